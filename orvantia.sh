@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Orvantia from a fresh Debian 12 machine:
+#   ./orvantia.sh run    installs what is missing, builds, creates the demo installation and starts the program
+#   ./orvantia.sh test   installs what is missing, builds and runs every test
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+BUILD=${ORVANTIA_BUILD_DIR:-$ROOT/build}
+mode=${1:-run}
+
+scripts/install-deps.sh
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j "$(nproc)"
+
+case "$mode" in
+  run)
+    DEMO=${ORVANTIA_HOME:-$ROOT/demo}
+    if [ ! -f "$DEMO/orvantia.ini" ]; then
+      "$BUILD/src/setup/orvantia-setup" demo "$DEMO" --comuni "$ROOT/../shared/data/comuni/ANPR_archivio_comuni.csv"
+    fi
+    export ORVANTIA_HOME="$DEMO"
+    cd "$DEMO"
+    exec "$BUILD/src/app/orvantia" "${@:2}"
+    ;;
+  test)
+    ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 900
+    scripts/server-test.sh "$BUILD"
+    ;;
+  *)
+    echo "uso: $0 run|test" >&2
+    exit 2
+    ;;
+esac

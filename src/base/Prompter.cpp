@@ -1,0 +1,64 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace orv {
+
+namespace {
+std::shared_ptr<Prompter>& slot() {
+    static std::shared_ptr<Prompter> p;
+    return p;
+}
+}
+
+Prompter& Prompter::instance() {
+    auto& p = slot();
+    if (!p)
+        p = std::make_shared<DialogPrompter>();
+    return *p;
+}
+
+void Prompter::install(std::shared_ptr<Prompter> p) { slot() = std::move(p); }
+
+void DialogPrompter::message(const QString& text, Kind kind) {
+    QWidget* parent = QApplication::activeWindow();
+    const QString title = QStringLiteral("Calverra");
+    switch (kind) {
+    case Kind::Information: QMessageBox::information(parent, title, text); break;
+    case Kind::Warning: QMessageBox::warning(parent, title, text); break;
+    case Kind::Error: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+bool DialogPrompter::question(const QString& text) {
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Calverra"), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompter::askText(const QString& title, const QString& label, bool password,
+                                               const QString& initial) {
+    bool ok = false;
+    const QString v = QInputDialog::getText(QApplication::activeWindow(), title, label,
+                                            password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+void ScriptedPrompter::message(const QString& text, Kind) { messages << text; }
+
+bool ScriptedPrompter::question(const QString& text) {
+    questions << text;
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
+
+std::optional<QString> ScriptedPrompter::askText(const QString&, const QString& label, bool, const QString&) {
+    questions << label;
+    if (texts.isEmpty())
+        return std::nullopt;
+    return texts.takeFirst();
+}
+
+} // namespace orv

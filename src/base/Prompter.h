@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace orv {
+
+// Every message and question that logic raises goes through the prompter:
+// the program shows message boxes, tests read and answer them.
+class Prompter {
+public:
+    enum class Kind { Information, Warning, Error };
+    virtual ~Prompter() = default;
+    virtual void message(const QString& text, Kind kind = Kind::Information) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(const QString& text) = 0;
+    // A line of text (masked for passwords); nullopt when cancelled.
+    virtual std::optional<QString> askText(const QString& title, const QString& label,
+                                           bool password = false, const QString& initial = {}) = 0;
+
+    static Prompter& instance();
+    static void install(std::shared_ptr<Prompter> p);
+};
+
+inline void showMessage(const QString& text) { Prompter::instance().message(text); }
+inline bool askYesNo(const QString& text) { return Prompter::instance().question(text); }
+
+// The desktop prompter: message boxes over the active window.
+class DialogPrompter : public Prompter {
+public:
+    void message(const QString& text, Kind kind) override;
+    bool question(const QString& text) override;
+    std::optional<QString> askText(const QString& title, const QString& label, bool password,
+                                   const QString& initial) override;
+};
+
+// A prompter for tests and batch runs: it records what was said and answers
+// from queues (questions default to No, text prompts to cancelled).
+class ScriptedPrompter : public Prompter {
+public:
+    QStringList messages;
+    QStringList questions;
+    QList<bool> answers;
+    QList<std::optional<QString>> texts;
+
+    void message(const QString& text, Kind kind) override;
+    bool question(const QString& text) override;
+    std::optional<QString> askText(const QString& title, const QString& label, bool password,
+                                   const QString& initial) override;
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
+};
+
+} // namespace orv

@@ -1,0 +1,254 @@
+#include "Installer.h"
+
+#include "base/Crypto.h"
+#include "base/Installation.h"
+#include "data/FirebirdAdmin.h"
+#include "schema/BaseSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace orv {
+
+namespace {
+
+void setDefault(Installation& inst, const QString& key, const QVariant& v) {
+    if (!inst.value(key).isValid())
+        inst.setValue(key, v);
+}
+
+ConnectionParams serverParams(const QString& pathKey) {
+    Installation& inst = Installation::current();
+    const QString set = inst.marker(QStringLiteral("Sviluppo_db.txt")) ? QStringLiteral("Development")
+                                                                         : QStringLiteral("Production");
+    ConnectionParams p;
+    p.host = inst.text(set + QStringLiteral("/Host"));
+    p.port = inst.number(set + QStringLiteral("/Port"), 3050);
+    p.user = inst.text(set + QStringLiteral("/User"), QStringLiteral("SYSDBA"));
+    p.password = inst.text(set + QStringLiteral("/Password"));
+    const QString path = inst.text(QStringLiteral("Databases/") + pathKey);
+    p.path = p.embedded() ? inst.resolve(path) : path;
+    p.protocol = p.embedded() ? QStringLiteral("Local") : QStringLiteral("TCPIP");
+    return p;
+}
+
+// Splits one line of the municipality archive (comma-separated, quoted).
+QStringList splitCsvLine(const QString& line) {
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                    cur += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+} // namespace
+
+ConnectionParams Installer::accountDbParams() { return serverParams(QStringLiteral("AccountDB")); }
+ConnectionParams Installer::referenceDbParams() { return serverParams(QStringLiteral("ReferenceDB")); }
+
+void Installer::createInstallation(const QString& folder, const QString& comuniCsv) {
+    QDir().mkpath(folder);
+    Installation::setCurrent(folder);
+    Installation& inst = Installation::current();
+    setDefault(inst, QStringLiteral("Databases/AccountDB"), QStringLiteral("ACCOUNT_DB.FDB"));
+    setDefault(inst, QStringLiteral("Databases/ReferenceDB"), QStringLiteral("COMUNI.FDB"));
+    for (const QString& set : {QStringLiteral("Production"), QStringLiteral("Development")}) {
+        setDefault(inst, set + QStringLiteral("/Host"), QString());
+        setDefault(inst, set + QStringLiteral("/Port"), 3050);
+        setDefault(inst, set + QStringLiteral("/User"), QStringLiteral("SYSDBA"));
+        setDefault(inst, set + QStringLiteral("/Password"), QString());
+    }
+    setDefault(inst, QStringLiteral("Markers/Sviluppo_db.txt"), false);
+    setDefault(inst, QStringLiteral("Markers/nover.txt"), false);
+    setDefault(inst, QStringLiteral("Markers/personalizzareport.txt"), false);
+    setDefault(inst, QStringLiteral("Markers/MandaPECAssistenza.txt"), false);
+    setDefault(inst, QStringLiteral("Web/UpdateServer"), QStringLiteral("https://aggiornamenti.orvantia.example"));
+    setDefault(inst, QStringLiteral("Web/Host"), QStringLiteral("https://app.orvantia.example"));
+    setDefault(inst, QStringLiteral("Web/IpEcho"), QStringLiteral("http://ipecho.orvantia.example/json"));
+    setDefault(inst, QStringLiteral("Web/CAFile"), QString());
+    setDefault(inst, QStringLiteral("Updater/Program"), QStringLiteral("Brenvar"));
+    setDefault(inst, QStringLiteral("Mail/Url"), QStringLiteral("smtps://smtp.orvantia.example:465"));
+    setDefault(inst, QStringLiteral("Mail/User"), QStringLiteral("noreply@orvantia.example"));
+    setDefault(inst, QStringLiteral("Mail/Password"), QString());
+    setDefault(inst, QStringLiteral("Mail/From"), QStringLiteral("noreply@orvantia.example"));
+    setDefault(inst, QStringLiteral("Mail/TechnicalOffice"), QStringLiteral("ufficiotecnico@orvantia.example"));
+    setDefault(inst, QStringLiteral("Login/DeveloperUser"), QStringLiteral("sviluppo"));
+    setDefault(inst, QStringLiteral("Login/ServicePassword"), QString());
+    if (!inst.value(QStringLiteral("Security/Key")).isValid())
+        inst.setValue(QStringLiteral("Security/Key"), QString::fromLatin1(crypto::newKey().toBase64()));
+    inst.sync();
+
+    firebird::prepareEnvironment(inst.firebirdConfigFolder());
+
+    const ConnectionParams acc = accountDbParams();
+    if (acc.embedded() && QFileInfo::exists(acc.path))
+        throw DbError(QStringLiteral("Il database degli account esiste già: ") + acc.path);
+    firebird::createDatabase(acc);
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_account"), acc);
+        schema::applySchema(d, schema::accountDbSchema());
+    }
+    db::close(QStringLiteral("orv_setup_account"));
+
+    const ConnectionParams ref = referenceDbParams();
+    firebird::createDatabase(ref);
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_reference"), ref);
+        schema::applySchema(d, schema::referenceDbSchema());
+        if (!comuniCsv.isEmpty())
+            loadComuni(d, comuniCsv);
+    }
+    db::close(QStringLiteral("orv_setup_reference"));
+}
+
+int Installer::loadComuni(const QSqlDatabase& reference, const QString& csvPath) {
+    QFile f(csvPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(QStringLiteral("Impossibile leggere l'archivio dei comuni: ") + csvPath);
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    QString header = in.readLine();
+    if (header.startsWith(QChar(0xFEFF)))
+        header.remove(0, 1);
+    const QStringList cols = splitCsvLine(header);
+    auto col = [&](const char* name) { return cols.indexOf(QString::fromLatin1(name)); };
+    const int cId = col("ID"), cStart = col("DATAISTITUZIONE"), cEnd = col("DATACESSAZIONE"), cIstat = col("CODISTAT"),
+              cCat = col("CODCATASTALE"), cName = col("DENOMINAZIONE_IT"), cProv = col("SIGLAPROVINCIA");
+    if (cId < 0 || cName < 0)
+        throw DbError(QStringLiteral("Archivio dei comuni non riconosciuto: ") + csvPath);
+    int written = 0;
+    db::inTransaction(reference, [&] {
+        QSqlQuery q(reference);
+        q.prepare(QStringLiteral("INSERT INTO COMUNI_IT (ID, CODISTAT, COD_CATASTALE, NOME, SIGLA_PROV, DATA_INIZIO, "
+                                 "DATA_CESSAZIONE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.trimmed().isEmpty())
+                continue;
+            const QStringList v = splitCsvLine(line);
+            if (v.size() < cols.size())
+                continue;
+            const QDate start = QDate::fromString(v.value(cStart), Qt::ISODate);
+            const QDate end = QDate::fromString(v.value(cEnd), Qt::ISODate);
+            q.bindValue(0, v[cId].toInt());
+            q.bindValue(1, v.value(cIstat));
+            q.bindValue(2, v.value(cCat));
+            q.bindValue(3, v[cName]);
+            q.bindValue(4, v.value(cProv));
+            q.bindValue(5, start.isValid() ? QVariant(start) : QVariant());
+            q.bindValue(6, (end.isValid() && end.year() < 9999) ? QVariant(end) : QVariant(QMetaType(QMetaType::QDate)));
+            if (!q.exec())
+                throw DbError(q.lastError().text());
+            ++written;
+        }
+    });
+    return written;
+}
+
+void Installer::addAccount(const QString& folder, const AccountSpec& spec) {
+    Installation::setCurrent(folder);
+    Installation& inst = Installation::current();
+    firebird::prepareEnvironment(inst.firebirdConfigFolder());
+
+    ConnectionParams mainDb = spec.server;
+    ConnectionParams storageDb = spec.server;
+    QString mainPath, storagePath;
+    if (spec.server.embedded()) {
+        const QString rel = QStringLiteral("db_clienti/%1").arg(spec.number);
+        QDir(inst.folder()).mkpath(rel);
+        mainPath = QStringLiteral("%1/%2-main.fdb").arg(rel).arg(spec.number);
+        storagePath = QStringLiteral("%1/%2-storage.fdb").arg(rel).arg(spec.number);
+        mainDb.path = inst.resolve(mainPath);
+        storageDb.path = inst.resolve(storagePath);
+    } else {
+        mainPath = spec.server.path;
+        storagePath = QString(spec.server.path).replace(QStringLiteral("-main.fdb"), QStringLiteral("-storage.fdb"));
+        if (storagePath == mainPath)
+            storagePath = mainPath + QStringLiteral(".storage");
+        storageDb.path = storagePath;
+    }
+
+    firebird::createDatabase(mainDb);
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_main"), mainDb);
+        schema::applySchema(d, schema::mainBaseSchema(), spec.number);
+    }
+    db::close(QStringLiteral("orv_setup_main"));
+    firebird::createDatabase(storageDb);
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_storage"), storageDb);
+        schema::applySchema(d, schema::storageDbSchema(), spec.number);
+    }
+    db::close(QStringLiteral("orv_setup_storage"));
+
+    const ConnectionParams acc = accountDbParams();
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_account"), acc);
+        db::inTransaction(d, [&] {
+            db::exec(d,
+                     QStringLiteral(
+                         "INSERT INTO ACCOUNT (COD_ACCOUNT, NOME_BREVE, USERNAME, PASSWD, EMAIL, PROTOCOL, "
+                         "DB_MAIN_SERVER, DB_MAIN_PATH, DB_MAIN_USERNAME, DB_MAIN_PASSWORD, DB_STORAGE_SERVER, "
+                         "DB_STORAGE_PATH, DB_STORAGE_USERNAME, DB_STORAGE_PASSWORD, PORTA_SERVER_DB, URL) VALUES "
+                         "(:COD, :NOME, :USR, :PWD, :EMAIL, :PROT, :MS, :MP, :MU, :MW, :SS, :SP, :SU, :SW, :PORT, :URL)"),
+                     {{QStringLiteral("COD"), spec.number},
+                      {QStringLiteral("NOME"), spec.shortName},
+                      {QStringLiteral("USR"), spec.username},
+                      {QStringLiteral("PWD"), crypto::hashPassword(spec.password)},
+                      {QStringLiteral("EMAIL"), spec.email},
+                      {QStringLiteral("PROT"), spec.server.embedded() ? QStringLiteral("Local") : QStringLiteral("TCPIP")},
+                      {QStringLiteral("MS"), spec.server.host},
+                      {QStringLiteral("MP"), mainPath},
+                      {QStringLiteral("MU"), spec.server.user},
+                      {QStringLiteral("MW"), spec.server.password},
+                      {QStringLiteral("SS"), spec.server.host},
+                      {QStringLiteral("SP"), storagePath},
+                      {QStringLiteral("SU"), spec.server.user},
+                      {QStringLiteral("SW"), spec.server.password},
+                      {QStringLiteral("PORT"), QString::number(spec.server.port)},
+                      {QStringLiteral("URL"), spec.url.isEmpty() ? inst.text(QStringLiteral("Web/Host")) : spec.url}});
+        });
+    }
+    db::close(QStringLiteral("orv_setup_account"));
+}
+
+void Installer::addSupervisor(const QString& folder, int id, const QString& shortName, const QString& password) {
+    Installation::setCurrent(folder);
+    firebird::prepareEnvironment(Installation::current().firebirdConfigFolder());
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_account"), accountDbParams());
+        db::inTransaction(d, [&] {
+            db::exec(d, QStringLiteral("INSERT INTO SUPERVISOR (ID, NOME_BREVE, PASSWD) VALUES (:ID, :N, :P)"),
+                     {{QStringLiteral("ID"), id},
+                      {QStringLiteral("N"), shortName},
+                      {QStringLiteral("P"), crypto::hashPassword(password)}});
+        });
+    }
+    db::close(QStringLiteral("orv_setup_account"));
+}
+
+} // namespace orv

@@ -1,0 +1,43 @@
+#pragma once
+#include "data/Db.h"
+
+#include <QString>
+
+namespace orv {
+
+// What orvantia-setup does: lay out an installation folder and add accounts.
+class Installer {
+public:
+    // Writes orvantia.ini (with a new installation key), the Firebird
+    // configuration, the account database and the reference database. The
+    // municipalities are loaded from comuniCsv when it is given.
+    static void createInstallation(const QString& folder, const QString& comuniCsv = {});
+
+    struct AccountSpec {
+        int number = 0;
+        QString shortName;
+        QString username;
+        QString password;       // stored as a salted hash
+        QString email;
+        // Where the account's databases live: no host means embedded files
+        // under db_clienti/<number>/ of the installation.
+        ConnectionParams server;
+        QString url;            // web-service host; empty: the installation's default
+    };
+    // Adds the account row, creates the main database in its base shape and
+    // the storage database. Throws DbError.
+    static void addAccount(const QString& folder, const AccountSpec& spec);
+
+    // Adds a supervisor that may start the program on any account.
+    static void addSupervisor(const QString& folder, int id, const QString& shortName, const QString& password);
+
+    // Loads the ANPR municipality archive into COMUNI_IT; returns the rows written.
+    static int loadComuni(const QSqlDatabase& reference, const QString& csvPath);
+
+    // Connection to the account or reference database as the settings say
+    // (development or production servers, chosen by "Sviluppo_db.txt").
+    static ConnectionParams accountDbParams();
+    static ConnectionParams referenceDbParams();
+};
+
+} // namespace orv

@@ -1,0 +1,186 @@
+#include "DBData.h"
+#include "NamedQuery.h"
+
+namespace orv {
+
+namespace {
+std::unique_ptr<DBData>& slot() {
+    static std::unique_ptr<DBData> d;
+    return d;
+}
+std::vector<DBData::Catalogue>& catalogues() {
+    static std::vector<DBData::Catalogue> c;
+    return c;
+}
+} // namespace
+
+QString roleName(DbRole r) {
+    switch (r) {
+    case DbRole::Account: return QStringLiteral("orv_account");
+    case DbRole::Main: return QStringLiteral("orv_main");
+    case DbRole::Reference: return QStringLiteral("orv_reference");
+    case DbRole::Storage: return QStringLiteral("orv_storage");
+    case DbRole::MainAux: return QStringLiteral("orv_main_aux");
+    }
+    return {};
+}
+
+DBData::DBData() = default;
+
+DBData::~DBData() {
+    m_queries.clear();
+    for (auto& [role, c] : m_conns)
+        if (c.open)
+            db::close(roleName(role));
+}
+
+DBData& DBData::instance() {
+    auto& d = slot();
+    if (!d)
+        d.reset(new DBData());
+    return *d;
+}
+
+void DBData::shutdown() { slot().reset(); }
+
+void DBData::addCatalogue(Catalogue c) { catalogues().push_back(std::move(c)); }
+
+void DBData::loadCatalogues() {
+    if (m_cataloguesLoaded)
+        return;
+    m_cataloguesLoaded = true;
+    for (const auto& c : catalogues())
+        c(*this);
+}
+
+void DBData::connect(DbRole role, const ConnectionParams& p) {
+    disconnect(role);
+    Conn& c = m_conns[role];
+    c.params = p;
+    db::open(roleName(role), p);
+    c.open = true;
+    c.inTx = false;
+}
+
+void DBData::disconnect(DbRole role) {
+    auto it = m_conns.find(role);
+    if (it == m_conns.end())
+        return;
+    closeQueries(role);
+    if (it->second.open)
+        db::close(roleName(role));
+    it->second.open = false;
+    it->second.inTx = false;
+}
+
+bool DBData::isConnected(DbRole role) const {
+    auto it = m_conns.find(role);
+    return it != m_conns.end() && it->second.open;
+}
+
+ConnectionParams DBData::params(DbRole role) const {
+    auto it = m_conns.find(role);
+    return it == m_conns.end() ? ConnectionParams{} : it->second.params;
+}
+
+QSqlDatabase DBData::database(DbRole role) const {
+    if (!isConnected(role))
+        throw DbError(QStringLiteral("Database non connesso: ") + roleName(role));
+    return QSqlDatabase::database(roleName(role), false);
+}
+
+void DBData::startTransaction(DbRole role) {
+    Conn& c = m_conns[role];
+    if (!c.open)
+        throw DbError(QStringLiteral("Database non connesso: ") + roleName(role));
+    if (c.inTx)
+        return;
+    QSqlDatabase d = database(role);
+    if (!d.transaction())
+        throw DbError(d.lastError().text());
+    c.inTx = true;
+}
+
+bool DBData::inTransaction(DbRole role) const {
+    auto it = m_conns.find(role);
+    return it != m_conns.end() && it->second.inTx;
+}
+
+void DBData::commit(DbRole role) {
+    Conn& c = m_conns[role];
+    if (!c.inTx)
+        return;
+    QSqlDatabase d = database(role);
+    if (!d.commit()) {
+        const QString err = d.lastError().text();
+        throw DbError(err);
+    }
+    c.inTx = false;
+}
+
+void DBData::rollback(DbRole role) {
+    Conn& c = m_conns[role];
+    if (!c.inTx)
+        return;
+    QSqlDatabase d = database(role);
+    d.rollback();
+    c.inTx = false;
+}
+
+void DBData::write(DbRole role, const QString& sql, const QVariantMap& binds) {
+    QSqlDatabase d = database(role);
+    if (inTransaction(role)) {
+        db::exec(d, sql, binds);
+        return;
+    }
+    db::inTransaction(d, [&] { db::exec(d, sql, binds); });
+}
+
+QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVariantMap& binds) {
+    QSqlDatabase d = database(role);
+    QVariantList out;
+    auto run = [&] {
+        QSqlQuery q = db::exec(d, sql, binds);
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << q.value(i);
+    };
+    if (inTransaction(role))
+        run();
+    else
+        db::inTransaction(d, run);
+    return out;
+}
+
+QSqlQuery DBData::read(DbRole role, const QString& sql, const QVariantMap& binds) const {
+    return db::exec(database(role), sql, binds);
+}
+
+QVariant DBData::scalar(DbRole role, const QString& sql, const QVariantMap& binds) const {
+    return db::scalar(database(role), sql, binds);
+}
+
+void DBData::registerQuery(const NamedQueryDef& def) {
+    m_queries[def.name] = std::make_unique<NamedQuery>(def, this);
+}
+
+bool DBData::hasQuery(const QString& name) const {
+    const_cast<DBData*>(this)->loadCatalogues();
+    return m_queries.count(name) > 0;
+}
+
+NamedQuery& DBData::query(const QString& name) {
+    loadCatalogues();
+    auto it = m_queries.find(name);
+    if (it == m_queries.end())
+        throw DbError(QStringLiteral("Query sconosciuta: ") + name);
+    return *it->second;
+}
+
+void DBData::closeQueries(DbRole role) {
+    for (auto& [name, q] : m_queries)
+        if (q->def().role == role || (role == DbRole::Main && q->def().role == DbRole::MainAux))
+            q->close();
+}
+
+} // namespace orv

@@ -1,0 +1,94 @@
+#pragma once
+#include "Db.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace orv {
+
+class NamedQuery;
+struct NamedQueryDef;
+
+// The databases of one running program.
+enum class DbRole {
+    Account,    // the installation's account database (accounts, supervisors, app logins)
+    Main,       // the account's main database, with the shared transaction
+    Reference,  // the shared reference database (municipalities, national registers)
+    Storage,    // the account's storage database
+    MainAux     // a second link to the main database for work that must not join
+                // an editor's unit of work (options, alerts, ids)
+};
+
+QString roleName(DbRole r);
+
+// The database data module: one connection per database, the shared
+// transaction of the main database and the named queries of every area.
+class DBData {
+public:
+    static DBData& instance();
+    // Closes every connection and forgets the named queries (tests, exit).
+    static void shutdown();
+
+    void connect(DbRole role, const ConnectionParams& p);   // throws DbError
+    void disconnect(DbRole role);
+    bool isConnected(DbRole role) const;
+    ConnectionParams params(DbRole role) const;
+    QSqlDatabase database(DbRole role) const;
+
+    QSqlDatabase account() const { return database(DbRole::Account); }
+    QSqlDatabase main() const { return database(DbRole::Main); }
+    QSqlDatabase reference() const { return database(DbRole::Reference); }
+    QSqlDatabase storage() const { return database(DbRole::Storage); }
+    QSqlDatabase mainAux() const { return database(DbRole::MainAux); }
+
+    // Explicit transactions. While none is started on a connection, each
+    // write commits by itself; once started, writes stay pending until
+    // commit or rollback.
+    void startTransaction(DbRole role = DbRole::Main);
+    bool inTransaction(DbRole role = DbRole::Main) const;
+    void commit(DbRole role = DbRole::Main);
+    void rollback(DbRole role = DbRole::Main);
+
+    // A statement that changes data: inside the connection's transaction when
+    // one is started, otherwise in a transaction of its own that commits at
+    // once. Throws DbError.
+    void write(DbRole role, const QString& sql, const QVariantMap& binds = {});
+    // INSERT ... RETURNING and other writes that answer with a row.
+    QVariantList writeReturning(DbRole role, const QString& sql, const QVariantMap& binds = {});
+    // A read; the query lives as long as the caller keeps it.
+    QSqlQuery read(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
+    QVariant scalar(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
+
+    // Named queries.
+    void registerQuery(const NamedQueryDef& def);
+    bool hasQuery(const QString& name) const;
+    NamedQuery& query(const QString& name);
+    void closeQueries(DbRole role);
+
+    // Called by the catalogues of named queries: each area registers its
+    // own definitions once at start.
+    using Catalogue = std::function<void(DBData&)>;
+    static void addCatalogue(Catalogue c);
+
+    ~DBData();
+
+private:
+    DBData();
+    void loadCatalogues();
+
+    struct Conn {
+        ConnectionParams params;
+        bool open = false;
+        bool inTx = false;
+    };
+    std::map<DbRole, Conn> m_conns;
+    std::map<QString, std::unique_ptr<NamedQuery>> m_queries;
+    bool m_cataloguesLoaded = false;
+};
+
+inline DBData& MDBData() { return DBData::instance(); }
+
+} // namespace orv

@@ -1,0 +1,98 @@
+#include "Db.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace orv::db {
+
+QSqlDatabase open(const QString& connectionName, const ConnectionParams& p) {
+    QSqlDatabase d = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                            : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    if (d.isOpen())
+        d.close();
+    d.setHostName(p.host);
+    d.setPort(p.host.isEmpty() ? -1 : p.port);
+    d.setDatabaseName(p.path);
+    d.setUserName(p.user.isEmpty() ? QStringLiteral("SYSDBA") : p.user);
+    d.setPassword(p.password);
+    d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!d.open())
+        throw DbError(d.lastError().text());
+    return d;
+}
+
+void close(const QString& connectionName) {
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text());
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
+        const QString ph = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        q.bindValue(ph, it.value());
+    }
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    return q;
+}
+
+void execRaw(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q = exec(db, sql, binds);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+qint64 nextId(const QSqlDatabase& db, const QString& generator) {
+    if (!isIdentifier(generator))
+        throw DbError(QStringLiteral("Nome di generatore non valido: ") + generator);
+    return scalar(db, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator)).toLongLong();
+}
+
+qint64 currentId(const QSqlDatabase& db, const QString& generator) {
+    if (!isIdentifier(generator))
+        throw DbError(QStringLiteral("Nome di generatore non valido: ") + generator);
+    return scalar(db, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(generator)).toLongLong();
+}
+
+bool tableExists(const QSqlDatabase& db, const QString& table) {
+    return scalar(db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :T"),
+                  {{QStringLiteral("T"), table.toUpper()}})
+               .toInt() > 0;
+}
+
+QStringList columnsOf(const QSqlDatabase& db, const QString& table) {
+    QStringList cols;
+    QSqlQuery q = exec(db,
+                       QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                      "where rdb$relation_name = :T order by rdb$field_position"),
+                       {{QStringLiteral("T"), table.toUpper()}});
+    while (q.next())
+        cols << q.value(0).toString();
+    return cols;
+}
+
+bool isIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace orv::db

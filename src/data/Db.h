@@ -1,0 +1,80 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <stdexcept>
+
+namespace orv {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& msg) : std::runtime_error(msg.toStdString()), m_text(msg) {}
+    QString text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+// Where a Firebird database lives: a host (server over TCP) or none (embedded).
+struct ConnectionParams {
+    QString host;       // empty: embedded, the file is opened in this process
+    int port = 3050;
+    QString path;       // database file (on the server when a host is given)
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString protocol;   // "", "TCPIP" or "Local" as the account rows store it
+
+    bool embedded() const { return host.isEmpty(); }
+};
+
+namespace db {
+
+// Opens (or re-opens) the named Qt connection; throws DbError with the
+// driver's text when it fails.
+QSqlDatabase open(const QString& connectionName, const ConnectionParams& p);
+void close(const QString& connectionName);
+
+// Prepares sql, binds every ":NAME" from binds (values may be null
+// QVariants for NULL) and executes it; numbers come back at high precision.
+// Throws DbError on failure.
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds = {});
+// Executes a statement as it is, without binding (DDL, PSQL bodies).
+void execRaw(const QSqlDatabase& db, const QString& sql);
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds = {});
+
+// Next value of a generator (consumes one number).
+qint64 nextId(const QSqlDatabase& db, const QString& generator);
+// Current value of a generator, without advancing it.
+qint64 currentId(const QSqlDatabase& db, const QString& generator);
+
+bool tableExists(const QSqlDatabase& db, const QString& table);
+QStringList columnsOf(const QSqlDatabase& db, const QString& table);
+
+// Runs fn inside a transaction of its own on db: commit when fn returns,
+// rollback when it throws (and the exception goes on).
+template <typename Fn>
+void inTransaction(QSqlDatabase db, Fn&& fn) {
+    if (!db.transaction())
+        throw DbError(QStringLiteral("Impossibile avviare la transazione: ") + db.lastError().text());
+    try {
+        fn();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString err = db.lastError().text();
+        db.rollback();
+        throw DbError(err);
+    }
+}
+
+// True for names that may stand in statement text as a table, column or
+// generator: letters, digits, '_' and '$' only, starting with a letter.
+bool isIdentifier(const QString& name);
+
+} // namespace db
+} // namespace orv

@@ -1,0 +1,17 @@
+#pragma once
+#include "Db.h"
+
+namespace orv::firebird {
+
+// Writes the installation's own Firebird configuration (ServerMode =
+// SuperClassic, so that several programs can open one embedded database at
+// once) into folder and points this process at it. Call before the first
+// database is opened.
+void prepareEnvironment(const QString& folder);
+
+// Creates an empty UTF8 database (embedded, or on the server that p names).
+// Throws DbError; an existing file is an error.
+void createDatabase(const ConnectionParams& p);
+
+
+} // namespace orv::firebird

@@ -1,0 +1,413 @@
+#include "NamedQuery.h"
+#include "Session.h"
+
+#include <QSqlError>
+#include <QSqlField>
+
+namespace orv {
+
+QStringList parameterNames(const QString& sql) {
+    QStringList out;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int end = sql.indexOf(QLatin1Char('\n'), i);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_')) &&
+            (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1).toUpper();
+            if (!out.contains(name))
+                out << name;
+            i = j - 1;
+        }
+    }
+    return out;
+}
+
+NamedQuery::NamedQuery(NamedQueryDef def, DBData* data, QObject* parent)
+    : QAbstractTableModel(parent), m_def(std::move(def)), m_data(data), m_paramNames(parameterNames(m_def.sql)) {}
+
+bool NamedQuery::hasParam(const QString& name) const { return m_paramNames.contains(name.toUpper()); }
+
+void NamedQuery::setParam(const QString& name, const QVariant& value) { m_params[name.toUpper()] = value; }
+
+QVariant NamedQuery::param(const QString& name) const { return m_params.value(name.toUpper()); }
+
+void NamedQuery::open() {
+    if (m_open)
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_visible.clear();
+    m_current = -1;
+    m_state = State::Browse;
+    QVariantMap binds;
+    for (const QString& p : m_paramNames)
+        binds[p] = m_params.value(p);
+    try {
+        QSqlQuery q = m_data->read(m_def.role, m_def.sql, binds);
+        m_layout = q.record();
+        for (const QString& f : m_def.computedFields)
+            if (m_layout.indexOf(f) < 0)
+                m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
+        m_cursor.emplace(std::move(q));
+        m_open = true;
+        m_atEnd = false;
+        fetchBatch(m_def.rowset);
+    } catch (...) {
+        m_cursor.reset();
+        m_open = false;
+        endResetModel();
+        throw;
+    }
+    rebuildVisible();
+    endResetModel();
+    if (!m_rows.isEmpty())
+        m_current = 0;
+}
+
+void NamedQuery::close() {
+    if (!m_open && m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_cursor.reset();
+    m_rows.clear();
+    m_visible.clear();
+    m_open = false;
+    m_atEnd = true;
+    m_current = -1;
+    m_state = State::Browse;
+    endResetModel();
+}
+
+void NamedQuery::reopen() {
+    QVariant key;
+    if (m_current >= 0 && m_current < m_rows.size() && m_layout.indexOf(m_def.keyField) >= 0)
+        key = m_rows[m_current].value(m_def.keyField);
+    close();
+    open();
+    if (key.isValid())
+        locate(m_def.keyField, key);
+}
+
+void NamedQuery::fetchBatch(int n) {
+    if (!m_cursor || m_atEnd)
+        return;
+    int got = 0;
+    while ((n <= 0 || got < n)) {
+        if (!m_cursor->next()) {
+            m_atEnd = true;
+            m_cursor.reset();   // ends the statement and its implicit transaction
+            break;
+        }
+        QSqlRecord rec = m_cursor->record();
+        for (const QString& f : m_def.computedFields)
+            if (rec.indexOf(f) < 0)
+                rec.append(QSqlField(f, QMetaType(QMetaType::QString)));
+        applyCompute(rec);
+        m_rows.append(rec);
+        ++got;
+    }
+}
+
+void NamedQuery::applyCompute(QSqlRecord& rec) const {
+    if (m_def.compute)
+        m_def.compute(rec);
+}
+
+void NamedQuery::fetchAll() {
+    if (!m_open || m_atEnd)
+        return;
+    const int before = rowCount();
+    fetchBatch(0);
+    const bool wasEmpty = m_current < 0;
+    beginResetModel();
+    rebuildVisible();
+    endResetModel();
+    Q_UNUSED(before);
+    if (wasEmpty && !m_rows.isEmpty())
+        m_current = 0;
+}
+
+QVariant NamedQuery::value(int row, const QString& field) const {
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row].value(field);
+}
+
+QStringList NamedQuery::fieldNames() const {
+    QStringList out;
+    for (int i = 0; i < m_layout.count(); ++i)
+        out << m_layout.fieldName(i);
+    return out;
+}
+
+void NamedQuery::setCurrentRow(int row) { m_current = (row >= 0 && row < m_rows.size()) ? row : -1; }
+
+bool NamedQuery::first() {
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    return m_current == 0;
+}
+
+bool NamedQuery::next() {
+    if (m_current < 0)
+        return false;
+    if (m_current + 1 >= m_rows.size() && !m_atEnd)
+        fetchMore();
+    if (m_current + 1 >= m_rows.size()) {
+        m_current = m_rows.size();
+        return false;
+    }
+    ++m_current;
+    return true;
+}
+
+bool NamedQuery::locate(const QString& fieldName, const QVariant& v) {
+    auto equal = [&](const QVariant& a) {
+        if (a.isNull() || v.isNull())
+            return a.isNull() && v.isNull();
+        return a.toString() == v.toString();
+    };
+    for (int i = 0;; ++i) {
+        if (i >= m_rows.size()) {
+            if (m_atEnd)
+                break;
+            fetchMore();
+            if (i >= m_rows.size())
+                break;
+        }
+        if (equal(m_rows[i].value(fieldName))) {
+            m_current = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant NamedQuery::field(const QString& name) const {
+    if (m_state != State::Browse)
+        return m_buffer.value(name);
+    if (m_current < 0 || m_current >= m_rows.size())
+        return {};
+    return m_rows[m_current].value(name);
+}
+
+void NamedQuery::setFilter(std::function<bool(const QSqlRecord&)> pred) {
+    beginResetModel();
+    m_filter = std::move(pred);
+    rebuildVisible();
+    endResetModel();
+}
+
+void NamedQuery::setFiltered(bool on) {
+    beginResetModel();
+    m_filtered = on;
+    rebuildVisible();
+    endResetModel();
+}
+
+void NamedQuery::rebuildVisible() {
+    m_visible.clear();
+    if (!(m_filtered && m_filter))
+        return;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_filter(m_rows[i]))
+            m_visible << i;
+}
+
+QVariant NamedQuery::aggregate(const QString& name) const {
+    auto it = m_def.aggregates.find(name);
+    if (it == m_def.aggregates.end())
+        return {};
+    return it->second(m_rows);
+}
+
+QStringList NamedQuery::tableColumns() {
+    if (m_tableColumns.isEmpty() && !m_def.table.isEmpty())
+        m_tableColumns = db::columnsOf(m_data->database(m_def.role), m_def.table);
+    return m_tableColumns;
+}
+
+bool NamedQuery::tableHasAccount() { return tableColumns().contains(QStringLiteral("ACCOUNT")); }
+
+void NamedQuery::append() {
+    if (m_def.table.isEmpty())
+        throw DbError(QStringLiteral("La query %1 è di sola lettura").arg(m_def.name));
+    m_buffer = m_layout;
+    for (int i = 0; i < m_buffer.count(); ++i)
+        m_buffer.setNull(i);
+    m_modified.clear();
+    m_state = State::Insert;
+}
+
+void NamedQuery::edit() {
+    if (m_def.table.isEmpty())
+        throw DbError(QStringLiteral("La query %1 è di sola lettura").arg(m_def.name));
+    if (m_current < 0 || m_current >= m_rows.size())
+        throw DbError(QStringLiteral("Nessuna riga da modificare"));
+    m_buffer = m_rows[m_current];
+    m_modified.clear();
+    m_state = State::Edit;
+}
+
+void NamedQuery::setField(const QString& name, const QVariant& value) {
+    if (m_state == State::Browse)
+        edit();
+    const QString up = name.toUpper();
+    if (m_buffer.indexOf(up) < 0)
+        m_buffer.append(QSqlField(up, value.metaType()));
+    m_buffer.setValue(up, value);
+    if (!m_modified.contains(up))
+        m_modified << up;
+}
+
+QVariant NamedQuery::editValue(const QString& name) const { return m_buffer.value(name.toUpper()); }
+
+QVariant NamedQuery::post() {
+    if (m_state == State::Browse)
+        return field(m_def.keyField);
+    const QStringList cols = tableColumns();
+    const QString key = m_def.keyField.toUpper();
+    QVariantMap binds;
+    QStringList names;
+    if (m_state == State::Insert) {
+        if (cols.contains(QStringLiteral("ACCOUNT")) && m_buffer.value(QStringLiteral("ACCOUNT")).isNull())
+            setField(QStringLiteral("ACCOUNT"), Session::current().accountUtente);
+        if (!m_def.generator.isEmpty() && cols.contains(key) && m_buffer.value(key).isNull())
+            setField(key, db::nextId(m_data->database(m_def.role), m_def.generator));
+        for (const QString& f : m_modified)
+            if (cols.contains(f))
+                names << f;
+        QStringList ph;
+        for (const QString& f : names) {
+            ph << QLatin1Char(':') + f;
+            binds[f] = m_buffer.value(f);
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(m_def.table, names.join(QStringLiteral(", ")), ph.join(QStringLiteral(", ")));
+        m_data->write(m_def.role, sql, binds);
+    } else {
+        QStringList sets;
+        for (const QString& f : m_modified)
+            if (cols.contains(f) && f != key) {
+                sets << QStringLiteral("%1 = :%1").arg(f);
+                binds[f] = m_buffer.value(f);
+            }
+        if (!sets.isEmpty()) {
+            QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :KEY__")
+                              .arg(m_def.table, sets.join(QStringLiteral(", ")), key);
+            binds[QStringLiteral("KEY__")] = m_rows[m_current].value(key);
+            if (tableHasAccount()) {
+                sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
+                binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
+            }
+            m_data->write(m_def.role, sql, binds);
+        }
+    }
+    const QVariant keyValue = m_buffer.value(key);
+    const bool inserted = m_state == State::Insert;
+    m_state = State::Browse;
+    if (m_def.refreshAll) {
+        close();
+        open();
+        locate(key, keyValue);
+    } else if (inserted) {
+        beginInsertRows({}, m_rows.size(), m_rows.size());
+        QSqlRecord rec = m_buffer;
+        applyCompute(rec);
+        m_rows.append(rec);
+        m_current = m_rows.size() - 1;
+        rebuildVisible();
+        endInsertRows();
+    } else {
+        QSqlRecord rec = m_buffer;
+        applyCompute(rec);
+        m_rows[m_current] = rec;
+        emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    }
+    m_modified.clear();
+    return keyValue;
+}
+
+void NamedQuery::cancel() {
+    m_state = State::Browse;
+    m_modified.clear();
+}
+
+void NamedQuery::deleteCurrent() {
+    if (m_def.table.isEmpty() || m_current < 0 || m_current >= m_rows.size())
+        return;
+    const QString key = m_def.keyField.toUpper();
+    QVariantMap binds{{QStringLiteral("KEY__"), m_rows[m_current].value(key)}};
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :KEY__").arg(m_def.table, key);
+    if (tableHasAccount()) {
+        sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
+        binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
+    }
+    m_data->write(m_def.role, sql, binds);
+    beginRemoveRows({}, m_current, m_current);
+    m_rows.remove(m_current);
+    rebuildVisible();
+    endRemoveRows();
+    if (m_current >= m_rows.size())
+        m_current = m_rows.size() - 1;
+}
+
+int NamedQuery::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid())
+        return 0;
+    return (m_filtered && m_filter) ? m_visible.size() : m_rows.size();
+}
+
+int NamedQuery::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_layout.count(); }
+
+QVariant NamedQuery::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const int row = (m_filtered && m_filter) ? m_visible.value(idx.row(), -1) : idx.row();
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row].value(idx.column());
+}
+
+QVariant NamedQuery::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < m_layout.count())
+        return m_layout.fieldName(section);
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+bool NamedQuery::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_open && !m_atEnd; }
+
+void NamedQuery::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !canFetchMore())
+        return;
+    const int before = m_rows.size();
+    fetchBatch(m_def.rowset);
+    if (m_rows.size() > before) {
+        if (m_filtered && m_filter) {
+            beginResetModel();
+            rebuildVisible();
+            endResetModel();
+        } else {
+            beginInsertRows({}, before, m_rows.size() - 1);
+            endInsertRows();
+        }
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,126 @@
+#pragma once
+#include "DBData.h"
+
+#include <QAbstractTableModel>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace orv {
+
+// What a named query is: its statement, where it runs, which table its
+// posts write and how new rows get their ids.
+struct NamedQueryDef {
+    QString name;                    // "SQLAzienda", "SQLTrattamenti", ...
+    DbRole role = DbRole::Main;
+    QString sql;                     // may hold :ACCOUNT and other parameters
+    QString table;                   // posting table; empty for read-only queries
+    QString generator;               // id generator for inserts (GEN_..._ID); empty: caller or trigger
+    QString keyField = QStringLiteral("ID");
+    bool refreshAll = false;         // re-read the whole row after a post
+    int rowset = 100;                // rows fetched per batch
+    // Computed columns: names, and a routine filling them on each fetched row.
+    QStringList computedFields;
+    std::function<void(QSqlRecord&)> compute;
+    // Named client-side aggregates over the fetched rows.
+    std::map<QString, std::function<QVariant(const QVector<QSqlRecord>&)>> aggregates;
+};
+
+// A named query of the data module: a result set fetched in batches, a
+// current row, and the insert/edit/post cycle that writes the posting table
+// with bound values only. It is also the Qt model that grids show.
+class NamedQuery : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class State { Browse, Insert, Edit };
+
+    NamedQuery(NamedQueryDef def, DBData* data, QObject* parent = nullptr);
+
+    const NamedQueryDef& def() const { return m_def; }
+    QString name() const { return m_def.name; }
+
+    // Parameters named in the statement (upper case, without the colon).
+    QStringList paramNames() const { return m_paramNames; }
+    bool hasParam(const QString& name) const;
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    void open();                     // runs the statement and fetches the first batch
+    void close();
+    bool isOpen() const { return m_open; }
+    void reopen();                   // close + open, keeping the current key when possible
+    void fetchAll();
+
+    int count() const { return m_rows.size(); }   // rows fetched so far
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const QSqlRecord& record(int row) const { return m_rows.at(row); }
+    QVariant value(int row, const QString& field) const;
+    QStringList fieldNames() const;
+
+    // The current row (-1 when there is none).
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row);
+    bool first();
+    bool next();
+    bool eof() const { return m_current < 0 || m_current >= m_rows.size(); }
+    bool locate(const QString& field, const QVariant& value);
+    QVariant field(const QString& name) const;
+
+    // Client-side filter (no statement is sent).
+    void setFilter(std::function<bool(const QSqlRecord&)> pred);
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    QVariant aggregate(const QString& name) const;
+
+    // Editing.
+    State state() const { return m_state; }
+    void append();
+    void edit();
+    void setField(const QString& name, const QVariant& value);
+    QVariant editValue(const QString& name) const;
+    // Writes the posting table's columns of the edited row; returns its key.
+    QVariant post();
+    void cancel();
+    void deleteCurrent();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+
+private:
+    void fetchBatch(int n);
+    void applyCompute(QSqlRecord& rec) const;
+    QStringList tableColumns();
+    bool tableHasAccount();
+    void rebuildVisible();
+
+    NamedQueryDef m_def;
+    DBData* m_data;
+    QStringList m_paramNames;
+    QVariantMap m_params;
+    std::optional<QSqlQuery> m_cursor;
+    bool m_open = false;
+    bool m_atEnd = true;
+    QVector<QSqlRecord> m_rows;
+    QVector<int> m_visible;           // rows shown by the model when filtered
+    QSqlRecord m_layout;
+    int m_current = -1;
+    std::function<bool(const QSqlRecord&)> m_filter;
+    bool m_filtered = false;
+    State m_state = State::Browse;
+    QSqlRecord m_buffer;
+    QStringList m_modified;
+    QStringList m_tableColumns;
+};
+
+// Parameter names (":NAME") of a statement, outside quotes and comments.
+QStringList parameterNames(const QString& sql);
+
+} // namespace orv

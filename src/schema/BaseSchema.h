@@ -1,0 +1,18 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace orv::schema {
+
+// The tables that exist before the first upgrade step, per database. Each
+// entry is one command, or a script written with SET TERM for triggers and
+// procedures. ":ACCOUNT" in a seed row is bound to the account number.
+QStringList accountDbSchema();     // the installation's account database
+QStringList referenceDbSchema();   // the shared reference database
+QStringList storageDbSchema();     // an account's storage database
+QStringList mainBaseSchema();      // an account's main database, before step 0
+
+// Runs the commands in order, all in one transaction per command.
+void applySchema(const QSqlDatabase& db, const QStringList& commands, int account = 0);
+
+} // namespace orv::schema

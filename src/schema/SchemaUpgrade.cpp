@@ -1,0 +1,129 @@
+#include "SchemaUpgrade.h"
+
+#include "base/Clock.h"
+#include "data/DBData.h"
+#include "data/SqlScript.h"
+
+namespace orv::schema {
+
+SchemaUpgrade::SchemaUpgrade(QSqlDatabase mainDb, int account, QSqlDatabase referenceDb)
+    : m_db(std::move(mainDb)), m_ref(std::move(referenceDb)), m_account(account) {}
+
+QString SchemaUpgrade::stamp(const QDateTime& t) { return t.toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
+
+void SchemaUpgrade::exec(const QString& sql, const QVariantMap& binds) {
+    db::inTransaction(m_db, [&] { db::exec(m_db, sql, binds); });
+}
+
+int SchemaUpgrade::findVersion() {
+    try {
+        const QVariant v = db::scalar(m_db, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB"));
+        currentVersion = v.isNull() ? 0 : v.toInt();
+    } catch (const DbError&) {
+        currentVersion = 0;
+        try {
+            db::inTransaction(m_db, [&] {
+                db::execRaw(m_db, QStringLiteral("CREATE TABLE VERSIONE_DB ("
+                                                 " VERSIONE INTEGER NOT NULL,"
+                                                 " DATA VARCHAR(20) NOT NULL,"
+                                                 " NOTE VARCHAR(80),"
+                                                 " ERRORE VARCHAR(200),"
+                                                 " CONSTRAINT PK_VERSIONE_DB_VERS PRIMARY KEY (VERSIONE))"));
+            });
+            exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (0, :D, 'Appena Creato', '')"),
+                 {{QStringLiteral("D"), stamp(Clock::now())}});
+        } catch (const DbError&) {
+            // the run goes on from version 0
+        }
+    }
+    scriptFlag = false;
+    recordFlag = true;
+    return currentVersion;
+}
+
+bool SchemaUpgrade::updateVersion() {
+    errorText.clear();
+    bool ok = true;
+    if (!statement.isEmpty()) {
+        try {
+            if (scriptFlag) {
+                db::inTransaction(m_db, [&] { sqlscript::run(m_db, statement); });
+            } else {
+                QVariantMap binds;
+                if (statement.contains(QStringLiteral(":ACCOUNT"), Qt::CaseInsensitive))
+                    binds[QStringLiteral("ACCOUNT")] = m_account;
+                if (binds.isEmpty())
+                    db::inTransaction(m_db, [&] { db::execRaw(m_db, statement); });
+                else
+                    exec(statement, binds);
+            }
+        } catch (const DbError& e) {
+            note = QStringLiteral("ERR: ") + note;
+            errorText = e.text().left(200);
+            ok = false;
+        }
+    }
+    if (recordFlag) {
+        // Values are bound, so quotes in the note or the error reach the row whole.
+        exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, :D, :N, :E)"),
+             {{QStringLiteral("V"), currentVersion},
+              {QStringLiteral("D"), stamp(Clock::now())},
+              {QStringLiteral("N"), note.left(78)},
+              {QStringLiteral("E"), errorText}});
+    }
+    return ok;
+}
+
+void SchemaUpgrade::runStep(const UpgradeStep& step) {
+    currentVersion = step.number + 1;
+    note = step.note;
+    int lastRecorded = -1;
+    if (!step.actions.empty() && step.actions.back().kind != StepAction::Kind::Direct)
+        lastRecorded = int(step.actions.size()) - 1;
+    for (int i = 0; i < int(step.actions.size()); ++i) {
+        const StepAction& a = step.actions[i];
+        if (a.kind == StepAction::Kind::Direct) {
+            a.direct(*this);
+            continue;
+        }
+        statement = a.sql;
+        scriptFlag = a.kind == StepAction::Kind::Script;
+        recordFlag = i == lastRecorded;
+        updateVersion();
+        scriptFlag = false;
+        recordFlag = true;
+    }
+    if (lastRecorded < 0) {
+        statement.clear();
+        recordFlag = true;
+        updateVersion();
+    }
+}
+
+void SchemaUpgrade::run(const std::vector<UpgradeStep>& steps) {
+    findVersion();
+    for (const UpgradeStep& step : steps)
+        if (currentVersion == step.number)
+            runStep(step);
+}
+
+void SchemaUpgrade::run() { run(upgradeSteps()); }
+
+const std::vector<UpgradeStep>& upgradeSteps() {
+    static const std::vector<UpgradeStep> steps = [] {
+        std::vector<UpgradeStep> s;
+        appendSteps0to64(s);
+        appendSteps65to129(s);
+        return s;
+    }();
+    return steps;
+}
+
+void UpdateDatabaseSchema(int account) {
+    DBData& d = DBData::instance();
+    QSqlDatabase ref = d.isConnected(DbRole::Reference) ? d.reference() : QSqlDatabase();
+    SchemaUpgrade up(d.main(), account, ref);
+    up.run();
+}
+
+} // namespace orv::schema

@@ -1,0 +1,63 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+namespace orv::schema {
+
+class UpgradeRun;
+
+// One thing a step does, in order:
+//  - Statement: plain SQL run through the runner (its failure is noted in the
+//    step's row as "ERR: " and the upgrade goes on). ":ACCOUNT" in the text is
+//    bound to the account being upgraded; no other value is ever pasted in.
+//  - Script: a trigger or procedure definition, written as the database tools
+//    write it ("SET TERM ^ ;" ... "END^" "SET TERM ; ^"), run through the runner.
+//  - Direct: a data migration in code, outside the runner's error trap; when
+//    it throws, the run stops there and the step is not recorded, so it is
+//    tried again at the next start.
+struct StepAction {
+    enum class Kind { Statement, Script, Direct };
+    Kind kind = Kind::Statement;
+    QString sql;
+    std::function<void(UpgradeRun&)> direct;
+
+    static StepAction statement(const QString& sql) { return {Kind::Statement, sql, {}}; }
+    static StepAction script(const QString& sql) { return {Kind::Script, sql, {}}; }
+    static StepAction directly(std::function<void(UpgradeRun&)> fn) { return {Kind::Direct, {}, std::move(fn)}; }
+};
+
+// Step N takes a database from version N to N + 1 and writes exactly one row
+// of VERSIONE_DB. The last action, when it is a Statement or a Script, is the
+// recorded one (its error text goes into the row); when the last action is
+// Direct, or there is none, the row is written after everything ran with an
+// empty statement.
+struct UpgradeStep {
+    int number = 0;
+    QString note;                    // at most 78 characters reach the row
+    std::vector<StepAction> actions;
+};
+
+// What a Direct action may use.
+class UpgradeRun {
+public:
+    virtual ~UpgradeRun() = default;
+    virtual int account() const = 0;
+    virtual QSqlDatabase mainDb() const = 0;
+    // The reference database, when it is connected (an invalid QSqlDatabase otherwise).
+    virtual QSqlDatabase referenceDb() const = 0;
+    // Runs a statement with bound values on the main database; throws DbError.
+    virtual void exec(const QString& sql, const QVariantMap& binds = {}) = 0;
+};
+
+// Every step, in ascending order. The tables are split by range only to keep
+// each source file readable.
+const std::vector<UpgradeStep>& upgradeSteps();
+void appendSteps0to64(std::vector<UpgradeStep>& steps);
+void appendSteps65to129(std::vector<UpgradeStep>& steps);
+
+constexpr int kTargetVersion = 130;
+
+} // namespace orv::schema

@@ -1,0 +1,64 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace orv::net {
+
+struct HttpResponse {
+    int status = 0;          // HTTP status, 0 when no answer came
+    QByteArray body;
+    QString error;           // transport error text (empty when an answer came)
+    bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+};
+
+struct HttpOptions {
+    QString userAgent;       // empty: the program's own
+    QString caFile;          // extra CA bundle (tests); empty: the installation's setting, else the system's
+    int timeoutSeconds = 30;
+    bool followRedirects = true;
+    // Called while a body arrives (bytes so far, expected total or 0);
+    // returning false aborts the transfer.
+    std::function<bool(qint64, qint64)> progress;
+};
+
+// HTTP(S) over libcurl. HTTPS verifies the peer and the host name and uses
+// TLS 1.2 or later.
+HttpResponse get(const QString& url, const HttpOptions& opt = {});
+HttpResponse head(const QString& url, const HttpOptions& opt = {});
+HttpResponse put(const QString& url, const QByteArray& body, const HttpOptions& opt = {});
+
+// The program's outgoing mail relay (installation settings, section [Mail]).
+struct MailRelay {
+    QString url;             // "smtps://host:465" or "smtp://host:587" (STARTTLS required)
+    QString user;
+    QString password;
+    QString fromAddress;     // the no-reply address
+    QString fromName = QStringLiteral("noReply");
+    QString caFile;
+    static MailRelay fromInstallation();
+};
+
+struct MailMessage {
+    QString from;            // address
+    QString fromName;
+    QString to;
+    QString cc;
+    QString subject;
+    QString body;
+    QString attachment;      // path or empty
+};
+
+// Sends one message; the error text goes into *error when given.
+bool sendMessage(const MailRelay& relay, const MailMessage& msg, QString* error = nullptr);
+
+// SendMail: an ordinary mail through the program's relay, with a copy to
+// mailFROM. A missing attachment is reported to the user and nothing is sent.
+bool SendMail(const QString& mailFROM, const QString& mailTO, const QString& Oggetto, const QString& Corpo,
+              const QString& nfAllegato);
+
+// The computer's public address from the IP-echo service ("ip" of its JSON
+// answer); empty when the service cannot be reached.
+QString GetIP();
+
+} // namespace orv::net

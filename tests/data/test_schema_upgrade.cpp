@@ -1,0 +1,14 @@
+#include "TestInstallation.h"
+
+#include "data/DBData.h"
+#include "schema/SchemaUpgrade.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+TEST(Installation, NewAccountOpens) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    EXPECT_TRUE(db::tableExists(MDBData().main(), QStringLiteral("OPZIONI")));
+}

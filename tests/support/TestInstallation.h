@@ -1,0 +1,41 @@
+#pragma once
+#include "base/Prompter.h"
+#include "core/Installer.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace orv::test {
+
+// A throw-away installation in a temporary folder, with one embedded
+// account (100, user "demo", password "demo1234") unless told otherwise.
+// The prepared files are made once per test program and copied for each
+// test, so that a test starts from a clean set of databases quickly.
+class TestInstallation {
+public:
+    struct Options {
+        bool withAccount = true;
+        bool withComuni = false;
+        int account = 100;
+    };
+    TestInstallation();
+    explicit TestInstallation(const Options& opt);
+    ~TestInstallation();
+
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString& rel) const;
+    // Connects the account database and the account's main database of the
+    // data module (as start-up would) and sets the session's account.
+    void connectAccount(int account = 100);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Installs a fresh scripted prompter and returns it.
+std::shared_ptr<ScriptedPrompter> scriptedPrompter();
+
+QString sharedDataPath(const QString& rel);
+
+} // namespace orv::test

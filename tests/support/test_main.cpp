@@ -1,0 +1,24 @@
+// Common entry of every test program: headless Qt, Italian, Rome's clock,
+// and a private Firebird configuration for the embedded databases.
+#include "base/Prompter.h"
+#include "data/FirebirdAdmin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", "Europe/Rome");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTemporaryDir fbConf(QDir::tempPath() + QStringLiteral("/orvantia-fb-XXXXXX"));
+    orv::firebird::prepareEnvironment(fbConf.path());
+    orv::Prompter::install(std::make_shared<orv::ScriptedPrompter>());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
