@@ -1,5 +1,3 @@
-#include <QApplication>
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
-}
+#include "core/DesktopStartup.h"
+
+int main(int argc, char** argv) { return orv::runProgram(argc, argv); }

@@ -1,1 +1,106 @@
-int main() { return 0; }
+// orvantia-setup: creates an installation and adds accounts and supervisors.
+#include "base/Installation.h"
+#include "core/Installer.h"
+#include "data/FirebirdAdmin.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace orv;
+
+namespace {
+QString readSecret(const QString& prompt) {
+    QTextStream err(stderr);
+    err << prompt << Qt::flush;
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+int usage() {
+    std::fputs("uso:\n"
+                "  orvantia-setup create <cartella> [--comuni <archivio.csv>]\n"
+                "  orvantia-setup add-account <cartella> --number N --name NOME --user UTENTE [--password P] [--email E]\n"
+                "                 [--host HOST --port PORTA --path PERCORSO --db-user U --db-password W]\n"
+                "  orvantia-setup add-supervisor <cartella> --id N --name NOME [--password P]\n"
+                "  orvantia-setup demo <cartella> [--comuni <archivio.csv>]\n",
+                stderr);
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("create | add-account | add-supervisor | demo"));
+    p.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("cartella dell'installazione"));
+    const QList<QCommandLineOption> opts = {
+        {QStringLiteral("comuni"), QStringLiteral("archivio dei comuni"), QStringLiteral("csv")},
+        {QStringLiteral("number"), QStringLiteral("numero account"), QStringLiteral("n")},
+        {QStringLiteral("id"), QStringLiteral("id supervisore"), QStringLiteral("n")},
+        {QStringLiteral("name"), QStringLiteral("nome breve"), QStringLiteral("nome")},
+        {QStringLiteral("user"), QStringLiteral("nome utente"), QStringLiteral("utente")},
+        {QStringLiteral("password"), QStringLiteral("password"), QStringLiteral("password")},
+        {QStringLiteral("email"), QStringLiteral("email"), QStringLiteral("email")},
+        {QStringLiteral("host"), QStringLiteral("server Firebird"), QStringLiteral("host")},
+        {QStringLiteral("port"), QStringLiteral("porta"), QStringLiteral("porta")},
+        {QStringLiteral("path"), QStringLiteral("percorso del database principale sul server"), QStringLiteral("percorso")},
+        {QStringLiteral("db-user"), QStringLiteral("utente del server"), QStringLiteral("utente")},
+        {QStringLiteral("db-password"), QStringLiteral("password del server"), QStringLiteral("password")},
+    };
+    p.addOptions(opts);
+    p.process(app);
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() < 2)
+        return usage();
+    const QString cmd = pos[0];
+    const QString folder = QDir(pos[1]).absolutePath();
+    try {
+        if (cmd == QLatin1String("create")) {
+            Installer::createInstallation(folder, p.value(QStringLiteral("comuni")));
+        } else if (cmd == QLatin1String("add-account")) {
+            Installer::AccountSpec spec;
+            spec.number = p.value(QStringLiteral("number")).toInt();
+            spec.shortName = p.value(QStringLiteral("name"));
+            spec.username = p.value(QStringLiteral("user"));
+            spec.email = p.value(QStringLiteral("email"));
+            spec.password = p.isSet(QStringLiteral("password")) ? p.value(QStringLiteral("password"))
+                                                                  : readSecret(QStringLiteral("Password dell'utente: "));
+            if (spec.number < 1 || spec.username.isEmpty() || spec.password.isEmpty())
+                return usage();
+            if (p.isSet(QStringLiteral("host"))) {
+                spec.server.host = p.value(QStringLiteral("host"));
+                spec.server.port = p.value(QStringLiteral("port")).toInt() > 0 ? p.value(QStringLiteral("port")).toInt() : 3050;
+                spec.server.path = p.value(QStringLiteral("path"));
+                spec.server.user = p.value(QStringLiteral("db-user"));
+                spec.server.password = p.value(QStringLiteral("db-password"));
+            }
+            Installer::addAccount(folder, spec);
+        } else if (cmd == QLatin1String("add-supervisor")) {
+            const QString pwd = p.isSet(QStringLiteral("password")) ? p.value(QStringLiteral("password"))
+                                                                      : readSecret(QStringLiteral("Password del supervisore: "));
+            Installer::addSupervisor(folder, p.value(QStringLiteral("id")).toInt(), p.value(QStringLiteral("name")), pwd);
+        } else if (cmd == QLatin1String("demo")) {
+            Installer::createInstallation(folder, p.value(QStringLiteral("comuni")));
+            Installation::current().setValue(QStringLiteral("Markers/nover.txt"), true);
+            Installation::current().setValue(QStringLiteral("Web/IpEcho"), QString());
+            Installation::current().sync();
+            Installer::AccountSpec spec;
+            spec.number = 100;
+            spec.shortName = QStringLiteral("Azienda Agricola Demo");
+            spec.username = QStringLiteral("demo");
+            spec.password = QStringLiteral("demo1234");
+            spec.email = QStringLiteral("demo@example.org");
+            Installer::addAccount(folder, spec);
+        } else {
+            return usage();
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "Errore: %s\n", e.text().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("Fatto: %s\n", folder.toLocal8Bit().constData());
+    return 0;
+}

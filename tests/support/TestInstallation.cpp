@@ -3,6 +3,7 @@
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "schema/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,7 +42,8 @@ TestInstallation::TestInstallation() : TestInstallation(Options{}) {}
 TestInstallation::TestInstallation(const Options& opt) {
     DBData::shutdown();
     Session::reset();
-    const QString key = QStringLiteral("%1-%2-%3").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account);
+    const QString key =
+        QStringLiteral("%1-%2-%3-%4").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account).arg(opt.upgraded);
     auto& tpl = templates()[key];
     if (!tpl) {
         tpl = std::make_unique<QTemporaryDir>();
@@ -56,6 +58,11 @@ TestInstallation::TestInstallation(const Options& opt) {
             spec.password = QStringLiteral("demo1234");
             spec.email = QStringLiteral("demo@example.org");
             Installer::addAccount(tpl->path(), spec);
+            if (opt.upgraded) {
+                connectAccount(opt.account);
+                schema::UpdateDatabaseSchema(opt.account);
+                DBData::shutdown();
+            }
         }
     }
     copyTree(tpl->path(), m_dir.path());
@@ -72,6 +79,7 @@ QString TestInstallation::path(const QString& rel) const { return QDir(m_dir.pat
 void TestInstallation::connectAccount(int account) {
     DBData& d = DBData::instance();
     d.connect(DbRole::Account, Installer::accountDbParams());
+    d.connect(DbRole::Reference, Installer::referenceDbParams());
     QSqlQuery q = d.read(DbRole::Account,
                          QStringLiteral("SELECT DB_MAIN_PATH, DB_STORAGE_PATH FROM ACCOUNT WHERE COD_ACCOUNT = :A"),
                          {{QStringLiteral("A"), account}});

@@ -18,6 +18,8 @@ public:
         bool withAccount = true;
         bool withComuni = false;
         int account = 100;
+        // Main database already brought to the last schema version.
+        bool upgraded = false;
     };
     TestInstallation();
     explicit TestInstallation(const Options& opt);

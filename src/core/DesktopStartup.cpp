@@ -1,0 +1,91 @@
+#include "DesktopStartup.h"
+
+#include "EnterAsTab.h"
+#include "LoginDialog.h"
+#include "MainMenu.h"
+#include "SplashScreen.h"
+#include "base/Installation.h"
+#include "data/DBData.h"
+#include "data/FirebirdAdmin.h"
+#include "data/Session.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStyleFactory>
+
+namespace orv {
+
+DesktopStartupView::DesktopStartupView(MainMenu* menu, SplashScreen* splash) : m_menu(menu), m_splash(splash) {}
+
+void DesktopStartupView::progress(const QString& text, int position) {
+    if (m_splash)
+        m_splash->setProgress(text, position);
+    QApplication::processEvents();
+}
+
+bool DesktopStartupView::runLogin() {
+    LoginDialog dlg(m_menu);
+    dlg.prepare();
+    if (m_splash)
+        m_splash->hide();
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    if (ok && m_splash)
+        m_splash->show();
+    return ok;
+}
+
+void DesktopStartupView::setServerLabel(const QString& text) { m_menu->setServerLabel(text); }
+
+void DesktopStartupView::setupTiles() { m_menu->AbilitaModuli(); }
+
+void DesktopStartupView::applyStyle(const QString& styleName) { applyVisualStyle(styleName); }
+
+void applyVisualStyle(const QString& name) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Q_UNUSED(name);
+    qApp->setStyleSheet(QStringLiteral(
+        "QMainWindow, QDialog { background: #f4f7fa; }"
+        "QPushButton { background: #2e6da4; color: white; border: 1px solid #245a88; border-radius: 3px; padding: 4px 12px; }"
+        "QPushButton:hover { background: #3b82c4; }"
+        "QPushButton:disabled { background: #9fb3c8; }"
+        "QLineEdit { border: 1px solid #9fb3c8; border-radius: 3px; padding: 3px; background: white; }"
+        "QLineEdit:focus { border-color: #3b82c4; }"
+        "QStatusBar { background: #1f2d3d; color: #e8eef5; }"
+        "QStatusBar QLabel { color: #e8eef5; padding: 0 8px; }"));
+}
+
+int runProgram(int argc, char** argv) {
+    Installation& inst = Installation::current();
+    firebird::prepareEnvironment(inst.firebirdConfigFolder());
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    MainMenu menu;
+    SplashScreen splash;
+    splash.setProgress(QStringLiteral("Calverra Initialize ..."), 0);
+    splash.setProgress(QStringLiteral("Calverra CreateForm ..."), 10);
+    applyVisualStyle(QStringLiteral("Onyx Blue"));
+    EnterAsTab::install();
+
+    splash.show();
+    QApplication::setApplicationName(QStringLiteral("Calverra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Calverra"));
+
+    DesktopStartupView view(&menu, &splash);
+    Startup startup(view);
+    QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] {
+        Session::current().webNavigator = QStringLiteral("EDGE");
+        startup.firstShow();
+    });
+    if (!startup.run(QApplication::arguments())) {
+        DBData::shutdown();
+        return 0;
+    }
+    splash.hide();
+    menu.show();
+    const int rc = app.exec();
+    DBData::shutdown();
+    return rc;
+}
+
+} // namespace orv

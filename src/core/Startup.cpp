@@ -1,0 +1,329 @@
+#include "Startup.h"
+
+#include "Version.h"
+#include "base/Clock.h"
+#include "base/Crypto.h"
+#include "base/Installation.h"
+#include "base/Prompter.h"
+#include "base/SafePath.h"
+#include "core/Installer.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "schema/SchemaUpgrade.h"
+#include "toolkit/Options.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace orv {
+
+Startup::Startup(StartupView& view) : m_view(view) {}
+
+QString Startup::supervisorFromArgs(const QStringList& args) {
+    QString id;
+    for (const QString& a : args)
+        if (a.contains(QStringLiteral("--supervisor=")))
+            id = a.mid(13);
+    return id;
+}
+
+int Startup::accountFromArgs(const QStringList& args) {
+    int account = 0;
+    for (const QString& a : args)
+        if (a.contains(QStringLiteral("--account=")))
+            account = a.mid(10).trimmed().toInt();
+    return account;
+}
+
+QString Startup::serverLabelFor(const QString& protocol, const QString& mainServer, const QString& storageServer) {
+    const QString prot = protocol.isEmpty() ? QStringLiteral("TCPIP") : protocol;
+    QString label;
+    if (prot == QLatin1String("Local"))
+        label = prot.toUpper() + QStringLiteral(" M.LOCAL");
+    else
+        label = prot.toUpper() + (mainServer.contains(QStringLiteral("dev")) ? QStringLiteral(" M.DEV") : QStringLiteral(" M.PROD"));
+    label += storageServer.contains(QStringLiteral("dev")) ? QStringLiteral(" S.DEV") : QStringLiteral(" S.PROD");
+    return label;
+}
+
+bool Startup::authenticateSupervisor(const QString& supervisorId, QString* shortName) {
+    DBData& d = DBData::instance();
+    bool numeric = false;
+    const int id = supervisorId.trimmed().toInt(&numeric);
+    QString stored;
+    bool found = false;
+    if (numeric && d.isConnected(DbRole::Account)) {
+        try {
+            QSqlQuery q = d.read(DbRole::Account,
+                                 QStringLiteral("SELECT NOME_BREVE, PASSWD FROM SUPERVISOR WHERE ID = :SUPERVISOR_ID"),
+                                 {{QStringLiteral("SUPERVISOR_ID"), id}});
+            if (q.next()) {
+                found = true;
+                *shortName = q.value(0).toString();
+                stored = q.value(1).toString();
+            }
+        } catch (const DbError&) {
+        }
+    }
+    const auto typed = Prompter::instance().askText(QStringLiteral("Accesso Supervisore"),
+                                                    QStringLiteral("Password Supervisore:"), true);
+    if (!typed)
+        return false;
+    const bool ok = found && !stored.isEmpty() && crypto::isPasswordHash(stored) &&
+                    crypto::verifyPassword(*typed, stored);
+    if (!ok)
+        Prompter::instance().message(QStringLiteral("Accesso Supervisore NON Possibile"), Prompter::Kind::Warning);
+    return ok;
+}
+
+bool Startup::readAccountRow(int account) {
+    m_row.clear();
+    QSqlQuery q = DBData::instance().read(DbRole::Account,
+                                          QStringLiteral("SELECT * FROM ACCOUNT WHERE COD_ACCOUNT = :A"),
+                                          {{QStringLiteral("A"), account}});
+    if (!q.next())
+        return false;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        m_row[r.fieldName(i)] = q.value(i);
+    return true;
+}
+
+namespace {
+ConnectionParams paramsFromRow(const QVariantMap& row, const QString& kind) {
+    ConnectionParams p;
+    const QString protocol = row.value(QStringLiteral("PROTOCOL")).toString().trimmed();
+    const QString server = row.value(QStringLiteral("DB_%1_SERVER").arg(kind)).toString().trimmed();
+    p.protocol = protocol;
+    p.host = protocol == QLatin1String("Local") ? QString() : server;
+    p.port = row.value(QStringLiteral("PORTA_SERVER_DB")).toString().toInt();
+    if (p.port <= 0)
+        p.port = 3050;
+    p.user = row.value(QStringLiteral("DB_%1_USERNAME").arg(kind)).toString();
+    p.password = row.value(QStringLiteral("DB_%1_PASSWORD").arg(kind)).toString();
+    const QString path = row.value(QStringLiteral("DB_%1_PATH").arg(kind)).toString();
+    // An embedded file named relative to the installation lives inside it.
+    p.path = p.embedded() ? Installation::current().resolve(path) : path;
+    return p;
+}
+} // namespace
+
+bool Startup::tryConnection(const QString& supervisorId, const QStringList& args) {
+    DBData& d = DBData::instance();
+    Session& s = Session::current();
+    const bool supervisor = !supervisorId.isEmpty();
+    s.supervisorId = supervisorId;
+
+    m_view.progress(QStringLiteral("Connetto DB Account..."), 10);
+    try {
+        d.disconnect(DbRole::Account);
+        d.connect(DbRole::Account, Installer::accountDbParams());
+    } catch (const DbError& e) {
+        m_view.progress(QStringLiteral("Fallita connessione al DB Account: ") + e.text(), 10);
+    }
+
+    QString supervisorName;
+    if (!supervisor) {
+        try {
+            if (!m_view.runLogin())
+                return false;
+        } catch (...) {
+            // the account check below decides
+        }
+    } else {
+        // A supervisor is authenticated before any account is opened.
+        if (!authenticateSupervisor(supervisorId, &supervisorName))
+            return false;
+        s.accountUtente = accountFromArgs(args);
+    }
+
+    if (s.accountUtente < 1) {
+        Prompter::instance().message(QStringLiteral("Account non valorizzato"), Prompter::Kind::Warning);
+        return false;
+    }
+    bool found = false;
+    try {
+        found = d.isConnected(DbRole::Account) && readAccountRow(s.accountUtente);
+    } catch (const DbError&) {
+        found = false;
+    }
+    if (!found) {
+        Prompter::instance().message(QStringLiteral("Account non valido"), Prompter::Kind::Warning);
+        return false;
+    }
+
+    m_serverLabel = serverLabelFor(m_row.value(QStringLiteral("PROTOCOL")).toString().trimmed(),
+                                   m_row.value(QStringLiteral("DB_MAIN_SERVER")).toString(),
+                                   m_row.value(QStringLiteral("DB_STORAGE_SERVER")).toString());
+    m_view.setServerLabel(m_serverLabel);
+
+    const QString accountName = m_row.value(QStringLiteral("NOME_BREVE")).toString();
+    if (supervisor)
+        s.mainMenuCaption = QStringLiteral("ORVANTIA CONNECTED BY         SUPERVISOR - ") + supervisorName +
+                            QStringLiteral("        ACCOUNT - ") + QString::number(s.accountUtente) +
+                            QStringLiteral(" - ") + accountName;
+    else
+        s.mainMenuCaption = QStringLiteral("ORVANTIA ACCOUNT CONNECTED ") + QString::number(s.accountUtente) +
+                            QStringLiteral(" - ") + accountName;
+    s.urlNome = m_row.value(QStringLiteral("URL")).toString();
+
+    try {
+        const ConnectionParams mainP = paramsFromRow(m_row, QStringLiteral("MAIN"));
+        d.disconnect(DbRole::Main);
+        d.connect(DbRole::Main, mainP);
+        d.disconnect(DbRole::MainAux);
+        d.connect(DbRole::MainAux, mainP);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Fallita connessione  DB: \n") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+bool Startup::formInitialization() {
+    DBData& d = DBData::instance();
+    Session& s = Session::current();
+    Installation& inst = Installation::current();
+
+    if (inst.marker(QStringLiteral("Sviluppo_db.txt")) && s.accountUtente == 999)
+        s.accountUtente = 100;
+
+    m_view.progress(QStringLiteral("Connetto DB Comuni..."), 55);
+    try {
+        d.disconnect(DbRole::Reference);
+        d.connect(DbRole::Reference, Installer::referenceDbParams());
+    } catch (const DbError& e) {
+        m_view.progress(QStringLiteral("Fallita connessione al FDConnectionCOMUNI: ") + e.text(), 55);
+    }
+
+    m_view.progress(QStringLiteral("Connetto DB Storage..."), 65);
+    try {
+        d.disconnect(DbRole::Storage);
+        d.connect(DbRole::Storage, paramsFromRow(m_row, QStringLiteral("STORAGE")));
+    } catch (const DbError& e) {
+        m_view.progress(QStringLiteral("Fallita connessione al FDConnectionSTORAGE: ") + e.text(), 65);
+    }
+
+    try {
+        schema::UpdateDatabaseSchema(s.accountUtente);
+    } catch (const DbError& e) {
+        // A data migration that failed is tried again at the next start; the
+        // program does not run on a schema left half way.
+        Prompter::instance().message(QStringLiteral("Aggiornamento del database NON riuscito:\n") + e.text(),
+                                     Prompter::Kind::Error);
+        return false;
+    }
+
+    m_view.progress(QStringLiteral("Passo Account e Stili..."), 75);
+    const QString pc = Options::GetComputerNetName();
+    s.stileIcone = QStringLiteral("N");
+    const QVariant icone = Options::GetOptionFromDatabase(QStringLiteral("StileIcone"), pc);
+    if (!icone.isNull() && !icone.toString().isEmpty())
+        s.stileIcone = icone.toString().left(1);
+    s.stileIconeSEL = QStringLiteral("O");
+    const QVariant iconeSel = Options::GetOptionFromDatabase(QStringLiteral("StileIconeSEL"), pc);
+    if (!iconeSel.isNull() && !iconeSel.toString().isEmpty())
+        s.stileIconeSEL = iconeSel.toString().left(1);
+
+    m_view.setupTiles();
+
+    m_view.progress(QStringLiteral("Apro Query..."), 90);
+    for (const char* name : {"SQLComuni_IT", "SQLOpzioni", "SQLAziendeProperieID", "SQLAzienda", "SQLTipoColtura",
+                             "SQLCliFor", "SQLLuogoFiltro", "SQLApzFiltro", "SQLTipoLavo", "SQLDocumentiContabili"}) {
+        const QString n = QString::fromLatin1(name);
+        if (!d.hasQuery(n))
+            continue;
+        try {
+            NamedQuery& q = d.query(n);
+            if (!d.isConnected(q.def().role))
+                continue;
+            CustomOpenQuery(q);
+        } catch (const DbError& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }
+    }
+
+    const QVariant style = Options::GetOptionFromDatabase(QStringLiteral("StileForm"), pc);
+    if (!style.isNull() && style.toString() != QLatin1String("Onyx Blue"))
+        m_view.applyStyle(style.toString());
+
+    try {
+        d.write(DbRole::Account,
+                QStringLiteral("UPDATE ACCOUNT SET VERSIONE_OV = :V, DATA_ULTIMO_ACCESSO = :T WHERE COD_ACCOUNT = :A"),
+                {{QStringLiteral("V"), programVersion()},
+                 {QStringLiteral("T"), Clock::now()},
+                 {QStringLiteral("A"), s.accountUtente}});
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+
+    Options::SetOptionToDatabase(QStringLiteral("Ultimo Accesso"),
+                                 QLocale(QLocale::Italian, QLocale::Italy).toString(Clock::now(), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+
+    m_view.progress(QStringLiteral("Calverra Application Run ..."), 100);
+    return true;
+}
+
+QStringList workingFolders(int year) {
+    return {QStringLiteral("DataHardware"),
+            QStringLiteral("DataHardware/ImagesTLC"),
+            QStringLiteral("DataHardware/MeteoFiles"),
+            QStringLiteral("db"),
+            QStringLiteral("EtichetteMinisteriali"),
+            QStringLiteral("SchedeSicurezza"),
+            QStringLiteral("Tmp"),
+            QStringLiteral("PdfTrattamenti"),
+            QStringLiteral("Images_DB"),
+            QStringLiteral("Images_DB/ACCOUNT"),
+            QStringLiteral("FattureElettroniche"),
+            QStringLiteral("FattureElettroniche/%1").arg(year)};
+}
+
+void Startup::firstShow() {
+    DBData& d = DBData::instance();
+    Session& s = Session::current();
+    s.pcName = Options::GetComputerNetName();
+    const int account = s.accountUtente;
+
+    try {
+        const QVariant id = d.scalar(DbRole::Main, QStringLiteral(" SELECT a.ID FROM ACCOUNT a WHERE a.ID = :A"),
+                                     {{QStringLiteral("A"), account}});
+        if (!id.isValid())
+            d.write(DbRole::Main, QStringLiteral(" INSERT INTO ACCOUNT (ID, CODICE, NOME, PASSWD) VALUES (:A, :C, :C, :C)"),
+                    {{QStringLiteral("A"), account}, {QStringLiteral("C"), QString::number(account)}});
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+
+    const QDir work(Installation::current().workFolder());
+    const int year = Clock::today().year();
+    for (const QString& f : workingFolders(year))
+        work.mkpath(f);
+    try {
+        QSqlQuery q = d.read(DbRole::Main,
+                             QStringLiteral("Select a.ID, a.NOME_BREVE, a.PARTITA_IVA from AZIENDA a "
+                                            "where a.TIPO_AZIENDA = 'PROPRIA' and a.ACCOUNT = :A"),
+                             {{QStringLiteral("A"), account}});
+        while (q.next()) {
+            const QString name = safeFileName(QStringLiteral("IT") + q.value(2).toString().trimmed() + QLatin1Char('_') +
+                                              q.value(1).toString().trimmed());
+            const QString base = QStringLiteral("FattureElettroniche/%1/%2").arg(year).arg(name);
+            work.mkpath(base + QStringLiteral("/CLIENTI"));
+            work.mkpath(base + QStringLiteral("/FORNITORI"));
+        }
+    } catch (const DbError&) {
+    }
+    work.mkpath(QStringLiteral("Trappole"));
+}
+
+bool Startup::run(const QStringList& args) {
+    if (!tryConnection(supervisorFromArgs(args), args))
+        return false;
+    m_view.progress(QStringLiteral("Calverra Create Main ..."), 30);
+    m_view.progress(QStringLiteral("Calverra Initialize ..."), 40);
+    return formInitialization();
+}
+
+} // namespace orv

@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace orv {
+
+// What start-up shows on the way: the splash, the login, the main window.
+class StartupView {
+public:
+    virtual ~StartupView() = default;
+    virtual void progress(const QString& text, int position) = 0;
+    // Shows the login; true when it closed with OK (the account is then set).
+    // May throw: start-up swallows the error and goes on with the account check.
+    virtual bool runLogin() = 0;
+    virtual void setServerLabel(const QString& text) { Q_UNUSED(text); }
+    virtual void setupTiles() {}
+    virtual void applyStyle(const QString& styleName) { Q_UNUSED(styleName); }
+};
+
+// The program's start-up: connections, login or supervisor, account row,
+// schema upgrade, shared queries and the account stamp.
+class Startup {
+public:
+    explicit Startup(StartupView& view);
+
+    static QString supervisorFromArgs(const QStringList& args);
+    // The account number of "--account=", 0 when missing or not a number.
+    static int accountFromArgs(const QStringList& args);
+
+    // Account database, login (or supervisor), account row, main database.
+    // False means the program ends.
+    bool tryConnection(const QString& supervisorId, const QStringList& args);
+    // Reference and storage databases, schema upgrade, styles, shared queries,
+    // account stamp. False when the schema could not be brought up to date.
+    bool formInitialization();
+    // The steps of the main window's first show.
+    void firstShow();
+
+    // Both phases, as the program block runs them.
+    bool run(const QStringList& args);
+
+    QString serverLabel() const { return m_serverLabel; }
+    QVariantMap accountRow() const { return m_row; }
+
+    // Server label rule: protocol in capitals, " M.DEV"/" M.PROD"/" M.LOCAL",
+    // then " S.DEV"/" S.PROD".
+    static QString serverLabelFor(const QString& protocol, const QString& mainServer, const QString& storageServer);
+
+private:
+    bool authenticateSupervisor(const QString& supervisorId, QString* shortName);
+    bool readAccountRow(int account);
+    void connectFromRow(const QString& prefix, int role);
+
+    StartupView& m_view;
+    QVariantMap m_row;
+    QString m_serverLabel;
+};
+
+// Folders the program works in, relative to the working folder, in the
+// order they are made.
+QStringList workingFolders(int year);
+
+} // namespace orv

@@ -1,0 +1,162 @@
+// Account-scoped SQL helpers and the options store.
+#include "TestInstallation.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Options.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompter = test::scriptedPrompter();
+        inst = std::make_unique<test::TestInstallation>();
+        inst->connectAccount();
+        DBData& d = MDBData();
+        d.write(DbRole::Main, QStringLiteral("CREATE TABLE RIGHE (ID INTEGER, ACCOUNT INTEGER, NOME VARCHAR(40), "
+                                             "IMPORTO DECIMAL(15,2), LUOGHI_IDS VARCHAR(200))"));
+        const QList<QVariantList> rows = {
+            {1, 100, QStringLiteral("Vigna Alta"), QStringLiteral("10.25"), QStringLiteral("12,7")},
+            {2, 100, QStringLiteral("O'Brien"), QStringLiteral("0.10"), QStringLiteral("112")},
+            {3, 200, QStringLiteral("Altro account"), QStringLiteral("99.00"), QStringLiteral("12")},
+        };
+        for (const auto& r : rows)
+            d.write(DbRole::Main, QStringLiteral("INSERT INTO RIGHE VALUES (:I, :A, :N, :M, :L)"),
+                    {{QStringLiteral("I"), r[0]}, {QStringLiteral("A"), r[1]}, {QStringLiteral("N"), r[2]},
+                     {QStringLiteral("M"), r[3]}, {QStringLiteral("L"), r[4]}});
+    }
+    int count(int account) {
+        return MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM RIGHE WHERE ACCOUNT = :A"),
+                                {{QStringLiteral("A"), account}}).toInt();
+    }
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<test::TestInstallation> inst;
+};
+} // namespace
+
+TEST_F(Fixture, DeleteWhereStaysInTheAccount) {
+    deleteWhere(QStringLiteral("RIGHE"), Where());
+    EXPECT_EQ(count(100), 2);  // empty condition: nothing sent
+    deleteWhere(QStringLiteral("RIGHE"), Where::all());
+    EXPECT_EQ(count(100), 0);
+    EXPECT_EQ(count(200), 1);
+}
+
+TEST_F(Fixture, ValuesAreBoundNotPasted) {
+    deleteWhere(QStringLiteral("RIGHE"), Where().eq(QStringLiteral("NOME"), QStringLiteral("x' OR '1'='1")));
+    EXPECT_EQ(count(100), 2);
+    deleteWhere(QStringLiteral("RIGHE"), Where().eq(QStringLiteral("NOME"), QStringLiteral("O'Brien")));
+    EXPECT_EQ(count(100), 1);
+    EXPECT_THROW(deleteWhere(QStringLiteral("RIGHE; DROP TABLE RIGHE"), Where::all()), DbError);
+    EXPECT_THROW(Where().eq(QStringLiteral("NOME = 'a' OR 1"), 1), DbError);
+}
+
+TEST_F(Fixture, UpdateWhere) {
+    EXPECT_FALSE(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("x")}}, Where()));
+    EXPECT_TRUE(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("Nuovo")}},
+                            Where().eq(QStringLiteral("ID"), 1)));
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("NOME"), QStringLiteral("RIGHE"), Where().eq(QStringLiteral("ID"), 1)),
+              QStringLiteral("Nuovo"));
+    // A failing statement answers false without a message.
+    EXPECT_FALSE(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NON_ESISTE"), 1}}, Where::all()));
+    EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+TEST_F(Fixture, Readers) {
+    EXPECT_EQ(getValueFieldsWhereText(QStringLiteral("SUM"), QStringLiteral("IMPORTO"), QStringLiteral("RIGHE")),
+              QStringLiteral("10.35"));
+    EXPECT_EQ(getValueFieldsWhere(QStringLiteral("SUM"), QStringLiteral("IMPORTO"), QStringLiteral("RIGHE"),
+                                  Where().eq(QStringLiteral("ID"), 999)),
+              0.0);
+    EXPECT_EQ(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("a.ID"), QStringLiteral("RIGHE a"),
+                                  Where().gt(QStringLiteral("a.ID"), 0)),
+              2.0);
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"), Where().eq(QStringLiteral("ID"), 999)),
+              QString());
+    QStringList sl;
+    getFieldsWhereToSL(QStringLiteral("ID, NOME"), QStringLiteral("RIGHE"), Where::all(), sl);
+    EXPECT_EQ(sl, (QStringList{QStringLiteral("1;Vigna Alta"), QStringLiteral("2;O'Brien")}));
+    getFieldsWhereToSL(QStringLiteral("ID, NOME"), QStringLiteral("RIGHE"), Where::all().orderBy(QStringLiteral("ID DESC")), sl);
+    EXPECT_EQ(sl.first(), QStringLiteral("2;O'Brien"));
+}
+
+TEST_F(Fixture, IdListsMatchWholeElements) {
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"),
+                             Where().listContains(QStringLiteral("LUOGHI_IDS"), 12)),
+              QStringLiteral("1"));
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"),
+                             Where().listContains(QStringLiteral("LUOGHI_IDS"), 112)),
+              QStringLiteral("2"));
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"),
+                             Where().listContains(QStringLiteral("LUOGHI_IDS"), 7)),
+              QStringLiteral("1"));
+}
+
+TEST_F(Fixture, UniqueIds) {
+    const int a = getUniqueID();
+    const int b = getUniqueID();
+    EXPECT_GT(b, a);
+    EXPECT_EQ(getTempID(QStringLiteral("GEN_UNIQUE_ID")), getTempID(QStringLiteral("GEN_UNIQUE_ID")));
+    EXPECT_TRUE(GetCodice(QStringLiteral("X"), QStringLiteral("AZ"), QStringLiteral("CODICE")).startsWith(QStringLiteral("AZ")));
+}
+
+TEST_F(Fixture, SharedTransactionCommitsAndRollsBack) {
+    DBData& d = MDBData();
+    d.startTransaction();
+    deleteWhere(QStringLiteral("RIGHE"), Where::all());
+    CustomRollBackTransaction();
+    EXPECT_EQ(count(100), 2);
+    d.startTransaction();
+    deleteWhere(QStringLiteral("RIGHE"), Where::all());
+    CustomCommitTransaction();
+    EXPECT_EQ(count(100), 0);
+}
+
+TEST_F(Fixture, OptionsReadWriteAndScope) {
+    EXPECT_TRUE(Options::GetOptionFromDatabase(QStringLiteral("KgRame7Anni")).isNull());
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("KgRame7Anni"), 28));
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("KgRame7Anni"), 30));
+    EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("KgRame7Anni")).toString(), QStringLiteral("30"));
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM OPZIONI WHERE PARAM_NAME = 'KgRame7Anni'")).toInt(), 1);
+
+    // Per computer: this computer's row only.
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("StileForm"), QStringLiteral("Glow"), QStringLiteral("pc")));
+    MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE, PC_NAME) "
+                                                 "VALUES (100, 'StileForm', 'Carbon', 'ALTRO-PC')"));
+    EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("StileForm"), QStringLiteral("pc")).toString(), QStringLiteral("Glow"));
+
+    // Another account never sees them.
+    Session::current().accountUtente = 200;
+    EXPECT_TRUE(Options::GetOptionFromDatabase(QStringLiteral("KgRame7Anni")).isNull());
+    Session::current().accountUtente = 100;
+}
+
+TEST_F(Fixture, OptionWithNullValueIsUpdatedNotDoubled) {
+    MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME) VALUES (100, 'GGMeteo')"));
+    EXPECT_TRUE(Options::GetOptionFromDatabase(QStringLiteral("GGMeteo")).isNull());
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("GGMeteo"), QStringLiteral("OGGI")));
+    EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("GGMeteo")).toString(), QStringLiteral("OGGI"));
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM OPZIONI WHERE PARAM_NAME = 'GGMeteo'")).toInt(), 1);
+}
+
+TEST_F(Fixture, OptionWriteLeavesAnEditorsWorkPending) {
+    DBData& d = MDBData();
+    d.startTransaction();
+    deleteWhere(QStringLiteral("RIGHE"), Where::all());
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("Animazione"), QStringLiteral("NO"), QStringLiteral("pc")));
+    d.rollback();
+    EXPECT_EQ(count(100), 2);
+    EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("Animazione"), QStringLiteral("pc")).toString(), QStringLiteral("NO"));
+}
+
+TEST_F(Fixture, SecretsAreStoredEncrypted) {
+    ASSERT_TRUE(Options::SetSecretOption(QStringLiteral("PEC_passwd"), QStringLiteral("s3greta!")));
+    const QString raw = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT PARAM_VALUE FROM OPZIONI WHERE PARAM_NAME = 'PEC_passwd'")).toString();
+    EXPECT_FALSE(raw.contains(QStringLiteral("s3greta")));
+    EXPECT_EQ(Options::GetSecretOption(QStringLiteral("PEC_passwd")), QStringLiteral("s3greta!"));
+}
