@@ -10,6 +10,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "queries/Catalogue.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/Options.h"
 #include "toolkit/SqlHelpers.h"
@@ -19,7 +20,15 @@
 
 namespace orv {
 
-Startup::Startup(StartupView& view) : m_view(view) {}
+void ensureQueriesRegistered() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    DBData::addCatalogue(&queries::registerAll);
+}
+
+Startup::Startup(StartupView& view) : m_view(view) { ensureQueriesRegistered(); }
 
 QString Startup::supervisorFromArgs(const QStringList& args) {
     QString id;

@@ -1,6 +1,7 @@
 #include "TestInstallation.h"
 
 #include "base/Installation.h"
+#include "core/Startup.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"
@@ -77,6 +78,7 @@ TestInstallation::~TestInstallation() {
 QString TestInstallation::path(const QString& rel) const { return QDir(m_dir.path()).filePath(rel); }
 
 void TestInstallation::connectAccount(int account) {
+    ensureQueriesRegistered();
     DBData& d = DBData::instance();
     d.connect(DbRole::Account, Installer::accountDbParams());
     d.connect(DbRole::Reference, Installer::referenceDbParams());

@@ -1,0 +1,114 @@
+// Start-up to the ready main window on a demo installation, and the full
+// schema upgrade of a new main database.
+#include "base/Installation.h"
+#include "base/Prompter.h"
+#include "core/Installer.h"
+#include "core/LoginLogic.h"
+#include "core/MainMenu.h"
+#include "core/Startup.h"
+#include "data/DBData.h"
+#include "data/FirebirdAdmin.h"
+#include "data/Session.h"
+#include "schema/SchemaUpgrade.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+
+namespace {
+
+QTemporaryDir* g_demo = nullptr;
+
+void makeDemo() {
+    if (g_demo)
+        return;
+    g_demo = new QTemporaryDir();
+    Installer::createInstallation(g_demo->path(),
+                                  QStringLiteral(ORV_SHARED_DIR "/data/comuni/ANPR_archivio_comuni.csv"));
+    Installer::AccountSpec spec;
+    spec.number = 100;
+    spec.shortName = QStringLiteral("Azienda Agricola Demo");
+    spec.username = QStringLiteral("demo");
+    spec.password = QStringLiteral("demo1234");
+    Installer::addAccount(g_demo->path(), spec);
+}
+
+class BenchView : public StartupView {
+public:
+    explicit BenchView(MainMenu* m) : menu(m) {}
+    MainMenu* menu;
+    void progress(const QString&, int) override {}
+    bool runLogin() override { return LoginLogic().controllaAccesso(QStringLiteral("demo"), QStringLiteral("demo1234")); }
+    void setServerLabel(const QString& t) override { menu->setServerLabel(t); }
+    void setupTiles() override { menu->AbilitaModuli(); }
+};
+
+void BM_StartupToMainWindow(benchmark::State& state) {
+    makeDemo();
+    for (auto _ : state) {
+        DBData::shutdown();
+        Session::reset();
+        Installation::setCurrent(g_demo->path());
+        MainMenu menu;
+        BenchView view(&menu);
+        Startup s(view);
+        if (!s.run({}))
+            state.SkipWithError("start-up non riuscito");
+        QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] { s.firstShow(); });
+        menu.show();
+        QApplication::processEvents();
+        menu.close();
+    }
+    DBData::shutdown();
+}
+BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FullUpgradeOfNewMainDatabase(benchmark::State& state) {
+    makeDemo();
+    Installation::setCurrent(g_demo->path());
+    const QString base = QDir(g_demo->path()).filePath(QStringLiteral("base-main.fdb"));
+    if (!QFile::exists(base)) {
+        // A pristine base database, copied before each run.
+        const QString main = QDir(g_demo->path()).filePath(QStringLiteral("db_clienti/100/100-main.fdb"));
+        QFile::copy(main, base);
+    }
+    const QString work = QDir(g_demo->path()).filePath(QStringLiteral("upgrade-run.fdb"));
+    int version = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBData::shutdown();
+        QFile::remove(work);
+        QFile::copy(base, work);
+        ConnectionParams p;
+        p.path = work;
+        DBData::instance().connect(DbRole::Main, p);
+        DBData::instance().connect(DbRole::Reference, Installer::referenceDbParams());
+        state.ResumeTiming();
+        schema::SchemaUpgrade up(DBData::instance().main(), 100, DBData::instance().reference());
+        up.run();
+        version = up.currentVersion;
+    }
+    state.counters["versione"] = version;
+    DBData::shutdown();
+}
+BENCHMARK(BM_FullUpgradeOfNewMainDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir fb;
+    firebird::prepareEnvironment(fb.path());
+    QApplication app(argc, argv);
+    Prompter::install(std::make_shared<ScriptedPrompter>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_demo;
+    return 0;
+}

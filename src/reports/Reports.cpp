@@ -1,0 +1,2 @@
+// The report engine lives here.
+namespace orv::reports {}
