@@ -1,5 +1,6 @@
 # orv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# Every test runs headless, in Italian and on Rome's clock, whatever the machine says.
+# Every test runs headless, in Italian and on Rome's clock, whatever the machine
+# says: the common test main (tests/support/test_main.cpp) sets that up.
 function(orv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -7,6 +8,6 @@ function(orv_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Rome;LANG=it_IT.UTF-8;LC_ALL=C.UTF-8"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 600)
 endfunction()

@@ -40,7 +40,13 @@ void prepareEnvironment(const QString& folder) {
         if (w.open(QIODevice::WriteOnly | QIODevice::Truncate))
             w.write(wanted);
     }
-    qputenv("FIREBIRD", QDir(folder).absolutePath().toLocal8Bit());
+    // The client library reads its configuration once per process: the first
+    // installation prepared in a process is the one it keeps.
+    static bool pointed = false;
+    if (!pointed) {
+        qputenv("FIREBIRD", QDir(folder).absolutePath().toLocal8Bit());
+        pointed = true;
+    }
 }
 
 void createDatabase(const ConnectionParams& p) {

@@ -6,19 +6,19 @@
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QLockFile>
 #include <QDirIterator>
 #include <QFile>
 #include <map>
 
 namespace orv::test {
 
+QString sharedDataPath(const QString& rel);
+
 namespace {
-// Prepared installations, one per set of options, kept for the whole run.
-std::map<QString, std::unique_ptr<QTemporaryDir>>& templates() {
-    static std::map<QString, std::unique_ptr<QTemporaryDir>> t;
-    return t;
-}
 
 void copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -27,13 +27,82 @@ void copyTree(const QString& from, const QString& to) {
         if (QFileInfo(src).isSymLink())
             continue;
         const QString rel = QDir(from).relativeFilePath(src);
-        if (rel.startsWith(QStringLiteral("firebird/")))
+        if (rel.startsWith(QStringLiteral("firebird/")) || rel.startsWith(QStringLiteral("Tmp/")))
             continue;
         const QString dst = QDir(to).filePath(rel);
         QDir().mkpath(QFileInfo(dst).path());
         QFile::copy(src, dst);
     }
 }
+
+void buildTemplate(const QString& folder, const TestInstallation::Options& opt) {
+    Installer::createInstallation(folder, opt.withComuni
+                                              ? sharedDataPath(QStringLiteral("comuni/ANPR_archivio_comuni.csv"))
+                                              : QString());
+    if (!opt.withAccount)
+        return;
+    Installer::AccountSpec spec;
+    spec.number = opt.account;
+    spec.shortName = QStringLiteral("Azienda Demo");
+    spec.username = QStringLiteral("demo");
+    spec.password = QStringLiteral("demo1234");
+    spec.email = QStringLiteral("demo@example.org");
+    Installer::addAccount(folder, spec);
+    if (opt.upgraded) {
+        ensureQueriesRegistered();
+        DBData& d = DBData::instance();
+        d.connect(DbRole::Account, Installer::accountDbParams());
+        d.connect(DbRole::Reference, Installer::referenceDbParams());
+        ConnectionParams mainP;
+        mainP.path = Installation::current().resolve(QStringLiteral("db_clienti/%1/%1-main.fdb").arg(opt.account));
+        d.connect(DbRole::Main, mainP);
+        schema::UpdateDatabaseSchema(opt.account);
+        DBData::shutdown();
+    }
+}
+
+// The prepared installation for a set of options. With ORV_TEST_CACHE set
+// (ctest sets it), it is made once for all the test processes of one build
+// of the test program and shared through that folder; otherwise once per process.
+QString templateFor(const TestInstallation::Options& opt) {
+    static std::map<QString, QString> made;
+    static std::vector<std::unique_ptr<QTemporaryDir>> keep;
+    const QString key =
+        QStringLiteral("%1-%2-%3-%4").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account).arg(opt.upgraded);
+    auto it = made.find(key);
+    if (it != made.end())
+        return it->second;
+    const QString cacheRoot = qEnvironmentVariable("ORV_TEST_CACHE");
+    if (cacheRoot.isEmpty()) {
+        keep.push_back(std::make_unique<QTemporaryDir>());
+        buildTemplate(keep.back()->path(), opt);
+        return made[key] = keep.back()->path();
+    }
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString prefix = exe.fileName() + QLatin1Char('-');
+    const QString stamp =
+        QString::number(exe.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(exe.size());
+    QDir root(cacheRoot);
+    root.mkpath(QStringLiteral("."));
+    const QString name = prefix + stamp + QLatin1Char('-') + key;
+    const QString folder = root.filePath(name);
+    QLockFile lock(root.filePath(prefix + key + QStringLiteral(".lock")));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    if (!QFile::exists(QDir(folder).filePath(QStringLiteral("READY")))) {
+        // Templates of earlier builds of this program go.
+        for (const QString& old : root.entryList({prefix + QStringLiteral("*-") + key}, QDir::Dirs))
+            if (old != name)
+                QDir(root.filePath(old)).removeRecursively();
+        QDir(folder).removeRecursively();
+        buildTemplate(folder, opt);
+        QFile ready(QDir(folder).filePath(QStringLiteral("READY")));
+        ready.open(QIODevice::WriteOnly);
+    }
+    lock.unlock();
+    return made[key] = folder;
+}
+
 } // namespace
 
 QString sharedDataPath(const QString& rel) { return QDir(QStringLiteral(ORV_SHARED_DIR)).filePath(rel); }
@@ -43,30 +112,7 @@ TestInstallation::TestInstallation() : TestInstallation(Options{}) {}
 TestInstallation::TestInstallation(const Options& opt) {
     DBData::shutdown();
     Session::reset();
-    const QString key =
-        QStringLiteral("%1-%2-%3-%4").arg(opt.withAccount).arg(opt.withComuni).arg(opt.account).arg(opt.upgraded);
-    auto& tpl = templates()[key];
-    if (!tpl) {
-        tpl = std::make_unique<QTemporaryDir>();
-        Installer::createInstallation(tpl->path(), opt.withComuni
-                                                       ? sharedDataPath(QStringLiteral("comuni/ANPR_archivio_comuni.csv"))
-                                                       : QString());
-        if (opt.withAccount) {
-            Installer::AccountSpec spec;
-            spec.number = opt.account;
-            spec.shortName = QStringLiteral("Azienda Demo");
-            spec.username = QStringLiteral("demo");
-            spec.password = QStringLiteral("demo1234");
-            spec.email = QStringLiteral("demo@example.org");
-            Installer::addAccount(tpl->path(), spec);
-            if (opt.upgraded) {
-                connectAccount(opt.account);
-                schema::UpdateDatabaseSchema(opt.account);
-                DBData::shutdown();
-            }
-        }
-    }
-    copyTree(tpl->path(), m_dir.path());
+    copyTree(templateFor(opt), m_dir.path());
     Installation::setCurrent(m_dir.path());
 }
 

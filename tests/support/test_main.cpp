@@ -12,8 +12,10 @@
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", "Europe/Rome");
+    qputenv("TZ", "Europe/Rome");
+    // Prepared installations are shared by the test processes of one build.
+    if (!qEnvironmentVariableIsSet("ORV_TEST_CACHE"))
+        qputenv("ORV_TEST_CACHE", ORV_TEST_CACHE_DIR);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir fbConf(QDir::tempPath() + QStringLiteral("/orvantia-fb-XXXXXX"));
