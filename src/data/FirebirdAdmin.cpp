@@ -69,6 +69,9 @@ void createDatabase(const ConnectionParams& p) {
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
         dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+        // Throw-away databases of the tests skip the flush at every commit.
+        if (qEnvironmentVariableIsSet("ORV_FB_ASYNC_WRITES"))
+            dpb->insertInt(&status, isc_dpb_force_write, 0);
         att = prov->createDatabase(&status, targetBytes.constData(), dpb->getBufferLength(&status),
                                    dpb->getBuffer(&status));
         att->detach(&status);

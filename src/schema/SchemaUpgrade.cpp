@@ -63,20 +63,24 @@ bool SchemaUpgrade::updateVersion() {
             ok = false;
         }
     }
-    if (recordFlag) {
-        // Values are bound, so quotes in the note or the error reach the row whole.
-        exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, :D, :N, :E)"),
-             {{QStringLiteral("V"), currentVersion},
-              {QStringLiteral("D"), stamp(Clock::now())},
-              {QStringLiteral("N"), note.left(78)},
-              {QStringLiteral("E"), errorText}});
-    }
+    if (recordFlag)
+        record();
     return ok;
+}
+
+void SchemaUpgrade::record() {
+    // Values are bound, so quotes in the note or the error reach the row whole.
+    exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, :D, :N, :E)"),
+         {{QStringLiteral("V"), currentVersion},
+          {QStringLiteral("D"), stamp(Clock::now())},
+          {QStringLiteral("N"), note.left(78)},
+          {QStringLiteral("E"), errorText}});
 }
 
 void SchemaUpgrade::runStep(const UpgradeStep& step) {
     currentVersion = step.number + 1;
     note = step.note;
+    errorText.clear();
     int lastRecorded = -1;
     if (!step.actions.empty() && step.actions.back().kind != StepAction::Kind::Direct)
         lastRecorded = int(step.actions.size()) - 1;
@@ -94,9 +98,11 @@ void SchemaUpgrade::runStep(const UpgradeStep& step) {
         recordFlag = true;
     }
     if (lastRecorded < 0) {
+        // The step ends with a data migration: its row is written once the
+        // migration has run, with the error of the last statement before it.
         statement.clear();
         recordFlag = true;
-        updateVersion();
+        record();
     }
 }
 

@@ -41,6 +41,7 @@ public:
 
 private:
     void runStep(const UpgradeStep& step);
+    void record();
     QSqlDatabase m_db;
     QSqlDatabase m_ref;
     int m_account;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -9,33 +11,43 @@ struct HttpResponse {
     int status = 0;          // HTTP status, 0 when no answer came
     QByteArray body;
     QString error;           // transport error text (empty when an answer came)
+    // Header fields of the last answer (after redirects), in arrival order.
+    QList<QPair<QByteArray, QByteArray>> headers;
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+    // The value of a header field (name compared without case); empty when absent.
+    QByteArray header(const QByteArray& name) const;
 };
 
 struct HttpOptions {
     QString userAgent;       // empty: the program's own
     QString caFile;          // extra CA bundle (tests); empty: the installation's setting, else the system's
+    // Limit for connecting, and for any pause of the transfer (no byte moving);
+    // a long download that keeps moving is not cut.
     int timeoutSeconds = 30;
     bool followRedirects = true;
-    // Called while a body arrives (bytes so far, expected total or 0);
-    // returning false aborts the transfer.
+    // Extra request header lines, "Name: value".
+    QList<QByteArray> headers;
+    // Called while a body arrives (bytes so far, expected total or 0); for put,
+    // while the body is sent. Returning false aborts the transfer.
     std::function<bool(qint64, qint64)> progress;
 };
 
 // HTTP(S) over libcurl. HTTPS verifies the peer and the host name and uses
-// TLS 1.2 or later.
+// TLS 1.2 or later; a redirect from HTTPS never leads to plain HTTP.
 HttpResponse get(const QString& url, const HttpOptions& opt = {});
 HttpResponse head(const QString& url, const HttpOptions& opt = {});
 HttpResponse put(const QString& url, const QByteArray& body, const HttpOptions& opt = {});
 
 // The program's outgoing mail relay (installation settings, section [Mail]).
 struct MailRelay {
-    QString url;             // "smtps://host:465" or "smtp://host:587" (STARTTLS required)
+    QString url;             // "smtps://host:465" or "smtp://host:587" (STARTTLS required;
+                             // "smtp://host:465" is taken as implicit TLS)
     QString user;
     QString password;
     QString fromAddress;     // the no-reply address
     QString fromName = QStringLiteral("noReply");
     QString caFile;
+    // [Mail] Url, User, Password (decrypted when stored "enc:v1:"), From; [Web] CAFile.
     static MailRelay fromInstallation();
 };
 

@@ -128,3 +128,18 @@ TEST(SchemaUpgrade, FailedDirectMigrationIsNotRecordedAndRunsAgain) {
     EXPECT_EQ(rows().last().version, 2);
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT ID FROM PROVA2")).toInt(), 7);
 }
+
+TEST(SchemaUpgrade, StepEndingWithMigrationKeepsTheStatementError) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    std::vector<UpgradeStep> steps{
+        {0, QStringLiteral("Colonna e migrazione"),
+         {StepAction::statement(QStringLiteral("ALTER TABLE NON_ESISTE ADD X INTEGER")),
+          StepAction::directly([](UpgradeRun&) {})}},
+    };
+    SchemaUpgrade(MDBData().main(), 100).run(steps);
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[1].note, QStringLiteral("ERR: Colonna e migrazione"));
+    EXPECT_TRUE(r[1].error.contains(QStringLiteral("NON_ESISTE")));
+}

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Europe/Rome");
+    qputenv("ORV_FB_ASYNC_WRITES", "1");
     // Prepared installations are shared by the test processes of one build.
     if (!qEnvironmentVariableIsSet("ORV_TEST_CACHE"))
         qputenv("ORV_TEST_CACHE", ORV_TEST_CACHE_DIR);

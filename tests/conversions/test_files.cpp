@@ -1,0 +1,143 @@
+#include "TestInstallation.h"
+#include "base/Installation.h"
+#include "toolkit/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(WriteFile, CreatesEmptiesAndAppends) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.csv"));
+    QString error;
+    ASSERT_TRUE(WriteFile(path, QStringLiteral("uno"), false, &error)) << error.toStdString();   // missing: created
+    ASSERT_TRUE(WriteFile(path, QStringLiteral("due"), false));
+    EXPECT_EQ(readAll(path), QByteArray("uno\r\ndue\r\n"));
+    ASSERT_TRUE(WriteFile(path, QString::fromUtf8("città"), true));
+    EXPECT_EQ(readAll(path), QString::fromUtf8("città\r\n").toUtf8());
+    EXPECT_FALSE(WriteFile(dir.filePath(QStringLiteral("manca/log.csv")), QStringLiteral("x"), true, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile scrivere il file"))) << error.toStdString();
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhenNeeded) {
+    EXPECT_EQ(CsvField(QStringLiteral("semplice")), QStringLiteral("semplice"));
+    EXPECT_EQ(CsvField(QStringLiteral("a;b")), QStringLiteral("\"a;b\""));
+    EXPECT_EQ(CsvField(QStringLiteral("dice \"ciao\"")), QStringLiteral("\"dice \"\"ciao\"\"\""));
+    EXPECT_EQ(CsvField(QStringLiteral("riga1\nriga2")), QStringLiteral("\"riga1\nriga2\""));
+    EXPECT_EQ(CsvLine({QStringLiteral("1"), QString(), QStringLiteral("x;y")}), QStringLiteral("1;;\"x;y\""));
+}
+
+class CsvExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Installation::setCurrent(m_dir.path());
+        m_prompter = test::scriptedPrompter();
+        setDocumentOpener([this](const QString& p) {
+            m_opened << p;
+            return true;
+        });
+    }
+    void TearDown() override { setDocumentOpener({}); }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+    QStringList m_opened;
+};
+
+TEST_F(CsvExportTest, WritesTitleHeaderAndQuotedRowsThenOffersToOpen) {
+    CsvExport out(QStringLiteral("DETTAGLIO_Rossi/Bianchi_05.03.2024"));
+    EXPECT_EQ(QFileInfo(out.path()).absolutePath(), QDir(m_dir.path()).filePath(QStringLiteral("Tmp")));
+    ASSERT_TRUE(out.begin());
+    out.writePeriod(QStringLiteral("DETTAGLIO LAVORAZIONI"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    out.writeHeader({QStringLiteral("AZIENDA"), QStringLiteral("NOTE")});
+    out.writeRow({QStringLiteral("Rossi; Bianchi"), QStringLiteral("prima riga\nseconda riga")});
+    out.writeRow({QStringLiteral("Verdi"), QStringLiteral("ok")});
+    m_prompter->answers << true;
+    ASSERT_TRUE(out.finish());
+
+    EXPECT_EQ(readAll(out.path()),
+              QByteArray("DETTAGLIO LAVORAZIONI\r\nPeriodo dal 01.03.2024 al 31.03.2024\r\n\r\n"
+                         "AZIENDA;NOTE\r\n\"Rossi; Bianchi\";\"prima riga\nseconda riga\"\r\nVerdi;ok\r\n"));
+    ASSERT_EQ(m_prompter->questions.size(), 1);
+    EXPECT_EQ(m_prompter->questions.first(), QStringLiteral("Il file creato si trova \n") +
+                                                 QDir::toNativeSeparators(out.folder()) +
+                                                 QStringLiteral("\nVuoi Aprirlo?"));
+    EXPECT_EQ(m_opened, QStringList{out.path()});
+}
+
+TEST_F(CsvExportTest, NoRecordsSaysSoAndAsksNothing) {
+    CsvExport out(QStringLiteral("VERIFICA_ATTREZZATURE_"));
+    ASSERT_TRUE(out.begin());
+    out.writeHeader({QStringLiteral("ATR")});
+    ASSERT_TRUE(out.finish());
+    EXPECT_EQ(m_prompter->lastMessage(), QStringLiteral("Nessun Record Trovato"));
+    EXPECT_TRUE(m_prompter->questions.isEmpty());
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(CsvExportTest, AnswerNoLeavesTheFileClosedAndUnopened) {
+    CsvExport out(QStringLiteral("../fuori"));
+    EXPECT_TRUE(out.path().startsWith(QDir(m_dir.path()).filePath(QStringLiteral("Tmp/"))));
+    ASSERT_TRUE(out.begin());
+    out.writeRow({QStringLiteral("x")});
+    m_prompter->answers << false;
+    ASSERT_TRUE(out.finish());
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(readAll(out.path()), QByteArray("x\r\n"));
+}
+
+TEST_F(CsvExportTest, AFileThatCannotBeCreatedIsReported) {
+    // A folder where the file should be: it cannot be opened for writing.
+    QDir().mkpath(QDir(m_dir.path()).filePath(QStringLiteral("Tmp/occupato.csv")));
+    CsvExport out(QStringLiteral("occupato"));
+    EXPECT_FALSE(out.begin());
+    EXPECT_TRUE(m_prompter->lastMessage().startsWith(QStringLiteral("Impossibile creare il file")));
+    EXPECT_FALSE(out.finish());
+    EXPECT_TRUE(m_prompter->questions.isEmpty());
+}
+
+TEST(FileHelpers, VersionSearchAndSize) {
+    EXPECT_EQ(FileVersion(), QStringLiteral("1.0.0.1"));
+    EXPECT_EQ(FileVersion(QCoreApplication::applicationFilePath()), QStringLiteral("1.0.0.1"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("IMG1.pdf"));
+    ASSERT_TRUE(WriteFile(file, QStringLiteral("12345678"), true));
+    EXPECT_EQ(FileVersion(file), QStringLiteral("n/a"));
+
+    EXPECT_EQ(SearchFile(dir.path() + u'/', QStringLiteral("IMG1.pdf")), QStringLiteral("IMG1.pdf"));
+    EXPECT_EQ(SearchFile(dir.path(), QStringLiteral("img1.pdf")), QString());
+    EXPECT_EQ(SearchFile(dir.path(), QStringLiteral("IMG2.pdf")), QString());
+    EXPECT_EQ(SearchFile(dir.filePath(QStringLiteral("sotto")), QStringLiteral("../IMG1.pdf")), QString());
+
+    EXPECT_EQ(GetLocalFileSize(file), 10);
+    EXPECT_EQ(GetLocalFileSize(dir.filePath(QStringLiteral("*.pdf"))), 10);
+    EXPECT_EQ(GetLocalFileSize(dir.filePath(QStringLiteral("manca.pdf"))), 0);
+    EXPECT_EQ(GetLocalFileSize(dir.path()), 0);
+}
+
+TEST(FileHelpers, HostNameAndAddress) {
+    QString host = QStringLiteral("ignorato"), ip, err;
+    const bool ok = GetIPFromHost(host, ip, err);
+    EXPECT_NE(host, QStringLiteral("ignorato"));
+    if (ok) {
+        EXPECT_EQ(ip.count(u'.'), 3) << ip.toStdString();
+        EXPECT_TRUE(err.isEmpty());
+    } else {
+        EXPECT_TRUE(ip.isEmpty());
+        EXPECT_FALSE(err.isEmpty());
+    }
+}
+
+} // namespace
