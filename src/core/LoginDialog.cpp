@@ -1,6 +1,6 @@
 #include "LoginDialog.h"
 
-#include "Version.h"
+#include "toolkit/Files.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -41,7 +41,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     Label3->setFont(f);
     lbAgg = new QLabel(QStringLiteral("DISP. NUOVI AGGIORNAMENTI 21.01.08."), this);
     lbAgg->setObjectName(QStringLiteral("lbAgg"));
-    lbVersion = new QLabel(LoginLogic::firstThreeParts(programVersion()), this);
+    lbVersion = new QLabel(LoginLogic::firstThreeParts(FileVersion()), this);
     lbVersion->setObjectName(QStringLiteral("lbVersion"));
     imgOK = new QLabel(this);
     imgOK->setObjectName(QStringLiteral("imgOK"));

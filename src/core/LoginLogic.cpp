@@ -1,6 +1,6 @@
 #include "LoginLogic.h"
 
-#include "Version.h"
+#include "toolkit/Files.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -52,11 +52,11 @@ LoginLogic::VersionCheck LoginLogic::checkVersion() const {
     if (!r.error.isEmpty() || r.status == 0) {
         VersionCheck v;
         v.reached = false;
-        v.installed = firstThreeParts(programVersion());
+        v.installed = firstThreeParts(FileVersion());
         v.error = r.error.isEmpty() ? QStringLiteral("nessuna risposta") : r.error;
         return v;
     }
-    return decide(QString::fromUtf8(r.body), programVersion(), Options::GetComputerNetName());
+    return decide(QString::fromUtf8(r.body), FileVersion(), Options::GetComputerNetName());
 }
 
 bool LoginLogic::revealsOk(const QString& userName) {

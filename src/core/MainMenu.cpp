@@ -1,6 +1,6 @@
 #include "MainMenu.h"
 
-#include "Version.h"
+#include "toolkit/Files.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/Session.h"
@@ -146,7 +146,7 @@ void MainMenu::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     emit firstShown();
-    lbVersion->setText(programVersion() + QStringLiteral(" - ") + Session::current().webNavigator);
+    lbVersion->setText(FileVersion() + QStringLiteral(" - ") + Session::current().webNavigator);
     if (!Session::current().mainMenuCaption.isEmpty())
         setWindowTitle(Session::current().mainMenuCaption);
 }

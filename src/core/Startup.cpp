@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "Version.h"
+#include "toolkit/Files.h"
 #include "base/Clock.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
@@ -261,7 +261,7 @@ bool Startup::formInitialization() {
     try {
         d.write(DbRole::Account,
                 QStringLiteral("UPDATE ACCOUNT SET VERSIONE_OV = :V, DATA_ULTIMO_ACCESSO = :T WHERE COD_ACCOUNT = :A"),
-                {{QStringLiteral("V"), programVersion()},
+                {{QStringLiteral("V"), FileVersion()},
                  {QStringLiteral("T"), Clock::now()},
                  {QStringLiteral("A"), s.accountUtente}});
     } catch (const DbError& e) {
