@@ -49,6 +49,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     imgOK->setScaledContents(true);
     lbIP = new QLabel(QStringLiteral("0.0.0.0"), this);
     lbIP->setObjectName(QStringLiteral("lbIP"));
+    lbIP->setTextFormat(Qt::PlainText);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);

@@ -17,6 +17,11 @@
 
 namespace orv {
 
+namespace {
+// The update server knows the program by this agent.
+const QString kUpdateAgent = QStringLiteral("Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0");
+} // namespace
+
 QString LoginLogic::firstThreeParts(const QString& version) {
     return version.split(QLatin1Char('.')).mid(0, 3).join(QLatin1Char('.'));
 }
@@ -48,6 +53,7 @@ LoginLogic::VersionCheck LoginLogic::checkVersion() const {
     const QString server = Installation::current().text(QStringLiteral("Web/UpdateServer"));
     net::HttpOptions opt;
     opt.timeoutSeconds = 15;
+    opt.userAgent = kUpdateAgent;
     const net::HttpResponse r = net::get(server + QStringLiteral("/status"), opt);
     if (!r.error.isEmpty() || r.status == 0) {
         VersionCheck v;
@@ -186,6 +192,7 @@ bool LoginLogic::downloadVersion(const QString& fileName, const QString& destina
     };
     net::HttpOptions opt;
     opt.timeoutSeconds = 600;
+    opt.userAgent = kUpdateAgent;
     opt.progress = progress;
     const net::HttpResponse r = net::get(url, opt);
     if (!r.ok())
@@ -195,6 +202,7 @@ bool LoginLogic::downloadVersion(const QString& fileName, const QString& destina
     // Nothing downloaded runs unless it matches the checksum published beside it.
     net::HttpOptions small;
     small.timeoutSeconds = 30;
+    small.userAgent = kUpdateAgent;
     const net::HttpResponse sum = net::get(url + QStringLiteral(".sha256"), small);
     const QByteArray expected = sum.ok() ? sum.body.trimmed().left(64).toLower() : QByteArray();
     const QByteArray actual = crypto::sha256(r.body).toHex();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Throw-away servers for the network tests, on 127.0.0.1 only.
 
-    net_servers.py http [--cert C --key K]
+    net_servers.py http [--cert C --key K] [--root DIR]
     net_servers.py smtp --tls implicit|starttls|none [--cert C --key K] --user U --password P
 
 The first line written is "PORT <n>". The server stops when its standard input
@@ -94,8 +94,18 @@ class Handler(BaseHTTPRequestHandler):
                 "sha256": hashlib.sha256(body).hexdigest(),
             }
             self.send(200, json.dumps(info).encode(), "application/json", {"X-Echo": "si"})
+        elif ROOT and self.serve_file(u.path):
+            pass
         else:
             self.send(404, b"?")
+
+    def serve_file(self, path):
+        full = os.path.realpath(os.path.join(ROOT, path.lstrip("/")))
+        if not full.startswith(os.path.realpath(ROOT) + os.sep) or not os.path.isfile(full):
+            return False
+        with open(full, "rb") as f:
+            self.send(200, f.read(), "application/octet-stream")
+        return True
 
     def do_GET(self):
         self.route()
@@ -108,7 +118,12 @@ class Handler(BaseHTTPRequestHandler):
         self.route(self.rfile.read(n))
 
 
+ROOT = None
+
+
 def run_http(args):
+    global ROOT
+    ROOT = args.root
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if args.cert:
@@ -281,6 +296,7 @@ def main():
     p.add_argument("--tls", default="none", choices=["implicit", "starttls", "none"])
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
+    p.add_argument("--root")
     p.add_argument("--lifetime", type=float, default=60)
     args = p.parse_args()
     start_watchers(args.lifetime)
