@@ -1,10 +1,738 @@
 // Upgrade steps 65 to 129 of the main database.
+//
+// Data migrations that run in code (Direct actions) come before the step's
+// row is written: when one fails, the run stops with the step unrecorded and
+// the migration is tried again at the next start. Each of them works in one
+// transaction of its own, so a failure leaves no half-migrated rows behind.
 #include "UpgradeSteps.h"
+
+#include "data/Db.h"
+
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace orv::schema {
 
+namespace {
+
+using A = StepAction;
+
+A stmt(const QString& sql) { return A::statement(sql); }
+
+// "ALTER TABLE t ADD c1 type1, ADD c2 type2": several columns in one statement.
+A addColumns(const QString& table, const QStringList& columns) {
+    QString sql = QStringLiteral("ALTER TABLE %1").arg(table);
+    for (int i = 0; i < columns.size(); ++i)
+        sql += (i ? QStringLiteral(", ADD ") : QStringLiteral(" ADD ")) + columns[i];
+    return stmt(sql);
+}
+
+A dropColumn(const QString& table, const QString& column) {
+    return stmt(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column));
+}
+
+A alterType(const QString& table, const QString& column, const QString& type) {
+    return stmt(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, type));
+}
+
+// Foreign key to the parent's ID, following it when the parent's id changes.
+A foreignKey(const QString& table, const QString& name, const QString& column, const QString& parent) {
+    return stmt(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (ID) "
+                               "ON UPDATE CASCADE")
+                    .arg(table, name, column, parent));
+}
+
+// A generator that hands out 1000 first.
+std::vector<A> generator(const QString& name) {
+    return {stmt(QStringLiteral("CREATE GENERATOR %1").arg(name)),
+            stmt(QStringLiteral("SET GENERATOR %1 TO 999").arg(name))};
+}
+
+// Before-insert trigger: a null ID takes the generator's next value; an ID
+// written explicitly moves the generator up to it, never down.
+A idTrigger(const QString& table, const QString& generator, const QString& trigger) {
+    return A::script(QStringLiteral("SET TERM ^ ;\n"
+                                    "CREATE TRIGGER %3 FOR %1 ACTIVE BEFORE INSERT POSITION 0 AS\n"
+                                    "DECLARE VARIABLE tmp BIGINT;\n"
+                                    "BEGIN\n"
+                                    "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(%2, 1);\n"
+                                    "  ELSE BEGIN\n"
+                                    "    tmp = GEN_ID(%2, 0);\n"
+                                    "    IF (tmp < NEW.ID) THEN tmp = GEN_ID(%2, NEW.ID - tmp);\n"
+                                    "  END\n"
+                                    "END^\n"
+                                    "SET TERM ; ^")
+                         .arg(table, generator, trigger));
+}
+
+// Runs fn in one transaction of its own on the main database.
+A migrate(std::function<void(const QSqlDatabase&)> fn) {
+    return A::directly([fn = std::move(fn)](UpgradeRun& run) {
+        const QSqlDatabase db = run.mainDb();
+        db::inTransaction(db, [&] { fn(db); });
+    });
+}
+
+void add(std::vector<UpgradeStep>& steps, int number, const QString& note, std::vector<A> actions) {
+    steps.push_back(UpgradeStep{number, note, std::move(actions)});
+}
+
+std::vector<A> operator+(std::vector<A> a, const std::vector<A>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Declared length in characters of a text column (0 when unknown).
+int textLength(const QSqlDatabase& db, const QString& table, const QString& column) {
+    const QVariant v = db::scalar(db,
+                                  QStringLiteral("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+                                                 "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                                 "WHERE rf.RDB$RELATION_NAME = :T AND rf.RDB$FIELD_NAME = :C"),
+                                  {{QStringLiteral("T"), table}, {QStringLiteral("C"), column}});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column) {
+    return db::columnsOf(db, table).contains(column);
+}
+
+// The origin code of the in/out times used to live in NOTE. Only notes short
+// enough to be such a code move to TIPO_EU (12 characters); longer notes are
+// real notes and stay where they are.
+void moveOriginCode(const QSqlDatabase& db, const QString& table) {
+    db::exec(db, QStringLiteral("UPDATE %1 SET TIPO_EU = NOTE WHERE CHAR_LENGTH(NOTE) <= 12").arg(table));
+    db::exec(db, QStringLiteral("UPDATE %1 SET DA_APP = 'TRUE' "
+                                "WHERE CHAR_LENGTH(NOTE) <= 12 AND TIPO_EU <> 'EUF|UUF'")
+                     .arg(table));
+    db::exec(db, QStringLiteral("UPDATE %1 SET NOTE = NULL WHERE CHAR_LENGTH(NOTE) <= 12").arg(table));
+}
+
+// Name, product and dose of every treatment row, then the treatment groups
+// numbered from 101.
+void backFillTreatments(const QSqlDatabase& db, const QString& table) {
+    int nameLen = textLength(db, table, QStringLiteral("NOME"));
+    int productLen = textLength(db, table, QStringLiteral("NOME_PRODOTTO"));
+    if (nameLen <= 0)
+        nameLen = 32000;
+    if (productLen <= 0)
+        productLen = 32000;
+    db::exec(db,
+             QStringLiteral(
+                 "UPDATE %1 t SET "
+                 " NOME = COALESCE(SUBSTRING("
+                 "   (SELECT tt.NOME FROM TIPO_TRATTAMENTO tt WHERE tt.ID = t.TIPO_TRATTAMENTO)"
+                 "   || ' del ' || LPAD(EXTRACT(DAY FROM t.DATA), 2, '0') || '/'"
+                 "   || LPAD(EXTRACT(MONTH FROM t.DATA), 2, '0') || '/' || EXTRACT(YEAR FROM t.DATA)"
+                 "   FROM 1 FOR CAST(:NOME_LEN AS INTEGER)), t.NOME),"
+                 " TIPO_SUPERFICIE = 'TOTALE',"
+                 " FITO_FERTI = TRIM(IIF(t.FITOFARMACO IS NOT NULL, 'FITO', 'FERTI')),"
+                 " NOME_PRODOTTO = COALESCE(SUBSTRING(IIF(t.FITOFARMACO IS NOT NULL,"
+                 "   (SELECT f.DESCRIZIONE FROM FITOFARMACI f WHERE f.ID = t.FITOFARMACO),"
+                 "   (SELECT fe.DESCRIZIONE FROM FERTILIZZANTI fe WHERE fe.ID = t.FERTILIZZANTE))"
+                 "   FROM 1 FOR CAST(:PROD_LEN AS INTEGER)), t.NOME_PRODOTTO),"
+                 " FITO_NREG = (SELECT f.NUMERO_REGISTRAZIONE FROM FITOFARMACI f WHERE f.ID = t.FITOFARMACO),"
+                 " DOSE_HA_MIN = COALESCE(IIF(t.FITOFARMACO IS NOT NULL,"
+                 "   (SELECT MIN(fc.DOSE_HA_MIN) FROM FITO_COLTURA fc"
+                 "     WHERE fc.ACCOUNT = t.ACCOUNT AND fc.TIPO_COLTURA = t.TIPO_COLTURA"
+                 "       AND fc.FITO_NREG = (SELECT f.NUMERO_REGISTRAZIONE FROM FITOFARMACI f"
+                 "                            WHERE f.ID = t.FITOFARMACO)),"
+                 "   (SELECT fe.DOSE_HA_MIN FROM FERTILIZZANTI fe WHERE fe.ID = t.FERTILIZZANTE)), 0)")
+                 .arg(table),
+             {{QStringLiteral("NOME_LEN"), nameLen}, {QStringLiteral("PROD_LEN"), productLen}});
+
+    QStringList groups;
+    {
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT DISTINCT TP_T_RAGGRUPPAMENTO FROM %1 "
+                                                  "WHERE TP_T_RAGGRUPPAMENTO IS NOT NULL ORDER BY 1")
+                                       .arg(table));
+        while (q.next())
+            groups << q.value(0).toString();
+    }
+    int number = 101;
+    for (const QString& g : groups)
+        db::exec(db, QStringLiteral("UPDATE %1 SET ID_TRATTAMENTO = :N WHERE TP_T_RAGGRUPPAMENTO = :G").arg(table),
+                 {{QStringLiteral("N"), number++}, {QStringLiteral("G"), g}});
+
+    // New treatments take their id from GEN_UNIQUE_ID: keep it above the
+    // numbers given here, so that a new treatment never joins an old group.
+    const int last = number - 1;
+    const bool hasGen = db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS "
+                                                      "WHERE RDB$GENERATOR_NAME = 'GEN_UNIQUE_ID'"))
+                            .toInt() > 0;
+    if (hasGen && !groups.isEmpty()) {
+        const qint64 current = db::currentId(db, QStringLiteral("GEN_UNIQUE_ID"));
+        if (current < last)
+            db::scalar(db, QStringLiteral("SELECT GEN_ID(GEN_UNIQUE_ID, CAST(:D AS BIGINT)) FROM RDB$DATABASE"),
+                       {{QStringLiteral("D"), qint64(last) - current}});
+    }
+}
+
+const QString kWorkTypeColumns = QStringLiteral(
+    "ACCOUNT, ID, CODICE, NOME, TIPO_LAVORAZIONE, COSTO_HA_STIMATO, COSTO_HA_AVG_REALE, VELO_HA_STIMATA, "
+    "VELO_HA_AVG_REALE, SOGG_A_TRATTRICE, ORE_HA_STIMATE, ORE_HA_AVG_REALE, RICH_ATTREZZA, TIPO_ATTREZZATURA, "
+    "RICH_PRODOTTO, TIPO_PRODOTTO, TIPO_COLTURA, RICH_INS_QTA, COLORE, ORE_HA, REGISTRO_LAVO, PREZZO_HA, "
+    "PREZZO_ORA, ALIVA");
+
+A transportWorkType(int id, const QString& code, const QString& name) {
+    return stmt(QStringLiteral("INSERT INTO TIPOLAVO (%1) VALUES (:ACCOUNT, %2, '%3', '%4', 'COMUNICAZIONE', "
+                               "10.00, NULL, 0.50, NULL, 'TRUE', NULL, NULL, 'FALSE', NULL, 'FALSE', NULL, NULL, "
+                               "'FALSE', NULL, '06:11:00.000', 'TRUE', 10.00, 10.00, 10.00)")
+                    .arg(kWorkTypeColumns)
+                    .arg(id)
+                    .arg(code, name));
+}
+
+// The ALBUZ nozzles: colour, size, and flow at 9, 10 and 11 bar.
+struct Nozzle {
+    const char* colour;
+    const char* size;
+    const char* flow[3];
+};
+const Nozzle kNozzles[] = {
+    {"BIANCO (AL)", "0.050", {"0.36", "0.37", "0.39"}},  {"LILLA (AL)", "0.075", {"0.48", "0.50", "0.52"}},
+    {"MARRONE (AL)", "0.100", {"0.64", "0.67", "0.70"}}, {"GIALLO (AL)", "0.150", {"0.97", "1.03", "1.07"}},
+    {"ARANCIO (AL)", "0.200", {"1.32", "1.39", "1.45"}}, {"ROSSO (AL)", "0.250", {"1.83", "1.92", "2.01"}},
+    {"GRIGIO (AL)", "0.300", {"1.98", "2.08", "2.17"}},  {"VERDE (AL)", "0.400", {"2.64", "2.78", "2.90"}},
+    {"NERO (AL)", "0.500", {"3.24", "3.40", "3.56"}},
+};
+const char* const kPressures[3] = {"9.00", "10.00", "11.00"};
+
+std::vector<A> nozzleSeed() {
+    std::vector<A> out;
+    for (int p = 0; p < 3; ++p)
+        for (int c = 0; c < 9; ++c)
+            out.push_back(stmt(QStringLiteral("INSERT INTO UGELLI (ID, ACCOUNT, MARCA, COLORE_UGELLO, PRESSIONE, "
+                                              "EROGAZIONE, DIMENSIONE) VALUES (%1, :ACCOUNT, 'ALBUZ', '%2', %3, "
+                                              "%4, %5)")
+                                   .arg(1000 + 9 * p + c)
+                                   .arg(QLatin1String(kNozzles[c].colour), QLatin1String(kPressures[p]),
+                                        QLatin1String(kNozzles[c].flow[p]), QLatin1String(kNozzles[c].size))));
+    return out;
+}
+
+const QString kGetIntegerList = QStringLiteral(
+    "SET TERM ^ ;\n"
+    "CREATE OR ALTER PROCEDURE GETINTEGERLIST (AINTEGERLIST VARCHAR(3200))\n"
+    "RETURNS (ID INTEGER)\n"
+    "AS\n"
+    "DECLARE VARIABLE LISTA VARCHAR(3201);\n"
+    "DECLARE VARIABLE ELEMENTO VARCHAR(3201);\n"
+    "DECLARE VARIABLE P INTEGER;\n"
+    "BEGIN\n"
+    "  LISTA = COALESCE(AINTEGERLIST, '') || ' ';\n"
+    "  P = POSITION(',' IN LISTA);\n"
+    "  WHILE (P > 0) DO\n"
+    "  BEGIN\n"
+    "    ELEMENTO = TRIM(SUBSTRING(LISTA FROM 1 FOR P - 1));\n"
+    "    IF (CHAR_LENGTH(ELEMENTO) BETWEEN 1 AND 10 AND ELEMENTO SIMILAR TO '[0-9]+'\n"
+    "        AND (CHAR_LENGTH(ELEMENTO) < 10 OR ELEMENTO <= '2147483647')) THEN\n"
+    "    BEGIN\n"
+    "      ID = CAST(ELEMENTO AS INTEGER);\n"
+    "      SUSPEND;\n"
+    "    END\n"
+    "    LISTA = SUBSTRING(LISTA FROM P + 1);\n"
+    "    P = POSITION(',' IN LISTA);\n"
+    "  END\n"
+    "  ELEMENTO = TRIM(LISTA);\n"
+    "  IF (CHAR_LENGTH(ELEMENTO) BETWEEN 1 AND 10 AND ELEMENTO SIMILAR TO '[0-9]+'\n"
+    "      AND (CHAR_LENGTH(ELEMENTO) < 10 OR ELEMENTO <= '2147483647')) THEN\n"
+    "  BEGIN\n"
+    "    ID = CAST(ELEMENTO AS INTEGER);\n"
+    "    SUSPEND;\n"
+    "  END\n"
+    "END^\n"
+    "SET TERM ; ^");
+
+} // namespace
+
 void appendSteps65to129(std::vector<UpgradeStep>& steps) {
-    Q_UNUSED(steps);
+    add(steps, 65, QStringLiteral("APPEZZAMENTO: DA_FILARE, A_FILARE, N_FILARI"),
+        {addColumns(QStringLiteral("APPEZZAMENTO"),
+                    {QStringLiteral("DA_FILARE INTEGER"), QStringLiteral("A_FILARE INTEGER"),
+                     QStringLiteral("N_FILARI INTEGER")})});
+
+    add(steps, 66, QStringLiteral("APPEZZAMENTO: DATA_ATTIVAZIONE da DATA_FINE_IMPIANTO"),
+        {addColumns(QStringLiteral("APPEZZAMENTO"), {QStringLiteral("DATA_ATTIVAZIONE DATE")}),
+         migrate([](const QSqlDatabase& db) {
+             db::exec(db, QStringLiteral("UPDATE APPEZZAMENTO SET DATA_ATTIVAZIONE = DATA_FINE_IMPIANTO"));
+         })});
+
+    add(steps, 67, QStringLiteral("QDC: DATA_INIZIO_RACCOLTO, DATA_FINE_RACCOLTO"),
+        {addColumns(QStringLiteral("QDC"),
+                    {QStringLiteral("DATA_INIZIO_RACCOLTO DATE"), QStringLiteral("DATA_FINE_RACCOLTO DATE")})});
+
+    add(steps, 68, QStringLiteral("Tabella LISTINI_LAVO_CLI"),
+        std::vector<A>{stmt(QStringLiteral("CREATE TABLE LISTINI_LAVO_CLI ("
+                                           " ID INTEGER NOT NULL,"
+                                           " ACCOUNT INTEGER NOT NULL,"
+                                           " DATA DATE NOT NULL,"
+                                           " NOTE VARCHAR(240),"
+                                           " COD_AZI_CLI VARCHAR(16) NOT NULL,"
+                                           " TIPO_LAVO INTEGER NOT NULL,"
+                                           " PREZZO_ORA DECIMAL(8,2),"
+                                           " PREZZO_HA DECIMAL(8,2),"
+                                           " CONSTRAINT PK_LISTINI_LAVO_CLI_COD_TL"
+                                           " PRIMARY KEY (ACCOUNT, COD_AZI_CLI, TIPO_LAVO))")),
+                       foreignKey(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("FK_LISTINI_LAVO_CLI_TL"),
+                                  QStringLiteral("TIPO_LAVO"), QStringLiteral("TIPOLAVO"))} +
+            generator(QStringLiteral("GEN_LIST_LAVO_CLI_ID")) +
+            std::vector<A>{idTrigger(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("GEN_LIST_LAVO_CLI_ID"),
+                                     QStringLiteral("LIST_LAVO_CLI_BI"))});
+
+    {
+        const QString t = QStringLiteral("BARBATELLE");
+        add(steps, 69, QStringLiteral("Tabella BARBATELLE"),
+            std::vector<A>{stmt(QStringLiteral("CREATE TABLE BARBATELLE ("
+                                               " ID INTEGER NOT NULL,"
+                                               " COD_INTERNO INTEGER,"
+                                               " ACCOUNT INTEGER NOT NULL,"
+                                               " DATA_CREAZIONE DATE NOT NULL,"
+                                               " DATA_MODIFICA DATE,"
+                                               " DATA_ATTIVAZIONE DATE,"
+                                               " DATA_DISMISSIONE DATE,"
+                                               " AZIENDA INTEGER NOT NULL,"
+                                               " LUOGO INTEGER NOT NULL,"
+                                               " PODERE INTEGER NOT NULL,"
+                                               " APPEZZAMENTO INTEGER NOT NULL,"
+                                               " TIPO_COLTURA INTEGER NOT NULL,"
+                                               " VARIETA_COLTURA INTEGER NOT NULL,"
+                                               " CLONE VARCHAR(32),"
+                                               " COLORE_BACCA VARCHAR(16),"
+                                               " VENDEMMIA VARCHAR(16),"
+                                               " CATEGORIA VARCHAR(24),"
+                                               " N_CEPPI INTEGER,"
+                                               " SUPERFICIE_MQ INTEGER,"
+                                               " GEMME_X_PIANTA INTEGER,"
+                                               " PRODUZIONE_POTENZIALE INTEGER,"
+                                               " ANNO_IMPIANTO INTEGER,"
+                                               " NOME_APZ_INTERNO VARCHAR(24),"
+                                               " FILARE INTEGER,"
+                                               " POSIZIONE_CLONE VARCHAR(24),"
+                                               " OSSERVAZIONI VARCHAR(256),"
+                                               " COD_PIANTA VARCHAR(24),"
+                                               " NOTE VARCHAR(256),"
+                                               " UM VARCHAR(8),"
+                                               " COSTO DECIMAL(5,2),"
+                                               " PREZZO DECIMAL(5,2),"
+                                               " N_GEMME_X_FASCIO INTEGER,"
+                                               " CONSTRAINT PK_BARBATELLE PRIMARY KEY (ID))")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_ACC"), QStringLiteral("ACCOUNT"),
+                                      QStringLiteral("ACCOUNT")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_AZI"), QStringLiteral("AZIENDA"),
+                                      QStringLiteral("AZIENDA")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_LUO"), QStringLiteral("LUOGO"),
+                                      QStringLiteral("LUOGO")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_POD"), QStringLiteral("PODERE"),
+                                      QStringLiteral("PODERE")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_APZ"), QStringLiteral("APPEZZAMENTO"),
+                                      QStringLiteral("APPEZZAMENTO")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_TC"), QStringLiteral("TIPO_COLTURA"),
+                                      QStringLiteral("TIPO_COLTURA")),
+                           foreignKey(t, QStringLiteral("FK_BARBATELLE_VC"), QStringLiteral("VARIETA_COLTURA"),
+                                      QStringLiteral("VARIETA_COLTURA"))} +
+                generator(QStringLiteral("GEN_BARBATELLE_ID")) +
+                std::vector<A>{idTrigger(t, QStringLiteral("GEN_BARBATELLE_ID"), QStringLiteral("BARBATELLE_BI"))});
+    }
+
+    add(steps, 70, QStringLiteral("DOCUMENTI_GEST: BARBATELLE"),
+        {addColumns(QStringLiteral("DOCUMENTI_GEST"), {QStringLiteral("BARBATELLE INTEGER")}),
+         foreignKey(QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("FK_DOCUMENTI_GEST_BA"),
+                    QStringLiteral("BARBATELLE"), QStringLiteral("BARBATELLE"))});
+
+    add(steps, 71, QStringLiteral("LAVORAZIONI: VARIETA_COLTURA"),
+        {addColumns(QStringLiteral("LAVORAZIONI"), {QStringLiteral("VARIETA_COLTURA INTEGER")}),
+         foreignKey(QStringLiteral("LAVORAZIONI"), QStringLiteral("FK_LAVORAZIONI_VC"),
+                    QStringLiteral("VARIETA_COLTURA"), QStringLiteral("VARIETA_COLTURA"))});
+
+    add(steps, 72, QStringLiteral("LAVORAZIONI: VARIETA_IDS"),
+        {addColumns(QStringLiteral("LAVORAZIONI"), {QStringLiteral("VARIETA_IDS VARCHAR(240)")})});
+
+    add(steps, 73, QStringLiteral("LUOGO: LUOGO_DISAGIATO"),
+        {addColumns(QStringLiteral("LUOGO"), {QStringLiteral("LUOGO_DISAGIATO VARCHAR(8)")})});
+
+    add(steps, 74, QStringLiteral("Procedura GETINTEGERLIST"), {A::script(kGetIntegerList)});
+
+    add(steps, 75, QStringLiteral("DOCUMENTI_GEST: TIPOLAVO, QTA_STR, PERIODO_RIF"),
+        {addColumns(QStringLiteral("DOCUMENTI_GEST"),
+                    {QStringLiteral("TIPOLAVO INTEGER"), QStringLiteral("QTA_STR VARCHAR(16)"),
+                     QStringLiteral("PERIODO_RIF VARCHAR(16)")}),
+         foreignKey(QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("FK_DOCUMENTI_GEST_TL"),
+                    QStringLiteral("TIPOLAVO"), QStringLiteral("TIPOLAVO")),
+         // The quantity as the entry form shows it: Italian decimal comma, no
+         // trailing zeros.
+         migrate([](const QSqlDatabase& db) {
+             db::exec(db, QStringLiteral(
+                              "UPDATE DOCUMENTI_GEST SET"
+                              " QTA_STR = SUBSTRING(REPLACE(IIF(POSITION('.' IN CAST(QUANTITA_ART AS VARCHAR(40))) > 0,"
+                              "   TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(QUANTITA_ART AS VARCHAR(40)))),"
+                              "   CAST(QUANTITA_ART AS VARCHAR(40))), '.', ',') FROM 1 FOR 16),"
+                              " PERIODO_RIF = SUBSTRING('GENFEBMARAPRMAGGIULUGAGOSETOTTNOVDIC'"
+                              "   FROM EXTRACT(MONTH FROM DATA_DOC) * 3 - 2 FOR 3)"
+                              "   || ' ' || EXTRACT(YEAR FROM DATA_DOC)"));
+         })});
+
+    add(steps, 76, QStringLiteral("DOCUMENTI_GEST: DESCRIZIONE_ART a 256 caratteri"),
+        {alterType(QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("DESCRIZIONE_ART"),
+                   QStringLiteral("VARCHAR(256)"))});
+
+    add(steps, 77, QStringLiteral("DOCUMENTI_GEST: NOTE_ARTICOLO"),
+        {addColumns(QStringLiteral("DOCUMENTI_GEST"), {QStringLiteral("NOTE_ARTICOLO VARCHAR(448)")})});
+
+    add(steps, 78, QStringLiteral("ORE_OPERATORI: DATA_FINE_LAVORO"),
+        {addColumns(QStringLiteral("ORE_OPERATORI"), {QStringLiteral("DATA_FINE_LAVORO DATE")})});
+
+    add(steps, 79, QStringLiteral("ORE_OPERATORI: ATR_IDS"),
+        {addColumns(QStringLiteral("ORE_OPERATORI"), {QStringLiteral("ATR_IDS VARCHAR(448)")})});
+
+    add(steps, 80, QStringLiteral("ATTREZZATURE: ATTIVO"),
+        {addColumns(QStringLiteral("ATTREZZATURE"), {QStringLiteral("ATTIVO VARCHAR(8)")}),
+         migrate([](const QSqlDatabase& db) {
+             db::exec(db, QStringLiteral("UPDATE ATTREZZATURE SET ATTIVO = 'TRUE' WHERE DATA_VENDITA IS NULL"));
+             db::exec(db,
+                      QStringLiteral("UPDATE ATTREZZATURE SET ATTIVO = 'FALSE' WHERE DATA_VENDITA IS NOT NULL"));
+         })});
+
+    add(steps, 81, QStringLiteral("EVENTO: ATTREZZATURE_IDS"),
+        {addColumns(QStringLiteral("EVENTO"), {QStringLiteral("ATTREZZATURE_IDS VARCHAR(64)")})});
+
+    add(steps, 82, QStringLiteral("CHART_APPO: colonne per i costi delle attrezzature"),
+        {addColumns(QStringLiteral("CHART_APPO"),
+                    {QStringLiteral("ID_ATR INTEGER"), QStringLiteral("ANNO INTEGER"), QStringLiteral("MESE INTEGER"),
+                     QStringLiteral("QTA_DECIMAL DECIMAL(8,2)"), QStringLiteral("QTA_TOT_DECIMAL DECIMAL(8,2)"),
+                     QStringLiteral("PEZZI_RICAMBIO DECIMAL(8,2)"), QStringLiteral("MANODOPERA DECIMAL(8,2)"),
+                     QStringLiteral("MANUTENZIONE_MEZZI DECIMAL(8,2)"), QStringLiteral("ALTRI_COSTI DECIMAL(8,2)"),
+                     QStringLiteral("COSTI_TOTALI DECIMAL(8,2)")})});
+
+    // The new code follows the account's largest numbered "MAN" code: the
+    // digits from the fourth character on, plus one, at least four digits.
+    // Codes that do not go on with digits there are not counted.
+    add(steps, 83, QStringLiteral("TIPOLAVO: MANUTENZIONE MEZZI (900)"),
+        {stmt(QStringLiteral("INSERT INTO TIPOLAVO (%1) "
+                             "SELECT CAST(:ACCOUNT AS INTEGER), 900,"
+                             " 'MAN' || IIF(n.N < 10000, LPAD(n.N, 4, '0'), CAST(n.N AS VARCHAR(20))),"
+                             " 'MANUTENZIONE MEZZI', 'MANUALE', 10.00, NULL, 1.50, NULL, 'FALSE', NULL, NULL,"
+                             " 'FALSE', '', 'FALSE', NULL, NULL, 'FALSE', NULL, '00:00:00.000', 'TRUE',"
+                             " 10.00, 10.00, 22.00 "
+                             "FROM (SELECT COALESCE(MAX(CAST(TRIM(SUBSTRING(c.CODICE FROM 4)) AS INTEGER)), 0) + 1"
+                             " AS N FROM TIPOLAVO c WHERE c.ACCOUNT = :ACCOUNT AND c.CODICE LIKE '%MAN%'"
+                             " AND TRIM(SUBSTRING(c.CODICE FROM 4)) SIMILAR TO '[0-9]{1,9}') n")
+                  .arg(kWorkTypeColumns))});
+
+    add(steps, 84, QStringLiteral("ARTICOLI: GENERICO XML (914)"),
+        {stmt(QStringLiteral("INSERT INTO ARTICOLI (ACCOUNT, ID, CODICE, DESCRIZIONE, UM, PREZZO, CODICE_FOR, "
+                             "DESCRIZIONE_FOR, COSTO, ALIQUOTA_IVA, CATEGORIA, ABILITA_MAGAZZINO, "
+                             "GIACENZA_INIZIALE, NOTE, ABILITA_ATR, VEDI_SU_APP) VALUES (:ACCOUNT, 914, 'GENXML', "
+                             "'GENERICO XML', 'QTA', 0.00, NULL, NULL, 0.00, 0.00, '', NULL, 0.00, NULL, NULL, "
+                             "NULL)"))});
+
+    add(steps, 85, QStringLiteral("DOCUMENTI_GEST: NR_DOC_FINALE"),
+        {addColumns(QStringLiteral("DOCUMENTI_GEST"), {QStringLiteral("NR_DOC_FINALE VARCHAR(36)")}),
+         migrate([](const QSqlDatabase& db) {
+             db::exec(db, QStringLiteral(
+                              "UPDATE DOCUMENTI_GEST SET NR_DOC_FINALE = SUBSTRING("
+                              " IIF(COALESCE(SESSIONALE, '') = '', TRIM(CAST(NUMERO_DOC AS VARCHAR(50))),"
+                              "     TRIM(CAST(NUMERO_DOC AS VARCHAR(50))) || ' ' || SESSIONALE)"
+                              " FROM 1 FOR 36)"));
+         })});
+
+    // A due date takes the final number of its document only when the lines
+    // of that document agree on one.
+    add(steps, 86, QStringLiteral("SCADENZIARIO: NR_DOC_FINALE"),
+        {addColumns(QStringLiteral("SCADENZIARIO"), {QStringLiteral("NR_DOC_FINALE VARCHAR(36)")}),
+         migrate([](const QSqlDatabase& db) {
+             db::exec(db, QStringLiteral(
+                              "UPDATE SCADENZIARIO s SET s.NR_DOC_FINALE ="
+                              " (SELECT MAX(d.NR_DOC_FINALE) FROM DOCUMENTI_GEST d"
+                              "   WHERE d.ACCOUNT = s.ACCOUNT AND d.NUMERO_DOC_INTERNO = s.NUMERO_DOC_INTERNO) "
+                              "WHERE (SELECT COUNT(DISTINCT d.NR_DOC_FINALE) FROM DOCUMENTI_GEST d"
+                              "   WHERE d.ACCOUNT = s.ACCOUNT AND d.NUMERO_DOC_INTERNO = s.NUMERO_DOC_INTERNO) = 1"));
+         })});
+
+    add(steps, 87, QStringLiteral("ORE_OPERATORI: TIPO_EU, DA_APP"),
+        {addColumns(QStringLiteral("ORE_OPERATORI"),
+                    {QStringLiteral("TIPO_EU VARCHAR(12)"), QStringLiteral("DA_APP VARCHAR(8)")}),
+         migrate([](const QSqlDatabase& db) { moveOriginCode(db, QStringLiteral("ORE_OPERATORI")); })});
+
+    add(steps, 88, QStringLiteral("LAVORAZIONI: TIPO_EU, DA_APP"),
+        {addColumns(QStringLiteral("LAVORAZIONI"),
+                    {QStringLiteral("TIPO_EU VARCHAR(12)"), QStringLiteral("DA_APP VARCHAR(8)")}),
+         migrate([](const QSqlDatabase& db) { moveOriginCode(db, QStringLiteral("LAVORAZIONI")); })});
+
+    // The hourly price is copied last, so it wins when both are set. The old
+    // columns may already be gone when an earlier run stopped after the drops.
+    add(steps, 89, QStringLiteral("LISTINI_LAVO_CLI: UM e PREZZO al posto di PREZZO_HA e PREZZO_ORA"),
+        {addColumns(QStringLiteral("LISTINI_LAVO_CLI"),
+                    {QStringLiteral("UM VARCHAR(8)"), QStringLiteral("PREZZO DECIMAL(8,2)")}),
+         migrate([](const QSqlDatabase& db) {
+             const QString t = QStringLiteral("LISTINI_LAVO_CLI");
+             if (hasColumn(db, t, QStringLiteral("PREZZO_HA")))
+                 db::exec(db, QStringLiteral("UPDATE LISTINI_LAVO_CLI SET UM = 'HA', PREZZO = PREZZO_HA "
+                                             "WHERE PREZZO_HA IS NOT NULL"));
+             if (hasColumn(db, t, QStringLiteral("PREZZO_ORA")))
+                 db::exec(db, QStringLiteral("UPDATE LISTINI_LAVO_CLI SET UM = 'ORA', PREZZO = PREZZO_ORA "
+                                             "WHERE PREZZO_ORA IS NOT NULL"));
+         }),
+         dropColumn(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("PREZZO_HA")),
+         dropColumn(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("PREZZO_ORA"))});
+
+    add(steps, 90, QStringLiteral("TIPOLAVO: TRASPORTO A PESO (916) e A VIAGGIO (915)"),
+        {transportWorkType(916, QStringLiteral("DIV0916"), QStringLiteral("TRASPORTO A PESO (QLI)")),
+         transportWorkType(915, QStringLiteral("DIV0915"), QStringLiteral("TRASPORTO A VIAGGIO (NR)"))});
+
+    add(steps, 91, QStringLiteral("TIPOLAVO: RAGGRUPPAMENTO"),
+        {addColumns(QStringLiteral("TIPOLAVO"), {QStringLiteral("RAGGRUPPAMENTO VARCHAR(36)")})});
+
+    add(steps, 92, QStringLiteral("ANACLIFOR: ID_IMPORTAZIONE"),
+        {addColumns(QStringLiteral("ANACLIFOR"), {QStringLiteral("ID_IMPORTAZIONE INTEGER")})});
+
+    {
+        std::vector<A> a;
+        for (const char* c : {"COSTO_PREV", "ORE_PREV", "GG_PREV", "VELOCITA_PREV", "RAGGRUPPAMENTO", "ORE_LAVORO_GG",
+                              "PREZZO_HA", "PREZZO_ORA", "PREZZO_HA_GG", "PREZZO_ORA_GG", "PREZZO_TOTALE_GG"})
+            a.push_back(dropColumn(QStringLiteral("LAVORAZIONI"), QLatin1String(c)));
+        a.push_back(addColumns(QStringLiteral("LAVORAZIONI"),
+                               {QStringLiteral("AZIENDA_DA_ADDEBITARE INTEGER"), QStringLiteral("GG_DI_LAVO INTEGER"),
+                                QStringLiteral("NDOC_INT_TER INTEGER"), QStringLiteral("NUMERO_DOC_INTERNO VARCHAR(50)"),
+                                QStringLiteral("UM VARCHAR(8)"), QStringLiteral("QUANTITA DECIMAL(5,2)"),
+                                QStringLiteral("COSTO DECIMAL(8,2)"), QStringLiteral("COSTO_TOTALE DECIMAL(8,2)"),
+                                QStringLiteral("ID_SQUADRA INTEGER")}));
+        a.push_back(foreignKey(QStringLiteral("LAVORAZIONI"), QStringLiteral("FK_LAVORAZIONI_AZ_DA_ADD"),
+                               QStringLiteral("AZIENDA_DA_ADDEBITARE"), QStringLiteral("AZIENDA")));
+        add(steps, 93, QStringLiteral("LAVORAZIONI: colonne rimosse e colonne per l'addebito"), std::move(a));
+    }
+
+    add(steps, 94, QStringLiteral("AZIENDA: Azienda Generica (999)"),
+        {stmt(QStringLiteral("INSERT INTO AZIENDA (ACCOUNT, ID, CODICE, NOME, NOME_BREVE, TIPO_AZIENDA) "
+                             "VALUES (:ACCOUNT, 999, 'GEN0001', 'Azienda Generica', 'AZ GENERICA', 'GENERICA')"))});
+
+    add(steps, 95, QStringLiteral("VARIETA_COLTURA: VARIETA GENERICA (999)"),
+        {stmt(QStringLiteral("INSERT INTO VARIETA_COLTURA (ACCOUNT, ID, TIPO_COLTURA, NOME_VARIETA, NOME_CLONE, "
+                             "CODICE_NAZIONALE) VALUES (:ACCOUNT, 999, 999, 'VARIETA GENERICA', NULL, NULL)"))});
+
+    add(steps, 96, QStringLiteral("Generatore GEN_DISCIP_RESE_APPO_ID"),
+        generator(QStringLiteral("GEN_DISCIP_RESE_APPO_ID")));
+
+    add(steps, 97, QStringLiteral("Trigger DISCIP_RESE_APPO_BI"),
+        {idTrigger(QStringLiteral("DISCIPLINARE_RESE_APPO"), QStringLiteral("GEN_DISCIP_RESE_APPO_ID"),
+                   QStringLiteral("DISCIP_RESE_APPO_BI"))});
+
+    {
+        std::vector<A> a;
+        const QString dec = QStringLiteral("DECIMAL(9,3)");
+        for (const char* c : {"QTA_HA", "QTA_TOT", "QTA_PROD_BOTTE_PIENA", "QTA_PROD_BOTTE_PARZ", "QTA_A_MAGAZZINO",
+                              "QTA_DA_ORDINARE"})
+            a.push_back(alterType(QStringLiteral("FITO_APPO"), QLatin1String(c), dec));
+        for (const char* t : {"TRATTAMENTI_PROG", "TRATTAMENTI"})
+            for (const char* c : {"QTA_HA", "QTA_TOT"})
+                a.push_back(alterType(QLatin1String(t), QLatin1String(c), dec));
+        add(steps, 98, QStringLiteral("FITO_APPO, TRATTAMENTI_PROG, TRATTAMENTI: quantità a 3 decimali"),
+            std::move(a));
+    }
+
+    add(steps, 99, QStringLiteral("ORE_OPERATORI: SUPERFICIE"),
+        {addColumns(QStringLiteral("ORE_OPERATORI"), {QStringLiteral("SUPERFICIE DECIMAL(8,2)")})});
+
+    add(steps, 100, QStringLiteral("ARTICOLI: VEDI_SU_APP a TRUE dove manca"),
+        {migrate([](const QSqlDatabase& db) {
+            db::exec(db, QStringLiteral("UPDATE ARTICOLI SET VEDI_SU_APP = 'TRUE' WHERE VEDI_SU_APP IS NULL"));
+        })});
+
+    add(steps, 101, QStringLiteral("TIPO_TRATTAMENTO: TIPO_SUPERFICIE"),
+        {addColumns(QStringLiteral("TIPO_TRATTAMENTO"), {QStringLiteral("TIPO_SUPERFICIE VARCHAR(16)")}),
+         migrate([](const QSqlDatabase& db) {
+             db::exec(db, QStringLiteral(
+                              "UPDATE TIPO_TRATTAMENTO SET TIPO_SUPERFICIE = 'TUTTE' WHERE TIPO_SUPERFICIE IS NULL"));
+         })});
+
+    add(steps, 102, QStringLiteral("TRATTAMENTI: ID_TRATTAMENTO e dati del prodotto"),
+        {addColumns(QStringLiteral("TRATTAMENTI_PROG"),
+                    {QStringLiteral("ID_TRATTAMENTO INTEGER"), QStringLiteral("NOME_PRODOTTO VARCHAR(128)"),
+                     QStringLiteral("FITO_FERTI VARCHAR(16)"), QStringLiteral("DOSE_HA_MIN DECIMAL(8,2)"),
+                     QStringLiteral("NOME_LUOGHI VARCHAR(128)"), QStringLiteral("FITO_NREG INTEGER"),
+                     QStringLiteral("NOME_APPEZZAMENTI VARCHAR(240)")}),
+         addColumns(QStringLiteral("TRATTAMENTI"),
+                    {QStringLiteral("ID_TRATTAMENTO INTEGER"), QStringLiteral("DOSE_HA_MIN DECIMAL(8,2)"),
+                     QStringLiteral("FITO_NREG INTEGER")}),
+         migrate([](const QSqlDatabase& db) {
+             backFillTreatments(db, QStringLiteral("TRATTAMENTI_PROG"));
+             backFillTreatments(db, QStringLiteral("TRATTAMENTI"));
+         })});
+
+    // Every event that pointed at the first row of a planned treatment now
+    // points at the treatment's group number. One statement re-points them
+    // all, so that an event moved to a group number is never taken again for
+    // a row id equal to that number.
+    add(steps, 103, QStringLiteral("EVENTO: TRATTAMENTO_PROGRAMMATO sui gruppi di trattamento"),
+        {stmt(QStringLiteral("ALTER TABLE EVENTO DROP CONSTRAINT FK_EVENTO_TP")),
+         migrate([](const QSqlDatabase& db) {
+             const QString first = QStringLiteral(
+                 "FROM TRATTAMENTI_PROG tp WHERE tp.ID = e.TRATTAMENTO_PROGRAMMATO"
+                 " AND tp.ID_TRATTAMENTO IS NOT NULL"
+                 " AND tp.ID = (SELECT MIN(t2.ID) FROM TRATTAMENTI_PROG t2"
+                 "              WHERE t2.ID_TRATTAMENTO = tp.ID_TRATTAMENTO)");
+             db::exec(db, QStringLiteral("UPDATE EVENTO e SET e.TRATTAMENTO_PROGRAMMATO ="
+                                         " (SELECT MIN(tp.ID_TRATTAMENTO) %1) "
+                                         "WHERE EXISTS (SELECT 1 %1)")
+                              .arg(first));
+         })});
+
+    add(steps, 104, QStringLiteral("TRATTAMENTI: MAGAZZINO_CHK, CONTROLLI_CHK"),
+        {addColumns(QStringLiteral("TRATTAMENTI_PROG"),
+                    {QStringLiteral("MAGAZZINO_CHK VARCHAR(16)"), QStringLiteral("CONTROLLI_CHK VARCHAR(16)")}),
+         addColumns(QStringLiteral("TRATTAMENTI"),
+                    {QStringLiteral("MAGAZZINO_CHK VARCHAR(16)"), QStringLiteral("CONTROLLI_CHK VARCHAR(16)")})});
+
+    add(steps, 105, QStringLiteral("TRATTAMENTI: QTA_CHK"),
+        {addColumns(QStringLiteral("TRATTAMENTI_PROG"), {QStringLiteral("QTA_CHK VARCHAR(16)")}),
+         addColumns(QStringLiteral("TRATTAMENTI"), {QStringLiteral("QTA_CHK VARCHAR(16)")})});
+
+    add(steps, 106, QStringLiteral("ATTREZZATURE: N_UGELLI_TOT, TIPO_UGELLI, PRESSIONE"),
+        {addColumns(QStringLiteral("ATTREZZATURE"),
+                    {QStringLiteral("N_UGELLI_TOT INTEGER"), QStringLiteral("TIPO_UGELLI VARCHAR(16)"),
+                     QStringLiteral("PRESSIONE DECIMAL(5,2)")})});
+
+    add(steps, 107, QStringLiteral("Tabella TARATURA_ATR"),
+        std::vector<A>{stmt(QStringLiteral("CREATE TABLE TARATURA_ATR ("
+                                           " ID INTEGER NOT NULL,"
+                                           " ACCOUNT INTEGER NOT NULL,"
+                                           " ID_ATR INTEGER NOT NULL,"
+                                           " ID_TRATTAMENTO INTEGER NOT NULL,"
+                                           " N_COLONNE INTEGER,"
+                                           " N_UGELLI_TOT INTEGER,"
+                                           " N_UGELLI_PER_LATO INTEGER,"
+                                           " N_UGELLI_IN_USO_PER_LATO INTEGER,"
+                                           " TIPO_UGELLI VARCHAR(16),"
+                                           " PRESSIONE DECIMAL(5,2),"
+                                           " VELOCITA DECIMAL(5,2),"
+                                           " EROGAZIONE_LT_HA DECIMAL(5,2),"
+                                           " PERC_CORREZIONE_FITO DECIMAL(6,2),"
+                                           " DA_UTILIZZARE VARCHAR(16),"
+                                           " NOTE VARCHAR(240),"
+                                           " CONSTRAINT PK_TARATURA_ATR_IDTR"
+                                           " PRIMARY KEY (ACCOUNT, ID_ATR, ID_TRATTAMENTO))")),
+                       foreignKey(QStringLiteral("TARATURA_ATR"), QStringLiteral("TARATURA_ATR_ATR"),
+                                  QStringLiteral("ID_ATR"), QStringLiteral("ATTREZZATURE"))} +
+            generator(QStringLiteral("GEN_TARATURA_ATR_ID")) +
+            std::vector<A>{idTrigger(QStringLiteral("TARATURA_ATR"), QStringLiteral("GEN_TARATURA_ATR_ID"),
+                                     QStringLiteral("TARATURA_ATR_BI"))});
+
+    add(steps, 108, QStringLiteral("ATTREZZATURE: N_COLONNE, N_UGELLI_PER_LATO"),
+        {addColumns(QStringLiteral("ATTREZZATURE"),
+                    {QStringLiteral("N_COLONNE INTEGER"), QStringLiteral("N_UGELLI_PER_LATO INTEGER")})});
+
+    add(steps, 109, QStringLiteral("ATTREZZATURE e TARATURA_ATR: GIRI_CARDANO"),
+        {addColumns(QStringLiteral("ATTREZZATURE"), {QStringLiteral("GIRI_CARDANO INTEGER")}),
+         addColumns(QStringLiteral("TARATURA_ATR"), {QStringLiteral("GIRI_CARDANO INTEGER")})});
+
+    add(steps, 110, QStringLiteral("ATTREZZATURE e TARATURA_ATR: SUPERFICIE_PREVISTA, HA_PER_BOTTE"),
+        {addColumns(QStringLiteral("ATTREZZATURE"), {QStringLiteral("SUPERFICIE_PREVISTA DECIMAL(5,2)")}),
+         addColumns(QStringLiteral("TARATURA_ATR"),
+                    {QStringLiteral("SUPERFICIE_PREVISTA DECIMAL(5,2)"), QStringLiteral("HA_PER_BOTTE DECIMAL(5,2)")})});
+
+    add(steps, 111, QStringLiteral("TARATURA_ATR: DA_UTILIZZARE a 36 caratteri, BOTTI_PER_SUPERFICIE"),
+        {alterType(QStringLiteral("TARATURA_ATR"), QStringLiteral("DA_UTILIZZARE"), QStringLiteral("VARCHAR(36)")),
+         addColumns(QStringLiteral("TARATURA_ATR"), {QStringLiteral("BOTTI_PER_SUPERFICIE DECIMAL(5,2)")})});
+
+    add(steps, 112, QStringLiteral("FITO_APPO: QTA_PROD_X_100LT"),
+        {addColumns(QStringLiteral("FITO_APPO"), {QStringLiteral("QTA_PROD_X_100LT DECIMAL(5,3)")})});
+
+    add(steps, 113, QStringLiteral("FITOFARMACI: GRAMMI_RAME_PER_100ML_PRODOTTO"),
+        {addColumns(QStringLiteral("FITOFARMACI"), {QStringLiteral("GRAMMI_RAME_PER_100ML_PRODOTTO DECIMAL(5,2)")})});
+
+    add(steps, 114, QStringLiteral("FERTILIZZANTI: GRAMMI_RAME_PER_100ML_PRODOTTO"),
+        {addColumns(QStringLiteral("FERTILIZZANTI"),
+                    {QStringLiteral("GRAMMI_RAME_PER_100ML_PRODOTTO DECIMAL(5,2)")})});
+
+    add(steps, 115, QStringLiteral("Tabella RAPPORTI"),
+        std::vector<A>{stmt(QStringLiteral("CREATE TABLE RAPPORTI ("
+                                           " ID INTEGER NOT NULL,"
+                                           " ACCOUNT INTEGER NOT NULL,"
+                                           " ID_MONITORAGGIO INTEGER NOT NULL,"
+                                           " OPERAZIONI_AGRONOMICHE VARCHAR(512),"
+                                           " NUTRIZIONE VARCHAR(512),"
+                                           " DIFESA VARCHAR(512),"
+                                           " GESTIONE_INFESTANTI VARCHAR(512),"
+                                           " PROGRAMMAZIONE_FUTURA VARCHAR(512),"
+                                           " CONSTRAINT PK_RAPPORTI PRIMARY KEY (ID))")),
+                       foreignKey(QStringLiteral("RAPPORTI"), QStringLiteral("FK_RAPPORTI_MONITORAGGI"),
+                                  QStringLiteral("ID_MONITORAGGIO"), QStringLiteral("ORE_OPERATORI"))} +
+            generator(QStringLiteral("GEN_RAPPORTI_ID")) +
+            std::vector<A>{idTrigger(QStringLiteral("RAPPORTI"), QStringLiteral("GEN_RAPPORTI_ID"),
+                                     QStringLiteral("RAPPORTI_BI"))});
+
+    // The last match wins: "QLI" over "NR" over "HA".
+    add(steps, 116, QStringLiteral("TIPOLAVO: UM_SECONDARIA"),
+        {addColumns(QStringLiteral("TIPOLAVO"), {QStringLiteral("UM_SECONDARIA VARCHAR(8)")}),
+         stmt(QStringLiteral("UPDATE TIPOLAVO SET UM_SECONDARIA = 'HA'")),
+         stmt(QStringLiteral("UPDATE TIPOLAVO SET UM_SECONDARIA = 'NR' WHERE NOME LIKE '%TRASP%'")),
+         stmt(QStringLiteral("UPDATE TIPOLAVO SET UM_SECONDARIA = 'QLI' WHERE NOME LIKE '%QLI%'"))});
+
+    add(steps, 117, QStringLiteral("ORE_OPERATORI: QUANTITA"),
+        {addColumns(QStringLiteral("ORE_OPERATORI"), {QStringLiteral("QUANTITA DECIMAL(5,2)")})});
+
+    add(steps, 118, QStringLiteral("LAVORAZIONI_PROG: NOME_SQUADRA"),
+        {addColumns(QStringLiteral("LAVORAZIONI_PROG"), {QStringLiteral("NOME_SQUADRA VARCHAR(24)")}),
+         stmt(QStringLiteral("UPDATE LAVORAZIONI_PROG SET NOME_SQUADRA = 'SQUADRA 1'"))});
+
+    add(steps, 119, QStringLiteral("LISTINI_LAVO_CLI: DATA_ORA_COPIA, COPIATO_DA, ID_RIF"),
+        {addColumns(QStringLiteral("LISTINI_LAVO_CLI"),
+                    {QStringLiteral("DATA_ORA_COPIA TIMESTAMP"), QStringLiteral("COPIATO_DA VARCHAR(16)"),
+                     QStringLiteral("ID_RIF INTEGER")})});
+
+    // The last match wins: "ANNO" over the grouping by kind of work.
+    add(steps, 120, QStringLiteral("TIPOLAVO: RAGGRUPPAMENTO_STAMPA"),
+        {addColumns(QStringLiteral("TIPOLAVO"), {QStringLiteral("RAGGRUPPAMENTO_STAMPA VARCHAR(16)")}),
+         stmt(QStringLiteral("UPDATE TIPOLAVO SET RAGGRUPPAMENTO_STAMPA = 'GIORNO' "
+                             "WHERE TIPO_LAVORAZIONE = 'MECCANICA'")),
+         stmt(QStringLiteral("UPDATE TIPOLAVO SET RAGGRUPPAMENTO_STAMPA = 'SETTIMANA' "
+                             "WHERE TIPO_LAVORAZIONE IN ('MANUALE', 'GENERICA')")),
+         stmt(QStringLiteral("UPDATE TIPOLAVO SET RAGGRUPPAMENTO_STAMPA = 'ANNO' "
+                             "WHERE LOWER(NOME) LIKE '%potatura%' OR LOWER(NOME) LIKE '%posa%'"
+                             " OR LOWER(NOME) LIKE '%tracciatura%' OR LOWER(NOME) LIKE '%abbassamento%'"
+                             " OR LOWER(NOME) LIKE '%estirpo%' OR LOWER(NOME) LIKE '%vendemmia%'"))});
+
+    add(steps, 121, QStringLiteral("ORE_OPERATORI e LAVORAZIONI: DATA_PAGAMENTO"),
+        {addColumns(QStringLiteral("ORE_OPERATORI"), {QStringLiteral("DATA_PAGAMENTO DATE")}),
+         addColumns(QStringLiteral("LAVORAZIONI"), {QStringLiteral("DATA_PAGAMENTO DATE")})});
+
+    add(steps, 122, QStringLiteral("RACCOLTA: RESA_PERC, RESA_LT"),
+        {addColumns(QStringLiteral("RACCOLTA"),
+                    {QStringLiteral("RESA_PERC DECIMAL(4,2)"), QStringLiteral("RESA_LT DECIMAL(4,2)")})});
+
+    add(steps, 123, QStringLiteral("DOCUMENTI_GEST, ARTICOLI, TIPOLAVO: TIPO_ESENZIONE_IVA"),
+        {addColumns(QStringLiteral("DOCUMENTI_GEST"), {QStringLiteral("TIPO_ESENZIONE_IVA VARCHAR(16)")}),
+         addColumns(QStringLiteral("ARTICOLI"), {QStringLiteral("TIPO_ESENZIONE_IVA VARCHAR(16)")}),
+         addColumns(QStringLiteral("TIPOLAVO"), {QStringLiteral("TIPO_ESENZIONE_IVA VARCHAR(16)")})});
+
+    add(steps, 124, QStringLiteral("EVENTO: APPEZZAMENTI_IDS"),
+        {addColumns(QStringLiteral("EVENTO"), {QStringLiteral("APPEZZAMENTI_IDS VARCHAR(480)")}),
+         stmt(QStringLiteral("UPDATE EVENTO SET APPEZZAMENTI_IDS = APPEZZAMENTO"))});
+
+    add(steps, 125, QStringLiteral("RACCOLTA: UM_CONTENITORI, QTA_CONTENITORI"),
+        {addColumns(QStringLiteral("RACCOLTA"),
+                    {QStringLiteral("UM_CONTENITORI VARCHAR(16)"), QStringLiteral("QTA_CONTENITORI DECIMAL(8,2)")})});
+
+    add(steps, 126, QStringLiteral("Tabella UGELLI"),
+        std::vector<A>{stmt(QStringLiteral("CREATE TABLE UGELLI ("
+                                           " ID INTEGER NOT NULL,"
+                                           " ACCOUNT INTEGER NOT NULL,"
+                                           " MARCA VARCHAR(24),"
+                                           " COLORE_UGELLO VARCHAR(24) NOT NULL,"
+                                           " PRESSIONE DECIMAL(4,2) NOT NULL,"
+                                           " EROGAZIONE DECIMAL(4,2) NOT NULL,"
+                                           " DIMENSIONE DECIMAL(4,2),"
+                                           " CONSTRAINT PK_UGELLI PRIMARY KEY (ID))"))} +
+            generator(QStringLiteral("GEN_UGELLI_ID")) +
+            std::vector<A>{idTrigger(QStringLiteral("UGELLI"), QStringLiteral("GEN_UGELLI_ID"),
+                                     QStringLiteral("UGELLI_BI"))});
+
+    add(steps, 127, QStringLiteral("UGELLI: ugelli ALBUZ di serie"), nozzleSeed());
+
+    add(steps, 128, QStringLiteral("TARATURA_ATR: PODERI_EROGAZIONE"),
+        {addColumns(QStringLiteral("TARATURA_ATR"), {QStringLiteral("PODERI_EROGAZIONE VARCHAR(480)")})});
+
+    add(steps, 129, QStringLiteral("OPERATORI: CODICE_ESTERNO"),
+        {addColumns(QStringLiteral("OPERATORI"), {QStringLiteral("CODICE_ESTERNO VARCHAR(16)")})});
 }
 
 } // namespace orv::schema

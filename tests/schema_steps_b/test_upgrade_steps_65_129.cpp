@@ -1,0 +1,530 @@
+// Upgrade steps 65 to 129: the list itself, and the data migrations run on a
+// small database that holds only the columns each step touches.
+#include "data/Db.h"
+#include "data/FirebirdAdmin.h"
+#include "data/SqlScript.h"
+#include "schema/SchemaUpgrade.h"
+#include "schema/UpgradeSteps.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ibase.h>
+#include <string>
+
+// Readable failures.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace orv;
+using schema::StepAction;
+using schema::UpgradeStep;
+
+namespace {
+
+const std::vector<UpgradeStep>& ourSteps() {
+    static const std::vector<UpgradeStep> steps = [] {
+        std::vector<UpgradeStep> s;
+        schema::appendSteps65to129(s);
+        return s;
+    }();
+    return steps;
+}
+
+const UpgradeStep& step(int n) {
+    for (const UpgradeStep& s : ourSteps())
+        if (s.number == n)
+            return s;
+    throw std::out_of_range("step");
+}
+
+constexpr int kAccount = 100;
+
+// A scratch database needs no flush to disk at every commit.
+void withoutForcedWrites(const QString& path) {
+    const QByteArray file = path.toUtf8();
+    std::string dpb;
+    dpb += char(isc_dpb_version1);
+    dpb += char(isc_dpb_user_name);
+    dpb += char(6);
+    dpb += "SYSDBA";
+    dpb += char(isc_dpb_force_write);
+    dpb += char(1);
+    dpb += char(0);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (!isc_attach_database(status, 0, file.constData(), &handle, short(dpb.size()), dpb.data()))
+        isc_detach_database(status, &handle);
+}
+
+// A blank database of its own for each test.
+class StepsDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ConnectionParams p;
+        p.path = QDir(dir.path()).filePath(QStringLiteral("main.fdb"));
+        firebird::createDatabase(p);
+        withoutForcedWrites(p.path);
+        db = db::open(QStringLiteral("stepsB"), p);
+    }
+    void TearDown() override {
+        db = QSqlDatabase();
+        db::close(QStringLiteral("stepsB"));
+    }
+
+    void ddl(const QString& sql) {
+        db::inTransaction(db, [&] { db::execRaw(db, sql); });
+    }
+    void exec(const QString& sql, const QVariantMap& binds = {}) {
+        db::inTransaction(db, [&] { db::exec(db, sql, binds); });
+    }
+    QVariant scalar(const QString& sql, const QVariantMap& binds = {}) { return db::scalar(db, sql, binds); }
+    QStringList column(const QString& sql) {
+        QStringList out;
+        QSqlQuery q = db::exec(db, sql);
+        while (q.next())
+            out << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+        return out;
+    }
+
+    // Puts the database at version n and runs step n alone.
+    void runStep(int n) {
+        schema::SchemaUpgrade up(db, kAccount);
+        up.findVersion();
+        exec(QStringLiteral("DELETE FROM VERSIONE_DB WHERE VERSIONE >= :V"), {{QStringLiteral("V"), n}});
+        exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (:V, 'test', 'test', '')"), {{QStringLiteral("V"), n}});
+        schema::SchemaUpgrade(db, kAccount).run({step(n)});
+    }
+    int version() { return scalar(QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(); }
+    QString noteOf(int v) {
+        return scalar(QStringLiteral("SELECT NOTE FROM VERSIONE_DB WHERE VERSIONE = :V"), {{QStringLiteral("V"), v}})
+            .toString();
+    }
+
+    QTemporaryDir dir;
+    QSqlDatabase db;
+};
+
+} // namespace
+
+TEST(UpgradeStepsB, ListIsWellFormed) {
+    const auto& steps = ourSteps();
+    ASSERT_EQ(steps.size(), 65u);
+    static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const UpgradeStep& s = steps[i];
+        SCOPED_TRACE(s.number);
+        EXPECT_EQ(s.number, 65 + int(i));
+        EXPECT_FALSE(s.note.isEmpty());
+        EXPECT_LE(s.note.size(), 78);
+        EXPECT_FALSE(s.actions.empty());
+        for (const StepAction& a : s.actions) {
+            if (a.kind == StepAction::Kind::Direct) {
+                EXPECT_TRUE(bool(a.direct));
+                continue;
+            }
+            EXPECT_EQ(sqlscript::split(a.sql).size(), 1) << a.sql.toStdString();
+            if (a.kind == StepAction::Kind::Script) {
+                EXPECT_TRUE(a.sql.startsWith(QStringLiteral("SET TERM ^ ;\n")));
+                EXPECT_TRUE(a.sql.endsWith(QStringLiteral("END^\nSET TERM ; ^")));
+            }
+            // The account is the only value a statement may carry.
+            auto it = param.globalMatch(a.sql);
+            while (it.hasNext())
+                EXPECT_EQ(it.next().captured(1), QStringLiteral("ACCOUNT")) << a.sql.toStdString();
+        }
+    }
+    // The nozzle seed: 27 rows with the ids 1000 to 1026, in order.
+    const UpgradeStep& nozzles = step(127);
+    ASSERT_EQ(nozzles.actions.size(), 27u);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_TRUE(nozzles.actions[i].sql.contains(QStringLiteral("VALUES (%1, :ACCOUNT, 'ALBUZ'").arg(1000 + i)));
+}
+
+TEST_F(StepsDb, GetIntegerListSkipsWhatIsNotAnId) {
+    runStep(74);
+    EXPECT_EQ(noteOf(75), QStringLiteral("Procedura GETINTEGERLIST"));
+    const struct {
+        const char* list;
+        QStringList ids;
+    } cases[] = {
+        {"12, 7,,x,12", {"12", "7", "12"}},
+        {"", {}},
+        {"5", {"5"}},
+        {" 3 ,4,", {"3", "4"}},
+        {"1,12345678901,2147483647,2147483648,-4,2", {"1", "2147483647", "2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        QStringList got;
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT ID FROM GETINTEGERLIST(:L)"),
+                               {{QStringLiteral("L"), QString::fromLatin1(c.list)}});
+        while (q.next())
+            got << q.value(0).toString();
+        EXPECT_EQ(got, c.ids);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GETINTEGERLIST(NULL)")).toInt(), 0);
+}
+
+TEST_F(StepsDb, MaintenanceWorkTypeTakesTheNextManCode) {
+    ddl(QStringLiteral("CREATE TABLE TIPOLAVO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(16),"
+                       " NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
+                       " COSTO_HA_AVG_REALE DECIMAL(8,2), VELO_HA_STIMATA DECIMAL(8,2), VELO_HA_AVG_REALE DECIMAL(8,2),"
+                       " SOGG_A_TRATTRICE VARCHAR(8), ORE_HA_STIMATE DECIMAL(8,2), ORE_HA_AVG_REALE DECIMAL(8,2),"
+                       " RICH_ATTREZZA VARCHAR(8), TIPO_ATTREZZATURA VARCHAR(32), RICH_PRODOTTO VARCHAR(8),"
+                       " TIPO_PRODOTTO VARCHAR(16), TIPO_COLTURA INTEGER, RICH_INS_QTA VARCHAR(8), COLORE VARCHAR(16),"
+                       " ORE_HA TIME, REGISTRO_LAVO VARCHAR(8), PREZZO_HA DECIMAL(8,2), PREZZO_ORA DECIMAL(8,2),"
+                       " ALIVA DECIMAL(8,2))"));
+    const struct {
+        QStringList ownCodes;
+        const char* expected;
+    } cases[] = {
+        {{"MAN0041", "MAN0007", "XMAN0900", "MANUALE"}, "MAN0042"},
+        {{}, "MAN0001"},
+        {{"MAN999", "MAN1000"}, "MAN1001"},
+        {{"MAN9999"}, "MAN10000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        exec(QStringLiteral("DELETE FROM TIPOLAVO"));
+        int id = 1;
+        for (const QString& code : c.ownCodes)
+            exec(QStringLiteral("INSERT INTO TIPOLAVO (ID, ACCOUNT, CODICE) VALUES (:I, :A, :C)"),
+                 {{QStringLiteral("I"), id++}, {QStringLiteral("A"), kAccount}, {QStringLiteral("C"), code}});
+        // Another account's codes do not count.
+        exec(QStringLiteral("INSERT INTO TIPOLAVO (ID, ACCOUNT, CODICE) VALUES (50, 7, 'MAN0500')"));
+        runStep(83);
+        EXPECT_EQ(version(), 84);
+        EXPECT_EQ(noteOf(84), QStringLiteral("TIPOLAVO: MANUTENZIONE MEZZI (900)"));
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT ACCOUNT, CODICE, NOME, ORE_HA, ALIVA || '', TIPO_ATTREZZATURA "
+                                                  "FROM TIPOLAVO WHERE ID = 900"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), kAccount);
+        EXPECT_EQ(q.value(1).toString(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("MANUTENZIONE MEZZI"));
+        EXPECT_EQ(q.value(3).toTime(), QTime(0, 0));
+        EXPECT_EQ(q.value(4).toString(), QStringLiteral("22.00"));
+        EXPECT_EQ(q.value(5).toString(), QString());
+    }
+}
+
+TEST_F(StepsDb, TransportWorkTypesKeepTheirTimeLiteral) {
+    ddl(QStringLiteral("CREATE TABLE TIPOLAVO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(16),"
+                       " NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
+                       " COSTO_HA_AVG_REALE DECIMAL(8,2), VELO_HA_STIMATA DECIMAL(8,2), VELO_HA_AVG_REALE DECIMAL(8,2),"
+                       " SOGG_A_TRATTRICE VARCHAR(8), ORE_HA_STIMATE DECIMAL(8,2), ORE_HA_AVG_REALE DECIMAL(8,2),"
+                       " RICH_ATTREZZA VARCHAR(8), TIPO_ATTREZZATURA VARCHAR(32), RICH_PRODOTTO VARCHAR(8),"
+                       " TIPO_PRODOTTO VARCHAR(16), TIPO_COLTURA INTEGER, RICH_INS_QTA VARCHAR(8), COLORE VARCHAR(16),"
+                       " ORE_HA TIME, REGISTRO_LAVO VARCHAR(8), PREZZO_HA DECIMAL(8,2), PREZZO_ORA DECIMAL(8,2),"
+                       " ALIVA DECIMAL(8,2))"));
+    runStep(90);
+    EXPECT_EQ(noteOf(91), QStringLiteral("TIPOLAVO: TRASPORTO A PESO (916) e A VIAGGIO (915)"));
+    EXPECT_EQ(column(QStringLiteral("SELECT CODICE || ' ' || NOME || ' ' || ORE_HA || ' ' || ACCOUNT "
+                                    "FROM TIPOLAVO ORDER BY ID")),
+              (QStringList{QStringLiteral("DIV0915 TRASPORTO A VIAGGIO (NR) 06:11:00.0000 100"),
+                           QStringLiteral("DIV0916 TRASPORTO A PESO (QLI) 06:11:00.0000 100")}));
+
+    // Steps 116 and 120 on the same work types: the last match wins.
+    exec(QStringLiteral("INSERT INTO TIPOLAVO (ID, ACCOUNT, NOME, TIPO_LAVORAZIONE) VALUES "
+                        "(1, 100, 'TRASPORTO UVA QLI', 'MECCANICA')"));
+    exec(QStringLiteral("INSERT INTO TIPOLAVO (ID, ACCOUNT, NOME, TIPO_LAVORAZIONE) VALUES "
+                        "(2, 100, 'Vendemmia meccanica', 'MECCANICA')"));
+    exec(QStringLiteral("INSERT INTO TIPOLAVO (ID, ACCOUNT, NOME, TIPO_LAVORAZIONE) VALUES "
+                        "(3, 100, 'SFALCIO', 'MANUALE')"));
+    runStep(116);
+    runStep(120);
+    EXPECT_EQ(noteOf(121), QStringLiteral("TIPOLAVO: RAGGRUPPAMENTO_STAMPA"));
+    EXPECT_EQ(column(QStringLiteral("SELECT UM_SECONDARIA || ' ' || RAGGRUPPAMENTO_STAMPA FROM TIPOLAVO "
+                                    "WHERE ID < 900 ORDER BY ID")),
+              (QStringList{QStringLiteral("QLI GIORNO"), QStringLiteral("HA ANNO"), QStringLiteral("HA SETTIMANA")}));
+}
+
+TEST_F(StepsDb, DocumentNumbersAndPeriods) {
+    ddl(QStringLiteral("CREATE TABLE TIPOLAVO (ID INTEGER NOT NULL PRIMARY KEY)"));
+    ddl(QStringLiteral("CREATE TABLE DOCUMENTI_GEST (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER NOT NULL,"
+                       " NUMERO_DOC INTEGER NOT NULL, SESSIONALE VARCHAR(24), NUMERO_DOC_INTERNO VARCHAR(50),"
+                       " DATA_DOC DATE NOT NULL, QUANTITA_ART DECIMAL(18,4))"));
+    ddl(QStringLiteral("CREATE TABLE SCADENZIARIO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER NOT NULL,"
+                       " NUMERO_DOC_INTERNO VARCHAR(50))"));
+    // Document 1001: two lines that agree. Document 1002: lines that do not.
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (1, 100, 5, NULL, '1001', '2024-03-15', 12.5)"));
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (2, 100, 5, '', '1001', '2024-03-15', 99999999999999.1234)"));
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (3, 100, 7, 'B', '1002', '2023-12-01', 1)"));
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (4, 100, 8, 'B', '1002', '2023-12-01', 100)"));
+    exec(QStringLiteral("INSERT INTO SCADENZIARIO VALUES (1, 100, '1001')"));
+    exec(QStringLiteral("INSERT INTO SCADENZIARIO VALUES (2, 100, '1002')"));
+    exec(QStringLiteral("INSERT INTO SCADENZIARIO VALUES (3, 100, '9999')"));
+
+    runStep(75);
+    EXPECT_EQ(noteOf(76), QStringLiteral("DOCUMENTI_GEST: TIPOLAVO, QTA_STR, PERIODO_RIF"));
+    EXPECT_EQ(column(QStringLiteral("SELECT QTA_STR || '|' || PERIODO_RIF FROM DOCUMENTI_GEST ORDER BY ID")),
+              (QStringList{QStringLiteral("12,5|MAR 2024"), QStringLiteral("99999999999999,1|MAR 2024"),
+                           QStringLiteral("1|DIC 2023"), QStringLiteral("100|DIC 2023")}));
+
+    runStep(85);
+    EXPECT_EQ(column(QStringLiteral("SELECT NR_DOC_FINALE FROM DOCUMENTI_GEST ORDER BY ID")),
+              (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("7 B"), QStringLiteral("8 B")}));
+
+    runStep(86);
+    EXPECT_EQ(version(), 87);
+    EXPECT_EQ(noteOf(87), QStringLiteral("SCADENZIARIO: NR_DOC_FINALE"));
+    EXPECT_EQ(column(QStringLiteral("SELECT NR_DOC_FINALE FROM SCADENZIARIO ORDER BY ID")),
+              (QStringList{QStringLiteral("5"), QStringLiteral("<null>"), QStringLiteral("<null>")}));
+}
+
+TEST_F(StepsDb, OriginCodesMoveOutOfShortNotesOnly) {
+    ddl(QStringLiteral("CREATE TABLE ORE_OPERATORI (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(640))"));
+    const QString longNote = QStringLiteral("Pioggia nel pomeriggio, lavoro sospeso alle 15");
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (1, 'EUF|UUF')"));
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (2, 'EAP|UAP')"));
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (3, :N)"), {{QStringLiteral("N"), longNote}});
+    exec(QStringLiteral("INSERT INTO ORE_OPERATORI VALUES (4, NULL)"));
+    runStep(87);
+    EXPECT_EQ(version(), 88);
+    EXPECT_EQ(noteOf(88), QStringLiteral("ORE_OPERATORI: TIPO_EU, DA_APP"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(TIPO_EU, '-') || ';' || COALESCE(DA_APP, '-') || ';' || "
+                                    "COALESCE(NOTE, '-') FROM ORE_OPERATORI ORDER BY ID")),
+              (QStringList{QStringLiteral("EUF|UUF;-;-"), QStringLiteral("EAP|UAP;TRUE;-"),
+                           QStringLiteral("-;-;") + longNote, QStringLiteral("-;-;-")}));
+}
+
+TEST_F(StepsDb, PriceListKeepsTheHourlyPrice) {
+    ddl(QStringLiteral("CREATE TABLE TIPOLAVO (ID INTEGER NOT NULL PRIMARY KEY)"));
+    exec(QStringLiteral("INSERT INTO TIPOLAVO VALUES (1)"));
+    runStep(68);
+    EXPECT_EQ(noteOf(69), QStringLiteral("Tabella LISTINI_LAVO_CLI"));
+    // The trigger hands out 1000 first and follows an explicit id.
+    exec(QStringLiteral("INSERT INTO LISTINI_LAVO_CLI (ACCOUNT, DATA, COD_AZI_CLI, TIPO_LAVO, PREZZO_ORA, PREZZO_HA) "
+                        "VALUES (100, '2024-01-01', 'A', 1, 30, 120)"));
+    exec(QStringLiteral("INSERT INTO LISTINI_LAVO_CLI (ID, ACCOUNT, DATA, COD_AZI_CLI, TIPO_LAVO, PREZZO_HA) "
+                        "VALUES (1500, 100, '2024-01-01', 'B', 1, 80)"));
+    exec(QStringLiteral("INSERT INTO LISTINI_LAVO_CLI (ACCOUNT, DATA, COD_AZI_CLI, TIPO_LAVO, PREZZO_ORA) "
+                        "VALUES (100, '2024-01-01', 'C', 1, 25.5)"));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM LISTINI_LAVO_CLI ORDER BY COD_AZI_CLI")),
+              (QStringList{QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("1501")}));
+    // A foreign key to a missing work type is refused.
+    EXPECT_THROW(exec(QStringLiteral("INSERT INTO LISTINI_LAVO_CLI (ACCOUNT, DATA, COD_AZI_CLI, TIPO_LAVO) "
+                                     "VALUES (100, '2024-01-01', 'D', 2)")),
+                 DbError);
+
+    runStep(89);
+    EXPECT_EQ(version(), 90);
+    EXPECT_EQ(noteOf(90), step(89).note);
+    EXPECT_EQ(column(QStringLiteral("SELECT COD_AZI_CLI || ' ' || UM || ' ' || PREZZO FROM LISTINI_LAVO_CLI "
+                                    "ORDER BY COD_AZI_CLI")),
+              (QStringList{QStringLiteral("A ORA 30.00"), QStringLiteral("B HA 80.00"),
+                           QStringLiteral("C ORA 25.50")}));
+    const QStringList cols = db::columnsOf(db, QStringLiteral("LISTINI_LAVO_CLI"));
+    EXPECT_FALSE(cols.contains(QStringLiteral("PREZZO_HA")));
+    EXPECT_FALSE(cols.contains(QStringLiteral("PREZZO_ORA")));
+}
+
+TEST_F(StepsDb, FailedMigrationIsTriedAgain) {
+    // Without DATA_VENDITA the migration of step 80 fails: the run stops and
+    // the step stays unrecorded.
+    ddl(QStringLiteral("CREATE TABLE ATTREZZATURE (ID INTEGER NOT NULL PRIMARY KEY)"));
+    exec(QStringLiteral("INSERT INTO ATTREZZATURE VALUES (1)"));
+    EXPECT_THROW(runStep(80), DbError);
+    EXPECT_EQ(version(), 80);
+
+    ddl(QStringLiteral("ALTER TABLE ATTREZZATURE ADD DATA_VENDITA DATE"));
+    exec(QStringLiteral("INSERT INTO ATTREZZATURE VALUES (2, NULL, '2020-05-01')"));
+    schema::SchemaUpgrade(db, kAccount).run({step(80)});
+    EXPECT_EQ(version(), 81);
+    EXPECT_EQ(column(QStringLiteral("SELECT ATTIVO FROM ATTREZZATURE ORDER BY ID")),
+              (QStringList{QStringLiteral("TRUE"), QStringLiteral("FALSE")}));
+}
+
+TEST_F(StepsDb, TreatmentsGetGroupsAndEventsFollowThem) {
+    ddl(QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128))"));
+    ddl(QStringLiteral("CREATE TABLE FITOFARMACI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
+                       " NUMERO_REGISTRAZIONE INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE FERTILIZZANTI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
+                       " DOSE_HA_MIN DECIMAL(8,2))"));
+    ddl(QStringLiteral("CREATE TABLE FITO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " FITO_NREG INTEGER, TIPO_COLTURA INTEGER, DOSE_HA_MIN DECIMAL(8,2))"));
+    for (const char* t : {"TRATTAMENTI_PROG", "TRATTAMENTI"})
+        ddl(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, DATA DATE,"
+                           " NOME VARCHAR(20), TIPO_TRATTAMENTO INTEGER, TIPO_COLTURA INTEGER,"
+                           " TP_T_RAGGRUPPAMENTO VARCHAR(24), TIPO_SUPERFICIE VARCHAR(16), FITOFARMACO INTEGER,"
+                           " FERTILIZZANTE INTEGER %2)")
+                .arg(QLatin1String(t),
+                     QLatin1String(t) == QLatin1String("TRATTAMENTI")
+                         ? QStringLiteral(", FITO_FERTI VARCHAR(16), NOME_PRODOTTO VARCHAR(128)")
+                         : QString()));
+    ddl(QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, TRATTAMENTO_PROGRAMMATO INTEGER,"
+                       " CONSTRAINT FK_EVENTO_TP FOREIGN KEY (TRATTAMENTO_PROGRAMMATO) REFERENCES TRATTAMENTI_PROG (ID))"));
+    ddl(QStringLiteral("CREATE GENERATOR GEN_UNIQUE_ID"));
+    ddl(QStringLiteral("SET GENERATOR GEN_UNIQUE_ID TO 50"));
+
+    exec(QStringLiteral("INSERT INTO TIPO_TRATTAMENTO VALUES (1, 'Rame')"));
+    exec(QStringLiteral("INSERT INTO TIPO_TRATTAMENTO VALUES (2, 'Concimazione di fondo molto lunga')"));
+    exec(QStringLiteral("INSERT INTO FITOFARMACI VALUES (10, 'POLTIGLIA', 8877)"));
+    exec(QStringLiteral("INSERT INTO FERTILIZZANTI VALUES (20, 'STALLATICO', 3.5)"));
+    // Two authorisations of the same product on the same crop: the smaller dose.
+    exec(QStringLiteral("INSERT INTO FITO_COLTURA VALUES (1, 100, 8877, 5, 2.5)"));
+    exec(QStringLiteral("INSERT INTO FITO_COLTURA VALUES (2, 100, 8877, 5, 1.25)"));
+    exec(QStringLiteral("INSERT INTO FITO_COLTURA VALUES (3, 200, 8877, 5, 0.5)"));
+
+    // Row 5 opens group "TP;A", row 101 opens group "TP;B": a group number
+    // equal to a row id must not be re-pointed twice.
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG (ID, ACCOUNT, DATA, NOME, TIPO_TRATTAMENTO, TIPO_COLTURA,"
+                        " TP_T_RAGGRUPPAMENTO, FITOFARMACO) VALUES (5, 100, '2024-05-03', 'x', 1, 5, 'TP;A', 10)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG (ID, ACCOUNT, DATA, NOME, TIPO_TRATTAMENTO, TIPO_COLTURA,"
+                        " TP_T_RAGGRUPPAMENTO, FERTILIZZANTE) VALUES (6, 100, '2024-05-03', 'x', 1, 5, 'TP;A', 20)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG (ID, ACCOUNT, DATA, NOME, TIPO_TRATTAMENTO, TIPO_COLTURA,"
+                        " TP_T_RAGGRUPPAMENTO, FITOFARMACO) VALUES (101, 100, '2024-06-10', 'x', 2, 5, 'TP;B', 10)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG (ID, ACCOUNT, DATA, NOME, TIPO_TRATTAMENTO, TIPO_COLTURA,"
+                        " TP_T_RAGGRUPPAMENTO, FITOFARMACO) VALUES (7, 100, '2024-06-10', 'vecchio', 99, 5, NULL, 10)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI (ID, ACCOUNT, DATA, NOME, TIPO_TRATTAMENTO, TIPO_COLTURA,"
+                        " TP_T_RAGGRUPPAMENTO, FERTILIZZANTE) VALUES (1, 100, '2024-01-02', 'x', 1, 5, 'TP;Z', 20)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, 5)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (2, 101)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (3, 6)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (4, 7)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (5, NULL)"));
+
+    runStep(102);
+    EXPECT_EQ(version(), 103);
+    EXPECT_EQ(noteOf(103), step(102).note);
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO || '|' || NOME || '|' || TIPO_SUPERFICIE || '|' || "
+                                    "FITO_FERTI || '|' || NOME_PRODOTTO || '|' || COALESCE(FITO_NREG, '-') || '|' || "
+                                    "DOSE_HA_MIN FROM TRATTAMENTI_PROG WHERE ID <> 7 ORDER BY ID")),
+              (QStringList{QStringLiteral("101|Rame del 03/05/2024|TOTALE|FITO|POLTIGLIA|8877|1.25"),
+                           QStringLiteral("101|Rame del 03/05/2024|TOTALE|FERTI|STALLATICO|-|3.50"),
+                           QStringLiteral("102|Concimazione di fond|TOTALE|FITO|POLTIGLIA|8877|1.25")}));
+    // A row without a group keeps no number; a row whose model is gone keeps its name.
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(ID_TRATTAMENTO, '-') || '|' || NOME FROM TRATTAMENTI_PROG "
+                                    "WHERE ID = 7")),
+              QStringList{QStringLiteral("-|vecchio")});
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO || '|' || NOME || '|' || DOSE_HA_MIN FROM TRATTAMENTI")),
+              QStringList{QStringLiteral("101|Rame del 02/01/2024|3.50")});
+    // New treatments take their ids above the group numbers.
+    EXPECT_GE(db::currentId(db, QStringLiteral("GEN_UNIQUE_ID")), 102);
+
+    runStep(103);
+    EXPECT_EQ(version(), 104);
+    EXPECT_EQ(noteOf(104), step(103).note);
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(TRATTAMENTO_PROGRAMMATO, '-') FROM EVENTO ORDER BY ID")),
+              (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("6"), QStringLiteral("7"),
+                           QStringLiteral("-")}));
+}
+
+TEST_F(StepsDb, NozzleSeedMovesTheGenerator) {
+    runStep(126);
+    EXPECT_EQ(noteOf(127), QStringLiteral("Tabella UGELLI"));
+    runStep(127);
+    EXPECT_EQ(noteOf(128), QStringLiteral("UGELLI: ugelli ALBUZ di serie"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UGELLI WHERE ACCOUNT = 100 AND MARCA = 'ALBUZ'")).toInt(),
+              27);
+    EXPECT_EQ(column(QStringLiteral("SELECT COLORE_UGELLO || ' ' || PRESSIONE || ' ' || EROGAZIONE FROM UGELLI "
+                                    "WHERE ID IN (1000, 1012, 1026) ORDER BY ID")),
+              (QStringList{QStringLiteral("BIANCO (AL) 9.00 0.36"), QStringLiteral("GIALLO (AL) 10.00 1.03"),
+                           QStringLiteral("NERO (AL) 11.00 3.56")}));
+    exec(QStringLiteral("INSERT INTO UGELLI (ACCOUNT, COLORE_UGELLO, PRESSIONE, EROGAZIONE) VALUES (100, 'BLU', 5, 1)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM UGELLI WHERE COLORE_UGELLO = 'BLU'")).toInt(), 1027);
+}
+
+// Every statement of steps 65 to 129, run in order on the base tables they
+// assume (only the columns they touch), succeeds.
+TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
+    const QString workType =
+        QStringLiteral("CODICE VARCHAR(16), NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
+                       " COSTO_HA_AVG_REALE DECIMAL(8,2), VELO_HA_STIMATA DECIMAL(8,2), VELO_HA_AVG_REALE DECIMAL(8,2),"
+                       " SOGG_A_TRATTRICE VARCHAR(8), ORE_HA_STIMATE DECIMAL(8,2), ORE_HA_AVG_REALE DECIMAL(8,2),"
+                       " RICH_ATTREZZA VARCHAR(8), TIPO_ATTREZZATURA VARCHAR(32), RICH_PRODOTTO VARCHAR(8),"
+                       " TIPO_PRODOTTO VARCHAR(16), TIPO_COLTURA INTEGER, RICH_INS_QTA VARCHAR(8), COLORE VARCHAR(16),"
+                       " ORE_HA TIME, REGISTRO_LAVO VARCHAR(8), PREZZO_HA DECIMAL(8,2), PREZZO_ORA DECIMAL(8,2),"
+                       " ALIVA DECIMAL(8,2)");
+    const QString treatment =
+        QStringLiteral("ACCOUNT INTEGER, DATA DATE, NOME VARCHAR(128), TIPO_TRATTAMENTO INTEGER, TIPO_COLTURA INTEGER,"
+                       " TP_T_RAGGRUPPAMENTO VARCHAR(24), TIPO_SUPERFICIE VARCHAR(16), FITOFARMACO INTEGER,"
+                       " FERTILIZZANTE INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2)");
+    const QStringList base = {
+        QStringLiteral("CREATE TABLE ACCOUNT (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE AZIENDA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(16),"
+                       " NOME VARCHAR(128), NOME_BREVE VARCHAR(64), TIPO_AZIENDA VARCHAR(16))"),
+        QStringLiteral("CREATE TABLE LUOGO (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE PODERE (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE APPEZZAMENTO (ID INTEGER NOT NULL PRIMARY KEY, DATA_FINE_IMPIANTO DATE)"),
+        QStringLiteral("CREATE TABLE TIPO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE VARIETA_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " TIPO_COLTURA INTEGER, NOME_VARIETA VARCHAR(64), NOME_CLONE VARCHAR(64),"
+                       " CODICE_NAZIONALE VARCHAR(8))"),
+        QStringLiteral("CREATE TABLE QDC (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE TIPOLAVO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, %1)").arg(workType),
+        QStringLiteral("CREATE TABLE DOCUMENTI_GEST (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " NUMERO_DOC INTEGER, SESSIONALE VARCHAR(24), NUMERO_DOC_INTERNO VARCHAR(50), DATA_DOC DATE,"
+                       " QUANTITA_ART DECIMAL(18,4), DESCRIZIONE_ART VARCHAR(128))"),
+        QStringLiteral("CREATE TABLE SCADENZIARIO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " NUMERO_DOC_INTERNO VARCHAR(50))"),
+        QStringLiteral("CREATE TABLE LAVORAZIONI (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(640),"
+                       " COSTO_PREV DECIMAL(8,2), ORE_PREV DECIMAL(8,2), GG_PREV INTEGER, VELOCITA_PREV DECIMAL(8,2),"
+                       " RAGGRUPPAMENTO VARCHAR(36), ORE_LAVORO_GG DECIMAL(8,2), PREZZO_HA DECIMAL(8,2),"
+                       " PREZZO_ORA DECIMAL(8,2), PREZZO_HA_GG DECIMAL(8,2), PREZZO_ORA_GG DECIMAL(8,2),"
+                       " PREZZO_TOTALE_GG DECIMAL(8,2))"),
+        QStringLiteral("CREATE TABLE ORE_OPERATORI (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(640))"),
+        QStringLiteral("CREATE TABLE ATTREZZATURE (ID INTEGER NOT NULL PRIMARY KEY, DATA_VENDITA DATE)"),
+        QStringLiteral("CREATE TABLE CHART_APPO (ID INTEGER)"),
+        QStringLiteral("CREATE TABLE ARTICOLI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(16),"
+                       " DESCRIZIONE VARCHAR(128), UM VARCHAR(8), PREZZO DECIMAL(8,2), CODICE_FOR VARCHAR(16),"
+                       " DESCRIZIONE_FOR VARCHAR(128), COSTO DECIMAL(8,2), ALIQUOTA_IVA DECIMAL(8,2),"
+                       " CATEGORIA VARCHAR(32), ABILITA_MAGAZZINO VARCHAR(8), GIACENZA_INIZIALE DECIMAL(8,2),"
+                       " NOTE VARCHAR(240), ABILITA_ATR VARCHAR(8), VEDI_SU_APP VARCHAR(8))"),
+        QStringLiteral("CREATE TABLE ANACLIFOR (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE DISCIPLINARE_RESE_APPO (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2),"
+                       " QTA_PROD_BOTTE_PIENA DECIMAL(8,2), QTA_PROD_BOTTE_PARZ DECIMAL(8,2),"
+                       " QTA_A_MAGAZZINO DECIMAL(8,2), QTA_DA_ORDINARE DECIMAL(8,2))"),
+        QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128))"),
+        QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, %1)").arg(treatment),
+        QStringLiteral("CREATE TABLE TRATTAMENTI (ID INTEGER NOT NULL PRIMARY KEY, %1, FITO_FERTI VARCHAR(16),"
+                       " NOME_PRODOTTO VARCHAR(128))")
+            .arg(treatment),
+        QStringLiteral("CREATE TABLE FITOFARMACI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
+                       " NUMERO_REGISTRAZIONE INTEGER)"),
+        QStringLiteral("CREATE TABLE FERTILIZZANTI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
+                       " DOSE_HA_MIN DECIMAL(8,2))"),
+        QStringLiteral("CREATE TABLE FITO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " FITO_NREG INTEGER, TIPO_COLTURA INTEGER, DOSE_HA_MIN DECIMAL(8,2))"),
+        QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, APPEZZAMENTO INTEGER,"
+                       " TRATTAMENTO_PROGRAMMATO INTEGER, CONSTRAINT FK_EVENTO_TP FOREIGN KEY"
+                       " (TRATTAMENTO_PROGRAMMATO) REFERENCES TRATTAMENTI_PROG (ID))"),
+        QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE OPERATORI (ID INTEGER NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE GENERATOR GEN_UNIQUE_ID"),
+    };
+    for (const QString& c : base)
+        ddl(c);
+    exec(QStringLiteral("INSERT INTO ACCOUNT VALUES (100)"));
+    exec(QStringLiteral("INSERT INTO APPEZZAMENTO VALUES (7, '2019-04-01')"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, 7, NULL)"));
+
+    schema::SchemaUpgrade up(db, kAccount);
+    up.findVersion();
+    exec(QStringLiteral("INSERT INTO VERSIONE_DB VALUES (65, 'test', 'test', '')"));
+    schema::SchemaUpgrade(db, kAccount).run(ourSteps());
+
+    EXPECT_EQ(version(), schema::kTargetVersion);
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT VERSIONE, NOTE, ERRORE FROM VERSIONE_DB WHERE VERSIONE > 65 "
+                                              "ORDER BY VERSIONE"));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        EXPECT_FALSE(q.value(1).toString().startsWith(QStringLiteral("ERR")))
+            << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
+            << q.value(2).toString().toStdString();
+    }
+    EXPECT_EQ(rows, 65);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
+              QDate(2019, 4, 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(db::columnsOf(db, QStringLiteral("LISTINI_LAVO_CLI")),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("ACCOUNT"), QStringLiteral("DATA"), QStringLiteral("NOTE"),
+                           QStringLiteral("COD_AZI_CLI"), QStringLiteral("TIPO_LAVO"), QStringLiteral("UM"),
+                           QStringLiteral("PREZZO"), QStringLiteral("DATA_ORA_COPIA"), QStringLiteral("COPIATO_DA"),
+                           QStringLiteral("ID_RIF")}));
+}
