@@ -1,0 +1,80 @@
+// A new account's main database brought from its base to the last version.
+#include "TestInstallation.h"
+
+#include "data/DBData.h"
+#include "schema/SchemaUpgrade.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::schema;
+
+namespace {
+int rowCount() { return MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM VERSIONE_DB")).toInt(); }
+int maxVersion() { return MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(); }
+QStringList errors() {
+    QStringList out;
+    QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("SELECT VERSIONE, NOTE, ERRORE FROM VERSIONE_DB "
+                                                              "WHERE NOTE STARTING WITH 'ERR: ' ORDER BY VERSIONE"));
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+    return out;
+}
+} // namespace
+
+TEST(FullUpgrade, NewDatabaseReaches130WithoutErrorsAndStaysThere) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    UpdateDatabaseSchema(100);
+    EXPECT_EQ(maxVersion(), kTargetVersion);
+    EXPECT_EQ(rowCount(), kTargetVersion + 1);  // rows 0 to 130
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+    // A second start runs nothing and writes nothing.
+    UpdateDatabaseSchema(100);
+    EXPECT_EQ(rowCount(), kTargetVersion + 1);
+}
+
+TEST(FullUpgrade, DatabaseStoppedAt57GainsTheRest) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    const auto& all = upgradeSteps();
+    ASSERT_EQ(int(all.size()), kTargetVersion);
+    std::vector<UpgradeStep> first(all.begin(), all.begin() + 57);
+    SchemaUpgrade(MDBData().main(), 100, MDBData().reference()).run(first);
+    ASSERT_EQ(maxVersion(), 57);
+    const int before = rowCount();
+    UpdateDatabaseSchema(100);
+    EXPECT_EQ(rowCount() - before, kTargetVersion - 57);
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MIN(VERSIONE) FROM VERSIONE_DB WHERE VERSIONE > 57")).toInt(), 58);
+    EXPECT_EQ(maxVersion(), kTargetVersion);
+}
+
+TEST(FullUpgrade, StepsAddTheirColumnsAndTables) {
+    test::TestInstallation inst(test::TestInstallation::Options{.upgraded = true});
+    inst.connectAccount();
+    struct Case {
+        const char* table;
+        QStringList columns;
+    };
+    const QList<Case> cases = {
+        {"ARTICOLI", {QStringLiteral("ABILITA_ATR"), QStringLiteral("VEDI_SU_APP")}},
+        {"BENZINE", {QStringLiteral("ID"), QStringLiteral("ACCOUNT"), QStringLiteral("AZIENDA"), QStringLiteral("ARTICOLO"),
+                     QStringLiteral("QTA_ASSEGNATA"), QStringLiteral("ANNO")}},
+        {"DATA_POINTS", {QStringLiteral("ACCOUNT"), QStringLiteral("SERIES"), QStringLiteral("DATE_MIN"), QStringLiteral("VALUE")}},
+        {"CATTURE", {QStringLiteral("ID_EVENTO"), QStringLiteral("N_INSETTI")}},
+    };
+    for (const Case& c : cases) {
+        const QStringList cols = db::columnsOf(MDBData().main(), QString::fromLatin1(c.table));
+        for (const QString& col : c.columns)
+            EXPECT_TRUE(cols.contains(col)) << c.table << "." << col.toStdString();
+    }
+    // The id list procedure the steps create.
+    QStringList ids;
+    QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("select id from GETINTEGERLIST(:L)"),
+                                 {{QStringLiteral("L"), QStringLiteral("12, 7,,x,12")}});
+    while (q.next())
+        ids << q.value(0).toString();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("12")}));
+    EXPECT_FALSE(MDBData().read(DbRole::Main, QStringLiteral("select id from GETINTEGERLIST(:L)"),
+                                {{QStringLiteral("L"), QString()}}).next());
+}
