@@ -67,7 +67,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     ePassword->setEchoMode(QLineEdit::Password);
     Image1 = new QToolButton(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setText(QStringLiteral("👁"));
+    Image1->setText(QStringLiteral("Vedi"));
     Image1->setToolTip(QStringLiteral("Mostra la password"));
     Image1->setFocusPolicy(Qt::NoFocus);
     btMail = new QPushButton(QStringLiteral("Dati Accesso Dimenticati"), this);

@@ -11,6 +11,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,13 +106,35 @@ void MainMenu::loadTilePicture(QToolButton* b, int number, bool hover) {
     const QString letter = hover ? s.stileIconeSEL : s.stileIcone;
     const QString path = QDir(Installation::current().folder())
                              .filePath(QStringLiteral("ProgramImages/IconeProgramma/%1_%2.png").arg(number).arg(letter));
-    if (QFile::exists(path)) {
-        b->setIcon(QIcon(path));
-        b->setText(QString());
-    } else {
-        b->setIcon(QIcon());
-        b->setText(QString::number(number));
-    }
+    b->setText(QString());
+    b->setIcon(QFile::exists(path) ? QIcon(path) : drawnTile(number, hover));
+}
+
+// Until the installation brings its pictures, a tile shows the initials of
+// its area on a rounded square.
+QIcon MainMenu::drawnTile(int number, bool hover) {
+    QString hint;
+    for (const TileInfo& t : mainMenuTiles())
+        if (t.number == number)
+            hint = t.hint;
+    QString initials;
+    for (const QString& w : hint.split(QRegularExpression(QStringLiteral("[\\s-]+")), Qt::SkipEmptyParts))
+        if (w.size() > 2 && initials.size() < 2)
+            initials += w.at(0).toUpper();
+    QPixmap pm(60, 60);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(hover ? QColor(0x1a, 0x9e, 0x8f) : QColor(0x3b, 0x6e, 0x9c));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 56, 56), 12, 12);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(24);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 60, 60), Qt::AlignCenter, initials);
+    return QIcon(pm);
 }
 
 void MainMenu::AbilitaModuli() {

@@ -39,6 +39,7 @@ protected:
 private:
     void openTile(int number);
     void loadTilePicture(QToolButton* b, int number, bool hover);
+    static QIcon drawnTile(int number, bool hover);
     bool eventFilter(QObject* o, QEvent* e) override;
 
     QVector<QToolButton*> m_tiles;
