@@ -1,0 +1,567 @@
+#include "ReportEngine.h"
+
+#include "base/Clock.h"
+#include "base/Decimal.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+
+namespace orv::reports {
+
+namespace {
+
+constexpr double kPadding = 0.6;   // mm between a text and its frame
+
+// Where a band was put by the first pass.
+struct Placement {
+    const Band* band = nullptr;
+    int groupIndex = -1;           // group bands: their group
+    enum class Role { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter } role = Role::Detail;
+    int page = 0;
+    double y = 0;                  // mm
+    int row = -1;                  // current row of the main data (-1: none)
+    int stripe = 0;                // detail rows: index within the innermost group
+};
+
+struct Range {
+    int first = 0;
+    int last = -1;                 // inclusive; last < first: empty
+};
+
+// Sum, count, average, minimum or maximum of values over rows; nulls are
+// left out (count() with no argument counts every row).
+QVariant aggregateOver(const QString& func, const Range& r, int& row, const std::function<QVariant()>& perRow) {
+    const int saved = row;
+    Decimal sum, best;
+    bool have = false;
+    int count = 0;
+    const bool isMin = func == QLatin1String("min");
+    for (int i = r.first; i <= r.last; ++i) {
+        row = i;
+        const QVariant v = perRow();
+        if (v.isNull() || !v.isValid())
+            continue;
+        ++count;
+        if (func == QLatin1String("count"))
+            continue;
+        const Decimal d = numberOf(v);
+        sum += d;
+        if (!have || (isMin ? d < best : d > best))
+            best = d;
+        have = true;
+    }
+    row = saved;
+    if (func == QLatin1String("count"))
+        return count;
+    if (func == QLatin1String("avg"))
+        return QVariant::fromValue(count ? sum / Decimal(count) : Decimal());
+    if (func == QLatin1String("min") || func == QLatin1String("max"))
+        return have ? QVariant::fromValue(best) : QVariant();
+    return QVariant::fromValue(sum);
+}
+
+class Context : public EvalContext {
+public:
+    Context(const ReportData& d, const RowSource* main, const QMap<QString, std::shared_ptr<RowSource>>& pipes,
+            const QString& mainName)
+        : m_data(d), m_main(main), m_pipes(pipes), m_mainName(mainName) {
+        m_today = Clock::today();
+        m_now = Clock::now();
+    }
+    mutable int row = -1;
+    int page = 1;
+    int pages = 1;
+    Range range;                   // rows of the current band's scope
+
+    QVariant aggregate(const QString& func, const std::function<QVariant()>& perRow) const override {
+        return aggregateOver(func, range, row, perRow);
+    }
+
+    QVariant field(const QString& pipeline, const QString& name) const override {
+        if (pipeline.isEmpty() || pipeline.compare(m_mainName, Qt::CaseInsensitive) == 0)
+            return m_main ? m_main->value(row, name) : QVariant();
+        for (auto it = m_pipes.cbegin(); it != m_pipes.cend(); ++it)
+            if (it.key().compare(pipeline, Qt::CaseInsensitive) == 0)
+                return it.value() ? it.value()->value(0, name) : QVariant();
+        return {};
+    }
+    QVariant variable(const QString& name) const override {
+        if (name == QLatin1String("PAGE"))
+            return page;
+        if (name == QLatin1String("PAGES"))
+            return pages;
+        if (name == QLatin1String("ROW"))
+            return row + 1;
+        if (name == QLatin1String("TODAY"))
+            return m_today;
+        if (name == QLatin1String("NOW"))
+            return m_now;
+        if (name == QLatin1String("ROWS"))
+            return m_main ? m_main->rowCount() : 0;
+        for (auto it = m_data.parameters.cbegin(); it != m_data.parameters.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return {};
+    }
+
+private:
+    const ReportData& m_data;
+    const RowSource* m_main;
+    const QMap<QString, std::shared_ptr<RowSource>>& m_pipes;
+    QString m_mainName;
+    QDate m_today;
+    QDateTime m_now;
+};
+
+bool visibleFor(const Expression& e, Context& ctx) {
+    if (e.isEmpty())
+        return true;
+    const QVariant v = e.evaluate(ctx);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString t = formatValue(v).trimmed();
+    return !(t.isEmpty() || t == QLatin1String("0") || t.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0);
+}
+
+QVariant aggregate(const Element& e, const Range& r, Context& ctx) {
+    static const char* names[] = {"sum", "count", "avg", "min", "max"};
+    const QString func = QLatin1String(names[static_cast<int>(e.func)]);
+    return aggregateOver(func, r, ctx.row, [&]() -> QVariant { return e.expr.isEmpty() ? QVariant(1) : e.expr.evaluate(ctx); });
+}
+
+} // namespace
+
+QString RenderedReport::allText() const {
+    QStringList out;
+    for (const RenderedPage& p : pages)
+        for (const DrawItem& it : p.items)
+            if (it.kind == DrawItem::Kind::Text && !it.text.isEmpty())
+                out << it.text;
+    return out.join(QLatin1Char('\n'));
+}
+
+RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPtr, const ReportData& data) {
+    const ReportLayout& L = *layoutPtr;
+    RenderedReport out;
+    out.layout = layoutPtr;
+
+    // The main rows: given, or the pipeline the layout names.
+    std::shared_ptr<RowSource> main = data.main;
+    if (!main && !L.pipeline.isEmpty()) {
+        for (auto it = data.pipelines.cbegin(); it != data.pipelines.cend(); ++it)
+            if (it.key().compare(L.pipeline, Qt::CaseInsensitive) == 0)
+                main = it.value();
+        if (!main)
+            throw LayoutError(QStringLiteral("La stampa \"%1\" legge i dati di \"%2\", che non sono disponibili.")
+                                  .arg(QFileInfo(L.fileName).fileName(), L.pipeline));
+    }
+    const int rows = main ? main->rowCount() : 0;
+    Context ctx(data, main.get(), data.pipelines, L.pipeline);
+
+    // ---- First pass: where every band goes ----------------------------------
+    const QRectF area = L.printableMM();
+    const double bodyBottom = area.bottom() - (L.pageFooter.present ? L.pageFooter.height : 0);
+    const int G = L.groups.size();
+
+    // Group keys and the range of rows of each group.
+    QVector<QVector<QString>> keys(G, QVector<QString>(rows));
+    for (int r = 0; r < rows; ++r) {
+        ctx.row = r;
+        for (int g = 0; g < G; ++g)
+            keys[g][r] = formatValue(L.groups[g].key.evaluate(ctx));
+    }
+    // breakLevel[r]: the outermost group that starts at row r (G: none).
+    QVector<int> breakLevel(rows, G);
+    for (int r = 0; r < rows; ++r) {
+        if (r == 0) {
+            breakLevel[r] = 0;
+            continue;
+        }
+        for (int g = 0; g < G; ++g)
+            if (keys[g][r] != keys[g][r - 1]) {
+                breakLevel[r] = g;
+                break;
+            }
+    }
+    auto groupRange = [&](int g, int row) {
+        Range rg{row, row};
+        if (row < 0 || row >= rows)
+            return Range{0, -1};
+        while (rg.first > 0 && breakLevel[rg.first] > g)
+            --rg.first;
+        while (rg.last + 1 < rows && breakLevel[rg.last + 1] > g)
+            ++rg.last;
+        return rg;
+    };
+
+    QVector<Placement> placed;
+    QVector<Range> pageRows;           // detail rows of each page
+    QVector<double> headerY;           // where the page header goes on each page
+    int page = -1;
+    double y = 0;
+    bool bodyEmpty = true;             // nothing but title and page header on the current page
+
+    auto newPage = [&] {
+        ++page;
+        pageRows.push_back(Range{0, -1});
+        y = area.top();
+        if (page == 0 && L.title.present) {
+            ctx.row = rows > 0 ? 0 : -1;
+            if (visibleFor(L.title.visible, ctx)) {
+                Placement p;
+                p.band = &L.title;
+                p.role = Placement::Role::Title;
+                p.page = 0;
+                p.y = y;
+                p.row = ctx.row;
+                placed.push_back(p);
+                y += L.title.height;
+            }
+        }
+        headerY.push_back(y);
+        if (L.pageHeader.present)
+            y += L.pageHeader.height;
+        bodyEmpty = true;
+    };
+    auto place = [&](const Band& b, Placement::Role role, int row, int group, double keepWith = 0, int stripe = 0) {
+        if (!b.present)
+            return;
+        ctx.row = row;
+        if (!visibleFor(b.visible, ctx))
+            return;
+        if (y + b.height + keepWith > bodyBottom + 1e-6 && !bodyEmpty)
+            newPage();
+        Placement p;
+        p.band = &b;
+        p.role = role;
+        p.page = page;
+        p.y = y;
+        p.row = row;
+        p.groupIndex = group;
+        p.stripe = stripe;
+        placed.push_back(p);
+        y += b.height;
+        bodyEmpty = false;
+        if (role == Placement::Role::Detail) {
+            Range& pr = pageRows[page];
+            if (pr.last < pr.first)
+                pr.first = row;
+            pr.last = row;
+        }
+    };
+
+    newPage();
+    int stripe = 0;
+    for (int r = 0; r < rows; ++r) {
+        const int level = breakLevel[r];
+        if (r > 0)
+            for (int g = G - 1; g >= level; --g)
+                place(L.groups[g].footer, Placement::Role::GroupFooter, r - 1, g);
+        for (int g = level; g < G; ++g) {
+            if (L.groups[g].newPage && r > 0 && !bodyEmpty)
+                newPage();
+            const double keep = L.detail.present ? L.detail.height : 0;
+            place(L.groups[g].header, Placement::Role::GroupHeader, r, g, keep);
+        }
+        if (level < G)
+            stripe = 0;
+        place(L.detail, Placement::Role::Detail, r, -1, 0, stripe++);
+    }
+    if (rows > 0)
+        for (int g = G - 1; g >= 0; --g)
+            place(L.groups[g].footer, Placement::Role::GroupFooter, rows - 1, g);
+    place(L.summary, Placement::Role::Summary, rows > 0 ? rows - 1 : -1, -1);
+
+    const int pageCount = page + 1;
+    for (int pg = 0; pg < pageCount; ++pg) {
+        const Range pr = pageRows[pg];
+        if (L.pageHeader.present) {
+            Placement p;
+            p.band = &L.pageHeader;
+            p.role = Placement::Role::PageHeader;
+            p.page = pg;
+            p.y = headerY[pg];
+            p.row = pr.last >= pr.first ? pr.first : (rows > 0 ? qMin(rows - 1, pg == 0 ? 0 : rows - 1) : -1);
+            placed.push_back(p);
+        }
+        if (L.pageFooter.present) {
+            Placement p;
+            p.band = &L.pageFooter;
+            p.role = Placement::Role::PageFooter;
+            p.page = pg;
+            p.y = area.bottom() - L.pageFooter.height;
+            p.row = pr.last >= pr.first ? pr.last : (rows > 0 ? rows - 1 : -1);
+            placed.push_back(p);
+        }
+    }
+
+    // ---- Second pass: values, totals and page numbers -------------------------
+    out.pages.resize(pageCount);
+    ctx.pages = pageCount;
+    const Range all{0, rows - 1};
+    auto groupByName = [&](const QString& name) {
+        for (int g = 0; g < G; ++g)
+            if (L.groups[g].name == name)
+                return g;
+        return -1;
+    };
+
+    for (const Placement& p : placed) {
+        RenderedPage& pg = out.pages[p.page];
+        ctx.page = p.page + 1;
+        ctx.row = p.row;
+        const bool groupBand = p.role == Placement::Role::GroupHeader || p.role == Placement::Role::GroupFooter;
+        const bool pageBand = p.role == Placement::Role::PageHeader || p.role == Placement::Role::PageFooter;
+        ctx.range = groupBand ? groupRange(p.groupIndex, p.row) : pageBand ? pageRows[p.page] : all;
+        const double x0 = area.left();
+        if (p.role == Placement::Role::Detail && p.band->alternateColor.isValid() && (p.stripe % 2) == 1) {
+            DrawItem f;
+            f.kind = DrawItem::Kind::Fill;
+            f.mm = QRectF(x0, p.y, area.width(), p.band->height);
+            f.fill = p.band->alternateColor;
+            pg.items.push_back(f);
+        }
+        for (const Element& e : p.band->elements) {
+            ctx.row = p.row;
+            if (!visibleFor(e.visible, ctx))
+                continue;
+            DrawItem it;
+            it.el = &e;
+            it.mm = QRectF(x0 + e.x, p.y + e.y, e.w, e.h);
+            switch (e.type) {
+            case Element::Type::Text:
+                it.kind = DrawItem::Kind::Text;
+                it.text = e.text;
+                break;
+            case Element::Type::Field:
+            case Element::Type::Expression:
+                it.kind = DrawItem::Kind::Text;
+                it.text = formatValue(e.expr.evaluate(ctx), e.format);
+                break;
+            case Element::Type::Total: {
+                it.kind = DrawItem::Kind::Text;
+                Range r = ctx.range;
+                if (e.scope == Element::Scope::Report)
+                    r = all;
+                else if (e.scope == Element::Scope::Page)
+                    r = pageRows[p.page];
+                else if (e.scope == Element::Scope::Group || !e.group.isEmpty()) {
+                    const int g = e.group.isEmpty() ? p.groupIndex : groupByName(e.group);
+                    r = (g >= 0) ? groupRange(g, p.row) : all;
+                }
+                it.text = formatValue(aggregate(e, r, ctx), e.format);
+                break;
+            }
+            case Element::Type::Line:
+                it.kind = DrawItem::Kind::Line;
+                break;
+            case Element::Type::Rect:
+                it.kind = DrawItem::Kind::Rect;
+                break;
+            case Element::Type::Picture:
+                it.kind = DrawItem::Kind::Picture;
+                if (!e.field.isEmpty()) {
+                    const QVariant v = ctx.field(QString(), e.field.toUpper());
+                    it.image = QImage::fromData(v.toByteArray());
+                } else {
+                    it.image = e.image;
+                }
+                if (it.image.isNull())
+                    continue;
+                break;
+            }
+            pg.items.push_back(it);
+        }
+    }
+    return out;
+}
+
+QPageLayout ReportEngine::pageLayout(const ReportLayout& l) {
+    return QPageLayout(QPageSize(l.pageSize), l.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int firstPage, int lastPage,
+                         QPagedPaintDevice* device) {
+    if (!r.layout)
+        return;
+    const ReportLayout& L = *r.layout;
+    const double k = dpi / 25.4;
+    auto px = [k](const QRectF& mm) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); };
+    if (lastPage < 0 || lastPage >= r.pages.size())
+        lastPage = r.pages.size() - 1;
+
+    QFont base(L.fontFamily);
+    base.setPointSizeF(L.fontSize);
+    base.setStyleStrategy(QFont::PreferAntialias);
+    // Fonts and their metrics, made once per style.
+    QHash<const Element*, QFont> fonts;
+    QHash<const Element*, std::shared_ptr<QFontMetricsF>> metrics;
+    QPaintDevice* metricDevice = p.device();
+
+    for (int i = firstPage; i <= lastPage; ++i) {
+        if (i > firstPage && device)
+            device->newPage();
+        for (const DrawItem& it : r.pages[i].items) {
+            const QRectF rect = px(it.mm);
+            switch (it.kind) {
+            case DrawItem::Kind::Fill:
+                p.fillRect(rect, it.fill);
+                break;
+            case DrawItem::Kind::Line: {
+                QPen pen(it.el->color);
+                pen.setWidthF(qMax(0.05, it.el->pen) * k);
+                pen.setCapStyle(Qt::FlatCap);
+                p.setPen(pen);
+                p.drawLine(rect.topLeft(), rect.topLeft() + QPointF(rect.width(), rect.height()));
+                break;
+            }
+            case DrawItem::Kind::Rect: {
+                if (it.el->fill.isValid())
+                    p.fillRect(rect, it.el->fill);
+                if (it.el->pen > 0) {
+                    QPen pen(it.el->color);
+                    pen.setWidthF(it.el->pen * k);
+                    p.setPen(pen);
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(rect);
+                }
+                break;
+            }
+            case DrawItem::Kind::Picture: {
+                QRectF target = rect;
+                if (it.el->keepAspect && !it.image.isNull()) {
+                    QSizeF s = QSizeF(it.image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                    target = QRectF(rect.topLeft(), s);
+                }
+                p.drawImage(target, it.image);
+                break;
+            }
+            case DrawItem::Kind::Text: {
+                const Element& e = *it.el;
+                if (e.background.isValid())
+                    p.fillRect(rect, e.background);
+                if (e.border > 0) {
+                    QPen pen(e.color);
+                    pen.setWidthF(e.border * k);
+                    p.setPen(pen);
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(rect);
+                }
+                if (it.text.isEmpty())
+                    break;
+                auto fit = fonts.find(&e);
+                if (fit == fonts.end()) {
+                    QFont f = base;
+                    if (!e.font.family.isEmpty())
+                        f.setFamily(e.font.family);
+                    if (e.font.size > 0)
+                        f.setPointSizeF(e.font.size);
+                    if (e.font.bold)
+                        f.setBold(*e.font.bold);
+                    if (e.font.italic)
+                        f.setItalic(*e.font.italic);
+                    fit = fonts.insert(&e, f);
+                    metrics.insert(&e, std::make_shared<QFontMetricsF>(f, metricDevice));
+                }
+                p.setFont(*fit);
+                p.setPen(e.color);
+                const QRectF inner = rect.adjusted(kPadding * k, 0, -kPadding * k, 0);
+                if (e.wrap) {
+                    p.save();
+                    p.setClipRect(rect);
+                    p.drawText(inner, int(e.align) | Qt::TextWordWrap, it.text);
+                    p.restore();
+                } else {
+                    const QFontMetricsF& fm = *metrics.value(&e);
+                    QString t = it.text;
+                    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                    if (fm.horizontalAdvance(t) > inner.width())
+                        t = fm.elidedText(t, Qt::ElideRight, inner.width());
+                    p.drawText(inner, int(e.align) | Qt::TextSingleLine, t);
+                }
+                break;
+            }
+            }
+        }
+    }
+}
+
+bool ReportEngine::paint(const RenderedReport& r, QPagedPaintDevice* device) {
+    QPainter p;
+    if (!p.begin(device))
+        return false;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    paint(r, p, device->logicalDpiX(), 0, -1, device);
+    return p.end();
+}
+
+bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QString* error) {
+    if (!r.layout) {
+        if (error)
+            *error = QStringLiteral("Nessuna stampa da scrivere.");
+        return false;
+    }
+    {
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(fileName, probe.errorString());
+            return false;
+        }
+    }
+    QPdfWriter w(fileName);
+    w.setResolution(300);
+    w.setPageLayout(pageLayout(*r.layout));
+    w.setTitle(r.layout->name);
+    w.setCreator(QStringLiteral("Orvantia"));
+    if (!paint(r, &w)) {
+        if (error)
+            *error = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(fileName);
+        QFile::remove(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool ReportEngine::toPrinter(const RenderedReport& r, QPrinter* printer) {
+    if (!r.layout || !printer)
+        return false;
+    printer->setFullPage(true);
+    printer->setPageLayout(pageLayout(*r.layout));
+    return paint(r, printer);
+}
+
+void ReportEngine::preview(const RenderedReport& r, QWidget* parent, bool defaultSize) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    if (r.layout) {
+        printer.setPageLayout(pageLayout(*r.layout));
+        printer.setDocName(r.layout->name);
+    }
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(r.layout && !r.layout->name.isEmpty() ? r.layout->name : QStringLiteral("Anteprima di stampa"));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* pr) {
+        pr->setFullPage(true);
+        if (r.layout)
+            pr->setPageLayout(pageLayout(*r.layout));
+        paint(r, pr);
+    });
+    if (!defaultSize) {
+        dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+        if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
+            w->fitToWidth();
+    }
+    dlg.exec();
+}
+
+} // namespace orv::reports

@@ -1,0 +1,78 @@
+#pragma once
+#include "ReportLayout.h"
+#include "RowSource.h"
+
+#include <QMap>
+#include <QVariantMap>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace orv::reports {
+
+// What a print reads: its rows by pipeline name and the values its layout
+// names with "$" (letterhead, filter description, ...).
+struct ReportData {
+    // The rows of the layout's main pipeline. When null, the engine takes the
+    // pipeline the layout names from pipelines.
+    std::shared_ptr<RowSource> main;
+    // Further pipelines a layout may read as [dbpName.FIELD] (first row).
+    QMap<QString, std::shared_ptr<RowSource>> pipelines;
+    QVariantMap parameters;
+
+    void add(const QString& pipeline, std::shared_ptr<RowSource> rows) { pipelines.insert(pipeline, std::move(rows)); }
+};
+
+// A laid-out print: everything evaluated and placed, ready to be painted on
+// any paged device (PDF, printer, preview).
+struct DrawItem {
+    enum class Kind { Text, Line, Rect, Picture, Fill };
+    Kind kind = Kind::Text;
+    QRectF mm;                    // on the page, in mm from its top left corner
+    QString text;
+    const Element* el = nullptr;  // style (null for band fills)
+    QColor fill;                  // Fill
+    QImage image;                 // Picture
+};
+
+struct RenderedPage {
+    QVector<DrawItem> items;
+};
+
+struct RenderedReport {
+    std::shared_ptr<const ReportLayout> layout;
+    QVector<RenderedPage> pages;
+    int pageCount() const { return pages.size(); }
+    QString allText() const;      // every text on every page, in order (tests, search)
+};
+
+class ReportEngine {
+public:
+    // Lays out the whole print (first pass: pagination; second pass: values,
+    // totals and page numbers). Throws LayoutError when the layout reads a
+    // pipeline that the data do not give.
+    static RenderedReport render(std::shared_ptr<const ReportLayout> layout, const ReportData& data);
+
+    // Paints the pages on a device whose page layout has already been set
+    // (see pageLayout()); returns false when the device cannot be painted.
+    static bool paint(const RenderedReport& r, QPagedPaintDevice* device);
+    static void paint(const RenderedReport& r, QPainter& p, double dpi, int firstPage = 0, int lastPage = -1,
+                      QPagedPaintDevice* device = nullptr);
+
+    // The layout's paper with no margins: positions are taken from the
+    // paper's corner.
+    static QPageLayout pageLayout(const ReportLayout& l);
+
+    // Writes a PDF file; on failure returns false with the reason.
+    static bool toPdf(const RenderedReport& r, const QString& fileName, QString* error = nullptr);
+    // Prints on the given printer.
+    static bool toPrinter(const RenderedReport& r, QPrinter* printer);
+    // The print preview dialog (print and PDF from there); maximised and
+    // fitted to the page width unless defaultSize is set.
+    static void preview(const RenderedReport& r, QWidget* parent = nullptr, bool defaultSize = false);
+};
+
+} // namespace orv::reports

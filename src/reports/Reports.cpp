@@ -1,2 +1,0 @@
-// The report engine lives here.
-namespace orv::reports {}

@@ -1,0 +1,92 @@
+#include "RowSource.h"
+
+#include "data/NamedQuery.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::reports {
+
+bool RowSource::hasField(const QString& field) const {
+    for (const QString& f : fieldNames())
+        if (f.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+MemoryRows::MemoryRows(const QStringList& fields) { setFields(fields); }
+
+void MemoryRows::setFields(const QStringList& fields) {
+    m_fields = fields;
+    m_index.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        m_index.insert(fields[i].toUpper(), i);
+}
+
+void MemoryRows::addRow(const QVariantList& values) {
+    QVariantList row = values;
+    while (row.size() < m_fields.size())
+        row << QVariant();
+    m_rows.push_back(row);
+}
+
+void MemoryRows::addRow(const QVariantMap& values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!m_index.contains(it.key().toUpper())) {
+            m_index.insert(it.key().toUpper(), m_fields.size());
+            m_fields << it.key();
+        }
+    }
+    QVariantList row;
+    row.resize(m_fields.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row[m_index.value(it.key().toUpper())] = it.value();
+    m_rows.push_back(row);
+}
+
+QVariant MemoryRows::value(int row, const QString& field) const {
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const auto it = m_index.constFind(field.toUpper());
+    if (it == m_index.cend())
+        return {};
+    const QVariantList& r = m_rows[row];
+    return *it < r.size() ? r[*it] : QVariant();
+}
+
+std::shared_ptr<MemoryRows> MemoryRows::fromQuery(QSqlQuery& q) {
+    auto rows = std::make_shared<MemoryRows>();
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    rows->setFields(fields);
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            values << q.value(i);
+        rows->addRow(values);
+    }
+    return rows;
+}
+
+NamedQueryRows::NamedQueryRows(NamedQuery& q) : m_query(q) {
+    if (!q.isOpen())
+        q.open();
+    q.fetchAll();
+}
+
+QStringList NamedQueryRows::fieldNames() const { return m_query.fieldNames(); }
+
+int NamedQueryRows::rowCount() const { return m_query.count(); }
+
+QVariant NamedQueryRows::value(int row, const QString& field) const {
+    if (row < 0 || row >= m_query.count())
+        return {};
+    const QSqlRecord& r = m_query.record(row);
+    const int i = r.indexOf(field);
+    return i < 0 ? QVariant() : r.value(i);
+}
+
+} // namespace orv::reports

@@ -1,0 +1,282 @@
+#include "FormOpen.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace orv {
+
+// ---- UnitOfWork -------------------------------------------------------------------
+
+UnitOfWork::UnitOfWork(DbRole role) : m_role(role) {
+    DBData& d = DBData::instance();
+    if (!d.isConnected(role))
+        return;
+    if (!d.inTransaction(role)) {
+        d.startTransaction(role);
+        m_owner = true;
+    } else {
+        static int counter = 0;
+        m_savepoint = QStringLiteral("ORV_UOW_%1").arg(++counter);
+        d.write(role, QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    m_active = true;
+}
+
+UnitOfWork::~UnitOfWork() {
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+void UnitOfWork::commit() {
+    if (!m_active)
+        return;
+    DBData& d = DBData::instance();
+    if (m_owner)
+        d.commit(m_role);
+    else if (d.inTransaction(m_role))
+        d.write(m_role, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    m_active = false;
+}
+
+void UnitOfWork::rollback() {
+    if (!m_active)
+        return;
+    m_active = false;
+    DBData& d = DBData::instance();
+    if (!d.isConnected(m_role) || !d.inTransaction(m_role))
+        return;
+    if (m_owner) {
+        d.rollback(m_role);
+    } else {
+        d.write(m_role, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+        d.write(m_role, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
+}
+
+// ---- EditorForm -------------------------------------------------------------------
+
+EditorForm::EditorForm(QWidget* owner, NamedQuery* editedQuery)
+    : QDialog(owner), m_query(editedQuery), m_unit(std::make_unique<UnitOfWork>(DbRole::Main)) {
+    setModal(true);
+}
+
+EditorForm::~EditorForm() {
+    if (m_unit->active() && m_query && m_query->state() != NamedQuery::State::Browse)
+        m_query->cancel();
+}
+
+QString EditorForm::askCancelText() { return QStringLiteral("Vuoi DAVVERO ANNULLARE le modifiche effettuate?"); }
+
+QString EditorForm::missingText(const QStringList& items) {
+    QString t = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n");
+    for (const QString& i : items)
+        t += QStringLiteral("- ") + i + QLatin1Char('\n');
+    return t;
+}
+
+void EditorForm::bindEdit(QLineEdit* edit, const QString& field) {
+    edit->setProperty("dataField", field);
+    if (m_query)
+        edit->setText(m_query->field(field).toString());
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
+        if (m_query)
+            m_query->setField(field, t.isEmpty() ? QVariant() : QVariant(t));
+    });
+}
+
+bool EditorForm::hasPendingChanges() const {
+    return m_query && m_query->state() != NamedQuery::State::Browse;
+}
+
+void EditorForm::accept() {
+    const QStringList missing = missingItems();
+    if (!missing.isEmpty()) {
+        Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
+        return;
+    }
+    try {
+        if (m_query && m_query->state() != NamedQuery::State::Browse) {
+            if (hasUnpostedChanges(*m_query))
+                m_query->post();
+            else
+                m_query->cancel();
+        }
+        saveChanges();
+        m_unit->commit();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return;
+    }
+    QDialog::accept();
+}
+
+void EditorForm::reject() {
+    if (hasPendingChanges()) {
+        if (!askYesNo(askCancelText()))
+            return;
+    }
+    if (m_query && m_query->state() != NamedQuery::State::Browse)
+        m_query->cancel();
+    try {
+        m_unit->rollback();
+        // Rows the editor posted are gone: the list must not show them.
+        if (m_query && m_query->isOpen())
+            m_query->reopen();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    QDialog::reject();
+}
+
+// ---- Opening routines ---------------------------------------------------------------
+
+NamedQuery* queryOfView(const QAbstractItemView* view) {
+    if (!view)
+        return nullptr;
+    QAbstractItemModel* m = view->model();
+    while (m) {
+        if (auto* q = qobject_cast<NamedQuery*>(m))
+            return q;
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(m);
+        m = proxy ? proxy->sourceModel() : nullptr;
+    }
+    return nullptr;
+}
+
+bool hasUnpostedChanges(const NamedQuery& q) {
+    const QStringList fields = q.fieldNames();
+    if (q.state() == NamedQuery::State::Insert) {
+        for (const QString& f : fields)
+            if (!q.editValue(f).isNull())
+                return true;
+        return false;
+    }
+    if (q.state() == NamedQuery::State::Edit) {
+        const int row = q.currentRow();
+        for (const QString& f : fields) {
+            const QVariant a = q.editValue(f), b = q.value(row, f);
+            if (a.isNull() != b.isNull() || (!a.isNull() && a.toString() != b.toString()))
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+void followCurrent(NamedQuery& q, QAbstractItemView* view) {
+    if (!view || q.currentRow() < 0)
+        return;
+    QModelIndex idx = q.index(q.currentRow(), 0);
+    // Walk the proxies from the query up to the view's model.
+    QList<QAbstractProxyModel*> chain;
+    for (QAbstractItemModel* m = view->model(); m && m != &q;) {
+        auto* p = qobject_cast<QAbstractProxyModel*>(m);
+        if (!p)
+            return;
+        chain.prepend(p);
+        m = p->sourceModel();
+    }
+    for (QAbstractProxyModel* p : chain)
+        idx = p->mapFromSource(idx);
+    if (idx.isValid())
+        view->setCurrentIndex(idx);
+}
+
+bool nothingToEdit(const NamedQuery& q) { return q.isEmpty() && q.state() != NamedQuery::State::Insert; }
+
+FormFactory& documentiSelFactory() {
+    static FormFactory f;
+    return f;
+}
+
+} // namespace
+
+void RefreshQuery(NamedQuery& q, QAbstractItemView* view) {
+    if (q.state() != NamedQuery::State::Browse) {
+        if (hasUnpostedChanges(q))
+            q.post();
+        else
+            q.cancel();
+    }
+    if (q.isOpen())
+        q.reopen();
+    followCurrent(q, view);
+}
+
+void OpenForm(const FormFactory& FormClass, QAbstractItemView* dbg, QWidget* Form) {
+    NamedQuery* q = queryOfView(dbg);
+    if (q && nothingToEdit(*q))
+        return;
+    {
+        std::unique_ptr<QDialog> f(FormClass(Form));
+        f->exec();
+    }
+    if (q)
+        RefreshQuery(*q, dbg);
+}
+
+void OpenFormInPOSITION(const FormFactory& FormClass, QWidget* Form, int left, int Top, NamedQuery& SQLRef) {
+    if (nothingToEdit(SQLRef))
+        return;
+    int result;
+    {
+        std::unique_ptr<QDialog> f(FormClass(Form));
+        f->move(left, Top);
+        result = f->exec();
+    }
+    if (result == QDialog::Accepted && SQLRef.state() != NamedQuery::State::Browse)
+        RefreshQuery(SQLRef);
+}
+
+void setDocumentiSelFactory(FormFactory factory) { documentiSelFactory() = std::move(factory); }
+
+void fillNewDocumentRow(NamedQuery& q, const QString& Table, const QString& Descrizione, int idAzienda, int fromID) {
+    if (q.state() != NamedQuery::State::Insert)
+        return;
+    const QDateTime now = Clock::now();
+    q.setField(QStringLiteral("ACCOUNT"), accountUtente());
+    q.setField(QStringLiteral("AZIENDA"), idAzienda);
+    q.setField(QStringLiteral("DESCRIZIONE"), Descrizione);
+    q.setField(QStringLiteral("DATA_INSERIMENTO"), now);
+    q.setField(QStringLiteral("FROM_TABLE"), Table);
+    q.setField(QStringLiteral("FROM_ID"), fromID);
+    q.setField(QStringLiteral("ANNO"), now.date().year());
+}
+
+void OpenDocumentiSel(QWidget* Form, int left, int Top, const QString& Table, const QString& Descrizione,
+                      int idAzienda, int fromID) {
+    DBData& d = DBData::instance();
+    NamedQuery* q = d.hasQuery(QStringLiteral("SQLSelDoc")) ? &d.query(QStringLiteral("SQLSelDoc")) : nullptr;
+    if (!documentiSelFactory()) {
+        if (q && q->state() != NamedQuery::State::Browse)
+            q->cancel();
+        Prompter::instance().message(
+            QStringLiteral("La gestione degli allegati non è ancora disponibile in questa versione del programma."));
+        return;
+    }
+    int result;
+    {
+        std::unique_ptr<QDialog> f(documentiSelFactory()(Form));
+        if (q)
+            fillNewDocumentRow(*q, Table, Descrizione, idAzienda, fromID);
+        if (auto* lb = f->findChild<QLabel*>(QStringLiteral("lbTable")))
+            lb->setText(Table);
+        f->move(left, Top);
+        result = f->exec();
+    }
+    if (q && result == QDialog::Accepted && q->state() != NamedQuery::State::Browse)
+        RefreshQuery(*q);
+}
+
+} // namespace orv

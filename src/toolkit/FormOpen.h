@@ -1,0 +1,136 @@
+#pragma once
+#include "data/DBData.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAbstractItemView;
+class QLineEdit;
+
+// Opening forms and the protocol between a caller and an editor.
+//
+// Every window is shown modally and lives only while it is shown: the opening
+// routines create it with the caller as owner, run it, free it and bring the
+// caller's list up to date.
+//
+// An editor (EditorForm) is one unit of work on the main database: it begins
+// when the editor is created, commits when the editor is confirmed and rolls
+// back when it is cancelled, whatever way it is closed (the cancel button,
+// the window's close box, Escape) or when it is destroyed unconfirmed. An
+// editor opened from inside another one works under a savepoint of the
+// outer editor's transaction, so that neither commits the other's work.
+namespace orv {
+
+class NamedQuery;
+
+// The shared main-database transaction, or a savepoint inside it when a unit
+// is already running. Without a connection the unit does nothing.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(DbRole role = DbRole::Main);
+    ~UnitOfWork();   // rolls back a unit neither committed nor rolled back
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    void commit();     // throws DbError; the unit stays active when it fails
+    void rollback();
+    bool active() const { return m_active; }
+    bool ownsTransaction() const { return m_owner; }
+
+private:
+    DbRole m_role;
+    QString m_savepoint;
+    bool m_active = false;
+    bool m_owner = false;
+};
+
+// A form that edits a record: frmSTATO carries the mode set by the caller
+// ("INSERIMENTO", "MODIFICA"); ids and prepared lists go into public fields
+// of the subclass before the form is shown.
+class EditorForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit EditorForm(QWidget* owner, NamedQuery* editedQuery = nullptr);
+    ~EditorForm() override;
+
+    QString frmSTATO;
+
+    NamedQuery* editedQuery() const { return m_query; }
+    void setEditedQuery(NamedQuery* q) { m_query = q; }
+
+    // A text edit bound to a field of the edited query: it shows the field's
+    // value and typing changes the pending row.
+    void bindEdit(QLineEdit* edit, const QString& field);
+
+    static QString askCancelText();
+    // "Attenzione, ci sono delle informazioni mancanti \n- a\n- b\n"
+    static QString missingText(const QStringList& items);
+
+public slots:
+    // Confirm: checks the required fields, posts the pending row, writes the
+    // form's own changes and commits. A failure keeps the form open.
+    void accept() override;
+    // Cancel (button, close box, Escape): with a pending row asks
+    // "Vuoi DAVVERO ANNULLARE le modifiche effettuate?"; on Yes, or with
+    // nothing pending, rolls back and closes.
+    void reject() override;
+
+protected:
+    // One text per missing required item ("Azienda", "Data" ...).
+    virtual QStringList missingItems() const { return {}; }
+    // Extra writes of the form, inside its unit of work, before the commit.
+    virtual void saveChanges() {}
+    // Whether cancelling loses typed data (default: the edited query is
+    // inserting or editing).
+    virtual bool hasPendingChanges() const;
+
+    UnitOfWork& unit() { return *m_unit; }
+
+private:
+    NamedQuery* m_query = nullptr;
+    std::unique_ptr<UnitOfWork> m_unit;
+};
+
+using FormFactory = std::function<QDialog*(QWidget* owner)>;
+
+template <class F>
+FormFactory formClass() {
+    return [](QWidget* owner) -> QDialog* { return new F(owner); };
+}
+
+// The named query behind a view (through any proxy models), or null.
+NamedQuery* queryOfView(const QAbstractItemView* view);
+
+// True when the query is inserting or editing and its pending row differs
+// from what was read (an insert with at least one value).
+bool hasUnpostedChanges(const NamedQuery& q);
+
+// Brings a query back to browse (a pending row with changes is posted, one
+// without is cancelled) and re-reads it, staying on the current record; the
+// view, when given, follows the current record.
+void RefreshQuery(NamedQuery& q, QAbstractItemView* view = nullptr);
+
+// Opens a form modally. With a grid: nothing opens when its query has no
+// record and is not inserting; afterwards the grid's query is refreshed.
+void OpenForm(const FormFactory& FormClass, QAbstractItemView* dbg, QWidget* Form);
+
+// Opens an editor at a screen position on SQLRef; nothing opens when SQLRef
+// has no record and is not inserting. A confirmed editor that left SQLRef
+// editing gets it refreshed.
+void OpenFormInPOSITION(const FormFactory& FormClass, QWidget* Form, int left, int Top, NamedQuery& SQLRef);
+
+// The attachment dialog of the data module's SQLSelDoc (DOCUMENTI). A new
+// row gets the account, company, description, insertion time, owner table
+// and id and the year; an edited row stays as it is. The dialog has a label
+// "lbTable" that shows the owner table.
+void OpenDocumentiSel(QWidget* Form, int left, int Top, const QString& Table, const QString& Descrizione,
+                      int idAzienda, int fromID);
+// The land area installs its attachment dialog here; until then the
+// attachments are reported as not available and a pending new row is dropped.
+void setDocumentiSelFactory(FormFactory factory);
+// Fills the new attachment row of q as OpenDocumentiSel does.
+void fillNewDocumentRow(NamedQuery& q, const QString& Table, const QString& Descrizione, int idAzienda, int fromID);
+
+} // namespace orv

@@ -1,0 +1,417 @@
+// The print engine: expressions, layouts, pagination and totals, PDF output,
+// and the layouts shipped for the land registry.
+#include "ReportTestSupport.h"
+#include "TestInstallation.h"
+
+#include "base/Clock.h"
+#include "reports/Expression.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::reports;
+
+namespace {
+
+class MapContext : public EvalContext {
+public:
+    QVariantMap fields, vars;
+    QVariant field(const QString& pipeline, const QString& name) const override {
+        return fields.value(pipeline.isEmpty() ? name : pipeline + QLatin1Char('.') + name);
+    }
+    QVariant variable(const QString& name) const override { return vars.value(name); }
+};
+
+QString evalText(const QString& expr, const MapContext& ctx) {
+    return formatValue(Expression::parse(expr).evaluate(ctx));
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// A plain list: one text line per row, page numbers in the footer.
+QByteArray listLayout(const QString& titleText, double detailHeight = 5) {
+    return QStringLiteral(R"({
+  "format": "orvantia-report", "version": 1, "name": "Elenco", "pipeline": "dbpElenco",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "bands": {
+    "title": {"height": 15, "elements": [{"type": "text", "x": 0, "y": 0, "w": 190, "h": 10, "text": "%1"}]},
+    "pageHeader": {"height": 10, "elements": [{"type": "text", "x": 0, "y": 0, "w": 60, "h": 8, "text": "Codice riga"}]},
+    "detail": {"height": %2, "elements": [
+      {"type": "expression", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Riga \" & [N]"},
+      {"type": "field", "x": 100, "y": 0, "w": 40, "h": 5, "field": "IMPORTO", "format": "num:2", "align": "right"}]},
+    "summary": {"height": 10, "elements": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "text": "Totale generale"},
+      {"type": "total", "x": 100, "y": 0, "w": 40, "h": 5, "expr": "[IMPORTO]", "format": "num:2", "align": "right"}]},
+    "pageFooter": {"height": 10, "elements": [
+      {"type": "expression", "x": 0, "y": 2, "w": 190, "h": 5, "expr": "\"Pagina \" & $PAGE & \" di \" & $PAGES"},
+      {"type": "total", "x": 100, "y": 2, "w": 40, "h": 5, "expr": "[IMPORTO]", "format": "num:2", "align": "right"}]}
+  }
+})")
+        .arg(titleText)
+        .arg(detailHeight)
+        .toUtf8();
+}
+
+std::shared_ptr<MemoryRows> numberedRows(int n) {
+    auto rows = std::make_shared<MemoryRows>(QStringList{QStringLiteral("N"), QStringLiteral("IMPORTO")});
+    for (int i = 1; i <= n; ++i)
+        rows->addRow(QVariantList{i, QStringLiteral("1234.50")});
+    return rows;
+}
+
+QString shippedLayout(const QString& name) { return QStringLiteral(ORV_SOURCE_DIR "/reports/") + name; }
+
+} // namespace
+
+// ---- Expressions -----------------------------------------------------------------
+
+TEST(ReportExpression, EvaluatesFieldsArithmeticAndItalianFormats) {
+    MapContext ctx;
+    ctx.fields = {{"SUP", QStringLiteral("1234.5")}, {"N", 3}, {"NOME", QStringLiteral("Vigna")},
+                  {"ZERO", 0}, {"DATA", QDate(2024, 3, 9)}, {"dbpAltro.X", QStringLiteral("altro")}};
+    ctx.vars = {{"PAGE", 2}, {"FILTRO", QString()}};
+    const struct {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"num([SUP], 2)", "1.234,50"},
+        {"num([SUP] * [N], 2)", "3.703,50"},
+        {"num(0.1 + 0.2, 2)", "0,30"},
+        {"num([SUP] / [ZERO], 2)", "0,00"},          // a division by zero shows 0
+        {"int(1234567)", "1.234.567"},
+        {"num(2.675, 2)", "2,68"},                    // exact, half away from zero
+        {"num(-2.675, 2)", "-2,68"},
+        {"\"Pagina \" & $PAGE", "Pagina 2"},
+        {"[NOME] & ' ' & upper([nome])", "Vigna VIGNA"},
+        {"iif([N] > 2, \"molti\", \"pochi\")", "molti"},
+        {"iif($FILTRO <> \"\", $FILTRO, \"Tutti\")", "Tutti"},
+        {"coalesce([MANCA], [NOME])", "Vigna"},
+        {"date([DATA])", "09/03/2024"},
+        {"[dbpAltro.X]", "altro"},
+        {"left([NOME], 3)", "Vig"},
+        {"not ([N] = 3) or [N] >= 3 and [N] <= 3", "TRUE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evalText(QString::fromUtf8(c.expr), ctx), QString::fromUtf8(c.expected)) << c.expr;
+}
+
+TEST(ReportExpression, RejectsWhatIsNotAnExpression) {
+    for (const char* bad : {"system(\"rm -rf /\")", "\"aperta", "[SUP", "1 +", "num(1, 2, 3)", "a.b()", "[A] ; [B]"}) {
+        try {
+            Expression::parse(QString::fromUtf8(bad));
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const ExpressionError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Espressione non valida"))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(ReportExpression, FormatsValuesInItalian) {
+    EXPECT_EQ(formatValue(QStringLiteral("1234.5"), QStringLiteral("num:2")), QStringLiteral("1.234,50"));
+    EXPECT_EQ(formatValue(2005, QStringLiteral("plain")), QStringLiteral("2005"));
+    EXPECT_EQ(formatValue(2005), QStringLiteral("2.005"));
+    EXPECT_EQ(formatValue(0, QStringLiteral("num:2;blank0")), QString());
+    EXPECT_EQ(formatValue(QVariant(), QStringLiteral("num:2")), QString());
+    EXPECT_EQ(formatValue(QDateTime(QDate(2024, 12, 1), QTime(8, 5)), QStringLiteral("datetime")),
+              QStringLiteral("01/12/2024 08:05"));
+}
+
+// ---- Layout files ----------------------------------------------------------------------
+
+TEST(ReportLayoutFile, MissingAndBrokenFilesAreNamedInTheMessage) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("NonCe.rtm"));
+    try {
+        ReportLayout::loadFile(missing);
+        FAIL();
+    } catch (const LayoutError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Modello di stampa non trovato: \"NonCe.rtm\""))) << e.text().toStdString();
+    }
+
+    const struct {
+        const char* json;
+        const char* part;
+    } broken[] = {
+        {"{ \"format\": \"orvantia-report\", \"bands\": { \"detail\": { \"height\": 5, ", "riga 1"},
+        {"{ \"bands\": {} }", "manca \"format\""},
+        {"{ \"format\": \"orvantia-report\", \"bands\": { \"detail\": { \"height\": 5, \"elements\": "
+         "[ {\"type\": \"script\"} ] } } }",
+         "tipo di elemento sconosciuto \"script\""},
+        {"{ \"format\": \"orvantia-report\", \"bands\": { \"detail\": { \"height\": 5, \"elements\": "
+         "[ {\"type\": \"expression\", \"expr\": \"exec([A])\"} ] } } }",
+         "funzione sconosciuta"},
+        {"{ \"format\": \"orvantia-report\", \"bands\": { \"detail\": { \"height\": 600 } } }", "fuori dai limiti"},
+        {"{ \"format\": \"orvantia-report\", \"bands\": { \"detail\": { \"height\": 5, \"elements\": "
+         "[ {\"type\": \"picture\", \"file\": \"../../etc/logo.png\"} ] } } }",
+         "cartella delle stampe"},
+    };
+    for (const auto& b : broken) {
+        const QString path = dir.filePath(QStringLiteral("Rotto.rtm"));
+        writeFile(path, b.json);
+        try {
+            ReportLayout::loadFile(path);
+            ADD_FAILURE() << "accepted: " << b.json;
+        } catch (const LayoutError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Il modello di stampa \"Rotto.rtm\" non è valido:")))
+                << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(b.part))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(ReportLayoutFile, ShippedLayoutsLoadAndSurviveARoundTrip) {
+    const QStringList files = QDir(QStringLiteral(ORV_SOURCE_DIR "/reports")).entryList({QStringLiteral("*.rtm")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& f : files) {
+        const ReportLayout l = ReportLayout::loadFile(shippedLayout(f));
+        const ReportLayout again = ReportLayout::fromJson(l.toJson(), f);
+        EXPECT_EQ(again.toJson(), l.toJson()) << f.toStdString();
+    }
+}
+
+// ---- Pagination, totals and PDF ----------------------------------------------------------
+
+TEST(ReportEngine, LongListPaginatesWithPageNumbersAndTotals) {
+    QTemporaryDir dir;
+    // Body per page: 277 mm - header 10 - footer 10 = 257 mm: 51 rows of 5 mm;
+    // the title takes 15 mm of the first page (48 rows there).
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("ELENCO DI PROVA"))));
+    ReportData data;
+    data.add(QStringLiteral("dbpElenco"), numberedRows(120));
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_EQ(r.pageCount(), 3);
+
+    const QString pdf = dir.filePath(QStringLiteral("elenco.pdf"));
+    QString err;
+    ASSERT_TRUE(ReportEngine::toPdf(r, pdf, &err)) << err.toStdString();
+    const QString text = test::pdfText(pdf);
+    EXPECT_EQ(test::pdfPages(pdf), 3);
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("ELENCO DI PROVA")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Riga 48")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Riga 49")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Riga 49")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Codice riga")));   // the column header on every page
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("ELENCO DI PROVA")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pagina 1 di 3")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Pagina 3 di 3")));
+    // Page totals: 48, 51 and 21 rows of 1.234,50; the grand total of 120.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("59.256,00")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("62.959,50")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("25.924,50")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("148.140,00")));
+}
+
+TEST(ReportEngine, EmptyDataStillPrintsTitleAndSummary) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("VUOTO"))));
+    ReportData data;
+    data.add(QStringLiteral("dbpElenco"), numberedRows(0));
+    const RenderedReport r = ReportEngine::render(layout, data);
+    EXPECT_EQ(r.pageCount(), 1);
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("VUOTO")));
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("Pagina 1 di 1")));
+}
+
+TEST(ReportEngine, MissingPipelineIsNamed) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("X")), "Elenco.rtm"));
+    try {
+        ReportEngine::render(layout, ReportData{});
+        FAIL();
+    } catch (const LayoutError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("La stampa \"Elenco.rtm\" legge i dati di \"dbpElenco\", che non sono disponibili."));
+    }
+}
+
+TEST(ReportEngine, GroupHeadersFootersAndTotalsFollowTheKeys) {
+    const QByteArray json = R"({
+  "format": "orvantia-report", "version": 1, "pipeline": "dbpX",
+  "bands": {
+    "detail": {"height": 5, "elements": [{"type": "field", "x": 0, "y": 0, "w": 50, "h": 5, "field": "NOME"}]},
+    "summary": {"height": 5, "elements": [
+      {"type": "total", "x": 0, "y": 0, "w": 50, "h": 5, "expr": "[Q]", "format": "num:2"},
+      {"type": "total", "x": 60, "y": 0, "w": 50, "h": 5, "func": "count", "format": "int"}]}
+  },
+  "groups": [
+    {"name": "luogo", "key": "[LUOGO]",
+     "header": {"height": 5, "elements": [
+       {"type": "expression", "x": 0, "y": 0, "w": 80, "h": 5, "expr": "\"Inizio \" & [LUOGO]"},
+       {"type": "total", "x": 90, "y": 0, "w": 40, "h": 5, "expr": "[Q]", "format": "num:2"}]},
+     "footer": {"height": 5, "elements": [
+       {"type": "expression", "x": 0, "y": 0, "w": 80, "h": 5, "expr": "\"Totale \" & [LUOGO]"},
+       {"type": "total", "x": 90, "y": 0, "w": 40, "h": 5, "expr": "[Q]", "format": "num:2"},
+       {"type": "total", "x": 140, "y": 0, "w": 40, "h": 5, "func": "max", "expr": "[Q]", "format": "num:2"}]}}
+  ]
+})";
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+    auto rows = std::make_shared<MemoryRows>(QStringList{"LUOGO", "NOME", "Q"});
+    rows->addRow(QVariantList{"A", "a1", "10.10"});
+    rows->addRow(QVariantList{"A", "a2", "20.20"});
+    rows->addRow(QVariantList{"B", "b1", QVariant()});   // a null counts as nothing
+    rows->addRow(QVariantList{"B", "b2", "0.05"});
+    ReportData data;
+    data.main = rows;
+    const QStringList t = ReportEngine::render(layout, data).allText().split(QLatin1Char('\n'));
+    const QStringList expected = {"Inizio A", "30,30", "a1", "a2", "Totale A", "30,30", "20,20",
+                                  "Inizio B", "0,05",  "b1", "b2", "Totale B", "0,05",  "0,05",
+                                  "30,35",    "4"};
+    EXPECT_EQ(t, expected);
+}
+
+// ---- Shipped surface layouts ---------------------------------------------------------------
+
+TEST(SurfaceReports, ShortAndDetailedPrintTitlesNumbersAndTotals) {
+    Clock::set(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("ORV_REPORTS_KEEP");   // to look at the pages
+    for (const QString& name : {kSuperficiSintetico, kSuperfici}) {
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(shippedLayout(name)));
+        ReportData data;
+        data.add(QStringLiteral("dbpSuperfici"), test::samplePlots());
+        data.parameters = {{"INTESTAZIONE", QStringLiteral("Azienda Agricola Le Vigne S.S.")},
+                           {"INTESTAZIONE_INDIRIZZO", QStringLiteral("Via dei Colli 12 - 31049 Valdobbiadene (TV)")},
+                           {"INTESTAZIONE_PIVA", QStringLiteral("P.IVA 01234567890")},
+                           {"FILTRO", QStringLiteral("RIEPILOGO SUPERFICI MQ   LUOGO :   TUTTI   AZIENDE :   TUTTE")}};
+        const RenderedReport r = ReportEngine::render(layout, data);
+        const QString pdf = (keep.isEmpty() ? dir.path() : keep) + QLatin1Char('/') + QString(name).replace(".rtm", ".pdf");
+        ASSERT_TRUE(ReportEngine::toPdf(r, pdf));
+        const QString text = test::pdfText(pdf);
+        EXPECT_EQ(test::pdfPages(pdf), 1) << name.toStdString();
+        for (const char* s : {"Azienda Agricola Le Vigne S.S.", "RIEPILOGO SUPERFICI", "Stampato il 14/03/2025",
+                              "COLTURA: VITE", "Vigna del Pozzo", "CABERNET SAUVIGNON", "5.800,50", "1.234,50",
+                              "Totale coltura VITE", "TOTALE GENERALE", "Pagina 1 di 1", "2005"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << name.toStdString() << ": " << s;
+        // Per place: 5.800,50 + 4.520,00 and 7.480,00 + 1.234,50; all: 19.035,00 mq = 1,9035 ha.
+        for (const char* s : {"10.320,50", "8.714,50", "19.035,00", "1,9035", "8.484"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << name.toStdString() << ": " << s;
+    }
+    Clock::reset();
+}
+
+TEST(SurfaceReports, ALongListRunsOverSeveralPages) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(shippedLayout(kSuperficiSintetico)));
+    ReportData data;
+    data.add(QStringLiteral("dbpSuperfici"), test::samplePlots(300));
+    const RenderedReport r = ReportEngine::render(layout, data);
+    EXPECT_GE(r.pageCount(), 8);
+    const QString last = QStringLiteral("Pagina %1 di %1").arg(r.pageCount());
+    EXPECT_TRUE(r.allText().contains(last));
+}
+
+// ---- The report module ---------------------------------------------------------------------
+
+class ReportModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompter = test::scriptedPrompter();
+        ReportModule::reset();
+        setReportsFolder(dir.path());
+        MDBReport().query(QStringLiteral("SQLSuperfici")).setRows(test::samplePlots());
+        report = &MDBReport().report(QStringLiteral("ppSuperfici"));
+        report->device = Report::Device::Pdf;
+        report->pdfFileName = dir.filePath(QStringLiteral("out.pdf"));
+    }
+    void TearDown() override {
+        setReportsFolder({});
+        installTemplateFetcher(nullptr);
+        ReportModule::reset();
+    }
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedPrompter> prompter;
+    Report* report = nullptr;
+};
+
+TEST_F(ReportModuleTest, AReplacedLayoutFileIsUsedAtTheNextPrint) {
+    const QString file = dir.filePath(QStringLiteral("Superfici.rtm"));
+    auto layoutWith = [](const char* word) {
+        return QStringLiteral(R"({"format": "orvantia-report", "version": 1, "pipeline": "dbpSuperfici",
+          "bands": {"title": {"height": 10, "elements": [{"type": "text", "x": 0, "y": 0, "w": 100, "h": 8, "text": "%1"}]},
+                    "detail": {"height": 5, "elements": [{"type": "field", "x": 0, "y": 0, "w": 80, "h": 5, "field": "NOME_APZ"}]}}})")
+            .arg(QLatin1String(word))
+            .toUtf8();
+    };
+    writeFile(file, layoutWith("VERSIONE UNO"));
+    report->loadFromFile(QStringLiteral("Superfici.rtm"));
+    ASSERT_TRUE(report->print());
+    EXPECT_TRUE(test::pdfText(report->pdfFileName).contains(QStringLiteral("VERSIONE UNO")));
+
+    writeFile(file, layoutWith("VERSIONE DUE"));
+    ASSERT_TRUE(report->print());
+    const QString text = test::pdfText(report->pdfFileName);
+    EXPECT_TRUE(text.contains(QStringLiteral("VERSIONE DUE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("VERSIONE UNO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Vigna del Pozzo")));
+    EXPECT_EQ(MDBReport().templateFilename, QStringLiteral("Superfici.rtm"));
+    EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+TEST_F(ReportModuleTest, AMissingLayoutIsToldByNameAndNothingIsWritten) {
+    report->loadFromFile(QStringLiteral("SuperficiSintetico.rtm"));
+    EXPECT_FALSE(report->print());
+    ASSERT_EQ(prompter->messages.size(), 1);
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Modello di stampa non trovato: \"SuperficiSintetico.rtm\"")));
+    EXPECT_FALSE(QFile::exists(report->pdfFileName));
+}
+
+TEST_F(ReportModuleTest, ALayoutNameCannotLeaveTheFolder) {
+    report->loadFromFile(QStringLiteral("../../etc/passwd"));
+    EXPECT_TRUE(report->templateFile().startsWith(dir.path() + QLatin1Char('/')));
+    EXPECT_FALSE(report->print());
+}
+
+TEST_F(ReportModuleTest, CustomDocumentLayoutIsPreferredWhenPresent) {
+    EXPECT_EQ(customTemplateName(QStringLiteral("DocumentoContabile"), 100, 7), QStringLiteral("DocumentoContabile_100_7.rtm"));
+    EXPECT_EQ(customTemplateName(QStringLiteral("DDT.rtm"), 100, 7), QStringLiteral("DDT_100_7.rtm"));
+
+    // No web storage yet: the base layout.
+    EXPECT_EQ(chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 100, 7), QStringLiteral("DocumentoContabile.rtm"));
+
+    // A fetcher that brings the account's own layout.
+    struct Fetcher : TemplateFetcher {
+        QStringList asked;
+        bool fetch(const QString& name, const QString& folder) override {
+            asked << name;
+            QFile f(folder + QLatin1Char('/') + name);
+            return f.open(QIODevice::WriteOnly) && f.write("{}") > 0;
+        }
+    } fetcher;
+    EXPECT_EQ(chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 100, 7, fetcher),
+              QStringLiteral("DocumentoContabile_100_7.rtm"));
+    EXPECT_EQ(fetcher.asked, QStringList{QStringLiteral("DocumentoContabile_100_7.rtm")});
+    // Already there from an earlier fetch: used even when the fetch fails now.
+    EXPECT_EQ(chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 100, 7), QStringLiteral("DocumentoContabile_100_7.rtm"));
+    EXPECT_EQ(chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 100, 8), QStringLiteral("DocumentoContabile.rtm"));
+}
+
+TEST(SurfaceStatement, FiltersAreBoundNeverWritten) {
+    SuperficiFilter f;
+    f.luogo = 12;
+    f.comune = QStringLiteral("X' OR 1=1 --");
+    f.stato = SuperficiFilter::Stato::Attivi;
+    f.dataRif = QDate(2025, 1, 31);
+    QVariantMap binds;
+    const QString sql = superficiStatement(f, false, binds);
+    EXPECT_FALSE(sql.contains(QStringLiteral("OR 1=1")));
+    EXPECT_EQ(binds.value(QStringLiteral("F_COMUNE")).toString(), f.comune);
+    EXPECT_EQ(binds.value(QStringLiteral("F_LUOGO")).toInt(), 12);
+    EXPECT_EQ(binds.value(QStringLiteral("DATARIF")).toDate(), f.dataRif);
+    EXPECT_TRUE(sql.contains(QStringLiteral("a.SUPERFICIE_VITATA > 10")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("UPPER(lu.NOME) AS NOME_LUOGO")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("ORDER BY a.TIPO_COLTURA, a.LUOGO, a.VARIETA_COLTURA")));
+    EXPECT_FALSE(binds.contains(QStringLiteral("F_AZIENDA")));
+
+    binds.clear();
+    const QString detailed = superficiStatement(SuperficiFilter{}, true, binds);
+    EXPECT_TRUE(detailed.contains(QStringLiteral("lu.NOME AS NOME_LUOGO")));
+    EXPECT_TRUE(detailed.contains(QStringLiteral("a.PODERE, a.VARIETA_COLTURA, a.ID")));
+    EXPECT_FALSE(binds.contains(QStringLiteral("DATARIF")));
+}
