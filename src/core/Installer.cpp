@@ -101,6 +101,7 @@ void Installer::createInstallation(const QString& folder, const QString& comuniC
     if (!inst.value(QStringLiteral("Security/Key")).isValid())
         inst.setValue(QStringLiteral("Security/Key"), QString::fromLatin1(crypto::newKey().toBase64()));
     inst.sync();
+    installReports(folder);
 
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
 
@@ -123,6 +124,17 @@ void Installer::createInstallation(const QString& folder, const QString& comuniC
             loadComuni(d, comuniCsv);
     }
     db::close(QStringLiteral("orv_setup_reference"));
+}
+
+int Installer::installReports(const QString& folder, const QString& sourceFolder) {
+    const QDir src(sourceFolder.isEmpty() ? QStringLiteral(ORVANTIA_REPORTS_DIR) : sourceFolder);
+    const QDir dst(QDir(folder).filePath(QStringLiteral("Reports")));
+    dst.mkpath(QStringLiteral("."));
+    int copied = 0;
+    for (const QString& name : src.entryList({QStringLiteral("*.rtm")}, QDir::Files))
+        if (!QFile::exists(dst.filePath(name)) && QFile::copy(src.filePath(name), dst.filePath(name)))
+            ++copied;
+    return copied;
 }
 
 int Installer::loadComuni(const QSqlDatabase& reference, const QString& csvPath) {

@@ -31,6 +31,10 @@ public:
     // Adds a supervisor that may start the program on any account.
     static void addSupervisor(const QString& folder, int id, const QString& shortName, const QString& password);
 
+    // Copies the report layouts (*.rtm) that are missing into the
+    // installation's "Reports" folder; layouts already there are kept.
+    static int installReports(const QString& folder, const QString& sourceFolder = {});
+
     // Loads the ANPR municipality archive into COMUNI_IT; returns the rows written.
     static int loadComuni(const QSqlDatabase& reference, const QString& csvPath);
 
