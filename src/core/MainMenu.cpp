@@ -1,5 +1,7 @@
 #include "MainMenu.h"
 
+#include "Dashboard.h"
+
 #include "toolkit/Files.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -83,7 +85,9 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     imgMir->setAlignment(Qt::AlignCenter);
     imgMir->setToolTip(QStringLiteral("Doppio Click sull'Immagine per caricare un Immagine PERSONALIZZATA"));
     imgMir->setText(QStringLiteral("<span style='font-size:32pt; color:#2e4a66; font-weight:600'>Calverra</span>"));
-    body->addWidget(imgMir, 1);
+    body->addWidget(imgMir);
+    dashboard = new Dashboard(this);
+    body->addWidget(dashboard, 1);
     row->addLayout(body, 1);
     setCentralWidget(central);
 

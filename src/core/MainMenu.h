@@ -29,6 +29,7 @@ public:
     QLabel* lbServer = nullptr;
     QLabel* lbVersion = nullptr;
     QLabel* imgMir = nullptr;
+    class Dashboard* dashboard = nullptr;
 
 signals:
     void firstShown();
