@@ -35,6 +35,9 @@ void makeDemo() {
     spec.username = QStringLiteral("demo");
     spec.password = QStringLiteral("demo1234");
     Installer::addAccount(g_demo->path(), spec);
+    // A pristine base main database, copied before each upgrade run.
+    QFile::copy(QDir(g_demo->path()).filePath(QStringLiteral("db_clienti/100/100-main.fdb")),
+                QDir(g_demo->path()).filePath(QStringLiteral("base-main.fdb")));
 }
 
 class BenchView : public StartupView {
@@ -71,11 +74,6 @@ void BM_FullUpgradeOfNewMainDatabase(benchmark::State& state) {
     makeDemo();
     Installation::setCurrent(g_demo->path());
     const QString base = QDir(g_demo->path()).filePath(QStringLiteral("base-main.fdb"));
-    if (!QFile::exists(base)) {
-        // A pristine base database, copied before each run.
-        const QString main = QDir(g_demo->path()).filePath(QStringLiteral("db_clienti/100/100-main.fdb"));
-        QFile::copy(main, base);
-    }
     const QString work = QDir(g_demo->path()).filePath(QStringLiteral("upgrade-run.fdb"));
     int version = 0;
     for (auto _ : state) {
