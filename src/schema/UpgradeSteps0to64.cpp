@@ -1,4 +1,5 @@
 // Upgrade steps 0 to 64 of the main database.
+#include "BaseSchemaDdl.h"
 #include "UpgradeSteps.h"
 
 #include "data/Db.h"
@@ -17,23 +18,7 @@ StepAction S(const QString& sql) { return StepAction::statement(sql); }
 StepAction T(const QString& sql) { return StepAction::script(sql); }
 StepAction D(std::function<void(UpgradeRun&)> fn) { return StepAction::directly(std::move(fn)); }
 
-// Before-insert trigger that fills ID from the table's generator and keeps
-// the generator ahead of any id written explicitly.
-QString idTrigger(const QString& table, const QString& generator, const QString& trigger) {
-    return QStringLiteral(
-               "SET TERM ^ ;\n"
-               "CREATE TRIGGER %3 FOR %1 ACTIVE BEFORE INSERT POSITION 0 AS\n"
-               "DECLARE VARIABLE tmp BIGINT;\n"
-               "BEGIN\n"
-               "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(%2, 1);\n"
-               "  ELSE BEGIN\n"
-               "    tmp = GEN_ID(%2, 0);\n"
-               "    IF (tmp < NEW.ID) THEN tmp = GEN_ID(%2, NEW.ID - tmp);\n"
-               "  END\n"
-               "END^\n"
-               "SET TERM ; ^")
-        .arg(table, generator, trigger);
-}
+using ddl::idTrigger;
 
 // Generator created and set to 999, then the id trigger (the recorded one).
 void addIdGenerator(std::vector<StepAction>& a, const QString& table, const QString& generator,

@@ -4,6 +4,7 @@
 // row is written: when one fails, the run stops with the step unrecorded and
 // the migration is tried again at the next start. Each of them works in one
 // transaction of its own, so a failure leaves no half-migrated rows behind.
+#include "BaseSchemaDdl.h"
 #include "UpgradeSteps.h"
 
 #include "data/Db.h"
@@ -51,18 +52,7 @@ std::vector<A> generator(const QString& name) {
 // Before-insert trigger: a null ID takes the generator's next value; an ID
 // written explicitly moves the generator up to it, never down.
 A idTrigger(const QString& table, const QString& generator, const QString& trigger) {
-    return A::script(QStringLiteral("SET TERM ^ ;\n"
-                                    "CREATE TRIGGER %3 FOR %1 ACTIVE BEFORE INSERT POSITION 0 AS\n"
-                                    "DECLARE VARIABLE tmp BIGINT;\n"
-                                    "BEGIN\n"
-                                    "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(%2, 1);\n"
-                                    "  ELSE BEGIN\n"
-                                    "    tmp = GEN_ID(%2, 0);\n"
-                                    "    IF (tmp < NEW.ID) THEN tmp = GEN_ID(%2, NEW.ID - tmp);\n"
-                                    "  END\n"
-                                    "END^\n"
-                                    "SET TERM ; ^")
-                         .arg(table, generator, trigger));
+    return A::script(ddl::idTrigger(table, generator, trigger));
 }
 
 // Runs fn in one transaction of its own on the main database.
