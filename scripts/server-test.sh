@@ -9,11 +9,21 @@ PORT=${ORVANTIA_TEST_FB_PORT:-3051}
 PW=ci_$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
 for f in firebird.msg intl plugins UDF lib plugins.conf; do ln -sfn "$R/$f" "$S/$f"; done
 cp /var/lib/firebird/3.0/system/security3.fdb "$S/"
-printf 'RemoteServicePort = %s\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %s/security3.fdb\nServerMode = SuperClassic\n' "$PORT" "$S" > "$S/firebird.conf"
+printf 'RemoteServicePort = %s\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %s/security3.fdb\n' "$PORT" "$S" > "$S/firebird.conf"
 echo "create or alter user SYSDBA password '$PW' using plugin Srp; commit;" | FIREBIRD=$S isql-fb -q -user SYSDBA "$S/security3.fdb" >/dev/null
 FIREBIRD=$S /usr/sbin/firebird &
 PID=$!
-trap 'kill $PID 2>/dev/null; wait $PID 2>/dev/null; rm -rf "$S"' EXIT
+stop_server() {
+  kill "$PID" 2>/dev/null || true
+  for i in $(seq 1 50); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$PID" 2>/dev/null || true
+  wait "$PID" 2>/dev/null || true
+  rm -rf "$S"
+}
+trap stop_server EXIT
 for i in $(seq 1 50); do
   (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null && break
   sleep 0.1
