@@ -1,5 +1,7 @@
 #include "NamedQuery.h"
 #include "Session.h"
+#include "base/Clock.h"
+#include "base/Decimal.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -42,11 +44,34 @@ QStringList parameterNames(const QString& sql) {
 NamedQuery::NamedQuery(NamedQueryDef def, DBData* data, QObject* parent)
     : QAbstractTableModel(parent), m_def(std::move(def)), m_data(data), m_paramNames(parameterNames(m_def.sql)) {}
 
+void NamedQuery::setSql(const QString& constantSql) {
+    close();
+    m_def.sql = constantSql;
+    m_paramNames = parameterNames(constantSql);
+}
+
 bool NamedQuery::hasParam(const QString& name) const { return m_paramNames.contains(name.toUpper()); }
 
 void NamedQuery::setParam(const QString& name, const QVariant& value) { m_params[name.toUpper()] = value; }
 
 QVariant NamedQuery::param(const QString& name) const { return m_params.value(name.toUpper()); }
+
+QVariantMap NamedQuery::currentBinds() const {
+    QVariantMap binds;
+    for (const QString& p : m_paramNames) {
+        if (p == QLatin1String("ACCOUNT"))
+            binds[p] = Session::current().accountUtente;
+        else if (p == QLatin1String("OGGI"))
+            binds[p] = Clock::today();
+        else if (p == QLatin1String("DATARIF") && !m_params.value(p).isValid())
+            binds[p] = Clock::today();
+        else
+            binds[p] = m_params.value(p);
+    }
+    return binds;
+}
+
+QVariantMap NamedQuery::boundValues() const { return m_bound; }
 
 void NamedQuery::open() {
     if (m_open)
@@ -56,12 +81,14 @@ void NamedQuery::open() {
     m_visible.clear();
     m_current = -1;
     m_state = State::Browse;
-    QVariantMap binds;
-    for (const QString& p : m_paramNames)
-        binds[p] = m_params.value(p);
+    m_aggCache.clear();
+    const QVariantMap binds = currentBinds();
     try {
         QSqlQuery q = m_data->read(m_def.role, m_def.sql, binds);
+        m_bound = binds;
         m_layout = q.record();
+        m_rowLayout = m_layout;
+        m_rowColumns = m_layout.count();
         for (const QString& f : m_def.computedFields)
             if (m_layout.indexOf(f) < 0)
                 m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
@@ -92,6 +119,7 @@ void NamedQuery::close() {
     m_atEnd = true;
     m_current = -1;
     m_state = State::Browse;
+    m_aggCache.clear();
     endResetModel();
 }
 
@@ -105,21 +133,46 @@ void NamedQuery::reopen() {
         locate(m_def.keyField, key);
 }
 
+void NamedQuery::completeRecord(QSqlRecord& rec) const {
+    for (const QString& f : m_def.computedFields)
+        if (rec.indexOf(f) < 0)
+            rec.append(QSqlField(f, QMetaType(QMetaType::QString)));
+    applyCompute(rec);
+}
+
 void NamedQuery::fetchBatch(int n) {
     if (!m_cursor || m_atEnd)
         return;
     int got = 0;
+    bool reopened = false;
     while ((n <= 0 || got < n)) {
         if (!m_cursor->next()) {
+            if (m_cursor->lastError().isValid() && !reopened) {
+                // The cursor died with the transaction it was opened in (a
+                // commit or rollback of the shared transaction): run the
+                // statement again and go on after the rows already here.
+                reopened = true;
+                try {
+                    QSqlQuery q = m_data->read(m_def.role, m_def.sql, m_bound);
+                    bool more = true;
+                    for (int i = 0; i < m_rows.size() && more; ++i)
+                        more = q.next();
+                    m_cursor.emplace(std::move(q));
+                    if (more)
+                        continue;
+                } catch (const DbError&) {
+                }
+            }
             m_atEnd = true;
             m_cursor.reset();   // ends the statement and its implicit transaction
             break;
         }
-        QSqlRecord rec = m_cursor->record();
-        for (const QString& f : m_def.computedFields)
-            if (rec.indexOf(f) < 0)
-                rec.append(QSqlField(f, QMetaType(QMetaType::QString)));
-        applyCompute(rec);
+        // The layout is read once at open: QSqlQuery::record() asks the
+        // database about every numeric column, which costs milliseconds a row.
+        QSqlRecord rec = m_rowLayout;
+        for (int i = 0; i < m_rowColumns; ++i)
+            rec.setValue(i, m_cursor->value(i));
+        completeRecord(rec);
         m_rows.append(rec);
         ++got;
     }
@@ -230,11 +283,129 @@ void NamedQuery::rebuildVisible() {
             m_visible << i;
 }
 
+QStringList NamedQuery::aggregateNames() const {
+    QStringList out;
+    for (const QueryAggregate& a : m_def.aggregates)
+        out << a.name;
+    return out;
+}
+
 QVariant NamedQuery::aggregate(const QString& name) const {
-    auto it = m_def.aggregates.find(name);
-    if (it == m_def.aggregates.end())
+    const QueryAggregate* def = nullptr;
+    for (const QueryAggregate& a : m_def.aggregates)
+        if (a.name.compare(name, Qt::CaseInsensitive) == 0)
+            def = &a;
+    if (!def || !m_open)
         return {};
-    return it->second(m_rows);
+    const bool clientSide = m_atEnd || (m_filtered && m_filter);
+    if (clientSide) {
+        if (!m_atEnd)
+            const_cast<NamedQuery*>(this)->fetchAll();
+        return clientAggregate(*def);
+    }
+    auto it = m_aggCache.constFind(def->name);
+    if (it != m_aggCache.constEnd())
+        return *it;
+    const QVariant v = serverAggregate(*def);
+    m_aggCache.insert(def->name, v);
+    return v;
+}
+
+namespace {
+QVariant finishAggregate(QueryAggregate::Kind kind, const QVariant& raw) {
+    switch (kind) {
+    case QueryAggregate::Kind::Sum:
+        return Decimal::fromVariant(raw).toString();
+    case QueryAggregate::Kind::Avg:
+        return raw.isNull() ? QVariant(0.0) : QVariant(raw.toDouble());
+    case QueryAggregate::Kind::Count:
+        return QVariant(raw.toLongLong());
+    default:
+        return raw;
+    }
+}
+} // namespace
+
+QVariant NamedQuery::serverAggregate(const QueryAggregate& a) const {
+    if (!db::isIdentifier(a.field))
+        return {};
+    QString expr;
+    switch (a.kind) {
+    case QueryAggregate::Kind::Sum: expr = QStringLiteral("SUM(Q__.%1)"); break;
+    case QueryAggregate::Kind::Avg: expr = QStringLiteral("AVG(CAST(Q__.%1 AS DOUBLE PRECISION))"); break;
+    case QueryAggregate::Kind::Count: expr = QStringLiteral("COUNT(Q__.%1)"); break;
+    case QueryAggregate::Kind::Min: expr = QStringLiteral("MIN(Q__.%1)"); break;
+    case QueryAggregate::Kind::Max: expr = QStringLiteral("MAX(Q__.%1)"); break;
+    }
+    try {
+        const QVariant raw = m_data->scalar(
+            m_def.role, QStringLiteral("SELECT %1 FROM (%2) Q__").arg(expr.arg(a.field), m_def.sql), m_bound);
+        return finishAggregate(a.kind, raw);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+QVariant NamedQuery::clientAggregate(const QueryAggregate& a) const {
+    const bool useVisible = m_filtered && m_filter;
+    const int n = useVisible ? m_visible.size() : m_rows.size();
+    Decimal sum;
+    long double dsum = 0;
+    qint64 count = 0;
+    QVariant best;
+    for (int i = 0; i < n; ++i) {
+        const QSqlRecord& r = m_rows[useVisible ? m_visible[i] : i];
+        const QVariant v = r.value(a.field);
+        if (v.isNull() || !v.isValid())
+            continue;
+        ++count;
+        switch (a.kind) {
+        case QueryAggregate::Kind::Sum: sum += Decimal::fromVariant(v); break;
+        case QueryAggregate::Kind::Avg: dsum += v.toString().toDouble(); break;
+        case QueryAggregate::Kind::Min:
+            if (!best.isValid() || QVariant::compare(v, best) == QPartialOrdering::Less)
+                best = v;
+            break;
+        case QueryAggregate::Kind::Max:
+            if (!best.isValid() || QVariant::compare(v, best) == QPartialOrdering::Greater)
+                best = v;
+            break;
+        case QueryAggregate::Kind::Count: break;
+        }
+    }
+    switch (a.kind) {
+    case QueryAggregate::Kind::Sum: return sum.toString();
+    case QueryAggregate::Kind::Avg: return count ? QVariant(double(dsum / count)) : QVariant(0.0);
+    case QueryAggregate::Kind::Count: return QVariant(count);
+    default: return best;
+    }
+}
+
+std::optional<QSqlRecord> NamedQuery::readRow(const QVariant& key) {
+    const QString keyField = m_def.keyField.toUpper();
+    if (!db::isIdentifier(keyField) || key.isNull())
+        return std::nullopt;
+    QVariantMap binds = m_open ? m_bound : currentBinds();
+    binds[QStringLiteral("KEY__")] = key;
+    QSqlQuery q = m_data->read(
+        m_def.role, QStringLiteral("SELECT * FROM (%1) Q__ WHERE Q__.%2 = :KEY__").arg(m_def.sql, keyField), binds);
+    if (!q.next())
+        return std::nullopt;
+    QSqlRecord rec = q.record();
+    completeRecord(rec);
+    return rec;
+}
+
+bool NamedQuery::refreshCurrent() {
+    if (m_current < 0 || m_current >= m_rows.size())
+        return false;
+    const auto rec = readRow(m_rows[m_current].value(m_def.keyField.toUpper()));
+    if (!rec)
+        return false;
+    m_rows[m_current] = *rec;
+    m_aggCache.clear();
+    emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    return true;
 }
 
 QStringList NamedQuery::tableColumns() {
@@ -322,21 +493,29 @@ QVariant NamedQuery::post() {
     const QVariant keyValue = m_buffer.value(key);
     const bool inserted = m_state == State::Insert;
     m_state = State::Browse;
-    if (m_def.refreshAll) {
-        close();
-        open();
-        locate(key, keyValue);
-    } else if (inserted) {
+    m_aggCache.clear();
+    // Whole-row refresh: the posted row is read again through the statement,
+    // so that its joined and computed columns are filled in afresh.
+    std::optional<QSqlRecord> fresh;
+    if (m_def.refreshAll)
+        fresh = readRow(keyValue);
+    if (inserted) {
         beginInsertRows({}, m_rows.size(), m_rows.size());
         QSqlRecord rec = m_buffer;
-        applyCompute(rec);
+        if (fresh)
+            rec = *fresh;
+        else
+            applyCompute(rec);
         m_rows.append(rec);
         m_current = m_rows.size() - 1;
         rebuildVisible();
         endInsertRows();
     } else {
         QSqlRecord rec = m_buffer;
-        applyCompute(rec);
+        if (fresh)
+            rec = *fresh;
+        else
+            applyCompute(rec);
         m_rows[m_current] = rec;
         emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     }
@@ -360,6 +539,7 @@ void NamedQuery::deleteCurrent() {
         binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
     }
     m_data->write(m_def.role, sql, binds);
+    m_aggCache.clear();
     beginRemoveRows({}, m_current, m_current);
     m_rows.remove(m_current);
     rebuildVisible();

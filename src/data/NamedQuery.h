@@ -2,6 +2,7 @@
 #include "DBData.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVector>
@@ -10,8 +11,33 @@
 
 namespace orv {
 
+// A named total over the rows of a query (a grid footer, a label). While
+// the rows are not all fetched and no client filter is on, the server
+// computes it over the whole statement; otherwise it is computed here over
+// the rows shown. Sums are exact decimals (machine-form text), averages
+// doubles, counts integers.
+struct QueryAggregate {
+    enum class Kind { Sum, Avg, Count, Min, Max };
+    QString name;
+    Kind kind = Kind::Sum;
+    QString field;
+
+    static QueryAggregate sum(const QString& name, const QString& field) { return {name, Kind::Sum, field}; }
+    static QueryAggregate avg(const QString& name, const QString& field) { return {name, Kind::Avg, field}; }
+    static QueryAggregate count(const QString& name, const QString& field) { return {name, Kind::Count, field}; }
+    static QueryAggregate min(const QString& name, const QString& field) { return {name, Kind::Min, field}; }
+    static QueryAggregate max(const QString& name, const QString& field) { return {name, Kind::Max, field}; }
+};
+
 // What a named query is: its statement, where it runs, which table its
 // posts write and how new rows get their ids.
+//
+// Parameters filled by the query itself at every open:
+//   :ACCOUNT  the signed-in account (Session), whatever a caller set;
+//   :OGGI     today from orv::Clock;
+//   :DATARIF  today from orv::Clock unless the caller set a date.
+// Column names of the statement must be unique: totals and row refreshes
+// read the statement as a derived table.
 struct NamedQueryDef {
     QString name;                    // "SQLAzienda", "SQLTrattamenti", ...
     DbRole role = DbRole::Main;
@@ -20,12 +46,12 @@ struct NamedQueryDef {
     QString generator;               // id generator for inserts (GEN_..._ID); empty: caller or trigger
     QString keyField = QStringLiteral("ID");
     bool refreshAll = false;         // re-read the whole row after a post
-    int rowset = 100;                // rows fetched per batch
+    int rowset = 100;                // rows fetched per batch; 0 fetches every row at open
     // Computed columns: names, and a routine filling them on each fetched row.
     QStringList computedFields;
     std::function<void(QSqlRecord&)> compute;
-    // Named client-side aggregates over the fetched rows.
-    std::map<QString, std::function<QVariant(const QVector<QSqlRecord>&)>> aggregates;
+    // Named totals (SUM_..., AVG_..., COUNT_...).
+    QList<QueryAggregate> aggregates;
 };
 
 // A named query of the data module: a result set fetched in batches, a
@@ -40,6 +66,11 @@ public:
 
     const NamedQueryDef& def() const { return m_def; }
     QString name() const { return m_def.name; }
+
+    // Replaces the statement (closing the query first). For callers that
+    // rebuild a list's statement from filters: the text must be made of
+    // code constants only; every value goes in as a bound parameter.
+    void setSql(const QString& constantSql);
 
     // Parameters named in the statement (upper case, without the colon).
     QStringList paramNames() const { return m_paramNames; }
@@ -73,7 +104,15 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
 
+    // A named total (null for an unknown name); see QueryAggregate.
     QVariant aggregate(const QString& name) const;
+    QStringList aggregateNames() const;
+
+    // The values bound at the last open (parameters filled in as above).
+    QVariantMap boundValues() const;
+    // Re-reads the current row from the database (joined and computed
+    // columns included); false when the row no longer satisfies the statement.
+    bool refreshCurrent();
 
     // Editing.
     State state() const { return m_state; }
@@ -95,7 +134,12 @@ public:
     void fetchMore(const QModelIndex& parent = {}) override;
 
 private:
+    QVariantMap currentBinds() const;
+    std::optional<QSqlRecord> readRow(const QVariant& key);
     void fetchBatch(int n);
+    void completeRecord(QSqlRecord& rec) const;
+    QVariant clientAggregate(const QueryAggregate& a) const;
+    QVariant serverAggregate(const QueryAggregate& a) const;
     void applyCompute(QSqlRecord& rec) const;
     QStringList tableColumns();
     bool tableHasAccount();
@@ -111,6 +155,8 @@ private:
     QVector<QSqlRecord> m_rows;
     QVector<int> m_visible;           // rows shown by the model when filtered
     QSqlRecord m_layout;
+    QSqlRecord m_rowLayout;          // the statement's own columns, as read at open
+    int m_rowColumns = 0;
     int m_current = -1;
     std::function<bool(const QSqlRecord&)> m_filter;
     bool m_filtered = false;
@@ -118,6 +164,8 @@ private:
     QSqlRecord m_buffer;
     QStringList m_modified;
     QStringList m_tableColumns;
+    QVariantMap m_bound;
+    mutable QHash<QString, QVariant> m_aggCache;
 };
 
 // Parameter names (":NAME") of a statement, outside quotes and comments.

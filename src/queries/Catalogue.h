@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 
 namespace orv {
 class DBData;
@@ -6,6 +7,8 @@ namespace queries {
 
 // Registers every named query of the program into the data module.
 void registerAll(DBData& data);
+// Names of the queries registerAll registers, in registration order.
+QStringList allNames();
 
 } // namespace queries
 } // namespace orv

@@ -1,0 +1,292 @@
+// Named queries of the land records: companies, places, farm units, plots,
+// vine rows, vertices, crop types and varieties, the crop plan and the
+// documents attached to records.
+//
+// Joins to looked-up names are outer joins: a plot whose place, variety or
+// specific variety is missing is still listed, with an empty name.
+#include "QueryKit.h"
+
+namespace orv::queries {
+
+namespace {
+
+// Totals of the plots active on a date, per company / place / farm unit.
+QString activePlotTotals(const QString& groupColumn, const QString& date) {
+    return QStringLiteral(
+               "SELECT P.%1 AS GRP, COUNT(DISTINCT P.LUOGO) AS LUOGHI, COUNT(*) AS APZ, "
+               "SUM(P.SUPERFICIE_VITATA) AS SUP_VIT, SUM(P.N_CEPPI) AS CEPPI, SUM(P.N_FILARI) AS FILARI, "
+               "SUM(CASE WHEN P.TIPO_POSSESSO = 'AFFITTO' THEN P.IMPORTO_A_PAGARE ELSE 0 END) AS AFFITTO "
+               "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :ACCOUNT AND %2 GROUP BY P.%1")
+        .arg(groupColumn, plotActiveOn(QStringLiteral("P"), date));
+}
+
+} // namespace
+
+void registerLand(DBData& data) {
+    // Companies of the account: own companies and customers.
+    add(data, withRefresh(mainQuery(
+        QStringLiteral("SQLAzienda"),
+        QStringLiteral(
+            "SELECT A.*, "
+            "CASE WHEN EXISTS (SELECT 1 FROM ANACLIFOR C WHERE C.ACCOUNT = A.ACCOUNT AND C.CODICE = A.CODICE) "
+            "THEN CAST('CLI' AS VARCHAR(6)) ELSE 'NO CLI' END AS HA_CLIENTE, "
+            "U.EMAIL AS USERNAME, U.PASSWD AS PASSWD, "
+            "COALESCE(S.LUOGHI, 0) AS LUOGHI_COUNT, COALESCE(S.APZ, 0) AS APPEZZAMENTO_COUNT, "
+            "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_COLTIVATA, COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+            "COALESCE(S.FILARI, 0) AS N_FILARI, "
+            "(SELECT COUNT(*) FROM PODERE PO WHERE PO.ACCOUNT = A.ACCOUNT AND PO.AZIENDA = A.ID "
+            "AND (PO.DATA_VENDITA IS NULL OR PO.DATA_VENDITA > :OGGI)) AS PODERE_COUNT, "
+            "(SELECT COUNT(*) FROM LISTINI_LAVO_CLI LI WHERE LI.ACCOUNT = A.ACCOUNT "
+            "AND LI.COD_AZI_CLI = A.CODICE) AS LISTINO "
+            "FROM AZIENDA A "
+            "LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "
+            "LEFT JOIN (") + activePlotTotals(QStringLiteral("AZIENDA"), QStringLiteral(":OGGI")) +
+            QStringLiteral(") S ON S.GRP = A.ID "
+                           "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') "
+                           "ORDER BY A.NOME_BREVE"),
+        QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
+
+    auto companiesOfType = [&](const QString& name, const QString& type) {
+        add(data, withRefresh(mainQuery(
+            name,
+            QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = '%1' "
+                           "ORDER BY NOME_BREVE")
+                .arg(type),
+            QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
+    };
+    companiesOfType(QStringLiteral("SQLAziendeProperieID"), QStringLiteral("PROPRIA"));
+    companiesOfType(QStringLiteral("SQLAziendeCLIENTI_ID"), QStringLiteral("CLIENTE"));
+
+    add(data, withRefresh(mainQuery(
+        QStringLiteral("SQLAzTutte_ID"),
+        QStringLiteral("SELECT ID, NOME_BREVE, NOME, BIO, SQNPI, CODICE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT "
+                       "AND (TIPO_AZIENDA IS NULL OR TIPO_AZIENDA <> 'GENERICA') ORDER BY NOME_BREVE"),
+        QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
+
+    add(data, withRefresh(mainQuery(
+        QStringLiteral("SQLAziendeTERZISTE"),
+        QStringLiteral("SELECT A.*, U.EMAIL AS USERNAME, U.PASSWD AS PASSWD, "
+                       "U.DATA_SOSPENSIONE_APP AS DATA_SOSPENSIONE_APP, U.NOME_BREVE AS NOME_BREVE_APP, "
+                       "U.DELEGA AS DELEGA_TIMBRO "
+                       "FROM AZIENDA A LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "
+                       "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPO_AZIENDA IN ('TERZISTA', 'SQUADRA') "
+                       "ORDER BY A.NOME_BREVE"),
+        QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
+
+    // Places.
+    add(data, mainQuery(
+        QStringLiteral("SQLLuogo"),
+        QStringLiteral("SELECT L.*, COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+                       "CAST('' AS VARCHAR(256)) AS NOMI_PODERI, CAST('' AS VARCHAR(640)) AS NOMI_APZ, "
+                       "CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
+                       "CASE WHEN L.DATA_DISMISSIONE IS NULL OR L.DATA_DISMISSIONE > :DATARIF "
+                       "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
+                       "FROM LUOGO L LEFT JOIN (") +
+            activePlotTotals(QStringLiteral("LUOGO"), QStringLiteral(":DATARIF")) +
+            QStringLiteral(") S ON S.GRP = L.ID WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME_BREVE"),
+        QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLLuogoFiltro"),
+        QStringLiteral("SELECT ID, NOME, NOME_BREVE, SEDE, LAT, LNG, ZOOM, MAPPA_PATH, LOCALITA FROM LUOGO "
+                       "WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE")));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLLuoghiColtivati"),
+        QStringLiteral("SELECT L.*, COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA FROM LUOGO L "
+                       "LEFT JOIN (SELECT PO.LUOGO AS GRP, SUM(A.SUPERFICIE_VITATA) AS SUP_VIT "
+                       "FROM APPEZZAMENTO A JOIN PODERE PO ON PO.ID = A.PODERE "
+                       "WHERE A.ACCOUNT = :ACCOUNT GROUP BY PO.LUOGO) S ON S.GRP = L.ID "
+                       "WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME"),
+        QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
+
+    // Farm units.
+    add(data, withAggregates(
+        withRefresh(mainQuery(
+            QStringLiteral("SQLPodere"),
+            QStringLiteral("SELECT P.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
+                           "AZ.FORMATO_FILE AS FORMATO_FILE, L.NOME_BREVE AS LUOGO_NOME, "
+                           "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA, COALESCE(S.AFFITTO, 0) AS AFFITTO, "
+                           "COALESCE(S.CEPPI, 0) AS N_CEPPI, "
+                           "CAST('' AS VARCHAR(640)) AS NOMI_APZ, CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
+                           "CASE WHEN P.DATA_VENDITA IS NULL OR P.DATA_VENDITA > :DATARIF "
+                           "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
+                           "FROM PODERE P "
+                           "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA "
+                           "LEFT JOIN LUOGO L ON L.ID = P.LUOGO "
+                           "LEFT JOIN (") +
+                activePlotTotals(QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
+                QStringLiteral(") S ON S.GRP = P.ID WHERE P.ACCOUNT = :ACCOUNT ORDER BY P.NOME"),
+            QStringLiteral("PODERE"), QStringLiteral("GEN_PODERE_ID"))),
+        {QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),
+         QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG"))}));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLPodereFiltro"),
+        QStringLiteral("SELECT ID, NOME, AZIENDA, LUOGO, PODERE_OMOGENEO, LAT, LNG, ZOOM FROM PODERE "
+                       "WHERE ACCOUNT = :ACCOUNT ORDER BY NOME")));
+
+    // Plots.
+    add(data, withAggregates(
+        mainQuery(
+            QStringLiteral("SQLAppezzamento"),
+            QStringLiteral(
+                "SELECT A.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, AZ.FORMATO_FILE AS FORMATO_FILE, "
+                "L.NOME_BREVE AS LUOGO_NOME, P.NOME AS PODERE_NOME, TC.NOME AS COLTURA_NOME, "
+                "V.NOME_VARIETA AS VARIETA_NOME, VS.NOME_VARIETA AS VARIETA_SPECIFICA_NOME, "
+                "CASE WHEN A.TIPO_POSSESSO = 'AFFITTO' THEN A.IMPORTO_A_PAGARE ELSE 0 END AS AFFITTO, "
+                "CASE WHEN ") +
+                plotActiveOn(QStringLiteral("A"), QStringLiteral(":DATARIF")) +
+                QStringLiteral(" THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
+                               "FROM APPEZZAMENTO A "
+                               "LEFT JOIN PODERE P ON P.ID = A.PODERE "
+                               "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA "
+                               "LEFT JOIN LUOGO L ON L.ID = A.LUOGO "
+                               "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
+                               "LEFT JOIN VARIETA_COLTURA V ON V.ID = A.VARIETA_COLTURA "
+                               "LEFT JOIN VARIETA_COLTURA VS ON VS.ID = A.VARIETA_SPECIFICA "
+                               "WHERE A.ACCOUNT = :ACCOUNT ORDER BY A.NOME"),
+            QStringLiteral("APPEZZAMENTO"), QStringLiteral("GEN_APPEZZAMENTO_ID")),
+        {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_CAT"), QStringLiteral("SUPERFICIE_CAT")),
+         QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_VITATA"), QStringLiteral("SUPERFICIE_VITATA")),
+         QueryAggregate::sum(QStringLiteral("SUM_N_CEPPI"), QStringLiteral("N_CEPPI"))}));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLApzFiltro"),
+        QStringLiteral("SELECT ID, NOME, AZIENDA, LUOGO, PODERE, SUPERFICIE_VITATA, LAT, LNG, ZOOM FROM APPEZZAMENTO "
+                       "WHERE ACCOUNT = :ACCOUNT ORDER BY NOME")));
+
+    // Vine rows of the plots.
+    add(data, withAggregates(
+        withRefresh(mainQuery(
+            QStringLiteral("SQLSubfilare"),
+            QStringLiteral("SELECT S.*, P.NOME AS PODERE_NOME, AZ.COLORE AS COLORE, L.NOME_BREVE AS LUOGO_NOME, "
+                           "AZ.NOME_BREVE AS NOME_AZIENDA, AZ.FORMATO_FILE AS FORMATO_FILE, "
+                           "A.NOME AS APPEZZAMENTO_NOME, A.DISTANZA_VITI AS DISTANZA_VITI, "
+                           "A.DISTANZA_FILARI AS DISTANZA_FILARI, A.DISTANZA_PALI AS DISTANZA_PALI "
+                           "FROM SUBFILARE S "
+                           "LEFT JOIN APPEZZAMENTO A ON A.ID = S.APPEZZAMENTO "
+                           "LEFT JOIN PODERE P ON P.ID = S.PODERE "
+                           "LEFT JOIN AZIENDA AZ ON AZ.ID = S.AZIENDA "
+                           "LEFT JOIN LUOGO L ON L.ID = S.LUOGO "
+                           "WHERE S.ACCOUNT = :ACCOUNT ORDER BY S.LUOGO, S.NF_LUOGO, S.NF_APPEZZAMENTO"),
+            QStringLiteral("SUBFILARE"), QStringLiteral("GEN_SUBFILARE_ID"))),
+        {QueryAggregate::sum(QStringLiteral("SUM_LUNGHEZZA_FILARE"), QStringLiteral("LUNGHEZZA")),
+         QueryAggregate::sum(QStringLiteral("SUM_NUMERO_PIANTE"), QStringLiteral("PIANTE")),
+         QueryAggregate::sum(QStringLiteral("SUM_TESTATE"), QStringLiteral("TESTATE")),
+         QueryAggregate::sum(QStringLiteral("SUM_PALI"), QStringLiteral("PALI")),
+         QueryAggregate::sum(QStringLiteral("SUM_TONDINI"), QStringLiteral("TONDINI")),
+         QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),
+         QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG")),
+         QueryAggregate::sum(QStringLiteral("SUM_MASTER"), QStringLiteral("MASTER")),
+         QueryAggregate::count(QStringLiteral("COUNT_ID"), QStringLiteral("ID"))}));
+
+    // Vertices of the drawn plots (the map filters them on the client).
+    add(data, withAggregates(
+        mainQuery(QStringLiteral("SQLVertice"),
+                  QStringLiteral("SELECT ID, MAPPALE, APPEZZAMENTO, LAT, LNG, ACCOUNT FROM VERTICE "
+                                 "WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
+                  QStringLiteral("VERTICE"), QStringLiteral("GEN_MAPPALE_COORDINATE_ID")),
+        {QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),
+         QueryAggregate::avg(QStringLiteral("AVG_LNG"), QStringLiteral("LNG"))}));
+
+    // Cadastral parcels: the table has no account column, its farm unit has.
+    add(data, mainQuery(
+        QStringLiteral("SQLMappale"),
+        QStringLiteral("SELECT M.*, P.AZIENDA AS AZIENDA, P.NOME AS PODERE_NOME, AZ.NOME_BREVE AS AZIENDA_NOME "
+                       "FROM MAPPALE M JOIN PODERE P ON P.ID = M.PODERE "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA "
+                       "WHERE P.ACCOUNT = :ACCOUNT ORDER BY AZ.NOME_BREVE, P.CODICE, M.CODICE"),
+        QStringLiteral("MAPPALE"), QStringLiteral("GEN_MAPPALE_ID")));
+
+    // Surfaces per municipality of the plots active today.
+    add(data, mainQuery(
+        QStringLiteral("SQLSupComunale"),
+        QStringLiteral("SELECT A.LOCALITA AS COMUNE, AZ.NOME_BREVE AS AZIENDA, P.NOME AS PODERE, TC.NOME AS COLTURA, "
+                       "COALESCE(SUM(A.SUPERFICIE_CAT), 0) AS SUPCAT, "
+                       "COALESCE(SUM(A.SUPERFICIE_VITATA), 0) AS SUPVIT, "
+                       "COALESCE(SUM(A.SUPERFICIE_CAT_VITATA), 0) AS SUPCATVIT, "
+                       "COALESCE(SUM(A.SUPERFICIE_CAT), 0) - COALESCE(SUM(A.SUPERFICIE_VITATA), 0) AS SUPNOVIT, "
+                       "COALESCE(SUM(A.N_CEPPI), 0) AS N_CEPPI "
+                       "FROM APPEZZAMENTO A "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA "
+                       "LEFT JOIN PODERE P ON P.ID = A.PODERE "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
+                       "WHERE A.ACCOUNT = :ACCOUNT AND ") +
+            plotActiveOn(QStringLiteral("A"), QStringLiteral(":OGGI")) +
+            QStringLiteral(" GROUP BY AZ.NOME_BREVE, P.NOME, A.LOCALITA, A.TIPO_COLTURA, TC.NOME "
+                           "ORDER BY AZ.NOME_BREVE, A.LOCALITA, P.NOME, A.TIPO_COLTURA, TC.NOME")));
+
+    // Crop types, varieties and phenological phases of the account.
+    add(data, mainQuery(QStringLiteral("SQLTipoColtura"),
+                                 QStringLiteral("SELECT * FROM TIPO_COLTURA WHERE ACCOUNT = :ACCOUNT ORDER BY NOME"),
+                                 QStringLiteral("TIPO_COLTURA"), QStringLiteral("GEN_TIPO_COLTURA_ID")));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLColturaConTrattamenti"),
+        QStringLiteral("SELECT TC.ID, TC.NOME FROM TIPO_COLTURA TC WHERE TC.ACCOUNT = :ACCOUNT "
+                       "AND TC.TRATTAMENTI = 'TRUE' AND TC.ID > 999 AND EXISTS (SELECT 1 FROM APPEZZAMENTO A "
+                       "WHERE A.ACCOUNT = TC.ACCOUNT AND A.TIPO_COLTURA = TC.ID) ORDER BY TC.NOME"),
+        QStringLiteral("TIPO_COLTURA"), QStringLiteral("GEN_TIPO_COLTURA_ID")));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLVarietaColt"),
+        QStringLiteral("SELECT V.*, TC.NOME AS NOME_TIPO_COLTURA FROM VARIETA_COLTURA V "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = V.TIPO_COLTURA "
+                       "WHERE V.ACCOUNT = :ACCOUNT AND V.TIPO_COLTURA = :TIPOCOLTURAID ORDER BY V.NOME_VARIETA"),
+        QStringLiteral("VARIETA_COLTURA"), QStringLiteral("GEN_VARIETA_COLTURA_ID")));
+
+    add(data, mainQuery(QStringLiteral("SQLVarietaColtura"),
+                                 QStringLiteral("SELECT * FROM VARIETA_COLTURA WHERE ACCOUNT = :ACCOUNT"),
+                                 QStringLiteral("VARIETA_COLTURA"), QStringLiteral("GEN_VARIETA_COLTURA_ID")));
+
+    // Phases in calendar order of their start ("dd/mm"): month, then day, so
+    // that 29 February falls between the other February and the March
+    // phases; a malformed day never stops the list from opening.
+    add(data, mainQuery(
+        QStringLiteral("SQLFasiFenologiche"),
+        QStringLiteral("SELECT F.*, TC.NOME AS NOME_TCOLTURA FROM FASI_FENOLOGICHE F "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = F.TIPO_COLTURA "
+                       "WHERE F.ACCOUNT = :ACCOUNT AND F.TIPO_COLTURA = :TIPOCOLTURAID "
+                       "ORDER BY SUBSTRING(F.DA_GG_MESE FROM 4 FOR 2), SUBSTRING(F.DA_GG_MESE FROM 1 FOR 2), F.ID"),
+        QStringLiteral("FASI_FENOLOGICHE"), QStringLiteral("GEN_FASI_FENOLOGICHE_ID")));
+
+    // Crop plan.
+    add(data, withAggregates(
+        mainQuery(QStringLiteral("SQLPianoColturale"),
+                  QStringLiteral("SELECT PC.*, AZ.COLORE AS AZ_COLORE, AZ.NOME_BREVE AS AZIENDA_NOME, "
+                                 "AZ.FORMATO_FILE AS FORMATO_FILE, L.NOME_BREVE AS LUOGO_NOME, P.NOME AS PODERE_NOME, "
+                                 "A.NOME AS APPEZZA_NOME, A.COLORE_APZ AS COLORE_APZ, TC.NOME AS NOME_COLTURA, "
+                                 "V.NOME_VARIETA AS NOME_VARIETA "
+                                 "FROM PIANO_COLTURALE PC "
+                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = PC.AZIENDA "
+                                 "LEFT JOIN LUOGO L ON L.ID = PC.LUOGO "
+                                 "LEFT JOIN PODERE P ON P.ID = PC.PODERE "
+                                 "LEFT JOIN APPEZZAMENTO A ON A.ID = PC.APPEZZAMENTO "
+                                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = PC.TIPO_COLTURA "
+                                 "LEFT JOIN VARIETA_COLTURA V ON V.ID = PC.VARIETA_COLTURA "
+                                 "WHERE PC.ACCOUNT = :ACCOUNT ORDER BY PC.RAGGRUPPAMENTO"),
+                  QStringLiteral("PIANO_COLTURALE"), QStringLiteral("GEN_PIANO_COLTURALE_ID")),
+        {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_VITATA"), QStringLiteral("SUPERFICIE_VITATA"))}));
+
+    // Documents attached to records.
+    add(data, withRefresh(mainQuery(QStringLiteral("SQLDOC"),
+                                             QStringLiteral("SELECT * FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT"),
+                                             QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID"))));
+
+    add(data, withAggregates(
+        mainQuery(QStringLiteral("SQLSelDoc"),
+                  QStringLiteral("SELECT D.*, F.NOME_BREVE AS NOME_FORNITORE FROM DOCUMENTI D "
+                                 "LEFT JOIN ANACLIFOR F ON F.ID = D.FORNITORE "
+                                 "WHERE D.ACCOUNT = :ACCOUNT AND D.FROM_TABLE = :FROM_TABLE AND D.FROM_ID = :FROM_ID"),
+                  QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID")),
+        {QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"))}));
+
+    add(data, mainQuery(
+        QStringLiteral("SQLDocApp"),
+        QStringLiteral("SELECT * FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT AND FROM_TABLE = :FROM_TABLE "
+                       "AND FROM_CODICE = :FROM_CODICE"),
+        QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID")));
+}
+
+} // namespace orv::queries

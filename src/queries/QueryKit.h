@@ -1,0 +1,68 @@
+#pragma once
+// Small helpers shared by the catalogue files of the named queries.
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+
+#include <QString>
+#include <initializer_list>
+
+namespace orv::queries {
+
+// Registers a definition into the data module and remembers its name.
+void add(DBData& data, const NamedQueryDef& def);
+
+// A definition on the main database: name, statement, posting table and
+// generator (either may be empty).
+inline NamedQueryDef mainQuery(const QString& name, const QString& sql, const QString& table = {},
+                               const QString& generator = {}) {
+    NamedQueryDef d;
+    d.name = name;
+    d.role = DbRole::Main;
+    d.sql = sql;
+    d.table = table;
+    d.generator = generator;
+    return d;
+}
+
+inline NamedQueryDef onRole(DbRole role, NamedQueryDef d) {
+    d.role = role;
+    return d;
+}
+
+inline NamedQueryDef withRefresh(NamedQueryDef d) {
+    d.refreshAll = true;
+    return d;
+}
+
+inline NamedQueryDef withRowset(NamedQueryDef d, int rowset) {
+    d.rowset = rowset;
+    return d;
+}
+
+inline NamedQueryDef withAggregates(NamedQueryDef d, std::initializer_list<QueryAggregate> aggs) {
+    for (const QueryAggregate& a : aggs)
+        d.aggregates << a;
+    return d;
+}
+
+// A plot (alias a) is active on a date (an expression such as ":DATARIF" or
+// ":OGGI") when it is not sold by then and already active by then. A plot
+// without an activation date counts as active since ever.
+inline QString plotActiveOn(const QString& a, const QString& date) {
+    return QStringLiteral("(%1.DATA_VENDITA IS NULL OR %1.DATA_VENDITA > %2) AND "
+                          "(%1.DATA_ATTIVAZIONE IS NULL OR %1.DATA_ATTIVAZIONE <= %2)")
+        .arg(a, date);
+}
+
+// Registration of every family of queries.
+void registerLand(DBData& data);
+void registerCore(DBData& data);
+void registerOtherDatabases(DBData& data);
+void registerRegistries(DBData& data);
+void registerProducts(DBData& data);
+void registerMonitoring(DBData& data);
+void registerHarvest(DBData& data);
+void registerWork(DBData& data);
+void registerAccounting(DBData& data);
+
+} // namespace orv::queries

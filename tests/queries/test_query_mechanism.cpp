@@ -1,0 +1,83 @@
+// How a named query behaves on a list longer than one batch.
+#include "QueryFixture.h"
+
+#include "base/Decimal.h"
+
+using namespace orv;
+using namespace orv::test;
+
+class QueryMechanism : public QueryTest {
+protected:
+    void treatments(int n) {
+        MDBData().startTransaction();
+        for (int i = 0; i < n; ++i)
+            insertRow(QStringLiteral("TRATTAMENTI"), {{"ACCOUNT", kAccount}, {"ID", 10000 + i},
+                                                     {"DATA", today().addDays(-(i % 300))}, {"AZIENDA_ID", 1001},
+                                                     {"COSTO_TOTALE", i % 2 ? "1.50" : "2.25"}, {"SUPERFICIE", "10.00"}});
+        MDBData().commit();
+    }
+    QVariantMap range() const {
+        return {{"DADATA", QDateTime(today().addYears(-1), QTime())}, {"ADATA", QDateTime(today(), QTime(23, 59))}};
+    }
+};
+
+TEST_F(QueryMechanism, OpensWithOneBatchAndTotalsCoverEveryRow) {
+    baseLand(kAccount, 1000);
+    treatments(250);
+    NamedQuery& q = MDBData().query(QStringLiteral("SQLTrattamenti"));
+    const QVariantMap r = range();
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    CustomOpenQuery(q);
+    EXPECT_EQ(q.count(), 100);
+    EXPECT_TRUE(q.canFetchMore());
+    // 125 x 2.25 + 125 x 1.50, over the rows not fetched yet too.
+    EXPECT_EQ(Decimal::fromVariant(q.aggregate(QStringLiteral("SUM_COSTO_TOTALE"))),
+              Decimal::fromString(QStringLiteral("468.75")));
+    EXPECT_EQ(q.count(), 100);
+    // With a client filter on, over the rows it shows.
+    q.setFilter([](const QSqlRecord& r) { return Decimal::fromVariant(r.value("COSTO_TOTALE")) == Decimal(1) + Decimal::fromString("0.5"); });
+    q.setFiltered(true);
+    EXPECT_EQ(Decimal::fromVariant(q.aggregate(QStringLiteral("SUM_COSTO_TOTALE"))),
+              Decimal::fromString(QStringLiteral("187.50")));
+    EXPECT_EQ(q.rowCount(), 125);
+    q.setFiltered(false);
+    EXPECT_EQ(q.count(), 250);
+    EXPECT_EQ(q.value(0, QStringLiteral("NOME_AZIENDA")).toString(), "AZ 1000");
+    for (int i = 1; i < q.count(); ++i)
+        ASSERT_GE(q.value(i - 1, QStringLiteral("DATA")).toDate(), q.value(i, QStringLiteral("DATA")).toDate()) << i;
+    EXPECT_EQ(q.value(0, QStringLiteral("DATA")).toDate(), today());
+}
+
+TEST_F(QueryMechanism, CursorOutlivesTheSharedTransaction) {
+    baseLand(kAccount, 1000);
+    treatments(250);
+    NamedQuery& q = MDBData().query(QStringLiteral("SQLTrattamenti"));
+    const QVariantMap r = range();
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    MDBData().startTransaction();
+    CustomOpenQuery(q);
+    MDBData().commit();
+    q.fetchAll();
+    EXPECT_EQ(q.count(), 250);
+    QSet<int> ids;
+    for (int i = 0; i < q.count(); ++i)
+        ids.insert(q.value(i, QStringLiteral("ID")).toInt());
+    EXPECT_EQ(ids.size(), 250);
+}
+
+TEST_F(QueryMechanism, WholeRowRefreshFillsJoinedColumnsAfterPost) {
+    baseLand(kAccount, 1000);
+    insertRow(QStringLiteral("LUOGO"), {{"ACCOUNT", kAccount}, {"ID", 1010}, {"CODICE", "L2"}, {"NOME", "Altro"},
+                                       {"NOME_BREVE", "ALTRO"}});
+    NamedQuery& q = MDBData().query(QStringLiteral("SQLPodere"));
+    CustomOpenQuery(q);
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1003));
+    EXPECT_EQ(q.field(QStringLiteral("LUOGO_NOME")).toString(), "LU 1000");
+    q.edit();
+    q.setField(QStringLiteral("LUOGO"), 1010);
+    q.post();
+    EXPECT_EQ(q.field(QStringLiteral("LUOGO_NOME")).toString(), "ALTRO");
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT LUOGO FROM PODERE WHERE ID = 1003")).toInt(), 1010);
+}
