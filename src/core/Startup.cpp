@@ -11,6 +11,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "queries/Catalogue.h"
+#include "reports/StorageTemplateFetcher.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/Options.h"
 #include "toolkit/SqlHelpers.h"
@@ -177,6 +178,8 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
         s.mainMenuCaption = QStringLiteral("ORVANTIA ACCOUNT CONNECTED ") + QString::number(s.accountUtente) +
                             QStringLiteral(" - ") + accountName;
     s.urlNome = m_row.value(QStringLiteral("URL")).toString();
+    // Per-company document layouts come from the account's web storage.
+    reports::installStorageTemplateFetcher();
 
     try {
         const ConnectionParams mainP = paramsFromRow(m_row, QStringLiteral("MAIN"));

@@ -10,6 +10,7 @@
 #include "toolkit/ColorNames.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/Files.h"
+#include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,13 +354,12 @@ QColor landColor(const RowValues& row) {
 bool defaultDocExists(const QString& tbName, const QVariant& id) {
     if (tbName.isEmpty() || id.isNull() || !Installation::hasCurrent())
         return false;
-    const QString name = QStringLiteral("%1.%2.%3.%4.00.pdf")
-                             .arg(accountUtente(), 6, 10, QLatin1Char('0'))
-                             .arg(tbName)
-                             .arg(0, 6, 10, QLatin1Char('0'))
-                             .arg(id.toLongLong(), 6, 10, QLatin1Char('0'));
-    const QString folder = QDir(Installation::current().workFolder()).filePath(QStringLiteral("Images_DB/") + tbName);
-    return !SearchFile(folder + QLatin1Char('/'), name).isEmpty();
+    const QString path = getFileNameEPathImgDB(accountUtente(), tbName, 0, id.toLongLong(), QStringLiteral("pdf"),
+                                               QStringLiteral("IMG1"), false);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo fi(path);
+    return !SearchFile(fi.path() + QLatin1Char('/'), fi.fileName()).isEmpty();
 }
 
 } // namespace

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
 """Throw-away servers for the network tests, on 127.0.0.1 only.
 
-    net_servers.py http [--cert C --key K] [--root DIR]
+    net_servers.py http [--cert C --key K] [--root DIR] [--storage DIR]
     net_servers.py smtp --tls implicit|starttls|none [--cert C --key K] --user U --password P
 
 The first line written is "PORT <n>". The server stops when its standard input
 is closed or after --lifetime seconds, whichever comes first. The SMTP sink
 writes one JSON line per connection it saw (what the client did and the
 message it delivered, decoded).
+
+With --storage, the HTTP server also plays the product's web storage:
+PUT /account/<n>/storage/<name> writes DIR/<n>/storage/<name>; GET and HEAD
+of any /account/... path answer with the file under DIR, its modification
+time as Last-Modified, and write one JSON line per request ({"storage":
+method, "path": path, "length": bytes}).
 """
 import argparse
 import base64
 import email
 import email.policy
+import email.utils
 import hashlib
 import json
+import re
 import os
 import socket
 import ssl
@@ -94,6 +102,8 @@ class Handler(BaseHTTPRequestHandler):
                 "sha256": hashlib.sha256(body).hexdigest(),
             }
             self.send(200, json.dumps(info).encode(), "application/json", {"X-Echo": "si"})
+        elif STORAGE and u.path.startswith("/account/"):
+            self.storage(u.path, body)
         elif ROOT and self.serve_file(u.path):
             pass
         else:
@@ -107,6 +117,30 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, f.read(), "application/octet-stream")
         return True
 
+    def storage(self, path, body):
+        out(json.dumps({"storage": self.command, "path": path, "length": len(body)}))
+        base = os.path.realpath(STORAGE)
+        full = os.path.realpath(os.path.join(base, path[len("/account/"):]))
+        if not full.startswith(base + os.sep):
+            self.send(400, b"bad path")
+            return
+        if self.command == "PUT":
+            if not re.fullmatch(r"/account/\d+/storage/[^/]+", path):
+                self.send(405, b"no")
+                return
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "wb") as f:
+                f.write(body)
+            self.send(201, b"")
+            return
+        if not os.path.isfile(full):
+            self.send(404, b"non trovato")
+            return
+        with open(full, "rb") as f:
+            data = f.read()
+        stamp = email.utils.formatdate(os.path.getmtime(full), usegmt=True)
+        self.send(200, data, "application/octet-stream", {"Last-Modified": stamp})
+
     def do_GET(self):
         self.route()
 
@@ -119,11 +153,13 @@ class Handler(BaseHTTPRequestHandler):
 
 
 ROOT = None
+STORAGE = None
 
 
 def run_http(args):
-    global ROOT
+    global ROOT, STORAGE
     ROOT = args.root
+    STORAGE = args.storage
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if args.cert:
@@ -297,6 +333,7 @@ def main():
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
     p.add_argument("--root")
+    p.add_argument("--storage")
     p.add_argument("--lifetime", type=float, default=60)
     args = p.parse_args()
     start_watchers(args.lifetime)

@@ -1,0 +1,20 @@
+#include "StorageTemplateFetcher.h"
+
+#include "base/SafePath.h"
+#include "toolkit/WebStorage.h"
+
+#include <QFileInfo>
+
+namespace orv::reports {
+
+bool StorageTemplateFetcher::fetch(const QString& fileName, const QString& folder) {
+    const QString name = safeFileName(fileName, QString());
+    if (name.isEmpty() || folder.isEmpty() || storage::serviceHost().isEmpty())
+        return false;
+    const QString local = safeJoin(folder, name);
+    return getFileFromSTORAGE(storage::storedName(name), local) && QFileInfo(local).isFile();
+}
+
+void installStorageTemplateFetcher() { installTemplateFetcher(std::make_shared<StorageTemplateFetcher>()); }
+
+} // namespace orv::reports

@@ -1,0 +1,184 @@
+#include "Documents.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "toolkit/Alerts.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/Images.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QAbstractItemView>
+
+namespace orv {
+
+namespace {
+
+const QString kDocumenti = QStringLiteral("DOCUMENTI");
+const QString kAlert = QStringLiteral("ALERT");
+const QString kImg1 = QStringLiteral("IMG1");
+
+struct DocRow {
+    qint64 id = 0;
+    qint64 company = 0;
+};
+
+// The documents attached to a record (of one alert type when type > 0).
+QList<DocRow> documentsOf(const QString& table, qint64 fromId, int type = 0) {
+    QString sql = QStringLiteral("SELECT ID, AZIENDA FROM DOCUMENTI WHERE ACCOUNT = :A AND FROM_TABLE = :T "
+                                 "AND FROM_ID = :F");
+    QVariantMap binds{{QStringLiteral("A"), accountUtente()},
+                      {QStringLiteral("T"), table},
+                      {QStringLiteral("F"), fromId}};
+    if (type > 0) {
+        sql += QStringLiteral(" AND ID_TIPO_ALERT = :TA");
+        binds[QStringLiteral("TA")] = type;
+    }
+    QList<DocRow> out;
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql + QStringLiteral(" ORDER BY ID"), binds);
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return out;
+}
+
+QVariantList idsOf(const QList<DocRow>& docs) {
+    QVariantList ids;
+    for (const DocRow& d : docs)
+        ids << d.id;
+    return ids;
+}
+
+// The local file of a document, under its company and under no company
+// (the name older versions used for company and place documents).
+void removeDocumentFiles(const QList<DocRow>& docs) {
+    for (const DocRow& d : docs) {
+        removeImgDBFiles(accountUtente(), kDocumenti, d.company, d.id, kImg1);
+        if (d.company != 0)
+            removeImgDBFiles(accountUtente(), kDocumenti, 0, d.id, kImg1);
+    }
+}
+
+void tellFailure(const QString& why) {
+    Prompter::instance().message(QStringLiteral("Errore durante la cancellazione:") + QLatin1Char('\n') + why,
+                                 Prompter::Kind::Error);
+}
+
+} // namespace
+
+bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QString& Description, qint64 ID_From,
+                      const std::function<void()>& deleteRecord) {
+    if (!db::isIdentifier(TableName))
+        return false;
+    const QString question = QStringLiteral("Cancellando ") + QLatin1Char('\n') + Description.toUpper() +
+                             QLatin1Char('\n') + QStringLiteral("Verranno CANCELLATI anche") + QLatin1Char('\n') +
+                             QStringLiteral("i Documenti e Immagini Correlati.") + QLatin1Char('\n') +
+                             QStringLiteral("Vuoi eliminarla lo stesso ?");
+    if (!Prompter::instance().question(question))
+        return false;
+
+    const bool ownCompany = TableName == QLatin1String("AZIENDA");
+    const qint64 rowCompany = row.value(QStringLiteral("AZIENDA")).toLongLong();
+    const qint64 pictureCompany = (ownCompany || TableName == QLatin1String("LUOGO")) ? 0 : rowCompany;
+    const qint64 recordId = row.value(QStringLiteral("ID")).toLongLong();
+    const QString code = row.value(QStringLiteral("CODICE")).toString();
+
+    QList<DocRow> docs;
+    try {
+        UnitOfWork unit(DbRole::Main);
+        docs = documentsOf(TableName, ID_From);
+        if (!docs.isEmpty())
+            deleteWhere(kAlert, Where().in(QStringLiteral("ID_DOCUMENTO"), idsOf(docs)));
+        deleteWhere(kAlert, Where().eq(QStringLiteral("FROM_TABLE"), TableName).eq(QStringLiteral("FROM_ID"), ID_From));
+        deleteWhere(kDocumenti,
+                    Where().eq(QStringLiteral("FROM_TABLE"), TableName).eq(QStringLiteral("FROM_ID"), ID_From));
+        if ((ownCompany || TableName == QLatin1String("ANACLIFOR")) && !code.isEmpty())
+            deleteWhere(QStringLiteral("LISTINI_LAVO_CLI"), Where().eq(QStringLiteral("COD_AZI_CLI"), code));
+        if (deleteRecord)
+            deleteRecord();
+        unit.commit();
+    } catch (const DbError& e) {
+        tellFailure(e.text());
+        return false;
+    }
+
+    // The rows are gone: now the local files (the web storage keeps its copies).
+    for (const QString& img : {kImg1, QStringLiteral("IMG2")}) {
+        removeImgDBFiles(accountUtente(), TableName, pictureCompany, recordId, img);
+        if (ownCompany && recordId != 0)   // company pictures refreshed from the storage carry their own id
+            removeImgDBFiles(accountUtente(), TableName, recordId, recordId, img);
+    }
+    removeDocumentFiles(docs);
+    alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
+    alert::refreshIfBrowsing(QStringLiteral("SQLDOC"));
+    return true;
+}
+
+bool deleteDocsAndImg(const NamedQuery& SQLLookup, const QString& TableName, const QString& Description,
+                      qint64 ID_From, const std::function<void()>& deleteRecord) {
+    if (SQLLookup.currentRow() < 0 || SQLLookup.currentRow() >= SQLLookup.count())
+        return false;
+    return deleteDocsAndImg(SQLLookup.record(SQLLookup.currentRow()), TableName, Description, ID_From, deleteRecord);
+}
+
+bool eliminaDocumentoeAlert(NamedQuery& ds) {
+    if (ds.state() == NamedQuery::State::Insert || ds.eof())
+        return false;
+    const QString question = QStringLiteral("Cancellando \nil DOCUMENTO\nVerranno CANCELLATI anche\ngli ALERT "
+                                            "Collegati.\nVuoi eliminarl lo stesso ?");
+    if (!Prompter::instance().question(question))
+        return false;
+    if (ds.state() == NamedQuery::State::Edit)
+        ds.cancel();
+    const DocRow doc{ds.field(QStringLiteral("ID")).toLongLong(), ds.field(QStringLiteral("AZIENDA")).toLongLong()};
+    try {
+        UnitOfWork unit(DbRole::Main);
+        deleteWhere(kAlert, Where().eq(QStringLiteral("ID_DOCUMENTO"), doc.id));
+        ds.deleteCurrent();
+        unit.commit();
+    } catch (const DbError& e) {
+        tellFailure(e.text());
+        ds.reopen();
+        return false;
+    }
+    removeDocumentFiles({doc});
+    alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
+    return true;
+}
+
+bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int IDTipoAlert, QAbstractItemView* dbg) {
+    const QString question = QStringLiteral("Verranno CANCELLATI anche") + QLatin1Char('\n') +
+                             QStringLiteral("i Documenti Collegati.") + QLatin1Char('\n') +
+                             QStringLiteral("Procedo con l'eliminazione ?");
+    if (!Prompter::instance().question(question))
+        return false;
+    if (!alert::isSharedRecordType(IDTipoAlert))
+        return true;
+    QList<DocRow> docs;
+    try {
+        UnitOfWork unit(DbRole::Main);
+        docs = documentsOf(FromTable, FromId, IDTipoAlert);
+        deleteWhere(kAlert, Where()
+                                .eq(QStringLiteral("ID_TIPO_ALERT"), IDTipoAlert)
+                                .eq(QStringLiteral("FROM_TABLE"), FromTable)
+                                .eq(QStringLiteral("FROM_ID"), FromId));
+        if (!docs.isEmpty()) {
+            deleteWhere(kAlert, Where().in(QStringLiteral("ID_DOCUMENTO"), idsOf(docs)));
+            deleteWhere(kDocumenti, Where().in(QStringLiteral("ID"), idsOf(docs)));
+        }
+        unit.commit();
+    } catch (const DbError& e) {
+        tellFailure(e.text());
+        return false;
+    }
+    removeDocumentFiles(docs);
+    if (dbg) {
+        if (NamedQuery* q = queryOfView(dbg))
+            RefreshQuery(*q, dbg);
+    }
+    alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
+    alert::refreshIfBrowsing(QStringLiteral("SQLDOC"));
+    return true;
+}
+
+} // namespace orv

@@ -1,0 +1,45 @@
+#pragma once
+#include <QSqlRecord>
+#include <QString>
+#include <functional>
+
+class QAbstractItemView;
+
+// Attached documents (table DOCUMENTI) and pictures of records being
+// deleted, and documents removed with their deadline alerts.
+namespace orv {
+
+class NamedQuery;
+
+// Deletes a record together with what hangs on it. After the question
+//   "Cancellando \n<DESCRIPTION>\nVerranno CANCELLATI anche\ni Documenti e
+//    Immagini Correlati.\nVuoi eliminarla lo stesso ?"
+// it deletes, in one unit of work with the record itself (deleteRecord, the
+// caller's own deletion): the record's attached documents (FROM_TABLE =
+// TableName, FROM_ID = ID_From), their alerts and the record's own deadline
+// alerts, and for AZIENDA and ANACLIFOR the price lists of the record's
+// CODICE. Only once that is written are the local files removed: the
+// record's pictures and the documents' files, whatever their extension. The
+// copies on the web storage stay. The unit commits by itself unless the
+// caller's unit of work is running, which it then joins under a savepoint.
+// False when the user declined or the deletion failed (told, nothing deleted).
+bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QString& Description, qint64 ID_From,
+                      const std::function<void()>& deleteRecord);
+// The same for the current row of a query.
+bool deleteDocsAndImg(const NamedQuery& SQLLookup, const QString& TableName, const QString& Description,
+                      qint64 ID_From, const std::function<void()>& deleteRecord);
+
+// Deletes the current document of a DOCUMENTI list with its alerts, after
+// asking; the two go together or not at all. True when deleted.
+bool eliminaDocumentoeAlert(NamedQuery& ds);
+
+// A deadline of a record was cleared: after asking, for the record deadlines
+// that share their alert with documents (types 1016, 1032, 1057, 1058, 1059,
+// 1060) deletes the deadline's alert and the documents of that type attached
+// to the record (with their own alerts and local files); other types delete
+// nothing. The grid's query is refreshed. False when the user declined or
+// the deletion failed.
+bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int IDTipoAlert,
+                                   QAbstractItemView* dbg = nullptr);
+
+} // namespace orv
