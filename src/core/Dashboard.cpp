@@ -1,19 +1,1020 @@
 #include "Dashboard.h"
 
+#include "DashboardData.h"
+
+#include "base/Clock.h"
+#include "base/Installation.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Options.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedBarSeries>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <functional>
+
 namespace orv {
 
-struct Dashboard::Private {};
+namespace {
+
+const char* const kDark = "#34373E";
+const char* const kPanelBg = "#2A2D33";
+const char* const kCreamCss = "#FFFBF0";
+
+// The colours of the bars, one per bar in turn.
+const QList<QColor>& barColors() {
+    static const QList<QColor> c = {QColor(0x4F, 0x9D, 0xDE), QColor(0xF2, 0xA5, 0x3A), QColor(0x7E, 0xC8, 0x50),
+                                    QColor(0xE0, 0x5D, 0x5D), QColor(0xB0, 0x7C, 0xD8), QColor(0x3F, 0xC1, 0xB0),
+                                    QColor(0xF0, 0xD7, 0x4A), QColor(0xC9, 0x8B, 0x5E), QColor(0x9A, 0xA8, 0xB8)};
+    return c;
+}
+
+QString picturePath(const QString& name) {
+    return QDir(Installation::current().folder()).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + name);
+}
+
+// A picture of the installation, or a drawn stand-in while the
+// installation brings none.
+QPixmap picture(const QString& name, int size) {
+    const QString path = picturePath(name);
+    QPixmap pm;
+    if (QFile::exists(path) && pm.load(path))
+        return pm.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pm = QPixmap(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::white, size / 10.0);
+    if (name == QLatin1String("OK.png")) {
+        p.setBrush(QColor(0x2E, 0xA0, 0x5A));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF({QPointF(size * 0.28, size * 0.52), QPointF(size * 0.44, size * 0.68),
+                                  QPointF(size * 0.72, size * 0.34)}));
+    } else if (name == QLatin1String("KO.png")) {
+        p.setBrush(QColor(0xD9, 0x3B, 0x3B));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+        p.setPen(pen);
+        p.drawLine(QPointF(size / 2.0, size * 0.22), QPointF(size / 2.0, size * 0.58));
+        p.drawPoint(QPointF(size / 2.0, size * 0.76));
+    } else {   // the refresh and animation icons
+        p.setPen(QPen(QColor(kCreamCss), size / 9.0));
+        p.drawArc(QRectF(size * 0.18, size * 0.18, size * 0.64, size * 0.64), 40 * 16, 290 * 16);
+        p.setBrush(QColor(kCreamCss));
+        p.drawPolygon(QPolygonF({QPointF(size * 0.70, size * 0.08), QPointF(size * 0.86, size * 0.34),
+                                 QPointF(size * 0.58, size * 0.34)}));
+    }
+    return pm;
+}
+
+QString styleIcon(bool hover) {
+    const Session& s = Session::current();
+    return QStringLiteral("118_") + (hover ? s.stileIconeSEL : s.stileIcone) + QStringLiteral(".png");
+}
+
+QTextEdit* makeTextBox(QWidget* parent, const char* name) {
+    auto* t = new QTextEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setReadOnly(true);
+    t->setFrameShape(QFrame::NoFrame);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: %2; font-size: 9pt; }")
+                         .arg(QLatin1String(kDark), QLatin1String(kCreamCss)));
+    return t;
+}
+
+QChartView* makeChartView(QWidget* parent, const char* name) {
+    auto* chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->legend()->hide();
+    chart->setTheme(QChart::ChartThemeDark);
+    chart->setBackgroundVisible(false);
+    auto* v = new QChartView(chart, parent);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setRenderHint(QPainter::Antialiasing);
+    v->setFrameShape(QFrame::NoFrame);
+    v->setStyleSheet(QStringLiteral("background: transparent;"));
+    v->setMinimumSize(60, 60);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    return v;
+}
+
+void clearChart(QChart* c) {
+    c->removeAllSeries();
+    const auto axes = c->axes();
+    for (QAbstractAxis* a : axes) {
+        c->removeAxis(a);
+        delete a;
+    }
+}
+
+void setAnimation(QChart* c, bool on, int ms) {
+    c->setAnimationOptions(on ? QChart::SeriesAnimations : QChart::NoAnimation);
+    c->setAnimationDuration(ms);
+}
+
+} // namespace
+
+struct Dashboard::Private {
+    // Statistics bar, switch and cost box.
+    QWidget* pnlStatistiche = nullptr;
+    QComboBox* cbAnnoSTAT = nullptr;
+    QPushButton* tsPrevReali = nullptr;
+    QToolButton* imgAttivaAnimazione = nullptr;
+    QLabel* lbAttivaStatistiche = nullptr;
+    QToolButton* imgAttivaStatistiche = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* lbCostoKg = nullptr;
+    QLabel* lbKgQta = nullptr;
+    QLabel* lbNuoviLuoghi2 = nullptr;
+
+    // Panels.
+    QWidget* area = nullptr;
+    std::array<QGroupBox*, kDashPanelCount> panels{};
+    std::array<QWidget*, kDashPanelCount> contents{};
+    std::array<QLabel*, kDashPanelCount> errors{};
+    std::array<QString, kDashPanelCount> errorTexts;
+    QChartView* dbcSuperfici = nullptr;
+    QChartView* dbcRaccolto = nullptr;
+    QChartView* dbcAlertScadenze = nullptr;
+    QChartView* dbcMonitoraggi = nullptr;
+    QChartView* dbcCostiRicavi = nullptr;
+    QChartView* dbcBilancio = nullptr;
+    QLabel* lbSuperficieTot = nullptr;
+    QLabel* lbNuoviLuoghi = nullptr;
+    QLabel* lbCostiTot = nullptr;
+    QList<QLabel*> yearLabels;
+    QTextEdit* reAlertTratta = nullptr;
+    QTextEdit* reMsg = nullptr;
+    QTextEdit* reLavorazioni = nullptr;
+    QTextEdit* reHint = nullptr;
+    QLabel* imgAlertTratta = nullptr;
+    QLabel* imgAlertScadenze = nullptr;
+    QToolButton* imgRefreshLavo = nullptr;
+    QToolButton* imgRefreshTRAPP = nullptr;
+
+    QTimer tmrStartStatistiche, tmrAlertTratta, tmrAlertScadenze, tmrApzDaAss, tmrHintChart;
+
+    bool built = false;
+    bool on = true;
+    bool fgAnimazione = true;
+    bool fgHintChart = true;
+    int oldFormW = -100000;
+    int oldFormH = 0;
+    DashGrid grid;
+    DashSlotPlan plan = planDashSlots({});
+    bool planned = true;
+
+    // What the charts show, kept to replay their animation.
+    DashSurfaces surfaces;
+    QList<DashBar> raccolto, scadenze, monitoraggi;
+    DashCosts costs;
+    QList<std::pair<QString, qint64>> balance;
+};
 
 Dashboard::Dashboard(QWidget* parent) : QWidget(parent), d(new Private) {
     setObjectName(QStringLiteral("pnlDashboard"));
+    buildUi();
 }
 
 Dashboard::~Dashboard() { delete d; }
 
-void Dashboard::applyOptions() {}
-void Dashboard::refreshAll() {}
-void Dashboard::refreshAlertScadenze() {}
-void Dashboard::refreshSuperfici() {}
-void Dashboard::refreshAlertTratta() {}
+// ---- Building ---------------------------------------------------------------
+
+void Dashboard::buildUi() {
+    setStyleSheet(QStringLiteral(
+        "QGroupBox[dashPanel=\"true\"] { background: %1; border: 1px solid #454a53; border-radius: 6px; margin: 0; }"
+        "QLabel[dashTitle=\"true\"] { color: %2; font-weight: 600; font-size: 9pt; }"
+        "QLabel[dashYear=\"true\"] { color: #1FC196; font-size: 8pt; }"
+        "QLabel[dashError=\"true\"] { color: #FF8080; font-size: 8pt; }")
+                      .arg(QLatin1String(kPanelBg), QLatin1String(kCreamCss)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(6);
+
+    // Top row: statistics bar, switch, cost box.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    d->pnlStatistiche = new QWidget(this);
+    d->pnlStatistiche->setObjectName(QStringLiteral("pnlStatistiche"));
+    auto* bar = new QHBoxLayout(d->pnlStatistiche);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto* lbTitle = new QLabel(QStringLiteral("STATISTICHE DELL' ANNO"), d->pnlStatistiche);
+    lbTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    bar->addWidget(lbTitle);
+    d->cbAnnoSTAT = new QComboBox(d->pnlStatistiche);
+    d->cbAnnoSTAT->setObjectName(QStringLiteral("cbAnnoSTAT"));
+    bar->addWidget(d->cbAnnoSTAT);
+    d->tsPrevReali = new QPushButton(QStringLiteral("Raccolto Previsto"), d->pnlStatistiche);
+    d->tsPrevReali->setObjectName(QStringLiteral("tsPrevReali"));
+    d->tsPrevReali->setCheckable(true);
+    d->tsPrevReali->setChecked(true);
+    d->tsPrevReali->setMinimumWidth(130);
+    bar->addWidget(d->tsPrevReali);
+    d->imgAttivaAnimazione = new QToolButton(d->pnlStatistiche);
+    d->imgAttivaAnimazione->setObjectName(QStringLiteral("imgAttivaAnimazione"));
+    d->imgAttivaAnimazione->setToolTip(QStringLiteral("ATTIVA\nANIMAZIONE"));
+    d->imgAttivaAnimazione->setAutoRaise(true);
+    bar->addWidget(d->imgAttivaAnimazione);
+    top->addWidget(d->pnlStatistiche);
+
+    d->imgAttivaStatistiche = new QToolButton(this);
+    d->imgAttivaStatistiche->setObjectName(QStringLiteral("imgAttivaStatistiche"));
+    d->imgAttivaStatistiche->setToolTip(QStringLiteral("ATTIVA - DISATTIVA STATISTICHE"));
+    d->imgAttivaStatistiche->setAutoRaise(true);
+    d->imgAttivaStatistiche->setIcon(QIcon(picture(styleIcon(false), 22)));
+    top->addWidget(d->imgAttivaStatistiche);
+    d->lbAttivaStatistiche = new QLabel(QStringLiteral("DISATTIVA STATISTICHE"), this);
+    d->lbAttivaStatistiche->setObjectName(QStringLiteral("lbAttivaStatistiche"));
+    d->lbAttivaStatistiche->setCursor(Qt::PointingHandCursor);
+    d->lbAttivaStatistiche->installEventFilter(this);
+    top->addWidget(d->lbAttivaStatistiche);
+
+    d->lbNuoviLuoghi2 = new QLabel(QStringLiteral("..."), this);
+    d->lbNuoviLuoghi2->setObjectName(QStringLiteral("lbNuoviLuoghi2"));
+    d->lbNuoviLuoghi2->setStyleSheet(QStringLiteral("color: #C0392B; font-weight: 600;"));
+    d->lbNuoviLuoghi2->setCursor(Qt::PointingHandCursor);
+    d->lbNuoviLuoghi2->installEventFilter(this);
+    d->lbNuoviLuoghi2->hide();
+    top->addWidget(d->lbNuoviLuoghi2);
+    top->addStretch(1);
+
+    d->GroupBox1 = new QGroupBox(this);
+    d->GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* kg = new QVBoxLayout(d->GroupBox1);
+    kg->setContentsMargins(8, 4, 8, 4);
+    kg->setSpacing(0);
+    d->lbCostoKg = new QLabel(QStringLiteral("€ al Kg"), d->GroupBox1);
+    d->lbCostoKg->setObjectName(QStringLiteral("lbCostoKg"));
+    d->lbCostoKg->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11pt;"));
+    d->lbKgQta = new QLabel(d->GroupBox1);
+    d->lbKgQta->setObjectName(QStringLiteral("lbKgQta"));
+    kg->addWidget(d->lbCostoKg);
+    kg->addWidget(d->lbKgQta);
+    top->addWidget(d->GroupBox1);
+    outer->addLayout(top);
+
+    // The panel region: the panels stand in it by hand, by the grid.
+    d->area = new QWidget(this);
+    d->area->setObjectName(QStringLiteral("pnlPannelli"));
+    d->area->setMinimumSize(4 * 120 + 3 * DashGrid::kGap, 2 * 120 + DashGrid::kGap);
+    d->area->installEventFilter(this);
+    outer->addWidget(d->area, 1);
+
+    for (const DashPanelInfo& info : dashPanels()) {
+        const int i = static_cast<int>(info.panel);
+        auto* gb = new QGroupBox(d->area);
+        gb->setObjectName(QString::fromLatin1(info.objectName));
+        gb->setProperty("Tag", info.number);
+        gb->setProperty("dashPanel", true);
+        auto* v = new QVBoxLayout(gb);
+        v->setContentsMargins(6, 4, 6, 6);
+        v->setSpacing(2);
+        auto* head = new QHBoxLayout;
+        auto* title = new QLabel(QString::fromLatin1(info.title), gb);
+        title->setProperty("dashTitle", true);
+        head->addWidget(title);
+        head->addStretch(1);
+        v->addLayout(head);
+        auto* content = new QWidget(gb);
+        auto* cv = new QVBoxLayout(content);
+        cv->setContentsMargins(0, 0, 0, 0);
+        cv->setSpacing(2);
+        v->addWidget(content, 1);
+        auto* err = new QLabel(gb);
+        err->setObjectName(QStringLiteral("lbErrore"));
+        err->setProperty("dashError", true);
+        err->setWordWrap(true);
+        err->setAlignment(Qt::AlignCenter);
+        err->hide();
+        v->addWidget(err, 1);
+        d->panels[i] = gb;
+        d->contents[i] = content;
+        d->errors[i] = err;
+        gb->resize(250, 215);
+        gb->hide();
+
+        auto yearLabel = [&](const char* name) {
+            auto* l = new QLabel(gb);
+            l->setObjectName(QString::fromLatin1(name));
+            l->setProperty("dashYear", true);
+            head->insertWidget(1, l);
+            d->yearLabels << l;
+        };
+        auto arrows = [&](QTextEdit* box, const char* up, const char* down) {
+            auto* col = new QVBoxLayout;
+            for (const char* n : {up, down}) {
+                auto* b = new QToolButton(gb);
+                b->setObjectName(QString::fromLatin1(n));
+                b->setArrowType(n == up ? Qt::UpArrow : Qt::DownArrow);
+                b->setAutoRaise(true);
+                b->setFixedSize(16, 16);
+                connect(b, &QToolButton::clicked, this, [this, box, n, up] { scrollText(box, n == up ? -1 : 1); });
+                col->addWidget(b);
+            }
+            col->addStretch(1);
+            return col;
+        };
+        auto refreshIcon = [&](const char* name, const char* hint, void (Dashboard::*fn)()) {
+            auto* b = new QToolButton(gb);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(QString::fromLatin1(hint));
+            b->setAutoRaise(true);
+            b->setIcon(QIcon(picture(styleIcon(false), 18)));
+            b->installEventFilter(this);
+            connect(b, &QToolButton::clicked, this, fn);
+            head->addWidget(b);
+            return b;
+        };
+        auto textWithArrows = [&](const char* name, const char* up, const char* down) {
+            auto* row = new QHBoxLayout;
+            QTextEdit* box = makeTextBox(content, name);
+            box->viewport()->installEventFilter(this);
+            row->addWidget(box, 1);
+            row->addLayout(arrows(box, up, down));
+            cv->addLayout(row, 1);
+            return box;
+        };
+
+        switch (info.panel) {
+        case DashPanel::Superfici: {
+            yearLabel("lbAnnoSuperfici");
+            d->dbcSuperfici = makeChartView(content, "dbcSuperfici");
+            cv->addWidget(d->dbcSuperfici, 1);
+            auto* row = new QHBoxLayout;
+            d->lbSuperficieTot = new QLabel(content);
+            d->lbSuperficieTot->setObjectName(QStringLiteral("lbSuperficieTot"));
+            d->lbSuperficieTot->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kCreamCss)));
+            d->lbNuoviLuoghi = new QLabel(QStringLiteral("..."), content);
+            d->lbNuoviLuoghi->setObjectName(QStringLiteral("lbNuoviLuoghi"));
+            d->lbNuoviLuoghi->setStyleSheet(QStringLiteral("color: #FF6B6B; font-weight: 600;"));
+            d->lbNuoviLuoghi->setCursor(Qt::PointingHandCursor);
+            d->lbNuoviLuoghi->installEventFilter(this);
+            row->addWidget(d->lbSuperficieTot);
+            row->addStretch(1);
+            row->addWidget(d->lbNuoviLuoghi);
+            cv->addLayout(row);
+            break;
+        }
+        case DashPanel::Comunicazioni:
+            d->imgRefreshTRAPP = refreshIcon("imgRefreshTRAPP", "REFRESH MESSAGGI UTENTE", &Dashboard::refreshMsg);
+            d->reMsg = textWithArrows("reMsg", "Image14", "Image15");
+            break;
+        case DashPanel::Raccolto:
+            yearLabel("lbAnnoRaccolto");
+            d->dbcRaccolto = makeChartView(content, "dbcRaccolto");
+            cv->addWidget(d->dbcRaccolto, 1);
+            break;
+        case DashPanel::Scadenze:
+            d->imgAlertScadenze = new QLabel(gb);
+            d->imgAlertScadenze->setObjectName(QStringLiteral("imgAlertScadenze"));
+            head->addWidget(d->imgAlertScadenze);
+            d->dbcAlertScadenze = makeChartView(content, "dbcAlertScadenze");
+            cv->addWidget(d->dbcAlertScadenze, 1);
+            break;
+        case DashPanel::Lavorazioni:
+            d->imgRefreshLavo = refreshIcon("imgRefreshLavo", "REFRESH LAVORAZIONI", &Dashboard::refreshLavorazioni);
+            d->reLavorazioni = textWithArrows("reLavorazioni", "Image16", "Image17");
+            break;
+        case DashPanel::Monitoraggi:
+            d->dbcMonitoraggi = makeChartView(content, "dbcMonitoraggi");
+            cv->addWidget(d->dbcMonitoraggi, 1);
+            break;
+        case DashPanel::CostiRicavi: {
+            yearLabel("lbAnnoCosti");
+            d->dbcCostiRicavi = makeChartView(content, "dbcCostiRicavi");
+            cv->addWidget(d->dbcCostiRicavi, 1);
+            d->lbCostiTot = new QLabel(content);
+            d->lbCostiTot->setObjectName(QStringLiteral("lbCostiTot"));
+            d->lbCostiTot->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kCreamCss)));
+            cv->addWidget(d->lbCostiTot);
+            break;
+        }
+        case DashPanel::Bilancio:
+            yearLabel("lbAnnoBilancio");
+            d->dbcBilancio = makeChartView(content, "dbcBilancio");
+            cv->addWidget(d->dbcBilancio, 1);
+            break;
+        case DashPanel::AlertTratta:
+            d->imgAlertTratta = new QLabel(gb);
+            d->imgAlertTratta->setObjectName(QStringLiteral("imgAlertTratta"));
+            head->addWidget(d->imgAlertTratta);
+            d->reAlertTratta = textWithArrows("reAlertTratta", "Image7", "Image13");
+            break;
+        }
+    }
+
+    // The floating detail box of the charts.
+    d->reHint = makeTextBox(d->area, "reHint");
+    d->reHint->setObjectName(QStringLiteral("reHint"));
+    d->reHint->resize(250, 90);
+    d->reHint->viewport()->installEventFilter(this);
+    d->reHint->hide();
+
+    for (QChartView* v : {d->dbcRaccolto, d->dbcAlertScadenze, d->dbcMonitoraggi}) {
+        v->viewport()->installEventFilter(this);
+    }
+
+    d->imgAttivaAnimazione->setIcon(QIcon(picture(styleIcon(false), 22)));
+    d->imgAttivaAnimazione->installEventFilter(this);
+
+    // Timers.
+    d->tmrStartStatistiche.setInterval(100);
+    d->tmrStartStatistiche.setSingleShot(true);
+    connect(&d->tmrStartStatistiche, &QTimer::timeout, this, [this] { attivaSTATISTICHE(); });
+    d->tmrAlertTratta.setInterval(1500);
+    connect(&d->tmrAlertTratta, &QTimer::timeout, this,
+            [this] { d->imgAlertTratta->setVisible(!d->imgAlertTratta->isVisible()); });
+    d->tmrAlertScadenze.setInterval(1500);
+    connect(&d->tmrAlertScadenze, &QTimer::timeout, this,
+            [this] { d->imgAlertScadenze->setVisible(!d->imgAlertScadenze->isVisible()); });
+    d->tmrApzDaAss.setInterval(1000);
+    connect(&d->tmrApzDaAss, &QTimer::timeout, this, [this] {
+        // Blink by colour so that the row does not jump.
+        const bool lit = !d->lbNuoviLuoghi->property("lit").toBool();
+        d->lbNuoviLuoghi->setProperty("lit", lit);
+        const QString css = lit ? QStringLiteral("color: #FF6B6B; font-weight: 600;")
+                                : QStringLiteral("color: transparent; font-weight: 600;");
+        d->lbNuoviLuoghi->setStyleSheet(css);
+        d->lbNuoviLuoghi2->setStyleSheet(lit ? QStringLiteral("color: #C0392B; font-weight: 600;") : css);
+    });
+    d->tmrHintChart.setInterval(5000);
+    d->tmrHintChart.setSingleShot(true);
+    connect(&d->tmrHintChart, &QTimer::timeout, this, [this] { d->fgHintChart = true; });
+
+    // The bar's controls.
+    connect(d->cbAnnoSTAT, qOverload<int>(&QComboBox::activated), this, [this](int) { attivaSTATISTICHE(); });
+    connect(d->tsPrevReali, &QPushButton::clicked, this, [this](bool checked) {
+        setPlannedHarvest(checked);
+        refreshBilancio();
+        refreshRaccolto();
+        refreshKgUva();
+        if (d->fgAnimazione)
+            playAnimations(true);
+    });
+    connect(d->imgAttivaAnimazione, &QToolButton::clicked, this, [this] { playAnimations(); });
+    connect(d->imgAttivaStatistiche, &QToolButton::clicked, this, [this] { toggleStatistics(); });
+
+    const int y = Clock::today().year();
+    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
+        d->cbAnnoSTAT->addItem(QString::number(i));
+    setYear(y);
+    d->built = true;
+}
+
+// ---- Options and layout -------------------------------------------------------
+
+void Dashboard::applyOptions() {
+    const QString pc = GetComputerNetName();
+    d->on = Options::GetOptionFromDatabase(QStringLiteral("AttivaStatistiche"), pc).toString() != QLatin1String("FALSE");
+    const QVariant anim = Options::GetOptionFromDatabase(QStringLiteral("Animazione"), pc);
+    d->fgAnimazione = anim.isNull() || anim.toString() == QLatin1String("SI");
+    d->fgHintChart = true;
+
+    // The year list ends in the year after the current one.
+    const int y = Clock::today().year();
+    const int chosen = year() > 0 ? year() : y;
+    d->cbAnnoSTAT->clear();
+    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
+        d->cbAnnoSTAT->addItem(QString::number(i));
+    setYear(chosen);
+
+    d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")
+                                          : QStringLiteral("ATTIVA STATISTICHE"));
+    if (d->on)
+        d->tmrStartStatistiche.start();
+    else
+        refreshKgUva();
+    posizionaStatistiche();
+    refreshSuperfici();
+}
+
+bool Dashboard::statisticsOn() const { return d->on; }
+
+void Dashboard::toggleStatistics() {
+    d->on = !d->on;
+    d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")
+                                          : QStringLiteral("ATTIVA STATISTICHE"));
+    Options::SetOptionToDatabase(QStringLiteral("AttivaStatistiche"),
+                                 d->on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), GetComputerNetName());
+    if (d->on)
+        d->tmrStartStatistiche.start();
+    posizionaStatistiche();
+}
+
+void Dashboard::posizionaStatistiche() {
+    for (QGroupBox* gb : d->panels)
+        gb->hide();
+    d->reHint->hide();
+    d->pnlStatistiche->hide();
+    d->area->hide();
+    d->lbNuoviLuoghi2->show();
+    emit statisticsToggled(d->on);
+    if (!d->on)
+        return;
+    d->lbNuoviLuoghi2->hide();
+    d->pnlStatistiche->show();
+    d->area->show();
+
+    QStringList opts;
+    for (int i = 1; i <= kDashSlotCount; ++i)
+        opts << Options::GetOptionFromDatabase(QStringLiteral("cbH%1").arg(i)).toString();
+    d->plan = planDashSlots(opts);
+    layoutPanels();
+}
+
+void Dashboard::layoutPanels() {
+    for (int s = 0; s < kDashSlotCount; ++s) {
+        if (!d->plan.inSlot[s])
+            continue;
+        QGroupBox* gb = d->panels[static_cast<int>(*d->plan.inSlot[s])];
+        gb->setGeometry(d->grid.slotRect(s).translated(-DashGrid::kLeft, -DashGrid::kTop));
+        gb->show();
+    }
+}
+
+QGroupBox* Dashboard::panel(DashPanel p) const { return d->panels[static_cast<int>(p)]; }
+
+QString Dashboard::panelError(DashPanel p) const { return d->errorTexts[static_cast<int>(p)]; }
+
+int Dashboard::year() const { return d->cbAnnoSTAT->currentText().toInt(); }
+
+void Dashboard::setYear(int year) {
+    int i = d->cbAnnoSTAT->findText(QString::number(year));
+    if (i < 0) {
+        d->cbAnnoSTAT->addItem(QString::number(year));
+        i = d->cbAnnoSTAT->count() - 1;
+    }
+    d->cbAnnoSTAT->setCurrentIndex(i);
+}
+
+bool Dashboard::plannedHarvest() const { return d->planned; }
+
+void Dashboard::setPlannedHarvest(bool planned) {
+    d->planned = planned;
+    d->tsPrevReali->setChecked(planned);
+    d->tsPrevReali->setText(planned ? QStringLiteral("Raccolto Previsto") : QStringLiteral("Raccolto Reale"));
+}
+
+void Dashboard::setAnimation(bool on) { d->fgAnimazione = on; }
+
+// ---- Refreshing ---------------------------------------------------------------
+
+DashContext Dashboard::context() const {
+    DashContext c;
+    DBData& data = DBData::instance();
+    c.db = data.main();
+    c.writeDb = data.isConnected(DbRole::MainAux) ? data.mainAux() : data.main();
+    c.account = accountUtente();
+    c.year = year();
+    c.planned = d->planned;
+    c.today = Clock::today();
+    return c;
+}
+
+void Dashboard::runPanel(DashPanel p, const std::function<void()>& fn) {
+    const int i = static_cast<int>(p);
+    try {
+        fn();
+        d->errorTexts[i].clear();
+        d->errors[i]->hide();
+        d->contents[i]->show();
+    } catch (const std::exception& e) {
+        d->errorTexts[i] = QString::fromUtf8(e.what());
+        d->errors[i]->setText(QStringLiteral("Impossibile leggere i dati del pannello:\n") + d->errorTexts[i]);
+        d->errors[i]->setToolTip(d->errorTexts[i]);
+        d->contents[i]->hide();
+        d->errors[i]->show();
+    }
+}
+
+void Dashboard::refreshAll() {
+    // Switched off, the panels are not read at all.
+    if (d->on)
+        attivaSTATISTICHE();
+    else
+        d->tmrStartStatistiche.stop();
+}
+
+void Dashboard::attivaSTATISTICHE() {
+    d->tmrStartStatistiche.stop();
+    for (QLabel* l : d->yearLabels)
+        l->setText(QString::number(year()));
+    refreshKgUva();
+    refreshAlertScadenze();
+    refreshMsg();
+    refreshAlertTratta();
+    refreshLavorazioni();
+    refreshSuperfici();
+    refreshCosti();
+    refreshBilancio();
+    refreshMonitoraggi();
+    refreshRaccolto();
+    if (d->fgAnimazione) {
+        playAnimations();
+    } else {
+        d->fgHintChart = true;
+    }
+}
+
+namespace {
+
+void drawPie(QChart* chart, const QList<std::pair<QString, Decimal>>& values, bool animate) {
+    clearChart(chart);
+    setAnimation(chart, animate, 2000);
+    auto* s = new QPieSeries;
+    QPieSlice* biggest = nullptr;
+    for (const auto& [label, value] : values) {
+        // A negative amount (a loss) is drawn by its size.
+        auto* slice = s->append(label, value.abs().toDouble());
+        slice->setLabelVisible(false);
+        slice->setColor(barColors().at((s->count() - 1) % barColors().size()));
+        slice->setBorderColor(QColor(kPanelBg));
+        if (!biggest || slice->value() > biggest->value())
+            biggest = slice;
+    }
+    if (biggest)
+        biggest->setExploded(true);
+    s->setPieSize(0.78);
+    s->setHorizontalPosition(0.5);
+    chart->addSeries(s);
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    QFont f = chart->legend()->font();
+    f.setPointSizeF(7);
+    chart->legend()->setFont(f);
+    chart->legend()->setLabelColor(QColor(kCreamCss));
+}
+
+void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axesVisible = true) {
+    clearChart(chart);
+    setAnimation(chart, animate, 2000);
+    auto* s = new QStackedBarSeries;
+    QStringList cats;
+    qreal top = 0;
+    for (int i = 0; i < bars.size(); ++i) {
+        auto* set = new QBarSet(bars[i].label);
+        for (int j = 0; j < bars.size(); ++j)
+            *set << (i == j ? bars[i].value.toDouble() : 0.0);
+        set->setColor(barColors().at(i % barColors().size()));
+        set->setLabelColor(QColor(kCreamCss));
+        QFont lf = set->labelFont();
+        lf.setPointSizeF(7);
+        set->setLabelFont(lf);
+        s->append(set);
+        cats << bars[i].label;
+        top = std::max(top, bars[i].value.toDouble());
+    }
+    s->setBarWidth(0.75);
+    s->setLabelsVisible(true);
+    s->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    chart->addSeries(s);
+    auto* x = new QBarCategoryAxis;
+    x->append(cats.isEmpty() ? QStringList{QString()} : cats);
+    QFont af = x->labelsFont();
+    af.setPointSizeF(7);
+    x->setLabelsFont(af);
+    x->setGridLineVisible(false);
+    auto* y = new QValueAxis;
+    y->setTickCount(5);
+    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->applyNiceNumbers();
+    y->setLabelsFont(af);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    s->attachAxis(x);
+    s->attachAxis(y);
+    x->setVisible(axesVisible);
+    y->setVisible(axesVisible);
+}
+
+} // namespace
+
+void Dashboard::refreshSuperfici() {
+    runPanel(DashPanel::Superfici, [&] {
+        d->surfaces = loadSurfaces(context());
+        drawPie(d->dbcSuperfici->chart(), d->surfaces.places, false);
+        d->lbSuperficieTot->setText(d->surfaces.totalText());
+    });
+    const QString notice = d->surfaces.noticeText();
+    d->lbNuoviLuoghi->setText(notice);
+    d->lbNuoviLuoghi2->setText(notice);
+    if (d->surfaces.toAssign > 0) {
+        if (!d->tmrApzDaAss.isActive())
+            d->tmrApzDaAss.start();
+    } else {
+        d->tmrApzDaAss.stop();
+        d->lbNuoviLuoghi->setStyleSheet(QStringLiteral("color: #FF6B6B; font-weight: 600;"));
+        d->lbNuoviLuoghi2->setStyleSheet(QStringLiteral("color: #C0392B; font-weight: 600;"));
+    }
+}
+
+void Dashboard::refreshAlertTratta() {
+    runPanel(DashPanel::AlertTratta, [&] {
+        const QList<DashCoverageRow> rows = loadCoverage(context());
+        d->reAlertTratta->setHtml(dashTextToHtml(coverageText(rows)));
+        d->reAlertTratta->verticalScrollBar()->setValue(0);
+        d->imgAlertTratta->setPixmap(picture(rows.isEmpty() ? QStringLiteral("OK.png") : QStringLiteral("KO.png"), 18));
+        d->imgAlertTratta->setProperty("stato", rows.isEmpty() ? QStringLiteral("OK") : QStringLiteral("KO"));
+        d->imgAlertTratta->show();
+        if (rows.isEmpty())
+            d->tmrAlertTratta.stop();
+        else if (!d->tmrAlertTratta.isActive())
+            d->tmrAlertTratta.start();
+    });
+}
+
+void Dashboard::refreshRaccolto() {
+    runPanel(DashPanel::Raccolto, [&] {
+        d->raccolto = loadHarvest(context());
+        drawBars(d->dbcRaccolto->chart(), d->raccolto, false);
+    });
+}
+
+void Dashboard::refreshAlertScadenze() {
+    runPanel(DashPanel::Scadenze, [&] {
+        d->scadenze = loadDeadlines(context());
+        const bool any = !d->scadenze.isEmpty();
+        drawBars(d->dbcAlertScadenze->chart(), d->scadenze, false, any);
+        d->imgAlertScadenze->setPixmap(picture(any ? QStringLiteral("KO.png") : QStringLiteral("OK.png"), 18));
+        d->imgAlertScadenze->setProperty("stato", any ? QStringLiteral("KO") : QStringLiteral("OK"));
+        d->imgAlertScadenze->show();
+        if (!any)
+            d->tmrAlertScadenze.stop();
+        else if (!d->tmrAlertScadenze.isActive())
+            d->tmrAlertScadenze.start();
+    });
+}
+
+void Dashboard::refreshLavorazioni() {
+    runPanel(DashPanel::Lavorazioni, [&] {
+        d->reLavorazioni->setHtml(dashTextToHtml(worksText(loadWorks(context()))));
+        d->reLavorazioni->verticalScrollBar()->setValue(0);
+    });
+}
+
+void Dashboard::refreshMsg() {
+    runPanel(DashPanel::Comunicazioni, [&] {
+        const QList<DashMessageRow> rows = loadMessages(context());
+        d->reMsg->setVisible(!rows.isEmpty());
+        d->reMsg->setHtml(dashTextToHtml(messagesText(rows)));
+        d->reMsg->verticalScrollBar()->setValue(0);
+    });
+}
+
+void Dashboard::refreshMonitoraggi() {
+    runPanel(DashPanel::Monitoraggi, [&] {
+        d->monitoraggi = loadMonitoring(context());
+        drawBars(d->dbcMonitoraggi->chart(), d->monitoraggi, false);
+    });
+}
+
+namespace {
+
+void drawCosts(QChart* chart, const DashCosts& costs, bool animate) {
+    clearChart(chart);
+    setAnimation(chart, animate, 3000);
+    struct Line {
+        const char* name;
+        QColor color;
+        Decimal DashMonthCosts::*field;
+    };
+    const Line lines[] = {{"Series2", QColor(Qt::yellow), &DashMonthCosts::operators},
+                          {"Series3", QColor(0xFF, 0x80, 0x40), &DashMonthCosts::fito},
+                          {"Series1", QColor(0x80, 0xFF, 0x00), &DashMonthCosts::ferti}};
+    QStringList cats;
+    for (const DashMonthCosts& m : costs.months)
+        cats << m.name;
+    auto* x = new QBarCategoryAxis;
+    x->append(cats.isEmpty() ? QStringList{QString()} : cats);
+    QFont af = x->labelsFont();
+    af.setPointSizeF(6.5);
+    x->setLabelsFont(af);
+    x->setGridLineVisible(false);
+    auto* y = new QValueAxis;
+    y->setLabelsFont(af);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setTickCount(5);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    double top = 0;
+    for (const Line& l : lines) {
+        auto* s = new QLineSeries;
+        s->setName(QString::fromLatin1(l.name));
+        s->setColor(l.color);
+        s->setPointsVisible(true);
+        for (int i = 0; i < costs.months.size(); ++i) {
+            const double v = (costs.months[i].*l.field).toDouble();
+            s->append(i, v);
+            top = std::max(top, v);
+        }
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->applyNiceNumbers();
+}
+
+} // namespace
+
+void Dashboard::refreshCosti() {
+    runPanel(DashPanel::CostiRicavi, [&] {
+        d->costs = loadCosts(context());
+        drawCosts(d->dbcCostiRicavi->chart(), d->costs, false);
+        d->lbCostiTot->setText(d->costs.totalText());
+    });
+}
+
+void Dashboard::refreshBilancio() {
+    runPanel(DashPanel::Bilancio, [&] {
+        d->balance = refreshBalanceRows(context());
+        QList<std::pair<QString, Decimal>> values;
+        for (const auto& [label, amount] : d->balance)
+            values.append({label, Decimal(amount)});
+        drawPie(d->dbcBilancio->chart(), values, false);
+        for (QPieSlice* s : static_cast<QPieSeries*>(d->dbcBilancio->chart()->series().first())->slices())
+            s->setProperty("importo", s->value());
+    });
+}
+
+void Dashboard::refreshKgUva() {
+    try {
+        const DashKgUva k = loadKgUva(context());
+        d->lbCostoKg->setText(k.costText());
+        d->lbKgQta->setText(k.qtyText());
+        d->GroupBox1->setToolTip(QString());
+    } catch (const std::exception& e) {
+        d->lbCostoKg->setText(QStringLiteral("€ al Kg"));
+        d->lbKgQta->setText(QStringLiteral("Dati non disponibili"));
+        d->GroupBox1->setToolTip(QString::fromUtf8(e.what()));
+    }
+}
+
+void Dashboard::playAnimations(bool balanceOnly) {
+    if (!balanceOnly) {
+        d->fgHintChart = false;
+        d->tmrHintChart.start();
+    }
+    auto balanceValues = [&] {
+        QList<std::pair<QString, Decimal>> values;
+        for (const auto& [label, amount] : d->balance)
+            values.append({label, Decimal(amount)});
+        return values;
+    };
+    if (d->errorTexts[int(DashPanel::Bilancio)].isEmpty())
+        drawPie(d->dbcBilancio->chart(), balanceValues(), true);
+    if (balanceOnly)
+        return;
+    if (d->errorTexts[int(DashPanel::Superfici)].isEmpty())
+        drawPie(d->dbcSuperfici->chart(), d->surfaces.places, true);
+    if (d->errorTexts[int(DashPanel::Raccolto)].isEmpty())
+        drawBars(d->dbcRaccolto->chart(), d->raccolto, true);
+    if (d->errorTexts[int(DashPanel::Scadenze)].isEmpty())
+        drawBars(d->dbcAlertScadenze->chart(), d->scadenze, true, !d->scadenze.isEmpty());
+    if (d->errorTexts[int(DashPanel::CostiRicavi)].isEmpty())
+        drawCosts(d->dbcCostiRicavi->chart(), d->costs, true);
+    if (d->errorTexts[int(DashPanel::Monitoraggi)].isEmpty())
+        drawBars(d->dbcMonitoraggi->chart(), d->monitoraggi, true);
+}
+
+// ---- Interaction --------------------------------------------------------------
+
+void Dashboard::showHint(DashPanel p, const QString& html) {
+    QGroupBox* gb = panel(p);
+    d->reHint->clear();
+    d->reHint->setHtml(html);
+    d->reHint->verticalScrollBar()->setValue(0);
+    d->reHint->move(gb->pos() + QPoint(3, 3));
+    d->reHint->show();
+    d->reHint->raise();
+}
+
+void Dashboard::scrollText(QWidget* textBox, int lines) {
+    auto* t = qobject_cast<QTextEdit*>(textBox);
+    if (!t)
+        return;
+    const int step = t->fontMetrics().lineSpacing();
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->value() + lines * step);
+}
+
+bool Dashboard::eventFilter(QObject* o, QEvent* e) {
+    if (!d->built)
+        return QWidget::eventFilter(o, e);
+    // The switch label acts as the switch.
+    if (o == d->lbAttivaStatistiche && e->type() == QEvent::MouseButtonRelease) {
+        toggleStatistics();
+        return true;
+    }
+    if ((o == d->lbNuoviLuoghi || o == d->lbNuoviLuoghi2) && e->type() == QEvent::MouseButtonRelease) {
+        emit landBrowserRequested();
+        return true;
+    }
+    // The icons change picture under the mouse.
+    if (auto* b = qobject_cast<QToolButton*>(o)) {
+        if (e->type() == QEvent::Enter || e->type() == QEvent::Leave)
+            b->setIcon(QIcon(picture(styleIcon(e->type() == QEvent::Enter), b->iconSize().width())));
+    }
+    // The bare panel region hides the detail box.
+    if (o == d->area && e->type() == QEvent::Enter)
+        d->reHint->hide();
+
+    // Chart clicks.
+    struct ChartRef {
+        QChartView* view;
+        DashPanel panel;
+        const QList<DashBar>* bars;
+    };
+    const ChartRef charts[] = {{d->dbcAlertScadenze, DashPanel::Scadenze, &d->scadenze},
+                               {d->dbcRaccolto, DashPanel::Raccolto, &d->raccolto},
+                               {d->dbcMonitoraggi, DashPanel::Monitoraggi, &d->monitoraggi}};
+    for (const ChartRef& c : charts) {
+        if (o != c.view->viewport())
+            continue;
+        if (e->type() == QEvent::MouseButtonDblClick && c.panel == DashPanel::Scadenze) {
+            emit alertConsoleRequested();
+            return true;
+        }
+        if (e->type() == QEvent::Wheel && c.panel == DashPanel::Scadenze) {
+            auto* we = static_cast<QWheelEvent*>(e);
+            scrollText(d->reHint, we->angleDelta().y() < 0 ? 1 : -1);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            QChart* chart = c.view->chart();
+            const QPointF pt = chart->mapFromScene(c.view->mapToScene(me->position().toPoint()));
+            int index = -1;
+            if (chart->plotArea().contains(pt) && !c.bars->isEmpty() && !chart->series().isEmpty()) {
+                const QPointF v = chart->mapToValue(pt, chart->series().first());
+                index = qRound(v.x());
+            }
+            if (index < 0 || index >= c.bars->size()) {
+                d->reHint->hide();
+                return false;
+            }
+            const DashBar& bar = c.bars->at(index);
+            if (c.panel == DashPanel::Scadenze) {
+                if (d->fgHintChart)
+                    showHint(c.panel, dashTextToHtml(deadlineHint(bar.detail)));
+            } else {
+                showHint(c.panel, dashTextToHtml(barHint(c.panel == DashPanel::Raccolto ? QStringLiteral("RACCOLTO")
+                                                                                       : QStringLiteral("MONITORAGGI"),
+                                                         bar.detail)));
+            }
+            return false;
+        }
+    }
+    // One line per wheel step in the text boxes.
+    if (e->type() == QEvent::Wheel) {
+        for (QTextEdit* t : {d->reAlertTratta, d->reMsg, d->reLavorazioni, d->reHint}) {
+            if (o == t->viewport()) {
+                auto* we = static_cast<QWheelEvent*>(e);
+                scrollText(t, we->angleDelta().y() < 0 ? 1 : -1);
+                return true;
+            }
+        }
+    }
+    if (o == d->area && e->type() == QEvent::Resize) {
+        const QSize form = DashGrid::formSizeForArea(d->area->size());
+        if (const std::optional<DashGrid> g = dashRelayout(d->oldFormW, form)) {
+            d->grid = *g;
+            d->oldFormW = form.width();
+            d->oldFormH = form.height();
+            layoutPanels();
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
 
 } // namespace orv

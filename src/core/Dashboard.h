@@ -1,26 +1,91 @@
 #pragma once
+#include "DashboardLayout.h"
+
 #include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
 
 namespace orv {
 
-// The dashboard of the main menu: the statistic panels in their home slots.
-// The main menu owns one and calls these after its areas close.
+struct DashContext;
+
+// The dashboard of the main menu: the statistics bar, the cost-per-kilogram
+// box and the nine panels in their eight slots. The main menu owns one.
+//
+// At the first show the main menu calls applyOptions(); it calls it again
+// when the settings form closes (slot options may have changed), and the
+// single refreshes after one of its areas closes. When the dashboard is
+// switched off the main menu shows its logo instead (statisticsToggled).
 class Dashboard : public QWidget {
     Q_OBJECT
 public:
     explicit Dashboard(QWidget* parent = nullptr);
     ~Dashboard() override;
 
-    // Reads the options (slots, on/off, animation) and lays the panels out.
+    // Reads the options (on/off and animation for this computer, the slot
+    // options of the account), fills the year box up to the current year,
+    // lays the panels out and, when the dashboard is on, refreshes every
+    // panel 100 ms later (otherwise only the cost-per-kilogram box).
     void applyOptions();
-    // Every panel, in the refresh order.
+    // Every panel for the chosen year, in the refresh order (nothing while
+    // the dashboard is switched off).
     void refreshAll();
     // The single refreshes the main menu calls after an area closes.
     void refreshAlertScadenze();
     void refreshSuperfici();
     void refreshAlertTratta();
+    void refreshLavorazioni();
+    void refreshMsg();
+    void refreshRaccolto();
+    void refreshBilancio();
+    void refreshKgUva();
+    void refreshCosti();
+    void refreshMonitoraggi();
+
+    // Shows or hides the panels by the switch and the slot options.
+    void posizionaStatistiche();
+    bool statisticsOn() const;
+    // The switch: turns the dashboard on or off and stores the choice for
+    // this computer.
+    void toggleStatistics();
+
+    int year() const;
+    void setYear(int year);
+    bool plannedHarvest() const;
+    void setPlannedHarvest(bool planned);
+    void setAnimation(bool on);
+
+    QGroupBox* panel(DashPanel p) const;
+    // The text a panel shows in place of its content after a database
+    // error; empty when its last refresh went well.
+    QString panelError(DashPanel p) const;
+
+signals:
+    // The dashboard was switched on or off (the logo shows while it is off).
+    void statisticsToggled(bool on);
+    // Double click on the deadlines chart: the alerts console should open;
+    // call refreshAlertScadenze() after it closes.
+    void alertConsoleRequested();
+    // Click on the notice of plots awaiting assignment: the land browser
+    // should open; call refreshAlertScadenze() and refreshSuperfici() after.
+    void landBrowserRequested();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    DashContext context() const;
+    void buildUi();
+    void layoutPanels();
+    void attivaSTATISTICHE();
+    void playAnimations(bool balanceOnly = false);
+    void runPanel(DashPanel p, const std::function<void()>& fn);
+    void showHint(DashPanel p, const QString& html);
+    void scrollText(QWidget* textBox, int lines);
+
     struct Private;
     Private* d = nullptr;
 };

@@ -1,0 +1,94 @@
+#include "DashboardLayout.h"
+
+#include <cstdlib>
+
+namespace orv {
+
+const std::array<DashPanelInfo, kDashPanelCount>& dashPanels() {
+    static const std::array<DashPanelInfo, kDashPanelCount> panels{{
+        {DashPanel::Superfici, "gbSuperfici", 1, "TERRENI", "SUPERFICI"},
+        {DashPanel::Comunicazioni, "gbComunicazioni", 2, "COMUNICAZIONI", "COMUNICAZIONI"},
+        {DashPanel::Raccolto, "gbRaccolto", 3, "RACCOLTO", "RACCOLTO"},
+        {DashPanel::Scadenze, "gbScadenze", 4, "SCADENZE", "SCADENZE"},
+        {DashPanel::Lavorazioni, "gbLavorazioni", 5, "LAVORAZIONI", "LAVORAZIONI"},
+        {DashPanel::Monitoraggi, "gbMonitoraggi", 6, "MONITORAGGI", "MONITORAGGI"},
+        {DashPanel::CostiRicavi, "gbCostiRicavi", 7, "COSTI", "COSTI"},
+        {DashPanel::Bilancio, "gbBilancio", 8, "BILANCIO", "BILANCIO"},
+        {DashPanel::AlertTratta, "gbAlertTratta", 0, "ALERT TRATTAMENTI", "ALERT TRATTAMENTI"},
+    }};
+    return panels;
+}
+
+const DashPanelInfo& dashPanelInfo(DashPanel p) { return dashPanels()[static_cast<int>(p)]; }
+
+std::optional<DashPanel> dashPanelByOptionName(const QString& name) {
+    for (const DashPanelInfo& i : dashPanels())
+        if (name == QLatin1String(i.optionName))
+            return i.panel;
+    return std::nullopt;
+}
+
+DashPanel dashDefaultPanel(int slot) {
+    static constexpr DashPanel defaults[kDashSlotCount] = {
+        DashPanel::Superfici,   DashPanel::AlertTratta,  DashPanel::Raccolto,    DashPanel::Scadenze,
+        DashPanel::Lavorazioni, DashPanel::CostiRicavi, DashPanel::Monitoraggi, DashPanel::Bilancio,
+    };
+    return defaults[slot];
+}
+
+std::optional<int> DashSlotPlan::slotOf(DashPanel p) const {
+    for (int i = 0; i < kDashSlotCount; ++i)
+        if (inSlot[i] == p)
+            return i;
+    return std::nullopt;
+}
+
+DashSlotPlan planDashSlots(const QStringList& slotOptions) {
+    DashSlotPlan plan;
+    for (int i = 0; i < kDashSlotCount; ++i) {
+        const QString opt = i < slotOptions.size() ? slotOptions.at(i) : QString();
+        if (!opt.isEmpty()) {
+            const std::optional<DashPanel> p = dashPanelByOptionName(opt);
+            if (p) {
+                if (const auto before = plan.slotOf(*p))
+                    plan.inSlot[*before].reset();
+            }
+            plan.inSlot[i] = p;
+        } else {
+            const DashPanel p = dashDefaultPanel(i);
+            if (!plan.slotOf(p))
+                plan.inSlot[i] = p;
+        }
+    }
+    return plan;
+}
+
+QRect DashGrid::slotRect(int slot) const {
+    const int col = slot % 4;
+    const int left = kLeft + col * (panelWidth + kGap);
+    const int top = slot < 4 ? kTop : panelHeight + 120;
+    return QRect(left, top, panelWidth, panelHeight);
+}
+
+long long roundHalfEvenDiv(long long n, long long d) {
+    long long q = n / d;
+    long long r = n % d;
+    if (r < 0) {   // floor division
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
+        ++q;
+    return q;
+}
+
+std::optional<DashGrid> dashRelayout(int oldWidth, QSize formSize) {
+    if (std::abs(formSize.width() - oldWidth) < 10)
+        return std::nullopt;
+    DashGrid g;
+    g.panelWidth = int(roundHalfEvenDiv(formSize.width() - 110, 4));
+    g.panelHeight = int(roundHalfEvenDiv(formSize.height() - 173, 2));
+    return g;
+}
+
+} // namespace orv

@@ -1,0 +1,84 @@
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace orv {
+
+// The nine panels of the dashboard.
+enum class DashPanel {
+    Superfici,
+    Comunicazioni,
+    Raccolto,
+    Scadenze,
+    Lavorazioni,
+    Monitoraggi,
+    CostiRicavi,
+    Bilancio,
+    AlertTratta,
+};
+constexpr int kDashPanelCount = 9;
+constexpr int kDashSlotCount = 8;
+
+struct DashPanelInfo {
+    DashPanel panel;
+    const char* objectName;   // "gbSuperfici" ...
+    int number;               // the panel's own number (Tag); 0 for none
+    const char* title;        // "TERRENI" ...
+    const char* optionName;   // the name the slot options use
+};
+
+const DashPanelInfo& dashPanelInfo(DashPanel p);
+const std::array<DashPanelInfo, kDashPanelCount>& dashPanels();
+
+// The panel a slot option names (the whole text must match), if any.
+std::optional<DashPanel> dashPanelByOptionName(const QString& name);
+// The panel a slot shows when its option is not set (slot from 0 to 7).
+DashPanel dashDefaultPanel(int slot);
+
+// Which panel stands in each slot (0 = upper left, 4 = lower left).
+struct DashSlotPlan {
+    std::array<std::optional<DashPanel>, kDashSlotCount> inSlot{};
+    // The slot a panel stands in, if it is shown.
+    std::optional<int> slotOf(DashPanel p) const;
+};
+
+// Places the panels from the eight slot options (cbH1 .. cbH8; an empty or
+// null text means "not set"). A set option puts the named panel in the
+// slot (a panel named twice ends in the later slot; an unknown name leaves
+// the slot empty); an unset one shows the slot's own default panel unless
+// that panel already stands elsewhere.
+DashSlotPlan planDashSlots(const QStringList& slotOptions);
+
+// The grid geometry of the form: four columns from left 48, two rows at top
+// 107 and H + 120, 13 pixels apart, panels of V x H.
+struct DashGrid {
+    int panelWidth = 250;    // V
+    int panelHeight = 215;   // H
+    // Where the panel of a slot (0 .. 7) stands, in form coordinates.
+    QRect slotRect(int slot) const;
+    // Where the panel with the given number (1 .. 8) stands after a re-lay.
+    QRect numberRect(int number) const { return slotRect(number - 1); }
+
+    static constexpr int kLeft = 48;
+    static constexpr int kTop = 107;
+    static constexpr int kGap = 13;
+
+    // The form size whose panel region (from (48, 107), with the form's
+    // margins) is exactly `area`, and back.
+    static QSize formSizeForArea(QSize area) { return {area.width() + 71, area.height() + 160}; }
+};
+
+// The resize rule: when the form width changed by less than 10 pixels from
+// the last layout nothing happens (nullopt); otherwise V := (width - 110) / 4
+// and H := (height - 173) / 2, each rounded to the nearest integer with
+// halves to even.
+std::optional<DashGrid> dashRelayout(int oldWidth, QSize formSize);
+
+// Integer n / d rounded to the nearest integer, halves to even (d > 0).
+long long roundHalfEvenDiv(long long n, long long d);
+
+} // namespace orv

@@ -1,0 +1,139 @@
+// The dashboard widget on the fixture estate: placement by the options,
+// the switch, the year list and a panel whose statement fails.
+#include "DashFixture.h"
+
+#include "core/Dashboard.h"
+#include "core/MainMenu.h"
+#include "toolkit/Options.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class DashWidgetTest : public DashTest {
+protected:
+    void SetUp() override {
+        DashTest::SetUp();
+        Options::SetOptionToDatabase("Animazione", "NO", GetComputerNetName());
+    }
+    static bool shown(const Dashboard& w, DashPanel p) { return w.panel(p)->isVisibleTo(&w); }
+};
+
+} // namespace
+
+TEST_F(DashWidgetTest, PanelsStandInTheSlotsTheOptionsName) {
+    Options::SetOptionToDatabase("cbH1", "COMUNICAZIONI");
+    Options::SetOptionToDatabase("cbH8", "SCADENZE");
+    Dashboard w;
+    w.resize(1100, 600);
+    w.applyOptions();
+    EXPECT_TRUE(shown(w, DashPanel::Comunicazioni));
+    EXPECT_FALSE(shown(w, DashPanel::Superfici));
+    EXPECT_TRUE(shown(w, DashPanel::AlertTratta));
+    EXPECT_FALSE(shown(w, DashPanel::Bilancio));   // its slot went to the deadlines
+    const QGroupBox* msg = w.panel(DashPanel::Comunicazioni);
+    const QGroupBox* trt = w.panel(DashPanel::AlertTratta);
+    const QGroupBox* due = w.panel(DashPanel::Scadenze);
+    EXPECT_EQ(msg->pos(), QPoint(0, 0));
+    EXPECT_EQ(trt->x(), msg->width() + DashGrid::kGap);
+    EXPECT_EQ(due->x(), 3 * (msg->width() + DashGrid::kGap));
+    EXPECT_GT(due->y(), msg->height());
+}
+
+TEST_F(DashWidgetTest, EveryPanelFilledAndOnePanelsErrorStaysInThatPanel) {
+    Dashboard w;
+    w.applyOptions();
+    w.refreshAll();
+    for (const DashPanelInfo& i : dashPanels())
+        EXPECT_TRUE(w.panelError(i.panel).isEmpty()) << i.objectName << ": " << qPrintable(w.panelError(i.panel));
+    EXPECT_EQ(w.findChild<QLabel*>("lbSuperficieTot")->text(), "mq. 10.801");
+    EXPECT_EQ(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
+    EXPECT_EQ(w.findChild<QLabel*>("lbCostoKg")->text(), "€ 0,1477 al Kg");
+    EXPECT_EQ(w.findChild<QLabel*>("lbNuoviLuoghi")->text(), "N. 1 APZ DA ASSEGNARE");
+    EXPECT_EQ(w.findChild<QLabel*>("imgAlertTratta")->property("stato").toString(), "KO");
+
+    // The deadlines statement now fails: its panel says so, the others refresh.
+    db::execRaw(MDBData().main(), "ALTER TABLE ALERT ALTER COLUMN TIPO_ALERT TO TIPO_ALERT_OLD");
+    MDBData().write(DbRole::Main, "DELETE FROM EVENTO WHERE ID = 3");
+    w.refreshAll();
+    EXPECT_FALSE(w.panelError(DashPanel::Scadenze).isEmpty());
+    EXPECT_TRUE(w.panel(DashPanel::Scadenze)->findChild<QLabel*>("lbErrore")->isVisibleTo(&w));
+    for (const DashPanelInfo& i : dashPanels())
+        if (i.panel != DashPanel::Scadenze)
+            EXPECT_TRUE(w.panelError(i.panel).isEmpty()) << i.objectName;
+    EXPECT_FALSE(w.findChild<QTextEdit*>("reLavorazioni")->toPlainText().contains("SFALCIO"));
+    EXPECT_EQ(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
+}
+
+TEST_F(DashWidgetTest, SwitchedOffShowsNoPanelAndRemembersIt) {
+    Dashboard w;
+    QSignalSpy spy(&w, &Dashboard::statisticsToggled);
+    w.applyOptions();
+    ASSERT_TRUE(w.statisticsOn());
+    w.toggleStatistics();
+    EXPECT_FALSE(w.statisticsOn());
+    EXPECT_EQ(spy.last().at(0).toBool(), false);
+    EXPECT_EQ(w.findChild<QLabel*>("lbAttivaStatistiche")->text(), "ATTIVA STATISTICHE");
+    for (const DashPanelInfo& i : dashPanels())
+        EXPECT_FALSE(shown(w, i.panel)) << i.objectName;
+    EXPECT_FALSE(w.findChild<QWidget*>("pnlStatistiche")->isVisibleTo(&w));
+    EXPECT_TRUE(w.findChild<QWidget*>("GroupBox1")->isVisibleTo(&w));
+    EXPECT_EQ(Options::GetOptionFromDatabase("AttivaStatistiche", GetComputerNetName()).toString(), "FALSE");
+
+    Dashboard again;
+    again.applyOptions();
+    EXPECT_FALSE(again.statisticsOn());
+    EXPECT_FALSE(shown(again, DashPanel::Superfici));
+}
+
+TEST_F(DashWidgetTest, YearListFollowsTheCurrentYear) {
+    Clock::set(QDateTime(QDate(2031, 2, 1), QTime(9, 0)));
+    Dashboard w;
+    w.applyOptions();
+    const auto* box = w.findChild<QComboBox*>("cbAnnoSTAT");
+    EXPECT_EQ(box->currentText(), "2031");
+    EXPECT_EQ(box->itemText(box->count() - 1), "2032");
+    EXPECT_EQ(box->itemText(0), "2019");
+}
+
+TEST_F(DashWidgetTest, PanelsGrowWithTheWindow) {
+    Dashboard w;
+    w.applyOptions();
+    w.resize(1000, 600);
+    w.show();
+    QApplication::processEvents();
+    const int small = w.panel(DashPanel::Superfici)->width();
+    w.resize(1400, 800);
+    QApplication::processEvents();
+    const int big = w.panel(DashPanel::Superfici)->width();
+    EXPECT_GT(big, small);
+    // The treatments panel grows with the others and no two panels overlap.
+    EXPECT_EQ(w.panel(DashPanel::AlertTratta)->width(), big);
+    EXPECT_FALSE(w.panel(DashPanel::Superfici)->geometry().intersects(w.panel(DashPanel::AlertTratta)->geometry()));
+}
+
+// Writes the picture of the main menu with a filled dashboard when
+// ORV_DASH_SCREENSHOT names the file.
+TEST_F(DashWidgetTest, Screenshot) {
+    const QString out = qEnvironmentVariable("ORV_DASH_SCREENSHOT");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_DASH_SCREENSHOT not set";
+    MainMenu menu;
+    menu.resize(1240, 760);
+    menu.AbilitaModuli();
+    menu.show();
+    menu.dashboard->applyOptions();
+    menu.dashboard->refreshAll();
+    QApplication::processEvents();
+    QDir().mkpath(QFileInfo(out).absolutePath());
+    ASSERT_TRUE(menu.grab().save(out));
+}
