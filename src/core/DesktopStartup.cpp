@@ -4,6 +4,7 @@
 #include "LoginDialog.h"
 #include "MainMenu.h"
 #include "SplashScreen.h"
+#include "Styles.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/FirebirdAdmin.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QStyleFactory>
 
 namespace orv {
 
@@ -40,19 +40,7 @@ void DesktopStartupView::setupTiles() { m_menu->AbilitaModuli(); }
 
 void DesktopStartupView::applyStyle(const QString& styleName) { applyVisualStyle(styleName); }
 
-void applyVisualStyle(const QString& name) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Q_UNUSED(name);
-    qApp->setStyleSheet(QStringLiteral(
-        "QMainWindow, QDialog { background: #f4f7fa; }"
-        "QPushButton { background: #2e6da4; color: white; border: 1px solid #245a88; border-radius: 3px; padding: 4px 12px; }"
-        "QPushButton:hover { background: #3b82c4; }"
-        "QPushButton:disabled { background: #9fb3c8; }"
-        "QLineEdit { border: 1px solid #9fb3c8; border-radius: 3px; padding: 3px; background: white; }"
-        "QLineEdit:focus { border-color: #3b82c4; }"
-        "QStatusBar { background: #1f2d3d; color: #e8eef5; }"
-        "QStatusBar QLabel { color: #e8eef5; padding: 0 8px; }"));
-}
+void applyVisualStyle(const QString& name) { styles::apply(name); }
 
 int runProgram(int argc, char** argv) {
     Installation& inst = Installation::current();

@@ -6,6 +6,7 @@
 #include "schema/BaseSchema.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -102,6 +103,7 @@ void Installer::createInstallation(const QString& folder, const QString& comuniC
         inst.setValue(QStringLiteral("Security/Key"), QString::fromLatin1(crypto::newKey().toBase64()));
     inst.sync();
     installReports(folder);
+    installProgramImages(folder);
 
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
 
@@ -134,6 +136,22 @@ int Installer::installReports(const QString& folder, const QString& sourceFolder
     for (const QString& name : src.entryList({QStringLiteral("*.rtm")}, QDir::Files))
         if (!QFile::exists(dst.filePath(name)) && QFile::copy(src.filePath(name), dst.filePath(name)))
             ++copied;
+    return copied;
+}
+
+int Installer::installProgramImages(const QString& folder, const QString& sourceFolder) {
+    const QDir src(sourceFolder.isEmpty() ? QStringLiteral(ORVANTIA_PROGRAM_IMAGES_DIR) : sourceFolder);
+    const QDir dst(QDir(folder).filePath(QStringLiteral("ProgramImages")));
+    int copied = 0;
+    QDirIterator it(src.path(), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = dst.filePath(src.relativeFilePath(from));
+        dst.mkpath(QFileInfo(to).path());
+        QFile::remove(to);
+        if (QFile::copy(from, to))
+            ++copied;
+    }
     return copied;
 }
 

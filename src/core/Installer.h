@@ -35,6 +35,12 @@ public:
     // installation's "Reports" folder; layouts already there are kept.
     static int installReports(const QString& folder, const QString& sourceFolder = {});
 
+    // Copies the program's pictures (tiles, icons, home slots) into the
+    // installation's "ProgramImages" folder, sub-folders included. Pictures
+    // that are missing are added and the program's own are brought up to
+    // date; other files there are left alone.
+    static int installProgramImages(const QString& folder, const QString& sourceFolder = {});
+
     // Loads the ANPR municipality archive into COMUNI_IT; returns the rows written.
     static int loadComuni(const QSqlDatabase& reference, const QString& csvPath);
 

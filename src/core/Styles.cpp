@@ -1,0 +1,255 @@
+#include "Styles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStandardPaths>
+#include <QStyleFactory>
+
+namespace orv::styles {
+
+namespace {
+
+struct Def {
+    const char* name;
+    bool dark;
+    const char *window, *base, *text, *button, *buttonText, *accent, *accentText, *rail, *railHover, *status,
+        *statusText, *border;
+};
+
+// Light styles keep dark text on pale grounds, dark styles the reverse; each
+// has one accent colour for selections, default buttons and group titles.
+const Def kDefs[] = {
+    {"Windows", false, "#f0f0f0", "#ffffff", "#1a1a1a", "#e5e5e5", "#1a1a1a", "#0078d7", "#ffffff", "#d9dde2",
+     "#c4ccd6", "#e5e5e5", "#1a1a1a", "#adadad"},
+    {"Silver", false, "#e9ebee", "#ffffff", "#22262b", "#dde1e6", "#22262b", "#5f7487", "#ffffff", "#c6ccd4",
+     "#b1b9c4", "#d3d8de", "#22262b", "#a9b2bc"},
+    {"Onyx Blue", true, "#283040", "#1d2330", "#e4e9f1", "#364057", "#e4e9f1", "#3d8bfd", "#ffffff", "#181d27",
+     "#2a3550", "#181d27", "#b8c4d6", "#46516a"},
+    {"Glow", true, "#22252a", "#191b1f", "#e6e8ea", "#31353c", "#e6e8ea", "#00bfa5", "#0d1f1c", "#141619",
+     "#1f3b37", "#141619", "#9fe8dc", "#3d434b"},
+    {"Carbon", true, "#2b2b2b", "#1e1e1e", "#e2e2e2", "#3b3b3b", "#e2e2e2", "#f08c00", "#1e1e1e", "#191919",
+     "#3a2f1f", "#191919", "#d6d6d6", "#4a4a4a"},
+    {"Sky", false, "#eaf4fb", "#ffffff", "#16324c", "#d6e9f7", "#16324c", "#2b8ad8", "#ffffff", "#c3def2",
+     "#a9cfee", "#d6e9f7", "#16324c", "#9cc3e2"},
+    {"Luna", false, "#ece9d8", "#ffffff", "#1b1b1b", "#f4f2e8", "#1b1b1b", "#316ac5", "#ffffff", "#3a6ea5",
+     "#5586c0", "#d8d4bf", "#1b1b1b", "#a7a38c"},
+    {"Amakrits", true, "#38332f", "#2a2623", "#efe6da", "#4a433d", "#efe6da", "#c98b4b", "#1f1a16", "#221e1b",
+     "#4a3a2a", "#221e1b", "#d9c9b4", "#564d45"},
+    {"Aqua Graphite", false, "#e6e7e9", "#ffffff", "#1f2226", "#f3f4f5", "#1f2226", "#6d7b88", "#ffffff", "#a3acb5",
+     "#8f9aa5", "#d0d3d7", "#1f2226", "#a6acb3"},
+    {"Auric", true, "#2d2d32", "#222226", "#f1ead3", "#3c3c43", "#f1ead3", "#d4a537", "#1c1c1f", "#1b1b1f",
+     "#3d3421", "#1b1b1f", "#e2d3a4", "#4b4b53"},
+    {"Charcoal Dark Slate", true, "#2e3336", "#24282a", "#dce3e6", "#3a4245", "#dce3e6", "#5b90aa", "#ffffff",
+     "#1d2022", "#2e3d45", "#1d2022", "#b6c6ce", "#465056"},
+    {"Light", false, "#f7f7f8", "#ffffff", "#202124", "#ffffff", "#202124", "#0a84ff", "#ffffff", "#ececef",
+     "#dadce3", "#ececef", "#202124", "#c9ccd2"},
+};
+
+Scheme fromDef(const Def& d) {
+    Scheme s;
+    s.name = QString::fromUtf8(d.name);
+    s.dark = d.dark;
+    s.window = QColor(QLatin1String(d.window));
+    s.base = QColor(QLatin1String(d.base));
+    s.text = QColor(QLatin1String(d.text));
+    s.button = QColor(QLatin1String(d.button));
+    s.buttonText = QColor(QLatin1String(d.buttonText));
+    s.accent = QColor(QLatin1String(d.accent));
+    s.accentText = QColor(QLatin1String(d.accentText));
+    s.rail = QColor(QLatin1String(d.rail));
+    s.railHover = QColor(QLatin1String(d.railHover));
+    s.status = QColor(QLatin1String(d.status));
+    s.statusText = QColor(QLatin1String(d.statusText));
+    s.border = QColor(QLatin1String(d.border));
+    return s;
+}
+
+QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
+                            a.blueF() * (1 - t) + b.blueF() * t);
+}
+
+// The tick of a checked box, drawn once per colour into the cache folder
+// (style sheets take pictures by file name). Empty when it cannot be written.
+QString checkMarkFile(const QColor& color) {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/orvantia");
+    const QDir dir(base + QStringLiteral("/style"));
+    dir.mkpath(QStringLiteral("."));
+    const QString path = dir.filePath(QStringLiteral("check-%1.png").arg(color.name(QColor::HexRgb).mid(1)));
+    if (QFile::exists(path))
+        return path;
+    QImage img(28, 28, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(6.5, 14.5);
+    tick.lineTo(11.5, 19.5);
+    tick.lineTo(21.5, 8.5);
+    p.drawPath(tick);
+    p.end();
+    return img.save(path, "PNG") ? path : QString();
+}
+
+// Fusion with hints that come up quickly.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 100;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+} // namespace
+
+QStringList names() {
+    QStringList l;
+    for (const Def& d : kDefs)
+        l << QString::fromUtf8(d.name);
+    return l;
+}
+
+QString defaultName() { return QStringLiteral("Onyx Blue"); }
+
+Scheme scheme(const QString& name) {
+    const QString n = name.trimmed();
+    for (const Def& d : kDefs)
+        if (n.compare(QString::fromUtf8(d.name), Qt::CaseInsensitive) == 0)
+            return fromDef(d);
+    return scheme(defaultName());
+}
+
+QPalette palette(const Scheme& s) {
+    QPalette p;
+    const QColor light = s.dark ? s.button.lighter(135) : QColor(Qt::white);
+    const QColor mid = mix(s.window, s.text, 0.35);
+    const QColor dark = s.dark ? s.window.darker(160) : s.window.darker(135);
+    const QColor disabled = mix(s.window, s.text, 0.45);
+    p.setColor(QPalette::Window, s.window);
+    p.setColor(QPalette::WindowText, s.text);
+    p.setColor(QPalette::Base, s.base);
+    p.setColor(QPalette::AlternateBase, mix(s.base, s.window, 0.6));
+    p.setColor(QPalette::Text, s.text);
+    p.setColor(QPalette::Button, s.button);
+    p.setColor(QPalette::ButtonText, s.buttonText);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, s.accent);
+    p.setColor(QPalette::HighlightedText, s.accentText);
+    p.setColor(QPalette::ToolTipBase, s.dark ? s.base : QColor(0xff, 0xfd, 0xe7));
+    p.setColor(QPalette::ToolTipText, s.text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Link, s.accent);
+    p.setColor(QPalette::LinkVisited, s.accent.darker(120));
+    p.setColor(QPalette::Light, light);
+    p.setColor(QPalette::Midlight, mix(s.button, light, 0.5));
+    p.setColor(QPalette::Mid, mid);
+    p.setColor(QPalette::Dark, dark);
+    p.setColor(QPalette::Shadow, s.dark ? QColor(0, 0, 0) : dark.darker(140));
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, disabled);
+    p.setColor(QPalette::Disabled, QPalette::Base, s.window);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, mid);
+    return p;
+}
+
+QString styleSheet(const Scheme& s) {
+    const QString groupBorder = hex(mix(s.window, s.border, 0.8));
+    const QString buttonHover = hex(mix(s.button, s.accent, 0.18));
+    const QString buttonPressed = hex(mix(s.button, s.accent, 0.32));
+    const QString accentHover = hex(s.dark ? s.accent.lighter(115) : s.accent.darker(112));
+    const QString panel = hex(s.dark ? s.window.lighter(112) : mix(s.window, s.base, 0.55));
+    QString css = QStringLiteral(
+        "QToolTip { color: %TEXT%; background: %TIPBG%; border: 1px solid %BORDER%; padding: 3px 6px; }"
+        "QPushButton { background: %BUTTON%; color: %BUTTONTEXT%; border: 1px solid %BORDER%; border-radius: 4px;"
+        " padding: 5px 14px; min-height: 18px; }"
+        "QPushButton:hover { background: %BUTTONHOVER%; border-color: %ACCENT%; }"
+        "QPushButton:pressed { background: %BUTTONPRESSED%; }"
+        "QPushButton:default { background: %ACCENT%; color: %ACCENTTEXT%; border-color: %ACCENT%; }"
+        "QPushButton:default:hover { background: %ACCENTHOVER%; }"
+        "QPushButton:disabled { color: %DISABLED%; border-color: %GROUPBORDER%; }"
+        "QGroupBox { border: 1px solid %GROUPBORDER%; border-radius: 6px; margin-top: 14px; padding: 8px 6px 6px 6px;"
+        " background: %PANEL%; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 4px;"
+        " color: %ACCENT%; font-weight: bold; }"
+        "QWidget#GridPanel1 { background: %RAIL%; border-right: 1px solid %BORDER%; }"
+        "QWidget#GridPanel1 QToolButton { border: none; border-radius: 6px; background: transparent; margin: 1px 2px; }"
+        "QWidget#GridPanel1 QToolButton:hover { background: %RAILHOVER%; }"
+        "QStatusBar { background: %STATUS%; color: %STATUSTEXT%; border-top: 1px solid %BORDER%; }"
+        "QStatusBar QLabel { color: %STATUSTEXT%; padding: 0 8px; }"
+        "QMenu { background: %BASE%; color: %TEXT%; border: 1px solid %BORDER%; padding: 4px; }"
+        "QMenu::item { padding: 5px 22px 5px 18px; border-radius: 3px; }"
+        "QMenu::item:selected { background: %ACCENT%; color: %ACCENTTEXT%; }"
+        "QMenu::item:disabled { color: %DISABLED%; }"
+        "QMenu::separator { height: 1px; background: %GROUPBORDER%; margin: 4px 6px; }"
+        "QTabWidget::pane { border: 1px solid %GROUPBORDER%; border-radius: 4px; top: -1px; }"
+        "QTabBar::tab { background: %BUTTON%; color: %BUTTONTEXT%; border: 1px solid %GROUPBORDER%; padding: 5px 12px;"
+        " border-top-left-radius: 4px; border-top-right-radius: 4px; margin-right: 2px; }"
+        "QTabBar::tab:selected { background: %PANEL%; border-bottom-color: %PANEL%; color: %ACCENT%; }"
+        "QHeaderView::section { background: %BUTTON%; color: %BUTTONTEXT%; border: none;"
+        " border-right: 1px solid %GROUPBORDER%; border-bottom: 1px solid %GROUPBORDER%; padding: 4px 6px; }"
+        "QTableView { gridline-color: %GROUPBORDER%; selection-background-color: %ACCENT%;"
+        " selection-color: %ACCENTTEXT%; }"
+        "QFrame#gbInfo { background: %PANEL%; border: 1px solid %GROUPBORDER%; border-radius: 6px; }"
+        "QCheckBox::indicator, QAbstractItemView::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%;"
+        " border-radius: 3px; background: %BASE%; }"
+        "QCheckBox::indicator:hover, QAbstractItemView::indicator:hover { border-color: %ACCENT%; }"
+        "QCheckBox::indicator:checked, QAbstractItemView::indicator:checked { background: %ACCENT%;"
+        " border-color: %ACCENT%; image: url(%CHECK%); }"
+        "QRadioButton::indicator { width: 14px; height: 14px; border: 1px solid %STRONGBORDER%; border-radius: 8px;"
+        " background: %BASE%; }"
+        "QRadioButton::indicator:hover { border-color: %ACCENT%; }"
+        "QRadioButton::indicator:checked { border-color: %ACCENT%; background: qradialgradient(cx:0.5, cy:0.5,"
+        " radius:0.5, fx:0.5, fy:0.5, stop:0 %ACCENT%, stop:0.45 %ACCENT%, stop:0.55 %BASE%, stop:1 %BASE%); }");
+    const QList<QPair<QString, QString>> vars = {
+        {QStringLiteral("%TEXT%"), hex(s.text)},
+        {QStringLiteral("%TIPBG%"), hex(s.dark ? s.base : QColor(0xff, 0xfd, 0xe7))},
+        {QStringLiteral("%BORDER%"), hex(s.border)},
+        {QStringLiteral("%BUTTONTEXT%"), hex(s.buttonText)},
+        {QStringLiteral("%BUTTONHOVER%"), buttonHover},
+        {QStringLiteral("%BUTTONPRESSED%"), buttonPressed},
+        {QStringLiteral("%BUTTON%"), hex(s.button)},
+        {QStringLiteral("%ACCENTTEXT%"), hex(s.accentText)},
+        {QStringLiteral("%ACCENTHOVER%"), accentHover},
+        {QStringLiteral("%ACCENT%"), hex(s.accent)},
+        {QStringLiteral("%DISABLED%"), hex(mix(s.window, s.text, 0.45))},
+        {QStringLiteral("%GROUPBORDER%"), groupBorder},
+        {QStringLiteral("%PANEL%"), panel},
+        {QStringLiteral("%RAILHOVER%"), hex(s.railHover)},
+        {QStringLiteral("%RAIL%"), hex(s.rail)},
+        {QStringLiteral("%STATUSTEXT%"), hex(s.statusText)},
+        {QStringLiteral("%STATUS%"), hex(s.status)},
+        {QStringLiteral("%BASE%"), hex(s.base)},
+        {QStringLiteral("%STRONGBORDER%"), hex(mix(s.border, s.text, 0.35))},
+        {QStringLiteral("%CHECK%"), checkMarkFile(s.accentText)},
+    };
+    for (const auto& v : vars)
+        css.replace(v.first, v.second);
+    return css;
+}
+
+void apply(const QString& name) {
+    const Scheme s = scheme(name);
+    // Once per application: with a sheet set, style() answers the sheet's
+    // wrapper, not the style underneath.
+    if (!qApp->property("orvProgramStyle").toBool()) {
+        QApplication::setStyle(new ProgramStyle);
+        qApp->setProperty("orvProgramStyle", true);
+    }
+    QApplication::setPalette(palette(s));
+    qApp->setStyleSheet(styleSheet(s));
+    qApp->setProperty("orvStyleName", s.name);
+}
+
+} // namespace orv::styles

@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+namespace orv::styles {
+
+// The visual styles the settings offer, in their order.
+QStringList names();
+// The style start-up uses when none is chosen.
+QString defaultName();
+
+// The colours of one style.
+struct Scheme {
+    QString name;
+    bool dark = false;
+    QColor window;       // forms
+    QColor base;         // edit fields, lists
+    QColor text;
+    QColor button;
+    QColor buttonText;
+    QColor accent;       // selection, default buttons, titles
+    QColor accentText;
+    QColor rail;         // the column of tiles
+    QColor railHover;
+    QColor status;       // status bar
+    QColor statusText;
+    QColor border;
+};
+
+// The scheme of a style name; an unknown or blank name gives the default.
+Scheme scheme(const QString& name);
+QPalette palette(const Scheme& s);
+QString styleSheet(const Scheme& s);
+
+// Makes the style the application's: Fusion, its palette and its sheet.
+// Hints show 100 ms after the mouse stops.
+void apply(const QString& name);
+
+} // namespace orv::styles

@@ -1,0 +1,307 @@
+// The settings window: defaults of the first opening, home slots, mail
+// presets, secrets, the login password and the picture realignment.
+#include "TestInstallation.h"
+
+#include "base/Crypto.h"
+#include "base/Installation.h"
+#include "core/ImpostazioniForm.h"
+#include "core/ImpostazioniLogic.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Options.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompter = test::scriptedPrompter();
+        inst = std::make_unique<test::TestInstallation>();
+        inst->connectAccount();
+        pc = GetComputerNetName();
+    }
+    static QVariant opt(const QString& name, const QString& scope = {}) { return GetOptionFromDatabase(name, scope); }
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<test::TestInstallation> inst;
+    QString pc;
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, FirstOpeningWritesTheMissingSwitches) {
+    {
+        ImpostazioniForm f;
+        EXPECT_EQ(f.eMaxRame->text(), QStringLiteral("28"));
+        EXPECT_TRUE(f.tsVisSTDemo->isChecked());
+        EXPECT_FALSE(f.tsArrotonda->isChecked());
+        EXPECT_TRUE(f.tsAnimazione->isChecked());
+        EXPECT_TRUE(f.tsWebNavigator->isChecked());
+        EXPECT_TRUE(f.tsRUVisibili->isChecked());
+        EXPECT_TRUE(f.ePWDRisorseUmane->isHidden());
+        EXPECT_EQ(f.slotTexts(), ImpostazioniLogic::loadSlots(ImpostazioniLogic::SlotMode::Default));
+        EXPECT_EQ(f.eServer_UserName->text(), QStringLiteral("demo"));
+        EXPECT_TRUE(f.eServer_Password->text().isEmpty());
+        EXPECT_TRUE(f.reInfoRU->toPlainText().startsWith(QStringLiteral("CON TOLLERANZA")));
+        EXPECT_EQ(opt(QStringLiteral("StazioneDemo")).toString(), QStringLiteral("ON"));
+        EXPECT_EQ(opt(QStringLiteral("ArrotondaAlPiuVicinoIN_OUT")).toString(), QStringLiteral("NO"));
+        EXPECT_EQ(opt(QStringLiteral("Animazione"), pc).toString(), QStringLiteral("SI"));
+        EXPECT_EQ(opt(QStringLiteral("WebNavigator"), pc).toString(), QStringLiteral("EXPLORER"));
+        f.reject();
+    }
+    EXPECT_EQ(opt(QStringLiteral("KgRame7Anni")).toString(), QStringLiteral("28"));
+    EXPECT_EQ(opt(QStringLiteral("cbH8"), pc).toString(), QStringLiteral("BILANCIO"));
+    EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+TEST_F(SettingsFixture, StoredBrowserChoiceSurvivesOpenAndClose) {
+    SetOptionToDatabase(QStringLiteral("WebNavigator"), QStringLiteral("EDGE"), pc);
+    ImpostazioniForm f;
+    EXPECT_FALSE(f.tsWebNavigator->isChecked());
+    f.accept();
+    EXPECT_EQ(opt(QStringLiteral("WebNavigator"), pc).toString(), QStringLiteral("EDGE"));
+    EXPECT_EQ(Session::current().webNavigator, QStringLiteral("EDGE"));
+}
+
+TEST_F(SettingsFixture, DuplicateSlotIsRefused) {
+    ImpostazioniForm f;
+    ASSERT_EQ(f.slotTexts().value(7), QStringLiteral("BILANCIO"));
+    f.selectSlot(3, QStringLiteral("BILANCIO"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Componente già Utilizzato in posizione   08"));
+    EXPECT_EQ(f.cbH[2]->currentText(), QStringLiteral("RACCOLTO"));
+    EXPECT_EQ(f.slotTexts().value(2), QStringLiteral("RACCOLTO"));
+    EXPECT_FALSE(opt(QStringLiteral("cbH3")).isValid());
+    // A free statistic is taken at once, per account.
+    prompter->messages.clear();
+    f.selectSlot(3, QStringLiteral("COMUNICAZIONI"));
+    EXPECT_TRUE(prompter->messages.isEmpty());
+    EXPECT_EQ(opt(QStringLiteral("cbH3")).toString(), QStringLiteral("COMUNICAZIONI"));
+    EXPECT_FALSE(f.imgH[2]->pixmap().isNull());
+    // Empty slots are never duplicates of each other.
+    f.CaricaPersonalizzaHOME(ImpostazioniLogic::SlotMode::Vuoti);
+    f.selectSlot(1, QString());
+    EXPECT_TRUE(prompter->messages.isEmpty());
+    EXPECT_TRUE(f.imgH[0]->pixmap().isNull());
+    f.reject();
+    // Slots left empty stay empty at the next opening.
+    ImpostazioniForm again;
+    EXPECT_EQ(again.slotTexts(), QStringList(8, QString()));
+    again.reject();
+}
+
+TEST_F(SettingsFixture, SlotPictures) {
+    EXPECT_EQ(ImpostazioniLogic::slotPictureName(QStringLiteral("ALERT TRATTAMENTI")),
+              QStringLiteral("IMGH_ALERT_TRATTAMENTI.png"));
+    EXPECT_EQ(ImpostazioniLogic::slotPictureName(QStringLiteral("TRATTAMENTI IN SCADENZA")),
+              QStringLiteral("IMGH_ALERT_TRATTAMENTI.png"));
+    EXPECT_EQ(ImpostazioniLogic::slotPictureName(QStringLiteral("COSTI")), QStringLiteral("IMGH_COSTI.png"));
+    EXPECT_TRUE(ImpostazioniLogic::slotPictureName(QString()).isEmpty());
+    SetOptionToDatabase(QStringLiteral("cbH2"), QStringLiteral(""), pc);
+    SetOptionToDatabase(QStringLiteral("cbH5"), QStringLiteral("COMUNICAZIONI"), pc);
+    const QStringList s = ImpostazioniLogic::loadSlots(ImpostazioniLogic::SlotMode::Personalizzati);
+    EXPECT_EQ(s.value(0), QStringLiteral("SUPERFICI"));
+    EXPECT_EQ(s.value(1), QString());
+    EXPECT_EQ(s.value(4), QStringLiteral("COMUNICAZIONI"));
+}
+
+TEST_F(SettingsFixture, PresetsFillHostAndPort) {
+    ImpostazioniForm f;
+    const QVector<PecPreset>& presets = ImpostazioniLogic::pecPresets();
+    ASSERT_EQ(presets.size(), 16);
+    f.applyPreset(1);
+    EXPECT_EQ(f.ePECHost->text(), presets[1].host);
+    EXPECT_FALSE(f.ePECHost->text().isEmpty());
+    EXPECT_EQ(f.cbPECPort->currentText(), QStringLiteral("465"));
+    EXPECT_EQ(f.ePECEmailDestinatario->text(), QStringLiteral("sdi01@pec.fatturapa.it"));
+    f.applyPreset(5);   // the separator changes nothing
+    EXPECT_EQ(f.ePECHost->text(), presets[1].host);
+    f.applyPreset(11);
+    EXPECT_EQ(f.cbPECPort->currentText(), QStringLiteral("587"));
+    EXPECT_TRUE(f.ePECEmailDestinatario->text().isEmpty());
+    for (int i : {6, 7, 8, 9, 10, 12, 13, 14, 15})
+        EXPECT_EQ(presets[i].port, QStringLiteral("465")) << i;
+    EXPECT_EQ(presets[15].host, presets[3].host);
+    f.ePECUsername->setText(QStringLiteral("utente"));
+    f.applyPreset(0);
+    EXPECT_TRUE(f.ePECHost->text().isEmpty());
+    EXPECT_TRUE(f.cbPECPort->currentText().isEmpty());
+    EXPECT_TRUE(f.ePECUsername->text().isEmpty());
+    f.reject();
+}
+
+TEST_F(SettingsFixture, CancelStillStoresThePecSettingsAndThePasswordIsEncrypted) {
+    {
+        ImpostazioniForm f;
+        f.applyPreset(2);
+        f.ePECUsername->setText(QStringLiteral("fatture@azienda.it"));
+        QTest::keyClicks(f.ePECPassword, QStringLiteral("Pec!Segreta"));
+        f.reject();   // "Annulla"
+    }
+    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), ImpostazioniLogic::pecPresets()[2].host);
+    EXPECT_EQ(opt(QStringLiteral("PEC_Port")).toString(), QStringLiteral("465"));
+    const QString stored = opt(QStringLiteral("PEC_passwd")).toString();
+    EXPECT_TRUE(crypto::isEncrypted(stored));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Segreta")));
+    EXPECT_EQ(Options::GetSecretOption(QStringLiteral("PEC_passwd")), QStringLiteral("Pec!Segreta"));
+    {
+        // Not shown again; closing without typing keeps it.
+        ImpostazioniForm f;
+        EXPECT_TRUE(f.ePECPassword->text().isEmpty());
+        EXPECT_FALSE(f.ePECPassword->placeholderText().isEmpty());
+        f.accept();
+    }
+    EXPECT_EQ(Options::GetSecretOption(QStringLiteral("PEC_passwd")), QStringLiteral("Pec!Segreta"));
+    {
+        // The blank preset empties it.
+        ImpostazioniForm f;
+        f.applyPreset(0);
+        f.accept();
+    }
+    EXPECT_TRUE(opt(QStringLiteral("PEC_passwd")).toString().isEmpty());
+}
+
+TEST_F(SettingsFixture, AddressesNeedTheAtSign) {
+    EXPECT_FALSE(ImpostazioniLogic::saveAddress(QStringLiteral("MailAccount"), QStringLiteral("posta.it"),
+                                                QStringLiteral("Mail Errata.")));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Mail Errata."));
+    EXPECT_FALSE(opt(QStringLiteral("MailAccount")).isValid());
+    EXPECT_TRUE(ImpostazioniLogic::saveAddress(QStringLiteral("PECAccount"), QStringLiteral("a@pec.it"),
+                                               QStringLiteral("PEC Errata.")));
+    EXPECT_EQ(opt(QStringLiteral("PECAccount")).toString(), QStringLiteral("a@pec.it"));
+}
+
+TEST_F(SettingsFixture, LoginPasswordIsTheUnitOfWork) {
+    auto stored = [] {
+        return MDBData()
+            .scalar(DbRole::Account, QStringLiteral("SELECT PASSWD FROM ACCOUNT WHERE COD_ACCOUNT = 100"))
+            .toString();
+    };
+    const QString before = stored();
+    {
+        ImpostazioniForm f;
+        QTest::keyClicks(f.eServer_Password, QStringLiteral("nuova-pw"));
+        prompter->answers = {true};   // "Vuoi DAVVERO ANNULLARE ...?" Yes
+        f.reject();
+        EXPECT_EQ(prompter->questions.last(), QStringLiteral("Vuoi DAVVERO ANNULLARE le modifiche effettuate?"));
+    }
+    EXPECT_EQ(stored(), before);
+    {
+        ImpostazioniForm f;
+        f.eServer_Password->setFocus();
+        QTest::keyClicks(f.eServer_Password, QStringLiteral("x"));
+        f.eServer_Password->clear();
+        f.eServer_Password->setModified(true);
+        emit f.eServer_Password->editingFinished();
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Inmpossibile inserire una Password VUOTA"));
+        QTest::keyClicks(f.eServer_Password, QStringLiteral("nuova-pw"));
+        f.accept();
+    }
+    const QString after = stored();
+    EXPECT_TRUE(crypto::isPasswordHash(after));
+    EXPECT_TRUE(crypto::verifyPassword(QStringLiteral("nuova-pw"), after));
+}
+
+TEST_F(SettingsFixture, HumanResourcesSwitchAndPassword) {
+    ImpostazioniForm f;
+    f.setRUVisibili(false);
+    EXPECT_EQ(opt(QStringLiteral("VisibleRisorseUmane")).toString(), QStringLiteral("OFF"));
+    EXPECT_FALSE(f.ePWDRisorseUmane->isHidden());
+    QTest::keyClicks(f.ePWDRisorseUmane, QStringLiteral("risorse"));
+    emit f.ePWDRisorseUmane->editingFinished();
+    const QString hash = opt(QStringLiteral("PWDRisorseUmane")).toString();
+    EXPECT_TRUE(crypto::verifyPassword(QStringLiteral("risorse"), hash));
+    f.setRUVisibili(true);
+    EXPECT_EQ(opt(QStringLiteral("VisibleRisorseUmane")).toString(), QStringLiteral("ON"));
+    EXPECT_TRUE(opt(QStringLiteral("PWDRisorseUmane")).toString().isEmpty());
+    EXPECT_TRUE(f.ePWDRisorseUmane->isHidden());
+    f.reject();
+}
+
+TEST_F(SettingsFixture, TolerancesAndWeatherPlace) {
+    ImpostazioniForm f;
+    f.SpinButton1Up->click();
+    f.SpinButton1Up->click();
+    EXPECT_EQ(f.eMinEntrata->text(), QStringLiteral("10"));
+    EXPECT_EQ(opt(QStringLiteral("MinTolleranzaENT")).toString(), QStringLiteral("10"));
+    f.SpinButton2Down->click();
+    EXPECT_EQ(f.eMinUscita->text(), QString());
+    ImpostazioniLogic::setMeteoPlace(7, QString(), QStringLiteral("12,5"));
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLuogo")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLAT")).toString(), QStringLiteral("45,854516"));
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLNG")).toString(), QStringLiteral("12,5"));
+    ImpostazioniLogic::setMeteoPlace(QVariant(), QString(), QString());
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLuogo")).toString(), QStringLiteral("-1"));
+    ImpostazioniLogic::setGGMeteo(QString());
+    EXPECT_EQ(opt(QStringLiteral("GGMeteo")).toString(), QStringLiteral("OGGI"));
+    f.reject();
+}
+
+TEST_F(SettingsFixture, WeatherPlaceComboWritesThePlaceAndItsCoordinates) {
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, NOME, LAT, LNG) VALUES (100, 31, 'Colle', 45.1234500, NULL)"));
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, NOME, LAT, LNG) VALUES (200, 32, 'Altrui', 1, 1)"));
+    ImpostazioniForm f;
+    ASSERT_EQ(f.cbFilterByLuogo->count(), 2);   // blank and the account's own place
+    f.cbFilterByLuogo->setCurrentIndex(1);
+    emit f.cbFilterByLuogo->activated(1);
+    EXPECT_EQ(f.dbLAT->text(), QStringLiteral("45,12345"));
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLuogo")).toString(), QStringLiteral("31"));
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLAT")).toString(), QStringLiteral("45,12345"));
+    EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLNG")).toString(), QStringLiteral("11,894282"));
+    f.reject();
+}
+
+TEST_F(SettingsFixture, PictureRealignment) {
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, NOME) VALUES (100, 5, 'Sede')"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, NOME) VALUES (200, 6, 'Altrui')"));
+    d.write(DbRole::Main,
+            QStringLiteral("INSERT INTO ATTREZZATURE (ACCOUNT, ID, AZIENDA, CODICE, DESCRIZIONE, TIPO_ATTREZZATURA, "
+                           "FORMATO_FILE, FORMATO_FILE2) VALUES (100, 9, 3, 'T1', 'Trattore', 'TRATTORE', 'jpg', 'pdf')"));
+    d.write(DbRole::Main,
+            QStringLiteral("INSERT INTO ATTREZZATURE (ACCOUNT, ID, AZIENDA, CODICE, DESCRIZIONE, TIPO_ATTREZZATURA) "
+                           "VALUES (100, 10, 3, 'T2', 'Senza foto', 'ATTREZZO')"));
+    QStringList asked;
+    ImpostazioniLogic::setStorageFetch([&asked](const QString& remote, const QString& local) {
+        asked << remote + QLatin1Char('>') + QDir(Installation::current().workFolder()).relativeFilePath(local);
+        return true;
+    });
+    QStringList rowsShown;
+    const int n = ImpostazioniLogic::allineaImmagini(
+        {QStringLiteral("170 - LUOGO"), QStringLiteral("110 - ATTREZZATURE")},
+        [&rowsShown](const QString&, const QString& row) { rowsShown << row; });
+    ImpostazioniLogic::setStorageFetch({});
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(asked, (QStringList{
+                         QStringLiteral("000100.attrezzature.000003.000009.00.jpg>Images_DB/ATTREZZATURE/"
+                                        "000100.ATTREZZATURE.000003.000009.00.jpg"),
+                         QStringLiteral("000100.attrezzature.000003.000009.02.pdf>Images_DB/ATTREZZATURE/"
+                                        "000100.ATTREZZATURE.000003.000009.02.pdf"),
+                         QStringLiteral("000100.luogo.000000.000005.00.png>Images_DB/LUOGO/"
+                                        "000100.LUOGO.000000.000005.00.png"),
+                     }));
+    EXPECT_TRUE(rowsShown.contains(QStringLiteral("0 di 1  (.png)")));
+    EXPECT_EQ(rowsShown.last(), QStringLiteral("...."));
+}
+
+TEST_F(SettingsFixture, RealignmentWithoutStorageIsNotReportedAsDone) {
+    ImpostazioniForm f;
+    f.rbTutti->click();
+    f.allineaImmagini();
+    EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("Concluso")));
+    f.reject();
+}

@@ -1,0 +1,618 @@
+// iconmaker: draws the program's pictures with QPainter.
+//
+//   iconmaker <output folder>
+//
+// Every area picture is a flat glyph on a rounded square whose colour is the
+// icon-style letter: N (nero), B (bianco), O (ottanio), G (giallo),
+// V (verde), and R (rosso) for the few pictures that show a failed check.
+// Glyphs are drawn on a 100 x 100 grid and scaled to the picture size.
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+#include <QtMath>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Palette {
+    QColor badge;
+    QColor glyph;
+    QColor border;   // invalid: no border
+};
+
+const std::map<QChar, Palette>& palettes() {
+    static const std::map<QChar, Palette> p = {
+        {QLatin1Char('N'), {QColor(0x26, 0x32, 0x38), QColor(0xff, 0xff, 0xff), QColor(0x5b, 0x6b, 0x75)}},
+        {QLatin1Char('B'), {QColor(0xff, 0xff, 0xff), QColor(0x26, 0x32, 0x38), QColor(0xb0, 0xbe, 0xc5)}},
+        {QLatin1Char('O'), {QColor(0x00, 0x6d, 0x77), QColor(0xff, 0xff, 0xff), QColor()}},
+        {QLatin1Char('G'), {QColor(0xf5, 0xb7, 0x00), QColor(0x26, 0x32, 0x38), QColor()}},
+        {QLatin1Char('V'), {QColor(0x2e, 0x9d, 0x4f), QColor(0xff, 0xff, 0xff), QColor()}},
+        {QLatin1Char('R'), {QColor(0xd3, 0x2f, 0x2f), QColor(0xff, 0xff, 0xff), QColor()}},
+    };
+    return p;
+}
+
+// Drawing context of one glyph: the painter works in a 100 x 100 grid.
+struct G {
+    QPainter& p;
+    Palette c;
+
+    QPen pen(double w) const {
+        QPen pn(c.glyph, w);
+        pn.setCapStyle(Qt::RoundCap);
+        pn.setJoinStyle(Qt::RoundJoin);
+        return pn;
+    }
+    void stroke(double w) const {
+        p.setPen(pen(w));
+        p.setBrush(Qt::NoBrush);
+    }
+    void fill() const {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.glyph);
+    }
+    void fillBadge() const {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.badge);
+    }
+    // A filled shape with a ring of badge colour around it, so that it stands
+    // out from a glyph drawn before it.
+    void cutout(const QPainterPath& path, double ring) const {
+        p.setPen(QPen(c.badge, ring * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(c.badge);
+        p.drawPath(path);
+        fill();
+        p.drawPath(path);
+    }
+};
+
+QPainterPath circle(double x, double y, double r) {
+    QPainterPath path;
+    path.addEllipse(QPointF(x, y), r, r);
+    return path;
+}
+
+// A person: head and rounded shoulders.
+QPainterPath person(double cx, double top, double scale) {
+    QPainterPath path;
+    path.addEllipse(QPointF(cx, top + 10 * scale), 10 * scale, 10 * scale);
+    QPainterPath body;
+    const double w = 19 * scale, y = top + 24 * scale, h = 22 * scale;
+    body.moveTo(cx - w, y + h);
+    body.lineTo(cx - w, y + 10 * scale);
+    body.quadTo(cx - w, y, cx - w + 10 * scale, y);
+    body.lineTo(cx + w - 10 * scale, y);
+    body.quadTo(cx + w, y, cx + w, y + 10 * scale);
+    body.lineTo(cx + w, y + h);
+    body.closeSubpath();
+    return path.united(body);
+}
+
+// An arc with an arrow head at its end (angles in degrees, Qt's sense).
+void arrowArc(const G& g, QPointF c, double r, double startDeg, double spanDeg, double w) {
+    g.stroke(w);
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    g.p.drawArc(box, int(startDeg * 16), int(spanDeg * 16));
+    const double end = qDegreesToRadians(startDeg + spanDeg);
+    const QPointF tip(c.x() + r * std::cos(end), c.y() - r * std::sin(end));
+    // Tangent direction at the end of the arc.
+    const double dir = spanDeg > 0 ? 1 : -1;
+    const QPointF tan(-std::sin(end) * dir, -std::cos(end) * dir);
+    const QPointF nrm(std::cos(end), -std::sin(end));
+    QPainterPath head;
+    head.moveTo(tip + tan * 11);
+    head.lineTo(tip + nrm * 10 - tan * 2);
+    head.lineTo(tip - nrm * 10 - tan * 2);
+    head.closeSubpath();
+    g.fill();
+    g.p.drawPath(head);
+}
+
+using Glyph = std::function<void(const G&)>;
+
+const std::map<QString, Glyph>& glyphs() {
+    static const std::map<QString, Glyph> m = {
+        // Registries: an address card.
+        {QStringLiteral("100"), [](const G& g) {
+             g.stroke(6);
+             g.p.drawRoundedRect(QRectF(16, 26, 68, 48), 8, 8);
+             g.fill();
+             g.p.drawEllipse(QPointF(35, 44), 7.5, 7.5);
+             QPainterPath sh;
+             sh.moveTo(23, 64);
+             sh.quadTo(23, 54, 35, 54);
+             sh.quadTo(47, 54, 47, 64);
+             sh.closeSubpath();
+             g.p.drawPath(sh);
+             g.stroke(5);
+             g.p.drawLine(QPointF(55, 42), QPointF(74, 42));
+             g.p.drawLine(QPointF(55, 52), QPointF(74, 52));
+             g.p.drawLine(QPointF(55, 62), QPointF(67, 62));
+         }},
+        // Land records: a folded map with a pin.
+        {QStringLiteral("101"), [](const G& g) {
+             g.stroke(5.5);
+             QPolygonF map{{16, 30}, {37, 22}, {63, 30}, {84, 22}, {84, 70}, {63, 78}, {37, 70}, {16, 78}};
+             g.p.drawPolygon(map);
+             g.p.drawLine(QPointF(37, 22), QPointF(37, 70));
+             g.p.drawLine(QPointF(63, 30), QPointF(63, 78));
+             QPainterPath pin;
+             pin.moveTo(50, 66);
+             pin.cubicTo(42, 54, 38, 49, 38, 43);
+             pin.arcTo(QRectF(38, 31, 24, 24), 180, -180);
+             pin.cubicTo(62, 49, 58, 54, 50, 66);
+             pin.closeSubpath();
+             pin = pin.subtracted(circle(50, 43, 4.5));
+             g.cutout(pin, 3);
+         }},
+        // Human resources: two people.
+        {QStringLiteral("102"), [](const G& g) {
+             g.fill();
+             g.p.drawPath(person(62, 22, 0.85));
+             g.cutout(person(40, 28, 1.0), 3.5);
+         }},
+        // Field work: a tractor.
+        {QStringLiteral("103"), [](const G& g) {
+             g.fill();
+             QPainterPath body;
+             body.addRoundedRect(QRectF(24, 24, 28, 30), 4, 4);
+             body.addRoundedRect(QRectF(46, 42, 36, 18), 4, 4);
+             body = body.simplified();
+             body = body.subtracted([] {
+                 QPainterPath w;
+                 w.addRoundedRect(QRectF(30, 30, 16, 14), 2, 2);
+                 return w;
+             }());
+             g.p.drawPath(body);
+             g.stroke(4);
+             g.p.drawLine(QPointF(72, 42), QPointF(72, 30));
+             g.cutout(circle(36, 64, 15), 3);
+             g.fillBadge();
+             g.p.drawEllipse(QPointF(36, 64), 5, 5);
+             g.cutout(circle(72, 69, 9), 3);
+             g.fillBadge();
+             g.p.drawEllipse(QPointF(72, 69), 3, 3);
+         }},
+        // Field notebook: a spiral notebook with a leaf.
+        {QStringLiteral("104"), [](const G& g) {
+             g.stroke(5.5);
+             g.p.drawRoundedRect(QRectF(30, 16, 50, 68), 6, 6);
+             g.stroke(5);
+             for (int y : {26, 40, 54, 68})
+                 g.p.drawLine(QPointF(22, y), QPointF(34, y));
+             QPainterPath leaf;
+             leaf.moveTo(44, 66);
+             leaf.cubicTo(42, 46, 54, 34, 70, 32);
+             leaf.cubicTo(72, 50, 62, 64, 44, 66);
+             leaf.closeSubpath();
+             g.fill();
+             g.p.drawPath(leaf);
+             QPen vein(g.c.badge, 3, Qt::SolidLine, Qt::RoundCap);
+             g.p.setPen(vein);
+             g.p.setBrush(Qt::NoBrush);
+             g.p.drawLine(QPointF(47, 63), QPointF(64, 40));
+         }},
+        // Weather: sun behind a cloud.
+        {QStringLiteral("105"), [](const G& g) {
+             g.fill();
+             g.p.drawEllipse(QPointF(38, 40), 12, 12);
+             g.stroke(5);
+             for (int i = 0; i < 8; ++i) {
+                 const double a = qDegreesToRadians(i * 45.0);
+                 g.p.drawLine(QPointF(38 + 18 * std::cos(a), 40 + 18 * std::sin(a)),
+                              QPointF(38 + 25 * std::cos(a), 40 + 25 * std::sin(a)));
+             }
+             QPainterPath cloud = circle(52, 62, 12).united(circle(67, 55, 15)).united(circle(80, 65, 10));
+             QPainterPath base;
+             base.addRoundedRect(QRectF(40, 60, 50, 15), 7, 7);
+             cloud = cloud.united(base);
+             g.cutout(cloud, 3.5);
+         }},
+        // Visual inspection: an eye.
+        {QStringLiteral("106"), [](const G& g) {
+             QPainterPath eye;
+             eye.moveTo(14, 50);
+             eye.quadTo(50, 12, 86, 50);
+             eye.quadTo(50, 88, 14, 50);
+             eye.closeSubpath();
+             g.stroke(6);
+             g.p.drawPath(eye);
+             g.fill();
+             g.p.drawEllipse(QPointF(50, 50), 14, 14);
+             g.fillBadge();
+             g.p.drawEllipse(QPointF(50, 50), 5.5, 5.5);
+             g.p.setBrush(g.c.glyph);
+             g.p.drawEllipse(QPointF(54.5, 45.5), 2.5, 2.5);
+         }},
+        // Reports from the app: a phone with a notification.
+        {QStringLiteral("107"), [](const G& g) {
+             g.stroke(5.5);
+             g.p.drawRoundedRect(QRectF(30, 16, 36, 68), 7, 7);
+             g.stroke(4);
+             g.p.drawLine(QPointF(42, 24), QPointF(54, 24));
+             g.fill();
+             g.p.drawEllipse(QPointF(48, 74), 3.5, 3.5);
+             g.p.drawRoundedRect(QRectF(37, 34, 22, 4), 2, 2);
+             g.p.drawRoundedRect(QRectF(37, 44, 16, 4), 2, 2);
+             g.p.drawRoundedRect(QRectF(37, 54, 20, 4), 2, 2);
+             g.cutout(circle(68, 28, 11), 3.5);
+             g.fillBadge();
+             g.p.drawRoundedRect(QRectF(66.3, 21, 3.4, 9), 1.7, 1.7);
+             g.p.drawEllipse(QPointF(68, 34), 2, 2);
+         }},
+        // Alerts: a warning triangle.
+        {QStringLiteral("108"), [](const G& g) {
+             QPainterPath tri;
+             tri.moveTo(50, 16);
+             tri.lineTo(86, 80);
+             tri.lineTo(14, 80);
+             tri.closeSubpath();
+             g.p.setPen(QPen(g.c.glyph, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             g.p.setBrush(g.c.glyph);
+             g.p.drawPath(tri);
+             g.p.setPen(QPen(g.c.badge, 7, Qt::SolidLine, Qt::RoundCap));
+             g.p.drawLine(QPointF(50, 38), QPointF(50, 58));
+             g.fillBadge();
+             g.p.drawEllipse(QPointF(50, 69), 4.2, 4.2);
+         }},
+        // Harvest: a bunch of grapes with its leaf.
+        {QStringLiteral("109"), [](const G& g) {
+             g.stroke(4.5);
+             g.p.drawLine(QPointF(50, 34), QPointF(50, 20));
+             QPainterPath leaf;
+             leaf.moveTo(51, 24);
+             leaf.cubicTo(58, 14, 70, 14, 76, 20);
+             leaf.cubicTo(70, 28, 58, 30, 51, 24);
+             g.fill();
+             g.p.drawPath(leaf);
+             const double r = 7.4;
+             const QList<QPointF> order = {{34, 40}, {50, 40}, {66, 40}, {42, 53}, {58, 53}, {50, 66}};
+             for (const QPointF& b : order)
+                 g.cutout(circle(b.x(), b.y(), r), 1.6);
+             g.cutout(circle(50, 78, r * 0.85), 1.6);
+         }},
+        // Contractors and teams: a hard hat.
+        {QStringLiteral("110"), [](const G& g) {
+             QPainterPath dome;
+             dome.moveTo(22, 64);
+             dome.cubicTo(22, 38, 34, 28, 50, 28);
+             dome.cubicTo(66, 28, 78, 38, 78, 64);
+             dome.closeSubpath();
+             g.fill();
+             g.p.drawPath(dome);
+             g.p.drawRoundedRect(QRectF(14, 62, 72, 11), 5, 5);
+             g.fillBadge();
+             g.p.drawRoundedRect(QRectF(45.5, 24, 9, 24), 3, 3);
+             g.fill();
+             g.p.drawRoundedRect(QRectF(47.5, 22, 5, 24), 2.5, 2.5);
+         }},
+        // Accounts: a euro coin.
+        {QStringLiteral("111"), [](const G& g) {
+             g.stroke(6);
+             g.p.drawEllipse(QPointF(50, 50), 32, 32);
+             g.stroke(6);
+             g.p.drawArc(QRectF(36, 32, 36, 36), 50 * 16, 260 * 16);
+             g.stroke(5);
+             g.p.drawLine(QPointF(29, 45), QPointF(55, 45));
+             g.p.drawLine(QPointF(29, 56), QPointF(52, 56));
+         }},
+        // Settings: a gear.
+        {QStringLiteral("112"), [](const G& g) {
+             QPainterPath gear = circle(50, 50, 23);
+             for (int i = 0; i < 8; ++i) {
+                 QPainterPath tooth;
+                 tooth.addRoundedRect(QRectF(-7, -34, 14, 16), 3, 3);
+                 QTransform t;
+                 t.translate(50, 50);
+                 t.rotate(i * 45.0);
+                 gear = gear.united(t.map(tooth));
+             }
+             gear = gear.subtracted(circle(50, 50, 10));
+             g.fill();
+             g.p.drawPath(gear);
+         }},
+        // Reset: an arrow turning back.
+        {QStringLiteral("116"), [](const G& g) {
+             arrowArc(g, QPointF(50, 52), 24, -60, 270, 7);
+         }},
+        // Refresh: two arrows in a circle.
+        {QStringLiteral("118"), [](const G& g) {
+             arrowArc(g, QPointF(50, 50), 25, 200, -150, 7);
+             arrowArc(g, QPointF(50, 50), 25, 20, -150, 7);
+         }},
+        // Highlight: a marker pen.
+        {QStringLiteral("119"), [](const G& g) {
+             QPainterPath pen;
+             pen.addRoundedRect(QRectF(-9, -30, 18, 44), 4, 4);
+             QPainterPath tip;
+             tip.moveTo(-9, 16);
+             tip.lineTo(9, 16);
+             tip.lineTo(4, 28);
+             tip.lineTo(-4, 28);
+             tip.closeSubpath();
+             pen = pen.united(tip);
+             QTransform t;
+             t.translate(54, 44);
+             t.rotate(40);
+             g.fill();
+             g.p.drawPath(t.map(pen));
+             g.p.drawRoundedRect(QRectF(16, 74, 40, 8), 4, 4);
+         }},
+        // Print: a printer.
+        {QStringLiteral("Stampa"), [](const G& g) {
+             g.stroke(5);
+             g.p.drawRect(QRectF(32, 18, 36, 20));
+             g.fill();
+             QPainterPath body;
+             body.addRoundedRect(QRectF(16, 36, 68, 32), 7, 7);
+             g.p.drawPath(body);
+             g.fillBadge();
+             g.p.drawEllipse(QPointF(72, 46), 3.5, 3.5);
+             g.cutout([] {
+                 QPainterPath paper;
+                 paper.addRect(QRectF(32, 56, 36, 26));
+                 return paper;
+             }(), 3);
+             g.fillBadge();
+             g.p.drawRect(QRectF(38, 63, 24, 3.5));
+             g.p.drawRect(QRectF(38, 71, 18, 3.5));
+         }},
+        // Help: a question mark in a ring.
+        {QStringLiteral("200"), [](const G& g) {
+             g.stroke(6);
+             g.p.drawEllipse(QPointF(50, 50), 32, 32);
+             g.stroke(7.5);
+             QPainterPath q;
+             q.moveTo(39, 40);
+             q.cubicTo(39, 26, 61, 26, 61, 40);
+             q.cubicTo(61, 50, 50, 50, 50, 60);
+             g.p.drawPath(q);
+             g.fill();
+             g.p.drawEllipse(QPointF(50, 71), 4.5, 4.5);
+         }},
+    };
+    return m;
+}
+
+QImage badgeImage(int size, const Palette& pal, const Glyph& glyph) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    const QRectF box(3, 3, 94, 94);
+    if (pal.border.isValid())
+        p.setPen(QPen(pal.border, 2.5));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(pal.badge);
+    p.drawRoundedRect(box, 22, 22);
+    // The glyph keeps a margin inside the rounded square.
+    p.translate(50, 50);
+    p.scale(0.86, 0.86);
+    p.translate(-50, -50);
+    glyph(G{p, pal});
+    p.end();
+    return img;
+}
+
+// ---- Home-slot pictures: the dashboard panel kinds on its dark ground ----
+
+const QColor kDark(0x34, 0x37, 0x3e);
+const QColor kCream(0xff, 0xfb, 0xf0);
+const QColor kTeal(0x26, 0xa6, 0x9a);
+const QColor kAmber(0xff, 0xb3, 0x00);
+const QColor kRed(0xe5, 0x39, 0x35);
+const QColor kBlue(0x42, 0xa5, 0xf5);
+const QColor kGreen(0x66, 0xbb, 0x6a);
+const QColor kPurple(0xab, 0x47, 0xbc);
+
+using Panel = std::function<void(QPainter&)>;
+
+const std::map<QString, Panel>& panels() {
+    static const std::map<QString, Panel> m = {
+        {QStringLiteral("SUPERFICI"), [](QPainter& p) {
+             const QRectF r(22, 22, 56, 56);
+             p.setPen(QPen(kDark, 2));
+             p.setBrush(kGreen);
+             p.drawPie(r, 90 * 16, 150 * 16);
+             p.setBrush(kTeal);
+             p.drawPie(r, 240 * 16, 80 * 16);
+             p.setBrush(kAmber);
+             p.drawPie(r, 320 * 16, 130 * 16);
+         }},
+        {QStringLiteral("ALERT_TRATTAMENTI"), [](QPainter& p) {
+             QPainterPath drop;
+             drop.moveTo(44, 18);
+             drop.cubicTo(56, 36, 66, 46, 66, 58);
+             drop.arcTo(QRectF(22, 36, 44, 44), 0, -180);
+             drop.cubicTo(22, 46, 32, 36, 44, 18);
+             p.setPen(Qt::NoPen);
+             p.setBrush(kBlue);
+             p.drawPath(drop);
+             p.setBrush(kRed);
+             p.setPen(QPen(kDark, 3));
+             p.drawEllipse(QPointF(68, 68), 14, 14);
+             p.setPen(QPen(kCream, 4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(68, 61), QPointF(68, 69));
+             p.drawPoint(QPointF(68, 75));
+         }},
+        {QStringLiteral("RACCOLTO"), [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             const QList<QPair<double, QColor>> bars = {{30, kPurple}, {46, kPurple}, {22, kPurple}, {54, kGreen}};
+             double x = 20;
+             for (const auto& b : bars) {
+                 p.setBrush(b.second);
+                 p.drawRoundedRect(QRectF(x, 80 - b.first, 12, b.first), 2, 2);
+                 x += 16;
+             }
+             p.setPen(QPen(kCream, 3));
+             p.drawLine(QPointF(16, 82), QPointF(84, 82));
+         }},
+        {QStringLiteral("SCADENZE"), [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kCream);
+             p.drawRoundedRect(QRectF(20, 24, 60, 56), 6, 6);
+             p.setBrush(kRed);
+             QPainterPath top;
+             top.addRoundedRect(QRectF(20, 24, 60, 16), 6, 6);
+             top.addRect(QRectF(20, 32, 60, 8));
+             p.drawPath(top.simplified());
+             p.setPen(QPen(kCream, 4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(34, 18), QPointF(34, 30));
+             p.drawLine(QPointF(66, 18), QPointF(66, 30));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kDark);
+             for (int row = 0; row < 3; ++row)
+                 for (int col = 0; col < 4; ++col)
+                     p.drawRect(QRectF(27 + col * 12.5, 46 + row * 10.5, 7, 6));
+             p.setBrush(kRed);
+             p.drawRect(QRectF(27 + 2 * 12.5, 46 + 10.5, 7, 6));
+         }},
+        {QStringLiteral("LAVORAZIONI"), [](QPainter& p) {
+             for (int i = 0; i < 3; ++i) {
+                 const double y = 28 + i * 20;
+                 p.setPen(QPen(kGreen, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                 p.drawPolyline(QPolygonF{{20, y}, {25, y + 5}, {33, y - 5}});
+                 p.setPen(QPen(kCream, 5, Qt::SolidLine, Qt::RoundCap));
+                 p.drawLine(QPointF(42, y), QPointF(i == 1 ? 70 : 80, y));
+             }
+         }},
+        {QStringLiteral("MONITORAGGI"), [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             const QList<double> h = {24, 40, 32, 50};
+             double x = 18;
+             for (double v : h) {
+                 p.setBrush(kTeal.darker(130));
+                 p.drawPolygon(QPolygonF{{x + 10, 80 - v}, {x + 14, 76 - v}, {x + 14, 76}, {x + 10, 80}});
+                 p.setBrush(kTeal.lighter(130));
+                 p.drawPolygon(QPolygonF{{x, 80 - v}, {x + 4, 76 - v}, {x + 14, 76 - v}, {x + 10, 80 - v}});
+                 p.setBrush(kTeal);
+                 p.drawRect(QRectF(x, 80 - v, 10, v));
+                 x += 17;
+             }
+         }},
+        {QStringLiteral("COSTI"), [](QPainter& p) {
+             p.setPen(QPen(kCream.darker(160), 2));
+             for (int y : {34, 50, 66})
+                 p.drawLine(QPointF(18, y), QPointF(82, y));
+             p.setPen(QPen(kAmber, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(QPolygonF{{18, 70}, {32, 52}, {46, 60}, {62, 34}, {82, 40}});
+             p.setPen(Qt::NoPen);
+             p.setBrush(kAmber);
+             for (QPointF pt : {QPointF(32, 52), QPointF(46, 60), QPointF(62, 34)})
+                 p.drawEllipse(pt, 4, 4);
+         }},
+        {QStringLiteral("BILANCIO"), [](QPainter& p) {
+             p.setPen(QPen(kCream, 4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(50, 20), QPointF(50, 78));
+             p.drawLine(QPointF(24, 30), QPointF(76, 30));
+             p.drawLine(QPointF(36, 80), QPointF(64, 80));
+             p.setPen(QPen(kCream, 2));
+             p.drawLine(QPointF(24, 30), QPointF(16, 54));
+             p.drawLine(QPointF(24, 30), QPointF(32, 54));
+             p.drawLine(QPointF(76, 30), QPointF(68, 54));
+             p.drawLine(QPointF(76, 30), QPointF(84, 54));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kGreen);
+             p.drawChord(QRectF(14, 42, 20, 22), 180 * 16, 180 * 16);
+             p.setBrush(kRed);
+             p.drawChord(QRectF(66, 42, 20, 22), 180 * 16, 180 * 16);
+         }},
+        {QStringLiteral("COMUNICAZIONI"), [](QPainter& p) {
+             QPainterPath bubble;
+             bubble.addRoundedRect(QRectF(16, 22, 68, 44), 10, 10);
+             QPainterPath tail;
+             tail.moveTo(30, 62);
+             tail.lineTo(26, 80);
+             tail.lineTo(46, 64);
+             tail.closeSubpath();
+             p.setPen(Qt::NoPen);
+             p.setBrush(kBlue);
+             p.drawPath(bubble.united(tail));
+             p.setBrush(kCream);
+             for (int i = 0; i < 3; ++i)
+                 p.drawEllipse(QPointF(34 + i * 16, 44), 5, 5);
+         }},
+    };
+    return m;
+}
+
+QImage panelImage(int size, const Panel& panel) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDark);
+    p.drawRoundedRect(QRectF(3, 3, 94, 94), 16, 16);
+    panel(p);
+    p.end();
+    return img;
+}
+
+// The login's marks: a green tick and a red cross on a disc.
+QImage markImage(int size, bool ok) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ok ? QColor(0x2e, 0x9d, 0x4f) : QColor(0xd3, 0x2f, 0x2f));
+    p.drawEllipse(QPointF(50, 50), 46, 46);
+    p.setPen(QPen(Qt::white, 11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (ok) {
+        p.drawPolyline(QPolygonF{{28, 52}, {43, 67}, {72, 36}});
+    } else {
+        p.drawLine(QPointF(33, 33), QPointF(67, 67));
+        p.drawLine(QPointF(67, 33), QPointF(33, 67));
+    }
+    p.end();
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fputs("uso: iconmaker <cartella>\n", stderr);
+        return 2;
+    }
+    QDir out(args[1]);
+    out.mkpath(QStringLiteral("."));
+    const int tileSize = 64;
+    int written = 0;
+    auto save = [&](const QImage& img, const QString& name) {
+        if (!img.save(out.filePath(name), "PNG")) {
+            std::fprintf(stderr, "impossibile scrivere %s\n", qPrintable(name));
+            std::exit(1);
+        }
+        ++written;
+    };
+    const QString letters = QStringLiteral("NBOGV");
+    for (const auto& [id, glyph] : glyphs()) {
+        for (QChar l : letters)
+            save(badgeImage(tileSize, palettes().at(l), glyph), id + QLatin1Char('_') + l + QStringLiteral(".png"));
+    }
+    // A failed check shows the alert picture in red.
+    save(badgeImage(tileSize, palettes().at(QLatin1Char('R')), glyphs().at(QStringLiteral("108"))),
+         QStringLiteral("108_R.png"));
+    for (const auto& [name, panel] : panels())
+        save(panelImage(64, panel), QStringLiteral("IMGH_") + name + QStringLiteral(".png"));
+    save(markImage(48, true), QStringLiteral("Ok.png"));
+    save(markImage(48, false), QStringLiteral("Ko.png"));
+    QTextStream(stdout) << written << " immagini in " << out.absolutePath() << Qt::endl;
+    return 0;
+}
