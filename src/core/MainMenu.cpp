@@ -361,6 +361,11 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
 
     dashboard = new Dashboard(this);
     body->addWidget(dashboard, 1);
+    // The logo shows while the dashboard is off; the dashboard's shortcuts
+    // open the areas as their tiles do.
+    connect(dashboard, &Dashboard::statisticsToggled, this, [this](bool on) { imgMir->setVisible(!on); });
+    connect(dashboard, &Dashboard::alertConsoleRequested, this, [this] { openTile(108); });
+    connect(dashboard, &Dashboard::landBrowserRequested, this, [this] { openTile(101); });
     row->addLayout(body, 1);
     setCentralWidget(central);
 

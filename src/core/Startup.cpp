@@ -12,6 +12,8 @@
 #include "data/Session.h"
 #include "queries/Catalogue.h"
 #include "reports/StorageTemplateFetcher.h"
+#include "core/ImpostazioniLogic.h"
+#include "toolkit/WebStorage.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/Options.h"
 #include "toolkit/SqlHelpers.h"
@@ -180,6 +182,9 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
     s.urlNome = m_row.value(QStringLiteral("URL")).toString();
     // Per-company document layouts come from the account's web storage.
     reports::installStorageTemplateFetcher();
+    // The settings' picture realignment fetches from the same storage.
+    ImpostazioniLogic::setStorageFetch(
+        [](const QString& remoteName, const QString& localPath) { return getFileFromSTORAGE(remoteName, localPath); });
 
     try {
         const ConnectionParams mainP = paramsFromRow(m_row, QStringLiteral("MAIN"));
