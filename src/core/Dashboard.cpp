@@ -706,7 +706,7 @@ void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axes
     x->setGridLineVisible(false);
     auto* y = new QValueAxis;
     y->setTickCount(5);
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->setRange(0, top > 0 ? top * 1.1 : 4);  // an empty chart still shows whole numbers
     y->applyNiceNumbers();
     y->setLabelsFont(af);
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -842,7 +842,7 @@ void drawCosts(QChart* chart, const DashCosts& costs, bool animate) {
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->setRange(0, top > 0 ? top * 1.1 : 4);  // an empty chart still shows whole numbers
     y->applyNiceNumbers();
 }
 
