@@ -52,12 +52,12 @@ inline void makeEstate() {
     g_dir = new QTemporaryDir();
     g_dir->setAutoRemove(!qEnvironmentVariableIsSet("ORV_BENCH_KEEP"));
     Installer::createInstallation(g_dir->path(), QString());
-    Installer::AccountSpec spec;
-    spec.number = kAccount;
-    spec.shortName = QStringLiteral("Grande Tenuta");
-    spec.username = QStringLiteral("demo");
-    spec.password = QStringLiteral("demo1234");
-    Installer::addAccount(g_dir->path(), spec);
+    Installer::AccountSpec acct;
+    acct.number = kAccount;
+    acct.shortName = QStringLiteral("Grande Tenuta");
+    acct.username = QStringLiteral("demo");
+    acct.password = QStringLiteral("demo1234");
+    Installer::addAccount(g_dir->path(), acct);
     Installation::setCurrent(g_dir->path());
     ensureQueriesRegistered();
     DBData& d = DBData::instance();

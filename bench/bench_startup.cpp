@@ -29,12 +29,12 @@ void makeDemo() {
     g_demo = new QTemporaryDir();
     Installer::createInstallation(g_demo->path(),
                                   QStringLiteral(ORV_SHARED_DIR "/data/comuni/ANPR_archivio_comuni.csv"));
-    Installer::AccountSpec spec;
-    spec.number = 100;
-    spec.shortName = QStringLiteral("Azienda Agricola Demo");
-    spec.username = QStringLiteral("demo");
-    spec.password = QStringLiteral("demo1234");
-    Installer::addAccount(g_demo->path(), spec);
+    Installer::AccountSpec acct;
+    acct.number = 100;
+    acct.shortName = QStringLiteral("Azienda Agricola Demo");
+    acct.username = QStringLiteral("demo");
+    acct.password = QStringLiteral("demo1234");
+    Installer::addAccount(g_demo->path(), acct);
     // A pristine base main database, copied before each upgrade run.
     QFile::copy(QDir(g_demo->path()).filePath(QStringLiteral("db_clienti/100/100-main.fdb")),
                 QDir(g_demo->path()).filePath(QStringLiteral("base-main.fdb")));

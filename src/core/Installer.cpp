@@ -199,24 +199,24 @@ int Installer::loadComuni(const QSqlDatabase& reference, const QString& csvPath)
     return written;
 }
 
-void Installer::addAccount(const QString& folder, const AccountSpec& spec) {
+void Installer::addAccount(const QString& folder, const AccountSpec& acct) {
     Installation::setCurrent(folder);
     Installation& inst = Installation::current();
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
 
-    ConnectionParams mainDb = spec.server;
-    ConnectionParams storageDb = spec.server;
+    ConnectionParams mainDb = acct.server;
+    ConnectionParams storageDb = acct.server;
     QString mainPath, storagePath;
-    if (spec.server.embedded()) {
-        const QString rel = QStringLiteral("db_clienti/%1").arg(spec.number);
+    if (acct.server.embedded()) {
+        const QString rel = QStringLiteral("db_clienti/%1").arg(acct.number);
         QDir(inst.folder()).mkpath(rel);
-        mainPath = QStringLiteral("%1/%2-main.fdb").arg(rel).arg(spec.number);
-        storagePath = QStringLiteral("%1/%2-storage.fdb").arg(rel).arg(spec.number);
+        mainPath = QStringLiteral("%1/%2-main.fdb").arg(rel).arg(acct.number);
+        storagePath = QStringLiteral("%1/%2-storage.fdb").arg(rel).arg(acct.number);
         mainDb.path = inst.resolve(mainPath);
         storageDb.path = inst.resolve(storagePath);
     } else {
-        mainPath = spec.server.path;
-        storagePath = QString(spec.server.path).replace(QStringLiteral("-main.fdb"), QStringLiteral("-storage.fdb"));
+        mainPath = acct.server.path;
+        storagePath = QString(acct.server.path).replace(QStringLiteral("-main.fdb"), QStringLiteral("-storage.fdb"));
         if (storagePath == mainPath)
             storagePath = mainPath + QStringLiteral(".storage");
         storageDb.path = storagePath;
@@ -225,13 +225,13 @@ void Installer::addAccount(const QString& folder, const AccountSpec& spec) {
     firebird::createDatabase(mainDb);
     {
         QSqlDatabase d = db::open(QStringLiteral("orv_setup_main"), mainDb);
-        schema::applySchema(d, schema::mainBaseSchema(), spec.number);
+        schema::applySchema(d, schema::mainBaseSchema(), acct.number);
     }
     db::close(QStringLiteral("orv_setup_main"));
     firebird::createDatabase(storageDb);
     {
         QSqlDatabase d = db::open(QStringLiteral("orv_setup_storage"), storageDb);
-        schema::applySchema(d, schema::storageDbSchema(), spec.number);
+        schema::applySchema(d, schema::storageDbSchema(), acct.number);
     }
     db::close(QStringLiteral("orv_setup_storage"));
 
@@ -245,22 +245,22 @@ void Installer::addAccount(const QString& folder, const AccountSpec& spec) {
                          "DB_MAIN_SERVER, DB_MAIN_PATH, DB_MAIN_USERNAME, DB_MAIN_PASSWORD, DB_STORAGE_SERVER, "
                          "DB_STORAGE_PATH, DB_STORAGE_USERNAME, DB_STORAGE_PASSWORD, PORTA_SERVER_DB, URL) VALUES "
                          "(:COD, :NOME, :USR, :PWD, :EMAIL, :PROT, :MS, :MP, :MU, :MW, :SS, :SP, :SU, :SW, :PORT, :URL)"),
-                     {{QStringLiteral("COD"), spec.number},
-                      {QStringLiteral("NOME"), spec.shortName},
-                      {QStringLiteral("USR"), spec.username},
-                      {QStringLiteral("PWD"), crypto::hashPassword(spec.password)},
-                      {QStringLiteral("EMAIL"), spec.email},
-                      {QStringLiteral("PROT"), spec.server.embedded() ? QStringLiteral("Local") : QStringLiteral("TCPIP")},
-                      {QStringLiteral("MS"), spec.server.host},
+                     {{QStringLiteral("COD"), acct.number},
+                      {QStringLiteral("NOME"), acct.shortName},
+                      {QStringLiteral("USR"), acct.username},
+                      {QStringLiteral("PWD"), crypto::hashPassword(acct.password)},
+                      {QStringLiteral("EMAIL"), acct.email},
+                      {QStringLiteral("PROT"), acct.server.embedded() ? QStringLiteral("Local") : QStringLiteral("TCPIP")},
+                      {QStringLiteral("MS"), acct.server.host},
                       {QStringLiteral("MP"), mainPath},
-                      {QStringLiteral("MU"), spec.server.user},
-                      {QStringLiteral("MW"), spec.server.password},
-                      {QStringLiteral("SS"), spec.server.host},
+                      {QStringLiteral("MU"), acct.server.user},
+                      {QStringLiteral("MW"), acct.server.password},
+                      {QStringLiteral("SS"), acct.server.host},
                       {QStringLiteral("SP"), storagePath},
-                      {QStringLiteral("SU"), spec.server.user},
-                      {QStringLiteral("SW"), spec.server.password},
-                      {QStringLiteral("PORT"), QString::number(spec.server.port)},
-                      {QStringLiteral("URL"), spec.url.isEmpty() ? inst.text(QStringLiteral("Web/Host")) : spec.url}});
+                      {QStringLiteral("SU"), acct.server.user},
+                      {QStringLiteral("SW"), acct.server.password},
+                      {QStringLiteral("PORT"), QString::number(acct.server.port)},
+                      {QStringLiteral("URL"), acct.url.isEmpty() ? inst.text(QStringLiteral("Web/Host")) : acct.url}});
         });
     }
     db::close(QStringLiteral("orv_setup_account"));

@@ -26,7 +26,7 @@ public:
     };
     // Adds the account row, creates the main database in its base shape and
     // the storage database. Throws DbError.
-    static void addAccount(const QString& folder, const AccountSpec& spec);
+    static void addAccount(const QString& folder, const AccountSpec& acct);
 
     // Adds a supervisor that may start the program on any account.
     static void addSupervisor(const QString& folder, int id, const QString& shortName, const QString& password);

@@ -163,17 +163,17 @@ bool isNumeric(const QVariant& v) { return isNumberType(v); }
 
 Decimal numberOf(const QVariant& v, bool* ok) { return toDecimal(v, ok); }
 
-QString formatValue(const QVariant& v, const QString& specIn) {
-    QString spec = specIn.trimmed();
+QString formatValue(const QVariant& v, const QString& formatIn) {
+    QString format = formatIn.trimmed();
     bool blankZero = false;
-    const int semi = spec.indexOf(QLatin1Char(';'));
+    const int semi = format.indexOf(QLatin1Char(';'));
     if (semi >= 0) {
-        blankZero = spec.mid(semi + 1).trimmed().compare(QStringLiteral("blank0"), Qt::CaseInsensitive) == 0;
-        spec = spec.left(semi).trimmed();
+        blankZero = format.mid(semi + 1).trimmed().compare(QStringLiteral("blank0"), Qt::CaseInsensitive) == 0;
+        format = format.left(semi).trimmed();
     }
     if (v.isNull() || !v.isValid())
         return {};
-    const QString kind = spec.section(QLatin1Char(':'), 0, 0).toLower();
+    const QString kind = format.section(QLatin1Char(':'), 0, 0).toLower();
     if (kind == QLatin1String("num") || kind == QLatin1String("int")) {
         bool ok = true;
         const Decimal d = toDecimal(v, &ok);
@@ -181,7 +181,7 @@ QString formatValue(const QVariant& v, const QString& specIn) {
             return plainText(v);
         int decimals = 0;
         if (kind == QLatin1String("num"))
-            decimals = spec.contains(QLatin1Char(':')) ? qBound(0, spec.section(QLatin1Char(':'), 1).toInt(), 4) : 2;
+            decimals = format.contains(QLatin1Char(':')) ? qBound(0, format.section(QLatin1Char(':'), 1).toInt(), 4) : 2;
         if (blankZero && d.rounded(decimals).isZero())
             return {};
         return d.toItalian(decimals);

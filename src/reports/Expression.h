@@ -69,11 +69,11 @@ private:
     std::shared_ptr<const ExprNode> m_root;
 };
 
-// How a value is written on the page. Spec: "text" (default), "int",
+// How a value is written on the page. Format: "text" (default), "int",
 // "num" or "num:N", "plain" (digits without thousands points: years, codes),
 // "date", "datetime", "upper"; the suffix ";blank0" ("num:2;blank0") leaves
 // zero blank. Numbers and dates are always written in Italian form.
-QString formatValue(const QVariant& v, const QString& spec = {});
+QString formatValue(const QVariant& v, const QString& format = {});
 
 // True when the value is a number (integers, doubles, Decimal).
 bool isNumeric(const QVariant& v);

@@ -61,23 +61,23 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("create")) {
             Installer::createInstallation(folder, p.value(QStringLiteral("comuni")));
         } else if (cmd == QLatin1String("add-account")) {
-            Installer::AccountSpec spec;
-            spec.number = p.value(QStringLiteral("number")).toInt();
-            spec.shortName = p.value(QStringLiteral("name"));
-            spec.username = p.value(QStringLiteral("user"));
-            spec.email = p.value(QStringLiteral("email"));
-            spec.password = p.isSet(QStringLiteral("password")) ? p.value(QStringLiteral("password"))
+            Installer::AccountSpec acct;
+            acct.number = p.value(QStringLiteral("number")).toInt();
+            acct.shortName = p.value(QStringLiteral("name"));
+            acct.username = p.value(QStringLiteral("user"));
+            acct.email = p.value(QStringLiteral("email"));
+            acct.password = p.isSet(QStringLiteral("password")) ? p.value(QStringLiteral("password"))
                                                                   : readSecret(QStringLiteral("Password dell'utente: "));
-            if (spec.number < 1 || spec.username.isEmpty() || spec.password.isEmpty())
+            if (acct.number < 1 || acct.username.isEmpty() || acct.password.isEmpty())
                 return usage();
             if (p.isSet(QStringLiteral("host"))) {
-                spec.server.host = p.value(QStringLiteral("host"));
-                spec.server.port = p.value(QStringLiteral("port")).toInt() > 0 ? p.value(QStringLiteral("port")).toInt() : 3050;
-                spec.server.path = p.value(QStringLiteral("path"));
-                spec.server.user = p.value(QStringLiteral("db-user"));
-                spec.server.password = p.value(QStringLiteral("db-password"));
+                acct.server.host = p.value(QStringLiteral("host"));
+                acct.server.port = p.value(QStringLiteral("port")).toInt() > 0 ? p.value(QStringLiteral("port")).toInt() : 3050;
+                acct.server.path = p.value(QStringLiteral("path"));
+                acct.server.user = p.value(QStringLiteral("db-user"));
+                acct.server.password = p.value(QStringLiteral("db-password"));
             }
-            Installer::addAccount(folder, spec);
+            Installer::addAccount(folder, acct);
         } else if (cmd == QLatin1String("add-supervisor")) {
             const QString pwd = p.isSet(QStringLiteral("password")) ? p.value(QStringLiteral("password"))
                                                                       : readSecret(QStringLiteral("Password del supervisore: "));
@@ -87,13 +87,13 @@ int main(int argc, char** argv) {
             Installation::current().setValue(QStringLiteral("Markers/nover.txt"), true);
             Installation::current().setValue(QStringLiteral("Web/IpEcho"), QString());
             Installation::current().sync();
-            Installer::AccountSpec spec;
-            spec.number = 100;
-            spec.shortName = QStringLiteral("Azienda Agricola Demo");
-            spec.username = QStringLiteral("demo");
-            spec.password = QStringLiteral("demo1234");
-            spec.email = QStringLiteral("demo@example.org");
-            Installer::addAccount(folder, spec);
+            Installer::AccountSpec acct;
+            acct.number = 100;
+            acct.shortName = QStringLiteral("Azienda Agricola Demo");
+            acct.username = QStringLiteral("demo");
+            acct.password = QStringLiteral("demo1234");
+            acct.email = QStringLiteral("demo@example.org");
+            Installer::addAccount(folder, acct);
         } else {
             return usage();
         }

@@ -29,7 +29,7 @@ inline int pdfPages(const QString& pdf) {
 inline std::shared_ptr<reports::MemoryRows> samplePlots(int count = 0) {
     auto rows = std::make_shared<reports::MemoryRows>();
     struct P {
-        const char *az, *luogo, *podere, *apz, *varieta, *spec;
+        const char *az, *luogo, *podere, *apz, *varieta, *specifica;
         int ceppi, anno;
         const char *forma, *dv, *df, *cat, *vit, *irr;
     };
@@ -60,7 +60,7 @@ inline std::shared_ptr<reports::MemoryRows> samplePlots(int count = 0) {
                                         : QString::fromUtf8(p.luogo);
         rows->addRow(QVariantList{QString::fromUtf8(p.az), luogo, QString::fromUtf8(p.podere), apz,
                                   QStringLiteral("VITE"), 1000 + i % 4, QString::fromUtf8(p.varieta),
-                                  *p.spec ? QVariant(QString::fromUtf8(p.spec)) : QVariant(), p.ceppi, p.anno,
+                                  *p.specifica ? QVariant(QString::fromUtf8(p.specifica)) : QVariant(), p.ceppi, p.anno,
                                   QString::fromUtf8(p.forma), QString::fromLatin1(p.dv), QString::fromLatin1(p.df),
                                   QStringLiteral("5.00"), QString::fromLatin1(p.cat), QString::fromLatin1(p.vit),
                                   *p.irr ? QVariant(QString::fromUtf8(p.irr)) : QVariant(),

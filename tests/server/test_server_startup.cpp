@@ -49,17 +49,17 @@ TEST(ServerStartup, AccountOnAFirebirdServer) {
     inst.sync();
     Installer::createInstallation(folder.path());
 
-    Installer::AccountSpec spec;
-    spec.number = 321;
-    spec.shortName = QStringLiteral("Cantina Server");
-    spec.username = QStringLiteral("srvuser");
-    spec.password = QStringLiteral("srv-pass-1");
-    spec.server.host = host;
-    spec.server.port = port;
-    spec.server.user = QStringLiteral("SYSDBA");
-    spec.server.password = password;
-    spec.server.path = QDir(dataDir).filePath(QStringLiteral("321-%1-main.fdb").arg(tag));
-    Installer::addAccount(folder.path(), spec);
+    Installer::AccountSpec acct;
+    acct.number = 321;
+    acct.shortName = QStringLiteral("Cantina Server");
+    acct.username = QStringLiteral("srvuser");
+    acct.password = QStringLiteral("srv-pass-1");
+    acct.server.host = host;
+    acct.server.port = port;
+    acct.server.user = QStringLiteral("SYSDBA");
+    acct.server.password = password;
+    acct.server.path = QDir(dataDir).filePath(QStringLiteral("321-%1-main.fdb").arg(tag));
+    Installer::addAccount(folder.path(), acct);
 
     LoginView view;
     Startup s(view);

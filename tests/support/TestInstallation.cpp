@@ -41,13 +41,13 @@ void buildTemplate(const QString& folder, const TestInstallation::Options& opt) 
                                               : QString());
     if (!opt.withAccount)
         return;
-    Installer::AccountSpec spec;
-    spec.number = opt.account;
-    spec.shortName = QStringLiteral("Azienda Demo");
-    spec.username = QStringLiteral("demo");
-    spec.password = QStringLiteral("demo1234");
-    spec.email = QStringLiteral("demo@example.org");
-    Installer::addAccount(folder, spec);
+    Installer::AccountSpec acct;
+    acct.number = opt.account;
+    acct.shortName = QStringLiteral("Azienda Demo");
+    acct.username = QStringLiteral("demo");
+    acct.password = QStringLiteral("demo1234");
+    acct.email = QStringLiteral("demo@example.org");
+    Installer::addAccount(folder, acct);
     if (opt.upgraded) {
         ensureQueriesRegistered();
         DBData& d = DBData::instance();
