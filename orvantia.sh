@@ -23,8 +23,9 @@ case "$mode" in
     exec "$BUILD/src/app/orvantia" "${@:2}"
     ;;
   test)
-    ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 900
+    # The start-up against a real Firebird server first, then every test.
     scripts/server-test.sh "$BUILD"
+    ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 900
     ;;
   *)
     echo "uso: $0 run|test" >&2
