@@ -2,6 +2,7 @@
 // generated estate, with the rows the panels read added to it: production
 // rules and deliveries, alerts, operators' hours, contractors' works, field
 // reports and a product register with coverage days.
+#include "BenchMain.h"
 #include "BenchEstate.h"
 
 #include "base/Prompter.h"
@@ -183,17 +184,4 @@ BENCHMARK(BM_DashboardRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir fb;
-    firebird::prepareEnvironment(fb.path());
-    QApplication app(argc, argv);
-    Prompter::install(std::make_shared<ScriptedPrompter>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBData::shutdown();
-    delete g_dir;
-    return 0;
-}
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -2,6 +2,7 @@
 // large generated estate: ten years of a big farm. Beside each named query,
 // the time the raw engine takes for the same statement (a plain QSqlQuery
 // fetching the same rows) and the ratio of the two.
+#include "BenchMain.h"
 #include "BenchEstate.h"
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -93,17 +94,4 @@ BENCHMARK(BM_Azienda)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir fb;
-    firebird::prepareEnvironment(fb.path());
-    QApplication app(argc, argv);
-    Prompter::install(std::make_shared<ScriptedPrompter>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBData::shutdown();
-    delete g_dir;
-    return 0;
-}
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

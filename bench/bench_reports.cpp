@@ -1,5 +1,6 @@
 // A long list through the print engine: 5,000 plots laid out and written to
 // PDF with the short surface layout, and the layout step alone.
+#include "BenchMain.h"
 #include "base/Prompter.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
@@ -69,13 +70,4 @@ BENCHMARK(BM_Layout5000RowsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Prompter::install(std::make_shared<ScriptedPrompter>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv); }

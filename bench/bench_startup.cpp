@@ -1,5 +1,6 @@
 // Start-up to the ready main window on a demo installation, and the full
 // schema upgrade of a new main database.
+#include "BenchMain.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "core/Installer.h"
@@ -97,16 +98,4 @@ BENCHMARK(BM_FullUpgradeOfNewMainDatabase)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir fb;
-    firebird::prepareEnvironment(fb.path());
-    QApplication app(argc, argv);
-    Prompter::install(std::make_shared<ScriptedPrompter>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_demo;
-    return 0;
-}
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_demo; }); }
