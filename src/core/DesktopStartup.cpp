@@ -11,6 +11,10 @@
 #include "data/Session.h"
 
 #include <QApplication>
+#include <csignal>
+#include <pthread.h>
+#include <cstdlib>
+#include <thread>
 #include <QLocale>
 
 namespace orv {
@@ -42,7 +46,34 @@ void DesktopStartupView::applyStyle(const QString& styleName) { applyVisualStyle
 
 void applyVisualStyle(const QString& name) { styles::apply(name); }
 
+void quitOnTerminationSignals() {
+    // The signals are blocked in every thread (the database engine's threads
+    // inherit the mask and are never interrupted by them); one thread of our
+    // own waits for them and ends the message loop.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        int sig = 0;
+        if (sigwait(&set, &sig) != 0)
+            return;
+        if (qApp)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        else
+            std::_Exit(128 + sig);
+    }).detach();
+}
+
 int runProgram(int argc, char** argv) {
+    // Before any other thread exists, so that all of them inherit the mask.
+    quitOnTerminationSignals();
     Installation& inst = Installation::current();
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
     QApplication app(argc, argv);

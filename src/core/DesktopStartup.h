@@ -24,6 +24,10 @@ private:
 // The visual styles the settings offer, as Qt style sheets.
 void applyVisualStyle(const QString& name);
 
+// SIGTERM, SIGINT and SIGHUP end the message loop (and so the program)
+// cleanly; call before any other thread is started.
+void quitOnTerminationSignals();
+
 // The whole program block; returns the process exit code.
 int runProgram(int argc, char** argv);
 
