@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <csignal>
 #include <pthread.h>
+#include <QDialog>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <QLocale>
@@ -46,6 +48,10 @@ void DesktopStartupView::applyStyle(const QString& styleName) { applyVisualStyle
 
 void applyVisualStyle(const QString& name) { styles::apply(name); }
 
+namespace {
+std::atomic<bool> g_terminating{false};
+} // namespace
+
 void quitOnTerminationSignals() {
     // The signals are blocked in every thread (the database engine's threads
     // inherit the mask and are never interrupted by them); one thread of our
@@ -64,10 +70,16 @@ void quitOnTerminationSignals() {
         int sig = 0;
         if (sigwait(&set, &sig) != 0)
             return;
-        if (qApp)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        else
+        g_terminating = true;
+        if (!qApp)
             std::_Exit(128 + sig);
+        QMetaObject::invokeMethod(qApp, [] {
+            // Open dialogs (the login, a message) close as cancelled first.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    d->reject();
+            QCoreApplication::quit();
+        }, Qt::QueuedConnection);
     }).detach();
 }
 
@@ -101,6 +113,10 @@ int runProgram(int argc, char** argv) {
         return 0;
     }
     splash.hide();
+    if (g_terminating) {
+        DBData::shutdown();
+        return 0;
+    }
     menu.show();
     const int rc = app.exec();
     DBData::shutdown();
