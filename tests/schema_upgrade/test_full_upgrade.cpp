@@ -68,6 +68,18 @@ TEST(FullUpgrade, StepsAddTheirColumnsAndTables) {
         for (const QString& col : c.columns)
             EXPECT_TRUE(cols.contains(col)) << c.table << "." << col.toStdString();
     }
+    // Tables the steps create end with exactly the columns they are given,
+    // in order (DATA_SERIES is reordered by one step and grows by another).
+    const QList<Case> exact = {
+        {"BENZINE", QStringList{"ID", "ACCOUNT", "AZIENDA", "ARTICOLO", "UM", "QTA_ASSEGNATA", "ANNO", "NUMERO_DOC",
+                                "DATA_DOC", "NOTE"}},
+        {"CATTURE", QStringList{"ID", "ID_EVENTO", "ACCOUNT", "DATA_RILEVAMENTO", "LUOGO", "FILARE", "ID_INSETTO",
+                                "NOME_INSETTO", "MALATTIA", "N_INSETTI", "NOTE"}},
+        {"CONSORZIO", QStringList{"ID", "DESCRIZIONE", "NOTE"}},
+        {"DATA_SERIES", QStringList{"ACCOUNT", "ID", "HARDWARE", "NOME", "UDM", "DESCRIZIONE", "LUOGO"}},
+    };
+    for (const Case& c : exact)
+        EXPECT_EQ(db::columnsOf(MDBData().main(), QString::fromLatin1(c.table)), c.columns) << c.table;
     // The id list procedure the steps create.
     QStringList ids;
     QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("select id from GETINTEGERLIST(:L)"),
