@@ -824,6 +824,8 @@ QStringList monitoringTables() {
         NUMERO_DOC_INTERNO VARCHAR(50),
         CONSTRAINT PK_EVENTO PRIMARY KEY (ID))"));
     s << QStringLiteral("CREATE INDEX IDX_EVENTO_ACC_TIPO ON EVENTO (ACCOUNT, TIPO_EVENTO)");
+    // Registers and the dashboard read an account's rows by date.
+    s << QStringLiteral("CREATE INDEX IDX_EVENTO_ACC_DATA ON EVENTO (ACCOUNT, DATA_EVENTO)");
 
     s << tableWithId(QStringLiteral("TIPO_EVENTO"), QStringLiteral(R"(
         ID INTEGER NOT NULL,
@@ -1130,6 +1132,7 @@ QStringList workTables() {
         NDOC_INT_TER INTEGER,
         CONSTRAINT PK_ORE_OPERATORI PRIMARY KEY (ID))"));
     s << QStringLiteral("CREATE INDEX IDX_ORE_OPERATORI_OPE_DATA ON ORE_OPERATORI (ACCOUNT, OPERATORE, DATA)");
+    s << QStringLiteral("CREATE INDEX IDX_ORE_OPERATORI_ACC_DATA ON ORE_OPERATORI (ACCOUNT, DATA)");
 
     // The resource columns are required until the upgrade relaxes them.
     s << tableWithId(QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral(R"(
@@ -1282,6 +1285,7 @@ QStringList accountingTables() {
         NOTE2 VARCHAR(400),
         CONSTRAINT PK_DOCUMENTI_GEST PRIMARY KEY (ID))"));
     s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_NDOCINT ON DOCUMENTI_GEST (ACCOUNT, NUMERO_DOC_INTERNO)");
+    s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_ACC_DATA ON DOCUMENTI_GEST (ACCOUNT, DATA_DOC)");
 
     s << tableWithId(QStringLiteral("PAGAMENTI"), QStringLiteral(R"(
         ACCOUNT INTEGER NOT NULL,
