@@ -9,6 +9,7 @@
 #include "toolkit/Options.h"
 
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -812,15 +813,31 @@ void drawCosts(QChart* chart, const DashCosts& costs, bool animate) {
     const Line lines[] = {{"Series2", QColor(Qt::yellow), &DashMonthCosts::operators},
                           {"Series3", QColor(0xFF, 0x80, 0x40), &DashMonthCosts::fito},
                           {"Series1", QColor(0x80, 0xFF, 0x00), &DashMonthCosts::ferti}};
-    QStringList cats;
-    for (const DashMonthCosts& m : costs.months)
-        cats << m.name;
-    auto* x = new QBarCategoryAxis;
-    x->append(cats.isEmpty() ? QStringList{QString()} : cats);
-    QFont af = x->labelsFont();
+    QFont af;
     af.setPointSizeF(6.5);
+    QAbstractAxis* x = nullptr;
+    const int n = int(costs.months.size());
+    if (n > 6) {
+        // A whole year of month names does not fit side by side in a panel:
+        // one name stands for each quarter.
+        auto* cx = new QCategoryAxis;
+        cx->setRange(-0.5, n - 0.5);
+        cx->setStartValue(-0.5);
+        for (int i = 0; i < n; i += 3)
+            cx->append(costs.months[i].name, std::min(i + 3, n) - 0.5);
+        cx->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+        cx->setGridLineVisible(false);
+        x = cx;
+    } else {
+        QStringList cats;
+        for (const DashMonthCosts& m : costs.months)
+            cats << m.name;
+        auto* bx = new QBarCategoryAxis;
+        bx->append(cats.isEmpty() ? QStringList{QString()} : cats);
+        bx->setGridLineVisible(false);
+        x = bx;
+    }
     x->setLabelsFont(af);
-    x->setGridLineVisible(false);
     auto* y = new QValueAxis;
     y->setLabelsFont(af);
     y->setLabelFormat(QStringLiteral("%.0f"));
