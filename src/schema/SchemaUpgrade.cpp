@@ -1,5 +1,7 @@
 #include "SchemaUpgrade.h"
 
+#include "BaseSchemaDdl.h"
+
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/SqlScript.h"
@@ -114,6 +116,21 @@ void SchemaUpgrade::run(const std::vector<UpgradeStep>& steps) {
 }
 
 void SchemaUpgrade::run() { run(upgradeSteps()); }
+
+std::vector<StepAction> generatorActions(const QString& generator) {
+    return {StepAction::statement(QStringLiteral("CREATE GENERATOR %1").arg(generator)),
+            StepAction::statement(QStringLiteral("SET GENERATOR %1 TO 999").arg(generator))};
+}
+
+StepAction idTriggerAction(const QString& table, const QString& generator, const QString& trigger) {
+    return StepAction::script(ddl::idTrigger(table, generator, trigger));
+}
+
+std::vector<StepAction> idGeneratorActions(const QString& table, const QString& generator, const QString& trigger) {
+    std::vector<StepAction> a = generatorActions(generator);
+    a.push_back(idTriggerAction(table, generator, trigger));
+    return a;
+}
 
 const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps = [] {

@@ -52,6 +52,12 @@ public:
     virtual void exec(const QString& sql, const QVariantMap& binds = {}) = 0;
 };
 
+// The id generator of a table a step creates (set to 999, so that the first
+// id it hands out is 1000) and the table's before-insert trigger, as actions.
+std::vector<StepAction> generatorActions(const QString& generator);
+StepAction idTriggerAction(const QString& table, const QString& generator, const QString& trigger);
+std::vector<StepAction> idGeneratorActions(const QString& table, const QString& generator, const QString& trigger);
+
 // Every step, in ascending order. The tables are split by range only to keep
 // each source file readable.
 const std::vector<UpgradeStep>& upgradeSteps();

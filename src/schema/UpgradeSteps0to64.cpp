@@ -1,5 +1,4 @@
 // Upgrade steps 0 to 64 of the main database.
-#include "BaseSchemaDdl.h"
 #include "UpgradeSteps.h"
 
 #include "data/Db.h"
@@ -18,14 +17,12 @@ StepAction S(const QString& sql) { return StepAction::statement(sql); }
 StepAction T(const QString& sql) { return StepAction::script(sql); }
 StepAction D(std::function<void(UpgradeRun&)> fn) { return StepAction::directly(std::move(fn)); }
 
-using ddl::idTrigger;
 
 // Generator created and set to 999, then the id trigger (the recorded one).
 void addIdGenerator(std::vector<StepAction>& a, const QString& table, const QString& generator,
                     const QString& trigger) {
-    a.push_back(S(QStringLiteral("CREATE GENERATOR %1").arg(generator)));
-    a.push_back(S(QStringLiteral("SET GENERATOR %1 TO 999").arg(generator)));
-    a.push_back(T(idTrigger(table, generator, trigger)));
+    const std::vector<StepAction> id = idGeneratorActions(table, generator, trigger);
+    a.insert(a.end(), id.begin(), id.end());
 }
 
 // Seed article with the columns every seed article fills.
@@ -344,8 +341,8 @@ void appendSteps0to64(std::vector<UpgradeStep>& steps) {
          {S(QStringLiteral("CREATE GENERATOR GEN_PIANO_FIN_ID")),
           S(QStringLiteral("SET GENERATOR GEN_PIANO_FIN_ID TO 999"))});
     step(5, "PIANO_FINANZIARIO: trigger MUTUO_BI",
-         {T(idTrigger(QStringLiteral("PIANO_FINANZIARIO"), QStringLiteral("GEN_PIANO_FIN_ID"),
-                      QStringLiteral("MUTUO_BI")))});
+         {idTriggerAction(QStringLiteral("PIANO_FINANZIARIO"), QStringLiteral("GEN_PIANO_FIN_ID"),
+                      QStringLiteral("MUTUO_BI"))});
     step(6, "SCADENZIARIO: aggiunto TIPO_SCADENZA (DEBITO / CREDITO)",
          {S(QStringLiteral("ALTER TABLE SCADENZIARIO ADD TIPO_SCADENZA VARCHAR(20)")),
           S(QStringLiteral("UPDATE SCADENZIARIO SET TIPO_SCADENZA = 'DEBITO' "

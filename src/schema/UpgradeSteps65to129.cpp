@@ -4,7 +4,6 @@
 // row is written: when one fails, the run stops with the step unrecorded and
 // the migration is tried again at the next start. Each of them works in one
 // transaction of its own, so a failure leaves no half-migrated rows behind.
-#include "BaseSchemaDdl.h"
 #include "UpgradeSteps.h"
 
 #include "data/Db.h"
@@ -41,18 +40,6 @@ A foreignKey(const QString& table, const QString& name, const QString& column, c
     return stmt(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (ID) "
                                "ON UPDATE CASCADE")
                     .arg(table, name, column, parent));
-}
-
-// A generator that hands out 1000 first.
-std::vector<A> generator(const QString& name) {
-    return {stmt(QStringLiteral("CREATE GENERATOR %1").arg(name)),
-            stmt(QStringLiteral("SET GENERATOR %1 TO 999").arg(name))};
-}
-
-// Before-insert trigger: a null ID takes the generator's next value; an ID
-// written explicitly moves the generator up to it, never down.
-A idTrigger(const QString& table, const QString& generator, const QString& trigger) {
-    return A::script(ddl::idTrigger(table, generator, trigger));
 }
 
 // Runs fn in one transaction of its own on the main database.
@@ -265,9 +252,8 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                            " PRIMARY KEY (ACCOUNT, COD_AZI_CLI, TIPO_LAVO))")),
                        foreignKey(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("FK_LISTINI_LAVO_CLI_TL"),
                                   QStringLiteral("TIPO_LAVO"), QStringLiteral("TIPOLAVO"))} +
-            generator(QStringLiteral("GEN_LIST_LAVO_CLI_ID")) +
-            std::vector<A>{idTrigger(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("GEN_LIST_LAVO_CLI_ID"),
-                                     QStringLiteral("LIST_LAVO_CLI_BI"))});
+            idGeneratorActions(QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("GEN_LIST_LAVO_CLI_ID"),
+                                     QStringLiteral("LIST_LAVO_CLI_BI")));
 
     {
         const QString t = QStringLiteral("BARBATELLE");
@@ -320,8 +306,7 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                       QStringLiteral("TIPO_COLTURA")),
                            foreignKey(t, QStringLiteral("FK_BARBATELLE_VC"), QStringLiteral("VARIETA_COLTURA"),
                                       QStringLiteral("VARIETA_COLTURA"))} +
-                generator(QStringLiteral("GEN_BARBATELLE_ID")) +
-                std::vector<A>{idTrigger(t, QStringLiteral("GEN_BARBATELLE_ID"), QStringLiteral("BARBATELLE_BI"))});
+                idGeneratorActions(t, QStringLiteral("GEN_BARBATELLE_ID"), QStringLiteral("BARBATELLE_BI")));
     }
 
     add(steps, 70, QStringLiteral("DOCUMENTI_GEST: BARBATELLE"),
@@ -500,10 +485,10 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                              "CODICE_NAZIONALE) VALUES (:ACCOUNT, 999, 999, 'VARIETA GENERICA', NULL, NULL)"))});
 
     add(steps, 96, QStringLiteral("Generatore GEN_DISCIP_RESE_APPO_ID"),
-        generator(QStringLiteral("GEN_DISCIP_RESE_APPO_ID")));
+        generatorActions(QStringLiteral("GEN_DISCIP_RESE_APPO_ID")));
 
     add(steps, 97, QStringLiteral("Trigger DISCIP_RESE_APPO_BI"),
-        {idTrigger(QStringLiteral("DISCIPLINARE_RESE_APPO"), QStringLiteral("GEN_DISCIP_RESE_APPO_ID"),
+        {idTriggerAction(QStringLiteral("DISCIPLINARE_RESE_APPO"), QStringLiteral("GEN_DISCIP_RESE_APPO_ID"),
                    QStringLiteral("DISCIP_RESE_APPO_BI"))});
 
     {
@@ -602,9 +587,8 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                            " PRIMARY KEY (ACCOUNT, ID_ATR, ID_TRATTAMENTO))")),
                        foreignKey(QStringLiteral("TARATURA_ATR"), QStringLiteral("TARATURA_ATR_ATR"),
                                   QStringLiteral("ID_ATR"), QStringLiteral("ATTREZZATURE"))} +
-            generator(QStringLiteral("GEN_TARATURA_ATR_ID")) +
-            std::vector<A>{idTrigger(QStringLiteral("TARATURA_ATR"), QStringLiteral("GEN_TARATURA_ATR_ID"),
-                                     QStringLiteral("TARATURA_ATR_BI"))});
+            idGeneratorActions(QStringLiteral("TARATURA_ATR"), QStringLiteral("GEN_TARATURA_ATR_ID"),
+                                     QStringLiteral("TARATURA_ATR_BI")));
 
     add(steps, 108, QStringLiteral("ATTREZZATURE: N_COLONNE, N_UGELLI_PER_LATO"),
         {addColumns(QStringLiteral("ATTREZZATURE"),
@@ -646,9 +630,8 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                            " CONSTRAINT PK_RAPPORTI PRIMARY KEY (ID))")),
                        foreignKey(QStringLiteral("RAPPORTI"), QStringLiteral("FK_RAPPORTI_MONITORAGGI"),
                                   QStringLiteral("ID_MONITORAGGIO"), QStringLiteral("ORE_OPERATORI"))} +
-            generator(QStringLiteral("GEN_RAPPORTI_ID")) +
-            std::vector<A>{idTrigger(QStringLiteral("RAPPORTI"), QStringLiteral("GEN_RAPPORTI_ID"),
-                                     QStringLiteral("RAPPORTI_BI"))});
+            idGeneratorActions(QStringLiteral("RAPPORTI"), QStringLiteral("GEN_RAPPORTI_ID"),
+                                     QStringLiteral("RAPPORTI_BI")));
 
     // The last match wins: "QLI" over "NR" over "HA".
     add(steps, 116, QStringLiteral("TIPOLAVO: UM_SECONDARIA"),
@@ -712,9 +695,8 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                            " EROGAZIONE DECIMAL(4,2) NOT NULL,"
                                            " DIMENSIONE DECIMAL(4,2),"
                                            " CONSTRAINT PK_UGELLI PRIMARY KEY (ID))"))} +
-            generator(QStringLiteral("GEN_UGELLI_ID")) +
-            std::vector<A>{idTrigger(QStringLiteral("UGELLI"), QStringLiteral("GEN_UGELLI_ID"),
-                                     QStringLiteral("UGELLI_BI"))});
+            idGeneratorActions(QStringLiteral("UGELLI"), QStringLiteral("GEN_UGELLI_ID"),
+                                     QStringLiteral("UGELLI_BI")));
 
     add(steps, 127, QStringLiteral("UGELLI: ugelli ALBUZ di serie"), nozzleSeed());
 
