@@ -55,11 +55,18 @@ LoginLogic::VersionCheck LoginLogic::checkVersion() const {
     opt.timeoutSeconds = 15;
     opt.userAgent = kUpdateAgent;
     const net::HttpResponse r = net::get(server + QStringLiteral("/status"), opt);
-    if (!r.error.isEmpty() || r.status == 0) {
+    // An error status (a missing page, a server fault, an error page) is no
+    // answer either: only a successful "/status" can let the login go on.
+    if (!r.ok()) {
         VersionCheck v;
         v.reached = false;
         v.installed = firstThreeParts(FileVersion());
-        v.error = r.error.isEmpty() ? QStringLiteral("nessuna risposta") : r.error;
+        if (!r.error.isEmpty())
+            v.error = r.error;
+        else if (r.status == 0)
+            v.error = QStringLiteral("nessuna risposta");
+        else
+            v.error = QStringLiteral("il server ha risposto con lo stato HTTP %1").arg(r.status);
         return v;
     }
     return decide(QString::fromUtf8(r.body), FileVersion(), Options::GetComputerNetName());

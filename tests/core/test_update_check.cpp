@@ -70,6 +70,21 @@ TEST_F(UpdateTest, UnreachableOrUntrustedServerIsNotReached) {
     EXPECT_FALSE(v.error.isEmpty());
 }
 
+TEST_F(UpdateTest, ErrorStatusIsNoAnswer) {
+    auto server = start();
+    ASSERT_TRUE(server->running());
+    // No "status" published: the server answers 404.
+    LoginLogic::VersionCheck v = LoginLogic().checkVersion();
+    EXPECT_FALSE(v.reached);
+    EXPECT_TRUE(v.error.contains(QStringLiteral("404"))) << v.error.toStdString();
+    EXPECT_NE(v.notice, QStringLiteral("VERSIONE CARICATA NON VERIFICABILE"));
+    // A server fault with an error page (which even says "OK") is no answer either.
+    inst.set(QStringLiteral("Web/UpdateServer"), server->url(QStringLiteral("https")) + QStringLiteral("/fault"));
+    v = LoginLogic().checkVersion();
+    EXPECT_FALSE(v.reached);
+    EXPECT_TRUE(v.error.contains(QStringLiteral("500"))) << v.error.toStdString();
+}
+
 TEST_F(UpdateTest, DownloadRunsTheUpdaterOnlyForTheRightFile) {
     const QByteArray setup(5000, 'x');
     publish(QStringLiteral("aggiornamenti/orvantiasetup.exe"), setup);

@@ -82,6 +82,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, b"indirizzo 198.51.100.1\n")
         elif u.path == "/noip":
             self.send(200, b'{"address": "198.51.100.2"}', "application/json")
+        elif u.path.startswith("/fault/"):
+            self.send(500, b"<html><body>Internal Server Error - OK</body></html>", "text/html")
         elif u.path == "/missing":
             self.send(404, b"not here")
         elif u.path == "/redirect":
