@@ -30,6 +30,10 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     const bool isEdit = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
     if (!isEdit)
         return false;
+    // A field that confirms its window (the login's password) lets Enter
+    // reach the window's default button.
+    if (w->property(kEnterConfirms).toBool())
+        return false;
     // Inside an editable combo box the line edit belongs to the combo.
     QWidget* focusOwner = w;
     if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()))

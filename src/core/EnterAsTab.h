@@ -3,6 +3,10 @@
 
 namespace orv {
 
+// Dynamic property: an edit field with it set to true lets Enter confirm its
+// window instead of moving on.
+inline constexpr const char* kEnterConfirms = "orvEnterConfirms";
+
 // Enter acts as Tab in every edit field of every window, for the whole run.
 class EnterAsTab : public QObject {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "LoginDialog.h"
 
+#include "EnterAsTab.h"
+
 #include "toolkit/Files.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -65,6 +67,8 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     ePassword = new QLineEdit(this);
     ePassword->setObjectName(QStringLiteral("ePassword"));
     ePassword->setEchoMode(QLineEdit::Password);
+    // Enter in the password logs in (through the default button "OK").
+    ePassword->setProperty(kEnterConfirms, true);
     Image1 = new QToolButton(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setText(QStringLiteral("Vedi"));
@@ -118,6 +122,15 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     main->addLayout(buttons);
     setMinimumWidth(420);
 
+    // Tab (and Enter in the user name) runs user name, password, OK; the
+    // other buttons come after, so Enter never lands on them by accident.
+    setTabOrder(eNomeUtente, ePassword);
+    setTabOrder(ePassword, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, btMail);
+    setTabOrder(btMail, btScaricaAgg);
+    eNomeUtente->setFocus();
+
     connect(tmrAlertBt, &QTimer::timeout, this, &LoginDialog::blink);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, &LoginDialog::accept);
@@ -129,9 +142,16 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     tmrAlertBt->start();
 }
 
+void LoginDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    eNomeUtente->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool LoginDialog::eventFilter(QObject* o, QEvent* e) {
     if (o == Image1 && e->type() == QEvent::Leave)
         ePassword->setEchoMode(QLineEdit::Password);
+    // Enter in the password logs in (through the default button "OK").
+    ePassword->setProperty(kEnterConfirms, true);
     return QDialog::eventFilter(o, e);
 }
 
@@ -223,9 +243,12 @@ void LoginDialog::download() {
 
 void LoginDialog::accept() {
     if (!m_logic.controllaAccesso(eNomeUtente->text(), ePassword->text())) {
-        eNomeUtente->clear();
+        // The user name stays: only the password is typed again.
         ePassword->clear();
-        eNomeUtente->setFocus();
+        if (eNomeUtente->text().isEmpty())
+            eNomeUtente->setFocus();
+        else
+            ePassword->setFocus();
         return;
     }
     QDialog::accept();

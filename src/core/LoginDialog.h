@@ -47,6 +47,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void checkVersion();
