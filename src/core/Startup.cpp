@@ -19,7 +19,11 @@
 #include "toolkit/SqlHelpers.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
+#include <QStringDecoder>
 
 namespace orv {
 
@@ -29,6 +33,66 @@ void ensureQueriesRegistered() {
         return;
     done = true;
     DBData::addCatalogue(&queries::registerAll);
+}
+
+void StartupView::startupError(const QString& message, const QString& detail) {
+    Prompter::instance().message(detail.isEmpty() ? message : message + QStringLiteral("\n\n") + detail,
+                                 Prompter::Kind::Error);
+}
+
+QString Startup::setupHint() {
+    return QStringLiteral("Un'installazione si crea con il comando orvantia-setup "
+                          "(per esempio: orvantia-setup create <cartella>).");
+}
+
+Startup::Problem Startup::checkInstallation() {
+    const QString ini = QString::fromLatin1(Installation::kIniName);
+    const QString hint = QStringLiteral("\n\n") + setupHint();
+    const char* env = Installation::kEnvVar;
+    if (qEnvironmentVariableIsSet(env) && qEnvironmentVariable(env).trimmed().isEmpty())
+        return {QStringLiteral("La variabile ORVANTIA_HOME è vuota: non indica la cartella dell'installazione, "
+                               "quella che contiene il file %1.").arg(ini) + hint,
+                {}};
+    const QString folder = Installation::current().folder();
+    const QString fromEnv = qEnvironmentVariableIsSet(env) ? QStringLiteral(" (indicata da ORVANTIA_HOME)") : QString();
+    const QFileInfo dir(folder);
+    if (!dir.exists())
+        return {QStringLiteral("La cartella dell'installazione %1%2 non esiste: manca quindi il file %3.")
+                        .arg(QDir::toNativeSeparators(folder), fromEnv, ini) + hint,
+                {}};
+    if (!dir.isDir())
+        return {QStringLiteral("%1%2 non è una cartella: un'installazione è una cartella con il file %3.")
+                        .arg(QDir::toNativeSeparators(folder), fromEnv, ini) + hint,
+                {}};
+    const QString iniPath = Installation::current().iniPath();
+    const QFileInfo iniInfo(iniPath);
+    if (!iniInfo.exists())
+        return {QStringLiteral("Nella cartella %1%2 non c'è un'installazione di Orvantia: manca il file %3.")
+                        .arg(QDir::toNativeSeparators(folder), fromEnv, ini) + hint,
+                {}};
+    QFile f(iniPath);
+    if (iniInfo.isDir() || !f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("Il file delle impostazioni %1 nella cartella %2 non si può leggere.")
+                        .arg(ini, QDir::toNativeSeparators(folder)) + hint,
+                iniInfo.isDir() ? QStringLiteral("%1 è una cartella, non un file").arg(ini) : f.errorString()};
+    const QByteArray bytes = f.readAll();
+    const QString damaged = QStringLiteral("Il file delle impostazioni %1 nella cartella %2 è danneggiato: %3.")
+                                .arg(ini, QDir::toNativeSeparators(folder));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (bytes.contains('\0') || utf8.hasError())
+        return {damaged.arg(QStringLiteral("non è un file di testo")) + hint, {}};
+    QSettings settings(iniPath, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return {damaged.arg(QStringLiteral("il suo contenuto non si legge")) + hint, {}};
+    if (settings.value(QStringLiteral("Databases/AccountDB")).toString().trimmed().isEmpty())
+        return {damaged.arg(QStringLiteral("manca la voce Databases/AccountDB (il database degli account)")) + hint, {}};
+    const ConnectionParams acc = Installer::accountDbParams();
+    if (acc.embedded() && !QFileInfo(acc.path).isFile())
+        return {QStringLiteral("Nella cartella %1 manca il database degli account %2.")
+                        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(acc.path)) + hint,
+                {}};
+    return {};
 }
 
 Startup::Startup(StartupView& view) : m_view(view) { ensureQueriesRegistered(); }
@@ -133,7 +197,16 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
         d.disconnect(DbRole::Account);
         d.connect(DbRole::Account, Installer::accountDbParams());
     } catch (const DbError& e) {
-        m_view.progress(QStringLiteral("Fallita connessione al DB Account: ") + e.text(), 10);
+        // Without the account database nobody can log in: say what is wrong
+        // and end, the engine's own words as the detail.
+        const ConnectionParams acc = Installer::accountDbParams();
+        m_exitCode = 1;
+        m_view.startupError(QStringLiteral("Il database degli account %1 dell'installazione %2 non si apre.")
+                                    .arg(QDir::toNativeSeparators(acc.path),
+                                         QDir::toNativeSeparators(Installation::current().folder())) +
+                                QStringLiteral("\n\n") + setupHint(),
+                            e.text());
+        return false;
     }
 
     QString supervisorName;

@@ -16,6 +16,9 @@ public:
     virtual void setServerLabel(const QString& text) { Q_UNUSED(text); }
     virtual void setupTiles() {}
     virtual void applyStyle(const QString& styleName) { Q_UNUSED(styleName); }
+    // Start-up cannot go on: what is wrong and what to do, and the engine's
+    // own text (may be empty) as a detail.
+    virtual void startupError(const QString& message, const QString& detail);
 };
 
 // The program's start-up: connections, login or supervisor, account row,
@@ -23,6 +26,18 @@ public:
 class Startup {
 public:
     explicit Startup(StartupView& view);
+
+    // What keeps the program from starting before anything is opened or
+    // made: the installation folder, its orvantia.ini and its account
+    // database file. Empty message when all is there.
+    struct Problem {
+        QString message;
+        QString detail;
+        bool ok() const { return message.isEmpty(); }
+    };
+    static Problem checkInstallation();
+    // The closing sentence of every installation message.
+    static QString setupHint();
 
     static QString supervisorFromArgs(const QStringList& args);
     // The account number of "--account=", 0 when missing or not a number.
@@ -41,6 +56,9 @@ public:
     bool run(const QStringList& args);
 
     QString serverLabel() const { return m_serverLabel; }
+    // The process exit code after a failed start: 0 when the user ended it
+    // (login cancelled), 1 when the installation could not be used.
+    int exitCode() const { return m_exitCode; }
     QVariantMap accountRow() const { return m_row; }
 
     // Server label rule: protocol in capitals, " M.DEV"/" M.PROD"/" M.LOCAL",
@@ -55,6 +73,7 @@ private:
     StartupView& m_view;
     QVariantMap m_row;
     QString m_serverLabel;
+    int m_exitCode = 0;
 };
 
 // Hands the data module the named queries of every area (once per run).

@@ -133,14 +133,19 @@ TEST_F(StartupTest, UnreachableMainDatabaseEndsTheStart) {
     EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Fallita connessione  DB: \n")));
 }
 
-TEST_F(StartupTest, UnreachableAccountDatabaseEndsAtMissingAccount) {
+TEST_F(StartupTest, UnreachableAccountDatabaseEndsTheStartWithItsName) {
     Installation::current().setValue(QStringLiteral("Databases/AccountDB"), QStringLiteral("manca.fdb"));
-    view.login = [] { throw DbError(QStringLiteral("tabella account illeggibile")); return false; };
     Startup s(view);
     EXPECT_FALSE(s.run({}));
-    EXPECT_TRUE(view.steps.first().startsWith(QStringLiteral("Connetto DB Account...")));
-    EXPECT_TRUE(view.steps.last().startsWith(QStringLiteral("Fallita connessione al DB Account: ")));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Account non valorizzato"));
+    EXPECT_EQ(s.exitCode(), 1);
+    EXPECT_EQ(view.loginCalls, 0);
+    EXPECT_EQ(view.steps.size(), 1);  // the engine's text never goes to the splash
+    ASSERT_EQ(prompter->messages.size(), 1);
+    const QString m = prompter->lastMessage();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Il database degli account "))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("manca.fdb")));
+    EXPECT_TRUE(m.contains(inst->folder()));
+    EXPECT_TRUE(m.contains(QStringLiteral("orvantia-setup")));
 }
 
 TEST(StartupLabel, ServerLabelRules) {
