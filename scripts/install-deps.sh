@@ -9,6 +9,7 @@ PKGS=(
   libcurl4-openssl-dev libssl-dev openssl libxml2-dev libxslt1-dev xsltproc
   libfreexl-dev libquazip1-qt6-dev
   googletest libgtest-dev libbenchmark-dev
+  qt6-translations-l10n
   xvfb xauth poppler-utils fonts-dejavu-core tzdata locales python3
 )
 missing=()

@@ -11,7 +11,13 @@
 #include "data/Session.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
 #include <csignal>
+#include <cstdio>
 #include <pthread.h>
 #include <QDialog>
 #include <atomic>
@@ -45,6 +51,48 @@ void DesktopStartupView::setServerLabel(const QString& text) { m_menu->setServer
 void DesktopStartupView::setupTiles() { m_menu->AbilitaModuli(); }
 
 void DesktopStartupView::applyStyle(const QString& styleName) { applyVisualStyle(styleName); }
+
+void DesktopStartupView::startupError(const QString& message, const QString& detail) {
+    if (m_splash)
+        m_splash->hide();
+    showStartupError(message, detail);
+}
+
+void showStartupError(const QString& message, const QString& detail) {
+    // Also on the terminal, for a start from a shell or a script.
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "Dettaglio: %s\n", qPrintable(detail));
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    if (!detail.isEmpty())
+        box.setInformativeText(QStringLiteral("Dettaglio: ") + detail);
+    box.exec();
+}
+
+bool installItalianTranslations() {
+    // Qt's own texts (standard buttons, context menus, file dialogs) in Italian.
+    static QTranslator* qt = nullptr;
+    if (qt)
+        return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qt = t;
+    return true;
+}
+
+QIcon programIcon() {
+    // Built into the program; the installation's copy serves the libraries' tests.
+    QIcon icon(QStringLiteral(":/Calverra.png"));
+    if (icon.isNull() && Installation::hasCurrent())
+        icon = QIcon(QDir(Installation::current().folder()).filePath(QStringLiteral("ProgramImages/IconeProgramma/Calverra.png")));
+    return icon;
+}
 
 void applyVisualStyle(const QString& name) { styles::apply(name); }
 
@@ -86,10 +134,23 @@ void quitOnTerminationSignals() {
 int runProgram(int argc, char** argv) {
     // Before any other thread exists, so that all of them inherit the mask.
     quitOnTerminationSignals();
+    // The name comes first: settings, dialogs and the desktop read it.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvantia"));
+    QCoreApplication::setApplicationName(QStringLiteral("Calverra"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Calverra"));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    installItalianTranslations();
+    QApplication::setWindowIcon(programIcon());
+
+    // Nothing is opened or made before the installation is known to be one.
+    const Startup::Problem problem = Startup::checkInstallation();
+    if (!problem.ok()) {
+        showStartupError(problem.message, problem.detail);
+        return 1;
+    }
     Installation& inst = Installation::current();
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 
     MainMenu menu;
     SplashScreen splash;
@@ -99,8 +160,6 @@ int runProgram(int argc, char** argv) {
     EnterAsTab::install();
 
     splash.show();
-    QApplication::setApplicationName(QStringLiteral("Calverra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Calverra"));
 
     DesktopStartupView view(&menu, &splash);
     Startup startup(view);
@@ -110,7 +169,7 @@ int runProgram(int argc, char** argv) {
     });
     if (!startup.run(QApplication::arguments())) {
         DBData::shutdown();
-        return 0;
+        return startup.exitCode();
     }
     splash.hide();
     if (g_terminating) {

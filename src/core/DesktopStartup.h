@@ -1,6 +1,8 @@
 #pragma once
 #include "Startup.h"
 
+class QIcon;
+
 namespace orv {
 
 class MainMenu;
@@ -15,11 +17,22 @@ public:
     void setServerLabel(const QString& text) override;
     void setupTiles() override;
     void applyStyle(const QString& styleName) override;
+    void startupError(const QString& message, const QString& detail) override;
 
 private:
     MainMenu* m_menu;
     SplashScreen* m_splash;
 };
+
+// A start-up that cannot go on: the message box (and the same lines on the
+// terminal), the engine's text as its detail line.
+void showStartupError(const QString& message, const QString& detail);
+
+// Loads Qt's own Italian texts; false when the translation file is missing.
+bool installItalianTranslations();
+
+// The program's icon, for the application and every window.
+QIcon programIcon();
 
 // The visual styles the settings offer, as Qt style sheets.
 void applyVisualStyle(const QString& name);

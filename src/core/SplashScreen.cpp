@@ -11,7 +11,7 @@ namespace orv {
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplashScreen"));
-    setWindowTitle(QStringLiteral("Welcome"));
+    setWindowTitle(QStringLiteral("Calverra"));
     setFixedSize(338, 49);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 6, 4);

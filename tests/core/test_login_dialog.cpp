@@ -2,12 +2,14 @@
 #include "TestInstallation.h"
 
 #include "base/Installation.h"
+#include "core/DesktopStartup.h"
 #include "core/EnterAsTab.h"
 #include "core/LoginDialog.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,4 +103,11 @@ TEST_F(LoginDialogTest, NoVersionAnswerKeepsOkHidden) {
     key(Qt::Key_Return);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(Session::current().accountUtente, 0);
+}
+
+TEST(ItalianTexts, QtOwnButtonsAreItalian) {
+    ASSERT_TRUE(installItalianTranslations());
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sì"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annulla"));
 }

@@ -579,6 +579,55 @@ QImage markImage(int size, bool ok) {
     return img;
 }
 
+// The program's own icon (application and windows): a bunch of grapes
+// under a vine leaf on the teal of the highlighted tiles.
+QImage appIconImage(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    QLinearGradient ground(0, 0, 0, 100);
+    ground.setColorAt(0, QColor(0x00, 0x83, 0x8f));
+    ground.setColorAt(1, QColor(0x00, 0x4d, 0x55));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(2, 2, 96, 96), 22, 22);
+    // Stalk and leaf.
+    p.setPen(QPen(QColor(0x8d, 0x6e, 0x63), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(50, 30), QPointF(54, 14));
+    QPainterPath leaf;
+    leaf.moveTo(54, 22);
+    leaf.cubicTo(62, 8, 80, 8, 86, 16);
+    leaf.cubicTo(80, 30, 64, 32, 54, 22);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7c, 0xc5, 0x76));
+    p.drawPath(leaf);
+    p.setPen(QPen(QColor(0x38, 0x8e, 0x3c), 2));
+    p.drawLine(QPointF(56, 22), QPointF(80, 15));
+    // The grapes, rows of 4, 3, 2, 1.
+    const QColor berry(0xab, 0x47, 0xbc);
+    const QColor shine(0xff, 0xfb, 0xf0);
+    const double r = 8.2;
+    int row = 0;
+    for (int n : {4, 3, 2, 1}) {
+        const double y = 38 + row * 14.5;
+        const double x0 = 50 - (n - 1) * r;
+        for (int i = 0; i < n; ++i) {
+            const QPointF c(x0 + i * 2 * r, y);
+            p.setPen(QPen(QColor(0x4a, 0x14, 0x8c), 1.6));
+            p.setBrush(berry);
+            p.drawEllipse(c, r, r);
+            p.setPen(Qt::NoPen);
+            p.setBrush(shine);
+            p.drawEllipse(c + QPointF(-3, -3), 1.8, 1.8);
+        }
+        ++row;
+    }
+    p.end();
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -613,6 +662,7 @@ int main(int argc, char** argv) {
         save(panelImage(64, panel), QStringLiteral("IMGH_") + name + QStringLiteral(".png"));
     save(markImage(48, true), QStringLiteral("Ok.png"));
     save(markImage(48, false), QStringLiteral("Ko.png"));
+    save(appIconImage(256), QStringLiteral("Calverra.png"));
     QTextStream(stdout) << written << " immagini in " << out.absolutePath() << Qt::endl;
     return 0;
 }
