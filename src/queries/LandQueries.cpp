@@ -17,7 +17,7 @@ QString activePlotTotals(const QString& groupColumn, const QString& date) {
                "SUM(P.SUPERFICIE_VITATA) AS SUP_VIT, SUM(P.N_CEPPI) AS CEPPI, SUM(P.N_FILARI) AS FILARI, "
                "SUM(CASE WHEN P.TIPO_POSSESSO = 'AFFITTO' THEN P.IMPORTO_A_PAGARE ELSE 0 END) AS AFFITTO "
                "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :ACCOUNT AND %2 GROUP BY P.%1")
-        .arg(groupColumn, plotActiveOn(QStringLiteral("P"), date));
+        .arg(groupColumn, plotCountsOn(QStringLiteral("P"), date));
 }
 
 } // namespace
@@ -213,7 +213,7 @@ void registerLand(DBData& data) {
                        "LEFT JOIN PODERE P ON P.ID = A.PODERE "
                        "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
                        "WHERE A.ACCOUNT = :ACCOUNT AND ") +
-            plotActiveOn(QStringLiteral("A"), QStringLiteral(":OGGI")) +
+            plotCountsOn(QStringLiteral("A"), QStringLiteral(":OGGI")) +
             QStringLiteral(" GROUP BY AZ.NOME_BREVE, P.NOME, A.LOCALITA, A.TIPO_COLTURA, TC.NOME "
                            "ORDER BY AZ.NOME_BREVE, A.LOCALITA, P.NOME, A.TIPO_COLTURA, TC.NOME")));
 

@@ -54,6 +54,13 @@ inline QString plotActiveOn(const QString& a, const QString& date) {
         .arg(a, date);
 }
 
+// A plot that adds to totals on a date: activated on or before it and not
+// sold on or before it (a plot without activation never counts).
+inline QString plotCountsOn(const QString& a, const QString& date) {
+    return QStringLiteral("(%1.DATA_ATTIVAZIONE <= %2 AND (%1.DATA_VENDITA IS NULL OR %1.DATA_VENDITA > %2))")
+        .arg(a, date);
+}
+
 // Registration of every family of queries.
 void registerLand(DBData& data);
 void registerCore(DBData& data);

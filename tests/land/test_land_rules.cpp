@@ -1,0 +1,172 @@
+// Rules of the land records: activity at a reference date, totals, vine
+// rows, codes, the vine crop, phases, and a company change reaching events.
+#include "LandFixture.h"
+
+#include "data/NamedQuery.h"
+#include "land/LandRules.h"
+#include "land/LandSql.h"
+#include "toolkit/SqlHelpers.h"
+
+using namespace orv;
+using namespace orv::land;
+using namespace orv::test;
+
+namespace {
+
+const QDate D(2024, 5, 15);
+
+struct ActivityCase {
+    const char* name;
+    QDate vendita, attivazione;
+    bool counts, flag;
+};
+
+bool askDb(const QString& condition, const QDate& vendita, const QDate& attivazione) {
+    const QString sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM "
+                                       "(SELECT CAST(:V AS DATE) AS DATA_VENDITA, CAST(:A AS DATE) AS DATA_ATTIVAZIONE, "
+                                       "CAST(:V AS DATE) AS DATA_DISMISSIONE FROM RDB$DATABASE) p")
+                            .arg(condition);
+    return MDBData()
+               .scalar(DbRole::Main, sql,
+                       {{"V", vendita.isValid() ? QVariant(vendita) : QVariant(QMetaType(QMetaType::QDate))},
+                        {"A", attivazione.isValid() ? QVariant(attivazione) : QVariant(QMetaType(QMetaType::QDate))},
+                        {"D", D}})
+               .toInt() == 1;
+}
+
+} // namespace
+
+TEST_F(LandTest, ActivityAtAReferenceDate) {
+    const ActivityCase cases[] = {
+        {"sold on the date", D, QDate(2020, 1, 1), false, false},
+        {"sold the day after", D.addDays(1), QDate(2020, 1, 1), true, true},
+        {"sold before", D.addDays(-1), QDate(2020, 1, 1), false, false},
+        {"activated on the date", {}, D, true, true},
+        {"activated after", {}, D.addDays(1), false, false},
+        {"no activation", {}, {}, false, true},
+        {"no activation, sold before", D.addDays(-1), {}, false, false},
+    };
+    for (const ActivityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(plotCountsOn(c.vendita, c.attivazione, D), c.counts);
+        EXPECT_EQ(plotFlagOn(c.vendita, c.attivazione, D), c.flag);
+        EXPECT_EQ(askDb(plotCountsSql("p", ":D"), c.vendita, c.attivazione), c.counts);
+        EXPECT_EQ(askDb(plotFlagSql("p", ":D"), c.vendita, c.attivazione), c.flag);
+        // Farms and places: only the end date matters.
+        const bool open = !c.vendita.isValid() || c.vendita > D;
+        EXPECT_EQ(farmActiveOn(c.vendita, D), open);
+        EXPECT_EQ(placeActiveOn(c.vendita, D), open);
+        EXPECT_EQ(askDb(farmActiveSql("p", ":D"), c.vendita, c.attivazione), open);
+        EXPECT_EQ(askDb(placeActiveSql("p", ":D"), c.vendita, c.attivazione), open);
+    }
+    EXPECT_TRUE(companyActive("TRUE"));
+    EXPECT_FALSE(companyActive("FALSE"));
+    EXPECT_FALSE(companyActive(QVariant()));
+}
+
+TEST_F(LandTest, TotalsCountOnlyPlotsActiveAtTheDate) {
+    // Poggio: Vigna Alta counts, Vigna Bassa is not yet activated.
+    LandTotals poggio = totalsOn(Level::Farm, LandEstate::kPoggio, D);
+    EXPECT_EQ(poggio.plots, 1);
+    EXPECT_EQ(poggio.superficieVitata, Decimal(10000));
+    EXPECT_EQ(poggio.nCeppi, 4000);
+    EXPECT_EQ(poggio.affitto, Decimal::fromString("1200.50"));
+    // Piano: one plot sold today, one without activation: nothing counts.
+    EXPECT_EQ(totalsOn(Level::Farm, LandEstate::kPiano, D).plots, 0);
+    EXPECT_EQ(totalsOn(Level::Farm, LandEstate::kPiano, D.addDays(-1)).superficieVitata, Decimal(3000));
+    // Colle holds plots of both companies.
+    EXPECT_EQ(totalsOn(Level::Place, LandEstate::kColle, D).superficieVitata, Decimal(14000));
+    const LandTotals rossi = companyTotals(LandEstate::kRossi);
+    EXPECT_EQ(rossi.superficieVitata, Decimal(10000));
+    EXPECT_EQ(rossi.places, 1);
+    EXPECT_EQ(companyFarmCount(LandEstate::kRossi), 1);   // Piano is sold
+
+    // The plot list flags the plot without activation as active, while the
+    // company's figures leave it out, whatever the list's reference date.
+    NamedQuery& apz = MDBData().query(QStringLiteral("SQLAppezzamento"));
+    apz.close();
+    apz.setParam(QStringLiteral("DATARIF"), D);
+    CustomOpenQuery(apz);
+    apz.fetchAll();
+    QMap<int, QString> attivo;
+    for (int i = 0; i < apz.count(); ++i)
+        attivo[apz.value(i, QStringLiteral("ID")).toInt()] = apz.value(i, QStringLiteral("ATTIVO")).toString();
+    EXPECT_EQ(attivo.value(LandEstate::kSenzaData), "TRUE");
+    EXPECT_EQ(attivo.value(LandEstate::kVecchia), "FALSE");
+    EXPECT_FALSE(attivo.contains(2401));
+    NamedQuery& az = MDBData().query(QStringLiteral("SQLAzienda"));
+    az.close();
+    CustomOpenQuery(az);
+    az.fetchAll();
+    for (int i = 0; i < az.count(); ++i)
+        if (az.value(i, QStringLiteral("ID")).toInt() == LandEstate::kRossi) {
+            EXPECT_EQ(Decimal::fromVariant(az.value(i, QStringLiteral("SUPERFICIE_COLTIVATA"))), Decimal(10000));
+            EXPECT_EQ(az.value(i, QStringLiteral("APPEZZAMENTO_COUNT")).toInt(), 1);
+        }
+}
+
+TEST_F(LandTest, ARowInTwoPiecesCountsOnce) {
+    const RowTotals colle = vineRows(Level::Place, LandEstate::kColle);
+    EXPECT_EQ(colle.rows, 2);
+    EXPECT_EQ(colle.pieces, 3);
+    EXPECT_EQ(colle.piante, 300);
+    EXPECT_EQ(colle.lunghezza, Decimal(250));
+    EXPECT_EQ(vineRows(Level::Plot, LandEstate::kAlta).rows, 2);
+    const RowTotals bassa = vineRows(Level::Plot, LandEstate::kBassa);
+    EXPECT_EQ(bassa.rows, 0);   // its piece is not the row's first
+    EXPECT_EQ(bassa.piante, 60);
+}
+
+TEST_F(LandTest, CodesVineCropAndPhases) {
+    const struct {
+        CodeKind kind;
+        const char* prefix;
+    } codes[] = {{CodeKind::Company, "AZ"}, {CodeKind::Farm, "PO"}, {CodeKind::Place, "LU"},
+                 {CodeKind::Plot, "AP"}, {CodeKind::Automatic, "AU"}};
+    QStringList made;
+    for (const auto& c : codes) {
+        const QString code = newCode(c.kind);
+        EXPECT_TRUE(code.startsWith(QLatin1String(c.prefix))) << code.toStdString();
+        EXPECT_GT(code.mid(2).toLongLong(), 0) << code.toStdString();
+        made << code.mid(2);
+    }
+    made.removeDuplicates();
+    EXPECT_EQ(made.size(), 5);
+
+    EXPECT_EQ(vineCropId(), std::optional<qint64>(LandEstate::kVite));
+    Session::current().accountUtente = 300;   // an account without a vine crop
+    EXPECT_EQ(vineCropId(), std::nullopt);
+    Session::current().accountUtente = 100;
+
+    EXPECT_LT(phaseStart("28/02"), phaseStart("29/02"));
+    EXPECT_LT(phaseStart("29/02"), phaseStart("01/03"));
+    EXPECT_FALSE(phaseStart("31/02").isValid());
+    EXPECT_FALSE(phaseStart("xx").isValid());
+}
+
+TEST_F(LandTest, ACompanyChangeOfAPlotReachesItsEvents) {
+    insertLandRow("UTENTE", {{"ID", 5000}, {"EMAIL", "app@example.org"}, {"NOME", "APP"}});
+    insertLandRow("EVENTO", {{"ACCOUNT", 100}, {"ID", 1601}, {"UTENTE", 5000}, {"MITTENTE", 5000}, {"MOLTIPLICATORE", 1},
+                             {"AZIENDA", LandEstate::kRossi}, {"LUOGO", LandEstate::kColle},
+                             {"PODERE", LandEstate::kPoggio}, {"APPEZZAMENTO", LandEstate::kAlta}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE APPEZZAMENTO SET AZIENDA = :AZ, PODERE = :PO WHERE ACCOUNT = 100 AND ID = :ID"),
+                    {{"AZ", LandEstate::kBianchi}, {"PO", LandEstate::kFonte}, {"ID", LandEstate::kAlta}});
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT AZIENDA FROM EVENTO WHERE ID = 1601")).toInt(),
+              LandEstate::kBianchi);
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT PODERE FROM EVENTO WHERE ID = 1601")).toInt(),
+              LandEstate::kFonte);
+}
+
+TEST(LandIds, ListsAreCheckedBeforeAnyStatement) {
+    EXPECT_EQ(parseIds(QStringLiteral(" 12, 7,,112 ")), (QList<qint64>{12, 7, 112}));
+    EXPECT_TRUE(parseIds(QString()).isEmpty());
+    EXPECT_TRUE(parseIds(QVariant()).isEmpty());
+    for (const char* bad : {"12 OR 1=1", "1;2", "-1", "1 2", "0x10", "12)"})
+        EXPECT_THROW(parseIds(QString::fromLatin1(bad)), DbError) << bad;
+    SqlText s;
+    const QString many = s.inIds(QStringLiteral("ap.ID"), QList<qint64>(500, 7));
+    EXPECT_EQ(s.binds().size(), 1);   // a long list travels as one text
+    EXPECT_TRUE(many.contains(QLatin1String("LIKE")));
+    EXPECT_EQ(SqlText().inIds(QStringLiteral("ap.ID"), {}), QStringLiteral("(1 = 0)"));
+}
