@@ -13,6 +13,10 @@
 #include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace orv::test {
 
