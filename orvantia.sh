@@ -16,13 +16,14 @@ case "$mode" in
   run)
     DEMO=${ORVANTIA_HOME:-$ROOT/demo}
     if [ ! -f "$DEMO/orvantia.ini" ]; then
-      "$BUILD/src/setup/orvantia-setup" demo "$DEMO" --comuni "$ROOT/../shared/data/comuni/ANPR_archivio_comuni.csv"
+      "$BUILD/src/setup/orvantia-setup" demo "$DEMO"
     fi
     export ORVANTIA_HOME="$DEMO"
     cd "$DEMO"
     exec "$BUILD/src/app/orvantia" "${@:2}"
     ;;
   test)
+    scripts/check-guards.sh
     # The start-up against a real Firebird server first, then every test.
     scripts/server-test.sh "$BUILD"
     ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 900

@@ -29,7 +29,7 @@ void makeDemo() {
         return;
     g_demo = new QTemporaryDir();
     Installer::createInstallation(g_demo->path(),
-                                  QStringLiteral(ORV_SHARED_DIR "/data/comuni/ANPR_archivio_comuni.csv"));
+                                  QStringLiteral(ORV_DATA_DIR "/comuni/ANPR_archivio_comuni.csv"));
     Installer::AccountSpec acct;
     acct.number = 100;
     acct.shortName = QStringLiteral("Azienda Agricola Demo");

@@ -5,6 +5,7 @@
 #include "data/FirebirdAdmin.h"
 #include "schema/BaseSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -68,6 +69,18 @@ QStringList splitCsvLine(const QString& line) {
 
 } // namespace
 
+QString Installer::programResource(const QString& rel) {
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orvantia/") + rel);
+    if (QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+    return QDir(QStringLiteral(ORVANTIA_SOURCE_DIR)).filePath(rel);
+}
+
+QString Installer::shippedComuniArchive() {
+    return programResource(QStringLiteral("data/comuni/ANPR_archivio_comuni.csv"));
+}
+
 ConnectionParams Installer::accountDbParams() { return serverParams(QStringLiteral("AccountDB")); }
 ConnectionParams Installer::referenceDbParams() { return serverParams(QStringLiteral("ReferenceDB")); }
 
@@ -129,7 +142,7 @@ void Installer::createInstallation(const QString& folder, const QString& comuniC
 }
 
 int Installer::installReports(const QString& folder, const QString& sourceFolder) {
-    const QDir src(sourceFolder.isEmpty() ? QStringLiteral(ORVANTIA_REPORTS_DIR) : sourceFolder);
+    const QDir src(sourceFolder.isEmpty() ? programResource(QStringLiteral("reports")) : sourceFolder);
     const QDir dst(QDir(folder).filePath(QStringLiteral("Reports")));
     dst.mkpath(QStringLiteral("."));
     int copied = 0;
@@ -140,7 +153,7 @@ int Installer::installReports(const QString& folder, const QString& sourceFolder
 }
 
 int Installer::installProgramImages(const QString& folder, const QString& sourceFolder) {
-    const QDir src(sourceFolder.isEmpty() ? QStringLiteral(ORVANTIA_PROGRAM_IMAGES_DIR) : sourceFolder);
+    const QDir src(sourceFolder.isEmpty() ? programResource(QStringLiteral("ProgramImages")) : sourceFolder);
     const QDir dst(QDir(folder).filePath(QStringLiteral("ProgramImages")));
     int copied = 0;
     QDirIterator it(src.path(), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);

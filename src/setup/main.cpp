@@ -57,9 +57,11 @@ int main(int argc, char** argv) {
         return usage();
     const QString cmd = pos[0];
     const QString folder = QDir(pos[1]).absolutePath();
+    const QString comuni =
+        p.isSet(QStringLiteral("comuni")) ? p.value(QStringLiteral("comuni")) : Installer::shippedComuniArchive();
     try {
         if (cmd == QLatin1String("create")) {
-            Installer::createInstallation(folder, p.value(QStringLiteral("comuni")));
+            Installer::createInstallation(folder, comuni);
         } else if (cmd == QLatin1String("add-account")) {
             Installer::AccountSpec acct;
             acct.number = p.value(QStringLiteral("number")).toInt();
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
                                                                       : readSecret(QStringLiteral("Password del supervisore: "));
             Installer::addSupervisor(folder, p.value(QStringLiteral("id")).toInt(), p.value(QStringLiteral("name")), pwd);
         } else if (cmd == QLatin1String("demo")) {
-            Installer::createInstallation(folder, p.value(QStringLiteral("comuni")));
+            Installer::createInstallation(folder, comuni);
             Installation::current().setValue(QStringLiteral("Markers/nover.txt"), true);
             Installation::current().setValue(QStringLiteral("Web/IpEcho"), QString());
             Installation::current().sync();

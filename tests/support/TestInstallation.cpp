@@ -16,7 +16,7 @@
 
 namespace orv::test {
 
-QString sharedDataPath(const QString& rel);
+QString dataPath(const QString& rel);
 
 namespace {
 
@@ -37,7 +37,7 @@ void copyTree(const QString& from, const QString& to) {
 
 void buildTemplate(const QString& folder, const TestInstallation::Options& opt) {
     Installer::createInstallation(folder, opt.withComuni
-                                              ? sharedDataPath(QStringLiteral("comuni/ANPR_archivio_comuni.csv"))
+                                              ? dataPath(QStringLiteral("comuni/ANPR_archivio_comuni.csv"))
                                               : QString());
     if (!opt.withAccount)
         return;
@@ -105,7 +105,7 @@ QString templateFor(const TestInstallation::Options& opt) {
 
 } // namespace
 
-QString sharedDataPath(const QString& rel) { return QDir(QStringLiteral(ORV_SHARED_DIR)).filePath(rel); }
+QString dataPath(const QString& rel) { return QDir(QStringLiteral(ORV_DATA_DIR)).filePath(rel); }
 
 TestInstallation::TestInstallation() : TestInstallation(Options{}) {}
 

@@ -38,6 +38,7 @@ private:
 // Installs a fresh scripted prompter and returns it.
 std::shared_ptr<ScriptedPrompter> scriptedPrompter();
 
-QString sharedDataPath(const QString& rel);
+// A file of the data shipped in the repository ("comuni/...", "fatturapa/...").
+QString dataPath(const QString& rel);
 
 } // namespace orv::test
