@@ -1,5 +1,6 @@
 // Common entry of every test program: headless Qt, Italian, Rome's clock,
 // and a private Firebird configuration for the embedded databases.
+#include "base/Crypto.h"
 #include "base/Prompter.h"
 #include "data/FirebirdAdmin.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QTemporaryDir fbConf(QDir::tempPath() + QStringLiteral("/orvantia-fb-XXXXXX"));
     orv::firebird::prepareEnvironment(fbConf.path());
     orv::Prompter::install(std::make_shared<orv::ScriptedPrompter>());
+    // Password hashes of the tests need not resist an attacker.
+    orv::crypto::testing::setPasswordIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
