@@ -7,6 +7,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Options.h"
+#include "CoreOptions.h"
 
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
@@ -495,10 +496,8 @@ void Dashboard::buildUi() {
 // ---- Options and layout -------------------------------------------------------
 
 void Dashboard::applyOptions() {
-    const QString pc = GetComputerNetName();
-    d->on = Options::GetOptionFromDatabase(QStringLiteral("AttivaStatistiche"), pc).toString() != QLatin1String("FALSE");
-    const QVariant anim = Options::GetOptionFromDatabase(QStringLiteral("Animazione"), pc);
-    d->fgAnimazione = anim.isNull() || anim.toString() == QLatin1String("SI");
+    d->on = Option(opt::AttivaStatistiche).isOn();
+    d->fgAnimazione = Option(opt::Animazione).isOn();
     d->fgHintChart = true;
 
     // The year list ends in the year after the current one.
@@ -525,8 +524,7 @@ void Dashboard::toggleStatistics() {
     d->on = !d->on;
     d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")
                                           : QStringLiteral("ATTIVA STATISTICHE"));
-    Options::SetOptionToDatabase(QStringLiteral("AttivaStatistiche"),
-                                 d->on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), GetComputerNetName());
+    Option(opt::AttivaStatistiche).setOn(d->on);
     if (d->on)
         d->tmrStartStatistiche.start();
     posizionaStatistiche();
@@ -548,7 +546,7 @@ void Dashboard::posizionaStatistiche() {
 
     QStringList opts;
     for (int i = 1; i <= kDashSlotCount; ++i)
-        opts << Options::GetOptionFromDatabase(QStringLiteral("cbH%1").arg(i)).toString();
+        opts << Option(opt::DashSlot, i).onAccount().text();
     d->plan = planDashSlots(opts);
     layoutPanels();
 }

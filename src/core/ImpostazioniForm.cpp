@@ -7,6 +7,8 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Options.h"
+#include "toolkit/ProgramOptions.h"
+#include "CoreOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -335,23 +337,22 @@ void ImpostazioniForm::buildUi() {
     ru->addLayout(spin(eMinUscita, SpinButton2Up, SpinButton2Down, QStringLiteral("eMinUscita"),
                        QStringLiteral("SpinButton2Up"), QStringLiteral("SpinButton2Down")),
                   2, 1);
-    auto tolerance = [this](QLineEdit* e, const QString& option, bool upward) {
+    auto tolerance = [this](QLineEdit* e, const OptionDecl& option, bool upward) {
         e->setText(upward ? ImpostazioniLogic::toleranceUp(e->text()) : ImpostazioniLogic::toleranceDown(e->text()));
-        Options::SetOptionToDatabase(option, e->text());
+        Option(option).set(e->text());
     };
     connect(SpinButton1Up, &QToolButton::clicked, this,
-            [this, tolerance] { tolerance(eMinEntrata, QStringLiteral("MinTolleranzaENT"), true); });
+            [this, tolerance] { tolerance(eMinEntrata, opt::MinTolleranzaENT, true); });
     connect(SpinButton1Down, &QToolButton::clicked, this,
-            [this, tolerance] { tolerance(eMinEntrata, QStringLiteral("MinTolleranzaENT"), false); });
+            [this, tolerance] { tolerance(eMinEntrata, opt::MinTolleranzaENT, false); });
     connect(SpinButton2Up, &QToolButton::clicked, this,
-            [this, tolerance] { tolerance(eMinUscita, QStringLiteral("MinTolleranzaUSC"), true); });
+            [this, tolerance] { tolerance(eMinUscita, opt::MinTolleranzaUSC, true); });
     connect(SpinButton2Down, &QToolButton::clicked, this,
-            [this, tolerance] { tolerance(eMinUscita, QStringLiteral("MinTolleranzaUSC"), false); });
+            [this, tolerance] { tolerance(eMinUscita, opt::MinTolleranzaUSC, false); });
     tsArrotonda = new ToggleSwitch(QStringLiteral("SI"), QStringLiteral("NO"), gbRU);
     tsArrotonda->setObjectName(QStringLiteral("tsArrotonda"));
     connect(tsArrotonda, &QAbstractButton::clicked, this, [this](bool on) {
-        Options::SetOptionToDatabase(QStringLiteral("ArrotondaAlPiuVicinoIN_OUT"),
-                                     on ? QStringLiteral("SI") : QStringLiteral("NO"));
+        Option(opt::ArrotondaAlPiuVicinoIN_OUT).setOn(on);
         setInfoRU();
     });
     ru->addWidget(caption(QStringLiteral("Arrotondo MATEMATICO"), gbRU), 3, 0);
@@ -370,7 +371,7 @@ void ImpostazioniForm::buildUi() {
     auto* fito = new QHBoxLayout(gbFito);
     eMaxRame = new QLineEdit(gbFito);
     eMaxRame->setObjectName(QStringLiteral("eMaxRame"));
-    eMaxRame->setText(ImpostazioniLogic::copperDefault());
+    eMaxRame->setText(Option(opt::KgRame7Anni).defaultText());
     eMaxRame->setMaximumWidth(70);
     eMaxRame->setAlignment(Qt::AlignRight);
     auto* copper = new QDoubleValidator(0, 1000, 2, eMaxRame);
@@ -408,7 +409,7 @@ void ImpostazioniForm::buildUi() {
     tsVisSTDemo = new ToggleSwitch(QStringLiteral("Stazione DEMO"), QStringLiteral("Stazione DEMO"), gbMeteo);
     tsVisSTDemo->setObjectName(QStringLiteral("tsVisSTDemo"));
     connect(tsVisSTDemo, &QAbstractButton::clicked, this, [](bool on) {
-        Options::SetOptionToDatabase(QStringLiteral("StazioneDemo"), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        Option(opt::StazioneDemo).setOn(on);
     });
     meteo->addWidget(caption(QStringLiteral("Luogo"), gbMeteo), 0, 0);
     meteo->addWidget(cbFilterByLuogo, 0, 1, 1, 2);
@@ -483,13 +484,13 @@ void ImpostazioniForm::buildUi() {
     auto* lav = new QGridLayout(gbLavProg);
     seOregg = new QSpinBox(gbLavProg);
     seOregg->setRange(1, 12);
-    seOregg->setValue(8);
+    seOregg->setValue(Option(opt::OreGGLavorazione).defaultText().toInt());
     seGGPrimaLavProg = new QSpinBox(gbLavProg);
     seGGPrimaLavProg->setRange(0, 10);
-    seGGPrimaLavProg->setValue(1);
+    seGGPrimaLavProg->setValue(Option(opt::GGPrimaLavProg).defaultText().toInt());
     seGGDopoLavProg = new QSpinBox(gbLavProg);
     seGGDopoLavProg->setRange(1, 30);
-    seGGDopoLavProg->setValue(10);
+    seGGDopoLavProg->setValue(Option(opt::GGDopoLavProg).defaultText().toInt());
     cbAzLavoProg = new QComboBox(gbLavProg);
     cbColturaLavo = new QComboBox(gbLavProg);
     lav->addWidget(seOregg, 0, 0);
@@ -500,18 +501,18 @@ void ImpostazioniForm::buildUi() {
     gbLavProg->setVisible(false);
     right->addWidget(gbLavProg);
     right->addStretch(1);
-    auto spinWrite = [this](QSpinBox* s, const QString& option) {
-        connect(s, &QSpinBox::valueChanged, this, [this, option](int v) {
+    auto spinWrite = [this](QSpinBox* s, const OptionDecl& option) {
+        connect(s, &QSpinBox::valueChanged, this, [this, &option](int v) {
             if (!m_loading)
-                Options::SetOptionToDatabase(option, QString::number(v));
+                Option(option).set(QString::number(v));
         });
     };
-    spinWrite(seOregg, QStringLiteral("OreGGLavorazione"));
-    spinWrite(seGGPrimaLavProg, QStringLiteral("GGPrimaLavProg"));
-    spinWrite(seGGDopoLavProg, QStringLiteral("GGDopoLavProg"));
+    spinWrite(seOregg, opt::OreGGLavorazione);
+    spinWrite(seGGPrimaLavProg, opt::GGPrimaLavProg);
+    spinWrite(seGGDopoLavProg, opt::GGDopoLavProg);
     connect(cbAzLavoProg, &QComboBox::activated, this, [this] {
         const QVariant id = cbAzLavoProg->currentData();
-        Options::SetOptionToDatabase(QStringLiteral("AzLavoProg"), id.isValid() ? id.toString() : QString());
+        Option(opt::AzLavoProg).set(id.isValid() ? id.toString() : QString());
     });
 
     // Buttons
@@ -537,22 +538,22 @@ void ImpostazioniForm::buildUi() {
         if (style.isEmpty())
             return;
         applyVisualStyle(style);
-        ImpostazioniLogic::setStyleOption(QStringLiteral("StileForm"), style);
+        ImpostazioniLogic::setStyleOption(opt::StileForm, style);
     });
     connect(cbStileIcone, &QComboBox::activated, this,
-            [this] { ImpostazioniLogic::setStyleOption(QStringLiteral("StileIcone"), cbStileIcone->currentText()); });
+            [this] { ImpostazioniLogic::setStyleOption(opt::StileIcone, cbStileIcone->currentText()); });
     connect(cbStileIconeSEL, &QComboBox::activated, this, [this] {
-        ImpostazioniLogic::setStyleOption(QStringLiteral("StileIconeSEL"), cbStileIconeSEL->currentText());
+        ImpostazioniLogic::setStyleOption(opt::StileIconeSEL, cbStileIconeSEL->currentText());
     });
     connect(eMailAccount, &QLineEdit::editingFinished, this, [this] {
         if (eMailAccount->isModified())
-            ImpostazioniLogic::saveAddress(QStringLiteral("MailAccount"), eMailAccount->text().trimmed(),
+            ImpostazioniLogic::saveAddress(opt::MailAccount, eMailAccount->text().trimmed(),
                                            QStringLiteral("Mail Errata."));
         eMailAccount->setModified(false);
     });
     connect(ePECAccount, &QLineEdit::editingFinished, this, [this] {
         if (ePECAccount->isModified())
-            ImpostazioniLogic::saveAddress(QStringLiteral("PECAccount"), ePECAccount->text().trimmed(),
+            ImpostazioniLogic::saveAddress(opt::PECAccount, ePECAccount->text().trimmed(),
                                            QStringLiteral("PEC Errata."));
         ePECAccount->setModified(false);
     });

@@ -10,6 +10,8 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Options.h"
+#include "toolkit/ProgramOptions.h"
+#include "CoreOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,8 +21,6 @@ namespace orv {
 
 namespace {
 
-QString pc() { return GetComputerNetName(); }
-
 // An empty text is stored as an empty value, not as NULL (which would read
 // back as a missing option and bring the default back).
 QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
@@ -28,16 +28,6 @@ QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") 
 ImpostazioniLogic::StorageFetch& storageFetch() {
     static ImpostazioniLogic::StorageFetch f;
     return f;
-}
-
-// A switch stored as text: a missing value gets its default written.
-bool readSwitch(const QString& option, const QString& onValue, const QString& missingWrite, const QString& scope) {
-    const QVariant v = Options::GetOptionFromDatabase(option, scope);
-    if (v.isNull()) {
-        Options::SetOptionToDatabase(option, missingWrite, scope);
-        return missingWrite == onValue;
-    }
-    return v.toString() == onValue;
 }
 
 } // namespace
@@ -139,7 +129,7 @@ QStringList ImpostazioniLogic::loadSlots(SlotMode mode) {
             homeSlots << QString();
             break;
         case SlotMode::Personalizzati: {
-            const QVariant v = Options::GetOptionFromDatabase(QStringLiteral("cbH%1").arg(i), pc());
+            const QVariant v = Option(opt::DashSlot, i).onComputer().stored();
             homeSlots << (v.isNull() ? slotDefault(i) : v.toString().trimmed());
             break;
         }
@@ -171,7 +161,7 @@ bool ImpostazioniLogic::selectSlot(QStringList& homeSlots, int slot, const QStri
     while (homeSlots.size() < kSlots)
         homeSlots << QString();
     homeSlots[slot - 1] = text;
-    Options::SetOptionToDatabase(QStringLiteral("cbH%1").arg(slot), stored(text));
+    Option(opt::DashSlot, slot).onAccount().set(stored(text));
     return true;
 }
 
@@ -179,41 +169,39 @@ bool ImpostazioniLogic::selectSlot(QStringList& homeSlots, int slot, const QStri
 
 ImpostazioniLogic::State ImpostazioniLogic::load() {
     State s;
-    const QString here = pc();
-    s.stileForm = Options::text(QStringLiteral("StileForm"), {}, here);
-    s.stileIcone = Options::text(QStringLiteral("StileIcone"), {}, here);
-    s.stileIconeSEL = Options::text(QStringLiteral("StileIconeSEL"), {}, here);
-    const QVariant luogo = Options::GetOptionFromDatabase(QStringLiteral("LuogoMeteoDefLuogo"));
+    s.stileForm = Option(opt::StileForm).stored().toString();
+    s.stileIcone = Option(opt::StileIcone).stored().toString();
+    s.stileIconeSEL = Option(opt::StileIconeSEL).stored().toString();
+    const QVariant luogo = Option(opt::LuogoMeteoDefLuogo).stored();
     if (!luogo.isNull() && !luogo.toString().isEmpty())
         s.luogoMeteo = luogo;
-    s.ggMeteo = Options::text(QStringLiteral("GGMeteo"));
-    s.oreGGLavorazione = Options::text(QStringLiteral("OreGGLavorazione"));
-    s.ggPrimaLavProg = Options::text(QStringLiteral("GGPrimaLavProg"));
-    s.ggDopoLavProg = Options::text(QStringLiteral("GGDopoLavProg"));
-    s.mailAccount = Options::text(QStringLiteral("MailAccount"));
-    s.pecAccount = Options::text(QStringLiteral("PECAccount"));
-    s.minTolleranzaEnt = Options::text(QStringLiteral("MinTolleranzaENT"));
-    s.minTolleranzaUsc = Options::text(QStringLiteral("MinTolleranzaUSC"));
-    s.stazioneDemo = readSwitch(QStringLiteral("StazioneDemo"), QStringLiteral("ON"), QStringLiteral("ON"), {});
-    s.arrotonda = readSwitch(QStringLiteral("ArrotondaAlPiuVicinoIN_OUT"), QStringLiteral("SI"), QStringLiteral("NO"), {});
-    s.kgRame = Options::text(QStringLiteral("KgRame7Anni"));
+    s.ggMeteo = Option(opt::GGMeteo).stored().toString();
+    s.oreGGLavorazione = Option(opt::OreGGLavorazione).text();
+    s.ggPrimaLavProg = Option(opt::GGPrimaLavProg).text();
+    s.ggDopoLavProg = Option(opt::GGDopoLavProg).text();
+    s.mailAccount = Option(opt::MailAccount).text();
+    s.pecAccount = Option(opt::PECAccount).text();
+    s.minTolleranzaEnt = Option(opt::MinTolleranzaENT).stored().toString();
+    s.minTolleranzaUsc = Option(opt::MinTolleranzaUSC).stored().toString();
+    s.stazioneDemo = Option(opt::StazioneDemo).isOnWritingDefault();
+    s.arrotonda = Option(opt::ArrotondaAlPiuVicinoIN_OUT).isOnWritingDefault();
+    s.kgRame = Option(opt::KgRame7Anni).text();
     if (s.kgRame.isEmpty())
-        s.kgRame = copperDefault();
-    const QString az = Options::text(QStringLiteral("AzLavoProg"));
+        s.kgRame = Option(opt::KgRame7Anni).defaultText();
+    const QString az = Option(opt::AzLavoProg).text();
     s.azLavoProg = az.isEmpty() ? QVariant(-1) : QVariant(az);
-    s.colturaLavProg = Options::text(QStringLiteral("ColturaLavProg"));
-    const QVariant ru = Options::GetOptionFromDatabase(QStringLiteral("VisibleRisorseUmane"));
-    s.ruVisibili = ru.isNull() || ru.toString() == QLatin1String("ON");
-    s.hrPasswordStored = !Options::text(QStringLiteral("PWDRisorseUmane")).isEmpty();
+    s.colturaLavProg = Option(opt::ColturaLavProg).text();
+    s.ruVisibili = Option(opt::VisibleRisorseUmane).isOn();
+    s.hrPasswordStored = !Option(opt::PWDRisorseUmane).text().isEmpty();
     s.homeSlots = loadSlots(SlotMode::Personalizzati);
-    s.animazione = readSwitch(QStringLiteral("Animazione"), QStringLiteral("SI"), QStringLiteral("SI"), here);
-    s.pecHost = Options::text(QStringLiteral("PEC_Host"));
-    s.pecPort = Options::text(QStringLiteral("PEC_Port"));
-    s.pecUsername = Options::text(QStringLiteral("PEC_Username"));
-    s.pecMailMitt = Options::text(QStringLiteral("PEC_MailMitt"));
-    s.pecMailDest = Options::text(QStringLiteral("PEC_MailDest"));
-    s.pecPasswordStored = !Options::text(QStringLiteral("PEC_passwd")).isEmpty();
-    s.explorer = readSwitch(QStringLiteral("WebNavigator"), QStringLiteral("EXPLORER"), QStringLiteral("EXPLORER"), here);
+    s.animazione = Option(opt::Animazione).isOnWritingDefault();
+    s.pecHost = Option(opt::PEC_Host).text();
+    s.pecPort = Option(opt::PEC_Port).text();
+    s.pecUsername = Option(opt::PEC_Username).text();
+    s.pecMailMitt = Option(opt::PEC_MailMitt).text();
+    s.pecMailDest = Option(opt::PEC_MailDest).text();
+    s.pecPasswordStored = !Option(opt::PEC_passwd).stored().toString().isEmpty();
+    s.explorer = Option(opt::WebNavigator).isOnWritingDefault();
     try {
         s.accountUserName = DBData::instance()
                                 .scalar(DbRole::Account,
@@ -228,35 +216,32 @@ ImpostazioniLogic::State ImpostazioniLogic::load() {
 
 // ---- Single controls ------------------------------------------------------------------------
 
-bool ImpostazioniLogic::saveAddress(const QString& option, const QString& text, const QString& errorMessage) {
+bool ImpostazioniLogic::saveAddress(const Option& option, const QString& text, const QString& errorMessage) {
     if (text.isEmpty())
         return false;
     if (!text.contains(QLatin1Char('@'))) {
         Prompter::instance().message(errorMessage);
         return false;
     }
-    return Options::SetOptionToDatabase(option, text);
+    return option.set(text);
 }
 
-void ImpostazioniLogic::setStyleOption(const QString& option, const QString& value) {
+void ImpostazioniLogic::setStyleOption(const Option& option, const QString& value) {
     if (value.isEmpty())
         return;
-    Options::SetOptionToDatabase(option, value, pc());
+    option.set(value);
 }
 
 void ImpostazioniLogic::setHrVisible(bool on) {
-    if (on) {
-        Options::SetOptionToDatabase(QStringLiteral("PWDRisorseUmane"), QString());
-        Options::SetOptionToDatabase(QStringLiteral("VisibleRisorseUmane"), QStringLiteral("ON"));
-    } else {
-        Options::SetOptionToDatabase(QStringLiteral("VisibleRisorseUmane"), QStringLiteral("OFF"));
-    }
+    if (on)
+        Option(opt::PWDRisorseUmane).set(QString());
+    Option(opt::VisibleRisorseUmane).setOn(on);
 }
 
 void ImpostazioniLogic::setHrPassword(const QString& password) {
     if (password.isEmpty())
         return;
-    Options::SetOptionToDatabase(QStringLiteral("PWDRisorseUmane"), crypto::hashPassword(password));
+    Option(opt::PWDRisorseUmane).set(crypto::hashPassword(password));
 }
 
 QString ImpostazioniLogic::toleranceUp(const QString& text) { return spinUpEditText(text, 5); }
@@ -265,13 +250,15 @@ QString ImpostazioniLogic::toleranceDown(const QString& text) { return spinDownE
 
 void ImpostazioniLogic::setMeteoPlace(const QVariant& id, const QString& lat, const QString& lng) {
     const bool none = !id.isValid() || id.isNull() || id.toString().isEmpty();
-    Options::SetOptionToDatabase(QStringLiteral("LuogoMeteoDefLuogo"), none ? QStringLiteral("-1") : id.toString());
-    Options::SetOptionToDatabase(QStringLiteral("LuogoMeteoDefLAT"), lat.trimmed().isEmpty() ? defaultLat() : lat);
-    Options::SetOptionToDatabase(QStringLiteral("LuogoMeteoDefLNG"), lng.trimmed().isEmpty() ? defaultLng() : lng);
+    Option(opt::LuogoMeteoDefLuogo).set(none ? QStringLiteral("-1") : id.toString());
+    const Option optLat(opt::LuogoMeteoDefLAT), optLng(opt::LuogoMeteoDefLNG);
+    optLat.set(lat.trimmed().isEmpty() ? optLat.defaultText() : lat);
+    optLng.set(lng.trimmed().isEmpty() ? optLng.defaultText() : lng);
 }
 
 void ImpostazioniLogic::setGGMeteo(const QString& choice) {
-    Options::SetOptionToDatabase(QStringLiteral("GGMeteo"), choice.isEmpty() ? QStringLiteral("OGGI") : choice);
+    const Option o(opt::GGMeteo);
+    o.set(choice.isEmpty() ? o.defaultText() : choice);
 }
 
 QStringList ImpostazioniLogic::infoRuLines(bool matematico) {
@@ -293,25 +280,23 @@ QStringList ImpostazioniLogic::infoRuLines(bool matematico) {
 // ---- Closing ---------------------------------------------------------------------------------
 
 void ImpostazioniLogic::writeOnClose(const CloseValues& v) {
-    const QString here = pc();
     if (!v.kgRame.trimmed().isEmpty())
-        Options::SetOptionToDatabase(QStringLiteral("KgRame7Anni"), v.kgRame.trimmed());
+        Option(opt::KgRame7Anni).set(v.kgRame.trimmed());
     for (int i = 0; i < v.homeSlots.size() && i < kSlots; ++i)
-        Options::SetOptionToDatabase(QStringLiteral("cbH%1").arg(i + 1), stored(v.homeSlots[i]), here);
-    Options::SetOptionToDatabase(QStringLiteral("Animazione"), v.animazione ? QStringLiteral("SI") : QStringLiteral("NO"),
-                                 here);
-    Options::SetOptionToDatabase(QStringLiteral("PEC_Host"), stored(v.pecHost));
-    Options::SetOptionToDatabase(QStringLiteral("PEC_Port"), stored(v.pecPort));
-    Options::SetOptionToDatabase(QStringLiteral("PEC_Username"), stored(v.pecUsername));
+        Option(opt::DashSlot, i + 1).onComputer().set(stored(v.homeSlots[i]));
+    Option(opt::Animazione).setOn(v.animazione);
+    Option(opt::PEC_Host).set(stored(v.pecHost));
+    Option(opt::PEC_Port).set(stored(v.pecPort));
+    Option(opt::PEC_Username).set(stored(v.pecUsername));
     if (!v.pecPasswordTyped.isEmpty())
-        Options::SetSecretOption(QStringLiteral("PEC_passwd"), v.pecPasswordTyped);
+        Option(opt::PEC_passwd).setSecret(v.pecPasswordTyped);
     else if (v.pecPasswordCleared)
-        Options::SetSecretOption(QStringLiteral("PEC_passwd"), QString());
-    Options::SetOptionToDatabase(QStringLiteral("PEC_MailMitt"), stored(v.pecMailMitt));
-    Options::SetOptionToDatabase(QStringLiteral("PEC_MailDest"), stored(v.pecMailDest));
-    const QString browser = v.explorer ? QStringLiteral("EXPLORER") : QStringLiteral("EDGE");
-    Session::current().webNavigator = browser;
-    Options::SetOptionToDatabase(QStringLiteral("WebNavigator"), browser, here);
+        Option(opt::PEC_passwd).setSecret(QString());
+    Option(opt::PEC_MailMitt).set(stored(v.pecMailMitt));
+    Option(opt::PEC_MailDest).set(stored(v.pecMailDest));
+    const Option browser(opt::WebNavigator);
+    browser.setOn(v.explorer);
+    Session::current().webNavigator = QString::fromLatin1(v.explorer ? opt::WebNavigator.onValue : opt::WebNavigator.offValue);
 }
 
 void ImpostazioniLogic::changeAccountPassword(const QString& password) {

@@ -7,6 +7,8 @@
 
 namespace orv {
 
+class Option;
+
 // A line of the mail-provider list of the settings.
 struct PecPreset {
     enum class Kind { Clear, Keep, Fill };
@@ -29,9 +31,6 @@ public:
     static QStringList imageTables();       // "100 - APPEZZAMENTO" ...
     static const QVector<PecPreset>& pecPresets();
 
-    static QString copperDefault() { return QStringLiteral("28"); }
-    static QString defaultLat() { return QStringLiteral("45,854516"); }
-    static QString defaultLng() { return QStringLiteral("11,894282"); }
 
     // ---- Home homeSlots ----
     enum class SlotMode { Personalizzati, Default, Vuoti };
@@ -81,8 +80,8 @@ public:
 
     // ---- Writes of the single controls ----
     // An address is written when it holds "@"; otherwise the message.
-    static bool saveAddress(const QString& option, const QString& text, const QString& errorMessage);
-    static void setStyleOption(const QString& option, const QString& value);   // per computer
+    static bool saveAddress(const Option& option, const QString& text, const QString& errorMessage);
+    static void setStyleOption(const Option& option, const QString& value);
     static void setHrVisible(bool on);
     // Stores the human-resources password as a salted hash.
     static void setHrPassword(const QString& password);

@@ -15,6 +15,8 @@
 #include "toolkit/ListHelpers.h"
 #include "toolkit/Net.h"
 #include "toolkit/Options.h"
+#include "toolkit/ProgramOptions.h"
+#include "CoreOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,24 +159,18 @@ std::optional<QMap<int, bool>> MainMenuLogic::verificaAbilitaUtente() {
 
     QMap<int, bool> visible;
     for (int n = kFirstRightTile; n <= kLastRightTile; ++n) {
-        QString value = QStringLiteral("NO");
-        if (valid)
-            value = Options::text(rightOptionName(id, n));
-        visible[n] = value != QLatin1String("NO");
+        visible[n] = valid && Option(opt::UtenteTile, QStringLiteral("%1_%2").arg(id).arg(n)).isOn();
     }
     return visible;
 }
 
-bool MainMenuLogic::humanResourcesTileVisible() {
-    const QVariant v = Options::GetOptionFromDatabase(QStringLiteral("VisibleRisorseUmane"));
-    return v.isNull() || v.toString() == QLatin1String("ON");
-}
+bool MainMenuLogic::humanResourcesTileVisible() { return Option(opt::VisibleRisorseUmane).isOn(); }
 
 MainMenuLogic::HrAccess MainMenuLogic::humanResourcesAccess(bool leftWithCtrlAlt) {
-    const QVariant v = Options::GetOptionFromDatabase(QStringLiteral("VisibleRisorseUmane"));
+    const QVariant v = Option(opt::VisibleRisorseUmane).stored();
     if (v.isNull())
         return HrAccess::Nothing;
-    if (v.toString() == QLatin1String("ON"))
+    if (v.toString() == QLatin1String(opt::VisibleRisorseUmane.onValue))
         return HrAccess::ShowTile;
     if (!leftWithCtrlAlt)
         return HrAccess::Nothing;
@@ -182,7 +178,7 @@ MainMenuLogic::HrAccess MainMenuLogic::humanResourcesAccess(bool leftWithCtrlAlt
         QStringLiteral("Password di Accesso"), QStringLiteral("Digitare la Password di Accesso "), true);
     if (!typed)
         return HrAccess::Nothing;
-    const QVariant stored = Options::GetOptionFromDatabase(QStringLiteral("PWDRisorseUmane"));
+    const QVariant stored = Option(opt::PWDRisorseUmane).stored();
     if (stored.isNull() || stored.toString().isEmpty())
         return HrAccess::Nothing;
     if (checkHumanResourcesPassword(*typed))
@@ -192,16 +188,22 @@ MainMenuLogic::HrAccess MainMenuLogic::humanResourcesAccess(bool leftWithCtrlAlt
 }
 
 bool MainMenuLogic::checkHumanResourcesPassword(const QString& typed) {
-    const QString stored = Options::text(QStringLiteral("PWDRisorseUmane"));
+    const Option option(opt::PWDRisorseUmane);
+    const QString stored = option.text();
     if (stored.isEmpty())
         return false;
-    if (crypto::isPasswordHash(stored))
-        return crypto::verifyPassword(typed, stored);
+    if (crypto::isPasswordHash(stored)) {
+        const bool ok = crypto::verifyPassword(typed, stored);
+        // A hash of fewer rounds than new ones get is made again at a good entry.
+        if (ok && crypto::needsRehash(stored))
+            option.set(crypto::hashPassword(typed));
+        return ok;
+    }
     // A password kept in clear by an older version: compared in constant
     // time, accepted once and replaced by its hash.
     const bool ok = crypto::constantTimeEquals(crypto::sha256(typed.toUtf8()), crypto::sha256(stored.toUtf8()));
     if (ok)
-        Options::SetOptionToDatabase(QStringLiteral("PWDRisorseUmane"), crypto::hashPassword(typed));
+        option.set(crypto::hashPassword(typed));
     return ok;
 }
 
@@ -216,7 +218,7 @@ QString MainMenuLogic::logoFileName(const QString& pickedFile) {
 }
 
 QString MainMenuLogic::storedLogoPath() {
-    const QString name = Options::text(QStringLiteral("imgLogoMail"), {}, GetComputerNetName());
+    const QString name = Option(opt::imgLogoMail).text();
     if (name.trimmed().isEmpty())
         return {};
     const QString path =
@@ -550,11 +552,7 @@ void MainMenu::afterTileClosed(int number) {
         break;
     case 112: {
         Session& s = Session::current();
-        const QString pc = GetComputerNetName();
-        const QString icone = Options::text(QStringLiteral("StileIcone"), {}, pc);
-        s.stileIcone = icone.isEmpty() ? QStringLiteral("N") : icone.left(1);
-        const QString sel = Options::text(QStringLiteral("StileIconeSEL"), {}, pc);
-        s.stileIconeSEL = sel.isEmpty() ? QStringLiteral("O") : sel.left(1);
+        loadIconStyles();
         AbilitaModuli();
         loadLogo();   // its colour follows the style
         // The dashboard reads the animation switch, its slots and its on/off
@@ -651,7 +649,7 @@ void MainMenu::imgMirDblClick() {
         Prompter::instance().message(QStringLiteral("Impossibile salvare il logo in ") + dest, Prompter::Kind::Error);
         return;
     }
-    SetOptionToDatabase(QStringLiteral("imgLogoMail"), name, GetComputerNetName());
+    Option(opt::imgLogoMail).set(name);
     loadLogo();
 }
 

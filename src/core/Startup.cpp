@@ -16,6 +16,7 @@
 #include "toolkit/WebStorage.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/Options.h"
+#include "CoreOptions.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QDir>
@@ -307,15 +308,7 @@ bool Startup::formInitialization() {
     }
 
     m_view.progress(QStringLiteral("Passo Account e Stili..."), 75);
-    const QString pc = Options::GetComputerNetName();
-    s.stileIcone = QStringLiteral("N");
-    const QVariant icone = Options::GetOptionFromDatabase(QStringLiteral("StileIcone"), pc);
-    if (!icone.isNull() && !icone.toString().isEmpty())
-        s.stileIcone = icone.toString().left(1);
-    s.stileIconeSEL = QStringLiteral("O");
-    const QVariant iconeSel = Options::GetOptionFromDatabase(QStringLiteral("StileIconeSEL"), pc);
-    if (!iconeSel.isNull() && !iconeSel.toString().isEmpty())
-        s.stileIconeSEL = iconeSel.toString().left(1);
+    loadIconStyles();
 
     m_view.setupTiles();
 
@@ -335,9 +328,10 @@ bool Startup::formInitialization() {
         }
     }
 
-    const QVariant style = Options::GetOptionFromDatabase(QStringLiteral("StileForm"), pc);
-    if (!style.isNull() && style.toString() != QLatin1String("Onyx Blue"))
-        m_view.applyStyle(style.toString());
+    // The built-in style is already on.
+    const Option style(opt::StileForm);
+    if (style.text() != style.defaultText())
+        m_view.applyStyle(style.text());
 
     try {
         d.write(DbRole::Account,
@@ -349,8 +343,7 @@ bool Startup::formInitialization() {
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
     }
 
-    Options::SetOptionToDatabase(QStringLiteral("Ultimo Accesso"),
-                                 QLocale(QLocale::Italian, QLocale::Italy).toString(Clock::now(), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    Option(opt::UltimoAccesso).set(QLocale(QLocale::Italian, QLocale::Italy).toString(Clock::now(), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 
     m_view.progress(QStringLiteral("Calverra Application Run ..."), 100);
     return true;

@@ -13,16 +13,13 @@
 namespace orv {
 
 namespace {
-QSqlDatabase optionsDb() {
-    DBData& d = DBData::instance();
-    return d.isConnected(DbRole::MainAux) ? d.mainAux() : d.main();
-}
-
 DbRole optionsRole() {
     return DBData::instance().isConnected(DbRole::MainAux) ? DbRole::MainAux : DbRole::Main;
 }
 
 QByteArray installationKey() {
+    if (!Installation::hasCurrent())
+        return {};
     return QByteArray::fromBase64(Installation::current().text(QStringLiteral("Security/Key")).toLatin1());
 }
 } // namespace
@@ -102,21 +99,142 @@ bool Options::SetOptionToDatabase(const QString& name, const QVariant& value, co
     }
 }
 
-QString Options::GetSecretOption(const QString& name) {
+std::optional<QString> Options::GetSecretOption(const QString& name) {
     const QVariant v = GetOptionFromDatabase(name);
-    if (v.isNull())
-        return {};
-    return crypto::decryptSecret(v.toString(), installationKey()).value_or(QString());
+    if (v.isNull() || v.toString().isEmpty())
+        return QString();
+    return crypto::decryptSecret(v.toString(), installationKey(), name);
 }
 
 bool Options::SetSecretOption(const QString& name, const QString& value) {
-    const QString stored = value.isEmpty() ? QString() : crypto::encryptSecret(value, installationKey());
+    QString stored;
+    if (!value.isEmpty()) {
+        const QByteArray key = installationKey();
+        if (key.size() != 32) {
+            Prompter::instance().message(
+                QStringLiteral("Chiave di installazione mancante in orvantia.ini (Security/Key): "
+                               "impossibile salvare la password."),
+                Prompter::Kind::Error);
+            return false;
+        }
+        try {
+            stored = crypto::encryptSecret(value, key, name);
+        } catch (const crypto::CryptoError& e) {
+            Prompter::instance().message(QString::fromUtf8(e.what()), Prompter::Kind::Error);
+            return false;
+        }
+    }
     return SetOptionToDatabase(name, stored);
 }
 
-QString Options::text(const QString& name, const QString& def, const QString& pc) {
-    const QVariant v = GetOptionFromDatabase(name, pc);
-    return v.isNull() ? def : v.toString();
+// ---- Option -------------------------------------------------------------------------
+
+Option::Option(const OptionDecl& decl)
+    : m_decl(&decl), m_name(QString::fromLatin1(decl.name)), m_scope(decl.scope) {
+    Q_ASSERT(!decl.family);
+}
+
+Option::Option(const OptionDecl& family, const QString& suffix)
+    : m_decl(&family), m_name(QString::fromLatin1(family.name) + suffix), m_scope(family.scope) {
+    Q_ASSERT(family.family);
+}
+
+Option Option::onComputer() const {
+    Q_ASSERT(m_decl->scope == OptionScope::AccountAndComputer);
+    Option o = *this;
+    o.m_scope = OptionScope::Computer;
+    return o;
+}
+
+Option Option::onAccount() const {
+    Q_ASSERT(m_decl->scope == OptionScope::AccountAndComputer);
+    Option o = *this;
+    o.m_scope = OptionScope::Account;
+    return o;
+}
+
+QString Option::pcArgument() const {
+    return m_scope == OptionScope::Computer ? Options::GetComputerNetName() : QString();
+}
+
+QString Option::defaultText() const {
+    return m_decl->defaultValue ? QString::fromUtf8(m_decl->defaultValue) : QString();
+}
+
+QVariant Option::stored() const { return Options::GetOptionFromDatabase(m_name, pcArgument()); }
+
+QString Option::text() const {
+    const QVariant v = stored();
+    return v.isNull() ? defaultText() : v.toString();
+}
+
+namespace {
+bool switchValue(const OptionDecl& d, const QString& text, const QString& def) {
+    const QString on = QString::fromLatin1(d.onValue);
+    const QString off = QString::fromLatin1(d.offValue);
+    if (text == on)
+        return true;
+    if (text == off)
+        return false;
+    return def == on;
+}
+} // namespace
+
+bool Option::isOn() const {
+    Q_ASSERT(m_decl->kind == OptionKind::Switch);
+    return switchValue(*m_decl, text(), defaultText());
+}
+
+int Option::number() const {
+    const QString t = text().trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok ? n : defaultText().toInt();
+}
+
+QString Option::textWritingDefault() const {
+    const QVariant v = stored();
+    if (!v.isNull())
+        return v.toString();
+    if (m_decl->writeWhenMissing && m_decl->defaultValue)
+        set(defaultText());
+    return defaultText();
+}
+
+bool Option::isOnWritingDefault() const {
+    Q_ASSERT(m_decl->kind == OptionKind::Switch);
+    return switchValue(*m_decl, textWritingDefault(), defaultText());
+}
+
+bool Option::set(const QVariant& value) const {
+    Q_ASSERT(m_decl->kind != OptionKind::Secret);
+    return Options::SetOptionToDatabase(m_name, value, pcArgument());
+}
+
+bool Option::setOn(bool on) const {
+    Q_ASSERT(m_decl->kind == OptionKind::Switch);
+    return set(QString::fromLatin1(on ? m_decl->onValue : m_decl->offValue));
+}
+
+std::optional<QString> Option::secret() const {
+    Q_ASSERT(m_decl->kind == OptionKind::Secret && m_scope == OptionScope::Account);
+    return Options::GetSecretOption(m_name);
+}
+
+bool Option::setSecret(const QString& value) const {
+    Q_ASSERT(m_decl->kind == OptionKind::Secret && m_scope == OptionScope::Account);
+    return Options::SetSecretOption(m_name, value);
+}
+
+void loadIconStyles() {
+    auto letter = [](const OptionDecl& d) {
+        const Option o(d);
+        const QString t = o.text().trimmed();
+        return (t.isEmpty() ? o.defaultText() : t).left(1);
+    };
+    Session& s = Session::current();
+    s.stileIcone = letter(opt::StileIcone);
+    s.stileIconeSEL = letter(opt::StileIconeSEL);
 }
 
 } // namespace orv

@@ -1,6 +1,9 @@
 #pragma once
+#include "base/OptionDecl.h"
+
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace orv {
 
@@ -19,16 +22,63 @@ public:
     static bool SetOptionToDatabase(const QString& name, const QVariant& value, const QString& pc = {});
 
     // Secrets (mail passwords and the like) are kept encrypted with the
-    // installation key; reading gives the clear value back.
-    static QString GetSecretOption(const QString& name);
+    // installation key, the option's name bound to the value. Reading gives
+    // the clear value back: empty when missing or stored empty, nullopt when
+    // the stored value cannot be decrypted (another installation's key, a
+    // damaged value). Writing without an installation key is refused with a
+    // message.
+    static std::optional<QString> GetSecretOption(const QString& name);
     static bool SetSecretOption(const QString& name, const QString& value);
-
-    // The text of an option, or def when it is missing.
-    static QString text(const QString& name, const QString& def = {}, const QString& pc = {});
 
     // The value a variant is stored as: numbers in Italian form, Null as "".
     static QString valueText(const QVariant& v);
 };
+
+// One option, read and written through its declaration: every reader of a
+// missing option gets the declared default.
+class Option {
+public:
+    Option(const OptionDecl& decl);                           // NOLINT: a declaration is used as an option
+    Option(const OptionDecl& family, const QString& suffix);  // a member of a family
+    Option(const OptionDecl& family, int suffix) : Option(family, QString::number(suffix)) {}
+
+    // For an option kept in both scopes: this use's scope.
+    Option onComputer() const;
+    Option onAccount() const;
+
+    QString name() const { return m_name; }
+    const OptionDecl& decl() const { return *m_decl; }
+    QString defaultText() const;
+
+    // The stored value; Null when the option is missing.
+    QVariant stored() const;
+    bool isMissing() const { return stored().isNull(); }
+    // The stored text, or the declared default when missing.
+    QString text() const;
+    // Switches: true for the on text, false for the off text, else the default.
+    bool isOn() const;
+    int number() const;
+    // As text() and isOn(); a missing option declared so gets its default
+    // written.
+    QString textWritingDefault() const;
+    bool isOnWritingDefault() const;
+
+    bool set(const QVariant& value) const;
+    bool setOn(bool on) const;
+
+    // Secrets (see Options::GetSecretOption).
+    std::optional<QString> secret() const;
+    bool setSecret(const QString& value) const;
+
+private:
+    QString pcArgument() const;
+    const OptionDecl* m_decl;
+    QString m_name;
+    OptionScope m_scope;
+};
+
+// Reads this computer's icon styles into the session's letters.
+void loadIconStyles();
 
 // The names the rest of the program calls them by.
 inline QVariant GetOptionFromDatabase(const QString& name, const QString& pc = {}) {

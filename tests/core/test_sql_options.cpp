@@ -3,6 +3,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "base/Crypto.h"
 #include "toolkit/Options.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -159,4 +160,38 @@ TEST_F(Fixture, SecretsAreStoredEncrypted) {
     const QString raw = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT PARAM_VALUE FROM OPZIONI WHERE PARAM_NAME = 'PEC_passwd'")).toString();
     EXPECT_FALSE(raw.contains(QStringLiteral("s3greta")));
     EXPECT_EQ(Options::GetSecretOption(QStringLiteral("PEC_passwd")), QStringLiteral("s3greta!"));
+}
+
+namespace {
+constexpr OptionDecl kSwitch{"ProvaSwitch", OptionScope::Account, OptionKind::Switch, "SI", "SI", "NO", true};
+constexpr OptionDecl kNumber{"ProvaNumero", OptionScope::Computer, OptionKind::Integer, "8"};
+constexpr OptionDecl kSlot{"ProvaSlot", OptionScope::AccountAndComputer, OptionKind::Text, nullptr, nullptr, nullptr,
+                           false, true};
+} // namespace
+
+TEST_F(Fixture, DeclaredOptionsGiveTheirOneDefault) {
+    const Option sw(kSwitch);
+    EXPECT_TRUE(sw.isMissing());
+    EXPECT_TRUE(sw.isOn());
+    EXPECT_TRUE(sw.isMissing());   // a plain read writes nothing
+    EXPECT_TRUE(sw.isOnWritingDefault());
+    EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("ProvaSwitch")).toString(), QStringLiteral("SI"));
+    ASSERT_TRUE(sw.setOn(false));
+    EXPECT_FALSE(sw.isOn());
+
+    const Option n(kNumber);
+    EXPECT_EQ(n.number(), 8);
+    ASSERT_TRUE(n.set(12));
+    EXPECT_EQ(n.number(), 12);
+    // Written for this computer; an account-wide read names no computer and finds it too.
+    EXPECT_TRUE(Options::GetOptionFromDatabase(QStringLiteral("ProvaNumero"), QStringLiteral("pc")).isValid());
+    EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("ProvaNumero"), {}).toString(), QStringLiteral("12"));
+
+    // A family member in both scopes: a per-account write reaches this
+    // computer's row as well.
+    ASSERT_TRUE(Option(kSlot, 3).onComputer().set(QStringLiteral("COSTI")));
+    ASSERT_TRUE(Option(kSlot, 3).onAccount().set(QStringLiteral("BILANCIO")));
+    EXPECT_EQ(Option(kSlot, 3).onComputer().text(), QStringLiteral("BILANCIO"));
+    EXPECT_EQ(Option(kSlot, 3).name(), QStringLiteral("ProvaSlot3"));
+    EXPECT_TRUE(Option(kSlot, 4).onAccount().text().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Options.h"
+#include "toolkit/ProgramOptions.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -174,11 +175,11 @@ TEST_F(SettingsFixture, CancelStillStoresThePecSettingsAndThePasswordIsEncrypted
 }
 
 TEST_F(SettingsFixture, AddressesNeedTheAtSign) {
-    EXPECT_FALSE(ImpostazioniLogic::saveAddress(QStringLiteral("MailAccount"), QStringLiteral("posta.it"),
+    EXPECT_FALSE(ImpostazioniLogic::saveAddress(opt::MailAccount, QStringLiteral("posta.it"),
                                                 QStringLiteral("Mail Errata.")));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Mail Errata."));
     EXPECT_FALSE(opt(QStringLiteral("MailAccount")).isValid());
-    EXPECT_TRUE(ImpostazioniLogic::saveAddress(QStringLiteral("PECAccount"), QStringLiteral("a@pec.it"),
+    EXPECT_TRUE(ImpostazioniLogic::saveAddress(opt::PECAccount, QStringLiteral("a@pec.it"),
                                                QStringLiteral("PEC Errata.")));
     EXPECT_EQ(opt(QStringLiteral("PECAccount")).toString(), QStringLiteral("a@pec.it"));
 }

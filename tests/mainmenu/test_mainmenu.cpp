@@ -194,9 +194,9 @@ TEST_F(MenuFixture, HumanResourcesPasswordKeptInClearIsReplacedByItsHash) {
     SetOptionToDatabase(QStringLiteral("VisibleRisorseUmane"), QStringLiteral("OFF"));
     SetOptionToDatabase(QStringLiteral("PWDRisorseUmane"), QStringLiteral("vecchia"));
     EXPECT_FALSE(MainMenuLogic::checkHumanResourcesPassword(QStringLiteral("altra")));
-    EXPECT_EQ(Options::text(QStringLiteral("PWDRisorseUmane")), QStringLiteral("vecchia"));
+    EXPECT_EQ(GetOptionFromDatabase(QStringLiteral("PWDRisorseUmane")).toString(), QStringLiteral("vecchia"));
     EXPECT_TRUE(MainMenuLogic::checkHumanResourcesPassword(QStringLiteral("vecchia")));
-    const QString stored = Options::text(QStringLiteral("PWDRisorseUmane"));
+    const QString stored = GetOptionFromDatabase(QStringLiteral("PWDRisorseUmane")).toString();
     EXPECT_TRUE(crypto::isPasswordHash(stored));
     EXPECT_TRUE(MainMenuLogic::checkHumanResourcesPassword(QStringLiteral("vecchia")));
 }
