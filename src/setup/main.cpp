@@ -1,5 +1,6 @@
 // orvantia-setup: creates an installation and adds accounts and supervisors.
 #include "base/Installation.h"
+#include "core/DemoEstate.h"
 #include "core/Installer.h"
 #include "data/FirebirdAdmin.h"
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
             acct.password = QStringLiteral("demo1234");
             acct.email = QStringLiteral("demo@example.org");
             Installer::addAccount(folder, acct);
+            writeDemoEstate(folder, acct.number);
         } else {
             return usage();
         }

@@ -1,0 +1,18 @@
+#pragma once
+// Accounting: document lines, due dates and items.
+#include "Estate.h"
+
+namespace orv::estate::accounting {
+
+// A line of a document (DOCUMENTI_GEST) of company with party (customer or
+// supplier); item, amounts and equipment in more.
+qint64 documentLine(Writer& w, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
+                    Row more = {});
+// An instalment (SCADENZIARIO) of a document.
+qint64 instalment(Writer& w, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
+                  const QDate& due, const QString& amount, Row more = {});
+qint64 item(Writer& w, const QString& code, const QString& description, Row more = {});
+
+void build(Estate& e);
+
+} // namespace orv::estate::accounting

@@ -1,0 +1,51 @@
+#include "Estate.h"
+
+#include "AccountingEstate.h"
+#include "ContractorsEstate.h"
+#include "HarvestEstate.h"
+#include "LandEstate.h"
+#include "MonitoringEstate.h"
+#include "NotebookEstate.h"
+#include "ProductsEstate.h"
+#include "RegistriesEstate.h"
+#include "WorkforceEstate.h"
+
+namespace orv::estate {
+
+int lastHarvestYear(const QDate& today) {
+    return today >= QDate(today.year(), 9, 20) ? today.year() : today.year() - 1;
+}
+
+QList<int> seasonYears(const QDate& today) {
+    QList<int> years{lastHarvestYear(today)};
+    if (years.first() != today.year())
+        years << today.year();
+    return years;
+}
+
+QString vineyardWorkOfMonth(int month) {
+    switch (month) {
+    case 12: case 1: case 2: return QStringLiteral("POT");
+    case 3: return QStringLiteral("LEG");
+    case 4: case 5: return QStringLiteral("SPO");
+    case 6: case 7: case 8: return QStringLiteral("SFO");
+    case 9: case 10: return QStringLiteral("VEN");
+    default: return QStringLiteral("TRI");
+    }
+}
+
+void buildEstate(Writer& w, EstateSize size, const QDate& today) {
+    Estate e(w, size, today);
+    // Every area in the order of their dependencies.
+    land::build(e);
+    registries::build(e);
+    products::build(e);
+    notebook::build(e);
+    monitoring::build(e);
+    harvest::build(e);
+    workforce::build(e);
+    contractors::build(e);
+    accounting::build(e);
+}
+
+} // namespace orv::estate

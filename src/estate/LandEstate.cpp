@@ -1,0 +1,193 @@
+#include "LandEstate.h"
+
+namespace orv::estate::land {
+
+namespace {
+
+void buildDemo(Estate& e) {
+    Writer& w = e.w;
+    const int y = e.today.year();
+    e.companies << company(w, QStringLiteral("VALTA"), QStringLiteral("Tenuta Vigna Alta Società Agricola"),
+                           QStringLiteral("VIGNA ALTA"),
+                           {{"INDIRIZZO", "Strada di Colle Alto 12"}, {"CAP", "53024"}, {"LOCALITA", "Montalcino"},
+                            {"PROVINCIA", "SI"}, {"TELEFONO", "0577 000101"}, {"EMAIL", "info@vignaalta.example"},
+                            {"PARTITA_IVA", "00000000101"}, {"COLORE", "clMaroon"}, {"BIO", "FALSE"}});
+    e.companies << company(w, QStringLiteral("PLECCI"), QStringLiteral("Cantina Poggio ai Lecci S.r.l."),
+                           QStringLiteral("POGGIO LECCI"),
+                           {{"INDIRIZZO", "Via del Poggio 4"}, {"CAP", "53045"}, {"LOCALITA", "Montepulciano"},
+                            {"PROVINCIA", "SI"}, {"TELEFONO", "0578 000202"}, {"EMAIL", "cantina@poggiolecci.example"},
+                            {"PARTITA_IVA", "00000000202"}, {"COLORE", "clNavy"}});
+    const qint64 colle = place(w, QStringLiteral("L01"), QStringLiteral("Colle Alto"), QStringLiteral("COLLE ALTO"),
+                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"KM_DA_SEDE", 0}});
+    const qint64 fonti = place(w, QStringLiteral("L02"), QStringLiteral("Le Fonti"), QStringLiteral("LE FONTI"),
+                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"KM_DA_SEDE", 3}});
+    const qint64 piano = place(w, QStringLiteral("L03"), QStringLiteral("Piano del Rio"), QStringLiteral("PIANO DEL RIO"),
+                               {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"KM_DA_SEDE", 18}});
+    e.places << colle << fonti << piano;
+    const qint64 fVigna = farm(w, e.companies[0], colle, QStringLiteral("P01"), QStringLiteral("Podere Vigna Alta"),
+                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"TIPO_POSSESSO", "PROPRIETA"}});
+    const qint64 fFonti = farm(w, e.companies[0], fonti, QStringLiteral("P02"), QStringLiteral("Podere Le Fonti"),
+                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"TIPO_POSSESSO", "PROPRIETA"}});
+    const qint64 fPiano = farm(w, e.companies[1], piano, QStringLiteral("P03"), QStringLiteral("Podere Il Piano"),
+                               {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"TIPO_POSSESSO", "AFFITTO"}});
+    e.farms << fVigna << fFonti << fPiano;
+    e.companyNames.insert(e.companies[0], QStringLiteral("VIGNA ALTA"));
+    e.companyNames.insert(e.companies[1], QStringLiteral("POGGIO LECCI"));
+    e.placeNames.insert(colle, QStringLiteral("COLLE ALTO"));
+    e.placeNames.insert(fonti, QStringLiteral("LE FONTI"));
+    e.placeNames.insert(piano, QStringLiteral("PIANO DEL RIO"));
+    e.farmNames.insert(fVigna, QStringLiteral("Podere Vigna Alta"));
+    e.farmNames.insert(fFonti, QStringLiteral("Podere Le Fonti"));
+    e.farmNames.insert(fPiano, QStringLiteral("Podere Il Piano"));
+
+    e.vineCrop = cropType(w, QStringLiteral("VITE"),
+                          {{"ID_TIPO_COLTURA_COMUNE", kVineCommonCode}, {"TRATTAMENTI", "TRUE"},
+                           {"TIPO_IMPIANTO", "FILARI"}, {"DISTANZA_PIANTE", "0.90"}, {"DISTANZA_FILARI", "2.50"}});
+    const qint64 olive = cropType(w, QStringLiteral("OLIVO"),
+                                  {{"ID_TIPO_COLTURA_COMUNE", 1170}, {"TRATTAMENTI", "TRUE"}, {"TIPO_IMPIANTO", "SESTO"}});
+    for (const char* v : {"SANGIOVESE", "TREBBIANO TOSCANO", "MERLOT", "CANAIOLO NERO"})
+        e.varieties.insert(QString::fromUtf8(v), variety(w, e.vineCrop, QString::fromUtf8(v)));
+    for (const char* v : {"LECCINO", "FRANTOIO"})
+        e.varieties.insert(QString::fromUtf8(v), variety(w, olive, QString::fromUtf8(v)));
+
+    struct DemoPlot {
+        const char* code;
+        const char* name;
+        qint64 farm;
+        const char* variety;
+        const char* surface;     // square metres of vineyard
+        int planted;             // years ago
+        int vines;
+        const char* rent;        // yearly rent, or null when owned
+    };
+    const DemoPlot plots[] = {
+        {"A01", "Vigna Alta", fVigna, "SANGIOVESE", "14500.00", 18, 6400, nullptr},
+        {"A02", "Vigna del Pozzo", fVigna, "SANGIOVESE", "8200.00", 11, 3650, nullptr},
+        {"A03", "Il Poggetto", fVigna, "MERLOT", "5300.00", 9, 2350, "850.00"},
+        {"A04", "Le Fonti Bianche", fFonti, "TREBBIANO TOSCANO", "9600.00", 22, 4250, nullptr},
+        {"A05", "Fonte al Sasso", fFonti, "CANAIOLO NERO", "4100.00", 14, 1800, nullptr},
+        {"A06", "Campo Lungo", fPiano, "SANGIOVESE", "11800.00", 7, 5200, "1400.00"},
+        {"A07", "Vigna Nuova", fPiano, "MERLOT", "6000.00", 2, 2650, "700.00"},
+    };
+    for (const DemoPlot& p : plots) {
+        const qint64 f = p.farm;
+        const qint64 co = f == fPiano ? e.companies[1] : e.companies[0];
+        const qint64 pl = f == fVigna ? colle : f == fFonti ? fonti : piano;
+        const QString v = QString::fromUtf8(p.variety);
+        const qint64 id = plot(w, co, pl, f, QString::fromUtf8(p.code), QString::fromUtf8(p.name),
+                        {{"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", e.varieties.value(v)},
+                         {"VARIETA_SPECIFICA", e.varieties.value(v)}, {"SUPERFICIE_CAT", p.surface},
+                         {"SUPERFICIE_VITATA", p.surface}, {"N_CEPPI", p.vines}, {"ANNO_IMPIANTO", y - p.planted},
+                         {"FORMA_ALLEVAMENTO", p.planted > 15 ? "Cordone speronato" : "Guyot"},
+                         {"DISTANZA_VITI", "0.90"}, {"DISTANZA_FILARI", "2.50"}, {"IRRIGAZIONE", "NO"},
+                         {"DATA_ATTIVAZIONE", QDate(y - p.planted, 3, 1)},
+                         {"TIPO_POSSESSO", p.rent ? "AFFITTO" : "PROPRIETA"},
+                         {"IMPORTO_A_PAGARE", p.rent ? QVariant(QString::fromLatin1(p.rent)) : QVariant()}});
+        e.plots << id;
+        e.plotInfo << PlotInfo{id, co, pl, f, e.varieties.value(v), Decimal::fromString(QString::fromLatin1(p.surface)),
+                               true};
+    }
+    // An olive grove, and a vineyard bought this year that still waits to be
+    // assigned to one of the companies.
+    e.plots << plot(w, e.companies[1], piano, fPiano, QStringLiteral("A08"), QStringLiteral("Oliveto del Rio"),
+                    {{"TIPO_COLTURA", olive}, {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("LECCINO"))},
+                     {"SUPERFICIE_CAT", "7500.00"}, {"N_CEPPI", 210}, {"ANNO_IMPIANTO", y - 30},
+                     {"DATA_ATTIVAZIONE", QDate(y - 30, 1, 1)}, {"TIPO_POSSESSO", "PROPRIETA"}});
+    plot(w, kCompanyToAssign, fonti, fFonti, QStringLiteral("A09"), QStringLiteral("Vigna ex Bianchi"),
+         {{"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("SANGIOVESE"))},
+          {"SUPERFICIE_CAT", "3200.00"}, {"SUPERFICIE_VITATA", "3000.00"}, {"N_CEPPI", 1300},
+          {"ANNO_IMPIANTO", y - 25}, {"DATA_ATTIVAZIONE", QDate(y, 1, 1) < e.today ? QDate(y, 1, 1) : e.today},
+          {"TIPO_POSSESSO", "PROPRIETA"}});
+}
+
+// Ten years of a big farm: 8 companies, 20 places, 100 farms, 3 crop
+// types (the first one the vine), 30 varieties and 2000 plots, every 50th
+// of them sold.
+void buildLarge(Estate& e) {
+    Writer& w = e.w;
+    const int companies = 8, places = 20, farms = 100, crops = 3, varieties = 30, plots = 2000;
+    w.insertMany(QStringLiteral("AZIENDA"), {"ID", "CODICE", "NOME", "NOME_BREVE", "TIPO_AZIENDA", "COLORE"}, companies,
+                 [](int i) {
+                     return QVariantList{5000 + i, QStringLiteral("AZ%1").arg(i), QStringLiteral("Azienda %1").arg(i),
+                                         QStringLiteral("AZ %1").arg(i), QStringLiteral("PROPRIA"),
+                                         QStringLiteral("clGreen")};
+                 });
+    w.insertMany(QStringLiteral("LUOGO"), {"ID", "CODICE", "NOME", "NOME_BREVE"}, places, [](int i) {
+        return QVariantList{6000 + i, QStringLiteral("L%1").arg(i), QStringLiteral("Luogo %1").arg(i),
+                            QStringLiteral("LU %1").arg(i)};
+    });
+    w.insertMany(QStringLiteral("PODERE"), {"ID", "AZIENDA", "LUOGO", "CODICE", "NOME"}, farms, [&](int i) {
+        return QVariantList{7000 + i, 5000 + i % companies, 6000 + i % places, QStringLiteral("P%1").arg(i),
+                            QStringLiteral("Podere %1").arg(i)};
+    });
+    w.insertMany(QStringLiteral("TIPO_COLTURA"), {"ID", "NOME", "TRATTAMENTI", "ID_TIPO_COLTURA_COMUNE"}, crops,
+                 [](int i) {
+                     return QVariantList{8000 + i, QStringLiteral("COLTURA %1").arg(i), QStringLiteral("TRUE"),
+                                         i == 0 ? QVariant(kVineCommonCode) : QVariant()};
+                 });
+    w.insertMany(QStringLiteral("VARIETA_COLTURA"), {"ID", "TIPO_COLTURA", "NOME_VARIETA"}, varieties, [&](int i) {
+        return QVariantList{8100 + i, 8000 + i % crops, QStringLiteral("VARIETA %1").arg(i)};
+    });
+    w.insertMany(QStringLiteral("APPEZZAMENTO"),
+                 {"ID", "AZIENDA", "LUOGO", "PODERE", "CODICE", "NOME", "TIPO_COLTURA", "VARIETA_COLTURA",
+                  "SUPERFICIE_CAT", "SUPERFICIE_VITATA", "N_CEPPI", "DATA_ATTIVAZIONE", "DATA_VENDITA"},
+                 plots, [&](int i) {
+                     const int farm = i % farms;
+                     return QVariantList{10000 + i, 5000 + farm % companies, 6000 + farm % places, 7000 + farm,
+                                         QStringLiteral("A%1").arg(i), QStringLiteral("Appezzamento %1").arg(i),
+                                         8000 + i % crops, 8100 + i % varieties, QStringLiteral("5000.00"),
+                                         QStringLiteral("4200.00"), 1800, QDate(2014, 1, 1),
+                                         i % 50 == 0 ? QVariant(QDate(2020, 6, 1)) : noDate()};
+                 });
+    for (int i = 0; i < companies; ++i)
+        e.companies << 5000 + i;
+    for (int i = 0; i < places; ++i)
+        e.places << 6000 + i;
+    for (int i = 0; i < farms; ++i)
+        e.farms << 7000 + i;
+    for (int i = 0; i < plots; ++i)
+        e.plots << 10000 + i;
+    e.vineCrop = 8000;
+    for (int i = 0; i < varieties; ++i)
+        e.varieties.insert(QStringLiteral("VARIETA %1").arg(i), 8100 + i);
+}
+
+} // namespace
+
+qint64 company(Writer& w, const QString& code, const QString& name, const QString& shortName, Row more) {
+    return w.insert(QStringLiteral("AZIENDA"), with({{"CODICE", code}, {"NOME", name}, {"NOME_BREVE", shortName},
+                                                     {"TIPO_AZIENDA", "PROPRIA"}},
+                                                    more));
+}
+
+qint64 place(Writer& w, const QString& code, const QString& name, const QString& shortName, Row more) {
+    return w.insert(QStringLiteral("LUOGO"), with({{"CODICE", code}, {"NOME", name}, {"NOME_BREVE", shortName}}, more));
+}
+
+qint64 farm(Writer& w, qint64 company, qint64 place, const QString& code, const QString& name, Row more) {
+    return w.insert(QStringLiteral("PODERE"),
+                    with({{"AZIENDA", company}, {"LUOGO", place}, {"CODICE", code}, {"NOME", name}}, more));
+}
+
+qint64 cropType(Writer& w, const QString& name, Row more) {
+    return w.insert(QStringLiteral("TIPO_COLTURA"), with({{"NOME", name}}, more));
+}
+
+qint64 variety(Writer& w, qint64 cropType, const QString& name, Row more) {
+    return w.insert(QStringLiteral("VARIETA_COLTURA"), with({{"TIPO_COLTURA", cropType}, {"NOME_VARIETA", name}}, more));
+}
+
+qint64 plot(Writer& w, qint64 company, qint64 place, qint64 farm, const QString& code, const QString& name, Row more) {
+    return w.insert(QStringLiteral("APPEZZAMENTO"), with({{"AZIENDA", company}, {"LUOGO", place}, {"PODERE", farm},
+                                                          {"CODICE", code}, {"NOME", name}},
+                                                         more));
+}
+
+void build(Estate& e) {
+    if (e.size == EstateSize::Demo)
+        buildDemo(e);
+    else
+        buildLarge(e);
+}
+
+} // namespace orv::estate::land

@@ -1,0 +1,139 @@
+#include "MonitoringEstate.h"
+
+namespace orv::estate::monitoring {
+
+namespace {
+
+// The work of the season in the vineyard, by month.
+void buildDemo(Estate& e) {
+    Writer& w = e.w;
+    const QDate t = e.today;
+    const qint64 marco = e.appUsers.value(0), giulia = e.appUsers.value(1, marco), luca = e.appUsers.value(2, marco);
+    const qint64 colle = e.places.value(0), fonti = e.places.value(1, colle), piano = e.places.value(2, colle);
+
+    // Works clocked in from the app in the last days.
+    const struct {
+        int daysAgo;
+        qint64 user;
+        qint64 place;
+        bool mowing;
+    } works[] = {{8, marco, colle, false}, {5, luca, fonti, false}, {2, marco, piano, true}, {1, luca, colle, false}};
+    for (const auto& k : works) {
+        const QDate day = t.addDays(-k.daysAgo);
+        const QString code = k.mowing && day.month() >= 4 && day.month() <= 9 ? QStringLiteral("SFA")
+                                                                              : vineyardWorkOfMonth(day.month());
+        event(w, QDateTime(day, QTime(7, 30)), kClockIn, k.user,
+              {{"LUOGO", k.place}, {"TIPO_LAVORAZIONE", e.workTypes.value(code)}, {"LAT", "43.0583"},
+               {"LNG", "11.4892"}});
+    }
+    // Messages with the app.
+    const qint64 tractor = e.machines.value(0);
+    event(w, QDateTime(t.addDays(-3), QTime(18, 5)), kMessageFromApp, marco,
+          {{"LUOGO", colle}, {"TIPO_LAVORAZIONE", 122}, {"ARTICOLO", 910}, {"QUANTITA", "45.000"},
+           {"ATTREZZATURE_IDS", tractor ? QVariant(QString::number(tractor)) : QVariant()},
+           {"NOTE", "Rifornimento fatto in cantina"}});
+    event(w, QDateTime(t.addDays(-6), QTime(16, 40)), kMessageFromApp, luca,
+          {{"LUOGO", fonti}, {"TIPO_LAVORAZIONE", 120}, {"NOTE", "Rotto un palo sul filare 14, da sostituire"}});
+    event(w, QDateTime(t.addDays(-2), QTime(12, 15)), kNotice, giulia,
+          {{"LUOGO", piano}, {"TIPO_LAVORAZIONE", 120}, {"MITTENTE", marco},
+           {"NOTE", "Domani passare dal Piano del Rio con l'atomizzatore"}});
+
+    // Field reports of the season, still open.
+    const int season = lastHarvestYear(t);
+    const qint64 downy = eventType(w, QStringLiteral("PERONOSPORA FOGLIE"), {{"COLOR", "yellow"}, {"NOME_BREVE", "Peronospora"}});
+    const qint64 hail = eventType(w, QStringLiteral("GRANDINE DANNI"), {{"COLOR", "red"}, {"NOME_BREVE", "Grandine"}});
+    const qint64 mildew = eventType(w, QStringLiteral("OIDIO GRAPPOLI"), {{"COLOR", "orange"}, {"NOME_BREVE", "Oidio"}});
+    const struct {
+        qint64 type;
+        int month, day;
+        qint64 place;
+        const char* qty;
+        const char* note;
+    } reports[] = {
+        {downy, 6, 3, colle, "5", "Macchie d'olio sulle foglie basse"},
+        {downy, 6, 11, fonti, "3", nullptr},
+        {mildew, 7, 2, piano, "8", "Grappoli con muffa bianca"},
+        {hail, 7, 19, colle, "15", "Grandinata, danni sul 15% dei grappoli"},
+        {kTrapCatch, 7, 8, colle, "12", "Tignoletta: 12 catture nella trappola 1"},
+        {kTrapCatch, 7, 22, fonti, "4", "Tignoletta: 4 catture nella trappola 2"},
+    };
+    for (const auto& r : reports)
+        event(w, QDateTime(QDate(season, r.month, r.day), QTime(9, 0)), int(r.type), marco,
+              {{"LUOGO", r.place}, {"QUANTITA", r.qty},
+               {"NOTE", r.note ? QVariant(QString::fromUtf8(r.note)) : QVariant()}});
+
+    // Deadlines of the machines and of the operators.
+    const qint64 main = e.companies.value(0);
+    if (e.machines.size() >= 5) {
+        alert(w, main, QStringLiteral("ATTREZZATURE"), e.machines[0], QStringLiteral("REVISIONE"),
+              QStringLiteral("Trattore Landini Rex 90"), t.addDays(6), {{"ID_TIPO_ALERT", 1032}});
+        alert(w, main, QStringLiteral("ATTREZZATURE"), e.machines[4], QStringLiteral("ASSICURAZIONE"),
+              QStringLiteral("Furgone Fiat Doblò"), t.addDays(12), {{"ID_TIPO_ALERT", 1058}, {"IMPORTO", "640.00"}});
+        alert(w, main, QStringLiteral("ATTREZZATURE"), e.machines[1], QStringLiteral("BOLLO"),
+              QStringLiteral("Trattore Fiat 80-66"), t.addDays(45), {{"ID_TIPO_ALERT", 1057}, {"IMPORTO", "95.00"}});
+    }
+    if (!e.operators.isEmpty())
+        alert(w, main, QStringLiteral("OPERATORI"), e.operators[0], QStringLiteral("SCADENZA PATENTINO FITOSANITARI"),
+              QStringLiteral("ROSSI MARCO"), t.addDays(70), {{"ID_TIPO_ALERT", 1016}});
+}
+
+// App events over ten years (clock-ins and stock unloads), field reports
+// (the last two months still open) and 20000 deadlines.
+void buildLarge(Estate& e) {
+    Writer& w = e.w;
+    const QDate t = e.today;
+    const int places = int(e.places.size());
+    w.insertMany(QStringLiteral("EVENTO"),
+                 {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "LUOGO", "NOTE", "QUANTITA"},
+                 250000, [&](int i) {
+                     return QVariantList{200000 + i, QDateTime(t.addDays(-(i % 3650)), QTime(7 + i % 10, i % 60)),
+                                         i % 7 == 0 ? 701 : kMessageFromApp, 9000 + i % 10, 9000 + i % 10, 1,
+                                         e.places[i % places], QStringLiteral("nota evento %1").arg(i),
+                                         QStringLiteral("3.000")};
+                 });
+    w.insertMany(QStringLiteral("EVENTO"),
+                 {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "LUOGO", "QUANTITA",
+                  "DATA_LAVORAZIONE"},
+                 20000, [&](int i) {
+                     return QVariantList{1200000 + i, QDateTime(t.addDays(-(i % 3650)), QTime(9, 0)),
+                                         i % 2 ? 991 : kTrapCatch, 9000, 9000, 1, e.places[i % places], 2,
+                                         i % 3650 < 60 ? noDate() : QVariant(t)};
+                 });
+    w.insertMany(QStringLiteral("ALERT"),
+                 {"ID", "AZIENDA", "FROM_TABLE", "FROM_ID", "TIPO_ALERT", "DESCRIZIONE", "DATA_SCADENZA", "ATTIVO"},
+                 20000, [&](int i) {
+                     return QVariantList{900000 + i, e.companies[0],
+                                         i % 2 ? QStringLiteral("ATTREZZATURE") : QStringLiteral("DOCUMENTI_GEST"), i,
+                                         QStringLiteral("TIPO %1").arg(i % 8), QStringLiteral("Scadenza %1").arg(i % 300),
+                                         t.addDays(i % 3650 - 3600), QStringLiteral("TRUE")};
+                 });
+}
+
+} // namespace
+
+qint64 event(Writer& w, const QDateTime& when, int type, qint64 user, Row more) {
+    return w.insert(QStringLiteral("EVENTO"), with({{"DATA_EVENTO", when}, {"TIPO_EVENTO", type}, {"UTENTE", user},
+                                                    {"MITTENTE", user}, {"MOLTIPLICATORE", 1}},
+                                                   more));
+}
+
+qint64 eventType(Writer& w, const QString& name, Row more) {
+    return w.insert(QStringLiteral("TIPO_EVENTO"), with({{"NOME", name}}, more));
+}
+
+qint64 alert(Writer& w, qint64 company, const QString& fromTable, qint64 fromId, const QString& type,
+             const QString& description, const QDate& due, Row more) {
+    return w.insert(QStringLiteral("ALERT"),
+                    with({{"AZIENDA", company}, {"FROM_TABLE", fromTable}, {"FROM_ID", fromId}, {"TIPO_ALERT", type},
+                          {"DESCRIZIONE", description}, {"DATA_SCADENZA", due}, {"ATTIVO", "TRUE"}},
+                         more));
+}
+
+void build(Estate& e) {
+    if (e.size == EstateSize::Demo)
+        buildDemo(e);
+    else
+        buildLarge(e);
+}
+
+} // namespace orv::estate::monitoring

@@ -1,0 +1,176 @@
+#include "NotebookEstate.h"
+
+#include <QMap>
+
+namespace orv::estate::notebook {
+
+namespace {
+
+const char* const kMonths[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+constexpr int kGenericModel = 903;
+
+QString ids(const QList<qint64>& list) {
+    QStringList out;
+    for (qint64 id : list)
+        out << QString::number(id);
+    return out.join(QLatin1Char(','));
+}
+
+QList<PlotInfo> vinePlots(const Estate& e) {
+    QList<PlotInfo> out;
+    for (const PlotInfo& p : e.plotInfo)
+        if (p.vine)
+            out << p;
+    return out;
+}
+
+// A season of treatments on every vineyard, spring to summer of the last
+// harvest's year, the fertilisers of March, and the latest treatment a few
+// days ago so that its coverage is still running.
+void buildDemo(Estate& e) {
+    const QList<PlotInfo> vines = vinePlots(e);
+    const int season = lastHarvestYear(e.today);
+    const QList<int> years = seasonYears(e.today);
+    for (int year : years)
+        if (QDate(year, 3, 12) <= e.today)
+            recordTreatment(e, QDate(year, 3, 12), QStringLiteral("NPK"), vines);
+    const QString rotation[] = {QStringLiteral("RAME"), QStringLiteral("ZOLFO"), QStringLiteral("SISTEMICO"),
+                                QStringLiteral("PENCO"), QStringLiteral("RAME"), QStringLiteral("ZOLFO"),
+                                QStringLiteral("BOTRITE"), QStringLiteral("RAME"), QStringLiteral("ZOLFO")};
+    QDate day(season, 4, 18);
+    for (const QString& key : rotation) {
+        if (day > e.today)
+            break;
+        recordTreatment(e, day, key, vines);
+        day = day.addDays(12);
+    }
+    // The latest one, in this calendar year: copper (a week of coverage)
+    // three days ago, or a short-lived product in the first days of January.
+    const int back = std::min(3, e.today.dayOfYear() - 1);
+    const QDate last = e.today.addDays(-back);
+    const bool growing = last.month() >= 4 && last.month() <= 9;
+    if (back == 3)
+        recordTreatment(e, last, QStringLiteral("RAME"), vines, growing ? QString() : QStringLiteral("ESCORIOSI"));
+    else
+        recordTreatment(e, last, QStringLiteral("BICARBONATO"), vines);
+}
+
+// Ten years of treatments, about 6000 rows a year: every fifth row a
+// fertiliser, the others a product of the register with its coverage days.
+void buildLarge(Estate& e) {
+    const int count = 60000, companies = int(e.companies.size()), crops = 3, places = int(e.places.size());
+    e.w.insertMany(QStringLiteral("TRATTAMENTI"),
+                   {"ID", "DATA", "DATA_QDC", "NOME", "AZIENDA_ID", "TIPO_COLTURA", "SUPERFICIE", "QTA_TOT",
+                    "COSTO_TOTALE", "COSTO_FITO_UM", "NOME_LUOGHI", "LUOGHI_IDS", "NOME_PRODOTTO", "FITOFARMACO",
+                    "FERTILIZZANTE", "AVVERSITA"},
+                   count, [&](int i) {
+                       const qint64 id = 100000 + i;
+                       const QDate day = e.today.addDays(-(i % 3650));
+                       const bool ferti = id % 5 == 0;
+                       return QVariantList{
+                           id, day, day, QStringLiteral("TRATTAMENTO %1").arg(i / 20), e.companies[i % companies],
+                           8000 + i % crops, QStringLiteral("42000.00"), QStringLiteral("12.500"),
+                           QStringLiteral("85.250"), QStringLiteral("12.5"), QStringLiteral("LU %1").arg(i % places),
+                           QStringLiteral("%1,%2").arg(e.places[id % 20]).arg(e.places[(id + 7) % 20]),
+                           QStringLiteral("PRODOTTO %1").arg(i % 40),
+                           ferti ? QVariant() : QVariant(600000 + id % 40), ferti ? QVariant(1) : QVariant(),
+                           QStringLiteral("AVVERSITA %1").arg(id % 6)};
+                   });
+}
+
+} // namespace
+
+qint64 treatmentRow(Writer& w, const QDate& day, Row more) {
+    return w.insert(QStringLiteral("TRATTAMENTI"),
+                    with({{"DATA", day}, {"DATA_QDC", day}, {"MESE", QString::fromLatin1(kMonths[day.month() - 1])}},
+                         more));
+}
+
+qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, const QList<PlotInfo>& plots,
+                       const QString& pest, qint64 treatmentId) {
+    const ProductInfo p = e.products.value(productKey);
+    const bool fito = p.registration != 0;
+    QMap<qint64, QList<PlotInfo>> byFarm;
+    Decimal surface;
+    for (const PlotInfo& pl : plots) {
+        byFarm[pl.farm] << pl;
+        surface += pl.surface;
+    }
+    const Decimal total = (p.dosePerHa * surface / Decimal(10000)).rounded(3);
+    const QString name = (fito ? QStringLiteral("DIFESA ") + p.pest : QStringLiteral("CONCIMAZIONE")) +
+                         QStringLiteral(" del ") + day.toString(QStringLiteral("dd/MM/yyyy"));
+    const qint64 crop = e.vineCrop;
+    const QString group = QStringLiteral("TP;%1;%2;%3").arg(day.toString(Qt::ISODate)).arg(kGenericModel).arg(crop);
+    const QStringList opNames{QStringLiteral("ROSSI MARCO")};
+    Decimal left = total;
+    int n = 0;
+    for (auto it = byFarm.cbegin(); it != byFarm.cend(); ++it, ++n) {
+        Decimal farmSurface;
+        QList<qint64> plotIds;
+        for (const PlotInfo& pl : it.value()) {
+            farmSurface += pl.surface;
+            plotIds << pl.id;
+        }
+        const bool lastFarm = n == byFarm.size() - 1;
+        const Decimal qty = lastFarm ? left : (total * farmSurface / surface).rounded(3);
+        left -= qty;
+        const PlotInfo& first = it.value().first();
+        Row row{{"NOME", name},
+                {"TIPO_TRATTAMENTO", kGenericModel},
+                {"TIPO_COLTURA", crop},
+                {"TP_T_RAGGRUPPAMENTO", group},
+                {"TIPO_SUPERFICIE", "TUTTE"},
+                {"AZIENDA_ID", first.company},
+                {"AZIENDA", e.companyNames.value(first.company)},
+                {"LUOGHI_IDS", QString::number(first.place)},
+                {"PODERI_IDS", QString::number(it.key())},
+                {"APPEZZAMENTI_IDS", ids(plotIds)},
+                {"NOME_LUOGHI", e.placeNames.value(first.place)},
+                {"NOME_APPEZZAMENTI", " TUTTI APZ"},
+                {"TUTTI_APZ", QStringLiteral("%1 di %1").arg(plotIds.size())},
+                {"SUPERFICIE", farmSurface.toString(2)},
+                {"FITO_FERTI", fito ? "FITO" : "FERTI"},
+                {"FITOFARMACO", fito ? QVariant(p.id) : QVariant()},
+                {"FERTILIZZANTE", fito ? QVariant() : QVariant(p.id)},
+                {"FITO_NREG", fito ? QVariant(p.registration) : QVariant()},
+                {"NOME_PRODOTTO", p.name},
+                {"AVVERSITA", pest.isEmpty() ? p.pest : pest},
+                {"PRINCIPIO_ATTIVO", p.ingredient},
+                {"UM", p.unit},
+                {"DOSE_HA_MAX", p.dosePerHa.toString(3)},
+                {"QTA_HA", p.dosePerHa.toString(3)},
+                {"QTA_TOT", qty.toString(3)},
+                {"PERC_FITO_EROGATA", "100.00"},
+                {"COSTO_FITO_UM", p.unitCost.toString(4)},
+                {"COSTO_TOTALE", (qty * p.unitCost).rounded(3).toString(3)},
+                {"GR_RAME", (qty * p.copperPer100 * Decimal(10)).rounded(3).toString(3)},
+                {"OPERATORI_IDS", e.operators.isEmpty() ? QVariant() : QVariant(QString::number(e.operators[0]))},
+                {"NOME_OPERATORE", e.operators.isEmpty() ? QVariant() : QVariant(opNames.first())},
+                {"ATTREZZATURA_IDS", e.machines.size() > 2
+                                         ? QVariant(QStringLiteral("%1,%2").arg(e.machines[0]).arg(e.machines[2]))
+                                         : QVariant()},
+                {"AZIENDA_CHE_ESEGUE", first.company},
+                {"AZIENDA_CHE_SCARICA", first.company},
+                {"CONDIZIONI_CLIMA", "SOLEGGIATO"},
+                {"QTA_CHK", "OK"},
+                {"MAGAZZINO_CHK", "OK"},
+                {"CONTROLLI_CHK", fito ? QVariant(QStringLiteral("OK")) : QVariant()}};
+        if (treatmentId)
+            row.insert(QStringLiteral("ID_TRATTAMENTO"), treatmentId);
+        const qint64 id = treatmentRow(e.w, day, row);
+        if (!treatmentId) {
+            treatmentId = id;
+            e.w.update(QStringLiteral("TRATTAMENTI"), {{"ID_TRATTAMENTO", id}}, QStringLiteral("ID"), id);
+        }
+    }
+    return treatmentId;
+}
+
+void build(Estate& e) {
+    if (e.size == EstateSize::Demo)
+        buildDemo(e);
+    else
+        buildLarge(e);
+}
+
+} // namespace orv::estate::notebook

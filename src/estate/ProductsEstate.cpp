@@ -1,0 +1,131 @@
+#include "ProductsEstate.h"
+
+#include "LandEstate.h"
+
+namespace orv::estate::products {
+
+namespace {
+
+Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+
+// Sample products: names and registration numbers are made up for the demo.
+void buildDemo(Estate& e) {
+    Writer& w = e.w;
+    struct Phyto {
+        const char* key;
+        const char* code;
+        int registration;
+        const char* name;
+        const char* ingredient;
+        const char* pest;
+        int coverage;
+        const char* dose;       // kg or l per hectare
+        const char* cost;       // per kg or l
+        const char* copper;     // grams of copper per 100 g
+        const char* unit;
+    };
+    const Phyto phyto[] = {
+        {"RAME", "FT01", 99101, "CUPROSAN 35 WG (ESEMPIO)", "RAME OSSICLORURO", "PERONOSPORA", 7, "2.000", "9.80", "35", "KG"},
+        {"ZOLFO", "FT02", 99102, "ZOLFOVIT 80 WG (ESEMPIO)", "ZOLFO", "OIDIO", 8, "5.000", "2.40", "0", "KG"},
+        {"SISTEMICO", "FT03", 99103, "PERONEX GOLD (ESEMPIO)", "METALAXIL-M + RAME", "PERONOSPORA", 12, "2.500",
+         "21.50", "10", "KG"},
+        {"PENCO", "FT04", 99104, "OIDIOSTOP 10 EC (ESEMPIO)", "PENCONAZOLO", "OIDIO", 12, "0.350", "58.00", "0", "LT"},
+        {"BOTRITE", "FT05", 99105, "BOTRIFEN 50 WG (ESEMPIO)", "FENEXAMID", "BOTRITE", 14, "1.200", "64.00", "0", "KG"},
+        {"BICARBONATO", "FT06", 99106, "KARBIO (ESEMPIO)", "POTASSIO BICARBONATO", "OIDIO", 4, "4.000", "6.50", "0",
+         "KG"},
+    };
+    const qint64 supplier = e.suppliers.value(0);
+    for (const Phyto& p : phyto) {
+        ProductInfo info;
+        info.registration = p.registration;
+        info.name = QString::fromUtf8(p.name);
+        info.ingredient = QString::fromUtf8(p.ingredient);
+        info.pest = QString::fromUtf8(p.pest);
+        info.unit = QString::fromUtf8(p.unit);
+        info.dosePerHa = D(p.dose);
+        info.unitCost = D(p.cost);
+        info.copperPer100 = D(p.copper);
+        info.coverageDays = p.coverage;
+        info.id = phytoProduct(w, QString::fromUtf8(p.code), p.registration, info.name, info.ingredient,
+                               {{"PRODUTTORE", "Produttore di esempio"}, {"STATO_AMMINISTRATIVO", "Autorizzato"},
+                                {"FORNITORE", supplier ? QVariant(supplier) : QVariant()}, {"COSTO", p.cost},
+                                {"ALIVA", "22.00"}, {"UM_FITO", p.unit}, {"AVVERSITA", p.pest},
+                                {"GRAMMI_RAME_PER_100G_PRODOTTO", p.copper}, {"GIACENZA_INIZIALE", "25.000"},
+                                {"BIO_CONSENTITO", info.copperPer100.sign() > 0 || info.ingredient == "ZOLFO"
+                                                       ? "TRUE" : "FALSE"}});
+        cropUse(w, p.registration, e.vineCrop, p.coverage, info.pest,
+                {{"TIPO_COLTURA_ID_COMUNE", land::kVineCommonCode}, {"DOSE_HA_MAX", p.dose},
+                 {"INTERVALLO_SICUREZZA", 21}, {"TEMPO_DI_RIENTRO", 1}, {"N_MAX_INTERVENTI_ANNO", 6},
+                 {"UM_FITO", p.unit}});
+        e.products.insert(QString::fromLatin1(p.key), info);
+    }
+    struct Ferti {
+        const char* key;
+        const char* name;
+        const char* npk;
+        const char* dose;
+        const char* cost;
+    };
+    const Ferti ferti[] = {
+        {"NPK", "CONCIME NPK 12-12-17 (ESEMPIO)", "12-12-17", "300.000", "0.85"},
+        {"ORGANICO", "LETAME PELLETTATO (ESEMPIO)", "3-3-3", "800.000", "0.32"},
+    };
+    for (const Ferti& f : ferti) {
+        ProductInfo info;
+        info.name = QString::fromUtf8(f.name);
+        info.ingredient = QStringLiteral("N-P-K ") + QString::fromLatin1(f.npk);
+        info.pest = QStringLiteral("FERTILIZZANTE");
+        info.unit = QStringLiteral("KG");
+        info.dosePerHa = D(f.dose);
+        info.unitCost = D(f.cost);
+        info.id = fertiliser(w, info.name, QString::fromLatin1(f.npk),
+                             {{"UM", "KG"}, {"COSTO", f.cost}, {"ALIVA", "4.00"}, {"GIACENZA_INIZIALE", "2000.000"},
+                              {"FASE_UTILIZZO", "PRE-FIORITURA"}, {"BIO_CONSENTITO", "TRUE"}});
+        e.products.insert(QString::fromLatin1(f.key), info);
+    }
+}
+
+// 40 products, each used on the three crop types with its coverage days.
+void buildLarge(Estate& e) {
+    Writer& w = e.w;
+    w.insertMany(QStringLiteral("FITOFARMACI"),
+                 {"ID", "CODICE", "NUMERO_REGISTRAZIONE", "DESCRIZIONE", "PRINCIPIO_ATTIVO"}, 40, [](int i) {
+                     return QVariantList{600000 + i, QStringLiteral("F%1").arg(i), 10000 + i,
+                                         QStringLiteral("PRODOTTO %1").arg(i), QStringLiteral("principio")};
+                 });
+    w.insertMany(QStringLiteral("FITO_COLTURA"), {"ID", "FITO_NREG", "TIPO_COLTURA", "TEMPO_DI_COPERTURA", "AVVERSITA"},
+                 120, [](int i) {
+                     return QVariantList{610000 + i, 10000 + i % 40, 8000 + i / 40, 7 + i % 10,
+                                         QStringLiteral("AVVERSITA %1").arg(i % 6)};
+                 });
+}
+
+} // namespace
+
+qint64 phytoProduct(Writer& w, const QString& code, int registration, const QString& name,
+                    const QString& activeIngredient, Row more) {
+    return w.insert(QStringLiteral("FITOFARMACI"),
+                    with({{"CODICE", code}, {"NUMERO_REGISTRAZIONE", registration}, {"DESCRIZIONE", name},
+                          {"PRINCIPIO_ATTIVO", activeIngredient}},
+                         more));
+}
+
+qint64 cropUse(Writer& w, int registration, qint64 cropType, int coverageDays, const QString& pest, Row more) {
+    return w.insert(QStringLiteral("FITO_COLTURA"),
+                    with({{"FITO_NREG", registration}, {"TIPO_COLTURA", cropType}, {"TEMPO_DI_COPERTURA", coverageDays},
+                          {"AVVERSITA", pest}},
+                         more));
+}
+
+qint64 fertiliser(Writer& w, const QString& name, const QString& npk, Row more) {
+    return w.insert(QStringLiteral("FERTILIZZANTI"), with({{"DESCRIZIONE", name}, {"COMPOSIZIONE_NPK", npk}}, more));
+}
+
+void build(Estate& e) {
+    if (e.size == EstateSize::Demo)
+        buildDemo(e);
+    else
+        buildLarge(e);
+}
+
+} // namespace orv::estate::products

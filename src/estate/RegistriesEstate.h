@@ -1,0 +1,22 @@
+#pragma once
+// Registries: app users, operators, machines, work types, customers and suppliers.
+#include "Estate.h"
+
+namespace orv::estate::registries {
+
+// An app login (UTENTE is shared by every account).
+qint64 appUser(Writer& w, const QString& name, const QString& email, Row more = {});
+qint64 person(Writer& w, qint64 company, const QString& surname, const QString& name, const QString& type,
+              Row more = {});
+qint64 machine(Writer& w, qint64 company, const QString& code, const QString& description, const QString& type,
+               Row more = {});
+// kind: "MANUALE", "MECCANICA", "GENERICA" or "COMUNICAZIONE".
+qint64 workType(Writer& w, const QString& code, const QString& name, const QString& kind, bool tractor,
+                Row more = {});
+// type: "CLIENTE" or "FORNITORE".
+qint64 party(Writer& w, const QString& code, const QString& name, const QString& shortName, const QString& type,
+             Row more = {});
+
+void build(Estate& e);
+
+} // namespace orv::estate::registries
