@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/FirebirdAdmin.h"
 #include "data/Session.h"
+#include "toolkit/Application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,7 +138,7 @@ int runProgram(int argc, char** argv) {
     // The name comes first: settings, dialogs and the desktop read it.
     QCoreApplication::setOrganizationName(QStringLiteral("Orvantia"));
     QCoreApplication::setApplicationName(QStringLiteral("Calverra"));
-    QApplication app(argc, argv);
+    Application app(argc, argv);   // an error no slot catches is shown and the program goes on
     QApplication::setApplicationDisplayName(QStringLiteral("Calverra"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     installItalianTranslations();

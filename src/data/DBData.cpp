@@ -127,6 +127,13 @@ void DBData::rollback(DbRole role) {
     c.inTx = false;
 }
 
+void DBData::requireNoUnit(DbRole role, const char* what) const {
+    if (openUnits(role) > 0)
+        throw ProgrammingError(QStringLiteral("%1 chiamato mentre un'unità di lavoro è aperta su %2: "
+                                              "solo l'unità conferma o annulla le sue modifiche.")
+                                   .arg(QLatin1String(what), roleName(role)));
+}
+
 void DBData::write(DbRole role, const QString& sql, const QVariantMap& binds) {
     QSqlDatabase d = database(role);
     if (inTransaction(role)) {

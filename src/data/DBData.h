@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace orv {
 
@@ -23,6 +24,13 @@ enum class DbRole {
 };
 
 QString roleName(DbRole r);
+
+// A call the program must never make (a form ending an editor's transaction
+// behind its back). Not a database failure: it is not caught with DbError.
+class ProgrammingError : public std::logic_error {
+public:
+    explicit ProgrammingError(const QString& msg) : std::logic_error(msg.toStdString()) {}
+};
 
 // The database data module: one connection per database, the shared
 // transaction of the main database and the named queries of every area.
@@ -51,6 +59,17 @@ public:
     bool inTransaction(DbRole role = DbRole::Main) const;
     void commit(DbRole role = DbRole::Main);
     void rollback(DbRole role = DbRole::Main);
+
+    // Units of work open on a connection (kept by UnitOfWork). While one is
+    // open only the unit ends the transaction.
+    void enterUnit(DbRole role) { ++m_units[role]; }
+    void leaveUnit(DbRole role) { --m_units[role]; }
+    int openUnits(DbRole role) const {
+        auto it = m_units.find(role);
+        return it == m_units.end() ? 0 : it->second;
+    }
+    // Throws ProgrammingError naming what when a unit is open on role.
+    void requireNoUnit(DbRole role, const char* what) const;
 
     // A statement that changes data: inside the connection's transaction when
     // one is started, otherwise in a transaction of its own that commits at
@@ -85,6 +104,7 @@ private:
         bool inTx = false;
     };
     std::map<DbRole, Conn> m_conns;
+    std::map<DbRole, int> m_units;
     std::map<QString, std::unique_ptr<NamedQuery>> m_queries;
     bool m_cataloguesLoaded = false;
 };

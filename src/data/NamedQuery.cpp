@@ -523,6 +523,26 @@ QVariant NamedQuery::post() {
     return keyValue;
 }
 
+NamedQuery::EditSnapshot NamedQuery::editSnapshot() const {
+    return {m_state, m_buffer, m_modified, m_rows, m_visible, m_current, m_open};
+}
+
+void NamedQuery::restoreEditSnapshot(const EditSnapshot& s) {
+    // Rows fetched since the snapshot belong to a cursor that no longer
+    // matches: only a query that is still the one snapshotted is restored.
+    if (s.open != m_open)
+        return;
+    beginResetModel();
+    m_state = s.state;
+    m_buffer = s.buffer;
+    m_modified = s.modified;
+    m_rows = s.rows;
+    m_visible = s.visible;
+    m_current = s.current;
+    m_aggCache.clear();
+    endResetModel();
+}
+
 void NamedQuery::cancel() {
     m_state = State::Browse;
     m_modified.clear();

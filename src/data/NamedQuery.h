@@ -125,6 +125,21 @@ public:
     void cancel();
     void deleteCurrent();
 
+    // The editing cycle as it stands (state, pending row, fetched rows and
+    // the current one), so that a failed confirm can put it back as it was
+    // before its writes were undone.
+    struct EditSnapshot {
+        State state = State::Browse;
+        QSqlRecord buffer;
+        QStringList modified;
+        QVector<QSqlRecord> rows;
+        QVector<int> visible;
+        int current = -1;
+        bool open = false;
+    };
+    EditSnapshot editSnapshot() const;
+    void restoreEditSnapshot(const EditSnapshot& s);
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

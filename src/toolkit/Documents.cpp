@@ -83,10 +83,9 @@ bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QSt
     const qint64 recordId = row.value(QStringLiteral("ID")).toLongLong();
     const QString code = row.value(QStringLiteral("CODICE")).toString();
 
-    QList<DocRow> docs;
     try {
         UnitOfWork unit(DbRole::Main);
-        docs = documentsOf(TableName, ID_From);
+        const QList<DocRow> docs = documentsOf(TableName, ID_From);
         if (!docs.isEmpty())
             deleteWhere(kAlert, Where().in(QStringLiteral("ID_DOCUMENTO"), idsOf(docs)));
         deleteWhere(kAlert, Where().eq(QStringLiteral("FROM_TABLE"), TableName).eq(QStringLiteral("FROM_ID"), ID_From));
@@ -96,19 +95,23 @@ bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QSt
             deleteWhere(QStringLiteral("LISTINI_LAVO_CLI"), Where().eq(QStringLiteral("COD_AZI_CLI"), code));
         if (deleteRecord)
             deleteRecord();
+        // The local files go once the rows are gone for good, that is after
+        // the commit of the outermost unit (an editor cancelled afterwards
+        // keeps them); the web storage keeps its copies.
+        const int account = accountUtente();
+        unit.afterCommit([=] {
+            for (const QString& img : {kImg1, QStringLiteral("IMG2")}) {
+                removeImgDBFiles(account, TableName, pictureCompany, recordId, img);
+                if (ownCompany && recordId != 0)   // company pictures refreshed from the storage carry their own id
+                    removeImgDBFiles(account, TableName, recordId, recordId, img);
+            }
+            removeDocumentFiles(docs);
+        });
         unit.commit();
     } catch (const DbError& e) {
         tellFailure(e.text());
         return false;
     }
-
-    // The rows are gone: now the local files (the web storage keeps its copies).
-    for (const QString& img : {kImg1, QStringLiteral("IMG2")}) {
-        removeImgDBFiles(accountUtente(), TableName, pictureCompany, recordId, img);
-        if (ownCompany && recordId != 0)   // company pictures refreshed from the storage carry their own id
-            removeImgDBFiles(accountUtente(), TableName, recordId, recordId, img);
-    }
-    removeDocumentFiles(docs);
     alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
     alert::refreshIfBrowsing(QStringLiteral("SQLDOC"));
     return true;
@@ -135,13 +138,13 @@ bool eliminaDocumentoeAlert(NamedQuery& ds) {
         UnitOfWork unit(DbRole::Main);
         deleteWhere(kAlert, Where().eq(QStringLiteral("ID_DOCUMENTO"), doc.id));
         ds.deleteCurrent();
+        unit.afterCommit([doc] { removeDocumentFiles({doc}); });
         unit.commit();
     } catch (const DbError& e) {
         tellFailure(e.text());
         ds.reopen();
         return false;
     }
-    removeDocumentFiles({doc});
     alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
     return true;
 }
@@ -154,10 +157,9 @@ bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int 
         return false;
     if (!alert::isSharedRecordType(IDTipoAlert))
         return true;
-    QList<DocRow> docs;
     try {
         UnitOfWork unit(DbRole::Main);
-        docs = documentsOf(FromTable, FromId, IDTipoAlert);
+        const QList<DocRow> docs = documentsOf(FromTable, FromId, IDTipoAlert);
         deleteWhere(kAlert, Where()
                                 .eq(QStringLiteral("ID_TIPO_ALERT"), IDTipoAlert)
                                 .eq(QStringLiteral("FROM_TABLE"), FromTable)
@@ -166,12 +168,12 @@ bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int 
             deleteWhere(kAlert, Where().in(QStringLiteral("ID_DOCUMENTO"), idsOf(docs)));
             deleteWhere(kDocumenti, Where().in(QStringLiteral("ID"), idsOf(docs)));
         }
+        unit.afterCommit([docs] { removeDocumentFiles(docs); });
         unit.commit();
     } catch (const DbError& e) {
         tellFailure(e.text());
         return false;
     }
-    removeDocumentFiles(docs);
     if (dbg) {
         if (NamedQuery* q = queryOfView(dbg))
             RefreshQuery(*q, dbg);

@@ -18,8 +18,9 @@ class NamedQuery;
 // caller's own deletion): the record's attached documents (FROM_TABLE =
 // TableName, FROM_ID = ID_From), their alerts and the record's own deadline
 // alerts, and for AZIENDA and ANACLIFOR the price lists of the record's
-// CODICE. Only once that is written are the local files removed: the
-// record's pictures and the documents' files, whatever their extension. The
+// CODICE. Only once that is committed are the local files removed: the
+// record's pictures and the documents' files, whatever their extension (inside
+// an editor, when the editor is confirmed; a cancelled editor keeps them). The
 // copies on the web storage stay. The unit commits by itself unless the
 // caller's unit of work is running, which it then joins under a savepoint.
 // False when the user declined or the deletion failed (told, nothing deleted).

@@ -10,10 +10,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <map>
+#include <optional>
 
 namespace orv {
 
 // ---- UnitOfWork -------------------------------------------------------------------
+
+namespace {
+// The innermost open unit of each connection.
+std::map<DbRole, UnitOfWork*>& innermost() {
+    static std::map<DbRole, UnitOfWork*> m;
+    return m;
+}
+
+QString nextSavepointName() {
+    static int counter = 0;
+    return QStringLiteral("ORV_UOW_%1").arg(++counter);
+}
+} // namespace
 
 UnitOfWork::UnitOfWork(DbRole role) : m_role(role) {
     DBData& d = DBData::instance();
@@ -23,11 +38,13 @@ UnitOfWork::UnitOfWork(DbRole role) : m_role(role) {
         d.startTransaction(role);
         m_owner = true;
     } else {
-        static int counter = 0;
-        m_savepoint = QStringLiteral("ORV_UOW_%1").arg(++counter);
+        m_savepoint = nextSavepointName();
         d.write(role, QStringLiteral("SAVEPOINT ") + m_savepoint);
     }
     m_active = true;
+    m_outer = innermost()[role];
+    innermost()[role] = this;
+    d.enterUnit(role);
 }
 
 UnitOfWork::~UnitOfWork() {
@@ -46,13 +63,26 @@ void UnitOfWork::commit() {
     else if (d.inTransaction(m_role))
         d.write(m_role, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     m_active = false;
+    innermost()[m_role] = m_outer;
+    d.leaveUnit(m_role);
+    if (m_outer) {
+        // Still to be committed by the outer unit.
+        for (auto& h : m_hooks)
+            m_outer->m_hooks.push_back(std::move(h));
+        m_hooks.clear();
+    } else {
+        runHooks(m_hooks);
+    }
 }
 
 void UnitOfWork::rollback() {
     if (!m_active)
         return;
     m_active = false;
+    m_hooks.clear();
+    innermost()[m_role] = m_outer;
     DBData& d = DBData::instance();
+    d.leaveUnit(m_role);
     if (!d.isConnected(m_role) || !d.inTransaction(m_role))
         return;
     if (m_owner) {
@@ -61,6 +91,55 @@ void UnitOfWork::rollback() {
         d.write(m_role, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
         d.write(m_role, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     }
+}
+
+void UnitOfWork::afterCommit(std::function<void()> hook) {
+    if (!m_active) {
+        std::vector<std::function<void()>> one{std::move(hook)};
+        runHooks(one);
+        return;
+    }
+    m_hooks.push_back(std::move(hook));
+}
+
+void UnitOfWork::runAfterCommit(DbRole role, std::function<void()> hook) {
+    UnitOfWork* u = innermost()[role];
+    if (u)
+        u->afterCommit(std::move(hook));
+    else {
+        std::vector<std::function<void()>> one{std::move(hook)};
+        runHooks(one);
+    }
+}
+
+void UnitOfWork::runHooks(std::vector<std::function<void()>>& hooks) {
+    std::vector<std::function<void()>> todo;
+    todo.swap(hooks);
+    for (auto& h : todo) {
+        try {
+            h();
+        } catch (const std::exception& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
+        }
+    }
+}
+
+UnitOfWork::Savepoint::Savepoint(UnitOfWork& unit) : m_unit(unit), m_hooks(unit.m_hooks.size()) {
+    if (!unit.m_active)
+        return;
+    m_name = nextSavepointName();
+    DBData::instance().write(unit.m_role, QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+void UnitOfWork::Savepoint::undo() {
+    if (m_unit.m_hooks.size() > m_hooks)
+        m_unit.m_hooks.resize(m_hooks);
+    DBData& d = DBData::instance();
+    if (m_name.isEmpty() || !m_unit.m_active || !d.isConnected(m_unit.m_role) || !d.inTransaction(m_unit.m_role))
+        return;
+    d.write(m_unit.m_role, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    d.write(m_unit.m_role, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    m_name.clear();
 }
 
 // ---- EditorForm -------------------------------------------------------------------
@@ -104,7 +183,12 @@ void EditorForm::accept() {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
         return;
     }
+    std::optional<NamedQuery::EditSnapshot> before;
+    if (m_query)
+        before = m_query->editSnapshot();
+    std::optional<UnitOfWork::Savepoint> attempt;
     try {
+        attempt.emplace(*m_unit);
         if (m_query && m_query->state() != NamedQuery::State::Browse) {
             if (hasUnpostedChanges(*m_query))
                 m_query->post();
@@ -113,8 +197,19 @@ void EditorForm::accept() {
         }
         saveChanges();
         m_unit->commit();
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    } catch (const std::exception& e) {
+        const QString text = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).text()
+                                                               : QString::fromUtf8(e.what());
+        // What this attempt wrote is undone and the edited query is put back,
+        // so that confirming again writes each row once.
+        try {
+            if (attempt)
+                attempt->undo();
+        } catch (const std::exception&) {
+        }
+        if (before)
+            m_query->restoreEditSnapshot(*before);
+        Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error);
         return;
     }
     QDialog::accept();

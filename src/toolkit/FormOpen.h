@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -27,6 +28,10 @@ class NamedQuery;
 
 // The shared main-database transaction, or a savepoint inside it when a unit
 // is already running. Without a connection the unit does nothing.
+//
+// While a unit is open, CustomCommit, CustomCommitTransaction and
+// CustomRollBackTransaction on its connection throw ProgrammingError: only
+// the unit ends its transaction.
 class UnitOfWork {
 public:
     explicit UnitOfWork(DbRole role = DbRole::Main);
@@ -39,11 +44,35 @@ public:
     bool active() const { return m_active; }
     bool ownsTransaction() const { return m_owner; }
 
+    // Work that must follow the commit and never happen without it (moving
+    // or removing files, messages of completion): it runs once the
+    // outermost unit has committed, and is dropped when a unit it belongs to
+    // rolls back. A hook that fails is told and the others still run.
+    void afterCommit(std::function<void()> hook);
+    // The same for code that may or may not run inside a unit: joins the
+    // innermost open unit of role, or runs at once when there is none.
+    static void runAfterCommit(DbRole role, std::function<void()> hook);
+
+    // A savepoint inside the unit: undo() rolls the database back to it and
+    // drops the hooks added since.
+    class Savepoint {
+    public:
+        explicit Savepoint(UnitOfWork& unit);
+        void undo();
+    private:
+        UnitOfWork& m_unit;
+        QString m_name;
+        size_t m_hooks = 0;
+    };
+
 private:
+    static void runHooks(std::vector<std::function<void()>>& hooks);
     DbRole m_role;
     QString m_savepoint;
     bool m_active = false;
     bool m_owner = false;
+    UnitOfWork* m_outer = nullptr;
+    std::vector<std::function<void()>> m_hooks;
 };
 
 // A form that edits a record: frmSTATO carries the mode set by the caller
@@ -70,7 +99,10 @@ public:
 
 public slots:
     // Confirm: checks the required fields, posts the pending row, writes the
-    // form's own changes and commits. A failure keeps the form open.
+    // form's own changes and commits, all under a savepoint. A failure (of
+    // the database or any other) is told as "Errore " + its text, undoes
+    // what the attempt wrote and puts the edited query back as it was, so
+    // that confirming again writes each row once; the form stays open.
     void accept() override;
     // Cancel (button, close box, Escape): with a pending row asks
     // "Vuoi DAVVERO ANNULLARE le modifiche effettuate?"; on Yes, or with

@@ -267,6 +267,7 @@ void CustomOpenQueryDaDataAData(NamedQuery& q, const QDateTime& daData, const QD
 }
 
 void CustomCommit(NamedQuery& q) {
+    DBData::instance().requireNoUnit(q.def().role, "CustomCommit");
     try {
         DBData& d = DBData::instance();
         const DbRole role = q.def().role;
@@ -282,9 +283,15 @@ void CustomCommit(NamedQuery& q) {
     }
 }
 
-void CustomCommitTransaction(DbRole role) { DBData::instance().commit(role); }
+void CustomCommitTransaction(DbRole role) {
+    DBData::instance().requireNoUnit(role, "CustomCommitTransaction");
+    DBData::instance().commit(role);
+}
 
-void CustomRollBackTransaction(DbRole role) { DBData::instance().rollback(role); }
+void CustomRollBackTransaction(DbRole role) {
+    DBData::instance().requireNoUnit(role, "CustomRollBackTransaction");
+    DBData::instance().rollback(role);
+}
 
 // --- client-side filters -------------------------------------------------------
 

@@ -81,6 +81,8 @@ bool EsisteUserNameUtente(const QString& userName);
 // Named-query wrappers.
 void CustomOpenQuery(NamedQuery& q);
 void CustomOpenQueryDaDataAData(NamedQuery& q, const QDateTime& daData, const QDateTime& aData);
+// The three below end the shared transaction; called while a unit of work
+// (an editor) is open on that connection they throw ProgrammingError.
 void CustomCommit(NamedQuery& q);
 void CustomCommitTransaction(DbRole role = DbRole::Main);
 void CustomRollBackTransaction(DbRole role = DbRole::Main);

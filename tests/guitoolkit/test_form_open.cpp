@@ -6,12 +6,14 @@
 #include "data/Session.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/GridHelpers.h"
+#include "toolkit/SqlHelpers.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -307,4 +309,100 @@ TEST_F(FormOpenTest, DocumentDialogFillsANewRowOnly) {
                   .toString(),
               QStringLiteral("AZIENDA:7:Rossi"));
     setDocumentiSelFactory({});
+}
+
+namespace {
+// An editor whose own writes fail the first time: it writes a row of its
+// own and then throws, as a check or a later statement would.
+class FlakyEditor : public RowEditor {
+public:
+    using RowEditor::RowEditor;
+    int attempts = 0;
+
+protected:
+    void saveChanges() override {
+        MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO GT_RIGHE (ID, ACCOUNT, NOME) VALUES "
+                                                     "(GEN_ID(GEN_GT_RIGHE_ID, 1), 100, 'riga propria')"));
+        if (++attempts == 1)
+            throw std::runtime_error("controllo fallito");
+    }
+};
+} // namespace
+
+TEST_F(FormOpenTest, AFailedConfirmLeavesTheEditorAsItWasAndTheRetryCommitsEachRowOnce) {
+    q->append();
+    whenShown([this](RowEditor* e) {
+        QTest::keyClicks(e->eNOME, QStringLiteral("Vigna Alta"));
+        e->accept();
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Errore controllo fallito"));
+        EXPECT_EQ(q->state(), NamedQuery::State::Insert);
+        EXPECT_EQ(q->editValue(QStringLiteral("NOME")).toString(), QStringLiteral("Vigna Alta"));
+        EXPECT_EQ(q->count(), 0);
+        e->accept();
+    });
+    OpenForm([this](QWidget* owner) -> QDialog* { return new FlakyEditor(owner, q); }, &view, nullptr);
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT LIST(NOME, '|') FROM "
+                                                               "(SELECT NOME FROM GT_RIGHE ORDER BY NOME)"))
+                  .toString(),
+              QStringLiteral("Vigna Alta|riga propria"));
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+TEST_F(FormOpenTest, OnlyTheUnitEndsItsTransaction) {
+    DBData& d = MDBData();
+    {
+        UnitOfWork unit;
+        d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_RIGHE (ID, ACCOUNT, NOME) VALUES (1, 100, 'in sospeso')"));
+        EXPECT_THROW(CustomCommitTransaction(), ProgrammingError);
+        EXPECT_THROW(CustomRollBackTransaction(), ProgrammingError);
+        EXPECT_THROW(CustomCommit(*q), ProgrammingError);
+        EXPECT_EQ(committedRows(), 0);
+        EXPECT_TRUE(d.inTransaction(DbRole::Main));
+        unit.rollback();
+    }
+    // Outside a unit they keep their meaning.
+    d.startTransaction();
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_RIGHE (ID, ACCOUNT, NOME) VALUES (2, 100, 'confermata')"));
+    CustomCommitTransaction();
+    EXPECT_EQ(committedRows(), 1);
+}
+
+TEST_F(FormOpenTest, HooksRunAfterTheOutermostCommitOnly) {
+    QStringList ran;
+    {
+        UnitOfWork outer;
+        {
+            UnitOfWork inner;
+            inner.afterCommit([&] { ran << QStringLiteral("confermata"); });
+            inner.commit();
+        }
+        {
+            UnitOfWork inner;
+            inner.afterCommit([&] { ran << QStringLiteral("annullata"); });
+            inner.rollback();
+        }
+        UnitOfWork::runAfterCommit(DbRole::Main, [&] { ran << QStringLiteral("esterna"); });
+        EXPECT_TRUE(ran.isEmpty());
+        outer.commit();
+    }
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("confermata"), QStringLiteral("esterna")}));
+    UnitOfWork::runAfterCommit(DbRole::Main, [&] { ran << QStringLiteral("subito"); });
+    EXPECT_EQ(ran.last(), QStringLiteral("subito"));
+}
+
+TEST(EventBoundary, AnErrorNoSlotCatchesIsShownAndTheLoopGoesOn) {
+    auto prompter = test::scriptedPrompter();
+    QEventLoop loop;
+    bool after = false;
+    QTimer::singleShot(0, [] { throw DbError(QStringLiteral("tabella sconosciuta")); });
+    QTimer::singleShot(0, [] { throw std::runtime_error("indice fuori dai limiti"); });
+    QTimer::singleShot(10, [&] {
+        after = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(prompter->messages, (QStringList{QStringLiteral("Errore tabella sconosciuta"),
+                                               QStringLiteral("Errore indice fuori dai limiti")}));
 }

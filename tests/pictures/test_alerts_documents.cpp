@@ -359,3 +359,37 @@ TEST_F(AlertsDocumentsTest, RefreshingATableFetchesEveryRowsPicture) {
         EXPECT_EQ(StorageServer::read(local), map) << p;
     }
 }
+
+TEST_F(AlertsDocumentsTest, AnEditorRemovesTheFilesOfRowsItDeletedOnlyWhenConfirmed) {
+    const QString podere = QStringLiteral("PODERE");
+    const qint64 doc = addDocument(podere, kPodere, alert::ContrattoAppezzamento);
+    const QString file = docFile(kAzienda, doc, QStringLiteral("pdf"));
+    const QString picture = getFileNameEPathImgDB(kAccount, podere, kAzienda, kPodere, QStringLiteral("jpeg"),
+                                                  QStringLiteral("IMG1"));
+    ASSERT_TRUE(writeFile(file, "doc") && writeFile(picture, "foto"));
+    QSqlQuery q = DBData::instance().read(DbRole::Main, QStringLiteral("SELECT * FROM PODERE WHERE ID = :ID"),
+                                          {{QStringLiteral("ID"), kPodere}});
+    ASSERT_TRUE(q.next());
+    const QSqlRecord row = q.record();
+    q.finish();
+    auto deleteFarm = [&] { write("DELETE FROM PODERE WHERE ID = :ID", {{"ID", kPodere}}); };
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        {
+            EditorForm editor(nullptr);
+            prompter->answers = {true};
+            ASSERT_TRUE(deleteDocsAndImg(row, podere, QStringLiteral("Podere Uno"), kPodere, deleteFarm));
+            // Deleted inside the editor, not yet for good: the files stay.
+            EXPECT_TRUE(QFileInfo::exists(file));
+            EXPECT_TRUE(QFileInfo::exists(picture));
+            if (confirm)
+                editor.accept();
+            else
+                editor.reject();
+        }
+        EXPECT_EQ(committed("SELECT COUNT(*) FROM PODERE WHERE ID = :ID", {{"ID", kPodere}}), confirm ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(file), !confirm);
+        EXPECT_EQ(QFileInfo::exists(picture), !confirm);
+    }
+}

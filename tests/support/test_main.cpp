@@ -3,6 +3,7 @@
 #include "base/Crypto.h"
 #include "base/Prompter.h"
 #include "data/FirebirdAdmin.h"
+#include "toolkit/Application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     // Prepared installations are shared by the test processes of one build.
     if (!qEnvironmentVariableIsSet("ORV_TEST_CACHE"))
         qputenv("ORV_TEST_CACHE", ORV_TEST_CACHE_DIR);
-    QApplication app(argc, argv);
+    orv::Application app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir fbConf(QDir::tempPath() + QStringLiteral("/orvantia-fb-XXXXXX"));
     orv::firebird::prepareEnvironment(fbConf.path());

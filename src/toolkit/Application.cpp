@@ -1,0 +1,31 @@
+#include "Application.h"
+
+#include "base/Prompter.h"
+#include "data/Db.h"
+
+#include <exception>
+
+namespace orv {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    QString text;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError& e) {
+        text = e.text();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("errore sconosciuto");
+    }
+    try {
+        Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error);
+    } catch (...) {
+        qWarning("Errore %s", qPrintable(text));
+    }
+    return false;
+}
+
+} // namespace orv

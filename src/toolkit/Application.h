@@ -1,0 +1,15 @@
+#pragma once
+#include <QApplication>
+
+namespace orv {
+
+// The program's application object. An exception that a slot or an event
+// handler lets through stops at the event boundary: it is shown as
+// "Errore " + its text and the event loop goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace orv
