@@ -15,8 +15,15 @@ cmake --build "$BUILD" -j "$(nproc)"
 case "$mode" in
   run)
     DEMO=${ORVANTIA_HOME:-$ROOT/demo}
-    if [ ! -f "$DEMO/orvantia.ini" ]; then
-      "$BUILD/src/setup/orvantia-setup" demo "$DEMO"
+    SETUP="$BUILD/src/setup/orvantia-setup"
+    if [ -e "$DEMO" ] && ! "$SETUP" check "$DEMO" --number 100; then
+      # A demo that does not open is set aside (nothing is deleted) and made again.
+      aside="$DEMO.incompleta-$(date +%Y%m%d-%H%M%S)"
+      echo "La demo in $DEMO è incompleta: la sposto in $aside e la ricreo." >&2
+      mv "$DEMO" "$aside"
+    fi
+    if [ ! -e "$DEMO" ]; then
+      "$SETUP" demo "$DEMO"
     fi
     export ORVANTIA_HOME="$DEMO"
     cd "$DEMO"

@@ -2,6 +2,7 @@
 
 #include "base/Crypto.h"
 #include "base/Installation.h"
+#include "data/DBData.h"
 #include "data/FirebirdAdmin.h"
 #include "schema/BaseSchema.h"
 
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace orv {
@@ -85,6 +87,8 @@ ConnectionParams Installer::accountDbParams() { return serverParams(QStringLiter
 ConnectionParams Installer::referenceDbParams() { return serverParams(QStringLiteral("ReferenceDB")); }
 
 void Installer::createInstallation(const QString& folder, const QString& comuniCsv) {
+    if (!comuniCsv.isEmpty() && !QFileInfo(comuniCsv).isReadable())
+        throw DbError(QStringLiteral("Impossibile leggere l'archivio dei comuni: ") + comuniCsv);
     QDir().mkpath(folder);
     Installation::setCurrent(folder);
     Installation& inst = Installation::current();
@@ -139,6 +143,129 @@ void Installer::createInstallation(const QString& folder, const QString& comuniC
             loadComuni(d, comuniCsv);
     }
     db::close(QStringLiteral("orv_setup_reference"));
+}
+
+void Installer::buildInstallation(const QString& folder, const std::function<void(const QString&)>& build) {
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+    const QFileInfo ti(target);
+    if (QFileInfo::exists(QDir(target).filePath(QString::fromLatin1(Installation::kIniName))))
+        throw DbError(QStringLiteral("Nella cartella %1 c'è già un'installazione: non viene modificata.").arg(target));
+    if (ti.exists() && !ti.isDir())
+        throw DbError(QStringLiteral("%1 non è una cartella.").arg(target));
+
+    // Parents that do not exist yet are made now and removed on failure.
+    QString firstMade;
+    for (QString p = ti.path(); !QFileInfo::exists(p); p = QFileInfo(p).path())
+        firstMade = p;
+    if (!QDir().mkpath(ti.path()))
+        throw DbError(QStringLiteral("Impossibile creare la cartella ") + ti.path());
+    auto undoParents = [&] {
+        if (!firstMade.isEmpty())
+            QDir(firstMade).removeRecursively();
+    };
+
+    QTemporaryDir building(QDir(ti.path()).filePath(QLatin1Char('.') + ti.fileName() + QStringLiteral("-XXXXXX")));
+    if (!building.isValid()) {
+        undoParents();
+        throw DbError(QStringLiteral("Impossibile creare una cartella di lavoro accanto a ") + target);
+    }
+    try {
+        build(building.path());
+        DBData::shutdown();
+        Installation::current().sync();
+        // Into place: the whole folder when there is none yet, else entry by
+        // entry into the existing (empty or unrelated) folder, none of whose
+        // files is replaced.
+        const QDir from(building.path());
+        const QStringList entries = from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (!ti.exists()) {
+            if (!QDir().rename(building.path(), target))
+                throw DbError(QStringLiteral("Impossibile spostare l'installazione in ") + target);
+        } else {
+            for (const QString& e : entries)
+                if (QFileInfo::exists(QDir(target).filePath(e)) || QFileInfo(QDir(target).filePath(e)).isSymLink())
+                    throw DbError(QStringLiteral("Nella cartella %1 c'è già \"%2\": l'installazione non viene creata.")
+                                      .arg(target, e));
+            QStringList moved;
+            for (const QString& e : entries) {
+                if (!QDir().rename(from.filePath(e), QDir(target).filePath(e))) {
+                    for (const QString& m : moved)
+                        QDir().rename(QDir(target).filePath(m), from.filePath(m));
+                    throw DbError(QStringLiteral("Impossibile spostare l'installazione in ") + target);
+                }
+                moved << e;
+            }
+        }
+    } catch (...) {
+        for (const char* name : {"orv_setup_account", "orv_setup_reference", "orv_setup_main", "orv_setup_storage"})
+            db::close(QString::fromLatin1(name));
+        DBData::shutdown();
+        building.remove();
+        undoParents();
+        throw;
+    }
+    building.setAutoRemove(false);
+    if (QFileInfo::exists(building.path()))
+        QDir().rmdir(building.path());
+    Installation::setCurrent(target);
+}
+
+QString Installer::checkInstallation(const QString& folder, int account) {
+    const QString dir = QDir(folder).absolutePath();
+    if (!QFileInfo::exists(QDir(dir).filePath(QString::fromLatin1(Installation::kIniName))))
+        return QStringLiteral("Nella cartella %1 manca il file %2.").arg(dir, QString::fromLatin1(Installation::kIniName));
+    Installation::setCurrent(dir);
+    firebird::prepareEnvironment(Installation::current().firebirdConfigFolder());
+    const QString probe = QStringLiteral("orv_setup_check");
+    auto tryOpen = [&](const ConnectionParams& p, const QString& what) -> QString {
+        if (p.embedded() && !QFileInfo::exists(p.path))
+            return QStringLiteral("Manca %1 (%2).").arg(what, p.path);
+        try {
+            QSqlDatabase d = db::open(probe, p);
+            db::scalar(d, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        } catch (const DbError& e) {
+            db::close(probe);
+            return QStringLiteral("Impossibile aprire %1 (%2): %3").arg(what, p.path, e.text());
+        }
+        db::close(probe);
+        return {};
+    };
+    QString err = tryOpen(accountDbParams(), QStringLiteral("il database degli account"));
+    if (err.isEmpty())
+        err = tryOpen(referenceDbParams(), QStringLiteral("il database di riferimento"));
+    if (!err.isEmpty())
+        return err;
+
+    struct Row { int number; QString protocol, mainPath, storagePath; };
+    QList<Row> rows;
+    try {
+        QSqlDatabase d = db::open(probe, accountDbParams());
+        QSqlQuery q = db::exec(d, QStringLiteral("SELECT COD_ACCOUNT, PROTOCOL, DB_MAIN_PATH, DB_STORAGE_PATH FROM ACCOUNT"));
+        while (q.next())
+            rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    } catch (const DbError& e) {
+        db::close(probe);
+        return QStringLiteral("Impossibile leggere gli account: ") + e.text();
+    }
+    db::close(probe);
+    bool found = account <= 0;
+    for (const Row& r : rows) {
+        found = found || r.number == account;
+        if (r.protocol.compare(QStringLiteral("TCPIP"), Qt::CaseInsensitive) == 0)
+            continue;
+        ConnectionParams p;
+        p.path = Installation::current().resolve(r.mainPath);
+        err = tryOpen(p, QStringLiteral("il database principale dell'account %1").arg(r.number));
+        if (err.isEmpty()) {
+            p.path = Installation::current().resolve(r.storagePath);
+            err = tryOpen(p, QStringLiteral("il database di archivio dell'account %1").arg(r.number));
+        }
+        if (!err.isEmpty())
+            return err;
+    }
+    if (!found)
+        return QStringLiteral("L'account %1 non esiste.").arg(account);
+    return {};
 }
 
 int Installer::installReports(const QString& folder, const QString& sourceFolder) {
@@ -216,13 +343,41 @@ void Installer::addAccount(const QString& folder, const AccountSpec& acct) {
     Installation::setCurrent(folder);
     Installation& inst = Installation::current();
     firebird::prepareEnvironment(inst.firebirdConfigFolder());
+    bool exists = false;
+    {
+        QSqlDatabase d = db::open(QStringLiteral("orv_setup_account"), accountDbParams());
+        exists = db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM ACCOUNT WHERE COD_ACCOUNT = :COD"),
+                            {{QStringLiteral("COD"), acct.number}})
+                     .toInt() > 0;
+    }
+    db::close(QStringLiteral("orv_setup_account"));
+    if (exists)
+        throw DbError(QStringLiteral("L'account %1 esiste già.").arg(acct.number));
+    // What this call makes, undone in reverse order when a later step fails.
+    QList<std::function<void()>> undo;
+    try {
+        addAccountSteps(inst, acct, undo);
+    } catch (...) {
+        for (const char* name : {"orv_setup_main", "orv_setup_storage", "orv_setup_account"})
+            db::close(QString::fromLatin1(name));
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+            (*it)();
+        throw;
+    }
+}
+
+void Installer::addAccountSteps(Installation& inst, const AccountSpec& acct, QList<std::function<void()>>& undo) {
 
     ConnectionParams mainDb = acct.server;
     ConnectionParams storageDb = acct.server;
     QString mainPath, storagePath;
     if (acct.server.embedded()) {
         const QString rel = QStringLiteral("db_clienti/%1").arg(acct.number);
-        QDir(inst.folder()).mkpath(rel);
+        const QString dir = inst.resolve(rel);
+        if (QFileInfo::exists(dir))
+            throw DbError(QStringLiteral("La cartella %1 esiste già: l'account non viene aggiunto.").arg(dir));
+        QDir().mkpath(dir);
+        undo << [dir] { QDir(dir).removeRecursively(); };
         mainPath = QStringLiteral("%1/%2-main.fdb").arg(rel).arg(acct.number);
         storagePath = QStringLiteral("%1/%2-storage.fdb").arg(rel).arg(acct.number);
         mainDb.path = inst.resolve(mainPath);
@@ -236,12 +391,16 @@ void Installer::addAccount(const QString& folder, const AccountSpec& acct) {
     }
 
     firebird::createDatabase(mainDb);
+    if (!mainDb.embedded())
+        undo << [mainDb] { try { firebird::dropDatabase(mainDb); } catch (const DbError&) {} };
     {
         QSqlDatabase d = db::open(QStringLiteral("orv_setup_main"), mainDb);
         schema::applySchema(d, schema::mainBaseSchema(), acct.number);
     }
     db::close(QStringLiteral("orv_setup_main"));
     firebird::createDatabase(storageDb);
+    if (!storageDb.embedded())
+        undo << [storageDb] { try { firebird::dropDatabase(storageDb); } catch (const DbError&) {} };
     {
         QSqlDatabase d = db::open(QStringLiteral("orv_setup_storage"), storageDb);
         schema::applySchema(d, schema::storageDbSchema(), acct.number);

@@ -89,4 +89,37 @@ void createDatabase(const ConnectionParams& p) {
     }
 }
 
+void dropDatabase(const ConnectionParams& p) {
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper status(master->getStatus());
+    IXpbBuilder* dpb = nullptr;
+    IAttachment* att = nullptr;
+    QString target = p.path;
+    if (!p.embedded())
+        target = QStringLiteral("%1/%2:%3").arg(p.host).arg(p.port).arg(p.path);
+    const QByteArray targetBytes = target.toUtf8();
+    try {
+        IProvider* prov = master->getDispatcher();
+        dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        const QByteArray user = (p.user.isEmpty() ? QStringLiteral("SYSDBA") : p.user).toUtf8();
+        dpb->insertString(&status, isc_dpb_user_name, user.constData());
+        if (!p.password.isEmpty())
+            dpb->insertString(&status, isc_dpb_password, p.password.toUtf8().constData());
+        att = prov->attachDatabase(&status, targetBytes.constData(), dpb->getBufferLength(&status),
+                                   dpb->getBuffer(&status));
+        att->dropDatabase(&status);
+        att = nullptr;
+        dpb->dispose();
+        prov->release();
+    } catch (const FbException& e) {
+        char buf[1024];
+        master->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
+        if (att)
+            att->release();
+        if (dpb)
+            dpb->dispose();
+        throw DbError(QString::fromUtf8(buf));
+    }
+}
+
 } // namespace orv::firebird

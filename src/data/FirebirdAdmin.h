@@ -13,5 +13,9 @@ void prepareEnvironment(const QString& folder);
 // Throws DbError; an existing file is an error.
 void createDatabase(const ConnectionParams& p);
 
+// Drops a database made by createDatabase (the undo of a failed set-up).
+// Throws DbError.
+void dropDatabase(const ConnectionParams& p);
+
 
 } // namespace orv::firebird

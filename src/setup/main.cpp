@@ -20,13 +20,35 @@ QString readSecret(const QString& prompt) {
     return in.readLine();
 }
 
+int fail(const QString& why) {
+    std::fprintf(stderr, "Errore: %s\n", why.toLocal8Bit().constData());
+    return 1;
+}
+
+// The demo installation: one account with the demo login and a small estate.
+void makeDemo(const QString& folder, const QString& comuni) {
+    Installer::createInstallation(folder, comuni);
+    Installation::current().setValue(QStringLiteral("Markers/nover.txt"), true);
+    Installation::current().setValue(QStringLiteral("Web/IpEcho"), QString());
+    Installation::current().sync();
+    Installer::AccountSpec acct;
+    acct.number = 100;
+    acct.shortName = QStringLiteral("Azienda Agricola Demo");
+    acct.username = QStringLiteral("demo");
+    acct.password = QStringLiteral("demo1234");
+    acct.email = QStringLiteral("demo@example.org");
+    Installer::addAccount(folder, acct);
+    writeDemoEstate(folder, acct.number);
+}
+
 int usage() {
     std::fputs("uso:\n"
                 "  orvantia-setup create <cartella> [--comuni <archivio.csv>]\n"
                 "  orvantia-setup add-account <cartella> --number N --name NOME --user UTENTE [--password P] [--email E]\n"
                 "                 [--host HOST --port PORTA --path PERCORSO --db-user U --db-password W]\n"
                 "  orvantia-setup add-supervisor <cartella> --id N --name NOME [--password P]\n"
-                "  orvantia-setup demo <cartella> [--comuni <archivio.csv>]\n",
+                "  orvantia-setup demo <cartella> [--comuni <archivio.csv>]\n"
+                "  orvantia-setup check <cartella> [--number N]\n",
                 stderr);
     return 2;
 }
@@ -35,7 +57,7 @@ int usage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("create | add-account | add-supervisor | demo"));
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("create | add-account | add-supervisor | demo | check"));
     p.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("cartella dell'installazione"));
     const QList<QCommandLineOption> opts = {
         {QStringLiteral("comuni"), QStringLiteral("archivio dei comuni"), QStringLiteral("csv")},
@@ -62,7 +84,9 @@ int main(int argc, char** argv) {
         p.isSet(QStringLiteral("comuni")) ? p.value(QStringLiteral("comuni")) : Installer::shippedComuniArchive();
     try {
         if (cmd == QLatin1String("create")) {
-            Installer::createInstallation(folder, comuni);
+            Installer::buildInstallation(folder, [&](const QString& building) {
+                Installer::createInstallation(building, comuni);
+            });
         } else if (cmd == QLatin1String("add-account")) {
             Installer::AccountSpec acct;
             acct.number = p.value(QStringLiteral("number")).toInt();
@@ -80,30 +104,29 @@ int main(int argc, char** argv) {
                 acct.server.user = p.value(QStringLiteral("db-user"));
                 acct.server.password = p.value(QStringLiteral("db-password"));
             }
+            const QString missing = Installer::checkInstallation(folder);
+            if (!missing.isEmpty())
+                return fail(missing);
             Installer::addAccount(folder, acct);
         } else if (cmd == QLatin1String("add-supervisor")) {
             const QString pwd = p.isSet(QStringLiteral("password")) ? p.value(QStringLiteral("password"))
                                                                       : readSecret(QStringLiteral("Password del supervisore: "));
             Installer::addSupervisor(folder, p.value(QStringLiteral("id")).toInt(), p.value(QStringLiteral("name")), pwd);
         } else if (cmd == QLatin1String("demo")) {
-            Installer::createInstallation(folder, comuni);
-            Installation::current().setValue(QStringLiteral("Markers/nover.txt"), true);
-            Installation::current().setValue(QStringLiteral("Web/IpEcho"), QString());
-            Installation::current().sync();
-            Installer::AccountSpec acct;
-            acct.number = 100;
-            acct.shortName = QStringLiteral("Azienda Agricola Demo");
-            acct.username = QStringLiteral("demo");
-            acct.password = QStringLiteral("demo1234");
-            acct.email = QStringLiteral("demo@example.org");
-            Installer::addAccount(folder, acct);
-            writeDemoEstate(folder, acct.number);
+            Installer::buildInstallation(folder, [&](const QString& building) { makeDemo(building, comuni); });
+        } else if (cmd == QLatin1String("check")) {
+            const QString missing = Installer::checkInstallation(folder, p.value(QStringLiteral("number")).toInt());
+            if (!missing.isEmpty())
+                return fail(QStringLiteral("installazione incompleta. ") + missing);
+            std::printf("Installazione completa: %s\n", folder.toLocal8Bit().constData());
+            return 0;
         } else {
             return usage();
         }
     } catch (const DbError& e) {
-        std::fprintf(stderr, "Errore: %s\n", e.text().toLocal8Bit().constData());
-        return 1;
+        return fail(e.text());
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
     std::printf("Fatto: %s\n", folder.toLocal8Bit().constData());
     return 0;
