@@ -40,7 +40,6 @@ const QString kDocumenti = QStringLiteral("DOCUMENTI");
 DocumentiSelLogic::DocumentiSelLogic(NamedQuery& row, QString fromTable) : m_row(row), m_table(std::move(fromTable)) {
     // Without a unit of work to follow, the stored file's work is done at once.
     afterCommit = [](std::function<void()> f) { f(); };
-    onRollback = [](std::function<void()>) {};
 }
 
 void DocumentiSelLogic::toEdit() {
@@ -171,6 +170,25 @@ QStringList DocumentiSelLogic::missingItems(bool forFile) const {
     return out;
 }
 
+namespace {
+
+// A file copied into the store before the commit: when the work for after
+// the commit is dropped without running, the copy goes and the file it
+// replaced comes back.
+struct StoredFile {
+    QString path, backup;
+    bool committed = false;
+    ~StoredFile() {
+        if (committed)
+            return;
+        QFile::remove(path);
+        if (!backup.isEmpty())
+            QFile::rename(backup, path);
+    }
+};
+
+} // namespace
+
 bool DocumentiSelLogic::storeFile(const QString& chosenFile) {
     const QString type = value(QStringLiteral("TIPO_DOCUMENTO"));
     const QString ext = QFileInfo(chosenFile).suffix();
@@ -178,31 +196,32 @@ bool DocumentiSelLogic::storeFile(const QString& chosenFile) {
     const QString target = getFileNameEPathImgDB(accountUtente(), kDocumenti, value(QStringLiteral("AZIENDA")).toLongLong(),
                                                  id, ext, QStringLiteral("IMG1"));
     bool copied = false;
-    Stored st{target, {}};
+    auto stored = std::make_shared<StoredFile>();
+    stored->path = target;
     const QFileInfo src(chosenFile);
     if (src.isFile() && !target.isEmpty()) {
         if (QFileInfo::exists(target) && src.canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
-            copied = true;   // the stored file itself was chosen
-            st.path.clear();
+            copied = true;   // the stored file itself was chosen: it stays whatever happens
+            stored->committed = true;
         } else {
             const QString part = target + QStringLiteral(".part");
             QFile::remove(part);
             if (QFile::copy(chosenFile, part)) {
-                // A file stored before under this name stays until the unit commits.
                 if (QFileInfo::exists(target)) {
-                    st.backup = target + QStringLiteral(".prev");
-                    QFile::remove(st.backup);
-                    QFile::rename(target, st.backup);
+                    stored->backup = target + QStringLiteral(".prev");
+                    QFile::remove(stored->backup);
+                    QFile::rename(target, stored->backup);
                 }
                 copied = QFile::rename(part, target);
-                if (!copied && !st.backup.isEmpty())
-                    QFile::rename(st.backup, target);
             }
             QFile::remove(part);
         }
     }
+    if (!copied && stored->backup.isEmpty())
+        stored->committed = true;   // nothing of ours to take back
     toEdit();
     if (!copied) {
+        stored.reset();   // puts back a file moved aside
         m_row.setField(QStringLiteral("CARICATO_FILE"), QStringLiteral("FALSE"));
         Prompter::instance().message(QStringLiteral("Inserimento ") + type + QStringLiteral(" NON Effettuato."),
                                      Prompter::Kind::Error);
@@ -210,33 +229,15 @@ bool DocumentiSelLogic::storeFile(const QString& chosenFile) {
     }
     m_row.setField(QStringLiteral("CARICATO_FILE"), QStringLiteral("TRUE"));
     m_row.setField(QStringLiteral("FORMATO_FILE"), QLatin1Char('.') + ext);
-    if (!st.path.isEmpty()) {
-        m_stored << st;
-        onRollback([st] {
-            QFile::remove(st.path);
-            if (!st.backup.isEmpty())
-                QFile::rename(st.backup, st.path);
-        });
-    }
-    const QString uploaded = target;
-    const QString backup = st.backup;
-    afterCommit([uploaded, backup] {
-        if (!backup.isEmpty())
-            QFile::remove(backup);
-        if (QFileInfo::exists(uploaded))
-            loadFileToSTORAGE(uploaded);
+    afterCommit([stored] {
+        stored->committed = true;
+        if (!stored->backup.isEmpty())
+            QFile::remove(stored->backup);
+        if (QFileInfo::exists(stored->path))
+            loadFileToSTORAGE(stored->path);
     });
     Prompter::instance().message(QStringLiteral("Inserimento ") + type + QStringLiteral(" Effettuato con Successo."));
     return true;
-}
-
-void DocumentiSelLogic::discardStoredFiles() {
-    for (const Stored& st : m_stored) {
-        QFile::remove(st.path);
-        if (!st.backup.isEmpty())
-            QFile::rename(st.backup, st.path);
-    }
-    m_stored.clear();
 }
 
 void DocumentiSelLogic::writeAlerts() {
@@ -365,9 +366,9 @@ void TfrmDocumentiSel::loadFromRow() {
         return;
     m_loaded = true;
     m_logic = std::make_unique<DocumentiSelLogic>(*q, lbTable->text());
-    // The upload waits for the commit; a cancelled dialog removes its files.
+    // The upload waits for the commit; a cancelled dialog drops it, and with
+    // it the stored copy.
     m_logic->afterCommit = [this](std::function<void()> f) { m_afterCommit << std::move(f); };
-    m_logic->onRollback = [](std::function<void()>) {};
     if (q->state() == NamedQuery::State::Insert)
         m_logic->ensureId();
     DocumentiSelLogic& l = *m_logic;
@@ -491,8 +492,7 @@ void TfrmDocumentiSel::reject() {
         !askYesNo(QStringLiteral("Vuoi DAVVERO ANNULLARE le modifiche effettuate ai DOCUMENTI?")))
         return;
     m_confirmedCancel = true;
-    if (m_logic)
-        m_logic->discardStoredFiles();
+    m_afterCommit.clear();
     EditorForm::reject();
 }
 

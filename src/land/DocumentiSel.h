@@ -66,9 +66,11 @@ public:
     QStringList missingItems(bool forFile = false) const;
 
     // "CARICA DOCUMENTO" after the file was chosen: copies it into the local
-    // picture store under the document's name and marks the row. The copy
-    // goes away again when the owner's unit of work rolls back; the upload
-    // to the web storage runs once it commits. Tells the user the outcome.
+    // picture store under the document's name and marks the row. The upload
+    // to the web storage is work for after the commit (afterCommit); when
+    // that work is dropped unrun (the unit rolled back, the dialog was
+    // cancelled) the copy goes away again and a file it replaced comes
+    // back. Tells the user the outcome.
     bool storeFile(const QString& chosenFile);
 
     // "Conferma": the alerts of the chosen dates, inside the unit of work.
@@ -76,22 +78,13 @@ public:
     // date, else to the document alert.
     void writeAlerts();
 
-    // Files stored by this dialog: removed when the dialog is cancelled.
-    void discardStoredFiles();
-
-    // Where the work of a stored file goes when the unit ends; the dialog
-    // wires them to its unit of work, tests may replace them.
+    // Where work for after the commit goes (runs at once by default).
     std::function<void(std::function<void()>)> afterCommit;
-    std::function<void(std::function<void()>)> onRollback;
 
 private:
     void toEdit();
     NamedQuery& m_row;
     QString m_table;
-    struct Stored {
-        QString path, backup;
-    };
-    QList<Stored> m_stored;
 };
 
 // The dialog, opened through OpenDocumentiSel; a unit of work inside the

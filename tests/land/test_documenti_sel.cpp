@@ -156,23 +156,41 @@ TEST_F(DocumentiTest, AmountGoesToTheInstalmentAlertWhenThereIsOne) {
 TEST_F(DocumentiTest, AStoredFileFollowsTheUnitOfWork) {
     NamedQuery& q = newDocument();
     DocumentiSelLogic l(q, QStringLiteral("PODERE"));
-    QList<std::function<void()>> commits, rollbacks;
-    l.afterCommit = [&](std::function<void()> f) { commits << f; };
-    l.onRollback = [&](std::function<void()> f) { rollbacks << f; };
+    QList<std::function<void()>> pending;
+    l.afterCommit = [&](std::function<void()> f) { pending << f; };
     l.setDescription(QString());
     EXPECT_EQ(l.missingItems(true), QStringList({"Tipo Documento", "Descrizione"}));
     l.chooseType("1070-POLIZZA");
     l.setDescription("Polizza");
     EXPECT_TRUE(l.missingItems(true).isEmpty());
+    const QString stored = getFileNameEPathImgDB(100, "DOCUMENTI", LandEstate::kRossi, l.ensureId(), "pdf", "IMG1");
+    QFile old(stored);
+    old.open(QIODevice::WriteOnly);
+    old.write("%PDF-1.4 vecchio");
+    old.close();
+
+    // Stored, then the unit rolls back: the work is dropped, the old file is back.
     ASSERT_TRUE(l.storeFile(someFile()));
     EXPECT_EQ(prompter->lastMessage(), "Inserimento POLIZZA Effettuato con Successo.");
     EXPECT_EQ(l.value("CARICATO_FILE"), "TRUE");
     EXPECT_EQ(l.value("FORMATO_FILE"), ".pdf");
-    const QString stored = getFileNameEPathImgDB(100, "DOCUMENTI", LandEstate::kRossi, l.ensureId(), "pdf", "IMG1");
-    EXPECT_TRUE(QFile::exists(stored));
-    ASSERT_EQ(rollbacks.size(), 1);
-    ASSERT_EQ(commits.size(), 1);
-    rollbacks.first()();
+    auto content = [&] {
+        QFile f(stored);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(content(), "%PDF-1.4 contratto");
+    ASSERT_EQ(pending.size(), 1);
+    pending.clear();
+    EXPECT_EQ(content(), "%PDF-1.4 vecchio");
+
+    // Stored, then committed: the new file stays.
+    ASSERT_TRUE(l.storeFile(someFile()));
+    pending.takeFirst()();
+    EXPECT_EQ(content(), "%PDF-1.4 contratto");
+    EXPECT_FALSE(QFile::exists(stored + ".prev"));
+    QFile::remove(stored);
+    ASSERT_TRUE(l.storeFile(someFile()));
+    pending.clear();
     EXPECT_FALSE(QFile::exists(stored));
 
     EXPECT_FALSE(l.storeFile(inst->path("missing.pdf")));
