@@ -38,8 +38,10 @@ const QString kDocumenti = QStringLiteral("DOCUMENTI");
 // ---- Logic ---------------------------------------------------------------------
 
 DocumentiSelLogic::DocumentiSelLogic(NamedQuery& row, QString fromTable) : m_row(row), m_table(std::move(fromTable)) {
-    // Without a unit of work to follow, the stored file's work is done at once.
-    afterCommit = [](std::function<void()> f) { f(); };
+    // The work joins the innermost open unit of the main database (the
+    // dialog's own, inside the owner editor's) and runs after the outermost
+    // commit; without a unit it runs at once.
+    afterCommit = [](std::function<void()> f) { UnitOfWork::runAfterCommit(DbRole::Main, std::move(f)); };
 }
 
 void DocumentiSelLogic::toEdit() {
@@ -366,9 +368,6 @@ void TfrmDocumentiSel::loadFromRow() {
         return;
     m_loaded = true;
     m_logic = std::make_unique<DocumentiSelLogic>(*q, lbTable->text());
-    // The upload waits for the commit; a cancelled dialog drops it, and with
-    // it the stored copy.
-    m_logic->afterCommit = [this](std::function<void()> f) { m_afterCommit << std::move(f); };
     if (q->state() == NamedQuery::State::Insert)
         m_logic->ensureId();
     DocumentiSelLogic& l = *m_logic;
@@ -474,15 +473,6 @@ void TfrmDocumentiSel::saveChanges() {
         m_logic->writeAlerts();
 }
 
-void TfrmDocumentiSel::accept() {
-    EditorForm::accept();
-    if (result() != QDialog::Accepted)
-        return;
-    const auto work = std::exchange(m_afterCommit, {});
-    for (const auto& f : work)
-        f();
-}
-
 bool TfrmDocumentiSel::hasPendingChanges() const {
     return !m_confirmedCancel && EditorForm::hasPendingChanges();
 }
@@ -492,8 +482,7 @@ void TfrmDocumentiSel::reject() {
         !askYesNo(QStringLiteral("Vuoi DAVVERO ANNULLARE le modifiche effettuate ai DOCUMENTI?")))
         return;
     m_confirmedCancel = true;
-    m_afterCommit.clear();
-    EditorForm::reject();
+    EditorForm::reject();   // the rollback drops the stored file's work, and the file with it
 }
 
 } // namespace orv::land

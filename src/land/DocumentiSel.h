@@ -78,7 +78,7 @@ public:
     // date, else to the document alert.
     void writeAlerts();
 
-    // Where work for after the commit goes (runs at once by default).
+    // Where work for after the commit goes: the running unit of work.
     std::function<void(std::function<void()>)> afterCommit;
 
 private:
@@ -118,7 +118,6 @@ public:
     void caricaDocumento();
 
 public slots:
-    void accept() override;
     void reject() override;
 
 protected:
@@ -135,7 +134,6 @@ private:
     std::unique_ptr<DocumentiSelLogic> m_logic;
     bool m_loaded = false;
     bool m_confirmedCancel = false;
-    QList<std::function<void()>> m_afterCommit;
 };
 
 } // namespace orv::land

@@ -239,6 +239,7 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         qint64 id = 0;
         setDocumentiSelFactory([&](QWidget* owner) -> QDialog* {
             auto* d = new TfrmDocumentiSel(owner);
+            d->chooseFile = [this] { return someFile(); };
             QTimer::singleShot(0, d, [d, &id] {
                 d->btConferma->click();   // no type yet: stays open
                 d->cbTipoDoc->setCurrentIndex(1);
@@ -250,6 +251,7 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
                 d->dtpDataScadDocumento->setDate(QDate(2024, 9, 1));
                 d->dtpDataScadRata->setDate(QDate(2024, 7, 1));
                 id = d->logic().value("ID").toLongLong();
+                d->caricaDocumento();
                 d->btConferma->click();
             });
             return d;
@@ -260,6 +262,8 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT DESCRIZIONE FROM DOCUMENTI WHERE ID = :I", {{"I", id}}).toString(),
                   "Contratto  -  Banca");
         EXPECT_EQ(count("ALERT"), 2);
+        const QString stored = getFileNameEPathImgDB(100, "DOCUMENTI", LandEstate::kRossi, id, "pdf", "IMG1");
+        EXPECT_TRUE(QFile::exists(stored));
         if (ownerCommits)
             editor->commit();
         else
@@ -267,6 +271,7 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         editor.reset();
         EXPECT_EQ(count("DOCUMENTI"), ownerCommits ? 1 : 0);
         EXPECT_EQ(count("ALERT"), ownerCommits ? 2 : 0);
+        EXPECT_EQ(QFile::exists(stored), ownerCommits);   // the local copy follows the owner
         prompter->messages.clear();
     }
     setDocumentiSelFactory({});
