@@ -1,11 +1,13 @@
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/AreaRegistry.h"
 
 int main(int argc, char** argv) {
-    // The areas plug their forms into the main menu and the toolkit.
-    orv::MainMenu::registerArea(orv::land::kLandTile, orv::land::landBrowserForm());
-    orv::setDocumentiSelFactory(orv::land::documentiSelForm());
+    // The areas plug in here, in this order; an id taken twice stops the
+    // program before anything opens.
+    orv::AreaRegistry areas;
+    orv::registerCoreArea(areas);
+    orv::land::registerLandArea(areas);
     return orv::runProgram(argc, argv);
 }

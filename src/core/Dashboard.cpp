@@ -760,6 +760,22 @@ void Dashboard::refreshRaccolto() {
     });
 }
 
+void Dashboard::refreshAfterClose(int, AfterCloseFlags after) {
+    if (after & AfterClose::Options) {
+        // The animation switch, the slots and the on/off state are read
+        // again, the panels laid out and refreshed.
+        applyOptions();
+        refreshAll();
+        return;
+    }
+    if (after & AfterClose::Deadlines)
+        refreshAlertScadenze();
+    if (after & AfterClose::Surfaces)
+        refreshSuperfici();
+    if (after & AfterClose::Treatments)
+        refreshAlertTratta();
+}
+
 void Dashboard::refreshAlertScadenze() {
     runPanel(DashPanel::Scadenze, [&] {
         d->scadenze = loadDeadlines(context());

@@ -1,5 +1,6 @@
 #pragma once
 #include "DashboardLayout.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QWidget>
 #include <functional>
@@ -44,6 +45,9 @@ public:
     void refreshKgUva();
     void refreshCosti();
     void refreshMonitoraggi();
+    // After a tile's console closed: the refreshes its flags name (changed
+    // options lay the panels out again and refresh them all).
+    void refreshAfterClose(int tile, AfterCloseFlags after);
 
     // Shows or hides the panels by the switch and the slot options.
     void posizionaStatistiche();

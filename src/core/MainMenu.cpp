@@ -48,11 +48,6 @@ namespace orv {
 
 namespace {
 
-std::map<int, FormFactory>& areaForms() {
-    static std::map<int, FormFactory> m;
-    return m;
-}
-
 // Options are read where they are written: on the second link to the main
 // database when it is there.
 DbRole optionsRole() {
@@ -70,19 +65,19 @@ QString hintOf(int number) {
 
 const QVector<TileInfo>& mainMenuTiles() {
     static const QVector<TileInfo> tiles = {
-        {100, QStringLiteral("Anagrafiche")},
-        {101, QStringLiteral("Archivio Terreni")},
-        {102, QStringLiteral("Risorse Umane")},
+        {100, QStringLiteral("Anagrafiche"), AfterClose::Deadlines | AfterClose::Rights},
+        {101, QStringLiteral("Archivio Terreni"), AfterClose::Deadlines | AfterClose::Surfaces},
+        {102, QStringLiteral("Risorse Umane"), AfterClose::Deadlines},
         {103, QStringLiteral("Lavorazioni")},
-        {104, QStringLiteral("Quaderno di Campagna")},
+        {104, QStringLiteral("Quaderno di Campagna"), AfterClose::Treatments},
         {105, QStringLiteral("Meteo")},
         {106, QStringLiteral("Controllo Visivo")},
         {107, QStringLiteral("Segnalazioni da APP")},
-        {108, QStringLiteral("Alert")},
+        {108, QStringLiteral("Alert"), AfterClose::Deadlines},
         {109, QStringLiteral("Raccolta - Disciplinari")},
         {110, QStringLiteral("Terzisti - Squadre di Lavoro")},
         {111, QStringLiteral("Contabilità Aziendale")},
-        {112, QStringLiteral("Impostazioni")},
+        {112, QStringLiteral("Impostazioni"), AfterClose::Options},
     };
     return tiles;
 }
@@ -254,10 +249,6 @@ QString MainMenuLogic::manualPath() {
 
 // ---- MainMenu -----------------------------------------------------------------------
 
-void MainMenu::registerArea(int tile, FormFactory factory) { areaForms()[tile] = std::move(factory); }
-
-bool MainMenu::hasArea(int tile) { return areaForms().count(tile) > 0; }
-
 MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMainMenuOV"));
     setWindowTitle(QStringLiteral("Calverra"));
@@ -368,6 +359,11 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     connect(dashboard, &Dashboard::statisticsToggled, this, [this](bool on) { imgMir->setVisible(!on); });
     connect(dashboard, &Dashboard::alertConsoleRequested, this, [this] { openTile(108); });
     connect(dashboard, &Dashboard::landBrowserRequested, this, [this] { openTile(101); });
+    // After a console closes the menu restyles itself first, then the
+    // dashboard refreshes what the tile names.
+    connect(&AreaRegistry::current(), &AreaRegistry::tileClosed, this,
+            [this](int, AfterCloseFlags after) { afterTileClosed(after); });
+    connect(&AreaRegistry::current(), &AreaRegistry::tileClosed, dashboard, &Dashboard::refreshAfterClose);
     row->addLayout(body, 1);
     setCentralWidget(central);
 
@@ -504,13 +500,7 @@ void MainMenu::gridPanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mo
         applyTileVisibility();
         break;
     case MainMenuLogic::HrAccess::Open:
-        if (hasArea(102))
-            OpenForm(areaForms()[102], nullptr, this);
-        else
-            Prompter::instance().message(
-                QStringLiteral("L'area \"%1\" non è ancora disponibile in questa versione del programma.")
-                    .arg(hintOf(102)));
-        afterTileClosed(102);
+        openTile(102);
         break;
     case MainMenuLogic::HrAccess::Nothing:
     case MainMenuLogic::HrAccess::Refused:
@@ -518,52 +508,34 @@ void MainMenu::gridPanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mo
     }
 }
 
+void registerCoreArea(AreaRegistry& areas) { areas.addTile(112, formClass<ImpostazioniForm>()); }
+
 void MainMenu::openTile(int number) {
-    if (number == 112) {
-        OpenForm(formClass<ImpostazioniForm>(), nullptr, this);
-    } else if (hasArea(number)) {
-        OpenForm(areaForms()[number], nullptr, this);
-    } else {
-        const QString hint = hintOf(number);
-        if (hint.isEmpty())
-            return;
+    const AreaRegistry& areas = AreaRegistry::current();
+    const QString hint = hintOf(number);
+    if (hint.isEmpty())
+        return;
+    if (areas.hasTile(number))
+        OpenForm(areas.tileConsole(number), nullptr, this);
+    else
         Prompter::instance().message(
             QStringLiteral("L'area \"%1\" non è ancora disponibile in questa versione del programma.").arg(hint));
-    }
-    afterTileClosed(number);
+    AfterCloseFlags after = areas.tileAfterClose(number);
+    for (const TileInfo& t : mainMenuTiles())
+        if (t.number == number)
+            after |= t.after;
+    AreaRegistry::current().notifyTileClosed(number, after);
 }
 
-void MainMenu::afterTileClosed(int number) {
-    switch (number) {
-    case 100:
-        dashboard->refreshAlertScadenze();
+void MainMenu::afterTileClosed(AfterCloseFlags after) {
+    if (after & AfterClose::Rights)
         verificaAbilitaUtente();
-        break;
-    case 101:
-        dashboard->refreshAlertScadenze();
-        dashboard->refreshSuperfici();
-        break;
-    case 102:
-    case 108:
-        dashboard->refreshAlertScadenze();
-        break;
-    case 104:
-        dashboard->refreshAlertTratta();
-        break;
-    case 112: {
+    if (after & AfterClose::Options) {
         Session& s = Session::current();
         loadIconStyles();
         AbilitaModuli();
         loadLogo();   // its colour follows the style
-        // The dashboard reads the animation switch, its slots and its on/off
-        // state itself, lays its panels out again and refreshes them.
-        dashboard->applyOptions();
-        dashboard->refreshAll();
         lbVersion->setText(FileVersion() + QStringLiteral(" - ") + s.webNavigator);
-        break;
-    }
-    default:
-        break;
     }
 }
 

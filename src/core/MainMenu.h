@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/FormOpen.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -20,6 +20,8 @@ namespace orv {
 struct TileInfo {
     int number;        // 100 .. 112
     QString hint;
+    // What follows the close of the tile's console, whatever area fills it.
+    AfterCloseFlags after = AfterClose::Nothing;
 };
 
 // The thirteen tiles of the main menu, in their order.
@@ -75,6 +77,9 @@ public:
     static QString manualPath();
 };
 
+// The main menu's own tile: the settings form (112).
+void registerCoreArea(AreaRegistry& areas);
+
 // The main window: the column of tiles, the logo, the info box, the
 // dashboard and the server label.
 class MainMenu : public QMainWindow {
@@ -96,11 +101,6 @@ public:
     void ShowSEL(QToolButton* img, const QString& state);
     // Ctrl+Alt+left click on the empty part of the tile column.
     void gridPanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods);
-
-    // The areas register their console forms; a tile without one says that
-    // its area is not available yet.
-    static void registerArea(int tile, FormFactory factory);
-    static bool hasArea(int tile);
 
     QLabel* lbServer = nullptr;
     QLabel* lbVersion = nullptr;
@@ -131,7 +131,8 @@ private:
     void openManual();
     void imgMirDblClick();
     void loadLogo();
-    void afterTileClosed(int number);
+    // The menu's own part of the refreshes after a console closes.
+    void afterTileClosed(AfterCloseFlags after);
     bool eventFilter(QObject* o, QEvent* e) override;
 
     QWidget* m_column = nullptr;

@@ -9,4 +9,9 @@ FormFactory landBrowserForm() { return formClass<TfrmMainMenuTerreni>(); }
 
 FormFactory documentiSelForm() { return formClass<TfrmDocumentiSel>(); }
 
+void registerLandArea(AreaRegistry& areas) {
+    areas.addTile(kLandTile, landBrowserForm());
+    areas.addForm(QString::fromLatin1(kAttachmentsForm), documentiSelForm());
+}
+
 } // namespace orv::land

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/FormOpen.h"
+#include "toolkit/AreaRegistry.h"
 
 // What the land area offers the rest of the program.
 namespace orv::land {
@@ -11,5 +11,8 @@ constexpr int kLandTile = 101;
 FormFactory landBrowserForm();
 // The attachment dialog behind OpenDocumentiSel.
 FormFactory documentiSelForm();
+
+// The land tile and the attachment dialog, into the program's registry.
+void registerLandArea(AreaRegistry& areas);
 
 } // namespace orv::land

@@ -1,4 +1,5 @@
 #include "FormOpen.h"
+#include "AreaRegistry.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -290,11 +291,6 @@ void followCurrent(NamedQuery& q, QAbstractItemView* view) {
 
 bool nothingToEdit(const NamedQuery& q) { return q.isEmpty() && q.state() != NamedQuery::State::Insert; }
 
-FormFactory& documentiSelFactory() {
-    static FormFactory f;
-    return f;
-}
-
 } // namespace
 
 void RefreshQuery(NamedQuery& q, QAbstractItemView* view) {
@@ -334,8 +330,6 @@ void OpenFormInPOSITION(const FormFactory& FormClass, QWidget* Form, int left, i
         RefreshQuery(SQLRef);
 }
 
-void setDocumentiSelFactory(FormFactory factory) { documentiSelFactory() = std::move(factory); }
-
 void fillNewDocumentRow(NamedQuery& q, const QString& Table, const QString& Descrizione, int idAzienda, int fromID) {
     if (q.state() != NamedQuery::State::Insert)
         return;
@@ -353,7 +347,8 @@ void OpenDocumentiSel(QWidget* Form, int left, int Top, const QString& Table, co
                       int idAzienda, int fromID) {
     DBData& d = DBData::instance();
     NamedQuery* q = d.hasQuery(QStringLiteral("SQLSelDoc")) ? &d.query(QStringLiteral("SQLSelDoc")) : nullptr;
-    if (!documentiSelFactory()) {
+    const FormFactory dialog = AreaRegistry::current().form(QString::fromLatin1(kAttachmentsForm));
+    if (!dialog) {
         if (q && q->state() != NamedQuery::State::Browse)
             q->cancel();
         Prompter::instance().message(
@@ -362,7 +357,7 @@ void OpenDocumentiSel(QWidget* Form, int left, int Top, const QString& Table, co
     }
     int result;
     {
-        std::unique_ptr<QDialog> f(documentiSelFactory()(Form));
+        std::unique_ptr<QDialog> f(dialog(Form));
         if (q)
             fillNewDocumentRow(*q, Table, Descrizione, idAzienda, fromID);
         if (auto* lb = f->findChild<QLabel*>(QStringLiteral("lbTable")))

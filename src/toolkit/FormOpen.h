@@ -159,9 +159,9 @@ void OpenFormInPOSITION(const FormFactory& FormClass, QWidget* Form, int left, i
 // "lbTable" that shows the owner table.
 void OpenDocumentiSel(QWidget* Form, int left, int Top, const QString& Table, const QString& Descrizione,
                       int idAzienda, int fromID);
-// The land area installs its attachment dialog here; until then the
-// attachments are reported as not available and a pending new row is dropped.
-void setDocumentiSelFactory(FormFactory factory);
+// The attachment dialog is the form the area registry holds under
+// kAttachmentsForm; without one the attachments are reported as not
+// available and a pending new row is dropped.
 // Fills the new attachment row of q as OpenDocumentiSel does.
 void fillNewDocumentRow(NamedQuery& q, const QString& Table, const QString& Descrizione, int idAzienda, int fromID);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "toolkit/GridRules.h"
+
 #include <QAbstractProxyModel>
 #include <QColor>
 #include <QDate>
@@ -39,9 +41,6 @@ struct GridColumn {
     QString title;
     int width = 64;
 };
-
-// The values of one row, by field name (null when the row has no such field).
-using RowValues = std::function<QVariant(const QString& field)>;
 
 // The model a grid shows: the columns of a source model (normally a named
 // query, whose header names its fields) with titles, in the grid's order,
@@ -106,12 +105,6 @@ struct ColorGridParams {
     QString NullOrDeadlineOrBool;     // "NULL", "NOT NULL", "DEADLINE" or "BOOLEAN"
     QString tbName;                   // the table shown
     QString gridName;                 // DBGFito, dbgFitoMAIN, dbgOP, dbgRaccolta, dbgFerti, dbgFito, dbgSelDoc ...
-};
-
-struct CellLook {
-    QColor font;                      // invalid: the grid's own colour
-    int icon = -1;                    // image of the shared image list, -1 none
-    bool iconOnly = false;            // icon column: no text
 };
 
 // The look of one cell: title and field of its column, the values of its row.

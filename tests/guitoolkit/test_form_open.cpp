@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/SqlHelpers.h"
@@ -273,13 +274,13 @@ TEST_F(FormOpenTest, DocumentDialogFillsANewRowOnly) {
     doc.open();
 
     // Not available yet: told so, and the pending new row is dropped.
-    setDocumentiSelFactory({});
+    AreaRegistry areas;
     doc.append();
     OpenDocumentiSel(nullptr, 10, 10, QStringLiteral("AZIENDA"), QStringLiteral("Rossi"), 5, 5);
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("non è ancora disponibile")));
     EXPECT_EQ(doc.state(), NamedQuery::State::Browse);
 
-    setDocumentiSelFactory([](QWidget* o) -> QDialog* { return new DocStandIn(o); });
+    areas.addForm(QString::fromLatin1(kAttachmentsForm), [](QWidget* o) -> QDialog* { return new DocStandIn(o); });
     doc.append();
     QTimer::singleShot(0, [] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -308,7 +309,6 @@ TEST_F(FormOpenTest, DocumentDialogFillsANewRowOnly) {
     EXPECT_EQ(d.scalar(DbRole::MainAux, QStringLiteral("SELECT FROM_TABLE || ':' || FROM_ID || ':' || DESCRIZIONE FROM GT_DOC"))
                   .toString(),
               QStringLiteral("AZIENDA:7:Rossi"));
-    setDocumentiSelFactory({});
 }
 
 namespace {

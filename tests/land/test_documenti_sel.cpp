@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "land/DocumentiSel.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
 #include "toolkit/SqlHelpers.h"
@@ -203,7 +204,8 @@ TEST_F(DocumentiTest, DialogCancelLeavesNoRowAlertOrFile) {
     QString stored;
     auto* editor = new UnitOfWork(DbRole::Main);   // the owner editor's unit
     newDocument();
-    setDocumentiSelFactory([&](QWidget* owner) -> QDialog* {
+    AreaRegistry areas;
+    areas.addForm(QString::fromLatin1(kAttachmentsForm), [&](QWidget* owner) -> QDialog* {
         auto* d = new TfrmDocumentiSel(owner);
         d->chooseFile = [this] { return someFile(); };
         QTimer::singleShot(0, d, [d, &stored] {
@@ -226,7 +228,6 @@ TEST_F(DocumentiTest, DialogCancelLeavesNoRowAlertOrFile) {
     delete editor;
     EXPECT_EQ(count("DOCUMENTI"), docsBefore);
     EXPECT_EQ(count("ALERT"), alertsBefore);
-    setDocumentiSelFactory({});
 }
 
 TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
@@ -237,7 +238,8 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         auto editor = std::make_unique<UnitOfWork>(DbRole::Main);
         newDocument();
         qint64 id = 0;
-        setDocumentiSelFactory([&](QWidget* owner) -> QDialog* {
+        AreaRegistry areas;
+        areas.addForm(QString::fromLatin1(kAttachmentsForm), [&](QWidget* owner) -> QDialog* {
             auto* d = new TfrmDocumentiSel(owner);
             d->chooseFile = [this] { return someFile(); };
             QTimer::singleShot(0, d, [d, &id] {
@@ -274,5 +276,4 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         EXPECT_EQ(QFile::exists(stored), ownerCommits);   // the local copy follows the owner
         prompter->messages.clear();
     }
-    setDocumentiSelFactory({});
 }

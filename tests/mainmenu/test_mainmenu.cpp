@@ -11,7 +11,9 @@
 #include "data/Session.h"
 #include "toolkit/Options.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <stdexcept>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -205,7 +207,8 @@ TEST_F(MenuFixture, CtrlAltClickOnTheColumnOpensTheHiddenConsole) {
     SetOptionToDatabase(QStringLiteral("VisibleRisorseUmane"), QStringLiteral("OFF"));
     SetOptionToDatabase(QStringLiteral("PWDRisorseUmane"), crypto::hashPassword(QStringLiteral("segreta")));
     int opened = 0;
-    MainMenu::registerArea(102, [&opened](QWidget* owner) -> QDialog* {
+    AreaRegistry areas;
+    areas.addTile(102, [&opened](QWidget* owner) -> QDialog* {
         ++opened;
         auto* d = new QDialog(owner);
         QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
@@ -219,7 +222,44 @@ TEST_F(MenuFixture, CtrlAltClickOnTheColumnOpensTheHiddenConsole) {
     menu.gridPanelMouseUp(Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(menu.tile(102)->isHidden());
-    MainMenu::registerArea(102, {});
+}
+
+// A test area: its console opens from its tile, the dashboard and the menu
+// hear what its close asks, and another area cannot take the same tile.
+namespace {
+class TestConsole : public QDialog {
+public:
+    static inline int shown = 0;
+    explicit TestConsole(QWidget* owner) : QDialog(owner) {
+        QMetaObject::invokeMethod(this, [this] {
+            shown += isVisible() && isModal();
+            reject();
+        }, Qt::QueuedConnection);
+    }
+};
+void registerTestArea(AreaRegistry& r) { r.addTile(105, formClass<TestConsole>(), AfterClose::Treatments); }
+} // namespace
+
+TEST_F(MenuFixture, ATileRegisteredByAnAreaOpensFromTheMenu) {
+    AreaRegistry areas;
+    registerTestArea(areas);
+    EXPECT_THROW(registerTestArea(areas), std::logic_error);
+    EXPECT_THROW(areas.addTile(105, formClass<QDialog>()), std::logic_error);
+    MainMenu menu;
+    menu.AbilitaModuli();
+    QList<AfterCloseFlags> heard;
+    QObject::connect(&areas, &AreaRegistry::tileClosed, [&](int tile, AfterCloseFlags f) {
+        if (tile == 105)
+            heard << f;
+    });
+    menu.openTile(105);
+    EXPECT_EQ(TestConsole::shown, 1);
+    EXPECT_TRUE(prompter->messages.isEmpty());
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.first(), AfterCloseFlags(AfterClose::Treatments));
+    // Another tile of the same menu still says that its area is missing.
+    menu.openTile(106);
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Controllo Visivo")));
 }
 
 TEST_F(MenuFixture, AreasNotBuiltSaySo) {

@@ -1,0 +1,120 @@
+#include "AreaRegistry.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+
+#include <QDialog>
+#include <stdexcept>
+
+namespace orv {
+
+namespace {
+AreaRegistry*& currentSlot() {
+    static AreaRegistry* r = nullptr;
+    return r;
+}
+
+template <class M>
+void claim(const M& map, const typename M::key_type& key, const QString& what) {
+    if (map.count(key))
+        throw std::logic_error(QStringLiteral("%1 registered twice").arg(what).toStdString());
+}
+} // namespace
+
+MarkMode markModeOf(const QString& name) {
+    if (name == QLatin1String("NULL"))
+        return MarkMode::Null;
+    if (name == QLatin1String("NOT NULL"))
+        return MarkMode::NotNull;
+    if (name == QLatin1String("DEADLINE"))
+        return MarkMode::Deadline;
+    if (name == QLatin1String("BOOLEAN"))
+        return MarkMode::Boolean;
+    return MarkMode::None;
+}
+
+AreaRegistry::AreaRegistry() : m_previous(currentSlot()) { currentSlot() = this; }
+
+AreaRegistry::~AreaRegistry() {
+    if (currentSlot() == this)
+        currentSlot() = m_previous;
+}
+
+AreaRegistry& AreaRegistry::current() {
+    if (!currentSlot()) {
+        static AreaRegistry* empty = new AreaRegistry;   // installs itself
+        (void)empty;
+    }
+    return *currentSlot();
+}
+
+void AreaRegistry::addTile(int number, FormFactory console, AfterCloseFlags after) {
+    claim(m_tiles, number, QStringLiteral("tile %1").arg(number));
+    m_tiles[number] = Tile{std::move(console), after};
+}
+
+bool AreaRegistry::hasTile(int number) const { return m_tiles.count(number) > 0; }
+
+FormFactory AreaRegistry::tileConsole(int number) const {
+    auto it = m_tiles.find(number);
+    return it == m_tiles.end() ? FormFactory() : it->second.console;
+}
+
+AfterCloseFlags AreaRegistry::tileAfterClose(int number) const {
+    auto it = m_tiles.find(number);
+    return it == m_tiles.end() ? AfterCloseFlags() : it->second.after;
+}
+
+void AreaRegistry::addQueryFamily(const QString& id, QueryFamily family) {
+    claim(m_families, id, QStringLiteral("query family %1").arg(id));
+    m_families[id] = family;
+    DBData::addCatalogue(std::move(family));
+}
+
+QStringList AreaRegistry::queryFamilies() const {
+    QStringList ids;
+    for (const auto& [id, f] : m_families)
+        ids << id;
+    return ids;
+}
+
+void AreaRegistry::addGridRule(const QString& gridName, GridRule rule) {
+    claim(m_gridRules, gridName, QStringLiteral("grid rule %1").arg(gridName));
+    m_gridRules[gridName] = std::move(rule);
+}
+
+const GridRule* AreaRegistry::gridRule(const QString& gridName) const {
+    auto it = m_gridRules.find(gridName);
+    return it == m_gridRules.end() ? nullptr : &it->second;
+}
+
+void AreaRegistry::addOpener(const QString& id, Opener opener) {
+    claim(m_openers, id, QStringLiteral("opener %1").arg(id));
+    m_openers[id] = std::move(opener);
+}
+
+bool AreaRegistry::hasOpener(const QString& id) const { return m_openers.count(id) > 0; }
+
+int AreaRegistry::open(const QString& id, const OpenRequest& request) const {
+    auto it = m_openers.find(id);
+    if (it == m_openers.end()) {
+        Prompter::instance().message(
+            QStringLiteral("Questa funzione non è ancora disponibile in questa versione del programma."));
+        return QDialog::Rejected;
+    }
+    return it->second(request);
+}
+
+void AreaRegistry::addForm(const QString& id, FormFactory factory) {
+    claim(m_forms, id, QStringLiteral("form %1").arg(id));
+    m_forms[id] = std::move(factory);
+}
+
+FormFactory AreaRegistry::form(const QString& id) const {
+    auto it = m_forms.find(id);
+    return it == m_forms.end() ? FormFactory() : it->second;
+}
+
+void AreaRegistry::notifyTileClosed(int number, AfterCloseFlags after) { emit tileClosed(number, after); }
+
+} // namespace orv

@@ -1,0 +1,115 @@
+#pragma once
+#include "toolkit/FormOpen.h"
+#include "toolkit/GridRules.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+namespace orv {
+
+class DBData;
+
+// What the dashboard and the main menu bring up to date after a tile's
+// console closes.
+enum class AfterClose : unsigned {
+    Nothing = 0,
+    Deadlines = 1,    // the deadline alerts
+    Surfaces = 2,     // the surfaces panel
+    Treatments = 4,   // the treatment alerts
+    Rights = 8,       // the operator's tile rights are asked again
+    Options = 16,     // styles, logo and dashboard follow changed options
+};
+Q_DECLARE_FLAGS(AfterCloseFlags, AfterClose)
+Q_DECLARE_OPERATORS_FOR_FLAGS(AfterCloseFlags)
+
+// How an opener shows its record.
+enum class OpenMode { Browse, Edit, Insert };
+
+// The caller's request to an opener: the owner window, the record's id (0:
+// none) and the mode.
+struct OpenRequest {
+    QWidget* owner = nullptr;
+    qint64 record = 0;
+    OpenMode mode = OpenMode::Browse;
+};
+// Shows the form and returns its QDialog result.
+using Opener = std::function<int(const OpenRequest&)>;
+// Registers a family of named queries into the data module.
+using QueryFamily = std::function<void(DBData&)>;
+
+// The areas of the program plug in here: each area's registerXxxArea
+// function adds its tile console, its named queries, the colour rules of its
+// grids and the forms other areas may open, under ids. The program's main
+// makes one registry and calls the areas in a fixed order; the main menu and
+// the dashboard ask it. A taken id throws std::logic_error, so two areas
+// claiming one tile or one grid stop the program at start-up.
+//
+// The registry made last is the current one until it is destroyed (a test
+// that makes its own registry leaves nothing behind).
+class AreaRegistry : public QObject {
+    Q_OBJECT
+public:
+    AreaRegistry();
+    ~AreaRegistry() override;
+    AreaRegistry(const AreaRegistry&) = delete;
+    AreaRegistry& operator=(const AreaRegistry&) = delete;
+
+    // The registry in use; an empty one when the program made none.
+    static AreaRegistry& current();
+
+    // The console of a main-menu tile (100 .. 112) and what to refresh after
+    // it closes, besides what the menu itself refreshes for that tile.
+    void addTile(int number, FormFactory console, AfterCloseFlags after = AfterClose::Nothing);
+    bool hasTile(int number) const;
+    FormFactory tileConsole(int number) const;
+    AfterCloseFlags tileAfterClose(int number) const;
+
+    // A family of named queries, handed to the data module at once.
+    void addQueryFamily(const QString& id, QueryFamily family);
+    QStringList queryFamilies() const;
+
+    // The colour rule of one grid (by its object name).
+    void addGridRule(const QString& gridName, GridRule rule);
+    // The grid's rule, or null.
+    const GridRule* gridRule(const QString& gridName) const;
+
+    // A form that other areas open by id ("land.farm", ...).
+    void addOpener(const QString& id, Opener opener);
+    bool hasOpener(const QString& id) const;
+    // Opens the form; without an opener says the form is not available yet
+    // and returns QDialog::Rejected.
+    int open(const QString& id, const OpenRequest& request) const;
+
+    // A dialog shown by a toolkit routine that prepares it itself (the
+    // attachment dialog of OpenDocumentiSel).
+    void addForm(const QString& id, FormFactory factory);
+    FormFactory form(const QString& id) const;
+
+    // Called by the main menu when a tile's console has closed.
+    void notifyTileClosed(int number, AfterCloseFlags after);
+
+signals:
+    // A tile's console closed: the dashboard and the menu refresh what the
+    // flags name.
+    void tileClosed(int number, orv::AfterCloseFlags after);
+
+private:
+    struct Tile {
+        FormFactory console;
+        AfterCloseFlags after;
+    };
+    std::map<int, Tile> m_tiles;
+    std::map<QString, QueryFamily> m_families;
+    std::map<QString, GridRule> m_gridRules;
+    std::map<QString, Opener> m_openers;
+    std::map<QString, FormFactory> m_forms;
+    AreaRegistry* m_previous = nullptr;
+};
+
+// The id of the attachment dialog (OpenDocumentiSel).
+inline constexpr const char* kAttachmentsForm = "documents.attachments";
+
+} // namespace orv
