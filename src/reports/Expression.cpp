@@ -222,6 +222,7 @@ struct ExprNode {
     QString pipeline;   // Field
     QString name;       // Field, Variable, Call; operator for Unary/Binary
     std::vector<std::shared_ptr<const ExprNode>> args;
+    int depth = 1;      // levels of the tree below and including this node
 };
 
 namespace {
@@ -235,9 +236,25 @@ struct Token {
     int pos = 0;
 };
 
+// Bounds of what a layout may ask of the parser and the evaluator, far above
+// any real expression: a hostile layout gets a clear error, not a crash.
+constexpr int kMaxLength = 4000;      // characters of one expression
+constexpr int kMaxTokens = 1000;      // tokens of one expression
+constexpr int kMaxNesting = 64;       // nested brackets, signs, "not" and calls
+constexpr int kMaxTreeDepth = 256;    // levels of the syntax tree (long chains of terms)
+
+bool isAggregate(const QString& fn) {
+    return fn == QLatin1String("sum") || fn == QLatin1String("avg") || fn == QLatin1String("min") ||
+           fn == QLatin1String("max") || fn == QLatin1String("count");
+}
+
 class Parser {
 public:
-    explicit Parser(const QString& src) : m_src(src) { tokenize(); }
+    explicit Parser(const QString& src) : m_src(src) {
+        if (m_src.size() > kMaxLength)
+            fail(QStringLiteral("espressione troppo lunga (oltre %1 caratteri)").arg(kMaxLength), kMaxLength);
+        tokenize();
+    }
 
     NodePtr parseAll() {
         NodePtr n = parseOr();
@@ -248,10 +265,33 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what, int pos) const {
+        const QString shown = m_src.size() > 120 ? m_src.left(117) + QStringLiteral("...") : m_src;
         throw ExpressionError(QStringLiteral("Espressione non valida (%1, colonna %2): %3")
                                   .arg(what)
                                   .arg(pos + 1)
-                                  .arg(m_src));
+                                  .arg(shown));
+    }
+
+    // Counts the nesting of the recursive descent while it lasts.
+    struct Nest {
+        Parser& p;
+        explicit Nest(Parser& parser) : p(parser) {
+            if (++p.m_nesting > kMaxNesting)
+                p.fail(QStringLiteral("espressione annidata troppo a fondo (oltre %1 livelli)").arg(kMaxNesting),
+                       p.peek().pos);
+        }
+        ~Nest() { --p.m_nesting; }
+    };
+
+    // Gives a new node its depth from its arguments.
+    NodePtr finish(std::shared_ptr<ExprNode> n) {
+        int d = 0;
+        for (const NodePtr& a : n->args)
+            d = std::max(d, a->depth);
+        n->depth = d + 1;
+        if (n->depth > kMaxTreeDepth)
+            fail(QStringLiteral("espressione troppo complessa (oltre %1 livelli)").arg(kMaxTreeDepth), peek().pos);
+        return n;
     }
 
     void tokenize() {
@@ -348,6 +388,8 @@ private:
                     fail(QStringLiteral("carattere non ammesso \"%1\"").arg(c), i);
             }
             m_tokens.push_back(t);
+            if (m_tokens.size() > size_t(kMaxTokens))
+                fail(QStringLiteral("espressione troppo lunga (oltre %1 elementi)").arg(kMaxTokens), t.pos);
         }
         Token end;
         end.pos = n;
@@ -361,15 +403,16 @@ private:
         return peek().type == Token::Type::Ident && peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
 
-    static NodePtr binary(const QString& op, NodePtr a, NodePtr b) {
+    NodePtr binary(const QString& op, NodePtr a, NodePtr b) {
         auto n = std::make_shared<ExprNode>();
         n->kind = ExprNode::Kind::Binary;
         n->name = op;
         n->args = {std::move(a), std::move(b)};
-        return n;
+        return finish(n);
     }
 
     NodePtr parseOr() {
+        Nest nest(*this);
         NodePtr l = parseAnd();
         while (isWord("or")) {
             take();
@@ -391,8 +434,9 @@ private:
             auto n = std::make_shared<ExprNode>();
             n->kind = ExprNode::Kind::Unary;
             n->name = QStringLiteral("not");
+            Nest nest(*this);
             n->args = {parseNot()};
-            return n;
+            return finish(n);
         }
         return parseCompare();
     }
@@ -437,8 +481,9 @@ private:
             auto n = std::make_shared<ExprNode>();
             n->kind = ExprNode::Kind::Unary;
             n->name = op;
+            Nest nest(*this);
             n->args = {parseUnary()};
-            return n;
+            return finish(n);
         }
         return parsePrimary();
     }
@@ -494,6 +539,11 @@ private:
             take();
             n->kind = ExprNode::Kind::Call;
             n->name = fn;
+            const bool aggregate = isAggregate(fn);
+            if (aggregate && m_inAggregate)
+                fail(QStringLiteral("\"%1\" dentro un'altra funzione di riepilogo").arg(t.text), t.pos);
+            const bool wasInAggregate = m_inAggregate;
+            m_inAggregate = m_inAggregate || aggregate;
             if (peek().type != Token::Type::RParen) {
                 for (;;) {
                     n->args.push_back(parseOr());
@@ -515,7 +565,8 @@ private:
                                                                                                : argc == 1;
             if (!okArgs)
                 fail(QStringLiteral("numero di argomenti errato per \"%1\"").arg(t.text), t.pos);
-            return n;
+            m_inAggregate = wasInAggregate;
+            return finish(n);
         }
         case Token::Type::LParen: {
             NodePtr inner = parseOr();
@@ -534,6 +585,8 @@ private:
     QString m_src;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_nesting = 0;
+    bool m_inAggregate = false;
 };
 
 QVariant eval(const ExprNode& n, const EvalContext& ctx) {

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -167,6 +170,54 @@ TEST(ReportLayoutFile, MissingAndBrokenFilesAreNamedInTheMessage) {
             EXPECT_TRUE(e.text().contains(QString::fromUtf8(b.part))) << e.text().toStdString();
         }
     }
+}
+
+TEST(ReportLayoutFile, HostileExpressionsAreRefusedWhenTheLayoutIsRead) {
+    QTemporaryDir dir;
+    auto chain = [](const QString& term, const QString& op, int n) {
+        QString s = term;
+        for (int i = 1; i < n; ++i)
+            s += op + term;
+        return s;
+    };
+    const QString parens = QString(400, QLatin1Char('(')) + QStringLiteral("1") + QString(400, QLatin1Char(')'));
+    const struct {
+        QString expr;
+        const char* says;
+    } cases[] = {
+        {parens, "annidata troppo a fondo"},
+        {QString(900, QLatin1Char('-')) + QStringLiteral("1"), "annidata troppo a fondo"},
+        {QString(50000, QLatin1Char('(')) + QStringLiteral("1"), "troppo lunga"},
+        {chain(QStringLiteral("not"), QStringLiteral(" "), 3000) + QStringLiteral(" true"), "troppo lunga"},
+        {chain(QStringLiteral("1"), QStringLiteral("+"), 50000), "troppo lunga"},
+        {chain(QStringLiteral("1"), QStringLiteral("+"), 400), "troppo complessa"},
+        {QStringLiteral("sum(sum([A]))"), "dentro un'altra funzione di riepilogo"},
+        {QStringLiteral("max(1 + count())"), "dentro un'altra funzione di riepilogo"},
+    };
+    for (const auto& c : cases) {
+        QJsonObject el{{QStringLiteral("type"), QStringLiteral("expression")}, {QStringLiteral("expr"), c.expr}};
+        QJsonObject detail{{QStringLiteral("height"), 5}, {QStringLiteral("elements"), QJsonArray{el}}};
+        QJsonObject root{{QStringLiteral("format"), QStringLiteral("orvantia-report")},
+                         {QStringLiteral("bands"), QJsonObject{{QStringLiteral("detail"), detail}}}};
+        const QString path = dir.filePath(QStringLiteral("Ostile.rtm"));
+        writeFile(path, QJsonDocument(root).toJson());
+        try {
+            ReportLayout::loadFile(path);
+            ADD_FAILURE() << "accepted: " << c.says;
+        } catch (const LayoutError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Il modello di stampa \"Ostile.rtm\" non è valido:")))
+                << e.text().left(300).toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << e.text().left(300).toStdString();
+            EXPECT_LT(e.text().size(), 1000);
+        }
+    }
+    // Real expressions keep well inside the bounds.
+    MapContext ctx;
+    EXPECT_EQ(evalText(QString(30, QLatin1Char('(')) + QStringLiteral("2") + QString(30, QLatin1Char(')')) +
+                           QStringLiteral(" * ") + chain(QStringLiteral("1"), QStringLiteral(" + "), 100),
+                       ctx),
+              QStringLiteral("101"));
+    EXPECT_EQ(evalText(QStringLiteral("- - 3"), ctx), QStringLiteral("3"));
 }
 
 TEST(ReportLayoutFile, ShippedLayoutsLoadAndSurviveARoundTrip) {
