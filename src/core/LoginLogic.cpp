@@ -14,11 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 
 namespace orv {
 
 namespace {
 // The update server knows the program by this agent.
+// The setup program of a new version; anything larger is not one.
+constexpr qint64 kMaxUpdateBytes = 512LL * 1024 * 1024;
 const QString kUpdateAgent = QStringLiteral("Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0");
 } // namespace
 
@@ -197,10 +200,14 @@ bool LoginLogic::downloadVersion(const QString& fileName, const QString& destina
                                      Prompter::Kind::Error);
         return false;
     };
+    // A file that will be run comes only over HTTPS, and so does its checksum.
+    if (QUrl(url).scheme() != QLatin1String("https"))
+        return fail(QStringLiteral("L'aggiornamento si scarica solo da un indirizzo HTTPS: ") + url);
     net::HttpOptions opt;
     opt.timeoutSeconds = 600;
     opt.userAgent = kUpdateAgent;
     opt.progress = progress;
+    opt.maxBytes = kMaxUpdateBytes;
     const net::HttpResponse r = net::get(url, opt);
     if (!r.ok())
         return fail(r.error.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : r.error);
@@ -210,6 +217,7 @@ bool LoginLogic::downloadVersion(const QString& fileName, const QString& destina
     net::HttpOptions small;
     small.timeoutSeconds = 30;
     small.userAgent = kUpdateAgent;
+    small.maxBytes = 4096;
     const net::HttpResponse sum = net::get(url + QStringLiteral(".sha256"), small);
     const QByteArray expected = sum.ok() ? sum.body.trimmed().left(64).toLower() : QByteArray();
     const QByteArray actual = crypto::sha256(r.body).toHex();

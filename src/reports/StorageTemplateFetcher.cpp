@@ -7,12 +7,18 @@
 
 namespace orv::reports {
 
+namespace {
+// A layout is a few tens of kilobytes; a larger stored file is not one.
+constexpr qint64 kMaxFetchedLayoutBytes = 2 * 1024 * 1024;
+}
+
 bool StorageTemplateFetcher::fetch(const QString& fileName, const QString& folder) {
     const QString name = safeFileName(fileName, QString());
     if (name.isEmpty() || folder.isEmpty() || storage::serviceHost().isEmpty())
         return false;
     const QString local = safeJoin(folder, name);
-    return getFileFromSTORAGE(storage::storedName(name), local) && QFileInfo(local).isFile();
+    return getFileFromSTORAGE(storage::storedName(name), local, QString(), kMaxFetchedLayoutBytes) &&
+           QFileInfo(local).isFile();
 }
 
 void installStorageTemplateFetcher() { installTemplateFetcher(std::make_shared<StorageTemplateFetcher>()); }

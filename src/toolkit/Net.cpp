@@ -88,10 +88,16 @@ struct Transfer {
     QByteArray upload;
     qint64 uploadPos = 0;
     bool isPut = false;
+    bool tooLarge = false;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
+    const qint64 limit = t->opt->maxBytes > 0 ? t->opt->maxBytes : kDefaultMaxBytes;
+    if (t->resp.body.size() + static_cast<qint64>(size * n) > limit) {
+        t->tooLarge = true;
+        return 0;   // ends the transfer
+    }
     t->resp.body.append(data, static_cast<qsizetype>(size * n));
     return size * n;
 }
@@ -202,12 +208,22 @@ HttpResponse perform(Method method, const QString& url, const QByteArray& body, 
     t.resp.status = static_cast<int>(status);
     if (rc != CURLE_OK)
         t.resp.error = curlsetup::errorText(rc, errbuf);
+    if (t.tooLarge) {
+        t.resp.error = tooLargeText(opt.maxBytes > 0 ? opt.maxBytes : kDefaultMaxBytes);
+        t.resp.body.clear();
+    }
     curl_slist_free_all(hdrs);
     curl_easy_cleanup(c);
     return t.resp;
 }
 
 } // namespace
+
+QString tooLargeText(qint64 maxBytes) {
+    return maxBytes >= 1024 * 1024
+               ? QStringLiteral("Il file da scaricare supera il limite di %1 MB").arg(maxBytes / (1024 * 1024))
+               : QStringLiteral("Il file da scaricare supera il limite di %1 byte").arg(maxBytes);
+}
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
     for (const auto& h : headers) {

@@ -18,6 +18,9 @@ struct HttpResponse {
     QByteArray header(const QByteArray& name) const;
 };
 
+// The most a download takes unless its request says otherwise.
+constexpr qint64 kDefaultMaxBytes = 32 * 1024 * 1024;
+
 struct HttpOptions {
     QString userAgent;       // empty: the program's own
     QString caFile;          // extra CA bundle (tests); empty: the installation's setting, else the system's
@@ -30,7 +33,12 @@ struct HttpOptions {
     // Called while a body arrives (bytes so far, expected total or 0); for put,
     // while the body is sent. Returning false aborts the transfer.
     std::function<bool(qint64, qint64)> progress;
+    // A body larger than this is cut: the answer is an error and has no body.
+    qint64 maxBytes = kDefaultMaxBytes;
 };
+
+// The error text of an answer cut by HttpOptions::maxBytes.
+QString tooLargeText(qint64 maxBytes);
 
 // HTTP(S) over libcurl. HTTPS verifies the peer and the host name and uses
 // TLS 1.2 or later; a redirect from HTTPS never leads to plain HTTP.

@@ -228,7 +228,8 @@ bool loadFileToSTORAGE(const QString& nomefile) {
     return true;
 }
 
-bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QString& /*nomeTable*/) {
+bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QString& /*nomeTable*/,
+                        qint64 maxBytes) {
     if (nfLocal.isEmpty())
         return false;
     const QString url = storage::fileUrl(nfToGet);
@@ -244,7 +245,10 @@ bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QS
     if (!storage::serverCopyIsNewer(localTime, serverTime))
         return true;
 
-    const net::HttpResponse g = net::get(url, storage::options());
+    net::HttpOptions opt = storage::options();
+    if (maxBytes > 0)
+        opt.maxBytes = maxBytes;
+    const net::HttpResponse g = net::get(url, opt);
     if (!g.ok())
         return false;
     // The body must be the file the state announced, not an error page.

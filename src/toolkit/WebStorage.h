@@ -78,6 +78,8 @@ bool loadFileToSTORAGE(const QString& nomefile);
 // (no answer, an error status, a body that is not the file, a write error),
 // without a message. A failed fetch leaves the local file as it was and
 // never leaves a new one behind. nomeTable is not used for ordinary files.
-bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QString& nomeTable = QString());
+// A file larger than maxBytes (0: the download default) is a failure too.
+bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QString& nomeTable = QString(),
+                        qint64 maxBytes = 0);
 
 } // namespace orv

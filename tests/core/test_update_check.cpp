@@ -126,3 +126,26 @@ TEST_F(UpdateTest, BadDownloadsLeaveNoFileAndRunNothing) {
                   QStringLiteral("L'Aggiornamento NON E' ANDATO A BUON FINE.\nRIPROVARE O CONTATTARE L'ASSISTENZA"));
     }
 }
+
+TEST_F(UpdateTest, AnUpdateComesOnlyOverHttpsAndWithinItsSize) {
+    const QByteArray setup(2000, 's');
+    publish(QStringLiteral("aggiornamenti/orvantiasetup.exe"), setup);
+    publish(QStringLiteral("aggiornamenti/orvantiasetup.exe.sha256"), crypto::sha256(setup).toHex());
+    auto server = start();
+    bool ran = false;
+    LoginLogic l;
+    l.startUpdater = [&](const QString&, const QStringList&) { return ran = true; };
+    // The same server over plain HTTP.
+    inst.set(QStringLiteral("Web/UpdateServer"), server->url(QStringLiteral("http")));
+    EXPECT_FALSE(l.downloadVersion(QStringLiteral("OrvantiaSetup.exe"), QString()));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(QFile::exists(inst.path(QStringLiteral("Tmp/OrvantiaSetup.exe"))));
+    EXPECT_TRUE(prompter->messages.join(QLatin1Char('\n')).contains(QStringLiteral("solo da un indirizzo HTTPS")));
+
+    // A checksum file far larger than a checksum is not one.
+    inst.set(QStringLiteral("Web/UpdateServer"), server->url(QStringLiteral("https")));
+    publish(QStringLiteral("aggiornamenti/orvantiasetup.exe.sha256"), crypto::sha256(setup).toHex() + QByteArray(10000, ' '));
+    EXPECT_FALSE(l.downloadVersion(QStringLiteral("OrvantiaSetup.exe"), QString()));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(QFile::exists(inst.path(QStringLiteral("Tmp/OrvantiaSetup.exe"))));
+}

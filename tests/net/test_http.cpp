@@ -168,3 +168,19 @@ TEST(Http, MalformedOrForeignUrlsAreRefused) {
         EXPECT_EQ(r.error, QStringLiteral("Indirizzo non valido")) << qPrintable(url);
     }
 }
+
+TEST_F(HttpTest, ABodyOverTheLimitIsCutAndNotKept) {
+    const QString url = http.url(QStringLiteral("http"), QStringLiteral("/big"));   // 1 MB
+    net::HttpOptions opt;
+    opt.maxBytes = 1048576;
+    net::HttpResponse r = net::get(url, opt);
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(r.body.size(), 1048576);
+
+    opt.maxBytes = 1048575;
+    r = net::get(url, opt);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_EQ(r.error, QStringLiteral("Il file da scaricare supera il limite di 1048575 byte"));
+    EXPECT_GT(net::HttpOptions().maxBytes, 1048576);
+}

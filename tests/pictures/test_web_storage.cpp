@@ -278,3 +278,20 @@ TEST_F(WebStorageTest, CustomLayoutsAreFetchedFromTheStorage) {
               QStringLiteral("DocumentoContabile.rtm"));
     reports::setReportsFolder(QString());
 }
+
+TEST_F(WebStorageTest, AStoredFileOverItsLimitIsNotFetched) {
+    const QString folder = inst.path(QStringLiteral("Reports"));
+    QDir().mkpath(folder);
+    reports::setReportsFolder(folder);
+    // A "layout" of 3 MB is not fetched; the default layout is used.
+    server.put(QStringLiteral("1234/storage/documentocontabile_1234_7.rtm"), QByteArray(3 * 1024 * 1024, 'L'), serverTime);
+    reports::StorageTemplateFetcher fetcher;
+    EXPECT_EQ(reports::chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 1234, 7, fetcher),
+              QStringLiteral("DocumentoContabile.rtm"));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    reports::setReportsFolder(QString());
+
+    server.put(QStringLiteral("1234/storage/foto.png"), QByteArray(5000, 'p'), serverTime);
+    EXPECT_FALSE(getFileFromSTORAGE(QStringLiteral("foto.png"), local(QStringLiteral("foto.png")), QString(), 4999));
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("foto.png"))));
+}
