@@ -57,12 +57,12 @@ QString findNoCase(const QString& folder, const QString& name) {
     if (name.isEmpty())
         return {};
     const QString exact = safeJoin(folder, name);
-    if (QFileInfo(exact).isFile())
+    if (!exact.isEmpty() && QFileInfo(exact).isFile())
         return exact;
     const QStringList entries = QDir(folder).entryList(QDir::Files);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(folder).filePath(e);
+            return safeJoin(folder, e);
     return {};
 }
 
@@ -104,7 +104,9 @@ QString getFileNameEPathImgDB(int AccountID, const QString& TableName, qint64 Az
     const QString folder = QDir(imagesDbFolder()).filePath(TableName);
     if (createFolder)
         QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
+    const QString path = QDir(folder).filePath(name);
+    // A symbolic link in the folder never leads a picture out of it.
+    return isInside(imagesDbFolder(), path) ? path : QString();
 }
 
 int removeImgDBFiles(int AccountID, const QString& TableName, qint64 AziendaID, qint64 RecordID,

@@ -29,7 +29,8 @@ QString imgSlot(const QString& Img1orImg2);
 QString imgDbFileName(int AccountID, const QString& TableName, qint64 AziendaID, qint64 RecordID,
                       const QString& extension, const QString& Img1orImg2);
 
-// The full local path of a record's picture; empty as imgDbFileName. The
+// The full local path of a record's picture; empty as imgDbFileName, and
+// empty when a symbolic link would lead it out of Images_DB. The
 // table's folder is created when missing (unless createFolder is false).
 QString getFileNameEPathImgDB(int AccountID, const QString& TableName, qint64 AziendaID, qint64 RecordID,
                               const QString& extension, const QString& Img1orImg2, bool createFolder = true);

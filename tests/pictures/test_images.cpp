@@ -1,6 +1,7 @@
 #include "StorageServer.h"
 
 #include "base/Prompter.h"
+#include "base/SafePath.h"
 #include "data/DBData.h"
 #include "TestInstallation.h"
 #include "toolkit/Files.h"
@@ -8,6 +9,7 @@
 #include "toolkit/Images.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 
 using namespace orv;
 using namespace orv::test::pictures;
@@ -185,4 +187,59 @@ TEST_F(ImagesTest, TheGridsDocColumnLooksForTheStoredPdf) {
                           "%PDF-1.4"));
     EXPECT_EQ(icon(7), 4);
     EXPECT_EQ(icon(8), 0);
+}
+
+TEST_F(ImagesTest, SymbolicLinksNeverLeadOutOfThePictureStore) {
+    QTemporaryDir outside;
+    const QString target = QDir(outside.path()).filePath(QStringLiteral("rubato.png"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.close();
+    const QString store = inst.path(QStringLiteral("Images_DB"));
+    QDir().mkpath(store + QStringLiteral("/LUOGO"));
+
+    // A picture's own name that is a link out of the folder.
+    const QString name = imgDbFileName(1234, QStringLiteral("LUOGO"), 0, 3, QStringLiteral("png"), QStringLiteral("IMG1"));
+    ASSERT_TRUE(QFile::link(target, store + QStringLiteral("/LUOGO/") + name));
+    EXPECT_EQ(getFileNameEPathImgDB(1234, QStringLiteral("LUOGO"), 0, 3, QStringLiteral("png"), QStringLiteral("IMG1")),
+              QString());
+    EXPECT_EQ(safeJoin(store + QStringLiteral("/LUOGO"), name), QString());
+    EXPECT_FALSE(isInside(store, store + QStringLiteral("/LUOGO/") + name));
+
+    // A table folder that is a link out of the store.
+    ASSERT_TRUE(QFile::link(outside.path(), store + QStringLiteral("/MACCHINA")));
+    EXPECT_EQ(getFileNameEPathImgDB(1234, QStringLiteral("MACCHINA"), 2, 9, QStringLiteral("png"), QStringLiteral("IMG1")),
+              QString());
+
+    // Ordinary names, existing or not, stay inside.
+    EXPECT_TRUE(isInside(store, store + QStringLiteral("/LUOGO/nuovo.png")));
+    EXPECT_TRUE(isInside(store, store + QStringLiteral("/NUOVA/cartella/nuovo.png")));
+    EXPECT_FALSE(isInside(store, store + QStringLiteral("/../fuori.png")));
+    EXPECT_FALSE(getFileNameEPathImgDB(1234, QStringLiteral("LUOGO"), 0, 4, QStringLiteral("png"), QStringLiteral("IMG1"))
+                     .isEmpty());
+}
+
+TEST(SafeFileName, LongNamesAreCutByBytesAtACharacterBoundary) {
+    const struct {
+        QString name;
+        QString ext;
+    } cases[] = {
+        {QString(300, QChar(0xE0)), QString()},                          // "à": 2 bytes
+        {QString(300, QChar(0xE0)) + QStringLiteral(".pdf"), QStringLiteral(".pdf")},
+        {QStringLiteral("a") + QString(200, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("\U0001F347")),
+         QString()},                                                      // 4-byte characters after one odd byte
+        {QString(254, QLatin1Char('b')) + QStringLiteral("\u20AC"), QString()},   // the euro sign would pass 255
+    };
+    for (const auto& c : cases) {
+        const QString out = safeFileName(c.name);
+        const QByteArray bytes = out.toUtf8();
+        EXPECT_LE(bytes.size(), 255) << qPrintable(c.name.left(10));
+        EXPECT_GT(bytes.size(), 250) << qPrintable(c.name.left(10));
+        EXPECT_EQ(QString::fromUtf8(bytes), out);
+        EXPECT_FALSE(out.contains(QChar::ReplacementCharacter));
+        EXPECT_FALSE(out.back().isHighSurrogate());
+        EXPECT_TRUE(c.name.startsWith(out.left(out.size() - c.ext.size())));
+        EXPECT_TRUE(out.endsWith(c.ext));
+    }
+    EXPECT_EQ(safeFileName(QString(255, QLatin1Char('c'))), QString(255, QLatin1Char('c')));
 }
