@@ -1,0 +1,152 @@
+// The land area on the large generated estate: the delete guard (a plot
+// used by no work record, so every table is counted; a plot used by
+// treatments; a place looked for in the app events too) and the plot
+// picker of a company, each beside the raw engine running the same
+// statements with the same values.
+#include "BenchMain.h"
+#include "BenchEstate.h"
+
+#include "land/IdBusy.h"
+#include "land/LandPickers.h"
+#include "toolkit/ListHelpers.h"
+
+#include <QListWidget>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+using namespace orv::benchestate;
+
+namespace {
+
+// The treatments name their plots; a few rows of the other work tables.
+void prepareLand() {
+    static bool done = false;
+    if (done)
+        return;
+    makeEstate();
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE TRATTAMENTI SET APPEZZAMENTI_IDS = (10000 + MOD(ID, 1990)) || ',' || "
+                                   "(10000 + MOD(ID * 7, 1990)), OPERATORI_IDS = MOD(ID, 30) || ',' || (MOD(ID, 30) + 100)"));
+    done = true;
+}
+
+// Runs a statement to its end with the raw engine.
+void raw(const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+}
+
+const char* kTables[] = {"TRATTAMENTI", "TRATTAMENTI_PROG", "LAVORAZIONI", "LAVORAZIONI_PROG", "ORE_OPERATORI",
+                         "EVENTO"};
+
+// The count idBusy makes on one table.
+QString countSql(const char* table, const QString& column, bool list) {
+    return QStringLiteral("SELECT COUNT (ID) FROM  %1  WHERE ACCOUNT = :A AND ").arg(QString::fromLatin1(table)) +
+           (list ? QStringLiteral("(',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(:W AS VARCHAR(20)) || ',%')")
+                       .arg(column)
+                 : QStringLiteral("%1 = :W").arg(column));
+}
+
+void busy(benchmark::State& state, const QString& digits, const QString& field, qint64 id, int tablesCounted,
+          const QList<QPair<QString, bool>>& columns) {
+    prepareLand();
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    bool result = false;
+    auto runRaw = [&] {
+        for (int i = 0; i < tablesCounted; ++i)
+            raw(countSql(kTables[i], columns.at(i).first, columns.at(i).second), {{"A", kAccount}, {"W", id}});
+    };
+    runRaw();   // both start from the same cache
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        result = land::idBusy(digits, field, QString::number(id), false);
+        const qint64 named = t.nsecsElapsed();
+        t.restart();
+        runRaw();
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["occupato"] = result ? 1 : 0;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+const QList<QPair<QString, bool>> kPlotColumns = {{"APPEZZAMENTI_IDS", true}, {"APPEZZAMENTI_IDS", true},
+                                                  {"APPEZZAMENTI_IDS", true}, {"APPEZZAMENTI_IDS", true},
+                                                  {"APPEZZAMENTI_IDS", true}};
+const QList<QPair<QString, bool>> kPlaceColumns = {{"LUOGHI_IDS", true}, {"LUOGHI_IDS", true}, {"LUOGHI_IDS", true},
+                                                   {"LUOGHI_IDS", true}, {"LUOGHI_IDS", true}, {"LUOGO", false}};
+
+// A plot no work record names: every table is counted.
+void BM_IdBusyAppezzamentoLibero(benchmark::State& s) { busy(s, "12345", "APPEZZAMENTI_IDS", 11995, 5, kPlotColumns); }
+// A plot of the treatments: the first table answers.
+void BM_IdBusyAppezzamentoUsato(benchmark::State& s) { busy(s, "12345", "APPEZZAMENTI_IDS", 10007, 1, kPlotColumns); }
+// A place of the app events: six tables, the last one large.
+void BM_IdBusyLuogo(benchmark::State& s) { busy(s, "123456", "LUOGHI_IDS", 6003, 6, kPlaceColumns); }
+
+// The farms and plots of one company with their marks.
+void BM_PickerPoderiAppezzamenti(benchmark::State& state) {
+    prepareLand();
+    const qint64 company = 5003;
+    QListWidget farms, plots;
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        land::Fill_CLB_Podere_Apz_OBJ(&farms, &plots, company, QVariant(), QVariant(), true, false, false, true,
+                                      kToday);
+        const qint64 named = t.nsecsElapsed();
+        t.restart();
+        QVariantMap fb{{"L1", kAccount}, {"L2", company}};
+        raw(QStringLiteral("SELECT DISTINCT po.ID, po.NOME, po.DATA_VENDITA FROM PODERE po "
+                           "JOIN APPEZZAMENTO ap ON ap.ACCOUNT = po.ACCOUNT AND ap.PODERE = po.ID "
+                           "WHERE po.ACCOUNT = :L1 AND (ap.AZIENDA IN (:L2)) ORDER BY po.NOME, po.ID"),
+            fb);
+        QStringList ph;
+        QVariantMap pb{{"L1", kAccount}};
+        for (int i = 0; i < farms.count(); ++i) {
+            const QString n = QStringLiteral("L%1").arg(i + 2);
+            ph << QLatin1Char(':') + n;
+            pb[n] = farms.item(i)->data(orv::StringObjectRole).toString().section(QLatin1Char(';'), 0, 0).toLongLong();
+        }
+        pb[QStringLiteral("L%1").arg(farms.count() + 2)] = company;
+        raw(QStringLiteral("SELECT DISTINCT ap.ID, ap.NOME, ap.DATA_VENDITA, ap.DATA_ATTIVAZIONE, ap.ANNO_IMPIANTO "
+                           "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :L1 AND (ap.PODERE IN (%1)) AND (ap.AZIENDA IN (:L%2)) "
+                           "ORDER BY ap.NOME, ap.ID")
+                .arg(ph.join(QStringLiteral(", ")))
+                .arg(farms.count() + 2),
+            pb);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["poderi"] = farms.count();
+    state.counters["appezzamenti"] = plots.count();
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+BENCHMARK(BM_IdBusyAppezzamentoLibero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_IdBusyAppezzamentoUsato)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_IdBusyLuogo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PickerPoderiAppezzamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }
