@@ -1,6 +1,7 @@
 #include "DashboardData.h"
 
 #include "data/Db.h"
+#include "data/LockedWrite.h"
 #include "toolkit/ColorNames.h"
 #include "toolkit/Conversions.h"
 
@@ -643,15 +644,25 @@ DashBalance computeBalance(const DashContext& c) {
 
 QList<std::pair<QString, qint64>> refreshBalanceRows(const DashContext& c) {
     const QList<std::pair<QString, qint64>> slices = computeBalance(c).slices(c.planned);
-    QSqlDatabase w = c.writeDb.isValid() ? c.writeDb : c.db;
-    db::inTransaction(w, [&] {
-        db::exec(w, S("DELETE FROM DISCIPLINARE_RESE_APPO WHERE ACCOUNT = :ACCOUNT AND MAPPALI = ''"), binds(c));
+    const QString del = S("DELETE FROM DISCIPLINARE_RESE_APPO WHERE ACCOUNT = :ACCOUNT AND MAPPALI = ''");
+    const QString ins = S("INSERT INTO DISCIPLINARE_RESE_APPO (ID, MAPPALI, ACCOUNT, DISCIPLINARE, EUR_AVG_QLE) "
+                          "VALUES (GEN_ID(GEN_DISCIP_RESE_APPO_ID, 1), '', :ACCOUNT, :DISCIPLINARE, :IMPORTO)");
+    auto rowBinds = [&](const QString& label, qint64 amount) {
+        return binds(c, {{QStringLiteral("DISCIPLINARE"), label}, {QStringLiteral("IMPORTO"), QString::number(amount)}});
+    };
+    if (c.writeDb.isValid() && c.writeDb.connectionName() != c.db.connectionName()) {
+        // The second link: rows an editor holds make it fail in a few seconds, never hang.
+        LockedWrite w(c.writeDb);
+        w.exec(del, binds(c));
         for (const auto& [label, amount] : slices)
-            db::exec(w,
-                     S("INSERT INTO DISCIPLINARE_RESE_APPO (ID, MAPPALI, ACCOUNT, DISCIPLINARE, EUR_AVG_QLE) "
-                       "VALUES (GEN_ID(GEN_DISCIP_RESE_APPO_ID, 1), '', :ACCOUNT, :DISCIPLINARE, :IMPORTO)"),
-                     binds(c, {{QStringLiteral("DISCIPLINARE"), label},
-                               {QStringLiteral("IMPORTO"), QString::number(amount)}}));
+            w.exec(ins, rowBinds(label, amount));
+        w.commit();
+        return slices;
+    }
+    db::inTransaction(c.db, [&] {
+        db::exec(c.db, del, binds(c));
+        for (const auto& [label, amount] : slices)
+            db::exec(c.db, ins, rowBinds(label, amount));
     });
     return slices;
 }

@@ -14,6 +14,7 @@
 #include "reports/StorageTemplateFetcher.h"
 #include "core/ImpostazioniLogic.h"
 #include "toolkit/WebStorage.h"
+#include "schema/BaseSchema.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/Options.h"
 #include "CoreOptions.h"
@@ -299,6 +300,7 @@ bool Startup::formInitialization() {
 
     try {
         schema::UpdateDatabaseSchema(s.accountUtente);
+        schema::ensureOptionsUniqueKey(d.main());
     } catch (const DbError& e) {
         // A data migration that failed is tried again at the next start; the
         // program does not run on a schema left half way.

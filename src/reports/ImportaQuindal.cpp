@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/LockedWrite.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/SqlHelpers.h"
@@ -289,9 +290,28 @@ void DbCatalog::replaceAll(const QVector<QVariantMap>& rows) {
     if (d.inTransaction(role))
         throw DbError(QStringLiteral("Chiudere le finestre di modifica aperte e ripetere l'importazione."));
     QSqlDatabase db = d.database(role);
-    db::inTransaction(db, [&] {
-        db::exec(db, QStringLiteral("DELETE FROM BARBATELLE WHERE ACCOUNT = :ACCOUNT"),
-                 {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    // On the second link the import waits for rows an editor holds a few
+    // seconds at most; on the main link it runs in a transaction of its own.
+    std::optional<LockedWrite> locked;
+    if (role == DbRole::MainAux)
+        locked.emplace(db);
+    auto exec = [&](const QString& sql, const QVariantMap& binds) {
+        if (locked)
+            locked->exec(sql, binds);
+        else
+            db::exec(db, sql, binds);
+    };
+    auto all = [&](auto&& fn) {
+        if (locked) {
+            fn();
+            locked->commit();
+        } else {
+            db::inTransaction(db, fn);
+        }
+    };
+    all([&] {
+        exec(QStringLiteral("DELETE FROM BARBATELLE WHERE ACCOUNT = :ACCOUNT"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}});
         static const QStringList columns = {
             QStringLiteral("ID"),           QStringLiteral("COD_INTERNO"),        QStringLiteral("ACCOUNT"),
             QStringLiteral("DATA_CREAZIONE"), QStringLiteral("DATA_ATTIVAZIONE"), QStringLiteral("AZIENDA"),
@@ -313,7 +333,7 @@ void DbCatalog::replaceAll(const QVector<QVariantMap>& rows) {
             QVariantMap binds;
             for (const QString& c : columns)
                 binds.insert(c, row.value(c));
-            db::exec(db, sql, binds);
+            exec(sql, binds);
         }
     });
 }

@@ -12,6 +12,12 @@ QStringList referenceDbSchema();   // the shared reference database
 QStringList storageDbSchema();     // an account's storage database
 QStringList mainBaseSchema();      // an account's main database, before step 0
 
+// One OPZIONI row per account, name and computer. A main database made
+// before the key existed gets it at start; rows doubled by older versions are
+// merged first (one with a value before one without, then the first
+// written). False when it could not be made now (the next start tries again).
+bool ensureOptionsUniqueKey(const QSqlDatabase& mainDb);
+
 // Runs the commands in order, all in one transaction per command.
 void applySchema(const QSqlDatabase& db, const QStringList& commands, int account = 0);
 

@@ -4,6 +4,7 @@
 // and the system rows that come with every account.
 #include "BaseSchema.h"
 #include "BaseSchemaDdl.h"
+#include "data/Db.h"
 
 namespace orv::schema {
 
@@ -1361,6 +1362,36 @@ QStringList baseConstraints() {
 
 } // namespace
 
+namespace {
+// One OPZIONI row per account, name and computer (none for a per-account row):
+// two programs writing the same new option cannot make two rows of it.
+QString optionsUniqueKey() {
+    return QStringLiteral("CREATE UNIQUE INDEX UQ_OPZIONI_KEY ON OPZIONI COMPUTED BY "
+                          "(ACCOUNT || '|' || PARAM_NAME || '|' || COALESCE(PC_NAME, ''))");
+}
+} // namespace
+
+bool ensureOptionsUniqueKey(const QSqlDatabase& mainDb) {
+    try {
+        if (db::scalar(mainDb, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UQ_OPZIONI_KEY'"))
+                .toInt() > 0)
+            return true;
+        db::inTransaction(mainDb, [&] {
+            db::exec(mainDb, QStringLiteral(
+                                 "DELETE FROM OPZIONI O WHERE EXISTS (SELECT 1 FROM OPZIONI P "
+                                 "WHERE P.ACCOUNT = O.ACCOUNT AND P.PARAM_NAME = O.PARAM_NAME "
+                                 "AND P.PC_NAME IS NOT DISTINCT FROM O.PC_NAME AND P.ID <> O.ID "
+                                 "AND ((P.PARAM_VALUE IS NOT NULL AND O.PARAM_VALUE IS NULL) "
+                                 "OR ((P.PARAM_VALUE IS NULL) = (O.PARAM_VALUE IS NULL) AND P.ID < O.ID)))"));
+        });
+        db::inTransaction(mainDb, [&] { db::execRaw(mainDb, optionsUniqueKey()); });
+        return true;
+    } catch (const DbError& e) {
+        qWarning("Chiave unica delle opzioni non creata: %s", qPrintable(e.text()));
+        return false;
+    }
+}
+
 QStringList mainBaseSchema() {
     QStringList s{
         QStringLiteral("CREATE TABLE ACCOUNT ("
@@ -1377,6 +1408,7 @@ QStringList mainBaseSchema() {
                        " PC_NAME VARCHAR(64),"
                        " CONSTRAINT PK_OPZIONI PRIMARY KEY (ID))"),
         QStringLiteral("CREATE INDEX IDX_OPZIONI_NAME ON OPZIONI (ACCOUNT, PARAM_NAME)"),
+        optionsUniqueKey(),
     };
     s << ddl::idObjects(QStringLiteral("OPZIONI"));
     // Numbers unique across tables (internal document numbers, treatment

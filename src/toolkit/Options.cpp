@@ -4,6 +4,7 @@
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/LockedWrite.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 
@@ -70,22 +71,37 @@ bool Options::SetOptionToDatabase(const QString& name, const QVariant& value, co
         }
         DBData& d = DBData::instance();
         const DbRole role = optionsRole();
-        // A row with a NULL value counts as present: it is updated, never doubled.
-        const int rows = d.scalar(role,
-                                  QStringLiteral("select count(*) from opzioni where param_name = :name and account = :account") +
-                                      scope,
-                                  binds)
-                             .toInt();
-        if (rows == 0) {
-            const QString sql = pc.isEmpty()
-                                    ? QStringLiteral("insert into opzioni(account, param_name, param_value) values (:account, :name, :value )")
-                                    : QStringLiteral("insert into opzioni(account, param_name, param_value, PC_NAME) values (:account, :name, :value, :PC_NAME )");
-            d.write(role, sql, binds);
+        // Every row of the name in the scope is updated (a NULL value counts as
+        // present, so it is never doubled); a name without rows is inserted.
+        // The store's unique key makes a second program writing the same new
+        // option wait for the first and then update its row.
+        const QString update =
+            QStringLiteral("update opzioni set param_value = :value where param_name = :name and account = :account ") +
+            scope;
+        const QString insert =
+            pc.isEmpty()
+                ? QStringLiteral("insert into opzioni(account, param_name, param_value) values (:account, :name, :value )")
+                : QStringLiteral("insert into opzioni(account, param_name, param_value, PC_NAME) values (:account, :name, :value, :PC_NAME )");
+        if (role == DbRole::MainAux) {
+            // The second link never waits long for a row an editor holds.
+            LockedWrite w(d.mainAux());
+            if (w.exec(update, binds) == 0) {
+                try {
+                    w.exec(insert, binds);
+                } catch (const DbError& e) {
+                    if (!LockedWrite::isDuplicateKey(e))
+                        throw;
+                    w.exec(update, binds);
+                }
+            }
+            w.commit();
         } else {
-            d.write(role,
-                    QStringLiteral("update opzioni set param_value = :value where param_name = :name and account = :account ") +
-                        scope,
-                    binds);
+            const int rows = d.scalar(role,
+                                      QStringLiteral("select count(*) from opzioni where param_name = :name and account = :account") +
+                                          scope,
+                                      binds)
+                                 .toInt();
+            d.write(role, rows == 0 ? insert : update, binds);
         }
         if (d.hasQuery(QStringLiteral("SQLOpzioni"))) {
             NamedQuery& q = d.query(QStringLiteral("SQLOpzioni"));

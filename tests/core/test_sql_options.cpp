@@ -4,10 +4,16 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "base/Crypto.h"
+#include "data/LockedWrite.h"
+#include "schema/BaseSchema.h"
+#include "toolkit/FormOpen.h"
 #include "toolkit/Options.h"
 #include "toolkit/SqlHelpers.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 using namespace orv;
 
@@ -194,4 +200,51 @@ TEST_F(Fixture, DeclaredOptionsGiveTheirOneDefault) {
     EXPECT_EQ(Option(kSlot, 3).onComputer().text(), QStringLiteral("BILANCIO"));
     EXPECT_EQ(Option(kSlot, 3).name(), QStringLiteral("ProvaSlot3"));
     EXPECT_TRUE(Option(kSlot, 4).onAccount().text().isEmpty());
+}
+
+TEST_F(Fixture, AWriteOfTheSecondLinkAgainstARowAnEditorHoldsFailsWithinSeconds) {
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("GGMeteo"), QStringLiteral("OGGI")));
+    UnitOfWork editor;
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE OPZIONI SET PARAM_VALUE = 'DOMANI' WHERE PARAM_NAME = 'GGMeteo'"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Options::SetOptionToDatabase(QStringLiteral("GGMeteo"), QStringLiteral("OGGI")));
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Record in uso da un'altra operazione: riprovare."));
+    editor.rollback();
+    EXPECT_TRUE(Options::SetOptionToDatabase(QStringLiteral("GGMeteo"), QStringLiteral("DOMANI")));
+}
+
+TEST_F(Fixture, TwoProgramsWritingOneNewOptionMakeOneRow) {
+    // A database made before the store's key gets it at start.
+    MDBData().write(DbRole::Main, QStringLiteral("DROP INDEX UQ_OPZIONI_KEY"));
+    for (const char* v : {"SI", "NO"})
+        MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE) "
+                                                     "VALUES (100, 'StazioneDemo', :V)"),
+                        {{QStringLiteral("V"), QString::fromLatin1(v)}});
+    ASSERT_TRUE(schema::ensureOptionsUniqueKey(MDBData().main()));
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT LIST(PARAM_VALUE) FROM OPZIONI "
+                                                            "WHERE PARAM_NAME = 'StazioneDemo'")).toString(),
+              QStringLiteral("SI"));
+
+    // The other program has written the same new option and not yet committed.
+    const QString other = QStringLiteral("orv_other_program");
+    {
+        QSqlDatabase db = db::open(other, MDBData().params(DbRole::MainAux));
+        LockedWrite theirs(db, 20);
+        ASSERT_EQ(theirs.exec(QStringLiteral("INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE) "
+                                             "VALUES (100, 'GGMeteo', 'DOMANI')")),
+                  1);
+        std::thread commitSoon([&theirs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            theirs.commit();
+        });
+        const bool ok = Options::SetOptionToDatabase(QStringLiteral("GGMeteo"), QStringLiteral("OGGI"));
+        commitSoon.join();
+        EXPECT_TRUE(ok) << prompter->lastMessage().toStdString();
+    }
+    db::close(other);
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT LIST(PARAM_VALUE) FROM OPZIONI "
+                                                            "WHERE PARAM_NAME = 'GGMeteo'")).toString(),
+              QStringLiteral("OGGI"));
 }

@@ -1,0 +1,227 @@
+#include "LockedWrite.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTime>
+#include <ibase.h>
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+const QString kDuplicateTag = QStringLiteral("[chiave duplicata] ");
+
+bool hasCode(const ISC_STATUS* status, std::initializer_list<ISC_STATUS> codes) {
+    const ISC_STATUS* p = status;
+    while (*p != isc_arg_end) {
+        const ISC_STATUS kind = *p++;
+        const ISC_STATUS value = *p++;
+        if (kind == isc_arg_gds)
+            for (ISC_STATUS c : codes)
+                if (value == c)
+                    return true;
+        if (kind == isc_arg_cstring)
+            ++p;   // length, then the pointer
+    }
+    return false;
+}
+
+QString statusText(const ISC_STATUS* status) {
+    QStringList parts;
+    const ISC_STATUS* p = status;
+    char buf[1024];
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        parts << QString::fromUtf8(buf);
+    return parts.join(QLatin1Char(' '));
+}
+
+bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+
+[[noreturn]] void raise(const ISC_STATUS* status) {
+    if (hasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout}))
+        throw DbError(LockedWrite::lockMessage());
+    if (hasCode(status, {isc_no_dup, isc_unique_key_violation}))
+        throw DbError(kDuplicateTag + statusText(status));
+    throw DbError(statusText(status));
+}
+
+// ":NAME" parameters (outside quotes and comments) become "?", in order.
+QString positional(const QString& sql, QStringList& names) {
+    QString out;
+    out.reserve(sql.size());
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            const int stop = end < 0 ? sql.size() - 1 : end;
+            out += sql.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            const int end = sql.indexOf(QLatin1Char('\n'), i);
+            const int stop = end < 0 ? sql.size() - 1 : end;
+            out += sql.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == QLatin1Char(':') && i + 1 < sql.size() &&
+                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += QLatin1Char('?');
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every value goes in as text; the server converts it to the column's type.
+QByteArray textOf(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+    case QMetaType::Bool:
+        return v.toBool() ? "TRUE" : "FALSE";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+constexpr short kUtf8 = 4;
+
+} // namespace
+
+struct LockedWrite::Impl {
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    ISC_STATUS_ARRAY status{};
+};
+
+QString LockedWrite::lockMessage() { return QStringLiteral("Record in uso da un'altra operazione: riprovare."); }
+
+bool LockedWrite::isDuplicateKey(const DbError& e) { return e.text().startsWith(kDuplicateTag); }
+
+LockedWrite::LockedWrite(const QSqlDatabase& db, int lockTimeoutSeconds) : d(std::make_unique<Impl>()) {
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle))
+        throw DbError(QStringLiteral("Collegamento al database non disponibile per la scrittura"));
+    d->db = *static_cast<const isc_db_handle*>(h.constData());
+    const int t = std::max(1, lockTimeoutSeconds);
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
+                        isc_tpb_lock_timeout, 4, char(t & 0xff), char((t >> 8) & 0xff), 0, 0};
+    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof tpb), tpb), failed(d->status))
+        raise(d->status);
+}
+
+LockedWrite::~LockedWrite() {
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
+    if (!d->tr)
+        throw DbError(QStringLiteral("Transazione già chiusa"));
+    QStringList names;
+    const QByteArray text = positional(sql, names).toUtf8();
+    isc_stmt_handle stmt = 0;
+    struct Drop {
+        isc_stmt_handle& s;
+        ~Drop() {
+            if (s) {
+                ISC_STATUS_ARRAY st;
+                isc_dsql_free_statement(st, &s, DSQL_drop);
+            }
+        }
+    } drop{stmt};
+    ISC_STATUS* st = d->status;
+    if (isc_dsql_allocate_statement(st, &d->db, &stmt), failed(st))
+        raise(st);
+    if (isc_dsql_prepare(st, &d->tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr), failed(st))
+        raise(st);
+
+    const int n = int(names.size());
+    std::vector<char> daBuf(XSQLDA_LENGTH(std::max(n, 1)));
+    auto* in = reinterpret_cast<XSQLDA*>(daBuf.data());
+    in->version = SQLDA_VERSION1;
+    in->sqln = short(std::max(n, 1));
+    in->sqld = 0;
+    if (isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in), failed(st))
+        raise(st);
+    if (in->sqld != n)
+        throw DbError(QStringLiteral("Parametri non corrispondenti nell'istruzione"));
+    QVariantMap upper;
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        upper.insert((it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key()).toUpper(), it.value());
+    std::vector<QByteArray> data(n);
+    std::vector<short> nulls(n);
+    for (int i = 0; i < n; ++i) {
+        const auto it = upper.constFind(names[i]);
+        if (it == upper.cend())
+            throw DbError(QStringLiteral("Parametro senza valore: ") + names[i]);
+        const QVariant v = *it;
+        XSQLVAR& var = in->sqlvar[i];
+        nulls[i] = v.isNull() || !v.isValid() ? -1 : 0;
+        const QByteArray value = nulls[i] ? QByteArray() : textOf(v);
+        data[i] = QByteArray(2, '\0') + value;
+        data[i][0] = char(value.size() & 0xff);
+        data[i][1] = char((value.size() >> 8) & 0xff);
+        var.sqltype = SQL_VARYING + 1;
+        var.sqlsubtype = kUtf8;
+        var.sqlscale = 0;
+        var.sqllen = short(value.size());
+        var.sqldata = data[i].data();
+        var.sqlind = &nulls[i];
+    }
+    if (isc_dsql_execute(st, &d->tr, &stmt, SQL_DIALECT_V6, n > 0 ? in : nullptr), failed(st))
+        raise(st);
+
+    const char items[] = {isc_info_sql_records, isc_info_end};
+    char info[64] = {};
+    if (isc_dsql_sql_info(st, &stmt, sizeof items, items, sizeof info, info), failed(st))
+        raise(st);
+    int affected = 0;
+    if (info[0] == isc_info_sql_records) {
+        const char* p = info + 3;
+        while (*p != isc_info_end && p < info + sizeof info) {
+            const char item = *p++;
+            const short len = short(isc_vax_integer(p, 2));
+            p += 2;
+            const int count = int(isc_vax_integer(p, len));
+            p += len;
+            if (item == isc_info_req_insert_count || item == isc_info_req_update_count ||
+                item == isc_info_req_delete_count)
+                affected += count;
+        }
+    }
+    return affected;
+}
+
+void LockedWrite::commit() {
+    if (!d->tr)
+        return;
+    if (isc_commit_transaction(d->status, &d->tr), failed(d->status))
+        raise(d->status);
+    d->tr = 0;
+}
+
+void LockedWrite::rollback() {
+    if (!d->tr)
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_rollback_transaction(st, &d->tr);
+    d->tr = 0;
+}
+
+} // namespace orv
