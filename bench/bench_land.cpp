@@ -11,6 +11,8 @@
 #include "toolkit/ListHelpers.h"
 
 #include <QListWidget>
+#include <algorithm>
+#include <cstdio>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
@@ -19,15 +21,38 @@ using namespace orv::benchestate;
 
 namespace {
 
-// The treatments name their plots; a few rows of the other work tables.
+// Ids of the generated estate the cases use.
+struct Ids {
+    qint64 freePlot = 0, usedPlot = 0, place = 0, company = 0;
+};
+Ids g_ids;
+
+QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }
+
+// The treatments name their plots (written here when the estate left them
+// out); the cases take their ids from the estate.
 void prepareLand() {
     static bool done = false;
     if (done)
         return;
     makeEstate();
-    MDBData().write(DbRole::Main,
-                    QStringLiteral("UPDATE TRATTAMENTI SET APPEZZAMENTI_IDS = (10000 + MOD(ID, 1990)) || ',' || "
-                                   "(10000 + MOD(ID * 7, 1990)), OPERATORI_IDS = MOD(ID, 30) || ',' || (MOD(ID, 30) + 100)"));
+    const qint64 firstPlot = scalar(QStringLiteral("SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
+    const qint64 plots = scalar(QStringLiteral("SELECT COUNT(*) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = :A AND APPEZZAMENTI_IDS > ''")).toLongLong() == 0)
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE TRATTAMENTI SET APPEZZAMENTI_IDS = (:F + MOD(ID, :N)) || ',' || "
+                                       "(:F + MOD(ID * 7, :N)) WHERE ACCOUNT = :A"),
+                        {{"F", firstPlot}, {"N", std::max<qint64>(1, plots - 10)}, {"A", kAccount}});
+    const QString used = scalar(QStringLiteral("SELECT FIRST 1 APPEZZAMENTI_IDS FROM TRATTAMENTI WHERE ACCOUNT = :A "
+                                               "AND APPEZZAMENTI_IDS > '' ORDER BY ID")).toString();
+    g_ids.usedPlot = used.section(QLatin1Char(','), 0, 0).trimmed().toLongLong();
+    g_ids.freePlot = scalar(QStringLiteral("SELECT MAX(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong() + 100000;
+    g_ids.place = scalar(QStringLiteral("SELECT FIRST 1 LUOGO FROM EVENTO WHERE ACCOUNT = :A AND LUOGO IS NOT NULL "
+                                        "ORDER BY ID")).toLongLong();
+    g_ids.company = scalar(QStringLiteral("SELECT FIRST 1 AZIENDA FROM APPEZZAMENTO WHERE ACCOUNT = :A "
+                                          "GROUP BY AZIENDA ORDER BY COUNT(*) DESC")).toLongLong();
+    std::fprintf(stderr, "Casi: appezzamento libero %lld, usato %lld, luogo %lld, azienda %lld (%lld appezzamenti)\n",
+                 g_ids.freePlot, g_ids.usedPlot, g_ids.place, g_ids.company, plots);
     done = true;
 }
 
@@ -57,9 +82,10 @@ QString countSql(const char* table, const QString& column, bool list) {
                  : QStringLiteral("%1 = :W").arg(column));
 }
 
-void busy(benchmark::State& state, const QString& digits, const QString& field, qint64 id, int tablesCounted,
-          const QList<QPair<QString, bool>>& columns) {
+void busy(benchmark::State& state, const QString& digits, const QString& field, const qint64& idRef,
+          int tablesCounted, const QList<QPair<QString, bool>>& columns) {
     prepareLand();
+    const qint64 id = idRef;
     qint64 namedNs = 0, rawNs = 0, rounds = 0;
     bool result = false;
     auto runRaw = [&] {
@@ -92,16 +118,16 @@ const QList<QPair<QString, bool>> kPlaceColumns = {{"LUOGHI_IDS", true}, {"LUOGH
                                                    {"LUOGHI_IDS", true}, {"LUOGHI_IDS", true}, {"LUOGO", false}};
 
 // A plot no work record names: every table is counted.
-void BM_IdBusyAppezzamentoLibero(benchmark::State& s) { busy(s, "12345", "APPEZZAMENTI_IDS", 11995, 5, kPlotColumns); }
+void BM_IdBusyAppezzamentoLibero(benchmark::State& s) { busy(s, "12345", "APPEZZAMENTI_IDS", g_ids.freePlot, 5, kPlotColumns); }
 // A plot of the treatments: the first table answers.
-void BM_IdBusyAppezzamentoUsato(benchmark::State& s) { busy(s, "12345", "APPEZZAMENTI_IDS", 10007, 1, kPlotColumns); }
+void BM_IdBusyAppezzamentoUsato(benchmark::State& s) { busy(s, "12345", "APPEZZAMENTI_IDS", g_ids.usedPlot, 1, kPlotColumns); }
 // A place of the app events: six tables, the last one large.
-void BM_IdBusyLuogo(benchmark::State& s) { busy(s, "123456", "LUOGHI_IDS", 6003, 6, kPlaceColumns); }
+void BM_IdBusyLuogo(benchmark::State& s) { busy(s, "123456", "LUOGHI_IDS", g_ids.place, 6, kPlaceColumns); }
 
 // The farms and plots of one company with their marks.
 void BM_PickerPoderiAppezzamenti(benchmark::State& state) {
     prepareLand();
-    const qint64 company = 5003;
+    const qint64 company = g_ids.company;
     QListWidget farms, plots;
     qint64 namedNs = 0, rawNs = 0, rounds = 0;
     for (auto _ : state) {

@@ -27,3 +27,16 @@ TEST(LandBrowser, ShellWithItsSixTabsAndThePlotsFirst) {
     EXPECT_EQ(w->pcTerreni->tabText(w->pcTerreni->currentIndex()), "Appezzamento");
     EXPECT_EQ(kLandTile, 101);
 }
+
+TEST(LandBrowser, TheLandAreaRegistersItsTileAndTheAttachmentDialog) {
+    AreaRegistry areas;
+    registerLandArea(areas);
+    ASSERT_TRUE(areas.hasTile(kLandTile));
+    std::unique_ptr<QDialog> console(areas.tileConsole(kLandTile)(nullptr));
+    EXPECT_NE(qobject_cast<TfrmMainMenuTerreni*>(console.get()), nullptr);
+    const FormFactory attachments = areas.form(QString::fromLatin1(kAttachmentsForm));
+    ASSERT_TRUE(bool(attachments));
+    std::unique_ptr<QDialog> dialog(attachments(nullptr));
+    EXPECT_NE(qobject_cast<TfrmDocumentiSel*>(dialog.get()), nullptr);
+    EXPECT_THROW(registerLandArea(areas), std::logic_error);   // the tile is taken
+}
