@@ -9,6 +9,7 @@
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "estate/LandEstate.h"
 
 #include <QDate>
 #include <QStringList>
@@ -44,41 +45,35 @@ struct LandEstate {
     static constexpr int kAlta = 1401, kBassa = 1402, kVecchia = 1403, kSenzaData = 1404, kOliveto = 1405;
     static QDate today() { return QDate(2024, 5, 15); }
 
+    // Written through the land area's record builders of the estate library.
     static void build(int account = 100) {
-        auto row = [&](const QString& t, QVariantMap v) {
-            v[QStringLiteral("ACCOUNT")] = account;
-            insertLandRow(t, v);
-        };
-        row("TIPO_COLTURA", {{"ID", kVite}, {"NOME", "VITE"}, {"ID_TIPO_COLTURA_COMUNE", 1169},
-                             {"SUPERFICIE_CAT_VIT_NO", "COLTIVATA"}, {"TRATTAMENTI", "TRUE"}});
-        row("TIPO_COLTURA", {{"ID", kOlivo}, {"NOME", "OLIVO"}, {"ID_TIPO_COLTURA_COMUNE", 1200},
-                             {"SUPERFICIE_CAT_VIT_NO", "CATASTALE"}});
-        row("VARIETA_COLTURA", {{"ID", kSangiovese}, {"TIPO_COLTURA", kVite}, {"NOME_VARIETA", "SANGIOVESE"}});
-        row("VARIETA_COLTURA", {{"ID", kMerlot}, {"TIPO_COLTURA", kVite}, {"NOME_VARIETA", "MERLOT"}});
-        row("VARIETA_COLTURA", {{"ID", kLeccino}, {"TIPO_COLTURA", kOlivo}, {"NOME_VARIETA", "LECCINO"}});
-        row("AZIENDA", {{"ID", kRossi}, {"CODICE", "AZ1101"}, {"NOME", "Rossi Società Agricola"},
-                        {"NOME_BREVE", "Rossi"}, {"TIPO_AZIENDA", "PROPRIA"}, {"ATTIVA", "TRUE"}});
-        row("AZIENDA", {{"ID", kBianchi}, {"CODICE", "AZ1102"}, {"NOME", "Bianchi Fratelli"},
-                        {"NOME_BREVE", "Bianchi"}, {"TIPO_AZIENDA", "CLIENTE"}, {"ATTIVA", "FALSE"}});
-        row("LUOGO", {{"ID", kColle}, {"CODICE", "LU1201"}, {"NOME", "Colle"}, {"NOME_BREVE", "Colle"},
-                      {"LOCALITA", "Montalcino"}});
-        row("LUOGO", {{"ID", kValle}, {"CODICE", "LU1202"}, {"NOME", "Valle"}, {"NOME_BREVE", "Valle"},
-                      {"LOCALITA", "Siena"}, {"DATA_DISMISSIONE", QDate(2024, 1, 1)}});
-        row("PODERE", {{"ID", kPoggio}, {"AZIENDA", kRossi}, {"LUOGO", kColle}, {"CODICE", "PO1301"},
-                       {"NOME", "Poggio"}});
-        row("PODERE", {{"ID", kPiano}, {"AZIENDA", kRossi}, {"LUOGO", kValle}, {"CODICE", "PO1302"},
-                       {"NOME", "Piano"}, {"DATA_VENDITA", QDate(2024, 1, 1)}});
-        row("PODERE", {{"ID", kFonte}, {"AZIENDA", kBianchi}, {"LUOGO", kColle}, {"CODICE", "PO1303"},
-                       {"NOME", "Fonte"}});
+        namespace el = orv::estate::land;
+        estate::Writer w(account);
+        el::cropType(w, "VITE", {{"ID", kVite}, {"ID_TIPO_COLTURA_COMUNE", 1169},
+                                 {"SUPERFICIE_CAT_VIT_NO", "COLTIVATA"}, {"TRATTAMENTI", "TRUE"}});
+        el::cropType(w, "OLIVO", {{"ID", kOlivo}, {"ID_TIPO_COLTURA_COMUNE", 1200},
+                                  {"SUPERFICIE_CAT_VIT_NO", "CATASTALE"}});
+        el::variety(w, kVite, "SANGIOVESE", {{"ID", kSangiovese}});
+        el::variety(w, kVite, "MERLOT", {{"ID", kMerlot}});
+        el::variety(w, kOlivo, "LECCINO", {{"ID", kLeccino}});
+        el::company(w, "AZ1101", "Rossi Società Agricola", "Rossi",
+                    {{"ID", kRossi}, {"TIPO_AZIENDA", "PROPRIA"}, {"ATTIVA", "TRUE"}});
+        el::company(w, "AZ1102", "Bianchi Fratelli", "Bianchi",
+                    {{"ID", kBianchi}, {"TIPO_AZIENDA", "CLIENTE"}, {"ATTIVA", "FALSE"}});
+        el::place(w, "LU1201", "Colle", "Colle", {{"ID", kColle}, {"LOCALITA", "Montalcino"}});
+        el::place(w, "LU1202", "Valle", "Valle",
+                  {{"ID", kValle}, {"LOCALITA", "Siena"}, {"DATA_DISMISSIONE", QDate(2024, 1, 1)}});
+        el::farm(w, kRossi, kColle, "PO1301", "Poggio", {{"ID", kPoggio}});
+        el::farm(w, kRossi, kValle, "PO1302", "Piano", {{"ID", kPiano}, {"DATA_VENDITA", QDate(2024, 1, 1)}});
+        el::farm(w, kBianchi, kColle, "PO1303", "Fonte", {{"ID", kFonte}});
         auto plot = [&](int id, int farm, int company, int place, const QString& name, int crop, int variety,
-                        const QVariantMap& extra) {
-            QVariantMap v{{"ID", id}, {"PODERE", farm}, {"AZIENDA", company}, {"LUOGO", place},
-                          {"CODICE", QStringLiteral("AP%1").arg(id)}, {"NOME", name}, {"TIPO_COLTURA", crop},
-                          {"VARIETA_COLTURA", variety}, {"VARIETA_SPECIFICA", variety},
-                          {"LOCALITA", place == kColle ? "Montalcino" : "Siena"}};
-            for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-                v[it.key()] = it.value();
-            row("APPEZZAMENTO", v);
+                        estate::Row more) {
+            more["ID"] = id;
+            more["TIPO_COLTURA"] = crop;
+            more["VARIETA_COLTURA"] = variety;
+            more["VARIETA_SPECIFICA"] = variety;
+            more["LOCALITA"] = place == kColle ? "Montalcino" : "Siena";
+            el::plot(w, company, place, farm, QStringLiteral("AP%1").arg(id), name, more);
         };
         plot(kAlta, kPoggio, kRossi, kColle, "Vigna Alta", kVite, kSangiovese,
              {{"ANNO_IMPIANTO", 2023}, {"DATA_ATTIVAZIONE", QDate(2023, 3, 1)}, {"SUPERFICIE_VITATA", "10000"},
@@ -100,11 +95,12 @@ struct LandEstate {
         // row 2 lies in Vigna Alta only.
         auto piece = [&](int id, int plotId, int nfLuogo, int nfApz, int master, int plants, const char* len,
                          const char* area) {
-            row("SUBFILARE", {{"ID", id}, {"AZIENDA", kRossi}, {"LUOGO", kColle}, {"PODERE", kPoggio},
-                              {"APPEZZAMENTO", plotId}, {"NF_LUOGO", nfLuogo}, {"NF_APPEZZAMENTO", nfApz},
-                              {"SUB", "A"}, {"CODICE", QStringLiteral("F%1").arg(id)},
-                              {"NOME", QStringLiteral("Filare %1").arg(nfLuogo)}, {"MASTER", master},
-                              {"PIANTE", plants}, {"LUNGHEZZA", len}, {"AREA", area}, {"TIPO_COLTURA", kVite}});
+            w.insert(QStringLiteral("SUBFILARE"),
+                     {{"ID", id}, {"AZIENDA", kRossi}, {"LUOGO", kColle}, {"PODERE", kPoggio},
+                      {"APPEZZAMENTO", plotId}, {"NF_LUOGO", nfLuogo}, {"NF_APPEZZAMENTO", nfApz}, {"SUB", "A"},
+                      {"CODICE", QStringLiteral("F%1").arg(id)}, {"NOME", QStringLiteral("Filare %1").arg(nfLuogo)},
+                      {"MASTER", master}, {"PIANTE", plants}, {"LUNGHEZZA", len}, {"AREA", area},
+                      {"TIPO_COLTURA", kVite}});
         };
         piece(1501, kAlta, 1, 1, 1, 120, "100", "250");
         piece(1502, kBassa, 1, 1, 0, 60, "50", "125");
@@ -113,22 +109,17 @@ struct LandEstate {
 
     // Another account's farm and plot, with ids of their own.
     static void buildOther(int account = 200) {
-        auto row = [&](const QString& t, QVariantMap v) {
-            v[QStringLiteral("ACCOUNT")] = account;
-            insertLandRow(t, v);
-        };
-        row("TIPO_COLTURA", {{"ID", 2001}, {"NOME", "VITE ALTRUI"}, {"ID_TIPO_COLTURA_COMUNE", 1169}});
-        row("VARIETA_COLTURA", {{"ID", 2011}, {"TIPO_COLTURA", 2001}, {"NOME_VARIETA", "ALTRUI"}});
-        row("AZIENDA", {{"ID", 2101}, {"CODICE", "AZX"}, {"NOME", "Altrui"}, {"NOME_BREVE", "Altrui"},
-                        {"TIPO_AZIENDA", "PROPRIA"}});
-        row("LUOGO", {{"ID", 2201}, {"CODICE", "LUX"}, {"NOME", "Altrove"}, {"NOME_BREVE", "Altrove"},
-                      {"LOCALITA", "Montalcino"}});
-        row("PODERE", {{"ID", 2301}, {"AZIENDA", 2101}, {"LUOGO", 2201}, {"CODICE", "POX"}, {"NOME", "Altrui"}});
-        row("APPEZZAMENTO", {{"ID", 2401}, {"PODERE", 2301}, {"AZIENDA", 2101}, {"LUOGO", 2201},
-                             {"CODICE", "APX"}, {"NOME", "Vigna Altrui"}, {"TIPO_COLTURA", 2001},
-                             {"VARIETA_COLTURA", 2011}, {"VARIETA_SPECIFICA", 2011}, {"ANNO_IMPIANTO", 2023},
-                             {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}, {"SUPERFICIE_VITATA", "99999"},
-                             {"SUPERFICIE_CAT", "99999"}, {"N_CEPPI", 9999}, {"LOCALITA", "Montalcino"}});
+        namespace el = orv::estate::land;
+        estate::Writer w(account);
+        el::cropType(w, "VITE ALTRUI", {{"ID", 2001}, {"ID_TIPO_COLTURA_COMUNE", 1169}});
+        el::variety(w, 2001, "ALTRUI", {{"ID", 2011}});
+        el::company(w, "AZX", "Altrui", "Altrui", {{"ID", 2101}, {"TIPO_AZIENDA", "PROPRIA"}});
+        el::place(w, "LUX", "Altrove", "Altrove", {{"ID", 2201}, {"LOCALITA", "Montalcino"}});
+        el::farm(w, 2101, 2201, "POX", "Altrui", {{"ID", 2301}});
+        el::plot(w, 2101, 2201, 2301, "APX", "Vigna Altrui",
+                 {{"ID", 2401}, {"TIPO_COLTURA", 2001}, {"VARIETA_COLTURA", 2011}, {"VARIETA_SPECIFICA", 2011},
+                  {"ANNO_IMPIANTO", 2023}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}, {"SUPERFICIE_VITATA", "99999"},
+                  {"SUPERFICIE_CAT", "99999"}, {"N_CEPPI", 9999}, {"LOCALITA", "Montalcino"}});
     }
 };
 
