@@ -1,6 +1,7 @@
 #include "ImportaQuindal.h"
 
 #include "base/Clock.h"
+#include "base/CodePage.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/LockedWrite.h"
@@ -93,17 +94,8 @@ std::optional<int> plotIdForLabel(const QString& label) {
     return std::nullopt;
 }
 
-QString decodeSurveyText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Not UTF-8: the survey program writes in the Windows Western code page.
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(bytes);
-    return QString::fromLatin1(bytes);
-}
+// Not UTF-8: the survey program writes in the Windows Western code page.
+QString decodeSurveyText(const QByteArray& bytes) { return decodeOutsideText(bytes); }
 
 Result checkText(const QString& textIn, Catalog& cat) {
     Result res;

@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "base/CodePage.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
@@ -9,7 +10,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -27,8 +27,9 @@ namespace orv {
 
 namespace {
 
-QByteArray encodeLine(QStringEncoder& enc, const QString& line) {
-    QByteArray bytes = enc.encode(line);
+// One line of a text file in the "ANSI" code page: Windows-1252, CR LF.
+QByteArray encodeLine(const QString& line) {
+    QByteArray bytes = toWindows1252(line);
     bytes.append("\r\n", 2);
     return bytes;
 }
@@ -55,8 +56,7 @@ bool WriteFile(const QString& Filename, const QString& Riga, bool fgcrea, QStrin
     };
     if (!f.open(mode))
         return fail(f.errorString());
-    QStringEncoder enc(QStringConverter::System);
-    const QByteArray bytes = encodeLine(enc, Riga);
+    const QByteArray bytes = encodeLine(Riga);
     if (f.write(bytes) != bytes.size() || !f.flush())
         return fail(f.errorString());
     f.close();
@@ -109,8 +109,7 @@ void setDocumentOpener(std::function<bool(const QString&)> opener) {
 // ---- CsvExport -------------------------------------------------------------
 
 CsvExport::CsvExport(const QString& name)
-    : m_path(safeJoin(tmpFolder(), name + QStringLiteral(".csv"))),
-      m_encoder(std::make_unique<QStringEncoder>(QStringConverter::System)) {}
+    : m_path(safeJoin(tmpFolder(), name + QStringLiteral(".csv"))) {}
 
 CsvExport::~CsvExport() = default;
 
@@ -137,7 +136,7 @@ bool CsvExport::begin() {
 void CsvExport::put(const QString& line) {
     if (!m_open || failed())
         return;
-    const QByteArray bytes = encodeLine(*m_encoder, line);
+    const QByteArray bytes = encodeLine(line);
     if (m_file.write(bytes) != bytes.size())
         m_error = m_file.errorString();
 }

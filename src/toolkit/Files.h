@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QStringEncoder;
 
 // Files, CSV exports and small system helpers.
 namespace orv {
@@ -76,7 +75,6 @@ private:
     void put(const QString& line);
     QString m_path;
     QFile m_file;
-    std::unique_ptr<QStringEncoder> m_encoder;
     QString m_error;
     int m_records = 0;
     bool m_open = false;

@@ -1,5 +1,6 @@
 #include "Spreadsheet.h"
 
+#include "base/CodePage.h"
 #include "base/Decimal.h"
 #include "toolkit/Files.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QTime>
 #include <QXmlStreamReader>
 
@@ -677,9 +677,9 @@ QString XLS_To_CSV(const QString& FileName, const QString& CsvName) {
     if (!out.open(QIODevice::WriteOnly))
         return QStringLiteral("Impossibile scrivere il file %1: %2")
             .arg(QDir::toNativeSeparators(CsvName), out.errorString());
-    QStringEncoder enc(QStringConverter::System);
     for (const QStringList& row : data.rows) {
-        QByteArray bytes = enc.encode(CsvLine(row));
+        // The spreadsheet's own CSV: Windows-1252, CR LF.
+        QByteArray bytes = toWindows1252(CsvLine(row));
         bytes.append("\r\n", 2);
         if (out.write(bytes) != bytes.size())
             break;

@@ -1,4 +1,5 @@
 #include "TestInstallation.h"
+#include "base/CodePage.h"
 #include "base/Installation.h"
 #include "toolkit/Files.h"
 
@@ -25,9 +26,28 @@ TEST(WriteFile, CreatesEmptiesAndAppends) {
     ASSERT_TRUE(WriteFile(path, QStringLiteral("due"), false));
     EXPECT_EQ(readAll(path), QByteArray("uno\r\ndue\r\n"));
     ASSERT_TRUE(WriteFile(path, QString::fromUtf8("città"), true));
-    EXPECT_EQ(readAll(path), QString::fromUtf8("città\r\n").toUtf8());
+    EXPECT_EQ(readAll(path), QByteArray("citt\xE0\r\n"));
     EXPECT_FALSE(WriteFile(dir.filePath(QStringLiteral("manca/log.csv")), QStringLiteral("x"), true, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile scrivere il file"))) << error.toStdString();
+}
+
+TEST(CodePage, AnsiFilesAreWindows1252AndOutsideTextIsUtf8OrWindows1252) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.csv"));
+    // "à" one byte E0, "€" one byte 80, a character outside the code page "?"
+    // (also one outside the basic plane), quoting as usual.
+    ASSERT_TRUE(WriteFile(path, CsvLine({QString::fromUtf8("città"), QString::fromUtf8("10 €"), QString::fromUtf8("Łódź"),
+                                         QString::fromUtf8("🍇;uva")}),
+                          true));
+    EXPECT_EQ(readAll(path), QByteArray("citt\xE0;10 \x80;?\xF3" "d?;\"?;uva\"\r\n"));
+
+    EXPECT_EQ(toWindows1252(QString::fromUtf8("“Ž…ŸÿA")), QByteArray("\x93\x8E\x85\x9F\xFF" "A"));
+    const QString back = fromWindows1252(QByteArray("\x80\x93\xE0\x81"));
+    EXPECT_EQ(back, QString::fromUtf8("€“à") + QChar(0x81));
+    // Valid UTF-8 (with or without mark) is taken as UTF-8, anything else as Windows-1252.
+    EXPECT_EQ(decodeOutsideText(QByteArray("citt\xC3\xA0 \xE2\x82\xAC")), QString::fromUtf8("città €"));
+    EXPECT_EQ(decodeOutsideText(QByteArray("\xEF\xBB\xBF" "abc")), QStringLiteral("abc"));
+    EXPECT_EQ(decodeOutsideText(QByteArray("citt\xE0 \x80")), QString::fromUtf8("città €"));
 }
 
 TEST(Csv, FieldsAreQuotedOnlyWhenNeeded) {

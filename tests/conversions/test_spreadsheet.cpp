@@ -149,11 +149,10 @@ TEST_F(SpreadsheetTest, XlsFixtureAsLinesAndAsCsv) {
 
     const QString csv = path(QStringLiteral("clienti.csv"));
     EXPECT_EQ(XLS_To_CSV(xls, csv), QString());
-    EXPECT_EQ(readAll(csv), QString::fromUtf8("Nome;Importo;Data;Note\r\n"
-                                              "Rossi;1234,5;05/03/2024;\"dice \"\"ciao\"\"\"\r\n"
-                                              "\"Bianchi; Verdi\";12345678901;;\"riga1\nriga2\"\r\n"
-                                              "Città;7;;\r\n")
-                                .toUtf8());
+    EXPECT_EQ(readAll(csv), QByteArray("Nome;Importo;Data;Note\r\n"
+                                       "Rossi;1234,5;05/03/2024;\"dice \"\"ciao\"\"\"\r\n"
+                                       "\"Bianchi; Verdi\";12345678901;;\"riga1\nriga2\"\r\n"
+                                       "Citt\xE0;7;;\r\n"));
 }
 
 TEST_F(SpreadsheetTest, UsedRangeOfThreeRowsAndTwoColumns) {
