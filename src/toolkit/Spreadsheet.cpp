@@ -25,10 +25,22 @@ namespace orv {
 
 namespace {
 
-// Largest used range read: beyond it the file is refused rather than filling memory.
-constexpr qint64 kMaxCells = 10'000'000;
-// Largest part of an .xlsx package that is unpacked.
-constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+// Bounds of what a spreadsheet may ask of the machine, far above the files
+// our users import: beyond them the file is refused rather than filling
+// memory or keeping the program busy.
+// Largest used range read.
+constexpr qint64 kMaxCells = 2'000'000;
+// Most cells with a value, counted while the sheet is read.
+constexpr qint64 kMaxFilledCells = 1'000'000;
+// Largest part of an .xlsx package that is unpacked, and all parts together.
+constexpr qint64 kMaxPartBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxTotalBytes = 160LL * 1024 * 1024;
+// Most a part may grow when unpacked (real sheets stay well below 30 times);
+// parts under a megabyte are not held to it.
+constexpr qint64 kMaxRatio = 100;
+constexpr qint64 kRatioFloor = 1024 * 1024;
+// Largest .xls file read (FreeXL loads it whole).
+constexpr qint64 kMaxXlsBytes = 64LL * 1024 * 1024;
 constexpr quint32 kMaxRow = 1'048'576;
 constexpr quint32 kMaxCol = 16'384;
 
@@ -97,6 +109,10 @@ QString isoToItalian(const char* text) {
 Collected readXls(const QString& path) {
     Collected out;
     const void* handle = nullptr;
+    if (QFileInfo(path).size() > kMaxXlsBytes) {
+        out.error = sheet::kTooBig;
+        return out;
+    }
     const QByteArray name = QFile::encodeName(path);
     if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
         if (handle)
@@ -128,7 +144,7 @@ Collected readXls(const QString& path) {
         out.error = sheet::kDamaged;
         return out;
     }
-    if (qint64(rows) * qint64(cols) > kMaxCells * 4) {
+    if (qint64(rows) * qint64(cols) > kMaxCells) {
         out.error = sheet::kTooBig;
         return out;
     }
@@ -162,8 +178,14 @@ Collected readXls(const QString& path) {
             default:
                 break;
             }
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
+                if (qint64(out.cells.size()) >= kMaxFilledCells) {
+                    out.cells.clear();
+                    out.error = sheet::kTooBig;
+                    return out;
+                }
                 out.cells.push_back(Cell{r + 1, quint32(c) + 1, text});
+            }
         }
     }
     return out;
@@ -182,10 +204,25 @@ public:
         if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive))
             return std::nullopt;
         QuaZipFileInfo64 info;
-        if (m_zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > kMaxPartBytes) {
-            tooBig = true;
+        if (!m_zip.getCurrentFileInfo(&info)) {
+            damaged = true;
             return std::nullopt;
         }
+        const qint64 packed = qMax<qint64>(1, qint64(info.compressedSize));
+        // The sizes the package declares, then the bytes that really come out.
+        auto overLimits = [&](qint64 size) {
+            if (size > kRatioFloor && size > kMaxRatio * packed) {
+                damaged = true;   // a "zip bomb", not a spreadsheet
+                return true;
+            }
+            if (size > kMaxPartBytes || m_total + size > kMaxTotalBytes) {
+                tooBig = true;
+                return true;
+            }
+            return false;
+        };
+        if (overLimits(qint64(info.uncompressedSize)))
+            return std::nullopt;
         QuaZipFile f(&m_zip);
         if (!f.open(QIODevice::ReadOnly)) {
             damaged = true;
@@ -202,16 +239,15 @@ public:
             if (n == 0)
                 break;
             data.append(buf, n);
-            if (data.size() > kMaxPartBytes) {
-                tooBig = true;
+            if (overLimits(data.size()))
                 return std::nullopt;
-            }
         }
         f.close();
         if (f.getZipError() != UNZ_OK) {   // a CRC error shows up here
             damaged = true;
             return std::nullopt;
         }
+        m_total += data.size();
         return data;
     }
 
@@ -220,6 +256,7 @@ public:
 
 private:
     QuaZip m_zip;
+    qint64 m_total = 0;   // bytes unpacked so far
 };
 
 struct Relationship {
@@ -383,9 +420,17 @@ Collected readWorksheet(const QByteArray& xml, const QStringList& shared, const 
     QXmlStreamReader r(xml);
     quint32 row = 0;
     quint32 col = 0;
+    quint32 lastRow = 0;
+    quint32 lastCol = 0;
+    qint64 seen = 0;
     auto damaged = [&] {
         out.cells.clear();
         out.error = sheet::kDamaged;
+        return out;
+    };
+    auto tooBig = [&] {
+        out.cells.clear();
+        out.error = sheet::kTooBig;
         return out;
     };
     while (!r.atEnd()) {
@@ -418,6 +463,14 @@ Collected readWorksheet(const QByteArray& xml, const QStringList& shared, const 
             } else if (!parseCellRef(ref, row, col)) {
                 return damaged();
             }
+            // Cells come in order, each once: a repeated or backward
+            // reference is not a sheet a spreadsheet program wrote.
+            if (row < lastRow || (row == lastRow && col <= lastCol))
+                return damaged();
+            lastRow = row;
+            lastCol = col;
+            if (++seen > 2 * kMaxFilledCells)
+                return tooBig();
             QString value;
             QString inlineText;
             bool hasValue = false;
@@ -468,8 +521,11 @@ Collected readWorksheet(const QByteArray& xml, const QStringList& shared, const 
                 const NumFmt kind = style >= 0 && style < styles.size() ? styles[style] : NumFmt::Number;
                 text = kind == NumFmt::Number ? numberText(v) : serialText(v, date1904, kind);
             }
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
+                if (qint64(out.cells.size()) >= kMaxFilledCells)
+                    return tooBig();
                 out.cells.push_back(Cell{row, col, text});
+            }
         }
     }
     if (r.hasError())

@@ -2,12 +2,14 @@
 #include "toolkit/Spreadsheet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <sys/resource.h>
 
 using namespace orv;
 
@@ -227,6 +229,69 @@ TEST_F(SpreadsheetTest, MissingEmptyDamagedAndProtectedFilesGiveAMessageAndNoLin
     const QString csv = path(QStringLiteral("out.csv"));
     EXPECT_EQ(XLS_To_CSV(truncated, csv), sheet::kDamaged);
     EXPECT_FALSE(QFile::exists(csv));
+}
+
+// The peak memory of this process so far, in kilobytes.
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// An .xlsx whose first sheet holds rows x cols cells of "1", written a row
+// at a time so that making it costs no memory.
+bool writeBomb(const QString& path, int rows, int cols) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, data] : workbookParts()) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            return false;
+        if (name != QLatin1String("xl/worksheets/sheet1.xml")) {
+            f.write(data);
+        } else {
+            f.write("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+            QByteArray row = "<row>";
+            for (int c = 0; c < cols; ++c)
+                row += "<c><v>1</v></c>";
+            row += "</row>";
+            for (int r = 0; r < rows; ++r)
+                f.write(row);
+            f.write("</sheetData></worksheet>");
+        }
+        f.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+TEST_F(SpreadsheetTest, ABombIsRefusedQuicklyAndWithinBoundedMemory) {
+    // About 1 MB on disk, 100 MB and six million cells unpacked.
+    const QString bomb = path(QStringLiteral("bomba.xlsx"));
+    ASSERT_TRUE(writeBomb(bomb, 30000, 200));
+    EXPECT_LT(QFileInfo(bomb).size(), 2 * 1024 * 1024);
+    const long before = peakKb();
+    QElapsedTimer t;
+    t.start();
+    QStringList sl;
+    EXPECT_EQ(loadSLfromEXCEL(bomb, sl), sheet::kDamaged);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_LT(peakKb() - before, 64 * 1024);
+    EXPECT_TRUE(sl.isEmpty());
+    const QString csv = path(QStringLiteral("bomba.csv"));
+    EXPECT_EQ(XLS_To_CSV(bomb, csv), sheet::kDamaged);
+    EXPECT_FALSE(QFile::exists(csv));
+
+    // A cell given twice, or going backwards, is no sheet a program wrote.
+    for (const QByteArray cells : {QByteArray("<c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"),
+                                   QByteArray("<c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>")}) {
+        const QString file = path(QStringLiteral("doppia.xlsx"));
+        ASSERT_TRUE(writeZip(file, workbookParts("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                                                 "2006/main\"><sheetData><row r=\"1\">" + cells +
+                                                 "</row></sheetData></worksheet>")));
+        EXPECT_EQ(loadSLfromEXCEL(file, sl), sheet::kDamaged) << cells.constData();
+    }
 }
 
 } // namespace
