@@ -1,6 +1,7 @@
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
+#include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     orv::AreaRegistry areas;
     orv::registerCoreArea(areas);
     orv::land::registerLandArea(areas);
+    orv::registerAreaGridRules(areas);   // grids of the areas still to come
     return orv::runProgram(argc, argv);
 }

@@ -4,6 +4,8 @@
 
 #include "base/Clock.h"
 #include "data/Session.h"
+#include "toolkit/AreaGridRules.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/ColorNames.h"
 #include "toolkit/GridHelpers.h"
 
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -24,6 +27,19 @@ RowValues rowOf(const QVariantMap& m) {
     return [m](const QString& f) { return m.value(f); };
 }
 const QDate kToday(2024, 6, 15);
+
+// A grid's settings as the forms give them: marked field, mode, table, grid.
+struct ColorGridParams {
+    QString markedField, mode, table, grid;
+};
+// The look of a cell, with the areas' grid rules registered as the program does.
+CellLook ColorGridRules(const ColorGridParams& p, const QString& title, const QString& field, const RowValues& row,
+                        const QDate& today, bool land) {
+    AreaRegistry areas;
+    registerAreaGridRules(areas);
+    const GridLookParams g{p.grid, p.table, p.markedField, markModeOf(p.mode)};
+    return cellLook(g, areas.gridRule(p.grid), title, field, row, today, land);
+}
 } // namespace
 
 TEST(ColorNames, ReadAndWriteBothWays) {
@@ -143,19 +159,18 @@ TEST(ColorGrid, RulesAsOneTable) {
     };
     for (const Case& c : cases) {
         const CellLook look = ColorGridRules(c.p, QString::fromUtf8(c.title.toUtf8()), c.field, rowOf(c.row), kToday,
-                                             c.land, [](const QVariant&) { return false; });
+                                             c.land);
         EXPECT_EQ(look.font, c.font) << c.what;
         EXPECT_EQ(look.icon, c.icon) << c.what;
         EXPECT_EQ(look.iconOnly, c.iconOnly) << c.what;
     }
-    // The stored picture of a fertiliser or treatment row decides its icon.
+    // The stored picture of a fertiliser or treatment row decides its icon,
+    // through the column computed when the row was fetched.
     const ColorGridParams ferti{{}, {}, QStringLiteral("FERTILIZZANTI"), QStringLiteral("dbgFerti")};
-    EXPECT_EQ(ColorGridRules(ferti, QStringLiteral("Doc"), F, rowOf({{"ID", 7}}), kToday, false,
-                             [](const QVariant& id) { return id.toInt() == 7; })
+    EXPECT_EQ(ColorGridRules(ferti, QStringLiteral("Doc"), F, rowOf({{"ID", 7}, {"DOC_PRESENTE", "TRUE"}}), kToday, false)
                   .icon,
               4);
-    EXPECT_EQ(ColorGridRules(ferti, QStringLiteral("Doc"), F, rowOf({{"ID", 8}}), kToday, false,
-                             [](const QVariant& id) { return id.toInt() == 7; })
+    EXPECT_EQ(ColorGridRules(ferti, QStringLiteral("Doc"), F, rowOf({{"ID", 8}, {"DOC_PRESENTE", "FALSE"}}), kToday, false)
                   .icon,
               0);
 }
@@ -428,6 +443,32 @@ TEST(GridModel, DelegatePaintsFromTheGridRow) {
     EXPECT_EQ(d->lookAt(g.index(1, 1)).font, QColor(0, 255, 0));
     view.resize(300, 100);
     EXPECT_FALSE(view.grab().isNull());   // paints without a screen
+}
+
+TEST(GridModel, AnAreasRuleColoursItsGridAndNoOther) {
+    auto src = std::make_unique<QStandardItemModel>(0, 2);
+    src->setHorizontalHeaderLabels({QStringLiteral("NOME"), QStringLiteral("STATO")});
+    src->appendRow({new QStandardItem(QStringLiteral("Rame")), new QStandardItem(QStringLiteral("CHIUSO"))});
+    src->appendRow({new QStandardItem(QStringLiteral("Zolfo")), new QStandardItem(QStringLiteral("APERTO"))});
+    DBGridModel g;
+    g.setSourceModel(src.get());
+    AreaRegistry areas;
+    GridRule closedInRed;
+    closedInRed.rowColor = [](const RowValues& row, const QDate&, const GridLookParams&) {
+        return row(QStringLiteral("STATO")).toString() == QLatin1String("CHIUSO") ? QColor(Qt::red) : QColor();
+    };
+    areas.addGridRule(QStringLiteral("dbgTestArea"), closedInRed);
+    EXPECT_THROW(areas.addGridRule(QStringLiteral("dbgTestArea"), GridRule{}), std::logic_error);
+    QTableView own, other;
+    own.setObjectName(QStringLiteral("dbgTestArea"));
+    other.setObjectName(QStringLiteral("dbgAltro"));
+    own.setModel(&g);
+    other.setModel(&g);
+    ColorGridDelegate* mine = ColorGrid(&own, QString(), QString(), QString());
+    ColorGridDelegate* theirs = ColorGrid(&other, QString(), QString(), QString());
+    EXPECT_EQ(mine->lookAt(g.index(0, 0)).font, QColor(Qt::red));
+    EXPECT_FALSE(mine->lookAt(g.index(1, 0)).font.isValid());
+    EXPECT_FALSE(theirs->lookAt(g.index(0, 0)).font.isValid());
 }
 
 TEST(AlertIndicator, BlinksWhileOn) {

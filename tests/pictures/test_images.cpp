@@ -5,10 +5,13 @@
 #include "data/DBData.h"
 #include "TestInstallation.h"
 #include "toolkit/Files.h"
+#include "toolkit/AreaGridRules.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Images.h"
 
 #include <QLabel>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 using namespace orv;
@@ -172,21 +175,22 @@ TEST_F(ImagesTest, OpenFileOpensPdfsWithTheDesktopAndTellsWhatIsMissing) {
     setDocumentOpener({});
 }
 
-TEST_F(ImagesTest, TheGridsDocColumnLooksForTheStoredPdf) {
-    const ColorGridParams ferti{{}, {}, QStringLiteral("FERTILIZZANTI"), QStringLiteral("dbgFerti")};
-    auto icon = [&](int id) {
-        return ColorGridRules(ferti, QStringLiteral("Doc"), QStringLiteral("ID"),
-                              [id](const QString& f) { return f == QLatin1String("ID") ? QVariant(id) : QVariant(); },
-                              QDate(2024, 6, 15), false)
-            .icon;
+TEST_F(ImagesTest, TheGridsDocColumnLooksForTheStoredPdfWhenTheRowIsFetched) {
+    const auto compute = storedDocumentColumn(QStringLiteral("FERTILIZZANTI"));
+    auto docOf = [&](int id) {
+        QSqlRecord rec;
+        rec.append(QSqlField(QStringLiteral("ID"), QMetaType(QMetaType::Int)));
+        rec.setValue(0, id);
+        compute(rec);
+        return rec.value(QLatin1String(kStoredDocField)).toString();
     };
-    EXPECT_EQ(icon(7), 0);
-    // Painting a grid creates no folder.
+    EXPECT_EQ(docOf(7), QStringLiteral("FALSE"));
+    // Looking creates no folder.
     EXPECT_FALSE(QFileInfo::exists(inst.path(QStringLiteral("Images_DB/FERTILIZZANTI"))));
     ASSERT_TRUE(writeFile(inst.path(QStringLiteral("Images_DB/FERTILIZZANTI/001234.FERTILIZZANTI.000000.000007.00.pdf")),
                           "%PDF-1.4"));
-    EXPECT_EQ(icon(7), 4);
-    EXPECT_EQ(icon(8), 0);
+    EXPECT_EQ(docOf(7), QStringLiteral("TRUE"));
+    EXPECT_EQ(docOf(8), QStringLiteral("FALSE"));
 }
 
 TEST_F(ImagesTest, SymbolicLinksNeverLeadOutOfThePictureStore) {

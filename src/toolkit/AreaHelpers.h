@@ -1,0 +1,87 @@
+#pragma once
+#include "toolkit/GridRules.h"
+
+#include <QAbstractProxyModel>
+#include <QColor>
+#include <QDate>
+#include <QPixmap>
+#include <QPointF>
+#include <QPointer>
+#include <QRect>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTextEdit;
+class QWidget;
+
+// Helpers of single areas kept in the toolkit until their area lands: the
+// planned-work hint of the planning charts, the chart hint panel and the
+// blinking alert indicator.
+namespace orv {
+
+class NamedQuery;
+
+// ---- Chart hints -------------------------------------------------------------------------
+
+// The planned works of one resource on one day, for the hint of a planning
+// chart. mark is the clicked point's mark ("dd/mm/yyyy <id>-<name> ...");
+// chi is "OPERATORI", "TRATTRICI" or "ATTREZZATURE".
+struct PlannedWork {
+    QString azienda, lavorazione, coltura, operatore, trattrice, attrezzatura, poderi, note;
+    QDate data;
+    QString superficie;
+};
+QList<PlannedWork> plannedWorksOf(const QString& mark, const QString& chi);
+QString plannedWorksHint(const QList<PlannedWork>& rows, const QString& mark);
+void serieOpeTPClick(QTextEdit* reHint, const QString& mark, const QString& chi, const QPoint& pos,
+                     Qt::MouseButton Button = Qt::LeftButton);
+
+// Where the hint panel goes for a mouse point: the nearest point of the
+// series (positions in the chart's pixels), the panel centred above it. None
+// when the mouse is outside the plotting area (outsideArea set) or there is
+// no point.
+struct HintPlacement {
+    int index = -1;
+    QRect rect;
+};
+std::optional<HintPlacement> chartHintPlacement(const QRectF& plotArea, const QVector<QPointF>& points,
+                                                const QPoint& mouse, int textWidth, int panelHeight, int incX,
+                                                int incY, bool* outsideArea = nullptr);
+// Shows fieldToShow of the nearest point's record in pnl_Hint (hidden when no
+// point is near); a mouse outside the plotting area changes nothing.
+void customShowChartHINT(QLabel* pnl_Hint, NamedQuery* SQLRif, const QString& fieldToShow, const QRectF& plotArea,
+                         const QVector<QPointF>& points, const QPoint& mouse, int incX, int incY);
+
+// ---- Alert indicator -----------------------------------------------------------------------
+
+// The blinking label of the alerts: on shows the active icon and starts the
+// one-second timer; off shows the icon of the current style and stops it.
+class AlertIndicator : public QObject {
+    Q_OBJECT
+public:
+    static AlertIndicator& instance();
+    void timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva);
+    void tmrAlertRefreshTimer();
+    QTimer& timer() { return m_timer; }
+    static QString iconPath(const QString& name);
+
+private:
+    AlertIndicator();
+    QTimer m_timer;
+    QPointer<QLabel> m_label;
+};
+
+inline void timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {
+    AlertIndicator::instance().timerRefreshON_OFF(lb, img, attiva);
+}
+
+} // namespace orv
