@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -12,13 +13,30 @@ std::unique_ptr<Installation>& currentSlot() {
     static std::unique_ptr<Installation> inst;
     return inst;
 }
+
+// The settings file holds passwords and the installation key: only its
+// owner reads it. A new file is made with those rights before the first
+// write, so that it is never readable by others even for a moment.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void prepareOwnerOnly(const QString& path) {
+    if (!QFileInfo::exists(path) && QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.setPermissions(kOwnerOnly);
+    }
+}
 }
 
 Installation::Installation(const QString& folder)
     : m_folder(QDir(folder).absolutePath()),
       m_settings(std::make_unique<QSettings>(QDir(m_folder).filePath(kIniName), QSettings::IniFormat)) {}
 
-Installation::~Installation() = default;
+Installation::~Installation() {
+    // Values set and not yet written are written when the settings go.
+    if (m_settings && !m_settings->allKeys().isEmpty())
+        prepareOwnerOnly(iniPath());
+}
 
 QString Installation::locateFolder() {
     const QByteArray env = qgetenv(kEnvVar);
@@ -83,7 +101,10 @@ bool Installation::flag(const QString& key, bool def) const {
 
 void Installation::setValue(const QString& key, const QVariant& v) { m_settings->setValue(key, v); }
 
-void Installation::sync() { m_settings->sync(); }
+void Installation::sync() {
+    prepareOwnerOnly(iniPath());
+    m_settings->sync();
+}
 
 bool Installation::marker(const QString& fileName) const {
     return flag(QStringLiteral("Markers/") + fileName, false);

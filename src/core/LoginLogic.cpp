@@ -104,6 +104,10 @@ bool LoginLogic::controllaAccesso(const QString& userName, const QString& passwo
             bool ok = false;
             if (crypto::isPasswordHash(stored)) {
                 ok = crypto::verifyPassword(password, stored);
+                // A hash of fewer rounds than new ones get is made again at a good login.
+                if (ok && crypto::needsRehash(stored))
+                    d.write(DbRole::Account, QStringLiteral("UPDATE ACCOUNT SET PASSWD = :P WHERE USERNAME = :U"),
+                            {{QStringLiteral("P"), crypto::hashPassword(password)}, {QStringLiteral("U"), userName}});
             } else {
                 // A password still kept in clear is accepted once and replaced by its hash.
                 ok = crypto::constantTimeEquals(password.toUtf8(), stored.toUtf8());

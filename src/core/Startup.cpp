@@ -149,8 +149,27 @@ bool Startup::authenticateSupervisor(const QString& supervisorId, QString* short
                                                     QStringLiteral("Password Supervisore:"), true);
     if (!typed)
         return false;
-    const bool ok = found && !stored.isEmpty() && crypto::isPasswordHash(stored) &&
-                    crypto::verifyPassword(*typed, stored);
+    bool ok = false;
+    bool renew = false;
+    if (found && !stored.isEmpty()) {
+        if (crypto::isPasswordHash(stored)) {
+            ok = crypto::verifyPassword(*typed, stored);
+            renew = ok && crypto::needsRehash(stored);
+        } else {
+            // A password still kept in clear: compared in constant time,
+            // accepted once and replaced by its hash.
+            ok = crypto::constantTimeEquals(crypto::sha256(typed->toUtf8()), crypto::sha256(stored.toUtf8()));
+            renew = ok;
+        }
+    }
+    if (renew) {
+        try {
+            d.write(DbRole::Account, QStringLiteral("UPDATE SUPERVISOR SET PASSWD = :P WHERE ID = :SUPERVISOR_ID"),
+                    {{QStringLiteral("P"), crypto::hashPassword(*typed)}, {QStringLiteral("SUPERVISOR_ID"), id}});
+        } catch (const DbError& e) {
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        }
+    }
     if (!ok)
         Prompter::instance().message(QStringLiteral("Accesso Supervisore NON Possibile"), Prompter::Kind::Warning);
     return ok;

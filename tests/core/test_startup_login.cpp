@@ -82,6 +82,23 @@ TEST_F(StartupTest, SupervisorWithAccountSkipsLoginAfterAuthenticating) {
               QStringLiteral("ORVANTIA CONNECTED BY         SUPERVISOR - Mario Sup        ACCOUNT - 100 - Azienda Demo"));
 }
 
+TEST_F(StartupTest, SupervisorPasswordKeptInClearIsAcceptedOnceAndHashed) {
+    MDBData().connect(DbRole::Account, Installer::accountDbParams());
+    MDBData().write(DbRole::Account, QStringLiteral("UPDATE SUPERVISOR SET PASSWD = 'in-chiaro' WHERE ID = 7"));
+    auto stored = [] {
+        return MDBData().scalar(DbRole::Account, QStringLiteral("SELECT PASSWD FROM SUPERVISOR WHERE ID = 7")).toString();
+    };
+    const QStringList args{QStringLiteral("--supervisor=7"), QStringLiteral("--account=100")};
+    prompter->texts = {QStringLiteral("sbagliata")};
+    EXPECT_FALSE(Startup(view).tryConnection(QStringLiteral("7"), args));
+    MDBData().connect(DbRole::Account, Installer::accountDbParams());
+    EXPECT_EQ(stored(), QStringLiteral("in-chiaro"));
+    prompter->texts = {QStringLiteral("in-chiaro")};
+    ASSERT_TRUE(Startup(view).tryConnection(QStringLiteral("7"), args));
+    EXPECT_TRUE(crypto::isPasswordHash(stored()));
+    EXPECT_TRUE(crypto::verifyPassword(QStringLiteral("in-chiaro"), stored()));
+}
+
 TEST_F(StartupTest, SupervisorStartFailures) {
     struct Case {
         const char* password;
