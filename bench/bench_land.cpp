@@ -40,8 +40,8 @@ void prepareLand() {
     const qint64 plots = scalar(QStringLiteral("SELECT COUNT(*) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
     if (scalar(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = :A AND APPEZZAMENTI_IDS > ''")).toLongLong() == 0)
         MDBData().write(DbRole::Main,
-                        QStringLiteral("UPDATE TRATTAMENTI SET APPEZZAMENTI_IDS = (:F + MOD(ID, :N)) || ',' || "
-                                       "(:F + MOD(ID * 7, :N)) WHERE ACCOUNT = :A"),
+                        QStringLiteral("UPDATE TRATTAMENTI SET APPEZZAMENTI_IDS = (CAST(:F AS BIGINT) + MOD(ID, CAST(:N AS BIGINT))) || ',' || "
+                                       "(CAST(:F AS BIGINT) + MOD(ID * 7, CAST(:N AS BIGINT))) WHERE ACCOUNT = :A"),
                         {{"F", firstPlot}, {"N", std::max<qint64>(1, plots - 10)}, {"A", kAccount}});
     const QString used = scalar(QStringLiteral("SELECT FIRST 1 APPEZZAMENTI_IDS FROM TRATTAMENTI WHERE ACCOUNT = :A "
                                                "AND APPEZZAMENTI_IDS > '' ORDER BY ID")).toString();
