@@ -284,7 +284,7 @@ TEST_F(SpreadsheetTest, ABombIsRefusedQuicklyAndWithinBoundedMemory) {
     EXPECT_FALSE(QFile::exists(csv));
 
     // A cell given twice, or going backwards, is no sheet a program wrote.
-    for (const QByteArray cells : {QByteArray("<c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"),
+    for (const QByteArray& cells : {QByteArray("<c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"),
                                    QByteArray("<c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>")}) {
         const QString file = path(QStringLiteral("doppia.xlsx"));
         ASSERT_TRUE(writeZip(file, workbookParts("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
