@@ -24,8 +24,9 @@ inline constexpr OptionDecl imgLogoMail{"imgLogoMail", S::Computer, K::Text};
 // Date and time of the last start.
 inline constexpr OptionDecl UltimoAccesso{"Ultimo Accesso", S::Account, K::Text};
 // "cbH" + 1..8: the dashboard statistic of a home slot, chosen per account
-// and stored per computer on closing the settings. Missing: the dashboard
-// leaves the slot empty, the settings offer the slot's own panel.
+// and stored per computer on closing the settings (readDashSlotOptions in
+// DashboardLayout.h reads them for both). Missing: the slot's own panel
+// (dashDefaultPanel); empty: the slot was emptied and stays empty.
 inline constexpr OptionDecl DashSlot{"cbH", S::AccountAndComputer, K::Text, nullptr, nullptr, nullptr, false, true};
 
 // The human-resources tile: shown, or hidden behind a password (a hash).

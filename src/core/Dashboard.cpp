@@ -192,7 +192,7 @@ struct Dashboard::Private {
     int oldFormW = -100000;
     int oldFormH = 0;
     DashGrid grid;
-    DashSlotPlan plan = planDashSlots({});
+    DashSlotPlan plan = planDashSlots(DashSlotOptions{});
     bool planned = true;
 
     // What the charts show, kept to replay their animation.
@@ -544,10 +544,7 @@ void Dashboard::posizionaStatistiche() {
     d->pnlStatistiche->show();
     d->area->show();
 
-    QStringList opts;
-    for (int i = 1; i <= kDashSlotCount; ++i)
-        opts << Option(opt::DashSlot, i).onAccount().text();
-    d->plan = planDashSlots(opts);
+    d->plan = planDashSlots(readDashSlotOptions());
     layoutPanels();
 }
 

@@ -1,5 +1,8 @@
 #include "DashboardLayout.h"
 
+#include "CoreOptions.h"
+#include "toolkit/Options.h"
+
 #include <cstdlib>
 
 namespace orv {
@@ -31,7 +34,7 @@ std::optional<DashPanel> dashPanelByOptionName(const QString& name) {
 DashPanel dashDefaultPanel(int slot) {
     static constexpr DashPanel defaults[kDashSlotCount] = {
         DashPanel::Superfici,   DashPanel::AlertTratta,  DashPanel::Raccolto,    DashPanel::Scadenze,
-        DashPanel::Lavorazioni, DashPanel::CostiRicavi, DashPanel::Monitoraggi, DashPanel::Bilancio,
+        DashPanel::Lavorazioni, DashPanel::Monitoraggi, DashPanel::CostiRicavi, DashPanel::Bilancio,
     };
     return defaults[slot];
 }
@@ -43,12 +46,14 @@ std::optional<int> DashSlotPlan::slotOf(DashPanel p) const {
     return std::nullopt;
 }
 
-DashSlotPlan planDashSlots(const QStringList& slotOptions) {
+DashSlotPlan planDashSlots(const DashSlotOptions& slotOptions) {
     DashSlotPlan plan;
     for (int i = 0; i < kDashSlotCount; ++i) {
-        const QString opt = i < slotOptions.size() ? slotOptions.at(i) : QString();
-        if (!opt.isEmpty()) {
-            const std::optional<DashPanel> p = dashPanelByOptionName(opt);
+        const std::optional<QString>& opt = slotOptions[i];
+        if (opt && opt->isEmpty())
+            continue;
+        if (opt) {
+            const std::optional<DashPanel> p = dashPanelByOptionName(*opt);
             if (p) {
                 if (const auto before = plan.slotOf(*p))
                     plan.inSlot[*before].reset();
@@ -61,6 +66,19 @@ DashSlotPlan planDashSlots(const QStringList& slotOptions) {
         }
     }
     return plan;
+}
+
+DashSlotOptions readDashSlotOptions() {
+    DashSlotOptions opts;
+    for (int i = 0; i < kDashSlotCount; ++i) {
+        const Option slot(opt::DashSlot, i + 1);
+        QVariant v = slot.onComputer().stored();
+        if (v.isNull())
+            v = slot.onAccount().stored();
+        if (!v.isNull())
+            opts[i] = v.toString().trimmed();
+    }
+    return opts;
 }
 
 QRect DashGrid::slotRect(int slot) const {

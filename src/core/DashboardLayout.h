@@ -37,7 +37,12 @@ const std::array<DashPanelInfo, kDashPanelCount>& dashPanels();
 // The panel a slot option names (the whole text must match), if any.
 std::optional<DashPanel> dashPanelByOptionName(const QString& name);
 // The panel a slot shows when its option is not set (slot from 0 to 7).
+// The dashboard and the settings window share this one table.
 DashPanel dashDefaultPanel(int slot);
+
+// The stored slot options cbH1 .. cbH8: nullopt where the option is
+// missing, the stored text (possibly empty) where it is set.
+using DashSlotOptions = std::array<std::optional<QString>, kDashSlotCount>;
 
 // Which panel stands in each slot (0 = upper left, 4 = lower left).
 struct DashSlotPlan {
@@ -46,12 +51,17 @@ struct DashSlotPlan {
     std::optional<int> slotOf(DashPanel p) const;
 };
 
-// Places the panels from the eight slot options (cbH1 .. cbH8; an empty or
-// null text means "not set"). A set option puts the named panel in the
-// slot (a panel named twice ends in the later slot; an unknown name leaves
-// the slot empty); an unset one shows the slot's own default panel unless
-// that panel already stands elsewhere.
-DashSlotPlan planDashSlots(const QStringList& slotOptions);
+// Places the panels from the eight slot options. A name puts the named
+// panel in the slot (a panel named twice ends in the later slot; an unknown
+// name leaves the slot empty); an empty text is a slot emptied on purpose
+// and stays empty; a missing option shows the slot's own default panel
+// unless that panel already stands elsewhere.
+DashSlotPlan planDashSlots(const DashSlotOptions& slotOptions);
+
+// The slot options as this computer stored them on closing the settings;
+// where this computer stored none, the account's choice. The dashboard and
+// the settings window both read them here.
+DashSlotOptions readDashSlotOptions();
 
 // The grid geometry of the form: four columns from left 48, two rows at top
 // 107 and H + 120, 13 pixels apart, panels of V x H.

@@ -164,10 +164,7 @@ int runProgram(int argc, char** argv) {
 
     DesktopStartupView view(&menu, &splash);
     Startup startup(view);
-    QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] {
-        Session::current().webNavigator = QStringLiteral("EDGE");
-        startup.firstShow();
-    });
+    QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] { startup.firstShow(); });
     if (!startup.run(QApplication::arguments())) {
         DBData::shutdown();
         return startup.exitCode();

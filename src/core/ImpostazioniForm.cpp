@@ -776,16 +776,21 @@ void ImpostazioniForm::meteoPlaceChosen() {
 }
 
 void ImpostazioniForm::allineaImmagini() {
+    QStringList ticked;
+    for (int i = 0; i < clbAllineaImg->count(); ++i)
+        if (clbAllineaImg->item(i)->checkState() == Qt::Checked)
+            ticked << clbAllineaImg->item(i)->text();
+    if (ticked.isEmpty()) {
+        Prompter::instance().message(
+            QStringLiteral("Nessuna tabella selezionata: spuntare le tabelle di cui allineare le immagini."));
+        return;
+    }
     if (!ImpostazioniLogic::hasStorageFetch()) {
         Prompter::instance().message(
             QStringLiteral("Archivio web delle immagini non disponibile: allineamento non eseguito."),
             Prompter::Kind::Warning);
         return;
     }
-    QStringList ticked;
-    for (int i = 0; i < clbAllineaImg->count(); ++i)
-        if (clbAllineaImg->item(i)->checkState() == Qt::Checked)
-            ticked << clbAllineaImg->item(i)->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImpostazioniLogic::allineaImmagini(ticked, [this](const QString& table, const QString& row) {
         lbTB->setText(table);

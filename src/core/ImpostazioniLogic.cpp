@@ -1,5 +1,6 @@
 #include "ImpostazioniLogic.h"
 
+#include "DashboardLayout.h"
 #include "Styles.h"
 
 #include "base/Crypto.h"
@@ -95,11 +96,9 @@ const QVector<PecPreset>& ImpostazioniLogic::pecPresets() {
 // ---- Home homeSlots ---------------------------------------------------------------------------
 
 QString ImpostazioniLogic::slotDefault(int slot) {
-    static const QStringList d = {QStringLiteral("SUPERFICI"),   QStringLiteral("ALERT TRATTAMENTI"),
-                                  QStringLiteral("RACCOLTO"),    QStringLiteral("SCADENZE"),
-                                  QStringLiteral("LAVORAZIONI"), QStringLiteral("MONITORAGGI"),
-                                  QStringLiteral("COSTI"),       QStringLiteral("BILANCIO")};
-    return slot >= 1 && slot <= d.size() ? d[slot - 1] : QString();
+    if (slot < 1 || slot > kSlots)
+        return {};
+    return QString::fromLatin1(dashPanelInfo(dashDefaultPanel(slot - 1)).optionName);
 }
 
 QString ImpostazioniLogic::slotPictureName(const QString& text) {
@@ -120,20 +119,22 @@ QString ImpostazioniLogic::slotPicturePath(const QString& text) {
 
 QStringList ImpostazioniLogic::loadSlots(SlotMode mode) {
     QStringList homeSlots;
-    for (int i = 1; i <= kSlots; ++i) {
-        switch (mode) {
-        case SlotMode::Default:
+    switch (mode) {
+    case SlotMode::Default:
+        for (int i = 1; i <= kSlots; ++i)
             homeSlots << slotDefault(i);
-            break;
-        case SlotMode::Vuoti:
+        break;
+    case SlotMode::Vuoti:
+        for (int i = 1; i <= kSlots; ++i)
             homeSlots << QString();
-            break;
-        case SlotMode::Personalizzati: {
-            const QVariant v = Option(opt::DashSlot, i).onComputer().stored();
-            homeSlots << (v.isNull() ? slotDefault(i) : v.toString().trimmed());
-            break;
-        }
-        }
+        break;
+    case SlotMode::Personalizzati: {
+        // What the dashboard shows: the same options through the same rule.
+        const DashSlotPlan plan = planDashSlots(readDashSlotOptions());
+        for (int i = 0; i < kSlots; ++i)
+            homeSlots << (plan.inSlot[i] ? QString::fromLatin1(dashPanelInfo(*plan.inSlot[i]).optionName) : QString());
+        break;
+    }
     }
     return homeSlots;
 }

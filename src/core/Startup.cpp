@@ -389,6 +389,8 @@ void Startup::firstShow() {
     DBData& d = DBData::instance();
     Session& s = Session::current();
     s.pcName = Options::GetComputerNetName();
+    // The browser choice as the settings window stored it for this computer.
+    s.webNavigator = Option(opt::WebNavigator).text();
     const int account = s.accountUtente;
 
     try {

@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/Options.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -66,7 +67,10 @@ TEST_F(StartupTest, NormalStartLogsInUpgradesAndStamps) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral(ORVANTIA_VERSION));
     EXPECT_FALSE(q.value(1).isNull());
+    // The browser label shows what the settings stored for this computer.
+    SetOptionToDatabase(QStringLiteral("WebNavigator"), QStringLiteral("EDGE"), GetComputerNetName());
     s.firstShow();
+    EXPECT_EQ(Session::current().webNavigator, QStringLiteral("EDGE"));
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ACCOUNT WHERE ID = 100")).toInt(), 1);
     EXPECT_TRUE(QDir(inst->path(QStringLiteral("Tmp"))).exists());
     EXPECT_TRUE(QDir(inst->path(QStringLiteral("Trappole"))).exists());

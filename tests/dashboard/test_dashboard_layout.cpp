@@ -9,36 +9,41 @@ namespace {
 
 using P = DashPanel;
 
-std::array<std::optional<P>, kDashSlotCount> slotsOf(const QStringList& opts) { return planDashSlots(opts).inSlot; }
+std::array<std::optional<P>, kDashSlotCount> slotsOf(const DashSlotOptions& opts) { return planDashSlots(opts).inSlot; }
 
 } // namespace
 
 TEST(DashSlots, FromOptions) {
     const std::optional<P> none;
+    const std::nullopt_t missing = std::nullopt;
     const struct {
         const char* name;
-        QStringList options;
+        DashSlotOptions options;
         std::array<std::optional<P>, kDashSlotCount> expected;
     } cases[] = {
         {"defaults", {},
-         {P::Superfici, P::AlertTratta, P::Raccolto, P::Scadenze, P::Lavorazioni, P::CostiRicavi, P::Monitoraggi,
+         {P::Superfici, P::AlertTratta, P::Raccolto, P::Scadenze, P::Lavorazioni, P::Monitoraggi, P::CostiRicavi,
           P::Bilancio}},
-        {"messages in slot 1, the rest unset",
+        {"messages in slot 1, the rest missing",
          {"COMUNICAZIONI"},
-         {P::Comunicazioni, P::AlertTratta, P::Raccolto, P::Scadenze, P::Lavorazioni, P::CostiRicavi, P::Monitoraggi,
+         {P::Comunicazioni, P::AlertTratta, P::Raccolto, P::Scadenze, P::Lavorazioni, P::Monitoraggi, P::CostiRicavi,
           P::Bilancio}},
         {"a panel named twice ends in the later slot",
-         {"BILANCIO", "", "", "", "", "", "", "BILANCIO"},
-         {none, P::AlertTratta, P::Raccolto, P::Scadenze, P::Lavorazioni, P::CostiRicavi, P::Monitoraggi, P::Bilancio}},
+         {"BILANCIO", missing, missing, missing, missing, missing, missing, "BILANCIO"},
+         {none, P::AlertTratta, P::Raccolto, P::Scadenze, P::Lavorazioni, P::Monitoraggi, P::CostiRicavi, P::Bilancio}},
+        {"emptied slots stay empty, missing ones show their panel",
+         {"", "", "COSTI"},
+         {none, none, P::CostiRicavi, P::Scadenze, P::Lavorazioni, P::Monitoraggi, none, P::Bilancio}},
+        {"every slot emptied", {"", "", "", "", "", "", "", ""}, {}},
         {"an unknown name or a partial one leaves the slot empty",
-         {"SUPERFICIE", " RACCOLTO", "", "", "", "", "", ""},
-         {none, none, P::Raccolto, P::Scadenze, P::Lavorazioni, P::CostiRicavi, P::Monitoraggi, P::Bilancio}},
+         {"SUPERFICIE", " RACCOLTO"},
+         {none, none, P::Raccolto, P::Scadenze, P::Lavorazioni, P::Monitoraggi, P::CostiRicavi, P::Bilancio}},
         {"a default panel already placed stays where it is",
          {"RACCOLTO"},
-         {P::Raccolto, P::AlertTratta, none, P::Scadenze, P::Lavorazioni, P::CostiRicavi, P::Monitoraggi,
+         {P::Raccolto, P::AlertTratta, none, P::Scadenze, P::Lavorazioni, P::Monitoraggi, P::CostiRicavi,
           P::Bilancio}},
         {"a default panel named later moves there",
-         {"", "", "", "", "SUPERFICI", "ALERT TRATTAMENTI", "COSTI", "MONITORAGGI"},
+         {missing, missing, missing, missing, "SUPERFICI", "ALERT TRATTAMENTI", "COSTI", "MONITORAGGI"},
          {none, none, P::Raccolto, P::Scadenze, P::Superfici, P::AlertTratta, P::CostiRicavi, P::Monitoraggi}},
     };
     for (const auto& c : cases)

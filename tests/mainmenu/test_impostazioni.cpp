@@ -4,6 +4,9 @@
 
 #include "base/Crypto.h"
 #include "base/Installation.h"
+#include "core/Dashboard.h"
+#include "core/DashboardLayout.h"
+#include "core/CoreOptions.h"
 #include "core/ImpostazioniForm.h"
 #include "core/ImpostazioniLogic.h"
 #include "data/DBData.h"
@@ -18,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGroupBox>
+#include <QSqlQuery>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -305,4 +310,129 @@ TEST_F(SettingsFixture, RealignmentWithoutStorageIsNotReportedAsDone) {
     f.allineaImmagini();
     EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("Concluso")));
     f.reject();
+}
+
+TEST_F(SettingsFixture, RealignmentWithNothingTickedSaysSo) {
+    ImpostazioniForm f;
+    f.rbNessuno->click();
+    f.allineaImmagini();
+    EXPECT_EQ(prompter->lastMessage(),
+              QStringLiteral("Nessuna tabella selezionata: spuntare le tabelle di cui allineare le immagini."));
+    f.reject();
+}
+
+namespace {
+
+// The account's options as stored: name, computer and value.
+QStringList storedOptions() {
+    QStringList rows;
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT PARAM_NAME, COALESCE(PC_NAME, ''), COALESCE(PARAM_VALUE, '<null>') "
+                                                "FROM OPZIONI WHERE ACCOUNT = 100 ORDER BY 1, 2"));
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    return rows;
+}
+
+// What every option of the settings window means to its readers.
+QStringList effectiveOptions() {
+    const OptionDecl* decls[] = {&opt::StileForm,        &opt::StileIcone,       &opt::StileIconeSEL,
+                                 &opt::Animazione,       &opt::WebNavigator,     &opt::AttivaStatistiche,
+                                 &opt::KgRame7Anni,      &opt::MinTolleranzaENT, &opt::MinTolleranzaUSC,
+                                 &opt::ArrotondaAlPiuVicinoIN_OUT, &opt::PEC_Host, &opt::PEC_Port,
+                                 &opt::PEC_MailDest,     &opt::PEC_MailMitt,     &opt::PEC_Username,
+                                 &opt::MailAccount,      &opt::PECAccount,       &opt::VisibleRisorseUmane,
+                                 &opt::PWDRisorseUmane,  &opt::LuogoMeteoDefLuogo, &opt::LuogoMeteoDefLAT,
+                                 &opt::LuogoMeteoDefLNG, &opt::GGMeteo,          &opt::StazioneDemo,
+                                 &opt::OreGGLavorazione, &opt::GGPrimaLavProg,   &opt::GGDopoLavProg,
+                                 &opt::AzLavoProg,       &opt::ColturaLavProg};
+    QStringList out;
+    for (const OptionDecl* d : decls)
+        out << QString::fromLatin1(d->name) + QLatin1Char('=') + Option(*d).text();
+    out << QStringLiteral("PEC_passwd=") + Option(opt::PEC_passwd).secret().value_or(QStringLiteral("?"));
+    const DashSlotPlan plan = planDashSlots(readDashSlotOptions());
+    for (int i = 0; i < kDashSlotCount; ++i)
+        out << QStringLiteral("slot%1=%2").arg(i + 1).arg(plan.inSlot[i] ? dashPanelInfo(*plan.inSlot[i]).optionName : "");
+    return out;
+}
+
+} // namespace
+
+TEST_F(SettingsFixture, OpeningAndCancellingChangesNoOption) {
+    // Nothing stored yet: the first opening may store the defaults, but
+    // every reader finds what it found before.
+    Session::current().webNavigator = Option(opt::WebNavigator).text();
+    const QStringList fresh = effectiveOptions();
+    {
+        ImpostazioniForm f;
+        f.reject();
+    }
+    EXPECT_EQ(effectiveOptions(), fresh);
+    EXPECT_EQ(Session::current().webNavigator, QStringLiteral("EXPLORER"));
+
+    // Every option stored with a value of its own: not one row changes.
+    const QList<QPair<const char*, const char*>> onComputer = {
+        {"StileForm", "Carbon"}, {"StileIcone", "BIANCO"}, {"StileIconeSEL", "VERDE"}, {"Animazione", "NO"},
+        {"WebNavigator", "EDGE"}, {"AttivaStatistiche", "FALSE"}, {"cbH1", "BILANCIO"}, {"cbH2", "COSTI"},
+        {"cbH3", ""}, {"cbH4", "LAVORAZIONI"}, {"cbH5", "SCADENZE"}, {"cbH6", "RACCOLTO"},
+        {"cbH7", "ALERT TRATTAMENTI"}, {"cbH8", "COMUNICAZIONI"}};
+    for (const auto& [name, value] : onComputer)
+        SetOptionToDatabase(QString::fromLatin1(name), QString::fromUtf8(value), pc);
+    const QList<QPair<const char*, const char*>> onAccount = {
+        {"KgRame7Anni", "20"}, {"MinTolleranzaENT", "10"}, {"MinTolleranzaUSC", "5"},
+        {"ArrotondaAlPiuVicinoIN_OUT", "SI"}, {"PEC_Host", "smtp.esempio.it"}, {"PEC_Port", "587"},
+        {"PEC_Username", "fatture"}, {"PEC_MailMitt", "fatture@esempio.it"}, {"PEC_MailDest", "sdi@pec.it"},
+        {"MailAccount", "posta@esempio.it"}, {"PECAccount", "pec@esempio.it"}, {"VisibleRisorseUmane", "OFF"},
+        {"LuogoMeteoDefLuogo", "-1"}, {"LuogoMeteoDefLAT", "44,1"}, {"LuogoMeteoDefLNG", "10,2"},
+        {"GGMeteo", "DOMANI"}, {"StazioneDemo", "OFF"}, {"OreGGLavorazione", "7"}, {"GGPrimaLavProg", "2"},
+        {"GGDopoLavProg", "12"}, {"AzLavoProg", ""}, {"ColturaLavProg", "VITE"}};
+    for (const auto& [name, value] : onAccount)
+        SetOptionToDatabase(QString::fromLatin1(name), QString::fromUtf8(value));
+    ImpostazioniLogic::setHrPassword(QStringLiteral("risorse"));
+    Options::SetSecretOption(QStringLiteral("PEC_passwd"), QStringLiteral("segreta"));
+    Session::current().webNavigator = Option(opt::WebNavigator).text();
+    const QStringList rows = storedOptions();
+    const QStringList meaning = effectiveOptions();
+    {
+        ImpostazioniForm f;
+        EXPECT_EQ(f.slotTexts().value(2), QString());
+        f.reject();
+    }
+    EXPECT_EQ(storedOptions(), rows);
+    EXPECT_EQ(effectiveOptions(), meaning);
+    EXPECT_EQ(Session::current().webNavigator, QStringLiteral("EDGE"));
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join('|').toStdString();
+}
+
+TEST_F(SettingsFixture, EmptiedSlotsStayEmptyOnTheDashboardToo) {
+    {
+        ImpostazioniForm f;
+        f.CaricaPersonalizzaHOME(ImpostazioniLogic::SlotMode::Vuoti);
+        f.selectSlot(2, QStringLiteral("COSTI"));
+        f.accept();
+    }
+    const QStringList expected = {QString(), QStringLiteral("COSTI"), QString(), QString(),
+                                  QString(), QString(),               QString(), QString()};
+    // As the main menu lays the dashboard out after the settings close, and
+    // as a new start finds it.
+    Dashboard w;
+    w.applyOptions();
+    for (const DashPanelInfo& i : dashPanels())
+        EXPECT_EQ(w.panel(i.panel)->isVisibleTo(&w), i.panel == DashPanel::CostiRicavi) << i.objectName;
+    EXPECT_EQ(ImpostazioniLogic::loadSlots(ImpostazioniLogic::SlotMode::Personalizzati), expected);
+    ImpostazioniForm again;
+    EXPECT_EQ(again.slotTexts(), expected);
+    again.reject();
+}
+
+TEST_F(SettingsFixture, DefaultSlotsAreTheDashboards) {
+    for (int i = 0; i < kDashSlotCount; ++i)
+        EXPECT_EQ(ImpostazioniLogic::slotDefault(i + 1), QString::fromLatin1(dashPanelInfo(dashDefaultPanel(i)).optionName));
+    ImpostazioniForm f;
+    f.CaricaPersonalizzaHOME(ImpostazioniLogic::SlotMode::Default);
+    f.accept();
+    Dashboard w;
+    w.applyOptions();
+    const DashSlotPlan plan = planDashSlots(readDashSlotOptions());
+    EXPECT_EQ(plan.inSlot, planDashSlots(DashSlotOptions{}).inSlot);
 }
