@@ -143,6 +143,20 @@ void DBData::write(DbRole role, const QString& sql, const QVariantMap& binds) {
     db::inTransaction(d, [&] { db::exec(d, sql, binds); });
 }
 
+int DBData::writeCount(DbRole role, const QString& sql, const QVariantMap& binds) {
+    QSqlDatabase d = database(role);
+    int n = 0;
+    auto run = [&] {
+        QSqlQuery q = db::exec(d, sql, binds);
+        n = q.numRowsAffected();
+    };
+    if (inTransaction(role))
+        run();
+    else
+        db::inTransaction(d, run);
+    return n;
+}
+
 QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVariantMap& binds) {
     QSqlDatabase d = database(role);
     QVariantList out;

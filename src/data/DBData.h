@@ -75,6 +75,9 @@ public:
     // one is started, otherwise in a transaction of its own that commits at
     // once. Throws DbError.
     void write(DbRole role, const QString& sql, const QVariantMap& binds = {});
+    // The same, answering how many rows the statement inserted, changed or
+    // deleted.
+    int writeCount(DbRole role, const QString& sql, const QVariantMap& binds = {});
     // INSERT ... RETURNING and other writes that answer with a row.
     QVariantList writeReturning(DbRole role, const QString& sql, const QVariantMap& binds = {});
     // A read; the query lives as long as the caller keeps it.

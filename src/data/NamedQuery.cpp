@@ -454,11 +454,14 @@ QVariant NamedQuery::post() {
         return field(m_def.keyField);
     const QStringList cols = tableColumns();
     const QString key = m_def.keyField.toUpper();
+    const QString account = QStringLiteral("ACCOUNT");
     QVariantMap binds;
     QStringList names;
     if (m_state == State::Insert) {
-        if (cols.contains(QStringLiteral("ACCOUNT")) && m_buffer.value(QStringLiteral("ACCOUNT")).isNull())
-            setField(QStringLiteral("ACCOUNT"), Session::current().accountUtente);
+        // A new row always belongs to the signed-in account, whatever the
+        // buffer was given.
+        if (cols.contains(account))
+            setField(account, Session::current().accountUtente);
         if (!m_def.generator.isEmpty() && cols.contains(key) && m_buffer.value(key).isNull())
             setField(key, db::nextId(m_data->database(m_def.role), m_def.generator));
         for (const QString& f : m_modified)
@@ -469,13 +472,28 @@ QVariant NamedQuery::post() {
             ph << QLatin1Char(':') + f;
             binds[f] = m_buffer.value(f);
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_def.table)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(m_def.table, names.join(QStringLiteral(", ")), ph.join(QStringLiteral(", ")));
-        m_data->write(m_def.role, sql, binds);
+        if (cols.contains(key)) {
+            // The key as stored: the generator's, the caller's or the one a
+            // trigger gave, so that the row's next edit finds it.
+            sql += QStringLiteral(" RETURNING ") + key;
+            const QVariantList back = m_data->writeReturning(m_def.role, sql, binds);
+            if (!back.isEmpty()) {
+                if (m_buffer.indexOf(key) < 0)
+                    m_buffer.append(QSqlField(key, back.first().metaType()));
+                m_buffer.setValue(key, back.first());
+            }
+        } else {
+            m_data->write(m_def.role, sql, binds);
+        }
     } else {
         QStringList sets;
+        // The key and the owning account are never changed by an edit.
         for (const QString& f : m_modified)
-            if (cols.contains(f) && f != key) {
+            if (cols.contains(f) && f != key && f != account) {
                 sets << QStringLiteral("%1 = :%1").arg(f);
                 binds[f] = m_buffer.value(f);
             }
@@ -487,8 +505,11 @@ QVariant NamedQuery::post() {
                 sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
                 binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
             }
-            m_data->write(m_def.role, sql, binds);
+            if (m_data->writeCount(m_def.role, sql, binds) == 0)
+                throw DbError(rowGoneMessage());
         }
+        if (m_buffer.indexOf(account) >= 0)
+            m_buffer.setValue(account, m_rows[m_current].value(account));
     }
     const QVariant keyValue = m_buffer.value(key);
     const bool inserted = m_state == State::Insert;
@@ -521,6 +542,11 @@ QVariant NamedQuery::post() {
     }
     m_modified.clear();
     return keyValue;
+}
+
+QString NamedQuery::rowGoneMessage() {
+    return QStringLiteral("Il record non è più presente nel database: è stato eliminato o modificato "
+                          "da un'altra operazione.");
 }
 
 NamedQuery::EditSnapshot NamedQuery::editSnapshot() const {
@@ -558,7 +584,8 @@ void NamedQuery::deleteCurrent() {
         sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
         binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
     }
-    m_data->write(m_def.role, sql, binds);
+    if (m_data->writeCount(m_def.role, sql, binds) == 0)
+        throw DbError(rowGoneMessage());
     m_aggCache.clear();
     beginRemoveRows({}, m_current, m_current);
     m_rows.remove(m_current);

@@ -121,9 +121,14 @@ public:
     void setField(const QString& name, const QVariant& value);
     QVariant editValue(const QString& name) const;
     // Writes the posting table's columns of the edited row; returns its key.
+    // An insert writes the signed-in account and reads back the stored key
+    // (a trigger's too); an edit never changes the key or the account. An
+    // edit or delete whose row is gone throws DbError(rowGoneMessage()) and
+    // leaves the query as it was.
     QVariant post();
     void cancel();
     void deleteCurrent();
+    static QString rowGoneMessage();
 
     // The editing cycle as it stands (state, pending row, fetched rows and
     // the current one), so that a failed confirm can put it back as it was
