@@ -1,5 +1,7 @@
 #include "FormOpen.h"
 #include "AreaRegistry.h"
+#include "EditorBinding.h"
+#include "EditorLogic.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -150,6 +152,42 @@ EditorForm::EditorForm(QWidget* owner, NamedQuery* editedQuery)
     setModal(true);
 }
 
+EditorBinding& EditorForm::binding() {
+    if (!m_binding) {
+        m_binding = std::make_unique<EditorBinding>();
+        if (m_logic)
+            m_binding->setStore(FieldStore::of(*m_logic));
+        else if (m_query)
+            m_binding->setStore(FieldStore::of(*m_query));
+    }
+    return *m_binding;
+}
+
+void EditorForm::setLogic(EditorLogic* logic) {
+    m_logic = logic;
+    if (m_logic)
+        binding().setStore(FieldStore::of(*m_logic));
+}
+
+void EditorForm::loadRecord() {
+    m_recordLoaded = true;
+    if (m_logic) {
+        const bool insert = frmSTATO == QLatin1String("INSERIMENTO");
+        if (!m_logic->load(insert ? QVariant() : recordId())) {
+            Prompter::instance().message(notFoundText(), Prompter::Kind::Warning);
+            QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+        }
+    }
+    if (m_binding)
+        m_binding->toWidgets();
+}
+
+void EditorForm::showEvent(QShowEvent* e) {
+    if (!m_recordLoaded)
+        loadRecord();
+    QDialog::showEvent(e);
+}
+
 EditorForm::~EditorForm() {
     if (m_unit->active() && m_query && m_query->state() != NamedQuery::State::Browse)
         m_query->cancel();
@@ -175,11 +213,34 @@ void EditorForm::bindEdit(QLineEdit* edit, const QString& field) {
 }
 
 bool EditorForm::hasPendingChanges() const {
-    return m_query && m_query->state() != NamedQuery::State::Browse;
+    if (m_query && m_query->state() != NamedQuery::State::Browse)
+        return true;
+    if (m_binding && m_binding->differs())
+        return true;
+    return m_logic && m_logic->isModified();
 }
 
 void EditorForm::accept() {
-    const QStringList missing = missingItems();
+    // The controls reach the record only now.
+    if (m_binding && !m_binding->isEmpty()) {
+        try {
+            m_binding->toStore();
+        } catch (const BindingError& e) {
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+            return;
+        }
+    }
+    QStringList missing;
+    auto collect = [&missing](const QStringList& items) {
+        for (const QString& i : items)
+            if (!missing.contains(i))
+                missing << i;
+    };
+    if (m_binding)
+        collect(m_binding->missingItems());
+    if (m_logic)
+        collect(m_logic->missingItems());
+    collect(missingItems());
     if (!missing.isEmpty()) {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
         return;
@@ -188,6 +249,7 @@ void EditorForm::accept() {
     if (m_query)
         before = m_query->editSnapshot();
     std::optional<UnitOfWork::Savepoint> attempt;
+    QVariant savedId;
     try {
         attempt.emplace(*m_unit);
         if (m_query && m_query->state() != NamedQuery::State::Browse) {
@@ -196,6 +258,8 @@ void EditorForm::accept() {
             else
                 m_query->cancel();
         }
+        if (m_logic)
+            savedId = m_logic->save();
         saveChanges();
         m_unit->commit();
     } catch (const std::exception& e) {
@@ -213,6 +277,8 @@ void EditorForm::accept() {
         Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error);
         return;
     }
+    if (m_logic)
+        m_logic->saved(savedId);
     QDialog::accept();
 }
 

@@ -24,6 +24,8 @@ class QLineEdit;
 // outer editor's transaction, so that neither commits the other's work.
 namespace orv {
 
+class EditorBinding;
+class EditorLogic;
 class NamedQuery;
 
 // The shared main-database transaction, or a savepoint inside it when a unit
@@ -78,6 +80,13 @@ private:
 // A form that edits a record: frmSTATO carries the mode set by the caller
 // ("INSERIMENTO", "MODIFICA"); ids and prepared lists go into public fields
 // of the subclass before the form is shown.
+//
+// A declared editor gives its logic (setLogic) and one binding row per
+// control (binding().add(...)); when it first shows, the record named by
+// recordId() is loaded (a new one for "INSERIMENTO") and copied into the
+// controls; "Conferma" copies the controls back, checks the missing items
+// of the table, the logic and the form, and saves the logic inside the unit
+// of work. Without a logic the binding works on the edited query's row.
 class EditorForm : public QDialog {
     Q_OBJECT
 public:
@@ -92,6 +101,18 @@ public:
     // A text edit bound to a field of the edited query: it shows the field's
     // value and typing changes the pending row.
     void bindEdit(QLineEdit* edit, const QString& field);
+
+    // The binding table of the form's controls.
+    EditorBinding& binding();
+    // The record's logic (not owned; it outlives the form's use of it).
+    void setLogic(EditorLogic* logic);
+    EditorLogic* logic() const { return m_logic; }
+    // Loads the record (frmSTATO "INSERIMENTO": a new one, otherwise the one
+    // of recordId()) and shows it; done by the first showing. A record the
+    // account does not have is told as "Record non trovato." and the form
+    // closes.
+    void loadRecord();
+    static QString notFoundText() { return QStringLiteral("Record non trovato."); }
 
     static QString askCancelText();
     // "Attenzione, ci sono delle informazioni mancanti \n- a\n- b\n"
@@ -115,14 +136,21 @@ protected:
     // Extra writes of the form, inside its unit of work, before the commit.
     virtual void saveChanges() {}
     // Whether cancelling loses typed data (default: the edited query is
-    // inserting or editing).
+    // inserting or editing, a control differs from the record, or the
+    // logic's record was changed).
     virtual bool hasPendingChanges() const;
+    // The id of the record to edit: the subclass's public id field.
+    virtual QVariant recordId() const { return {}; }
+    void showEvent(QShowEvent* e) override;
 
     UnitOfWork& unit() { return *m_unit; }
 
 private:
     NamedQuery* m_query = nullptr;
+    EditorLogic* m_logic = nullptr;
+    std::unique_ptr<EditorBinding> m_binding;
     std::unique_ptr<UnitOfWork> m_unit;
+    bool m_recordLoaded = false;
 };
 
 using FormFactory = std::function<QDialog*(QWidget* owner)>;
