@@ -136,14 +136,14 @@ void loadImgDB(QLabel* CompImg, int AccountID, const QString& TableName, qint64 
     }
     if (TableName == QLatin1String("APPEZZAMENTO")) {
         // The map picture of a plot exists only while the plot has a drawn polygon.
-        double vertices = 0;
+        Decimal vertices;
         try {
             vertices = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("VERTICE"),
                                            Where().eq(QStringLiteral("APPEZZAMENTO"), RecordID));
         } catch (const DbError&) {
-            vertices = 1;   // unknown: keep what is there
+            vertices = Decimal(1);   // unknown: keep what is there
         }
-        if (vertices <= 0) {
+        if (vertices.sign() <= 0) {
             QFile::remove(path);
             emptyImage(CompImg);
             return;

@@ -285,7 +285,7 @@ void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const QString& TBName,
     QVariantMap binds;
     if (DB.isEmpty()) {
         binds[QStringLiteral("ACC__")] = accountUtente();
-        sql += (ANDExpression.usesAliasA() || hasAliasA(TBName)) ? QStringLiteral(" AND a.ACCOUNT = :ACC__")
+        sql += hasAliasA(TBName) ? QStringLiteral(" AND a.ACCOUNT = :ACC__")
                                                                  : QStringLiteral(" AND ACCOUNT = :ACC__");
     }
     sql += ANDExpression.sql(binds);
@@ -346,7 +346,7 @@ void FillCBTipoExpresion(QComboBox* cb, const QString& TBName, const QString& Fi
     checkCodeText(Field);
     QVariantMap binds{{QStringLiteral("ACC__"), accountUtente()}};
     QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(Field, TBName);
-    sql += (AndExpresion.usesAliasA() || hasAliasA(TBName)) ? QStringLiteral(" WHERE a.ACCOUNT = :ACC__")
+    sql += hasAliasA(TBName) ? QStringLiteral(" WHERE a.ACCOUNT = :ACC__")
                                                             : QStringLiteral(" WHERE ACCOUNT = :ACC__");
     sql += AndExpresion.sql(binds);
     fillSingleColumn(cb, DbRole::Main, sql, binds);

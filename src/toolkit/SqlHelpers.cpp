@@ -18,13 +18,74 @@ bool isColumnRef(const QString& c) {
 
 void checkColumn(const QString& c) {
     if (!isColumnRef(c))
-        throw DbError(QStringLiteral("Nome di colonna non valido: ") + c);
+        throw DbError(QStringLiteral("Nome di colonna non valido: ") + c.left(60));
 }
 
-QSqlDatabase mainDb() { return DBData::instance().main(); }
+// Tables whose rows belong to no account. The reference database is shared
+// by every account; the account database keeps the accounts themselves; the
+// main database is the database of one account, and these few tables of it
+// have no account column. Every other table is per account.
+struct SharedTables {
+    DbRole role;
+    std::initializer_list<const char*> tables;
+};
+const SharedTables kSharedTables[] = {
+    {DbRole::Main, {"ACCOUNT", "CALENDARIO", "CONSORZIO", "UTENTE", "VERSIONE_DB", "RDB$DATABASE"}},
+    {DbRole::MainAux, {"ACCOUNT", "CALENDARIO", "CONSORZIO", "UTENTE", "VERSIONE_DB", "RDB$DATABASE"}},
+    {DbRole::Reference,
+     {"AVVERSITA", "COMUNI_IT", "CONSORZI_VITE", "FITOFARMACI", "FITO_COLTURA", "INDICAZIONI_PERICOLO", "INSETTI",
+      "LIMITI_COMUNE_INDPER", "TIPO_COLTURA", "VARIETA_COLTURA", "RDB$DATABASE"}},
+    {DbRole::Account, {"ACCOUNT", "SUPERVISOR", "UTENTE", "RDB$DATABASE"}},
+};
 
-QString accountCondition(const Where& w) {
-    return w.usesAliasA() ? QStringLiteral("  WHERE a.ACCOUNT = :ACCOUNT__") : QStringLiteral("  WHERE ACCOUNT = :ACCOUNT__");
+// The whole condition of a helper statement: the account conditions of the
+// tables, then the caller's condition in its own parentheses.
+QString whereClause(DbRole role, const QList<FromTable>& tables, const Where& w, QVariantMap& binds) {
+    const QString acc = accountConditions(role, tables, binds);
+    return QStringLiteral(" WHERE ") + (acc.isEmpty() ? QStringLiteral("TRUE") : acc) + w.sql(binds);
+}
+
+FromTable singleTable(const QString& table) {
+    const QList<FromTable> t = parseFromTables(table);
+    if (t.size() != 1 || !t.first().alias.isEmpty())
+        throw DbError(QStringLiteral("Tabella non valida: ") + table.left(60));
+    if (isSharedTable(DbRole::Main, t.first().table))
+        throw DbError(QStringLiteral("La tabella non appartiene all'account: ") + table.left(60));
+    return t.first();
+}
+
+// Runs a write and answers the rows it touched. With Rows::One a count other
+// than one undoes the statement (its own transaction, or a savepoint inside
+// the shared one) and throws.
+void runWrite(const QString& sql, const QVariantMap& binds, Rows expect, const QString& what) {
+    DBData& d = DBData::instance();
+    QSqlDatabase db = d.main();
+    auto check = [&](int n) {
+        if (expect == Rows::One && n != 1)
+            throw RowCountError(n == 0 ? QStringLiteral("Il record da %1 non esiste più.").arg(what)
+                                       : QStringLiteral("Il record da %1 non è unico (%2 righe).").arg(what).arg(n));
+    };
+    if (!d.inTransaction(DbRole::Main)) {
+        db::inTransaction(db, [&] { check(db::exec(db, sql, binds).numRowsAffected()); });
+        return;
+    }
+    if (expect == Rows::Any) {
+        db::exec(db, sql, binds);
+        return;
+    }
+    db::execRaw(db, QStringLiteral("SAVEPOINT ORV_KEYED_WRITE"));
+    int n = 0;
+    try {
+        n = db::exec(db, sql, binds).numRowsAffected();
+    } catch (...) {
+        db::execRaw(db, QStringLiteral("ROLLBACK TO SAVEPOINT ORV_KEYED_WRITE"));
+        throw;
+    }
+    if (n != 1)
+        db::execRaw(db, QStringLiteral("ROLLBACK TO SAVEPOINT ORV_KEYED_WRITE"));
+    else
+        db::execRaw(db, QStringLiteral("RELEASE SAVEPOINT ORV_KEYED_WRITE"));
+    check(n);
 }
 
 } // namespace
@@ -32,10 +93,57 @@ QString accountCondition(const Where& w) {
 void checkConstantSql(const QString& fragment) {
     static const QRegularExpression bad(QStringLiteral("['\";]|--|/\\*"));
     if (bad.match(fragment).hasMatch())
-        throw DbError(QStringLiteral("Frammento SQL non ammesso: ") + fragment);
+        throw DbError(QStringLiteral("Frammento SQL non ammesso: ") + fragment.left(60));
 }
 
-Where Where::all() { return Where().raw(QStringLiteral("TRUE")); }
+QList<FromTable> parseFromTables(const QString& fromTables) {
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9_$]{0,62})(?:\\s+(?:AS\\s+)?([A-Za-z][A-Za-z0-9_]{0,30}))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<FromTable> out;
+    for (const QString& part : fromTables.split(QLatin1Char(','))) {
+        const auto m = item.match(part);
+        if (!m.hasMatch())
+            throw DbError(QStringLiteral("Elenco di tabelle non valido: ") + fromTables.left(60));
+        const QString alias = m.captured(2);
+        static const QStringList keywords = {QStringLiteral("JOIN"), QStringLiteral("WHERE"), QStringLiteral("ON"),
+                                             QStringLiteral("LEFT"), QStringLiteral("INNER"), QStringLiteral("ORDER")};
+        if (keywords.contains(alias.toUpper()))
+            throw DbError(QStringLiteral("Elenco di tabelle non valido: ") + fromTables.left(60));
+        out.append(FromTable{m.captured(1).toUpper(), alias});
+    }
+    return out;
+}
+
+bool isSharedTable(DbRole role, const QString& table) {
+    const QString t = table.toUpper();
+    for (const SharedTables& s : kSharedTables)
+        if (s.role == role)
+            for (const char* name : s.tables)
+                if (t == QLatin1String(name))
+                    return true;
+    return false;
+}
+
+QString accountConditions(DbRole role, const QList<FromTable>& tables, QVariantMap& binds, const QString& name) {
+    QStringList parts;
+    for (const FromTable& t : tables) {
+        if (isSharedTable(role, t.table))
+            continue;
+        if (role != DbRole::Main && role != DbRole::MainAux)
+            throw DbError(QStringLiteral("Tabella sconosciuta in questo database: ") + t.table);
+        parts << QStringLiteral("(%1.ACCOUNT = :%2)").arg(t.qualifier(), name);
+    }
+    if (!parts.isEmpty())
+        binds[name] = accountUtente();
+    return parts.join(QStringLiteral(" AND "));
+}
+
+Where Where::all() {
+    Where w;
+    w.m_parts.append(Part{{}, QStringLiteral("TRUE"), {}, {}});
+    return w;
+}
 
 Where& Where::add(const QString& column, const QString& op, const QVariantList& values) {
     checkColumn(column);
@@ -50,36 +158,45 @@ Where& Where::le(const QString& c, const QVariant& v) { return add(c, QStringLit
 Where& Where::gt(const QString& c, const QVariant& v) { return add(c, QStringLiteral(">"), {v}); }
 Where& Where::ge(const QString& c, const QVariant& v) { return add(c, QStringLiteral(">="), {v}); }
 Where& Where::in(const QString& c, const QVariantList& v) { return add(c, QStringLiteral("IN"), v); }
+Where& Where::notIn(const QString& c, const QVariantList& v) { return add(c, QStringLiteral("NOT IN"), v); }
 Where& Where::isNull(const QString& c) { return add(c, QStringLiteral("IS NULL"), {}); }
 Where& Where::notNull(const QString& c) { return add(c, QStringLiteral("IS NOT NULL"), {}); }
+Where& Where::startsWith(const QString& c, const QString& v) { return add(c, QStringLiteral("LIKE"), {v}); }
 Where& Where::listContains(const QString& c, qint64 id) { return add(c, QStringLiteral("LIST"), {id}); }
+Where& Where::nullOrAfter(const QString& c, const QDate& d) { return add(c, QStringLiteral("ACTIVE"), {d}); }
+Where& Where::nullOrTrue(const QString& c, bool numericOnly) {
+    return add(c, numericOnly ? QStringLiteral("FLAGN") : QStringLiteral("FLAG"), {});
+}
+
+Where& Where::eqColumn(const QString& c, const QString& other) {
+    checkColumn(other);
+    return add(c, QStringLiteral("COL"), {other});
+}
 
 Where& Where::anyOf(const QList<Where>& groups) {
     m_parts.append(Part{{}, QStringLiteral("OR"), {}, groups});
     return *this;
 }
 
-Where& Where::raw(const QString& constantSql) {
-    checkConstantSql(constantSql);
-    m_parts.append(Part{constantSql, QStringLiteral("RAW"), {}, {}});
+Where& Where::also(const Where& other) {
+    m_parts.append(other.m_parts);
+    if (m_order.isEmpty())
+        m_order = other.m_order;
     return *this;
 }
 
 Where& Where::orderBy(const QString& columns) {
-    checkConstantSql(columns);
+    for (const QString& c : columns.split(QLatin1Char(','))) {
+        QString col = c.trimmed();
+        static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+        col.remove(dir);
+        bool position = false;
+        col.toInt(&position);
+        if (!position)
+            checkColumn(col);
+    }
     m_order = columns;
     return *this;
-}
-
-bool Where::usesAliasA() const {
-    for (const Part& p : m_parts) {
-        if (p.column.contains(QStringLiteral("a.")))
-            return true;
-        for (const Where& g : p.groups)
-            if (g.usesAliasA())
-                return true;
-    }
-    return false;
 }
 
 QString Where::partSql(const Part& p, QVariantMap& binds, int& counter) const {
@@ -88,32 +205,42 @@ QString Where::partSql(const Part& p, QVariantMap& binds, int& counter) const {
         binds[name] = v;
         return QLatin1Char(':') + name;
     };
-    if (p.op == QLatin1String("RAW"))
-        return p.column;
+    if (p.op == QLatin1String("TRUE"))
+        return QStringLiteral("(TRUE)");
     if (p.op == QLatin1String("IS NULL") || p.op == QLatin1String("IS NOT NULL"))
-        return p.column + QLatin1Char(' ') + p.op;
-    if (p.op == QLatin1String("IN")) {
+        return QStringLiteral("(%1 %2)").arg(p.column, p.op);
+    if (p.op == QLatin1String("COL"))
+        return QStringLiteral("(%1 = %2)").arg(p.column, p.values.value(0).toString());
+    if (p.op == QLatin1String("IN") || p.op == QLatin1String("NOT IN")) {
         if (p.values.isEmpty())
-            return QStringLiteral("FALSE");
+            return p.op == QLatin1String("IN") ? QStringLiteral("(1 = 0)") : QStringLiteral("(1 = 1)");
         QStringList ph;
         for (const QVariant& v : p.values)
             ph << bind(v);
-        return QStringLiteral("%1 IN (%2)").arg(p.column, ph.join(QStringLiteral(", ")));
+        return QStringLiteral("(%1 %2 (%3))").arg(p.column, p.op, ph.join(QStringLiteral(", ")));
     }
+    if (p.op == QLatin1String("LIKE"))
+        return QStringLiteral("(%1 LIKE (%2 || '%'))").arg(p.column, bind(p.values.value(0)));
     if (p.op == QLatin1String("LIST")) {
         const QString ph = bind(QString::number(p.values.value(0).toLongLong()));
-        return QStringLiteral("(',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(%2 AS VARCHAR(20)) || ',%')")
+        return QStringLiteral("((',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(%2 AS VARCHAR(20)) || ',%'))")
             .arg(p.column, ph);
     }
+    if (p.op == QLatin1String("ACTIVE"))
+        return QStringLiteral("(%1 IS NULL OR %1 > %2)").arg(p.column, bind(p.values.value(0)));
+    if (p.op == QLatin1String("FLAGN"))
+        return QStringLiteral("(%1 IS NULL OR CAST(%1 AS VARCHAR(8)) = '1')").arg(p.column);
+    if (p.op == QLatin1String("FLAG"))
+        return QStringLiteral("(%1 IS NULL OR UPPER(CAST(%1 AS VARCHAR(8))) IN ('1', 'TRUE'))").arg(p.column);
     if (p.op == QLatin1String("OR")) {
         QStringList alts;
         for (const Where& g : p.groups) {
             const QString inner = g.sqlInner(binds, counter);
-            alts << (inner.isEmpty() ? QStringLiteral("TRUE") : QStringLiteral("(%1)").arg(inner));
+            alts << (inner.isEmpty() ? QStringLiteral("(TRUE)") : QStringLiteral("(%1)").arg(inner));
         }
-        return alts.isEmpty() ? QStringLiteral("FALSE") : QStringLiteral("(%1)").arg(alts.join(QStringLiteral(" OR ")));
+        return alts.isEmpty() ? QStringLiteral("(1 = 0)") : QStringLiteral("(%1)").arg(alts.join(QStringLiteral(" OR ")));
     }
-    return QStringLiteral("%1 %2 %3").arg(p.column, p.op, bind(p.values.value(0)));
+    return QStringLiteral("(%1 %2 %3)").arg(p.column, p.op, bind(p.values.value(0)));
 }
 
 QString Where::sqlInner(QVariantMap& binds, int& counter) const {
@@ -125,71 +252,91 @@ QString Where::sqlInner(QVariantMap& binds, int& counter) const {
 
 QString Where::sql(QVariantMap& binds) const {
     int counter = int(binds.size());
+    while (binds.contains(QStringLiteral("W%1").arg(counter + 1)))
+        ++counter;
     const QString inner = sqlInner(binds, counter);
-    return inner.isEmpty() ? QString() : QStringLiteral(" AND ") + inner;
+    return inner.isEmpty() ? QString() : QStringLiteral(" AND (") + inner + QLatin1Char(')');
 }
 
 // --- statements ---------------------------------------------------------
 
-void deleteWhere(const QString& fromTable, const Where& where) {
+void deleteWhere(const QString& fromTable, const Where& where, Rows expect) {
     if (where.isEmpty())
         return;
-    checkConstantSql(fromTable);
-    QVariantMap binds{{QStringLiteral("ACCOUNT__"), accountUtente()}};
-    const QString sql =
-        QStringLiteral(" DELETE FROM %1 WHERE ACCOUNT = :ACCOUNT__").arg(fromTable) + where.sql(binds);
-    DBData::instance().write(DbRole::Main, sql, binds);
+    const FromTable t = singleTable(fromTable);
+    QVariantMap binds;
+    const QString sql = QStringLiteral(" DELETE FROM %1").arg(t.table) + whereClause(DbRole::Main, {t}, where, binds);
+    runWrite(sql, binds, expect, QStringLiteral("eliminare"));
 }
 
-bool updateWhere(const QString& updTable, const Assignments& set, const Where& where) {
+bool updateWhere(const QString& updTable, const Assignments& set, const Where& where, Rows expect) {
     if (where.isEmpty() || set.isEmpty())
         return false;
     try {
-        checkConstantSql(updTable);
-        QVariantMap binds{{QStringLiteral("ACCOUNT__"), accountUtente()}};
+        const FromTable t = singleTable(updTable);
+        QVariantMap binds;
         QStringList sets;
         int n = 0;
         for (const auto& [col, val] : set) {
-            checkColumn(col);
+            if (!db::isIdentifier(col))
+                throw DbError(QStringLiteral("Nome di colonna non valido: ") + col.left(60));
             const QString ph = QStringLiteral("S%1").arg(++n);
             sets << QStringLiteral("%1 = :%2").arg(col, ph);
             binds[ph] = val;
         }
-        const QString sql = QStringLiteral(" UPDATE %1    SET %2 WHERE ACCOUNT = :ACCOUNT__")
-                                .arg(updTable, sets.join(QStringLiteral(", "))) +
-                            where.sql(binds);
-        DBData::instance().write(DbRole::Main, sql, binds);
+        const QString sql = QStringLiteral(" UPDATE %1    SET %2").arg(t.table, sets.join(QStringLiteral(", "))) +
+                            whereClause(DbRole::Main, {t}, where, binds);
+        runWrite(sql, binds, expect, QStringLiteral("modificare"));
         return true;
+    } catch (const RowCountError&) {
+        throw;
     } catch (const DbError&) {
         return false;
     }
 }
 
+void deleteKeyed(const QString& fromTable, const QVariant& id) {
+    deleteWhere(fromTable, Where().eq(QStringLiteral("ID"), id), Rows::One);
+}
+
+void updateKeyed(const QString& updTable, const Assignments& set, const QVariant& id) {
+    if (!updateWhere(updTable, set, Where().eq(QStringLiteral("ID"), id), Rows::One))
+        throw DbError(QStringLiteral("Impossibile modificare il record ") + id.toString());
+}
+
 QString getValueFieldsWhereText(const QString& kindValue, const QString& nFields, const QString& fromTables,
                                 const Where& where) {
-    checkConstantSql(kindValue);
+    static const QStringList kinds = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+                                      QStringLiteral("MIN"), QStringLiteral("MAX")};
+    if (!kinds.contains(kindValue.trimmed().toUpper()))
+        throw DbError(QStringLiteral("Funzione di aggregazione non ammessa: ") + kindValue.left(20));
     checkConstantSql(nFields);
-    checkConstantSql(fromTables);
-    QVariantMap binds{{QStringLiteral("ACCOUNT__"), accountUtente()}};
+    const QList<FromTable> tables = parseFromTables(fromTables);
+    QVariantMap binds;
     const QString sql = QStringLiteral("SELECT %1 (%2) FROM  %3").arg(kindValue, nFields, fromTables) +
-                        accountCondition(where) + where.sql(binds);
+                        whereClause(DbRole::Main, tables, where, binds);
     const QVariant v = DBData::instance().scalar(DbRole::Main, sql, binds);
     return (v.isNull() || !v.isValid()) ? QStringLiteral("0") : v.toString();
 }
 
-double getValueFieldsWhere(const QString& kindValue, const QString& nFields, const QString& fromTables,
-                           const Where& where) {
-    return getValueFieldsWhereText(kindValue, nFields, fromTables, where).toDouble();
+Decimal getValueFieldsWhere(const QString& kindValue, const QString& nFields, const QString& fromTables,
+                            const Where& where) {
+    bool ok = false;
+    const QString text = getValueFieldsWhereText(kindValue, nFields, fromTables, where);
+    const Decimal d = Decimal::fromString(text, &ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Valore non numerico: ") + text.left(40));
+    return d;
 }
 
 QString getFieldsWhere(const QString& nFields, const QString& fromTables, const Where& where) {
     checkConstantSql(nFields);
-    checkConstantSql(fromTables);
-    QVariantMap binds{{QStringLiteral("ACCOUNT__"), accountUtente()}};
-    QString sql = QStringLiteral("SELECT DISTINCT  %1 FROM  %2").arg(nFields, fromTables) + accountCondition(where);
+    const QList<FromTable> tables = parseFromTables(fromTables);
+    QVariantMap binds;
+    QString sql = QStringLiteral("SELECT DISTINCT  %1 FROM  %2").arg(nFields, fromTables) +
+                  whereClause(DbRole::Main, tables, where, binds);
     if (!nFields.toLower().contains(QStringLiteral("list")))
-        sql += QStringLiteral("    AND %1 IS NOT NULL ").arg(nFields);
-    sql += where.sql(binds);
+        sql += QStringLiteral("    AND (%1 IS NOT NULL) ").arg(nFields);
     if (!where.orderByText().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + where.orderByText();
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
@@ -202,10 +349,10 @@ QString getFieldsWhere(const QString& nFields, const QString& fromTables, const 
 void getFieldsWhereToSL(const QString& nFields, const QString& fromTables, const Where& where, QStringList& sl) {
     sl.clear();
     checkConstantSql(nFields);
-    checkConstantSql(fromTables);
-    QVariantMap binds{{QStringLiteral("ACCOUNT__"), accountUtente()}};
-    QString sql = QStringLiteral("SELECT  %1 FROM  %2").arg(nFields, fromTables) + accountCondition(where) +
-                  where.sql(binds);
+    const QList<FromTable> tables = parseFromTables(fromTables);
+    QVariantMap binds;
+    QString sql = QStringLiteral("SELECT  %1 FROM  %2").arg(nFields, fromTables) +
+                  whereClause(DbRole::Main, tables, where, binds);
     if (!where.orderByText().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + where.orderByText();
     else
@@ -229,8 +376,6 @@ QSqlDatabase idDb() {
 } // namespace
 
 int getUniqueID() { return int(db::nextId(idDb(), QStringLiteral("GEN_UNIQUE_ID"))); }
-
-int getTempID(const QString& generatore) { return int(db::currentId(idDb(), generatore)); }
 
 QString GetCodice(const QString&, const QString& prefisso, const QString&) {
     return prefisso + QString::number(getUniqueID());

@@ -63,6 +63,58 @@ TEST_F(Fixture, ValuesAreBoundNotPasted) {
     EXPECT_THROW(Where().eq(QStringLiteral("NOME = 'a' OR 1"), 1), DbError);
 }
 
+// Whatever the condition, the alias or the number of tables, no helper
+// statement reaches another account's rows.
+TEST_F(Fixture, NothingEscapesTheAccount) {
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE ALTRE (ID INTEGER, ACCOUNT INTEGER, RIGA INTEGER)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO ALTRE VALUES (7, 200, 1)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO ALTRE VALUES (8, 100, 2)"));
+    // An OR inside the condition stays inside it.
+    deleteWhere(QStringLiteral("RIGHE"), Where().anyOf({Where().eq(QStringLiteral("ID"), 1),
+                                                        Where().eq(QStringLiteral("ID"), 3)}));
+    EXPECT_EQ(count(100), 1);
+    EXPECT_EQ(count(200), 1);
+    // A join names two per-account tables: both are restricted, whatever their aliases.
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("r.NOME"), QStringLiteral("RIGHE r, ALTRE x"),
+                             Where().eqColumn(QStringLiteral("x.RIGA"), QStringLiteral("r.ID"))),
+              QStringLiteral("O'Brien"));
+    EXPECT_EQ(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("x.ID"), QStringLiteral("ALTRE x, RIGHE y"),
+                                  Where().eqColumn(QStringLiteral("x.RIGA"), QStringLiteral("y.ID"))),
+              Decimal(1));
+    // Table lists are names and aliases only; columns are plain names.
+    for (const char* bad : {"RIGHE WHERE 1=1", "RIGHE r JOIN ALTRE x ON 1=1", "RIGHE; DROP TABLE RIGHE", "(SELECT 1)"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(getFieldsWhere(QStringLiteral("ID"), QString::fromLatin1(bad)), DbError);
+    }
+    EXPECT_THROW(Where().eq(QStringLiteral("ID) OR (1"), 1), DbError);
+    EXPECT_THROW(Where().eqColumn(QStringLiteral("ID"), QStringLiteral("1 OR 1")), DbError);
+    // A table that belongs to no account is not written through the helpers.
+    EXPECT_THROW(deleteWhere(QStringLiteral("VERSIONE_DB"), Where::all()), DbError);
+}
+
+TEST_F(Fixture, KeyedWritesTouchExactlyOneRow) {
+    // The other account's row 3 is not there for this account.
+    EXPECT_THROW(deleteKeyed(QStringLiteral("RIGHE"), 3), RowCountError);
+    EXPECT_THROW(updateKeyed(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("x")}}, 3), RowCountError);
+    EXPECT_THROW(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("x")}},
+                             Where().eq(QStringLiteral("ID"), 99), Rows::One),
+                 RowCountError);
+    EXPECT_EQ(count(200), 1);
+    // More rows than one: undone, also inside the shared transaction.
+    DBData& d = MDBData();
+    d.startTransaction();
+    EXPECT_THROW(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("Tutte")}}, Where::all(),
+                             Rows::One),
+                 RowCountError);
+    updateKeyed(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("Una")}}, 1);
+    d.commit();
+    EXPECT_EQ(getFieldsWhere(QStringLiteral("NOME"), QStringLiteral("RIGHE"), Where().orderBy(QStringLiteral("NOME"))),
+              QStringLiteral("O'Brien,Una"));
+    deleteKeyed(QStringLiteral("RIGHE"), 2);
+    EXPECT_EQ(count(100), 1);
+}
+
 TEST_F(Fixture, UpdateWhere) {
     EXPECT_FALSE(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("x")}}, Where()));
     EXPECT_TRUE(updateWhere(QStringLiteral("RIGHE"), {{QStringLiteral("NOME"), QStringLiteral("Nuovo")}},
@@ -79,10 +131,13 @@ TEST_F(Fixture, Readers) {
               QStringLiteral("10.35"));
     EXPECT_EQ(getValueFieldsWhere(QStringLiteral("SUM"), QStringLiteral("IMPORTO"), QStringLiteral("RIGHE"),
                                   Where().eq(QStringLiteral("ID"), 999)),
-              0.0);
+              Decimal(0));
     EXPECT_EQ(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("a.ID"), QStringLiteral("RIGHE a"),
                                   Where().gt(QStringLiteral("a.ID"), 0)),
-              2.0);
+              Decimal(2));
+    // Money comes back exact: 10.25 + 0.10 is 10.35, not 10.349999...
+    EXPECT_EQ(getValueFieldsWhere(QStringLiteral("SUM"), QStringLiteral("IMPORTO"), QStringLiteral("RIGHE")),
+              Decimal::fromString(QStringLiteral("10.35")));
     EXPECT_EQ(getFieldsWhere(QStringLiteral("ID"), QStringLiteral("RIGHE"), Where().eq(QStringLiteral("ID"), 999)),
               QString());
     QStringList sl;
@@ -108,7 +163,6 @@ TEST_F(Fixture, UniqueIds) {
     const int a = getUniqueID();
     const int b = getUniqueID();
     EXPECT_GT(b, a);
-    EXPECT_EQ(getTempID(QStringLiteral("GEN_UNIQUE_ID")), getTempID(QStringLiteral("GEN_UNIQUE_ID")));
     EXPECT_TRUE(GetCodice(QStringLiteral("X"), QStringLiteral("AZ"), QStringLiteral("CODICE")).startsWith(QStringLiteral("AZ")));
 }
 
