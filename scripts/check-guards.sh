@@ -18,4 +18,13 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# The layers stay one-way: base and the data layer use no widgets (their
+# messages go through the prompter, whose message boxes live in the toolkit).
+hits=$(grep -rlE '#include <(QtWidgets/|QApplication|QWidget|QMessageBox|QDialog|QInputDialog|QLabel)' src/base src/data 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi file degli strati base e dati usano i widget:" >&2
+  printf '  %s\n' $hits >&2
+  status=1
+fi
+
 exit $status

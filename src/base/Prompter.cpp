@@ -1,8 +1,6 @@
 #include "Prompter.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace orv {
 
@@ -16,35 +14,23 @@ std::shared_ptr<Prompter>& slot() {
 Prompter& Prompter::instance() {
     auto& p = slot();
     if (!p)
-        p = std::make_shared<DialogPrompter>();
+        p = std::make_shared<ConsolePrompter>();
     return *p;
 }
 
 void Prompter::install(std::shared_ptr<Prompter> p) { slot() = std::move(p); }
 
-void DialogPrompter::message(const QString& text, Kind kind) {
-    QWidget* parent = QApplication::activeWindow();
-    const QString title = QStringLiteral("Calverra");
-    switch (kind) {
-    case Kind::Information: QMessageBox::information(parent, title, text); break;
-    case Kind::Warning: QMessageBox::warning(parent, title, text); break;
-    case Kind::Error: QMessageBox::critical(parent, title, text); break;
-    }
+void ConsolePrompter::message(const QString& text, Kind) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-bool DialogPrompter::question(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Calverra"), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+bool ConsolePrompter::question(const QString& text) {
+    std::fprintf(stderr, "%s (No)\n", text.toLocal8Bit().constData());
+    return false;
 }
 
-std::optional<QString> DialogPrompter::askText(const QString& title, const QString& label, bool password,
-                                               const QString& initial) {
-    bool ok = false;
-    const QString v = QInputDialog::getText(QApplication::activeWindow(), title, label,
-                                            password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+std::optional<QString> ConsolePrompter::askText(const QString&, const QString&, bool, const QString&) {
+    return std::nullopt;
 }
 
 void ScriptedPrompter::message(const QString& text, Kind) { messages << text; }

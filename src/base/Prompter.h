@@ -26,8 +26,11 @@ public:
 inline void showMessage(const QString& text) { Prompter::instance().message(text); }
 inline bool askYesNo(const QString& text) { return Prompter::instance().question(text); }
 
-// The desktop prompter: message boxes over the active window.
-class DialogPrompter : public Prompter {
+// The prompter of command-line runs and of a program that has installed no
+// other: messages go to standard error, questions are answered No and text
+// prompts are cancelled. The desktop's message boxes live in the toolkit
+// (DialogPrompter), which the program installs at start.
+class ConsolePrompter : public Prompter {
 public:
     void message(const QString& text, Kind kind) override;
     bool question(const QString& text) override;

@@ -10,6 +10,7 @@
 #include "data/FirebirdAdmin.h"
 #include "data/Session.h"
 #include "toolkit/Application.h"
+#include "toolkit/DialogPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,6 +141,7 @@ int runProgram(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Calverra"));
     Application app(argc, argv);   // an error no slot catches is shown and the program goes on
     QApplication::setApplicationDisplayName(QStringLiteral("Calverra"));
+    Prompter::install(std::make_shared<DialogPrompter>());   // messages of the logic as message boxes
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     installItalianTranslations();
     QApplication::setWindowIcon(programIcon());
