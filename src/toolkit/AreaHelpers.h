@@ -1,27 +1,16 @@
 #pragma once
 #include "toolkit/GridRules.h"
 
-#include <QAbstractProxyModel>
-#include <QColor>
 #include <QDate>
-#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVector>
-#include <functional>
 #include <optional>
 
-class QAbstractButton;
-class QComboBox;
-class QDateTimeEdit;
 class QLabel;
-class QLineEdit;
-class QTableView;
 class QTextEdit;
-class QWidget;
 
 // Helpers of single areas kept in the toolkit until their area lands: the
 // planned-work hint of the planning charts, the chart hint panel and the

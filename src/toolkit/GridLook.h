@@ -2,27 +2,13 @@
 #include "toolkit/GridModel.h"
 #include "toolkit/GridRules.h"
 
-#include <QAbstractProxyModel>
 #include <QColor>
 #include <QDate>
 #include <QPixmap>
-#include <QPointF>
-#include <QPointer>
-#include <QRect>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVector>
-#include <functional>
-#include <optional>
 
-class QAbstractButton;
-class QComboBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
 class QTableView;
-class QTextEdit;
-class QWidget;
 
 // The look of grid cells: the colour and icon rules (the generic rules of
 // the shared column titles plus the rule an area registers for its grid) and

@@ -2,26 +2,11 @@
 #include "toolkit/GridRules.h"
 
 #include <QAbstractProxyModel>
-#include <QColor>
-#include <QDate>
-#include <QPixmap>
-#include <QPointF>
-#include <QPointer>
-#include <QRect>
-#include <QStyledItemDelegate>
-#include <QTimer>
+#include <QHash>
 #include <QVector>
-#include <functional>
-#include <optional>
 
-class QAbstractButton;
-class QComboBox;
-class QDateTimeEdit;
 class QLabel;
-class QLineEdit;
 class QTableView;
-class QTextEdit;
-class QWidget;
 
 // The grid model: the columns of a named query with titles, in the grid's
 // order, sorted on the client; proportional widths and selected rows.

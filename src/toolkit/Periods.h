@@ -1,27 +1,12 @@
 #pragma once
 #include "toolkit/GridRules.h"
 
-#include <QAbstractProxyModel>
-#include <QColor>
 #include <QDate>
-#include <QPixmap>
-#include <QPointF>
-#include <QPointer>
-#include <QRect>
-#include <QStyledItemDelegate>
-#include <QTimer>
-#include <QVector>
-#include <functional>
-#include <optional>
+#include <QPair>
+#include <QString>
 
-class QAbstractButton;
 class QComboBox;
 class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QTableView;
-class QTextEdit;
-class QWidget;
 
 // Month and year pickers and the periods they give.
 namespace orv {
