@@ -49,7 +49,12 @@ void prepareEnvironment(const QString& folder) {
     }
 }
 
-void createDatabase(const ConnectionParams& p) {
+namespace {
+
+// Runs one database-level action (create or drop) with the connection's
+// user and password; the engine's error text becomes a DbError.
+template <typename Action>
+void withDatabase(const ConnectionParams& p, bool creating, Action action) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper status(master->getStatus());
     IXpbBuilder* dpb = nullptr;
@@ -65,16 +70,18 @@ void createDatabase(const ConnectionParams& p) {
         dpb->insertString(&status, isc_dpb_user_name, user.constData());
         if (!p.password.isEmpty())
             dpb->insertString(&status, isc_dpb_password, p.password.toUtf8().constData());
-        dpb->insertInt(&status, isc_dpb_page_size, 8192);
-        dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
-        dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
-        dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-        // Throw-away databases of the tests skip the flush at every commit.
-        if (qEnvironmentVariableIsSet("ORV_FB_ASYNC_WRITES"))
-            dpb->insertInt(&status, isc_dpb_force_write, 0);
-        att = prov->createDatabase(&status, targetBytes.constData(), dpb->getBufferLength(&status),
-                                   dpb->getBuffer(&status));
-        att->detach(&status);
+        if (creating) {
+            dpb->insertInt(&status, isc_dpb_page_size, 8192);
+            dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+            dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+            dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+            // Throw-away databases of the tests skip the flush at every commit.
+            if (qEnvironmentVariableIsSet("ORV_FB_ASYNC_WRITES"))
+                dpb->insertInt(&status, isc_dpb_force_write, 0);
+        }
+        // The action ends with the attachment detached or the database dropped;
+        // until then the attachment is released here on failure.
+        action(prov, &status, targetBytes.constData(), dpb, att);
         att = nullptr;
         dpb->dispose();
         prov->release();
@@ -89,37 +96,22 @@ void createDatabase(const ConnectionParams& p) {
     }
 }
 
+} // namespace
+
+void createDatabase(const ConnectionParams& p) {
+    withDatabase(p, true, [](IProvider* prov, ThrowStatusWrapper* status, const char* target, IXpbBuilder* dpb,
+                             IAttachment*& att) {
+        att = prov->createDatabase(status, target, dpb->getBufferLength(status), dpb->getBuffer(status));
+        att->detach(status);
+    });
+}
+
 void dropDatabase(const ConnectionParams& p) {
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper status(master->getStatus());
-    IXpbBuilder* dpb = nullptr;
-    IAttachment* att = nullptr;
-    QString target = p.path;
-    if (!p.embedded())
-        target = QStringLiteral("%1/%2:%3").arg(p.host).arg(p.port).arg(p.path);
-    const QByteArray targetBytes = target.toUtf8();
-    try {
-        IProvider* prov = master->getDispatcher();
-        dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-        const QByteArray user = (p.user.isEmpty() ? QStringLiteral("SYSDBA") : p.user).toUtf8();
-        dpb->insertString(&status, isc_dpb_user_name, user.constData());
-        if (!p.password.isEmpty())
-            dpb->insertString(&status, isc_dpb_password, p.password.toUtf8().constData());
-        att = prov->attachDatabase(&status, targetBytes.constData(), dpb->getBufferLength(&status),
-                                   dpb->getBuffer(&status));
-        att->dropDatabase(&status);
-        att = nullptr;
-        dpb->dispose();
-        prov->release();
-    } catch (const FbException& e) {
-        char buf[1024];
-        master->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
-        if (att)
-            att->release();
-        if (dpb)
-            dpb->dispose();
-        throw DbError(QString::fromUtf8(buf));
-    }
+    withDatabase(p, false, [](IProvider* prov, ThrowStatusWrapper* status, const char* target, IXpbBuilder* dpb,
+                              IAttachment*& att) {
+        att = prov->attachDatabase(status, target, dpb->getBufferLength(status), dpb->getBuffer(status));
+        att->dropDatabase(status);
+    });
 }
 
 } // namespace orv::firebird
