@@ -1,6 +1,7 @@
 #include "TestInstallation.h"
 
 #include "base/Installation.h"
+#include "core/DemoEstate.h"
 #include "core/Startup.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -123,25 +124,7 @@ TestInstallation::~TestInstallation() {
 
 QString TestInstallation::path(const QString& rel) const { return QDir(m_dir.path()).filePath(rel); }
 
-void TestInstallation::connectAccount(int account) {
-    ensureQueriesRegistered();
-    DBData& d = DBData::instance();
-    d.connect(DbRole::Account, Installer::accountDbParams());
-    d.connect(DbRole::Reference, Installer::referenceDbParams());
-    QSqlQuery q = d.read(DbRole::Account,
-                         QStringLiteral("SELECT DB_MAIN_PATH, DB_STORAGE_PATH FROM ACCOUNT WHERE COD_ACCOUNT = :A"),
-                         {{QStringLiteral("A"), account}});
-    if (!q.next())
-        throw DbError(QStringLiteral("account mancante"));
-    ConnectionParams mainP;
-    mainP.path = Installation::current().resolve(q.value(0).toString());
-    ConnectionParams storP;
-    storP.path = Installation::current().resolve(q.value(1).toString());
-    d.connect(DbRole::Main, mainP);
-    d.connect(DbRole::MainAux, mainP);
-    d.connect(DbRole::Storage, storP);
-    Session::current().accountUtente = account;
-}
+void TestInstallation::connectAccount(int account) { connectAccountDatabases(account); }
 
 std::shared_ptr<ScriptedPrompter> scriptedPrompter() {
     auto p = std::make_shared<ScriptedPrompter>();
