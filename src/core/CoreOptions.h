@@ -21,6 +21,9 @@ inline constexpr OptionDecl WebNavigator{"WebNavigator", S::Computer, K::Switch,
 inline constexpr OptionDecl AttivaStatistiche{"AttivaStatistiche", S::Computer, K::Switch, "TRUE", "TRUE", "FALSE"};
 // File name of the mail logo kept in Tmp (none by default).
 inline constexpr OptionDecl imgLogoMail{"imgLogoMail", S::Computer, K::Text};
+// Where the main window stood when it was last closed on this computer:
+// "x;y;width;height;MAX|NORMAL" (see WindowPlacement).
+inline constexpr OptionDecl FinestraPrincipale{"FinestraPrincipale", S::Computer, K::Text};
 // Date and time of the last start.
 inline constexpr OptionDecl UltimoAccesso{"Ultimo Accesso", S::Account, K::Text};
 // "cbH" + 1..8: the dashboard statistic of a home slot, chosen per account

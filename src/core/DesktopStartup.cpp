@@ -176,6 +176,7 @@ int runProgram(int argc, char** argv) {
         DBData::shutdown();
         return 0;
     }
+    menu.restorePlacement();
     menu.show();
     const int rc = app.exec();
     DBData::shutdown();

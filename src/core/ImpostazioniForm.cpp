@@ -1,6 +1,7 @@
 #include "ImpostazioniForm.h"
 
 #include "DesktopStartup.h"
+#include "WindowPlacement.h"
 
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -25,6 +26,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -117,8 +120,12 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmImpostazioni"));
     setWindowTitle(QStringLiteral("Impostazioni"));
     buildUi();
-    setWindowState(lastWindowState());
     loadValues();
+    // All the groups at once where the screen has room for them.
+    const QSize whole = m_scroll->widget()->sizeHint() + QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(),
+                                                               24 + 10 + btConferma->sizeHint().height() + 4);
+    placeOnScreen(this, whole, owner);
+    setWindowState(lastWindowState());
 }
 
 ImpostazioniForm::~ImpostazioniForm() = default;
@@ -127,9 +134,19 @@ void ImpostazioniForm::buildUi() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     root->setSpacing(10);
-    auto* columns = new QHBoxLayout;
+    // The groups scroll on a screen too small for them; the buttons stay
+    // below, always in reach.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollImpostazioni"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(m_scroll);
+    page->setObjectName(QStringLiteral("pnlImpostazioni"));
+    auto* columns = new QHBoxLayout(page);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(12);
-    root->addLayout(columns, 1);
+    m_scroll->setWidget(page);
+    root->addWidget(m_scroll, 1);
     auto* left = new QVBoxLayout;
     auto* middle = new QVBoxLayout;
     auto* right = new QVBoxLayout;

@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTextEdit;
 class QToolButton;
@@ -133,6 +134,7 @@ private:
     void showPlacePicture();
     void meteoPlaceChosen();
 
+    QScrollArea* m_scroll = nullptr;
     QStringList m_slots;
     QString m_newAccountPassword;
     bool m_pecPasswordCleared = false;

@@ -2,6 +2,7 @@
 
 #include "Dashboard.h"
 #include "ImpostazioniForm.h"
+#include "WindowPlacement.h"
 
 #include "base/Crypto.h"
 #include "base/Installation.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -280,6 +282,8 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
         QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Expanding);
         sp.setRetainSizeWhenHidden(true);
         b->setSizePolicy(sp);
+        // On a short screen the tiles shrink with their pictures.
+        b->setMinimumSize(24, 24);
         b->setEnabled(false);
         b->setProperty("tileNumber", t.number);
         b->installEventFilter(this);
@@ -428,6 +432,66 @@ QToolButton* MainMenu::tile(int number) const {
 }
 
 void MainMenu::setServerLabel(const QString& text) { lbServer->setText(text); }
+
+namespace {
+
+bool optionsReachable() {
+    return Installation::hasCurrent() &&
+           (DBData::instance().isConnected(DbRole::Main) || DBData::instance().isConnected(DbRole::MainAux));
+}
+
+} // namespace
+
+void MainMenu::restorePlacement() {
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    const std::optional<WindowPlacement> stored =
+        optionsReachable() ? WindowPlacement::fromText(Option(opt::FinestraPrincipale).text()) : std::nullopt;
+    if (!stored) {
+        const QRect r = centredInArea(preferredSize(), availableAreaFor(nullptr), minimum);
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        resize(r.size());
+        move(r.topLeft());
+        m_normalRect = r;
+        return;
+    }
+    // The screen it was on may be gone, smaller or arranged otherwise.
+    const QRect area = availableAreaAt(stored->normal.center());
+    const QRect r = fitToArea(stored->normal, area, minimum);
+    resize(r.size());
+    move(r.topLeft());
+    m_normalRect = r;
+    setWindowState(stored->maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+}
+
+void MainMenu::savePlacement() {
+    if (!optionsReachable())
+        return;
+    WindowPlacement p;
+    p.maximized = isMaximized();
+    // The frame's top left (what move() takes) and the inner size (what
+    // resize() takes) of the window when it was last not maximised.
+    p.normal = p.maximized && m_normalRect.isValid() ? m_normalRect : QRect(pos(), size());
+    if (p.normal.isEmpty())
+        return;
+    Option(opt::FinestraPrincipale).set(p.toText());
+}
+
+void MainMenu::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalRect = QRect(pos(), size());
+}
+
+void MainMenu::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalRect = QRect(pos(), size());
+}
+
+void MainMenu::closeEvent(QCloseEvent* e) {
+    savePlacement();
+    QMainWindow::closeEvent(e);
+}
 
 void MainMenu::loadTilePicture(QToolButton* b, int number, bool hover) {
     const Session& s = Session::current();
@@ -644,6 +708,12 @@ bool MainMenu::eventFilter(QObject* o, QEvent* e) {
             pmCOSE_DA_PARTE->popup(QCursor::pos() - QPoint(50, 50));
             return true;
         }
+    } else if (o == m_column && e->type() == QEvent::Resize) {
+        // Pictures of 30 pixels where the rows have room for them.
+        const int row = m_column->height() / std::max<int>(1, int(m_tiles.size()));
+        const int icon = std::clamp(row - 6, 16, 30);
+        for (QToolButton* b : m_tiles)
+            b->setIconSize(QSize(icon, icon));
     } else if (o == m_column && e->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(e);
         gridPanelMouseUp(me->button(), me->modifiers());

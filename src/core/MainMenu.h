@@ -93,6 +93,16 @@ public:
     QToolButton* tile(int number) const;
     void setServerLabel(const QString& text);
 
+    // Puts the window where it stood when it was last closed on this
+    // computer (maximised when it was), inside the screen's available area;
+    // the first time, at its preferred size centred on the screen. Call it
+    // before showing the window.
+    void restorePlacement();
+    // Stores the window's place for this computer (done when it closes).
+    void savePlacement();
+    // The preferred size when nothing is stored.
+    static QSize preferredSize() { return {1280, 800}; }
+
     // Per-operator tile rights (see MainMenuLogic).
     void verificaAbilitaUtente();
     // Opens the area of a tile and runs the refreshes that follow it.
@@ -122,6 +132,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void loadTilePicture(QToolButton* b, int number, bool hover);
@@ -142,6 +155,7 @@ private:
     MainMenuLogic m_logic;
     bool m_shown = false;
     int m_ipRequest = 0;
+    QRect m_normalRect;   // frame position and inner size while not maximised
 };
 
 } // namespace orv
