@@ -1,6 +1,7 @@
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
+#include "reports/ListPrint.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     orv::registerCoreArea(areas);
     orv::land::registerLandArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come
+    orv::reports::installListPrinter();   // registers print through the report engine
     return orv::runProgram(argc, argv);
 }

@@ -1,0 +1,200 @@
+// The generic register: a list declared once, shown with its own query,
+// Italian formats, literal filter, sort, guarded delete, CSV and print.
+#include "SampleEditor.h"
+#include "TestInstallation.h"
+
+#include "data/NamedQuery.h"
+#include "reports/ListPrint.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/Files.h"
+#include "toolkit/GridLook.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/RegisterView.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSqlRecord>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+ListDef vineyardList() {
+    ListDef d;
+    d.query.name = QStringLiteral("SQLGtVigne");
+    d.query.sql = QStringLiteral("SELECT ID, NOME, SUPERFICIE, DATA_IMPIANTO, BIO FROM GT_VIGNE "
+                                 "WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    d.query.table = QStringLiteral("GT_VIGNE");
+    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Vigna"), 160},
+                 {QStringLiteral("SUPERFICIE"), QStringLiteral("Superficie mq"), 90, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("DATA_IMPIANTO"), QStringLiteral("Impianto"), 80, ColumnFormat::Date}};
+    d.gridName = QStringLiteral("dbgGtVigne");
+    d.table = QStringLiteral("GT_VIGNE");
+    d.filterFields = {QStringLiteral("NOME"), QStringLiteral("SUPERFICIE")};
+    d.title = QStringLiteral("ELENCO VIGNE");
+    d.csvName = QStringLiteral("Vigne");
+    d.deleteGuard = [](const QSqlRecord& r) {
+        return r.value(QStringLiteral("BIO")).toString() == QLatin1String("TRUE")
+                   ? QStringLiteral("Vigna certificata: Eliminazione Impossibile.")
+                   : QString();
+    };
+    return d;
+}
+
+class RegisterViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompter = test::scriptedPrompter();
+        inst = std::make_unique<test::TestInstallation>();
+        inst->connectAccount();
+        test::createSampleTables();
+        DBData& d = MDBData();
+        d.write(DbRole::Main, QStringLiteral(
+            "INSERT INTO GT_VIGNE (ID, ACCOUNT, NOME, SUPERFICIE, DATA_IMPIANTO, BIO) VALUES "
+            "(1, 100, 'Vigna 50%', 1234.5, '2015-04-01', 'FALSE')"));
+        d.write(DbRole::Main, QStringLiteral(
+            "INSERT INTO GT_VIGNE (ID, ACCOUNT, NOME, SUPERFICIE, DATA_IMPIANTO, BIO) VALUES "
+            "(2, 100, 'Vigna 500; \"Alta\"', 80, '2020-10-20', 'TRUE')"));
+        d.write(DbRole::Main, QStringLiteral(
+            "INSERT INTO GT_VIGNE (ID, ACCOUNT, NOME, SUPERFICIE, DATA_IMPIANTO, BIO) VALUES "
+            "(3, 100, 'Campo Àrio', 999999.25, NULL, 'FALSE')"));
+        d.write(DbRole::Main, QStringLiteral(
+            "INSERT INTO GT_VIGNE (ID, ACCOUNT, NOME, SUPERFICIE) VALUES (4, 200, 'Vigna di altri', 1)"));
+    }
+    void TearDown() override {
+        setListPrinter({});
+        DBData::shutdown();
+    }
+    QStringList names(RegisterView& v) {
+        QStringList out;
+        for (int r = 0; r < v.rowCount(); ++r)
+            out << v.rowTexts(r).value(0);
+        return out;
+    }
+
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<test::TestInstallation> inst;
+};
+
+} // namespace
+
+TEST_F(RegisterViewTest, ShowsTheAccountsRowsInItalianFormatsWithItsOwnQuery) {
+    RegisterView v(vineyardList());
+    v.refresh();
+    EXPECT_FALSE(MDBData().hasQuery(QStringLiteral("SQLGtVigne"))) << "the register's query is its own";
+    ASSERT_EQ(v.rowCount(), 3);
+    EXPECT_EQ(v.rowTexts(0), (QStringList{QStringLiteral("Vigna 50%"), QStringLiteral("1.234,50"),
+                                          QStringLiteral("01/04/2015")}));
+    EXPECT_EQ(v.rowTexts(2).value(2), QString());
+    EXPECT_EQ(v.model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Superficie mq"));
+    EXPECT_EQ(v.dbg->columnWidth(0), 160);
+    EXPECT_FALSE(names(v).contains(QStringLiteral("Vigna di altri")));
+}
+
+TEST_F(RegisterViewTest, FilterMatchesItsTextLiterally) {
+    RegisterView v(vineyardList());
+    v.refresh();
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"percent sign is a character", QStringLiteral("50%"), {QStringLiteral("Vigna 50%")}},
+        {"any case", QStringLiteral("vigna 500"), {QStringLiteral("Vigna 500; \"Alta\"")}},
+        {"number as shown", QStringLiteral("1.234,5"), {QStringLiteral("Vigna 50%")}},
+        {"wildcards are characters", QStringLiteral("V*a"), {}},
+        {"accented letters", QStringLiteral("àrio"), {QStringLiteral("Campo Àrio")}},
+        {"empty shows all", QString(), {QStringLiteral("Vigna 50%"), QStringLiteral("Vigna 500; \"Alta\""),
+                                       QStringLiteral("Campo Àrio")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.eFiltro->setText(c.text);
+        EXPECT_EQ(names(v), c.shown);
+    }
+}
+
+TEST_F(RegisterViewTest, TitleClickSortsUpThenDown) {
+    RegisterView v(vineyardList());
+    v.refresh();
+    v.dbg->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(names(v).first(), QStringLiteral("Vigna 500; \"Alta\""));
+    v.dbg->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(names(v).first(), QStringLiteral("Campo Àrio"));
+}
+
+TEST_F(RegisterViewTest, DeleteAsksTheGuardThenTheUser) {
+    RegisterView v(vineyardList());
+    v.refresh();
+    auto committed = [] {
+        return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM GT_VIGNE")).toInt();
+    };
+    v.selectRow(1);   // certified
+    EXPECT_FALSE(v.deleteCurrent());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Vigna certificata: Eliminazione Impossibile."));
+    EXPECT_TRUE(prompter->questions.isEmpty());
+
+    v.selectRow(0);
+    prompter->answers = {false};
+    EXPECT_FALSE(v.deleteCurrent());
+    EXPECT_EQ(prompter->questions, QStringList{RegisterView::askDeleteText()});
+    EXPECT_EQ(committed(), 4);
+
+    prompter->answers = {true};
+    EXPECT_TRUE(v.deleteCurrent());
+    EXPECT_EQ(committed(), 3);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    EXPECT_FALSE(names(v).contains(QStringLiteral("Vigna 50%")));
+}
+
+TEST_F(RegisterViewTest, CsvExportIsQuotedWindows1252) {
+    RegisterView v(vineyardList());
+    v.refresh();
+    ASSERT_TRUE(v.exportCsv());
+    QFile f(tmpFolder() + QStringLiteral("/Vigne.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("Vigna;Superficie mq;Impianto"));
+    EXPECT_TRUE(bytes.contains("\"Vigna 500; \"\"Alta\"\"\";80,00;20/10/2020")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("Campo \xC0rio;999.999,25;")) << "Windows-1252, Italian numbers";
+}
+
+TEST_F(RegisterViewTest, PrintGoesThroughTheReportEngine) {
+    RegisterView v(vineyardList());
+    v.refresh();
+    v.eFiltro->setText(QStringLiteral("vigna"));
+    const reports::RenderedReport r = reports::renderList(v.printJob());
+    const QString text = r.allText();
+    EXPECT_TRUE(text.contains(QStringLiteral("ELENCO VIGNE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Superficie mq")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.234,50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Filtro: vigna")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Campo")));
+
+    // The button hands the rows shown to the program's printer.
+    ListPrintJob seen;
+    setListPrinter([&seen](const ListPrintJob& j, QWidget*) {
+        seen = j;
+        return true;
+    });
+    v.btStampa->click();
+    EXPECT_EQ(seen.texts.size(), 2);
+    EXPECT_EQ(seen.title, QStringLiteral("ELENCO VIGNE"));
+}
+
+TEST_F(RegisterViewTest, TheGridTakesTheColourRuleOfItsName) {
+    AreaRegistry areas;
+    GridRule certified;
+    certified.rowColor = [](const RowValues& row, const QDate&, const GridLookParams&) {
+        return row(QStringLiteral("BIO")).toString() == QLatin1String("TRUE") ? QColor(Qt::green) : QColor();
+    };
+    areas.addGridRule(QStringLiteral("dbgGtVigne"), certified);
+    RegisterView v(vineyardList());
+    v.refresh();
+    auto* look = static_cast<ColorGridDelegate*>(v.dbg->itemDelegate());
+    EXPECT_EQ(look->lookAt(v.model().index(1, 0)).font, QColor(Qt::green));
+    EXPECT_FALSE(look->lookAt(v.model().index(0, 0)).font.isValid());
+}
