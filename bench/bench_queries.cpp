@@ -13,6 +13,7 @@
 #include "data/FirebirdAdmin.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "land/LandArea.h"
 #include "schema/SchemaUpgrade.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -33,8 +34,16 @@ using namespace orv::benchestate;
 // same statement with the same values through a plain QSqlQuery fetching
 // the same number of rows.
 void openRegister(benchmark::State& state, const char* name, const QVariantMap& params) {
+    static const bool registered = [] {
+        AreaRegistry areas;
+        land::registerLandArea(areas);
+        return true;
+    }();
+    (void)registered;
     makeEstate();
-    NamedQuery& q = MDBData().query(QString::fromLatin1(name));
+    // A register's own instance, as a form makes it.
+    const std::unique_ptr<NamedQuery> own = MDBData().create(QString::fromLatin1(name));
+    NamedQuery& q = *own;
     qint64 namedNs = 0, rawNs = 0, rounds = 0;
     int rows = 0;
     for (auto _ : state) {

@@ -19,6 +19,7 @@
 #include "toolkit/Options.h"
 #include "CoreOptions.h"
 #include "toolkit/SqlHelpers.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ void ensureQueriesRegistered() {
     if (done)
         return;
     done = true;
-    DBData::addCatalogue(&queries::registerAll);
+    queries::registerQueryFamilies(AreaRegistry::current());
 }
 
 void StartupView::startupError(const QString& message, const QString& detail) {

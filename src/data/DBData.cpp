@@ -8,9 +8,17 @@ std::unique_ptr<DBData>& slot() {
     static std::unique_ptr<DBData> d;
     return d;
 }
-std::vector<DBData::Catalogue>& catalogues() {
-    static std::vector<DBData::Catalogue> c;
+struct Family {
+    DBData::Catalogue fn;
+    quint64 version = 0;
+};
+std::map<QString, Family>& catalogues() {
+    static std::map<QString, Family> c;
     return c;
+}
+quint64& catalogueVersion() {
+    static quint64 v = 0;
+    return v;
 }
 } // namespace
 
@@ -43,14 +51,18 @@ DBData& DBData::instance() {
 
 void DBData::shutdown() { slot().reset(); }
 
-void DBData::addCatalogue(Catalogue c) { catalogues().push_back(std::move(c)); }
+void DBData::addCatalogue(const QString& id, Catalogue c) {
+    catalogues()[id] = Family{std::move(c), ++catalogueVersion()};
+}
 
 void DBData::loadCatalogues() {
-    if (m_cataloguesLoaded)
-        return;
-    m_cataloguesLoaded = true;
-    for (const auto& c : catalogues())
-        c(*this);
+    for (const auto& [id, f] : catalogues()) {
+        auto it = m_loadedFamilies.find(id);
+        if (it != m_loadedFamilies.end() && it->second == f.version)
+            continue;
+        m_loadedFamilies[id] = f.version;
+        f.fn(*this);
+    }
 }
 
 void DBData::connect(DbRole role, const ConnectionParams& p) {
@@ -182,19 +194,41 @@ QVariant DBData::scalar(DbRole role, const QString& sql, const QVariantMap& bind
 }
 
 void DBData::registerQuery(const NamedQueryDef& def) {
-    m_queries[def.name] = std::make_unique<NamedQuery>(def, this);
+    m_defs[def.name] = std::make_unique<NamedQueryDef>(def);
+    auto it = m_queries.find(def.name);
+    if (it != m_queries.end())
+        m_queries.erase(it);
 }
 
 bool DBData::hasQuery(const QString& name) const {
     const_cast<DBData*>(this)->loadCatalogues();
-    return m_queries.count(name) > 0;
+    return m_defs.count(name) > 0;
+}
+
+const NamedQueryDef& DBData::definition(const QString& name) {
+    loadCatalogues();
+    auto it = m_defs.find(name);
+    if (it == m_defs.end())
+        throw DbError(QStringLiteral("Query sconosciuta: ") + name);
+    return *it->second;
+}
+
+std::unique_ptr<NamedQuery> DBData::create(const QString& name, QObject* parent) {
+    return std::make_unique<NamedQuery>(definition(name), this, parent);
+}
+
+QStringList DBData::queryNames() {
+    loadCatalogues();
+    QStringList out;
+    for (const auto& [name, def] : m_defs)
+        out << name;
+    return out;
 }
 
 NamedQuery& DBData::query(const QString& name) {
-    loadCatalogues();
     auto it = m_queries.find(name);
     if (it == m_queries.end())
-        throw DbError(QStringLiteral("Query sconosciuta: ") + name);
+        it = m_queries.emplace(name, create(name)).first;
     return *it->second;
 }
 

@@ -84,16 +84,27 @@ public:
     QSqlQuery read(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
     QVariant scalar(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
 
-    // Named queries.
+    // Named queries. The areas register definitions through their query
+    // families; a form makes its own instance with create(), with its own
+    // current row, parameters and filter. query(name) is the one instance
+    // shared by every window that shows the same dataset.
     void registerQuery(const NamedQueryDef& def);
     bool hasQuery(const QString& name) const;
+    // The definition registered under name; throws DbError when unknown.
+    const NamedQueryDef& definition(const QString& name);
+    // A new instance of the named query, owned by the caller.
+    std::unique_ptr<NamedQuery> create(const QString& name, QObject* parent = nullptr);
+    // Every registered name, sorted.
+    QStringList queryNames();
     NamedQuery& query(const QString& name);
     void closeQueries(DbRole role);
 
-    // Called by the catalogues of named queries: each area registers its
-    // own definitions once at start.
+    // A family of named queries under an id (AreaRegistry::addQueryFamily).
+    // Families stay for the whole process; every data module registers each
+    // one once, also a family added after it was made. An id added again
+    // replaces its family.
     using Catalogue = std::function<void(DBData&)>;
-    static void addCatalogue(Catalogue c);
+    static void addCatalogue(const QString& id, Catalogue c);
 
     ~DBData();
 
@@ -108,8 +119,9 @@ private:
     };
     std::map<DbRole, Conn> m_conns;
     std::map<DbRole, int> m_units;
-    std::map<QString, std::unique_ptr<NamedQuery>> m_queries;
-    bool m_cataloguesLoaded = false;
+    std::map<QString, std::unique_ptr<NamedQueryDef>> m_defs;
+    std::map<QString, std::unique_ptr<NamedQuery>> m_queries;   // the shared instances
+    std::map<QString, quint64> m_loadedFamilies;                  // id -> version registered
 };
 
 inline DBData& MDBData() { return DBData::instance(); }

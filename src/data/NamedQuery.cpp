@@ -84,7 +84,7 @@ void NamedQuery::open() {
     m_aggCache.clear();
     const QVariantMap binds = currentBinds();
     try {
-        QSqlQuery q = m_data->read(m_def.role, m_def.sql, binds);
+        QSqlQuery q = data().read(m_def.role, m_def.sql, binds);
         m_bound = binds;
         m_layout = q.record();
         m_rowLayout = m_layout;
@@ -153,7 +153,7 @@ void NamedQuery::fetchBatch(int n) {
                 // statement again and go on after the rows already here.
                 reopened = true;
                 try {
-                    QSqlQuery q = m_data->read(m_def.role, m_def.sql, m_bound);
+                    QSqlQuery q = data().read(m_def.role, m_def.sql, m_bound);
                     bool more = true;
                     for (int i = 0; i < m_rows.size() && more; ++i)
                         more = q.next();
@@ -338,7 +338,7 @@ QVariant NamedQuery::serverAggregate(const QueryAggregate& a) const {
     case QueryAggregate::Kind::Max: expr = QStringLiteral("MAX(Q__.%1)"); break;
     }
     try {
-        const QVariant raw = m_data->scalar(
+        const QVariant raw = data().scalar(
             m_def.role, QStringLiteral("SELECT %1 FROM (%2) Q__").arg(expr.arg(a.field), m_def.sql), m_bound);
         return finishAggregate(a.kind, raw);
     } catch (const DbError&) {
@@ -387,7 +387,7 @@ std::optional<QSqlRecord> NamedQuery::readRow(const QVariant& key) {
         return std::nullopt;
     QVariantMap binds = m_open ? m_bound : currentBinds();
     binds[QStringLiteral("KEY__")] = key;
-    QSqlQuery q = m_data->read(
+    QSqlQuery q = data().read(
         m_def.role, QStringLiteral("SELECT * FROM (%1) Q__ WHERE Q__.%2 = :KEY__").arg(m_def.sql, keyField), binds);
     if (!q.next())
         return std::nullopt;
@@ -410,7 +410,7 @@ bool NamedQuery::refreshCurrent() {
 
 QStringList NamedQuery::tableColumns() {
     if (m_tableColumns.isEmpty() && !m_def.table.isEmpty())
-        m_tableColumns = db::columnsOf(m_data->database(m_def.role), m_def.table);
+        m_tableColumns = db::columnsOf(data().database(m_def.role), m_def.table);
     return m_tableColumns;
 }
 
@@ -463,7 +463,7 @@ QVariant NamedQuery::post() {
         if (cols.contains(account))
             setField(account, Session::current().accountUtente);
         if (!m_def.generator.isEmpty() && cols.contains(key) && m_buffer.value(key).isNull())
-            setField(key, db::nextId(m_data->database(m_def.role), m_def.generator));
+            setField(key, db::nextId(data().database(m_def.role), m_def.generator));
         for (const QString& f : m_modified)
             if (cols.contains(f))
                 names << f;
@@ -480,14 +480,14 @@ QVariant NamedQuery::post() {
             // The key as stored: the generator's, the caller's or the one a
             // trigger gave, so that the row's next edit finds it.
             sql += QStringLiteral(" RETURNING ") + key;
-            const QVariantList back = m_data->writeReturning(m_def.role, sql, binds);
+            const QVariantList back = data().writeReturning(m_def.role, sql, binds);
             if (!back.isEmpty()) {
                 if (m_buffer.indexOf(key) < 0)
                     m_buffer.append(QSqlField(key, back.first().metaType()));
                 m_buffer.setValue(key, back.first());
             }
         } else {
-            m_data->write(m_def.role, sql, binds);
+            data().write(m_def.role, sql, binds);
         }
     } else {
         QStringList sets;
@@ -505,7 +505,7 @@ QVariant NamedQuery::post() {
                 sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
                 binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
             }
-            if (m_data->writeCount(m_def.role, sql, binds) == 0)
+            if (data().writeCount(m_def.role, sql, binds) == 0)
                 throw DbError(rowGoneMessage());
         }
         if (m_buffer.indexOf(account) >= 0)
@@ -584,7 +584,7 @@ void NamedQuery::deleteCurrent() {
         sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
         binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
     }
-    if (m_data->writeCount(m_def.role, sql, binds) == 0)
+    if (data().writeCount(m_def.role, sql, binds) == 0)
         throw DbError(rowGoneMessage());
     m_aggCache.clear();
     beginRemoveRows({}, m_current, m_current);

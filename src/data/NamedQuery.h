@@ -62,7 +62,9 @@ class NamedQuery : public QAbstractTableModel {
 public:
     enum class State { Browse, Insert, Edit };
 
-    NamedQuery(NamedQueryDef def, DBData* data, QObject* parent = nullptr);
+    // An instance of its own over a definition (DBData::create(name) finds
+    // the definition by name); data null: the program's data module.
+    explicit NamedQuery(NamedQueryDef def, DBData* data = nullptr, QObject* parent = nullptr);
 
     const NamedQueryDef& def() const { return m_def; }
     QString name() const { return m_def.name; }
@@ -164,6 +166,8 @@ private:
     QStringList tableColumns();
     bool tableHasAccount();
     void rebuildVisible();
+
+    DBData& data() const { return m_data ? *m_data : DBData::instance(); }
 
     NamedQueryDef m_def;
     DBData* m_data;

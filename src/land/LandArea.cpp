@@ -12,6 +12,7 @@ FormFactory documentiSelForm() { return formClass<TfrmDocumentiSel>(); }
 void registerLandArea(AreaRegistry& areas) {
     areas.addTile(kLandTile, landBrowserForm());
     areas.addForm(QString::fromLatin1(kAttachmentsForm), documentiSelForm());
+    areas.addQueryFamily(QStringLiteral("land"), &registerLandQueries);
 }
 
 } // namespace orv::land

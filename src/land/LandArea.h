@@ -12,7 +12,12 @@ FormFactory landBrowserForm();
 // The attachment dialog behind OpenDocumentiSel.
 FormFactory documentiSelForm();
 
-// The land tile and the attachment dialog, into the program's registry.
+// The land records' named queries (companies, places, farm units, plots,
+// vine rows, crop types, the crop plan): the land area's query family.
+void registerLandQueries(DBData& data);
+
+// The land tile, the attachment dialog and the land queries, into the
+// program's registry.
 void registerLandArea(AreaRegistry& areas);
 
 } // namespace orv::land

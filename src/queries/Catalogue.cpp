@@ -1,41 +1,20 @@
 #include "Catalogue.h"
 #include "QueryKit.h"
 
-#include "data/DBData.h"
+#include "toolkit/AreaRegistry.h"
 
 namespace orv::queries {
 
-namespace {
-QStringList& names() {
-    static QStringList n;
-    return n;
-}
-} // namespace
-
-void add(DBData& data, const NamedQueryDef& def) {
-    if (!names().contains(def.name))
-        names() << def.name;
-    data.registerQuery(def);
-}
-
-QStringList allNames() {
-    if (names().isEmpty()) {
-        // Filled by a registration; the list is the same for every run.
-        DBData::instance().hasQuery(QStringLiteral("SQLAzienda"));
-    }
-    return names();
-}
-
-void registerAll(DBData& data) {
-    registerLand(data);
-    registerCore(data);
-    registerOtherDatabases(data);
-    registerRegistries(data);
-    registerProducts(data);
-    registerMonitoring(data);
-    registerHarvest(data);
-    registerWork(data);
-    registerAccounting(data);
+void registerQueryFamilies(AreaRegistry& areas) {
+    areas.addQueryFamily(QStringLiteral("core"), &registerCore);
+    areas.addQueryFamily(QStringLiteral("databases"), &registerOtherDatabases);
+    areas.addQueryFamily(QStringLiteral("documents"), &registerDocuments);
+    areas.addQueryFamily(QStringLiteral("registries"), &registerRegistries);
+    areas.addQueryFamily(QStringLiteral("products"), &registerProducts);
+    areas.addQueryFamily(QStringLiteral("monitoring"), &registerMonitoring);
+    areas.addQueryFamily(QStringLiteral("harvest"), &registerHarvest);
+    areas.addQueryFamily(QStringLiteral("work"), &registerWork);
+    areas.addQueryFamily(QStringLiteral("accounting"), &registerAccounting);
 }
 
 } // namespace orv::queries

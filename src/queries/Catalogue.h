@@ -1,14 +1,13 @@
 #pragma once
-#include <QStringList>
 
 namespace orv {
-class DBData;
+class AreaRegistry;
 namespace queries {
 
-// Registers every named query of the program into the data module.
-void registerAll(DBData& data);
-// Names of the queries registerAll registers, in registration order.
-QStringList allNames();
+// The families of named queries not yet in an area's own library: the
+// core's, the other databases', the attached documents' and those of the
+// areas still to come. Each goes in under its own id, as an area's does.
+void registerQueryFamilies(AreaRegistry& areas);
 
 } // namespace queries
 } // namespace orv

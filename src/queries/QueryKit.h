@@ -8,8 +8,8 @@
 
 namespace orv::queries {
 
-// Registers a definition into the data module and remembers its name.
-void add(DBData& data, const NamedQueryDef& def);
+// Registers a definition into the data module.
+inline void add(DBData& data, const NamedQueryDef& def) { data.registerQuery(def); }
 
 // A definition on the main database: name, statement, posting table and
 // generator (either may be empty).
@@ -61,9 +61,9 @@ inline QString plotCountsOn(const QString& a, const QString& date) {
         .arg(a, date);
 }
 
-// Registration of every family of queries.
-void registerLand(DBData& data);
+// The families of queries kept here (see registerQueryFamilies).
 void registerCore(DBData& data);
+void registerDocuments(DBData& data);
 void registerOtherDatabases(DBData& data);
 void registerRegistries(DBData& data);
 void registerProducts(DBData& data);

@@ -68,7 +68,7 @@ AfterCloseFlags AreaRegistry::tileAfterClose(int number) const {
 void AreaRegistry::addQueryFamily(const QString& id, QueryFamily family) {
     claim(m_families, id, QStringLiteral("query family %1").arg(id));
     m_families[id] = family;
-    DBData::addCatalogue(std::move(family));
+    DBData::addCatalogue(id, std::move(family));
 }
 
 QStringList AreaRegistry::queryFamilies() const {

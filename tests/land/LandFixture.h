@@ -10,6 +10,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "estate/LandEstate.h"
+#include "land/LandArea.h"
 
 #include <QDate>
 #include <QStringList>
@@ -128,6 +129,11 @@ struct LandEstate {
 class LandTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        {
+            // The land queries, registered as the program's main does.
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+        }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(100);
         Clock::set(QDateTime(LandEstate::today(), QTime(10, 0)));

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "land/LandArea.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QDate>
@@ -35,6 +36,11 @@ protected:
     static constexpr int kOther = 200;
 
     void SetUp() override {
+        {
+            // The land area's queries, registered as the program's main does.
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+        }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(kAccount);
         Clock::set(QDateTime(today(), QTime(10, 0)));

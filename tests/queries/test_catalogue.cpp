@@ -2,8 +2,6 @@
 // derived table (totals and row refreshes rely on it).
 #include "QueryFixture.h"
 
-#include "queries/Catalogue.h"
-
 using namespace orv;
 using namespace orv::test;
 
@@ -25,7 +23,7 @@ QVariantMap sampleParams() {
 class Catalogue : public QueryTest {};
 
 TEST_F(Catalogue, EveryQueryOpensOnTheFullSchema) {
-    const QStringList names = queries::allNames();
+    const QStringList names = MDBData().queryNames();
     ASSERT_GT(names.size(), 90);
     QStringList failures;
     const QVariantMap params = sampleParams();
@@ -107,7 +105,7 @@ TEST_F(Catalogue, NoQueryShowsAnotherAccountsRows) {
     }
     const QVariantMap params = sampleParams();
     QStringList leaks;
-    for (const QString& name : queries::allNames()) {
+    for (const QString& name : MDBData().queryNames()) {
         NamedQuery& q = MDBData().query(name);
         if (q.def().role != DbRole::Main)
             continue;

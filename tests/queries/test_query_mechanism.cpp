@@ -81,3 +81,32 @@ TEST_F(QueryMechanism, WholeRowRefreshFillsJoinedColumnsAfterPost) {
     EXPECT_EQ(q.field(QStringLiteral("LUOGO_NOME")).toString(), "ALTRO");
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT LUOGO FROM PODERE WHERE ID = 1003")).toInt(), 1010);
 }
+
+TEST_F(QueryMechanism, InstancesKeepTheirOwnRowParametersAndFilter) {
+    baseLand(kAccount, 1000);
+    treatments(30);
+    std::unique_ptr<NamedQuery> a = MDBData().create(QStringLiteral("SQLTrattamenti"));
+    std::unique_ptr<NamedQuery> b = MDBData().create(QStringLiteral("SQLTrattamenti"));
+    ASSERT_NE(a.get(), &MDBData().query(QStringLiteral("SQLTrattamenti")));
+    const QVariantMap r = range();
+    for (auto it = r.cbegin(); it != r.cend(); ++it) {
+        a->setParam(it.key(), it.value());
+        b->setParam(it.key(), it.value());
+    }
+    b->setParam(QStringLiteral("DADATA"), QDateTime(today().addDays(-9), QTime()));
+    CustomOpenQuery(*a);
+    CustomOpenQuery(*b);
+    EXPECT_EQ(a->count(), 30);
+    EXPECT_EQ(b->count(), 10);
+
+    a->setCurrentRow(5);
+    b->setCurrentRow(2);
+    a->setFilter([](const QSqlRecord& rec) { return rec.value("COSTO_TOTALE").toString().startsWith("1.5"); });
+    a->setFiltered(true);
+    EXPECT_EQ(a->rowCount(), 15);
+    EXPECT_EQ(b->rowCount(), 10);
+    EXPECT_FALSE(b->filtered());
+    EXPECT_EQ(a->currentRow(), 5);
+    EXPECT_EQ(b->currentRow(), 2);
+    EXPECT_NE(a->field(QStringLiteral("ID")), b->field(QStringLiteral("ID")));
+}

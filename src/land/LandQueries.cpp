@@ -1,12 +1,14 @@
 // Named queries of the land records: companies, places, farm units, plots,
-// vine rows, vertices, crop types and varieties, the crop plan and the
-// documents attached to records.
+// vine rows, vertices, crop types and varieties, and the crop plan.
 //
 // Joins to looked-up names are outer joins: a plot whose place, variety or
 // specific variety is missing is still listed, with an empty name.
-#include "QueryKit.h"
+#include "LandArea.h"
+#include "queries/QueryKit.h"
 
-namespace orv::queries {
+namespace orv::land {
+
+using namespace orv::queries;
 
 namespace {
 
@@ -22,7 +24,7 @@ QString activePlotTotals(const QString& groupColumn, const QString& date) {
 
 } // namespace
 
-void registerLand(DBData& data) {
+void registerLandQueries(DBData& data) {
     // Companies of the account: own companies and customers.
     add(data, withRefresh(mainQuery(
         QStringLiteral("SQLAzienda"),
@@ -268,25 +270,6 @@ void registerLand(DBData& data) {
                                  "WHERE PC.ACCOUNT = :ACCOUNT ORDER BY PC.RAGGRUPPAMENTO"),
                   QStringLiteral("PIANO_COLTURALE"), QStringLiteral("GEN_PIANO_COLTURALE_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_VITATA"), QStringLiteral("SUPERFICIE_VITATA"))}));
-
-    // Documents attached to records.
-    add(data, withRefresh(mainQuery(QStringLiteral("SQLDOC"),
-                                             QStringLiteral("SELECT * FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT"),
-                                             QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID"))));
-
-    add(data, withAggregates(
-        mainQuery(QStringLiteral("SQLSelDoc"),
-                  QStringLiteral("SELECT D.*, F.NOME_BREVE AS NOME_FORNITORE FROM DOCUMENTI D "
-                                 "LEFT JOIN ANACLIFOR F ON F.ID = D.FORNITORE "
-                                 "WHERE D.ACCOUNT = :ACCOUNT AND D.FROM_TABLE = :FROM_TABLE AND D.FROM_ID = :FROM_ID"),
-                  QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID")),
-        {QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"))}));
-
-    add(data, mainQuery(
-        QStringLiteral("SQLDocApp"),
-        QStringLiteral("SELECT * FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT AND FROM_TABLE = :FROM_TABLE "
-                       "AND FROM_CODICE = :FROM_CODICE"),
-        QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID")));
 }
 
-} // namespace orv::queries
+} // namespace orv::land
