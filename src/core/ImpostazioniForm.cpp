@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/ListHelpers.h"
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"
 #include "CoreOptions.h"
@@ -607,14 +608,16 @@ void ImpostazioniForm::loadValues() {
     // Places of the account.
     cbFilterByLuogo->addItem(QString());
     try {
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Main, QStringLiteral("SELECT ID, NOME, LAT, LNG FROM LUOGO WHERE ACCOUNT = :A ORDER BY NOME"),
-            {{QStringLiteral("A"), accountUtente()}});
-        while (q.next()) {
-            cbFilterByLuogo->addItem(q.value(1).toString(), q.value(0));
+        const auto places = ListSource(QStringLiteral("LUOGO"))
+                                .distinct(false)
+                                .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
+                                .extra({QStringLiteral("LAT"), QStringLiteral("LNG")})
+                                .rows();
+        for (const QVariantList& r : places) {
+            cbFilterByLuogo->addItem(r.value(1).toString(), r.value(0));
             const int i = cbFilterByLuogo->count() - 1;
-            cbFilterByLuogo->setItemData(i, coordinateText(q.value(2)), Qt::UserRole + 1);
-            cbFilterByLuogo->setItemData(i, coordinateText(q.value(3)), Qt::UserRole + 2);
+            cbFilterByLuogo->setItemData(i, coordinateText(r.value(2)), Qt::UserRole + 1);
+            cbFilterByLuogo->setItemData(i, coordinateText(r.value(3)), Qt::UserRole + 2);
         }
     } catch (const DbError& e) {
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
@@ -647,17 +650,20 @@ void ImpostazioniForm::loadValues() {
     // Companies and crops of the planned works.
     cbAzLavoProg->addItem(QString());
     try {
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :A ORDER BY NOME_BREVE"),
-            {{QStringLiteral("A"), accountUtente()}});
-        while (q.next())
-            cbAzLavoProg->addItem(q.value(1).toString(), q.value(0));
-        QSqlQuery c = DBData::instance().read(
-            DbRole::Main, QStringLiteral("SELECT NOME FROM TIPO_COLTURA WHERE ACCOUNT = :A ORDER BY NOME"),
-            {{QStringLiteral("A"), accountUtente()}});
+        const auto companies = ListSource(QStringLiteral("AZIENDA"))
+                                   .distinct(false)
+                                   .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                   .rows();
+        for (const QVariantList& r : companies)
+            cbAzLavoProg->addItem(r.value(1).toString(), r.value(0));
+        const auto crops = ListSource(QStringLiteral("TIPO_COLTURA"))
+                               .distinct(false)
+                               .columns(QStringLiteral("NOME"))
+                               .orderBy(QStringLiteral("NOME"))
+                               .rows();
         cbColturaLavo->addItems({QString(), QStringLiteral("VITE"), QStringLiteral("OLIVO")});
-        while (c.next()) {
-            const QString n = c.value(0).toString().trimmed();
+        for (const QVariantList& r : crops) {
+            const QString n = r.value(0).toString().trimmed();
             if (cbColturaLavo->findText(n) < 0)
                 cbColturaLavo->addItem(n);
         }

@@ -65,13 +65,15 @@ qint64 DocumentiSelLogic::ensureId() {
 }
 
 QStringList DocumentiSelLogic::documentTypes() const {
-    SqlText s(QStringLiteral("SELECT t.ID, t.NOME FROM TIPO_ALERT t WHERE t.ACCOUNT = "));
-    s << s.bind(accountUtente()) << QStringLiteral(" AND t.TABELLA = ") << s.bind(m_table)
-      << QStringLiteral(" ORDER BY t.NOME, t.ID");
-    QSqlQuery q = s.run();
+    const auto rows = ListSource(QStringLiteral("TIPO_ALERT"), QStringLiteral("t"))
+                          .distinct(false)
+                          .columns(QStringLiteral("t.ID"), QStringLiteral("t.NOME"))
+                          .where(Where().eq(QStringLiteral("t.TABELLA"), m_table))
+                          .orderBy(QStringLiteral("t.NOME, t.ID"))
+                          .rows();
     QStringList out;
-    while (q.next())
-        out << padId(q.value(0)) + QLatin1Char('-') + q.value(1).toString();
+    for (const QVariantList& r : rows)
+        out << padId(r.value(0)) + QLatin1Char('-') + r.value(1).toString();
     return out;
 }
 
@@ -383,10 +385,12 @@ void TfrmDocumentiSel::loadFromRow() {
         QSignalBlocker b(cbFornitore);
         cbFornitore->clear();
         cbFornitore->addItem(QString());
-        SqlText s(QStringLiteral("SELECT c.ID, c.NOME_BREVE FROM ANACLIFOR c WHERE c.ACCOUNT = "));
-        s << s.bind(accountUtente()) << QStringLiteral(" ORDER BY c.NOME_BREVE, c.ID");
-        QSqlQuery r = s.run();
-        while (r.next())
+        const auto rows = ListSource(QStringLiteral("ANACLIFOR"), QStringLiteral("c"))
+                              .distinct(false)
+                              .columns(QStringLiteral("c.ID"), QStringLiteral("c.NOME_BREVE"))
+                              .orderBy(QStringLiteral("c.NOME_BREVE, c.ID"))
+                              .rows();
+        for (const QVariantList& r : rows)
             cbFornitore->addItem(r.value(1).toString(), r.value(0));
         const int at = cbFornitore->findData(l.value(QStringLiteral("FORNITORE")).toLongLong());
         cbFornitore->setCurrentIndex(l.value(QStringLiteral("FORNITORE")).isEmpty() || at < 0 ? 0 : at);

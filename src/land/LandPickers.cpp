@@ -43,14 +43,21 @@ QList<qint64> checkedIds(const QListWidget* clb) {
 QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : v.toDate(); }
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-void addFilters(SqlText& s, const QString& alias, const QList<qint64>& companies, const QList<qint64>& crops,
-                const QList<qint64>& varieties) {
+Where filters(const QString& alias, const QList<qint64>& companies, const QList<qint64>& crops,
+             const QList<qint64>& varieties) {
+    Where w;
     if (!companies.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(alias + QStringLiteral(".AZIENDA"), companies);
+        w.inIds(alias + QStringLiteral(".AZIENDA"), companies);
     if (!crops.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(alias + QStringLiteral(".TIPO_COLTURA"), crops);
+        w.inIds(alias + QStringLiteral(".TIPO_COLTURA"), crops);
     if (!varieties.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(alias + QStringLiteral(".VARIETA_COLTURA"), varieties);
+        w.inIds(alias + QStringLiteral(".VARIETA_COLTURA"), varieties);
+    return w;
+}
+
+// Plots counted at a date: activated by then and not sold by then.
+Where plotActive(const QString& a, const QDate& d) {
+    return Where().le(a + QStringLiteral(".DATA_ATTIVAZIONE"), d).nullOrAfter(a + QStringLiteral(".DATA_VENDITA"), d);
 }
 
 bool bufferAbove0(const QVariant& v) { return !v.isNull() && Decimal::fromVariant(v).sign() > 0; }
@@ -70,42 +77,42 @@ void Fill_CLB_Podere_Apz_OBJ(QListWidget* clbPodere, QListWidget* clbAppezzament
         farms = checkedIds(clbPodere);
     } else if (clbPodere) {
         clbPodere->clear();
-        SqlText s(QStringLiteral("SELECT DISTINCT po.ID, po.NOME, po.DATA_VENDITA FROM PODERE po "
-                                 "JOIN APPEZZAMENTO ap ON ap.ACCOUNT = po.ACCOUNT AND ap.PODERE = po.ID "
-                                 "WHERE po.ACCOUNT = "));
-        s << s.bind(accountUtente());
+        ListSource src(QStringLiteral("PODERE"), QStringLiteral("po"));
+        src.columns(QStringLiteral("po.ID"), QStringLiteral("po.NOME"))
+            .extra({QStringLiteral("po.DATA_VENDITA")})
+            .join(QStringLiteral("APPEZZAMENTO"), QStringLiteral("ap"),
+                  Where().eqColumn(QStringLiteral("ap.PODERE"), QStringLiteral("po.ID")))
+            .where(filters(QStringLiteral("ap"), companies, crops, varieties))
+            .orderBy(QStringLiteral("po.NOME, po.ID"));
         if (!mostraNonAttivi)
-            s << QStringLiteral(" AND ") << farmActiveSql(QStringLiteral("po"), s.bind(d));
-        addFilters(s, QStringLiteral("ap"), companies, crops, varieties);
-        s << QStringLiteral(" ORDER BY po.NOME, po.ID");
-        QSqlQuery q = s.run();
-        while (q.next()) {
-            const QString id = textOf(q.value(0));
-            const QString name = mostraNonAttivi ? markedName(textOf(q.value(1)), dateOf(q.value(2)), {}, d)
-                                                 : textOf(q.value(1));
+            src.where(Where().nullOrAfter(QStringLiteral("po.DATA_VENDITA"), d));
+        for (const QVariantList& r : src.rows()) {
+            const QString id = textOf(r.value(0));
+            const QString name = mostraNonAttivi ? markedName(textOf(r.value(1)), dateOf(r.value(2)), {}, d)
+                                                 : textOf(r.value(1));
             addCheckItem(clbPodere, name, mostraNonAttivi ? id + QLatin1Char(';') + name : id, Cecca);
-            farms << q.value(0).toLongLong();
+            farms << r.value(0).toLongLong();
         }
     }
     if (soloPoderi || farms.isEmpty() || !clbAppezzamento)
         return;
 
-    SqlText s(QStringLiteral("SELECT DISTINCT ap.ID, ap.NOME, ap.DATA_VENDITA, ap.DATA_ATTIVAZIONE, ap.ANNO_IMPIANTO "
-                             "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = "));
-    s << s.bind(accountUtente());
+    ListSource src(QStringLiteral("APPEZZAMENTO"), QStringLiteral("ap"));
+    src.columns(QStringLiteral("ap.ID"), QStringLiteral("ap.NOME"))
+        .extra({QStringLiteral("ap.DATA_VENDITA"), QStringLiteral("ap.DATA_ATTIVAZIONE"),
+                QStringLiteral("ap.ANNO_IMPIANTO")})
+        .where(Where().inIds(QStringLiteral("ap.PODERE"), farms))
+        .where(filters(QStringLiteral("ap"), companies, crops, varieties))
+        .orderBy(QStringLiteral("ap.NOME, ap.ID"));
     if (!mostraNonAttivi)
-        s << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("ap"), s.bind(d));
-    s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.PODERE"), farms);
-    addFilters(s, QStringLiteral("ap"), companies, crops, varieties);
-    s << QStringLiteral(" ORDER BY ap.NOME, ap.ID");
-    QSqlQuery q = s.run();
-    while (q.next()) {
-        const QString id = textOf(q.value(0));
+        src.where(plotActive(QStringLiteral("ap"), d));
+    for (const QVariantList& r : src.rows()) {
+        const QString id = textOf(r.value(0));
         if (mostraNonAttivi) {
-            const QString name = markedName(textOf(q.value(1)), dateOf(q.value(2)), dateOf(q.value(3)), d);
+            const QString name = markedName(textOf(r.value(1)), dateOf(r.value(2)), dateOf(r.value(3)), d);
             addCheckItem(clbAppezzamento, name, id + QLatin1Char(';') + name, Cecca);
         } else {
-            addCheckItem(clbAppezzamento, textOf(q.value(1)), id + QLatin1Char(';') + textOf(q.value(4)), Cecca);
+            addCheckItem(clbAppezzamento, textOf(r.value(1)), id + QLatin1Char(';') + textOf(r.value(4)), Cecca);
         }
     }
 }
@@ -123,27 +130,26 @@ void Fill_CLB_APZ_From_PODERI_OBJ(QListWidget* clbPodere, QListWidget* clbAppezz
     if (farms.isEmpty() || !clbAppezzamento)
         return;
     const QDate d = refDate(datadiRif);
-    SqlText s(QStringLiteral("SELECT DISTINCT ap.ID, ap.NOME, ap.DATA_VENDITA, ap.DATA_ATTIVAZIONE, "
-                             "ap.SUPERFICIE_VITATA, COALESCE(ap.SUPERFICIE_BUFFER, 0), "
-                             "ap.SUPERFICIE_VITATA - COALESCE(ap.SUPERFICIE_BUFFER, 0) "
-                             "FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = "));
-    s << s.bind(accountUtente());
+    ListSource src(QStringLiteral("APPEZZAMENTO"), QStringLiteral("ap"));
+    src.columns(QStringLiteral("ap.ID"), QStringLiteral("ap.NOME"))
+        .extra({QStringLiteral("ap.DATA_VENDITA"), QStringLiteral("ap.DATA_ATTIVAZIONE"),
+                QStringLiteral("ap.SUPERFICIE_VITATA"), QStringLiteral("COALESCE(ap.SUPERFICIE_BUFFER, 0)"),
+                QStringLiteral("ap.SUPERFICIE_VITATA - COALESCE(ap.SUPERFICIE_BUFFER, 0)")})
+        .where(Where().inIds(QStringLiteral("ap.PODERE"), farms))
+        .where(filters(QStringLiteral("ap"), companies, crops, varieties))
+        .orderBy(QStringLiteral("ap.NOME, ap.ID"));
     if (!mostraNonAttivi)
-        s << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("ap"), s.bind(d));
+        src.where(plotActive(QStringLiteral("ap"), d));
     if (soloSupBuffer)
-        s << QStringLiteral(" AND ap.SUPERFICIE_BUFFER > 0");
-    s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.PODERE"), farms);
-    addFilters(s, QStringLiteral("ap"), companies, crops, varieties);
-    s << QStringLiteral(" ORDER BY ap.NOME, ap.ID");
-    QSqlQuery q = s.run();
-    while (q.next()) {
-        QString name = textOf(q.value(1));
+        src.where(Where().gt(QStringLiteral("ap.SUPERFICIE_BUFFER"), 0));
+    for (const QVariantList& r : src.rows()) {
+        QString name = textOf(r.value(1));
         if (mostraNonAttivi)
-            name = markedName(name, dateOf(q.value(2)), dateOf(q.value(3)), d);
-        if (mostraBuffer && bufferAbove0(q.value(5)))
+            name = markedName(name, dateOf(r.value(2)), dateOf(r.value(3)), d);
+        if (mostraBuffer && bufferAbove0(r.value(5)))
             name += QStringLiteral(" *B* ");
-        const QString object = textOf(q.value(0)) + QLatin1Char(';') + textOf(q.value(4)) + QLatin1Char(';') +
-                               textOf(q.value(5)) + QLatin1Char(';') + textOf(q.value(6)) + QLatin1Char(';');
+        const QString object = textOf(r.value(0)) + QLatin1Char(';') + textOf(r.value(4)) + QLatin1Char(';') +
+                               textOf(r.value(5)) + QLatin1Char(';') + textOf(r.value(6)) + QLatin1Char(';');
         addCheckItem(clbAppezzamento, name, object, Cecca);
     }
 }
@@ -172,39 +178,49 @@ void FillListBoxItems(QListWidget* clb, const QString& LuPoAp, const QString& id
     }
     const QDate d = refDate(datadiRif);
 
-    SqlText s;
+    ListSource src(QStringLiteral("APPEZZAMENTO"), QStringLiteral("a"));
     if (places)
-        s << QStringLiteral("SELECT DISTINCT b.ID, b.NOME, b.DATA_DISMISSIONE, CAST(NULL AS DATE), 0 "
-                            "FROM APPEZZAMENTO a JOIN LUOGO b ON b.ACCOUNT = a.ACCOUNT AND b.ID = a.LUOGO");
+        src.join(QStringLiteral("LUOGO"), QStringLiteral("b"), Where().eqColumn(QStringLiteral("b.ID"), QStringLiteral("a.LUOGO")))
+            .columns(QStringLiteral("b.ID"), QStringLiteral("b.NOME"))
+            .extra({QStringLiteral("b.DATA_DISMISSIONE"), QStringLiteral("CAST(NULL AS DATE)"), QStringLiteral("0")});
     else if (farms)
-        s << QStringLiteral("SELECT DISTINCT b.ID, b.NOME, b.DATA_VENDITA, CAST(NULL AS DATE), 0 "
-                            "FROM APPEZZAMENTO a JOIN PODERE b ON b.ACCOUNT = a.ACCOUNT AND b.ID = a.PODERE");
+        src.join(QStringLiteral("PODERE"), QStringLiteral("b"), Where().eqColumn(QStringLiteral("b.ID"), QStringLiteral("a.PODERE")))
+            .columns(QStringLiteral("b.ID"), QStringLiteral("b.NOME"))
+            .extra({QStringLiteral("b.DATA_VENDITA"), QStringLiteral("CAST(NULL AS DATE)"), QStringLiteral("0")});
     else
-        s << QStringLiteral("SELECT DISTINCT a.ID, a.NOME, a.DATA_VENDITA, a.DATA_ATTIVAZIONE, "
-                            "COALESCE(a.SUPERFICIE_BUFFER, 0) FROM APPEZZAMENTO a");
-    s << QStringLiteral(" WHERE a.ACCOUNT = ") << s.bind(accountUtente());
+        src.columns(QStringLiteral("a.ID"), QStringLiteral("a.NOME"))
+            .extra({QStringLiteral("a.DATA_VENDITA"), QStringLiteral("a.DATA_ATTIVAZIONE"),
+                    QStringLiteral("COALESCE(a.SUPERFICIE_BUFFER, 0)")});
+    Where w;
     if (!companies.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.AZIENDA"), companies);
+        w.inIds(QStringLiteral("a.AZIENDA"), companies);
     if (year)
-        s << QStringLiteral(" AND a.ANNO_IMPIANTO = ") << s.bind(*year);
+        w.eq(QStringLiteral("a.ANNO_IMPIANTO"), *year);
     if (!parents.isEmpty())
-        s << QStringLiteral(" AND ")
-          << s.inIds(places ? QStringLiteral("b.ID") : farms ? QStringLiteral("b.LUOGO") : QStringLiteral("a.PODERE"),
-                     parents);
+        w.inIds(places ? QStringLiteral("b.ID") : farms ? QStringLiteral("b.LUOGO") : QStringLiteral("a.PODERE"), parents);
     if (!crop.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.TIPO_COLTURA"), crop);
+        w.inIds(QStringLiteral("a.TIPO_COLTURA"), crop);
     if (!variety.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.VARIETA_COLTURA"), variety);
-    QSqlQuery q = s.run();
+        w.inIds(QStringLiteral("a.VARIETA_COLTURA"), variety);
+    src.where(w).orderBy(QStringLiteral("1"));
+    const auto rows = src.rows();
     clb->clear();
-    while (q.next()) {
-        const QString name = markedName(textOf(q.value(1)), dateOf(q.value(2)), dateOf(q.value(3)), d);
+    for (const QVariantList& r : rows) {
+        const QString name = markedName(textOf(r.value(1)), dateOf(r.value(2)), dateOf(r.value(3)), d);
         QString text = name;
-        if (plots && bufferAbove0(q.value(4)))
+        if (plots && bufferAbove0(r.value(4)))
             text += QStringLiteral(" *B* ");
-        addCheckItem(clb, text, textOf(q.value(0)) + QLatin1Char(';') + name, !noCheck && !hasInactiveMark(text));
+        addCheckItem(clb, text, textOf(r.value(0)) + QLatin1Char(';') + name, !noCheck && !hasInactiveMark(text));
     }
 }
+
+namespace {
+// The tables whose rows point to places and farms for FiltraTerreni: code
+// constants, one per caller.
+bool isLandUser(const QString& table) {
+    return db::isIdentifier(table) && !isSharedTable(DbRole::Main, table);
+}
+} // namespace
 
 void FiltraTerreni(QComboBox* cbTipoRaggrupamento, QComboBox* cbNomeTerreno, const QString& Azienda,
                    const QString& Coltura, const QString& Table) {
@@ -220,30 +236,32 @@ void FiltraTerreni(QComboBox* cbTipoRaggrupamento, QComboBox* cbNomeTerreno, con
     const QList<qint64> company = parseIds(Azienda);
     const QList<qint64> crop = parseIds(Coltura.section(QLatin1Char('-'), 0, 0));
 
-    SqlText s;
+    std::optional<ListSource> src;
     if (grouping == QLatin1String("Appezzamento")) {
-        s << QStringLiteral("SELECT a.ID, a.NOME FROM APPEZZAMENTO a WHERE a.ACCOUNT = ") << s.bind(accountUtente())
-          << QStringLiteral(" AND ") << farmActiveSql(QStringLiteral("a"), s.bind(Clock::today()));
+        src.emplace(QStringLiteral("APPEZZAMENTO"), QStringLiteral("a"));
+        src->distinct(false)
+            .columns(QStringLiteral("a.ID"), QStringLiteral("a.NOME"))
+            .where(Where().nullOrAfter(QStringLiteral("a.DATA_VENDITA"), Clock::today()));
     } else {
         const QString unit = grouping.toUpper();
         if (unit != QLatin1String("LUOGO") && unit != QLatin1String("PODERE"))
             return;
-        if (!db::isIdentifier(Table))
+        if (!isLandUser(Table))
             throw DbError(QStringLiteral("Tabella non valida: ") + Table.left(40));
-        s << QStringLiteral("SELECT DISTINCT b.ID, b.NOME FROM %1 a JOIN %2 b ON b.ACCOUNT = a.ACCOUNT AND b.ID = a.%2 "
-                            "WHERE a.ACCOUNT = ")
-                 .arg(Table, unit)
-          << s.bind(accountUtente());
+        src.emplace(Table, QStringLiteral("a"));
+        src->columns(QStringLiteral("b.ID"), QStringLiteral("b.NOME"))
+            .join(unit, QStringLiteral("b"), Where().eqColumn(QStringLiteral("b.ID"), QStringLiteral("a.") + unit));
     }
+    Where w;
     if (!company.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.AZIENDA"), company);
+        w.inIds(QStringLiteral("a.AZIENDA"), company);
     if (!crop.isEmpty())
-        s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("a.TIPO_COLTURA"), crop);
-    s << QStringLiteral(" ORDER BY 2, 1");
-    QSqlQuery q = s.run();
+        w.inIds(QStringLiteral("a.TIPO_COLTURA"), crop);
+    src->where(w).orderBy(QStringLiteral("2, 1"));
+    const auto rows = src->rows();
     cbNomeTerreno->addItem(QString());
-    while (q.next())
-        cbNomeTerreno->addItem(padId(q.value(0)) + QLatin1Char('-') + textOf(q.value(1)));
+    for (const QVariantList& r : rows)
+        cbNomeTerreno->addItem(padId(r.value(0)) + QLatin1Char('-') + textOf(r.value(1)));
 }
 
 QColor inactiveLandColor(const QString& tested) {

@@ -88,52 +88,31 @@ QString padId(const QVariant& id) {
     return n < 0 ? QString::number(n) : QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-// ---- Statement pieces -------------------------------------------------------------
+// ---- List sources -----------------------------------------------------------------
 
 namespace {
 
-// Field lists and table lists are written in code; they may hold expressions
-// with quoted constants but never statement breaks or comments.
+// Column lists are written in code; they may hold expressions with quoted
+// constants but never statement breaks, comments or a statement of their own
+// (which could read a table outside the account).
 void checkCodeText(const QString& t) {
-    static const QRegularExpression bad(QStringLiteral(";|--|/\\*"));
+    static const QRegularExpression bad(QStringLiteral(";|--|/\\*|\\bSELECT\\b|\\bFROM\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
     if (bad.match(t).hasMatch() || t.count(QLatin1Char('\'')) % 2 != 0 || t.contains(QLatin1Char('"')))
-        throw DbError(QStringLiteral("Frammento SQL non ammesso: ") + t);
+        throw DbError(QStringLiteral("Frammento SQL non ammesso: ") + t.left(60));
 }
 
-bool hasAliasA(const QString& tables) {
-    static const QRegularExpression re(QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_$]*\\s+(AS\\s+)?a\\b"));
-    return re.match(tables).hasMatch();
-}
-
-// The account condition for a table list: on alias "a" when the list has it,
-// on the table itself when it is one table with an ACCOUNT column.
-QString accountFor(const QString& tables, QVariantMap& binds) {
-    binds[QStringLiteral("ACC__")] = accountUtente();
-    if (hasAliasA(tables))
-        return QStringLiteral(" AND a.ACCOUNT = :ACC__");
-    const QString t = tables.trimmed();
-    if (db::isIdentifier(t)) {
-        const QStringList cols = db::columnsOf(DBData::instance().main(), t);
-        if (cols.contains(QStringLiteral("ACCOUNT")))
-            return QStringLiteral(" AND ACCOUNT = :ACC__");
-    }
-    binds.remove(QStringLiteral("ACC__"));
-    return {};
-}
-
-QList<QVariantList> readRows(DbRole role, const QString& sql, const QVariantMap& binds) {
-    QList<QVariantList> out;
-    QSqlQuery q = DBData::instance().read(role, sql, binds);
-    while (q.next()) {
-        QVariantList r;
-        for (int i = 0; i < q.record().count(); ++i)
-            r << q.value(i);
-        out << r;
-    }
-    return out;
+FromTable fromTable(const QString& table, const QString& alias) {
+    const QList<FromTable> t = parseFromTables(alias.isEmpty() ? table : table + QLatin1Char(' ') + alias);
+    if (t.size() != 1)
+        throw DbError(QStringLiteral("Tabella non valida: ") + table.left(60));
+    return t.first();
 }
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The column name without its alias ("a.ID" -> "ID").
+QString bareColumn(const QString& c) { return c.section(QLatin1Char('.'), -1).trimmed().toUpper(); }
 
 void selectSecondAndFire(QComboBox* cb, bool ignoreErrors) {
     cb->setCurrentIndex(1);
@@ -149,35 +128,122 @@ void selectSecondAndFire(QComboBox* cb, bool ignoreErrors) {
 
 } // namespace
 
+ListSource::ListSource(const QString& table, const QString& alias) { m_tables << fromTable(table, alias); }
+
+ListSource ListSource::reference(const QString& table, const QString& alias) {
+    ListSource s(table, alias);
+    s.m_scope = Scope::Reference;
+    return s;
+}
+
+ListSource& ListSource::columns(const QString& id, const QString& text, const QString& third) {
+    for (const QString& c : {id, text, third})
+        checkCodeText(c);
+    m_id = id;
+    m_text = text;
+    m_third = third;
+    return *this;
+}
+
+ListSource& ListSource::extra(const QStringList& columns) {
+    for (const QString& c : columns)
+        checkCodeText(c);
+    m_extra = columns;
+    return *this;
+}
+
+ListSource& ListSource::join(const QString& table, const QString& alias, const Where& on) {
+    m_tables << fromTable(table, alias);
+    m_where.also(on);
+    return *this;
+}
+
+ListSource& ListSource::where(const Where& w) {
+    m_where.also(w);
+    return *this;
+}
+
+ListSource& ListSource::orderBy(const QString& columns) {
+    checkCodeText(columns);
+    m_order = columns;
+    return *this;
+}
+
+ListSource& ListSource::distinct(bool d) {
+    m_distinct = d;
+    return *this;
+}
+
+QString ListSource::sql(QVariantMap& binds) const {
+    if (m_id.isEmpty())
+        throw DbError(QStringLiteral("Elenco senza colonna identificativa: ") + table());
+    if (m_scope == Scope::Reference)
+        for (const FromTable& t : m_tables)
+            if (!isSharedTable(DbRole::Reference, t.table))
+                throw DbError(QStringLiteral("Tabella non di riferimento: ") + t.table);
+    QStringList cols{m_id};
+    for (const QString& c : {m_text, m_third})
+        if (!c.isEmpty())
+            cols << c;
+    cols << m_extra;
+    QStringList from;
+    for (const FromTable& t : m_tables)
+        from << (t.alias.isEmpty() ? t.table : t.table + QLatin1Char(' ') + t.alias);
+    const QString acc = accountConditions(role(), m_tables, binds, QStringLiteral("ACC__"));
+    QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4")
+                      .arg(m_distinct ? QStringLiteral("DISTINCT ") : QString(), cols.join(QStringLiteral(", ")),
+                           from.join(QStringLiteral(", ")), acc.isEmpty() ? QStringLiteral("TRUE") : acc);
+    sql += m_where.sql(binds);
+    const QString order = !m_order.isEmpty() ? m_order : m_where.orderByText();
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    else if (!m_text.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + QString::number(2);
+    return sql;
+}
+
+QList<QVariantList> ListSource::rows() const {
+    QVariantMap binds;
+    const QString statement = sql(binds);
+    QList<QVariantList> out;
+    QSqlQuery q = DBData::instance().read(role(), statement, binds);
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+        out << r;
+    }
+    return out;
+}
+
 // ---- Fillers ----------------------------------------------------------------------
 
-void Fill_CLB_OBJ(QListWidget* clb, const QString& TBName, const QString& Field_ID, const QString& Field_DESC,
-                  const Where& ANDExpression, bool Cecca, const QDate& datadiRif) {
+void Fill_CLB_OBJ(QListWidget* clb, const ListSource& src, bool Cecca, const QDate& datadiRif) {
     clb->clear();
-    checkCodeText(TBName);
-    checkCodeText(Field_ID);
-    checkCodeText(Field_DESC);
-    QVariantMap binds;
-    const bool plots = TBName.trimmed().compare(QLatin1String("APPEZZAMENTO"), Qt::CaseInsensitive) == 0;
-    QString sql;
+    const bool plots = src.table() == QLatin1String("APPEZZAMENTO");
+    QList<QVariantList> rows;
     if (plots) {
-        binds[QStringLiteral("DRIF__")] = datadiRif.isValid() ? datadiRif : Clock::today();
-        sql = QStringLiteral("SELECT DISTINCT ID, "
-                             " case "
-                             "   when DATA_VENDITA < :DRIF__ then "
-                             "     NOME || ' ** (DIS ' || DATA_VENDITA || ')' "
-                             "   when DATA_ATTIVAZIONE > :DRIF__ then "
-                             "     NOME || ' ** (NAT ' || DATA_ATTIVAZIONE || ')' "
-                             "   else "
-                             "     NOME "
-                             " end  AS NOME "
-                             " , coalesce(SUPERFICIE_BUFFER, 0) AS SUPERFICIE_BUFFER");
+        const QString a = src.qualifier() + QLatin1Char('.');
+        ListSource s = ListSource(src).columns(a + QStringLiteral("ID"), a + QStringLiteral("NOME"));
+        s.extra({a + QStringLiteral("DATA_VENDITA"), a + QStringLiteral("DATA_ATTIVAZIONE"),
+                 QStringLiteral("COALESCE(%1SUPERFICIE_BUFFER, 0)").arg(a)});
+        const QDate d = datadiRif.isValid() ? datadiRif : Clock::today();
+        for (QVariantList r : s.rows()) {
+            // The plot's name carries its state at the reference date.
+            const QDate sold = r.value(2).isNull() ? QDate() : r.value(2).toDate();
+            const QDate active = r.value(3).isNull() ? QDate() : r.value(3).toDate();
+            QString name = text(r.value(1));
+            if (sold.isValid() && sold < d)
+                name += QStringLiteral(" ** (DIS ") + sold.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+            else if (active.isValid() && active > d)
+                name += QStringLiteral(" ** (NAT ") + active.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+            r[1] = name;
+            r[2] = r.value(4);
+            rows << r;
+        }
     } else {
-        sql = QStringLiteral("SELECT DISTINCT %1 , %2").arg(Field_ID, Field_DESC);
+        rows = src.rows();
     }
-    sql += QStringLiteral(" FROM %1 WHERE TRUE ").arg(TBName) + accountFor(TBName, binds) + ANDExpression.sql(binds);
-    sql += QStringLiteral(" ORDER BY ") + (plots ? QStringLiteral("2") : Field_DESC);
-    const auto rows = readRows(DbRole::Main, sql, binds);
     for (const QVariantList& r : rows) {
         QString t = text(r.value(1));
         if (plots && !r.value(2).isNull() && Decimal::fromVariant(r.value(2)).sign() > 0)
@@ -186,118 +252,48 @@ void Fill_CLB_OBJ(QListWidget* clb, const QString& TBName, const QString& Field_
     }
 }
 
-void FillCB3Fields(QComboBox* cb, const QString& TBName, const QString& Field, const QString& Field2,
-                   const QString& Field3, const Where& ANDExpression, const QString& FActive) {
+void FillCB3Fields(QComboBox* cb, const ListSource& src) {
     cb->clear();
     cb->setCurrentText(QString());
-    for (const QString& t : {TBName, Field, Field2, Field3, FActive})
-        checkCodeText(t);
-    const bool noAccount = Field3 == QLatin1String("NO_ACCOUNT");
-    const bool third = !Field3.isEmpty() && !noAccount;
-    QString sql = QStringLiteral("SELECT DISTINCT ") + Field;
-    if (!Field2.isEmpty())
-        sql += QStringLiteral(", ") + Field2;
-    if (third)
-        sql += QStringLiteral(", ") + Field3;
-    sql += QStringLiteral(" FROM ") + TBName;
-    QVariantMap binds;
-    if (noAccount) {
-        sql += QStringLiteral(" WHERE TRUE ");
-    } else {
-        binds[QStringLiteral("ACC__")] = accountUtente();
-        const bool aliasA = cb->objectName() == QLatin1String("cbLocalita") || hasAliasA(TBName);
-        sql += aliasA ? QStringLiteral(" WHERE a.ACCOUNT = :ACC__") : QStringLiteral(" WHERE ACCOUNT = :ACC__");
-    }
-    sql += ANDExpression.sql(binds);
-    const QString active = FActive.trimmed();
-    if (!active.isEmpty() && active != QLatin1String("NO AUTOSELECT")) {
-        if (!db::isIdentifier(QString(active).remove(QStringLiteral("a."))))
-            throw DbError(QStringLiteral("Nome di colonna non valido: ") + active);
-        if (active.contains(QLatin1String("DATA"), Qt::CaseInsensitive)) {
-            binds[QStringLiteral("OGGI__")] = Clock::today();
-            sql += QStringLiteral(" AND (%1 IS NULL OR %1 > :OGGI__)").arg(active);
-        } else if (TBName.trimmed().compare(QLatin1String("UTENTE"), Qt::CaseInsensitive) == 0) {
-            sql += QStringLiteral(" AND (%1 IS NULL OR CAST(%1 AS VARCHAR(8)) = '1')").arg(active);
-        } else {
-            sql += QStringLiteral(" AND (%1 IS NULL OR UPPER(CAST(%1 AS VARCHAR(8))) IN ('1', 'TRUE'))").arg(active);
-        }
-    }
-    if (!Field2.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + Field2;
-    const auto rows = readRows(DbRole::Main, sql, binds);
+    const auto rows = src.rows();
     if (rows.isEmpty())
         return;
     cb->addItem(QString());
     for (const QVariantList& r : rows) {
         QString t = padId(r.value(0));
-        if (!Field2.isEmpty())
-            t += QLatin1Char('-') + text(r.value(1));
-        if (third)
-            t += QLatin1Char(' ') + text(r.value(2));
+        int c = 1;
+        if (!src.textColumn().isEmpty())
+            t += QLatin1Char('-') + text(r.value(c++));
+        if (!src.thirdColumn().isEmpty())
+            t += QLatin1Char(' ') + text(r.value(c));
         cb->addItem(t);
     }
 }
 
-void FillCB2TableRes2Field(QComboBox* cb, const QString& FResult, const QString& FResult2, const QString& TBName,
-                           const QString& TBName2, const Where& expresion, const QString& AutoSelect) {
-    for (const QString& t : {FResult, FResult2, TBName, TBName2})
-        checkCodeText(t);
-    QString sql = QStringLiteral("SELECT DISTINCT ") + FResult;
-    if (!FResult2.isEmpty())
-        sql += QStringLiteral(" , ") + FResult2;
-    sql += QStringLiteral(" FROM %1, %2 WHERE a.ACCOUNT = :ACC__").arg(TBName, TBName2);
-    QVariantMap binds{{QStringLiteral("ACC__"), accountUtente()}};
-    sql += expresion.sql(binds);
-    if (!FResult2.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + FResult2;
-    const auto rows = readRows(DbRole::Main, sql, binds);
+void FillCB2TableRes2Field(QComboBox* cb, const ListSource& src, AutoSelect autoSelect) {
+    const auto rows = src.rows();
     if (rows.isEmpty())
         return;
-    if (AutoSelect != QLatin1String("NO CLEAR")) {
+    if (autoSelect != AutoSelect::Append) {
         cb->clear();
         cb->addItem(QString());
     }
-    const bool padded = FResult.contains(QLatin1String("ID"), Qt::CaseInsensitive);
+    const bool padded = src.idColumn().contains(QLatin1String("ID"), Qt::CaseInsensitive);
     for (const QVariantList& r : rows) {
         QString t = padded ? padId(r.value(0)) : text(r.value(0));
-        if (!FResult2.isEmpty())
-            t += QLatin1Char('-') + text(r.value(1));
-        if (FResult2.contains(QLatin1Char(',')))
-            t += QLatin1Char('-') + text(r.value(2));
+        int c = 1;
+        if (!src.textColumn().isEmpty())
+            t += QLatin1Char('-') + text(r.value(c++));
+        if (!src.thirdColumn().isEmpty())
+            t += QLatin1Char('-') + text(r.value(c));
         cb->addItem(t);
     }
-    if (AutoSelect != QLatin1String("NO AUTOSELECT") && cb->count() == 2)
+    if (autoSelect != AutoSelect::NoSelect && cb->count() == 2)
         selectSecondAndFire(cb, false);
 }
 
-void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const QString& TBName, const QString& Field,
-                         const QString& Field2, const QString& Field3, const Where& ANDExpression,
-                         const QString& FActive, const QString& DB) {
-    for (const QString& t : {TBName, Field, Field2, Field3})
-        checkCodeText(t);
-    const bool reference = DB == QLatin1String("COMUNE");
-    QString sql = QStringLiteral("SELECT DISTINCT ") + Field;
-    if (!Field2.isEmpty())
-        sql += QStringLiteral(", ") + Field2;
-    if (!Field3.isEmpty())
-        sql += QStringLiteral(", ") + Field3;
-    sql += QStringLiteral(" FROM %1 WHERE TRUE ").arg(TBName);
-    QVariantMap binds;
-    if (DB.isEmpty()) {
-        binds[QStringLiteral("ACC__")] = accountUtente();
-        sql += hasAliasA(TBName) ? QStringLiteral(" AND a.ACCOUNT = :ACC__")
-                                                                 : QStringLiteral(" AND ACCOUNT = :ACC__");
-    }
-    sql += ANDExpression.sql(binds);
-    const QString active = FActive.trimmed();
-    if (!active.isEmpty() && active != QLatin1String("NO AUTOSELECT") && active != QLatin1String("CECCA")) {
-        if (!db::isIdentifier(QString(active).remove(QStringLiteral("a."))))
-            throw DbError(QStringLiteral("Nome di colonna non valido: ") + active);
-        sql += QStringLiteral(" AND %1 IS NULL").arg(active);
-    }
-    if (!Field2.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + Field2;
-    const auto rows = readRows(reference ? DbRole::Reference : DbRole::Main, sql, binds);
+void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const ListSource& src, bool Cecca) {
+    const auto rows = src.rows();
     if (rows.isEmpty()) {
         if (cb)
             cb->clear();
@@ -305,13 +301,14 @@ void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const QString& TBName,
             clb->clear();
         return;
     }
-    const bool padFirst = Field == QLatin1String("ID") || Field == QLatin1String("CODICE_VARIETA");
+    const QString idCol = bareColumn(src.idColumn());
+    const bool padFirst = idCol == QLatin1String("ID") || idCol == QLatin1String("CODICE_VARIETA");
     auto itemText = [&](const QVariantList& r, bool pad) {
         QString t = pad ? padId(r.value(0)) : text(r.value(0));
         int c = 1;
-        if (!Field2.isEmpty())
+        if (!src.textColumn().isEmpty())
             t += QLatin1Char('-') + text(r.value(c++));
-        if (!Field3.isEmpty())
+        if (!src.thirdColumn().isEmpty())
             t += QLatin1Char(' ') + text(r.value(c));
         return t;
     };
@@ -325,12 +322,12 @@ void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const QString& TBName,
         return;
     clb->clear();
     for (const QVariantList& r : rows)
-        addCheckItem(clb, itemText(r, true), QString(), FActive == QLatin1String("CECCA"));
+        addCheckItem(clb, itemText(r, true), QString(), Cecca);
 }
 
 namespace {
-void fillSingleColumn(QComboBox* cb, DbRole role, const QString& sql, const QVariantMap& binds) {
-    const auto rows = readRows(role, sql, binds);
+void fillSingleColumn(QComboBox* cb, const ListSource& src) {
+    const auto rows = src.rows();
     if (rows.isEmpty())
         return;
     cb->clear();
@@ -340,41 +337,25 @@ void fillSingleColumn(QComboBox* cb, DbRole role, const QString& sql, const QVar
 }
 } // namespace
 
-void FillCBTipoExpresion(QComboBox* cb, const QString& TBName, const QString& Field, const Where& AndExpresion,
-                         bool Autosel) {
-    checkCodeText(TBName);
-    checkCodeText(Field);
-    QVariantMap binds{{QStringLiteral("ACC__"), accountUtente()}};
-    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(Field, TBName);
-    sql += hasAliasA(TBName) ? QStringLiteral(" WHERE a.ACCOUNT = :ACC__")
-                                                            : QStringLiteral(" WHERE ACCOUNT = :ACC__");
-    sql += AndExpresion.sql(binds);
-    fillSingleColumn(cb, DbRole::Main, sql, binds);
+void FillCBTipoExpresion(QComboBox* cb, const ListSource& src, bool Autosel) {
+    fillSingleColumn(cb, src);
     if (Autosel && cb->count() == 2)
         selectSecondAndFire(cb, false);
 }
 
 void FillCBTipoFitoMAIN(QComboBox* cb, const QString& TBName, const QString& Field) {
-    checkCodeText(TBName);
-    checkCodeText(Field);
-    QVariantMap binds{{QStringLiteral("OGGI__"), Clock::today()}};
-    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2  WHERE %1 IS NOT NULL"
-                                       "    AND SCADENZA_AUTORIZZAZIONE > :OGGI__"
-                                       "    AND DATA_DECORRENZA_REVOCA IS NULL ")
-                            .arg(Field, TBName);
-    fillSingleColumn(cb, DbRole::Reference, sql, binds);
+    fillSingleColumn(cb, ListSource::reference(TBName)
+                             .columns(Field)
+                             .where(Where()
+                                        .notNull(Field)
+                                        .gt(QStringLiteral("SCADENZA_AUTORIZZAZIONE"), Clock::today())
+                                        .isNull(QStringLiteral("DATA_DECORRENZA_REVOCA"))));
     if (cb->count() == 2)
         selectSecondAndFire(cb, true);
 }
 
 void FillCBTipo(QComboBox* cb, const QString& TBName, const QString& Field) {
-    checkCodeText(TBName);
-    checkCodeText(Field);
-    QVariantMap binds{{QStringLiteral("ACC__"), accountUtente()}};
-    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE ACCOUNT = :ACC__   AND    %1 IS NOT NULL"
-                                       " ORDER BY %1")
-                            .arg(Field, TBName);
-    fillSingleColumn(cb, DbRole::Main, sql, binds);
+    fillSingleColumn(cb, ListSource(TBName).columns(Field).where(Where().notNull(Field)).orderBy(Field));
 }
 
 // ---- Readers ----------------------------------------------------------------------

@@ -23,7 +23,7 @@ class QListWidgetItem;
 // never matches 112; ids that are both whole numbers compare as numbers, so
 // "0012" is 12.
 //
-// Table, field and condition arguments of the fillers are code constants:
+// The fillers read a ListSource: tables and columns are code constants,
 // every value reaches the statement as a bound parameter, through Where.
 namespace orv {
 
@@ -55,39 +55,91 @@ QString joinIdList(const QStringList& values);
 // An id as a combo item shows it: at least four digits ("0012").
 QString padId(const QVariant& id);
 
+// ---- List sources ----------------------------------------------------------
+
+// What a filler reads: a table (with optional alias) and the tables joined to
+// it, the id column, the text column and an optional third one (column names
+// or expressions written in code), the condition as typed parts and the order.
+//
+// Fail closed: on the main database every per-account table of the FROM list
+// is restricted to the current account, whatever its alias; the tables that
+// belong to no account are those of isSharedTable(). A reference source reads
+// the reference database, and a table that is not reference data there
+// throws DbError before any statement runs.
+class ListSource {
+public:
+    enum class Scope { Account, Reference };
+
+    explicit ListSource(const QString& table, const QString& alias = {});
+    static ListSource reference(const QString& table, const QString& alias = {});
+
+    // id, text and third column.
+    ListSource& columns(const QString& id, const QString& text = {}, const QString& third = {});
+    // Further columns read after the id, text and third ones.
+    ListSource& extra(const QStringList& columns);
+    // A further table; the join condition is a typed part (eqColumn ...).
+    ListSource& join(const QString& table, const QString& alias, const Where& on);
+    ListSource& where(const Where& w);
+    ListSource& orderBy(const QString& columns);
+    ListSource& distinct(bool d);
+
+    const QString& table() const { return m_tables.first().table; }
+    QString qualifier() const { return m_tables.first().qualifier(); }
+    const QString& idColumn() const { return m_id; }
+    const QString& textColumn() const { return m_text; }
+    const QString& thirdColumn() const { return m_third; }
+    Scope scope() const { return m_scope; }
+    DbRole role() const { return m_scope == Scope::Reference ? DbRole::Reference : DbRole::Main; }
+
+    // The statement and its bound values.
+    QString sql(QVariantMap& binds) const;
+    // Every row: id, text (when given), third (when given), then the extras.
+    QList<QVariantList> rows() const;
+
+private:
+    QList<FromTable> m_tables;
+    QString m_id, m_text, m_third;
+    QStringList m_extra;
+    Where m_where;
+    QString m_order;
+    bool m_distinct = true;
+    Scope m_scope = Scope::Account;
+};
+
+// How a combo filler ends: pick the single row (and fire the combo's
+// activated signal), leave the choice alone, or append to the items already
+// there and then pick a single row.
+enum class AutoSelect { Select, NoSelect, Append };
+
 // ---- Fillers ---------------------------------------------------------------
 
-// Check list of id and description; each item's object is "id;description".
-// For APPEZZAMENTO the plots are named with their state at datadiRif
+// Check list of id and text; each item's object is "id;text". For
+// APPEZZAMENTO the plots are named with their state at datadiRif
 // (" ** (DIS date)" sold, " ** (NAT date)" not yet active) and " *B* " marks a
-// plot with a buffer. TBName may be a join ("APPEZZAMENTO a, PODERE b"); the
-// current account is always added (on alias "a" when the table list has one).
-void Fill_CLB_OBJ(QListWidget* clb, const QString& TBName, const QString& Field_ID, const QString& Field_DESC,
-                  const Where& ANDExpression = {}, bool Cecca = false, const QDate& datadiRif = {});
+// plot with a buffer. Cecca checks every item.
+void Fill_CLB_OBJ(QListWidget* clb, const ListSource& src, bool Cecca = false, const QDate& datadiRif = {});
 
-// Combo "0012-Description Third" of the active rows (FActive: a validity date
-// column, or a flag column) of the current account; Field3 "NO_ACCOUNT" marks
-// a table without accounts.
-void FillCB3Fields(QComboBox* cb, const QString& TBName, const QString& Field, const QString& Field2 = {},
-                   const QString& Field3 = {}, const Where& ANDExpression = {}, const QString& FActive = {});
+// Combo "0012-Text Third" after an empty first item. The active rows are
+// chosen by the source's condition (Where::nullOrAfter on an end date,
+// Where::nullOrTrue on a flag).
+void FillCB3Fields(QComboBox* cb, const ListSource& src);
 
-// Combo from two tables (the first with alias "a"); AutoSelect "NO CLEAR"
-// appends, "NO AUTOSELECT" never picks the single row.
-void FillCB2TableRes2Field(QComboBox* cb, const QString& FResult, const QString& FResult2, const QString& TBName,
-                           const QString& TBName2, const Where& expresion = {}, const QString& AutoSelect = {});
+// Combo of id (padded when it is an id column) "-" text ["-" third] after an
+// empty first item; no rows leave the combo as it was.
+void FillCB2TableRes2Field(QComboBox* cb, const ListSource& src, AutoSelect autoSelect = AutoSelect::Select);
 
-// Combo (or, without a combo, check list) of up to three fields; DB "COMUNE"
-// reads the reference database (no account). FActive: a column that must be
-// null, or "CECCA" to check every item of the check list.
-void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const QString& TBName, const QString& Field,
-                         const QString& Field2 = {}, const QString& Field3 = {}, const Where& ANDExpression = {},
-                         const QString& FActive = {}, const QString& DB = {});
+// Combo (or, without a combo, check list) of up to three fields, no empty
+// first item; Cecca checks every item of the check list.
+void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const ListSource& src, bool Cecca = false);
 
 // Single-column combos of distinct values (an empty first item, then the
-// values); when no row comes back the combo keeps its items.
-void FillCBTipoExpresion(QComboBox* cb, const QString& TBName, const QString& Field, const Where& AndExpresion = {},
-                         bool Autosel = false);
+// values); when no row comes back the combo keeps its items. The source's id
+// column is the column listed.
+void FillCBTipoExpresion(QComboBox* cb, const ListSource& src, bool Autosel = false);
+// The distinct values of a column of an authorised product of the reference
+// register.
 void FillCBTipoFitoMAIN(QComboBox* cb, const QString& TBName, const QString& Field);
+// The distinct non-empty values of a column of a per-account table.
 void FillCBTipo(QComboBox* cb, const QString& TBName, const QString& Field);
 
 // ---- Readers ---------------------------------------------------------------

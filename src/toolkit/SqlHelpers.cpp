@@ -159,6 +159,21 @@ Where& Where::gt(const QString& c, const QVariant& v) { return add(c, QStringLit
 Where& Where::ge(const QString& c, const QVariant& v) { return add(c, QStringLiteral(">="), {v}); }
 Where& Where::in(const QString& c, const QVariantList& v) { return add(c, QStringLiteral("IN"), v); }
 Where& Where::notIn(const QString& c, const QVariantList& v) { return add(c, QStringLiteral("NOT IN"), v); }
+Where& Where::inIds(const QString& c, const QList<qint64>& ids) {
+    // Up to this many ids each id is a parameter of its own (the index
+    // serves); beyond it the list travels as one text.
+    constexpr int kMaxParams = 200;
+    QVariantList values;
+    if (ids.size() <= kMaxParams) {
+        for (qint64 id : ids)
+            values << id;
+        return add(c, QStringLiteral("IN"), values);
+    }
+    QStringList text;
+    for (qint64 id : ids)
+        text << QString::number(id);
+    return add(c, QStringLiteral("IDTEXT"), {text.join(QLatin1Char(','))});
+}
 Where& Where::isNull(const QString& c) { return add(c, QStringLiteral("IS NULL"), {}); }
 Where& Where::notNull(const QString& c) { return add(c, QStringLiteral("IS NOT NULL"), {}); }
 Where& Where::startsWith(const QString& c, const QString& v) { return add(c, QStringLiteral("LIKE"), {v}); }
@@ -226,6 +241,9 @@ QString Where::partSql(const Part& p, QVariantMap& binds, int& counter) const {
         return QStringLiteral("((',' || REPLACE(%1, ' ', '') || ',') LIKE ('%,' || CAST(%2 AS VARCHAR(20)) || ',%'))")
             .arg(p.column, ph);
     }
+    if (p.op == QLatin1String("IDTEXT"))
+        return QStringLiteral("((',' || CAST(%2 AS VARCHAR(32000)) || ',') LIKE ('%,' || %1 || ',%'))")
+            .arg(p.column, bind(p.values.value(0)));
     if (p.op == QLatin1String("ACTIVE"))
         return QStringLiteral("(%1 IS NULL OR %1 > %2)").arg(p.column, bind(p.values.value(0)));
     if (p.op == QLatin1String("FLAGN"))

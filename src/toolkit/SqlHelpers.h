@@ -33,6 +33,9 @@ public:
     // column IN (the values, each bound); an empty list matches nothing.
     Where& in(const QString& column, const QVariantList& values);
     Where& notIn(const QString& column, const QVariantList& values);
+    // column IN the ids; a long list travels as one bound text matched by
+    // whole elements. An empty list matches nothing.
+    Where& inIds(const QString& column, const QList<qint64>& ids);
     Where& isNull(const QString& column);
     Where& notNull(const QString& column);
     // Column-to-column equality (join condition): "a.PODERE = b.ID".
@@ -62,7 +65,7 @@ private:
     struct Part {
         QString column;
         QString op;                 // "=", "<>", "<", "<=", ">", ">=", "IN", "NOT IN", "IS NULL", "IS NOT NULL",
-                                    // "COL", "LIKE", "LIST", "ACTIVE", "FLAG", "FLAGN", "TRUE", "OR"
+                                    // "COL", "LIKE", "LIST", "IDTEXT", "ACTIVE", "FLAG", "FLAGN", "TRUE", "OR"
         QVariantList values;
         QList<Where> groups;
     };

@@ -214,30 +214,79 @@ protected:
 
 TEST_F(FillerTest, CheckListOfTheAccountWithObjects) {
     QListWidget clb;
-    Fill_CLB_OBJ(&clb, QStringLiteral("GT_OPER"), QStringLiteral("ID"), QStringLiteral("COGNOME || ' ' || NOME"), {},
+    Fill_CLB_OBJ(&clb, ListSource(QStringLiteral("GT_OPER")).columns(QStringLiteral("ID"),
+                                                                     QStringLiteral("COGNOME || ' ' || NOME")),
                  true);
     ASSERT_EQ(clb.count(), 3);
     EXPECT_EQ(clb.item(0)->text(), QStringLiteral("Bianchi Luca"));
     EXPECT_EQ(stringObject(clb.item(0)), QStringLiteral("12;Bianchi Luca"));
     EXPECT_TRUE(isChecked(clb.item(2)));
-    Fill_CLB_OBJ(&clb, QStringLiteral("GT_OPER"), QStringLiteral("ID"), QStringLiteral("COGNOME"),
-                 Where().gt(QStringLiteral("ID"), 3));
+    Fill_CLB_OBJ(&clb, ListSource(QStringLiteral("GT_OPER"))
+                           .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"))
+                           .where(Where().gt(QStringLiteral("ID"), 3)));
     EXPECT_EQ(clb.count(), 2);
     EXPECT_FALSE(isChecked(clb.item(0)));
-    // Values never become statement text.
-    EXPECT_THROW(Fill_CLB_OBJ(&clb, QStringLiteral("GT_OPER; DROP TABLE GT_OPER"), QStringLiteral("ID"),
-                              QStringLiteral("COGNOME")),
+    // Names are code constants: anything else is refused before a statement runs.
+    EXPECT_THROW(ListSource(QStringLiteral("GT_OPER; DROP TABLE GT_OPER")), DbError);
+    EXPECT_THROW(ListSource(QStringLiteral("GT_OPER")).columns(QStringLiteral("ID"),
+                                                               QStringLiteral("(SELECT MAX(NOME) FROM GT_OPER)")),
                  DbError);
 }
 
 TEST_F(FillerTest, ComboOfActiveRowsByDateAndFlag) {
     QComboBox cb;
-    FillCB3Fields(&cb, QStringLiteral("GT_OPER"), QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"),
-                  {}, QStringLiteral(" DATA_FINE_RAPPORTO"));
+    FillCB3Fields(&cb, ListSource(QStringLiteral("GT_OPER"))
+                           .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
+                           .where(Where().nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today())));
     EXPECT_EQ(items(cb), (QStringList{QString(), QStringLiteral("0012-Bianchi Luca"), QStringLiteral("0003-Rossi Anna")}));
-    FillCB3Fields(&cb, QStringLiteral("GT_OPER"), QStringLiteral("ID"), QStringLiteral("COGNOME"), QString(), {},
-                  QStringLiteral("ATTIVO"));
+    FillCB3Fields(&cb, ListSource(QStringLiteral("GT_OPER"))
+                           .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"))
+                           .where(Where().nullOrTrue(QStringLiteral("ATTIVO"))));
     EXPECT_EQ(items(cb), (QStringList{QString(), QStringLiteral("0012-Bianchi"), QStringLiteral("0003-Rossi")}));
+}
+
+// Whatever alias the caller gives, however many tables it joins, the rows of
+// another account never show; a source that cannot be scoped throws.
+TEST_F(FillerTest, SourcesAreScopedWhateverTheAlias) {
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_AZ (ID INTEGER, ACCOUNT INTEGER, NOME VARCHAR(30), "
+                                         "OPERATORE INTEGER)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_AZ VALUES (5, 100, 'Cantina', 112)"));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_AZ VALUES (6, 200, 'Altrui', 3)"));
+    QComboBox cb;
+    struct Case {
+        const char* name;
+        ListSource src;
+        int rows;
+    };
+    const QList<Case> cases = {
+        {"alias x", ListSource(QStringLiteral("GT_OPER"), QStringLiteral("x")).columns(QStringLiteral("x.ID"),
+                                                                                        QStringLiteral("x.COGNOME")),
+         3},
+        {"join, both restricted",
+         ListSource(QStringLiteral("GT_AZ"), QStringLiteral("z"))
+             .columns(QStringLiteral("z.ID"), QStringLiteral("o.COGNOME"))
+             .join(QStringLiteral("GT_OPER"), QStringLiteral("o"),
+                   Where().eqColumn(QStringLiteral("o.ID"), QStringLiteral("z.OPERATORE"))),
+         0},
+        {"OR stays inside", ListSource(QStringLiteral("GT_OPER")).columns(QStringLiteral("ID"), QStringLiteral("COGNOME"))
+                                .where(Where().anyOf({Where().eq(QStringLiteral("ID"), 3),
+                                                      Where().eq(QStringLiteral("ID"), 112)})),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillCB3Fields(&cb, c.src);
+        EXPECT_EQ(cb.count(), c.rows ? c.rows + 1 : 0);
+        for (int i = 0; i < cb.count(); ++i) {
+            EXPECT_FALSE(cb.itemText(i).startsWith(QStringLiteral("0112")));
+            EXPECT_FALSE(cb.itemText(i).contains(QStringLiteral("Altr")));
+        }
+    }
+    // A per-account table is not reference data.
+    EXPECT_THROW(Fill_CB_CLB_3Fields(nullptr, &cb, ListSource::reference(QStringLiteral("GT_OPER"))
+                                                        .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"))),
+                 DbError);
 }
 
 TEST_F(FillerTest, SingleColumnCombosKeepItemsWithoutRows) {
@@ -255,14 +304,18 @@ TEST_F(FillerTest, SingleRowIsSelectedAndFired) {
     MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO GT_AZ VALUES (5, 100, 'Cantina')"));
     QComboBox cb;
     QSignalSpy spy(&cb, &QComboBox::activated);
-    FillCB2TableRes2Field(&cb, QStringLiteral("a.ID"), QStringLiteral("b.COGNOME"), QStringLiteral("GT_AZ a"),
-                          QStringLiteral("GT_OPER b"), Where().eq(QStringLiteral("b.ID"), 12));
+    auto source = [](int operatore) {
+        return ListSource(QStringLiteral("GT_AZ"), QStringLiteral("a"))
+            .columns(QStringLiteral("a.ID"), QStringLiteral("b.COGNOME"))
+            .join(QStringLiteral("GT_OPER"), QStringLiteral("b"), Where().eq(QStringLiteral("b.ID"), operatore));
+    };
+    FillCB2TableRes2Field(&cb, source(12));
     EXPECT_EQ(items(cb), (QStringList{QString(), QStringLiteral("0005-Bianchi")}));
     EXPECT_EQ(cb.currentIndex(), 1);
     EXPECT_EQ(spy.count(), 1);
-    FillCB2TableRes2Field(&cb, QStringLiteral("a.ID"), QStringLiteral("b.COGNOME"), QStringLiteral("GT_AZ a"),
-                          QStringLiteral("GT_OPER b"), Where().eq(QStringLiteral("b.ID"), 3),
-                          QStringLiteral("NO AUTOSELECT"));
+    FillCB2TableRes2Field(&cb, source(3), AutoSelect::NoSelect);
     EXPECT_EQ(cb.currentIndex(), 0) << "the empty first item";
     EXPECT_EQ(spy.count(), 1);
+    FillCB2TableRes2Field(&cb, source(15), AutoSelect::Append);
+    EXPECT_EQ(items(cb), (QStringList{QString(), QStringLiteral("0005-Rossi"), QStringLiteral("0005-Verdi")}));
 }
