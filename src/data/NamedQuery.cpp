@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlField>
+#include <QRegularExpression>
 
 namespace orv {
 
@@ -79,6 +80,8 @@ void NamedQuery::open() {
     beginResetModel();
     m_rows.clear();
     m_visible.clear();
+    m_fetchedKeys.clear();
+    m_order.clear();
     m_current = -1;
     m_state = State::Browse;
     m_aggCache.clear();
@@ -92,13 +95,16 @@ void NamedQuery::open() {
         for (const QString& f : m_def.computedFields)
             if (m_layout.indexOf(f) < 0)
                 m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
-        m_cursor.emplace(std::move(q));
+        if (m_def.rowset > 0 && m_rowLayout.indexOf(m_def.keyField.toUpper()) >= 0)
+            m_order = resumableOrder(m_def.sql, m_rowLayout);
         m_open = true;
         m_atEnd = false;
-        fetchBatch(m_def.rowset);
+        // The first batch comes from the statement as it is; the query ends
+        // with this block, and with it the statement's own transaction.
+        readRows(q, pages() ? m_def.rowset : 0);
     } catch (...) {
-        m_cursor.reset();
         m_open = false;
+        m_rows.clear();
         endResetModel();
         throw;
     }
@@ -112,9 +118,9 @@ void NamedQuery::close() {
     if (!m_open && m_rows.isEmpty())
         return;
     beginResetModel();
-    m_cursor.reset();
     m_rows.clear();
     m_visible.clear();
+    m_fetchedKeys.clear();
     m_open = false;
     m_atEnd = true;
     m_current = -1;
@@ -140,42 +146,193 @@ void NamedQuery::completeRecord(QSqlRecord& rec) const {
     applyCompute(rec);
 }
 
-void NamedQuery::fetchBatch(int n) {
-    if (!m_cursor || m_atEnd)
-        return;
+QString NamedQuery::keyText(const QSqlRecord& rec) const {
+    const QVariant k = rec.value(m_def.keyField.toUpper());
+    return k.isNull() ? QString() : k.toString();
+}
+
+int NamedQuery::readRows(QSqlQuery& q, int n) {
     int got = 0;
-    bool reopened = false;
-    while ((n <= 0 || got < n)) {
-        if (!m_cursor->next()) {
-            if (m_cursor->lastError().isValid() && !reopened) {
-                // The cursor died with the transaction it was opened in (a
-                // commit or rollback of the shared transaction): run the
-                // statement again and go on after the rows already here.
-                reopened = true;
-                try {
-                    QSqlQuery q = data().read(m_def.role, m_def.sql, m_bound);
-                    bool more = true;
-                    for (int i = 0; i < m_rows.size() && more; ++i)
-                        more = q.next();
-                    m_cursor.emplace(std::move(q));
-                    if (more)
-                        continue;
-                } catch (const DbError&) {
-                }
-            }
+    while (n <= 0 || got < n) {
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                throw DbError(q.lastError().text());
             m_atEnd = true;
-            m_cursor.reset();   // ends the statement and its implicit transaction
-            break;
+            return got;
         }
         // The layout is read once at open: QSqlQuery::record() asks the
         // database about every numeric column, which costs milliseconds a row.
         QSqlRecord rec = m_rowLayout;
         for (int i = 0; i < m_rowColumns; ++i)
-            rec.setValue(i, m_cursor->value(i));
+            rec.setValue(i, q.value(i));
+        const QString key = keyText(rec);
+        if (!key.isEmpty()) {
+            if (m_fetchedKeys.contains(key))
+                continue;   // read before: its order values moved on meanwhile
+            m_fetchedKeys.insert(key);
+        }
         completeRecord(rec);
         m_rows.append(rec);
         ++got;
     }
+    // One more row says whether the list goes on; the next batch reads it again.
+    for (;;) {
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                throw DbError(q.lastError().text());
+            m_atEnd = true;
+            break;
+        }
+        const QVariant k = q.value(m_rowLayout.indexOf(m_def.keyField.toUpper()));
+        if (k.isNull() || !m_fetchedKeys.contains(k.toString()))
+            break;
+    }
+    return got;
+}
+
+void NamedQuery::fetchBatch(int n) {
+    if (!m_open || m_atEnd)
+        return;
+    if (!pages() || m_rows.isEmpty()) {
+        m_atEnd = true;
+        return;
+    }
+    // From the last row read on, in the statement's order with the key as
+    // the last tie-breaker; rows equal to the last one in every order column
+    // come again and are passed over by key.
+    const QSqlRecord& last = m_rows.last();
+    QVariantMap binds = m_bound;
+    QString cond;
+    for (int i = int(m_order.size()) - 1; i >= 0; --i) {
+        const OrderColumn& c = m_order[i];
+        const QString col = QStringLiteral("Q__.") + c.column;
+        const QVariant v = last.value(c.column);
+        const QString p = QStringLiteral("R__%1").arg(i);
+        QString after, equal;
+        if (v.isNull()) {
+            after = c.nullsFirst ? col + QStringLiteral(" IS NOT NULL") : QStringLiteral("1 = 0");
+            equal = col + QStringLiteral(" IS NULL");
+        } else {
+            binds[p] = v;
+            const QString cmp = QStringLiteral("%1 %2 :%3").arg(col, c.descending ? QStringLiteral("<") : QStringLiteral(">"), p);
+            after = c.nullsFirst ? cmp : QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, col);
+            equal = QStringLiteral("%1 = :%2").arg(col, p);
+        }
+        cond = cond.isEmpty() ? QStringLiteral("(%1 OR %2)").arg(after, equal)
+                              : QStringLiteral("(%1 OR (%2 AND %3))").arg(after, equal, cond);
+    }
+    QStringList order;
+    for (const OrderColumn& c : m_order)
+        order << QStringLiteral("Q__.%1 %2 NULLS %3")
+                     .arg(c.column, c.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
+                          c.nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
+    order << QStringLiteral("Q__.") + m_def.keyField.toUpper();
+    const QString sql = QStringLiteral("SELECT * FROM (%1) Q__ WHERE %2 ORDER BY %3")
+                            .arg(m_def.sql, cond, order.join(QStringLiteral(", ")));
+    QSqlQuery q = data().read(m_def.role, sql, binds);
+    readRows(q, n);
+}
+
+namespace {
+
+// Position of the last top-level "ORDER BY" of sql (outside quotes,
+// comments and parentheses), or -1.
+int topLevelOrderBy(const QString& sql, int& clauseStart) {
+    int depth = 0, found = -1;
+    const int n = sql.size();
+    auto wordAt = [&](int i, QLatin1String w) {
+        if (i + w.size() > n || QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0)
+            return false;
+        const bool before = i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_'));
+        const int e = i + int(w.size());
+        const bool after = e >= n || !(sql[e].isLetterOrNumber() || sql[e] == QLatin1Char('_'));
+        return before && after;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return -1;
+            i = end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && wordAt(i, QLatin1String("ORDER"))) {
+            int j = i + 5;
+            while (j < n && sql[j].isSpace())
+                ++j;
+            if (wordAt(j, QLatin1String("BY"))) {
+                found = i;
+                clauseStart = j + 2;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QVector<NamedQuery::OrderColumn> NamedQuery::resumableOrder(const QString& sql, const QSqlRecord& layout) {
+    int start = 0;
+    if (topLevelOrderBy(sql, start) < 0)
+        return {};
+    // The items, split at top-level commas.
+    QStringList items;
+    int depth = 0, from = start;
+    for (int i = start; i <= sql.size(); ++i) {
+        const QChar c = i < sql.size() ? sql[i] : QLatin1Char(',');
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            items << sql.mid(from, i - from).simplified();
+            from = i + 1;
+        }
+    }
+    static const QRegularExpression column(QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_$]*\\.)?([A-Za-z_][A-Za-z0-9_$]*)$"));
+    QVector<OrderColumn> out;
+    for (const QString& item : items) {
+        QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        OrderColumn oc;
+        bool nullsGiven = false;
+        if (words.size() >= 3 && words[words.size() - 2].compare(QLatin1String("NULLS"), Qt::CaseInsensitive) == 0) {
+            oc.nullsFirst = words.last().compare(QLatin1String("FIRST"), Qt::CaseInsensitive) == 0;
+            nullsGiven = true;
+            words.resize(words.size() - 2);
+        }
+        if (words.size() >= 2) {
+            const QString dir = words.last().toUpper();
+            if (dir == QLatin1String("DESC") || dir == QLatin1String("DESCENDING")) {
+                oc.descending = true;
+                words.removeLast();
+            } else if (dir == QLatin1String("ASC") || dir == QLatin1String("ASCENDING")) {
+                words.removeLast();
+            }
+        }
+        if (!nullsGiven)
+            oc.nullsFirst = !oc.descending;
+        if (words.size() != 1)
+            return {};
+        bool isNumber = false;
+        const int pos = words.first().toInt(&isNumber);
+        if (isNumber) {
+            if (pos < 1 || pos > layout.count())
+                return {};
+            oc.column = layout.fieldName(pos - 1).toUpper();
+        } else {
+            const auto m = column.match(words.first());
+            if (!m.hasMatch())
+                return {};
+            oc.column = m.captured(1).toUpper();
+        }
+        if (layout.indexOf(oc.column) < 0 || !db::isIdentifier(oc.column))
+            return {};
+        out << oc;
+    }
+    return out;
 }
 
 void NamedQuery::applyCompute(QSqlRecord& rec) const {
@@ -528,6 +685,8 @@ QVariant NamedQuery::post() {
         else
             applyCompute(rec);
         m_rows.append(rec);
+        if (const QString k = keyText(rec); !k.isEmpty())
+            m_fetchedKeys.insert(k);
         m_current = m_rows.size() - 1;
         rebuildVisible();
         endInsertRows();
@@ -565,6 +724,10 @@ void NamedQuery::restoreEditSnapshot(const EditSnapshot& s) {
     m_rows = s.rows;
     m_visible = s.visible;
     m_current = s.current;
+    m_fetchedKeys.clear();
+    for (const QSqlRecord& r : m_rows)
+        if (const QString k = keyText(r); !k.isEmpty())
+            m_fetchedKeys.insert(k);
     m_aggCache.clear();
     endResetModel();
 }

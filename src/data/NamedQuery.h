@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVector>
@@ -57,6 +58,14 @@ struct NamedQueryDef {
 // A named query of the data module: a result set fetched in batches, a
 // current row, and the insert/edit/post cycle that writes the posting table
 // with bound values only. It is also the Qt model that grids show.
+//
+// A batch is read in one short statement that ends with it: between batches
+// the query holds no cursor and no transaction, so a list left open keeps
+// nothing back in the database. The next batch resumes after the last row
+// read, by the statement's ORDER BY columns and the key (rows read already
+// are not shown again), so rows committed meanwhile are neither skipped nor
+// doubled. A statement whose order cannot be resumed (no ORDER BY, one by an
+// expression, no key column) is read whole at open.
 class NamedQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -155,8 +164,24 @@ public:
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
 
+    // True when the list reads in batches that resume by key.
+    bool pages() const { return !m_order.isEmpty(); }
+
+    // One column of the statement's order, as the statement's result names it.
+    struct OrderColumn {
+        QString column;
+        bool descending = false;
+        bool nullsFirst = true;
+    };
+    // The top-level ORDER BY of sql resolved to columns of layout (by name,
+    // with or without a table alias, or by position); empty when any item is
+    // an expression or names no column of the result.
+    static QVector<OrderColumn> resumableOrder(const QString& sql, const QSqlRecord& layout);
+
 private:
     QVariantMap currentBinds() const;
+    int readRows(QSqlQuery& q, int n);
+    QString keyText(const QSqlRecord& rec) const;
     std::optional<QSqlRecord> readRow(const QVariant& key);
     void fetchBatch(int n);
     void completeRecord(QSqlRecord& rec) const;
@@ -173,8 +198,9 @@ private:
     DBData* m_data;
     QStringList m_paramNames;
     QVariantMap m_params;
-    std::optional<QSqlQuery> m_cursor;
     bool m_open = false;
+    QVector<OrderColumn> m_order;     // empty: read whole at open
+    QSet<QString> m_fetchedKeys;
     bool m_atEnd = true;
     QVector<QSqlRecord> m_rows;
     QVector<int> m_visible;           // rows shown by the model when filtered

@@ -239,7 +239,7 @@ void registerLandQueries(DBData& data) {
         QStringLiteral("VARIETA_COLTURA"), QStringLiteral("GEN_VARIETA_COLTURA_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLVarietaColtura"),
-                                 QStringLiteral("SELECT * FROM VARIETA_COLTURA WHERE ACCOUNT = :ACCOUNT"),
+                                 QStringLiteral("SELECT * FROM VARIETA_COLTURA WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                  QStringLiteral("VARIETA_COLTURA"), QStringLiteral("GEN_VARIETA_COLTURA_ID")));
 
     // Phases in calendar order of their start ("dd/mm"): month, then day, so

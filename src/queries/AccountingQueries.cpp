@@ -52,7 +52,7 @@ void registerAccounting(DBData& data) {
                                                 "FROM DOCUMENTI_GEST D "
                                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA "
                                                 "LEFT JOIN ANACLIFOR C ON C.ID = D.CLI_FOR "
-                                                "WHERE D.ACCOUNT = :ACCOUNT"),
+                                                "WHERE D.ACCOUNT = :ACCOUNT ORDER BY D.ID"),
                                  QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("GEN_DOCUMENTI_GEST_ID")));
 
     // The rows of one document (:NDOCINT) for the electronic invoice.

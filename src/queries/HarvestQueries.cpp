@@ -7,7 +7,7 @@ namespace orv::queries {
 
 void registerHarvest(DBData& data) {
     add(data, withRefresh(mainQuery(QStringLiteral("SQLDisciplinare"),
-                                             QStringLiteral("SELECT * FROM DISCIPLINARE WHERE ACCOUNT = :ACCOUNT"),
+                                             QStringLiteral("SELECT * FROM DISCIPLINARE WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                              QStringLiteral("DISCIPLINARE"), QStringLiteral("GEN_DISCIPLINARE_ID"))));
 
     add(data, withAggregates(

@@ -70,11 +70,11 @@ void registerMonitoring(DBData& data) {
         QStringLiteral("HARDWARE")));
 
     add(data, mainQuery(QStringLiteral("SQLEventi"),
-                                 QStringLiteral("SELECT * FROM EVENTO WHERE ACCOUNT = :ACCOUNT"),
+                                 QStringLiteral("SELECT * FROM EVENTO WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                  QStringLiteral("EVENTO"), QStringLiteral("GEN_EVENTO_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLAnaMeteo"),
-                                 QStringLiteral("SELECT * FROM CHART_METEO WHERE ACCOUNT = :ACCOUNT"),
+                                 QStringLiteral("SELECT * FROM CHART_METEO WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                  QStringLiteral("CHART_METEO"), QStringLiteral("GEN_CHART_METEO_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLTemperatura"),

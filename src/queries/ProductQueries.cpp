@@ -89,7 +89,7 @@ void registerProducts(DBData& data) {
         QStringLiteral("FITOFARMACI"), QStringLiteral("GEN_FITOFARMACI_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLFitoTC"),
-                                 QStringLiteral("SELECT * FROM FITO_COLTURA WHERE ACCOUNT = :ACCOUNT"),
+                                 QStringLiteral("SELECT * FROM FITO_COLTURA WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                  QStringLiteral("FITO_COLTURA"), QStringLiteral("GEN_FITO_COLTURA_ID")));
 
     add(data, mainQuery(
@@ -176,7 +176,7 @@ void registerProducts(DBData& data) {
                                  "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
                                  "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID ") +
                       coverageJoin(QStringLiteral("A")) +
-                      QStringLiteral("WHERE A.ACCOUNT = :ACCOUNT"),
+                      QStringLiteral("WHERE A.ACCOUNT = :ACCOUNT ORDER BY A.DATA DESC, A.ID DESC"),
                   QStringLiteral("TRATTAMENTI"), QStringLiteral("GEN_TRATTAMENTI_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))}));
@@ -197,7 +197,7 @@ void registerProducts(DBData& data) {
     add(data, mainQuery(QStringLiteral("SQLTipoTratta"),
                                  QStringLiteral("SELECT T.*, TC.NOME AS NOME_COLTURA FROM TIPO_TRATTAMENTO T "
                                                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA "
-                                                "WHERE T.ACCOUNT = :ACCOUNT"),
+                                                "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.ID"),
                                  QStringLiteral("TIPO_TRATTAMENTO"), QStringLiteral("GEN_TIPO_TRATTA_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLTaraturaATR"),

@@ -107,7 +107,7 @@ void registerRegistries(DBData& data) {
         QStringLiteral("ANACLIFOR"), QStringLiteral("GEN_ANACLIFOR_ID"))));
 
     add(data, withRefresh(mainQuery(QStringLiteral("SQLPagamenti"),
-                                             QStringLiteral("SELECT * FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT"),
+                                             QStringLiteral("SELECT * FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                              QStringLiteral("PAGAMENTI"), QStringLiteral("GEN_PAGAMENTI_ID"))));
 
     add(data, mainQuery(QStringLiteral("SQLTipoLavo"),
