@@ -419,6 +419,9 @@ void CustomOpenQuery(NamedQuery& q) {
 void CustomOpenQueryDaDataAData(NamedQuery& q, const QDateTime& daData, const QDateTime& aData) {
     try {
         q.close();
+        // A statement without the date range stays closed, as any error does.
+        if (!q.hasParam(QStringLiteral("DADATA")) || !q.hasParam(QStringLiteral("ADATA")))
+            return;
         q.setParam(QStringLiteral("DADATA"), daData);
         q.setParam(QStringLiteral("ADATA"), aData);
         q.setParam(QStringLiteral("ACCOUNT"), accountUtente());

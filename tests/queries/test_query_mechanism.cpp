@@ -110,3 +110,19 @@ TEST_F(QueryMechanism, InstancesKeepTheirOwnRowParametersAndFilter) {
     EXPECT_EQ(b->currentRow(), 2);
     EXPECT_NE(a->field(QStringLiteral("ID")), b->field(QStringLiteral("ID")));
 }
+
+TEST_F(QueryMechanism, DateRangeOpenLeavesAStatementWithoutDatesClosed) {
+    baseLand(kAccount, 1000);
+    treatments(3);
+    const QDateTime from(today().addYears(-1), QTime()), to(today(), QTime(23, 59));
+    struct Case {
+        const char* query;
+        bool opens;
+    };
+    for (const Case c : {Case{"SQLTrattamenti", true}, Case{"SQLEventi", false}, Case{"SQLAzienda", false}}) {
+        SCOPED_TRACE(c.query);
+        auto q = MDBData().create(QString::fromLatin1(c.query));
+        CustomOpenQueryDaDataAData(*q, from, to);
+        EXPECT_EQ(q->isOpen(), c.opens);
+    }
+}
