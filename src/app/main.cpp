@@ -1,3 +1,4 @@
+#include "accounting/AccountingArea.h"
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     orv::AreaRegistry areas;
     orv::registerCoreArea(areas);
     orv::land::registerLandArea(areas);
+    orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come
     orv::reports::installListPrinter();   // registers print through the report engine
     return orv::runProgram(argc, argv);

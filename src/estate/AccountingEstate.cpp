@@ -19,63 +19,128 @@ struct Line {
     const char* qty;
     const char* price;
     qint64 equipment = 0;
+    const char* rate = "22";
+    const char* unit = "QTA";
 };
 
-// One purchase or sale document with its lines and its instalment; the id
-// of its first line comes back.
+// What a document carries besides its lines: payment term, instalments
+// (due date and share in percent; the last one takes the rest) and notes.
+struct DocExtra {
+    int payment = 901;
+    QList<std::pair<QDate, int>> due;
+    QString notes;
+    QString series;
+};
+
+bool isSupplierType(const QString& type) { return type.contains(QLatin1String("FOR")); }
+
+// One document with its lines and its instalments; the id of its first
+// line comes back.
 qint64 document(Estate& e, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
-              const QList<Line>& lines, const QDate& due, bool paid) {
+                const QList<Line>& lines, const DocExtra& x, bool paid) {
     const QString internal = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
-    Decimal total;
+    Decimal taxable, tax;
+    for (const Line& l : lines) {
+        const Decimal amount = (D(l.qty) * D(l.price)).rounded(2);
+        taxable += amount;
+        tax += (amount * D(l.rate) / Decimal(100)).rounded(2);
+    }
+    const Decimal total = taxable + tax;
+    const bool movesStock = type == QLatin1String("FATTURA") || type == QLatin1String("FATTURA FOR") ||
+                            type == QLatin1String("DDT");
     qint64 first = 0;
     for (const Line& l : lines) {
         const Decimal amount = (D(l.qty) * D(l.price)).rounded(2);
-        const Decimal tax = (amount * D("0.22")).rounded(2);
-        total += amount + tax;
+        const Decimal lineTax = (amount * D(l.rate) / Decimal(100)).rounded(2);
+        const bool exempt = D(l.rate) == Decimal();
         const qint64 id = documentLine(e.w, company, type, number, day, party,
-                     {{"NUMERO_DOC_INTERNO", internal}, {"PAGAMENTO", 901}, {"CAUSALE", type == "FATTURA" ? 901 : 900},
+                     {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", x.series + QString::number(number)},
+                      {"SESSIONALE", x.series.isEmpty() ? QVariant() : QVariant(x.series)},
+                      {"PAGAMENTO", x.payment ? QVariant(x.payment) : QVariant()},
+                      {"CAUSALE", isSupplierType(type) ? 900 : 901}, {"NOTE", x.notes.isEmpty() ? QVariant() : QVariant(x.notes)},
                       {"ARTICOLO", l.item ? QVariant(l.item) : QVariant()},
                       {"ATTREZZATURA", l.equipment ? QVariant(l.equipment) : QVariant()},
-                      {"DESCRIZIONE_ART", l.description}, {"UM", "QTA"}, {"QUANTITA_ART", l.qty},
-                      {"PREZZO_ART", l.price}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", "22.00"},
-                      {"IMPOSTA_ART", tax.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + tax).toString(2)},
-                      {"AZIONE", type == "FATTURA" ? "- SCARICO" : "+ CARICO"}});
+                      {"DESCRIZIONE_ART", l.description}, {"UM", l.unit}, {"QUANTITA_ART", l.qty},
+                      {"PREZZO_ART", l.price}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
+                      {"TIPO_ESENZIONE_IVA", exempt ? QVariant(QStringLiteral("ESENTE")) : QVariant()},
+                      {"IMPOSTA_ART", lineTax.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(2)},
+                      {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
+                      {"TOTALE_DOCUMENTO", total.toString(2)},
+                      {"AZIONE", !movesStock ? "NON MOVIMENTA" : isSupplierType(type) ? "+ CARICO" : "- SCARICO"}});
         if (!first)
             first = id;
     }
-    instalment(e.w, company, type, number, day, party, due, total.toString(2),
-               {{"NUMERO_DOC_INTERNO", internal}, {"PAGAMENTO", 901}, {"NUMERO_RATA", 1}, {"DES_RATA", "BB 30 FM"},
-                {"DATA_PAGAMENTO", paid ? QVariant(due) : noDate()}});
+    Decimal given;
+    for (int k = 0; k < x.due.size(); ++k) {
+        const bool last = k + 1 == x.due.size();
+        const Decimal share = last ? total - given : (total * Decimal(x.due[k].second) / Decimal(100)).rounded(2);
+        given += share;
+        const QDate due = x.due[k].first;
+        instalment(e.w, company, type, number, day, party, due, share.toString(2),
+                   {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", x.series + QString::number(number)},
+                    {"PAGAMENTO", x.payment}, {"NUMERO_RATA", QStringLiteral("Rata %1/%2").arg(k + 1).arg(x.due.size())},
+                    {"DES_RATA", QStringLiteral("a %1 giorni").arg(30 * (k + 1))},
+                    {"TIPO_SCADENZA", type == QLatin1String("FATTURA FOR") ? "DEBITO" : "CREDITO"},
+                    {"DATA_PAGAMENTO", paid && due < e.today ? QVariant(due) : noDate()}});
+    }
     return first;
+}
+
+// The last day of the month k months after day.
+QDate monthEnd(const QDate& day, int k) {
+    const QDate d = QDate(day.year(), day.month(), 1).addMonths(k);
+    return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
 // Diesel every month, a tractor service, the sale of the grapes; the
 // last service is still to be paid.
 void buildDemo(Estate& e) {
-    if (e.suppliers.size() < 2 || e.customers.isEmpty() || e.machines.isEmpty())
+    if (e.suppliers.size() < 2 || e.customers.size() < 2 || e.machines.isEmpty())
         return;
     const qint64 main = e.companies.value(0);
+    // The bank and e-invoice data that the company's documents print.
+    e.w.update(QStringLiteral("AZIENDA"),
+               {{"PEC", "vignaalta@pec.example"}, {"CODICE_SDI", "M5UXCR1"}, {"CODICE_FISCALE", "00000000101"},
+                {"BANCA", "Banca Agricola Senese"}, {"FILIALE", "Montalcino"}, {"IBAN", "IT60X0542811101000000123456"}},
+               QStringLiteral("ID"), main);
     const qint64 consorzio = e.suppliers[0], officina = e.suppliers[1];
     int number = 1;
     const int season = lastHarvestYear(e.today);
     for (QDate day(season, 1, 5); day <= e.today; day = day.addMonths(1)) {
         const QDate due = QDate(day.year(), day.month(), 1).addMonths(2).addDays(-1);
         document(e, main, QStringLiteral("FATTURA FOR"), number++, day, consorzio,
-                 {{kDiesel, "GASOLIO AGRICOLO", "400.000", "1.0500"}}, due, due < e.today);
+                 {{kDiesel, "GASOLIO AGRICOLO", "400.000", "1.0500", 0, "22", "LT"}}, {901, {{due, 100}}}, due < e.today);
     }
     const qint64 tractor = e.machines[0];
     const QDate service = e.today.addDays(-21);
     const qint64 serviceId = document(e, main, QStringLiteral("FATTURA FOR"), number++, service, officina,
-             {{kSpareParts, "FILTRI OLIO E GASOLIO", "2.000", "38.50", tractor},
+             {{kSpareParts, "FILTRI OLIO E GASOLIO", "2.000", "38.50", tractor, "22", "PZ"},
               {kMaintenance, "TAGLIANDO 500 ORE", "1.000", "260.00", tractor}},
-             e.today.addDays(9), false);
+             {901, {{e.today.addDays(9), 100}}}, false);
     monitoring::alert(e.w, main, QStringLiteral("DOCUMENTI_GEST"), serviceId, QStringLiteral("PAGAMENTO"),
                       QStringLiteral("Fattura Officina Meccanica Betti"), e.today.addDays(9));
     const QDate sale(season, 10, 15);
-    if (sale <= e.today)
-        document(e, main, QStringLiteral("FATTURA"), 1, sale, e.customers[0],
-                 {{0, "UVE SANGIOVESE ROSSO DI MONTALCINO", "150.000", "160.00"}}, sale.addDays(60),
-                 sale.addDays(60) < e.today);
+    if (sale <= e.today) {
+        // The grapes go to the cooperative cellar with a transport document,
+        // then the invoice.
+        const QList<Line> grapes = {{0, "UVE SANGIOVESE ROSSO DI MONTALCINO", "150.000", "160.00", 0, "22", "QLI"}};
+        document(e, main, QStringLiteral("DDT"), 1, sale.addDays(-20), e.customers[0], grapes,
+                 {0, {}, QStringLiteral("Consegna in cantina sociale, conferimento vendemmia %1").arg(season)}, false);
+        document(e, main, QStringLiteral("FATTURA"), 1, sale, e.customers[0], grapes,
+                 {901, {{sale.addDays(60), 100}}}, true);
+    }
+    // Wine and oil to the wine shop, paid in three instalments at month end.
+    QDate shop = e.today.addDays(-10);
+    if (sale <= e.today && shop < sale)
+        shop = sale;
+    document(e, main, QStringLiteral("FATTURA"), sale <= e.today ? 2 : 1, shop, e.customers[1],
+             {{0, "ROSSO DI MONTALCINO DOC - BOTTIGLIA 0,75 L", "120", "14.50", 0, "22", "BT"},
+              {0, "BRUNELLO DI MONTALCINO DOCG - BOTTIGLIA 0,75 L", "48", "38.00", 0, "22", "BT"},
+              {0, "OLIO EXTRAVERGINE DI OLIVA - LATTINA 3 L", "20", "42.00", 0, "4", "PZ"},
+              {0, "CASSE IN LEGNO DA 6 BOTTIGLIE", "10", "6.50", 0, "22", "PZ"}},
+             {903, {{monthEnd(shop, 1), 33}, {monthEnd(shop, 2), 33}, {monthEnd(shop, 3), 34}},
+              QStringLiteral("Merce consegnata franco destino.")},
+             true);
 }
 
 // 50000 document lines over ten years.

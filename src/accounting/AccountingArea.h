@@ -1,0 +1,13 @@
+#pragma once
+#include "toolkit/AreaRegistry.h"
+
+// What the accounting area offers the rest of the program.
+namespace orv::accounting {
+
+// Prints a document by its internal number (the request's record) in the
+// preview; the lists of the registries, products and notebook open it.
+inline constexpr const char* kPrintDocumentOpener = "accounting.printDocument";
+
+void registerAccountingArea(AreaRegistry& areas);
+
+} // namespace orv::accounting
