@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStackedBarSeries>
 #include <QTextEdit>
 #include <QTimer>
@@ -36,6 +38,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 
 namespace orv {
@@ -129,6 +132,42 @@ QChartView* makeChartView(QWidget* parent, const char* name) {
     return v;
 }
 
+// A step of 1, 2 or 5 times a power of ten, at least `raw`.
+double niceStep(double raw) {
+    if (raw <= 0)
+        return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw)
+            return m * p;
+    return 10 * p;
+}
+
+// As many value labels as the chart's height has room for: a low chart
+// gets fewer, so that none is cut.
+void fitTicks(QChartView* view) {
+    const int steps = view->height() < 170 ? 2 : 4;
+    for (QAbstractAxis* a : view->chart()->axes(Qt::Vertical)) {
+        auto* y = qobject_cast<QValueAxis*>(a);
+        if (!y)
+            continue;
+        if (y->tickType() == QValueAxis::TicksDynamic) {
+            const double step = std::max(1.0, niceStep(y->max() / steps));
+            y->setTickInterval(step);
+            y->setRange(0, std::max(step, std::ceil(y->property("top").toDouble() / step) * step));
+        } else {
+            y->setTickCount(steps + 1);
+            y->applyNiceNumbers();
+        }
+    }
+}
+
+void fitTicks(QChart* chart) {
+    if (chart->scene() && !chart->scene()->views().isEmpty())
+        if (auto* v = qobject_cast<QChartView*>(chart->scene()->views().first()))
+            fitTicks(v);
+}
+
 void clearChart(QChart* c) {
     c->removeAllSeries();
     const auto axes = c->axes();
@@ -164,6 +203,17 @@ struct Dashboard::Private {
     std::array<QWidget*, kDashPanelCount> contents{};
     std::array<QLabel*, kDashPanelCount> errors{};
     std::array<QString, kDashPanelCount> errorTexts;
+    // The words a panel shows when it has nothing to show, and the view
+    // they stand in for.
+    std::array<QLabel*, kDashPanelCount> empties{};
+    std::array<QWidget*, kDashPanelCount> views{};
+    // The legends of the pies, beside them.
+    QLabel* lgSuperfici = nullptr;
+    QLabel* lgBilancio = nullptr;
+    // Up and down arrows of the text boxes.
+    QList<std::pair<QTextEdit*, QList<QToolButton*>>> arrows;
+    QStackedWidget* stack = nullptr;
+    QWidget* logoPage = nullptr;
     QChartView* dbcSuperfici = nullptr;
     QChartView* dbcRaccolto = nullptr;
     QChartView* dbcAlertScadenze = nullptr;
@@ -189,8 +239,6 @@ struct Dashboard::Private {
     bool on = true;
     bool fgAnimazione = true;
     bool fgHintChart = true;
-    int oldFormW = -100000;
-    int oldFormH = 0;
     DashGrid grid;
     DashSlotPlan plan = planDashSlots(DashSlotOptions{});
     bool planned = true;
@@ -216,7 +264,11 @@ void Dashboard::buildUi() {
         "QGroupBox[dashPanel=\"true\"] { background: %1; border: 1px solid #454a53; border-radius: 6px; margin: 0; }"
         "QLabel[dashTitle=\"true\"] { color: %2; font-weight: 600; font-size: 9pt; }"
         "QLabel[dashYear=\"true\"] { color: #1FC196; font-size: 8pt; }"
-        "QLabel[dashError=\"true\"] { color: #FF8080; font-size: 8pt; }")
+        "QLabel[dashError=\"true\"] { color: #FF8080; font-size: 8pt; }"
+        "QLabel[dashEmpty=\"true\"] { color: #9AA3AE; font-size: 9pt; }"
+        // The panels stay dark whatever the style: so do their arrows and icons.
+        "QGroupBox[dashPanel=\"true\"] QToolButton { color: %2; background: transparent; border: none; }"
+        "QGroupBox[dashPanel=\"true\"] QToolButton:hover { background: #454a53; border-radius: 3px; }")
                       .arg(QLatin1String(kPanelBg), QLatin1String(kCreamCss)));
 
     auto* outer = new QVBoxLayout(this);
@@ -240,13 +292,20 @@ void Dashboard::buildUi() {
     d->tsPrevReali->setObjectName(QStringLiteral("tsPrevReali"));
     d->tsPrevReali->setCheckable(true);
     d->tsPrevReali->setChecked(true);
-    d->tsPrevReali->setMinimumWidth(130);
+    // Wide enough for either caption, so that the switch never moves.
+    d->tsPrevReali->setMinimumWidth(
+        d->tsPrevReali->fontMetrics().horizontalAdvance(QStringLiteral("Raccolto Previsto")) + 40);
     bar->addWidget(d->tsPrevReali);
     d->imgAttivaAnimazione = new QToolButton(d->pnlStatistiche);
     d->imgAttivaAnimazione->setObjectName(QStringLiteral("imgAttivaAnimazione"));
     d->imgAttivaAnimazione->setToolTip(QStringLiteral("ATTIVA\nANIMAZIONE"));
     d->imgAttivaAnimazione->setAutoRaise(true);
     bar->addWidget(d->imgAttivaAnimazione);
+    // Hidden while the dashboard is off, it keeps its room: the switch
+    // beside it stays where the user found it.
+    QSizePolicy keep = d->pnlStatistiche->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    d->pnlStatistiche->setSizePolicy(keep);
     top->addWidget(d->pnlStatistiche);
 
     d->imgAttivaStatistiche = new QToolButton(this);
@@ -272,6 +331,7 @@ void Dashboard::buildUi() {
 
     d->GroupBox1 = new QGroupBox(this);
     d->GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    d->GroupBox1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* kg = new QVBoxLayout(d->GroupBox1);
     kg->setContentsMargins(8, 4, 8, 4);
     kg->setSpacing(0);
@@ -285,12 +345,22 @@ void Dashboard::buildUi() {
     top->addWidget(d->GroupBox1);
     outer->addLayout(top);
 
-    // The panel region: the panels stand in it by hand, by the grid.
-    d->area = new QWidget(this);
+    // The panel region (the panels stand in it by hand, by the grid) or,
+    // while the dashboard is off, the logo in the middle of that room.
+    d->stack = new QStackedWidget(this);
+    d->stack->setObjectName(QStringLiteral("pnlCentro"));
+    d->area = new QWidget(d->stack);
     d->area->setObjectName(QStringLiteral("pnlPannelli"));
-    d->area->setMinimumSize(4 * 120 + 3 * DashGrid::kGap, 2 * 120 + DashGrid::kGap);
+    // Panels below this size would cut their titles, legends and axes.
+    d->area->setMinimumSize(4 * 170 + 3 * DashGrid::kGap, 2 * 140 + DashGrid::kGap);
     d->area->installEventFilter(this);
-    outer->addWidget(d->area, 1);
+    d->stack->addWidget(d->area);
+    d->logoPage = new QWidget(d->stack);
+    d->logoPage->setObjectName(QStringLiteral("pnlLogo"));
+    auto* logoBox = new QVBoxLayout(d->logoPage);
+    logoBox->setContentsMargins(0, 0, 0, 0);
+    d->stack->addWidget(d->logoPage);
+    outer->addWidget(d->stack, 1);
 
     for (const DashPanelInfo& info : dashPanels()) {
         const int i = static_cast<int>(info.panel);
@@ -319,6 +389,14 @@ void Dashboard::buildUi() {
         err->setAlignment(Qt::AlignCenter);
         err->hide();
         v->addWidget(err, 1);
+        auto* empty = new QLabel(content);
+        empty->setObjectName(QStringLiteral("lbVuoto"));
+        empty->setProperty("dashEmpty", true);
+        empty->setWordWrap(true);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->hide();
+        cv->addWidget(empty, 1);
+        d->empties[i] = empty;
         d->panels[i] = gb;
         d->contents[i] = content;
         d->errors[i] = err;
@@ -334,15 +412,24 @@ void Dashboard::buildUi() {
         };
         auto arrows = [&](QTextEdit* box, const char* up, const char* down) {
             auto* col = new QVBoxLayout;
+            QList<QToolButton*> buttons;
             for (const char* n : {up, down}) {
                 auto* b = new QToolButton(gb);
                 b->setObjectName(QString::fromLatin1(n));
                 b->setArrowType(n == up ? Qt::UpArrow : Qt::DownArrow);
                 b->setAutoRaise(true);
                 b->setFixedSize(16, 16);
+                b->hide();
                 connect(b, &QToolButton::clicked, this, [this, box, n, up] { scrollText(box, n == up ? -1 : 1); });
                 col->addWidget(b);
+                buttons << b;
             }
+            d->arrows.append({box, buttons});
+            // The arrows show only while there is more text than room.
+            connect(box->verticalScrollBar(), &QScrollBar::rangeChanged, this, [buttons](int, int max) {
+                for (QToolButton* b : buttons)
+                    b->setVisible(max > 0);
+            });
             col->addStretch(1);
             return col;
         };
@@ -357,21 +444,48 @@ void Dashboard::buildUi() {
             head->addWidget(b);
             return b;
         };
+        // A pie with its legend beside it: the legend takes the room its
+        // names need, the pie the rest.
+        auto pieWithLegend = [&](const char* name, QLabel*& legend) {
+            auto* box = new QWidget(content);
+            auto* row = new QHBoxLayout(box);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(4);
+            QChartView* view = makeChartView(box, name);
+            row->addWidget(view, 1);
+            legend = new QLabel(box);
+            legend->setObjectName(QString::fromLatin1(name) + QStringLiteral("Legenda"));
+            legend->setTextFormat(Qt::RichText);
+            legend->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            legend->setStyleSheet(QStringLiteral("color: %1; font-size: 7pt;").arg(QLatin1String(kCreamCss)));
+            row->addWidget(legend);
+            cv->addWidget(box, 1);
+            d->views[i] = box;
+            return view;
+        };
+        auto chart = [&](const char* name) {
+            QChartView* view = makeChartView(content, name);
+            cv->addWidget(view, 1);
+            d->views[i] = view;
+            return view;
+        };
         auto textWithArrows = [&](const char* name, const char* up, const char* down) {
-            auto* row = new QHBoxLayout;
-            QTextEdit* box = makeTextBox(content, name);
+            auto* holder = new QWidget(content);
+            auto* row = new QHBoxLayout(holder);
+            row->setContentsMargins(0, 0, 0, 0);
+            QTextEdit* box = makeTextBox(holder, name);
             box->viewport()->installEventFilter(this);
             row->addWidget(box, 1);
             row->addLayout(arrows(box, up, down));
-            cv->addLayout(row, 1);
+            cv->addWidget(holder, 1);
+            d->views[i] = holder;
             return box;
         };
 
         switch (info.panel) {
         case DashPanel::Superfici: {
             yearLabel("lbAnnoSuperfici");
-            d->dbcSuperfici = makeChartView(content, "dbcSuperfici");
-            cv->addWidget(d->dbcSuperfici, 1);
+            d->dbcSuperfici = pieWithLegend("dbcSuperfici", d->lgSuperfici);
             auto* row = new QHBoxLayout;
             d->lbSuperficieTot = new QLabel(content);
             d->lbSuperficieTot->setObjectName(QStringLiteral("lbSuperficieTot"));
@@ -381,6 +495,8 @@ void Dashboard::buildUi() {
             d->lbNuoviLuoghi->setStyleSheet(QStringLiteral("color: #FF6B6B; font-weight: 600;"));
             d->lbNuoviLuoghi->setCursor(Qt::PointingHandCursor);
             d->lbNuoviLuoghi->installEventFilter(this);
+            d->lbNuoviLuoghi->setWordWrap(true);
+            d->lbNuoviLuoghi->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row->addWidget(d->lbSuperficieTot);
             row->addStretch(1);
             row->addWidget(d->lbNuoviLuoghi);
@@ -393,28 +509,24 @@ void Dashboard::buildUi() {
             break;
         case DashPanel::Raccolto:
             yearLabel("lbAnnoRaccolto");
-            d->dbcRaccolto = makeChartView(content, "dbcRaccolto");
-            cv->addWidget(d->dbcRaccolto, 1);
+            d->dbcRaccolto = chart("dbcRaccolto");
             break;
         case DashPanel::Scadenze:
             d->imgAlertScadenze = new QLabel(gb);
             d->imgAlertScadenze->setObjectName(QStringLiteral("imgAlertScadenze"));
             head->addWidget(d->imgAlertScadenze);
-            d->dbcAlertScadenze = makeChartView(content, "dbcAlertScadenze");
-            cv->addWidget(d->dbcAlertScadenze, 1);
+            d->dbcAlertScadenze = chart("dbcAlertScadenze");
             break;
         case DashPanel::Lavorazioni:
             d->imgRefreshLavo = refreshIcon("imgRefreshLavo", "REFRESH LAVORAZIONI", &Dashboard::refreshLavorazioni);
             d->reLavorazioni = textWithArrows("reLavorazioni", "Image16", "Image17");
             break;
         case DashPanel::Monitoraggi:
-            d->dbcMonitoraggi = makeChartView(content, "dbcMonitoraggi");
-            cv->addWidget(d->dbcMonitoraggi, 1);
+            d->dbcMonitoraggi = chart("dbcMonitoraggi");
             break;
         case DashPanel::CostiRicavi: {
             yearLabel("lbAnnoCosti");
-            d->dbcCostiRicavi = makeChartView(content, "dbcCostiRicavi");
-            cv->addWidget(d->dbcCostiRicavi, 1);
+            d->dbcCostiRicavi = chart("dbcCostiRicavi");
             d->lbCostiTot = new QLabel(content);
             d->lbCostiTot->setObjectName(QStringLiteral("lbCostiTot"));
             d->lbCostiTot->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kCreamCss)));
@@ -423,8 +535,7 @@ void Dashboard::buildUi() {
         }
         case DashPanel::Bilancio:
             yearLabel("lbAnnoBilancio");
-            d->dbcBilancio = makeChartView(content, "dbcBilancio");
-            cv->addWidget(d->dbcBilancio, 1);
+            d->dbcBilancio = pieWithLegend("dbcBilancio", d->lgBilancio);
             break;
         case DashPanel::AlertTratta:
             d->imgAlertTratta = new QLabel(gb);
@@ -445,6 +556,8 @@ void Dashboard::buildUi() {
     for (QChartView* v : {d->dbcRaccolto, d->dbcAlertScadenze, d->dbcMonitoraggi}) {
         v->viewport()->installEventFilter(this);
     }
+    for (QChartView* v : {d->dbcRaccolto, d->dbcAlertScadenze, d->dbcMonitoraggi, d->dbcCostiRicavi})
+        v->installEventFilter(this);
 
     d->imgAttivaAnimazione->setIcon(QIcon(picture(styleIcon(false), 22)));
     d->imgAttivaAnimazione->installEventFilter(this);
@@ -535,20 +648,21 @@ void Dashboard::posizionaStatistiche() {
         gb->hide();
     d->reHint->hide();
     d->pnlStatistiche->hide();
-    d->area->hide();
+    d->stack->setCurrentWidget(d->logoPage);
     d->lbNuoviLuoghi2->show();
     emit statisticsToggled(d->on);
     if (!d->on)
         return;
     d->lbNuoviLuoghi2->hide();
     d->pnlStatistiche->show();
-    d->area->show();
+    d->stack->setCurrentWidget(d->area);
 
     d->plan = planDashSlots(readDashSlotOptions());
     layoutPanels();
 }
 
 void Dashboard::layoutPanels() {
+    d->grid = DashGrid::forArea(d->area->size());
     for (int s = 0; s < kDashSlotCount; ++s) {
         if (!d->plan.inSlot[s])
             continue;
@@ -556,6 +670,13 @@ void Dashboard::layoutPanels() {
         gb->setGeometry(d->grid.slotRect(s).translated(-DashGrid::kLeft, -DashGrid::kTop));
         gb->show();
     }
+}
+
+void Dashboard::setLogo(QWidget* logo) {
+    auto* box = static_cast<QVBoxLayout*>(d->logoPage->layout());
+    box->addStretch(1);
+    box->addWidget(logo, 0, Qt::AlignCenter);
+    box->addStretch(1);
 }
 
 QGroupBox* Dashboard::panel(DashPanel p) const { return d->panels[static_cast<int>(p)]; }
@@ -613,6 +734,13 @@ void Dashboard::runPanel(DashPanel p, const std::function<void()>& fn) {
     }
 }
 
+void Dashboard::showEmpty(DashPanel p, const QString& words) {
+    const int i = static_cast<int>(p);
+    d->views[i]->setVisible(words.isEmpty());
+    d->empties[i]->setText(words);
+    d->empties[i]->setVisible(!words.isEmpty());
+}
+
 void Dashboard::refreshAll() {
     // Switched off, the panels are not read at all.
     if (d->on)
@@ -660,16 +788,24 @@ void drawPie(QChart* chart, const QList<std::pair<QString, Decimal>>& values, bo
     }
     if (biggest)
         biggest->setExploded(true);
-    s->setPieSize(0.78);
+    s->setPieSize(0.86);
     s->setHorizontalPosition(0.5);
     chart->addSeries(s);
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    QFont f = chart->legend()->font();
-    f.setPointSizeF(7);
-    chart->legend()->setFont(f);
-    chart->legend()->setLabelColor(QColor(kCreamCss));
+    chart->legend()->setVisible(false);
 }
+
+// The names of a pie's slices in their colours, one a line.
+QString pieLegend(const QList<std::pair<QString, Decimal>>& values) {
+    QString html;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            html += QStringLiteral("<br>");
+        html += QStringLiteral("<span style='color:%1'>&#9632;</span>&nbsp;%2")
+                    .arg(barColors().at(i % barColors().size()).name(), values[i].first.toHtmlEscaped());
+    }
+    return html;
+}
+
 
 void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axesVisible = true) {
     clearChart(chart);
@@ -701,17 +837,33 @@ void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axes
     x->setLabelsFont(af);
     x->setGridLineVisible(false);
     auto* y = new QValueAxis;
-    y->setTickCount(5);
-    y->setRange(0, top > 0 ? top * 1.1 : 4);  // an empty chart still shows whole numbers
-    y->applyNiceNumbers();
+    bool whole = true;
+    for (const DashBar& b : bars)
+        whole = whole && std::abs(b.value.toDouble() - std::round(b.value.toDouble())) < 1e-9;
+    const double span = top > 0 ? top * 1.1 : 4;
+    if (whole) {
+        // Counts: whole steps only, so that no label repeats.
+        const double step = std::max(1.0, niceStep(span / 4));
+        y->setTickType(QValueAxis::TicksDynamic);
+        y->setTickAnchor(0);
+        y->setProperty("top", span);
+        y->setTickInterval(step);
+        y->setRange(0, std::ceil(span / step) * step);
+        y->setLabelFormat(QStringLiteral("%.0f"));
+    } else {
+        y->setTickCount(5);
+        y->setRange(0, span);
+        y->applyNiceNumbers();
+        y->setLabelFormat(top >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    }
     y->setLabelsFont(af);
-    y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     s->attachAxis(x);
     s->attachAxis(y);
     x->setVisible(axesVisible);
     y->setVisible(axesVisible);
+    fitTicks(chart);
 }
 
 } // namespace
@@ -720,7 +872,10 @@ void Dashboard::refreshSuperfici() {
     runPanel(DashPanel::Superfici, [&] {
         d->surfaces = loadSurfaces(context());
         drawPie(d->dbcSuperfici->chart(), d->surfaces.places, false);
+        d->lgSuperfici->setText(pieLegend(d->surfaces.places));
         d->lbSuperficieTot->setText(d->surfaces.totalText());
+        showEmpty(DashPanel::Superfici,
+                  d->surfaces.places.isEmpty() ? QStringLiteral("Nessun terreno con superficie registrata") : QString());
     });
     const QString notice = d->surfaces.noticeText();
     d->lbNuoviLuoghi->setText(notice);
@@ -754,6 +909,11 @@ void Dashboard::refreshRaccolto() {
     runPanel(DashPanel::Raccolto, [&] {
         d->raccolto = loadHarvest(context());
         drawBars(d->dbcRaccolto->chart(), d->raccolto, false);
+        showEmpty(DashPanel::Raccolto, d->raccolto.isEmpty()
+                                           ? (d->planned ? QStringLiteral("Nessun raccolto previsto nel %1")
+                                                         : QStringLiteral("Nessun raccolto consegnato nel %1"))
+                                                 .arg(year())
+                                           : QString());
     });
 }
 
@@ -778,6 +938,7 @@ void Dashboard::refreshAlertScadenze() {
         d->scadenze = loadDeadlines(context());
         const bool any = !d->scadenze.isEmpty();
         drawBars(d->dbcAlertScadenze->chart(), d->scadenze, false, any);
+        showEmpty(DashPanel::Scadenze, any ? QString() : QStringLiteral("Nessuna scadenza in arrivo"));
         d->imgAlertScadenze->setPixmap(picture(any ? QStringLiteral("KO.png") : QStringLiteral("OK.png"), 18));
         d->imgAlertScadenze->setProperty("stato", any ? QStringLiteral("KO") : QStringLiteral("OK"));
         d->imgAlertScadenze->show();
@@ -798,7 +959,7 @@ void Dashboard::refreshLavorazioni() {
 void Dashboard::refreshMsg() {
     runPanel(DashPanel::Comunicazioni, [&] {
         const QList<DashMessageRow> rows = loadMessages(context());
-        d->reMsg->setVisible(!rows.isEmpty());
+        showEmpty(DashPanel::Comunicazioni, rows.isEmpty() ? QStringLiteral("Nessun messaggio dall'APP") : QString());
         d->reMsg->setHtml(dashTextToHtml(messagesText(rows)));
         d->reMsg->verticalScrollBar()->setValue(0);
     });
@@ -808,6 +969,8 @@ void Dashboard::refreshMonitoraggi() {
     runPanel(DashPanel::Monitoraggi, [&] {
         d->monitoraggi = loadMonitoring(context());
         drawBars(d->dbcMonitoraggi->chart(), d->monitoraggi, false);
+        showEmpty(DashPanel::Monitoraggi,
+                  d->monitoraggi.isEmpty() ? QStringLiteral("Nessun monitoraggio nel %1").arg(year()) : QString());
     });
 }
 
@@ -872,6 +1035,7 @@ void drawCosts(QChart* chart, const DashCosts& costs, bool animate) {
     }
     y->setRange(0, top > 0 ? top * 1.1 : 4);  // an empty chart still shows whole numbers
     y->applyNiceNumbers();
+    fitTicks(chart);
 }
 
 } // namespace
@@ -881,6 +1045,8 @@ void Dashboard::refreshCosti() {
         d->costs = loadCosts(context());
         drawCosts(d->dbcCostiRicavi->chart(), d->costs, false);
         d->lbCostiTot->setText(d->costs.totalText());
+        showEmpty(DashPanel::CostiRicavi,
+                  d->costs.total.sign() == 0 ? QStringLiteral("Nessun costo registrato nel %1").arg(year()) : QString());
     });
 }
 
@@ -891,6 +1057,11 @@ void Dashboard::refreshBilancio() {
         for (const auto& [label, amount] : d->balance)
             values.append({label, Decimal(amount)});
         drawPie(d->dbcBilancio->chart(), values, false);
+        d->lgBilancio->setText(pieLegend(values));
+        bool any = false;
+        for (const auto& v : values)
+            any = any || v.second.sign() != 0;
+        showEmpty(DashPanel::Bilancio, any ? QString() : QStringLiteral("Nessun dato di bilancio nel %1").arg(year()));
         for (QPieSlice* s : static_cast<QPieSeries*>(d->dbcBilancio->chart()->series().first())->slices())
             s->setProperty("importo", s->value());
     });
@@ -1033,15 +1204,13 @@ bool Dashboard::eventFilter(QObject* o, QEvent* e) {
             }
         }
     }
-    if (o == d->area && e->type() == QEvent::Resize) {
-        const QSize form = DashGrid::formSizeForArea(d->area->size());
-        if (const std::optional<DashGrid> g = dashRelayout(d->oldFormW, form)) {
-            d->grid = *g;
-            d->oldFormW = form.width();
-            d->oldFormH = form.height();
-            layoutPanels();
-        }
+    if (e->type() == QEvent::Resize) {
+        if (auto* v = qobject_cast<QChartView*>(o))
+            fitTicks(v);
     }
+    // The panels fill the region whatever its size.
+    if (o == d->area && e->type() == QEvent::Resize)
+        layoutPanels();
     return QWidget::eventFilter(o, e);
 }
 

@@ -62,6 +62,9 @@ public:
     void setPlannedHarvest(bool planned);
     void setAnimation(bool on);
 
+    // The logo that stands in the middle while the dashboard is off.
+    void setLogo(QWidget* logo);
+
     QGroupBox* panel(DashPanel p) const;
     // The text a panel shows in place of its content after a database
     // error; empty when its last refresh went well.
@@ -87,6 +90,9 @@ private:
     void attivaSTATISTICHE();
     void playAnimations(bool balanceOnly = false);
     void runPanel(DashPanel p, const std::function<void()>& fn);
+    // The words a panel shows in place of an empty chart or list (none: the
+    // chart or list shows).
+    void showEmpty(DashPanel p, const QString& words);
     void showHint(DashPanel p, const QString& html);
     void scrollText(QWidget* textBox, int lines);
 

@@ -3,6 +3,7 @@
 #include "CoreOptions.h"
 #include "toolkit/Options.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace orv {
@@ -84,28 +85,14 @@ DashSlotOptions readDashSlotOptions() {
 QRect DashGrid::slotRect(int slot) const {
     const int col = slot % 4;
     const int left = kLeft + col * (panelWidth + kGap);
-    const int top = slot < 4 ? kTop : panelHeight + 120;
+    const int top = slot < 4 ? kTop : kTop + panelHeight + kGap;
     return QRect(left, top, panelWidth, panelHeight);
 }
 
-long long roundHalfEvenDiv(long long n, long long d) {
-    long long q = n / d;
-    long long r = n % d;
-    if (r < 0) {   // floor division
-        r += d;
-        --q;
-    }
-    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
-        ++q;
-    return q;
-}
-
-std::optional<DashGrid> dashRelayout(int oldWidth, QSize formSize) {
-    if (std::abs(formSize.width() - oldWidth) < 10)
-        return std::nullopt;
+DashGrid DashGrid::forArea(QSize area) {
     DashGrid g;
-    g.panelWidth = int(roundHalfEvenDiv(formSize.width() - 110, 4));
-    g.panelHeight = int(roundHalfEvenDiv(formSize.height() - 173, 2));
+    g.panelWidth = std::max(1, (area.width() - 3 * kGap) / 4);
+    g.panelHeight = std::max(1, (area.height() - kGap) / 2);
     return g;
 }
 

@@ -63,32 +63,24 @@ DashSlotPlan planDashSlots(const DashSlotOptions& slotOptions);
 // the settings window both read them here.
 DashSlotOptions readDashSlotOptions();
 
-// The grid geometry of the form: four columns from left 48, two rows at top
-// 107 and H + 120, 13 pixels apart, panels of V x H.
+// The grid of the panel region: four columns and two rows of panels of
+// V x H, 13 pixels apart. Coordinates are the form's (the region starts at
+// left 48, top 107 of the designed form).
 struct DashGrid {
     int panelWidth = 250;    // V
     int panelHeight = 215;   // H
     // Where the panel of a slot (0 .. 7) stands, in form coordinates.
     QRect slotRect(int slot) const;
-    // Where the panel with the given number (1 .. 8) stands after a re-lay.
+    // Where the panel with the given number (1 .. 8) stands.
     QRect numberRect(int number) const { return slotRect(number - 1); }
 
     static constexpr int kLeft = 48;
     static constexpr int kTop = 107;
     static constexpr int kGap = 13;
 
-    // The form size whose panel region (from (48, 107), with the form's
-    // margins) is exactly `area`, and back.
-    static QSize formSizeForArea(QSize area) { return {area.width() + 71, area.height() + 160}; }
+    // The grid whose panels fill a region of this size exactly (whatever
+    // pixels do not divide evenly are left at the right and bottom).
+    static DashGrid forArea(QSize area);
 };
-
-// The resize rule: when the form width changed by less than 10 pixels from
-// the last layout nothing happens (nullopt); otherwise V := (width - 110) / 4
-// and H := (height - 173) / 2, each rounded to the nearest integer with
-// halves to even.
-std::optional<DashGrid> dashRelayout(int oldWidth, QSize formSize);
-
-// Integer n / d rounded to the nearest integer, halves to even (d > 0).
-long long roundHalfEvenDiv(long long n, long long d);
 
 } // namespace orv

@@ -306,8 +306,6 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     imgMir->setToolTip(QStringLiteral("Doppio Click sull'Immagine per caricare un Immagine PERSONALIZZATA"));
     imgMir->installEventFilter(this);
     top->addStretch(1);
-    top->addWidget(imgMir, 0, Qt::AlignCenter);
-    top->addStretch(1);
 
     // The info box: version, report designer, help, maker-internal tools.
     m_info = new QFrame(this);
@@ -357,6 +355,8 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     body->addLayout(top);
 
     dashboard = new Dashboard(this);
+    // The logo stands in the middle of the dashboard's room while it is off.
+    dashboard->setLogo(imgMir);
     body->addWidget(dashboard, 1);
     // The logo shows while the dashboard is off; the dashboard's shortcuts
     // open the areas as their tiles do.

@@ -63,41 +63,18 @@ TEST(DashGridRule, DesignedCoordinates) {
     EXPECT_EQ(g.slotRect(5).left(), 311);
 }
 
-TEST(DashGridRule, ResizeOnTwoWindowSizes) {
-    // 1200 x 800: V = 272,5 -> 272 (half to even), H = 313,5 -> 314.
-    const std::optional<DashGrid> a = dashRelayout(0, QSize(1200, 800));
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->panelWidth, 272);
-    EXPECT_EQ(a->panelHeight, 314);
-    EXPECT_EQ(a->numberRect(1), QRect(48, 107, 272, 314));
-    EXPECT_EQ(a->numberRect(4), QRect(48 + 3 * 285, 107, 272, 314));
-    EXPECT_EQ(a->numberRect(6), QRect(48 + 285, 314 + 120, 272, 314));
-
-    // 1416 x 901: V = 326,5 -> 326, H = 364.
-    const std::optional<DashGrid> b = dashRelayout(1200, QSize(1416, 901));
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->panelWidth, 326);
-    EXPECT_EQ(b->panelHeight, 364);
-    EXPECT_EQ(b->numberRect(8), QRect(48 + 3 * 339, 484, 326, 364));
-
-    // 1418: V = 327 exactly; 1412: 325,5 -> 326 (even); 1408: 324,5 -> 324.
-    EXPECT_EQ(dashRelayout(0, QSize(1418, 900))->panelWidth, 327);
-    EXPECT_EQ(dashRelayout(0, QSize(1412, 900))->panelWidth, 326);
-    EXPECT_EQ(dashRelayout(0, QSize(1408, 900))->panelWidth, 324);
-}
-
-TEST(DashGridRule, WidthChangeBelowTenPixelsKeepsTheLayout) {
-    EXPECT_FALSE(dashRelayout(1200, QSize(1209, 800)));
-    EXPECT_FALSE(dashRelayout(1200, QSize(1191, 800)));
-    EXPECT_FALSE(dashRelayout(1200, QSize(1200, 1000)));   // height alone never re-lays
-    EXPECT_TRUE(dashRelayout(1200, QSize(1210, 800)));
-    EXPECT_TRUE(dashRelayout(1200, QSize(1190, 800)));
-}
-
-TEST(DashGridRule, RoundHalfEvenDivision) {
-    EXPECT_EQ(roundHalfEvenDiv(5, 2), 2);
-    EXPECT_EQ(roundHalfEvenDiv(7, 2), 4);
-    EXPECT_EQ(roundHalfEvenDiv(-5, 2), -2);
-    EXPECT_EQ(roundHalfEvenDiv(9, 4), 2);
-    EXPECT_EQ(roundHalfEvenDiv(11, 4), 3);
+TEST(DashGridRule, PanelsFillTheRegionWithoutOverlapping) {
+    for (const QSize area : {QSize(519, 253), QSize(1000, 500), QSize(1001, 503), QSize(1843, 901)}) {
+        const DashGrid g = DashGrid::forArea(area);
+        const QRect region(DashGrid::kLeft, DashGrid::kTop, area.width(), area.height());
+        for (int s = 0; s < kDashSlotCount; ++s) {
+            const QRect r = g.slotRect(s);
+            EXPECT_TRUE(region.contains(r)) << area.width() << "x" << area.height() << " slot " << s;
+            for (int t = s + 1; t < kDashSlotCount; ++t)
+                EXPECT_FALSE(r.intersects(g.slotRect(t))) << s << "/" << t;
+        }
+        // Less than one pixel per column and row is left over.
+        EXPECT_LT(region.right() - g.slotRect(3).right(), 4);
+        EXPECT_LT(region.bottom() - g.slotRect(7).bottom(), 2);
+    }
 }

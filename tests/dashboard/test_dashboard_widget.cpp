@@ -4,6 +4,7 @@
 
 #include "core/Dashboard.h"
 #include "core/MainMenu.h"
+#include "core/Styles.h"
 #include "toolkit/Options.h"
 
 #include <QApplication>
@@ -12,7 +13,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orv::test;
@@ -136,4 +140,111 @@ TEST_F(DashWidgetTest, Screenshot) {
     QApplication::processEvents();
     QDir().mkpath(QFileInfo(out).absolutePath());
     ASSERT_TRUE(menu.grab().save(out));
+}
+
+namespace {
+
+// Panels inside the region, apart from each other, the same size.
+void expectPanelsFillTheRegion(const Dashboard& w) {
+    const QWidget* area = w.findChild<QWidget*>("pnlPannelli");
+    ASSERT_TRUE(area);
+    QList<QRect> shown;
+    for (const DashPanelInfo& i : dashPanels())
+        if (w.panel(i.panel)->isVisibleTo(&w))
+            shown << w.panel(i.panel)->geometry();
+    ASSERT_EQ(shown.size(), kDashSlotCount);
+    for (int a = 0; a < shown.size(); ++a) {
+        EXPECT_TRUE(area->rect().contains(shown[a])) << a;
+        EXPECT_EQ(shown[a].size(), shown[0].size());
+        for (int b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a].intersects(shown[b])) << a << "/" << b;
+    }
+    // The bottom row reaches down to the region's bottom.
+    int bottom = 0;
+    for (const QRect& r : shown)
+        bottom = std::max(bottom, r.bottom());
+    EXPECT_GE(bottom, area->height() - 3);
+}
+
+void savePicture(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("ORV_DASH_PICTURES");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(name));
+}
+
+} // namespace
+
+TEST_F(DashWidgetTest, GeometryWhenSwitchedOffAfterAStyleChangeAndAtTheSmallestSize) {
+    MainMenu menu;
+    menu.AbilitaModuli();
+    menu.resize(1100, 680);
+    menu.show();
+    menu.dashboard->applyOptions();
+    menu.dashboard->refreshAll();
+    QApplication::processEvents();
+    Dashboard& w = *menu.dashboard;
+    expectPanelsFillTheRegion(w);
+    auto* box = w.findChild<QGroupBox*>("GroupBox1");
+    auto* sw = w.findChild<QToolButton*>("imgAttivaStatistiche");
+    const QRect boxOn = box->geometry();
+    const QPoint switchOn = sw->pos();
+    savePicture(&menu, "on.png");
+
+    // Off: the logo in the middle of the room, the cost box and the switch as they were.
+    w.toggleStatistics();
+    QApplication::processEvents();
+    auto* logo = menu.findChild<QLabel*>("imgMir");
+    auto* room = w.findChild<QStackedWidget*>("pnlCentro");
+    ASSERT_TRUE(logo->isVisibleTo(&menu));
+    const QPoint logoCentre = logo->mapTo(room, logo->rect().center());
+    EXPECT_LE(std::abs(logoCentre.x() - room->rect().center().x()), 2);
+    EXPECT_LE(std::abs(logoCentre.y() - room->rect().center().y()), 2);
+    EXPECT_EQ(box->geometry(), boxOn);
+    EXPECT_EQ(sw->pos(), switchOn);
+    savePicture(&menu, "off.png");
+    w.toggleStatistics();
+
+    // Another style while the program runs: the panels are laid out again.
+    styles::apply(QStringLiteral("Light"));
+    QApplication::processEvents();
+    menu.resize(1180, 700);
+    QApplication::processEvents();
+    expectPanelsFillTheRegion(w);
+    EXPECT_EQ(box->height(), box->sizeHint().height());
+    savePicture(&menu, "light.png");
+
+    // The smallest window: still every panel whole, the bottom row included.
+    menu.resize(menu.minimumSizeHint());
+    QApplication::processEvents();
+    expectPanelsFillTheRegion(w);
+    savePicture(&menu, "smallest.png");
+    for (const char* arrow : {"Image7", "Image13", "Image16", "Image17"}) {
+        auto* b = w.findChild<QToolButton*>(arrow);
+        auto* box = b->parentWidget()->findChild<QTextEdit*>();
+        EXPECT_EQ(b->isVisible(), box->verticalScrollBar()->maximum() > 0) << arrow;
+    }
+    styles::apply(styles::defaultName());
+}
+
+TEST_F(DashWidgetTest, EmptyPanelsSayItInWords) {
+    Dashboard w;
+    w.resize(1100, 600);
+    w.setYear(2019);   // nothing harvested or spent that year
+    w.applyOptions();
+    w.setYear(2019);
+    w.refreshAll();
+    for (DashPanel p : {DashPanel::Raccolto, DashPanel::CostiRicavi}) {
+        const auto* words = w.panel(p)->findChild<QLabel*>("lbVuoto");
+        EXPECT_TRUE(words->isVisibleTo(&w)) << dashPanelInfo(p).objectName;
+        EXPECT_TRUE(words->text().contains("2019")) << qPrintable(words->text());
+    }
+    EXPECT_FALSE(w.panel(DashPanel::Superfici)->findChild<QLabel*>("lbVuoto")->isVisibleTo(&w));
+    // Arrows only where the text does not fit.
+    w.show();
+    QApplication::processEvents();
+    for (const char* arrow : {"Image7", "Image13", "Image16", "Image17"}) {
+        auto* b = w.findChild<QToolButton*>(arrow);
+        auto* box = b->parentWidget()->findChild<QTextEdit*>();
+        EXPECT_EQ(b->isVisible(), box->verticalScrollBar()->maximum() > 0) << arrow;
+    }
 }

@@ -91,6 +91,8 @@ TEST_F(FitFixture, MainWindowAndSettingsFitASmallScreen) {
 }
 
 TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
+    // A size the test screen has room for, above the window's minimum.
+    const QSize wanted = MainMenu().minimumSizeHint().expandedTo(QSize(700, 500)) + QSize(4, 0);
     {
         MainMenu menu;
         menu.restorePlacement();   // nothing stored: the preferred size within the screen
@@ -98,19 +100,19 @@ TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
         EXPECT_TRUE(area.contains(QRect(menu.pos(), menu.size()))) << menu.width() << "x" << menu.height();
         menu.show();
         QApplication::processEvents();
-        menu.move(area.topLeft() + QPoint(10, 30));
-        menu.resize(780, 500);
+        menu.move(area.topLeft() + QPoint(1, 30));
+        menu.resize(wanted);
         QApplication::processEvents();
         menu.close();
     }
     const auto stored = WindowPlacement::fromText(Option(opt::FinestraPrincipale).text());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->normal.size(), QSize(780, 500));
+    EXPECT_EQ(stored->normal.size(), wanted);
     EXPECT_FALSE(stored->maximized);
     {
         MainMenu menu;
         menu.restorePlacement();
-        EXPECT_EQ(menu.size(), QSize(780, 500));
+        EXPECT_EQ(menu.size(), wanted);
         EXPECT_EQ(menu.pos(), stored->normal.topLeft());
         EXPECT_FALSE(menu.windowState() & Qt::WindowMaximized);
     }
@@ -120,6 +122,6 @@ TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
         MainMenu menu;
         menu.restorePlacement();
         EXPECT_TRUE(menu.windowState() & Qt::WindowMaximized);
-        EXPECT_EQ(menu.size(), QSize(780, 500));
+        EXPECT_EQ(menu.size(), wanted);
     }
 }
