@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/EditorBinding.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"
@@ -121,6 +122,17 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmImpostazioni"));
     setWindowTitle(QStringLiteral("Impostazioni"));
     buildUi();
+    binding().setStore(FieldStore{[this](const QString& f) { return m_closeValues.value(f); },
+                                  [this](const QString& f, const QVariant& v) { m_closeValues.insert(f, v); }});
+    binding()
+        .add({QStringLiteral("KgRame7Anni"), eMaxRame, FieldType::Text, {}, -1, QString::fromLatin1(kDecimalKeys)})
+        .add({QStringLiteral("Animazione"), tsAnimazione, FieldType::Boolean})
+        .add({QStringLiteral("PEC_Host"), ePECHost})
+        .add({QStringLiteral("PEC_Port"), cbPECPort, FieldType::Text, {}, -1, QString::fromLatin1(kIntegerKeys)})
+        .add({QStringLiteral("PEC_Username"), ePECUsername})
+        .add({QStringLiteral("PEC_MailMitt"), ePECEmailMittente})
+        .add({QStringLiteral("PEC_MailDest"), ePECEmailDestinatario})
+        .add({QStringLiteral("WebNavigator"), tsWebNavigator, FieldType::Boolean});
     loadValues();
     // All the groups at once where the screen has room for them.
     const QSize whole = m_scroll->widget()->sizeHint() + QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(),
@@ -645,7 +657,6 @@ void ImpostazioniForm::loadValues() {
     tsVisSTDemo->setChecked(s.stazioneDemo);
     tsArrotonda->setChecked(s.arrotonda);
     setInfoRU();
-    eMaxRame->setText(s.kgRame);
 
     // Companies and crops of the planned works.
     cbAzLavoProg->addItem(QString());
@@ -686,17 +697,19 @@ void ImpostazioniForm::loadValues() {
     m_slots = s.homeSlots;
     for (int i = 1; i <= ImpostazioniLogic::kSlots; ++i)
         showSlot(i, m_slots.value(i - 1));
-    tsAnimazione->setChecked(s.animazione);
-
-    ePECHost->setText(s.pecHost);
-    cbPECPort->setCurrentText(s.pecPort);
-    ePECUsername->setText(s.pecUsername);
     ePECPassword->clear();
     ePECPassword->setPlaceholderText(s.pecPasswordStored ? QStringLiteral("memorizzata (digitare per cambiarla)")
                                                          : QString());
-    ePECEmailMittente->setText(s.pecMailMitt);
-    ePECEmailDestinatario->setText(s.pecMailDest);
-    tsWebNavigator->setChecked(s.explorer);
+    // The values written when the window closes, through its binding table.
+    m_closeValues = {{QStringLiteral("KgRame7Anni"), s.kgRame},
+                     {QStringLiteral("Animazione"), s.animazione},
+                     {QStringLiteral("PEC_Host"), s.pecHost},
+                     {QStringLiteral("PEC_Port"), s.pecPort},
+                     {QStringLiteral("PEC_Username"), s.pecUsername},
+                     {QStringLiteral("PEC_MailMitt"), s.pecMailMitt},
+                     {QStringLiteral("PEC_MailDest"), s.pecMailDest},
+                     {QStringLiteral("WebNavigator"), s.explorer}};
+    loadRecord();
 
     eServer_UserName->setText(s.accountUserName);
     eServer_Password->clear();
@@ -846,18 +859,21 @@ void ImpostazioniForm::done(int r) {
         m_closed = true;
         if (ePWDRisorseUmane->isModified() && !ePWDRisorseUmane->text().isEmpty() && !tsRUVisibili->isChecked())
             ImpostazioniLogic::setHrPassword(ePWDRisorseUmane->text());
+        binding().toStore();
+        auto text = [this](const char* key) { return m_closeValues.value(QLatin1String(key)).toString(); };
+        auto on = [this](const char* key) { return m_closeValues.value(QLatin1String(key)).toString() == QLatin1String("TRUE"); };
         ImpostazioniLogic::CloseValues v;
-        v.kgRame = eMaxRame->text();
+        v.kgRame = text("KgRame7Anni");
         v.homeSlots = m_slots;
-        v.animazione = tsAnimazione->isChecked();
-        v.pecHost = ePECHost->text().trimmed();
-        v.pecPort = cbPECPort->currentText().trimmed();
-        v.pecUsername = ePECUsername->text().trimmed();
+        v.animazione = on("Animazione");
+        v.pecHost = text("PEC_Host");
+        v.pecPort = text("PEC_Port");
+        v.pecUsername = text("PEC_Username");
         v.pecPasswordTyped = ePECPassword->text();
         v.pecPasswordCleared = m_pecPasswordCleared;
-        v.pecMailMitt = ePECEmailMittente->text().trimmed();
-        v.pecMailDest = ePECEmailDestinatario->text().trimmed();
-        v.explorer = tsWebNavigator->isChecked();
+        v.pecMailMitt = text("PEC_MailMitt");
+        v.pecMailDest = text("PEC_MailDest");
+        v.explorer = on("WebNavigator");
         ImpostazioniLogic::writeOnClose(v);
     }
     EditorForm::done(r);

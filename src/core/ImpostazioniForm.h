@@ -136,6 +136,7 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QStringList m_slots;
+    QVariantMap m_closeValues;   // what closing writes, by option name
     QString m_newAccountPassword;
     bool m_pecPasswordCleared = false;
     bool m_hrPasswordStored = false;

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/WebStorage.h"
@@ -352,6 +353,11 @@ TfrmDocumentiSel::TfrmDocumentiSel(QWidget* owner) : EditorForm(owner, documents
             QStringLiteral("Image Pdf (*.pdf *.PDF *.jpg *.jpeg *.jpe *.jfif *.png)"));
     };
 
+    // Amount and note reach the row on "Conferma".
+    binding()
+        .add({QStringLiteral("IMPORTO"), eImporto, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
+        .add({QStringLiteral("NOTE"), eNote, FieldType::Text});
+
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmDocumentiSel::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmDocumentiSel::accept);
     connect(btCarica, &QPushButton::clicked, this, &TfrmDocumentiSel::caricaDocumento);
@@ -396,9 +402,6 @@ void TfrmDocumentiSel::loadFromRow() {
         cbFornitore->setCurrentIndex(l.value(QStringLiteral("FORNITORE")).isEmpty() || at < 0 ? 0 : at);
     }
     eDescrizione->setText(l.value(QStringLiteral("DESCRIZIONE")));
-    const QString amount = l.value(QStringLiteral("IMPORTO"));
-    eImporto->setText(amount.isEmpty() ? QString() : ftos(Decimal::fromString(amount)));
-    eNote->setPlainText(l.value(QStringLiteral("NOTE")));
     eFormatoFile->setText(l.value(QStringLiteral("FORMATO_FILE")));
     showDate(dtpDataScadDocumento, l.dueDate());
     showDate(dtpDataScadRata, l.instalmentDate());
@@ -413,12 +416,6 @@ void TfrmDocumentiSel::loadFromRow() {
         eDescrizione->setText(m_logic->value(QStringLiteral("DESCRIZIONE")));
     });
     connect(eDescrizione, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->setDescription(t); });
-    connect(eNote, &QPlainTextEdit::textChanged, this, [this] { m_logic->setNote(eNote->toPlainText()); });
-    connect(eImporto, &QLineEdit::editingFinished, this, [this] {
-        if (!m_logic->setAmount(eImporto->text()))
-            Prompter::instance().message(QStringLiteral("Importo non valido: ") + eImporto->text(),
-                                         Prompter::Kind::Error);
-    });
     connect(dtpDataScadDocumento, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         m_logic->setDueDate(d == kNoDate ? QDate() : d);
     });

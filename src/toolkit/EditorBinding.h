@@ -35,6 +35,11 @@ inline constexpr const char* kIntegerKeys = "0123456789-";
 inline constexpr const char* kDecimalKeys = "0123456789,.-";
 
 struct FieldBinding {
+    FieldBinding() = default;
+    FieldBinding(QString f, QWidget* w, FieldType t = FieldType::Text, QString req = {}, int dec = -1,
+                 QString k = {})
+        : field(std::move(f)), widget(w), type(t), required(std::move(req)), decimals(dec), keys(std::move(k)) {}
+
     QString field;
     QWidget* widget = nullptr;
     FieldType type = FieldType::Text;

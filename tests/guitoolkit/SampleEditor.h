@@ -6,6 +6,7 @@
 #include "toolkit/EditorBinding.h"
 #include "toolkit/EditorLogic.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/RegisterView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace orv::test {
@@ -99,5 +101,28 @@ public:
 protected:
     QVariant recordId() const override { return idVigna; }
 };
+
+// The register of GT_VIGNE: certified vineyards may not be deleted.
+inline ListDef vineyardList() {
+    ListDef d;
+    d.query.name = QStringLiteral("SQLGtVigne");
+    d.query.sql = QStringLiteral("SELECT ID, NOME, SUPERFICIE, DATA_IMPIANTO, BIO FROM GT_VIGNE "
+                                 "WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    d.query.table = QStringLiteral("GT_VIGNE");
+    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Vigna"), 160},
+                 {QStringLiteral("SUPERFICIE"), QStringLiteral("Superficie mq"), 90, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("DATA_IMPIANTO"), QStringLiteral("Impianto"), 80, ColumnFormat::Date}};
+    d.gridName = QStringLiteral("dbgGtVigne");
+    d.table = QStringLiteral("GT_VIGNE");
+    d.filterFields = {QStringLiteral("NOME"), QStringLiteral("SUPERFICIE")};
+    d.title = QStringLiteral("ELENCO VIGNE");
+    d.csvName = QStringLiteral("Vigne");
+    d.deleteGuard = [](const QSqlRecord& r) {
+        return r.value(QStringLiteral("BIO")).toString() == QLatin1String("TRUE")
+                   ? QStringLiteral("Vigna certificata: Eliminazione Impossibile.")
+                   : QString();
+    };
+    return d;
+}
 
 } // namespace orv::test

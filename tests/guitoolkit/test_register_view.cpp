@@ -21,27 +21,7 @@ using namespace orv;
 
 namespace {
 
-ListDef vineyardList() {
-    ListDef d;
-    d.query.name = QStringLiteral("SQLGtVigne");
-    d.query.sql = QStringLiteral("SELECT ID, NOME, SUPERFICIE, DATA_IMPIANTO, BIO FROM GT_VIGNE "
-                                 "WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
-    d.query.table = QStringLiteral("GT_VIGNE");
-    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Vigna"), 160},
-                 {QStringLiteral("SUPERFICIE"), QStringLiteral("Superficie mq"), 90, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("DATA_IMPIANTO"), QStringLiteral("Impianto"), 80, ColumnFormat::Date}};
-    d.gridName = QStringLiteral("dbgGtVigne");
-    d.table = QStringLiteral("GT_VIGNE");
-    d.filterFields = {QStringLiteral("NOME"), QStringLiteral("SUPERFICIE")};
-    d.title = QStringLiteral("ELENCO VIGNE");
-    d.csvName = QStringLiteral("Vigne");
-    d.deleteGuard = [](const QSqlRecord& r) {
-        return r.value(QStringLiteral("BIO")).toString() == QLatin1String("TRUE")
-                   ? QStringLiteral("Vigna certificata: Eliminazione Impossibile.")
-                   : QString();
-    };
-    return d;
-}
+using test::vineyardList;
 
 class RegisterViewTest : public ::testing::Test {
 protected:

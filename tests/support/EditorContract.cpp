@@ -1,0 +1,197 @@
+// The editor contract, run over the editors that the test program
+// registered (this object is linked only into programs that register one).
+#include "EditorContract.h"
+#include "TestInstallation.h"
+
+#include "data/DBData.h"
+#include "toolkit/FormOpen.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+
+int EditorContracts::add(std::function<EditorCase()> make) {
+    all() << std::move(make);
+    return all().size();
+}
+
+QList<std::function<EditorCase()>>& EditorContracts::all() {
+    static QList<std::function<EditorCase()>> cases;
+    return cases;
+}
+
+QStringList visibleTexts(QWidget* w) {
+    QStringList out;
+    const auto widgets = w->findChildren<QWidget*>();
+    for (QWidget* c : widgets) {
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            out << e->text() << e->placeholderText();
+        else if (auto* l = qobject_cast<QLabel*>(c))
+            out << l->text();
+        else if (auto* cb = qobject_cast<QComboBox*>(c))
+            for (int i = 0; i < cb->count(); ++i)
+                out << cb->itemText(i);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+            out << p->toPlainText();
+        else if (auto* t = qobject_cast<QTextEdit*>(c))
+            out << t->toPlainText();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            out << b->text();
+        if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model()) {
+            const QAbstractItemModel* m = v->model();
+            for (int r = 0; r < std::min(m->rowCount(), 2000); ++r)
+                for (int k = 0; k < m->columnCount(); ++k)
+                    out << m->data(m->index(r, k)).toString();
+        }
+    }
+    return out;
+}
+
+namespace {
+
+enum class Route { Button, CloseBox, Escape, Destroy };
+
+const char* routeName(Route r) {
+    switch (r) {
+    case Route::Button: return "cancel button";
+    case Route::CloseBox: return "close box";
+    case Route::Escape: return "Escape";
+    case Route::Destroy: return "destroyed";
+    }
+    return "";
+}
+
+class EditorContractTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        prompter = scriptedPrompter();
+        inst = std::make_unique<TestInstallation>();
+        inst->connectAccount();
+        c = EditorContracts::all().at(GetParam())();
+        if (c.prepare)
+            c.prepare();
+    }
+    void TearDown() override { DBData::shutdown(); }
+
+    void yesToEverything() {
+        prompter->answers.clear();
+        for (int i = 0; i < 20; ++i)
+            prompter->answers << true;
+    }
+    EditorForm* openShown() {
+        EditorForm* e = c.open(nullptr);
+        e->setAttribute(Qt::WA_DeleteOnClose, false);
+        e->show();
+        QCoreApplication::processEvents();
+        return e;
+    }
+    static QPushButton* button(EditorForm* e, const char* name) {
+        return e->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // A write to the confirmed table fails until disarmed.
+    void armFailure() {
+        DBData& d = MDBData();
+        d.write(c.failRole, QStringLiteral("CREATE TABLE GT_FAIL_ONCE (N INTEGER)"));
+        d.write(c.failRole, QStringLiteral("CREATE TRIGGER GT_FAIL_ONCE_TRG FOR %1 ACTIVE BEFORE INSERT OR UPDATE "
+                                           "POSITION 0 AS DECLARE X INTEGER; BEGIN IF (EXISTS(SELECT 1 FROM "
+                                           "GT_FAIL_ONCE)) THEN X = 1 / 0; END")
+                                .arg(c.failTable));
+        d.write(c.failRole, QStringLiteral("INSERT INTO GT_FAIL_ONCE VALUES (1)"));
+    }
+    void disarmFailure() { MDBData().write(c.failRole, QStringLiteral("DELETE FROM GT_FAIL_ONCE")); }
+
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestInstallation> inst;
+    EditorCase c;
+};
+
+} // namespace
+
+TEST_P(EditorContractTest, CancelByEveryRouteLeavesNothing) {
+    const int before = c.committed();
+    const QStringList listedBefore = c.listed ? c.listed() : QStringList();
+    for (Route route : {Route::Button, Route::CloseBox, Route::Escape, Route::Destroy}) {
+        SCOPED_TRACE(routeName(route));
+        yesToEverything();
+        EditorForm* e = openShown();
+        c.fill(e);
+        switch (route) {
+        case Route::Button:
+            ASSERT_NE(button(e, "btAnnulla"), nullptr);
+            button(e, "btAnnulla")->click();
+            break;
+        case Route::CloseBox:
+            e->close();
+            break;
+        case Route::Escape:
+            QTest::keyClick(e, Qt::Key_Escape);
+            break;
+        case Route::Destroy:
+            break;
+        }
+        if (route != Route::Destroy)
+            EXPECT_FALSE(e->isVisible()) << "the editor stays open";
+        delete e;
+        EXPECT_EQ(c.committed(), before);
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main)) << "a transaction was left open";
+        if (c.listed)
+            EXPECT_EQ(c.listed(), listedBefore);
+    }
+}
+
+TEST_P(EditorContractTest, ConfirmCommitsOnceAlsoAfterAFailedConfirm) {
+    const int before = c.committed();
+    const QStringList listedBefore = c.listed ? c.listed() : QStringList();
+    armFailure();
+    EditorForm* e = openShown();
+    c.fill(e);
+    ASSERT_NE(button(e, "btConferma"), nullptr);
+    button(e, "btConferma")->click();
+    EXPECT_TRUE(e->isVisible()) << "a failed confirmation closes the editor";
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(c.committed(), before);
+    disarmFailure();
+    button(e, "btConferma")->click();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(e->result(), QDialog::Accepted);
+    delete e;
+    EXPECT_EQ(c.committed(), before + 1);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    if (c.listed)
+        EXPECT_EQ(c.listed().size(), listedBefore.size() + 1);
+}
+
+TEST_P(EditorContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
+    const QString otherBefore = c.otherRows();
+    ASSERT_FALSE(otherBefore.isEmpty()) << "the case prepares no row of the other account";
+    EditorForm* e = openShown();
+    for (const QString& t : visibleTexts(e))
+        EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
+    c.fill(e);
+    button(e, "btConferma")->click();
+    EXPECT_FALSE(e->isVisible());
+    delete e;
+    EXPECT_EQ(c.otherRows(), otherBefore);
+    if (c.listed)
+        for (const QString& t : c.listed())
+            EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorContractTest, ::testing::Range(0, int(EditorContracts::all().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             QString n = EditorContracts::all().at(info.param)().name;
+                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             return n.toStdString();
+                         });
+
+} // namespace orv::test

@@ -1,0 +1,77 @@
+#pragma once
+// The contract every editor keeps, run over every editor a test program
+// registers:
+//   - cancelling by every route (the cancel button, the close box, Escape,
+//     destroying the window) leaves nothing committed and no transaction;
+//   - confirming commits once, also after a confirmation that failed;
+//   - another account's rows are never shown and never touched.
+//
+// An area registers its editors once in its own test program:
+//
+//   ORV_EDITOR_CONTRACT(attachments) {
+//       orv::test::EditorCase c;
+//       c.name = "TfrmDocumentiSel"; c.prepare = ...; c.open = ...; ...
+//       return c;
+//   }
+//
+// and the contract's tests (EditorContract.cpp) run in that program.
+#include "data/DBData.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace orv {
+class EditorForm;
+}
+
+namespace orv::test {
+
+// Text that every row of the other account carries, so that the contract
+// can look for it in the editor's controls.
+inline const QString kOtherAccountMark = QStringLiteral("ALTRO ACCOUNT");
+constexpr int kOtherAccount = 200;
+
+struct EditorCase {
+    QString name;
+    // Database rows the editor needs, and rows of kOtherAccount marked with
+    // kOtherAccountMark; runs once the installation is connected.
+    std::function<void()> prepare;
+    // The editor as its caller makes it (frmSTATO, ids, the shared query put
+    // into insert state), not yet shown.
+    std::function<EditorForm*(QWidget* owner)> open;
+    // Types a complete, valid change into the shown editor.
+    std::function<void(EditorForm*)> fill;
+    // How many of the editor's changes are committed, as another connection
+    // sees them: each confirmation adds one.
+    std::function<int()> committed;
+    // The other account's rows as another connection sees them.
+    std::function<QString()> otherRows;
+    // Optional: the rows a register of these records shows, refreshed;
+    // cancelled work never shows there and confirmed work shows once.
+    std::function<QStringList()> listed;
+    // The table (and its database) that the confirmation writes: a write to
+    // it is made to fail once.
+    QString failTable;
+    DbRole failRole = DbRole::Main;
+};
+
+// The editors of the test program.
+class EditorContracts {
+public:
+    static int add(std::function<EditorCase()> make);
+    static QList<std::function<EditorCase()>>& all();
+};
+
+// Every text a window shows: edits, labels, combo items, lists, grids.
+QStringList visibleTexts(QWidget* w);
+
+} // namespace orv::test
+
+#define ORV_EDITOR_CONTRACT(id)                                                              \
+    static orv::test::EditorCase orvEditorCase_##id();                                      \
+    [[maybe_unused]] static const int orvEditorCaseAdded_##id =                             \
+        orv::test::EditorContracts::add(&orvEditorCase_##id);                               \
+    static orv::test::EditorCase orvEditorCase_##id()
