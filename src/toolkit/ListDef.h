@@ -42,6 +42,9 @@ struct ListColumn {
 QString formatListValue(const QVariant& v, ColumnFormat format, int decimals = 2);
 
 struct ListDef {
+    // The query: a named query of an area's family (its own instance is
+    // made from the registered definition), or a definition given here.
+    QString queryName;
     NamedQueryDef query;
     QList<ListColumn> columns;
     QString gridName;                 // the grid's object name: its colour rule

@@ -93,7 +93,12 @@ const ListPrinter& listPrinter() { return printerSlot(); }
 
 RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_def(std::move(def)) {
     // The register's own instance: no other form moves its cursor or filter.
-    m_query = std::make_unique<NamedQuery>(m_def.query, &DBData::instance());
+    if (!m_def.queryName.isEmpty()) {
+        m_query = DBData::instance().create(m_def.queryName);
+        m_def.query = m_query->def();
+    } else {
+        m_query = std::make_unique<NamedQuery>(m_def.query, &DBData::instance());
+    }
 
     auto* lay = new QVBoxLayout(this);
     m_toolbar = new QHBoxLayout;

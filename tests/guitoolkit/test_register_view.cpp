@@ -178,3 +178,17 @@ TEST_F(RegisterViewTest, TheGridTakesTheColourRuleOfItsName) {
     EXPECT_EQ(look->lookAt(v.model().index(1, 0)).font, QColor(Qt::green));
     EXPECT_FALSE(look->lookAt(v.model().index(0, 0)).font.isValid());
 }
+
+TEST_F(RegisterViewTest, ARegisteredQueryGivesEachRegisterItsOwnInstance) {
+    ListDef def = vineyardList();
+    MDBData().registerQuery(def.query);
+    def.queryName = def.query.name;
+    def.query = NamedQueryDef{};
+    RegisterView a(def), b(def);
+    a.refresh();
+    b.refresh();
+    a.setFilterText(QStringLiteral("Campo"));
+    EXPECT_EQ(a.rowCount(), 1);
+    EXPECT_EQ(b.rowCount(), 3) << "a filter of one register leaks into another";
+    EXPECT_EQ(MDBData().query(def.queryName).isOpen(), false) << "the shared instance is not the register's";
+}

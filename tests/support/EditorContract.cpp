@@ -81,7 +81,10 @@ protected:
         if (c.prepare)
             c.prepare();
     }
-    void TearDown() override { DBData::shutdown(); }
+    void TearDown() override {
+        c = EditorCase{};   // registers and queries of the case go before the data module
+        DBData::shutdown();
+    }
 
     void yesToEverything() {
         prompter->answers.clear();
@@ -139,13 +142,15 @@ TEST_P(EditorContractTest, CancelByEveryRouteLeavesNothing) {
         case Route::Destroy:
             break;
         }
-        if (route != Route::Destroy)
+        if (route != Route::Destroy) {
             EXPECT_FALSE(e->isVisible()) << "the editor stays open";
+        }
         delete e;
         EXPECT_EQ(c.committed(), before);
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main)) << "a transaction was left open";
-        if (c.listed)
+        if (c.listed) {
             EXPECT_EQ(c.listed(), listedBefore);
+        }
     }
 }
 
@@ -167,24 +172,28 @@ TEST_P(EditorContractTest, ConfirmCommitsOnceAlsoAfterAFailedConfirm) {
     delete e;
     EXPECT_EQ(c.committed(), before + 1);
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
-    if (c.listed)
+    if (c.listed) {
         EXPECT_EQ(c.listed().size(), listedBefore.size() + 1);
+    }
 }
 
 TEST_P(EditorContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
     const QString otherBefore = c.otherRows();
     ASSERT_FALSE(otherBefore.isEmpty()) << "the case prepares no row of the other account";
     EditorForm* e = openShown();
-    for (const QString& t : visibleTexts(e))
+    for (const QString& t : visibleTexts(e)) {
         EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
+    }
     c.fill(e);
     button(e, "btConferma")->click();
     EXPECT_FALSE(e->isVisible());
     delete e;
     EXPECT_EQ(c.otherRows(), otherBefore);
-    if (c.listed)
-        for (const QString& t : c.listed())
+    if (c.listed) {
+        for (const QString& t : c.listed()) {
             EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorContractTest, ::testing::Range(0, int(EditorContracts::all().size())),
