@@ -204,6 +204,13 @@ QString documentPrintStatement(bool oneDocument) {
                               "COALESCE(' - (' || NULLIF(TRIM(%1.PROVINCIA), '') || ')', '')")
             .arg(QLatin1String(a));
     };
+    // Two labelled values joined by " - "; a value that is not filled in is
+    // left out with its label.
+    auto pair = [](const char* l1, const char* v1, const char* l2, const char* v2) {
+        return QStringLiteral("CASE WHEN NULLIF(TRIM(%2), '') IS NULL THEN COALESCE('%3' || NULLIF(TRIM(%4), ''), '') "
+                              "ELSE '%1' || TRIM(%2) || COALESCE(' - %3' || NULLIF(TRIM(%4), ''), '') END")
+            .arg(QLatin1String(l1), QLatin1String(v1), QLatin1String(l2), QLatin1String(v2));
+    };
     QString sql = QStringLiteral(
         "SELECT D.ID, D.ANNO, "
         "CAST(:TITOLO AS VARCHAR(40)) || D.TIPO_DOC || '  nr.  ' || "
@@ -213,15 +220,10 @@ QString documentPrintStatement(bool oneDocument) {
         "D.DATA_EVASIONE, CAST(:CAST_IVA AS VARCHAR(4000)) AS CAST_IVA, D.AZIENDA, "
         "CAST(:AZ_NOME_IMG AS VARCHAR(1000)) AS AZ_NOME_IMG, CAST(:FSC_IMG AS VARCHAR(1000)) AS FSC_IMG, "
         "AZ.NOME_BREVE AS AZ_NOME_BREVE, AZ.NOME AS AZ_NOME_FISCALE, %1 AS AZ_INDIRIZZO, "
-        "'P.IVA ' || COALESCE(AZ.PARTITA_IVA, '') || ' - C.F. ' || COALESCE(AZ.CODICE_FISCALE, '') AS AZ_PI_CF, "
-        "'PEC ' || COALESCE(AZ.PEC, '') || ' - SDI   ' || COALESCE(AZ.CODICE_SDI, '') AS AZ_PEC_SDI, "
-        "'MAIL  ' || COALESCE(AZ.EMAIL, '') || ' - TEL ' || COALESCE(AZ.TELEFONO, '') AS AZ_MAIL_TEL, "
+        "%3 AS AZ_PI_CF, %4 AS AZ_PEC_SDI, %5 AS AZ_MAIL_TEL, "
         "AZ.BANCA, AZ.FILIALE, AZ.IBAN, "
         "D.CLI_FOR, CF.NOME_BREVE AS CF_NOME_BREVE, CF.DENOMINAZIONE AS CF_NOME_FISCALE, %2 AS CF_INDIRIZZO, "
-        "'P.IVA ' || COALESCE(CF.PARTITA_IVA, '') || ' - C.F. ' || COALESCE(CF.CODICE_FISCALE, '') AS CF_PI_CF, "
-        "'PEC  ' || COALESCE(D.PEC, CF.PEC, '') || ' - SDI   ' || COALESCE(D.CODICE_SDI, CF.CODICE_SDI, '') "
-        "AS CF_PEC_SDI, "
-        "'MAIL ' || COALESCE(CF.EMAIL, '') || ' - TEL ' || COALESCE(CF.TELEFONO, '') AS CF_MAIL_TEL, "
+        "%6 AS CF_PI_CF, %7 AS CF_PEC_SDI, %8 AS CF_MAIL_TEL, "
         "D.PAGAMENTO, PG.DESCRIZIONE AS NOME_PAG, CAST(:SCADENZE AS VARCHAR(4000)) AS DESCRIZIONE_SCADENZE, "
         "D.CAUSALE, CA.DESCRIZIONE AS NOME_CAUSALE, AR.CODICE AS COD_ART, "
         "CASE WHEN D.FITO IS NOT NULL THEN FI.DESCRIZIONE WHEN D.FERTI IS NOT NULL THEN FE.DESCRIZIONE "
@@ -246,7 +248,12 @@ QString documentPrintStatement(bool oneDocument) {
         "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI AND FE.ACCOUNT = D.ACCOUNT "
         "LEFT JOIN ATTREZZATURE AE ON AE.ID = D.ATTREZZATURA AND AE.ACCOUNT = D.ACCOUNT "
         "WHERE D.ACCOUNT = :ACCOUNT")
-                      .arg(address("AZ"), address("CF"));
+                      .arg(address("AZ"), address("CF"), pair("P.IVA ", "AZ.PARTITA_IVA", "C.F. ", "AZ.CODICE_FISCALE"),
+                           pair("PEC ", "AZ.PEC", "SDI   ", "AZ.CODICE_SDI"),
+                           pair("MAIL  ", "AZ.EMAIL", "TEL ", "AZ.TELEFONO"))
+                      .arg(pair("P.IVA ", "CF.PARTITA_IVA", "C.F. ", "CF.CODICE_FISCALE"),
+                           pair("PEC  ", "COALESCE(D.PEC, CF.PEC)", "SDI   ", "COALESCE(D.CODICE_SDI, CF.CODICE_SDI)"),
+                           pair("MAIL ", "CF.EMAIL", "TEL ", "CF.TELEFONO"));
     if (oneDocument)
         sql += QStringLiteral(" AND D.NUMERO_DOC_INTERNO = :NDOCINT");
     sql += QStringLiteral(" ORDER BY D.AZIENDA, D.TIPO_DOC, D.NUMERO_DOC_INTERNO, D.ID");

@@ -14,12 +14,14 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextOption>
 
 namespace orv::reports {
 
 namespace {
 
 constexpr double kPadding = 0.6;   // mm between a text and its frame
+constexpr double kTabStop = 10;    // mm between the tab stops of a wrapped text
 
 // Where a band was put by the first pass.
 struct Placement {
@@ -478,7 +480,15 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                 if (e.wrap) {
                     p.save();
                     p.setClipRect(rect);
-                    p.drawText(inner, int(e.align) | Qt::TextWordWrap, it.text);
+                    if (it.text.contains(QLatin1Char('\t'))) {
+                        // Tabs stop every kTabStop mm, whatever the device.
+                        QTextOption opt(e.align);
+                        opt.setWrapMode(QTextOption::WordWrap);
+                        opt.setTabStopDistance(kTabStop * k);
+                        p.drawText(inner, it.text, opt);
+                    } else {
+                        p.drawText(inner, int(e.align) | Qt::TextWordWrap, it.text);
+                    }
                     p.restore();
                 } else {
                     const QFontMetricsF& fm = *metrics.value(&e);

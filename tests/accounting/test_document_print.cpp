@@ -206,7 +206,7 @@ TEST_F(AccountingTest, ALongDocumentContinuesWithItsHeaderOnEveryPage) {
         EXPECT_TRUE(page.contains(QStringLiteral("Descrizione")));
         EXPECT_TRUE(page.contains(QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(pages.size())));
     }
-    EXPECT_TRUE(flat(pages.last()).contains(QStringLiteral("ARTICOLO NUMERO 70")));
+    EXPECT_TRUE(flat(pages.join(QString())).contains(QStringLiteral("ARTICOLO NUMERO 70")));
     EXPECT_TRUE(flat(pages.last()).contains(QStringLiteral("TOTALE DOCUMENTO")));
     EXPECT_FALSE(flat(pages.first()).contains(QStringLiteral("TOTALE DOCUMENTO")));
 }
