@@ -469,6 +469,25 @@ void Dashboard::buildUi() {
             d->views[i] = view;
             return view;
         };
+        // The title icon of the panels whose print layouts the user may
+        // change: it opens the layout designer.
+        auto designerIcon = [&](const char* name) {
+            auto* b = new QToolButton(gb);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(QStringLiteral("PERSONALIZZA STAMPE"));
+            b->setAutoRaise(true);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setIconSize(QSize(16, 16));
+            const QString path = picturePath(QStringLiteral("Stampa_") + Session::current().stileIcone +
+                                             QStringLiteral(".png"));
+            if (QFile::exists(path))
+                b->setIcon(QIcon(path));
+            else
+                b->setText(QStringLiteral("\u2399"));   // a printer sign
+            connect(b, &QToolButton::clicked, this, &Dashboard::templateDesignerRequested);
+            head->addWidget(b);
+            return b;
+        };
         auto textWithArrows = [&](const char* name, const char* up, const char* down) {
             auto* holder = new QWidget(content);
             auto* row = new QHBoxLayout(holder);
@@ -509,6 +528,7 @@ void Dashboard::buildUi() {
             break;
         case DashPanel::Raccolto:
             yearLabel("lbAnnoRaccolto");
+            designerIcon("imgStampeRaccolto");
             d->dbcRaccolto = chart("dbcRaccolto");
             break;
         case DashPanel::Scadenze:
@@ -522,10 +542,12 @@ void Dashboard::buildUi() {
             d->reLavorazioni = textWithArrows("reLavorazioni", "Image16", "Image17");
             break;
         case DashPanel::Monitoraggi:
+            designerIcon("imgStampeMonitoraggi");
             d->dbcMonitoraggi = chart("dbcMonitoraggi");
             break;
         case DashPanel::CostiRicavi: {
             yearLabel("lbAnnoCosti");
+            designerIcon("imgStampeCosti");
             d->dbcCostiRicavi = chart("dbcCostiRicavi");
             d->lbCostiTot = new QLabel(content);
             d->lbCostiTot->setObjectName(QStringLiteral("lbCostiTot"));

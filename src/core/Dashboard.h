@@ -79,6 +79,9 @@ signals:
     // Click on the notice of plots awaiting assignment: the land browser
     // should open; call refreshAlertScadenze() and refreshSuperfici() after.
     void landBrowserRequested();
+    // The title icon of the harvest, costs or monitoring panel: the print
+    // layout designer should open.
+    void templateDesignerRequested();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

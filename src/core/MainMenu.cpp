@@ -363,6 +363,8 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     connect(dashboard, &Dashboard::statisticsToggled, this, [this](bool on) { imgMir->setVisible(!on); });
     connect(dashboard, &Dashboard::alertConsoleRequested, this, [this] { openTile(108); });
     connect(dashboard, &Dashboard::landBrowserRequested, this, [this] { openTile(101); });
+    connect(dashboard, &Dashboard::templateDesignerRequested, this,
+            [this] { reports::ReportDesigner::customizeTemplate(this); });
     // After a console closes the menu restyles itself first, then the
     // dashboard refreshes what the tile names.
     connect(&AreaRegistry::current(), &AreaRegistry::tileClosed, this,

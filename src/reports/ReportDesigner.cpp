@@ -13,7 +13,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -174,7 +177,7 @@ void ReportDesigner::buildUi() {
     connect(open, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Apri modello"), reportsFolder(),
                                                        QStringLiteral("Report (*.rtm)"));
-        if (!f.isEmpty())
+        if (!f.isEmpty() && maybeSave())
             openFile(f);
     });
     connect(saveBtn, &QPushButton::clicked, this, [this] {
@@ -438,18 +441,82 @@ void ReportDesigner::setSelectedText(const QString& text) {
     applyForm();
 }
 
+namespace {
+
+ReportDesigner::SaveQuestion& saveQuestion() {
+    static ReportDesigner::SaveQuestion q;
+    return q;
+}
+
+ReportDesigner::SaveAnswer askWithMessageBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Modelli di stampa"), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return ReportDesigner::SaveAnswer::Save;
+    case QMessageBox::No:
+        return ReportDesigner::SaveAnswer::Discard;
+    default:
+        return ReportDesigner::SaveAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+void ReportDesigner::setSaveQuestion(SaveQuestion q) { saveQuestion() = std::move(q); }
+
+bool ReportDesigner::maybeSave() {
+    if (!m_modified)
+        return true;
+    const QString name = m_file.isEmpty() ? QStringLiteral("nuovo") : QFileInfo(m_file).fileName();
+    const QString text =
+        QStringLiteral("Il modello \"%1\" è stato modificato.\nSalvare le modifiche?").arg(name);
+    const SaveAnswer a = saveQuestion() ? saveQuestion()(this, text) : askWithMessageBox(this, text);
+    switch (a) {
+    case SaveAnswer::Save:
+        if (m_file.isEmpty()) {
+            const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Salva modello"), reportsFolder(),
+                                                           QStringLiteral("Report (*.rtm)"));
+            return !f.isEmpty() && saveAs(f);
+        }
+        return save();   // a failed save has said why and keeps the layout open
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+ReportDesignerWindow::ReportDesignerWindow(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Modelli di stampa"));
+    auto* lay = new QVBoxLayout(this);
+    m_designer = new ReportDesigner(this);
+    lay->addWidget(m_designer);
+}
+
+void ReportDesignerWindow::done(int r) {
+    // The close button, Escape and every other way out pass here.
+    if (!m_designer->maybeSave())
+        return;
+    QDialog::done(r);
+}
+
 void ReportDesigner::customizeTemplate(QWidget* parent) {
     const QString cwd = QDir::currentPath();
     const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Personalizza modello"), reportsFolder(),
                                                       QStringLiteral("Report (*.rtm)"));
     if (!file.isEmpty()) {
-        QDialog dlg(parent);
-        dlg.setWindowTitle(QStringLiteral("Modelli di stampa"));
-        auto* lay = new QVBoxLayout(&dlg);
-        auto* designer = new ReportDesigner(&dlg);
-        lay->addWidget(designer);
-        dlg.resize(1100, 720);
-        if (designer->openFile(file))
+        ReportDesignerWindow dlg(parent);
+        // As large as the screen allows, up to the size the designer likes.
+        const QRect area = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())
+                               ->availableGeometry();
+        dlg.resize(QSize(1100, 720).boundedTo(area.size() - QSize(16, 48)));
+        if (dlg.designer()->openFile(file))
             dlg.exec();
     }
     QDir::setCurrent(cwd);

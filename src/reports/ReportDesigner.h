@@ -1,7 +1,9 @@
 #pragma once
 #include "ReportEngine.h"
 
+#include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -57,6 +59,15 @@ public:
     // folder ("Report|*.rtm") and edit it in a modal window.
     static void customizeTemplate(QWidget* parent = nullptr);
 
+    // Before the layout is left (the window closes, another one opens): a
+    // changed layout is saved, dropped or kept open as the user answers
+    // "Sì", "No" or "Annulla". True when it may be left.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    bool maybeSave();
+    // The question asked; message boxes by default, tests answer it.
+    using SaveQuestion = std::function<SaveAnswer(QWidget* parent, const QString& text)>;
+    static void setSaveQuestion(SaveQuestion q);
+
 signals:
     void layoutChanged();
 
@@ -92,6 +103,19 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
+};
+
+// The modal window of the template customisation: it never closes over
+// unsaved changes without asking.
+class ReportDesignerWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportDesignerWindow(QWidget* parent = nullptr);
+    ReportDesigner* designer() const { return m_designer; }
+    void done(int r) override;
+
+private:
+    ReportDesigner* m_designer = nullptr;
 };
 
 } // namespace orv::reports

@@ -248,3 +248,20 @@ TEST_F(DashWidgetTest, EmptyPanelsSayItInWords) {
         EXPECT_EQ(b->isVisible(), box->verticalScrollBar()->maximum() > 0) << arrow;
     }
 }
+
+TEST_F(DashWidgetTest, TitleIconsOfThreePanelsOpenTheLayoutDesigner) {
+    Dashboard w;
+    QSignalSpy spy(&w, &Dashboard::templateDesignerRequested);
+    const struct {
+        DashPanel panel;
+        const char* icon;
+    } icons[] = {{DashPanel::Raccolto, "imgStampeRaccolto"},
+                 {DashPanel::CostiRicavi, "imgStampeCosti"},
+                 {DashPanel::Monitoraggi, "imgStampeMonitoraggi"}};
+    for (const auto& i : icons) {
+        auto* b = w.panel(i.panel)->findChild<QToolButton*>(i.icon);
+        ASSERT_TRUE(b) << i.icon;
+        b->click();
+    }
+    EXPECT_EQ(spy.count(), 3);
+}
