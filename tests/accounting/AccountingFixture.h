@@ -30,7 +30,7 @@ namespace orv::test {
 struct DocLine {
     QString description;
     QString qty, price, rate;
-    QString exemption;
+    QString exemption = {};
 };
 
 struct DocInstalment {

@@ -36,7 +36,7 @@ TEST_F(AccountingTest, EachDocumentPrintsOnItsLayoutWithItsTexts) {
         QStringList hides;
         // The PDF's lines that hold the first and the second instalment
         // (empty: not checked); the third is elsewhere.
-        QString first, second, third;
+        QString first = {}, second = {}, third = {};
     };
     const QList<Case> cases = {
         {"sales invoice, standard layout",
@@ -104,8 +104,9 @@ TEST_F(AccountingTest, EachDocumentPrintsOnItsLayoutWithItsTexts) {
             const int line = int(std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(c.first); }) - lines.begin());
             ASSERT_LT(line, lines.size());
             EXPECT_TRUE(lines[line].contains(c.second));
-            if (!c.third.isEmpty())
+            if (!c.third.isEmpty()) {
                 EXPECT_FALSE(lines[line].contains(c.third));
+            }
         }
         for (const QString& s : c.shows)
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
