@@ -38,7 +38,16 @@ private:
     QString m_keys;
 };
 
-QString labelOf(const FieldBinding& r) { return r.required.isEmpty() ? r.field : r.required; }
+// The label of a field in messages: its required label, else its name in
+// words ("DATA_IMPIANTO" -> "Data impianto").
+QString labelOf(const FieldBinding& r) {
+    if (!r.required.isEmpty())
+        return r.required;
+    QString t = r.field.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!t.isEmpty())
+        t[0] = t[0].toUpper();
+    return t;
+}
 
 bool sameValue(const QVariant& a, const QVariant& b) {
     return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());

@@ -208,3 +208,21 @@ TEST_F(EditorBindingTest, AnotherAccountsRecordIsNotShownAndTheWindowCloses) {
     EXPECT_FALSE(e.isVisible());
     EXPECT_EQ(committed(QStringLiteral("SELECT NOME FROM GT_VIGNE WHERE ID = 5")).toString(), QStringLiteral("Altrui"));
 }
+
+TEST_F(EditorBindingTest, AnOptionalFieldIsNamedInWordsWhenItsTextIsWrong) {
+    SampleEditor e;
+    e.frmSTATO = QStringLiteral("INSERIMENTO");
+    e.show();
+    // A date typed into a text edit bound as a date.
+    QLineEdit when;
+    EditorBinding b(FieldStore::of(e.logic));
+    b.add({QStringLiteral("DATA_IMPIANTO"), &when, FieldType::Date});
+    when.setText(QStringLiteral("30/02/2023"));
+    try {
+        b.toStore();
+        ADD_FAILURE() << "accepted";
+    } catch (const BindingError& err) {
+        EXPECT_EQ(err.text(), QStringLiteral("Data non valida: Data impianto"));
+    }
+    EXPECT_TRUE(e.logic.value(QStringLiteral("DATA_IMPIANTO")).isNull()) << "nothing is copied on a bad text";
+}
