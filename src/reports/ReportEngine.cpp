@@ -14,7 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
-#include <QTextOption>
+#include <cmath>
 
 namespace orv::reports {
 
@@ -481,11 +481,22 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     p.save();
                     p.setClipRect(rect);
                     if (it.text.contains(QLatin1Char('\t'))) {
-                        // Tabs stop every kTabStop mm, whatever the device.
-                        QTextOption opt(e.align);
-                        opt.setWrapMode(QTextOption::WordWrap);
-                        opt.setTabStopDistance(kTabStop * k);
-                        p.drawText(inner, it.text, opt);
+                        // A tabbed text goes line by line, each tab moving on
+                        // to the next stop (every kTabStop mm), on any device.
+                        const QFontMetricsF& fm = *metrics.value(&e);
+                        const double tab = kTabStop * k;
+                        double y = inner.top();
+                        for (const QString& line : it.text.split(QLatin1Char('\n'))) {
+                            double x = 0;
+                            const QStringList parts = line.split(QLatin1Char('\t'));
+                            for (int i = 0; i < parts.size(); ++i) {
+                                if (i > 0)
+                                    x = (std::floor(x / tab + 1e-9) + 1) * tab;
+                                p.drawText(QPointF(inner.left() + x, y + fm.ascent()), parts[i]);
+                                x += fm.horizontalAdvance(parts[i]);
+                            }
+                            y += fm.lineSpacing();
+                        }
                     } else {
                         p.drawText(inner, int(e.align) | Qt::TextWordWrap, it.text);
                     }
