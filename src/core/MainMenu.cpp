@@ -448,21 +448,20 @@ void MainMenu::restorePlacement() {
     const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
     const std::optional<WindowPlacement> stored =
         optionsReachable() ? WindowPlacement::fromText(Option(opt::FinestraPrincipale).text()) : std::nullopt;
+    // The window's inner rectangle is placed; room is left above it for the
+    // title bar, which must stay on the screen to move the window.
+    const int title = std::max(30, geometry().top() - frameGeometry().top());
+    QRect r;
     if (!stored) {
-        const QRect r = centredInArea(preferredSize(), availableAreaFor(nullptr), minimum);
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        resize(r.size());
-        move(r.topLeft());
-        m_normalRect = r;
-        return;
+        r = centredInArea(preferredSize(), availableAreaFor(nullptr).adjusted(0, title, 0, 0), minimum);
+    } else {
+        // The screen it was on may be gone, smaller or arranged otherwise.
+        r = fitToArea(stored->normal, availableAreaAt(stored->normal.center()).adjusted(0, title, 0, 0), minimum);
     }
-    // The screen it was on may be gone, smaller or arranged otherwise.
-    const QRect area = availableAreaAt(stored->normal.center());
-    const QRect r = fitToArea(stored->normal, area, minimum);
-    resize(r.size());
-    move(r.topLeft());
+    setGeometry(r);
     m_normalRect = r;
-    setWindowState(stored->maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+    const bool max = stored && stored->maximized;
+    setWindowState(max ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
 }
 
 void MainMenu::savePlacement() {
@@ -470,9 +469,8 @@ void MainMenu::savePlacement() {
         return;
     WindowPlacement p;
     p.maximized = isMaximized();
-    // The frame's top left (what move() takes) and the inner size (what
-    // resize() takes) of the window when it was last not maximised.
-    p.normal = p.maximized && m_normalRect.isValid() ? m_normalRect : QRect(pos(), size());
+    // The inner rectangle of the window when it was last not maximised.
+    p.normal = p.maximized && m_normalRect.isValid() ? m_normalRect : geometry();
     if (p.normal.isEmpty())
         return;
     Option(opt::FinestraPrincipale).set(p.toText());
@@ -481,13 +479,13 @@ void MainMenu::savePlacement() {
 void MainMenu::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        m_normalRect = QRect(pos(), size());
+        m_normalRect = geometry();
 }
 
 void MainMenu::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        m_normalRect = QRect(pos(), size());
+        m_normalRect = geometry();
 }
 
 void MainMenu::closeEvent(QCloseEvent* e) {

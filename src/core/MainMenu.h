@@ -155,7 +155,7 @@ private:
     MainMenuLogic m_logic;
     bool m_shown = false;
     int m_ipRequest = 0;
-    QRect m_normalRect;   // frame position and inner size while not maximised
+    QRect m_normalRect;   // the inner rectangle while not maximised
 };
 
 } // namespace orv

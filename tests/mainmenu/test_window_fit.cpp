@@ -97,10 +97,11 @@ TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
         MainMenu menu;
         menu.restorePlacement();   // nothing stored: the preferred size within the screen
         const QRect area = availableAreaFor(nullptr);
-        EXPECT_TRUE(area.contains(QRect(menu.pos(), menu.size()))) << menu.width() << "x" << menu.height();
+        EXPECT_TRUE(area.contains(menu.geometry())) << menu.width() << "x" << menu.height();
+        EXPECT_GE(menu.geometry().top(), area.top() + 30);   // room for the title bar
         menu.show();
         QApplication::processEvents();
-        menu.move(area.topLeft() + QPoint(1, 30));
+        menu.move(area.topLeft() + QPoint(1, 40));
         menu.resize(wanted);
         QApplication::processEvents();
         menu.close();
@@ -113,7 +114,7 @@ TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
         MainMenu menu;
         menu.restorePlacement();
         EXPECT_EQ(menu.size(), wanted);
-        EXPECT_EQ(menu.pos(), stored->normal.topLeft());
+        EXPECT_EQ(menu.geometry().topLeft(), stored->normal.topLeft());
         EXPECT_FALSE(menu.windowState() & Qt::WindowMaximized);
     }
     // Closed maximised: it opens maximised, over its last normal place.
