@@ -9,6 +9,7 @@
 #include "reports/StorageTemplateFetcher.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 
 using namespace orv;
 using namespace orv::accounting;
@@ -255,4 +256,22 @@ TEST_F(AccountingTest, TheCompanysOwnLayoutComesFromTheStorageAndStays) {
         EXPECT_EQ(reports::MDBReport().templateFilename, s.layout);
         EXPECT_EQ(flat(pdfText(pdf)).contains(QStringLiteral("MODELLO DELLE CRETE")), s.layout == customName);
     }
+}
+
+TEST_F(AccountingTest, APreviewGoesToTheReportsDeviceAndThePdfBeside) {
+    const QString ndoc = document(QStringLiteral("FATTURA"), 60, customer, {{QStringLiteral("VINO"), "1", "10.00", "22"}});
+    // The report's device stands in for the screen: a printer writing a file.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath(QStringLiteral("anteprima.pdf")));
+    reports::Report& r = reports::MDBReport().report(QStringLiteral("ppDocGest"));
+    r.device = reports::Report::Device::Printer;
+    r.printer = &printer;
+    ASSERT_TRUE(PrintDocGest(ndoc, QString(), pdfPath(QStringLiteral("posta.pdf")), true, false));
+    r.printer = nullptr;
+    for (const QString& f : {QStringLiteral("anteprima.pdf"), QStringLiteral("posta.pdf")}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_TRUE(flat(pdfText(pdfPath(f))).contains(QStringLiteral("FATTURA nr. 60 del 5.3.2025")));
+    }
+    EXPECT_TRUE(QDir(inst->folder()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
 }
