@@ -2,6 +2,7 @@
 
 #include "DocumentiSel.h"
 #include "LandBrowser.h"
+#include "LandLooks.h"
 
 namespace orv::land {
 
@@ -13,6 +14,7 @@ void registerLandArea(AreaRegistry& areas) {
     areas.addTile(kLandTile, landBrowserForm());
     areas.addForm(QString::fromLatin1(kAttachmentsForm), documentiSelForm());
     areas.addQueryFamily(QStringLiteral("land"), &registerLandQueries);
+    registerLandGridRules(areas);
 }
 
 } // namespace orv::land

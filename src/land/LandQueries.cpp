@@ -137,6 +137,7 @@ void registerLandQueries(DBData& data) {
                 "L.NOME_BREVE AS LUOGO_NOME, P.NOME AS PODERE_NOME, TC.NOME AS COLTURA_NOME, "
                 "V.NOME_VARIETA AS VARIETA_NOME, VS.NOME_VARIETA AS VARIETA_SPECIFICA_NOME, "
                 "CASE WHEN A.TIPO_POSSESSO = 'AFFITTO' THEN A.IMPORTO_A_PAGARE ELSE 0 END AS AFFITTO, "
+                "CAST(:DATARIF AS DATE) AS DATA_RIF, "
                 "CASE WHEN ") +
                 plotActiveOn(QStringLiteral("A"), QStringLiteral(":DATARIF")) +
                 QStringLiteral(" THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
@@ -157,6 +158,13 @@ void registerLandQueries(DBData& data) {
         QStringLiteral("SQLApzFiltro"),
         QStringLiteral("SELECT ID, NOME, AZIENDA, LUOGO, PODERE, SUPERFICIE_VITATA, LAT, LNG, ZOOM FROM APPEZZAMENTO "
                        "WHERE ACCOUNT = :ACCOUNT ORDER BY NOME")));
+
+    // Municipalities of the plots (the land browser's filter panel; on the
+    // crop-plan tab it reads those of the crop plan instead).
+    add(data, mainQuery(
+        QStringLiteral("SQLComuniAcc"),
+        QStringLiteral("SELECT DISTINCT COD_NAZIONALE_COMUNE AS COD_ISTAT, LOCALITA AS NOME_COMUNE "
+                       "FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT AND LOCALITA > '' ORDER BY 2")));
 
     // Vine rows of the plots.
     add(data, withAggregates(

@@ -175,6 +175,11 @@ CellLook cellLook(const GridLookParams& p, const GridRule* rule, const QString& 
             }
         }
     }
+    // 12. The grid's own column rules.
+    if (rule && rule->cell) {
+        const GridCell cell{p, title, field, row, today, QColor()};
+        rule->cell(cell, look);
+    }
     return look;
 }
 
@@ -191,7 +196,10 @@ QPixmap gridIcon(int index) {
         QChar letter;
     };
     static const QHash<int, Glyph> glyphs{
-        {0, {QColor(128, 128, 128), QLatin1Char(' ')}}, {2, {QColor(0, 160, 0), QLatin1Char('B')}},
+        {0, {QColor(128, 128, 128), QLatin1Char(' ')}}, {1, {QColor(235, 235, 235), QLatin1Char('A')}},
+        {2, {QColor(0, 160, 0), QLatin1Char('B')}},
+        {10, {QColor(220, 30, 30), QLatin1Char('D')}}, {11, {QColor(230, 200, 0), QLatin1Char('N')}},
+        {12, {QColor(40, 120, 220), QLatin1Char('G')}},
         {3, {QColor(160, 160, 160), QLatin1Char('C')}}, {4, {QColor(220, 50, 50), QLatin1Char('D')}},
         {6, {QColor(255, 170, 0), QLatin1Char('P')}},  {7, {QColor(0, 170, 80), QLatin1Char('T')}},
         {8, {QColor(0, 120, 200), QLatin1Char('S')}},  {9, {QColor(90, 90, 200), QLatin1Char('F')}},
@@ -205,7 +213,7 @@ QPixmap gridIcon(int index) {
     p.setBrush(g.color);
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRectF(1, 1, 18, 18));
-    p.setPen(Qt::white);
+    p.setPen(g.color.lightness() > 180 ? Qt::black : Qt::white);
     QFont f = p.font();
     f.setPixelSize(12);
     f.setBold(true);

@@ -60,6 +60,9 @@ struct GridRule {
     std::function<QColor(const GridCell& cell)> marked;
     // The icon of the grid's "Doc" column (-1 none); default: icon 4.
     std::function<int(const RowValues& row)> docIcon;
+    // The last word on one cell (its colour, its icon), after every other
+    // rule: for grids whose columns follow rules of their own.
+    std::function<void(const GridCell& cell, CellLook& look)> cell;
 };
 
 } // namespace orv

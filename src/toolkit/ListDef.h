@@ -61,6 +61,10 @@ struct ListDef {
     // Why the current row may not be deleted; empty text: it may. Null: no
     // delete button.
     std::function<QString(const QSqlRecord& row)> deleteGuard;
+    // A delete of the register's own, in place of the guard, the question
+    // and the plain row delete (it asks, checks and deletes by itself); true
+    // when the row went. The register then reads its rows again.
+    std::function<bool(const QSqlRecord& row)> deleteAction;
 };
 
 // A register's rows as the print receives them: the columns, and the texts

@@ -143,7 +143,7 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
     lay->addLayout(nav);
     btNuovo->setVisible(bool(m_def.editor));
     btModifica->setVisible(bool(m_def.editor));
-    btElimina->setVisible(bool(m_def.deleteGuard));
+    btElimina->setVisible(bool(m_def.deleteGuard) || bool(m_def.deleteAction));
 
     connect(eFiltro, &QLineEdit::textChanged, this, &RegisterView::setFilterText);
     connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
@@ -272,9 +272,15 @@ void RegisterView::openEditor(bool insert) {
 
 bool RegisterView::deleteCurrent() {
     const int row = currentRow();
-    if (!m_def.deleteGuard || row < 0)
+    if ((!m_def.deleteGuard && !m_def.deleteAction) || row < 0)
         return false;
     m_model->setCurrentRecord(row);
+    if (m_def.deleteAction) {
+        const bool deleted = m_def.deleteAction(m_query->record(m_query->currentRow()));
+        if (deleted)
+            refresh();
+        return deleted;
+    }
     const QString refused = m_def.deleteGuard(m_query->record(m_query->currentRow()));
     if (!refused.isEmpty()) {
         Prompter::instance().message(refused, Prompter::Kind::Warning);
