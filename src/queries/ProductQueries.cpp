@@ -163,35 +163,37 @@ void registerProducts(DBData& data) {
         QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("GEN_DOCUMENTI_GEST_ID")));
 
     // Field notebook: treatments done between :DADATA and :ADATA, newest
-    // first. Only the keys are sorted (K, the stream that drives the joins,
-    // so its order is the order of the rows); sorting the whole wide rows
-    // of ten years would delay the first screen by a second.
+    // first. Only the keys are sorted: K, the stream that drives the joins,
+    // is the first stream of outer joins, so the engine sorts its narrow rows
+    // before the joins (an inner join would have it sort the whole wide rows
+    // of ten years, a second before the first screen). Its order columns come
+    // out as K_DATA and K_ID, so that a list resumes after its last row.
     add(data, withAggregates(
         mainQuery(QStringLiteral("SQLTrattamenti"),
-                  QStringLiteral("SELECT A.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZIENDA, "
+                  QStringLiteral("SELECT A.*, K.K_DATA, K.K_ID, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZIENDA, "
                                  "TC.NOME AS NOME_COLTURA, COP.GG AS TEMPO_DI_COPERTURA "
-                                 "FROM (SELECT T.ID AS K_ID FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT "
-                                 "AND T.DATA BETWEEN :DADATA AND :ADATA ORDER BY T.DATA DESC) K "
-                                 "JOIN TRATTAMENTI A ON A.ID = K.K_ID "
+                                 "FROM (SELECT T.ID AS K_ID, T.DATA AS K_DATA FROM TRATTAMENTI T "
+                                 "WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DADATA AND :ADATA) K "
+                                 "LEFT JOIN TRATTAMENTI A ON A.ID = K.K_ID AND A.ACCOUNT = :ACCOUNT "
                                  "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
                                  "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID ") +
                       coverageJoin(QStringLiteral("A")) +
-                      QStringLiteral("WHERE A.ACCOUNT = :ACCOUNT ORDER BY A.DATA DESC, A.ID DESC"),
+                      QStringLiteral("ORDER BY K.K_DATA DESC, K.K_ID DESC"),
                   QStringLiteral("TRATTAMENTI"), QStringLiteral("GEN_TRATTAMENTI_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))}));
 
     add(data, mainQuery(
         QStringLiteral("SQLTrattamenti_Program"),
-        QStringLiteral("SELECT A.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZIENDA, "
+        QStringLiteral("SELECT A.*, K.K_DATA, K.K_NOME, K.K_ID, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZIENDA, "
                        "COP.GG AS TEMPO_DI_COPERTURA, TC.NOME AS NOME_COLTURA "
-                       "FROM (SELECT T.ID AS K_ID FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :ACCOUNT "
-                       "AND T.DATA BETWEEN :DADATA AND :ADATA ORDER BY T.DATA DESC, T.NOME, T.ID DESC) K "
-                       "JOIN TRATTAMENTI_PROG A ON A.ID = K.K_ID "
+                       "FROM (SELECT T.ID AS K_ID, T.DATA AS K_DATA, T.NOME AS K_NOME FROM TRATTAMENTI_PROG T "
+                       "WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DADATA AND :ADATA) K "
+                       "LEFT JOIN TRATTAMENTI_PROG A ON A.ID = K.K_ID AND A.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
                        "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID ") +
             coverageJoin(QStringLiteral("A")) +
-            QStringLiteral("WHERE A.ACCOUNT = :ACCOUNT"),
+            QStringLiteral("ORDER BY K.K_DATA DESC, K.K_NOME, K.K_ID DESC"),
         QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("GEN_TRATTAMENTI_PROG_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLTipoTratta"),
