@@ -1,7 +1,7 @@
 // Opening the biggest registers (plots, treatments, events, documents) on a
 // large generated estate: ten years of a big farm. Beside each named query,
 // the time the raw engine takes for the same statement (a plain QSqlQuery
-// fetching the same rows) and the ratio of the two.
+// fetching the same rows) and the ratio of the two medians.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 #include "base/Clock.h"
@@ -22,7 +22,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 using namespace orv;
 
@@ -44,9 +47,16 @@ void openRegister(benchmark::State& state, const char* name, const QVariantMap& 
     // A register's own instance, as a form makes it.
     const std::unique_ptr<NamedQuery> own = MDBData().create(QString::fromLatin1(name));
     NamedQuery& q = *own;
-    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    std::vector<qint64> namedNs, rawNs, namedCpu, rawCpu;
+    // The process's CPU time: the embedded engine works in this process, and
+    // unlike the wall clock it does not count the time others had the CPU.
+    auto cpuNs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
     int rows = 0;
-    for (auto _ : state) {
+    auto openNamed = [&] {
         QElapsedTimer t;
         q.close();
         for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -54,35 +64,82 @@ void openRegister(benchmark::State& state, const char* name, const QVariantMap& 
         t.start();
         CustomOpenQuery(q);
         rows = q.count();
-        const qint64 named = t.nsecsElapsed();
-
-        t.restart();
-        {
-            QSqlQuery raw(MDBData().main());
-            raw.setForwardOnly(true);
-            raw.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            raw.prepare(q.def().sql);
-            const QVariantMap binds = q.boundValues();
-            for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-                raw.bindValue(QLatin1Char(':') + it.key(), it.value());
-            raw.exec();
-            const int columns = raw.record().count();
-            int got = 0;
-            while (got < rows && raw.next()) {
-                for (int c = 0; c < columns; ++c)
-                    (void)raw.value(c);
-                ++got;
-            }
+        return t.nsecsElapsed();
+    };
+    auto openRaw = [&] {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery raw(MDBData().main());
+        raw.setForwardOnly(true);
+        raw.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        raw.prepare(q.def().sql);
+        const QVariantMap binds = q.boundValues();
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            raw.bindValue(QLatin1Char(':') + it.key(), it.value());
+        raw.exec();
+        const int columns = raw.record().count();
+        int got = 0;
+        while (got < rows && raw.next()) {
+            for (int c = 0; c < columns; ++c)
+                (void)raw.value(c);
+            ++got;
         }
-        const qint64 rawT = t.nsecsElapsed();
+        return t.nsecsElapsed();
+    };
+    openNamed();   // the statement's first run warms the engine's caches for both
+    bool rawFirst = false;
+    for (auto _ : state) {
+        // In turns, so that neither profits from the other's warm caches.
+        qint64 named, rawT, c0, c1, c2;
+        if (rawFirst) {
+            c0 = cpuNs();
+            rawT = openRaw();
+            c1 = cpuNs();
+            named = openNamed();
+            c2 = cpuNs();
+            rawCpu.push_back(c1 - c0);
+            namedCpu.push_back(c2 - c1);
+        } else {
+            c0 = cpuNs();
+            named = openNamed();
+            c1 = cpuNs();
+            rawT = openRaw();
+            c2 = cpuNs();
+            namedCpu.push_back(c1 - c0);
+            rawCpu.push_back(c2 - c1);
+        }
+        rawFirst = !rawFirst;
         state.SetIterationTime(named / 1e9);
-        namedNs += named;
-        rawNs += rawT;
-        ++rounds;
+        namedNs.push_back(named);
+        rawNs.push_back(rawT);
     }
+    // Medians: the machine may be busy with other work now and then.
+    auto median = [](std::vector<qint64> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return double(v[v.size() / 2]);
+    };
+    // The next screen: a batch that resumes after the first one.
+    std::vector<qint64> nextNs;
+    for (int i = 0; i < 5 && q.canFetchMore(); ++i) {
+        openNamed();
+        QElapsedTimer t;
+        t.start();
+        q.fetchMore();
+        nextNs.push_back(t.nsecsElapsed());
+    }
+    state.counters["seguito_ms"] = median(nextNs) / 1e6;
+    const double namedMed = median(namedNs), rawMed = median(rawNs);
     state.counters["righe"] = rows;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    state.counters["nominata_ms"] = namedMed / 1e6;
+    state.counters["grezzo_ms"] = rawMed / 1e6;
+    state.counters["rapporto"] = rawMed > 0 ? namedMed / rawMed : 0;
+    const double namedMin = double(*std::min_element(namedNs.begin(), namedNs.end()));
+    const double rawMin = double(*std::min_element(rawNs.begin(), rawNs.end()));
+    state.counters["rapporto_min"] = rawMin > 0 ? namedMin / rawMin : 0;
+    const double rawC = median(rawCpu);
+    state.counters["rapporto_cpu"] = rawC > 0 ? median(namedCpu) / rawC : 0;
     q.close();
 }
 
@@ -95,11 +152,11 @@ void BM_Eventi(benchmark::State& s) { openRegister(s, "SQLEventi", {}); }
 void BM_DocumentiContabili(benchmark::State& s) { openRegister(s, "SQLDocumentiContabili", {}); }
 void BM_Azienda(benchmark::State& s) { openRegister(s, "SQLAzienda", {}); }
 
-BENCHMARK(BM_Appezzamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Trattamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Eventi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DocumentiContabili)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Azienda)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Appezzamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_Trattamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_Eventi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_DocumentiContabili)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_Azienda)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

@@ -197,9 +197,11 @@ void NamedQuery::fetchBatch(int n) {
         m_atEnd = true;
         return;
     }
-    // From the last row read on, in the statement's order with the key as
-    // the last tie-breaker; rows equal to the last one in every order column
-    // come again and are passed over by key.
+    // From the last row read on, in the statement's own order: the engine
+    // keeps a derived table's order when the outer select only filters it,
+    // and takes the filter inside, before its sort (an outer ORDER BY would
+    // sort the whole wide rows again). Rows equal to the last one in every
+    // order column come again and are passed over by key.
     const QSqlRecord& last = m_rows.last();
     QVariantMap binds = m_bound;
     QString cond;
@@ -221,14 +223,7 @@ void NamedQuery::fetchBatch(int n) {
         cond = cond.isEmpty() ? QStringLiteral("(%1 OR %2)").arg(after, equal)
                               : QStringLiteral("(%1 OR (%2 AND %3))").arg(after, equal, cond);
     }
-    QStringList order;
-    for (const OrderColumn& c : m_order)
-        order << QStringLiteral("Q__.%1 %2 NULLS %3")
-                     .arg(c.column, c.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
-                          c.nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
-    order << QStringLiteral("Q__.") + m_def.keyField.toUpper();
-    const QString sql = QStringLiteral("SELECT * FROM (%1) Q__ WHERE %2 ORDER BY %3")
-                            .arg(m_def.sql, cond, order.join(QStringLiteral(", ")));
+    const QString sql = QStringLiteral("SELECT * FROM (%1) Q__ WHERE %2").arg(m_def.sql, cond);
     QSqlQuery q = data().read(m_def.role, sql, binds);
     readRows(q, n);
 }
