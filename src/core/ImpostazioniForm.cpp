@@ -465,7 +465,8 @@ void ImpostazioniForm::buildUi() {
         it->setCheckState(Qt::Unchecked);
     }
     clbAllineaImg->setSpacing(2);
-    clbAllineaImg->setFixedHeight((clbAllineaImg->sizeHintForRow(0) + 4) * 6 + 8);
+    // All six tables in sight, without a scroll bar.
+    clbAllineaImg->setFixedHeight((clbAllineaImg->sizeHintForRow(0) + 4) * 6 + 2 * clbAllineaImg->frameWidth() + 12);
     rbTutti = new QRadioButton(QStringLiteral("T"), gbImg);
     rbTutti->setObjectName(QStringLiteral("rbT"));
     rbNessuno = new QRadioButton(QStringLiteral("N"), gbImg);
