@@ -33,7 +33,22 @@ void close(const QString& connectionName) {
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+namespace {
+StatementTrace& statementTrace() {
+    static StatementTrace t;
+    return t;
+}
+} // namespace
+
+void setStatementTrace(StatementTrace trace) { statementTrace() = std::move(trace); }
+
+void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds) {
+    if (statementTrace())
+        statementTrace()(connection, sql, binds);
+}
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+    traceStatement(db.connectionName(), sql, binds);
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.setForwardOnly(true);
@@ -49,6 +64,7 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
 }
 
 void execRaw(const QSqlDatabase& db, const QString& sql) {
+    traceStatement(db.connectionName(), sql, {});
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw DbError(q.lastError().text());

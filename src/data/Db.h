@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <stdexcept>
 
 namespace orv {
@@ -71,6 +72,14 @@ void inTransaction(QSqlDatabase db, Fn&& fn) {
         throw DbError(err);
     }
 }
+
+// Tests only: a callback that sees every statement (the connection's name,
+// the text and its bound values) just before it runs. An empty function
+// removes it. Not for program code: nothing but tests sets it.
+using StatementTrace = std::function<void(const QString& connection, const QString& sql, const QVariantMap& binds)>;
+void setStatementTrace(StatementTrace trace);
+// Called by every way a statement reaches a database.
+void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds);
 
 // True for names that may stand in statement text as a table, column or
 // generator: letters, digits, '_' and '$' only, starting with a letter.

@@ -102,6 +102,7 @@ constexpr short kUtf8 = 4;
 } // namespace
 
 struct LockedWrite::Impl {
+    QString connection;
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     ISC_STATUS_ARRAY status{};
@@ -116,6 +117,7 @@ LockedWrite::LockedWrite(const QSqlDatabase& db, int lockTimeoutSeconds) : d(std
     if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle))
         throw DbError(QStringLiteral("Collegamento al database non disponibile per la scrittura"));
     d->db = *static_cast<const isc_db_handle*>(h.constData());
+    d->connection = db.connectionName();
     const int t = std::max(1, lockTimeoutSeconds);
     const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
                         isc_tpb_lock_timeout, 4, char(t & 0xff), char((t >> 8) & 0xff), 0, 0};
@@ -133,6 +135,7 @@ LockedWrite::~LockedWrite() {
 int LockedWrite::exec(const QString& sql, const QVariantMap& binds) {
     if (!d->tr)
         throw DbError(QStringLiteral("Transazione già chiusa"));
+    db::traceStatement(d->connection, sql, binds);
     QStringList names;
     const QByteArray text = positional(sql, names).toUtf8();
     isc_stmt_handle stmt = 0;

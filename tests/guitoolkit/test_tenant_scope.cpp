@@ -1,0 +1,354 @@
+// No statement of the toolkit, the land pickers or the named queries reaches
+// another account's rows: every statement is read before it runs, and the
+// other account's rows are the same after as before.
+#include "TenantCheck.h"
+#include "TestInstallation.h"
+
+#include "base/Clock.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "estate/Estate.h"
+#include "land/LandArea.h"
+#include "land/LandPickers.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kAccount = 100;
+constexpr int kOther = 200;
+
+QList<qint64> idsOf(const QString& table, int account) {
+    QList<qint64> out;
+    QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("SELECT ID FROM %1 WHERE ACCOUNT = :A ORDER BY ID").arg(table),
+                                 {{QStringLiteral("A"), account}});
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+QStringList itemIds(const QListWidget& clb) {
+    QStringList out;
+    for (int i = 0; i < clb.count(); ++i)
+        out << TStringObject{stringObject(clb.item(i))}.id();
+    return out;
+}
+
+QStringList itemIds(const QComboBox& cb) {
+    QStringList out;
+    for (int i = 0; i < cb.count(); ++i)
+        if (!cb.itemText(i).isEmpty())
+            out << cb.itemText(i).section(QLatin1Char('-'), 0, 0);
+    return out;
+}
+
+// Named queries whose look-up joins (a company's name, a crop's name ...)
+// join by id alone, without the account: ids are unique in the database, so
+// they read only what the account's own rows point to, but the statement is
+// not fenced. Each is to get its account condition; no query may join
+// further.
+const QStringList kLookupJoinsByIdAlone = {
+    "SQLAlert: AZIENDA, TIPO_ALERT, ANACLIFOR",
+    "SQLAppezzamento: PODERE, AZIENDA, LUOGO, TIPO_COLTURA, VARIETA_COLTURA",
+    "SQLAtrCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
+    "SQLAtrTrattamenti: AZIENDA",
+    "SQLAttrezzature: AZIENDA",
+    "SQLAvversita: TIPO_COLTURA",
+    "SQLAvversitaANA: TIPO_COLTURA",
+    "SQLBarbatelle: VARIETA_COLTURA",
+    "SQLCostiCh: TIPOLAVO",
+    "SQLDocumentiContabili: AZIENDA, ANACLIFOR",
+    "SQLFasiFenologiche: TIPO_COLTURA",
+    "SQLFoglia: DATA_SERIES",
+    "SQLGestDoc: AZIENDA, ANACLIFOR, PAGAMENTI, CAUSALI, FITOFARMACI, FERTILIZZANTI",
+    "SQLHardware: AZIENDA, LUOGO, PODERE, APPEZZAMENTO",
+    "SQLLavo: AZIENDA, TIPOLAVO",
+    "SQLLavoProg: AZIENDA, TIPOLAVO, OPERATORI, ATTREZZATURE",
+    "SQLList_Lavo_Cli: TIPOLAVO",
+    "SQLList_Lavo_Cli_COD: TIPOLAVO",
+    "SQLLuoghiColtivati: PODERE",
+    "SQLManu: ANACLIFOR",
+    "SQLMappale: MAPPALE, AZIENDA",
+    "SQLMoviAppo: FITOFARMACI, FERTILIZZANTI, ANACLIFOR, OPERATORI",
+    "SQLMoviProd: AZIENDA, FITOFARMACI, FERTILIZZANTI, ANACLIFOR, OPERATORI",
+    "SQLOpeCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
+    "SQLOperatori: AZIENDA, LUOGO",
+    "SQLPianoColturale: AZIENDA, LUOGO, PODERE, APPEZZAMENTO, TIPO_COLTURA, VARIETA_COLTURA",
+    "SQLPioggia: DATA_SERIES",
+    "SQLPodere: AZIENDA, LUOGO",
+    "SQLQtaDaEventi: LUOGO",
+    "SQLRaccoltaSINT: ANACLIFOR, AZIENDA, VARIETA_COLTURA",
+    "SQLScadenziario: AZIENDA, ANACLIFOR, PAGAMENTI",
+    "SQLSelDoc: ANACLIFOR",
+    "SQLSubfilare: APPEZZAMENTO, PODERE, AZIENDA, LUOGO",
+    "SQLSupComunale: AZIENDA, PODERE, TIPO_COLTURA",
+    "SQLTaraturaATR: ATTREZZATURE",
+    "SQLTemperatura: DATA_SERIES",
+    "SQLTipoTratta: TIPO_COLTURA",
+    "SQLTrattCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
+    "SQLTrattamenti: TIPO_COLTURA, AZIENDA",
+    "SQLTrattamenti_Program: TIPO_COLTURA, AZIENDA",
+    "SQLUmidita: DATA_SERIES",
+    "SQLUtentiNomeGnome: AZIENDA",
+    "SQLVarietaColt: TIPO_COLTURA",
+    "SQLxml: FITOFARMACI, FERTILIZZANTI, ARTICOLI",
+};
+
+class TenantScope : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+        }
+        prompter = test::scriptedPrompter();
+        inst = std::make_unique<test::TestInstallation>(test::TestInstallation::Options{.upgraded = true});
+        inst->connectAccount(kAccount);
+        Clock::set(QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
+        // The same estate for two accounts of one database.
+        DBData& d = MDBData();
+        d.startTransaction();
+        for (int account : {kOther, kAccount}) {
+            estate::Writer w(account);
+            estate::buildEstate(w, estate::EstateSize::Demo, Clock::today());
+        }
+        d.commit();
+        for (const char* t : {"AZIENDA", "PODERE", "LUOGO", "APPEZZAMENTO", "OPERATORI", "ALERT"}) {
+            own[QString::fromLatin1(t)] = idsOf(QString::fromLatin1(t), kAccount);
+            other[QString::fromLatin1(t)] = idsOf(QString::fromLatin1(t), kOther);
+        }
+    }
+    void TearDown() override {
+        Clock::reset();
+        inst.reset();
+        DBData::shutdown();
+    }
+    // No id of the other account's table among ids.
+    void expectOwn(const QString& table, const QStringList& ids) {
+        EXPECT_FALSE(ids.isEmpty()) << table.toStdString() << ": the case reads nothing, it proves nothing";
+        for (const QString& id : ids)
+            EXPECT_FALSE(other.value(table).contains(id.toLongLong()))
+                << table.toStdString() << " " << id.toStdString() << " is another account's";
+    }
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<test::TestInstallation> inst;
+    QHash<QString, QList<qint64>> own, other;
+};
+
+} // namespace
+
+// The checker itself sees what it must see.
+TEST_F(TenantScope, CheckerFindsUnscopedStatements) {
+    test::TenantCheck check;
+    const QVariantMap mine{{QStringLiteral("A"), kAccount}}, theirs{{QStringLiteral("A"), kOther}};
+    struct Case {
+        const char* name;
+        const char* sql;
+        QVariantMap binds;
+        bool finding;
+    };
+    const QList<Case> cases = {
+        {"no condition", "SELECT ID FROM AZIENDA", {}, true},
+        {"other account bound", "SELECT a.ID FROM AZIENDA a WHERE a.ACCOUNT = :A", theirs, true},
+        {"scoped", "SELECT a.ID FROM AZIENDA a WHERE a.ACCOUNT = :A", mine, false},
+        {"second table left out", "SELECT a.ID FROM AZIENDA a, PODERE b WHERE a.ACCOUNT = :A AND b.AZIENDA = a.ID",
+         mine, true},
+        {"joined on the account", "SELECT a.ID FROM AZIENDA a JOIN PODERE b ON b.ACCOUNT = a.ACCOUNT WHERE a.ACCOUNT = :A",
+         mine, false},
+        {"sub-select left out", "SELECT a.ID, (SELECT COUNT(*) FROM PODERE p WHERE p.AZIENDA = a.ID) FROM AZIENDA a "
+                                "WHERE a.ACCOUNT = :A",
+         mine, true},
+        {"insert for another account", "INSERT INTO ALERT (ID, ACCOUNT) VALUES (1, :A)", theirs, true},
+        {"shared table", "SELECT DATA FROM CALENDARIO", {}, false},
+        {"name inside a text", "SELECT ID FROM LUOGO WHERE ACCOUNT = :A AND NOME = 'FROM AZIENDA'", mine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check.clear();
+        check.check(QString::fromLatin1(c.sql), c.binds);
+        EXPECT_EQ(!check.findings().isEmpty(), c.finding) << check.report().toStdString();
+    }
+}
+
+// Every helper, filler and picker, and every named query, against an estate
+// with a second account.
+TEST_F(TenantScope, NothingOfAnotherAccountIsReadChangedOrDeleted) {
+    test::TenantCheck check;
+    const auto before = check.snapshot(kOther);
+    const qint64 ownCompany = own.value(QStringLiteral("AZIENDA")).value(0);
+    const qint64 otherCompany = other.value(QStringLiteral("AZIENDA")).value(0);
+    const qint64 otherPlot = other.value(QStringLiteral("APPEZZAMENTO")).value(0);
+    ASSERT_TRUE(ownCompany && otherCompany && otherPlot);
+
+    struct Case {
+        const char* name;
+        QString table;                       // whose ids the case reads back
+        std::function<QStringList()> run;
+    };
+    QListWidget clb, clbFarms;
+    QComboBox cb, cbGroup;
+    const QList<Case> cases = {
+        {"OR in the condition", QStringLiteral("AZIENDA"),
+         [&] {
+             return getFieldsWhere(QStringLiteral("ID"), QStringLiteral("AZIENDA"),
+                                   Where().anyOf({Where().eq(QStringLiteral("ID"), ownCompany),
+                                                  Where().eq(QStringLiteral("ID"), otherCompany)}))
+                 .split(QLatin1Char(','));
+         }},
+        {"alias other than a", QStringLiteral("AZIENDA"),
+         [&] { return getFieldsWhere(QStringLiteral("x.ID"), QStringLiteral("AZIENDA x")).split(QLatin1Char(',')); }},
+        {"two per-account tables", QStringLiteral("APPEZZAMENTO"),
+         [&] {
+             return getFieldsWhere(QStringLiteral("p.ID"), QStringLiteral("APPEZZAMENTO p, PODERE q"),
+                                   Where().eqColumn(QStringLiteral("p.PODERE"), QStringLiteral("q.ID")))
+                 .split(QLatin1Char(','));
+         }},
+        {"lines of a table", QStringLiteral("PODERE"),
+         [&] {
+             QStringList sl, ids;
+             getFieldsWhereToSL(QStringLiteral("ID, NOME"), QStringLiteral("PODERE"), Where::all(), sl);
+             for (const QString& l : sl)
+                 ids << l.section(QLatin1Char(';'), 0, 0);
+             return ids;
+         }},
+        {"aggregate", QString(),
+         [&] {
+             EXPECT_EQ(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("a.ID"), QStringLiteral("APPEZZAMENTO a")),
+                       Decimal(own.value(QStringLiteral("APPEZZAMENTO")).size()));
+             return QStringList();
+         }},
+        {"check list, alias p", QStringLiteral("APPEZZAMENTO"),
+         [&] {
+             Fill_CLB_OBJ(&clb, ListSource(QStringLiteral("APPEZZAMENTO"), QStringLiteral("p"))
+                                    .columns(QStringLiteral("p.ID"), QStringLiteral("p.NOME")));
+             return itemIds(clb);
+         }},
+        {"combo of active operators", QStringLiteral("OPERATORI"),
+         [&] {
+             FillCB3Fields(&cb, ListSource(QStringLiteral("OPERATORI"), QStringLiteral("o"))
+                                    .columns(QStringLiteral("o.ID"), QStringLiteral("o.COGNOME"), QStringLiteral("o.NOME"))
+                                    .where(Where().nullOrAfter(QStringLiteral("o.DATA_FINE_RAPPORTO"), Clock::today())));
+             return itemIds(cb);
+         }},
+        {"combo of two tables", QStringLiteral("AZIENDA"),
+         [&] {
+             FillCB2TableRes2Field(&cb, ListSource(QStringLiteral("AZIENDA"), QStringLiteral("a"))
+                                            .columns(QStringLiteral("a.ID"), QStringLiteral("b.NOME"))
+                                            .join(QStringLiteral("PODERE"), QStringLiteral("b"),
+                                                  Where().eqColumn(QStringLiteral("b.AZIENDA"), QStringLiteral("a.ID"))),
+                                   AutoSelect::NoSelect);
+             return itemIds(cb);
+         }},
+        {"check list of three fields", QStringLiteral("LUOGO"),
+         [&] {
+             Fill_CB_CLB_3Fields(&clb, nullptr, ListSource(QStringLiteral("LUOGO"))
+                                                    .columns(QStringLiteral("ID"), QStringLiteral("NOME")));
+             QStringList ids;
+             for (int i = 0; i < clb.count(); ++i)
+                 ids << clb.item(i)->text().section(QLatin1Char('-'), 0, 0);
+             return ids;
+         }},
+        {"reference database", QString(),
+         [&] {
+             Fill_CB_CLB_3Fields(nullptr, &cb, ListSource::reference(QStringLiteral("TIPO_COLTURA"))
+                                                   .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE")));
+             FillCBTipoFitoMAIN(&cb, QStringLiteral("FITOFARMACI"), QStringLiteral("DESC_FORMULAZIONE"));
+             return QStringList();
+         }},
+        {"distinct values", QString(),
+         [&] {
+             FillCBTipo(&cb, QStringLiteral("AZIENDA"), QStringLiteral("TIPO_AZIENDA"));
+             FillCBTipoExpresion(&cb, ListSource(QStringLiteral("PODERE"), QStringLiteral("z")).columns(QStringLiteral("z.NOME")));
+             return QStringList();
+         }},
+        {"farm and plot pickers, own company", QStringLiteral("APPEZZAMENTO"),
+         [&] {
+             land::Fill_CLB_Podere_Apz_OBJ(&clbFarms, &clb, ownCompany, {}, {}, true, false, false, true, {});
+             return itemIds(clb);
+         }},
+        {"plots of farms", QStringLiteral("APPEZZAMENTO"),
+         [&] {
+             land::Fill_CLB_APZ_From_PODERI_OBJ(&clbFarms, &clb, {}, {}, {}, {}, true, true, true, false, {});
+             return itemIds(clb);
+         }},
+        {"places of companies", QStringLiteral("LUOGO"),
+         [&] {
+             land::FillListBoxItems(&clb, QStringLiteral("LUOGO"), QString::number(ownCompany), {},
+                                    QStringLiteral("NO CHECK"), {}, {});
+             return itemIds(clb);
+         }},
+        {"units of a grouping", QStringLiteral("APPEZZAMENTO"),
+         [&] {
+             cbGroup.clear();
+             cbGroup.addItems({QStringLiteral("Appezzamento")});
+             land::FiltraTerreni(&cbGroup, &cb, {}, {}, QStringLiteral("APPEZZAMENTO"));
+             return itemIds(cb);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList ids = c.run();
+        if (!c.table.isEmpty())
+            expectOwn(c.table, ids);
+    }
+
+    // Another account's ids given from outside find nothing.
+    land::Fill_CLB_Podere_Apz_OBJ(&clbFarms, &clb, otherCompany, {}, {}, true, false, false, true, {});
+    EXPECT_EQ(clbFarms.count(), 0);
+    land::Fill_CLB_APZ_From_PODERI_OBJ(nullptr, &clb, QString::number(other.value(QStringLiteral("PODERE")).value(0)),
+                                       {}, {}, {}, true, true, true, false, {});
+    EXPECT_EQ(clb.count(), 0);
+
+    // Writes aimed at the other account's rows change nothing of it.
+    updateWhere(QStringLiteral("AZIENDA"), {{QStringLiteral("NOTE"), QStringLiteral("cambiata")}},
+                Where().in(QStringLiteral("ID"), {ownCompany, otherCompany}));
+    EXPECT_THROW(updateKeyed(QStringLiteral("APPEZZAMENTO"), {{QStringLiteral("NOME"), QStringLiteral("x")}}, otherPlot),
+                 RowCountError);
+    EXPECT_THROW(deleteKeyed(QStringLiteral("APPEZZAMENTO"), otherPlot), RowCountError);
+    deleteWhere(QStringLiteral("ALERT"), Where().in(QStringLiteral("ID"), {other.value(QStringLiteral("ALERT")).value(0)}));
+    deleteWhere(QStringLiteral("ALERT"), Where().anyOf({Where().eq(QStringLiteral("ID"), -1), Where::all()}));
+
+    EXPECT_GT(check.statements(), 20);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+
+    // Every named query, opened with its default parameters and read.
+    int opened = 0;
+    QStringList unscoped;
+    for (const QString& name : MDBData().queryNames()) {
+        NamedQuery& q = MDBData().query(name);
+        check.clear();
+        try {
+            q.close();
+            CustomOpenQuery(q);
+            q.fetchAll();
+            ++opened;
+        } catch (const DbError&) {
+            // A query that needs parameters the default cannot give; the
+            // catalogue's own test opens it with values.
+        }
+        q.close();
+        QStringList tables;
+        for (const auto& f : check.findings())
+            if (!tables.contains(f.table))
+                tables << f.table;
+        if (!tables.isEmpty())
+            unscoped << name + QStringLiteral(": ") + tables.join(QStringLiteral(", "));
+    }
+    EXPECT_GT(opened, 90);
+    for (const QString& u : unscoped)
+        EXPECT_TRUE(kLookupJoinsByIdAlone.contains(u)) << u.toStdString();
+
+    const auto after = check.snapshot(kOther);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_TRUE(idsOf(QStringLiteral("ALERT"), kAccount).isEmpty()) << "the own alerts are gone";
+}
