@@ -1,5 +1,6 @@
 #include "AccountingArea.h"
 
+#include "CustomerFromCompany.h"
 #include "DocumentPrint.h"
 
 #include <QDialog>
@@ -15,10 +16,15 @@ int openDocumentPrint(const OpenRequest& r) {
                                                                                               : QDialog::Rejected;
 }
 
+int openCreateCustomer(const OpenRequest& r) {
+    return r.record > 0 && creaClienteDaAzienda(r.record) ? QDialog::Accepted : QDialog::Rejected;
+}
+
 } // namespace
 
 void registerAccountingArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
+    areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
 }
 
 } // namespace orv::accounting

@@ -1,4 +1,5 @@
 #include "accounting/AccountingArea.h"
+#include "contractors/ContractorsArea.h"
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     orv::AreaRegistry areas;
     orv::registerCoreArea(areas);
     orv::land::registerLandArea(areas);
+    orv::contractors::registerContractorsArea(areas);
     orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come
     orv::reports::installListPrinter();   // registers print through the report engine

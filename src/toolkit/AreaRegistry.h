@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 
@@ -29,11 +30,13 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(AfterCloseFlags)
 enum class OpenMode { Browse, Edit, Insert };
 
 // The caller's request to an opener: the owner window, the record's id (0:
-// none) and the mode.
+// none), the mode and, for openers that need more, named arguments (each
+// opener says which it reads).
 struct OpenRequest {
     QWidget* owner = nullptr;
     qint64 record = 0;
     OpenMode mode = OpenMode::Browse;
+    QVariantMap args;
 };
 // Shows the form and returns its QDialog result.
 using Opener = std::function<int(const OpenRequest&)>;

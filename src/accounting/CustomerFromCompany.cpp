@@ -1,0 +1,132 @@
+#include "CustomerFromCompany.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::accounting {
+
+namespace {
+
+const QString kBr = QStringLiteral("\r\n");
+const QString kInvalid = QStringLiteral("00000000000");
+
+// The company's columns that the customer copies, in the customer's names.
+const std::pair<const char*, const char*> kCopied[] = {
+    {"CODICE", "CODICE"},         {"NOME", "DENOMINAZIONE"},     {"NOME_BREVE", "NOME_BREVE"},
+    {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                {"LOCALITA", "LOCALITA"},
+    {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
+    {"LEGALE_RAPPRESENTANTE", "REFERENTE"}, {"TELEFONO", "TELEFONO"}, {"EMAIL", "EMAIL"},
+    {"PEC", "PEC"},               {"CODICE_SDI", "CODICE_SDI"},  {"BANCA", "BANCA"},
+    {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
+
+bool customerWhere(const char* column, const QVariant& value) {
+    // Stored values are compared as they are; an empty value matches a
+    // customer whose value is empty too.
+    const QString sql = QStringLiteral("SELECT FIRST 1 ID FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT "
+                                       "AND COALESCE(%1, '') = :V")
+                            .arg(QLatin1String(column));
+    return !DBData::instance()
+                .scalar(DbRole::Main, sql,
+                        {{QStringLiteral("ACCOUNT"), accountUtente()},
+                         {QStringLiteral("V"), value.isNull() ? QString() : value.toString()}})
+                .isNull();
+}
+
+} // namespace
+
+QString domandaPivaNonValida(const QString& nome) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + nome + kBr + kBr +
+           QStringLiteral("Ha una PI o CF NON VALIDI (00000000000).") + kBr +
+           QStringLiteral("Non si può verificare se già esiste.") + kBr + QStringLiteral("Vuoi CREARLO Comunque?");
+}
+
+QString messaggioCodiceEsistente(const QString& nome) {
+    return QStringLiteral("L'Azienda ") + kBr + kBr + nome + kBr + kBr +
+           QStringLiteral("Ha già un suo Cliente di Riferimento.") + kBr +
+           QStringLiteral("Creazione Cliente NON Possibile.") + kBr + kBr +
+           QStringLiteral("Devi PRIMA crare una Nuova AZIENDA MANUALMENTE") + kBr +
+           QStringLiteral("e poi creare il suo Cliente di Riferimento");
+}
+
+QString domandaStessaAnagrafica(const QString& nome) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + nome + kBr + kBr + QStringLiteral("Esiste già.") + kBr +
+           QStringLiteral("Vuoi INSERIRE un NUOVO Cliente") + kBr + QStringLiteral("con la STESSA ANAGRAFICA?");
+}
+
+QString domandaInserimento(const QString& nome) {
+    return QStringLiteral("Vuoi inserire") + kBr + kBr + QStringLiteral("L'Azienda ") + nome + kBr + kBr +
+           QStringLiteral("Nell'Anagrafica Clienti Fornitori?");
+}
+
+QString messaggioInserito(const QString& nome) {
+    return QStringLiteral("Cliente ") + kBr + kBr + nome + kBr + kBr + QStringLiteral(" Inserito Correttamente.");
+}
+
+bool creaClienteDaAzienda(qint64 azienda) {
+    Prompter& p = Prompter::instance();
+    QSqlRecord c;
+    try {
+        QStringList cols;
+        for (const auto& [from, to] : kCopied)
+            cols << QString::fromLatin1(from);
+        QSqlQuery q = DBData::instance().read(
+            DbRole::Main,
+            QStringLiteral("SELECT %1 FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID").arg(cols.join(QStringLiteral(", "))),
+            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), azienda}});
+        if (!q.next()) {
+            p.message(QStringLiteral("Nessuna Azienda selezionata."), Prompter::Kind::Warning);
+            return false;
+        }
+        c = q.record();
+
+        const QString nome = c.value(QStringLiteral("NOME")).toString();
+        // A customer that already carries the company's code is the
+        // company's customer: a second one would double every link by code.
+        if (customerWhere("CODICE", c.value(QStringLiteral("CODICE")))) {
+            p.message(messaggioCodiceEsistente(nome), Prompter::Kind::Warning);
+            return false;
+        }
+        const QVariant piva = c.value(QStringLiteral("PARTITA_IVA")), cf = c.value(QStringLiteral("CODICE_FISCALE"));
+        if (piva.toString().trimmed() == kInvalid || cf.toString().trimmed() == kInvalid) {
+            if (!p.question(domandaPivaNonValida(nome)))
+                return false;
+        } else if (customerWhere("PARTITA_IVA", piva) || customerWhere("CODICE_FISCALE", cf)) {
+            if (!p.question(domandaStessaAnagrafica(nome)))
+                return false;
+        } else if (!p.question(domandaInserimento(nome))) {
+            return false;
+        }
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+
+    QStringList cols{QStringLiteral("ID"), QStringLiteral("ACCOUNT"), QStringLiteral("TIPO"), QStringLiteral("ATTIVO"),
+                     QStringLiteral("PAGAMENTO"), QStringLiteral("PERC_SCONTO"), QStringLiteral("NAZIONE")};
+    QStringList values{QStringLiteral("NEXT VALUE FOR GEN_ANACLIFOR_ID"), QStringLiteral(":ACCOUNT"),
+                       QStringLiteral("'CLI'"), QStringLiteral("'T'"), QStringLiteral("900"), QStringLiteral("0"),
+                       QStringLiteral("'Italia'")};
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    for (const auto& [from, to] : kCopied) {
+        cols << QString::fromLatin1(to);
+        values << QLatin1Char(':') + QString::fromLatin1(to);
+        binds.insert(QString::fromLatin1(to), c.value(QString::fromLatin1(from)));
+    }
+    try {
+        DBData::instance().writeReturning(DbRole::Main,
+                                          QStringLiteral("INSERT INTO ANACLIFOR (%1) VALUES (%2) RETURNING ID")
+                                              .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                                          binds);
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    p.message(messaggioInserito(c.value(QStringLiteral("NOME")).toString()));
+    return true;
+}
+
+} // namespace orv::accounting

@@ -1,0 +1,16 @@
+#pragma once
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/OpenerIds.h"
+
+// What the contractors area offers the rest of the program.
+namespace orv::contractors {
+
+// Prints a customer's work price list. The request's arguments:
+// "codice" (the customer company's CODICE; empty or missing: every
+// customer), "tipo" ("INTESTAZIONE", "VERIFICA" or "SUPERFICIE"; missing:
+// "VERIFICA") and "tipiLavoro" (work-type ids, comma-separated; empty: all).
+inline constexpr const char* kPrintListinoOpener = openers::kPrintListino;
+
+void registerContractorsArea(AreaRegistry& areas);
+
+} // namespace orv::contractors
