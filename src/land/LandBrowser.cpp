@@ -77,6 +77,7 @@ TfrmMainMenuTerreni::TfrmMainMenuTerreni(QWidget* owner) : QDialog(owner) {
     lbCaption->setFont(f);
     lbCaption->setMinimumHeight(40);
     lay->addWidget(lbCaption);
+    lay->addWidget(createPrintButton(*this, this), 0, Qt::AlignRight);
 
     pnlFiltri = new LandFilterPanel(this);
     pcTerreni = new QTabWidget(this);
@@ -250,6 +251,7 @@ QWidget* TfrmMainMenuTerreni::buildCompaniesTab() {
         aggiornaImgLocaliDaStorage(lbNDI, currentValue(regAziende, "ID").toLongLong(), QStringLiteral("AZIENDA"),
                                    QStringLiteral("IMG1"), imgAzienda);
     });
+    form->addRow(createCompanySummaryButtons(*this, panel));
     lbAziendeTutte = new QLabel(companiesTodayTitle(), panel);
     lbAziendeTutte->setObjectName(QStringLiteral("lbAziendeTutte"));
     form->addRow(lbAziendeTutte);
@@ -485,6 +487,7 @@ void TfrmMainMenuTerreni::filtraTerreni() {
     regPodere->setPredicate(farmsPredicate(f, l));
     regAppezzamento->setPredicate(plotsPredicate(f, l));
     regAppezzamento->dbg->viewport()->update();
+    riepilogo(*this);
 }
 
 void TfrmMainMenuTerreni::filtraAziende() { regAziende->setPredicate(companiesPredicate(pnlFiltri->filter())); }

@@ -59,6 +59,8 @@ void addFilter(SqlText& s, const LandFilter& f) {
         s << QStringLiteral(" AND ") << s.inIds(QStringLiteral("ap.ID"), f.appezzamenti);
     if (!f.comune.isEmpty())
         s << QStringLiteral(" AND ap.LOCALITA = ") << s.bind(f.comune);
+    if (!f.codComune.isEmpty())
+        s << QStringLiteral(" AND ap.COD_NAZIONALE_COMUNE = ") << s.bind(f.codComune);
     if (f.coltura)
         s << QStringLiteral(" AND ap.TIPO_COLTURA = ") << s.bind(*f.coltura);
     if (f.varieta)

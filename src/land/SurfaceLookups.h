@@ -53,6 +53,7 @@ Decimal getFilariLength(const QString& TipoColtura, const QString& Azienda, cons
 struct LandFilter {
     QList<qint64> aziende, luoghi, poderi, appezzamenti;
     QString comune;                      // the plots' municipality (LOCALITA)
+    QString codComune;                   // the plots' municipality by national code
     std::optional<qint64> coltura;       // crop type
     std::optional<qint64> varieta;       // regulation variety
     enum class State { All, Active, Inactive } stato = State::All;
