@@ -27,4 +27,52 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# Statement text outside the data layer and the statement helpers. Allowed
+# to build statement text from names: the data layer, the schema steps, the
+# named-query catalogues, the estate writer and the statement helpers.
+sql_allowed='^src/(data/|schema/|queries/|estate/EstateWriter\.cpp$|toolkit/(SqlHelpers|ListHelpers|EditorLogic)\.cpp$|[a-z]+/[A-Za-z]*Queries\.cpp$)'
+src_files=$(printf '%s\n' "$files" | grep -E '^src/.*\.(cpp|h)$' || true)
+checked=$(printf '%s\n' "$src_files" | grep -vE "$sql_allowed" | grep -v '^$' || true)
+
+# 1. A value turned into text and pasted into a statement (it must be bound),
+#    and a quoted placeholder '%1' filled from a variable.
+hits=$(printf '%s\n' "$checked" | xargs -d '\n' perl -0777 -ne '
+  my $kw = qr/\b(?:SELECT|UPDATE|DELETE|INSERT|WHERE|FROM|JOIN|select|update|delete|insert|where|from)\b/;
+  my $lit = qr/(?:QStringLiteral|QLatin1String)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)/;
+  my $value = qr/QString::number\(|\.toString\(|\.text\(|currentText\(|\bftos\w*\(|\bdtos\w*\(|\.trimmed\(|\.toUpper\(/;
+  while (/$lit\s*((?:\.arg\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\)\s*)+|\+\s*[^;]{0,80})/g) {
+    my ($text, $rest) = ($1, $2);
+    next unless $text =~ $kw;
+    if ($rest =~ /^\+/) { $rest =~ s/QStringLiteral\(.*//s; }
+    if ($rest =~ $value || ($text =~ /\x27%\d\x27/ && $rest =~ /\.arg\(\s*[a-z_]\w*\s*[,)]/)) {
+      print "$ARGV\n"; last;
+    }
+  }' 2>/dev/null | sort -u || true)
+if [ -n "$hits" ]; then
+  echo "Questi file incollano valori nel testo SQL (vanno passati come parametri):" >&2
+  printf '  %s\n' $hits >&2
+  status=1
+fi
+
+# 2. Areas never start, commit or roll back a transaction: the unit of work
+#    of the toolkit does.
+shared_layers='^src/(app|base|core|data|estate|queries|reports|schema|setup|toolkit)/'
+area_files=$(printf '%s\n' "$src_files" | grep -vE "$shared_layers" | grep -v '^$' || true)
+hits=$(printf '%s\n' "$area_files" | xargs -d '\n' grep -lE \
+  'Custom(Commit|CommitTransaction|RollBackTransaction)\(|startTransaction\(|\.transaction\(\)|db::inTransaction\(|\.(commit|rollback)\((DbRole|\))' \
+  2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi file di un'area avviano o chiudono una transazione fuori dall'unita' di lavoro:" >&2
+  printf '  %s\n' $hits >&2
+  status=1
+fi
+
+# 3. No free SQL fragment in a condition: Where has typed parts only.
+hits=$(printf '%s\n' "$src_files" | xargs -d '\n' grep -lE '\bWhere\b.*\.raw\(\s*[^) ]|::raw\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi file scrivono una condizione SQL libera (Where::raw):" >&2
+  printf '  %s\n' $hits >&2
+  status=1
+fi
+
 exit $status

@@ -48,16 +48,15 @@ void registerLandQueries(DBData& data) {
                            "ORDER BY A.NOME_BREVE"),
         QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
 
-    auto companiesOfType = [&](const QString& name, const QString& type) {
-        add(data, withRefresh(mainQuery(
-            name,
-            QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = '%1' "
-                           "ORDER BY NOME_BREVE")
-                .arg(type),
-            QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
+    auto companiesOfType = [&](const QString& name, const QString& sql) {
+        add(data, withRefresh(mainQuery(name, sql, QStringLiteral("AZIENDA"), QStringLiteral("GEN_AZIENDA_ID"))));
     };
-    companiesOfType(QStringLiteral("SQLAziendeProperieID"), QStringLiteral("PROPRIA"));
-    companiesOfType(QStringLiteral("SQLAziendeCLIENTI_ID"), QStringLiteral("CLIENTE"));
+    companiesOfType(QStringLiteral("SQLAziendeProperieID"),
+                    QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = 'PROPRIA' "
+                                   "ORDER BY NOME_BREVE"));
+    companiesOfType(QStringLiteral("SQLAziendeCLIENTI_ID"),
+                    QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = 'CLIENTE' "
+                                   "ORDER BY NOME_BREVE"));
 
     add(data, withRefresh(mainQuery(
         QStringLiteral("SQLAzTutte_ID"),
