@@ -39,7 +39,7 @@ $GRAB shot "$OUT/settings-$name.png"
 $GRAB key Escape
 sleep 1
 kill \$app; wait \$app 2>/dev/null
-ORVANTIA_HOME=$WORK/nowhere "$BUILD/src/app/orvantia" >/dev/null 2>&1 &
+ORVANTIA_HOME=/opt/orvantia-non-installata "$BUILD/src/app/orvantia" >/dev/null 2>&1 &
 app=\$!
 sleep 3
 $GRAB shot "$OUT/startup-error-$name.png"

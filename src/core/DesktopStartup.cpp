@@ -146,6 +146,9 @@ int runProgram(int argc, char** argv) {
     installItalianTranslations();
     QApplication::setWindowIcon(programIcon());
 
+    // The program's look from the first window on, the start-up error included.
+    applyVisualStyle(QStringLiteral("Onyx Blue"));
+
     // Nothing is opened or made before the installation is known to be one.
     const Startup::Problem problem = Startup::checkInstallation();
     if (!problem.ok()) {
@@ -159,7 +162,6 @@ int runProgram(int argc, char** argv) {
     SplashScreen splash;
     splash.setProgress(QStringLiteral("Calverra Initialize ..."), 0);
     splash.setProgress(QStringLiteral("Calverra CreateForm ..."), 10);
-    applyVisualStyle(QStringLiteral("Onyx Blue"));
     EnterAsTab::install();
 
     splash.show();

@@ -1,6 +1,7 @@
 #include "LoginDialog.h"
 
 #include "EnterAsTab.h"
+#include "WindowPlacement.h"
 
 #include "toolkit/Files.h"
 #include "base/Installation.h"
@@ -140,6 +141,11 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     connect(Image1, &QToolButton::clicked, this, [this] { ePassword->setEchoMode(QLineEdit::Normal); });
     Image1->installEventFilter(this);
     tmrAlertBt->start();
+
+    // Centred on the screen, whatever the window manager would choose.
+    adjustSize();
+    const QRect r = centredInArea(size(), availableAreaFor(parent));
+    move(r.topLeft());
 }
 
 void LoginDialog::showEvent(QShowEvent* e) {
