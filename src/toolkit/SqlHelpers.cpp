@@ -91,7 +91,10 @@ void runWrite(const QString& sql, const QVariantMap& binds, Rows expect, const Q
 } // namespace
 
 void checkConstantSql(const QString& fragment) {
-    static const QRegularExpression bad(QStringLiteral("['\";]|--|/\\*"));
+    // No text constant, comment or statement break, and no statement of its
+    // own (a sub-select would read a table outside the account condition).
+    static const QRegularExpression bad(QStringLiteral("['\";]|--|/\\*|\\b(SELECT|FROM|UNION)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
     if (bad.match(fragment).hasMatch())
         throw DbError(QStringLiteral("Frammento SQL non ammesso: ") + fragment.left(60));
 }

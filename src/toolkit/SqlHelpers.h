@@ -152,7 +152,8 @@ void FilterByFields(NamedQuery& q, const QList<QPair<QString, QString>>& fieldVa
                     const QString& fChkTrue, bool chkFalse, const QString& fChkFalse);
 
 // Checks that a fragment written in code names only columns, tables and
-// aliases (no quotes, comments or statement breaks); throws DbError.
+// aliases (no quotes, comments, statement breaks or sub-selects); throws
+// DbError.
 void checkConstantSql(const QString& fragment);
 
 } // namespace orv

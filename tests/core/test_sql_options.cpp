@@ -87,6 +87,7 @@ TEST_F(Fixture, NothingEscapesTheAccount) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(getFieldsWhere(QStringLiteral("ID"), QString::fromLatin1(bad)), DbError);
     }
+    EXPECT_THROW(getFieldsWhere(QStringLiteral("(SELECT MAX(NOME) FROM RIGHE)"), QStringLiteral("ALTRE")), DbError);
     EXPECT_THROW(Where().eq(QStringLiteral("ID) OR (1"), 1), DbError);
     EXPECT_THROW(Where().eqColumn(QStringLiteral("ID"), QStringLiteral("1 OR 1")), DbError);
     // A table that belongs to no account is not written through the helpers.
