@@ -25,6 +25,9 @@ namespace orv::benchestate {
 
 inline constexpr int kAccount = 100;
 inline constexpr int kPlots = 2000;
+inline constexpr int kPlaces = 200;
+inline constexpr int kFarms = 800;
+inline constexpr int kRowPieces = 40000;     // vine-row pieces, 20 a plot
 inline constexpr int kTreatments = 60000;    // ten years, about 6000 rows a year
 inline constexpr int kEvents = 250000;
 inline constexpr int kDocuments = 50000;
@@ -73,23 +76,30 @@ inline void makeEstate() {
 
     QElapsedTimer t;
     t.start();
-    const int companies = 8, places = 20, farms = 100, crops = 3, varieties = 30;
+    const int companies = 8, places = kPlaces, farms = kFarms, crops = 3, varieties = 30;
     insertMany(QStringLiteral("INSERT INTO AZIENDA (ACCOUNT, ID, CODICE, NOME, NOME_BREVE, TIPO_AZIENDA, COLORE) "
                               "VALUES (?, ?, ?, ?, ?, 'PROPRIA', 'clGreen')"),
                companies, [](QSqlQuery& q, int i) {
                    q.addBindValue(kAccount); q.addBindValue(5000 + i); q.addBindValue(QStringLiteral("AZ%1").arg(i));
                    q.addBindValue(QStringLiteral("Azienda %1").arg(i)); q.addBindValue(QStringLiteral("AZ %1").arg(i));
                });
-    insertMany(QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, CODICE, NOME, NOME_BREVE) VALUES (?, ?, ?, ?, ?)"),
+    insertMany(QStringLiteral("INSERT INTO LUOGO (ACCOUNT, ID, CODICE, NOME, NOME_BREVE, LOCALITA, COD_NAZIONALE_COMUNE, "
+                              "DATA_DISMISSIONE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                places, [](QSqlQuery& q, int i) {
                    q.addBindValue(kAccount); q.addBindValue(6000 + i); q.addBindValue(QStringLiteral("L%1").arg(i));
                    q.addBindValue(QStringLiteral("Luogo %1").arg(i)); q.addBindValue(QStringLiteral("LU %1").arg(i));
+                   q.addBindValue(QStringLiteral("Comune %1").arg(i % 12)); q.addBindValue(QStringLiteral("C%1").arg(i % 12));
+                   q.addBindValue(i % 25 == 0 ? QVariant(QDate(2021, 1, 1)) : QVariant(QMetaType(QMetaType::QDate)));
                });
-    insertMany(QStringLiteral("INSERT INTO PODERE (ACCOUNT, ID, AZIENDA, LUOGO, CODICE, NOME) VALUES (?, ?, ?, ?, ?, ?)"),
+    insertMany(QStringLiteral("INSERT INTO PODERE (ACCOUNT, ID, AZIENDA, LUOGO, CODICE, NOME, TIPO_POSSESSO, "
+                              "COD_NAZIONALE_COMUNE, DATA_VENDITA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                farms, [&](QSqlQuery& q, int i) {
                    q.addBindValue(kAccount); q.addBindValue(7000 + i); q.addBindValue(5000 + i % companies);
                    q.addBindValue(6000 + i % places); q.addBindValue(QStringLiteral("P%1").arg(i));
                    q.addBindValue(QStringLiteral("Podere %1").arg(i));
+                   q.addBindValue(i % 3 ? QStringLiteral("PROPRIETA") : QStringLiteral("AFFITTO"));
+                   q.addBindValue(QStringLiteral("C%1").arg((i % places) % 12));
+                   q.addBindValue(i % 40 == 0 ? QVariant(QDate(2022, 1, 1)) : QVariant(QMetaType(QMetaType::QDate)));
                });
     insertMany(QStringLiteral("INSERT INTO TIPO_COLTURA (ACCOUNT, ID, NOME, TRATTAMENTI) VALUES (?, ?, ?, 'TRUE')"),
                crops, [](QSqlQuery& q, int i) {
@@ -101,8 +111,9 @@ inline void makeEstate() {
                    q.addBindValue(QStringLiteral("VARIETA %1").arg(i));
                });
     insertMany(QStringLiteral("INSERT INTO APPEZZAMENTO (ACCOUNT, ID, AZIENDA, LUOGO, PODERE, CODICE, NOME, TIPO_COLTURA, "
-                              "VARIETA_COLTURA, SUPERFICIE_CAT, SUPERFICIE_VITATA, N_CEPPI, DATA_ATTIVAZIONE, DATA_VENDITA) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              "VARIETA_COLTURA, SUPERFICIE_CAT, SUPERFICIE_VITATA, N_CEPPI, DATA_ATTIVAZIONE, DATA_VENDITA, "
+                              "VARIETA_SPECIFICA, LOCALITA, COD_NAZIONALE_COMUNE) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                kPlots, [&](QSqlQuery& q, int i) {
                    const int farm = i % farms;
                    q.addBindValue(kAccount); q.addBindValue(10000 + i); q.addBindValue(5000 + farm % companies);
@@ -112,6 +123,23 @@ inline void makeEstate() {
                    q.addBindValue(QStringLiteral("5000.00")); q.addBindValue(QStringLiteral("4200.00"));
                    q.addBindValue(1800); q.addBindValue(QDate(2014, 1, 1));
                    q.addBindValue(i % 50 == 0 ? QVariant(QDate(2020, 6, 1)) : QVariant(QMetaType(QMetaType::QDate)));
+                   q.addBindValue(8100 + i % varieties);
+                   q.addBindValue(QStringLiteral("Comune %1").arg((farm % places) % 12));
+                   q.addBindValue(QStringLiteral("C%1").arg((farm % places) % 12));
+               });
+    // Vine rows: 20 pieces a plot, numbered across the place; every fifth
+    // row continues in the next plot of the place as a second piece.
+    insertMany(QStringLiteral("INSERT INTO SUBFILARE (ACCOUNT, ID, AZIENDA, LUOGO, PODERE, APPEZZAMENTO, NF_LUOGO, "
+                              "NF_APPEZZAMENTO, SUB, CODICE, NOME, MASTER, PIANTE, LUNGHEZZA, TIPO_COLTURA) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, ?, ?, ?, ?, ?)"),
+               kRowPieces, [&](QSqlQuery& q, int i) {
+                   const int plot = i / 20, n = i % 20, farm = plot % farms;
+                   q.addBindValue(kAccount); q.addBindValue(500000 + i); q.addBindValue(5000 + farm % companies);
+                   q.addBindValue(6000 + farm % places); q.addBindValue(7000 + farm); q.addBindValue(10000 + plot);
+                   q.addBindValue(plot / places * 20 + n + 1); q.addBindValue(n + 1);
+                   q.addBindValue(QStringLiteral("F%1").arg(i)); q.addBindValue(QStringLiteral("Filare %1").arg(n + 1));
+                   q.addBindValue(n % 5 == 4 ? 0 : 1); q.addBindValue(90); q.addBindValue(QStringLiteral("110.00"));
+                   q.addBindValue(8000 + plot % crops);
                });
     insertMany(QStringLiteral("INSERT INTO TRATTAMENTI (ACCOUNT, ID, DATA, NOME, AZIENDA_ID, TIPO_COLTURA, SUPERFICIE, "
                               "QTA_TOT, COSTO_TOTALE, NOME_LUOGHI, NOME_PRODOTTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -154,8 +182,9 @@ inline void makeEstate() {
                    q.addBindValue(QStringLiteral("122.0000")); q.addBindValue(QStringLiteral("Riga %1").arg(i));
                    q.addBindValue(QStringLiteral("+ CARICO"));
                });
-    std::fprintf(stderr, "Tenuta generata in %.1f s: %d appezzamenti, %d trattamenti, %d eventi, %d righe documento\n",
-                 t.elapsed() / 1000.0, kPlots, kTreatments, kEvents, kDocuments);
+    std::fprintf(stderr, "Tenuta generata in %.1f s: %d luoghi, %d poderi, %d appezzamenti, %d pezzi di filare, "
+                 "%d trattamenti, %d eventi, %d righe documento\n",
+                 t.elapsed() / 1000.0, kPlaces, kFarms, kPlots, kRowPieces, kTreatments, kEvents, kDocuments);
 }
 
 } // namespace orv::benchestate

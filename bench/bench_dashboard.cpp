@@ -31,7 +31,7 @@ void addDashboardRows() {
     QElapsedTimer t;
     t.start();
     DBData& d = DBData::instance();
-    const int places = 20, farms = 100, varieties = 30;
+    const int places = kPlaces, farms = kFarms, varieties = 30;
     d.write(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET ID_TIPO_COLTURA_COMUNE = 1169 WHERE ID = 8000"));
     insertMany(QStringLiteral("INSERT INTO FITOFARMACI (ACCOUNT, ID, CODICE, NUMERO_REGISTRAZIONE, DESCRIZIONE, "
                               "PRINCIPIO_ATTIVO) VALUES (?, ?, ?, ?, ?, 'principio')"),

@@ -1,13 +1,19 @@
 // The land area on the large generated estate: the delete guard (a plot
 // used by no work record, so every table is counted; a plot used by
-// treatments; a place looked for in the app events too) and the plot
-// picker of a company, each beside the raw engine running the same
-// statements with the same values.
+// treatments; a place looked for in the app events too), the plot
+// picker of a company, the first screen of the land browser's places,
+// farms and plots registers and a change of its filter, each beside the
+// raw engine running the same statements with the same values.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
+#include "data/NamedQuery.h"
 #include "land/IdBusy.h"
+#include "land/LandArea.h"
+#include "land/LandFilters.h"
 #include "land/LandPickers.h"
+#include "land/LandRegisters.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QListWidget>
@@ -35,6 +41,13 @@ void prepareLand() {
     static bool done = false;
     if (done)
         return;
+    // The land area's queries and grid rules, as the program's main adds them.
+    static AreaRegistry* areas = [] {
+        auto* a = new AreaRegistry;
+        land::registerLandArea(*a);
+        return a;
+    }();
+    (void)areas;
     makeEstate();
     const qint64 firstPlot = scalar(QStringLiteral("SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
     const qint64 plots = scalar(QStringLiteral("SELECT COUNT(*) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
@@ -168,6 +181,116 @@ void BM_PickerPoderiAppezzamenti(benchmark::State& state) {
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
 }
 
+// Runs a statement with the raw engine as far as the rows a screen shows.
+int rawFirst(const QString& sql, const QVariantMap& binds, int rows) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int columns = q.record().count();
+    int n = 0;
+    while ((rows <= 0 || n < rows) && q.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
+ListDef listOf(int which) {
+    switch (which) {
+    case 0: return land::placesList();
+    case 1: return land::farmsList();
+    default: return land::plotsList();
+    }
+}
+
+// The first screen of a register: the register view made from its list,
+// reading its rows at the reference date, beside the raw engine on the
+// same statement and values as far as the same rows.
+void BM_RegistroTerreniPrimaSchermata(benchmark::State& state) {
+    prepareLand();
+    const int which = int(state.range(0));
+    const land::LandTab tabs[] = {land::LandTab::Places, land::LandTab::Farms, land::LandTab::Plots};
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    int shown = 0;
+    {
+        land::LandRegister warm(listOf(which), tabs[which]);
+        warm.setReferenceDate(kToday);   // both start from the same cache
+    }
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        land::LandRegister reg(listOf(which), tabs[which]);
+        reg.setReferenceDate(kToday);
+        shown = reg.rowCount();
+        const qint64 named = t.nsecsElapsed();
+        const QString sql = reg.query().def().sql;
+        const QVariantMap binds = reg.query().boundValues();
+        t.restart();
+        rawFirst(sql, binds, shown);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["righe"] = shown;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+// A change of the filter panel (a company and the "Attivi" choice, then a
+// municipality and a search text): the look-ups and the predicates over
+// the three loaded lists, beside the raw engine reading the three
+// statements whole.
+void BM_RegistroTerreniCambioFiltro(benchmark::State& state) {
+    prepareLand();
+    land::LandRegister places(land::placesList(), land::LandTab::Places);
+    land::LandRegister farms(land::farmsList(), land::LandTab::Farms);
+    land::LandRegister plots(land::plotsList(), land::LandTab::Plots);
+    for (land::LandRegister* r : {&places, &farms, &plots}) {
+        r->setReferenceDate(kToday);
+        r->query().fetchAll();
+    }
+    land::BrowserFilter a, b;
+    a.company = g_ids.company;
+    a.activity = land::BrowserFilter::Activity::Active;
+    b.municipality = QStringLiteral("C3");
+    b.search = QStringLiteral("Appezzamento 1");
+    b.unused = false;
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        const land::BrowserFilter& f = rounds % 2 ? b : a;
+        QElapsedTimer t;
+        t.start();
+        const land::FilterLookups l = land::loadFilterLookups(f);
+        places.setPredicate(land::placesPredicate(f, l));
+        farms.setPredicate(land::farmsPredicate(f, l));
+        plots.setPredicate(land::plotsPredicate(f, l));
+        shown = plots.rowCount();
+        const qint64 named = t.nsecsElapsed();
+        t.restart();
+        for (land::LandRegister* r : {&places, &farms, &plots})
+            rawFirst(r->query().def().sql, r->query().boundValues(), 0);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["appezzamenti"] = shown;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+BENCHMARK(BM_RegistroTerreniPrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->ArgName("luoghi_poderi_appezzamenti")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RegistroTerreniCambioFiltro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_IdBusyAppezzamentoLibero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_IdBusyAppezzamentoUsato)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_IdBusyLuogo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

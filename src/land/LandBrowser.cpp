@@ -15,6 +15,8 @@
 #include "toolkit/Images.h"
 
 #include <QEvent>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -126,6 +128,20 @@ TfrmMainMenuTerreni::TfrmMainMenuTerreni(QWidget* owner) : QDialog(owner) {
         const LandTab tab = reg->tab();
         connect(reg, &LandRegister::currentRecordChanged, this, [this, tab] { refreshPanel(tab); });
     }
+    // A plot's delete may take its farm and place along: the other lists and
+    // the panel's pickers are read again.
+    connect(regAppezzamento->btElimina, &QPushButton::clicked, this, [this] {
+        for (LandRegister* reg : {regPodere, regLuogo})
+            if (reg->query().isOpen())
+                reg->refresh();
+        pnlFiltri->loadLists();
+        filtraTerreni();
+    });
+    for (LandRegister* reg : {regPodere, regLuogo})
+        connect(reg->btElimina, &QPushButton::clicked, pnlFiltri, &LandFilterPanel::loadLists);
+    for (LandRegister* reg : {regAppezzamento, regPodere, regLuogo})
+        if (reg->lbMulti)
+            connect(reg, &LandRegister::multiSelectionSwitched, this, [this] { riepilogo(*this); });
     connect(regAppezzamento, &LandRegister::rowsChanged, this,
             [this] { btDisegnaMappa->setVisible(regAppezzamento->rowCount() > 0); });
     pnlFiltri->layoutFor(LandTab::Plots);
@@ -192,6 +208,16 @@ QLabel* TfrmMainMenuTerreni::addPicture(QWidget* panel, const char* name) {
 }
 
 QLabel* TfrmMainMenuTerreni::infoLabel(const QString& name) const { return m_info.value(name); }
+
+void TfrmMainMenuTerreni::showInfo(const QString& name, bool on) {
+    QLabel* value = m_info.value(name);
+    if (!value)
+        return;
+    value->setVisible(on);
+    if (auto* form = qobject_cast<QFormLayout*>(value->parentWidget()->layout()))
+        if (QWidget* caption = form->labelForField(value))
+            caption->setVisible(on);
+}
 
 void TfrmMainMenuTerreni::setInfo(const QString& name, const QVariant& v, bool date) {
     QLabel* lb = m_info.value(name);
@@ -578,7 +604,7 @@ void TfrmMainMenuTerreni::refreshPanel(LandTab tab) {
         setInfo(QStringLiteral("lbLuogo_NOME"), v("NOME"));
         const bool dismissed = !v("DATA_DISMISSIONE").isNull() && v("DATA_DISMISSIONE").isValid();
         setInfo(QStringLiteral("lbLuogo_DATA_DISMISSIONE"), v("DATA_DISMISSIONE"), true);
-        infoLabel(QStringLiteral("lbLuogo_DATA_DISMISSIONE"))->setVisible(dismissed);
+        showInfo(QStringLiteral("lbLuogo_DATA_DISMISSIONE"), dismissed);
         lbLuogoR->setText(v("NOME_BREVE").toString());
         lbLuogoR->setStyleSheet(dismissed ? kRed : kYellow);
         const qint64 id = v("ID").toLongLong();
@@ -586,7 +612,10 @@ void TfrmMainMenuTerreni::refreshPanel(LandTab tab) {
         imgLocalita->clear();
         if (reg->currentRow() >= 0) {
             const bool custom = rbMappaPersonalizzata->isChecked();
-            if (custom)
+            const QString customFile = customMapPath(mappa);
+            if (custom && !customFile.isEmpty() && QFileInfo::exists(customFile))
+                imgLocalita->setPixmap(QPixmap(customFile));
+            else if (custom)
                 loadImgLOCAL(imgLocalita, QStringLiteral("FILARI"), 0, id, mapExtension(mappa), QStringLiteral("IMG1"));
             else
                 loadImgLOCAL(imgLocalita, QStringLiteral("LUOGO"), 0, id, mapExtension(mappa), QStringLiteral("IMG1"));
@@ -603,7 +632,7 @@ void TfrmMainMenuTerreni::refreshPanel(LandTab tab) {
             setInfo(QStringLiteral("lbPodere_") + QLatin1String(f), v(f));
         const bool sold = !v("DATA_VENDITA").isNull() && v("DATA_VENDITA").isValid();
         setInfo(QStringLiteral("lbPodere_DATA_VENDITA"), v("DATA_VENDITA"), true);
-        infoLabel(QStringLiteral("lbPodere_DATA_VENDITA"))->setVisible(sold);
+        showInfo(QStringLiteral("lbPodere_DATA_VENDITA"), sold);
         lbPodereR->setText(v("NOME").toString());
         lbPodereR->setStyleSheet(sold ? kRed : kYellow);
         for (QLabel* i : {imgPoderePodere, imgPodereAzienda, imgPodereLocalita})
@@ -631,7 +660,7 @@ void TfrmMainMenuTerreni::refreshPanel(LandTab tab) {
         setInfo(QStringLiteral("lbApz_DATA_VENDITA"), v("DATA_VENDITA"), true);
         setInfo(QStringLiteral("lbApz_DATA_ATTIVAZIONE"), v("DATA_ATTIVAZIONE"), true);
         const bool inactive = v("ATTIVO").toString() == QLatin1String("FALSE");
-        infoLabel(QStringLiteral("lbApz_DATA_VENDITA"))->setVisible(inactive);
+        showInfo(QStringLiteral("lbApz_DATA_VENDITA"), inactive);
         lbAppezza->setText(v("NOME").toString());
         lbAppezza->setStyleSheet(inactive ? kRed : kYellowGreen);
         for (QLabel* i : {imgAppezzamentoAppezzamento, imgAppezzamentoAzienda, imgAppezzamentoColtura})

@@ -110,6 +110,7 @@ private:
     QLabel* addInfo(QWidget* panel, const QString& name, const QString& caption);
     QLabel* addPicture(QWidget* panel, const char* name);
     void setInfo(const QString& name, const QVariant& v, bool date = false);
+    void showInfo(const QString& name, bool on);
     void refreshImages(LandTab tab);
     void onTabChanged(int index);
     LandRegister* registerOf(LandTab tab) const;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -147,6 +148,16 @@ LandRegister::LandRegister(ListDef def, LandTab tab, QWidget* parent) : Register
         toolbar()->addWidget(eRiepilogo);
     }
     toolbar()->addStretch();
+    // The land grids are dark: their rule colours (white, red, yellow,
+    // green) are text colours on a dark ground.
+    QPalette pal = dbg->palette();
+    pal.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
+    pal.setColor(QPalette::AlternateBase, QColor(0x26, 0x2D, 0x34));
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(0x35, 0x50, 0x6B));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    dbg->setPalette(pal);
+    dbg->setAlternatingRowColors(true);
     dbg->viewport()->installEventFilter(this);
     dbg->installEventFilter(this);
     connect(dbg, &QTableView::clicked, this, [this] { emit currentRecordChanged(); });
@@ -212,6 +223,7 @@ void LandRegister::setMultiSelection(bool on) {
             selectRow(r);
     }
     lbMulti->setText(on ? multiSelectionOn() : multiSelectionOff());
+    emit multiSelectionSwitched(on);
 }
 
 QList<QSqlRecord> LandRegister::selectedRecords() const {

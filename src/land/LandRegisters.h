@@ -57,6 +57,7 @@ public:
 signals:
     void currentRecordChanged();
     void rowsChanged();
+    void multiSelectionSwitched(bool on);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -4,6 +4,10 @@
 
 #include "data/NamedQuery.h"
 #include "land/DocumentiSel.h"
+#include "land/LandArea.h"
+#include "land/LandBrowser.h"
+#include "land/LandRegisters.h"
+#include "toolkit/Images.h"
 #include "land/LandPickers.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
@@ -16,6 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
 
 using namespace orv;
 using namespace orv::land;
@@ -75,4 +83,68 @@ TEST_F(LandTest, Screenshots) {
     QApplication::processEvents();
     ASSERT_TRUE(d.grab().save(out + QStringLiteral("/land-attachment-dialog.png")));
     q.cancel();
+}
+
+// The land browser: the plot tab with every state colour and icon, and a
+// place with its custom map.
+TEST_F(LandTest, BrowserScreenshots) {
+    const QString out = qEnvironmentVariable("ORV_LAND_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_LAND_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    namespace el = orv::estate::land;
+    estate::Writer w(100);
+    auto plot = [&](int id, int company, const char* name, estate::Row more) {
+        more["ID"] = id;
+        more["TIPO_COLTURA"] = LandEstate::kVite;
+        more["VARIETA_COLTURA"] = LandEstate::kSangiovese;
+        more["VARIETA_SPECIFICA"] = LandEstate::kSangiovese;
+        more["ANNO_IMPIANTO"] = 2012;
+        el::plot(w, company, LandEstate::kColle, LandEstate::kPoggio, QStringLiteral("AP%1").arg(id),
+                 QString::fromUtf8(name), more);
+    };
+    plot(1411, LandEstate::kRossi, "Venduta nel 2023",
+         {{"DATA_ATTIVAZIONE", QDate(2012, 3, 1)}, {"DATA_VENDITA", QDate(2023, 11, 30)}, {"SUPERFICIE_VITATA", "6500"}});
+    plot(1412, 999, "Dall'app, da assegnare", {{"DATA_ATTIVAZIONE", QDate(2024, 4, 1)}, {"SUPERFICIE_VITATA", "2300"}});
+    plot(1413, LandEstate::kRossi, "Filari colorati",
+         {{"DATA_ATTIVAZIONE", QDate(2019, 3, 1)}, {"COLORE_APZ", "clAqua"}, {"SUPERFICIE_VITATA", "4100"}});
+    MDBData().write(DbRole::Main, "UPDATE AZIENDA SET COLORE = 'clFuchsia' WHERE ID = 1102");
+    MDBData().write(DbRole::Main, "UPDATE AZIENDA SET COLORE = 'clWindowText' WHERE ID = 1101");
+    MDBData().write(DbRole::Main, "UPDATE LUOGO SET MAPPA_PATH = 'colle-filari.png', SEDE = 'TRUE', "
+                                  "LUOGO_DISAGIATO = 'TRUE', PROVINCIA = 'SI', KM_DA_SEDE = 2.5, "
+                                  "LAT = 43.0581, LNG = 11.4890 WHERE ID = 1201");
+
+    // A custom map of the place: rows drawn over a field.
+    {
+        QDir().mkpath(imagesDbFolder() + "/FILARI");
+        QPixmap map(360, 260);
+        map.fill(QColor(120, 160, 70));
+        QPainter p(&map);
+        p.setPen(QPen(QColor(60, 90, 30), 3));
+        for (int x = 20; x < 340; x += 18)
+            p.drawLine(x, 20, x + 30, 240);
+        p.setPen(QPen(Qt::yellow, 4));
+        p.drawRect(10, 10, 340, 240);
+        p.end();
+        ASSERT_TRUE(map.save(imagesDbFolder() + "/FILARI/colle-filari.png"));
+    }
+
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    TfrmMainMenuTerreni b;
+    b.resize(1400, 820);
+    b.show();
+    QApplication::processEvents();
+    b.regAppezzamento->selectRow(0);
+    b.refreshPanel(LandTab::Plots);
+    QApplication::processEvents();
+    ASSERT_TRUE(b.grab().save(out + QStringLiteral("/land-browser-plots.png")));
+
+    b.showTab(LandTab::Places);
+    b.rbMappaPersonalizzata->setChecked(true);
+    b.regLuogo->selectRow(0);
+    b.loadNameLists(NameListLevel::Place);
+    b.refreshPanel(LandTab::Places);
+    QApplication::processEvents();
+    ASSERT_TRUE(b.grab().save(out + QStringLiteral("/land-browser-place-map.png")));
 }
