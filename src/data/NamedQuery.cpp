@@ -95,7 +95,8 @@ void NamedQuery::open() {
         for (const QString& f : m_def.computedFields)
             if (m_layout.indexOf(f) < 0)
                 m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
-        if (m_def.rowset > 0 && m_rowLayout.indexOf(m_def.keyField.toUpper()) >= 0)
+        // Only a list of the posting table's rows has a key that names one row.
+        if (m_def.rowset > 0 && !m_def.table.isEmpty() && m_rowLayout.indexOf(m_def.keyField.toUpper()) >= 0)
             m_order = resumableOrder(m_def.sql, m_rowLayout);
         m_open = true;
         m_atEnd = false;
@@ -152,6 +153,9 @@ QString NamedQuery::keyText(const QSqlRecord& rec) const {
 }
 
 int NamedQuery::readRows(QSqlQuery& q, int n) {
+    const int keyColumn = m_rowLayout.indexOf(m_def.keyField.toUpper());
+    const bool firstRun = m_fetchedKeys.isEmpty();
+    QSet<QString> run;   // keys read by this statement
     int got = 0;
     while (n <= 0 || got < n) {
         if (!q.next()) {
@@ -165,11 +169,28 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
         QSqlRecord rec = m_rowLayout;
         for (int i = 0; i < m_rowColumns; ++i)
             rec.setValue(i, q.value(i));
-        const QString key = keyText(rec);
-        if (!key.isEmpty()) {
-            if (m_fetchedKeys.contains(key))
-                continue;   // read before: its order values moved on meanwhile
-            m_fetchedKeys.insert(key);
+        if (pages() && keyColumn >= 0) {
+            const QVariant k = rec.value(keyColumn);
+            const QString key = k.isNull() ? QString() : k.toString();
+            if (!key.isEmpty()) {
+                if (run.contains(key)) {
+                    // A key that repeats names no single row: the list cannot
+                    // resume by it. At open nothing was passed over yet, so
+                    // the statement is read to its end; later the rows passed
+                    // over may not be the ones shown, so the list is read again.
+                    m_order.clear();
+                    if (!firstRun) {
+                        m_restarted = true;
+                        return got;
+                    }
+                    n = 0;
+                } else {
+                    run.insert(key);
+                    if (m_fetchedKeys.contains(key))
+                        continue;   // read before: its order values moved on meanwhile
+                    m_fetchedKeys.insert(key);
+                }
+            }
         }
         completeRecord(rec);
         m_rows.append(rec);
@@ -183,8 +204,8 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
             m_atEnd = true;
             break;
         }
-        const QVariant k = q.value(m_rowLayout.indexOf(m_def.keyField.toUpper()));
-        if (k.isNull() || !m_fetchedKeys.contains(k.toString()))
+        const QVariant k = q.value(keyColumn);
+        if (k.isNull() || run.contains(k.toString()) || !m_fetchedKeys.contains(k.toString()))
             break;
     }
     return got;
@@ -224,8 +245,18 @@ void NamedQuery::fetchBatch(int n) {
                               : QStringLiteral("(%1 OR (%2 AND %3))").arg(after, equal, cond);
     }
     const QString sql = QStringLiteral("SELECT * FROM (%1) Q__ WHERE %2").arg(m_def.sql, cond);
-    QSqlQuery q = data().read(m_def.role, sql, binds);
-    readRows(q, n);
+    {
+        QSqlQuery q = data().read(m_def.role, sql, binds);
+        readRows(q, n);
+    }
+    if (m_restarted) {
+        m_rows.clear();
+        m_fetchedKeys.clear();
+        QSqlQuery q = data().read(m_def.role, m_def.sql, m_bound);
+        readRows(q, 0);
+        if (m_current >= m_rows.size())
+            m_current = m_rows.size() - 1;
+    }
 }
 
 namespace {
@@ -340,6 +371,7 @@ void NamedQuery::fetchAll() {
         return;
     const int before = rowCount();
     fetchBatch(0);
+    m_restarted = false;
     const bool wasEmpty = m_current < 0;
     beginResetModel();
     rebuildVisible();
@@ -782,8 +814,14 @@ void NamedQuery::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || !canFetchMore())
         return;
     const int before = m_rows.size();
+    m_restarted = false;
     fetchBatch(m_def.rowset);
-    if (m_rows.size() > before) {
+    if (m_restarted) {
+        m_restarted = false;
+        beginResetModel();
+        rebuildVisible();
+        endResetModel();
+    } else if (m_rows.size() > before) {
         if (m_filtered && m_filter) {
             beginResetModel();
             rebuildVisible();

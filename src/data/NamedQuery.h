@@ -201,6 +201,7 @@ private:
     bool m_open = false;
     QVector<OrderColumn> m_order;     // empty: read whole at open
     QSet<QString> m_fetchedKeys;
+    bool m_restarted = false;          // a batch read the list again from its start
     bool m_atEnd = true;
     QVector<QSqlRecord> m_rows;
     QVector<int> m_visible;           // rows shown by the model when filtered

@@ -124,3 +124,25 @@ TEST_F(Paging, OrderIsResumedByColumnsOfTheResult) {
         EXPECT_EQ(got.join(','), QString::fromLatin1(c.expected));
     }
 }
+
+TEST_F(Paging, AKeyThatRepeatsIsReadWhole) {
+    baseLand(kAccount, 1000);
+    for (int id : {1010, 1011})
+        insertRow(QStringLiteral("PODERE"), {{"ACCOUNT", kAccount}, {"ID", id}, {"AZIENDA", 1001}, {"LUOGO", 1002},
+                                            {"CODICE", "P"}, {"NOME", QString("Podere %1").arg(id)}});
+    // One line per farm, with its company's key.
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLProvaAziendePoderi");
+    def.sql = QStringLiteral("SELECT A.ID, A.NOME_BREVE, P.NOME AS PODERE FROM AZIENDA A "
+                             "JOIN PODERE P ON P.AZIENDA = A.ID WHERE A.ACCOUNT = :ACCOUNT ORDER BY A.NOME_BREVE");
+    def.table = QStringLiteral("AZIENDA");
+    def.rowset = 1;
+    NamedQuery q(def);
+    CustomOpenQuery(q);
+    q.fetchAll();
+    QStringList farms;
+    for (int i = 0; i < q.count(); ++i)
+        farms << q.value(i, QStringLiteral("PODERE")).toString();
+    farms.sort();
+    EXPECT_EQ(farms, QStringList({"Podere 1000", "Podere 1010", "Podere 1011"}));
+}
