@@ -12,11 +12,15 @@
 #include "land/LandArea.h"
 #include "land/LandFilters.h"
 #include "land/LandPickers.h"
+#include "land/LandStats.h"
+#include "land/LandStatsTab.h"
 #include "land/LandRegisters.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/ListHelpers.h"
 
+#include <QChartView>
 #include <QListWidget>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 #include <QSqlRecord>
@@ -288,6 +292,45 @@ void BM_RegistroTerreniCambioFiltro(benchmark::State& state) {
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
 }
 
+// The first screen of the statistics tab: the chart's statement, the bars
+// of the first page and the chart painted once, beside the raw engine
+// running the same statement to its end.
+void chartFirstScreen(benchmark::State& state, const land::LandStatsFilter& f) {
+    prepareLand();
+    land::LandStatsTab tab([f] { return f; });
+    tab.resize(1200, 600);
+    QVariantMap binds;
+    const QString sql = land::LandStatsLogic::statement(f, binds);
+    raw(sql, binds);   // both start from the same cache
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        tab.attivaChart();
+        const QPixmap shot = tab.dbcStatistiche->grab();
+        benchmark::DoNotOptimize(shot.width());
+        const qint64 named = t.nsecsElapsed();
+        t.restart();
+        raw(sql, binds);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["luoghi"] = tab.logic().rows().size();
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+void BM_StatisticheTutti(benchmark::State& s) { chartFirstScreen(s, {}); }
+void BM_StatisticheAttivi(benchmark::State& s) {
+    land::LandStatsFilter f;
+    f.activity = land::LandStatsFilter::Activity::Active;
+    f.dataRif = kToday;
+    chartFirstScreen(s, f);
+}
+
 BENCHMARK(BM_RegistroTerreniPrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->ArgName("luoghi_poderi_appezzamenti")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RegistroTerreniCambioFiltro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -295,6 +338,8 @@ BENCHMARK(BM_IdBusyAppezzamentoLibero)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_IdBusyAppezzamentoUsato)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_IdBusyLuogo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PickerPoderiAppezzamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StatisticheTutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StatisticheAttivi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

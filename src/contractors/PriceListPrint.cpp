@@ -233,26 +233,36 @@ std::shared_ptr<MemoryRows> listinoRows(const ListinoRequest& r) {
             superficie = (Decimal::fromVariant(in->value(i, QStringLiteral("MQ_CLIENTE"))) / Decimal(10000)).rounded(2);
             totale = (Decimal::fromVariant(in->value(i, QStringLiteral("PREZZO"))) * superficie).rounded(2);
         }
-        auto address = [&](const char* p) {
-            const QString s = QString::fromLatin1(p);
-            return v((s + QStringLiteral("VIA")).toLatin1().constData()) + QStringLiteral(" - ") +
-                   v((s + QStringLiteral("CAP")).toLatin1().constData()) + QStringLiteral(" - ") +
-                   v((s + QStringLiteral("LOCALITA")).toLatin1().constData()) + QStringLiteral(" - (") +
-                   v((s + QStringLiteral("PROVINCIA")).toLatin1().constData()) + QStringLiteral(")");
+        // Letterhead texts: the parts that are filled in, each with its label,
+        // joined by " - ".
+        auto field = [&](const QString& prefix, const char* name) {
+            return v((prefix + QString::fromLatin1(name)).toLatin1().constData());
+        };
+        auto join = [](std::initializer_list<std::pair<QString, QString>> parts) {
+            QStringList out;
+            for (const auto& [label, value] : parts)
+                if (!value.isEmpty())
+                    out << label + value;
+            return out.join(QStringLiteral(" - "));
+        };
+        auto letterhead = [&](const QString& p, const QString& pec, const QString& mail) {
+            const QString prov = field(p, "PROVINCIA");
+            return QStringList{
+                join({{QString(), field(p, "VIA")}, {QString(), field(p, "CAP")}, {QString(), field(p, "LOCALITA")},
+                      {QString(), prov.isEmpty() ? QString() : QStringLiteral("(") + prov + QStringLiteral(")")}}),
+                join({{QStringLiteral("P.IVA "), field(p, "PARTITA_IVA")},
+                      {QStringLiteral("C.F. "), field(p, "CODICE_FISCALE")}}),
+                join({{pec, field(p, "PEC")}, {QStringLiteral("SDI   "), field(p, "CODICE_SDI")}}),
+                join({{mail, field(p, "EMAIL")}, {QStringLiteral("TEL "), field(p, "TELEFONO")}})};
         };
         values << QString(v("AZ_LOCALITA") + QStringLiteral("  ") + oggi) << superficie.toString(2)
                << totale.toString(2)
                << (r.validita.isEmpty() ? QString() : QStringLiteral("LISTINO VALIDO FINO AL ") + r.validita) << logo
-               << logoBytes << address("AZ_")
-               << QString(QStringLiteral("P.IVA ") + v("AZ_PARTITA_IVA") + QStringLiteral(" - C.F. ") +
-                          v("AZ_CODICE_FISCALE"))
-               << QString(QStringLiteral("PEC ") + v("AZ_PEC") + QStringLiteral(" - SDI   ") + v("AZ_CODICE_SDI"))
-               << QString(QStringLiteral("MAIL  ") + v("AZ_EMAIL") + QStringLiteral(" - TEL ") + v("AZ_TELEFONO"))
-               << address("CF_")
-               << QString(QStringLiteral("P.IVA ") + v("CF_PARTITA_IVA") + QStringLiteral(" - C.F. ") +
-                          v("CF_CODICE_FISCALE"))
-               << QString(QStringLiteral("PEC  ") + v("CF_PEC") + QStringLiteral(" - SDI   ") + v("CF_CODICE_SDI"))
-               << QString(QStringLiteral("MAIL ") + v("CF_EMAIL") + QStringLiteral(" - TEL ") + v("CF_TELEFONO"));
+               << logoBytes;
+        for (const QString& t : letterhead(QStringLiteral("AZ_"), QStringLiteral("PEC "), QStringLiteral("MAIL  ")))
+            values << t;
+        for (const QString& t : letterhead(QStringLiteral("CF_"), QStringLiteral("PEC  "), QStringLiteral("MAIL ")))
+            values << t;
         out->addRow(values);
     }
     return out;

@@ -47,6 +47,21 @@ void buildDemo(Estate& e) {
     }
 }
 
+// The price list of the wine cooperative the own companies work for.
+void buildPriceList(Estate& e) {
+    if (e.customers.isEmpty())
+        return;
+    const struct {
+        const char* work;
+        const char* um;
+        const char* prezzo;
+    } prices[] = {{"TRI", "HA", "180.00"}, {"SFA", "HA", "95.00"}, {"VEN", "ORA", "65.00"}};
+    for (const auto& p : prices)
+        if (e.workTypes.contains(QString::fromLatin1(p.work)))
+            price(e.w, QStringLiteral("C001"), e.workTypes.value(QString::fromLatin1(p.work)), QString::fromLatin1(p.um),
+                  QString::fromLatin1(p.prezzo), e.today.addDays(-30));
+}
+
 // 10000 contractor works over ten years.
 void buildLarge(Estate& e) {
     const int places = int(e.places.size());
@@ -71,10 +86,17 @@ qint64 work(Writer& w, qint64 company, qint64 workType, const QDate& day, Row mo
                          more));
 }
 
+qint64 price(Writer& w, const QString& customerCode, qint64 workType, const QString& um, const QString& prezzo,
+             const QDate& day) {
+    return w.insert(QStringLiteral("LISTINI_LAVO_CLI"), {{"DATA", day}, {"COD_AZI_CLI", customerCode},
+                                                         {"TIPO_LAVO", workType}, {"UM", um}, {"PREZZO", prezzo}});
+}
+
 void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
+    if (e.size == EstateSize::Demo) {
         buildDemo(e);
-    else
+        buildPriceList(e);
+    } else
         buildLarge(e);
 }
 

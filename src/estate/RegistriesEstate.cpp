@@ -91,7 +91,8 @@ void buildDemo(Estate& e) {
                          {{"LOCALITA", "Buonconvento"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000404"}});
     e.customers << party(w, QStringLiteral("C001"), QStringLiteral("Cantina Sociale Colli Senesi"),
                          QStringLiteral("CANTINA COLLI"), QStringLiteral("CLIENTE"),
-                         {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000505"}});
+                         {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000505"},
+                          {"PAGAMENTO", 901}});
     e.customers << party(w, QStringLiteral("C002"), QStringLiteral("Enoteca La Botte"), QStringLiteral("LA BOTTE"),
                          QStringLiteral("CLIENTE"),
                          {{"LOCALITA", "Firenze"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000606"}});

@@ -156,7 +156,8 @@ void LandStatsTab::buildSeries() {
     m_chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->setRange(0, top > 0 ? top * 1.05 : 1);
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);

@@ -38,7 +38,8 @@ TEST_F(ContractorsTest, HectarePricesTakeTheCustomersActivePlots) {
     EXPECT_EQ(value(*rows, 2, "LUOGO_DATA"), "Asciano  15/05/2024");
     EXPECT_EQ(value(*rows, 2, "AZ_INDIRIZZO"), "Strada delle Crete 8 - 53041 - Asciano - (SI)");
     EXPECT_EQ(value(*rows, 2, "AZ_PI_CF"), "P.IVA 01234560521 - C.F. 01234560521");
-    EXPECT_EQ(value(*rows, 2, "CF_PEC_SDI"), "PEC  poggio@pec.example - SDI   ");
+    EXPECT_EQ(value(*rows, 2, "CF_PEC_SDI"), "PEC  poggio@pec.example") << "empty parts are left out";
+    EXPECT_EQ(value(*rows, 2, "CF_INDIRIZZO"), "Murlo");
     EXPECT_FALSE(rows->value(2, QStringLiteral("AZ_LOGO")).toByteArray().isEmpty()) << "the program's logo";
 }
 

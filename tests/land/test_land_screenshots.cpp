@@ -9,10 +9,12 @@
 #include "land/LandRegisters.h"
 #include "toolkit/Images.h"
 #include "land/LandPickers.h"
+#include "land/LandStatsTab.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -147,4 +149,40 @@ TEST_F(LandTest, BrowserScreenshots) {
     b.refreshPanel(LandTab::Places);
     QApplication::processEvents();
     ASSERT_TRUE(b.grab().save(out + QStringLiteral("/land-browser-place-map.png")));
+}
+
+// The statistics tab with three series over eight places.
+TEST_F(LandTest, StatisticsScreenshot) {
+    const QString out = qEnvironmentVariable("ORV_LAND_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_LAND_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    namespace el = orv::estate::land;
+    estate::Writer w(100);
+    const struct {
+        const char* name;
+        int cat, vit, ceppi;
+    } places[] = {{"Belvedere", 18000, 15500, 6200}, {"Casalta", 9500, 9000, 3900},  {"Fornace", 14000, 11000, 4100},
+                  {"Le Ripe", 7000, 5200, 2300},     {"Molino", 12500, 12000, 5000}, {"Sant'Anna", 21000, 16800, 7400}};
+    int n = 0;
+    for (const auto& p : places) {
+        ++n;
+        const qint64 place = el::place(w, QStringLiteral("LUSS%1").arg(n), QString::fromUtf8(p.name),
+                                       QString::fromUtf8(p.name));
+        const qint64 farm = el::farm(w, LandEstate::kRossi, place, QStringLiteral("POSS%1").arg(n),
+                                     QString::fromUtf8(p.name));
+        el::plot(w, LandEstate::kRossi, place, farm, QStringLiteral("APSS%1").arg(n), QString::fromUtf8(p.name),
+                 {{"TIPO_COLTURA", LandEstate::kVite}, {"VARIETA_COLTURA", LandEstate::kSangiovese},
+                  {"VARIETA_SPECIFICA", LandEstate::kSangiovese}, {"SUPERFICIE_CAT", p.cat},
+                  {"SUPERFICIE_VITATA", p.vit}, {"N_CEPPI", p.ceppi}, {"DATA_ATTIVAZIONE", QDate(2019, 3, 1)}});
+    }
+    LandStatsTab tab([] { return LandStatsFilter{}; });
+    tab.setWindowTitle(QStringLiteral("Statistiche"));
+    tab.cbMqLiberiChart->setChecked(true);
+    tab.cbNCeppiChart->setChecked(true);
+    tab.resize(1100, 560);
+    tab.show();
+    tab.attivaChart();
+    QApplication::processEvents();
+    ASSERT_TRUE(tab.grab().save(out + QStringLiteral("/land-statistics.png")));
 }
