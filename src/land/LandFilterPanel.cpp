@@ -95,6 +95,9 @@ LandFilterPanel::LandFilterPanel(QWidget* parent) : QWidget(parent) {
     grid->addWidget(lbDesc, 2, 4);
     eDesc = new QLineEdit(this);
     eDesc->setObjectName(QStringLiteral("eDesc"));
+    // Enter runs the search here instead of moving on (the program's
+    // Enter-as-Tab filter leaves fields with this property alone).
+    eDesc->setProperty("orvEnterConfirms", true);
     eDesc->installEventFilter(this);
     grid->addWidget(eDesc, 2, 5, 1, 2);
     imgResetFiltro = new QLabel(this);

@@ -113,8 +113,8 @@ void registerLandQueries(DBData& data) {
                            "CASE WHEN P.DATA_VENDITA IS NULL OR P.DATA_VENDITA > :DATARIF "
                            "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
                            "FROM PODERE P "
-                           "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA "
-                           "LEFT JOIN LUOGO L ON L.ID = P.LUOGO "
+                           "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
+                           "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT "
                            "LEFT JOIN (") +
                 activePlotTotals(QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
                 QStringLiteral(") S ON S.GRP = P.ID WHERE P.ACCOUNT = :ACCOUNT ORDER BY P.NOME"),
@@ -141,12 +141,12 @@ void registerLandQueries(DBData& data) {
                 plotActiveOn(QStringLiteral("A"), QStringLiteral(":DATARIF")) +
                 QStringLiteral(" THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
                                "FROM APPEZZAMENTO A "
-                               "LEFT JOIN PODERE P ON P.ID = A.PODERE "
-                               "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA "
-                               "LEFT JOIN LUOGO L ON L.ID = A.LUOGO "
-                               "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
-                               "LEFT JOIN VARIETA_COLTURA V ON V.ID = A.VARIETA_COLTURA "
-                               "LEFT JOIN VARIETA_COLTURA VS ON VS.ID = A.VARIETA_SPECIFICA "
+                               "LEFT JOIN PODERE P ON P.ID = A.PODERE AND P.ACCOUNT = A.ACCOUNT "
+                               "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA AND AZ.ACCOUNT = A.ACCOUNT "
+                               "LEFT JOIN LUOGO L ON L.ID = A.LUOGO AND L.ACCOUNT = A.ACCOUNT "
+                               "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = A.ACCOUNT "
+                               "LEFT JOIN VARIETA_COLTURA V ON V.ID = A.VARIETA_COLTURA AND V.ACCOUNT = A.ACCOUNT "
+                               "LEFT JOIN VARIETA_COLTURA VS ON VS.ID = A.VARIETA_SPECIFICA AND VS.ACCOUNT = A.ACCOUNT "
                                "WHERE A.ACCOUNT = :ACCOUNT ORDER BY A.NOME"),
             QStringLiteral("APPEZZAMENTO"), QStringLiteral("GEN_APPEZZAMENTO_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_CAT"), QStringLiteral("SUPERFICIE_CAT")),

@@ -58,7 +58,6 @@ QStringList itemIds(const QComboBox& cb) {
 // further.
 const QStringList kLookupJoinsByIdAlone = {
     "SQLAlert: AZIENDA, TIPO_ALERT, ANACLIFOR",
-    "SQLAppezzamento: PODERE, AZIENDA, LUOGO, TIPO_COLTURA, VARIETA_COLTURA",
     "SQLAtrCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
     "SQLAtrTrattamenti: AZIENDA",
     "SQLAttrezzature: AZIENDA",
@@ -84,7 +83,6 @@ const QStringList kLookupJoinsByIdAlone = {
     "SQLOperatori: AZIENDA, LUOGO",
     "SQLPianoColturale: AZIENDA, LUOGO, PODERE, APPEZZAMENTO, TIPO_COLTURA, VARIETA_COLTURA",
     "SQLPioggia: DATA_SERIES",
-    "SQLPodere: AZIENDA, LUOGO",
     "SQLQtaDaEventi: LUOGO",
     "SQLRaccoltaSINT: ANACLIFOR, AZIENDA, VARIETA_COLTURA",
     "SQLScadenziario: AZIENDA, ANACLIFOR, PAGAMENTI",

@@ -2,6 +2,7 @@
 // guarded deletes, the filter panel, the multi-row selection, the name
 // lists and the timing log.
 #include "LandFixture.h"
+#include "TenantCheck.h"
 
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::land;
@@ -243,8 +245,9 @@ TEST_F(LandTest, EachTabLaysOutTheFilterPanelAndTitlesItsSummary) {
 
 namespace {
 QSqlRecord recordOf(const char* table, qint64 id) {
-    QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("SELECT * FROM %1 WHERE ID = :I").arg(QLatin1String(table)),
-                                 {{"I", id}});
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT * FROM %1 WHERE ACCOUNT = :A AND ID = :I").arg(QLatin1String(table)),
+                                 {{"A", 100}, {"I", id}});
     return q.next() ? q.record() : QSqlRecord();
 }
 QString plotPicture(qint64 company, qint64 plot) {
@@ -441,6 +444,15 @@ TEST_F(LandTest, FiltersNarrowTheThreeRegisters) {
         EXPECT_TRUE(p.eDesc->text().isEmpty());
         EXPECT_TRUE(p.rbTutti->isChecked());
     }
+    {
+        SCOPED_TRACE("Enter in the search box filters, Delete resets");
+        p.eDesc->setText("Oliv");
+        QTest::keyClick(p.eDesc, Qt::Key_Return);
+        EXPECT_EQ(plots(), QStringList({"Oliveto"}));
+        QTest::keyClick(p.eDesc, Qt::Key_Delete);
+        EXPECT_EQ(plots().size(), 5);
+        EXPECT_TRUE(p.eDesc->text().isEmpty());
+    }
 }
 
 TEST_F(LandTest, TheCompaniesSearchAndItsSummarySwitch) {
@@ -546,4 +558,37 @@ TEST_F(LandTest, APlacesCustomMapIsABareFileNameInsideTheRowsFolder) {
     EXPECT_EQ(mapExtension(""), "png");
     EXPECT_EQ(placeMapCaption(true, "nessuna.png", E::kColle), "Immagine Personalizzata NON caricata nel Luogo");
     EXPECT_EQ(placeMapCaption(false, "", E::kColle), "Non è stata creata nessuna mappa degli Apz");
+}
+
+// Every statement of the browser, its filters, name lists and deletes stays
+// inside the account, and nothing of the other account changes.
+TEST_F(LandTest, TheBrowserReadsAndDeletesOnlyInsideTheAccount) {
+    test::TenantCheck check;
+    const auto before = check.snapshot(200);
+    {
+        Browser b;
+        TfrmMainMenuTerreni& w = *b.w;
+        for (LandTab t : {LandTab::Companies, LandTab::Farms, LandTab::Places, LandTab::Plots})
+            w.showTab(t);
+        LandFilterPanel& p = *w.pnlFiltri;
+        p.choose(p.cbAppezzamento, E::kOliveto);
+        p.choose(p.cbComune, "F402");
+        p.cbApzDaAssegnare->setChecked(true);
+        p.eDesc->setText("a");
+        w.filtraTerreni();
+        w.changeReferenceDate(E::today().addDays(-30));
+        w.loadNameLists(NameListLevel::Place);
+        w.loadNameLists(NameListLevel::Farm);
+    }
+    auto prompter = scriptedPrompter();
+    EXPECT_FALSE(deletePlace(recordOf("LUOGO", E::kColle)));
+    EXPECT_FALSE(deleteFarm(recordOf("PODERE", E::kPoggio)));
+    EXPECT_FALSE(deleteCompany(recordOf("AZIENDA", E::kRossi)));
+    prompter->answers = {true, true};
+    EXPECT_TRUE(deletePlot(recordOf("APPEZZAMENTO", E::kOliveto)));
+    EXPECT_GT(check.statements(), 20);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    const auto after = check.snapshot(200);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
 }
