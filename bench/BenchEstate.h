@@ -6,8 +6,8 @@
 // kToday.
 #include "base/Clock.h"
 #include "base/Installation.h"
-#include "core/Installer.h"
-#include "core/Startup.h"
+#include "install/Installer.h"
+#include "install/Connect.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"

@@ -7,7 +7,7 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
-#include "core/Installer.h"
+#include "install/Installer.h"
 #include "core/Startup.h"
 #include "data/DBData.h"
 #include "data/FirebirdAdmin.h"

@@ -3,7 +3,7 @@
 #include "BenchMain.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
-#include "core/Installer.h"
+#include "install/Installer.h"
 #include "core/LoginLogic.h"
 #include "core/MainMenu.h"
 #include "core/Startup.h"

@@ -56,7 +56,7 @@ fi
 
 # 2. Areas never start, commit or roll back a transaction: the unit of work
 #    of the toolkit does.
-shared_layers='^src/(app|base|core|data|estate|queries|reports|schema|setup|toolkit)/'
+shared_layers='^src/(app|base|core|data|estate|install|queries|reports|schema|setup|toolkit)/'
 area_files=$(printf '%s\n' "$src_files" | grep -vE "$shared_layers" | grep -v '^$' || true)
 hits=$(printf '%s\n' "$area_files" | xargs -d '\n' grep -lE \
   'Custom(Commit|CommitTransaction|RollBackTransaction)\(|startTransaction\(|\.transaction\(\)|db::inTransaction\(|\.(commit|rollback)\((DbRole|\))' \

@@ -6,7 +6,8 @@
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
-#include "core/Installer.h"
+#include "install/Connect.h"
+#include "install/Installer.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
@@ -29,14 +30,6 @@
 #include <QStringDecoder>
 
 namespace orv {
-
-void ensureQueriesRegistered() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    queries::registerQueryFamilies(AreaRegistry::current());
-}
 
 void StartupView::startupError(const QString& message, const QString& detail) {
     Prompter::instance().message(detail.isEmpty() ? message : message + QStringLiteral("\n\n") + detail,

@@ -76,9 +76,6 @@ private:
     int m_exitCode = 0;
 };
 
-// Hands the data module the named queries of every area (once per run).
-void ensureQueriesRegistered();
-
 // Folders the program works in, relative to the working folder, in the
 // order they are made.
 QStringList workingFolders(int year);

@@ -1,7 +1,7 @@
 // orvantia-setup: creates an installation and adds accounts and supervisors.
 #include "base/Installation.h"
-#include "core/DemoEstate.h"
-#include "core/Installer.h"
+#include "install/DemoEstate.h"
+#include "install/Installer.h"
 #include "data/FirebirdAdmin.h"
 
 #include <QCommandLineParser>

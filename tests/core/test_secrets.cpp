@@ -4,7 +4,7 @@
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "core/LoginLogic.h"
-#include "core/Installer.h"
+#include "install/Installer.h"
 #include "data/DBData.h"
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"

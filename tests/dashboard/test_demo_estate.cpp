@@ -5,7 +5,8 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "core/DashboardData.h"
-#include "core/DemoEstate.h"
+#include "install/Connect.h"
+#include "install/DemoEstate.h"
 #include "data/DBData.h"
 #include "estate/Estate.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/Crypto.h"
 #include "base/Installation.h"
-#include "core/Installer.h"
+#include "install/Installer.h"
 #include "core/MainMenu.h"
 #include "core/Styles.h"
 #include "data/DBData.h"

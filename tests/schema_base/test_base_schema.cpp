@@ -3,7 +3,7 @@
 // and the account, reference and storage databases.
 #include "TestInstallation.h"
 
-#include "core/Installer.h"
+#include "install/Installer.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 

@@ -1,8 +1,7 @@
 #include "TestInstallation.h"
 
 #include "base/Installation.h"
-#include "core/DemoEstate.h"
-#include "core/Startup.h"
+#include "install/Connect.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"

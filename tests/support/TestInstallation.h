@@ -1,6 +1,6 @@
 #pragma once
 #include "base/Prompter.h"
-#include "core/Installer.h"
+#include "install/Installer.h"
 
 #include <QString>
 #include <QTemporaryDir>

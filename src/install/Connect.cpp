@@ -1,17 +1,23 @@
-#include "DemoEstate.h"
+#include "Connect.h"
 
 #include "Installer.h"
-#include "Startup.h"
-#include "base/Clock.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "estate/Estate.h"
-#include "schema/SchemaUpgrade.h"
+#include "queries/Catalogue.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QSqlQuery>
 
 namespace orv {
+
+void ensureQueriesRegistered() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    queries::registerQueryFamilies(AreaRegistry::current());
+}
 
 void connectAccountDatabases(int account) {
     ensureQueriesRegistered();
@@ -31,24 +37,6 @@ void connectAccountDatabases(int account) {
     d.connect(DbRole::MainAux, mainP);
     d.connect(DbRole::Storage, storP);
     Session::current().accountUtente = account;
-}
-
-void writeDemoEstate(const QString& folder, int account) {
-    Installation::setCurrent(folder);
-    connectAccountDatabases(account);
-    schema::UpdateDatabaseSchema(account);
-    estate::Writer w(account);
-    DBData& d = DBData::instance();
-    d.startTransaction();
-    try {
-        estate::buildEstate(w, estate::EstateSize::Demo, Clock::today());
-        d.commit();
-    } catch (...) {
-        d.rollback();
-        DBData::shutdown();
-        throw;
-    }
-    DBData::shutdown();
 }
 
 } // namespace orv

@@ -3,12 +3,6 @@
 
 namespace orv {
 
-// Connects the data module to an account of the current installation as
-// start-up does after the login: the account database, the reference
-// database, the account's main database (with its second link) and
-// storage, and the session's account. Throws DbError.
-void connectAccountDatabases(int account);
-
 // Fills an account of the installation in folder with the demo estate
 // (two companies, their vineyards, people, machines, products, a season of
 // treatments, harvest, deadlines and costs) dated around today's clock:
