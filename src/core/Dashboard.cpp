@@ -332,6 +332,8 @@ void Dashboard::buildUi() {
     d->GroupBox1 = new QGroupBox(this);
     d->GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     d->GroupBox1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A box without a title: no room kept above it for one.
+    d->GroupBox1->setStyleSheet(QStringLiteral("QGroupBox#GroupBox1 { margin-top: 0px; padding: 2px 4px; }"));
     auto* kg = new QVBoxLayout(d->GroupBox1);
     kg->setContentsMargins(8, 4, 8, 4);
     kg->setSpacing(0);
@@ -352,7 +354,7 @@ void Dashboard::buildUi() {
     d->area = new QWidget(d->stack);
     d->area->setObjectName(QStringLiteral("pnlPannelli"));
     // Panels below this size would cut their titles, legends and axes.
-    d->area->setMinimumSize(4 * 170 + 3 * DashGrid::kGap, 2 * 140 + DashGrid::kGap);
+    d->area->setMinimumSize(4 * 170 + 3 * DashGrid::kGap, 2 * 135 + DashGrid::kGap);
     d->area->installEventFilter(this);
     d->stack->addWidget(d->area);
     d->logoPage = new QWidget(d->stack);

@@ -6,6 +6,7 @@
 #include "core/Dashboard.h"
 #include "core/ImpostazioniForm.h"
 #include "core/MainMenu.h"
+#include "core/Styles.h"
 #include "core/WindowPlacement.h"
 #include "data/Session.h"
 #include "toolkit/Options.h"
@@ -70,6 +71,8 @@ TEST(WindowPlacementRule, FitsTheAvailableArea) {
 }
 
 TEST_F(FitFixture, MainWindowAndSettingsFitASmallScreen) {
+    // In the program's own style, as the program shows them.
+    styles::apply(styles::defaultName());
     MainMenu menu;
     menu.AbilitaModuli();
     menu.dashboard->applyOptions();
@@ -88,6 +91,7 @@ TEST_F(FitFixture, MainWindowAndSettingsFitASmallScreen) {
     EXPECT_TRUE(QRect(QPoint(0, 0), f.size()).contains(f.btConferma->geometry()));
     EXPECT_TRUE(QRect(QPoint(0, 0), f.size()).contains(f.btAnnulla->geometry()));
     f.reject();
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
