@@ -32,7 +32,7 @@ void registerLandQueries(DBData& data) {
             "SELECT A.*, "
             "CASE WHEN EXISTS (SELECT 1 FROM ANACLIFOR C WHERE C.ACCOUNT = A.ACCOUNT AND C.CODICE = A.CODICE) "
             "THEN CAST('CLI' AS VARCHAR(6)) ELSE 'NO CLI' END AS HA_CLIENTE, "
-            "U.EMAIL AS USERNAME, U.PASSWD AS PASSWD, "
+            "U.EMAIL AS USERNAME, "
             "COALESCE(S.LUOGHI, 0) AS LUOGHI_COUNT, COALESCE(S.APZ, 0) AS APPEZZAMENTO_COUNT, "
             "COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_COLTIVATA, COALESCE(S.CEPPI, 0) AS N_CEPPI, "
             "COALESCE(S.FILARI, 0) AS N_FILARI, "
@@ -66,7 +66,7 @@ void registerLandQueries(DBData& data) {
 
     add(data, withRefresh(mainQuery(
         QStringLiteral("SQLAziendeTERZISTE"),
-        QStringLiteral("SELECT A.*, U.EMAIL AS USERNAME, U.PASSWD AS PASSWD, "
+        QStringLiteral("SELECT A.*, U.EMAIL AS USERNAME, "
                        "U.DATA_SOSPENSIONE_APP AS DATA_SOSPENSIONE_APP, U.NOME_BREVE AS NOME_BREVE_APP, "
                        "U.DELEGA AS DELEGA_TIMBRO "
                        "FROM AZIENDA A LEFT JOIN UTENTE U ON U.ID = A.ID_UTENTE_ACC_APP "

@@ -1,0 +1,98 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The mobile-app login of a company (contractors and work teams) or of an
+// operator: a UTENTE row and a PERMESSO row in the account database and the
+// same in the account's main database, the user carrying one id in both.
+//
+// The password is written, never read back: a form shows its field masked
+// and empty, and an empty field keeps the stored password. It is stored in
+// the form that the app's server side checks.
+namespace orv::land {
+
+struct AppLoginData {
+    qint64 userId = 0;        // the login's id (ID_UTENTE_ACC_APP); 0: none yet
+    QString userName;         // the login name (the e-mail)
+    QString password;         // empty: keep the stored one
+    QString nomeBreve;        // the user's short name
+    QString delega;           // "", "TIMBRA PER", "TIMBRABILE DA"
+    bool attivo = true;
+    QDate attivazione;
+    QDate sospensione;        // null: not suspended
+};
+
+// Who the login belongs to.
+struct AppLoginOwner {
+    qint64 azienda = 0;       // the company's id
+    QString nome;             // the company's short name
+    QString indirizzo, cap, localita, provincia, telefono;
+    QString tipoUtente = QStringLiteral("AZIENDA");
+};
+
+enum class AppLoginState { None, Prepared, Active, Suspended };
+
+// Active on today: no suspension date, or one later than today.
+bool appLoginActiveOn(const QDate& sospensione, const QDate& today);
+
+// Messages.
+QString appLoginMissingText(const QString& nomeAzienda);
+QString userNameInUseText(const QString& userName);
+QString passwordTooShortText();
+
+// A typed user name may be kept: empty, unchanged since the field was
+// entered, or not used by any app user of the installation.
+bool userNameUsable(const QString& name, const QString& nameOnEntry);
+// A password may be kept: at least 8 characters, or empty when a password
+// is already stored (it stays as it is).
+bool passwordAcceptable(const QString& password, bool storedPassword);
+
+// What the form needs before writing: missing user name, short name,
+// company, or a password for a login that has none stored.
+bool appLoginComplete(const AppLoginData& d, const AppLoginOwner& o, bool storedPassword);
+
+// The stored login of an id, read from the main database (the password is
+// not read); nullopt when there is none.
+std::optional<AppLoginData> loadAppLogin(qint64 userId);
+// Whether the account database holds a password for the id.
+bool hasStoredPassword(qint64 userId);
+
+// The write over both databases. write() runs the account database's part
+// in a transaction of its own and the main database's part inside the
+// caller's unit of work (which must be open); on any failure both are undone
+// and AppLoginError tells "ACCESSO APP \r\n" + the error. Then the account
+// part commits first (commitAccount), the caller's unit second; when that
+// second commit fails, compensate() puts the account rows back as they were.
+class AppLoginError : public std::runtime_error {
+public:
+    explicit AppLoginError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+class AppLoginWrite {
+public:
+    // Writes and returns the login's id: the stored one, or a new one from
+    // the account database's generator when there is none or it is gone.
+    qint64 write(const AppLoginData& d, const AppLoginOwner& o);
+    void commitAccount();
+    void rollbackAccount();
+    bool accountCommitted() const { return m_committed; }
+    void compensate();
+
+private:
+    qint64 m_id = 0;
+    std::optional<QVariantMap> m_oldUser, m_oldPermission;
+    bool m_open = false, m_committed = false;
+};
+
+// The whole write for a caller without a unit of work of its own (the
+// operator editor, tests): both databases or neither. Returns the id.
+// Throws AppLoginError.
+qint64 aggiornaUtenteAPP(const AppLoginData& d, const AppLoginOwner& o);
+
+} // namespace orv::land
