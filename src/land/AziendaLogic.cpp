@@ -137,6 +137,12 @@ bool AziendaLogic::confirmUnique(const QString& column, const QString& value) {
     return false;
 }
 
+QVariant AziendaLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
+    const QVariant written = TableEditorLogic::writeRecord(values, id);
+    m_written = written.toLongLong();
+    return written;
+}
+
 QStringList AziendaLogic::closingChecks() const {
     QStringList out;
     auto t = [this](const char* c) { return text(value(QString::fromLatin1(c))); };

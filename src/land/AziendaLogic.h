@@ -57,9 +57,15 @@ public:
 
     // Whether the record shows as stored (it has an id).
     bool isStored() const { return !isNew(); }
+    // The id the last save wrote (a new company's before the commit).
+    qint64 writtenId() const { return m_written; }
 
 protected:
     QStringList furtherMissingItems() const override { return closingChecks(); }
+    QVariant writeRecord(const QVariantMap& values, const QVariant& id) override;
+
+private:
+    qint64 m_written = 0;
 };
 
 } // namespace orv::land

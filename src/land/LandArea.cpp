@@ -1,5 +1,6 @@
 #include "LandArea.h"
 
+#include "AziendaEditor.h"
 #include "DocumentiSel.h"
 #include "LandBrowser.h"
 #include "LandLooks.h"
@@ -15,6 +16,7 @@ void registerLandArea(AreaRegistry& areas) {
     areas.addForm(QString::fromLatin1(kAttachmentsForm), documentiSelForm());
     areas.addQueryFamily(QStringLiteral("land"), &registerLandQueries);
     registerLandGridRules(areas);
+    registerCompanyOpeners(areas);
 }
 
 } // namespace orv::land
