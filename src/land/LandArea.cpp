@@ -4,6 +4,7 @@
 #include "DocumentiSel.h"
 #include "LandBrowser.h"
 #include "LandLooks.h"
+#include "PlotClone.h"
 
 namespace orv::land {
 
@@ -17,6 +18,7 @@ void registerLandArea(AreaRegistry& areas) {
     areas.addQueryFamily(QStringLiteral("land"), &registerLandQueries);
     registerLandGridRules(areas);
     registerCompanyOpeners(areas);
+    registerPlotActions(areas);
 }
 
 } // namespace orv::land

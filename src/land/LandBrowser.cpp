@@ -394,6 +394,9 @@ QWidget* TfrmMainMenuTerreni::buildPlotsTab() {
     buttons->addWidget(btDisegnaMappa);
     buttons->addWidget(btClona);
     buttons->addWidget(btCambiaAzienda);
+    auto* lbNCambioAz = new QLabel(QStringLiteral("..."), left);
+    lbNCambioAz->setObjectName(QStringLiteral("lbNCambioAz"));
+    buttons->addWidget(lbNCambioAz);
     buttons->addStretch();
     ll->addLayout(buttons);
     lay->addWidget(left, 3);
