@@ -185,6 +185,7 @@ qint64 AppLoginWrite::write(const AppLoginData& d, const AppLoginOwner& o) {
     DBData& db = DBData::instance();
     if (db.openUnits(DbRole::Main) == 0)
         throw std::logic_error("the app login is written inside a unit of work");
+    auto fail = [](const QString& text) { return AppLoginError(QStringLiteral("ACCESSO APP \r\n") + text); };
     try {
         // The stored id, when the account database still has it; a stale or
         // missing one gets a new login.
@@ -201,89 +202,68 @@ qint64 AppLoginWrite::write(const AppLoginData& d, const AppLoginOwner& o) {
         m_oldPermission = readRow(DbRole::Account,
                                   QStringLiteral("SELECT * FROM PERMESSO WHERE ACCOUNT = :A AND UTENTE = :U"),
                                   {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("U"), m_id}});
-        db.startTransaction(DbRole::Account);
-        m_open = true;
         m_committed = false;
-        upsertUser(DbRole::Account, m_id, commonColumns(d, o), d.password);
-        upsertPermission(DbRole::Account, m_id, d);
-
-        UnitOfWork mainPart(DbRole::Main);
-        QVariantMap main = commonColumns(d, o);
-        main.insert(QStringLiteral("UTENTE_APP"), d.userName.trimmed());
-        main.insert(QStringLiteral("DATA_ATTIVAZIONE_APP"), dateOrNull(d.attivazione));
-        main.insert(QStringLiteral("DATA_SOSPENSIONE_APP"), dateOrNull(d.sospensione));
-        main.insert(QStringLiteral("ID_UTENTE_ACC_APP"), m_id);
-        // A main row without a stored password takes the account's one.
-        QString pwd = d.password;
-        if (pwd.isEmpty())
-            pwd = db.scalar(DbRole::Account, QStringLiteral("SELECT PASSWD FROM UTENTE WHERE ID = :ID"),
-                            {{QStringLiteral("ID"), m_id}})
-                      .toString();
-        upsertUser(DbRole::Main, m_id, main, pwd);
-        upsertPermission(DbRole::Main, m_id, d);
-        mainPart.commit();
+        runInUnit(
+            [&] {
+                upsertUser(DbRole::Account, m_id, commonColumns(d, o), d.password);
+                upsertPermission(DbRole::Account, m_id, d);
+            },
+            DbRole::Account);
+        m_committed = true;
     } catch (const DbError& e) {
-        rollbackAccount();
-        throw AppLoginError(QStringLiteral("ACCESSO APP \r\n") + e.text());
-    } catch (const std::runtime_error& e) {
-        rollbackAccount();
-        throw AppLoginError(QStringLiteral("ACCESSO APP \r\n") + QString::fromUtf8(e.what()));
+        throw fail(e.text());
+    }
+    try {
+        runInUnit([&] {
+            QVariantMap main = commonColumns(d, o);
+            main.insert(QStringLiteral("UTENTE_APP"), d.userName.trimmed());
+            main.insert(QStringLiteral("DATA_ATTIVAZIONE_APP"), dateOrNull(d.attivazione));
+            main.insert(QStringLiteral("DATA_SOSPENSIONE_APP"), dateOrNull(d.sospensione));
+            main.insert(QStringLiteral("ID_UTENTE_ACC_APP"), m_id);
+            // A main row without a stored password takes the account's one.
+            QString pwd = d.password;
+            if (pwd.isEmpty())
+                pwd = db.scalar(DbRole::Account, QStringLiteral("SELECT PASSWD FROM UTENTE WHERE ID = :ID"),
+                                {{QStringLiteral("ID"), m_id}})
+                          .toString();
+            upsertUser(DbRole::Main, m_id, main, pwd);
+            upsertPermission(DbRole::Main, m_id, d);
+        });
+    } catch (const DbError& e) {
+        compensate();
+        throw fail(e.text());
     }
     return m_id;
-}
-
-void AppLoginWrite::commitAccount() {
-    if (!m_open)
-        return;
-    DBData::instance().commit(DbRole::Account);
-    m_open = false;
-    m_committed = true;
-}
-
-void AppLoginWrite::rollbackAccount() {
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        DBData::instance().rollback(DbRole::Account);
-    } catch (const DbError&) {
-    }
 }
 
 void AppLoginWrite::compensate() {
     if (!m_committed)
         return;
     DBData& db = DBData::instance();
-    db.startTransaction(DbRole::Account);
-    try {
-        db.write(DbRole::Account, QStringLiteral("DELETE FROM PERMESSO WHERE ACCOUNT = :A AND UTENTE = :U"),
-                 {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("U"), m_id}});
-        if (m_oldPermission)
-            insertRow(DbRole::Account, QStringLiteral("PERMESSO"), *m_oldPermission);
-        if (m_oldUser) {
+    runInUnit(
+        [&] {
+            db.write(DbRole::Account, QStringLiteral("DELETE FROM PERMESSO WHERE ACCOUNT = :A AND UTENTE = :U"),
+                     {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("U"), m_id}});
+            if (m_oldPermission)
+                insertRow(DbRole::Account, QStringLiteral("PERMESSO"), *m_oldPermission);
             db.write(DbRole::Account, QStringLiteral("DELETE FROM UTENTE WHERE ID = :ID"),
                      {{QStringLiteral("ID"), m_id}});
-            insertRow(DbRole::Account, QStringLiteral("UTENTE"), *m_oldUser);
-        } else {
-            db.write(DbRole::Account, QStringLiteral("DELETE FROM UTENTE WHERE ID = :ID"),
-                     {{QStringLiteral("ID"), m_id}});
-        }
-        db.commit(DbRole::Account);
-    } catch (...) {
-        db.rollback(DbRole::Account);
-        throw;
-    }
+            if (m_oldUser)
+                insertRow(DbRole::Account, QStringLiteral("UTENTE"), *m_oldUser);
+        },
+        DbRole::Account);
     m_committed = false;
 }
 
 qint64 aggiornaUtenteAPP(const AppLoginData& d, const AppLoginOwner& o) {
-    UnitOfWork unit(DbRole::Main);
     AppLoginWrite w;
-    const qint64 id = w.write(d, o);
-    w.commitAccount();
+    qint64 id = 0;
     try {
-        unit.commit();
+        runInUnit([&] { id = w.write(d, o); });
+    } catch (const AppLoginError&) {
+        throw;
     } catch (const DbError& e) {
+        // The main database's commit failed after the account's.
         w.compensate();
         throw AppLoginError(QStringLiteral("ACCESSO APP \r\n") + e.text());
     }

@@ -59,12 +59,12 @@ std::optional<AppLoginData> loadAppLogin(qint64 userId);
 // Whether the account database holds a password for the id.
 bool hasStoredPassword(qint64 userId);
 
-// The write over both databases. write() runs the account database's part
-// in a transaction of its own and the main database's part inside the
-// caller's unit of work (which must be open); on any failure both are undone
-// and AppLoginError tells "ACCESSO APP \r\n" + the error. Then the account
-// part commits first (commitAccount), the caller's unit second; when that
-// second commit fails, compensate() puts the account rows back as they were.
+// The write over both databases, the account database first: write()
+// commits the account database's part in a unit of its own, then writes the
+// main database's part inside the caller's unit of work (which must be
+// open). A failure of the main part puts the account rows back as they were
+// and AppLoginError tells "ACCESSO APP \r\n" + the error; when the caller's
+// unit later fails to commit, compensate() does the same.
 class AppLoginError : public std::runtime_error {
 public:
     explicit AppLoginError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -79,15 +79,13 @@ public:
     // Writes and returns the login's id: the stored one, or a new one from
     // the account database's generator when there is none or it is gone.
     qint64 write(const AppLoginData& d, const AppLoginOwner& o);
-    void commitAccount();
-    void rollbackAccount();
     bool accountCommitted() const { return m_committed; }
     void compensate();
 
 private:
     qint64 m_id = 0;
     std::optional<QVariantMap> m_oldUser, m_oldPermission;
-    bool m_open = false, m_committed = false;
+    bool m_committed = false;
 };
 
 // The whole write for a caller without a unit of work of its own (the

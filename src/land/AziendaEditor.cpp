@@ -677,6 +677,7 @@ void TfrmAzienda::accept() {
 void TfrmAzienda::saveChanges() {
     const qint64 company = m_logic.writtenId();
     if (appLoginWanted()) {
+        // The account database's part commits now, the editor's unit next.
         m_appWrite.emplace();
         const qint64 userId = m_appWrite->write(appLoginData(), appLoginOwner(company));
         updateKeyed(QStringLiteral("AZIENDA"), {{QStringLiteral("ID_UTENTE_ACC_APP"), userId}}, company);
@@ -694,9 +695,6 @@ void TfrmAzienda::saveChanges() {
             AreaRegistry::current().open(QString::fromLatin1(openers::kCreateCustomerFromCompany), req);
         });
     }
-    // The account database commits first, the editor's unit right after.
-    if (m_appWrite)
-        m_appWrite->commitAccount();
 }
 
 void TfrmAzienda::caricaImmagine(const QString&) {}

@@ -100,29 +100,29 @@ QString cloneQuestion(const QString& nome, const QString& aziendaNome) {
 
 qint64 clonaAppezzamento(qint64 source, const QDate& activation) {
     DBData& d = DBData::instance();
-    UnitOfWork unit(DbRole::Main);
     const qint64 id = db::nextId(d.main(), QStringLiteral("GEN_APPEZZAMENTO_ID"));
     const QString code = GetCodice(QStringLiteral("APPEZZAMENTO"), QStringLiteral("AU"), QStringLiteral("CODICE"));
     QStringList cols;
     for (const char* c : kCopied)
         cols << QString::fromLatin1(c);
     const QString copied = cols.join(QStringLiteral(", "));
-    const int n = d.writeCount(
-        DbRole::Main,
-        QStringLiteral("INSERT INTO APPEZZAMENTO (ID, CODICE, SUB, NOME, DATA_VENDITA, PREZZO_VENDITA, "
-                       "DATA_ATTIVAZIONE, %1) SELECT :NEW_ID, :CODICE, :CODICE, NOME || ' (Nuovo)', NULL, NULL, "
-                       ":ATTIVAZIONE, %1 FROM APPEZZAMENTO WHERE ID = :SRC AND ACCOUNT = :ACCOUNT")
-            .arg(copied),
-        {{QStringLiteral("NEW_ID"), id},
-         {QStringLiteral("CODICE"), code},
-         {QStringLiteral("ATTIVAZIONE"), activation},
-         {QStringLiteral("SRC"), source},
-         {QStringLiteral("ACCOUNT"), accountUtente()}});
-    if (n != 1)
-        throw DbError(QStringLiteral("Appezzamento non trovato."));
-    setColumn(QStringLiteral("APPEZZAMENTO"), QStringLiteral("DATA_VENDITA"), activation.addDays(-1),
-              Where().eq(QStringLiteral("ID"), source));
-    unit.commit();
+    runInUnit([&] {
+        const int n = d.writeCount(
+            DbRole::Main,
+            QStringLiteral("INSERT INTO APPEZZAMENTO (ID, CODICE, SUB, NOME, DATA_VENDITA, PREZZO_VENDITA, "
+                           "DATA_ATTIVAZIONE, %1) SELECT :NEW_ID, :CODICE, :CODICE, NOME || ' (Nuovo)', NULL, NULL, "
+                           ":ATTIVAZIONE, %1 FROM APPEZZAMENTO WHERE ID = :SRC AND ACCOUNT = :ACCOUNT")
+                .arg(copied),
+            {{QStringLiteral("NEW_ID"), id},
+             {QStringLiteral("CODICE"), code},
+             {QStringLiteral("ATTIVAZIONE"), activation},
+             {QStringLiteral("SRC"), source},
+             {QStringLiteral("ACCOUNT"), accountUtente()}});
+        if (n != 1)
+            throw DbError(QStringLiteral("Appezzamento non trovato."));
+        setColumn(QStringLiteral("APPEZZAMENTO"), QStringLiteral("DATA_VENDITA"), activation.addDays(-1),
+                  Where().eq(QStringLiteral("ID"), source));
+    });
     return id;
 }
 
@@ -160,24 +160,24 @@ qint64 clonaAppezzamentoAction(qint64 plot) {
 void setCompanyPicker(CompanyPicker p) { picker() = std::move(p); }
 
 void cambiaAzienda(qint64 farm, const QList<qint64>& plots, qint64 company, const ProgressSink& progress) {
-    UnitOfWork unit(DbRole::Main);
     const QVariant to = company;
-    setColumn(QStringLiteral("PODERE"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), farm));
-    for (int i = 0; i < plots.size(); ++i) {
-        if (progress)
-            progress(QString::number(i) + QStringLiteral(" di ") + QString::number(plots.size()));
-        const qint64 p = plots.at(i);
-        setColumn(QStringLiteral("APPEZZAMENTO"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), p));
-        setColumn(QStringLiteral("SUBFILARE"), QStringLiteral("AZIENDA"), to,
-                  Where().eq(QStringLiteral("APPEZZAMENTO"), p));
-        for (const char* t : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
-            setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA_ID"), to,
-                      Where().listContains(QStringLiteral("APPEZZAMENTI_IDS"), p));
-        for (const char* t : {"LAVORAZIONI", "LAVORAZIONI_PROG", "ORE_OPERATORI"})
-            setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA"), to,
-                      Where().listContains(QStringLiteral("APPEZZAMENTI_IDS"), p));
-    }
-    unit.commit();
+    runInUnit([&] {
+        setColumn(QStringLiteral("PODERE"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), farm));
+        for (int i = 0; i < plots.size(); ++i) {
+            if (progress)
+                progress(QString::number(i) + QStringLiteral(" di ") + QString::number(plots.size()));
+            const qint64 p = plots.at(i);
+            setColumn(QStringLiteral("APPEZZAMENTO"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), p));
+            setColumn(QStringLiteral("SUBFILARE"), QStringLiteral("AZIENDA"), to,
+                      Where().eq(QStringLiteral("APPEZZAMENTO"), p));
+            for (const char* t : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
+                setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA_ID"), to,
+                          Where().listContains(QStringLiteral("APPEZZAMENTI_IDS"), p));
+            for (const char* t : {"LAVORAZIONI", "LAVORAZIONI_PROG", "ORE_OPERATORI"})
+                setColumn(QString::fromLatin1(t), QStringLiteral("AZIENDA"), to,
+                          Where().listContains(QStringLiteral("APPEZZAMENTI_IDS"), p));
+        }
+    });
     if (progress)
         progress(QStringLiteral("..."));
 }

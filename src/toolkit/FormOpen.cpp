@@ -145,6 +145,12 @@ void UnitOfWork::Savepoint::undo() {
     m_name.clear();
 }
 
+void runInUnit(const std::function<void()>& work, DbRole role) {
+    UnitOfWork unit(role);
+    work();
+    unit.commit();
+}
+
 // ---- EditorForm -------------------------------------------------------------------
 
 EditorForm::EditorForm(QWidget* owner, NamedQuery* editedQuery)

@@ -77,6 +77,11 @@ private:
     std::vector<std::function<void()>> m_hooks;
 };
 
+// Runs work in one unit of work of role and commits it: all or nothing.
+// Inside an open unit it works under a savepoint of that unit. Throws what
+// the work or the commit threw; nothing of the work is kept then.
+void runInUnit(const std::function<void()>& work, DbRole role = DbRole::Main);
+
 // A form that edits a record: frmSTATO carries the mode set by the caller
 // ("INSERIMENTO", "MODIFICA"); ids and prepared lists go into public fields
 // of the subclass before the form is shown.

@@ -97,7 +97,6 @@ TEST_F(CompanyAppLogin, AFailedMainCommitIsCompensatedInTheAccountDatabase) {
         d.userId = id;
         d.nomeBreve = QStringLiteral("CAMBIATO");
         w.write(d, owner());
-        w.commitAccount();
         unit.rollback();   // as a failed commit of the company row leaves it
         w.compensate();
     }
