@@ -181,11 +181,6 @@ qint64 item(Writer& w, const QString& code, const QString& description, Row more
     return w.insert(QStringLiteral("ARTICOLI"), with({{"CODICE", code}, {"DESCRIZIONE", description}}, more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::accounting

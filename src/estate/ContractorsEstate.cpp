@@ -93,11 +93,13 @@ qint64 price(Writer& w, const QString& customerCode, qint64 workType, const QStr
 }
 
 void build(Estate& e) {
-    if (e.size == EstateSize::Demo) {
-        buildDemo(e);
-        buildPriceList(e);
-    } else
-        buildLarge(e);
+    buildBySize(
+        e,
+        [](Estate& d) {
+            buildDemo(d);
+            buildPriceList(d);
+        },
+        buildLarge);
 }
 
 } // namespace orv::estate::contractors

@@ -68,6 +68,12 @@ struct Estate {
     QList<qint64> rules;
 };
 
+// An area's part of the estate: the demo's or the large one, as the size asks.
+using AreaBuilder = void (*)(Estate&);
+inline void buildBySize(Estate& e, AreaBuilder demo, AreaBuilder large) {
+    (e.size == EstateSize::Demo ? demo : large)(e);
+}
+
 // Writes the whole estate of the writer's account, every area in order,
 // dated around today. The demo writes in the caller's transaction when one
 // is open on the main database.

@@ -119,11 +119,6 @@ qint64 delivery(Writer& w, qint64 owner, qint64 recipient, qint64 ruleGroup, int
                                                      more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::harvest

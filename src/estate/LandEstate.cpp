@@ -183,11 +183,6 @@ qint64 plot(Writer& w, qint64 company, qint64 place, qint64 farm, const QString&
                                                          more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::land

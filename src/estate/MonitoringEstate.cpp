@@ -129,11 +129,6 @@ qint64 alert(Writer& w, qint64 company, const QString& fromTable, qint64 fromId,
                          more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::monitoring

@@ -166,11 +166,6 @@ qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, c
     return treatmentId;
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::notebook

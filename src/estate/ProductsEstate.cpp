@@ -121,11 +121,6 @@ qint64 fertiliser(Writer& w, const QString& name, const QString& npk, Row more) 
     return w.insert(QStringLiteral("FERTILIZZANTI"), with({{"DESCRIZIONE", name}, {"COMPOSIZIONE_NPK", npk}}, more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::products

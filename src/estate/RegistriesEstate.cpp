@@ -145,11 +145,6 @@ qint64 party(Writer& w, const QString& code, const QString& name, const QString&
                                                       more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::registries

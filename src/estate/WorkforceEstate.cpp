@@ -73,11 +73,6 @@ qint64 hours(Writer& w, qint64 company, qint64 person, const QDate& day, qint64 
                          more));
 }
 
-void build(Estate& e) {
-    if (e.size == EstateSize::Demo)
-        buildDemo(e);
-    else
-        buildLarge(e);
-}
+void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
 
 } // namespace orv::estate::workforce
