@@ -22,6 +22,20 @@ QString activePlotTotals(const QString& groupColumn, const QString& date) {
         .arg(groupColumn, plotCountsOn(QStringLiteral("P"), date));
 }
 
+// The same totals for every place or farm unit of the account, one row each
+// (units without counting plots get nulls): a stream that joins its owner
+// table on its key, so that the engine computes the totals once instead of
+// once for every unit of an outer join.
+QString everyUnitTotals(const QString& ownerTable, const QString& groupColumn, const QString& date) {
+    return QStringLiteral(
+               "SELECT X.GRP, SUM(X.SUP_VIT) AS SUP_VIT, SUM(X.CEPPI) AS CEPPI, SUM(X.AFFITTO) AS AFFITTO FROM ("
+               "SELECT P.%2 AS GRP, P.SUPERFICIE_VITATA AS SUP_VIT, P.N_CEPPI AS CEPPI, "
+               "CASE WHEN P.TIPO_POSSESSO = 'AFFITTO' THEN P.IMPORTO_A_PAGARE ELSE 0 END AS AFFITTO "
+               "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :ACCOUNT AND %3 "
+               "UNION ALL SELECT U.ID, NULL, NULL, NULL FROM %1 U WHERE U.ACCOUNT = :ACCOUNT) X GROUP BY X.GRP")
+        .arg(ownerTable, groupColumn, plotCountsOn(QStringLiteral("P"), date));
+}
+
 } // namespace
 
 void registerLandQueries(DBData& data) {
@@ -82,8 +96,8 @@ void registerLandQueries(DBData& data) {
                        "CAST('' AS VARCHAR(256)) AS NOMI_VARIETA, "
                        "CASE WHEN L.DATA_DISMISSIONE IS NULL OR L.DATA_DISMISSIONE > :DATARIF "
                        "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
-                       "FROM LUOGO L LEFT JOIN (") +
-            activePlotTotals(QStringLiteral("LUOGO"), QStringLiteral(":DATARIF")) +
+                       "FROM LUOGO L JOIN (") +
+            everyUnitTotals(QStringLiteral("LUOGO"), QStringLiteral("LUOGO"), QStringLiteral(":DATARIF")) +
             QStringLiteral(") S ON S.GRP = L.ID WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME_BREVE"),
         QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
 
@@ -115,8 +129,8 @@ void registerLandQueries(DBData& data) {
                            "FROM PODERE P "
                            "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
                            "LEFT JOIN LUOGO L ON L.ID = P.LUOGO AND L.ACCOUNT = P.ACCOUNT "
-                           "LEFT JOIN (") +
-                activePlotTotals(QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
+                           "JOIN (") +
+                everyUnitTotals(QStringLiteral("PODERE"), QStringLiteral("PODERE"), QStringLiteral(":DATARIF")) +
                 QStringLiteral(") S ON S.GRP = P.ID WHERE P.ACCOUNT = :ACCOUNT ORDER BY P.NOME"),
             QStringLiteral("PODERE"), QStringLiteral("GEN_PODERE_ID"))),
         {QueryAggregate::avg(QStringLiteral("AVG_LAT"), QStringLiteral("LAT")),

@@ -204,6 +204,10 @@ TEST_F(LandTest, TheBrowserShowsTheFourRegistersWithTheirColumnsAndThePlotsFirst
     EXPECT_EQ(shown(w.regPodere, "NOME"), QStringList({"Fonte", "Piano", "Poggio"}));
     w.showTab(LandTab::Places);
     EXPECT_EQ(shown(w.regLuogo, "NOME_BREVE"), QStringList({"Colle", "Valle"}));
+    // Totals over the plots that count at the date (the day after today).
+    EXPECT_EQ(w.regLuogo->rowTexts(0).value(4), "14.000");
+    EXPECT_EQ(w.regLuogo->rowTexts(1).value(4), "0");
+    EXPECT_EQ(w.regPodere->rowTexts(2), QStringList({"Poggio", "Rossi", "Colle", "", "10.000", "1.200,50"}));
 }
 
 TEST_F(LandTest, EachTabLaysOutTheFilterPanelAndTitlesItsSummary) {
