@@ -50,8 +50,8 @@ void registerAccounting(DBData& data) {
     add(data, mainQuery(QStringLiteral("SQLDocumentiContabili"),
                                  QStringLiteral("SELECT D.*, AZ.NOME_BREVE AS AZIENDA_NOME, C.NOME_BREVE AS CLIFOR "
                                                 "FROM DOCUMENTI_GEST D "
-                                                "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA "
-                                                "LEFT JOIN ANACLIFOR C ON C.ID = D.CLI_FOR "
+                                                "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                                                "LEFT JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
                                                 "WHERE D.ACCOUNT = :ACCOUNT ORDER BY D.ID"),
                                  QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("GEN_DOCUMENTI_GEST_ID")));
 
@@ -61,9 +61,9 @@ void registerAccounting(DBData& data) {
         QStringLiteral("SELECT %1, COALESCE(D.FITO, D.FERTI, D.TIPOLAVO, D.ARTICOLO) AS CODICE_ART, "
                        "COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE, D.DESCRIZIONE_ART, AR.DESCRIZIONE) AS DESCRIZIONE_ART "
                        "FROM DOCUMENTI_GEST D "
-                       "LEFT JOIN FITOFARMACI FI ON FI.ID = D.FITO "
-                       "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI "
-                       "LEFT JOIN ARTICOLI AR ON AR.ID = D.ARTICOLO "
+                       "LEFT JOIN FITOFARMACI FI ON FI.ID = D.FITO AND FI.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI AND FE.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN ARTICOLI AR ON AR.ID = D.ARTICOLO AND AR.ACCOUNT = :ACCOUNT "
                        "WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :NDOCINT ORDER BY D.ID")
             .arg(QLatin1String(kDocColumnsButDescription)),
         QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("GEN_DOCUMENTI_GEST_ID")));
@@ -84,9 +84,9 @@ void registerAccounting(DBData& data) {
                 "CASE WHEN SC.DATA_PAGAMENTO IS NOT NULL THEN SC.IMPORTO_RATA ELSE 0 END AS PAGATO, "
                 "CASE WHEN SC.DATA_PAGAMENTO IS NULL THEN SC.IMPORTO_RATA ELSE 0 END AS NON_PAGATO "
                 "FROM SCADENZIARIO SC "
-                "LEFT JOIN AZIENDA AZ ON AZ.ID = SC.AZIENDA "
-                "LEFT JOIN ANACLIFOR C ON C.ID = SC.CLI_FOR "
-                "LEFT JOIN PAGAMENTI PG ON PG.ID = SC.PAGAMENTO "
+                "LEFT JOIN AZIENDA AZ ON AZ.ID = SC.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                "LEFT JOIN ANACLIFOR C ON C.ID = SC.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
+                "LEFT JOIN PAGAMENTI PG ON PG.ID = SC.PAGAMENTO AND PG.ACCOUNT = :ACCOUNT "
                 "LEFT JOIN (SELECT D.NUMERO_DOC_INTERNO AS GRP, MAX(D.TOTALE_DOCUMENTO) AS TOTALE_DOCUMENTO "
                 "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT GROUP BY D.NUMERO_DOC_INTERNO) DG "
                 "ON DG.GRP = SC.NUMERO_DOC_INTERNO "

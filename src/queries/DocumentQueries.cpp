@@ -12,7 +12,7 @@ void registerDocuments(DBData& data) {
     add(data, withAggregates(
         mainQuery(QStringLiteral("SQLSelDoc"),
                   QStringLiteral("SELECT D.*, F.NOME_BREVE AS NOME_FORNITORE FROM DOCUMENTI D "
-                                 "LEFT JOIN ANACLIFOR F ON F.ID = D.FORNITORE "
+                                 "LEFT JOIN ANACLIFOR F ON F.ID = D.FORNITORE AND F.ACCOUNT = :ACCOUNT "
                                  "WHERE D.ACCOUNT = :ACCOUNT AND D.FROM_TABLE = :FROM_TABLE AND D.FROM_ID = :FROM_ID "
                                  "ORDER BY D.ID"),
                   QStringLiteral("DOCUMENTI"), QStringLiteral("GEN_DOCUMENTI_ID")),

@@ -19,7 +19,7 @@ const char* const kDeltaText =
 // Seven days of summaries of the series whose name holds both parts.
 QString sensorSummary(const QString& station, const QString& quantity) {
     return QStringLiteral("SELECT CAST(S.DATE_MIN AS DATE) AS DATA, CAST(S.DATE_MIN AS TIME) AS ORA, S.DATE_MIN, "
-                          "S.VALUE_AVG AS VALORE FROM DATA_SUMMARY S JOIN DATA_SERIES DS ON DS.ID = S.SERIES "
+                          "S.VALUE_AVG AS VALORE FROM DATA_SUMMARY S JOIN DATA_SERIES DS ON DS.ID = S.SERIES AND DS.ACCOUNT = :ACCOUNT "
                           "WHERE S.ACCOUNT = :ACCOUNT AND S.PERIOD = :PERIODO "
                           "AND S.DATE_MIN >= DATEADD(-7 DAY TO CAST(:OGGI AS DATE)) "
                           "AND POSITION('%1' IN DS.NOME) > 0 AND POSITION('%2' IN DS.NOME) > 0 "
@@ -36,9 +36,9 @@ void registerMonitoring(DBData& data) {
         QStringLiteral("SELECT AL.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, TA.NOME AS NOME_ALERT, "
                        "F.NOME_BREVE AS NOME_FORNITORE, %1 AS DESC_DELTA_SCADENZA2 "
                        "FROM ALERT AL "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = AL.AZIENDA "
-                       "LEFT JOIN TIPO_ALERT TA ON TA.ID = AL.ID_TIPO_ALERT "
-                       "LEFT JOIN ANACLIFOR F ON F.ID = AL.FORNITORE "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = AL.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN TIPO_ALERT TA ON TA.ID = AL.ID_TIPO_ALERT AND TA.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN ANACLIFOR F ON F.ID = AL.FORNITORE AND F.ACCOUNT = :ACCOUNT "
                        "WHERE AL.ACCOUNT = :ACCOUNT ORDER BY AL.DATA_SCADENZA, AL.AZIENDA, AL.TIPO_ALERT")
             .arg(QLatin1String(kDeltaText)),
         QStringLiteral("ALERT"), QStringLiteral("GEN_ALERT_ID")));
@@ -52,10 +52,10 @@ void registerMonitoring(DBData& data) {
         QStringLiteral("SELECT H.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, L.NOME_BREVE AS NOME_LUOGO, "
                        "P.NOME AS NOME_PODERE, A.NOME AS NOME_APPEZZA "
                        "FROM HARDWARE H "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = H.AZIENDA "
-                       "LEFT JOIN LUOGO L ON L.ID = H.LUOGO "
-                       "LEFT JOIN PODERE P ON P.ID = H.PODERE "
-                       "LEFT JOIN APPEZZAMENTO A ON A.ID = H.APPEZZAMENTO "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = H.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN LUOGO L ON L.ID = H.LUOGO AND L.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN PODERE P ON P.ID = H.PODERE AND P.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN APPEZZAMENTO A ON A.ID = H.APPEZZAMENTO AND A.ACCOUNT = :ACCOUNT "
                        "WHERE H.ACCOUNT = :ACCOUNT ORDER BY H.TIPO_HDW"),
         QStringLiteral("HARDWARE"), QStringLiteral("GEN_HARDWARE_ID")));
 

@@ -101,13 +101,13 @@ void registerProducts(DBData& data) {
     add(data, mainQuery(
         QStringLiteral("SQLAvversita"),
         QStringLiteral("SELECT AV.*, TC.NOME AS NOME_COLTURA FROM AVVERSITA AV "
-                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = AV.TIPO_COLTURA "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = AV.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
                        "WHERE AV.ACCOUNT = :ACCOUNT ORDER BY AV.TIPO_COLTURA, AV.NOME"),
         QStringLiteral("AVVERSITA"), QStringLiteral("GEN_AVVERSITA_ID")));
     add(data, mainQuery(
         QStringLiteral("SQLAvversitaANA"),
         QStringLiteral("SELECT AV.*, TC.NOME AS NOME_COLTURA FROM AVVERSITA AV "
-                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = AV.TIPO_COLTURA "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = AV.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
                        "WHERE AV.ACCOUNT = :ACCOUNT AND AV.TIPO_COLTURA = :TIPOCOLTURAID ORDER BY AV.NOME"),
         QStringLiteral("AVVERSITA"), QStringLiteral("GEN_AVVERSITA_ID")));
 
@@ -121,11 +121,11 @@ void registerProducts(DBData& data) {
                                  "FO.DENOMINAZIONE AS FOR_NOME, "
                                  "TRIM(COALESCE(OP.COGNOME, '') || ' ' || COALESCE(OP.NOME, '')) AS OP_NOME "
                                  "FROM MOVI_PRODOTTI M "
-                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = M.AZIENDA "
-                                 "LEFT JOIN FITOFARMACI FI ON FI.ID = M.PRODOTTO "
-                                 "LEFT JOIN FERTILIZZANTI FE ON FE.ID = M.FERTILIZZANTE "
-                                 "LEFT JOIN ANACLIFOR FO ON FO.ID = M.FORNITORE "
-                                 "LEFT JOIN OPERATORI OP ON OP.ID = M.OPERATORE "
+                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = M.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN FITOFARMACI FI ON FI.ID = M.PRODOTTO AND FI.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN FERTILIZZANTI FE ON FE.ID = M.FERTILIZZANTE AND FE.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN ANACLIFOR FO ON FO.ID = M.FORNITORE AND FO.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN OPERATORI OP ON OP.ID = M.OPERATORE AND OP.ACCOUNT = :ACCOUNT "
                                  "WHERE M.ACCOUNT = :ACCOUNT ORDER BY M.DATA_DOC DESC"),
                   QStringLiteral("MOVI_PRODOTTI"), QStringLiteral("GEN_MOVI_PRODOTTI_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_QTA_PRODOTTO"), QStringLiteral("QTA_PRODOTTO"))}));
@@ -136,10 +136,10 @@ void registerProducts(DBData& data) {
                                  "TRIM(COALESCE(OP.COGNOME, '') || ' ' || COALESCE(OP.NOME, '')) AS OP_NOME, "
                                  "FO.DENOMINAZIONE AS FOR_NOME "
                                  "FROM MOVI_PROD_APPO M "
-                                 "LEFT JOIN FITOFARMACI FI ON FI.ID = M.PRODOTTO "
-                                 "LEFT JOIN FERTILIZZANTI FE ON FE.ID = M.FERTILIZZANTE "
-                                 "LEFT JOIN ANACLIFOR FO ON FO.ID = M.FORNITORE "
-                                 "LEFT JOIN OPERATORI OP ON OP.ID = M.OPERATORE "
+                                 "LEFT JOIN FITOFARMACI FI ON FI.ID = M.PRODOTTO AND FI.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN FERTILIZZANTI FE ON FE.ID = M.FERTILIZZANTE AND FE.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN ANACLIFOR FO ON FO.ID = M.FORNITORE AND FO.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN OPERATORI OP ON OP.ID = M.OPERATORE AND OP.ACCOUNT = :ACCOUNT "
                                  "WHERE M.ACCOUNT = :ACCOUNT ORDER BY M.DATA_DOC DESC"),
                   QStringLiteral("MOVI_PROD_APPO"), QStringLiteral("GEN_MOVI_PROD_APPO_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_QTA_PRODOTTO"), QStringLiteral("QTA_PRODOTTO"))}));
@@ -153,12 +153,12 @@ void registerProducts(DBData& data) {
                        "C.EMAIL AS EMAIL_CLIFOR, PG.DESCRIZIONE AS NOME_PAG, CA.DESCRIZIONE AS NOME_CAUSALE, "
                        "COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE) AS NOME_PRODOTTO "
                        "FROM DOCUMENTI_GEST D "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA "
-                       "LEFT JOIN ANACLIFOR C ON C.ID = D.CLI_FOR "
-                       "LEFT JOIN PAGAMENTI PG ON PG.ID = D.PAGAMENTO "
-                       "LEFT JOIN CAUSALI CA ON CA.ID = D.CAUSALE "
-                       "LEFT JOIN FITOFARMACI FI ON FI.ID = D.FITO "
-                       "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN PAGAMENTI PG ON PG.ID = D.PAGAMENTO AND PG.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN CAUSALI CA ON CA.ID = D.CAUSALE AND CA.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN FITOFARMACI FI ON FI.ID = D.FITO AND FI.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI AND FE.ACCOUNT = :ACCOUNT "
                        "WHERE D.ACCOUNT = :ACCOUNT AND D.TIPO_DOC = :TIPODOC ORDER BY D.AZIENDA, D.NUMERO_DOC"),
         QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("GEN_DOCUMENTI_GEST_ID")));
 
@@ -175,8 +175,8 @@ void registerProducts(DBData& data) {
                                  "FROM (SELECT T.ID AS K_ID, T.DATA AS K_DATA FROM TRATTAMENTI T "
                                  "WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DADATA AND :ADATA) K "
                                  "LEFT JOIN TRATTAMENTI A ON A.ID = K.K_ID AND A.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
-                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID ") +
+                                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT ") +
                       coverageJoin(QStringLiteral("A")) +
                       QStringLiteral("ORDER BY K.K_DATA DESC, K.K_ID DESC"),
                   QStringLiteral("TRATTAMENTI"), QStringLiteral("GEN_TRATTAMENTI_ID")),
@@ -190,21 +190,21 @@ void registerProducts(DBData& data) {
                        "FROM (SELECT T.ID AS K_ID, T.DATA AS K_DATA, T.NOME AS K_NOME FROM TRATTAMENTI_PROG T "
                        "WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DADATA AND :ADATA) K "
                        "LEFT JOIN TRATTAMENTI_PROG A ON A.ID = K.K_ID AND A.ACCOUNT = :ACCOUNT "
-                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID ") +
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT ") +
             coverageJoin(QStringLiteral("A")) +
             QStringLiteral("ORDER BY K.K_DATA DESC, K.K_NOME, K.K_ID DESC"),
         QStringLiteral("TRATTAMENTI_PROG"), QStringLiteral("GEN_TRATTAMENTI_PROG_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLTipoTratta"),
                                  QStringLiteral("SELECT T.*, TC.NOME AS NOME_COLTURA FROM TIPO_TRATTAMENTO T "
-                                                "LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA "
+                                                "LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
                                                 "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.ID"),
                                  QStringLiteral("TIPO_TRATTAMENTO"), QStringLiteral("GEN_TIPO_TRATTA_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLTaraturaATR"),
                                  QStringLiteral("SELECT TA.*, ATR.DESCRIZIONE AS NOME_ATR FROM TARATURA_ATR TA "
-                                                "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = TA.ID_ATR "
+                                                "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = TA.ID_ATR AND ATR.ACCOUNT = :ACCOUNT "
                                                 "WHERE TA.ACCOUNT = :ACCOUNT ORDER BY ATR.DESCRIZIONE"),
                                  QStringLiteral("TARATURA_ATR"), QStringLiteral("GEN_TARATURA_ATR_ID")));
 

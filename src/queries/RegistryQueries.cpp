@@ -23,9 +23,9 @@ void registerRegistries(DBData& data) {
                        "CASE WHEN O.DATA_FINE_RAPPORTO IS NULL OR O.DATA_FINE_RAPPORTO >= :OGGI "
                        "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
                        "FROM OPERATORI O "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = O.AZIENDA "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = O.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                        "LEFT JOIN UTENTE U ON U.ID = O.ID_UTENTE_ACC_APP "
-                       "LEFT JOIN LUOGO ST ON ST.ID = O.STABILIMENTO "
+                       "LEFT JOIN LUOGO ST ON ST.ID = O.STABILIMENTO AND ST.ACCOUNT = :ACCOUNT "
                        "WHERE O.ACCOUNT = :ACCOUNT ORDER BY O.COGNOME"),
         QStringLiteral("OPERATORI"), QStringLiteral("GEN_OPERATORI_ID")));
 
@@ -48,7 +48,7 @@ void registerRegistries(DBData& data) {
         QStringLiteral("SELECT U.ID, TRIM(COALESCE(O.COGNOME, '') || ' ' || COALESCE(O.NOME, '')) AS NOME_GNOME, "
                        "O.AZIENDA AS AZ_CHE_ESEGUE_ID, AZ.NOME_BREVE AS AZ_CHE_ESEGUE_NOME "
                        "FROM UTENTE U JOIN OPERATORI O ON O.ID_UTENTE_ACC_APP = U.ID "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = O.AZIENDA "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = O.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                        "WHERE O.ACCOUNT = :ACCOUNT ORDER BY O.COGNOME"),
         QStringLiteral("UTENTE"), QStringLiteral("GEN_UTENTE_ID")));
 
@@ -58,8 +58,8 @@ void registerRegistries(DBData& data) {
                        "CU.COLORE AS COLORE_AZ_CONCESSO_USO, CU.NOME_BREVE AS NOME_AZ_CONCESSO_USO, "
                        "COALESCE(T.ORE_KM_ULTIMA_MAN, 0) + COALESCE(T.INTERVALLO_MAN, 0) AS PROX_MAN "
                        "FROM ATTREZZATURE T "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = T.AZIENDA "
-                       "LEFT JOIN AZIENDA CU ON CU.ID = T.CONCESSO_IN_USO_A "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = T.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN AZIENDA CU ON CU.ID = T.CONCESSO_IN_USO_A AND CU.ACCOUNT = :ACCOUNT "
                        "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.TIPO_ATTREZZATURA, T.AZIENDA"),
         QStringLiteral("ATTREZZATURE"), QStringLiteral("GEN_ATTREZZATURE_ID"))));
 
@@ -68,8 +68,8 @@ void registerRegistries(DBData& data) {
         QStringLiteral("SQLAtrTrattamenti"),
         QStringLiteral("SELECT T.*, AZ.NOME_BREVE AS NOME_AZ_PROPRIETARIA, CU.NOME_BREVE AS NOME_AZ_CONCESSO_IN_USO_A "
                        "FROM ATTREZZATURE T "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = T.AZIENDA "
-                       "LEFT JOIN AZIENDA CU ON CU.ID = T.CONCESSO_IN_USO_A "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = T.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN AZIENDA CU ON CU.ID = T.CONCESSO_IN_USO_A AND CU.ACCOUNT = :ACCOUNT "
                        "WHERE T.ACCOUNT = :ACCOUNT AND T.TIPO_ATTREZZATURA IN ('ATOMIZZATORE', 'BOTTE DISERBO', "
                        "'VASCA MISCELATRICE FITO', 'SPANDICONCIME', 'IRRORATRICE', 'CARRO SPANDILETAME') "
                        "AND (T.DATA_VENDITA IS NULL OR T.DATA_VENDITA > :OGGI) "
@@ -80,7 +80,7 @@ void registerRegistries(DBData& data) {
         mainQuery(QStringLiteral("SQLManu"),
                   QStringLiteral("SELECT F.NOME_BREVE AS NOME_BREVE, D.NUMERO_DOC, D.NUMERO_DOC_INTERNO, D.DATA_DOC, "
                                  "D.ATTREZZATURA, SUM(D.IMPORTO_E_IMPOSTA_ART) AS TOT_MANUTENZIONI "
-                                 "FROM DOCUMENTI_GEST D LEFT JOIN ANACLIFOR F ON F.ID = D.CLI_FOR "
+                                 "FROM DOCUMENTI_GEST D LEFT JOIN ANACLIFOR F ON F.ID = D.CLI_FOR AND F.ACCOUNT = :ACCOUNT "
                                  "WHERE D.ACCOUNT = :ACCOUNT AND D.ATTREZZATURA = :IDATR "
                                  "GROUP BY F.NOME_BREVE, D.NUMERO_DOC, D.NUMERO_DOC_INTERNO, D.DATA_DOC, D.ATTREZZATURA")),
         {QueryAggregate::sum(QStringLiteral("SUM_TOT_MANUTENZIONI"), QStringLiteral("TOT_MANUTENZIONI"))}));
@@ -118,7 +118,7 @@ void registerRegistries(DBData& data) {
         QStringLiteral("SQLList_Lavo_Cli"),
         QStringLiteral("SELECT L.ACCOUNT, L.ID, L.DATA, L.NOTE, L.COD_AZI_CLI, L.TIPO_LAVO, L.UM, L.PREZZO, "
                        "L.DATA_ORA_COPIA, L.COPIATO_DA, L.ID_RIF, T.NOME AS NOME_LAVO "
-                       "FROM LISTINI_LAVO_CLI L LEFT JOIN TIPOLAVO T ON T.ID = L.TIPO_LAVO "
+                       "FROM LISTINI_LAVO_CLI L LEFT JOIN TIPOLAVO T ON T.ID = L.TIPO_LAVO AND T.ACCOUNT = :ACCOUNT "
                        "WHERE L.ACCOUNT = :ACCOUNT"),
         QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("GEN_LIST_LAVO_CLI_ID")));
 
@@ -127,7 +127,7 @@ void registerRegistries(DBData& data) {
         QStringLiteral("SQLList_Lavo_Cli_COD"),
         QStringLiteral("SELECT L.ACCOUNT, L.ID, L.DATA, L.NOTE, L.COD_AZI_CLI, L.TIPO_LAVO, L.UM, L.PREZZO, "
                        "L.ID_RIF, T.NOME AS NOME_LAVO "
-                       "FROM LISTINI_LAVO_CLI L LEFT JOIN TIPOLAVO T ON T.ID = L.TIPO_LAVO "
+                       "FROM LISTINI_LAVO_CLI L LEFT JOIN TIPOLAVO T ON T.ID = L.TIPO_LAVO AND T.ACCOUNT = :ACCOUNT "
                        "WHERE L.ACCOUNT = :ACCOUNT AND L.COD_AZI_CLI = :CODICE"),
         QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("GEN_LIST_LAVO_CLI_ID")));
 }

@@ -24,9 +24,9 @@ const char* const kBoardTail =
     "FROM LAVORAZIONI_PROG LP ";
 
 const char* const kBoardJoins =
-    "LEFT JOIN ATTREZZATURE TRA ON TRA.ID = LP.TRATTRICE "
-    "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = LP.ATTREZZATURA "
-    "LEFT JOIN TIPOLAVO T ON T.ID = LP.TIPOLAVO ";
+    "LEFT JOIN ATTREZZATURE TRA ON TRA.ID = LP.TRATTRICE AND TRA.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = LP.ATTREZZATURA AND ATR.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN TIPOLAVO T ON T.ID = LP.TIPOLAVO AND T.ACCOUNT = :ACCOUNT ";
 
 const char* const kBoardRange =
     "LP.ACCOUNT = :ACCOUNT AND LP.DATA_ESEC_PREVISTA BETWEEN :DADATA AND :ADATA ";
@@ -51,12 +51,12 @@ void registerWork(DBData& data) {
                       "ATR.DESCRIZIONE AS NOME_ATR, "
                       "TRIM(COALESCE(TRA.TARGA, '') || ' ' || COALESCE(TRA.DESCRIZIONE, '')) AS NOME_TRATTRICE "
                       "FROM LAVORAZIONI_PROG LP "
-                      "LEFT JOIN AZIENDA AD ON AD.ID = LP.AZIENDA "
-                      "LEFT JOIN AZIENDA AC ON AC.ID = LP.AZIENDA_CHE_ESEGUE "
-                      "LEFT JOIN TIPOLAVO T ON T.ID = LP.TIPOLAVO "
-                      "LEFT JOIN OPERATORI O ON O.ID = LP.OPERATORI "
-                      "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = LP.ATTREZZATURA "
-                      "LEFT JOIN ATTREZZATURE TRA ON TRA.ID = LP.TRATTRICE "
+                      "LEFT JOIN AZIENDA AD ON AD.ID = LP.AZIENDA AND AD.ACCOUNT = :ACCOUNT "
+                      "LEFT JOIN AZIENDA AC ON AC.ID = LP.AZIENDA_CHE_ESEGUE AND AC.ACCOUNT = :ACCOUNT "
+                      "LEFT JOIN TIPOLAVO T ON T.ID = LP.TIPOLAVO AND T.ACCOUNT = :ACCOUNT "
+                      "LEFT JOIN OPERATORI O ON O.ID = LP.OPERATORI AND O.ACCOUNT = :ACCOUNT "
+                      "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = LP.ATTREZZATURA AND ATR.ACCOUNT = :ACCOUNT "
+                      "LEFT JOIN ATTREZZATURE TRA ON TRA.ID = LP.TRATTRICE AND TRA.ACCOUNT = :ACCOUNT "
                       "WHERE LP.ACCOUNT = :ACCOUNT "
                       "GROUP BY LP.RAGGRUPPAMENTO, LP.GG_PREV, LP.AZIENDA_CHE_ESEGUE, AC.NOME_BREVE, AC.COLORE, "
                       "LP.AZIENDA, AD.NOME_BREVE, AD.COLORE, LP.TIPOLAVO, T.NOME, LP.OPERATORI, O.NOME, O.COGNOME, "
@@ -80,9 +80,9 @@ void registerWork(DBData& data) {
                        "T.NOME AS NOME_LAVO, CASE WHEN LA.TUTTI_APZ STARTING WITH 'TUTTI' "
                        "THEN CAST('TUTTI' AS CHAR(25)) ELSE CAST('PARZIALE' AS CHAR(25)) END AS NOME_TERRENO "
                        "FROM LAVORAZIONI LA "
-                       "LEFT JOIN AZIENDA AD ON AD.ID = LA.AZIENDA "
-                       "LEFT JOIN AZIENDA AC ON AC.ID = LA.AZIENDA_CHE_ESEGUE "
-                       "LEFT JOIN TIPOLAVO T ON T.ID = LA.TIPOLAVO "
+                       "LEFT JOIN AZIENDA AD ON AD.ID = LA.AZIENDA AND AD.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN AZIENDA AC ON AC.ID = LA.AZIENDA_CHE_ESEGUE AND AC.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN TIPOLAVO T ON T.ID = LA.TIPOLAVO AND T.ACCOUNT = :ACCOUNT "
                        "WHERE LA.ACCOUNT = :ACCOUNT ORDER BY LA.DATA_LAVORAZIONE DESC"),
         QStringLiteral("LAVORAZIONI"), QStringLiteral("GEN_LAVORAZIONI_ID")));
 
@@ -92,7 +92,7 @@ void registerWork(DBData& data) {
         QStringLiteral("SELECT O.ID AS LEVEL_CH, %1"
                        "CAST(O.ID AS VARCHAR(12)) || '-' || TRIM(COALESCE(O.COGNOME, '') || ' ' || "
                        "COALESCE(O.NOME, '')) AS LABEL, %2"
-                       "JOIN OPERATORI O ON O.ID = LP.OPERATORI %3"
+                       "JOIN OPERATORI O ON O.ID = LP.OPERATORI AND O.ACCOUNT = :ACCOUNT %3"
                        "WHERE %4AND O.DATA_FINE_RAPPORTO IS NULL ORDER BY O.ID, LP.DATA_ESEC_PREVISTA")
             .arg(QLatin1String(kBoardDates), QLatin1String(kBoardTail), QLatin1String(kBoardJoins),
                  QLatin1String(kBoardRange))));
@@ -105,7 +105,7 @@ void registerWork(DBData& data) {
             QStringLiteral("SELECT E.ID AS LEVEL_CH, %1"
                            "CAST(E.ID AS VARCHAR(12)) || '-' || COALESCE(E.DESCRIZIONE, '') AS LABEL, %2"
                            "JOIN ATTREZZATURE E ON E.ACCOUNT = LP.ACCOUNT AND %3 "
-                           "LEFT JOIN OPERATORI O ON O.ID = LP.OPERATORI %4"
+                           "LEFT JOIN OPERATORI O ON O.ID = LP.OPERATORI AND O.ACCOUNT = :ACCOUNT %4"
                            "WHERE %5AND %6 AND E.DATA_VENDITA IS NULL ORDER BY E.ID, LP.DATA_ESEC_PREVISTA")
                 .arg(QLatin1String(kBoardDates), QLatin1String(kBoardTail),
                      listHolds(QStringLiteral("LP.") + listColumn, QStringLiteral("E.ID")),
@@ -124,13 +124,13 @@ void registerWork(DBData& data) {
     arms << QStringLiteral("SELECT ") +
                 costRow.arg(QStringLiteral("A.TIPOLAVO"), QStringLiteral("TL.NOME"), QStringLiteral("A.COSTO_GG_ALL_TOT"),
                             QStringLiteral("OPERATORI")) +
-                QStringLiteral("FROM ORE_OPERATORI A JOIN TIPOLAVO TL ON TL.ID = A.TIPOLAVO "
+                QStringLiteral("FROM ORE_OPERATORI A JOIN TIPOLAVO TL ON TL.ID = A.TIPOLAVO AND TL.ACCOUNT = :ACCOUNT "
                                "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPOLAVO NOT IN (950, 951, 952) "
                                "AND A.DATA >= :DADATA AND A.DATA <= :ADATA GROUP BY A.TIPOLAVO, TL.NOME");
     arms << QStringLiteral("SELECT ") +
                 costRow.arg(QStringLiteral("A.TIPOLAVO"), QStringLiteral("TL.NOME"), QStringLiteral("A.COSTO_TOTALE"),
                             QStringLiteral("TERZISTI")) +
-                QStringLiteral("FROM LAVORAZIONI A JOIN TIPOLAVO TL ON TL.ID = A.TIPOLAVO "
+                QStringLiteral("FROM LAVORAZIONI A JOIN TIPOLAVO TL ON TL.ID = A.TIPOLAVO AND TL.ACCOUNT = :ACCOUNT "
                                "WHERE A.ACCOUNT = :ACCOUNT AND A.TIPOLAVO NOT IN (950, 951, 952) "
                                "AND A.DATA_LAVORAZIONE >= :DADATA AND A.DATA_LAVORAZIONE <= :ADATA "
                                "GROUP BY A.TIPOLAVO, TL.NOME");

@@ -51,56 +51,6 @@ QStringList itemIds(const QComboBox& cb) {
     return out;
 }
 
-// Named queries whose look-up joins (a company's name, a crop's name ...)
-// join by id alone, without the account: ids are unique in the database, so
-// they read only what the account's own rows point to, but the statement is
-// not fenced. Each is to get its account condition; no query may join
-// further.
-const QStringList kLookupJoinsByIdAlone = {
-    "SQLAlert: AZIENDA, TIPO_ALERT, ANACLIFOR",
-    "SQLAtrCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
-    "SQLAtrTrattamenti: AZIENDA",
-    "SQLAttrezzature: AZIENDA",
-    "SQLAvversita: TIPO_COLTURA",
-    "SQLAvversitaANA: TIPO_COLTURA",
-    "SQLBarbatelle: VARIETA_COLTURA",
-    "SQLCostiCh: TIPOLAVO",
-    "SQLDocumentiContabili: AZIENDA, ANACLIFOR",
-    "SQLFasiFenologiche: TIPO_COLTURA",
-    "SQLFoglia: DATA_SERIES",
-    "SQLGestDoc: AZIENDA, ANACLIFOR, PAGAMENTI, CAUSALI, FITOFARMACI, FERTILIZZANTI",
-    "SQLHardware: AZIENDA, LUOGO, PODERE, APPEZZAMENTO",
-    "SQLLavo: AZIENDA, TIPOLAVO",
-    "SQLLavoProg: AZIENDA, TIPOLAVO, OPERATORI, ATTREZZATURE",
-    "SQLList_Lavo_Cli: TIPOLAVO",
-    "SQLList_Lavo_Cli_COD: TIPOLAVO",
-    "SQLLuoghiColtivati: PODERE",
-    "SQLManu: ANACLIFOR",
-    "SQLMappale: MAPPALE, AZIENDA",
-    "SQLMoviAppo: FITOFARMACI, FERTILIZZANTI, ANACLIFOR, OPERATORI",
-    "SQLMoviProd: AZIENDA, FITOFARMACI, FERTILIZZANTI, ANACLIFOR, OPERATORI",
-    "SQLOpeCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
-    "SQLOperatori: AZIENDA, LUOGO",
-    "SQLPianoColturale: AZIENDA, LUOGO, PODERE, APPEZZAMENTO, TIPO_COLTURA, VARIETA_COLTURA",
-    "SQLPioggia: DATA_SERIES",
-    "SQLQtaDaEventi: LUOGO",
-    "SQLRaccoltaSINT: ANACLIFOR, AZIENDA, VARIETA_COLTURA",
-    "SQLScadenziario: AZIENDA, ANACLIFOR, PAGAMENTI",
-    "SQLSelDoc: ANACLIFOR",
-    "SQLSubfilare: APPEZZAMENTO, PODERE, AZIENDA, LUOGO",
-    "SQLSupComunale: AZIENDA, PODERE, TIPO_COLTURA",
-    "SQLTaraturaATR: ATTREZZATURE",
-    "SQLTemperatura: DATA_SERIES",
-    "SQLTipoTratta: TIPO_COLTURA",
-    "SQLTrattCh: OPERATORI, ATTREZZATURE, TIPOLAVO",
-    "SQLTrattamenti: TIPO_COLTURA, AZIENDA",
-    "SQLTrattamenti_Program: TIPO_COLTURA, AZIENDA",
-    "SQLUmidita: DATA_SERIES",
-    "SQLUtentiNomeGnome: AZIENDA",
-    "SQLVarietaColt: TIPO_COLTURA",
-    "SQLxml: FITOFARMACI, FERTILIZZANTI, ARTICOLI",
-};
-
 class TenantScope : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,6 +118,18 @@ TEST_F(TenantScope, CheckerFindsUnscopedStatements) {
         {"insert for another account", "INSERT INTO ALERT (ID, ACCOUNT) VALUES (1, :A)", theirs, true},
         {"shared table", "SELECT DATA FROM CALENDARIO", {}, false},
         {"name inside a text", "SELECT ID FROM LUOGO WHERE ACCOUNT = :A AND NOME = 'FROM AZIENDA'", mine, false},
+        {"look-up joined by id alone", "SELECT a.ID, z.NOME FROM APPEZZAMENTO a LEFT JOIN AZIENDA z ON z.ID = a.AZIENDA "
+                                       "WHERE a.ACCOUNT = :A",
+         mine, true},
+        {"look-up joined with its account", "SELECT a.ID, z.NOME FROM APPEZZAMENTO a LEFT JOIN AZIENDA z "
+                                            "ON z.ID = a.AZIENDA AND z.ACCOUNT = :A WHERE a.ACCOUNT = :A",
+         mine, false},
+        {"parcel through its farm unit", "SELECT m.ID FROM MAPPALE m JOIN PODERE p ON p.ID = m.PODERE "
+                                         "WHERE p.ACCOUNT = :A",
+         mine, false},
+        {"parcel alone", "SELECT m.ID FROM MAPPALE m WHERE m.PODERE = 5", {}, true},
+        {"parcel beside an unrelated farm unit", "SELECT m.ID FROM MAPPALE m, PODERE p WHERE p.ACCOUNT = :A", mine,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,11 +304,55 @@ TEST_F(TenantScope, NothingOfAnotherAccountIsReadChangedOrDeleted) {
             unscoped << name + QStringLiteral(": ") + tables.join(QStringLiteral(", "));
     }
     EXPECT_GT(opened, 90);
-    for (const QString& u : unscoped)
-        EXPECT_TRUE(kLookupJoinsByIdAlone.contains(u)) << u.toStdString();
+    EXPECT_TRUE(unscoped.isEmpty()) << unscoped.join(QLatin1Char('\n')).toStdString();
 
     const auto after = check.snapshot(kOther);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_TRUE(idsOf(QStringLiteral("ALERT"), kAccount).isEmpty()) << "the own alerts are gone";
+}
+
+// A row of this account that points at another account's look-up row (its
+// company id) is listed with an empty name: the look-up joins only this
+// account's rows, and the row itself stays in its register.
+TEST_F(TenantScope, LookupOfAnotherAccountIsNotJoined) {
+    const qint64 ownCompany = own.value(QStringLiteral("AZIENDA")).value(0);
+    const qint64 otherCompany = other.value(QStringLiteral("AZIENDA")).value(0);
+    ASSERT_TRUE(ownCompany && otherCompany);
+    struct Case {
+        const char* query;
+        const char* table;    // the register's table
+        const char* column;   // its company column
+        const char* name;     // the company's name in the register
+    };
+    const QList<Case> cases = {
+        {"SQLAppezzamento", "APPEZZAMENTO", "AZIENDA", "AZIENDA_NOME"},
+        {"SQLTrattamenti", "TRATTAMENTI", "AZIENDA_ID", "NOME_AZIENDA"},
+        {"SQLDocumentiContabili", "DOCUMENTI_GEST", "AZIENDA", "AZIENDA_NOME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const QString table = QString::fromLatin1(c.table);
+        const qint64 row = idsOf(table, kAccount).value(0);
+        ASSERT_TRUE(row) << "the estate has no " << c.table;
+        auto nameShown = [&](qint64 company) {
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("UPDATE %1 SET %2 = :C WHERE ID = :ID").arg(table, QLatin1String(c.column)),
+                            {{QStringLiteral("C"), company}, {QStringLiteral("ID"), row}});
+            NamedQuery& q = MDBData().query(QString::fromLatin1(c.query));
+            q.close();
+            if (q.hasParam(QStringLiteral("DADATA")))
+                CustomOpenQueryDaDataAData(q, QDateTime(QDate(1990, 1, 1), QTime(0, 0)),
+                                           QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+            else
+                CustomOpenQuery(q);
+            q.fetchAll();
+            EXPECT_TRUE(q.locate(QStringLiteral("ID"), row)) << "the row left its register";
+            const QString name = q.field(QString::fromLatin1(c.name)).toString();
+            q.close();
+            return name;
+        };
+        EXPECT_FALSE(nameShown(ownCompany).isEmpty()) << "the own company's name is missing";
+        EXPECT_EQ(nameShown(otherCompany), QString());
+    }
 }

@@ -89,6 +89,42 @@ QList<TableRef> tableRefs(const QString& text) {
     return out;
 }
 
+// Tables without an ACCOUNT column that belong to a per-account parent: a
+// statement reaches their rows only through the parent, joined by the link
+// column to a parent that is itself restricted to the account.
+struct ChildTable {
+    const char* table;
+    const char* parent;
+    const char* link;   // the child's column holding the parent's ID
+};
+constexpr ChildTable kChildTables[] = {
+    {"MAPPALE", "PODERE", "PODERE"},
+};
+
+const ChildTable* childTable(const QString& table) {
+    for (const ChildTable& c : kChildTables)
+        if (table == QLatin1String(c.table))
+            return &c;
+    return nullptr;
+}
+
+// The child (qualifier child) is joined by its link column to one of the
+// parent tables the statement names.
+bool joinedToParent(const QString& text, const TableRef& child, const ChildTable& c, const QList<TableRef>& refs) {
+    for (const TableRef& p : refs) {
+        if (p.table != QLatin1String(c.parent) || p.insert)
+            continue;
+        const QString link = QStringLiteral("\\b%1\\s*\\.\\s*%2\\b")
+                                 .arg(QRegularExpression::escape(child.qualifier), QLatin1String(c.link));
+        const QString id = QStringLiteral("\\b%1\\s*\\.\\s*ID\\b").arg(QRegularExpression::escape(p.qualifier));
+        const QRegularExpression re(QStringLiteral("(?:%1\\s*=\\s*%2|%2\\s*=\\s*%1)").arg(link, id),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TenantCheck::TenantCheck() : m_account(accountUtente()) {
@@ -133,10 +169,17 @@ void TenantCheck::add(const QString& sql, const QString& table, const QString& w
 void TenantCheck::check(const QString& sql, const QVariantMap& binds) {
     ++m_statements;
     const QString text = withoutLiterals(sql);
-    for (const TableRef& r : tableRefs(text)) {
+    const QList<TableRef> refs = tableRefs(text);
+    for (const TableRef& r : refs) {
         if (m_otherTables.contains(r.table)) {
-            if (!isSharedTable(DbRole::Main, r.table))
-                add(sql, r.table, QStringLiteral("tabella senza ACCOUNT non dichiarata comune"));
+            if (isSharedTable(DbRole::Main, r.table))
+                continue;
+            if (const ChildTable* c = childTable(r.table)) {
+                if (!joinedToParent(text, r, *c, refs))
+                    add(sql, r.table, QStringLiteral("tabella senza ACCOUNT non legata a ") + QLatin1String(c->parent));
+                continue;
+            }
+            add(sql, r.table, QStringLiteral("tabella senza ACCOUNT non dichiarata comune"));
             continue;
         }
         if (!m_accountTables.contains(r.table))

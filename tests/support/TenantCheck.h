@@ -8,7 +8,9 @@
 // also in sub-selects and comma lists) must carry its account condition,
 // "<alias>.ACCOUNT = :param" with the current account bound, or a join on
 // another table's ACCOUNT ("x.ACCOUNT = a.ACCOUNT"). A table without an
-// ACCOUNT column that the toolkit does not name as shared is reported too.
+// ACCOUNT column that the toolkit does not name as shared is reported too,
+// but a child table of a per-account parent (a parcel of its farm unit)
+// passes when the statement joins it by its link column to that parent.
 //
 // snapshot() sums up every row of another account in every per-account
 // table, so that a test can compare it before and after and see that nothing of
