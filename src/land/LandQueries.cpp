@@ -110,7 +110,7 @@ void registerLandQueries(DBData& data) {
         QStringLiteral("SQLLuoghiColtivati"),
         QStringLiteral("SELECT L.*, COALESCE(S.SUP_VIT, 0) AS SUPERFICIE_VITATA FROM LUOGO L "
                        "LEFT JOIN (SELECT PO.LUOGO AS GRP, SUM(A.SUPERFICIE_VITATA) AS SUP_VIT "
-                       "FROM APPEZZAMENTO A JOIN PODERE PO ON PO.ID = A.PODERE AND PO.ACCOUNT = :ACCOUNT "
+                       "FROM APPEZZAMENTO A JOIN PODERE PO ON PO.ID = A.PODERE AND PO.ACCOUNT = A.ACCOUNT "
                        "WHERE A.ACCOUNT = :ACCOUNT GROUP BY PO.LUOGO) S ON S.GRP = L.ID "
                        "WHERE L.ACCOUNT = :ACCOUNT ORDER BY L.NOME"),
         QStringLiteral("LUOGO"), QStringLiteral("GEN_LUOGO_ID")));
@@ -188,10 +188,10 @@ void registerLandQueries(DBData& data) {
                            "A.NOME AS APPEZZAMENTO_NOME, A.DISTANZA_VITI AS DISTANZA_VITI, "
                            "A.DISTANZA_FILARI AS DISTANZA_FILARI, A.DISTANZA_PALI AS DISTANZA_PALI "
                            "FROM SUBFILARE S "
-                           "LEFT JOIN APPEZZAMENTO A ON A.ID = S.APPEZZAMENTO AND A.ACCOUNT = :ACCOUNT "
-                           "LEFT JOIN PODERE P ON P.ID = S.PODERE AND P.ACCOUNT = :ACCOUNT "
-                           "LEFT JOIN AZIENDA AZ ON AZ.ID = S.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
-                           "LEFT JOIN LUOGO L ON L.ID = S.LUOGO AND L.ACCOUNT = :ACCOUNT "
+                           "LEFT JOIN APPEZZAMENTO A ON A.ID = S.APPEZZAMENTO AND A.ACCOUNT = S.ACCOUNT "
+                           "LEFT JOIN PODERE P ON P.ID = S.PODERE AND P.ACCOUNT = S.ACCOUNT "
+                           "LEFT JOIN AZIENDA AZ ON AZ.ID = S.AZIENDA AND AZ.ACCOUNT = S.ACCOUNT "
+                           "LEFT JOIN LUOGO L ON L.ID = S.LUOGO AND L.ACCOUNT = S.ACCOUNT "
                            "WHERE S.ACCOUNT = :ACCOUNT ORDER BY S.LUOGO, S.NF_LUOGO, S.NF_APPEZZAMENTO"),
             QStringLiteral("SUBFILARE"), QStringLiteral("GEN_SUBFILARE_ID"))),
         {QueryAggregate::sum(QStringLiteral("SUM_LUNGHEZZA_FILARE"), QStringLiteral("LUNGHEZZA")),
@@ -218,7 +218,7 @@ void registerLandQueries(DBData& data) {
         QStringLiteral("SQLMappale"),
         QStringLiteral("SELECT M.*, P.AZIENDA AS AZIENDA, P.NOME AS PODERE_NOME, AZ.NOME_BREVE AS AZIENDA_NOME "
                        "FROM MAPPALE M JOIN PODERE P ON P.ID = M.PODERE "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = P.AZIENDA AND AZ.ACCOUNT = P.ACCOUNT "
                        "WHERE P.ACCOUNT = :ACCOUNT ORDER BY AZ.NOME_BREVE, P.CODICE, M.CODICE"),
         QStringLiteral("MAPPALE"), QStringLiteral("GEN_MAPPALE_ID")));
 
@@ -232,9 +232,9 @@ void registerLandQueries(DBData& data) {
                        "COALESCE(SUM(A.SUPERFICIE_CAT), 0) - COALESCE(SUM(A.SUPERFICIE_VITATA), 0) AS SUPNOVIT, "
                        "COALESCE(SUM(A.N_CEPPI), 0) AS N_CEPPI "
                        "FROM APPEZZAMENTO A "
-                       "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
-                       "LEFT JOIN PODERE P ON P.ID = A.PODERE AND P.ACCOUNT = :ACCOUNT "
-                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA AND AZ.ACCOUNT = A.ACCOUNT "
+                       "LEFT JOIN PODERE P ON P.ID = A.PODERE AND P.ACCOUNT = A.ACCOUNT "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = A.ACCOUNT "
                        "WHERE A.ACCOUNT = :ACCOUNT AND ") +
             plotCountsOn(QStringLiteral("A"), QStringLiteral(":OGGI")) +
             QStringLiteral(" GROUP BY AZ.NOME_BREVE, P.NOME, A.LOCALITA, A.TIPO_COLTURA, TC.NOME "
@@ -255,7 +255,7 @@ void registerLandQueries(DBData& data) {
     add(data, mainQuery(
         QStringLiteral("SQLVarietaColt"),
         QStringLiteral("SELECT V.*, TC.NOME AS NOME_TIPO_COLTURA FROM VARIETA_COLTURA V "
-                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = V.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = V.TIPO_COLTURA AND TC.ACCOUNT = V.ACCOUNT "
                        "WHERE V.ACCOUNT = :ACCOUNT AND V.TIPO_COLTURA = :TIPOCOLTURAID ORDER BY V.NOME_VARIETA"),
         QStringLiteral("VARIETA_COLTURA"), QStringLiteral("GEN_VARIETA_COLTURA_ID")));
 
@@ -269,7 +269,7 @@ void registerLandQueries(DBData& data) {
     add(data, mainQuery(
         QStringLiteral("SQLFasiFenologiche"),
         QStringLiteral("SELECT F.*, TC.NOME AS NOME_TCOLTURA FROM FASI_FENOLOGICHE F "
-                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = F.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN TIPO_COLTURA TC ON TC.ID = F.TIPO_COLTURA AND TC.ACCOUNT = F.ACCOUNT "
                        "WHERE F.ACCOUNT = :ACCOUNT AND F.TIPO_COLTURA = :TIPOCOLTURAID "
                        "ORDER BY SUBSTRING(F.DA_GG_MESE FROM 4 FOR 2), SUBSTRING(F.DA_GG_MESE FROM 1 FOR 2), F.ID"),
         QStringLiteral("FASI_FENOLOGICHE"), QStringLiteral("GEN_FASI_FENOLOGICHE_ID")));
@@ -282,12 +282,12 @@ void registerLandQueries(DBData& data) {
                                  "A.NOME AS APPEZZA_NOME, A.COLORE_APZ AS COLORE_APZ, TC.NOME AS NOME_COLTURA, "
                                  "V.NOME_VARIETA AS NOME_VARIETA "
                                  "FROM PIANO_COLTURALE PC "
-                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = PC.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN LUOGO L ON L.ID = PC.LUOGO AND L.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN PODERE P ON P.ID = PC.PODERE AND P.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN APPEZZAMENTO A ON A.ID = PC.APPEZZAMENTO AND A.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = PC.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
-                                 "LEFT JOIN VARIETA_COLTURA V ON V.ID = PC.VARIETA_COLTURA AND V.ACCOUNT = :ACCOUNT "
+                                 "LEFT JOIN AZIENDA AZ ON AZ.ID = PC.AZIENDA AND AZ.ACCOUNT = PC.ACCOUNT "
+                                 "LEFT JOIN LUOGO L ON L.ID = PC.LUOGO AND L.ACCOUNT = PC.ACCOUNT "
+                                 "LEFT JOIN PODERE P ON P.ID = PC.PODERE AND P.ACCOUNT = PC.ACCOUNT "
+                                 "LEFT JOIN APPEZZAMENTO A ON A.ID = PC.APPEZZAMENTO AND A.ACCOUNT = PC.ACCOUNT "
+                                 "LEFT JOIN TIPO_COLTURA TC ON TC.ID = PC.TIPO_COLTURA AND TC.ACCOUNT = PC.ACCOUNT "
+                                 "LEFT JOIN VARIETA_COLTURA V ON V.ID = PC.VARIETA_COLTURA AND V.ACCOUNT = PC.ACCOUNT "
                                  "WHERE PC.ACCOUNT = :ACCOUNT ORDER BY PC.RAGGRUPPAMENTO"),
                   QStringLiteral("PIANO_COLTURALE"), QStringLiteral("GEN_PIANO_COLTURALE_ID")),
         {QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE_VITATA"), QStringLiteral("SUPERFICIE_VITATA"))}));
