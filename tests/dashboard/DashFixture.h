@@ -17,15 +17,7 @@
 namespace orv::test {
 
 inline void insertInto(const QString& table, const QVariantMap& values) {
-    QStringList cols, ph;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << it.key();
-        ph << QLatin1Char(':') + it.key();
-    }
-    MDBData().write(DbRole::Main,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))),
-                    values);
+    insertRow(table, values);
 }
 
 inline QVariant nullDate() { return QVariant(QMetaType(QMetaType::QDate)); }

@@ -16,17 +16,6 @@
 namespace orv::test {
 
 // Inserts one row; the keys of values are column names (code constants).
-inline void insertRow(const QString& table, const QVariantMap& values, DbRole role = DbRole::Main) {
-    QStringList cols, ph;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << it.key();
-        ph << QLatin1Char(':') + it.key();
-    }
-    MDBData().write(role,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))),
-                    values);
-}
 
 // Test case base: an upgraded installation of account 100, today fixed at
 // 15 May 2024 and the estate built by each test.

@@ -131,4 +131,16 @@ std::shared_ptr<ScriptedPrompter> scriptedPrompter() {
     return p;
 }
 
+void insertRow(const QString& table, const QVariantMap& values, DbRole role) {
+    QStringList cols, ph;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        cols << it.key();
+        ph << QLatin1Char(':') + it.key();
+    }
+    MDBData().write(role,
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))),
+                    values);
+}
+
 } // namespace orv::test

@@ -1,8 +1,10 @@
 #pragma once
 #include "base/Prompter.h"
+#include "data/DBData.h"
 #include "install/Installer.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -40,5 +42,9 @@ std::shared_ptr<ScriptedPrompter> scriptedPrompter();
 
 // A file of the data shipped in the repository ("comuni/...", "fatturapa/...").
 QString dataPath(const QString& rel);
+
+// Writes one row of the main database with exactly the given columns, for
+// fixtures that need a row no builder makes (a bad value, another account).
+void insertRow(const QString& table, const QVariantMap& values, DbRole role = DbRole::Main);
 
 } // namespace orv::test
