@@ -4,7 +4,9 @@
 #include "DocumentiSel.h"
 #include "LandBrowser.h"
 #include "LandLooks.h"
+#include "LandRegisters.h"
 #include "PlotClone.h"
+#include "PodereEditor.h"
 
 namespace orv::land {
 
@@ -19,6 +21,7 @@ void registerLandArea(AreaRegistry& areas) {
     registerLandGridRules(areas);
     registerCompanyOpeners(areas);
     registerPlotActions(areas);
+    areas.addOpener(QString::fromLatin1(kOpenFarm), &openFarm);
 }
 
 } // namespace orv::land

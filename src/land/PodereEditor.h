@@ -1,0 +1,62 @@
+#pragma once
+#include "PodereLogic.h"
+
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/FormOpen.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The record form of one farm.
+namespace orv::land {
+
+class TfrmPodere : public EditorForm {
+    Q_OBJECT
+public:
+    explicit TfrmPodere(QWidget* owner);
+
+    // The farm to show (frmSTATO "MODIFICA" or browse); "INSERIMENTO": a new one.
+    qint64 podereID = 0;
+    PodereLogic logic;
+
+    QLineEdit *eCodice, *eDescrizione, *eIndirizzo, *eCAP, *eProvincia, *eCodNazComune, *eLAT, *eLNG, *eZoom;
+    QLineEdit *DBEdit10, *DBEdit1, *eRata, *eCostoAcq, *eOneri, *DBEdit2, *DBEdit3, *DBEdit5;
+    QComboBox *DBCAziendaNome, *DBCLocalitaNome, *cbComune, *cbTipoPossesso, *cbPeriodicita, *cbFornitore;
+    QDateEdit *dtpDataVendita, *dtpDataPrimoPag, *dtpDataScadContratto;
+    QCheckBox* tsPodereOmogeneo;
+    QGroupBox *gbAffittoAcquisto, *gbAppezzamenti, *gbImg;
+    QLabel *lbBloccato, *lbRata, *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri, *lbInfo, *imgRec, *lbImgHint;
+    QPushButton *btSplitImporti, *btApz, *btCaricaImg, *btAnnulla, *btConferma;
+    QTableWidget* DBGAppezza;
+
+    // The place choice of DBCLocalitaNome.
+    void placeChosen();
+    // The plot list shown or hidden.
+    void toggleAppezzamenti();
+    void showOwnership();
+
+public slots:
+    void accept() override;
+
+protected:
+    QVariant recordId() const override { return podereID; }
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void afterLoad();
+    void fillPlots();
+    bool m_opened = false;
+    bool m_daShow = false;
+};
+
+// Opens the farm editor on a farm (browse or edit) or on a new one: the land
+// browser's opener, and the one the alerts window uses on a farm's alert.
+int openFarm(const OpenRequest& request);
+
+} // namespace orv::land
