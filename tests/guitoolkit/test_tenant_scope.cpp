@@ -353,6 +353,6 @@ TEST_F(TenantScope, LookupOfAnotherAccountIsNotJoined) {
             return name;
         };
         EXPECT_FALSE(nameShown(ownCompany).isEmpty()) << "the own company's name is missing";
-        EXPECT_EQ(nameShown(otherCompany), QString());
+        EXPECT_EQ(nameShown(otherCompany).toStdString(), "") << "another account's company is joined";
     }
 }
