@@ -5,6 +5,7 @@
 #include "LandBrowser.h"
 #include "LandLooks.h"
 #include "LandRegisters.h"
+#include "MappaAppezzamento.h"
 #include "PlotClone.h"
 #include "PodereEditor.h"
 
@@ -22,6 +23,7 @@ void registerLandArea(AreaRegistry& areas) {
     registerCompanyOpeners(areas);
     registerPlotActions(areas);
     areas.addOpener(QString::fromLatin1(kOpenFarm), &openFarm);
+    areas.addOpener(QString::fromLatin1(kOpenPlotMap), &openPlotMap);
 }
 
 } // namespace orv::land
