@@ -1,5 +1,6 @@
 #include "AziendaEditor.h"
 
+#include "AziendaPriceList.h"
 #include "LandPickers.h"
 #include "LandRegisters.h"
 
@@ -8,17 +9,26 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportModule.h"
 #include "toolkit/AreaHelpers.h"
 #include "toolkit/ColorNames.h"
+#include "toolkit/Documents.h"
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
+#include "toolkit/WebStorage.h"
+#include "data/NamedQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +37,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace orv::land {
@@ -299,6 +311,39 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     side->addWidget(gbAPP);
     side->addStretch();
 
+    // ---- Price list, attachments ----
+    auto* bottom = new QHBoxLayout;
+    root->addLayout(bottom, 1);
+    pnlListinoLavo = new AziendaPriceList(this);
+    bottom->addWidget(pnlListinoLavo, 1);
+    gbCaricaConsulta = new QGroupBox(QStringLiteral("CARICA - CONSULTA  DOCUMENTI"), this);
+    gbCaricaConsulta->setObjectName(QStringLiteral("gbCaricaConsulta"));
+    auto* docs = new QGridLayout(gbCaricaConsulta);
+    dbgSelDoc = new QTableView(gbCaricaConsulta);
+    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
+    dbgSelDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgSelDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgSelDoc->verticalHeader()->setVisible(false);
+    docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
+    btNuovoDoc = button(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = button(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = button(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    docs->addWidget(btNuovoDoc, 1, 0);
+    docs->addWidget(btModificaDoc, 1, 1);
+    docs->addWidget(btEliminaDoc, 1, 2);
+    bottom->addWidget(gbCaricaConsulta, 1);
+    connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmAzienda::nuovoDocumento);
+    connect(btModificaDoc, &QPushButton::clicked, this, &TfrmAzienda::modificaDocumento);
+    connect(btEliminaDoc, &QPushButton::clicked, this, &TfrmAzienda::eliminaDocumento);
+    connect(dbgSelDoc, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+        if (i.row() < q.count()) {
+            q.setCurrentRow(i.row());
+            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
+        }
+    });
+
     // ---- Buttons ----
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -382,6 +427,24 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
         req.record = m_logic.id().toLongLong();
         AreaRegistry::current().open(QString::fromLatin1(openers::kCreateCustomerFromCompany), req);
     });
+    connect(btCaricaImg, &QPushButton::clicked, this, [this] {
+        if (!m_logic.isStored()) {
+            caricaImmagine(QString());
+            return;
+        }
+        const QString f = QFileDialog::getOpenFileName(this, QString(), imagesDbFolder(),
+                                                       QStringLiteral("Immagini (*.jpg *.jpeg *.bmp *.png)"));
+        if (!f.isEmpty())
+            caricaImmagine(f);
+    });
+    connect(btCaricaModuloPers, &QPushButton::clicked, this, [this] {
+        if (cbModuloPers->currentText().isEmpty() || !m_logic.isStored()) {
+            caricaModuloPersonalizzato(QString());
+            return;
+        }
+        caricaModuloPersonalizzato(QFileDialog::getOpenFileName(this, QString(), orv::reports::reportsFolder(),
+                                                                QStringLiteral("Report (*.rtm)")));
+    });
     eCF->installEventFilter(this);
     ePiva->installEventFilter(this);
     eUtenteAPP->installEventFilter(this);
@@ -462,10 +525,15 @@ void TfrmAzienda::opening() {
     btAbilitaAPP->setVisible(contractor && userId <= 0 && m_logic.isStored());
     gbAPP->setVisible(contractor && userId > 0);
     pnlInfo->setVisible(true);
+    gbCaricaConsulta->setVisible(!contractor);
     cbTipoAz->clear();
     cbTipoAz->addItems(AziendaLogic::tipiAzienda(daCHI));
     cbTipoAz->setCurrentIndex(-1);
+    pnlListinoLavo->setCompany(m_logic.value(QStringLiteral("CODICE")).toString(),
+                               m_logic.value(QStringLiteral("TIPO_AZIENDA")).toString() == QLatin1String("CLIENTE"));
     onTipoChosen(QString());
+    if (!contractor)
+        openDocuments();
     eDescrizione->setFocus();
 }
 
@@ -506,8 +574,10 @@ void TfrmAzienda::onTipoChosen(const QString& tipo) {
     if (!tipo.isEmpty())
         eTipoAz->setText(tipo);
     const QString stored = eTipoAz->text();
-    if (pnlListinoLavo)
-        reinterpret_cast<QWidget*>(pnlListinoLavo)->setVisible(stored != QLatin1String("PROPRIA"));
+    if (pnlListinoLavo) {
+        pnlListinoLavo->setVisible(stored != QLatin1String("PROPRIA"));
+        pnlListinoLavo->setCliente(stored == QLatin1String("CLIENTE"));
+    }
 }
 
 void TfrmAzienda::onRegimeChosen(int index) {
@@ -609,8 +679,10 @@ void TfrmAzienda::passwordLeft() {
 bool TfrmAzienda::appLoginWanted() const {
     if (daCHI != QLatin1String(kDaChiTerzista))
         return false;
-    return !eIDUtenteAPP->text().trimmed().isEmpty() ||
-           (!eUtenteAPP->text().trimmed().isEmpty() && !ePwdAPP->text().isEmpty());
+    if (!eIDUtenteAPP->text().trimmed().isEmpty())
+        return true;
+    // A login prepared with "ABILITA APP ALL'AZIENDA" and begun.
+    return gbAPP->isVisibleTo(this) && (!eUtenteAPP->text().trimmed().isEmpty() || !ePwdAPP->text().isEmpty());
 }
 
 AppLoginData TfrmAzienda::appLoginData() const {
@@ -685,6 +757,27 @@ void TfrmAzienda::saveChanges() {
         m_logic.setValue(QStringLiteral("ID_UTENTE_ACC_APP"), userId);
     }
     unit().afterCommit([this] { m_mainCommitted = true; });
+    if (m_pendingImage) {
+        const PendingFile f = *m_pendingImage;
+        QLabel* img = imgRec;
+        const qint64 id = company;
+        const QVariant ext = eFormatoFile->text();
+        unit().afterCommit([f, img, id, ext] {
+            if (CustomMoveFile(f.source, f.target))
+                loadImgLOCAL(img, QStringLiteral("AZIENDA"), id, id, ext, QStringLiteral("IMG1"));
+        });
+    }
+    for (const PendingFile& f : m_pendingModules)
+        unit().afterCommit([f] {
+            QFile::remove(f.target);
+            if (!QFile::copy(f.source, f.target)) {
+                Prompter::instance().message(QStringLiteral("Errore: il modulo non è stato copiato in ") + f.target,
+                                             Prompter::Kind::Error);
+                return;
+            }
+            if (loadFileToSTORAGE(f.target))
+                showMessage(QStringLiteral("Caricato su STORAGE file \r\n") + QFileInfo(f.target).fileName());
+        });
     if (statoArrivo == QLatin1String("INSERIMENTO") &&
         m_logic.value(QStringLiteral("TIPO_AZIENDA")).toString() == QLatin1String("CLIENTE")) {
         QWidget* owner = this;
@@ -697,8 +790,133 @@ void TfrmAzienda::saveChanges() {
     }
 }
 
-void TfrmAzienda::caricaImmagine(const QString&) {}
-void TfrmAzienda::caricaModuloPersonalizzato(const QString&) {}
+QString TfrmAzienda::noFileText() { return QStringLiteral("Nessun File Caricato."); }
+
+QString TfrmAzienda::notALayoutText(const QString& detail) {
+    return QStringLiteral("Il file scelto non è un modulo di stampa valido: nulla è stato caricato.\r\n") + detail;
+}
+
+QString TfrmAzienda::replaceLayoutText(const QString& name) {
+    return QStringLiteral("Il modulo personalizzato ") + name +
+           QStringLiteral(" è già presente.\r\nVuoi sostituirlo?");
+}
+
+void TfrmAzienda::caricaImmagine(const QString& file) {
+    if (!m_logic.isStored()) {
+        Prompter::instance().message(noCompanyText(), Prompter::Kind::Warning);
+        return;
+    }
+    if (file.isEmpty() || !CheckFilesize(file, QStringLiteral("210x210")))
+        return;
+    const qint64 id = m_logic.id().toLongLong();
+    const QString ext = QStringLiteral(".") + QFileInfo(file).suffix().toLower();
+    const QString target = getFileNameEPathImgDB(accountUtente(), QStringLiteral("AZIENDA"), id, id, ext,
+                                                 QStringLiteral("IMG1"));
+    if (target.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Immagine NON Caricata"), Prompter::Kind::Warning);
+        return;
+    }
+    // Shown now, stored with the company on "Conferma".
+    eFormatoFile->setText(ext);
+    const QPixmap shown(file);
+    if (!shown.isNull())
+        imgRec->setPixmap(shown.scaled(imgRec->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pendingImage = PendingFile{file, target};
+}
+
+void TfrmAzienda::caricaModuloPersonalizzato(const QString& file) {
+    const QString module = cbModuloPers->currentText();
+    if (module.isEmpty()) {
+        Prompter::instance().message(noModuleText(), Prompter::Kind::Warning);
+        return;
+    }
+    if (!m_logic.isStored()) {
+        Prompter::instance().message(noCompanyText(), Prompter::Kind::Warning);
+        return;
+    }
+    if (file.isEmpty()) {
+        showMessage(noFileText());
+        return;
+    }
+    try {
+        orv::reports::ReportLayout::loadFile(file);
+    } catch (const orv::reports::LayoutError& e) {
+        Prompter::instance().message(notALayoutText(QString::fromUtf8(e.what())), Prompter::Kind::Warning);
+        return;
+    }
+    const QString name = module + QStringLiteral("_") + QString::number(accountUtente()) + QStringLiteral("_") +
+                         QString::number(m_logic.id().toLongLong()) + QStringLiteral(".rtm");
+    const QString target = QDir(orv::reports::reportsFolder()).filePath(name);
+    bool pending = false;
+    for (const PendingFile& p : m_pendingModules)
+        pending = pending || p.target == target;
+    if ((pending || QFileInfo::exists(target)) && !askYesNo(replaceLayoutText(name)))
+        return;
+    m_pendingModules.erase(std::remove_if(m_pendingModules.begin(), m_pendingModules.end(),
+                                          [&](const PendingFile& p) { return p.target == target; }),
+                           m_pendingModules.end());
+    m_pendingModules << PendingFile{file, target};
+}
+
+void TfrmAzienda::openDocuments() {
+    DBData& d = DBData::instance();
+    if (!d.hasQuery(QStringLiteral("SQLSelDoc")))
+        return;
+    const bool stored = m_logic.isStored();
+    gbCaricaConsulta->setEnabled(stored);
+    if (!stored)
+        return;
+    try {
+        NamedQuery& q = d.query(QStringLiteral("SQLSelDoc"));
+        q.close();
+        q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+        q.setParam(QStringLiteral("FROM_TABLE"), QStringLiteral("AZIENDA"));
+        q.setParam(QStringLiteral("FROM_ID"), m_logic.id().toLongLong());
+        q.open();
+        if (!dbgSelDoc->model())
+            TitledColumns::show(dbgSelDoc, &q,
+                                {QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("DATA_SCADENZA"),
+                                 QStringLiteral("IMPORTO"), QStringLiteral("NOTE")},
+                                {QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."), QStringLiteral("Importo"),
+                                 QStringLiteral("Note")});
+    } catch (const DbError&) {
+        gbCaricaConsulta->setEnabled(false);
+    }
+}
+
+void TfrmAzienda::nuovoDocumento() {
+    if (!m_logic.isStored())
+        return;
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    q.append();
+    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(0, -100));
+    const int id = int(m_logic.id().toLongLong());
+    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("AZIENDA"), eDescrizione->text(), id, id);
+    q.reopen();
+}
+
+void TfrmAzienda::modificaDocumento() {
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    const QModelIndex i = dbgSelDoc->currentIndex();
+    if (!m_logic.isStored() || !i.isValid() || i.row() >= q.count())
+        return;
+    q.setCurrentRow(i.row());
+    q.edit();
+    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(0, -100));
+    const int id = int(m_logic.id().toLongLong());
+    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("AZIENDA"), eDescrizione->text(), id, id);
+    q.reopen();
+}
+
+void TfrmAzienda::eliminaDocumento() {
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    const QModelIndex i = dbgSelDoc->currentIndex();
+    if (!i.isValid() || i.row() >= q.count())
+        return;
+    q.setCurrentRow(i.row());
+    if (eliminaDocumentoeAlert(q))
+        q.reopen();
+}
 
 // ---- Opening ------------------------------------------------------------------------
 

@@ -65,6 +65,12 @@ public:
     AziendaPriceList* pnlListinoLavo = nullptr;
     QGroupBox* gbCaricaConsulta = nullptr;
     QTableView* dbgSelDoc = nullptr;
+    QPushButton *btNuovoDoc = nullptr, *btModificaDoc = nullptr, *btEliminaDoc = nullptr;
+
+    // The attachments: a new one, the current one edited or deleted.
+    void nuovoDocumento();
+    void modificaDocumento();
+    void eliminaDocumento();
 
     // ---- What the controls do (tests call them as the events would) ----
     void onComuneChosen();
@@ -92,6 +98,9 @@ public:
     // The form's texts.
     static QString noCompanyText();
     static QString noModuleText();
+    static QString noFileText();
+    static QString notALayoutText(const QString& detail);
+    static QString replaceLayoutText(const QString& name);
 
 public slots:
     void accept() override;
@@ -117,7 +126,12 @@ private:
     QString m_oldUserName;
     std::optional<AppLoginWrite> m_appWrite;
     bool m_mainCommitted = false;
-    QString m_pendingImage, m_pendingModule;
+    void openDocuments();
+    struct PendingFile {
+        QString source, target;
+    };
+    std::optional<PendingFile> m_pendingImage;
+    QList<PendingFile> m_pendingModules;
 };
 
 // The opener's request: the owner, the company (0 for a new one), the mode
