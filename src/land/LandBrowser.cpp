@@ -296,8 +296,7 @@ QWidget* TfrmMainMenuTerreni::buildPlacesTab() {
     QWidget* panel = sidePanel(page, &lbLuogoR, "lbLuogoR");
     auto* form = qobject_cast<QFormLayout*>(panel->layout());
     addInfo(panel, QStringLiteral("lbLuogo_NOME"), QStringLiteral("Nome"));
-    QLabel* dis = addInfo(panel, QStringLiteral("lbLuogo_DATA_DISMISSIONE"), QStringLiteral("DATA DISMISSIONE"));
-    Q_UNUSED(dis);
+    addInfo(panel, QStringLiteral("lbLuogo_DATA_DISMISSIONE"), QStringLiteral("DATA DISMISSIONE"));
     imgLocalita = addPicture(panel, "imgLocalita");
     form->addRow(imgLocalita);
     rbMappaLuogo = new QRadioButton(QStringLiteral("Mappa Luogo"), panel);
@@ -591,7 +590,6 @@ void TfrmMainMenuTerreni::refreshPanel(LandTab tab) {
     if (!reg)
         return;
     auto v = [reg](const char* f) { return currentValue(reg, f); };
-    const int account = accountUtente();
     switch (tab) {
     case LandTab::Companies: {
         for (const char* f : {"NOME_BREVE", "NOME", "LUOGHI_COUNT", "PODERE_COUNT", "APPEZZAMENTO_COUNT",
@@ -680,7 +678,6 @@ void TfrmMainMenuTerreni::refreshPanel(LandTab tab) {
     }
     default: break;
     }
-    Q_UNUSED(account);
 }
 
 QString TfrmMainMenuTerreni::enlargeFile(QLabel* picture) const {

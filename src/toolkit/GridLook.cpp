@@ -212,7 +212,11 @@ QPixmap gridIcon(int index) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(g.color);
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(1, 1, 18, 18));
+    // The plot states (1, 10, 11, 12) are squares, the other marks discs.
+    if (index == 1 || index == 10 || index == 11 || index == 12)
+        p.drawRoundedRect(QRectF(1, 1, 18, 18), 3, 3);
+    else
+        p.drawEllipse(QRectF(1, 1, 18, 18));
     p.setPen(g.color.lightness() > 180 ? Qt::black : Qt::white);
     QFont f = p.font();
     f.setPixelSize(12);
