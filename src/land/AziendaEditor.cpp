@@ -107,7 +107,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     auto* data = new QGroupBox(QStringLiteral("DATI AZIENDA"), this);
     data->setObjectName(QStringLiteral("gbDati"));
     auto* form = new QGridLayout(data);
-    top->addWidget(data, 3);
+    top->addWidget(data, 4);
     eCodice = edit(data, "eCodice", 16);
     eCodice->setVisible(false);
     eDescrizione = edit(data, "eDescrizione", 128);
@@ -217,6 +217,10 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     ++r;
     row(QStringLiteral("REGIME FISCALE"), cbRegimeFiscale, 0, 3);
     ++r;
+    form->setColumnStretch(1, 3);
+    form->setColumnStretch(3, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbComune, eMail, ePEC, ePiva, eCF, eTelefono, DBEdit1})
+        w->setMinimumWidth(170);
 
     // ---- Switches, picture ----
     pnlInfo = new QWidget(this);

@@ -44,6 +44,14 @@ void TitledColumns::show(QTableView* view, NamedQuery* q, const QStringList& fie
     view->setModel(t);
     for (int c = 0; c < names.size(); ++c)
         view->setColumnHidden(c, !fields.contains(names.at(c)));
+    // The columns in the order given.
+    QHeaderView* h = view->horizontalHeader();
+    for (int i = 0; i < fields.size(); ++i)
+        if (const int c = names.indexOf(fields.at(i)); c >= 0)
+            h->moveSection(h->visualIndex(c), i);
+    h->setStretchLastSection(true);
+    if (const int first = names.indexOf(fields.value(0)); first >= 0)
+        h->resizeSection(first, 240);
 }
 
 QString tipoGiaValorizzatoText() { return QStringLiteral("Tipo di Lavoro già Valorizzato"); }
