@@ -337,6 +337,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     docs->addWidget(btModificaDoc, 1, 1);
     docs->addWidget(btEliminaDoc, 1, 2);
     bottom->addWidget(gbCaricaConsulta, 1);
+    connect(pnlListinoLavo, &AziendaPriceList::changed, this, [this] { m_dirty = true; });
     connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmAzienda::nuovoDocumento);
     connect(btModificaDoc, &QPushButton::clicked, this, &TfrmAzienda::modificaDocumento);
     connect(btEliminaDoc, &QPushButton::clicked, this, &TfrmAzienda::eliminaDocumento);
@@ -411,6 +412,12 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     for (QCheckBox* t : {tsAttiva, tsRecIvaAcq, tsScaricaFITO, tsSQNPI, tsBio})
         connect(t, &QCheckBox::toggled, this, [this] { showFlags(); });
     connect(btAbilitaAPP, &QPushButton::clicked, this, &TfrmAzienda::abilitaApp);
+    for (QLineEdit* e : {eUtenteAPP, ePwdAPP, eNomeBreveAPP})
+        connect(e, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    connect(cbDelega, &QComboBox::activated, this, [this] { m_dirty = true; });
+    connect(tsAttivoUtenteApp, &QCheckBox::clicked, this, [this] { m_dirty = true; });
+    for (QDateEdit* d : {dtpDataAttivaAPP, dtpDataSospAPP})
+        connect(d, &QDateEdit::userDateChanged, this, [this] { m_dirty = true; });
     connect(tsAttivoUtenteApp, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_changeDtSospAPP)
             return;
@@ -653,7 +660,10 @@ AppLoginState TfrmAzienda::appLoginState() const {
     return eIDUtenteAPP->text().trimmed().isEmpty() ? AppLoginState::Prepared : AppLoginState::Active;
 }
 
+bool TfrmAzienda::hasPendingChanges() const { return m_dirty || EditorForm::hasPendingChanges(); }
+
 void TfrmAzienda::abilitaApp() {
+    m_dirty = true;
     if (eIDUtenteAPP->text().trimmed().isEmpty()) {
         setLoginActive(true);
         dtpDataAttivaAPP->setDate(Clock::today());
@@ -826,6 +836,7 @@ void TfrmAzienda::caricaImmagine(const QString& file) {
     if (!shown.isNull())
         imgRec->setPixmap(shown.scaled(imgRec->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_pendingImage = PendingFile{file, target};
+    m_dirty = true;
 }
 
 void TfrmAzienda::caricaModuloPersonalizzato(const QString& file) {
@@ -860,6 +871,7 @@ void TfrmAzienda::caricaModuloPersonalizzato(const QString& file) {
                                           [&](const PendingFile& p) { return p.target == target; }),
                            m_pendingModules.end());
     m_pendingModules << PendingFile{file, target};
+    m_dirty = true;
 }
 
 void TfrmAzienda::openDocuments() {
@@ -897,6 +909,7 @@ void TfrmAzienda::nuovoDocumento() {
     const int id = int(m_logic.id().toLongLong());
     OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("AZIENDA"), eDescrizione->text(), id, id);
     q.reopen();
+    m_dirty = true;
 }
 
 void TfrmAzienda::modificaDocumento() {
@@ -910,6 +923,7 @@ void TfrmAzienda::modificaDocumento() {
     const int id = int(m_logic.id().toLongLong());
     OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("AZIENDA"), eDescrizione->text(), id, id);
     q.reopen();
+    m_dirty = true;
 }
 
 void TfrmAzienda::eliminaDocumento() {
@@ -918,8 +932,10 @@ void TfrmAzienda::eliminaDocumento() {
     if (!i.isValid() || i.row() >= q.count())
         return;
     q.setCurrentRow(i.row());
-    if (eliminaDocumentoeAlert(q))
+    if (eliminaDocumentoeAlert(q)) {
         q.reopen();
+        m_dirty = true;
+    }
 }
 
 // ---- Opening ------------------------------------------------------------------------

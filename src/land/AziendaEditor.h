@@ -108,6 +108,8 @@ public slots:
 protected:
     QVariant recordId() const override { return idAzienda > 0 ? QVariant(idAzienda) : QVariant(); }
     void saveChanges() override;
+    // Also the price list, the attachments, the uploads and the app login.
+    bool hasPendingChanges() const override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -126,6 +128,7 @@ private:
     QString m_oldUserName;
     std::optional<AppLoginWrite> m_appWrite;
     bool m_mainCommitted = false;
+    bool m_dirty = false;   // written or prepared beside the company's own fields
     void openDocuments();
     struct PendingFile {
         QString source, target;

@@ -300,6 +300,7 @@ bool AziendaPriceList::saveRow() {
         return false;
     }
     refresh();
+    emit changed();
     return true;
 }
 
@@ -316,6 +317,7 @@ void AziendaPriceList::deleteRow() {
     }
     refresh();
     newRow();
+    emit changed();
 }
 
 void AziendaPriceList::toggleMultiSelection() {

@@ -80,6 +80,10 @@ public:
     // "VERIFICA", "INTESTAZIONE" or "SUPERFICIE".
     void print(const QString& tipo);
 
+signals:
+    // A row was written or deleted.
+    void changed();
+
 private:
     void showCurrent();
     void refresh();

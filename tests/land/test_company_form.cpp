@@ -51,7 +51,9 @@ protected:
         MDBData().write(DbRole::Main,
                         "UPDATE AZIENDA SET PEC = 'pec@pec.example', EMAIL = 'info@example.it', PARTITA_IVA = "
                         "'12345678903', CODICE_FISCALE = '12345678903', COD_NAZIONALE_COMUNE = 'F402', "
-                        "RECUPERO_IVA_ACQ = 'FALSE', CODICE_SDI = '0000000' WHERE ACCOUNT = 100");
+                        "RECUPERO_IVA_ACQ = 'FALSE', CODICE_SDI = '0000000', COLORE = 'clWhite', FORMATO_FILE = "
+                        "'.jpeg', ATTIVA = 'TRUE', SCARICA_FITO = 'TRUE', DATA_INSERIMENTO = '2024-01-01' "
+                        "WHERE ACCOUNT = 100");
     }
     void TearDown() override {
         form.reset();
@@ -102,6 +104,7 @@ TEST_F(CompanyForm, AnnullaRollsBackPriceRowsAttachmentsAndAlertsTogether) {
     // No returns to the form with its changes.
     prompter->answers = {false};
     f->btAnnulla->click();
+    EXPECT_EQ(prompter->questions, QStringList({EditorForm::askCancelText()}));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT COUNT(*) FROM LISTINI_LAVO_CLI").toInt(), 1);
 
