@@ -5,6 +5,7 @@
 #include "LandBrowser.h"
 #include "LandLooks.h"
 #include "LandRegisters.h"
+#include "LuogoEditor.h"
 #include "MappaAppezzamento.h"
 #include "PlotClone.h"
 #include "PodereEditor.h"
@@ -24,6 +25,7 @@ void registerLandArea(AreaRegistry& areas) {
     registerPlotActions(areas);
     areas.addOpener(QString::fromLatin1(kOpenFarm), &openFarm);
     areas.addOpener(QString::fromLatin1(kOpenPlotMap), &openPlotMap);
+    areas.addOpener(QString::fromLatin1(kOpenPlace), &openPlace);
 }
 
 } // namespace orv::land

@@ -171,16 +171,22 @@ QString PodereLogic::nomiAppezzamenti() const {
     return t;
 }
 
-FarmPlotSummary PodereLogic::plotSummary() const {
+FarmPlotSummary PodereLogic::plotSummary() const { return isNew() ? FarmPlotSummary() : plotSummaryOf(QStringLiteral("PODERE"), farmId()); }
+
+namespace {
+QString levelColumn(const QString& column) {
+    return column == QLatin1String("LUOGO") ? QStringLiteral("a.LUOGO") : QStringLiteral("a.PODERE");
+}
+} // namespace
+
+FarmPlotSummary plotSummaryOf(const QString& column, qint64 id) {
     FarmPlotSummary r;
-    if (isNew())
-        return r;
     SqlText s;
     const QString acc = s.bind(accountUtente());
-    const QString key = s.bind(farmId());
+    const QString key = s.bind(id);
     s << QStringLiteral("SELECT COUNT(*), COALESCE(SUM(a.SUPERFICIE_CAT), 0), COALESCE(SUM(a.SUPERFICIE_VITATA), 0), "
                         "COALESCE(SUM(a.SUPERFICIE_BUFFER), 0) FROM APPEZZAMENTO a WHERE a.ACCOUNT = ")
-      << acc << QStringLiteral(" AND a.PODERE = ") << key;
+      << acc << QStringLiteral(" AND ") << levelColumn(column) << QStringLiteral(" = ") << key;
     QSqlQuery q = s.run();
     if (q.next()) {
         r.plots = q.value(0).toInt();
@@ -192,17 +198,20 @@ FarmPlotSummary PodereLogic::plotSummary() const {
 }
 
 QList<QStringList> PodereLogic::plotRows() const {
+    return isNew() ? QList<QStringList>() : plotRowsOf(QStringLiteral("PODERE"), farmId());
+}
+
+QList<QStringList> plotRowsOf(const QString& column, qint64 id) {
     QList<QStringList> out;
-    if (isNew())
-        return out;
     SqlText q;
     const QString acc = q.bind(accountUtente());
-    const QString key = q.bind(farmId());
+    const QString key = q.bind(id);
     q << QStringLiteral("SELECT a.NOME, a.TIPO_POSSESSO, t.NOME, a.ANNO_IMPIANTO, a.SUPERFICIE_CAT, "
                         "a.SUPERFICIE_VITATA, a.SUPERFICIE_BUFFER FROM APPEZZAMENTO a "
                         "LEFT JOIN TIPO_COLTURA t ON t.ID = a.TIPO_COLTURA AND t.ACCOUNT = a.ACCOUNT "
                         "WHERE a.ACCOUNT = ")
-      << acc << QStringLiteral(" AND a.PODERE = ") << key << QStringLiteral(" ORDER BY a.NOME, a.ID");
+      << acc << QStringLiteral(" AND ") << levelColumn(column) << QStringLiteral(" = ") << key
+      << QStringLiteral(" ORDER BY a.NOME, a.ID");
     QSqlQuery rows = q.run();
     while (rows.next()) {
         QStringList r;

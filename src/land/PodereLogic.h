@@ -37,6 +37,12 @@ struct FarmPlotSummary {
     QString text() const;   // "2 App.    Cat. mq 18.000   Col. mq 15.000   Buf. mq 1.500"
 };
 
+// The plot list of a farm or place (column "PODERE" or "LUOGO"), every plot
+// whatever its dates, by name: name, ownership, crop type, planting year and
+// the cadastral, cultivated and buffer surfaces (m², "###,##0"); and its sums.
+QList<QStringList> plotRowsOf(const QString& column, qint64 id);
+FarmPlotSummary plotSummaryOf(const QString& column, qint64 id);
+
 class PodereLogic : public TableEditorLogic {
 public:
     PodereLogic();

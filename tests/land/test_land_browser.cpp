@@ -532,7 +532,7 @@ TEST_F(LandTest, ButtonsOfWindowsNotYetInstalledSaySoAndChangeNothing) {
     w.showTab(LandTab::Places);
     auto prompter = scriptedPrompter();
     const qint64 before = countRows("SELECT COUNT(*) FROM APPEZZAMENTO");
-    for (QPushButton* bt : {w.regAppezzamento->btNuovo, w.regLuogo->btModifica}) {
+    for (QPushButton* bt : {w.regAppezzamento->btNuovo}) {
         SCOPED_TRACE(bt->text().toStdString());
         prompter->messages.clear();
         bt->click();

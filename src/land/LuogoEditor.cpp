@@ -1,0 +1,506 @@
+#include "LuogoEditor.h"
+
+#include "LandPickers.h"
+
+#include "base/Prompter.h"
+#include "data/Session.h"
+#include "toolkit/EditorBinding.h"
+#include "toolkit/Images.h"
+#include "toolkit/ListHelpers.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace orv::land {
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
+    auto* g = new QTableWidget(0, int(titles.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(titles);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return g;
+}
+
+// Drops the characters that would break an address or a name.
+class NoQuotes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (t == QLatin1String("\"") || t == QLatin1String("'") || t == QLatin1String("<") ||
+                t == QLatin1String(">"))
+                return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+} // namespace
+
+TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
+    setObjectName(QStringLiteral("frmLuogo"));
+    setWindowTitle(QStringLiteral("LUOGO"));
+    auto* main = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* form = new QFormLayout;
+    eCodice = edit(this, "eCodice");
+    eCodice->hide();
+    eCodNazComune = edit(this, "eCodNazComune");
+    eCodNazComune->hide();
+    eDescrizione = edit(this, "eDescrizione");
+    eNomeBreve = edit(this, "eNomeBreve");
+    eIndirizzo = edit(this, "eIndirizzo");
+    eCAP = edit(this, "eCAP");
+    cbComune = new QComboBox(this);
+    cbComune->setObjectName(QStringLiteral("cbComune"));
+    cbComune->setEditable(true);
+    cbComune->setInsertPolicy(QComboBox::NoInsert);
+    eProvincia = edit(this, "eProvincia");
+    eProvincia->setEnabled(false);
+    btLinkSitoComune = button(this, "btLinkSitoComune", QStringLiteral("Link"));
+    DBEdit5 = edit(this, "DBEdit5");
+    eLAT = edit(this, "eLAT");
+    eLNG = edit(this, "eLNG");
+    eCoord = edit(this, "eCoord");
+    eCoord->setText(QStringLiteral("Incolla_Posizione_Rilevata_da_Maps"));
+    Button3 = button(this, "Button3", QStringLiteral("Estrai Posizione"));
+    tsSede = new QCheckBox(QStringLiteral("Sede Aziendale"), this);
+    tsSede->setObjectName(QStringLiteral("tsSede"));
+    tsLuogoDisagiato = new QCheckBox(QStringLiteral("Luogo Disagiato"), this);
+    tsLuogoDisagiato->setObjectName(QStringLiteral("tsLuogoDisagiato"));
+    dtpDataDismissione = new QDateEdit(this);
+    dtpDataDismissione->setObjectName(QStringLiteral("dtpDataDismissione"));
+    dtpDataDismissione->setCalendarPopup(true);
+    dtpDataDismissione->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    form->addRow(QStringLiteral("Descrizione(*)"), eDescrizione);
+    form->addRow(QStringLiteral("Nome Breve(*)"), eNomeBreve);
+    form->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
+    auto* comRow = new QHBoxLayout;
+    comRow->addWidget(cbComune, 1);
+    comRow->addWidget(btLinkSitoComune);
+    form->addRow(QStringLiteral("Località(*)"), comRow);
+    auto* capRow = new QHBoxLayout;
+    capRow->addWidget(eCAP);
+    capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
+    capRow->addWidget(eProvincia);
+    form->addRow(QStringLiteral("CAP"), capRow);
+    form->addRow(QStringLiteral("Km da Sede"), DBEdit5);
+    auto* posRow = new QHBoxLayout;
+    posRow->addWidget(eLAT);
+    posRow->addWidget(eLNG);
+    form->addRow(QStringLiteral("LAT / LNG"), posRow);
+    auto* pasteRow = new QHBoxLayout;
+    pasteRow->addWidget(eCoord, 1);
+    pasteRow->addWidget(Button3);
+    form->addRow(QString(), pasteRow);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(tsSede);
+    flags->addWidget(tsLuogoDisagiato);
+    form->addRow(QString(), flags);
+    auto* lbDism = new QLabel(QStringLiteral("Coltivato Fino a"), this);
+    lbDism->setToolTip(QStringLiteral("Doppio Click sulla label per azzerare la Data"));
+    form->addRow(lbDism, dtpDataDismissione);
+    top->addLayout(form, 3);
+
+    auto* right = new QVBoxLayout;
+    gbImg = new QGroupBox(QStringLiteral("MAPPA LUOGO"), this);
+    auto* gi = new QGridLayout(gbImg);
+    imgRec = new QLabel(gbImg);
+    imgRec->setObjectName(QStringLiteral("imgRec"));
+    imgRec->setMinimumSize(220, 160);
+    imgRec->setScaledContents(true);
+    eZoom = edit(gbImg, "eZoom");
+    eZoom->setEnabled(false);
+    btZoomDown = button(gbImg, "btZoomDown", QStringLiteral("-"));
+    btZoomUp = button(gbImg, "btZoomUp", QStringLiteral("+"));
+    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA  IMMAGINI"));
+    lbInfoMAP = new QLabel(gbImg);
+    lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
+    gi->addWidget(imgRec, 0, 0, 1, 4);
+    gi->addWidget(new QLabel(QStringLiteral("Zoom"), gbImg), 1, 0);
+    gi->addWidget(eZoom, 1, 1);
+    gi->addWidget(btZoomDown, 1, 2);
+    gi->addWidget(btZoomUp, 1, 3);
+    gi->addWidget(btCaricaImg, 2, 0, 1, 4);
+    gi->addWidget(lbInfoMAP, 3, 0, 1, 4);
+    lbImgHint = new QLabel(placeImageHint(), this);
+    lbImgHint->setWordWrap(true);
+    right->addWidget(gbImg);
+    right->addWidget(lbImgHint);
+    right->addStretch();
+    top->addLayout(right, 2);
+    main->addLayout(top);
+
+    gbFilari = new QGroupBox(QStringLiteral("IMMAGINE PERSONALIZZATA - FILARI"), this);
+    auto* gf = new QVBoxLayout(gbFilari);
+    auto* filButtons = new QHBoxLayout;
+    btInsImgFilari = button(gbFilari, "btInsImgFilari", QStringLiteral("INSERISCI - MODIFICA MAPPA PERSONALIZZATA"));
+    btFilari = button(gbFilari, "imgFilari", QStringLiteral("Vedi Numerazione Filari"));
+    filButtons->addWidget(btInsImgFilari);
+    filButtons->addWidget(btFilari);
+    filButtons->addStretch();
+    gf->addLayout(filButtons);
+    imgPers = new QLabel(gbFilari);
+    imgPers->setObjectName(QStringLiteral("imgPers"));
+    imgPers->setScaledContents(true);
+    imgPers->setMaximumHeight(200);
+    gf->addWidget(imgPers);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    dbcFilari = new QChartView(chart, gbFilari);
+    dbcFilari->setObjectName(QStringLiteral("dbcFilari"));
+    dbcFilari->setMinimumHeight(200);
+    dbcFilari->setRenderHint(QPainter::Antialiasing);
+    dbcFilari->hide();
+    gf->addWidget(dbcFilari);
+    main->addWidget(gbFilari);
+
+    gbAppezzamenti = new QGroupBox(QStringLiteral("APPEZZAMENTI CHE COMPONGONO IL LUOGO"), this);
+    auto* ga = new QVBoxLayout(gbAppezzamenti);
+    lbInfo = new QLabel(gbAppezzamenti);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    DBGAppezza = grid(gbAppezzamenti, "DBGAppezza",
+                      {QStringLiteral("Descrizione"), QStringLiteral("Possesso"), QStringLiteral("Coltura"),
+                       QStringLiteral("Anno Imp"), QStringLiteral("Catastale mq."), QStringLiteral("Coltivato mq"),
+                       QStringLiteral("Buffer mq")});
+    ga->addWidget(lbInfo);
+    ga->addWidget(DBGAppezza);
+    gbAppezzamenti->hide();
+    main->addWidget(gbAppezzamenti);
+
+    gbDocumenti = new QGroupBox(QStringLiteral("DOCUMENTI CHE APPARTENGONO AL LUOGO"), this);
+    auto* gd = new QVBoxLayout(gbDocumenti);
+    lbDoc = new QLabel(gbDocumenti);
+    lbDoc->setObjectName(QStringLiteral("lbDoc"));
+    dbgSelDoc = grid(gbDocumenti, "dbgSelDoc",
+                     {QStringLiteral("Tipo Doc."), QStringLiteral("Fornitore"), QStringLiteral("Data Scad."),
+                      QStringLiteral("Importo Rata"), QStringLiteral("Note"), QStringLiteral("Doc")});
+    gd->addWidget(lbDoc);
+    gd->addWidget(dbgSelDoc);
+    gbDocumenti->hide();
+    main->addWidget(gbDocumenti);
+
+    auto* buttons = new QHBoxLayout;
+    btApz = button(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
+    btDoc = button(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
+    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    buttons->addWidget(btApz);
+    buttons->addWidget(btDoc);
+    buttons->addStretch();
+    buttons->addWidget(btAnnulla);
+    buttons->addWidget(btConferma);
+    main->addLayout(buttons);
+
+    // The municipalities of the reference list.
+    if (DBData::instance().isConnected(DbRole::Reference)) {
+        try {
+            const auto rows = ListSource::reference(QStringLiteral("COMUNI_IT"))
+                                  .columns(QStringLiteral("NOME"))
+                                  .where(Where().isNull(QStringLiteral("DATA_CESSAZIONE")))
+                                  .orderBy(QStringLiteral("NOME"))
+                                  .rows();
+            cbComune->addItem(QString());
+            for (const QVariantList& r : rows)
+                cbComune->addItem(r.value(0).toString());
+        } catch (const std::exception&) {
+        }
+    }
+    auto* noQuotes = new NoQuotes(this);
+    for (QWidget* w : {static_cast<QWidget*>(eDescrizione), static_cast<QWidget*>(eNomeBreve),
+                       static_cast<QWidget*>(eIndirizzo), static_cast<QWidget*>(cbComune)})
+        w->installEventFilter(noQuotes);
+    cbComune->installEventFilter(this);
+    eLAT->installEventFilter(this);
+    eLNG->installEventFilter(this);
+    eCoord->installEventFilter(this);
+
+    setLogic(&logic);
+    binding()
+        .add({QStringLiteral("CODICE"), eCodice, FieldType::Text})
+        .add({QStringLiteral("NOME"), eDescrizione, FieldType::Text})
+        .add({QStringLiteral("NOME_BREVE"), eNomeBreve, FieldType::Text})
+        .add({QStringLiteral("INDIRIZZO"), eIndirizzo, FieldType::Text})
+        .add({QStringLiteral("CAP"), eCAP, FieldType::Text})
+        .add({QStringLiteral("LOCALITA"), cbComune, FieldType::Text})
+        .add({QStringLiteral("PROVINCIA"), eProvincia, FieldType::Text})
+        .add({QStringLiteral("COD_NAZIONALE_COMUNE"), eCodNazComune, FieldType::Text})
+        .add({QStringLiteral("KM_DA_SEDE"), DBEdit5, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
+        .add({QStringLiteral("ZOOM"), eZoom, FieldType::Integer})
+        .add({QStringLiteral("SEDE"), tsSede, FieldType::Boolean})
+        .add({QStringLiteral("LUOGO_DISAGIATO"), tsLuogoDisagiato, FieldType::Boolean})
+        .add({QStringLiteral("DATA_DISMISSIONE"), dtpDataDismissione, FieldType::Date});
+
+    connect(btAnnulla, &QPushButton::clicked, this, &TfrmLuogo::reject);
+    connect(btConferma, &QPushButton::clicked, this, &TfrmLuogo::accept);
+    connect(cbComune, &QComboBox::activated, this, [this] {
+        if (!pull())
+            return;
+        logic.setComune(cbComune->currentText());
+        push();
+    });
+    connect(btLinkSitoComune, &QPushButton::clicked, this, [this] { openComuneSite(eCodNazComune->text()); });
+    connect(Button3, &QPushButton::clicked, this, [this] { estraiPosizione(); });
+    connect(btZoomUp, &QPushButton::clicked, this, [this] { zoom(true); });
+    connect(btZoomDown, &QPushButton::clicked, this, [this] { zoom(false); });
+    connect(btCaricaImg, &QPushButton::clicked, this, [this] { aggiornaImmagini(); });
+    connect(btApz, &QPushButton::clicked, this, [this] { toggleAppezzamenti(); });
+    connect(btDoc, &QPushButton::clicked, this, [this] { toggleDocumenti(); });
+    connect(btFilari, &QPushButton::clicked, this, [this] { showFilari(); });
+    connect(btInsImgFilari, &QPushButton::clicked, this, [this] {
+        if (!logic.isStored()) {
+            logic.setCustomMap(QString());
+            return;
+        }
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mappa Personalizzata"),
+                                                          imagesDbFolder(),
+                                                          QStringLiteral("Immagini (*.jpg *.jpeg *.bmp *.png)"));
+        if (file.isEmpty() || !pull())
+            return;
+        if (logic.setCustomMap(file).isEmpty())
+            return;
+        imgPers->setPixmap(QPixmap(file));
+        imgPers->show();
+        dbcFilari->hide();
+    });
+    resize(900, 780);
+}
+
+bool TfrmLuogo::pull() {
+    try {
+        binding().toStore();
+    } catch (const BindingError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmLuogo::push() {
+    binding().toWidgets();
+    eLAT->setText(logic.value(QStringLiteral("LAT")).toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+    eLNG->setText(logic.value(QStringLiteral("LNG")).toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+    btLinkSitoComune->setVisible(!cbComune->currentText().trimmed().isEmpty());
+}
+
+void TfrmLuogo::showEvent(QShowEvent* e) {
+    EditorForm::showEvent(e);
+    if (!m_opened) {
+        m_opened = true;
+        afterLoad();
+    }
+}
+
+void TfrmLuogo::afterLoad() {
+    logic.applyDefaults();
+    push();
+    m_oldComune = cbComune->currentText();
+    const bool placed = logic.isStored() && !logic.value(QStringLiteral("LAT")).isNull() &&
+                        !logic.value(QStringLiteral("LNG")).isNull();
+    gbImg->setVisible(placed);
+    lbImgHint->setVisible(!placed);
+    gbFilari->setVisible(logic.isStored());
+    if (logic.isStored()) {
+        loadImgLOCAL(imgRec, QStringLiteral("LUOGO"), 0, luogoID, QStringLiteral("png"), QStringLiteral("IMG1"));
+        const QString map = logic.value(QStringLiteral("MAPPA_PATH")).toString();
+        if (!map.isEmpty())
+            loadImgLOCAL(imgPers, QStringLiteral("FILARI"), 0, luogoID, map.section(QLatin1Char('.'), -1),
+                         QStringLiteral("IMG1"));
+    }
+}
+
+bool TfrmLuogo::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && o == cbComune)
+        m_oldComune = cbComune->currentText();
+    if (e->type() == QEvent::FocusOut) {
+        if (o == cbComune)
+            comuneLeft();
+        else if (o == eLAT || o == eLNG)
+            positionLeft();
+    }
+    if (e->type() == QEvent::MouseButtonPress && o == eCoord)
+        eCoord->clear();
+    return EditorForm::eventFilter(o, e);
+}
+
+void TfrmLuogo::comuneLeft() {
+    if (!pull())
+        return;
+    if (cbComune->currentText().trimmed() != m_oldComune.trimmed()) {
+        logic.setComune(cbComune->currentText());
+        push();
+    }
+    try {
+        logic.propagateComune(m_oldComune);
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+    m_oldComune = cbComune->currentText();
+}
+
+void TfrmLuogo::positionLeft() {
+    if (!pull())
+        return;
+    try {
+        if (!logic.setTypedPosition(eLAT->text(), eLNG->text()))
+            return;
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+}
+
+void TfrmLuogo::estraiPosizione() {
+    if (!pull())
+        return;
+    try {
+        if (logic.pastePosition(eCoord->text()))
+            push();
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+}
+
+void TfrmLuogo::zoom(bool up) {
+    if (!pull())
+        return;
+    try {
+        if (up ? logic.zoomUp() : logic.zoomDown())
+            push();
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+}
+
+void TfrmLuogo::aggiornaImmagini() {
+    if (!pull())
+        return;
+    try {
+        logic.downloadPictures([this](const QString& t) {
+            lbInfoMAP->setText(t);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+    loadImgDB(imgRec, accountUtente(), QStringLiteral("LUOGO"), 0, luogoID, QStringLiteral("png"),
+              QStringLiteral("IMG1"));
+}
+
+void TfrmLuogo::toggleAppezzamenti() {
+    if (btApz->text() == QLatin1String("+  APPEZZAMENTI")) {
+        lbInfo->setText(logic.plotSummary().text());
+        DBGAppezza->setRowCount(0);
+        for (const QStringList& row : logic.plotRows()) {
+            const int r = DBGAppezza->rowCount();
+            DBGAppezza->insertRow(r);
+            for (int c = 0; c < row.size(); ++c) {
+                auto* item = new QTableWidgetItem(row[c]);
+                if (c >= 3)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                DBGAppezza->setItem(r, c, item);
+            }
+        }
+        gbAppezzamenti->show();
+        btApz->setText(QStringLiteral("-  APPEZZAMENTI"));
+    } else {
+        gbAppezzamenti->hide();
+        btApz->setText(QStringLiteral("+  APPEZZAMENTI"));
+    }
+}
+
+void TfrmLuogo::toggleDocumenti() {
+    if (btDoc->text() == QLatin1String("+  DOCUMENTI")) {
+        const QList<FarmDocument> docs = logic.farmDocuments();
+        lbDoc->setText(QStringLiteral("Documenti riscontrati n. ") + QString::number(docs.size()));
+        dbgSelDoc->setRowCount(0);
+        for (const FarmDocument& d : docs) {
+            const int r = dbgSelDoc->rowCount();
+            dbgSelDoc->insertRow(r);
+            const QStringList cells{d.tipo, d.fornitore, d.scadenza, d.importo, d.note, d.formato};
+            for (int c = 0; c < cells.size(); ++c)
+                dbgSelDoc->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+        gbDocumenti->show();
+        btDoc->setText(QStringLiteral("-  DOCUMENTI"));
+    } else {
+        gbDocumenti->hide();
+        btDoc->setText(QStringLiteral("+  DOCUMENTI"));
+    }
+}
+
+void TfrmLuogo::showFilari() {
+    imgPers->hide();
+    QChart* chart = dbcFilari->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes())
+        chart->removeAxis(a);
+    const QList<RowRange> ranges = logic.rowRanges();
+    auto* set = new QBarSet(QStringLiteral("Filari"));
+    QStringList labels;
+    for (const RowRange& r : ranges) {
+        *set << r.rows;
+        labels << r.label;
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    chart->addSeries(series);
+    auto* axisY = new QBarCategoryAxis;
+    axisY->append(labels);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    auto* axisX = new QValueAxis;
+    axisX->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    chart->setTitle(QStringLiteral("Numerazione Filari"));
+    dbcFilari->show();
+}
+
+int openPlace(const OpenRequest& request) {
+    TfrmLuogo f(request.owner);
+    f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
+                 : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
+                                                  : QString();
+    f.luogoID = request.record;
+    return f.exec();
+}
+
+} // namespace orv::land
