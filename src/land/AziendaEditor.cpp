@@ -436,7 +436,10 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
         OpenRequest req;
         req.owner = this;
         req.record = m_logic.id().toLongLong();
-        AreaRegistry::current().open(QString::fromLatin1(openers::kCreateCustomerFromCompany), req);
+        // The customer row joins the editor's unit of work.
+        if (AreaRegistry::current().open(QString::fromLatin1(openers::kCreateCustomerFromCompany), req) ==
+            QDialog::Accepted)
+            m_dirty = true;
     });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
         if (!m_logic.isStored()) {

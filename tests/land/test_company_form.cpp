@@ -168,6 +168,32 @@ TEST_F(CompanyForm, ThePriceListFollowsTheStoredTypeAndPrintsTheSelectedWorkType
     EXPECT_EQ(p->eRiepilogo->text(), "....");
 }
 
+TEST_F(CompanyForm, ANewCompanyShowsTheDefaultsOfItsOpener) {
+    for (const char* daChi : {"PROPRIA", "TERZISTA"}) {
+        SCOPED_TRACE(daChi);
+        TfrmAzienda* f = open(0, QString::fromLatin1(daChi));
+        EXPECT_EQ(f->eTipoAz->text(), QString::fromLatin1(daChi));
+        QStringList items;
+        for (int i = 0; i < f->cbTipoAz->count(); ++i)
+            items << f->cbTipoAz->itemText(i);
+        EXPECT_EQ(items, AziendaLogic::tipiAzienda(QString::fromLatin1(daChi)));
+        EXPECT_EQ(f->cbTipoAz->currentIndex(), -1);
+        EXPECT_TRUE(f->eCodice->text().startsWith("AZ"));
+        EXPECT_EQ(f->eSDI->text(), "0000000");
+        EXPECT_EQ(f->eFormatoFile->text(), ".jpeg");
+        EXPECT_EQ(f->eColore->text(), AziendaLogic::defaultColour());
+        EXPECT_TRUE(f->tsAttiva->isChecked());
+        EXPECT_TRUE(f->tsScaricaFITO->isChecked());
+        EXPECT_FALSE(f->tsRecIvaAcq->isChecked());
+        EXPECT_FALSE(f->btCaricaImg->isVisibleTo(f));
+        const bool contractor = QString::fromLatin1(daChi) == "TERZISTA";
+        EXPECT_FALSE(f->btAbilitaAPP->isVisibleTo(f));   // not before the company is stored
+        EXPECT_FALSE(f->gbAPP->isVisibleTo(f));
+        EXPECT_EQ(f->gbCaricaConsulta->isVisibleTo(f), !contractor);
+        form.reset();
+    }
+}
+
 TEST_F(CompanyForm, ANewCustomerLeadsToItsCustomerRecordAnExistingOneDoesNot) {
     TfrmAzienda* f = open(0);
     EXPECT_EQ(f->eTipoAz->text(), "PROPRIA");
