@@ -2,6 +2,7 @@
 
 #include "AziendaEditor.h"
 #include "DocumentiSel.h"
+#include "FasiFenologiche.h"
 #include "LandBrowser.h"
 #include "LandLooks.h"
 #include "LandRegisters.h"
@@ -9,6 +10,8 @@
 #include "MappaAppezzamento.h"
 #include "PlotClone.h"
 #include "PodereEditor.h"
+
+#include "toolkit/OpenerIds.h"
 
 namespace orv::land {
 
@@ -26,6 +29,7 @@ void registerLandArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kOpenFarm), &openFarm);
     areas.addOpener(QString::fromLatin1(kOpenPlotMap), &openPlotMap);
     areas.addOpener(QString::fromLatin1(kOpenPlace), &openPlace);
+    areas.addOpener(QString::fromLatin1(openers::kFasiFenologiche), &openFasiFenologiche);
 }
 
 } // namespace orv::land

@@ -12,4 +12,11 @@ inline constexpr const char* kPrintListino = "contractors.printListino";
 // Accounting: the customer record of a company (the request's record).
 inline constexpr const char* kCreateCustomerFromCompany = "accounting.createCustomerFromCompany";
 
+// Land: the phenological phases of a crop type (Insert: a new set; otherwise
+// the request's record is the crop type), a crop type and a crop variety
+// (Insert: a new one; otherwise the request's record).
+inline constexpr const char* kFasiFenologiche = "land.phenologicalPhases";
+inline constexpr const char* kTipoColtura = "land.cropType";
+inline constexpr const char* kColtura = "land.cropVariety";
+
 } // namespace orv::openers
