@@ -1,6 +1,7 @@
 #include "LandArea.h"
 
 #include "AziendaEditor.h"
+#include "Coltura.h"
 #include "DocumentiSel.h"
 #include "FasiFenologiche.h"
 #include "LandBrowser.h"
@@ -10,6 +11,7 @@
 #include "MappaAppezzamento.h"
 #include "PlotClone.h"
 #include "PodereEditor.h"
+#include "TipoColtura.h"
 
 #include "toolkit/OpenerIds.h"
 
@@ -30,6 +32,8 @@ void registerLandArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kOpenPlotMap), &openPlotMap);
     areas.addOpener(QString::fromLatin1(kOpenPlace), &openPlace);
     areas.addOpener(QString::fromLatin1(openers::kFasiFenologiche), &openFasiFenologiche);
+    areas.addOpener(QString::fromLatin1(openers::kTipoColtura), &openTipoColtura);
+    areas.addOpener(QString::fromLatin1(openers::kColtura), &openColtura);
 }
 
 } // namespace orv::land
