@@ -1,5 +1,6 @@
 #include "LandArea.h"
 
+#include "AppezzamentoEditor.h"
 #include "AziendaEditor.h"
 #include "Coltura.h"
 #include "DocumentiSel.h"
@@ -34,6 +35,7 @@ void registerLandArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kFasiFenologiche), &openFasiFenologiche);
     areas.addOpener(QString::fromLatin1(openers::kTipoColtura), &openTipoColtura);
     areas.addOpener(QString::fromLatin1(openers::kColtura), &openColtura);
+    areas.addOpener(QString::fromLatin1(kOpenPlot), &openPlot);
 }
 
 } // namespace orv::land

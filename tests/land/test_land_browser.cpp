@@ -526,19 +526,13 @@ TEST_F(LandTest, NameListsOfPlacesAndFarms) {
     EXPECT_TRUE(farms.value(E::kPiano).varieta.isEmpty());   // nothing counts at the date
 }
 
-TEST_F(LandTest, ButtonsOfWindowsNotYetInstalledSaySoAndChangeNothing) {
-    Browser b;
-    TfrmMainMenuTerreni& w = *b.w;
-    w.showTab(LandTab::Places);
-    auto prompter = scriptedPrompter();
-    const qint64 before = countRows("SELECT COUNT(*) FROM APPEZZAMENTO");
-    for (QPushButton* bt : {w.regAppezzamento->btNuovo}) {
-        SCOPED_TRACE(bt->text().toStdString());
-        prompter->messages.clear();
-        bt->click();
-        EXPECT_EQ(prompter->lastMessage(), "Questa funzione non è ancora disponibile in questa versione del programma.");
+TEST(LandBrowser, TheBrowsersEditorsAndMapWindowAreInstalled) {
+    AreaRegistry areas;
+    registerLandArea(areas);
+    for (const char* id : {kOpenCompany, kOpenPlace, kOpenFarm, kOpenPlot, kOpenPlotMap}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(areas.hasOpener(QString::fromLatin1(id)));
     }
-    EXPECT_EQ(countRows("SELECT COUNT(*) FROM APPEZZAMENTO"), before);
 }
 
 TEST_F(LandTest, TheTimingLogHoldsThreeLinesAfterAShow) {

@@ -1,0 +1,681 @@
+#include "AppezzamentoEditor.h"
+
+#include "LandPickers.h"
+#include "LandRegisters.h"
+#include "MappaAppezzamento.h"
+
+#include "base/Prompter.h"
+#include "data/Session.h"
+#include "toolkit/EditorBinding.h"
+#include "toolkit/Images.h"
+#include "toolkit/ListHelpers.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orv::land {
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {}) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    return c;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+void fillIdNames(QComboBox* cb, const QList<IdName>& rows) {
+    const QSignalBlocker block(cb);
+    cb->clear();
+    cb->addItem(QString(), QVariant());
+    for (const IdName& r : rows)
+        cb->addItem(r.name, r.id);
+}
+
+// An edit with its "-" and "+" buttons.
+QWidget* spin(QWidget* parent, QLineEdit* e, const std::function<void(int)>& step) {
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* down = new QPushButton(QStringLiteral("-"), w);
+    auto* up = new QPushButton(QStringLiteral("+"), w);
+    down->setObjectName(e->objectName() + QStringLiteral("Down"));
+    up->setObjectName(e->objectName() + QStringLiteral("Up"));
+    down->setFixedWidth(28);
+    up->setFixedWidth(28);
+    h->addWidget(e);
+    h->addWidget(down);
+    h->addWidget(up);
+    QObject::connect(down, &QPushButton::clicked, w, [step] { step(-1); });
+    QObject::connect(up, &QPushButton::clicked, w, [step] { step(+1); });
+    return w;
+}
+
+} // namespace
+
+TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
+    setObjectName(QStringLiteral("frmAppezzamento"));
+    setWindowTitle(QStringLiteral("APPEZZAMENTO"));
+    auto* outer = new QVBoxLayout(this);
+    lbModificaNo = new QLabel(plotLockedText(), this);
+    lbModificaNo->setObjectName(QStringLiteral("lbModificaNo"));
+    lbModificaNo->setStyleSheet(QStringLiteral("background: yellow; color: red; font-weight: bold;"));
+    lbModificaNo->hide();
+    outer->addWidget(lbModificaNo);
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body, 1);
+
+    // Identity and land.
+    auto* left = new QVBoxLayout;
+    auto* fId = new QFormLayout;
+    eCodice = edit(this, "eCodice");
+    eCodice->hide();
+    eDescrizione = edit(this, "eDescrizione");
+    eRicerca = edit(this, "eRicerca");
+    eRicerca->setPlaceholderText(QStringLiteral("Cerca Azienda"));
+    lbAziInfo = new QLabel(this);
+    DBCAziendaNome = combo(this, "DBCAziendaNome");
+    DBCLuogoNome = combo(this, "DBCLuogoNome");
+    DBCPodereNome = combo(this, "DBCPodereNome");
+    lbInfo = new QLabel(QStringLiteral("Luoghi e Poderi lasciati vuoti vengono creati in automatico"), this);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    eFogli = edit(this, "eFogli");
+    eMappali = edit(this, "eMappali");
+    eIndirizzo = edit(this, "eIndirizzo");
+    eCAP = edit(this, "eCAP");
+    cbComune = combo(this, "cbComune");
+    cbComune->setEditable(true);
+    cbComune->setInsertPolicy(QComboBox::NoInsert);
+    eProvincia = edit(this, "eProvincia", true);
+    eCodNazComune = edit(this, "eCodNazComune");
+    eCodNazComune->hide();
+    eNote = edit(this, "eNote");
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(eRicerca);
+    searchRow->addWidget(lbAziInfo);
+    fId->addRow(QStringLiteral("Descrizione"), eDescrizione);
+    fId->addRow(QStringLiteral("Ricerca"), searchRow);
+    fId->addRow(QStringLiteral("Azienda"), DBCAziendaNome);
+    fId->addRow(QStringLiteral("Luogo"), DBCLuogoNome);
+    fId->addRow(QStringLiteral("Podere"), DBCPodereNome);
+    fId->addRow(QString(), lbInfo);
+    fId->addRow(QStringLiteral("Fogli"), eFogli);
+    fId->addRow(QStringLiteral("Mappali"), eMappali);
+    fId->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
+    fId->addRow(QStringLiteral("Comune"), cbComune);
+    auto* capRow = new QHBoxLayout;
+    capRow->addWidget(eCAP);
+    capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
+    capRow->addWidget(eProvincia);
+    fId->addRow(QStringLiteral("CAP"), capRow);
+    fId->addRow(QStringLiteral("Note"), eNote);
+    left->addLayout(fId);
+
+    // Crop and surfaces.
+    auto* gbColtura = new QGroupBox(QStringLiteral("COLTURA"), this);
+    auto* fc = new QFormLayout(gbColtura);
+    cbTipoColtura = combo(gbColtura, "cbTipoColtura");
+    cbVarietaColtura = combo(gbColtura, "cbVarietaColtura");
+    cbVarietaColturaSpecifica = combo(gbColtura, "cbVarietaColturaSpecifica");
+    eSuperficieCAT = edit(gbColtura, "eSuperficieCAT");
+    eSuperficieCOL = edit(gbColtura, "eSuperficieCOL");
+    eSuperficieBuffer = edit(gbColtura, "eSuperficieBuffer");
+    eSuperficieDisegnata = edit(gbColtura, "eSuperficieDisegnata", true);
+    dtpDataFineImpianto = dateEdit(gbColtura, "dtpDataFineImpianto");
+    eAnno = edit(gbColtura, "eAnno");
+    dtpDataAttivazione = dateEdit(gbColtura, "dtpDataAttivazione");
+    dtpDataVendita = dateEdit(gbColtura, "dtpDataVendita");
+    fc->addRow(QStringLiteral("Tipo Coltura"), cbTipoColtura);
+    fc->addRow(QStringLiteral("Varietà"), cbVarietaColtura);
+    fc->addRow(QStringLiteral("Varietà Specifica"), cbVarietaColturaSpecifica);
+    fc->addRow(QStringLiteral("Superficie Catastale mq"), eSuperficieCAT);
+    fc->addRow(QStringLiteral("Superficie Coltivata mq"), eSuperficieCOL);
+    fc->addRow(QStringLiteral("Superficie Buffer mq"), eSuperficieBuffer);
+    fc->addRow(QStringLiteral("Superficie Disegnata mq"), eSuperficieDisegnata);
+    fc->addRow(QStringLiteral("Data Fine Impianto"), dtpDataFineImpianto);
+    fc->addRow(QStringLiteral("Anno Impianto"), eAnno);
+    fc->addRow(QStringLiteral("Data Attivazione"), dtpDataAttivazione);
+    fc->addRow(QStringLiteral("Coltivato Fino a Data"), dtpDataVendita);
+    left->addWidget(gbColtura);
+    body->addLayout(left, 1);
+
+    // Layout, rows, possession, picture.
+    auto* right = new QVBoxLayout;
+    gbDistanze = new QGroupBox(QStringLiteral("SESTO D'IMPIANTO (cm)"), this);
+    auto* fd = new QFormLayout(gbDistanze);
+    eDistPiante = edit(gbDistanze, "eDistPiante", true);
+    eDistFilari = edit(gbDistanze, "eDistFilari", true);
+    eDistPali = edit(gbDistanze, "eDistPali", true);
+    eNCeppi = edit(gbDistanze, "eNCeppi");
+    eDaNFilare = edit(gbDistanze, "eDaNFilare");
+    eANFilare = edit(gbDistanze, "eANFilare");
+    eNFilariTOT = edit(gbDistanze, "eNFilariTOT", true);
+    auto guarded = [this](const std::function<void()>& f) {
+        if (!pull())
+            return;
+        f();
+        push();
+    };
+    fd->addRow(QStringLiteral("Distanza Piante"),
+               spin(gbDistanze, eDistPiante, [this, guarded](int s) { guarded([this, s] { logic.spinDistViti(s); }); }));
+    fd->addRow(QStringLiteral("Distanza Filari"),
+               spin(gbDistanze, eDistFilari, [this, guarded](int s) { guarded([this, s] { logic.spinDistFilari(s); }); }));
+    fd->addRow(QStringLiteral("Distanza Pali"),
+               spin(gbDistanze, eDistPali, [this, guarded](int s) { guarded([this, s] { logic.spinDistPali(s); }); }));
+    fd->addRow(QStringLiteral("N. Ceppi"),
+               spin(gbDistanze, eNCeppi, [this, guarded](int s) { guarded([this, s] { logic.spinCeppi(s); }); }));
+    auto* rowsRow = new QHBoxLayout;
+    rowsRow->addWidget(eDaNFilare);
+    rowsRow->addWidget(new QLabel(QStringLiteral("a"), gbDistanze));
+    rowsRow->addWidget(eANFilare);
+    rowsRow->addWidget(new QLabel(QStringLiteral("Tot."), gbDistanze));
+    rowsRow->addWidget(eNFilariTOT);
+    fd->addRow(QStringLiteral("Filari da"), rowsRow);
+    right->addWidget(gbDistanze);
+    gbForma = new QGroupBox(QStringLiteral("FORMA DI ALLEVAMENTO - IRRIGAZIONE"), this);
+    auto* ff = new QFormLayout(gbForma);
+    cbFormaAllevamento = combo(gbForma, "cbFormaAllevamento", AppezzamentoLogic::formeAllevamento());
+    cbFormaIrrigazione = combo(gbForma, "cbFormaIrrigazione", AppezzamentoLogic::formeIrrigazione());
+    DBEdit1 = edit(gbForma, "DBEdit1", true);
+    ff->addRow(QStringLiteral("Forma Allevamento"), cbFormaAllevamento);
+    ff->addRow(QStringLiteral("Irrigazione"), cbFormaIrrigazione);
+    ff->addRow(QStringLiteral("Metri Cubi Ora"), DBEdit1);
+    right->addWidget(gbForma);
+
+    gbAffittoAcquisto = new QGroupBox(QStringLiteral("AFFITTO  -  ACQUISTO"), this);
+    auto* g = new QGridLayout(gbAffittoAcquisto);
+    cbTipoPossesso = combo(gbAffittoAcquisto, "cbTipoPossesso", AppezzamentoLogic::tipiPossesso());
+    eRata = edit(gbAffittoAcquisto, "eRata");
+    cbFornitore = combo(gbAffittoAcquisto, "cbFornitore");
+    dtpDataPrimoPag = dateEdit(gbAffittoAcquisto, "dtpDataPrimoPag");
+    dtpDataScadContratto = dateEdit(gbAffittoAcquisto, "dtpDataScadContratto");
+    cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita", AppezzamentoLogic::periodicita());
+    eCostoAcq = edit(gbAffittoAcquisto, "eCostoAcq");
+    eOneri = edit(gbAffittoAcquisto, "eOneri");
+    eCostoImpianto = edit(gbAffittoAcquisto, "eCostoImpianto");
+    ePrezzo = edit(gbAffittoAcquisto, "ePrezzo");
+    eAmmAnno = edit(gbAffittoAcquisto, "eAmmAnno");
+    lbRata = new QLabel(gbAffittoAcquisto);
+    lbFornitore = new QLabel(gbAffittoAcquisto);
+    lbScadenza = new QLabel(gbAffittoAcquisto);
+    lbCostoAcq = new QLabel(QStringLiteral("Costo Acquisto €"), gbAffittoAcquisto);
+    lbOneri = new QLabel(QStringLiteral("Oneri Accessori €"), gbAffittoAcquisto);
+    int r = 0;
+    auto row = [&](QWidget* l1, QWidget* w1, QWidget* l2, QWidget* w2) {
+        g->addWidget(l1, r, 0);
+        g->addWidget(w1, r, 1);
+        g->addWidget(l2, r, 2);
+        g->addWidget(w2, r, 3);
+        ++r;
+    };
+    row(new QLabel(QStringLiteral("Possesso"), gbAffittoAcquisto), cbTipoPossesso, lbRata, eRata);
+    row(lbFornitore, cbFornitore, new QLabel(QStringLiteral("Data Primo Pag."), gbAffittoAcquisto), dtpDataPrimoPag);
+    row(lbScadenza, dtpDataScadContratto, new QLabel(QStringLiteral("Periodicità"), gbAffittoAcquisto), cbPeriodicita);
+    row(lbCostoAcq, eCostoAcq, lbOneri, eOneri);
+    row(new QLabel(QStringLiteral("Costo Impianto €"), gbAffittoAcquisto), eCostoImpianto,
+        new QLabel(QStringLiteral("Prezzo Vendita €"), gbAffittoAcquisto), ePrezzo);
+    row(new QLabel(QStringLiteral("Ammortamento Anno €"), gbAffittoAcquisto), eAmmAnno, new QLabel(gbAffittoAcquisto),
+        new QLabel(gbAffittoAcquisto));
+    lbModificabili =
+        new QLabel(QStringLiteral("Queste info derivano da PODERE, e possono essere MODIFICATE solo da PODERE"), this);
+    lbModificabili->hide();
+    right->addWidget(gbAffittoAcquisto);
+    right->addWidget(lbModificabili);
+
+    gbImg = new QGroupBox(QStringLiteral("MAPPA"), this);
+    auto* gi = new QGridLayout(gbImg);
+    imgRec = new QLabel(gbImg);
+    imgRec->setObjectName(QStringLiteral("imgRec"));
+    imgRec->setMinimumSize(200, 140);
+    imgRec->setScaledContents(true);
+    eLAT = edit(gbImg, "eLAT", true);
+    eLNG = edit(gbImg, "eLNG", true);
+    eZoom = edit(gbImg, "eZoom", true);
+    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA IMMAGINI"));
+    Button4 = button(gbImg, "Button4", QStringLiteral("DISEGNA - MODIFICA MAPPA"));
+    lbInfoMAP = new QLabel(gbImg);
+    gi->addWidget(imgRec, 0, 0, 1, 3);
+    gi->addWidget(eLAT, 1, 0);
+    gi->addWidget(eLNG, 1, 1);
+    gi->addWidget(spin(gbImg, eZoom, [this](int s) {
+                      if (!pull())
+                          return;
+                      try {
+                          if (logic.spinZoom(s))
+                              push();
+                      } catch (const std::exception& ex) {
+                          Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
+                                                       Prompter::Kind::Error);
+                      }
+                  }),
+                  1, 2);
+    gi->addWidget(btCaricaImg, 2, 0, 1, 2);
+    gi->addWidget(Button4, 2, 2);
+    gi->addWidget(lbInfoMAP, 3, 0, 1, 3);
+    lbImgHint = new QLabel(plotImageHint(), this);
+    right->addWidget(gbImg);
+    right->addWidget(lbImgHint);
+    right->addStretch();
+    body->addLayout(right, 1);
+
+    auto* buttons = new QHBoxLayout;
+    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    buttons->addStretch();
+    buttons->addWidget(btAnnulla);
+    buttons->addWidget(btConferma);
+    outer->addLayout(buttons);
+
+    // Lists.
+    fillIdNames(cbTipoColtura, [] {
+        QList<IdName> out;
+        for (const QVariantList& r : ListSource(QStringLiteral("TIPO_COLTURA"))
+                                         .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
+                                         .orderBy(QStringLiteral("NOME"))
+                                         .rows())
+            out.append({r.value(0).toLongLong(), r.value(1).toString()});
+        return out;
+    }());
+    fillIdNames(cbFornitore, [] {
+        QList<IdName> out;
+        for (const QVariantList& r : ListSource(QStringLiteral("ANACLIFOR"))
+                                         .columns(QStringLiteral("ID"), QStringLiteral("DENOMINAZIONE"))
+                                         .orderBy(QStringLiteral("DENOMINAZIONE"))
+                                         .rows())
+            out.append({r.value(0).toLongLong(), r.value(1).toString()});
+        return out;
+    }());
+    if (DBData::instance().isConnected(DbRole::Reference)) {
+        try {
+            cbComune->addItem(QString());
+            for (const QVariantList& r : ListSource::reference(QStringLiteral("COMUNI_IT"))
+                                             .columns(QStringLiteral("NOME"))
+                                             .where(Where().isNull(QStringLiteral("DATA_CESSAZIONE")))
+                                             .orderBy(QStringLiteral("NOME"))
+                                             .rows())
+                cbComune->addItem(r.value(0).toString());
+        } catch (const std::exception&) {
+        }
+    }
+
+    setLogic(&logic);
+    const QString dk = QString::fromLatin1(kDecimalKeys);
+    const QString ik = QString::fromLatin1(kIntegerKeys);
+    binding()
+        .add({QStringLiteral("CODICE"), eCodice, FieldType::Text})
+        .add({QStringLiteral("NOME"), eDescrizione, FieldType::Text})
+        .add({QStringLiteral("AZIENDA"), DBCAziendaNome, FieldType::Key})
+        .add({QStringLiteral("LUOGO"), DBCLuogoNome, FieldType::Key})
+        .add({QStringLiteral("PODERE"), DBCPodereNome, FieldType::Key})
+        .add({QStringLiteral("FOGLI"), eFogli, FieldType::Text})
+        .add({QStringLiteral("MAPPALI"), eMappali, FieldType::Text})
+        .add({QStringLiteral("NOTE"), eNote, FieldType::Text})
+        .add({QStringLiteral("INDIRIZZO"), eIndirizzo, FieldType::Text})
+        .add({QStringLiteral("CAP"), eCAP, FieldType::Text})
+        .add({QStringLiteral("LOCALITA"), cbComune, FieldType::Text})
+        .add({QStringLiteral("PROVINCIA"), eProvincia, FieldType::Text})
+        .add({QStringLiteral("COD_NAZIONALE_COMUNE"), eCodNazComune, FieldType::Text})
+        .add({QStringLiteral("LAT"), eLAT, FieldType::Text})
+        .add({QStringLiteral("LNG"), eLNG, FieldType::Text})
+        .add({QStringLiteral("ZOOM"), eZoom, FieldType::Integer})
+        .add({QStringLiteral("TIPO_COLTURA"), cbTipoColtura, FieldType::Key})
+        .add({QStringLiteral("VARIETA_COLTURA"), cbVarietaColtura, FieldType::Key})
+        .add({QStringLiteral("VARIETA_SPECIFICA"), cbVarietaColturaSpecifica, FieldType::Key})
+        .add({QStringLiteral("FORMA_ALLEVAMENTO"), cbFormaAllevamento, FieldType::Text})
+        .add({QStringLiteral("IRRIGAZIONE"), cbFormaIrrigazione, FieldType::Text})
+        .add({QStringLiteral("METRI_CUBI_ORA"), DBEdit1, FieldType::Decimal, {}, 2})
+        .add({QStringLiteral("DISTANZA_VITI"), eDistPiante, FieldType::Decimal, {}, 0})
+        .add({QStringLiteral("DISTANZA_FILARI"), eDistFilari, FieldType::Decimal, {}, 0})
+        .add({QStringLiteral("DISTANZA_PALI"), eDistPali, FieldType::Decimal, {}, 0})
+        .add({QStringLiteral("N_CEPPI"), eNCeppi, FieldType::Integer, {}, -1, ik})
+        .add({QStringLiteral("SUPERFICIE_CAT"), eSuperficieCAT, FieldType::Decimal, {}, 0, dk})
+        .add({QStringLiteral("SUPERFICIE_VITATA"), eSuperficieCOL, FieldType::Decimal, {}, 0, dk})
+        .add({QStringLiteral("SUPERFICIE_BUFFER"), eSuperficieBuffer, FieldType::Decimal, {}, 0, dk})
+        .add({QStringLiteral("SUPERFICIE_DISEGNATA"), eSuperficieDisegnata, FieldType::Decimal, {}, 0})
+        .add({QStringLiteral("DA_FILARE"), eDaNFilare, FieldType::Integer, {}, -1, ik})
+        .add({QStringLiteral("A_FILARE"), eANFilare, FieldType::Integer, {}, -1, ik})
+        .add({QStringLiteral("N_FILARI"), eNFilariTOT, FieldType::Integer})
+        .add({QStringLiteral("DATA_FINE_IMPIANTO"), dtpDataFineImpianto, FieldType::Date})
+        .add({QStringLiteral("ANNO_IMPIANTO"), eAnno, FieldType::Integer, {}, -1, ik})
+        .add({QStringLiteral("DATA_ATTIVAZIONE"), dtpDataAttivazione, FieldType::Date})
+        .add({QStringLiteral("DATA_VENDITA"), dtpDataVendita, FieldType::Date})
+        .add({QStringLiteral("TIPO_POSSESSO"), cbTipoPossesso, FieldType::Text})
+        .add({QStringLiteral("IMPORTO_A_PAGARE"), eRata, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("DATA_PRIMO_PAG"), dtpDataPrimoPag, FieldType::Date})
+        .add({QStringLiteral("PERIODICITA_PAGAMENTO"), cbPeriodicita, FieldType::Text})
+        .add({QStringLiteral("DATA_SCAD_CONTR_MUTUO"), dtpDataScadContratto, FieldType::Date})
+        .add({QStringLiteral("COSTO_ACQUISTO"), eCostoAcq, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("ONERI_ACCESSORI_ACQ"), eOneri, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("FORNITORE"), cbFornitore, FieldType::Key})
+        .add({QStringLiteral("COSTO_IMPIANTO"), eCostoImpianto, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("PREZZO_VENDITA"), ePrezzo, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("AMMORTAMENTO_ANNO"), eAmmAnno, FieldType::Decimal, {}, 2, dk});
+
+    connect(btAnnulla, &QPushButton::clicked, this, &TfrmAppezzamento::reject);
+    connect(btConferma, &QPushButton::clicked, this, &TfrmAppezzamento::accept);
+    connect(DBCAziendaNome, &QComboBox::activated, this, [this] { companyChosen(); });
+    connect(DBCLuogoNome, &QComboBox::activated, this, [this] { placeChosen(); });
+    connect(DBCPodereNome, &QComboBox::activated, this, [this] {
+        if (pull())
+            showPossessionGroup();
+    });
+    connect(cbTipoColtura, &QComboBox::activated, this, [this] { cropChosen(); });
+    connect(cbVarietaColtura, &QComboBox::activated, this, [this] {
+        cbVarietaColturaSpecifica->setCurrentText(cbVarietaColtura->currentText());
+    });
+    connect(cbTipoPossesso, &QComboBox::activated, this, [this] { showOwnership(); });
+    connect(dtpDataFineImpianto, &QDateEdit::editingFinished, this, [this] {
+        if (!m_opened || !pull())
+            return;
+        logic.setFineImpianto(logic.value(QStringLiteral("DATA_FINE_IMPIANTO")).toDate());
+        push();
+    });
+    connect(dtpDataScadContratto, &QDateEdit::editingFinished, this, [this] {
+        if (!m_opened)
+            return;
+        const QDate d =
+            EditorBinding::widgetValue(*binding().row(QStringLiteral("DATA_SCAD_CONTR_MUTUO"))).toDate();
+        if (d != logic.value(QStringLiteral("DATA_SCAD_CONTR_MUTUO")).toDate())
+            logic.pickContractEnd(d);
+    });
+    connect(btCaricaImg, &QPushButton::clicked, this, [this] {
+        if (!pull())
+            return;
+        try {
+            logic.downloadPictures([this](const QString& t) {
+                lbInfoMAP->setText(t);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        } catch (const std::exception& ex) {
+            Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
+                                         Prompter::Kind::Error);
+        }
+        push();
+        loadImgLOCAL(imgRec, QStringLiteral("APPEZZAMENTO"), logic.value(QStringLiteral("AZIENDA")).toLongLong(),
+                     appezzamentoID, QStringLiteral("png"), QStringLiteral("IMG1"));
+    });
+    connect(Button4, &QPushButton::clicked, this, [this] {
+        showPlotMap(this, appezzamentoID);
+        loadImgLOCAL(imgRec, QStringLiteral("APPEZZAMENTO"), logic.value(QStringLiteral("AZIENDA")).toLongLong(),
+                     appezzamentoID, QStringLiteral("png"), QStringLiteral("IMG1"));
+    });
+    for (QWidget* w : {static_cast<QWidget*>(eRicerca), static_cast<QWidget*>(cbComune),
+                       static_cast<QWidget*>(eSuperficieCAT), static_cast<QWidget*>(eSuperficieCOL),
+                       static_cast<QWidget*>(eDaNFilare), static_cast<QWidget*>(eANFilare)})
+        w->installEventFilter(this);
+    resize(1100, 780);
+}
+
+bool TfrmAppezzamento::pull() {
+    try {
+        binding().toStore();
+    } catch (const BindingError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmAppezzamento::push() {
+    fillPickers();
+    fillVarieties();
+    binding().toWidgets();
+    showLayout();
+    showOwnership();
+}
+
+void TfrmAppezzamento::fillPickers() {
+    const qint64 company = logic.value(QStringLiteral("AZIENDA")).toLongLong();
+    const qint64 place = logic.value(QStringLiteral("LUOGO")).toLongLong();
+    QList<IdName> companies = AppezzamentoLogic::companies(eRicerca->text(), logic.isPlaceholder());
+    // The plot's own company stays choosable whatever the search says.
+    bool present = company <= 0;
+    for (const IdName& c : companies)
+        present = present || c.id == company;
+    if (!present)
+        for (const IdName& c : AppezzamentoLogic::companies(QString(), true))
+            if (c.id == company)
+                companies.prepend(c);
+    fillIdNames(DBCAziendaNome, companies);
+    lbAziInfo->setText(companies.isEmpty() ? QStringLiteral("No Aziende")
+                                           : QString::number(companies.size()) + QStringLiteral("  Aziende"));
+    lbAziInfo->setStyleSheet(companies.isEmpty() ? QStringLiteral("color: red;") : QStringLiteral("color: limegreen;"));
+    fillIdNames(DBCLuogoNome, AppezzamentoLogic::placesOf(company));
+    fillIdNames(DBCPodereNome, AppezzamentoLogic::farmsOf(company, place));
+    DBCLuogoNome->setVisible(company > 0);
+    DBCPodereNome->setVisible(company > 0 && place > 0);
+    lbInfo->setVisible(company > 0);
+}
+
+void TfrmAppezzamento::fillVarieties() {
+    const QStringList items = AppezzamentoLogic::varietyItems(logic.value(QStringLiteral("TIPO_COLTURA")).toLongLong());
+    for (QComboBox* cb : {cbVarietaColtura, cbVarietaColturaSpecifica}) {
+        const QSignalBlocker block(cb);
+        cb->clear();
+        cb->addItem(QString());
+        cb->addItems(items);
+    }
+}
+
+void TfrmAppezzamento::showLayout() {
+    const bool layout = logic.cropHasLayout();
+    gbDistanze->setVisible(layout);
+    gbForma->setVisible(layout);
+}
+
+void TfrmAppezzamento::showOwnership() {
+    const bool owned = cbTipoPossesso->currentText().trimmed() == QLatin1String("PROPRIETA");
+    lbRata->setText(owned ? QStringLiteral("Rata €") : QStringLiteral("Affitto €"));
+    lbFornitore->setText(owned ? QStringLiteral("Venditore") : QStringLiteral("Proprietario"));
+    lbScadenza->setText(owned ? QStringLiteral("Scadenza Mutuo") : QStringLiteral("Scadenza Affitto"));
+    for (QWidget* w : {static_cast<QWidget*>(lbCostoAcq), static_cast<QWidget*>(eCostoAcq),
+                       static_cast<QWidget*>(lbOneri), static_cast<QWidget*>(eOneri)})
+        w->setVisible(owned);
+}
+
+void TfrmAppezzamento::showPossessionGroup() {
+    const bool homogeneous =
+        AppezzamentoLogic::farmIsHomogeneous(logic.value(QStringLiteral("PODERE")).toLongLong());
+    gbAffittoAcquisto->setTitle(homogeneous ? QStringLiteral("AFFITTO  -  ACQUISTO  DA PODERE OMOGENEO")
+                                            : QStringLiteral("AFFITTO  -  ACQUISTO"));
+    gbAffittoAcquisto->setEnabled(!homogeneous);
+    lbModificabili->setVisible(homogeneous);
+}
+
+void TfrmAppezzamento::showEvent(QShowEvent* e) {
+    EditorForm::showEvent(e);
+    if (!m_opened) {
+        m_opened = true;
+        afterLoad();
+    }
+}
+
+void TfrmAppezzamento::afterLoad() {
+    logic.applyDefaults();
+    logic.completePlaceholder();
+    push();
+    m_oldComune = cbComune->currentText();
+    const bool locked = logic.isLocked();
+    lbModificaNo->setVisible(locked);
+    DBCAziendaNome->setEnabled(!locked);
+    eRicerca->setEnabled(!locked);
+    DBCLuogoNome->setEnabled(!locked && !logic.isPlaceholder());
+    DBCPodereNome->setEnabled(!locked && !logic.isPlaceholder());
+    lbInfo->setEnabled(!locked);
+    showPossessionGroup();
+    const bool placed = logic.isStored() && !logic.value(QStringLiteral("LAT")).isNull() &&
+                        !logic.value(QStringLiteral("LNG")).isNull();
+    gbImg->setVisible(placed);
+    lbImgHint->setVisible(!placed);
+    if (placed)
+        loadImgLOCAL(imgRec, QStringLiteral("APPEZZAMENTO"), logic.value(QStringLiteral("AZIENDA")).toLongLong(),
+                     appezzamentoID, QStringLiteral("png"), QStringLiteral("IMG1"));
+}
+
+bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
+    if (m_opened && o == eRicerca && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            searchCompanies();
+            return true;
+        }
+    }
+    if (m_opened && e->type() == QEvent::FocusIn && o == cbComune)
+        m_oldComune = cbComune->currentText();
+    if (m_opened && e->type() == QEvent::FocusOut) {
+        if (o == eRicerca) {
+            searchCompanies();
+        } else if (o == cbComune && pull()) {
+            try {
+                if (cbComune->currentText().trimmed() != m_oldComune.trimmed())
+                    logic.setComune(cbComune->currentText());
+                logic.realignPlace(m_oldComune);
+            } catch (const std::exception& ex) {
+                Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
+                                             Prompter::Kind::Error);
+            }
+            m_oldComune = cbComune->currentText();
+            push();
+        } else if (o == eSuperficieCAT && pull()) {
+            logic.copyCatastaleToColtivata();
+            push();
+        } else if (o == eSuperficieCOL && pull()) {
+            logic.recomputeCeppi();
+            push();
+        } else if (o == eDaNFilare || o == eANFilare) {
+            rowsLeft();
+        }
+    }
+    return EditorForm::eventFilter(o, e);
+}
+
+void TfrmAppezzamento::searchCompanies() {
+    eRicerca->setText(eRicerca->text().toUpper());
+    if (!pull())
+        return;
+    push();
+}
+
+void TfrmAppezzamento::companyChosen() {
+    const qint64 before = logic.value(QStringLiteral("AZIENDA")).toLongLong();
+    const bool placeholder = logic.isPlaceholder();
+    if (!pull())
+        return;
+    if (placeholder) {
+        try {
+            logic.moveFarmToCompany(DBCAziendaNome->currentData().toLongLong());
+        } catch (const std::exception& ex) {
+            Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
+                                         Prompter::Kind::Error);
+        }
+        return;
+    }
+    if (logic.value(QStringLiteral("AZIENDA")).toLongLong() != before) {
+        logic.setValue(QStringLiteral("LUOGO"), QVariant());
+        logic.setValue(QStringLiteral("PODERE"), QVariant());
+    }
+    push();
+}
+
+void TfrmAppezzamento::placeChosen() {
+    if (!pull())
+        return;
+    logic.setValue(QStringLiteral("PODERE"), QVariant());
+    push();
+}
+
+void TfrmAppezzamento::cropChosen() {
+    const QVariant crop = cbTipoColtura->currentData();
+    const qint64 before = logic.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
+    if (!pull())
+        return;
+    logic.setValue(QStringLiteral("TIPO_COLTURA"), before > 0 ? QVariant(before) : QVariant());
+    logic.setCropType(crop.toLongLong());
+    push();
+}
+
+void TfrmAppezzamento::rowsLeft() {
+    try {
+        const FieldBinding* da = binding().row(QStringLiteral("DA_FILARE"));
+        const FieldBinding* a = binding().row(QStringLiteral("A_FILARE"));
+        logic.setRows(EditorBinding::widgetValue(*da), EditorBinding::widgetValue(*a));
+    } catch (const BindingError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return;
+    }
+    for (const char* f : {"DA_FILARE", "A_FILARE", "N_FILARI"})
+        EditorBinding::showValue(*binding().row(QString::fromLatin1(f)), logic.value(QString::fromLatin1(f)));
+}
+
+bool TfrmAppezzamento::hasPendingChanges() const { return !m_cancelAsked && EditorForm::hasPendingChanges(); }
+
+void TfrmAppezzamento::reject() {
+    if (hasPendingChanges()) {
+        if (!askYesNo(AppezzamentoLogic::cancelQuestion(logic.isNew())))
+            return;   // back to the form: only "Conferma" saves
+        m_cancelAsked = true;
+    }
+    EditorForm::reject();
+}
+
+void TfrmAppezzamento::accept() {
+    if (!pull()) {
+        EditorForm::accept();   // tells the field
+        return;
+    }
+    if (binding().missingItems().isEmpty() && logic.missingItems().isEmpty()) {
+        const QStringList links = logic.missingLinks();
+        if (!links.isEmpty()) {
+            if (!askYesNo(QStringLiteral("VUOI INSERIRE IN MODO AUTOMATICO\n") + links.join(QLatin1Char('\n')) +
+                          QLatin1Char('\n')))
+                return;
+            if (!logic.createMissing(unit()))
+                return;
+            push();
+        }
+    }
+    EditorForm::accept();
+}
+
+int openPlot(const OpenRequest& request) {
+    TfrmAppezzamento f(request.owner);
+    f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
+                 : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
+                                                  : QString();
+    f.appezzamentoID = request.record;
+    return f.exec();
+}
+
+} // namespace orv::land
