@@ -3,6 +3,8 @@
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
+#include "products/ProductsArea.h"
+#include "registries/RegistriesArea.h"
 #include "reports/ListPrint.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     orv::AreaRegistry areas;
     orv::registerCoreArea(areas);
     orv::land::registerLandArea(areas);
+    orv::registries::registerRegistriesArea(areas);
+    orv::products::registerProductsArea(areas);
     orv::contractors::registerContractorsArea(areas);
     orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come

@@ -1,0 +1,9 @@
+#include "ProductsArea.h"
+
+namespace orv::products {
+
+void registerProductsArea(AreaRegistry& areas) {
+    Q_UNUSED(areas);
+}
+
+} // namespace orv::products
