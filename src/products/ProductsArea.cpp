@@ -3,7 +3,7 @@
 namespace orv::products {
 
 void registerProductsArea(AreaRegistry& areas) {
-    Q_UNUSED(areas);
+    areas.addQueryFamily(QStringLiteral("products"), &registerProductsQueries);
 }
 
 } // namespace orv::products

@@ -10,7 +10,7 @@ void registerQueryFamilies(AreaRegistry& areas) {
     areas.addQueryFamily(QStringLiteral("databases"), &registerOtherDatabases);
     areas.addQueryFamily(QStringLiteral("documents"), &registerDocuments);
     areas.addQueryFamily(QStringLiteral("registries"), &registerRegistries);
-    areas.addQueryFamily(QStringLiteral("products"), &registerProducts);
+    areas.addQueryFamily(QStringLiteral("notebook"), &registerNotebook);
     areas.addQueryFamily(QStringLiteral("monitoring"), &registerMonitoring);
     areas.addQueryFamily(QStringLiteral("harvest"), &registerHarvest);
     areas.addQueryFamily(QStringLiteral("work"), &registerWork);

@@ -66,7 +66,7 @@ void registerCore(DBData& data);
 void registerDocuments(DBData& data);
 void registerOtherDatabases(DBData& data);
 void registerRegistries(DBData& data);
-void registerProducts(DBData& data);
+void registerNotebook(DBData& data);
 void registerMonitoring(DBData& data);
 void registerHarvest(DBData& data);
 void registerWork(DBData& data);

@@ -11,6 +11,8 @@
 #include "estate/Estate.h"
 #include "land/LandArea.h"
 #include "land/LandPickers.h"
+#include "products/ProductsArea.h"
+#include "products/Stock.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/SqlHelpers.h"
@@ -57,6 +59,7 @@ protected:
         {
             AreaRegistry areas;
             land::registerLandArea(areas);
+            products::registerProductsArea(areas);
         }
         prompter = test::scriptedPrompter();
         inst = std::make_unique<test::TestInstallation>(test::TestInstallation::Options{.upgraded = true});
@@ -70,7 +73,8 @@ protected:
             estate::buildEstate(w, estate::EstateSize::Demo, Clock::today());
         }
         d.commit();
-        for (const char* t : {"AZIENDA", "PODERE", "LUOGO", "APPEZZAMENTO", "OPERATORI", "ALERT"}) {
+        for (const char* t : {"AZIENDA", "PODERE", "LUOGO", "APPEZZAMENTO", "OPERATORI", "ALERT", "FITOFARMACI",
+                              "FERTILIZZANTI"}) {
             own[QString::fromLatin1(t)] = idsOf(QString::fromLatin1(t), kAccount);
             other[QString::fromLatin1(t)] = idsOf(QString::fromLatin1(t), kOther);
         }
@@ -310,6 +314,37 @@ TEST_F(TenantScope, NothingOfAnotherAccountIsReadChangedOrDeleted) {
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_TRUE(idsOf(QStringLiteral("ALERT"), kAccount).isEmpty()) << "the own alerts are gone";
+}
+
+// The products area's statements: the stock rule in each of its shapes and
+// the delete guard, for the account's products and another account's.
+TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
+    test::TenantCheck check;
+    const auto before = check.snapshot(kOther);
+    const qint64 fito = own.value(QStringLiteral("FITOFARMACI")).value(0);
+    const qint64 ferti = own.value(QStringLiteral("FERTILIZZANTI")).value(0);
+    const qint64 company = own.value(QStringLiteral("AZIENDA")).value(0);
+    ASSERT_TRUE(fito && ferti && company);
+    const QDateTime now = Clock::now();
+    for (bool app : {false, true})
+        for (const QString& az : {QString(), QString::number(company)}) {
+            (void)products::getQTAProdottoDisponibile(now, QStringLiteral("FITO"), fito, az, false, app,
+                                                      QStringLiteral("1"));
+            (void)products::getQTAProdottoDisponibile(now, QStringLiteral("FERTI"), ferti, az, false, app, {});
+            (void)products::movimentiMagFITO(QString::number(fito), az, now.date().year(), now, QStringLiteral("1"));
+            (void)products::movimentiMagFERTI(QString::number(ferti), az, now.date().year(), now, {});
+        }
+    const qint64 otherFito = other.value(QStringLiteral("FITOFARMACI")).value(0);
+    EXPECT_THROW(products::getQTAProdottoDisponibile(now, QStringLiteral("FITO"), otherFito, {}, false, true, {}),
+                 products::StockError);
+    EXPECT_THROW(products::movimentiMagFITO(QString::number(otherFito), {}, 2024, now, {}), products::StockError);
+    for (const char* field : {"FITOFARMACO", "FERTILIZZANTE", "ARTICOLO"})
+        (void)products::idBusyFitoFertiArt(QString::number(fito), QString::fromLatin1(field), false);
+    EXPECT_GT(check.statements(), 20);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    const auto after = check.snapshot(kOther);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 // A row of this account that points at another account's look-up row (its

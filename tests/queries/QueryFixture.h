@@ -7,6 +7,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "land/LandArea.h"
+#include "products/ProductsArea.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QDate>
@@ -26,9 +27,10 @@ protected:
 
     void SetUp() override {
         {
-            // The land area's queries, registered as the program's main does.
+            // The land and products areas' queries, registered as the program's main does.
             AreaRegistry areas;
             land::registerLandArea(areas);
+            products::registerProductsArea(areas);
         }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(kAccount);

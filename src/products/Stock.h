@@ -1,0 +1,119 @@
+#pragma once
+#include "base/Decimal.h"
+#include "data/DBData.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class QAbstractItemView;
+
+namespace orv {
+class NamedQuery;
+}
+
+// The stock of plant-protection products and fertilisers. No balance is
+// kept anywhere: every figure is computed when it is read, from the initial
+// stock of the product, the load and unload lines of the documents, the
+// treatments of the field notebook and the stock unloads declared with the
+// app that are neither imported nor cancelled. The rule is written once
+// here (StockQueries.cpp) and every list, check, print and chart asks it.
+namespace orv::products {
+
+enum class StockKind { Fito, Ferti };
+
+// Asked for an id that the account has no product (or fertiliser) of, or
+// with a company or treatment id that is not a number.
+class StockError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A statement of the rule with its bound values (the current account
+// included).
+struct StockStatement {
+    QString sql;
+    QVariantMap binds;
+};
+
+// One question to the rule.
+struct StockQuestion {
+    StockKind kind = StockKind::Fito;
+    qint64 id = 0;
+    QDate upTo;                              // documents and treatments up to this day
+    std::optional<qint64> company;           // none: every company
+    bool appUnloads = true;                  // subtract the pending app unloads
+    bool appStrictlyBefore = false;          // app unloads only before upTo (the available quantity)
+    std::optional<qint64> leaveOutTreatment; // an ID_TRATTAMENTO whose rows do not count
+};
+
+// One row, QTA_MAGAZZINO; no row when the account has no such product.
+StockStatement availableStatement(const StockQuestion& q);
+
+// The ledger of a year up to a day: the initial-stock row, the opening
+// balance, loads, unloads, treatments, pending app unloads and the current
+// stock, newest first. Columns DATA_DOC, AZIONE, UM, QTA, NUMERO_DOC_INTERNO.
+StockStatement ledgerStatement(StockKind kind, qint64 id, int year, const QDate& upTo,
+                               std::optional<qint64> company, std::optional<qint64> leaveOutTreatment);
+
+// The stock column of a list of the account's products (alias X): joins to
+// append after "FROM FITOFARMACI X" (or FERTILIZZANTI X) and the expression
+// of GIACENZA over them. Every movement counts, whatever its date or
+// company, pending app unloads included. Only :ACCOUNT is bound.
+QString listStockJoins(StockKind kind);
+QString listStockExpression();
+
+// The labels of the ledger rows.
+inline const char* const kLedgerInitial = "+ GIACENZA INI";
+inline const char* const kLedgerOpening = "+ MAGAZZINO INI";
+inline const char* const kLedgerLoad = "+ CARICO DOC.";
+inline const char* const kLedgerUnload = "- SCARICO";
+inline const char* const kLedgerTreatment = "- SCARICO TRAT.";
+inline const char* const kLedgerApp = "- DA APP NON IMP";
+inline const char* const kLedgerCurrent = " GIACENZA ATTUALE";
+
+struct LedgerRow {
+    QDate date;
+    QString azione;
+    QString um;
+    Decimal qta;
+    QString numeroDocInterno;
+};
+
+// The available quantity of one product ("FITO") or fertiliser ("FERTI") at
+// a date: documents and treatments up to that day, app unloads (when asked)
+// before it; optionally of one company (AziendaID, empty: all) and leaving
+// out the rows of one treatment (IDTratta, empty: none). ProdDelTerzista has
+// no effect. May be negative. Throws StockError for an id the account has
+// no record of, or ids that are not numbers.
+Decimal getQTAProdottoDisponibile(const QDateTime& dataAzione, const QString& FitoFerti, qint64 FitoFertID,
+                                  const QString& AziendaID, bool ProdDelTerzista, bool conScaricoDaAPP,
+                                  const QString& IDTratta);
+
+// The ledger of one product or fertiliser for the year anno up to FinoaData,
+// of one company (empty: all), leaving out one treatment (empty: none).
+// Throws StockError as above.
+QList<LedgerRow> movimentiMagFITO(const QString& idFito, const QString& idAzienda, int anno,
+                                  const QDateTime& FinoaData, const QString& IDTratta);
+QList<LedgerRow> movimentiMagFERTI(const QString& idFerti, const QString& idAzienda, int anno,
+                                   const QDateTime& FinoaData, const QString& IDTratta);
+// The same ledger loaded into a grid's query (its statement replaced), the
+// grid's updates suspended meanwhile.
+void movimentiMagFITO(const QString& idFito, const QString& idAzienda, QAbstractItemView* dbg, int anno,
+                      const QDateTime& FinoaData, NamedQuery& SQLMoviMag, const QString& IDTratta);
+void movimentiMagFERTI(const QString& idFerti, const QString& idAzienda, QAbstractItemView* dbg, int anno,
+                       const QDateTime& FinoaData, NamedQuery& SQLMoviMag, const QString& IDTratta);
+
+// Whether a product ("FITOFARMACO"), a fertiliser ("FERTILIZZANTE") or an
+// accounting item ("ARTICOLO") is referred to by a treatment, a planned
+// treatment, a field event (cancelled and imported ones too) or a document
+// line. With showMsg a used id is told "ID movimentato.\nEliminazione
+// Impossibile.". An id nothing refers to, also one that does not exist,
+// answers false; an id that is not a number or another kind throws DbError.
+bool idBusyFitoFertiArt(const QString& ID, const QString& FieldToCheckName, bool showMsg);
+inline QString busyText() { return QStringLiteral("ID movimentato.\nEliminazione Impossibile."); }
+
+} // namespace orv::products

@@ -1,0 +1,241 @@
+// The stock rule as statement text: one description of the movements that
+// change the stock of a product or fertiliser, and the three shapes the
+// program reads it in (the quantity at a date, the ledger of a year, the
+// stock column of the lists). Tables and columns are constants of this file;
+// dates, ids and companies are bound.
+#include "Stock.h"
+
+#include "data/Session.h"
+
+namespace orv::products {
+
+namespace {
+
+// A kind of movement: where it is kept, which column names the product or
+// the fertiliser, its quantity with the sign it gives the stock, the rows
+// that count, its date, its company and whether it belongs to a treatment.
+struct Source {
+    const char* table;
+    const char* alias;
+    const char* fitoColumn;
+    const char* fertiColumn;
+    const char* signedQuantity;
+    const char* rows;          // condition of the rows that move stock
+    const char* date;          // column of the date
+    bool timestamp;            // the date column holds a time as well
+    const char* company;       // condition of one company, :AZ bound
+    bool treatment;            // rows of one treatment may be left out
+};
+
+// Loads and unloads of the documents; lines of other kinds (orders, "NON
+// MOVIMENTA") do not move stock.
+constexpr Source kDocuments{"DOCUMENTI_GEST", "D", "FITO", "FERTI",
+                            "CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END",
+                            "D.AZIONE IN ('+ CARICO', '- SCARICO')", "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
+constexpr Source kLoads{"DOCUMENTI_GEST", "D", "FITO", "FERTI", "D.QUANTITA_ART", "D.AZIONE = '+ CARICO'",
+                        "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
+constexpr Source kUnloads{"DOCUMENTI_GEST", "D", "FITO", "FERTI", "-D.QUANTITA_ART", "D.AZIONE = '- SCARICO'",
+                          "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
+// The treatments consume from the store of the company that supplied the
+// product, which may not be the company treated.
+constexpr Source kTreatments{"TRATTAMENTI", "T", "FITOFARMACO", "FERTILIZZANTE", "-T.QTA_TOT", nullptr, "T.DATA",
+                             false, "T.AZIENDA_CHE_SCARICA = :AZ", true};
+// Unloads declared with the app, not yet imported into a treatment and not
+// cancelled; their company is their app user's.
+constexpr Source kAppUnloads{"EVENTO", "E", "FITOFARMACO", "FERTILIZZANTE", "-E.QUANTITA",
+                             "E.TIPO_EVENTO = 701 AND (E.TP_IMPORTATO IS NULL OR E.TP_IMPORTATO = '') "
+                             "AND E.DATA_ELIMINAZIONE IS NULL",
+                             "E.DATA_EVENTO", true,
+                             "E.UTENTE IN (SELECT U.ID FROM UTENTE U WHERE U.AZIENDA = :AZ)", false};
+
+// Which dates count.
+enum class Dates {
+    All,         // every row
+    UpTo,        // up to the day :D included
+    BeforeDay,   // before the day :D
+    BeforeYear,  // before 1 January (:Y1)
+    YearToDay    // from 1 January (:Y1) to the day :D included
+};
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+QString productTable(StockKind k) { return k == StockKind::Fito ? QStringLiteral("FITOFARMACI") : QStringLiteral("FERTILIZZANTI"); }
+QString unitColumn(StockKind k) { return k == StockKind::Fito ? QStringLiteral("UM_FITO") : QStringLiteral("UM"); }
+QString column(const Source& s, StockKind k) {
+    return L(s.alias) + QLatin1Char('.') + L(k == StockKind::Fito ? s.fitoColumn : s.fertiColumn);
+}
+
+QString dateCondition(const Source& s, Dates d) {
+    const QString c = L(s.date);
+    // A time column compares with midnights, so that its index serves.
+    switch (d) {
+    case Dates::All: return {};
+    case Dates::UpTo: return s.timestamp ? c + QStringLiteral(" < :D_END") : c + QStringLiteral(" <= :D");
+    case Dates::BeforeDay: return s.timestamp ? c + QStringLiteral(" < :D_START") : c + QStringLiteral(" < :D");
+    case Dates::BeforeYear: return s.timestamp ? c + QStringLiteral(" < :Y1_START") : c + QStringLiteral(" < :Y1");
+    case Dates::YearToDay:
+        return s.timestamp ? c + QStringLiteral(" >= :Y1_START AND ") + c + QStringLiteral(" < :D_END")
+                           : c + QStringLiteral(" >= :Y1 AND ") + c + QStringLiteral(" <= :D");
+    }
+    return {};
+}
+
+struct Scope {
+    bool company = false;     // :AZ
+    bool leaveOut = false;    // :IDT
+};
+
+// The WHERE conditions of a source's rows for one product (productExpr).
+QString conditions(const Source& s, StockKind k, const QString& productExpr, Dates d, const Scope& scope) {
+    const QString a = L(s.alias);
+    QStringList parts{a + QStringLiteral(".ACCOUNT = :ACCOUNT"), column(s, k) + QStringLiteral(" = ") + productExpr};
+    if (s.rows)
+        parts << L(s.rows);
+    if (const QString dc = dateCondition(s, d); !dc.isEmpty())
+        parts << dc;
+    if (scope.company)
+        parts << L(s.company);
+    if (scope.leaveOut && s.treatment)
+        parts << QStringLiteral("(") + a + QStringLiteral(".ID_TRATTAMENTO IS NULL OR ") + a +
+                     QStringLiteral(".ID_TRATTAMENTO <> :IDT)");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// The signed sum of a source for the product of alias X, 0 without rows.
+QString sumOf(const Source& s, StockKind k, Dates d, const Scope& scope) {
+    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 %3 WHERE %4), 0)")
+        .arg(L(s.signedQuantity), L(s.table), L(s.alias), conditions(s, k, QStringLiteral("X.ID"), d, scope));
+}
+
+// The movements of the product X: documents, treatments and, when asked,
+// app unloads (whose dates may follow their own limit).
+QString movements(StockKind k, Dates d, const Scope& scope, bool app, Dates appDates) {
+    QString t = sumOf(kDocuments, k, d, scope) + QStringLiteral(" + ") + sumOf(kTreatments, k, d, scope);
+    if (app)
+        t += QStringLiteral(" + ") + sumOf(kAppUnloads, k, appDates, scope);
+    return t;
+}
+
+QString quantity(const QString& expr) { return QStringLiteral("CAST(%1 AS NUMERIC(18,3))").arg(expr); }
+
+QString initialStock() { return QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"); }
+
+QString ofProduct(StockKind k) {
+    return QStringLiteral(" FROM ") + productTable(k) + QStringLiteral(" X WHERE X.ACCOUNT = :ACCOUNT AND X.ID = :ID");
+}
+
+void bindDay(QVariantMap& b, const QDate& d) {
+    b.insert(QStringLiteral("D"), d);
+    b.insert(QStringLiteral("D_START"), QDateTime(d, QTime(0, 0)));
+    b.insert(QStringLiteral("D_END"), QDateTime(d.addDays(1), QTime(0, 0)));
+}
+
+QVariantMap baseBinds(qint64 id, const Scope& scope, std::optional<qint64> company, std::optional<qint64> leaveOut) {
+    QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}};
+    if (scope.company)
+        b.insert(QStringLiteral("AZ"), *company);
+    if (scope.leaveOut)
+        b.insert(QStringLiteral("IDT"), *leaveOut);
+    return b;
+}
+
+// One grouped part of the ledger: rows of a source from 1 January to the
+// day, with the columns of the ledger.
+QString ledgerPart(const Source& s, StockKind k, const QString& select, const QString& groupBy, const Scope& scope,
+                   bool joinProduct = false) {
+    const QString a = L(s.alias);
+    QString from = L(s.table) + QLatin1Char(' ') + a;
+    if (joinProduct)
+        from += QStringLiteral(" JOIN ") + productTable(k) + QStringLiteral(" X ON X.ID = ") + column(s, k) +
+                QStringLiteral(" AND X.ACCOUNT = :ACCOUNT");
+    return QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
+           conditions(s, k, QStringLiteral(":ID"), Dates::YearToDay, scope) + QStringLiteral(" GROUP BY ") + groupBy;
+}
+
+QString label(const char* text) { return QStringLiteral("CAST('%1' AS VARCHAR(20))").arg(L(text)); }
+QString unit(const QString& expr) { return QStringLiteral("CAST(%1 AS VARCHAR(16))").arg(expr); }
+const QString kNoDocument = QStringLiteral("CAST(NULL AS VARCHAR(50))");
+
+// Derived table of one source's signed sums per product, all dates.
+QString listJoin(const Source& s, StockKind k, const char* name) {
+    const QString col = column(s, k);
+    QString where = L(s.alias) + QStringLiteral(".ACCOUNT = :ACCOUNT AND ") + col + QStringLiteral(" IS NOT NULL");
+    if (s.rows)
+        where += QStringLiteral(" AND ") + L(s.rows);
+    return QStringLiteral("LEFT JOIN (SELECT %1 AS GRP, SUM(%2) AS QTA FROM %3 %4 WHERE %5 GROUP BY %1) %6 "
+                          "ON %6.GRP = X.ID ")
+        .arg(col, L(s.signedQuantity), L(s.table), L(s.alias), where, L(name));
+}
+
+} // namespace
+
+StockStatement availableStatement(const StockQuestion& q) {
+    const Scope scope{q.company.has_value(), q.leaveOutTreatment.has_value()};
+    StockStatement st;
+    st.sql = QStringLiteral("SELECT ") +
+             quantity(initialStock() + QStringLiteral(" + ") +
+                      movements(q.kind, Dates::UpTo, scope, q.appUnloads,
+                                q.appStrictlyBefore ? Dates::BeforeDay : Dates::UpTo)) +
+             QStringLiteral(" AS QTA_MAGAZZINO") + ofProduct(q.kind);
+    st.binds = baseBinds(q.id, scope, q.company, q.leaveOutTreatment);
+    bindDay(st.binds, q.upTo);
+    return st;
+}
+
+StockStatement ledgerStatement(StockKind k, qint64 id, int year, const QDate& upTo, std::optional<qint64> company,
+                               std::optional<qint64> leaveOutTreatment) {
+    const Scope scope{company.has_value(), leaveOutTreatment.has_value()};
+    const QString um = unit(QStringLiteral("X.") + unitColumn(k));
+    const QStringList parts{
+        // The initial stock written on the product.
+        QStringLiteral("SELECT CAST(:Y1 AS DATE) AS DATA_DOC, ") + label(kLedgerInitial) + QStringLiteral(" AS AZIONE, ") +
+            um + QStringLiteral(" AS UM, ") + quantity(initialStock()) + QStringLiteral(" AS QTA, ") + kNoDocument +
+            QStringLiteral(" AS NUMERO_DOC_INTERNO") + ofProduct(k),
+        // What the movements before the year left.
+        QStringLiteral("SELECT CAST(:Y1 AS DATE), ") + label(kLedgerOpening) + QStringLiteral(", ") + um +
+            QStringLiteral(", ") + quantity(movements(k, Dates::BeforeYear, scope, true, Dates::BeforeYear)) +
+            QStringLiteral(", ") + kNoDocument + ofProduct(k),
+        ledgerPart(kLoads, k,
+                   QStringLiteral("D.DATA_DOC, ") + label(kLedgerLoad) + QStringLiteral(", ") + unit(QStringLiteral("D.UM")) +
+                       QStringLiteral(", ") + quantity(QStringLiteral("SUM(D.QUANTITA_ART)")) +
+                       QStringLiteral(", D.NUMERO_DOC_INTERNO"),
+                   QStringLiteral("D.DATA_DOC, D.UM, D.NUMERO_DOC_INTERNO"), scope),
+        ledgerPart(kUnloads, k,
+                   QStringLiteral("D.DATA_DOC, CAST(D.AZIONE AS VARCHAR(20)), ") + unit(QStringLiteral("D.UM")) +
+                       QStringLiteral(", ") + quantity(QStringLiteral("-SUM(D.QUANTITA_ART)")) +
+                       QStringLiteral(", D.NUMERO_DOC_INTERNO"),
+                   QStringLiteral("D.DATA_DOC, D.AZIONE, D.UM, D.NUMERO_DOC_INTERNO"), scope),
+        ledgerPart(kTreatments, k,
+                   QStringLiteral("T.DATA, ") + label(kLedgerTreatment) + QStringLiteral(", ") + unit(QStringLiteral("T.UM")) +
+                       QStringLiteral(", ") + quantity(QStringLiteral("-SUM(T.QTA_TOT)")) + QStringLiteral(", ") + kNoDocument,
+                   QStringLiteral("T.DATA, T.UM"), scope),
+        // The current stock at the day, dated at the end of the year.
+        QStringLiteral("SELECT CAST(:Y31 AS DATE), ") + label(kLedgerCurrent) + QStringLiteral(", ") +
+            unit(QStringLiteral("'TOT'")) + QStringLiteral(", ") +
+            quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::UpTo, scope, true, Dates::UpTo)) +
+            QStringLiteral(", ") + kNoDocument + ofProduct(k),
+        ledgerPart(kAppUnloads, k,
+                   QStringLiteral("CAST(E.DATA_EVENTO AS DATE), ") + label(kLedgerApp) + QStringLiteral(", ") + um +
+                       QStringLiteral(", ") + quantity(QStringLiteral("-SUM(E.QUANTITA)")) + QStringLiteral(", ") +
+                       kNoDocument,
+                   QStringLiteral("CAST(E.DATA_EVENTO AS DATE), X.") + unitColumn(k), scope, true),
+    };
+    StockStatement st;
+    st.sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1 DESC, 2");
+    st.binds = baseBinds(id, scope, company, leaveOutTreatment);
+    bindDay(st.binds, upTo);
+    st.binds.insert(QStringLiteral("Y1"), QDate(year, 1, 1));
+    st.binds.insert(QStringLiteral("Y1_START"), QDateTime(QDate(year, 1, 1), QTime(0, 0)));
+    st.binds.insert(QStringLiteral("Y31"), QDate(year, 12, 31));
+    return st;
+}
+
+QString listStockJoins(StockKind k) {
+    return listJoin(kDocuments, k, "SD") + listJoin(kTreatments, k, "ST") + listJoin(kAppUnloads, k, "SE");
+}
+
+QString listStockExpression() {
+    return quantity(initialStock() + QStringLiteral(" + COALESCE(SD.QTA, 0) + COALESCE(ST.QTA, 0) + COALESCE(SE.QTA, 0)"));
+}
+
+} // namespace orv::products
