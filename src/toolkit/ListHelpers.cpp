@@ -343,13 +343,8 @@ void FillCBTipoExpresion(QComboBox* cb, const ListSource& src, bool Autosel) {
         selectSecondAndFire(cb, false);
 }
 
-void FillCBTipoFitoMAIN(QComboBox* cb, const QString& TBName, const QString& Field) {
-    fillSingleColumn(cb, ListSource::reference(TBName)
-                             .columns(Field)
-                             .where(Where()
-                                        .notNull(Field)
-                                        .gt(QStringLiteral("SCADENZA_AUTORIZZAZIONE"), Clock::today())
-                                        .isNull(QStringLiteral("DATA_DECORRENZA_REVOCA"))));
+void FillCBTipoFitoMAIN(QComboBox* cb, const QString& TBName, const QString& Field, const Where& usable) {
+    fillSingleColumn(cb, ListSource::reference(TBName).columns(Field).where(Where().notNull(Field).also(usable)));
     if (cb->count() == 2)
         selectSecondAndFire(cb, true);
 }

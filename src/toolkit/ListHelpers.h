@@ -136,9 +136,10 @@ void Fill_CB_CLB_3Fields(QListWidget* clb, QComboBox* cb, const ListSource& src,
 // values); when no row comes back the combo keeps its items. The source's id
 // column is the column listed.
 void FillCBTipoExpresion(QComboBox* cb, const ListSource& src, bool Autosel = false);
-// The distinct values of a column of an authorised product of the reference
-// register.
-void FillCBTipoFitoMAIN(QComboBox* cb, const QString& TBName, const QString& Field);
+// The distinct values of a column of the reference register's products that
+// may be used: usable is that condition, the products area's one rule
+// (products::usableWhere on the national list's columns).
+void FillCBTipoFitoMAIN(QComboBox* cb, const QString& TBName, const QString& Field, const Where& usable);
 // The distinct non-empty values of a column of a per-account table.
 void FillCBTipo(QComboBox* cb, const QString& TBName, const QString& Field);
 

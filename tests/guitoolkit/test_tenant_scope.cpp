@@ -12,6 +12,7 @@
 #include "land/LandArea.h"
 #include "land/LandPickers.h"
 #include "products/ProductsArea.h"
+#include "products/Registry.h"
 #include "products/Stock.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/ListHelpers.h"
@@ -225,7 +226,8 @@ TEST_F(TenantScope, NothingOfAnotherAccountIsReadChangedOrDeleted) {
          [&] {
              Fill_CB_CLB_3Fields(nullptr, &cb, ListSource::reference(QStringLiteral("TIPO_COLTURA"))
                                                    .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE")));
-             FillCBTipoFitoMAIN(&cb, QStringLiteral("FITOFARMACI"), QStringLiteral("DESC_FORMULAZIONE"));
+             FillCBTipoFitoMAIN(&cb, QStringLiteral("FITOFARMACI"), QStringLiteral("DESC_FORMULAZIONE"),
+                               products::usableWhere(Clock::today(), {}, true));
              return QStringList();
          }},
         {"distinct values", QString(),
@@ -319,6 +321,20 @@ TEST_F(TenantScope, NothingOfAnotherAccountIsReadChangedOrDeleted) {
 // The products area's statements: the stock rule in each of its shapes and
 // the delete guard, for the account's products and another account's.
 TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
+    const qint64 nreg = MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT NUMERO_REGISTRAZIONE FROM FITOFARMACI "
+                                                                         "WHERE ID = :I AND ACCOUNT = :A"),
+                                         {{QStringLiteral("I"), own.value(QStringLiteral("FITOFARMACI")).value(0)},
+                                          {QStringLiteral("A"), kAccount}})
+                            .toLongLong();
+    auto firstAuthorisation = [](int account) {
+        return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT MIN(ID) FROM FITO_COLTURA WHERE ACCOUNT = :A "
+                                                                "AND TIPO_COLTURA_ID_COMUNE IS NOT NULL"),
+                                {{QStringLiteral("A"), account}})
+            .toLongLong();
+    };
+    const qint64 auth = firstAuthorisation(kAccount), otherAuth = firstAuthorisation(kOther);
+    ASSERT_GT(auth, 0);
+    ASSERT_GT(otherAuth, 0);
     test::TenantCheck check;
     const auto before = check.snapshot(kOther);
     const qint64 fito = own.value(QStringLiteral("FITOFARMACI")).value(0);
@@ -340,6 +356,12 @@ TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
     EXPECT_THROW(products::movimentiMagFITO(QString::number(otherFito), {}, 2024, now, {}), products::StockError);
     for (const char* field : {"FITOFARMACO", "FERTILIZZANTE", "ARTICOLO"})
         (void)products::idBusyFitoFertiArt(QString::number(fito), QString::fromLatin1(field), false);
+    // The registry: matching, the realignment and a central write.
+    EXPECT_EQ(products::localProductId(nreg), std::optional<qint64>(fito));
+    EXPECT_TRUE(products::RiallineaFITOdaMAIN().done);
+    MDBData().write(DbRole::Account, QStringLiteral("UPDATE ACCOUNT SET ABILITATO_MODNET = 'TRUE'"));
+    EXPECT_TRUE(products::writeCentralAuthorisation(auth));
+    EXPECT_THROW(products::writeCentralAuthorisation(otherAuth), DbError);
     EXPECT_GT(check.statements(), 20);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     const auto after = check.snapshot(kOther);
