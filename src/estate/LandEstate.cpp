@@ -100,26 +100,38 @@ void buildDemo(Estate& e) {
           {"TIPO_POSSESSO", "PROPRIETA"}});
 }
 
-// Ten years of a big farm: 8 companies, 20 places, 100 farms, 3 crop
-// types (the first one the vine), 30 varieties and 2000 plots, every 50th
-// of them sold.
+// Ten years of a big farm: 8 companies, 200 places (every 25th given up),
+// 800 farms (a third leased, every 40th sold), 3 crop types (the first one
+// the vine), 30 varieties, 2000 plots (every 50th sold) and 40,000 vine-row
+// pieces, 20 a plot, numbered across the place; every fifth row continues
+// in the next plot of the place as a second piece.
 void buildLarge(Estate& e) {
     Writer& w = e.w;
-    const int companies = 8, places = 20, farms = 100, crops = 3, varieties = 30, plots = 2000;
+    const int companies = 8, places = 200, farms = 800, crops = 3, varieties = 30, plots = 2000, pieces = 20;
+    auto town = [](int place) { return place % 12; };
     w.insertMany(QStringLiteral("AZIENDA"), {"ID", "CODICE", "NOME", "NOME_BREVE", "TIPO_AZIENDA", "COLORE"}, companies,
                  [](int i) {
                      return QVariantList{5000 + i, QStringLiteral("AZ%1").arg(i), QStringLiteral("Azienda %1").arg(i),
                                          QStringLiteral("AZ %1").arg(i), QStringLiteral("PROPRIA"),
                                          QStringLiteral("clGreen")};
                  });
-    w.insertMany(QStringLiteral("LUOGO"), {"ID", "CODICE", "NOME", "NOME_BREVE"}, places, [](int i) {
-        return QVariantList{6000 + i, QStringLiteral("L%1").arg(i), QStringLiteral("Luogo %1").arg(i),
-                            QStringLiteral("LU %1").arg(i)};
-    });
-    w.insertMany(QStringLiteral("PODERE"), {"ID", "AZIENDA", "LUOGO", "CODICE", "NOME"}, farms, [&](int i) {
-        return QVariantList{7000 + i, 5000 + i % companies, 6000 + i % places, QStringLiteral("P%1").arg(i),
-                            QStringLiteral("Podere %1").arg(i)};
-    });
+    w.insertMany(QStringLiteral("LUOGO"),
+                 {"ID", "CODICE", "NOME", "NOME_BREVE", "LOCALITA", "COD_NAZIONALE_COMUNE", "DATA_DISMISSIONE"}, places,
+                 [&](int i) {
+                     return QVariantList{6000 + i, QStringLiteral("L%1").arg(i), QStringLiteral("Luogo %1").arg(i),
+                                         QStringLiteral("LU %1").arg(i), QStringLiteral("Comune %1").arg(town(i)),
+                                         QStringLiteral("C%1").arg(town(i)),
+                                         i % 25 == 0 ? QVariant(QDate(2021, 1, 1)) : noDate()};
+                 });
+    w.insertMany(QStringLiteral("PODERE"),
+                 {"ID", "AZIENDA", "LUOGO", "CODICE", "NOME", "TIPO_POSSESSO", "COD_NAZIONALE_COMUNE", "DATA_VENDITA"},
+                 farms, [&](int i) {
+                     return QVariantList{7000 + i, 5000 + i % companies, 6000 + i % places, QStringLiteral("P%1").arg(i),
+                                         QStringLiteral("Podere %1").arg(i),
+                                         i % 3 ? QStringLiteral("PROPRIETA") : QStringLiteral("AFFITTO"),
+                                         QStringLiteral("C%1").arg(town(i % places)),
+                                         i % 40 == 0 ? QVariant(QDate(2022, 1, 1)) : noDate()};
+                 });
     w.insertMany(QStringLiteral("TIPO_COLTURA"), {"ID", "NOME", "TRATTAMENTI", "ID_TIPO_COLTURA_COMUNE"}, crops,
                  [](int i) {
                      return QVariantList{8000 + i, QStringLiteral("COLTURA %1").arg(i), QStringLiteral("TRUE"),
@@ -130,14 +142,27 @@ void buildLarge(Estate& e) {
     });
     w.insertMany(QStringLiteral("APPEZZAMENTO"),
                  {"ID", "AZIENDA", "LUOGO", "PODERE", "CODICE", "NOME", "TIPO_COLTURA", "VARIETA_COLTURA",
-                  "SUPERFICIE_CAT", "SUPERFICIE_VITATA", "N_CEPPI", "DATA_ATTIVAZIONE", "DATA_VENDITA"},
+                  "SUPERFICIE_CAT", "SUPERFICIE_VITATA", "N_CEPPI", "DATA_ATTIVAZIONE", "DATA_VENDITA",
+                  "VARIETA_SPECIFICA", "LOCALITA", "COD_NAZIONALE_COMUNE"},
                  plots, [&](int i) {
-                     const int farm = i % farms;
-                     return QVariantList{10000 + i, 5000 + farm % companies, 6000 + farm % places, 7000 + farm,
+                     const int farm = i % farms, place = farm % places;
+                     return QVariantList{10000 + i, 5000 + farm % companies, 6000 + place, 7000 + farm,
                                          QStringLiteral("A%1").arg(i), QStringLiteral("Appezzamento %1").arg(i),
                                          8000 + i % crops, 8100 + i % varieties, QStringLiteral("5000.00"),
                                          QStringLiteral("4200.00"), 1800, QDate(2014, 1, 1),
-                                         i % 50 == 0 ? QVariant(QDate(2020, 6, 1)) : noDate()};
+                                         i % 50 == 0 ? QVariant(QDate(2020, 6, 1)) : noDate(), 8100 + i % varieties,
+                                         QStringLiteral("Comune %1").arg(town(place)),
+                                         QStringLiteral("C%1").arg(town(place))};
+                 });
+    w.insertMany(QStringLiteral("SUBFILARE"),
+                 {"ID", "AZIENDA", "LUOGO", "PODERE", "APPEZZAMENTO", "NF_LUOGO", "NF_APPEZZAMENTO", "SUB", "CODICE",
+                  "NOME", "MASTER", "PIANTE", "LUNGHEZZA", "TIPO_COLTURA"},
+                 plots * pieces, [&](int i) {
+                     const int plot = i / pieces, n = i % pieces, farm = plot % farms;
+                     return QVariantList{500000 + i, 5000 + farm % companies, 6000 + farm % places, 7000 + farm,
+                                         10000 + plot, plot / places * pieces + n + 1, n + 1, QStringLiteral("A"),
+                                         QStringLiteral("F%1").arg(i), QStringLiteral("Filare %1").arg(n + 1),
+                                         n % 5 == 4 ? 0 : 1, 90, QStringLiteral("110.00"), 8000 + plot % crops};
                  });
     for (int i = 0; i < companies; ++i)
         e.companies << 5000 + i;
