@@ -16,23 +16,6 @@ namespace {
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// A date written in the local short form: dd/mm/yyyy, or dd/mm/yy (this
-// century).
-QDate localDate(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    for (const char* f : {"dd/MM/yy", "d/M/yy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid())
-            return d.addYears(100);   // Qt reads two-digit years as 19xx
-    }
-    return {};
-}
-
 QVariantMap rowOf(const QSqlQuery& q) {
     QVariantMap m;
     const QSqlRecord r = q.record();
@@ -87,6 +70,21 @@ QString realignedText(int n, int total, const QString& when) {
 }
 
 } // namespace
+
+QDate parseLocalDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    for (const char* f : {"dd/MM/yy", "d/M/yy"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d.addYears(100);   // Qt reads two-digit years as 19xx
+    }
+    return {};
+}
 
 // ---- Usable products --------------------------------------------------------------
 
@@ -315,7 +313,7 @@ ReminderState registryReminder(const QVariant& ultimoAggFito, const QDate& today
     } else {
         s.label = QStringLiteral("Ultimo Aggiornamento Fito  ") + stored;
         const QString datePart = stored.size() == 19 ? stored.left(10) : stored.size() == 17 ? stored.left(8) : stored;
-        const QDate last = localDate(datePart);
+        const QDate last = parseLocalDate(datePart);
         // A date that cannot be read asks for a realignment as well.
         s.on = !last.isValid() || last.daysTo(today) > 7;
     }

@@ -18,6 +18,10 @@ namespace orv::products {
 // The local date and time of the last realignment ("15/05/2024 10:00:00").
 inline constexpr OptionDecl UltimoAggFito{"UltimoAggFito", OptionScope::Account, OptionKind::Text};
 
+// A date written in the local short form: dd/mm/yyyy (also d/m/yyyy), or
+// dd/mm/yy of this century; invalid otherwise.
+QDate parseLocalDate(const QString& text);
+
 // ---- Usable products --------------------------------------------------------------
 
 // A product may be used while its authorisation runs (it ends after today)

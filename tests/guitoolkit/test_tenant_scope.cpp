@@ -12,7 +12,9 @@
 #include "land/LandArea.h"
 #include "land/LandPickers.h"
 #include "products/ProductsArea.h"
+#include "products/FertilizzantiLogic.h"
 #include "products/Registry.h"
+#include "products/Rewrite.h"
 #include "products/Stock.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/ListHelpers.h"
@@ -351,6 +353,7 @@ TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
             (void)products::movimentiMagFERTI(QString::number(ferti), az, now.date().year(), now, {});
         }
     const qint64 otherFito = other.value(QStringLiteral("FITOFARMACI")).value(0);
+    const qint64 otherFerti = other.value(QStringLiteral("FERTILIZZANTI")).value(0);
     EXPECT_THROW(products::getQTAProdottoDisponibile(now, QStringLiteral("FITO"), otherFito, {}, false, true, {}),
                  products::StockError);
     EXPECT_THROW(products::movimentiMagFITO(QString::number(otherFito), {}, 2024, now, {}), products::StockError);
@@ -361,6 +364,24 @@ TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
     EXPECT_TRUE(products::RiallineaFITOdaMAIN().done);
     MDBData().write(DbRole::Account, QStringLiteral("UPDATE ACCOUNT SET ABILITATO_MODNET = 'TRUE'"));
     EXPECT_TRUE(products::writeCentralAuthorisation(auth));
+    // The rewrites of costs and copper, and the fertiliser editor's record.
+    prompter->answers = {true, true};
+    prompter->texts = {QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"), QStringLiteral("01/01/2024"),
+                       QStringLiteral("31/12/2024")};
+    EXPECT_TRUE(products::rewriteCost(products::RewriteTarget::product(fito), {QStringLiteral("1"), QStringLiteral("22"), {}}));
+    EXPECT_TRUE(products::rewriteCopper(products::RewriteTarget::fertiliser(ferti), QStringLiteral("1")));
+    EXPECT_THROW(products::RewriteTarget::product(otherFito), products::StockError);
+    {
+        UnitOfWork unit;
+        products::FertilizzantiLogic l;
+        ASSERT_TRUE(l.load(ferti));
+        (void)products::FertilizzantiLogic::producers();
+        l.setValue(QStringLiteral("NOTE"), QStringLiteral("nota"));
+        l.save();
+        products::FertilizzantiLogic other;
+        EXPECT_FALSE(other.load(otherFerti));   // another account's fertiliser is not found
+        unit.rollback();
+    }
     EXPECT_THROW(products::writeCentralAuthorisation(otherAuth), DbError);
     EXPECT_GT(check.statements(), 20);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
