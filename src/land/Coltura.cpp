@@ -1,6 +1,9 @@
 #include "Coltura.h"
 
+#include "CropOpeners.h"
+
 #include "data/DBData.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/EditorBinding.h"
 
@@ -187,11 +190,16 @@ void TfrmColtura::showEvent(QShowEvent* e) {
 }
 
 int openColtura(const OpenRequest& request) {
+    const QString query = QStringLiteral("SQLVarietaColt");
     TfrmColtura form(request.owner);
     form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
-    form.varietaID = request.record;
+    form.varietaID = cropRecord(request, query, QStringLiteral("ID"));
     form.tipoColturaID = request.args.value(QStringLiteral("tipoColtura")).toLongLong();
-    return form.exec();
+    // A new variety belongs to the crop type whose varieties the tab lists.
+    DBData& d = DBData::instance();
+    if (form.tipoColturaID <= 0 && d.hasQuery(query))
+        form.tipoColturaID = d.query(query).param(QStringLiteral("TIPOCOLTURAID")).toLongLong();
+    return execOnCropQuery(form, request, query, [&form] { return form.logic.id(); });
 }
 
 } // namespace orv::land

@@ -1,5 +1,7 @@
 #include "FasiFenologiche.h"
 
+#include "CropOpeners.h"
+
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
@@ -456,16 +458,19 @@ void TfrmFasiFenologiche::caricaImmagine(int k, const QString& file) {
 }
 
 int openFasiFenologiche(const OpenRequest& request) {
+    const QString query = QStringLiteral("SQLFasiFenologiche");
     TfrmFasiFenologiche f(request.owner);
     if (request.mode == OpenMode::Insert) {
         f.frmSTATO = QStringLiteral("INSERIMENTO");
         f.setWindowTitle(QStringLiteral("** INSERIMENTO ** DA FASI FENOLOGICHE"));
     } else {
+        // The crop type of the request, or of the tab's current phase row.
         f.frmSTATO = QStringLiteral("MODIFICA");
-        f.idColturaSTR = QString::number(request.record);
+        f.idColturaSTR = QString::number(cropRecord(request, query, QStringLiteral("TIPO_COLTURA")));
         f.setWindowTitle(QStringLiteral("** MODIFICA ** DA FASI FENOLOGICHE"));
     }
-    return f.exec();
+    // The tab's phases are read again however the form closes.
+    return execOnCropQuery(f, request, query, {}, true);
 }
 
 } // namespace orv::land

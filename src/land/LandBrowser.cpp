@@ -4,6 +4,7 @@
 #include "LandLooks.h"
 #include "LandRegisters.h"
 #include "LandStatistics.h"
+#include "PianoColturaleTab.h"
 #include "SurfaceLookups.h"
 
 #include "base/Clock.h"
@@ -90,15 +91,7 @@ TfrmMainMenuTerreni::TfrmMainMenuTerreni(QWidget* owner) : QDialog(owner) {
     pcTerreni->addTab(buildPlacesTab(), tabCaptions()[3]);
     tabStatistiche = createStatisticsTab(*this, pcTerreni);
     pcTerreni->addTab(tabStatistiche, tabCaptions()[4]);
-    // The crop-plan tab is installed with its own window.
-    tabPianoColturale = new QWidget(pcTerreni);
-    {
-        auto* pl = new QVBoxLayout(tabPianoColturale);
-        auto* note = new QLabel(notAvailableText(), tabPianoColturale);
-        note->setAlignment(Qt::AlignCenter);
-        note->setWordWrap(true);
-        pl->addWidget(note);
-    }
+    tabPianoColturale = createCropPlanTab(*this, pcTerreni);
     pcTerreni->addTab(tabPianoColturale, tabCaptions()[5]);
     pcTerreni->setCurrentIndex(1);   // "Appezzamento"
     lay->addWidget(pcTerreni, 1);

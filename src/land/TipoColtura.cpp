@@ -1,5 +1,7 @@
 #include "TipoColtura.h"
 
+#include "CropOpeners.h"
+
 #include "base/Decimal.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -459,10 +461,11 @@ void TfrmTipoColtura::caricaImmagine(const QString& file) {
 }
 
 int openTipoColtura(const OpenRequest& request) {
+    const QString query = QStringLiteral("SQLTipoColtura");
     TfrmTipoColtura form(request.owner);
     form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
-    form.tipoColturaID = request.record;
-    return form.exec();
+    form.tipoColturaID = cropRecord(request, query, QStringLiteral("ID"));
+    return execOnCropQuery(form, request, query, [&form] { return form.logic.id(); });
 }
 
 } // namespace orv::land

@@ -14,7 +14,10 @@ inline constexpr const char* kCreateCustomerFromCompany = "accounting.createCust
 
 // Land: the phenological phases of a crop type (Insert: a new set; otherwise
 // the request's record is the crop type), a crop type and a crop variety
-// (Insert: a new one; otherwise the request's record).
+// (Insert: a new one; otherwise the request's record). Without a record they
+// take the current row of the crop tab's shared query (SQLFasiFenologiche,
+// SQLTipoColtura, SQLVarietaColt), which they read again afterwards; the
+// arguments "left" and "top" place the form.
 inline constexpr const char* kFasiFenologiche = "land.phenologicalPhases";
 inline constexpr const char* kTipoColtura = "land.cropType";
 inline constexpr const char* kColtura = "land.cropVariety";

@@ -5,7 +5,11 @@
 #include "LandFixture.h"
 
 #include "land/Coltura.h"
+#include "land/LandArea.h"
 #include "land/TipoColtura.h"
+#include "data/NamedQuery.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/SqlHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
+#include <QApplication>
 #include <functional>
 
 using namespace orv;
@@ -223,6 +229,73 @@ TEST_F(CropTypeTest, VarietiesComeFromTheReferenceCropTypeAndAVarietyEmptiesTheC
     EXPECT_TRUE(l.value(QStringLiteral("NOME_CLONE")).isNull());
     EXPECT_EQ(l.value(QStringLiteral("NOME_VARIETA")), "MERLOT");
     EXPECT_EQ(l.missingItems(), QStringList());
+}
+
+// The form of type F that is shown; every other dialog is closed, so that a
+// failing check never leaves a modal form waiting.
+template <class F>
+F* shownForm() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<F*>(w); f && f->isVisible())
+            return f;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            d->done(QDialog::Rejected);
+    return nullptr;
+}
+
+TEST_F(CropTypeTest, TheCropTabOpensTheFormsOnItsSharedQueries) {
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    NamedQuery& q = MDBData().query(QStringLiteral("SQLTipoColtura"));
+    CustomOpenQuery(q);
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), LandEstate::kVite));
+    QPoint at;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* f = shownForm<land::TfrmTipoColtura>();
+        ASSERT_NE(f, nullptr);
+        at = f->pos();
+        shown = f->eNome->text();
+        f->eNome->setText(QStringLiteral("VITE DA VINO"));
+        f->btConferma->click();
+        if (f->isVisible()) {
+            ADD_FAILURE() << prompter->lastMessage().toStdString();
+            f->done(QDialog::Rejected);
+        }
+    });
+    // The tab's current row, at the tab's position.
+    OpenRequest r;
+    r.mode = OpenMode::Edit;
+    r.args = {{QStringLiteral("left"), 40}, {QStringLiteral("top"), 30}};
+    EXPECT_EQ(areas.open(QString::fromLatin1(openers::kTipoColtura), r), QDialog::Accepted);
+    EXPECT_EQ(shown, "VITE");
+    EXPECT_EQ(at, QPoint(40, 30));
+    EXPECT_EQ(q.field(QStringLiteral("NOME")), "VITE DA VINO") << "the tab's list is read again";
+
+    // A new variety belongs to the crop type whose varieties the tab lists;
+    // the list then stands on it.
+    NamedQuery& v = MDBData().query(QStringLiteral("SQLVarietaColt"));
+    v.setParam(QStringLiteral("TIPOCOLTURAID"), LandEstate::kVite);
+    CustomOpenQuery(v);
+    qint64 crop = 0;
+    QTimer::singleShot(0, [&] {
+        auto* f = shownForm<land::TfrmColtura>();
+        ASSERT_NE(f, nullptr);
+        crop = f->cbColtura->currentData().toLongLong();
+        f->eNomeVarieta->setText(QStringLiteral("TREBBIANO"));
+        emit f->eNomeVarieta->textEdited(f->eNomeVarieta->text());
+        f->btConferma->click();
+        if (f->isVisible()) {
+            ADD_FAILURE() << prompter->lastMessage().toStdString();
+            f->done(QDialog::Rejected);
+        }
+    });
+    OpenRequest ins;
+    ins.mode = OpenMode::Insert;
+    EXPECT_EQ(areas.open(QString::fromLatin1(openers::kColtura), ins), QDialog::Accepted);
+    EXPECT_EQ(crop, LandEstate::kVite);
+    EXPECT_EQ(v.field(QStringLiteral("NOME_VARIETA")), "TREBBIANO");
 }
 
 QString otherCropTypes() {
