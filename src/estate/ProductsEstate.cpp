@@ -85,18 +85,59 @@ void buildDemo(Estate& e) {
     }
 }
 
-// 40 products, each used on the three crop types with its coverage days.
+// 40 products, each used on the three crop types with its coverage days,
+// with ten years of their own movements: load and unload lines of
+// documents (and orders, which move nothing) and unloads declared with the
+// app, a quarter of them neither imported nor cancelled. The treatments
+// that use the products come with the notebook's part.
 void buildLarge(Estate& e) {
     Writer& w = e.w;
     w.insertMany(QStringLiteral("FITOFARMACI"),
-                 {"ID", "CODICE", "NUMERO_REGISTRAZIONE", "DESCRIZIONE", "PRINCIPIO_ATTIVO"}, 40, [](int i) {
+                 {"ID", "CODICE", "NUMERO_REGISTRAZIONE", "DESCRIZIONE", "PRINCIPIO_ATTIVO", "GIACENZA_INIZIALE", "UM_FITO"},
+                 40, [](int i) {
                      return QVariantList{600000 + i, QStringLiteral("F%1").arg(i), 10000 + i,
-                                         QStringLiteral("PRODOTTO %1").arg(i), QStringLiteral("principio")};
+                                         QStringLiteral("PRODOTTO %1").arg(i), QStringLiteral("principio"),
+                                         QStringLiteral("100.000"), QStringLiteral("KG")};
                  });
-    w.insertMany(QStringLiteral("FITO_COLTURA"), {"ID", "FITO_NREG", "TIPO_COLTURA", "TEMPO_DI_COPERTURA", "AVVERSITA"},
-                 120, [](int i) {
+    // The first crop type is the vine of the national list.
+    w.insertMany(QStringLiteral("FITO_COLTURA"),
+                 {"ID", "FITO_NREG", "TIPO_COLTURA", "TEMPO_DI_COPERTURA", "AVVERSITA", "TIPO_COLTURA_ID_COMUNE"}, 120,
+                 [](int i) {
                      return QVariantList{610000 + i, 10000 + i % 40, 8000 + i / 40, 7 + i % 10,
-                                         QStringLiteral("AVVERSITA %1").arg(i % 6)};
+                                         QStringLiteral("AVVERSITA %1").arg(i % 6),
+                                         i / 40 == 0 ? QVariant(land::kVineCommonCode) : QVariant()};
+                 });
+    w.insertMany(QStringLiteral("FERTILIZZANTI"), {"ID", "DESCRIZIONE", "COMPOSIZIONE_NPK", "GIACENZA_INIZIALE", "UM"}, 10,
+                 [](int i) {
+                     return QVariantList{620000 + i, QStringLiteral("CONCIME %1").arg(i), QStringLiteral("10 - 10 - 10"),
+                                         QStringLiteral("500.000"), QStringLiteral("KG")};
+                 });
+    if (e.companies.isEmpty() || e.suppliers.isEmpty() || e.appUsers.isEmpty())
+        return;
+    const int companies = int(e.companies.size()), suppliers = int(e.suppliers.size()), users = int(e.appUsers.size());
+    w.insertMany(QStringLiteral("DOCUMENTI_GEST"),
+                 {"ID", "NUMERO_DOC_INTERNO", "TIPO_DOC", "AZIENDA", "ANNO", "DATA_DOC", "NUMERO_DOC", "CLI_FOR", "FITO",
+                  "QUANTITA_ART", "UM", "AZIONE"},
+                 20000, [&](int i) {
+                     const QDate day = e.today.addDays(-(i % 3650));
+                     const bool order = i % 10 == 0, unload = i % 4 == 3;
+                     return QVariantList{700000 + i, QStringLiteral("P%1").arg(i / 3),
+                                         order ? QStringLiteral("ORDINE A FOR")
+                                               : unload ? QStringLiteral("SCARICO MAG") : QStringLiteral("DDT FOR"),
+                                         e.companies[i % companies], day.year(), day, i / 3, e.suppliers[i % suppliers],
+                                         600000 + i % 40, QStringLiteral("25.000"), QStringLiteral("KG"),
+                                         order ? QStringLiteral("NON MOVIMENTA")
+                                               : unload ? QStringLiteral("- SCARICO") : QStringLiteral("+ CARICO")};
+                 });
+    w.insertMany(QStringLiteral("EVENTO"),
+                 {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "FITOFARMACO", "QUANTITA",
+                  "TP_IMPORTATO", "DATA_ELIMINAZIONE"},
+                 30000, [&](int i) {
+                     const QDateTime when(e.today.addDays(-(i % 3650)), QTime(6 + i % 12, i % 60));
+                     const qint64 user = e.appUsers[i % users];
+                     return QVariantList{1300000 + i, when, 701, user, user, 1, 600000 + i % 40, QStringLiteral("1.500"),
+                                         i % 4 ? QVariant(QStringLiteral("SI")) : QVariant(QMetaType(QMetaType::QString)),
+                                         i % 20 == 1 ? QVariant(when.addDays(1)) : QVariant(QMetaType(QMetaType::QDateTime))};
                  });
 }
 

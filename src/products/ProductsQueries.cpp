@@ -41,8 +41,8 @@ void registerProductsQueries(DBData& data) {
                        "JOIN FITO_COLTURA FC ON FC.FITO_NREG = X.NUMERO_REGISTRAZIONE AND FC.ACCOUNT = X.ACCOUNT "
                        "JOIN TIPO_COLTURA TC ON TC.ID_TIPO_COLTURA_COMUNE = FC.TIPO_COLTURA_ID_COMUNE "
                        "AND TC.ACCOUNT = X.ACCOUNT ")
-                .arg(listStockExpression()) +
-            listStockJoins(StockKind::Fito) + QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
+                .arg(listStockExpression(StockKind::Fito)) +
+            QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
         QStringLiteral("FITOFARMACI"), QStringLiteral("GEN_FITOFARMACI_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLFitoTC"),
@@ -51,8 +51,8 @@ void registerProductsQueries(DBData& data) {
 
     add(data, mainQuery(
         QStringLiteral("SQLFertilizzanti"),
-        QStringLiteral("SELECT X.*, %1 AS GIACENZA FROM FERTILIZZANTI X ").arg(listStockExpression()) +
-            listStockJoins(StockKind::Ferti) + QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
+        QStringLiteral("SELECT X.*, %1 AS GIACENZA FROM FERTILIZZANTI X ").arg(listStockExpression(StockKind::Ferti)) +
+            QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
         QStringLiteral("FERTILIZZANTI"), QStringLiteral("GEN_FERTILIZZANTI_ID")));
 
     // Product movements.

@@ -59,12 +59,10 @@ StockStatement availableStatement(const StockQuestion& q);
 StockStatement ledgerStatement(StockKind kind, qint64 id, int year, const QDate& upTo,
                                std::optional<qint64> company, std::optional<qint64> leaveOutTreatment);
 
-// The stock column of a list of the account's products (alias X): joins to
-// append after "FROM FITOFARMACI X" (or FERTILIZZANTI X) and the expression
-// of GIACENZA over them. Every movement counts, whatever its date or
-// company, pending app unloads included. Only :ACCOUNT is bound.
-QString listStockJoins(StockKind kind);
-QString listStockExpression();
+// The stock column of a list of the account's products or fertilisers
+// (alias X): the expression of GIACENZA. Every movement counts, whatever
+// its date or company, pending app unloads included. Only :ACCOUNT is bound.
+QString listStockExpression(StockKind kind);
 
 // The labels of the ledger rows.
 inline const char* const kLedgerInitial = "+ GIACENZA INI";

@@ -156,17 +156,6 @@ QString label(const char* text) { return QStringLiteral("CAST('%1' AS VARCHAR(20
 QString unit(const QString& expr) { return QStringLiteral("CAST(%1 AS VARCHAR(16))").arg(expr); }
 const QString kNoDocument = QStringLiteral("CAST(NULL AS VARCHAR(50))");
 
-// Derived table of one source's signed sums per product, all dates.
-QString listJoin(const Source& s, StockKind k, const char* name) {
-    const QString col = column(s, k);
-    QString where = L(s.alias) + QStringLiteral(".ACCOUNT = :ACCOUNT AND ") + col + QStringLiteral(" IS NOT NULL");
-    if (s.rows)
-        where += QStringLiteral(" AND ") + L(s.rows);
-    return QStringLiteral("LEFT JOIN (SELECT %1 AS GRP, SUM(%2) AS QTA FROM %3 %4 WHERE %5 GROUP BY %1) %6 "
-                          "ON %6.GRP = X.ID ")
-        .arg(col, L(s.signedQuantity), L(s.table), L(s.alias), where, L(name));
-}
-
 } // namespace
 
 StockStatement availableStatement(const StockQuestion& q) {
@@ -230,12 +219,10 @@ StockStatement ledgerStatement(StockKind k, qint64 id, int year, const QDate& up
     return st;
 }
 
-QString listStockJoins(StockKind k) {
-    return listJoin(kDocuments, k, "SD") + listJoin(kTreatments, k, "ST") + listJoin(kAppUnloads, k, "SE");
-}
-
-QString listStockExpression() {
-    return quantity(initialStock() + QStringLiteral(" + COALESCE(SD.QTA, 0) + COALESCE(ST.QTA, 0) + COALESCE(SE.QTA, 0)"));
+QString listStockExpression(StockKind k) {
+    // Correlated sums: each product reads its own movements through their
+    // indexes, so a list's first screen costs only the products it shows.
+    return quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::All, Scope{}, true, Dates::All));
 }
 
 } // namespace orv::products

@@ -769,6 +769,9 @@ QStringList treatmentTables() {
         CTRL_NON_RICHIESTI VARCHAR(120),
         CTRL_NON_VALUTABILI VARCHAR(120),
         CONSTRAINT PK_TRATTAMENTI PRIMARY KEY (ID))"));
+    // The stock of a product or fertiliser sums its own movements.
+    s << QStringLiteral("CREATE INDEX IDX_TRATTAMENTI_FITO ON TRATTAMENTI (ACCOUNT, FITOFARMACO)");
+    s << QStringLiteral("CREATE INDEX IDX_TRATTAMENTI_FERTI ON TRATTAMENTI (ACCOUNT, FERTILIZZANTE)");
 
     s << tableWithId(QStringLiteral("TRATTAMENTI_PROG"), treatmentCommonColumns() + QStringLiteral(R"(
         ATTIVO VARCHAR(16),
@@ -827,6 +830,8 @@ QStringList monitoringTables() {
     s << QStringLiteral("CREATE INDEX IDX_EVENTO_ACC_TIPO ON EVENTO (ACCOUNT, TIPO_EVENTO)");
     // Registers and the dashboard read an account's rows by date.
     s << QStringLiteral("CREATE INDEX IDX_EVENTO_ACC_DATA ON EVENTO (ACCOUNT, DATA_EVENTO)");
+    s << QStringLiteral("CREATE INDEX IDX_EVENTO_FITO ON EVENTO (ACCOUNT, FITOFARMACO)");
+    s << QStringLiteral("CREATE INDEX IDX_EVENTO_FERTI ON EVENTO (ACCOUNT, FERTILIZZANTE)");
 
     s << tableWithId(QStringLiteral("TIPO_EVENTO"), QStringLiteral(R"(
         ID INTEGER NOT NULL,
@@ -1287,6 +1292,8 @@ QStringList accountingTables() {
         CONSTRAINT PK_DOCUMENTI_GEST PRIMARY KEY (ID))"));
     s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_NDOCINT ON DOCUMENTI_GEST (ACCOUNT, NUMERO_DOC_INTERNO)");
     s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_ACC_DATA ON DOCUMENTI_GEST (ACCOUNT, DATA_DOC)");
+    s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_FITO ON DOCUMENTI_GEST (ACCOUNT, FITO)");
+    s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_FERTI ON DOCUMENTI_GEST (ACCOUNT, FERTI)");
 
     s << tableWithId(QStringLiteral("PAGAMENTI"), QStringLiteral(R"(
         ACCOUNT INTEGER NOT NULL,
