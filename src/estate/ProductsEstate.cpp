@@ -1,12 +1,62 @@
 #include "ProductsEstate.h"
 
+#include "AccountingEstate.h"
 #include "LandEstate.h"
+#include "MonitoringEstate.h"
 
 namespace orv::estate::products {
 
 namespace {
 
 Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+
+// The season's stock of the demo: a load document of the main company from
+// the usual supplier at the start of spring, and an unload of copper that
+// an operator declared with the app yesterday and nobody has imported yet.
+void stockMovements(Estate& e) {
+    if (e.companies.isEmpty() || e.suppliers.isEmpty())
+        return;
+    Writer& w = e.w;
+    QDate day(e.today.year(), 3, 1);
+    if (day > e.today)
+        day = e.today.addDays(-60);
+    const QString internal = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    Decimal taxable, tax;
+    struct Load {
+        const char* key;
+        const char* qty;
+        const char* rate;
+    };
+    const Load loads[] = {{"RAME", "20", "22"}, {"ZOLFO", "50", "22"}, {"SISTEMICO", "10", "22"}, {"PENCO", "5", "22"},
+                          {"BOTRITE", "5", "22"}, {"BICARBONATO", "20", "22"}, {"NPK", "1000", "4"},
+                          {"ORGANICO", "2000", "4"}};
+    for (const Load& l : loads) {
+        const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
+        const Decimal amount = (D(l.qty) * p.unitCost).rounded(2);
+        taxable += amount;
+        tax += (amount * D(l.rate) / Decimal(100)).rounded(2);
+    }
+    for (const Load& l : loads) {
+        const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
+        if (!p.id)
+            continue;
+        const Decimal amount = (D(l.qty) * p.unitCost).rounded(2);
+        const Decimal lineTax = (amount * D(l.rate) / Decimal(100)).rounded(2);
+        accounting::documentLine(
+            w, e.companies[0], QStringLiteral("CARICO MAG"), 1, day, e.suppliers[0],
+            {{p.registration ? "FITO" : "FERTI", p.id}, {"AZIONE", "+ CARICO"}, {"NUMERO_DOC_INTERNO", internal},
+             {"NR_DOC_FINALE", "1"}, {"DESCRIZIONE_ART", p.name}, {"UM", p.unit}, {"QUANTITA_ART", l.qty},
+             {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
+             {"IMPOSTA_ART", lineTax.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(2)},
+             {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
+             {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)}});
+    }
+    const ProductInfo copper = e.products.value(QStringLiteral("RAME"));
+    if (!e.appUsers.isEmpty() && copper.id)
+        monitoring::event(w, QDateTime(e.today.addDays(-1), QTime(17, 30)), 701, e.appUsers[0],
+                          {{"FITOFARMACO", copper.id}, {"QUANTITA", "2.000"},
+                           {"NOTE", QStringLiteral("Scarico magazzino per trattamento in Vigna Alta")}});
+}
 
 // Sample products: names and registration numbers are made up for the demo.
 void buildDemo(Estate& e) {
@@ -83,6 +133,7 @@ void buildDemo(Estate& e) {
                               {"FASE_UTILIZZO", "PRE-FIORITURA"}, {"BIO_CONSENTITO", "TRUE"}});
         e.products.insert(QString::fromLatin1(f.key), info);
     }
+    stockMovements(e);
 }
 
 // 40 products, each used on the three crop types with its coverage days,
