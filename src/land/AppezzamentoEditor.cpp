@@ -1,11 +1,14 @@
 #include "AppezzamentoEditor.h"
 
+#include "LandEditing.h"
+#include "LandEditorWidgets.h"
 #include "LandPickers.h"
 #include "LandRegisters.h"
 #include "MappaAppezzamento.h"
 
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/ColorNames.h"
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
@@ -38,6 +41,9 @@ QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {}) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
+    // Long items (municipalities, training systems) do not widen the form.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
     c->addItems(items);
     return c;
 }
@@ -47,6 +53,8 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setMaximumWidth(150);
+    pickerShowsTodayOnPress(d);
     return d;
 }
 
@@ -63,6 +71,22 @@ void fillIdNames(QComboBox* cb, const QList<IdName>& rows) {
     for (const IdName& r : rows)
         cb->addItem(r.name, r.id);
 }
+
+// Drops the characters that a name must not hold (double and single
+// quotes, "<" and ">").
+class NoQuotes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (t == QLatin1String("\"") || t == QLatin1String("'") || t == QLatin1String("<") ||
+                t == QLatin1String(">"))
+                return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
 
 // An edit with its "-" and "+" buttons.
 QWidget* spin(QWidget* parent, QLineEdit* e, const std::function<void(int)>& step) {
@@ -96,57 +120,142 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     outer->addWidget(lbModificaNo);
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
+    auto guarded = [this](const std::function<void()>& f) {
+        if (!pull())
+            return;
+        f();
+        push();
+    };
 
-    // Identity and land.
+    // ---- Identity, land and map ----
     auto* left = new QVBoxLayout;
-    auto* fId = new QFormLayout;
+    fId = new QFormLayout;
     eCodice = edit(this, "eCodice");
     eCodice->hide();
     eDescrizione = edit(this, "eDescrizione");
     eRicerca = edit(this, "eRicerca");
     eRicerca->setPlaceholderText(QStringLiteral("Cerca Azienda"));
     lbAziInfo = new QLabel(this);
+    lbAziInfo->setObjectName(QStringLiteral("lbAziInfo"));
     DBCAziendaNome = combo(this, "DBCAziendaNome");
     DBCLuogoNome = combo(this, "DBCLuogoNome");
+    lbLuoghiInfo = new QLabel(this);
+    lbLuoghiInfo->setObjectName(QStringLiteral("lbLuoghiInfo"));
     DBCPodereNome = combo(this, "DBCPodereNome");
+    lbPoderiInfo = new QLabel(this);
+    lbPoderiInfo->setObjectName(QStringLiteral("lbPoderiInfo"));
     lbInfo = new QLabel(QStringLiteral("Luoghi e Poderi lasciati vuoti vengono creati in automatico"), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    lbInfo->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
+    lbInfo->setWordWrap(true);
     eFogli = edit(this, "eFogli");
     eMappali = edit(this, "eMappali");
     eIndirizzo = edit(this, "eIndirizzo");
     eCAP = edit(this, "eCAP");
+    eCAP->setMaximumWidth(80);
     cbComune = combo(this, "cbComune");
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
+    btLinkSitoComune = municipalityLink(this, [this] { return eCodNazComune->text(); });
     eProvincia = edit(this, "eProvincia", true);
+    eProvincia->setMaximumWidth(50);
     eCodNazComune = edit(this, "eCodNazComune");
     eCodNazComune->hide();
     eNote = edit(this, "eNote");
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(eRicerca);
-    searchRow->addWidget(lbAziInfo);
+    clbColore = combo(this, "clbColore");
+    for (const char* c : {"clWhite", "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
+                          "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua",
+                          "clMoneyGreen", "clSkyBlue", "clCream"}) {
+        const QString name = QString::fromLatin1(c);
+        QPixmap swatch(14, 14);
+        swatch.fill(colorFromName(name));
+        clbColore->addItem(QIcon(swatch), name.mid(2), name);
+    }
+    pnlColore = new QLabel(this);
+    pnlColore->setObjectName(QStringLiteral("pnlColore"));
+    pnlColore->setFixedSize(24, 18);
+    pnlColore->setAutoFillBackground(true);
+    auto pair = [](QWidget* a, QWidget* b, QWidget* c = nullptr) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(a, 1);
+        h->addWidget(b);
+        if (c)
+            h->addWidget(c);
+        return h;
+    };
     fId->addRow(QStringLiteral("Descrizione"), eDescrizione);
-    fId->addRow(QStringLiteral("Ricerca"), searchRow);
+    fId->addRow(QStringLiteral("Ricerca"), pair(eRicerca, lbAziInfo));
     fId->addRow(QStringLiteral("Azienda"), DBCAziendaNome);
-    fId->addRow(QStringLiteral("Luogo"), DBCLuogoNome);
-    fId->addRow(QStringLiteral("Podere"), DBCPodereNome);
+    luogoRow = pair(DBCLuogoNome, lbLuoghiInfo);
+    fId->addRow(QStringLiteral("Luogo"), luogoRow);
+    podereRow = pair(DBCPodereNome, lbPoderiInfo);
+    fId->addRow(QStringLiteral("Podere"), podereRow);
     fId->addRow(QString(), lbInfo);
     fId->addRow(QStringLiteral("Fogli"), eFogli);
     fId->addRow(QStringLiteral("Mappali"), eMappali);
     fId->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
-    fId->addRow(QStringLiteral("Comune"), cbComune);
+    fId->addRow(QStringLiteral("Comune"), pair(cbComune, btLinkSitoComune));
     auto* capRow = new QHBoxLayout;
     capRow->addWidget(eCAP);
     capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
     capRow->addWidget(eProvincia);
+    capRow->addStretch();
     fId->addRow(QStringLiteral("CAP"), capRow);
     fId->addRow(QStringLiteral("Note"), eNote);
+    fId->addRow(QStringLiteral("Colore"), pair(clbColore, pnlColore));
     left->addLayout(fId);
 
-    // Crop and surfaces.
+    gbImg = new QGroupBox(QStringLiteral("MAPPA"), this);
+    gbImg->setObjectName(QStringLiteral("gbImg"));
+    auto* gi = new QGridLayout(gbImg);
+    imgRec = new QLabel(gbImg);
+    imgRec->setObjectName(QStringLiteral("imgRec"));
+    imgRec->setFixedSize(225, 150);
+    imgRec->setScaledContents(true);
+    imgRec->setFrameShape(QFrame::StyledPanel);
+    eLAT = edit(gbImg, "eLAT", true);
+    eLNG = edit(gbImg, "eLNG", true);
+    eZoom = edit(gbImg, "eZoom", true);
+    eZoom->setMaximumWidth(40);
+    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA IMMAGINI"));
+    Button4 = button(gbImg, "Button4", QStringLiteral("DISEGNA - MODIFICA MAPPA"));
+    lbInfoMAP = new QLabel(gbImg);
+    lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
+    auto* pos = new QHBoxLayout;
+    pos->addWidget(eLAT);
+    pos->addWidget(eLNG);
+    pos->addWidget(new QLabel(QStringLiteral("Zoom"), gbImg));
+    pos->addWidget(spin(gbImg, eZoom, [this](int s) {
+        if (!pull())
+            return;
+        try {
+            if (logic.spinZoom(s))
+                push();
+        } catch (const std::exception& ex) {
+            Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
+                                         Prompter::Kind::Error);
+        }
+    }));
+    gi->addWidget(imgRec, 0, 0, 1, 2, Qt::AlignHCenter);
+    gi->addLayout(pos, 1, 0, 1, 2);
+    gi->addWidget(btCaricaImg, 2, 0);
+    gi->addWidget(Button4, 2, 1);
+    gi->addWidget(lbInfoMAP, 3, 0, 1, 2);
+    lbImgHint = new QLabel(plotImageHint(), this);
+    lbImgHint->setObjectName(QStringLiteral("lbImgHint"));
+    lbImgHint->setAlignment(Qt::AlignCenter);
+    left->addStretch();
+    body->addLayout(left, 4);
+
+    // ---- Crop, surfaces, dates, planting layout ----
+    auto* middle = new QVBoxLayout;
     auto* gbColtura = new QGroupBox(QStringLiteral("COLTURA"), this);
     auto* fc = new QFormLayout(gbColtura);
     cbTipoColtura = combo(gbColtura, "cbTipoColtura");
+    ImgTipoColtura = new QLabel(gbColtura);
+    ImgTipoColtura->setObjectName(QStringLiteral("ImgTipoColtura"));
+    ImgTipoColtura->setFixedSize(28, 28);
+    ImgTipoColtura->setScaledContents(true);
     cbVarietaColtura = combo(gbColtura, "cbVarietaColtura");
     cbVarietaColturaSpecifica = combo(gbColtura, "cbVarietaColturaSpecifica");
     eSuperficieCAT = edit(gbColtura, "eSuperficieCAT");
@@ -155,26 +264,35 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eSuperficieDisegnata = edit(gbColtura, "eSuperficieDisegnata", true);
     dtpDataFineImpianto = dateEdit(gbColtura, "dtpDataFineImpianto");
     eAnno = edit(gbColtura, "eAnno");
+    eAnno->setMaximumWidth(60);
+    eAnno->setMinimumWidth(50);
     dtpDataAttivazione = dateEdit(gbColtura, "dtpDataAttivazione");
     dtpDataVendita = dateEdit(gbColtura, "dtpDataVendita");
-    fc->addRow(QStringLiteral("Tipo Coltura"), cbTipoColtura);
+    lbFineImpianto = new QLabel(QStringLiteral("Data Fine Impianto"), gbColtura);
+    lbAttivazione = new QLabel(QStringLiteral("Data Attivazione"), gbColtura);
+    lbVendita = new QLabel(QStringLiteral("Coltivato Fino a Data"), gbColtura);
+    fc->addRow(QStringLiteral("Tipo Coltura"), pair(cbTipoColtura, ImgTipoColtura));
     fc->addRow(QStringLiteral("Varietà"), cbVarietaColtura);
     fc->addRow(QStringLiteral("Varietà Specifica"), cbVarietaColturaSpecifica);
-    fc->addRow(QStringLiteral("Superficie Catastale mq"), eSuperficieCAT);
-    fc->addRow(QStringLiteral("Superficie Coltivata mq"), eSuperficieCOL);
-    fc->addRow(QStringLiteral("Superficie Buffer mq"), eSuperficieBuffer);
-    fc->addRow(QStringLiteral("Superficie Disegnata mq"), eSuperficieDisegnata);
-    fc->addRow(QStringLiteral("Data Fine Impianto"), dtpDataFineImpianto);
-    fc->addRow(QStringLiteral("Anno Impianto"), eAnno);
-    fc->addRow(QStringLiteral("Data Attivazione"), dtpDataAttivazione);
-    fc->addRow(QStringLiteral("Coltivato Fino a Data"), dtpDataVendita);
-    left->addWidget(gbColtura);
-    body->addLayout(left, 1);
+    auto* surfaces = new QGridLayout;
+    surfaces->addWidget(new QLabel(QStringLiteral("Catastale"), gbColtura), 0, 0);
+    surfaces->addWidget(eSuperficieCAT, 0, 1);
+    surfaces->addWidget(new QLabel(QStringLiteral("Coltivata"), gbColtura), 0, 2);
+    surfaces->addWidget(eSuperficieCOL, 0, 3);
+    surfaces->addWidget(new QLabel(QStringLiteral("Buffer"), gbColtura), 1, 0);
+    surfaces->addWidget(eSuperficieBuffer, 1, 1);
+    surfaces->addWidget(new QLabel(QStringLiteral("Disegnata"), gbColtura), 1, 2);
+    surfaces->addWidget(eSuperficieDisegnata, 1, 3);
+    fc->addRow(QStringLiteral("Superfici mq"), surfaces);
+    fc->addRow(lbFineImpianto,
+               pair(dtpDataFineImpianto, new QLabel(QStringLiteral("Anno Impianto"), gbColtura), eAnno));
+    fc->addRow(lbAttivazione, dtpDataAttivazione);
+    fc->addRow(lbVendita, dtpDataVendita);
+    middle->addWidget(gbColtura);
 
-    // Layout, rows, possession, picture.
-    auto* right = new QVBoxLayout;
-    gbDistanze = new QGroupBox(QStringLiteral("SESTO D'IMPIANTO (cm)"), this);
-    auto* fd = new QFormLayout(gbDistanze);
+    gbDistanze = new QGroupBox(QStringLiteral("SESTO D'IMPIANTO (cm) - FILARI"), this);
+    gbDistanze->setObjectName(QStringLiteral("gbDistanze"));
+    auto* fd = new QGridLayout(gbDistanze);
     eDistPiante = edit(gbDistanze, "eDistPiante", true);
     eDistFilari = edit(gbDistanze, "eDistFilari", true);
     eDistPali = edit(gbDistanze, "eDistPali", true);
@@ -182,46 +300,48 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eDaNFilare = edit(gbDistanze, "eDaNFilare");
     eANFilare = edit(gbDistanze, "eANFilare");
     eNFilariTOT = edit(gbDistanze, "eNFilariTOT", true);
-    auto guarded = [this](const std::function<void()>& f) {
-        if (!pull())
-            return;
-        f();
-        push();
-    };
-    fd->addRow(QStringLiteral("Distanza Piante"),
-               spin(gbDistanze, eDistPiante, [this, guarded](int s) { guarded([this, s] { logic.spinDistViti(s); }); }));
-    fd->addRow(QStringLiteral("Distanza Filari"),
-               spin(gbDistanze, eDistFilari, [this, guarded](int s) { guarded([this, s] { logic.spinDistFilari(s); }); }));
-    fd->addRow(QStringLiteral("Distanza Pali"),
-               spin(gbDistanze, eDistPali, [this, guarded](int s) { guarded([this, s] { logic.spinDistPali(s); }); }));
-    fd->addRow(QStringLiteral("N. Ceppi"),
-               spin(gbDistanze, eNCeppi, [this, guarded](int s) { guarded([this, s] { logic.spinCeppi(s); }); }));
+    fd->addWidget(new QLabel(QStringLiteral("Dist. Piante"), gbDistanze), 0, 0);
+    fd->addWidget(spin(gbDistanze, eDistPiante, [this, guarded](int s) { guarded([this, s] { logic.spinDistViti(s); }); }), 0, 1);
+    fd->addWidget(new QLabel(QStringLiteral("Dist. Filari"), gbDistanze), 0, 2);
+    fd->addWidget(spin(gbDistanze, eDistFilari, [this, guarded](int s) { guarded([this, s] { logic.spinDistFilari(s); }); }), 0, 3);
+    fd->addWidget(new QLabel(QStringLiteral("Dist. Pali"), gbDistanze), 1, 0);
+    fd->addWidget(spin(gbDistanze, eDistPali, [this, guarded](int s) { guarded([this, s] { logic.spinDistPali(s); }); }), 1, 1);
+    fd->addWidget(new QLabel(QStringLiteral("N. Ceppi"), gbDistanze), 1, 2);
+    fd->addWidget(spin(gbDistanze, eNCeppi, [this, guarded](int s) { guarded([this, s] { logic.spinCeppi(s); }); }), 1, 3);
     auto* rowsRow = new QHBoxLayout;
     rowsRow->addWidget(eDaNFilare);
-    rowsRow->addWidget(new QLabel(QStringLiteral("a"), gbDistanze));
+    rowsRow->addWidget(new QLabel(QStringLiteral("al"), gbDistanze));
     rowsRow->addWidget(eANFilare);
-    rowsRow->addWidget(new QLabel(QStringLiteral("Tot."), gbDistanze));
+    rowsRow->addWidget(new QLabel(QStringLiteral("Tot. Filari"), gbDistanze));
     rowsRow->addWidget(eNFilariTOT);
-    fd->addRow(QStringLiteral("Filari da"), rowsRow);
-    right->addWidget(gbDistanze);
+    fd->addWidget(new QLabel(QStringLiteral("Dal Filare"), gbDistanze), 2, 0);
+    fd->addLayout(rowsRow, 2, 1, 1, 3);
+    middle->addWidget(gbDistanze);
     gbForma = new QGroupBox(QStringLiteral("FORMA DI ALLEVAMENTO - IRRIGAZIONE"), this);
+    gbForma->setObjectName(QStringLiteral("gbForma"));
     auto* ff = new QFormLayout(gbForma);
     cbFormaAllevamento = combo(gbForma, "cbFormaAllevamento", AppezzamentoLogic::formeAllevamento());
-    cbFormaIrrigazione = combo(gbForma, "cbFormaIrrigazione", AppezzamentoLogic::formeIrrigazione());
+    cbFormaIrrigazione = combo(gbForma, "cbFormaIrrigazione", shownItems(AppezzamentoLogic::formeIrrigazione()));
     DBEdit1 = edit(gbForma, "DBEdit1", true);
+    DBEdit1->setMaximumWidth(80);
     ff->addRow(QStringLiteral("Forma Allevamento"), cbFormaAllevamento);
-    ff->addRow(QStringLiteral("Irrigazione"), cbFormaIrrigazione);
-    ff->addRow(QStringLiteral("Metri Cubi Ora"), DBEdit1);
-    right->addWidget(gbForma);
+    ff->addRow(QStringLiteral("Irrigazione"),
+               pair(cbFormaIrrigazione, new QLabel(QStringLiteral("mc/ora"), gbForma), DBEdit1));
+    middle->addWidget(gbForma);
+    middle->addStretch();
+    body->addLayout(middle, 5);
 
+    // ---- Possession ----
+    auto* right = new QVBoxLayout;
     gbAffittoAcquisto = new QGroupBox(QStringLiteral("AFFITTO  -  ACQUISTO"), this);
-    auto* g = new QGridLayout(gbAffittoAcquisto);
+    gbAffittoAcquisto->setObjectName(QStringLiteral("gbAffittoAcquisto"));
+    auto* g = new QFormLayout(gbAffittoAcquisto);
     cbTipoPossesso = combo(gbAffittoAcquisto, "cbTipoPossesso", AppezzamentoLogic::tipiPossesso());
     eRata = edit(gbAffittoAcquisto, "eRata");
     cbFornitore = combo(gbAffittoAcquisto, "cbFornitore");
     dtpDataPrimoPag = dateEdit(gbAffittoAcquisto, "dtpDataPrimoPag");
     dtpDataScadContratto = dateEdit(gbAffittoAcquisto, "dtpDataScadContratto");
-    cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita", AppezzamentoLogic::periodicita());
+    cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita", shownItems(AppezzamentoLogic::periodicita()));
     eCostoAcq = edit(gbAffittoAcquisto, "eCostoAcq");
     eOneri = edit(gbAffittoAcquisto, "eOneri");
     eCostoImpianto = edit(gbAffittoAcquisto, "eCostoImpianto");
@@ -232,63 +352,30 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     lbScadenza = new QLabel(gbAffittoAcquisto);
     lbCostoAcq = new QLabel(QStringLiteral("Costo Acquisto €"), gbAffittoAcquisto);
     lbOneri = new QLabel(QStringLiteral("Oneri Accessori €"), gbAffittoAcquisto);
-    int r = 0;
-    auto row = [&](QWidget* l1, QWidget* w1, QWidget* l2, QWidget* w2) {
-        g->addWidget(l1, r, 0);
-        g->addWidget(w1, r, 1);
-        g->addWidget(l2, r, 2);
-        g->addWidget(w2, r, 3);
-        ++r;
-    };
-    row(new QLabel(QStringLiteral("Possesso"), gbAffittoAcquisto), cbTipoPossesso, lbRata, eRata);
-    row(lbFornitore, cbFornitore, new QLabel(QStringLiteral("Data Primo Pag."), gbAffittoAcquisto), dtpDataPrimoPag);
-    row(lbScadenza, dtpDataScadContratto, new QLabel(QStringLiteral("Periodicità"), gbAffittoAcquisto), cbPeriodicita);
-    row(lbCostoAcq, eCostoAcq, lbOneri, eOneri);
-    row(new QLabel(QStringLiteral("Costo Impianto €"), gbAffittoAcquisto), eCostoImpianto,
-        new QLabel(QStringLiteral("Prezzo Vendita €"), gbAffittoAcquisto), ePrezzo);
-    row(new QLabel(QStringLiteral("Ammortamento Anno €"), gbAffittoAcquisto), eAmmAnno, new QLabel(gbAffittoAcquisto),
-        new QLabel(gbAffittoAcquisto));
+    lbPrimoPag = new QLabel(QStringLiteral("Data Primo Pag."), gbAffittoAcquisto);
+    g->addRow(QStringLiteral("Possesso"), cbTipoPossesso);
+    g->addRow(lbRata, eRata);
+    g->addRow(lbFornitore, cbFornitore);
+    g->addRow(lbPrimoPag, dtpDataPrimoPag);
+    g->addRow(lbScadenza, dtpDataScadContratto);
+    g->addRow(QStringLiteral("Periodicità"), cbPeriodicita);
+    g->addRow(lbCostoAcq, eCostoAcq);
+    g->addRow(lbOneri, eOneri);
+    g->addRow(QStringLiteral("Costo Impianto €"), eCostoImpianto);
+    g->addRow(QStringLiteral("Prezzo Vendita €"), ePrezzo);
+    g->addRow(QStringLiteral("Ammortamento Anno €"), eAmmAnno);
     lbModificabili =
         new QLabel(QStringLiteral("Queste info derivano da PODERE, e possono essere MODIFICATE solo da PODERE"), this);
+    lbModificabili->setObjectName(QStringLiteral("lbModificabili"));
+    lbModificabili->setWordWrap(true);
+    lbModificabili->setStyleSheet(QStringLiteral("color: #b03000;"));
     lbModificabili->hide();
     right->addWidget(gbAffittoAcquisto);
     right->addWidget(lbModificabili);
-
-    gbImg = new QGroupBox(QStringLiteral("MAPPA"), this);
-    auto* gi = new QGridLayout(gbImg);
-    imgRec = new QLabel(gbImg);
-    imgRec->setObjectName(QStringLiteral("imgRec"));
-    imgRec->setMinimumSize(200, 140);
-    imgRec->setScaledContents(true);
-    eLAT = edit(gbImg, "eLAT", true);
-    eLNG = edit(gbImg, "eLNG", true);
-    eZoom = edit(gbImg, "eZoom", true);
-    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA IMMAGINI"));
-    Button4 = button(gbImg, "Button4", QStringLiteral("DISEGNA - MODIFICA MAPPA"));
-    lbInfoMAP = new QLabel(gbImg);
-    gi->addWidget(imgRec, 0, 0, 1, 3);
-    gi->addWidget(eLAT, 1, 0);
-    gi->addWidget(eLNG, 1, 1);
-    gi->addWidget(spin(gbImg, eZoom, [this](int s) {
-                      if (!pull())
-                          return;
-                      try {
-                          if (logic.spinZoom(s))
-                              push();
-                      } catch (const std::exception& ex) {
-                          Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
-                                                       Prompter::Kind::Error);
-                      }
-                  }),
-                  1, 2);
-    gi->addWidget(btCaricaImg, 2, 0, 1, 2);
-    gi->addWidget(Button4, 2, 2);
-    gi->addWidget(lbInfoMAP, 3, 0, 1, 3);
-    lbImgHint = new QLabel(plotImageHint(), this);
     right->addWidget(gbImg);
     right->addWidget(lbImgHint);
     right->addStretch();
-    body->addLayout(right, 1);
+    body->addLayout(right, 4);
 
     auto* buttons = new QHBoxLayout;
     btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
@@ -431,11 +518,22 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
         loadImgLOCAL(imgRec, QStringLiteral("APPEZZAMENTO"), logic.value(QStringLiteral("AZIENDA")).toLongLong(),
                      appezzamentoID, QStringLiteral("png"), QStringLiteral("IMG1"));
     });
+    connect(clbColore, &QComboBox::activated, this, [this](int i) {
+        logic.setValue(QStringLiteral("COLORE_APZ"), clbColore->itemData(i));
+        showColour();
+    });
+    // A double click on a date's caption empties the date.
+    captionClearsDate(lbVendita, dtpDataVendita);
+    captionClearsDate(lbAttivazione, dtpDataAttivazione);
+    captionClearsDate(lbPrimoPag, dtpDataPrimoPag);
+    captionClearsDate(lbFineImpianto, dtpDataFineImpianto);
+    captionClearsDate(lbScadenza, dtpDataScadContratto, [this] { logic.pickContractEnd(QDate()); });
+    eDescrizione->installEventFilter(new NoQuotes(this));
     for (QWidget* w : {static_cast<QWidget*>(eRicerca), static_cast<QWidget*>(cbComune),
                        static_cast<QWidget*>(eSuperficieCAT), static_cast<QWidget*>(eSuperficieCOL),
                        static_cast<QWidget*>(eDaNFilare), static_cast<QWidget*>(eANFilare)})
         w->installEventFilter(this);
-    resize(1100, 780);
+    resize(1280, 680);
 }
 
 bool TfrmAppezzamento::pull() {
@@ -454,6 +552,9 @@ void TfrmAppezzamento::push() {
     binding().toWidgets();
     showLayout();
     showOwnership();
+    showColour();
+    btLinkSitoComune->setVisible(!cbComune->currentText().trimmed().isEmpty());
+    loadImgNAME(ImgTipoColtura, QString(), logic.value(QStringLiteral("TIPO_COLTURA")), QStringLiteral("TC"));
 }
 
 void TfrmAppezzamento::fillPickers() {
@@ -472,11 +573,36 @@ void TfrmAppezzamento::fillPickers() {
     lbAziInfo->setText(companies.isEmpty() ? QStringLiteral("No Aziende")
                                            : QString::number(companies.size()) + QStringLiteral("  Aziende"));
     lbAziInfo->setStyleSheet(companies.isEmpty() ? QStringLiteral("color: red;") : QStringLiteral("color: limegreen;"));
-    fillIdNames(DBCLuogoNome, AppezzamentoLogic::placesOf(company));
-    fillIdNames(DBCPodereNome, AppezzamentoLogic::farmsOf(company, place));
-    DBCLuogoNome->setVisible(company > 0);
-    DBCPodereNome->setVisible(company > 0 && place > 0);
+    const QList<IdName> places = AppezzamentoLogic::placesOf(company);
+    const QList<IdName> farms = AppezzamentoLogic::farmsOf(company, place);
+    fillIdNames(DBCLuogoNome, places);
+    fillIdNames(DBCPodereNome, farms);
+    auto count = [](QLabel* l, qsizetype n, const QString& found, const QString& none) {
+        l->setText(n > 0 ? QString::number(n) + found : none);
+        l->setStyleSheet(n > 0 ? QStringLiteral("color: limegreen;") : QStringLiteral("color: red;"));
+    };
+    count(lbLuoghiInfo, places.size(), QStringLiteral(" Luoghi Trovati"), QStringLiteral("NESSUN LUOGO"));
+    count(lbPoderiInfo, farms.size(), QStringLiteral(" Poderi Trovati"), QStringLiteral("NESSUN PODERE"));
+    fId->setRowVisible(luogoRow, company > 0);
+    fId->setRowVisible(podereRow, company > 0 && place > 0);
     lbInfo->setVisible(company > 0);
+}
+
+void TfrmAppezzamento::showColour() {
+    const QString name = logic.value(QStringLiteral("COLORE_APZ")).toString();
+    bool ok = false;
+    const QColor c = colorFromName(name, &ok);
+    int at = -1;
+    for (int i = 0; i < clbColore->count() && at < 0; ++i)
+        if (clbColore->itemData(i).toString().compare(name, Qt::CaseInsensitive) == 0)
+            at = i;
+    clbColore->setCurrentIndex(at);
+    QPalette p = pnlColore->palette();
+    p.setColor(QPalette::Window, ok ? c : QColor(Qt::white));
+    pnlColore->setPalette(p);
+    // A white name would not show on the edit.
+    eDescrizione->setStyleSheet(ok && c != QColor(Qt::white) ? QStringLiteral("color: %1;").arg(c.name())
+                                                              : QString());
 }
 
 void TfrmAppezzamento::fillVarieties() {
@@ -655,18 +781,31 @@ void TfrmAppezzamento::accept() {
         EditorForm::accept();   // tells the field
         return;
     }
-    if (binding().missingItems().isEmpty() && logic.missingItems().isEmpty()) {
-        const QStringList links = logic.missingLinks();
-        if (!links.isEmpty()) {
-            if (!askYesNo(QStringLiteral("VUOI INSERIRE IN MODO AUTOMATICO\n") + links.join(QLatin1Char('\n')) +
-                          QLatin1Char('\n')))
-                return;
-            if (!logic.createMissing(unit()))
-                return;
-            push();
-        }
+    const QStringList links = logic.missingLinks();
+    if (links.isEmpty() || !binding().missingItems().isEmpty() || !logic.missingItems().isEmpty()) {
+        EditorForm::accept();
+        return;
     }
+    if (!askYesNo(QStringLiteral("VUOI INSERIRE IN MODO AUTOMATICO\n") + links.join(QLatin1Char('\n')) +
+                  QLatin1Char('\n')))
+        return;
+    // The place and farm made here go with the plot: when the plot cannot be
+    // written they go again, and confirming once more makes them anew.
+    const QVariantMap before = logic.links();
+    UnitOfWork::Savepoint made(unit());
+    if (!logic.createMissing(unit()))
+        return;
+    push();
+    setResult(QDialog::Rejected);
     EditorForm::accept();
+    if (result() != QDialog::Accepted) {
+        try {
+            made.undo();
+        } catch (const std::exception&) {
+        }
+        logic.restoreLinks(before);
+        push();
+    }
 }
 
 int openPlot(const OpenRequest& request) {

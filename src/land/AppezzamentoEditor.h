@@ -6,6 +6,8 @@
 
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,12 +30,13 @@ public:
         *eRata, *eCostoAcq, *eOneri, *eCostoImpianto, *ePrezzo, *eAmmAnno, *DBEdit1;
     QComboBox *DBCAziendaNome, *DBCLuogoNome, *DBCPodereNome, *cbComune, *cbTipoColtura, *cbVarietaColtura,
         *cbVarietaColturaSpecifica, *cbFormaAllevamento, *cbFormaIrrigazione, *cbTipoPossesso, *cbPeriodicita,
-        *cbFornitore;
+        *cbFornitore, *clbColore;
     QDateEdit *dtpDataFineImpianto, *dtpDataAttivazione, *dtpDataVendita, *dtpDataPrimoPag, *dtpDataScadContratto;
     QGroupBox *gbDistanze, *gbForma, *gbAffittoAcquisto, *gbImg;
-    QLabel *lbModificaNo, *lbModificabili, *lbAziInfo, *lbInfo, *lbImgHint, *lbInfoMAP, *imgRec, *lbRata,
-        *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri;
-    QPushButton *btCaricaImg, *Button4, *btAnnulla, *btConferma;
+    QLabel *lbModificaNo, *lbModificabili, *lbAziInfo, *lbLuoghiInfo, *lbPoderiInfo, *lbInfo, *lbImgHint, *lbInfoMAP,
+        *imgRec, *ImgTipoColtura, *pnlColore, *lbRata, *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri, *lbPrimoPag,
+        *lbFineImpianto, *lbAttivazione, *lbVendita;
+    QPushButton *btLinkSitoComune, *btCaricaImg, *Button4, *btAnnulla, *btConferma;
 
     void searchCompanies();
     void companyChosen();
@@ -60,6 +63,9 @@ private:
     void showLayout();
     void showOwnership();
     void showPossessionGroup();
+    void showColour();
+    QFormLayout* fId = nullptr;
+    QHBoxLayout *luogoRow = nullptr, *podereRow = nullptr;
     bool m_opened = false;
     bool m_cancelAsked = false;
     QString m_oldComune;

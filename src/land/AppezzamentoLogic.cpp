@@ -1,6 +1,7 @@
 #include "AppezzamentoLogic.h"
 
 #include "IdBusy.h"
+#include "LandEditing.h"
 #include "LandRules.h"
 #include "LandSql.h"
 #include "LuogoLogic.h"
@@ -275,18 +276,8 @@ void AppezzamentoLogic::setComune(const QString& nome) {
     setValue(QStringLiteral("CAP"), v[0]);
     setValue(QStringLiteral("PROVINCIA"), v[1]);
     setValue(QStringLiteral("COD_NAZIONALE_COMUNE"), v[2]);
-    auto coord = [](const QVariant& x) -> QVariant {
-        bool ok = false;
-        const double d = blank(x) ? 0 : x.toString().toDouble(&ok);
-        if (!ok)
-            return {};
-        QString t = QString::number(d, 'f', 6);
-        while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-            t.chop(1);
-        return t;
-    };
-    m_latComune = coord(v[3]);
-    m_lngComune = coord(v[4]);
+    m_latComune = coordinateText(v[3], 6);
+    m_lngComune = coordinateText(v[4], 6);
     const qint64 place = key(value(QStringLiteral("LUOGO")));
     if (place > 0) {
         SqlText s;
@@ -295,8 +286,8 @@ void AppezzamentoLogic::setComune(const QString& nome) {
           << QStringLiteral(" AND l.ID = ") << s.bind(place);
         QSqlQuery q = s.run();
         const bool has = q.next() && !blank(q.value(0)) && !blank(q.value(1));
-        setValue(QStringLiteral("LAT"), has ? q.value(0) : m_latComune);
-        setValue(QStringLiteral("LNG"), has ? q.value(1) : m_lngComune);
+        setValue(QStringLiteral("LAT"), has ? coordinateText(q.value(0)) : m_latComune);
+        setValue(QStringLiteral("LNG"), has ? coordinateText(q.value(1)) : m_lngComune);
     }
 }
 
@@ -496,8 +487,18 @@ QStringList AppezzamentoLogic::furtherMissingItems() const {
     return m;
 }
 
+std::optional<QVariantMap> AppezzamentoLogic::readRecord(const QVariant& id) {
+    std::optional<QVariantMap> r = TableEditorLogic::readRecord(id);
+    if (r)
+        for (const char* c : {"LAT", "LNG"})
+            (*r)[QString::fromLatin1(c)] = coordinateText(r->value(QString::fromLatin1(c)));
+    return r;
+}
+
 QVariant AppezzamentoLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
-    const QVariant saved = TableEditorLogic::writeRecord(values, id);
+    QVariantMap stored = values;
+    storeListItems(stored);
+    const QVariant saved = TableEditorLogic::writeRecord(stored, id);
     const QDate end = values.value(QStringLiteral("DATA_SCAD_CONTR_MUTUO")).toDate();
     if (m_alertPending && end.isValid() &&
         !InserisciAggiornaAlert(values.value(QStringLiteral("NOME")).toString(), QStringLiteral("APPEZZAMENTO"),
@@ -574,11 +575,20 @@ QString AppezzamentoLogic::creaPodere() {
     }
 }
 
+QVariantMap AppezzamentoLogic::links() const {
+    QVariantMap m;
+    for (const char* c : {"LUOGO", "PODERE", "LAT", "LNG"})
+        m.insert(QString::fromLatin1(c), value(QString::fromLatin1(c)));
+    return m;
+}
+
+void AppezzamentoLogic::restoreLinks(const QVariantMap& links) {
+    for (auto it = links.cbegin(); it != links.cend(); ++it)
+        setValue(it.key(), it.value());
+}
+
 bool AppezzamentoLogic::createMissing(UnitOfWork& unit) {
-    const QVariantMap before{{QStringLiteral("LUOGO"), value(QStringLiteral("LUOGO"))},
-                             {QStringLiteral("PODERE"), value(QStringLiteral("PODERE"))},
-                             {QStringLiteral("LAT"), value(QStringLiteral("LAT"))},
-                             {QStringLiteral("LNG"), value(QStringLiteral("LNG"))}};
+    const QVariantMap before = links();
     UnitOfWork::Savepoint sp(unit);
     bool ok = true;
     if (blank(value(QStringLiteral("LUOGO"))))
@@ -587,8 +597,7 @@ bool AppezzamentoLogic::createMissing(UnitOfWork& unit) {
         ok = !creaPodere().isEmpty();
     if (!ok) {
         sp.undo();
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            setValue(it.key(), it.value());
+        restoreLinks(before);
     }
     return ok;
 }

@@ -121,6 +121,10 @@ public:
     // Creates the missing place and farm, named after the plot, all or
     // nothing; false (told) on failure.
     bool createMissing(UnitOfWork& unit);
+    // The place and farm of the plot and the position they gave it, to put
+    // back when the plot that was to hold new ones is not written.
+    QVariantMap links() const;
+    void restoreLinks(const QVariantMap& links);
     QString creaLuogo();
     QString creaPodere();
 
@@ -131,6 +135,7 @@ public:
     static QString cancelQuestion(bool isNewPlot);
 
 protected:
+    std::optional<QVariantMap> readRecord(const QVariant& id) override;
     QStringList furtherMissingItems() const override;
     QVariant writeRecord(const QVariantMap& values, const QVariant& id) override;
 

@@ -1,5 +1,6 @@
 #include "LuogoEditor.h"
 
+#include "LandEditorWidgets.h"
 #include "LandPickers.h"
 
 #include "base/Prompter.h"
@@ -54,6 +55,9 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
     g->setHorizontalHeaderLabels(titles);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    g->verticalHeader()->setVisible(false);
+    g->verticalHeader()->setDefaultSectionSize(24);
+    g->setWordWrap(false);
     return g;
 }
 
@@ -88,14 +92,19 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     eNomeBreve = edit(this, "eNomeBreve");
     eIndirizzo = edit(this, "eIndirizzo");
     eCAP = edit(this, "eCAP");
+    eCAP->setMaximumWidth(90);
     cbComune = new QComboBox(this);
+    cbComune->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbComune->setMinimumContentsLength(12);
     cbComune->setObjectName(QStringLiteral("cbComune"));
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
     eProvincia = edit(this, "eProvincia");
     eProvincia->setEnabled(false);
+    eProvincia->setMaximumWidth(50);
     btLinkSitoComune = button(this, "btLinkSitoComune", QStringLiteral("Link"));
     DBEdit5 = edit(this, "DBEdit5");
+    DBEdit5->setMaximumWidth(90);
     eLAT = edit(this, "eLAT");
     eLNG = edit(this, "eLNG");
     eCoord = edit(this, "eCoord");
@@ -109,6 +118,8 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     dtpDataDismissione->setObjectName(QStringLiteral("dtpDataDismissione"));
     dtpDataDismissione->setCalendarPopup(true);
     dtpDataDismissione->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpDataDismissione->setMaximumWidth(150);
+    pickerShowsTodayOnPress(dtpDataDismissione);
     form->addRow(QStringLiteral("Descrizione(*)"), eDescrizione);
     form->addRow(QStringLiteral("Nome Breve(*)"), eNomeBreve);
     form->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
@@ -120,6 +131,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     capRow->addWidget(eCAP);
     capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
     capRow->addWidget(eProvincia);
+    capRow->addStretch();
     form->addRow(QStringLiteral("CAP"), capRow);
     form->addRow(QStringLiteral("Km da Sede"), DBEdit5);
     auto* posRow = new QHBoxLayout;
@@ -134,9 +146,10 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     flags->addWidget(tsSede);
     flags->addWidget(tsLuogoDisagiato);
     form->addRow(QString(), flags);
-    auto* lbDism = new QLabel(QStringLiteral("Coltivato Fino a"), this);
-    lbDism->setToolTip(QStringLiteral("Doppio Click sulla label per azzerare la Data"));
-    form->addRow(lbDism, dtpDataDismissione);
+    lbDismissione = new QLabel(QStringLiteral("Coltivato Fino a"), this);
+    lbDismissione->setObjectName(QStringLiteral("lbDismissione"));
+    captionClearsDate(lbDismissione, dtpDataDismissione);
+    form->addRow(lbDismissione, dtpDataDismissione);
     top->addLayout(form, 3);
 
     auto* right = new QVBoxLayout;
@@ -144,8 +157,13 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     auto* gi = new QGridLayout(gbImg);
     imgRec = new QLabel(gbImg);
     imgRec->setObjectName(QStringLiteral("imgRec"));
-    imgRec->setMinimumSize(220, 160);
+    imgRec->setFixedSize(300, 200);
     imgRec->setScaledContents(true);
+    imgRec->setFrameShape(QFrame::StyledPanel);
+    imgRec->setToolTip(QStringLiteral("Click per ingrandire l'Immagine"));
+    imgRec->installEventFilter(this);
+    imgLuogo = button(gbImg, "imgLuogo", QStringLiteral("Immagine Luogo"));
+    imgLuogo->setToolTip(QStringLiteral("Mostra Immagine Luogo"));
     eZoom = edit(gbImg, "eZoom");
     eZoom->setEnabled(false);
     btZoomDown = button(gbImg, "btZoomDown", QStringLiteral("-"));
@@ -153,13 +171,17 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA  IMMAGINI"));
     lbInfoMAP = new QLabel(gbImg);
     lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
-    gi->addWidget(imgRec, 0, 0, 1, 4);
+    eZoom->setMaximumWidth(50);
+    btZoomDown->setFixedWidth(28);
+    btZoomUp->setFixedWidth(28);
+    gi->addWidget(imgRec, 0, 0, 1, 5, Qt::AlignHCenter);
     gi->addWidget(new QLabel(QStringLiteral("Zoom"), gbImg), 1, 0);
     gi->addWidget(eZoom, 1, 1);
     gi->addWidget(btZoomDown, 1, 2);
     gi->addWidget(btZoomUp, 1, 3);
-    gi->addWidget(btCaricaImg, 2, 0, 1, 4);
-    gi->addWidget(lbInfoMAP, 3, 0, 1, 4);
+    gi->addWidget(imgLuogo, 1, 4);
+    gi->addWidget(btCaricaImg, 2, 0, 1, 5);
+    gi->addWidget(lbInfoMAP, 3, 0, 1, 5);
     lbImgHint = new QLabel(placeImageHint(), this);
     lbImgHint->setWordWrap(true);
     right->addWidget(gbImg);
@@ -172,21 +194,25 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     auto* gf = new QVBoxLayout(gbFilari);
     auto* filButtons = new QHBoxLayout;
     btInsImgFilari = button(gbFilari, "btInsImgFilari", QStringLiteral("INSERISCI - MODIFICA MAPPA PERSONALIZZATA"));
+    imgMappaPers = button(gbFilari, "imgMappaPers", QStringLiteral("Vedi Immagine Personalizzata"));
     btFilari = button(gbFilari, "imgFilari", QStringLiteral("Vedi Numerazione Filari"));
     filButtons->addWidget(btInsImgFilari);
+    filButtons->addWidget(imgMappaPers);
     filButtons->addWidget(btFilari);
     filButtons->addStretch();
     gf->addLayout(filButtons);
     imgPers = new QLabel(gbFilari);
     imgPers->setObjectName(QStringLiteral("imgPers"));
     imgPers->setScaledContents(true);
-    imgPers->setMaximumHeight(200);
-    gf->addWidget(imgPers);
+    imgPers->setFixedSize(300, 200);
+    imgPers->setToolTip(QStringLiteral("Click per ingrandire l'Immagine"));
+    imgPers->installEventFilter(this);
+    gf->addWidget(imgPers, 0, Qt::AlignHCenter);
     auto* chart = new QChart;
     chart->legend()->hide();
     dbcFilari = new QChartView(chart, gbFilari);
     dbcFilari->setObjectName(QStringLiteral("dbcFilari"));
-    dbcFilari->setMinimumHeight(200);
+    dbcFilari->setMinimumHeight(220);
     dbcFilari->setRenderHint(QPainter::Antialiasing);
     dbcFilari->hide();
     gf->addWidget(dbcFilari);
@@ -284,6 +310,16 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     connect(btApz, &QPushButton::clicked, this, [this] { toggleAppezzamenti(); });
     connect(btDoc, &QPushButton::clicked, this, [this] { toggleDocumenti(); });
     connect(btFilari, &QPushButton::clicked, this, [this] { showFilari(); });
+    connect(imgMappaPers, &QPushButton::clicked, this, [this] { showMappaPersonalizzata(); });
+    connect(imgLuogo, &QPushButton::clicked, this, [this] {
+        if (logic.isStored())
+            loadImgDB(imgRec, accountUtente(), QStringLiteral("LUOGO"), 0, luogoID, QStringLiteral("png"),
+                      QStringLiteral("IMG1"));
+    });
+    connect(dbgSelDoc, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row >= 0 && row < m_docs.size())
+            ShowDoc(m_docs[row].azienda, m_docs[row].id, m_docs[row].formato);
+    });
     connect(btInsImgFilari, &QPushButton::clicked, this, [this] {
         if (!logic.isStored()) {
             logic.setCustomMap(QString());
@@ -300,7 +336,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
         imgPers->show();
         dbcFilari->hide();
     });
-    resize(900, 780);
+    resize(1000, 640);
 }
 
 bool TfrmLuogo::pull() {
@@ -357,6 +393,16 @@ bool TfrmLuogo::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::MouseButtonPress && o == eCoord)
         eCoord->clear();
+    if (e->type() == QEvent::MouseButtonPress && (o == imgRec || o == imgPers) && logic.isStored()) {
+        const QString map = logic.value(QStringLiteral("MAPPA_PATH")).toString();
+        const QString file =
+            o == imgRec ? getFileNameEPathImgDB(accountUtente(), QStringLiteral("LUOGO"), 0, luogoID,
+                                                QStringLiteral("png"), QStringLiteral("IMG1"))
+                        : getFileNameEPathImgDB(accountUtente(), QStringLiteral("FILARI"), 0, luogoID,
+                                                map.section(QLatin1Char('.'), -1), QStringLiteral("IMG1"));
+        ingrandisciImmagine(this, static_cast<QLabel*>(o), file);
+        return true;
+    }
     return EditorForm::eventFilter(o, e);
 }
 
@@ -447,10 +493,10 @@ void TfrmLuogo::toggleAppezzamenti() {
 
 void TfrmLuogo::toggleDocumenti() {
     if (btDoc->text() == QLatin1String("+  DOCUMENTI")) {
-        const QList<FarmDocument> docs = logic.farmDocuments();
-        lbDoc->setText(QStringLiteral("Documenti riscontrati n. ") + QString::number(docs.size()));
+        m_docs = logic.farmDocuments();
+        lbDoc->setText(QStringLiteral("Documenti riscontrati n. ") + QString::number(m_docs.size()));
         dbgSelDoc->setRowCount(0);
-        for (const FarmDocument& d : docs) {
+        for (const FarmDocument& d : m_docs) {
             const int r = dbgSelDoc->rowCount();
             dbgSelDoc->insertRow(r);
             const QStringList cells{d.tipo, d.fornitore, d.scadenza, d.importo, d.note, d.formato};
@@ -465,6 +511,16 @@ void TfrmLuogo::toggleDocumenti() {
     }
 }
 
+void TfrmLuogo::showMappaPersonalizzata() {
+    const QString map = logic.value(QStringLiteral("MAPPA_PATH")).toString();
+    if (!logic.isStored() || map.isEmpty())
+        return;
+    loadImgLOCAL(imgPers, QStringLiteral("FILARI"), 0, luogoID, map.section(QLatin1Char('.'), -1),
+                 QStringLiteral("IMG1"));
+    dbcFilari->hide();
+    imgPers->show();
+}
+
 void TfrmLuogo::showFilari() {
     imgPers->hide();
     QChart* chart = dbcFilari->chart();
@@ -474,9 +530,10 @@ void TfrmLuogo::showFilari() {
     const QList<RowRange> ranges = logic.rowRanges();
     auto* set = new QBarSet(QStringLiteral("Filari"));
     QStringList labels;
-    for (const RowRange& r : ranges) {
-        *set << r.rows;
-        labels << r.label;
+    // The categories grow upwards: the first rows go on top.
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        *set << it->rows;
+        labels << it->label;
     }
     auto* series = new QHorizontalBarSeries;
     series->append(set);

@@ -31,10 +31,10 @@ public:
     QComboBox* cbComune;
     QCheckBox *tsSede, *tsLuogoDisagiato;
     QDateEdit* dtpDataDismissione;
-    QPushButton *btLinkSitoComune, *Button3, *btZoomUp, *btZoomDown, *btCaricaImg, *btInsImgFilari, *btApz,
-        *btDoc, *btFilari, *btAnnulla, *btConferma;
+    QPushButton *btLinkSitoComune, *Button3, *btZoomUp, *btZoomDown, *btCaricaImg, *imgLuogo, *btInsImgFilari,
+        *imgMappaPers, *btApz, *btDoc, *btFilari, *btAnnulla, *btConferma;
     QGroupBox *gbImg, *gbFilari, *gbAppezzamenti, *gbDocumenti;
-    QLabel *lbImgHint, *imgRec, *imgPers, *lbInfoMAP, *lbInfo, *lbDoc;
+    QLabel *lbImgHint, *imgRec, *imgPers, *lbInfoMAP, *lbInfo, *lbDoc, *lbDismissione;
     QTableWidget *DBGAppezza, *dbgSelDoc;
     QChartView* dbcFilari;
 
@@ -48,6 +48,8 @@ public:
     void toggleAppezzamenti();
     void toggleDocumenti();
     void showFilari();
+    // The custom map from the local picture store, in place of the chart.
+    void showMappaPersonalizzata();
 
 protected:
     QVariant recordId() const override { return luogoID; }
@@ -61,6 +63,7 @@ private:
     void afterLoad();
     bool m_opened = false;
     QString m_oldComune;
+    QList<FarmDocument> m_docs;
 };
 
 // Opens the place editor on a place (browse or edit) or on a new one.

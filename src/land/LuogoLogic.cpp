@@ -1,5 +1,6 @@
 #include "LuogoLogic.h"
 
+#include "LandEditing.h"
 #include "LandRules.h"
 #include "LandSql.h"
 
@@ -29,16 +30,7 @@ QString machineForm(QString t) {
 
 // A municipality's coordinate as the reference list gives it, at six
 // decimals (a tenth of a metre): its stored form may carry a binary residue.
-QVariant coordinate(const QVariant& v) {
-    bool ok = false;
-    const double d = v.isNull() ? 0 : v.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        return {};
-    QString t = QString::number(d, 'f', 6);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t;
-}
+QVariant coordinate(const QVariant& v) { return coordinateText(v, 6); }
 
 std::optional<QString> number(const QString& raw, int limit, bool needPoint) {
     static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]{1,3}(\\.[0-9]+)?$"));
@@ -101,6 +93,8 @@ LuogoLogic::LuogoLogic() : TableEditorLogic(QStringLiteral("LUOGO"), QStringLite
 std::optional<QVariantMap> LuogoLogic::readRecord(const QVariant& id) {
     std::optional<QVariantMap> r = TableEditorLogic::readRecord(id);
     if (r) {
+        for (const char* c : {"LAT", "LNG"})
+            (*r)[QString::fromLatin1(c)] = coordinateText(r->value(QString::fromLatin1(c)));
         m_carriedLat = text(r->value(QStringLiteral("LAT")));
         m_carriedLng = text(r->value(QStringLiteral("LNG")));
         m_carriedZoom = text(r->value(QStringLiteral("ZOOM")));
@@ -279,7 +273,8 @@ QList<FarmDocument> LuogoLogic::farmDocuments() const {
     const QString acc = s.bind(accountUtente());
     const QString key = s.bind(placeId());
     const QString table = s.bind(QStringLiteral("PODERE"));
-    s << QStringLiteral("SELECT d.TIPO_DOCUMENTO, f.NOME_BREVE, d.DATA_SCADENZA, d.IMPORTO, d.NOTE, d.FORMATO_FILE "
+    s << QStringLiteral("SELECT d.TIPO_DOCUMENTO, f.NOME_BREVE, d.DATA_SCADENZA, d.IMPORTO, d.NOTE, d.FORMATO_FILE, "
+                        "d.AZIENDA, d.ID "
                         "FROM DOCUMENTI d JOIN PODERE p ON p.ID = d.FROM_ID AND p.ACCOUNT = d.ACCOUNT "
                         "LEFT JOIN ANACLIFOR f ON f.ID = d.FORNITORE AND f.ACCOUNT = d.ACCOUNT WHERE d.ACCOUNT = ")
       << acc << QStringLiteral(" AND d.FROM_TABLE = ") << table << QStringLiteral(" AND p.LUOGO = ") << key
@@ -293,6 +288,8 @@ QList<FarmDocument> LuogoLogic::farmDocuments() const {
         d.importo = q.value(3).isNull() ? QString() : Decimal::fromVariant(q.value(3)).toItalian(2, true);
         d.note = q.value(4).toString();
         d.formato = q.value(5).toString();
+        d.azienda = q.value(6).toLongLong();
+        d.id = q.value(7).toLongLong();
         out << d;
     }
     return out;

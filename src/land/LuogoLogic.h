@@ -40,6 +40,7 @@ struct RowRange {
 
 struct FarmDocument {
     QString tipo, fornitore, scadenza, importo, note, formato;
+    qint64 azienda = 0, id = 0;
 };
 
 class LuogoLogic : public TableEditorLogic {

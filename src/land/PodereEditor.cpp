@@ -1,13 +1,18 @@
 #include "PodereEditor.h"
 
-#include "LandPickers.h"
+#include "LandEditing.h"
+#include "LandEditorWidgets.h"
 
+#include "base/Decimal.h"
 #include "base/Prompter.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/Documents.h"
 #include "toolkit/EditorBinding.h"
+#include "toolkit/GridLook.h"
+#include "toolkit/GridModel.h"
 #include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
-#include "toolkit/SqlHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,13 +44,29 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    pickerShowsTodayOnPress(d);
     return d;
 }
 
 QComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
+    // Long items (municipalities, training systems) do not widen the form.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
     return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
 }
 
 void fillKeyCombo(QComboBox* cb, const ListSource& src) {
@@ -54,6 +76,28 @@ void fillKeyCombo(QComboBox* cb, const ListSource& src) {
         cb->addItem(r.value(1).toString(), r.value(0));
 }
 
+NamedQuery& attachments() { return DBData::instance().query(QStringLiteral("SQLSelDoc")); }
+
+// The attachments' grid: a passed deadline in red, the amount in Italian form.
+class AttachmentLook : public ColorGridDelegate {
+public:
+    explicit AttachmentLook(QTableView* grid)
+        : ColorGridDelegate(GridLookParams{grid->objectName(), QStringLiteral("PODERE"), QStringLiteral("DATA_SCADENZA"),
+                                           MarkMode::Deadline},
+                            grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        ColorGridDelegate::initStyleOption(o, i);
+        auto* m = qobject_cast<const DBGridModel*>(i.model());
+        const QVariant v = i.data(Qt::EditRole);
+        if (m && m->column(i.column()).field == QLatin1String("IMPORTO") && !v.isNull()) {
+            o->text = Decimal::fromVariant(v).toItalian(2, true);
+            o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    }
+};
+
 } // namespace
 
 TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
@@ -61,12 +105,12 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     setWindowTitle(QStringLiteral("PODERE"));
     auto* main = new QVBoxLayout(this);
 
-    lbBloccato = new QLabel(farmLockedText(), this);
-    lbBloccato->setObjectName(QStringLiteral("lbBloccato"));
-    lbBloccato->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbBloccato = label(this, "lbBloccato", farmLockedText());
+    lbBloccato->setStyleSheet(QStringLiteral("background: yellow; color: red; font-weight: bold;"));
     lbBloccato->hide();
     main->addWidget(lbBloccato);
 
+    // ---- The farm ----
     auto* top = new QHBoxLayout;
     auto* form = new QFormLayout;
     eCodice = edit(this, "eCodice");
@@ -77,68 +121,104 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     eIndirizzo = edit(this, "eIndirizzo");
     cbComune = combo(this, "cbComune");
     cbComune->setEditable(true);
+    btLinkSitoComune = municipalityLink(this, [this] { return eCodNazComune->text(); });
     eCAP = edit(this, "eCAP");
+    eCAP->setMaximumWidth(90);
     eProvincia = edit(this, "eProvincia");
+    eProvincia->setMaximumWidth(50);
     eCodNazComune = edit(this, "eCodNazComune");
     eCodNazComune->hide();
     eLAT = edit(this, "eLAT");
     eLNG = edit(this, "eLNG");
     eZoom = edit(this, "eZoom");
+    eZoom->setMaximumWidth(50);
     for (QWidget* w : {static_cast<QWidget*>(eIndirizzo), static_cast<QWidget*>(cbComune),
                        static_cast<QWidget*>(eCAP), static_cast<QWidget*>(eProvincia), static_cast<QWidget*>(eLAT),
                        static_cast<QWidget*>(eLNG), static_cast<QWidget*>(eZoom)})
         w->setEnabled(false);
     DBEdit10 = edit(this, "DBEdit10");
     DBEdit1 = edit(this, "DBEdit1");
+    DBEdit1->setMaximumWidth(90);
     cbTipoPossesso = combo(this, "cbTipoPossesso");
     cbTipoPossesso->addItems(PodereLogic::tipiPossesso());
     dtpDataVendita = dateEdit(this, "dtpDataVendita");
+    dtpDataVendita->setMaximumWidth(150);
     tsPodereOmogeneo = new QCheckBox(QStringLiteral("Podere Omogeneo"), this);
     tsPodereOmogeneo->setObjectName(QStringLiteral("tsPodereOmogeneo"));
     form->addRow(QStringLiteral("Descrizione"), eDescrizione);
     form->addRow(QStringLiteral("Azienda"), DBCAziendaNome);
     form->addRow(QStringLiteral("Località"), DBCLocalitaNome);
     form->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
-    form->addRow(QStringLiteral("Comune"), cbComune);
+    auto* comRow = new QHBoxLayout;
+    comRow->addWidget(cbComune, 1);
+    comRow->addWidget(btLinkSitoComune);
+    form->addRow(QStringLiteral("Comune"), comRow);
     auto* capRow = new QHBoxLayout;
     capRow->addWidget(eCAP);
     capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
     capRow->addWidget(eProvincia);
+    capRow->addStretch();
     form->addRow(QStringLiteral("CAP"), capRow);
     auto* posRow = new QHBoxLayout;
     posRow->addWidget(eLAT);
     posRow->addWidget(eLNG);
     posRow->addWidget(new QLabel(QStringLiteral("Zoom"), this));
     posRow->addWidget(eZoom);
-    form->addRow(QStringLiteral("LAT / LNG"), posRow);
+    form->addRow(QStringLiteral("Lat. / Long."), posRow);
     form->addRow(QStringLiteral("Note"), DBEdit10);
     form->addRow(QStringLiteral("Metri Fascia Buffer"), DBEdit1);
     form->addRow(QStringLiteral("Tipo Possesso"), cbTipoPossesso);
-    auto* lbVendita = new QLabel(QStringLiteral("Coltivato Fino a Data"), this);
-    lbVendita->setToolTip(QStringLiteral("Doppio Click sulla label per azzerare la Data"));
+    lbVendita = label(this, "lbVendita", QStringLiteral("Coltivato Fino a Data"));
     form->addRow(lbVendita, dtpDataVendita);
     form->addRow(QString(), tsPodereOmogeneo);
     top->addLayout(form, 3);
 
-    gbImg = new QGroupBox(QStringLiteral("IMMAGINE"), this);
-    auto* imgLay = new QVBoxLayout(gbImg);
-    imgRec = new QLabel(gbImg);
-    imgRec->setObjectName(QStringLiteral("imgRec"));
-    imgRec->setMinimumSize(240, 180);
-    imgRec->setScaledContents(true);
-    btCaricaImg = new QPushButton(QStringLiteral("Carica Immagine"), gbImg);
-    imgLay->addWidget(imgRec);
-    imgLay->addWidget(btCaricaImg);
-    lbImgHint = new QLabel(farmImageHint(), this);
-    lbImgHint->setWordWrap(true);
+    // ---- Picture and attachments ----
     auto* right = new QVBoxLayout;
+    gbImg = new QGroupBox(QStringLiteral("IMMAGINE"), this);
+    gbImg->setObjectName(QStringLiteral("gbImg"));
+    auto* imgLay = new QVBoxLayout(gbImg);
+    imgRec = label(gbImg, "imgRec");
+    imgRec->setFixedSize(270, 180);
+    imgRec->setScaledContents(true);
+    imgRec->setFrameShape(QFrame::StyledPanel);
+    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("Carica Immagine"));
+    imgLay->addWidget(imgRec, 0, Qt::AlignHCenter);
+    imgLay->addWidget(btCaricaImg);
+    lbImgHint = label(this, "lbImgHint", farmImageHint());
+    lbImgHint->setWordWrap(true);
     right->addWidget(gbImg);
     right->addWidget(lbImgHint);
+
+    gbCaricaConsulta = new QGroupBox(QStringLiteral("CARICA - CONSULTA  DOCUMENTI"), this);
+    gbCaricaConsulta->setObjectName(QStringLiteral("gbCaricaConsulta"));
+    auto* docs = new QGridLayout(gbCaricaConsulta);
+    lbDoc = label(gbCaricaConsulta, "lbDoc");
+    dbgSelDoc = new QTableView(gbCaricaConsulta);
+    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
+    dbgSelDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgSelDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgSelDoc->verticalHeader()->setVisible(false);
+    dbgSelDoc->horizontalHeader()->setStretchLastSection(true);
+    dbgSelDoc->setWordWrap(false);
+    dbgSelDoc->verticalHeader()->setDefaultSectionSize(24);
+    btNuovoDoc = button(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = button(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = button(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    docs->addWidget(lbDoc, 0, 0, 1, 3);
+    docs->addWidget(dbgSelDoc, 1, 0, 1, 3);
+    docs->addWidget(btNuovoDoc, 2, 0);
+    docs->addWidget(btModificaDoc, 2, 1);
+    docs->addWidget(btEliminaDoc, 2, 2);
+    gbCaricaConsulta->hide();
     right->addStretch();
     top->addLayout(right, 2);
     main->addLayout(top);
 
+    // ---- Lease and purchase ----
     gbAffittoAcquisto = new QGroupBox(QStringLiteral("AFFITTO  -  ACQUISTO "), this);
+    gbAffittoAcquisto->setObjectName(QStringLiteral("gbAffittoAcquisto"));
     auto* g = new QGridLayout(gbAffittoAcquisto);
     eRata = edit(gbAffittoAcquisto, "eRata");
     eCostoAcq = edit(gbAffittoAcquisto, "eCostoAcq");
@@ -148,15 +228,16 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     dtpDataScadContratto = dateEdit(gbAffittoAcquisto, "dtpDataScadContratto");
     cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita");
     cbPeriodicita->addItem(QString());
-    cbPeriodicita->addItems(PodereLogic::periodicita());
+    cbPeriodicita->addItems(shownItems(PodereLogic::periodicita()));
     DBEdit2 = edit(gbAffittoAcquisto, "DBEdit2");
     DBEdit3 = edit(gbAffittoAcquisto, "DBEdit3");
     DBEdit5 = edit(gbAffittoAcquisto, "DBEdit5");
-    lbRata = new QLabel(gbAffittoAcquisto);
-    lbFornitore = new QLabel(gbAffittoAcquisto);
-    lbScadenza = new QLabel(gbAffittoAcquisto);
-    lbCostoAcq = new QLabel(QStringLiteral("Costo Acquisto €"), gbAffittoAcquisto);
-    lbOneri = new QLabel(QStringLiteral("Oneri Accessori €"), gbAffittoAcquisto);
+    lbRata = label(gbAffittoAcquisto, "lbRata");
+    lbFornitore = label(gbAffittoAcquisto, "lbFornitore");
+    lbScadenza = label(gbAffittoAcquisto, "lbScadenza");
+    lbCostoAcq = label(gbAffittoAcquisto, "lbCostoAcq", QStringLiteral("Costo Acquisto €"));
+    lbOneri = label(gbAffittoAcquisto, "lbOneri", QStringLiteral("Oneri Accessori €"));
+    lbPrimoPag = label(gbAffittoAcquisto, "lbPrimoPag", QStringLiteral("Data Primo Pag."));
     int r = 0;
     auto row = [&](QWidget* l1, QWidget* w1, QWidget* l2, QWidget* w2) {
         g->addWidget(l1, r, 0);
@@ -166,20 +247,28 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
         ++r;
     };
     row(lbRata, eRata, lbFornitore, cbFornitore);
-    row(new QLabel(QStringLiteral("Data Primo Pag."), gbAffittoAcquisto), dtpDataPrimoPag, lbScadenza,
-        dtpDataScadContratto);
-    row(new QLabel(QStringLiteral("Periodicità"), gbAffittoAcquisto), cbPeriodicita, lbCostoAcq, eCostoAcq);
-    row(lbOneri, eOneri, new QLabel(QStringLiteral("Costo Impianto €"), gbAffittoAcquisto), DBEdit2);
+    row(lbPrimoPag, dtpDataPrimoPag, lbScadenza, dtpDataScadContratto);
+    row(new QLabel(QStringLiteral("Periodicità"), gbAffittoAcquisto), cbPeriodicita,
+        new QLabel(QStringLiteral("Costo Impianto €"), gbAffittoAcquisto), DBEdit2);
+    row(lbCostoAcq, eCostoAcq, lbOneri, eOneri);
     row(new QLabel(QStringLiteral("Prezzo Vendita €"), gbAffittoAcquisto), DBEdit3,
         new QLabel(QStringLiteral("Ammortamento Anno €"), gbAffittoAcquisto), DBEdit5);
-    btSplitImporti = new QPushButton(QStringLiteral("AGGIORNA LE INFORMAZIONI SUGLI APPEZZAMENTI"), gbAffittoAcquisto);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    btSplitImporti = button(gbAffittoAcquisto, "btSplitImporti", QStringLiteral("AGGIORNA LE INFORMAZIONI SUGLI APPEZZAMENTI"));
     g->addWidget(btSplitImporti, r, 0, 1, 4);
-    main->addWidget(gbAffittoAcquisto);
+    auto* bottom = new QHBoxLayout;
+    auto* bottomLeft = new QVBoxLayout;
+    bottom->addLayout(bottomLeft, 3);
+    bottom->addWidget(gbCaricaConsulta, 2);
+    main->addLayout(bottom, 1);
+    bottomLeft->addWidget(gbAffittoAcquisto);
 
+    // ---- Plots ----
     gbAppezzamenti = new QGroupBox(QStringLiteral("APPEZZAMENTI CHE COMPONGONO IL PODERE"), this);
+    gbAppezzamenti->setObjectName(QStringLiteral("gbAppezzamenti"));
     auto* apzLay = new QVBoxLayout(gbAppezzamenti);
-    lbInfo = new QLabel(gbAppezzamenti);
-    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    lbInfo = label(gbAppezzamenti, "lbInfo");
     DBGAppezza = new QTableWidget(0, 7, gbAppezzamenti);
     DBGAppezza->setObjectName(QStringLiteral("DBGAppezza"));
     DBGAppezza->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Possesso"),
@@ -187,21 +276,25 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
                                            QStringLiteral("Catasto mq."), QStringLiteral("Coltivato mq"),
                                            QStringLiteral("Buffer mq")});
     DBGAppezza->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGAppezza->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGAppezza->verticalHeader()->setVisible(false);
+    DBGAppezza->verticalHeader()->setDefaultSectionSize(24);
+    DBGAppezza->setWordWrap(false);
+    DBGAppezza->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < 7; ++c)
+        DBGAppezza->setColumnWidth(c, QList<int>{130, 76, 64, 62, 78, 84, 70}.at(c));
     apzLay->addWidget(lbInfo);
     apzLay->addWidget(DBGAppezza);
     gbAppezzamenti->hide();
-    main->addWidget(gbAppezzamenti);
+    bottomLeft->addWidget(gbAppezzamenti, 1);
+    bottomLeft->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    btApz = new QPushButton(QStringLiteral("+  APPEZZAMENTI"), this);
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btApz->setObjectName(QStringLiteral("btApz"));
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btSplitImporti->setObjectName(QStringLiteral("btSplitImporti"));
+    btApz = button(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
+    btDoc = button(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
+    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
     buttons->addWidget(btApz);
+    buttons->addWidget(btDoc);
     buttons->addStretch();
     buttons->addWidget(btAnnulla);
     buttons->addWidget(btConferma);
@@ -220,6 +313,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
                                   .orderBy(QStringLiteral("DENOMINAZIONE")));
 
     setLogic(&logic);
+    const QString dk = QString::fromLatin1(kDecimalKeys);
     binding()
         .add({QStringLiteral("CODICE"), eCodice, FieldType::Text})
         .add({QStringLiteral("NOME"), eDescrizione, FieldType::Text})
@@ -238,18 +332,16 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
               QString::fromLatin1(kIntegerKeys)})
         .add({QStringLiteral("TIPO_POSSESSO"), cbTipoPossesso, FieldType::Text})
         .add({QStringLiteral("DATA_VENDITA"), dtpDataVendita, FieldType::Date})
-        .add({QStringLiteral("IMPORTO_A_PAGARE"), eRata, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
-        .add({QStringLiteral("COSTO_ACQUISTO"), eCostoAcq, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
-        .add({QStringLiteral("ONERI_ACCESSORI_ACQ"), eOneri, FieldType::Decimal, {}, 2,
-              QString::fromLatin1(kDecimalKeys)})
+        .add({QStringLiteral("IMPORTO_A_PAGARE"), eRata, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("COSTO_ACQUISTO"), eCostoAcq, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("ONERI_ACCESSORI_ACQ"), eOneri, FieldType::Decimal, {}, 2, dk})
         .add({QStringLiteral("FORNITORE"), cbFornitore, FieldType::Key})
         .add({QStringLiteral("DATA_PRIMO_PAG"), dtpDataPrimoPag, FieldType::Date})
         .add({QStringLiteral("DATA_SCAD_CONTR_MUTUO"), dtpDataScadContratto, FieldType::Date})
         .add({QStringLiteral("PERIODICITA_PAGAMENTO"), cbPeriodicita, FieldType::Text})
-        .add({QStringLiteral("COSTO_IMPIANTO"), DBEdit2, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
-        .add({QStringLiteral("PREZZO_VENDITA"), DBEdit3, FieldType::Decimal, {}, 2, QString::fromLatin1(kDecimalKeys)})
-        .add({QStringLiteral("AMMORTAMENTO_ANNO"), DBEdit5, FieldType::Decimal, {}, 2,
-              QString::fromLatin1(kDecimalKeys)});
+        .add({QStringLiteral("COSTO_IMPIANTO"), DBEdit2, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("PREZZO_VENDITA"), DBEdit3, FieldType::Decimal, {}, 2, dk})
+        .add({QStringLiteral("AMMORTAMENTO_ANNO"), DBEdit5, FieldType::Decimal, {}, 2, dk});
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmPodere::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmPodere::accept);
@@ -269,34 +361,58 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
         if (!m_opened)
             return;
         const QDate d = EditorBinding::widgetValue(*binding().row(QStringLiteral("DATA_SCAD_CONTR_MUTUO"))).toDate();
-        if (d != logic.value(QStringLiteral("DATA_SCAD_CONTR_MUTUO")).toDate())
+        if (d.isValid() && d != logic.value(QStringLiteral("DATA_SCAD_CONTR_MUTUO")).toDate())
             logic.pickContractEnd(d);
     });
+    // A double click on a date's caption empties it; the contract end's alert
+    // stays as it is.
+    captionClearsDate(lbVendita, dtpDataVendita);
+    captionClearsDate(lbPrimoPag, dtpDataPrimoPag);
+    captionClearsDate(lbScadenza, dtpDataScadContratto, [this] { logic.clearContractEnd(); });
     connect(tsPodereOmogeneo, &QCheckBox::clicked, this, [this](bool on) {
-        if (m_daShow)
+        if (m_daShow || !pull())
             return;
-        binding().toStore();
         const bool stays = logic.switchOmogeneo(unit(), on);
+        if (!on && !stays)
+            m_unitWrites = true;
         tsPodereOmogeneo->setChecked(stays);
-        gbAffittoAcquisto->setVisible(stays);
+        gbAffittoAcquisto->setVisible(stays && !gbAppezzamenti->isVisible());
     });
     connect(btSplitImporti, &QPushButton::clicked, this, [this] {
-        try {
-            binding().toStore();
-        } catch (const BindingError& e) {
-            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        if (!pull())
             return;
-        }
-        logic.splitImporti(unit());
+        if (logic.splitImporti(unit()))
+            m_unitWrites = true;
     });
     connect(btApz, &QPushButton::clicked, this, [this] { toggleAppezzamenti(); });
+    connect(btDoc, &QPushButton::clicked, this, [this] { toggleDocumenti(); });
+    connect(btNuovoDoc, &QPushButton::clicked, this, [this] { nuovoDocumento(); });
+    connect(btModificaDoc, &QPushButton::clicked, this, [this] { modificaDocumento(); });
+    connect(btEliminaDoc, &QPushButton::clicked, this, [this] { eliminaDocumento(); });
+    connect(dbgSelDoc, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        NamedQuery& q = attachments();
+        if (i.isValid() && i.row() < q.count()) {
+            q.setCurrentRow(i.row());
+            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
+        }
+    });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
         const QString company = logic.value(QStringLiteral("AZIENDA")).toString();
         if (loadImgDaMaps(QStringLiteral("PODERE"), company, QString::number(podereID), true))
             loadImgDB(imgRec, accountUtente(), QStringLiteral("PODERE"), company.toLongLong(), podereID,
                       QStringLiteral("png"), QStringLiteral("IMG1"));
     });
-    resize(900, 760);
+    resize(1060, 620);
+}
+
+bool TfrmPodere::pull() {
+    try {
+        binding().toStore();
+    } catch (const BindingError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
 }
 
 void TfrmPodere::showEvent(QShowEvent* e) {
@@ -308,6 +424,8 @@ void TfrmPodere::showEvent(QShowEvent* e) {
 }
 
 void TfrmPodere::afterLoad() {
+    btDoc->setEnabled(!logic.isNew());
+    btLinkSitoComune->setVisible(!cbComune->currentText().trimmed().isEmpty());
     if (logic.isNew()) {
         logic.applyDefaults();
         binding().toWidgets();
@@ -334,6 +452,8 @@ void TfrmPodere::afterLoad() {
     showOwnership();
 }
 
+bool TfrmPodere::hasPendingChanges() const { return m_unitWrites || EditorForm::hasPendingChanges(); }
+
 void TfrmPodere::showOwnership() {
     const OwnershipLabels l = PodereLogic::labelsFor(cbTipoPossesso->currentText());
     lbRata->setText(l.rata);
@@ -346,16 +466,11 @@ void TfrmPodere::showOwnership() {
 
 void TfrmPodere::placeChosen() {
     const QVariant place = DBCLocalitaNome->currentData();
-    try {
-        binding().toStore();
-    } catch (const BindingError& e) {
-        Prompter::instance().message(e.text(), Prompter::Kind::Error);
-        return;
-    }
-    if (place.isNull())
+    if (!pull() || place.isNull())
         return;
     logic.choosePlace(place.toLongLong());
     binding().toWidgets();
+    btLinkSitoComune->setVisible(!cbComune->currentText().trimmed().isEmpty());
 }
 
 void TfrmPodere::fillPlots() {
@@ -390,6 +505,91 @@ void TfrmPodere::toggleAppezzamenti() {
     }
 }
 
+// ---- Attachments ------------------------------------------------------------------
+
+void TfrmPodere::openDocuments() {
+    NamedQuery& q = attachments();
+    q.close();
+    q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+    q.setParam(QStringLiteral("FROM_TABLE"), QStringLiteral("PODERE"));
+    q.setParam(QStringLiteral("FROM_ID"), podereID);
+    q.open();
+    if (!dbgSelDoc->model()) {
+        auto* m = new DBGridModel(dbgSelDoc);
+        m->setSourceModel(&q);
+        m->setColumns({{QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("Tipo Doc."), 130},
+                       {QStringLiteral("NOME_FORNITORE"), QStringLiteral("Fornitore"), 80},
+                       {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Data Scad."), 78},
+                       {QStringLiteral("IMPORTO"), QStringLiteral("Importo Rata"), 86},
+                       {QStringLiteral("NOTE"), QStringLiteral("Note"), 140},
+                       {QStringLiteral("FORMATO_FILE"), QStringLiteral("Doc"), 40}});
+        dbgSelDoc->setModel(m);
+        for (int c = 0; c < m->columnCount(); ++c)
+            dbgSelDoc->setColumnWidth(c, m->column(c).width);
+        dbgSelDoc->setItemDelegate(new AttachmentLook(dbgSelDoc));
+    }
+    q.fetchAll();
+    lbDoc->setText(QStringLiteral("Documenti riscontrati n. ") + QString::number(q.count()));
+}
+
+void TfrmPodere::toggleDocumenti() {
+    if (btDoc->text() == QLatin1String("+  DOCUMENTI")) {
+        try {
+            openDocuments();
+        } catch (const DbError& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+            return;
+        }
+        gbCaricaConsulta->show();
+        btDoc->setText(QStringLiteral("-  DOCUMENTI"));
+    } else {
+        gbCaricaConsulta->hide();
+        btDoc->setText(QStringLiteral("+  DOCUMENTI"));
+    }
+}
+
+void TfrmPodere::afterDocumentDialog() {
+    m_unitWrites = true;
+    try {
+        openDocuments();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+void TfrmPodere::nuovoDocumento() {
+    if (logic.isNew())
+        return;
+    attachments().append();
+    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-30, 0));
+    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("PODERE"), eDescrizione->text(),
+                     int(logic.value(QStringLiteral("AZIENDA")).toLongLong()), int(podereID));
+    afterDocumentDialog();
+}
+
+void TfrmPodere::modificaDocumento() {
+    NamedQuery& q = attachments();
+    const QModelIndex i = dbgSelDoc->currentIndex();
+    if (logic.isNew() || !i.isValid() || i.row() >= q.count())
+        return;
+    q.setCurrentRow(i.row());
+    q.edit();
+    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-30, 0));
+    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("PODERE"), eDescrizione->text(),
+                     int(logic.value(QStringLiteral("AZIENDA")).toLongLong()), int(podereID));
+    afterDocumentDialog();
+}
+
+void TfrmPodere::eliminaDocumento() {
+    NamedQuery& q = attachments();
+    const QModelIndex i = dbgSelDoc->currentIndex();
+    if (!i.isValid() || i.row() >= q.count())
+        return;
+    q.setCurrentRow(i.row());
+    if (eliminaDocumentoeAlert(q))
+        afterDocumentDialog();
+}
+
 void TfrmPodere::accept() {
     try {
         binding().toStore();
@@ -407,7 +607,7 @@ int openFarm(const OpenRequest& request) {
     f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
                  : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
                                                   : QString();
-    f.podereID = request.record;
+    f.podereID = request.mode == OpenMode::Insert ? 0 : request.record;
     return f.exec();
 }
 

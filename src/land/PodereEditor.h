@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 // The record form of one farm.
@@ -30,16 +31,26 @@ public:
     QComboBox *DBCAziendaNome, *DBCLocalitaNome, *cbComune, *cbTipoPossesso, *cbPeriodicita, *cbFornitore;
     QDateEdit *dtpDataVendita, *dtpDataPrimoPag, *dtpDataScadContratto;
     QCheckBox* tsPodereOmogeneo;
-    QGroupBox *gbAffittoAcquisto, *gbAppezzamenti, *gbImg;
-    QLabel *lbBloccato, *lbRata, *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri, *lbInfo, *imgRec, *lbImgHint;
-    QPushButton *btSplitImporti, *btApz, *btCaricaImg, *btAnnulla, *btConferma;
+    QGroupBox *gbAffittoAcquisto, *gbAppezzamenti, *gbImg, *gbCaricaConsulta;
+    QLabel *lbBloccato, *lbRata, *lbFornitore, *lbScadenza, *lbCostoAcq, *lbOneri, *lbInfo, *imgRec, *lbImgHint,
+        *lbDoc, *lbVendita, *lbPrimoPag;
+    QPushButton *btLinkSitoComune, *btSplitImporti, *btApz, *btDoc, *btCaricaImg, *btNuovoDoc, *btModificaDoc,
+        *btEliminaDoc, *btAnnulla, *btConferma;
     QTableWidget* DBGAppezza;
+    QTableView* dbgSelDoc;
 
     // The place choice of DBCLocalitaNome.
     void placeChosen();
     // The plot list shown or hidden.
     void toggleAppezzamenti();
+    // The farm's attachments shown or hidden.
+    void toggleDocumenti();
     void showOwnership();
+    // The attachment navigator: a new document, the current one changed or
+    // deleted with its alerts, all inside the farm's unit of work.
+    void nuovoDocumento();
+    void modificaDocumento();
+    void eliminaDocumento();
 
 public slots:
     void accept() override;
@@ -47,12 +58,18 @@ public slots:
 protected:
     QVariant recordId() const override { return podereID; }
     void showEvent(QShowEvent* e) override;
+    bool hasPendingChanges() const override;
 
 private:
+    bool pull();
     void afterLoad();
     void fillPlots();
+    void openDocuments();
+    void afterDocumentDialog();
     bool m_opened = false;
     bool m_daShow = false;
+    // Plots split or cleared, or attachments changed, in the unit.
+    bool m_unitWrites = false;
 };
 
 // Opens the farm editor on a farm (browse or edit) or on a new one: the land

@@ -1,6 +1,7 @@
 #include "PodereLogic.h"
 
 #include "IdBusy.h"
+#include "LandEditing.h"
 #include "LandRules.h"
 #include "LandSql.h"
 #include "PodereSplit.h"
@@ -90,8 +91,8 @@ void PodereLogic::choosePlace(qint64 luogo) {
     if (q.next())
         for (int i = 0; i < 5; ++i)
             v[i] = q.value(i);
-    setValue(QStringLiteral("LAT"), v[0]);
-    setValue(QStringLiteral("LNG"), v[1]);
+    setValue(QStringLiteral("LAT"), coordinateText(v[0]));
+    setValue(QStringLiteral("LNG"), coordinateText(v[1]));
     setValue(QStringLiteral("ZOOM"), v[2]);
     setValue(QStringLiteral("INDIRIZZO"), v[3]);
     setComune(v[4].toString());
@@ -250,20 +251,22 @@ QVariantMap farmValues(const PodereLogic& l) {
         m[QString::fromLatin1(c)] = l.value(QString::fromLatin1(c));
     for (const QString& c : splitAmountColumns())
         m[c] = l.value(c);
+    storeListItems(m);
     return m;
 }
 } // namespace
 
-void PodereLogic::splitImporti(UnitOfWork& unit) {
+bool PodereLogic::splitImporti(UnitOfWork& unit) {
     if (!verificaInfoAffitto())
-        return;
+        return false;
     if (!askYesNo(splitQuestion(nomiAppezzamenti())))
-        return;
+        return false;
     bool failed = false;
     const QString text = isNew() ? QString() : SplitPodereOmogeneo(unit, farmId(), farmValues(*this), &failed);
     if (!failed)
         showSplitResult(text);
     m_touched = false;
+    return !failed && !text.isEmpty();
 }
 
 bool PodereLogic::switchOmogeneo(UnitOfWork& unit, bool on) {
@@ -313,8 +316,18 @@ void PodereLogic::writeAlert(qint64 farm) {
         throw DbError(QStringLiteral("Errore inserimento / modifica Alert"));
 }
 
+std::optional<QVariantMap> PodereLogic::readRecord(const QVariant& id) {
+    std::optional<QVariantMap> r = TableEditorLogic::readRecord(id);
+    if (r)
+        for (const char* c : {"LAT", "LNG"})
+            (*r)[QString::fromLatin1(c)] = coordinateText(r->value(QString::fromLatin1(c)));
+    return r;
+}
+
 QVariant PodereLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
-    const QVariant saved = TableEditorLogic::writeRecord(values, id);
+    QVariantMap stored = values;
+    storeListItems(stored);
+    const QVariant saved = TableEditorLogic::writeRecord(stored, id);
     writeAlert(saved.toLongLong());
     return saved;
 }

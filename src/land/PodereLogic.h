@@ -88,8 +88,9 @@ public:
     // cadastral, cultivated and buffer surfaces (m², "###,##0").
     QList<QStringList> plotRows() const;
 
-    // The split button: lease check, question, split, result text.
-    void splitImporti(UnitOfWork& unit);
+    // The split button: lease check, question, split, result text; true
+    // when the plots were written.
+    bool splitImporti(UnitOfWork& unit);
     // The homogeneous switch: on sets the flag; off asks, clears the plots and
     // answers false, or answers true (the switch stays on) on No.
     bool switchOmogeneo(UnitOfWork& unit, bool on);
@@ -105,6 +106,7 @@ public:
     static QString confirmQuestion(const QString& names);
 
 protected:
+    std::optional<QVariantMap> readRecord(const QVariant& id) override;
     QVariant writeRecord(const QVariantMap& values, const QVariant& id) override;
 
 private:

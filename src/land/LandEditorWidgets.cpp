@@ -1,0 +1,71 @@
+#include "LandEditorWidgets.h"
+
+#include "LandPickers.h"
+
+#include "toolkit/FieldEdits.h"
+#include "toolkit/Periods.h"
+
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace orv::land {
+
+namespace {
+
+class PressFilter : public QObject {
+public:
+    PressFilter(QDateTimeEdit* picker) : QObject(picker), m_picker(picker) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && m_picker->isEnabled())
+            DTPFormatData(m_picker);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QDateTimeEdit* m_picker;
+};
+
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QLabel* caption, QDateTimeEdit* picker, std::function<void()> cleared)
+        : QObject(caption), m_picker(picker), m_cleared(std::move(cleared)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick && m_picker->isEnabled()) {
+            setDatePickerEmpty(m_picker);
+            if (m_cleared)
+                m_cleared();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QDateTimeEdit* m_picker;
+    std::function<void()> m_cleared;
+};
+
+} // namespace
+
+void pickerShowsTodayOnPress(QDateTimeEdit* picker) {
+    auto* f = new PressFilter(picker);
+    picker->installEventFilter(f);
+    // The calendar button and the text belong to the picker's own children.
+    for (QWidget* child : picker->findChildren<QWidget*>())
+        child->installEventFilter(f);
+}
+
+void captionClearsDate(QLabel* caption, QDateTimeEdit* picker, std::function<void()> cleared) {
+    caption->setToolTip(clearDateHint());
+    caption->installEventFilter(new DoubleClickFilter(caption, picker, std::move(cleared)));
+}
+
+QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code) {
+    auto* b = new QPushButton(QStringLiteral("Link"), parent);
+    b->setObjectName(QStringLiteral("btLinkSitoComune"));
+    QObject::connect(b, &QPushButton::clicked, b, [code] { openComuneSite(code()); });
+    return b;
+}
+
+} // namespace orv::land

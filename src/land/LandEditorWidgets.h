@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Controls the farm, place and plot editors share.
+namespace orv::land {
+
+inline QString clearDateHint() { return QStringLiteral("Doppio Click sulla label per azzerare la Data"); }
+
+// A press on a picker that shows no date makes it show today, so that its
+// calendar opens on this month.
+void pickerShowsTodayOnPress(QDateTimeEdit* picker);
+// A double click on the caption empties the picker's date; cleared, when
+// given, runs afterwards. The caption gets the hint that says so.
+void captionClearsDate(QLabel* caption, QDateTimeEdit* picker, std::function<void()> cleared = {});
+
+// The "Link" button that opens the web site of the municipality whose national
+// code the function gives.
+QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code);
+
+} // namespace orv::land
