@@ -2,6 +2,7 @@
 #include "LandFilters.h"
 
 #include "toolkit/ListDef.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/RegisterView.h"
 
 #include <QDate>
@@ -18,8 +19,8 @@ namespace orv::land {
 // registry says they are not yet available.
 inline constexpr const char* kOpenCompany = "land.company";
 inline constexpr const char* kOpenPlace = "land.place";
-inline constexpr const char* kOpenFarm = "land.farm";
-inline constexpr const char* kOpenPlot = "land.plot";
+inline constexpr const char* kOpenFarm = openers::kPodere;
+inline constexpr const char* kOpenPlot = openers::kAppezzamento;
 inline constexpr const char* kOpenPlotMap = "land.plotMap";
 inline constexpr const char* kOpenPlotClone = "land.plotClone";
 inline constexpr const char* kOpenPlotCompany = "land.plotCompany";

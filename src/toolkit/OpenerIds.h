@@ -21,5 +21,11 @@ inline constexpr const char* kCreateCustomerFromCompany = "accounting.createCust
 inline constexpr const char* kFasiFenologiche = "land.phenologicalPhases";
 inline constexpr const char* kTipoColtura = "land.cropType";
 inline constexpr const char* kColtura = "land.cropVariety";
+// Land: the editors of a farm and of a plot. Insert: a new one; Edit: the
+// request's record; Browse: the request's record shown as it is, the first
+// change putting it into edit (the alerts window opens the farm or plot of an
+// alert's FROM_ID so).
+inline constexpr const char* kPodere = "land.farm";
+inline constexpr const char* kAppezzamento = "land.plot";
 
 } // namespace orv::openers

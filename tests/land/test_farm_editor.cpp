@@ -9,12 +9,16 @@
 #include "land/PodereLogic.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/EditorBinding.h"
+#include "toolkit/FieldEdits.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace orv;
@@ -91,9 +95,10 @@ TEST_F(FarmEditorTest, TheLeaseCheckListsExactlyWhatIsMissing) {
         EXPECT_EQ(l.leaseMissing(), c.missing);
         prompter->messages.clear();
         EXPECT_EQ(l.verificaInfoAffitto(), c.missing.isEmpty());
-        if (!c.missing.isEmpty())
+        if (!c.missing.isEmpty()) {
             EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \n" +
                                                    c.missing.join('\n') + "\n");
+        }
     }
     // A refused lease check splits nothing.
     UnitOfWork unit;
@@ -206,6 +211,73 @@ TEST_F(FarmEditorTest, AFarmInOperatorHoursOpensLockedThroughTheOpener) {
     EXPECT_FALSE(g->lbBloccato->isVisible());
     EXPECT_TRUE(g->DBCAziendaNome->isEnabled());
     delete g;
+}
+
+TEST_F(FarmEditorTest, WorkDoneInTheUnitMakesAnnullaAskAndGoesWithIt) {
+    insertLandRow("DOCUMENTI", {{"ID", 9101}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                {"TIPO_DOCUMENTO", "CONTRATTO"}, {"FROM_TABLE", "PODERE"},
+                                {"FROM_ID", LandEstate::kPoggio}, {"ANNO", 2024}, {"IMPORTO", "2400"},
+                                {"DATA_INSERIMENTO", QDateTime(LandEstate::today(), QTime(9, 0))}});
+    insertLandRow("DOCUMENTI", {{"ID", 9102}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kBianchi},
+                                {"TIPO_DOCUMENTO", "CONTRATTO"}, {"FROM_TABLE", "PODERE"},
+                                {"FROM_ID", LandEstate::kFonte}, {"ANNO", 2024},
+                                {"DATA_INSERIMENTO", QDateTime(LandEstate::today(), QTime(9, 0))}});
+    MDBData().write(DbRole::Main, "UPDATE PODERE SET PODERE_OMOGENEO = 'TRUE', IMPORTO_A_PAGARE = 900 WHERE ID = 1301");
+    auto* f = new TfrmPodere(nullptr);
+    f->frmSTATO = "MODIFICA";
+    f->podereID = LandEstate::kPoggio;
+    f->show();
+    EXPECT_FALSE(f->gbCaricaConsulta->isVisible());
+    f->btDoc->click();
+    EXPECT_TRUE(f->gbCaricaConsulta->isVisible());
+    EXPECT_EQ(f->lbDoc->text(), "Documenti riscontrati n. 1");   // only the farm's own
+    EXPECT_EQ(f->dbgSelDoc->model()->index(0, 3).data().toString(), "2400");
+
+    prompter->answers = {true};
+    f->btSplitImporti->click();
+    EXPECT_EQ(scalarInt("SELECT SUM(IMPORTO_A_PAGARE) FROM APPEZZAMENTO WHERE PODERE = 1301"), 900);
+    f->dbgSelDoc->setCurrentIndex(f->dbgSelDoc->model()->index(0, 0));
+    prompter->answers = {true};
+    f->btEliminaDoc->click();
+    EXPECT_EQ(f->lbDoc->text(), "Documenti riscontrati n. 0");
+
+    // Nothing was typed, yet the split and the deletion wait in the unit.
+    prompter->questions.clear();
+    prompter->answers = {true};
+    f->btAnnulla->click();
+    EXPECT_EQ(prompter->questions, QStringList{EditorForm::askCancelText()});
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    delete f;
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM APPEZZAMENTO WHERE PODERE = 1301 AND IMPORTO_A_PAGARE IS NOT NULL"), 1);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM DOCUMENTI WHERE ID IN (9101, 9102)"), 2);
+}
+
+TEST_F(FarmEditorTest, StoredCoordinatesListItemsAndClearedDatesComeBackAsTheyShould) {
+    MDBData().write(DbRole::Main, "UPDATE PODERE SET LAT = 43.0581234, LNG = 11.4890567, "
+                                  "PERIODICITA_PAGAMENTO = 'MENSILE ', DATA_VENDITA = '2030-01-31', "
+                                  "DATA_PRIMO_PAG = '2024-01-31' WHERE ID = 1301");
+    auto* f = new TfrmPodere(nullptr);
+    f->frmSTATO = "MODIFICA";
+    f->podereID = LandEstate::kPoggio;
+    f->show();
+    EXPECT_EQ(f->eLNG->text(), "11.4890567");
+    EXPECT_EQ(f->cbPeriodicita->currentText(), "MENSILE");
+    // A double click on the caption empties the date; a press on an empty
+    // picker shows today.
+    QTest::mouseDClick(f->lbVendita, Qt::LeftButton);
+    EXPECT_TRUE(isDatePickerEmpty(f->dtpDataVendita));
+    QTest::mouseDClick(f->lbPrimoPag, Qt::LeftButton);
+    QTest::mousePress(f->dtpDataPrimoPag->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_EQ(f->dtpDataPrimoPag->date(), LandEstate::today());
+    prompter->answers = {false};   // the plots stay as they are
+    f->btConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    delete f;
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::Main, "SELECT LNG || '|' || PERIODICITA_PAGAMENTO || '|' || "
+                                        "COALESCE(DATA_VENDITA, '-') || '|' || DATA_PRIMO_PAG FROM PODERE WHERE ID = 1301")
+                  .toString(),
+              "11.4890567|MENSILE |-|2024-05-15");
 }
 
 } // namespace

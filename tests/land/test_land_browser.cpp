@@ -18,6 +18,7 @@
 #include "toolkit/GridModel.h"
 #include "toolkit/Files.h"
 #include "toolkit/Images.h"
+#include "toolkit/OpenerIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::land;
@@ -532,6 +534,59 @@ TEST(LandBrowser, TheBrowsersEditorsAndMapWindowAreInstalled) {
     for (const char* id : {kOpenCompany, kOpenPlace, kOpenFarm, kOpenPlot, kOpenPlotMap}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(areas.hasOpener(QString::fromLatin1(id)));
+    }
+}
+
+// The alerts window opens the farm or plot of an alert by the opener id alone,
+// in browse state: unchanged it closes at once, a change is saved on Conferma.
+TEST_F(LandTest, TheAlertsWindowOpensAFarmAndAPlotInBrowseState) {
+    AreaRegistry areas;
+    registerLandArea(areas);
+    auto prompter = scriptedPrompter();
+    MDBData().write(DbRole::Main, "UPDATE PODERE SET COD_NAZIONALE_COMUNE = 'F402' WHERE ID = 1301");
+    const struct {
+        const char* opener;
+        int record;
+        const char* name;
+        const char* table;
+    } cases[] = {{openers::kPodere, E::kPoggio, "Poggio", "PODERE"},
+                 {openers::kAppezzamento, E::kAlta, "Vigna Alta", "APPEZZAMENTO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        auto shown = [&](const std::function<void(QWidget*)>& act) {
+            QString seen;
+            QTimer::singleShot(0, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                ASSERT_NE(w, nullptr);
+                seen = w->findChild<QLineEdit*>(QStringLiteral("eDescrizione"))->text();
+                act(w);
+                if (w->isVisible()) {   // refused: told, and closed so that the test goes on
+                    ADD_FAILURE() << prompter->lastMessage().toStdString();
+                    prompter->answers = {true};
+                    static_cast<QDialog*>(w)->reject();
+                }
+            });
+            const int result =
+                areas.open(QString::fromLatin1(c.opener), {nullptr, c.record, OpenMode::Browse, {}});
+            EXPECT_EQ(seen, QString::fromUtf8(c.name));
+            return result;
+        };
+        prompter->questions.clear();
+        EXPECT_EQ(shown([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btAnnulla"))->click(); }),
+                  QDialog::Rejected);
+        EXPECT_TRUE(prompter->questions.isEmpty());
+        prompter->answers = {false, false};   // the farm's plots stay as they are
+        EXPECT_EQ(shown([](QWidget* w) {
+                      QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("eDescrizione")), " 2");
+                      w->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
+                  }),
+                  QDialog::Accepted);
+        EXPECT_EQ(MDBData()
+                      .scalar(DbRole::MainAux, QStringLiteral("SELECT NOME FROM %1 WHERE ID = %2")
+                                                   .arg(QString::fromLatin1(c.table))
+                                                   .arg(c.record))
+                      .toString(),
+                  QString::fromUtf8(c.name) + " 2");
     }
 }
 

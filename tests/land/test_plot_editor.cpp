@@ -264,6 +264,88 @@ TEST_F(PlotEditorTest, AnnullaAnsweredNoReturnsToTheForm) {
     delete f;
 }
 
+void choose(QComboBox* cb, const QVariant& id) {
+    cb->setCurrentIndex(cb->findData(id));
+    emit cb->activated(cb->currentIndex());
+}
+
+TEST_F(PlotEditorTest, APlotThatCannotBeWrittenTakesItsNewPlaceAndFarmWithIt) {
+    MDBData().write(DbRole::Main, "CREATE TRIGGER APZ_ROTTA FOR APPEZZAMENTO ACTIVE BEFORE INSERT POSITION 0 AS "
+                                  "DECLARE X INTEGER; BEGIN IF (NEW.NOME = 'Vigna Rotta') THEN X = 1 / 0; END");
+    const int places = count("SELECT COUNT(*) FROM LUOGO WHERE ACCOUNT = 100");
+    const int farms = count("SELECT COUNT(*) FROM PODERE WHERE ACCOUNT = 100");
+    auto* f = new TfrmAppezzamento(nullptr);
+    f->frmSTATO = "INSERIMENTO";
+    f->show();
+    QTest::keyClicks(f->eDescrizione, "Vigna Rotta");
+    choose(f->DBCAziendaNome, LandEstate::kRossi);
+    choose(f->cbTipoColtura, LandEstate::kVite);
+    f->cbVarietaColtura->setCurrentIndex(1);
+    f->cbVarietaColturaSpecifica->setCurrentIndex(1);
+    f->eSuperficieCAT->setText("1000");
+    f->cbComune->setCurrentText("MONTALCINO");
+    prompter->answers = {true};
+    f->btConferma->click();
+    EXPECT_EQ(prompter->questions.value(0), "VUOI INSERIRE IN MODO AUTOMATICO\n- Luogo\n- Podere\n");
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore "));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LUOGO WHERE ACCOUNT = 100"), places);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PODERE WHERE ACCOUNT = 100"), farms);
+    EXPECT_TRUE(f->logic.value("LUOGO").isNull());
+    EXPECT_EQ(f->DBCLuogoNome->currentIndex(), 0);
+
+    // Confirmed again, once the plot can be written: one place, one farm.
+    f->eDescrizione->setText("Vigna Nuova");
+    prompter->answers = {true};
+    f->btConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    delete f;
+    auto committed = [](const char* sql) { return MDBData().scalar(DbRole::MainAux, QString::fromLatin1(sql)).toInt(); };
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM LUOGO WHERE ACCOUNT = 100"), places + 1);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM PODERE WHERE ACCOUNT = 100"), farms + 1);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM APPEZZAMENTO a JOIN PODERE p ON p.ID = a.PODERE "
+                        "JOIN LUOGO l ON l.ID = a.LUOGO WHERE a.NOME = 'Vigna Nuova' AND p.NOME = 'Vigna Nuova' "
+                        "AND l.NOME = 'Vigna Nuova'"),
+              1);
+}
+
+TEST_F(PlotEditorTest, ThePickersCountThePlacesAndFarmsOfTheChosenCompany) {
+    insertLandRow("AZIENDA", {{"ID", 1103}, {"ACCOUNT", 100}, {"CODICE", "AZ3"}, {"NOME", "Verdi"},
+                              {"NOME_BREVE", "Verdi"}, {"TIPO_AZIENDA", "PROPRIA"}});
+    auto* f = new TfrmAppezzamento(nullptr);
+    f->frmSTATO = "INSERIMENTO";
+    f->show();
+    EXPECT_FALSE(f->DBCLuogoNome->isVisible());
+    choose(f->DBCAziendaNome, LandEstate::kBianchi);
+    EXPECT_TRUE(f->DBCLuogoNome->isVisible());
+    EXPECT_FALSE(f->DBCPodereNome->isVisible());
+    EXPECT_EQ(f->lbLuoghiInfo->text(), "1 Luoghi Trovati");
+    choose(f->DBCLuogoNome, LandEstate::kColle);
+    EXPECT_TRUE(f->DBCPodereNome->isVisible());
+    EXPECT_EQ(f->lbPoderiInfo->text(), "1 Poderi Trovati");
+    choose(f->DBCAziendaNome, 1103);
+    EXPECT_EQ(f->lbLuoghiInfo->text(), "NESSUN LUOGO");
+    EXPECT_FALSE(f->DBCPodereNome->isVisible());
+    delete f;
+}
+
+TEST_F(PlotEditorTest, StoredListItemsAndCoordinatesComeBackAsTheyWere) {
+    MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET IRRIGAZIONE = 'A GOCCIA ', PERIODICITA_PAGAMENTO = "
+                                  "'MENSILE ', LAT = 43.0581234, LNG = 11.4890567 WHERE ID = 1401");
+    auto* f = new TfrmAppezzamento(nullptr);
+    f->frmSTATO = "MODIFICA";
+    f->appezzamentoID = LandEstate::kAlta;
+    f->show();
+    EXPECT_EQ(f->cbFormaIrrigazione->currentText(), "A GOCCIA");
+    EXPECT_EQ(f->cbPeriodicita->currentText(), "MENSILE");
+    EXPECT_EQ(f->eLNG->text(), "11.4890567");
+    f->btConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    delete f;
+    EXPECT_EQ(rows("SELECT IRRIGAZIONE || '|' || PERIODICITA_PAGAMENTO || '|' || LNG FROM APPEZZAMENTO WHERE ID = 1401"),
+              "A GOCCIA |MENSILE |11.4890567");
+}
+
 } // namespace
 
 ORV_EDITOR_CONTRACT(plot) {
