@@ -781,6 +781,12 @@ void TfrmAppezzamento::accept() {
         EditorForm::accept();   // tells the field
         return;
     }
+    // A plot shown as it is (the alerts window) and left unchanged closes:
+    // there is nothing to check or save.
+    if (frmSTATO.isEmpty() && !logic.isNew() && !hasPendingChanges()) {
+        QDialog::accept();
+        return;
+    }
     const QStringList links = logic.missingLinks();
     if (links.isEmpty() || !binding().missingItems().isEmpty() || !logic.missingItems().isEmpty()) {
         EditorForm::accept();

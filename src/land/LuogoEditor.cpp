@@ -426,7 +426,7 @@ void TfrmLuogo::positionLeft() {
         return;
     try {
         if (!logic.setTypedPosition(eLAT->text(), eLNG->text()))
-            return;
+            push();   // the position as it was
     } catch (const std::exception& ex) {
         Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
     }

@@ -597,9 +597,26 @@ void TfrmPodere::accept() {
         EditorForm::accept();   // tells the field
         return;
     }
-    if (binding().missingItems().isEmpty() && logic.missingItems().isEmpty() && !logic.beforeConfirm(unit()))
+    if (!binding().missingItems().isEmpty() || !logic.missingItems().isEmpty()) {
+        EditorForm::accept();   // tells what is missing
         return;
+    }
+    // The split asked for on confirmation goes with the farm: when the farm
+    // cannot be written it goes again, and confirming once more asks anew.
+    const bool touched = logic.plotsToUpdate();
+    UnitOfWork::Savepoint attempt(unit());
+    if (!logic.beforeConfirm(unit()))
+        return;
+    setResult(QDialog::Rejected);
     EditorForm::accept();
+    if (result() != QDialog::Accepted) {
+        try {
+            attempt.undo();
+        } catch (const std::exception&) {
+        }
+        if (touched)
+            logic.touch();
+    }
 }
 
 int openFarm(const OpenRequest& request) {

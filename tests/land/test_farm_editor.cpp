@@ -183,6 +183,31 @@ TEST_F(FarmEditorTest, ConfirmingTouchedAmountsAsksAndSplitsInTheSameUnit) {
     delete f;
 }
 
+TEST_F(FarmEditorTest, ASplitAskedOnConfirmationGoesWhenTheFarmCannotBeWritten) {
+    MDBData().write(DbRole::Main, "CREATE TRIGGER PODERE_ROTTO FOR PODERE ACTIVE BEFORE UPDATE POSITION 0 AS "
+                                  "DECLARE X INTEGER; BEGIN IF (NEW.NOTE = 'rotto') THEN X = 1 / 0; END");
+    auto* f = new TfrmPodere(nullptr);
+    f->frmSTATO = "MODIFICA";
+    f->podereID = LandEstate::kPoggio;
+    f->show();
+    f->eRata->clear();
+    QTest::keyClicks(f->eRata, "1000");
+    f->DBEdit10->setText("rotto");
+    prompter->answers = {true};
+    f->btConferma->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore "));
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM APPEZZAMENTO WHERE PODERE = 1301 AND IMPORTO_A_PAGARE = 333"), 0);
+    // Confirmed again, the question comes again and the split is written once.
+    f->DBEdit10->setText("in ordine");
+    prompter->answers = {true};
+    f->btConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(prompter->questions.size(), 2);
+    delete f;
+    EXPECT_EQ(scalarInt("SELECT SUM(IMPORTO_A_PAGARE) FROM APPEZZAMENTO WHERE PODERE = 1301"), 1000);
+}
+
 TEST_F(FarmEditorTest, AFarmInOperatorHoursOpensLockedThroughTheOpener) {
     insertLandRow("ORE_OPERATORI", {{"ACCOUNT", 100}, {"ID", 1801}, {"PODERI_IDS", "7,1301"},
                                     {"AZIENDA_CHE_ESEGUE", LandEstate::kRossi}, {"AZIENDA", LandEstate::kRossi},

@@ -329,6 +329,26 @@ TEST_F(PlotEditorTest, ThePickersCountThePlacesAndFarmsOfTheChosenCompany) {
     delete f;
 }
 
+TEST_F(PlotEditorTest, AnUnchangedPlotShownAsItIsClosesOnConferma) {
+    MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET VARIETA_SPECIFICA = NULL WHERE ID = 1402");
+    auto* f = new TfrmAppezzamento(nullptr);
+    f->appezzamentoID = LandEstate::kBassa;   // browse, as the alerts window opens it
+    f->show();
+    f->btConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter->messages.isEmpty());
+    delete f;
+    // Changed, it is checked as any other.
+    f = new TfrmAppezzamento(nullptr);
+    f->appezzamentoID = LandEstate::kBassa;
+    f->show();
+    QTest::keyClicks(f->eDescrizione, " 2");
+    f->btConferma->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(prompter->lastMessage(), EditorForm::missingText({"Varietà Coltura Specifica"}));
+    delete f;
+}
+
 TEST_F(PlotEditorTest, StoredListItemsAndCoordinatesComeBackAsTheyWere) {
     MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET IRRIGAZIONE = 'A GOCCIA ', PERIODICITA_PAGAMENTO = "
                                   "'MENSILE ', LAT = 43.0581234, LNG = 11.4890567 WHERE ID = 1401");
