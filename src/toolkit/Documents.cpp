@@ -59,15 +59,16 @@ void removeDocumentFiles(const QList<DocRow>& docs) {
     }
 }
 
-void tellFailure(const QString& why) {
-    Prompter::instance().message(QStringLiteral("Errore durante la cancellazione:") + QLatin1Char('\n') + why,
-                                 Prompter::Kind::Error);
+void tellFailure(const QString& why, const QString& failureText) {
+    const QString head = failureText.isEmpty() ? QStringLiteral("Errore durante la cancellazione:") + QLatin1Char('\n')
+                                               : failureText;
+    Prompter::instance().message(head + why, Prompter::Kind::Error);
 }
 
 } // namespace
 
 bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QString& Description, qint64 ID_From,
-                      const std::function<void()>& deleteRecord) {
+                      const std::function<void()>& deleteRecord, const QString& failureText) {
     if (!db::isIdentifier(TableName))
         return false;
     const QString question = QStringLiteral("Cancellando ") + QLatin1Char('\n') + Description.toUpper() +
@@ -109,7 +110,7 @@ bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QSt
         });
         unit.commit();
     } catch (const DbError& e) {
-        tellFailure(e.text());
+        tellFailure(e.text(), failureText);
         return false;
     }
     alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
@@ -118,10 +119,11 @@ bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QSt
 }
 
 bool deleteDocsAndImg(const NamedQuery& SQLLookup, const QString& TableName, const QString& Description,
-                      qint64 ID_From, const std::function<void()>& deleteRecord) {
+                      qint64 ID_From, const std::function<void()>& deleteRecord, const QString& failureText) {
     if (SQLLookup.currentRow() < 0 || SQLLookup.currentRow() >= SQLLookup.count())
         return false;
-    return deleteDocsAndImg(SQLLookup.record(SQLLookup.currentRow()), TableName, Description, ID_From, deleteRecord);
+    return deleteDocsAndImg(SQLLookup.record(SQLLookup.currentRow()), TableName, Description, ID_From, deleteRecord,
+                            failureText);
 }
 
 bool eliminaDocumentoeAlert(NamedQuery& ds) {
@@ -141,7 +143,7 @@ bool eliminaDocumentoeAlert(NamedQuery& ds) {
         unit.afterCommit([doc] { removeDocumentFiles({doc}); });
         unit.commit();
     } catch (const DbError& e) {
-        tellFailure(e.text());
+        tellFailure(e.text(), {});
         ds.reopen();
         return false;
     }
@@ -171,7 +173,7 @@ bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int 
         unit.afterCommit([docs] { removeDocumentFiles(docs); });
         unit.commit();
     } catch (const DbError& e) {
-        tellFailure(e.text());
+        tellFailure(e.text(), {});
         return false;
     }
     if (dbg) {

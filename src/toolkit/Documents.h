@@ -23,12 +23,14 @@ class NamedQuery;
 // an editor, when the editor is confirmed; a cancelled editor keeps them). The
 // copies on the web storage stay. The unit commits by itself unless the
 // caller's unit of work is running, which it then joins under a savepoint.
-// False when the user declined or the deletion failed (told, nothing deleted).
+// False when the user declined or the deletion failed (told, nothing deleted):
+// a failure is told as failureText followed by the error, or by default as
+// "Errore durante la cancellazione:" and a line break before it.
 bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QString& Description, qint64 ID_From,
-                      const std::function<void()>& deleteRecord);
+                      const std::function<void()>& deleteRecord, const QString& failureText = {});
 // The same for the current row of a query.
 bool deleteDocsAndImg(const NamedQuery& SQLLookup, const QString& TableName, const QString& Description,
-                      qint64 ID_From, const std::function<void()>& deleteRecord);
+                      qint64 ID_From, const std::function<void()>& deleteRecord, const QString& failureText = {});
 
 // Deletes the current document of a DOCUMENTI list with its alerts, after
 // asking; the two go together or not at all. True when deleted.

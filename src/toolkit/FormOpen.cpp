@@ -290,7 +290,7 @@ void EditorForm::accept() {
 
 void EditorForm::reject() {
     if (hasPendingChanges()) {
-        if (!askYesNo(askCancelText()))
+        if (!askYesNo(cancelQuestion()))
             return;
     }
     if (m_query && m_query->state() != NamedQuery::State::Browse)

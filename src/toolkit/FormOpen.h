@@ -140,6 +140,9 @@ protected:
     virtual QStringList missingItems() const { return {}; }
     // Extra writes of the form, inside its unit of work, before the commit.
     virtual void saveChanges() {}
+    // The question a cancel with pending changes asks (default:
+    // askCancelText()).
+    virtual QString cancelQuestion() const { return askCancelText(); }
     // Whether cancelling loses typed data (default: the edited query is
     // inserting or editing, a control differs from the record, or the
     // logic's record was changed).

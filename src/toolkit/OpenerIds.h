@@ -28,4 +28,14 @@ inline constexpr const char* kColtura = "land.cropVariety";
 inline constexpr const char* kPodere = "land.farm";
 inline constexpr const char* kAppezzamento = "land.plot";
 
+// Products: the pest editor (Insert: a new pest, of the crop type named by
+// the request's argument "tipoColtura" when given; otherwise the request's
+// record).
+inline constexpr const char* kAvversita = "products.pest";
+
+// Registries: the work-type editor (Insert: a new work type; Edit: the
+// request's record opened for change; Browse: the record shown, changed only
+// when the user changes something).
+inline constexpr const char* kTipoLavo = "registries.workType";
+
 } // namespace orv::openers
