@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFile>
 
 namespace orv::products {
 
@@ -69,10 +69,16 @@ QString fetchEtichettaMinisteriale(const QString& labelId, const QString& regist
         return {};
     const QString path = labelFilePath(labelId);
     QDir().mkpath(QFileInfo(path).path());
-    // Written whole or not at all: a failed write leaves the old file.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit())
+    // Written whole beside the label, then put in its place: a failed write
+    // leaves the old file as it was.
+    const QString part = path + QStringLiteral(".part");
+    QFile f(part);
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(pdf) == pdf.size() && f.flush();
+    f.close();
+    if (!written || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
+        QFile::remove(part);
         return {};
+    }
     return path;
 }
 

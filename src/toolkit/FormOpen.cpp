@@ -308,6 +308,16 @@ void EditorForm::reject() {
 
 // ---- Opening routines ---------------------------------------------------------------
 
+namespace {
+Qt::WindowStates& formSizeSlot() {
+    static Qt::WindowStates s = Qt::WindowNoState;
+    return s;
+}
+} // namespace
+
+Qt::WindowStates formSize() { return formSizeSlot(); }
+void setFormSize(Qt::WindowStates state) { formSizeSlot() = state & ~Qt::WindowActive; }
+
 NamedQuery* queryOfView(const QAbstractItemView* view) {
     if (!view)
         return nullptr;

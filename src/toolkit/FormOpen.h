@@ -163,6 +163,11 @@ private:
 
 using FormFactory = std::function<QDialog*(QWidget* owner)>;
 
+// The window state shared by the area windows (FormSize): a window takes it
+// when it is made and stores its own on each resize.
+Qt::WindowStates formSize();
+void setFormSize(Qt::WindowStates state);
+
 template <class F>
 FormFactory formClass() {
     return [](QWidget* owner) -> QDialog* { return new F(owner); };
