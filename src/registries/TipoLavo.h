@@ -124,8 +124,6 @@ protected:
 
 private:
     void build();
-    void show(const char* field);
-    void afterChange(const QStringList& fields);
     bool m_opened = false;
     bool m_syncing = false;
 };
