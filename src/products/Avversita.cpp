@@ -137,6 +137,8 @@ int openAvversita(const OpenRequest& request) {
     form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
     form.avversitaID = request.mode == OpenMode::Insert ? 0 : request.record;
     form.tipoColturaID = request.args.value(QStringLiteral("tipoColtura")).toLongLong();
+    if (request.args.contains(QStringLiteral("left")) || request.args.contains(QStringLiteral("top")))
+        form.move(request.args.value(QStringLiteral("left")).toInt(), request.args.value(QStringLiteral("top")).toInt());
     return form.exec();
 }
 

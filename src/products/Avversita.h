@@ -61,7 +61,8 @@ private:
 };
 
 // Opens the pest editor: Insert a new pest (the request's argument
-// "tipoColtura" names its crop type), otherwise the request's record.
+// "tipoColtura" names its crop type), otherwise the request's record; the
+// arguments "left" and "top" place it on the screen.
 int openAvversita(const OpenRequest& request);
 
 } // namespace orv::products

@@ -68,27 +68,15 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// The request placed at a screen position.
+OpenRequest placedAt(OpenRequest r, QWidget* owner, const QPoint& at) {
+    r.owner = owner;
+    r.args.insert(QStringLiteral("left"), at.x());
+    r.args.insert(QStringLiteral("top"), at.y());
+    return r;
+}
+
 } // namespace
-
-// ---- Placing dialogs ---------------------------------------------------------------------
-
-NextDialogAt::NextDialogAt(const QPoint& globalPos) : m_pos(globalPos) { qApp->installEventFilter(this); }
-
-NextDialogAt::~NextDialogAt() {
-    if (!m_done)
-        qApp->removeEventFilter(this);
-}
-
-bool NextDialogAt::eventFilter(QObject* o, QEvent* e) {
-    if (!m_done && e->type() == QEvent::Show) {
-        if (auto* d = qobject_cast<QDialog*>(o); d && d->isWindow()) {
-            m_done = true;
-            qApp->removeEventFilter(this);
-            d->move(m_pos);
-        }
-    }
-    return false;
-}
 
 // ---- Lists -------------------------------------------------------------------------------
 
@@ -390,17 +378,10 @@ CropTab::CropTab(QWidget* parent) : QWidget(parent) {
         grid->addWidget(w, r, c);
     };
     ListDef tipi = cropTypesList();
-    tipi.editor = [this](const OpenRequest& r) {
-        NextDialogAt at(window()->pos());
-        OpenRequest req = r;
-        req.owner = this;
-        return land::openTipoColtura(req);
-    };
+    tipi.editor = [this](const OpenRequest& r) { return land::openTipoColtura(placedAt(r, this, window()->pos())); };
     ListDef varieta = varietiesList();
     varieta.editor = [this](const OpenRequest& r) {
-        NextDialogAt at(besideGrid(regVarieta->dbg));
-        OpenRequest req = r;
-        req.owner = this;
+        OpenRequest req = placedAt(r, this, besideGrid(regVarieta->dbg));
         req.args.insert(QStringLiteral("tipoColtura"), currentCropType());
         return land::openColtura(req);
     };
@@ -411,9 +392,7 @@ CropTab::CropTab(QWidget* parent) : QWidget(parent) {
     };
     ListDef avversita = pestsList();
     avversita.editor = [this](const OpenRequest& r) {
-        NextDialogAt at(besideGrid(regVarieta->dbg));
-        OpenRequest req = r;
-        req.owner = this;
+        OpenRequest req = placedAt(r, this, besideGrid(regVarieta->dbg));
         req.args.insert(QStringLiteral("tipoColtura"), currentCropType());
         return AreaRegistry::current().open(QString::fromLatin1(openers::kAvversita), req);
     };
@@ -485,10 +464,8 @@ void CropTab::openPhases(OpenMode mode, bool placed) {
             return;
         req.record = crop.toLongLong();
     }
-    std::unique_ptr<NextDialogAt> at;
     if (placed)
-        at = std::make_unique<NextDialogAt>(
-            QPoint(besideGrid(regFasi->dbg).x(), besideGrid(regTipoColtura->dbg).y()));
+        req = placedAt(req, this, QPoint(besideGrid(regFasi->dbg).x(), besideGrid(regTipoColtura->dbg).y()));
     land::openFasiFenologiche(req);
     regFasi->refresh();
     updateImgFF();
@@ -510,12 +487,7 @@ TipoLavoTab::TipoLavoTab(QWidget* parent) : QWidget(parent) {
     top->addWidget(cbTipoLav);
     lay->addLayout(top);
     ListDef d = workTypesList();
-    d.editor = [this](const OpenRequest& r) {
-        NextDialogAt at(reg->dbg->mapToGlobal(QPoint(0, 0)));
-        OpenRequest req = r;
-        req.owner = this;
-        return openTipoLavo(req);
-    };
+    d.editor = [this](const OpenRequest& r) { return openTipoLavo(placedAt(r, this, reg->dbg->mapToGlobal(QPoint()))); };
     reg = new RegistryTab(d, this);
     reg->addFilterCombo(cbTipoLav, QStringLiteral("TIPO_LAVORAZIONE"));
     lay->addWidget(reg, 1);

@@ -2,6 +2,7 @@
 #include "RegistryTab.h"
 
 #include <QPoint>
+#include <QVariantMap>
 #include <QWidget>
 
 class QComboBox;
@@ -14,21 +15,6 @@ class QToolButton;
 // The tabs of the master-data browser built here: companies, crop types
 // with their varieties, phases and pests, work types and hardware.
 namespace orv::registries {
-
-// The next dialog shown while this lives opens with its top left at a
-// screen position (the editors the browser places over its grids).
-class NextDialogAt : public QObject {
-public:
-    explicit NextDialogAt(const QPoint& globalPos);
-    ~NextDialogAt() override;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    QPoint m_pos;
-    bool m_done = false;
-};
 
 // Grid names (their colour rules, their widths).
 inline constexpr const char* kGridAziende = "DBGAziende";
@@ -93,7 +79,8 @@ public:
 
     // The phase editor: a double click opens it on the phase's crop type
     // placed over the grids; the navigator's insert and edit open it where
-    // it opens by itself.
+    // it opens by itself. The other editors open at the screen positions of
+    // the request arguments "left" and "top".
     void openPhases(OpenMode mode, bool placed);
 
 private:

@@ -710,6 +710,8 @@ int openTipoLavo(const OpenRequest& request) {
                     : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
                                                      : QStringLiteral("BROWSE");
     form.tipoLavoID = request.mode == OpenMode::Insert ? 0 : request.record;
+    if (request.args.contains(QStringLiteral("left")) || request.args.contains(QStringLiteral("top")))
+        form.move(request.args.value(QStringLiteral("left")).toInt(), request.args.value(QStringLiteral("top")).toInt());
     return form.exec();
 }
 

@@ -129,7 +129,8 @@ private:
 };
 
 // Opens the work-type editor: Insert a new one, Edit the request's record,
-// Browse the record shown as it is until something is changed.
+// Browse the record shown as it is until something is changed; the
+// arguments "left" and "top" place it on the screen.
 int openTipoLavo(const OpenRequest& request);
 
 } // namespace orv::registries
