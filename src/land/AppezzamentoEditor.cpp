@@ -61,6 +61,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -674,6 +675,11 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
     if (m_opened && o == eRicerca && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            searchCompanies();
+            return true;
+        }
+        if (k == Qt::Key_Delete) {   // the whole list again
+            eRicerca->clear();
             searchCompanies();
             return true;
         }

@@ -1,6 +1,7 @@
 #include "AziendaEditor.h"
 
 #include "AziendaPriceList.h"
+#include "LandEditorWidgets.h"
 #include "LandPickers.h"
 #include "LandRegisters.h"
 
@@ -66,18 +67,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-// Text fields typed in capitals or small letters.
-void forceCase(QLineEdit* e, bool upper) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e, upper](const QString& t) {
-        const QString c = upper ? t.toUpper() : t.toLower();
-        if (c != t) {
-            const int pos = e->cursorPosition();
-            e->setText(c);
-            e->setCursorPosition(pos);
-        }
-    });
 }
 
 // The keys of names: quotes and angle brackets are dropped.

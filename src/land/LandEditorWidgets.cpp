@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace orv::land {
@@ -61,9 +62,21 @@ void captionClearsDate(QLabel* caption, QDateTimeEdit* picker, std::function<voi
     caption->installEventFilter(new DoubleClickFilter(caption, picker, std::move(cleared)));
 }
 
+void forceCase(QLineEdit* e, bool upper) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e, upper](const QString& t) {
+        const QString c = upper ? t.toUpper() : t.toLower();
+        if (c != t) {
+            const int pos = e->cursorPosition();
+            e->setText(c);
+            e->setCursorPosition(pos);
+        }
+    });
+}
+
 QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code) {
     auto* b = new QPushButton(QStringLiteral("Link"), parent);
     b->setObjectName(QStringLiteral("btLinkSitoComune"));
+    b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b, [code] { openComuneSite(code()); });
     return b;
 }

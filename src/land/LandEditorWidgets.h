@@ -4,6 +4,7 @@
 
 class QDateTimeEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -18,6 +19,9 @@ void pickerShowsTodayOnPress(QDateTimeEdit* picker);
 // A double click on the caption empties the picker's date; cleared, when
 // given, runs afterwards. The caption gets the hint that says so.
 void captionClearsDate(QLabel* caption, QDateTimeEdit* picker, std::function<void()> cleared = {});
+
+// A text field typed in capitals (or in small letters).
+void forceCase(QLineEdit* e, bool upper);
 
 // The "Link" button that opens the web site of the municipality whose national
 // code the function gives.

@@ -46,6 +46,7 @@ QLineEdit* edit(QWidget* parent, const char* name) {
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -90,6 +91,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     eCodNazComune->hide();
     eDescrizione = edit(this, "eDescrizione");
     eNomeBreve = edit(this, "eNomeBreve");
+    forceCase(eNomeBreve, true);
     eIndirizzo = edit(this, "eIndirizzo");
     eCAP = edit(this, "eCAP");
     eCAP->setMaximumWidth(90);

@@ -60,6 +60,7 @@ QComboBox* combo(QWidget* parent, const char* name) {
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
     return b;
 }
 

@@ -309,7 +309,7 @@ TEST_F(PlotEditorTest, APlotThatCannotBeWrittenTakesItsNewPlaceAndFarmWithIt) {
               1);
 }
 
-TEST_F(PlotEditorTest, ThePickersCountThePlacesAndFarmsOfTheChosenCompany) {
+TEST_F(PlotEditorTest, TheSearchAndThePickersCountTheCompaniesPlacesAndFarms) {
     insertLandRow("AZIENDA", {{"ID", 1103}, {"ACCOUNT", 100}, {"CODICE", "AZ3"}, {"NOME", "Verdi"},
                               {"NOME_BREVE", "Verdi"}, {"TIPO_AZIENDA", "PROPRIA"}});
     auto* f = new TfrmAppezzamento(nullptr);
@@ -326,6 +326,13 @@ TEST_F(PlotEditorTest, ThePickersCountThePlacesAndFarmsOfTheChosenCompany) {
     choose(f->DBCAziendaNome, 1103);
     EXPECT_EQ(f->lbLuoghiInfo->text(), "NESSUN LUOGO");
     EXPECT_FALSE(f->DBCPodereNome->isVisible());
+    // The search: Enter filters, Delete empties it.
+    QTest::keyClicks(f->eRicerca, "ross");
+    QTest::keyClick(f->eRicerca, Qt::Key_Return);
+    EXPECT_EQ(f->eRicerca->text(), "ROSS");
+    EXPECT_EQ(f->lbAziInfo->text(), "2  Aziende");   // Rossi, and the plot's own Verdi
+    QTest::keyClick(f->eRicerca, Qt::Key_Delete);
+    EXPECT_EQ(f->lbAziInfo->text(), "3  Aziende");
     delete f;
 }
 
