@@ -3,6 +3,8 @@
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
 #include "land/LandArea.h"
+#include "monitoring/MonitoringArea.h"
+#include "notebook/NotebookArea.h"
 #include "products/ProductsArea.h"
 #include "registries/RegistriesArea.h"
 #include "reports/ListPrint.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     orv::land::registerLandArea(areas);
     orv::registries::registerRegistriesArea(areas);
     orv::products::registerProductsArea(areas);
+    orv::notebook::registerNotebookArea(areas);
+    orv::monitoring::registerMonitoringArea(areas);
     orv::contractors::registerContractorsArea(areas);
     orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come

@@ -1,0 +1,246 @@
+// The statements of the field events: the derived states as expressions and
+// every write of EVENTO. Tables and columns are constants of this file; ids,
+// dates and texts are bound, and each statement carries the account.
+#include "Events.h"
+
+#include "data/DBData.h"
+#include "data/Db.h"
+#include "data/Session.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/SqlHelpers.h"
+
+namespace orv::events {
+
+namespace {
+
+const QString kAccount = QStringLiteral("ACCOUNT");
+
+// Runs one statement on the account's rows of EVENTO, the condition's parts
+// bound, inside a unit (the caller's, or one that commits on its own);
+// answers the number of rows touched.
+int run(const QString& head, const QVariantMap& values, const Where& where, bool exactlyOne = false) {
+    QVariantMap binds = values;
+    binds[kAccount] = accountUtente();
+    const QString sql = head + QStringLiteral(" WHERE ACCOUNT = :ACCOUNT") + where.sql(binds);
+    int n = 0;
+    runInUnit([&] {
+        n = DBData::instance().writeCount(DbRole::Main, sql, binds);
+        if (exactlyOne && n != 1)
+            throw RowCountError(n == 0 ? QStringLiteral("Evento non trovato.")
+                                       : QStringLiteral("Più eventi con lo stesso numero."));
+    });
+    return n;
+}
+
+int update(const QString& sets, const QVariantMap& values, const Where& where, bool exactlyOne = false) {
+    return run(QStringLiteral("UPDATE EVENTO SET ") + sets, values, where, exactlyOne);
+}
+
+Where byId(qint64 eventId) { return Where().eq(QStringLiteral("ID"), eventId); }
+Where ofPlanned(qint64 treatment) { return Where().eq(QStringLiteral("TRATTAMENTO_PROGRAMMATO"), treatment); }
+Where clockRow(qint64 eventId) {
+    return byId(eventId).in(QStringLiteral("TIPO_EVENTO"), {code::kClockIn, code::kClockOut});
+}
+Where reportRow(qint64 eventId) { return byId(eventId).gt(QStringLiteral("TIPO_EVENTO"), code::kReportAbove); }
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+// --- derived states ---------------------------------------------------------
+
+namespace sql {
+
+QString openClosedOne(const QString& a) {
+    return QStringLiteral("CASE WHEN %1.DATA_LAVORAZIONE IS NULL THEN 'APERTA' ELSE 'CHIUSA' END").arg(a);
+}
+QString openClosedGroup(const QString& a) {
+    return QStringLiteral("CASE WHEN %1.DATA_LAVORAZIONE IS NULL THEN 'APERTE' ELSE 'CHIUSE' END").arg(a);
+}
+QString clockImported(const QString& a) {
+    return QStringLiteral("CASE WHEN %1.DATA_LAVORAZIONE IS NULL THEN 'F' ELSE 'T' END").arg(a);
+}
+QString imported(const QString& a) { return QStringLiteral("%1.TP_IMPORTATO IS NOT NULL").arg(a); }
+QString cancelled(const QString& a) { return QStringLiteral("%1.DATA_ELIMINAZIONE IS NOT NULL").arg(a); }
+QString liveRow(const QString& a) { return QStringLiteral("%1.DATA_ELIMINAZIONE IS NULL").arg(a); }
+QString billed(const QString& a) {
+    return QStringLiteral("(%1.NUMERO_DOC_INTERNO IS NOT NULL AND %1.TIPO_LAVORAZIONE IN (%2, %3, %4))")
+        .arg(a)
+        .arg(work::kArticleUnload)
+        .arg(work::kTransportTrips)
+        .arg(work::kTransportWeight);
+}
+QString plannedConcluded(const QString& treatmentColumn) {
+    return QStringLiteral("EXISTS (SELECT 1 FROM EVENTO E702 WHERE E702.ACCOUNT = :ACCOUNT "
+                          "AND E702.TIPO_EVENTO = %1 AND E702.TRATTAMENTO_PROGRAMMATO = %2)")
+        .arg(code::kConcluded)
+        .arg(treatmentColumn);
+}
+QString plannedState(const QString& treatmentColumn) {
+    return QStringLiteral("CASE WHEN ") + plannedConcluded(treatmentColumn) +
+           QStringLiteral(" THEN '%1' ELSE '%2' END").arg(L(kConcludedText), L(kInProgressText));
+}
+QString manualOrAuto(const QString& a) {
+    return QStringLiteral("CASE WHEN SUBSTRING(%1.AZIONE_DESC FROM 1 FOR 3) = 'MEV' THEN 'MEV' ELSE 'AUT' END").arg(a);
+}
+QString positionSource(const QString& a) {
+    return QStringLiteral("CASE WHEN %1.LAT IS NULL THEN 'MAN' ELSE 'AUT' END").arg(a);
+}
+QString reportCount(const QString& a) { return QStringLiteral("SUM(COALESCE(%1.QUANTITA, 1))").arg(a); }
+QString dateBetween(const QString& a, const QString& fromParam, const QString& toParam) {
+    return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE) BETWEEN :%2 AND :%3").arg(a, fromParam, toParam);
+}
+QString timeHm(const QString& a) {
+    return QStringLiteral("SUBSTRING(CAST(CAST(%1.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5)").arg(a);
+}
+
+} // namespace sql
+
+// --- writers ----------------------------------------------------------------
+
+int stampImported(qint64 plannedTreatment, const QDateTime& now) {
+    return update(QStringLiteral("TP_IMPORTATO = :STAMP, NUMERO_DOC_INTERNO = :DOC"),
+                  {{QStringLiteral("STAMP"), importStamp(now)}, {QStringLiteral("DOC"), QString::number(plannedTreatment)}},
+                  ofPlanned(plannedTreatment));
+}
+
+int markImportedByHand(qint64 plannedTreatment, const QDateTime& now) {
+    int n = 0;
+    runInUnit([&] {
+        const int number = getUniqueID();
+        n = update(QStringLiteral("TP_IMPORTATO = :STAMP, NOTE = :NOTE, NUMERO_DOC_INTERNO = :DOC"),
+                   {{QStringLiteral("STAMP"), importStamp(now)},
+                    {QStringLiteral("NOTE"), L(text::kImportedByHand)},
+                    {QStringLiteral("DOC"), QString::number(number)}},
+                   ofPlanned(plannedTreatment));
+    });
+    return n;
+}
+
+int markNotImportedByHand(qint64 plannedTreatment) {
+    return update(QStringLiteral("TP_IMPORTATO = NULL, NOTE = :NOTE, NUMERO_DOC_INTERNO = NULL"),
+                  {{QStringLiteral("NOTE"), L(text::kNotImportedByHand)}}, ofPlanned(plannedTreatment));
+}
+
+qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, const QDateTime& now) {
+    qint64 id = 0;
+    runInUnit([&] {
+        DBData& d = DBData::instance();
+        id = db::nextId(d.isConnected(DbRole::MainAux) ? d.mainAux() : d.main(), QStringLiteral("GEN_EVENTO_ID"));
+        d.write(DbRole::Main,
+                QStringLiteral("INSERT INTO EVENTO (ID, ACCOUNT, DATA_EVENTO, TIPO_EVENTO, UTENTE, MITTENTE, IP, "
+                               "TRATTAMENTO_PROGRAMMATO, MOLTIPLICATORE, NOTE) VALUES (:ID, :ACCOUNT, :QUANDO, :TIPO, "
+                               ":UTENTE, :UTENTE, :IP, :TP, 1, :NOTE)"),
+                {{QStringLiteral("ID"), id},
+                 {kAccount, accountUtente()},
+                 {QStringLiteral("QUANDO"), now},
+                 {QStringLiteral("TIPO"), code::kConcluded},
+                 {QStringLiteral("UTENTE"), user},
+                 {QStringLiteral("IP"), ip.left(255)},
+                 {QStringLiteral("TP"), plannedTreatment},
+                 {QStringLiteral("NOTE"), L(text::kClosedByPc)}});
+    });
+    return id;
+}
+
+int reopenPlanned(qint64 plannedTreatment) {
+    return run(QStringLiteral("DELETE FROM EVENTO"), {},
+               ofPlanned(plannedTreatment).eq(QStringLiteral("TIPO_EVENTO"), code::kConcluded));
+}
+
+void annulTreatment(qint64 eventId) {
+    update(QStringLiteral("TIPO_LAVORAZIONE = :TL, NOTE = :NOTE"),
+           {{QStringLiteral("TL"), work::kOutOfRegister}, {QStringLiteral("NOTE"), L(text::kTreatmentAnnulled)}},
+           clockRow(eventId), true);
+}
+
+void reenableTreatment(qint64 eventId) {
+    update(QStringLiteral("TIPO_LAVORAZIONE = :TL, NOTE = :NOTE"),
+           {{QStringLiteral("TL"), work::kMachineTreatment}, {QStringLiteral("NOTE"), L(text::kTreatmentReenabled)}},
+           clockRow(eventId), true);
+}
+
+void annulUnload(qint64 eventId, const QDateTime& now) {
+    update(QStringLiteral("DATA_ELIMINAZIONE = :QUANDO, NOTE = :NOTE"),
+           {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), L(text::kUnloadAnnulled)}},
+           byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kUnload), true);
+}
+
+void reenableUnload(qint64 eventId) {
+    update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"),
+           {{QStringLiteral("NOTE"), L(text::kUnloadReenabled)}},
+           byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kUnload), true);
+}
+
+int deletePlannedEvents(const QList<qint64>& plannedTreatments) {
+    if (plannedTreatments.isEmpty())
+        return 0;
+    Where w;
+    w.inIds(QStringLiteral("TRATTAMENTO_PROGRAMMATO"), plannedTreatments)
+        .anyOf({Where().notNull(QStringLiteral("DATA_ELIMINAZIONE")),
+                Where().eq(QStringLiteral("TIPO_EVENTO"), code::kConcluded),
+                Where().eq(QStringLiteral("TIPO_LAVORAZIONE"), work::kOutOfRegister)});
+    return run(QStringLiteral("DELETE FROM EVENTO"), {}, w);
+}
+
+void closeReport(qint64 eventId, const QDate& day) {
+    update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO, AZIONE_DESC = :AZ"),
+           {{QStringLiteral("GIORNO"), day}, {QStringLiteral("AZ"), L(text::kClosedByHand)}}, reportRow(eventId), true);
+}
+
+void reopenReport(qint64 eventId) {
+    update(QStringLiteral("DATA_LAVORAZIONE = NULL, AZIONE_DESC = :AZ"),
+           {{QStringLiteral("AZ"), L(text::kOpenedByHand)}}, reportRow(eventId), true);
+}
+
+void retypeReport(qint64 eventId, int newType, const QString& actionText) {
+    if (newType <= code::kReportAbove || newType == code::kCapture)
+        throw DbError(QStringLiteral("Tipo di segnalazione non ammesso: %1").arg(newType));
+    QString action = actionText.startsWith(L(text::kRetypedPrefix)) ? actionText
+                                                                    : L(text::kRetypedPrefix) + actionText;
+    update(QStringLiteral("TIPO_EVENTO = :TIPO, AZIONE_DESC = :AZ"),
+           {{QStringLiteral("TIPO"), newType}, {QStringLiteral("AZ"), action.left(16)}},
+           reportRow(eventId).ne(QStringLiteral("TIPO_EVENTO"), code::kCapture), true);
+}
+
+void deleteReport(qint64 eventId) { run(QStringLiteral("DELETE FROM EVENTO"), {}, reportRow(eventId), true); }
+
+int markClockImported(const QList<qint64>& eventIds, const QDate& day) {
+    if (eventIds.isEmpty())
+        return 0;
+    return update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO"), {{QStringLiteral("GIORNO"), day}},
+                  Where().inIds(QStringLiteral("ID"), eventIds).in(QStringLiteral("TIPO_EVENTO"),
+                                                                   {code::kClockIn, code::kClockOut}));
+}
+
+int clearClockImported(const QList<qint64>& eventIds) {
+    if (eventIds.isEmpty())
+        return 0;
+    return update(QStringLiteral("DATA_LAVORAZIONE = NULL"), {},
+                  Where().inIds(QStringLiteral("ID"), eventIds).in(QStringLiteral("TIPO_EVENTO"),
+                                                                   {code::kClockIn, code::kClockOut}));
+}
+
+void markCaptureImported(qint64 eventId, const QDateTime& now) {
+    update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO"), {{QStringLiteral("GIORNO"), now.date()}},
+           byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kCapture), true);
+}
+
+int markBilled(const QList<qint64>& eventIds, const QString& documentNumber) {
+    if (eventIds.isEmpty())
+        return 0;
+    return update(QStringLiteral("NUMERO_DOC_INTERNO = :DOC"), {{QStringLiteral("DOC"), documentNumber}},
+                  Where().inIds(QStringLiteral("ID"), eventIds).in(
+                      QStringLiteral("TIPO_LAVORAZIONE"),
+                      {work::kArticleUnload, work::kTransportTrips, work::kTransportWeight}));
+}
+
+int releaseBilled(const QString& documentNumber) {
+    return update(QStringLiteral("NUMERO_DOC_INTERNO = NULL, TP_IMPORTATO = NULL"), {},
+                  Where()
+                      .eq(QStringLiteral("NUMERO_DOC_INTERNO"), documentNumber)
+                      .in(QStringLiteral("TIPO_LAVORAZIONE"),
+                          {work::kArticleUnload, work::kTransportTrips, work::kTransportWeight}));
+}
+
+} // namespace orv::events

@@ -1,0 +1,167 @@
+#pragma once
+// Field events: the rows through which the mobile app's server side and this
+// program talk (EVENTO), their codes, the states every reader derives from
+// them and every change this program makes to them. Nothing outside this
+// library writes EVENTO; the areas that read it take their conditions and
+// derived columns from here.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace orv {
+class Where;
+}
+
+namespace orv::events {
+
+// Event types (EVENTO.TIPO_EVENTO).
+namespace code {
+inline constexpr int kUnload = 701;          // a product taken out of stock in the field
+inline constexpr int kConcluded = 702;       // a planned treatment concluded
+inline constexpr int kClockIn = 900;         // "ENTRA"
+inline constexpr int kClockOut = 901;        // "FINE"
+inline constexpr int kCommunication = 905;   // 905 to 908: communications
+inline constexpr int kCommunicationLast = 908;
+inline constexpr int kTrap = 991;            // insect trap placed
+inline constexpr int kCapture = 992;         // insects counted on a trap
+inline constexpr int kReportAbove = 990;     // field reports are the types above this
+inline constexpr int kEditorReportAbove = 999;   // report types the event editor offers
+} // namespace code
+
+// Work types (EVENTO.TIPO_LAVORAZIONE, TIPOLAVO.ID) that change how an event is read.
+namespace work {
+inline constexpr int kMachineTreatment = 101;   // clock event of a planned treatment
+inline constexpr int kOutOfRegister = 102;      // treatment kept out of the register (cancelled by hand)
+inline constexpr int kHarvest = 105;            // harvest weight in kg
+inline constexpr int kCommunication = 120;
+inline constexpr int kArticleUnload = 122;
+inline constexpr int kProductOrArticle = 123;
+inline constexpr int kTransportTrips = 915;     // "TRASPORTO A VIAGGIO (NR)"
+inline constexpr int kTransportWeight = 916;    // "TRASPORTO A PESO (QLI)"
+inline constexpr int kFurlough = 950;
+inline constexpr int kSickness = 951;
+inline constexpr int kHolidays = 952;
+} // namespace work
+
+// Texts the program writes into NOTE and AZIONE_DESC.
+namespace text {
+inline constexpr const char* kClosedByPc = "Chiuso da PC";
+inline constexpr const char* kImportedByHand = " RESO IMP MAN";
+inline constexpr const char* kNotImportedByHand = " RESO NON IMP MAN";
+inline constexpr const char* kTreatmentAnnulled = " ANNULLATO TRATTAMENTO REG. MAN PC";
+inline constexpr const char* kTreatmentReenabled = " RIABILITATO TRATTAMENTO REG. MAN PC";
+inline constexpr const char* kUnloadAnnulled = " ANNULLATO SCARICO APP MAN PC";
+inline constexpr const char* kUnloadReenabled = " RIABILITATO SCARICO APP MAN PC";
+inline constexpr const char* kEnteredOnPc = "Ins.da PC";
+inline constexpr const char* kClosedByHand = "Chiuso Man.";
+inline constexpr const char* kOpenedByHand = "Aperto Man.";
+inline constexpr const char* kRetypedPrefix = "MEV;";
+} // namespace text
+
+// Planned-treatment states.
+inline constexpr const char* kConcludedText = "CONCLUSO";
+inline constexpr const char* kInProgressText = "IN CORSO";
+
+// The import stamp of TP_IMPORTATO: "dd.mm.yyyy hh:nn".
+QString importStamp(const QDateTime& when);
+
+// Id lists written by the app (ATTREZZATURE_IDS, APPEZZAMENTI_IDS): only
+// digits and commas count as a list; anything else is malformed and the
+// row is left out by the readers that need the list. An empty or null
+// list is valid and empty.
+bool isValidIdList(const QString& ids);
+// The ids of a valid list, nullopt for a malformed one.
+std::optional<QList<qint64>> idList(const QVariant& ids);
+// Whole-element match: 12 is in "3,12" but not in "112".
+bool listContains(const QVariant& ids, qint64 id);
+
+// Live rows: not cancelled.
+Where live();
+
+// ---------------------------------------------------------------------------
+// Derived states as SQL expressions over the EVENTO row named by alias. They
+// are constants of the program with no value in them; the planned-treatment
+// state reads the account from :ACCOUNT, which every reader binds.
+namespace sql {
+// "APERTA" / "CHIUSA" of one report or trap.
+QString openClosedOne(const QString& alias);
+// "APERTE" / "CHIUSE", the same state where a list names a group.
+QString openClosedGroup(const QString& alias);
+// "T" / "F": the clock event has been taken into operator hours.
+QString clockImported(const QString& alias);
+// Condition: the executed treatment or unload has been taken into the notebook.
+QString imported(const QString& alias);
+// Condition: cancelled.
+QString cancelled(const QString& alias);
+// Condition: live (not cancelled).
+QString liveRow(const QString& alias);
+// Condition: billed (an article or transport event with a document number).
+QString billed(const QString& alias);
+// "CONCLUSO" / "IN CORSO" of the planned treatment in treatmentColumn (an
+// ID_TRATTAMENTO of TRATTAMENTI_PROG).
+QString plannedState(const QString& treatmentColumn);
+// Condition: the planned treatment in treatmentColumn is concluded.
+QString plannedConcluded(const QString& treatmentColumn);
+// "MEV" when the report's type was changed by hand, else "AUT".
+QString manualOrAuto(const QString& alias);
+// "MAN" when no position came with the row, else "AUT".
+QString positionSource(const QString& alias);
+// The count of reports: a null quantity counts 1.
+QString reportCount(const QString& alias);
+// The date part of DATA_EVENTO between two bound dates (parameter names).
+QString dateBetween(const QString& alias, const QString& fromParam, const QString& toParam);
+// The time of DATA_EVENTO as "hh:mm".
+QString timeHm(const QString& alias);
+} // namespace sql
+
+// ---------------------------------------------------------------------------
+// Writers. Each works inside the caller's unit of work (the editor's
+// transaction, or a unit of its own that commits when there is none) and is
+// all or nothing: a writer that fails leaves nothing of its own work and
+// throws DbError. Every statement is restricted to the current account.
+
+// Confirming an app treatment: every row of the planned treatment is
+// stamped imported at now and takes the treatment id as its document number.
+int stampImported(qint64 plannedTreatment, const QDateTime& now);
+// The same by hand: now stamp, NOTE " RESO IMP MAN" and a new unique number.
+int markImportedByHand(qint64 plannedTreatment, const QDateTime& now);
+// Back to not imported by hand: no stamp, NOTE " RESO NON IMP MAN", no number.
+int markNotImportedByHand(qint64 plannedTreatment);
+
+// Concludes a planned treatment: a new 702 row for user, sent from ip, at
+// now; returns its id.
+qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, const QDateTime& now);
+// Back in progress: every 702 row of the planned treatment goes.
+int reopenPlanned(qint64 plannedTreatment);
+
+// An app treatment (its clock row) cancelled by hand and re-enabled.
+void annulTreatment(qint64 eventId);
+void reenableTreatment(qint64 eventId);
+// An app unload (a 701 row) cancelled by hand and re-enabled.
+void annulUnload(qint64 eventId, const QDateTime& now);
+void reenableUnload(qint64 eventId);
+// Deleting a whole planned treatment: its cancelled rows, its 702 rows and
+// its rows of work type 102 go.
+int deletePlannedEvents(const QList<qint64>& plannedTreatments);
+
+// Field reports (types above 990): closed on a day, reopened, retyped by
+// hand (not 992; the action text begins "MEV;"), deleted.
+void closeReport(qint64 eventId, const QDate& day);
+void reopenReport(qint64 eventId);
+void retypeReport(qint64 eventId, int newType, const QString& actionText);
+void deleteReport(qint64 eventId);
+
+// Clock events taken into (or released from) operator hours or contractor work.
+int markClockImported(const QList<qint64>& eventIds, const QDate& day);
+int clearClockImported(const QList<qint64>& eventIds);
+// A capture event taken into the catches.
+void markCaptureImported(qint64 eventId, const QDateTime& now);
+// Article and transport events billed with a document, and released when
+// the document is deleted.
+int markBilled(const QList<qint64>& eventIds, const QString& documentNumber);
+int releaseBilled(const QString& documentNumber);
+
+} // namespace orv::events

@@ -1,0 +1,9 @@
+#pragma once
+#include "toolkit/AreaRegistry.h"
+
+// What the notebook area offers the rest of the program.
+namespace orv::notebook {
+
+void registerNotebookArea(AreaRegistry& areas);
+
+} // namespace orv::notebook
