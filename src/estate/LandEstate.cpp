@@ -49,6 +49,17 @@ void buildDemo(Estate& e) {
         e.varieties.insert(QString::fromUtf8(v), variety(w, e.vineCrop, QString::fromUtf8(v)));
     for (const char* v : {"LECCINO", "FRANTOIO"})
         e.varieties.insert(QString::fromUtf8(v), variety(w, olive, QString::fromUtf8(v)));
+    struct Phase {
+        const char* name;
+        const char* from;
+        const char* to;
+    };
+    const Phase vinePhases[] = {{"RIPOSO VEGETATIVO", "01/01", "15/03"}, {"GERMOGLIAMENTO", "16/03", "30/04"},
+                                {"FIORITURA", "01/05", "15/06"},         {"ALLEGAGIONE", "16/06", "31/07"},
+                                {"INVAIATURA", "01/08", "31/08"},        {"MATURAZIONE", "01/09", "31/12"}};
+    int order = 0;
+    for (const Phase& p : vinePhases)
+        phase(w, e.vineCrop, ++order, QString::fromUtf8(p.name), QString::fromLatin1(p.from), QString::fromLatin1(p.to));
 
     struct DemoPlot {
         const char* code;
@@ -196,6 +207,14 @@ qint64 farm(Writer& w, qint64 company, qint64 place, const QString& code, const 
 
 qint64 cropType(Writer& w, const QString& name, Row more) {
     return w.insert(QStringLiteral("TIPO_COLTURA"), with({{"NOME", name}}, more));
+}
+
+qint64 phase(Writer& w, qint64 cropType, int order, const QString& name, const QString& from, const QString& to) {
+    return w.insert(QStringLiteral("FASI_FENOLOGICHE"), {{"TIPO_COLTURA", cropType},
+                                                         {"ORDINAMENTO", order},
+                                                         {"NOME", name},
+                                                         {"DA_GG_MESE", from},
+                                                         {"A_GG_MESE", to}});
 }
 
 qint64 variety(Writer& w, qint64 cropType, const QString& name, Row more) {

@@ -17,6 +17,9 @@ qint64 place(Writer& w, const QString& code, const QString& name, const QString&
 qint64 farm(Writer& w, qint64 company, qint64 place, const QString& code, const QString& name, Row more = {});
 qint64 cropType(Writer& w, const QString& name, Row more = {});
 qint64 variety(Writer& w, qint64 cropType, const QString& name, Row more = {});
+// A phenological phase of a crop type: its place in the year and its days
+// ("dd/mm").
+qint64 phase(Writer& w, qint64 cropType, int order, const QString& name, const QString& from, const QString& to);
 // A plot of a farm; crop, variety, surfaces, dates and tenure go in more.
 qint64 plot(Writer& w, qint64 company, qint64 place, qint64 farm, const QString& code, const QString& name,
             Row more = {});

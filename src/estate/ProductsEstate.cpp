@@ -133,6 +133,9 @@ void buildDemo(Estate& e) {
                               {"FASE_UTILIZZO", "PRE-FIORITURA"}, {"BIO_CONSENTITO", "TRUE"}});
         e.products.insert(QString::fromLatin1(f.key), info);
     }
+    // The vine's pests and diseases the products are used against, and a few more.
+    for (const char* name : {"PERONOSPORA", "OIDIO", "BOTRITE", "TIGNOLETTA", "CICALINA"})
+        pest(w, e.vineCrop, QString::fromUtf8(name));
     stockMovements(e);
 }
 
@@ -207,6 +210,10 @@ qint64 cropUse(Writer& w, int registration, qint64 cropType, int coverageDays, c
                     with({{"FITO_NREG", registration}, {"TIPO_COLTURA", cropType}, {"TEMPO_DI_COPERTURA", coverageDays},
                           {"AVVERSITA", pest}},
                          more));
+}
+
+qint64 pest(Writer& w, qint64 cropType, const QString& name, Row more) {
+    return w.insert(QStringLiteral("AVVERSITA"), with({{"TIPO_COLTURA", cropType}, {"NOME", name}}, more));
 }
 
 qint64 fertiliser(Writer& w, const QString& name, const QString& npk, Row more) {

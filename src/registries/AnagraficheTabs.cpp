@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -107,8 +108,8 @@ ListDef cropTypesList() {
     d.query = DBData::instance().definition(QStringLiteral("SQLTipoColtura"));
     d.columns = {col("NOME", QStringLiteral("Descrizione"), 160),
                  col("TIPO_IMPIANTO", QStringLiteral("Tipo Impianto"), 90),
-                 col("DISTANZA_PIANTE", QStringLiteral("Dist Piante"), 70, ColumnFormat::Decimal, 0),
-                 col("DISTANZA_FILARI", QStringLiteral("Dist Filari"), 70, ColumnFormat::Decimal, 0),
+                 col("DISTANZA_PIANTE", QStringLiteral("Dist Piante"), 70, ColumnFormat::Decimal, 2),
+                 col("DISTANZA_FILARI", QStringLiteral("Dist Filari"), 70, ColumnFormat::Decimal, 2),
                  col("N_PIANTE_HA", QStringLiteral("Piante HA"), 70, ColumnFormat::Integer)};
     d.gridName = f(kGridTipoColtura);
     d.table = QStringLiteral("TIPO_COLTURA");
@@ -237,6 +238,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : QWidget(parent) {
     lay->addLayout(left, 3);
 
     auto* side = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
     auto* box = new QGroupBox(QStringLiteral("AZIENDA"), this);
     auto* form = new QFormLayout(box);
     eNome = readOnly(box, "eNomeAzi");
@@ -251,23 +253,32 @@ CompaniesTab::CompaniesTab(QWidget* parent) : QWidget(parent) {
     eMqColtivati = readOnly(box, "eMqColtivati");
     eCeppi = readOnly(box, "eCeppi");
     eFilari = readOnly(box, "eFilari");
-    form->addRow(QStringLiteral("Luoghi"), eLuoghi);
-    form->addRow(QStringLiteral("Poderi"), ePoderi);
-    form->addRow(QStringLiteral("Appezza."), eAppezza);
-    form->addRow(QStringLiteral("Mq Coltivati"), eMqColtivati);
-    form->addRow(QStringLiteral("N. Ceppi"), eCeppi);
-    form->addRow(QStringLiteral("N. Filari"), eFilari);
-    side->addWidget(box);
+    auto* counts = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> figures[] = {{"Luoghi", eLuoghi},           {"Poderi", ePoderi},
+                                                          {"Appezza.", eAppezza},        {"Mq Coltivati", eMqColtivati},
+                                                          {"N. Ceppi", eCeppi},          {"N. Filari", eFilari}};
+    int n = 0;
+    for (const auto& [caption, edit] : figures) {
+        edit->setAlignment(Qt::AlignRight);
+        counts->addWidget(new QLabel(QString::fromUtf8(caption), box), n / 2, (n % 2) * 2);
+        counts->addWidget(edit, n / 2, (n % 2) * 2 + 1);
+        ++n;
+    }
+    form->addRow(counts);
+    top->addWidget(box, 1);
+    auto* pics = new QVBoxLayout;
     imgAzienda = picture(this, "imgAzienda");
-    side->addWidget(imgAzienda, 0, Qt::AlignHCenter);
-    auto* imgRow = new QHBoxLayout;
+    pics->addWidget(imgAzienda, 0, Qt::AlignHCenter);
     Image2 = new QPushButton(QStringLiteral("Aggiorna le IMMAGINI"), this);
     Image2->setObjectName(QStringLiteral("Image2"));
     lbNDI = new QLabel(QStringLiteral("..."), this);
     lbNDI->setObjectName(QStringLiteral("lbNDI"));
-    imgRow->addWidget(Image2);
-    imgRow->addWidget(lbNDI, 1);
-    side->addLayout(imgRow);
+    lbNDI->setAlignment(Qt::AlignHCenter);
+    pics->addWidget(Image2);
+    pics->addWidget(lbNDI);
+    pics->addStretch();
+    top->addLayout(pics);
+    side->addLayout(top);
     auto* sums = new QGroupBox(QStringLiteral("SELEZIONA COME VUOI IL RIEPILOGO"), this);
     auto* sumsLay = new QHBoxLayout(sums);
     imgCalcolaSuperficie = new QPushButton(QStringLiteral("Riepilogo Superfici TOTALE"), sums);
@@ -283,6 +294,13 @@ CompaniesTab::CompaniesTab(QWidget* parent) : QWidget(parent) {
     reAziendaTutte = new QTextEdit(this);
     reAziendaTutte->setObjectName(QStringLiteral("reAziendaTutte"));
     reAziendaTutte->setReadOnly(true);
+    {
+        // The summary's colours are made for a dark ground.
+        QPalette pal = reAziendaTutte->palette();
+        pal.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
+        pal.setColor(QPalette::Text, Qt::white);
+        reAziendaTutte->setPalette(pal);
+    }
     side->addWidget(reAziendaTutte, 1);
     eRiepilogo = new QLabel(this);
     eRiepilogo->setObjectName(QStringLiteral("eRiepilogo"));

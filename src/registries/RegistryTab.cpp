@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableView>
@@ -82,6 +83,17 @@ RegistryTab::RegistryTab(ListDef def, QWidget* parent) : RegisterView(std::move(
         btReset->setText(QStringLiteral("RESET FILTRO"));
     toolbar()->addWidget(btReset);
     connect(btReset, &QToolButton::clicked, this, &RegistryTab::resetFilter);
+
+    // Dark grids, as the land browser's: the colour rules paint white, red,
+    // yellow and green text on a dark ground.
+    QPalette pal = dbg->palette();
+    pal.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
+    pal.setColor(QPalette::AlternateBase, QColor(0x26, 0x2D, 0x34));
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(0x35, 0x50, 0x6B));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    dbg->setPalette(pal);
+    dbg->setAlternatingRowColors(true);
 
     dbg->installEventFilter(this);
     connect(dbg, &QTableView::clicked, this, &RegistryTab::currentRecordChanged);
