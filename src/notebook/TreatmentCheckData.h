@@ -1,0 +1,77 @@
+#pragma once
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+// What the treatment rule checks read, each a statement of the current
+// account with every value bound (statement text in TreatmentCheckQueries.cpp).
+namespace orv::notebook::checkdata {
+
+// One row of the registry by its id, column by column; an id that is not
+// there gives an empty map (every column reads as null).
+QVariantMap product(qint64 id);        // FITOFARMACI
+QVariantMap authorisation(qint64 id);  // FITO_COLTURA
+QVariantMap fertiliser(qint64 id);     // FERTILIZZANTI
+// The account's product of a registration number (the lowest id).
+std::optional<qint64> productOfRegistration(const QVariant& registration);
+
+// DA_GG_MESE and A_GG_MESE of the first phase of this name of a crop.
+std::optional<QPair<QString, QString>> phaseDays(qint64 cropType, const QString& phase);
+
+// The farm's name; empty when there is no such farm.
+QString farmName(qint64 farm);
+
+struct Municipality {
+    QString code, locality, province;
+};
+// The distinct municipalities of the plots (code not null), in order.
+QList<Municipality> plotMunicipalities(const QList<qint64>& plots);
+// The hazard statements a municipality bans (reference database).
+QStringList bannedStatements(const QString& municipalityCode);
+
+struct FarmDistance {
+    QString name, locality, province;
+    qint64 metres = 0;
+};
+// The distinct farms of the list whose distance from water is above 0.
+QList<FarmDistance> farmDistances(const QList<qint64>& farms);
+
+// Rows of a treatment table.
+enum class Table { Recorded, Planned };
+// "TRATTAMENTI" or "TRATTAMENTI_PROG"; any other name throws DbError.
+Table tableFrom(const QString& name);
+
+struct TreatmentFilter {
+    Table table = Table::Recorded;
+    qint64 companyId = 0;         // above 0: AZIENDA_ID, otherwise AZIENDA = companyName
+    QString companyName;
+    std::optional<qint64> crop;   // TIPO_COLTURA
+    std::optional<qint64> farm;   // a whole element of PODERI_IDS
+    QDate from, to;               // DATA from .. to, both included (null: open)
+    std::optional<QDate> after;   // DATA after this day
+    std::optional<QDate> day;     // DATA on this day
+    std::optional<qint64> product;   // FITOFARMACO
+    bool anyProduct = false;      // FITOFARMACO not null
+    QStringList ingredientsLike;  // PRINCIPIO_ATTIVO holds one of these texts
+};
+
+int countRows(const TreatmentFilter& f);
+// The distinct dates of the rows, ascending.
+QList<QDate> dates(const TreatmentFilter& f);
+// PRINCIPIO_ATTIVO of every row (one entry per row, nulls as empty).
+QStringList activeIngredients(const TreatmentFilter& f);
+struct ProductOfRow {
+    QString ingredients, producer, name;
+};
+// The registry's active ingredients, producer and name of the product of
+// every row (one entry per row), in that order.
+QList<ProductOfRow> productsOfRows(const TreatmentFilter& f);
+// Grams of copper of the rows (GR_RAME), exact.
+Decimal copperGrams(const TreatmentFilter& f);
+
+} // namespace orv::notebook::checkdata

@@ -1,0 +1,237 @@
+// Statement text of the treatment rule checks. Tables and columns are
+// constants of this file; ids, names, dates and the ingredient patterns are
+// bound, and every per-account table carries the current account.
+#include "TreatmentCheckData.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::notebook::checkdata {
+
+namespace {
+
+class Statement {
+public:
+    explicit Statement(QString head) : m_text(std::move(head)) {}
+    Statement& operator<<(const QString& constant) {
+        m_text += constant;
+        return *this;
+    }
+    QString bind(const QVariant& value) {
+        const QString name = QStringLiteral("C%1").arg(++m_n);
+        m_binds[name] = value;
+        return QLatin1Char(':') + name;
+    }
+    QString account() { return bind(accountUtente()); }
+    QString inIds(const QString& column, const QList<qint64>& ids) {
+        if (ids.isEmpty())
+            return QStringLiteral("(1 = 0)");
+        QStringList ph;
+        for (qint64 id : ids)
+            ph << bind(id);
+        return QStringLiteral("(%1 IN (%2))").arg(column, ph.join(QStringLiteral(", ")));
+    }
+    QSqlQuery run(DbRole role = DbRole::Main) const { return DBData::instance().read(role, m_text, m_binds); }
+
+private:
+    QString m_text;
+    QVariantMap m_binds;
+    int m_n = 0;
+};
+
+QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
+    Statement s(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table);
+    s << QStringLiteral(" WHERE ACCOUNT = ") << s.account() << QStringLiteral(" AND ID = ") << s.bind(id);
+    QSqlQuery q = s.run();
+    QVariantMap row;
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i), q.value(i));
+    }
+    return row;
+}
+
+QString tableName(Table t) {
+    return t == Table::Planned ? QStringLiteral("TRATTAMENTI_PROG") : QStringLiteral("TRATTAMENTI");
+}
+
+// FROM and WHERE of a treatment filter over the alias T.
+// With withProduct the registry's row of each row's product joins as F.
+void treatmentRows(Statement& s, const TreatmentFilter& f, bool withProduct = false) {
+    s << QStringLiteral(" FROM ") << tableName(f.table) << QStringLiteral(" T");
+    if (withProduct)
+        s << QStringLiteral(" JOIN FITOFARMACI F ON F.ACCOUNT = T.ACCOUNT AND F.ID = T.FITOFARMACO");
+    s << QStringLiteral(" WHERE T.ACCOUNT = ") << s.account();
+    if (f.companyId > 0)
+        s << QStringLiteral(" AND T.AZIENDA_ID = ") << s.bind(f.companyId);
+    else
+        s << QStringLiteral(" AND T.AZIENDA = ") << s.bind(f.companyName);
+    if (f.crop)
+        s << QStringLiteral(" AND T.TIPO_COLTURA = ") << s.bind(*f.crop);
+    if (f.farm)
+        s << QStringLiteral(" AND ((',' || REPLACE(T.PODERI_IDS, ' ', '') || ',') LIKE ('%,' || CAST(")
+          << s.bind(*f.farm) << QStringLiteral(" AS VARCHAR(20)) || ',%'))");
+    if (f.from.isValid())
+        s << QStringLiteral(" AND T.DATA >= ") << s.bind(f.from);
+    if (f.to.isValid())
+        s << QStringLiteral(" AND T.DATA <= ") << s.bind(f.to);
+    if (f.after)
+        s << QStringLiteral(" AND T.DATA > ") << s.bind(*f.after);
+    if (f.day)
+        s << QStringLiteral(" AND T.DATA = ") << s.bind(*f.day);
+    if (f.product)
+        s << QStringLiteral(" AND T.FITOFARMACO = ") << s.bind(*f.product);
+    if (f.anyProduct)
+        s << QStringLiteral(" AND T.FITOFARMACO IS NOT NULL");
+    if (!f.ingredientsLike.isEmpty()) {
+        QStringList parts;
+        for (const QString& name : f.ingredientsLike)
+            parts << QStringLiteral("T.PRINCIPIO_ATTIVO LIKE ('%' || ") + s.bind(name) + QStringLiteral(" || '%')");
+        s << QStringLiteral(" AND (") << parts.join(QStringLiteral(" OR ")) << QStringLiteral(")");
+    }
+}
+
+} // namespace
+
+QVariantMap product(qint64 id) {
+    return rowById(QStringLiteral("FITOFARMACI"),
+                   QStringLiteral("BIO_CONSENTITO, SQNPI_CONSENTITO, INDICAZIONI_DI_PERICOLO_H, M_DA_CORPI_IDRICI, "
+                                  "PRINCIPIO_ATTIVO, PRODUTTORE, DESCRIZIONE, SCADENZA_AUTORIZZAZIONE, DATA_REVOCA, "
+                                  "DATA_SMALTIMENTO_SCORTE"),
+                   id);
+}
+
+QVariantMap authorisation(qint64 id) {
+    return rowById(QStringLiteral("FITO_COLTURA"),
+                   QStringLiteral("FITO_NREG, FINO_A_FASE, DOPO_FASE, FASE_DIVIETO, N_MAX_INTERVENTI_ANNO, "
+                                  "MAX_CONSECUTIVI, DOSE_HA_MIN, DOSE_HA_MAX, UM_FITO"),
+                   id);
+}
+
+QVariantMap fertiliser(qint64 id) {
+    return rowById(QStringLiteral("FERTILIZZANTI"), QStringLiteral("DOSE_HA_MIN, DOSE_HA_MAX, UM"), id);
+}
+
+std::optional<qint64> productOfRegistration(const QVariant& registration) {
+    if (registration.isNull())
+        return std::nullopt;
+    Statement s(QStringLiteral("SELECT MIN(F.ID) FROM FITOFARMACI F WHERE F.ACCOUNT = "));
+    s << s.account() << QStringLiteral(" AND F.NUMERO_REGISTRAZIONE = ") << s.bind(registration);
+    QSqlQuery q = s.run();
+    if (q.next() && !q.value(0).isNull())
+        return q.value(0).toLongLong();
+    return std::nullopt;
+}
+
+std::optional<QPair<QString, QString>> phaseDays(qint64 cropType, const QString& phase) {
+    Statement s(QStringLiteral("SELECT FIRST 1 P.DA_GG_MESE, P.A_GG_MESE FROM FASI_FENOLOGICHE P WHERE P.ACCOUNT = "));
+    s << s.account() << QStringLiteral(" AND P.TIPO_COLTURA = ") << s.bind(cropType)
+      << QStringLiteral(" AND P.NOME = ") << s.bind(phase) << QStringLiteral(" ORDER BY P.ORDINAMENTO, P.ID");
+    QSqlQuery q = s.run();
+    if (!q.next())
+        return std::nullopt;
+    return QPair<QString, QString>(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+}
+
+QString farmName(qint64 farm) {
+    Statement s(QStringLiteral("SELECT P.NOME FROM PODERE P WHERE P.ACCOUNT = "));
+    s << s.account() << QStringLiteral(" AND P.ID = ") << s.bind(farm);
+    QSqlQuery q = s.run();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QList<Municipality> plotMunicipalities(const QList<qint64>& plots) {
+    Statement s(QStringLiteral("SELECT DISTINCT A.COD_NAZIONALE_COMUNE, A.LOCALITA, A.PROVINCIA FROM APPEZZAMENTO A "
+                               "WHERE A.ACCOUNT = "));
+    s << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("A.ID"), plots)
+      << QStringLiteral(" AND A.COD_NAZIONALE_COMUNE IS NOT NULL ORDER BY 1, 2, 3");
+    QSqlQuery q = s.run();
+    QList<Municipality> out;
+    while (q.next())
+        out << Municipality{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return out;
+}
+
+QStringList bannedStatements(const QString& municipalityCode) {
+    Statement s(QStringLiteral("SELECT L.SIGLA_IP FROM LIMITI_COMUNE_INDPER L WHERE L.COD_NAZIONALE_COMUNE = "));
+    s << s.bind(municipalityCode) << QStringLiteral(" ORDER BY L.SIGLA_IP, L.ID");
+    QSqlQuery q = s.run(DbRole::Reference);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QList<FarmDistance> farmDistances(const QList<qint64>& farms) {
+    Statement s(QStringLiteral("SELECT DISTINCT P.NOME, P.LOCALITA, P.PROVINCIA, P.M_DA_CORPI_IDRICI FROM PODERE P "
+                               "WHERE P.ACCOUNT = "));
+    s << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("P.ID"), farms)
+      << QStringLiteral(" AND P.M_DA_CORPI_IDRICI > 0 ORDER BY 1, 2, 3, 4");
+    QSqlQuery q = s.run();
+    QList<FarmDistance> out;
+    while (q.next())
+        out << FarmDistance{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toLongLong()};
+    return out;
+}
+
+Table tableFrom(const QString& name) {
+    if (name == QLatin1String("TRATTAMENTI"))
+        return Table::Recorded;
+    if (name == QLatin1String("TRATTAMENTI_PROG"))
+        return Table::Planned;
+    throw DbError(QStringLiteral("Tabella dei trattamenti non valida: ") + name.left(40));
+}
+
+int countRows(const TreatmentFilter& f) {
+    Statement s(QStringLiteral("SELECT COUNT(*)"));
+    treatmentRows(s, f);
+    QSqlQuery q = s.run();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QList<QDate> dates(const TreatmentFilter& f) {
+    Statement s(QStringLiteral("SELECT DISTINCT T.DATA"));
+    treatmentRows(s, f);
+    s << QStringLiteral(" AND T.DATA IS NOT NULL ORDER BY 1");
+    QSqlQuery q = s.run();
+    QList<QDate> out;
+    while (q.next())
+        out << q.value(0).toDate();
+    return out;
+}
+
+QStringList activeIngredients(const TreatmentFilter& f) {
+    Statement s(QStringLiteral("SELECT T.PRINCIPIO_ATTIVO"));
+    treatmentRows(s, f);
+    s << QStringLiteral(" ORDER BY T.ID");
+    QSqlQuery q = s.run();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QList<ProductOfRow> productsOfRows(const TreatmentFilter& f) {
+    Statement s(QStringLiteral("SELECT F.PRINCIPIO_ATTIVO, F.PRODUTTORE, F.DESCRIZIONE"));
+    treatmentRows(s, f, true);
+    s << QStringLiteral(" ORDER BY 1, 2, 3");
+    QSqlQuery q = s.run();
+    QList<ProductOfRow> out;
+    while (q.next())
+        out << ProductOfRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return out;
+}
+
+Decimal copperGrams(const TreatmentFilter& f) {
+    Statement s(QStringLiteral("SELECT SUM(T.GR_RAME)"));
+    treatmentRows(s, f);
+    QSqlQuery q = s.run();
+    return q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+}
+
+} // namespace orv::notebook::checkdata
