@@ -63,6 +63,25 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
     return q;
 }
 
+Prepared::Prepared(const QSqlDatabase& db, const QString& sql)
+    : m_q(db), m_sql(sql), m_connection(db.connectionName()) {
+    m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    m_q.setForwardOnly(true);
+    if (!m_q.prepare(sql))
+        throw DbError(m_q.lastError().text());
+}
+
+int Prepared::run(const QVariantMap& binds) {
+    traceStatement(m_connection, m_sql, binds);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+    if (!m_q.exec())
+        throw DbError(m_q.lastError().text());
+    const int n = m_q.numRowsAffected();
+    m_q.finish();
+    return n;
+}
+
 void execRaw(const QSqlDatabase& db, const QString& sql) {
     traceStatement(db.connectionName(), sql, {});
     QSqlQuery q(db);

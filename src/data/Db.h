@@ -54,6 +54,23 @@ qint64 currentId(const QSqlDatabase& db, const QString& generator);
 bool tableExists(const QSqlDatabase& db, const QString& table);
 QStringList columnsOf(const QSqlDatabase& db, const QString& table);
 
+// One statement prepared once and run many times with new values: the many
+// rows of one write (an import) inside one transaction. Values are bound by
+// name as exec binds them; every run is traced like any other statement.
+// Prepare and run it inside the transaction it belongs to.
+class Prepared {
+public:
+    Prepared(const QSqlDatabase& db, const QString& sql);   // throws DbError
+    // Runs the statement with these values (a name it does not hold is an
+    // error); throws DbError. The rows it touched, for a write.
+    int run(const QVariantMap& binds);
+
+private:
+    QSqlQuery m_q;
+    QString m_sql;
+    QString m_connection;
+};
+
 // Runs fn inside a transaction of its own on db: commit when fn returns,
 // rollback when it throws (and the exception goes on).
 template <typename Fn>

@@ -7,6 +7,7 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/FormOpen.h"
@@ -553,14 +554,19 @@ PcImportResult importaPianoColturale(const QByteArray& bytes) {
             // file come back into it.
             writeMain(QStringLiteral("UPDATE PIANO_COLTURALE SET ATTIVO = 'FALSE' WHERE ACCOUNT = :ACCOUNT AND AZIENDA = :C"),
                       {{QStringLiteral("C"), company->id}});
+            // Thousands of rows: each statement is prepared once.
+            const QSqlDatabase main = DBData::instance().main();
+            db::Prepared update(main, kUpdateRow), insert(main, kInsertRow);
+            const int account = accountUtente();
             for (int k = 0; k < rows.size(); ++k) {
                 PcRow& r = rows[k];
                 const qint64 variety = varieties.find(file.units.at(k).f[19]);
                 r.binds.insert(QStringLiteral("VC"), variety > 0 ? QVariant(variety) : QVariant());
+                r.binds.insert(QStringLiteral("ACCOUNT"), account);
                 if (existing.contains(r.codice)) {
-                    writeMain(kUpdateRow, r.binds);
+                    update.run(r.binds);
                 } else {
-                    writeMain(kInsertRow, r.binds);
+                    insert.run(r.binds);
                     existing.insert(r.codice);
                     ++result.inserted;
                 }

@@ -164,6 +164,19 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
     ReferencePlaces ref;
     try {
         runInUnit([&] {
+            // One plot a group: each statement is prepared once.
+            const QSqlDatabase main = DBData::instance().main();
+            db::Prepared updatePlot(main, QStringLiteral("UPDATE APPEZZAMENTO SET ") + kPlotColumns +
+                                              QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"));
+            db::Prepared insertPlot(main, QStringLiteral("INSERT INTO APPEZZAMENTO (ACCOUNT, ID, AZIENDA, PODERE, CODICE, "
+                                                         "SUB, NOME) VALUES (:ACCOUNT, :ID, :AZ, :PODERE, :CODICE, "
+                                                         ":CODICE, :NOME)"));
+            // Every row of a group: its key and its CODICE both begin with
+            // the company and the municipality, which lets the primary key
+            // narrow the search.
+            db::Prepared link(main, QStringLiteral("UPDATE PIANO_COLTURALE SET LUOGO = :L, PODERE = :P, "
+                                                   "APPEZZAMENTO = :AP WHERE ACCOUNT = :ACCOUNT "
+                                                   "AND CODICE STARTING WITH :PREFIX AND RAGGRUPPAMENTO = :K"));
             // The automatic plots already made, by group key.
             QHash<QString, qint64> plots;
             {
@@ -241,36 +254,26 @@ PcCreaResult creaAppezzamentiDaPianoColturale(const QDate& today) {
                 g.finish();
                 for (Group& grp : groups) {
                     qint64 plot = plots.value(grp.key, 0);
-                    grp.binds.insert(QStringLiteral("ID"), plot);
                     if (plot > 0) {
-                        writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET ") + kPlotColumns +
-                                      QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                                  grp.binds);
                         ++r.plotsUpdated;
                     } else {
                         plot = nextId("GEN_APPEZZAMENTO_ID");
                         const QString code = newCode(CodeKind::Automatic);
-                        grp.binds.insert(QStringLiteral("ID"), plot);
-                        grp.binds.insert(QStringLiteral("CODICE"), code);
-                        writeMain(QStringLiteral("INSERT INTO APPEZZAMENTO (ACCOUNT, ID, AZIENDA, PODERE, CODICE, SUB, NOME) "
-                                                 "VALUES (:ACCOUNT, :ID, :AZ, :PODERE, :CODICE, :CODICE, :NOME)"),
-                                  {{QStringLiteral("ID"), plot},
-                                   {QStringLiteral("AZ"), m.company},
-                                   {QStringLiteral("PODERE"), farm},
-                                   {QStringLiteral("CODICE"), code},
-                                   {QStringLiteral("NOME"), grp.binds.value(QStringLiteral("NOME"))}});
-                        writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET ") + kPlotColumns +
-                                      QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                                  grp.binds);
+                        insertPlot.run(acc({{QStringLiteral("ID"), plot},
+                                            {QStringLiteral("AZ"), m.company},
+                                            {QStringLiteral("PODERE"), farm},
+                                            {QStringLiteral("CODICE"), code},
+                                            {QStringLiteral("NOME"), grp.binds.value(QStringLiteral("NOME"))}}));
                         plots.insert(grp.key, plot);
                         ++r.plotsNew;
                     }
-                    writeMain(QStringLiteral("UPDATE PIANO_COLTURALE SET LUOGO = :L, PODERE = :P, APPEZZAMENTO = :AP "
-                                             "WHERE ACCOUNT = :ACCOUNT AND RAGGRUPPAMENTO = :K"),
-                              {{QStringLiteral("L"), place},
-                               {QStringLiteral("P"), farm},
-                               {QStringLiteral("AP"), plot},
-                               {QStringLiteral("K"), grp.key}});
+                    grp.binds.insert(QStringLiteral("ID"), plot);
+                    updatePlot.run(acc(grp.binds));
+                    link.run(acc({{QStringLiteral("L"), place},
+                                  {QStringLiteral("P"), farm},
+                                  {QStringLiteral("AP"), plot},
+                                  {QStringLiteral("PREFIX"), grp.key.section(QLatin1Char('.'), 0, 1) + QLatin1Char('.')},
+                                  {QStringLiteral("K"), grp.key}}));
                 }
             }
         });
