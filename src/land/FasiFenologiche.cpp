@@ -254,6 +254,15 @@ TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : EditorForm(owner) {
             btEliminaF[i]->setAutoDefault(false);
             l->addWidget(btEliminaF[i]);
             connect(btEliminaF[i], &QPushButton::clicked, this, [this, k] { elimina(k); });
+        } else {
+            // The first phase cannot go: its room stays, so that the
+            // columns of every row line up.
+            auto* gap = new QPushButton(QStringLiteral("Elimina"), p);
+            QSizePolicy sp = gap->sizePolicy();
+            sp.setRetainSizeWhenHidden(true);
+            gap->setSizePolicy(sp);
+            gap->hide();
+            l->addWidget(gap);
         }
         pnlF[i] = p;
         top->addWidget(p);

@@ -2,6 +2,7 @@
 
 #include "LandBrowser.h"
 #include "LandFilterPanel.h"
+#include "LandStatistics.h"
 #include "PianoColturale.h"
 #include "PianoColturaleTerreni.h"
 
@@ -81,7 +82,8 @@ public:
             const PcCellLook look = pcCellLook(m->column(index.column()).title, m->rowValues(index.row()), *m_groups);
             if (look.background.isValid() && !(opt.state & QStyle::State_Selected))
                 painter->fillRect(opt.rect, look.background);
-            if (look.text.isValid()) {
+            // A selected row shows the selection's colours.
+            if (look.text.isValid() && !(look.background.isValid() && (opt.state & QStyle::State_Selected))) {
                 opt.palette.setColor(QPalette::Text, look.text);
                 opt.palette.setColor(QPalette::HighlightedText, look.text);
             }
@@ -239,6 +241,12 @@ PcFilterLists loadPcFilterLists() {
     return l;
 }
 
+QString pcRowsSummary(int rows, const QVariant& catastale, const QVariant& coltivata, const QVariant& ceppi) {
+    return QStringLiteral("(%1) Catastale mq ").arg(rows) + pcSquareMetres(catastale) +
+           QStringLiteral("  -  Coltivata mq ") + pcSquareMetres(coltivata) + QStringLiteral("  -  N. Ceppi ") +
+           pcSquareMetres(ceppi);
+}
+
 ListDef cropPlanList() {
     ListDef d;
     d.queryName = QStringLiteral("SQLPianoColturale");
@@ -358,6 +366,17 @@ PianoColturaleTab::PianoColturaleTab(Hooks hooks, QWidget* parent) : QWidget(par
     m_reg = new RegisterView(cropPlanList(), this);
     m_reg->eFiltro->hide();
     m_reg->dbg->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_reg->dbg->setWordWrap(false);
+    // Dark like the other land grids: the rule colours are text colours on a
+    // dark ground.
+    QPalette pal = m_reg->dbg->palette();
+    pal.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
+    pal.setColor(QPalette::AlternateBase, QColor(0x26, 0x2D, 0x34));
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(0x35, 0x50, 0x6B));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    m_reg->dbg->setPalette(pal);
+    m_reg->dbg->setAlternatingRowColors(true);
     m_reg->dbg->setItemDelegate(new PcDelegate(&m_groups, m_reg->dbg));
     m_reg->dbg->viewport()->installEventFilter(this);
     m_reg->dbg->installEventFilter(this);
@@ -446,6 +465,15 @@ void PianoColturaleTab::filtraPC() {
     m_reg->dbg->viewport()->update();
     calcolaSuperfici();
     updateCurrent();
+    if (m_hooks.summary) {
+        Decimal cat, vit, ceppi;
+        for (int r = 0; r < m_reg->rowCount(); ++r) {
+            cat += Decimal::fromVariant(m_reg->model().value(r, QStringLiteral("SUPERFICIE_CATASTALE")));
+            vit += Decimal::fromVariant(m_reg->model().value(r, QStringLiteral("SUPERFICIE_VITATA")));
+            ceppi += Decimal::fromVariant(m_reg->model().value(r, QStringLiteral("CEPPI")));
+        }
+        m_hooks.summary(pcRowsSummary(m_reg->rowCount(), cat.toString(2), vit.toString(2), ceppi.toString(0)));
+    }
 }
 
 void PianoColturaleTab::caricaFogliParticelle() {
@@ -625,6 +653,7 @@ QWidget* createCropPlanTab(TfrmMainMenuTerreni& browser, QWidget* parent) {
     PianoColturaleTab::Hooks hooks;
     hooks.filter = [b] { return b->pnlFiltri->filter(); };
     hooks.companyName = [b] { return b->pnlFiltri->cbAzienda->currentText(); };
+    hooks.summary = [b](const QString& text) { b->pnlFiltri->eRiepilogo->setText(text); };
     hooks.landChanged = [b] {
         // The browser's lists and the panel's pickers follow the new land.
         b->pnlFiltri->loadLists();
@@ -651,11 +680,18 @@ QWidget* createCropPlanTab(TfrmMainMenuTerreni& browser, QWidget* parent) {
     // After the panel has laid itself out for the tab.
     QObject::connect(
         browser.pcTerreni, &QTabWidget::currentChanged, tab,
-        [b, tab, onTab] {
-            if (!onTab())
+        [b, tab, onTab, shown = std::make_shared<bool>(false)] {
+            if (!onTab()) {
+                // Leaving the tab: the panel sums the land again.
+                if (*shown)
+                    riepilogo(*b);
+                *shown = false;
                 return;
+            }
+            *shown = true;
             b->pnlFiltri->lbRiepilogo->setText(QStringLiteral("RIEPILOGO COME DA FILTRO"));
             tab->tabShown();
+            tab->filtraPC();
         },
         Qt::QueuedConnection);
     return tab;

@@ -61,6 +61,10 @@ struct PcFilterLists {
 };
 PcFilterLists loadPcFilterLists();
 
+// The totals of the rows shown: "(11) Catastale mq 44.050  -  Coltivata mq
+// 39.050  -  N. Ceppi 13.800".
+QString pcRowsSummary(int rows, const QVariant& catastale, const QVariant& coltivata, const QVariant& ceppi);
+
 // The grid's definition.
 ListDef cropPlanList();
 
@@ -74,6 +78,7 @@ public:
         std::function<QString()> companyName;                    // the panel's chosen company
         std::function<void()> landChanged;                       // places, farms, plots changed
         std::function<QString(QWidget*)> chooseFile;             // the open dialog; empty: cancelled
+        std::function<void(const QString&)> summary;             // the totals of the rows shown
     };
     explicit PianoColturaleTab(Hooks hooks, QWidget* parent = nullptr);
 

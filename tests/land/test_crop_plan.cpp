@@ -5,14 +5,25 @@
 #include "LandFixture.h"
 #include "TenantCheck.h"
 
+#include "land/FasiFenologiche.h"
+#include "land/LandArea.h"
+#include "land/LandBrowser.h"
 #include "land/LandPickers.h"
+#include "land/TipoColtura.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/Images.h"
 #include "land/PianoColturale.h"
 #include "land/PianoColturaleTab.h"
 #include "land/PianoColturaleTerreni.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/RegisterView.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -788,4 +799,111 @@ TEST_F(CropPlanTest, TheTabImportsShowsGroupsAndSumsTheSelection) {
     tab.updateCurrent();
     EXPECT_EQ(tab.eComunePC->text(), "SIENA");
     EXPECT_EQ(tab.eAziendaPC->text(), "Rossi");
+}
+
+// ---- Pictures -------------------------------------------------------------------------------
+
+// The crop type form, the phases form with four phases and the crop-plan tab
+// after an import with its group colours, written when ORV_LAND_SCREENSHOTS
+// names a folder.
+TEST_F(CropPlanTest, Screenshots) {
+    const QString out = qEnvironmentVariable("ORV_LAND_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_LAND_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE TIPO_COLTURA SET HA_SESTO_IMP = 'TRUE', TIPO_IMPIANTO = 'RETTANGOLO', "
+                                   "DISTANZA_PIANTE = 110, DISTANZA_FILARI = 290, N_PIANTE_HA = 3135, "
+                                   "DESCRIZIONE1 = 'Pali Principali', DISTANZA1 = 600, N_DESC1 = 575, "
+                                   "DESCRIZIONE2 = 'Paline', DISTANZA2 = 110, N_DESC2 = 2560 WHERE ID = :ID"),
+                    {{"ID", LandEstate::kVite}});
+    // A drawn bunch of grapes as the vine's picture.
+    {
+        QDir().mkpath(imagesDbFolder() + "/COLTURA");
+        QPixmap pic(210, 150);
+        pic.fill(QColor(235, 242, 220));
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(90, 60, 30), 4));
+        p.drawLine(105, 10, 105, 35);
+        p.setBrush(QColor(70, 130, 40));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(110, 8, 50, 30));
+        p.setBrush(QColor(90, 40, 110));
+        const int rowsOf[] = {5, 4, 4, 3, 2, 1};
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < rowsOf[r]; ++c)
+                p.drawEllipse(QPointF(105 - (rowsOf[r] - 1) * 9 + c * 18, 45 + r * 16), 9, 9);
+        p.end();
+        ASSERT_TRUE(pic.save(imagesDbFolder() + QStringLiteral("/COLTURA/TC_%1.png").arg(LandEstate::kVite)));
+    }
+    {
+        TfrmTipoColtura f(nullptr);
+        f.frmSTATO = QStringLiteral("MODIFICA");
+        f.tipoColturaID = LandEstate::kVite;
+        f.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.grab().save(out + QStringLiteral("/land-crop-type.png")));
+        f.reject();
+    }
+    {
+        const QList<QStringList> phases{{"RIPOSO VEGETATIVO", "01/01", "15/03"}, {"GERMOGLIAMENTO", "16/03", "31/05"},
+                                        {"FIORITURA E ALLEGAGIONE", "01/06", "31/07"}, {"MATURAZIONE", "01/08", "31/12"}};
+        for (int i = 0; i < phases.size(); ++i)
+            insertLandRow("FASI_FENOLOGICHE", {{"ID", 6001 + i}, {"ACCOUNT", 100}, {"TIPO_COLTURA", LandEstate::kVite},
+                                               {"ORDINAMENTO", i + 1}, {"NOME", phases[i][0]}, {"DA_GG_MESE", phases[i][1]},
+                                               {"A_GG_MESE", phases[i][2]}});
+        TfrmFasiFenologiche f(nullptr);
+        f.frmSTATO = QStringLiteral("MODIFICA");
+        f.idColturaSTR = QString::number(LandEstate::kVite);
+        f.setWindowTitle(QStringLiteral("** MODIFICA ** DA FASI FENOLOGICHE"));
+        f.resize(900, 560);
+        f.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.grab().save(out + QStringLiteral("/land-phases.png")));
+        f.reject();
+    }
+
+    // Two imports and the land made between them: a unit that left the plan
+    // (red), one not linked to a plot yet (aqua), groups in colours.
+    QList<U> more;
+    for (int i = 0; i < 6; ++i) {
+        U u;
+        u.prog = QString::number(10 + i), u.foglio = QString::number(20 + i / 2), u.part = QString::number(300 + i);
+        u.sesto = i < 3 ? "220x90" : "250x100", u.anno = i < 3 ? "2018" : "2010", u.varieta = i % 2 ? "146" : "218";
+        u.supVit = QString::number(800 + 350 * i), u.ceppi = QString::number(350 + 120 * i);
+        more << u;
+    }
+    U gone;
+    gone.prog = "30", gone.foglio = "31", gone.part = "12", gone.supVit = "1.500", gone.varieta = "298";
+    MDBData().write(DbRole::Main, "UPDATE AZIENDA SET COLORE = 'clYellow' WHERE ID = 1101");
+    ASSERT_TRUE(import(rossiFile(more + QList<U>{gone})).imported);
+    ASSERT_TRUE(creaAppezzamentiDaPianoColturale(LandEstate::today()).done);
+    U fresh;
+    fresh.prog = "40", fresh.foglio = "7", fresh.part = "77", fresh.supVit = "640", fresh.sesto = "240x80",
+    fresh.anno = "2023", fresh.data = "10/04/2023";
+    Clock::set(QDateTime(LandEstate::today(), QTime(11, 0)));
+    ASSERT_TRUE(import(rossiFile(more + QList<U>{fresh})).imported);
+
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    TfrmMainMenuTerreni b;
+    b.resize(1400, 820);
+    b.show();
+    QApplication::processEvents();
+    b.showTab(LandTab::CropPlan);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto* tab = qobject_cast<PianoColturaleTab*>(b.tabPianoColturale);
+    ASSERT_NE(tab, nullptr);
+    tab->evidenziaRaggruppamenti();
+    tab->reg()->selectRow(1);
+    tab->reg()->dbg->selectionModel()->select(
+        tab->reg()->model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tab->reg()->dbg->selectionModel()->select(
+        tab->reg()->model().index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tab->calcolaSuperfici();
+    tab->updateCurrent();
+    QApplication::processEvents();
+    ASSERT_TRUE(b.grab().save(out + QStringLiteral("/land-crop-plan.png")));
 }
