@@ -235,6 +235,7 @@ QString FitoAziN_MAX_INTERVENTI(int idFito, int idAzienda, int tipoColturaID, co
     if (limit == 0)
         return kOk + QStringLiteral(";True");
     const auto product = cd::productOfRegistration(a.value(QStringLiteral("FITO_NREG")));
+    cd::tableFrom(TableFrom);   // an unknown table is refused even when there is nothing to count
     QString report, verdict;
     for (qint64 farm : farmsOf(poderiIDS)) {
         int count = 0;
@@ -242,8 +243,6 @@ QString FitoAziN_MAX_INTERVENTI(int idFito, int idAzienda, int tipoColturaID, co
             cd::TreatmentFilter f = farmYear(TableFrom, idAzienda, AzNome, tipoColturaID, farm, dataTR);
             f.product = *product;
             count = cd::countRows(f);
-        } else {
-            cd::tableFrom(TableFrom);
         }
         count += added(ChiChiede);
         const bool fails = count > limit;
