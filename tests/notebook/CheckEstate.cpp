@@ -118,10 +118,15 @@ void CheckEstate::build(int account) {
     row(QDate(2024, 6, 1), kCropDay, "1", kRame, "\"COPPER OXYCHLORIDE\"|CYMOXANIL");
     row(QDate(2024, 6, 1), kCropDay, "1", kFolpet, "FOLPET");
     row(QDate(2024, 6, 1), kCropDay, "1", 0, "N-P-K", {{"FERTILIZZANTE", kFerti}});
+    // Farm 11 the same day: another ingredient, and the same one from
+    // another producer; none of it belongs to farm 1.
+    row(QDate(2024, 6, 1), kCropDay, "11", kZinc, "ZINC OXIDE");
+    row(QDate(2024, 6, 1), kCropDay, "11", kCymoGamma, "CYMOXANIL");
     // Group limits: dimethomorph three times, mancozeb once, propineb
     // around the end of flowering (10 June), copper twice.
     for (int m : {3, 4, 5})
         row(QDate(2024, m, 2), kCropGroups, "1", kDimetho, "DIMETHOMORPH");
+    row(QDate(2024, 5, 20), kCropGroups, "11", kDimetho, "DIMETHOMORPH");
     row(QDate(2024, 5, 1), kCropGroups, "1", kMancozeb, "MANCOZEB");
     for (int d : {5, 15, 20})
         row(QDate(2024, 6, d), kCropGroups, "1", kPropineb, "PROPINEB");

@@ -88,7 +88,7 @@ TEST_F(CountingChecks, IngredientsOfTheDay) {
         {"copper left out, three remain", check(E::kDimetho, "1", true, kEditor),
          "       > NON OK Podere Uno\r\n         N. PRINCIPI ATTIVI Max (2)  previsti nel Giorno (3)\r\n"
          "        CYMOXANIL,DIMETHOMORPH,FOLPET\r\n;|False"},
-        {"stored rows only", check(E::kDimetho, "1", true, kQdc),
+        {"stored rows only, farm 11's left out", check(E::kDimetho, "1", true, kQdc),
          "       > OK Podere Uno\r\n         N. PRINCIPI ATTIVI Max (2)  previsti nel Giorno (2)\r\n"
          "        CYMOXANIL,FOLPET\r\n;|True"},
         {"an ingredient with a blank", check(E::kZinc, "2", true, kEditor),
@@ -121,7 +121,7 @@ TEST_F(CountingChecks, ProducersOfTheDay) {
          "        "
          "               PROD: Gamma\r\n"
          ";|False"},
-        {"stored rows only", check(E::kCymoGamma, "1", true, kQdc),
+        {"stored rows only, farm 11's producer left out", check(E::kCymoGamma, "1", true, kQdc),
          "       > OK Podere Uno\r\n         STESSO PRINCIPIO ATTIVO Forniti dallo stesso PRODUTTORE\r\n;|True"},
         {"company not SQNPI", check(E::kCymoGamma, "1", false, kEditor), "       > AZIENDA NON SQNPI;True"},
         {"no farms", check(E::kCymoGamma, "", true, kEditor), ";"},
@@ -140,7 +140,7 @@ TEST_F(CountingChecks, IngredientGroupLimits) {
          "       > NON OK\r\n          Raggiunto N. Tratt. Max (3) nell'Anno  (inc.Questo) N. 4\r\n"
          "          per DIMETHOMORPH - IPROVALICARB - MANDIPROPAMID \r\n         VALIFENALATE - BENTHIAVALICARB\r\n"
          ";|False"},
-        {"dimethomorph three times, stored", check(E::kDimetho, "1", QDate(2024, 6, 1), kQdc), plainOk},
+        {"dimethomorph three times on farm 1, once on farm 11", check(E::kDimetho, "1", QDate(2024, 6, 1), kQdc), plainOk},
         {"mancozeb after 30 June still counts its group", check(E::kMancozeb, "1", QDate(2024, 7, 1), kEditor),
          "       > OK\r\n          N. Tratt. Max (3) nell'Anno (inc.Questo) N. 2\r\n"
          "          per DITHIANON - FOLPET - MANCOZEB\r\n"
