@@ -1,9 +1,17 @@
 #include "NotebookArea.h"
 
+#include "NotebookWindow.h"
+#include "TreatmentRegister.h"
+
+#include "toolkit/FormOpen.h"
+
 namespace orv::notebook {
 
 void registerNotebookArea(AreaRegistry& areas) {
-    Q_UNUSED(areas);
+    areas.addTile(kNotebookTile, formClass<TfrmMainQDC>(), AfterClose::Treatments);
+    areas.addQueryFamily(QStringLiteral("notebook.register"), &registerRegisterQueries);
+    areas.addGridRule(QString::fromLatin1(kSummaryGrid), summaryGridRule());
+    areas.addGridRule(QString::fromLatin1(kDetailGrid), detailedGridRule());
 }
 
 } // namespace orv::notebook

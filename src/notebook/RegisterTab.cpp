@@ -1,0 +1,524 @@
+#include "RegisterTab.h"
+
+#include "base/Clock.h"
+#include "base/Decimal.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/RegisterView.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orv::notebook {
+
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+
+} // namespace
+
+// --- logic ------------------------------------------------------------------
+
+RegisterTabLogic::RegisterTabLogic(NamedQuery& summary, NamedQuery& detail) : m_summary(summary), m_detail(detail) {
+    m_summaryProxy.setSourceModel(&m_summary);
+    m_detailProxy.setSourceModel(&m_detail);
+}
+
+int RegisterTabLogic::visibleCount(RegisterMode m) const {
+    return const_cast<RegisterTabLogic*>(this)->proxy(m).rowCount();
+}
+
+QSqlRecord RegisterTabLogic::visibleRecord(RegisterMode m, int row) const {
+    auto* self = const_cast<RegisterTabLogic*>(this);
+    const int s = self->proxy(m).sourceRowAt(row);
+    NamedQuery& q = m == RegisterMode::Summary ? self->m_summary : self->m_detail;
+    return s < 0 ? QSqlRecord() : q.record(s);
+}
+
+void RegisterTabLogic::setCurrent(RegisterMode m, int row) {
+    m_current[int(m)] = (row >= 0 && row < visibleCount(m)) ? row : (visibleCount(m) > 0 ? 0 : -1);
+    const int s = proxy(m).sourceRowAt(m_current[int(m)]);
+    if (s >= 0)
+        (m == RegisterMode::Summary ? m_summary : m_detail).setCurrentRow(s);
+}
+
+QSqlRecord RegisterTabLogic::currentRecord(RegisterMode m) const { return visibleRecord(m, current(m)); }
+
+int RegisterTabLogic::rowOf(RegisterMode m, const char* column, qint64 id) const {
+    for (int i = 0; i < visibleCount(m); ++i) {
+        const QVariant v = visibleRecord(m, i).value(S(column));
+        if (!v.isNull() && v.toLongLong() == id)
+            return i;
+    }
+    return -1;
+}
+
+void RegisterTabLogic::open(NamedQuery& q) {
+    q.close();
+    q.setParam(QStringLiteral("DADATA"), filter.from);
+    q.setParam(QStringLiteral("ADATA"), filter.to);
+    q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+    q.setFiltered(false);
+    q.open();
+    q.fetchAll();   // the filter and the totals look at every row of the period
+}
+
+void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
+    filter.detailTreatment.reset();
+    filter.detailCompany.reset();
+    if (dettaglio) {
+        const QSqlRecord cur = currentRecord(RegisterMode::Summary);
+        if (!cur.isEmpty()) {
+            filter.detailTreatment = cur.value(S(rows::col::ID_TRATTAMENTO)).toLongLong();
+            filter.detailCompany = cur.value(S(rows::col::AZIENDA_ID)).toLongLong();
+        }
+    }
+    open(m_detail);
+    m_detailProxy.setRegisterFilter(filter);
+    setCurrent(RegisterMode::Detailed, 0);
+}
+
+void RegisterTabLogic::FiltraTrattaSINT() {
+    open(m_summary);
+    m_summaryProxy.setRegisterFilter(filter);
+    setCurrent(RegisterMode::Summary, 0);
+}
+
+void RegisterTabLogic::start(const QDate& today) {
+    filter = RegisterFilter::wholeYear(today);
+    mode = RegisterMode::Summary;
+    fgVerificaQDCAttiva = false;
+    FiltraTrattamenti();
+    FiltraTrattaSINT();
+}
+
+void RegisterTabLogic::applyFilter() {
+    fgVerificaQDCAttiva = false;
+    if (mode == RegisterMode::Detailed)
+        FiltraTrattamenti();
+    else
+        FiltraTrattaSINT();
+}
+
+void RegisterTabLogic::resetFilter(const QDate& today) {
+    filter = RegisterFilter::wholeYear(today);
+    fgVerificaQDCAttiva = false;
+    applyFilter();
+}
+
+void RegisterTabLogic::switchView() {
+    if (mode == RegisterMode::Summary) {
+        FiltraTrattamenti(true);
+        mode = RegisterMode::Detailed;
+    } else {
+        mode = RegisterMode::Summary;
+        filter.activeIngredient.clear();
+    }
+}
+
+Decimal RegisterTabLogic::total(const char* column) const {
+    Decimal sum;
+    for (int i = 0; i < visibleCount(mode); ++i) {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(visibleRecord(mode, i).value(S(column)), &ok);
+        if (ok)
+            sum = sum + d;
+    }
+    return sum;
+}
+
+QString RegisterTabLogic::costLabel() { return costTotalText(total(rows::col::COSTO_TOTALE)); }
+QString RegisterTabLogic::surfaceLabel() { return surfaceTotalText(total(rows::col::SUPERFICIE)); }
+
+bool RegisterTabLogic::deleteCurrent() {
+    const QSqlRecord cur = currentRecord(mode);
+    if (cur.isEmpty())
+        return false;
+    const bool deleted = mode == RegisterMode::Summary ? deleteFromSummary(cur) : deleteFromDetail(cur);
+    if (deleted) {
+        try {
+            const RegisterFilter keep = filter;
+            FiltraTrattaSINT();
+            open(m_detail);
+            m_detailProxy.setRegisterFilter(keep);
+            setCurrent(RegisterMode::Detailed, 0);
+        } catch (const DbError& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }
+    }
+    return deleted;
+}
+
+TreatmentEditorRequest RegisterTabLogic::request(bool insert) const {
+    return editorRequest(insert, EditorContext::Effettuato, currentRecord(mode));
+}
+
+void RegisterTabLogic::afterEditor(qint64 repositionId) {
+    try {
+        const RegisterFilter keep = filter;
+        FiltraTrattaSINT();
+        open(m_detail);
+        m_detailProxy.setRegisterFilter(keep);
+        setCurrent(RegisterMode::Detailed, 0);
+        setCurrent(mode, repositionId ? rowOf(mode, rows::col::ID_TRATTAMENTO, repositionId) : 0);
+    } catch (const DbError&) {
+        // The lists stay as they are; the editor has already said what it did.
+    }
+}
+
+// --- the tab ----------------------------------------------------------------
+
+namespace {
+
+ListDef summaryList() {
+    ListDef d;
+    d.queryName = S(kSummaryQuery);
+    d.gridName = S(kSummaryGrid);
+    d.columns = {{QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 75, ColumnFormat::Date},
+                 {QStringLiteral("NOME_TRATTAMENTO"), QStringLiteral("Descrizione"), 260},
+                 {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 110},
+                 {QStringLiteral("TIPO_SUPERFICIE"), QStringLiteral("Tipo Sup."), 80},
+                 {QStringLiteral("SUPERFICIE"), QStringLiteral("Area Mq"), 80, ColumnFormat::Decimal, 0},
+                 {QStringLiteral("NOME_AZIENDA"), QStringLiteral("Azienda DOVE"), 100},
+                 {QStringLiteral("ACQUA_HA_EROGATA"), QStringLiteral("Acqua %"), 60, ColumnFormat::Integer},
+                 {QStringLiteral("COSTO_TOTALE"), QStringLiteral("Costo €"), 80, ColumnFormat::Decimal, 2}};
+    d.title = QStringLiteral("TRATTAMENTI");
+    d.csvName = QStringLiteral("TrattamentiSintesi");
+    d.deleteAction = [](const QSqlRecord&) { return false; };   // the tab deletes
+    return d;
+}
+
+ListDef detailList() {
+    ListDef d;
+    d.queryName = S(kDetailQuery);
+    d.gridName = S(kDetailGrid);
+    d.columns = {{QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 75, ColumnFormat::Date},
+                 {QStringLiteral("FITO_FERTI"), QStringLiteral("Tipo"), 45},
+                 {QStringLiteral("NOME_PRODOTTO"), QStringLiteral("Nome Comm."), 160},
+                 {QStringLiteral("NOME_AZIENDA"), QStringLiteral("Azienda"), 80},
+                 {QStringLiteral("NOME_LUOGHI"), QStringLiteral("Luoghi"), 90},
+                 {QStringLiteral("SUPERFICIE"), QStringLiteral(" mq"), 70, ColumnFormat::Decimal, 0},
+                 {QStringLiteral("UM"), QString(), 35},
+                 {QStringLiteral("DOSE_HA_MIN"), QStringLiteral("Min H"), 55, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("DOSE_HA_MAX"), QStringLiteral("Max H"), 55, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QTA_HA"), QStringLiteral("Qta H"), 55, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QTA_TOT"), QStringLiteral("Qta Tot"), 60, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("PERC_FITO_EROGATA"), QStringLiteral(" % Erog"), 55, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("ACQUA_HA_EROGATA"), QStringLiteral("Lt / Ha."), 55, ColumnFormat::Integer},
+                 {QStringLiteral("COSTO_TOTALE"), QStringLiteral("Costo €"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("TEMPO_DI_COPERTURA"), QStringLiteral("Cop."), 40, ColumnFormat::Integer},
+                 {QStringLiteral("AVVERSITA"), QStringLiteral("Avversita"), 120}};
+    d.title = QStringLiteral("TRATTAMENTI");
+    d.csvName = QStringLiteral("Trattamenti");
+    d.deleteAction = [](const QSqlRecord&) { return false; };
+    return d;
+}
+
+void fillLookup(QComboBox* cb, const ListSource& src) {
+    cb->clear();
+    cb->addItem(QString(), QVariant());
+    try {
+        QVariantMap binds;
+        const QString sql = src.sql(binds);
+        QSqlQuery q = MDBData().read(DbRole::Main, sql, binds);
+        while (q.next())
+            cb->addItem(q.value(1).toString(), q.value(0));
+    } catch (const DbError&) {
+        // an empty lookup filters nothing
+    }
+}
+
+std::optional<qint64> keyOf(const QComboBox* cb) {
+    const QVariant v = cb->currentData();
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+QPushButton* imageButton(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+// The navigator's own buttons hand insert, edit and delete to the tab.
+void takeOverNavigator(RegisterView* v) {
+    QObject::disconnect(v->btNuovo, &QPushButton::clicked, v, nullptr);
+    QObject::disconnect(v->btModifica, &QPushButton::clicked, v, nullptr);
+    QObject::disconnect(v->btElimina, &QPushButton::clicked, v, nullptr);
+    QObject::disconnect(v->dbg, &QTableView::doubleClicked, v, nullptr);
+    v->eFiltro->hide();
+}
+
+} // namespace
+
+RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsTrattamenti"));
+    auto* lay = new QVBoxLayout(this);
+    auto* filters = new QGridLayout;
+    lay->addLayout(filters);
+    dtpDaDataTratt = new QDateEdit(this);
+    dtpADataTrat = new QDateEdit(this);
+    for (QDateEdit* d : {dtpDaDataTratt, dtpADataTrat}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    dtpDaDataTratt->setObjectName(QStringLiteral("dtpDaDataTratt"));
+    dtpADataTrat->setObjectName(QStringLiteral("dtpADataTrat"));
+    auto combo = [this](const char* name) {
+        auto* cb = new QComboBox(this);
+        cb->setObjectName(S(name));
+        cb->setMinimumWidth(120);
+        return cb;
+    };
+    cbFilterByAziendaTratt = combo("cbFilterByAziendaTratt");
+    cbLuogoTratt = combo("cbLuogoTratt");
+    cbColturaTrat = combo("cbColturaTrat");
+    cbOperatoreTrat = combo("cbOperatoreTrat");
+    cbAvversitaTrat = combo("cbAvversitaTrat");
+    cbPrincipioAttTrat = combo("cbPrincipioAttTrat");
+    cbFitoFertiTratta = combo("cbFitoFertiTratta");
+    lbPrincipioAttTrat = new QLabel(QStringLiteral("Principio Attivo"), this);
+    int c = 0;
+    auto put = [&](const QString& caption, QWidget* w) {
+        filters->addWidget(caption.isNull() ? static_cast<QWidget*>(lbPrincipioAttTrat) : new QLabel(caption, this), 0, c);
+        filters->addWidget(w, 1, c++);
+    };
+    put(QStringLiteral("Da Data"), dtpDaDataTratt);
+    put(QStringLiteral("A Data"), dtpADataTrat);
+    put(QStringLiteral("Azienda"), cbFilterByAziendaTratt);
+    put(QStringLiteral("Luogo"), cbLuogoTratt);
+    put(QStringLiteral("Coltura"), cbColturaTrat);
+    put(QStringLiteral("Operatore"), cbOperatoreTrat);
+    put(QStringLiteral("Avversità"), cbAvversitaTrat);
+    put(QString(), cbPrincipioAttTrat);
+    put(QStringLiteral("Prodotto"), cbFitoFertiTratta);
+
+    auto* buttons = new QHBoxLayout;
+    lay->addLayout(buttons);
+    imgRefreshQDC = imageButton(QStringLiteral("imgRefreshQDC"), QStringLiteral("Applica"), QStringLiteral("ATTIVA CHART"), this);
+    lbRefreshQDC = new QLabel(QStringLiteral("ATTIVA"), this);
+    imgResetTR = imageButton(QStringLiteral("imgResetTR"), QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"), this);
+    imgDettSintTratta = imageButton(QStringLiteral("imgDettSintTratta"), QStringLiteral("Dettagli"),
+                                    QStringLiteral("PIU' DETTAGLI"), this);
+    imgEvidenziaQDC = imageButton(QStringLiteral("imgEvidenziaQDC"), QStringLiteral("Evidenzia"),
+                                  QStringLiteral("EVIDENZIA DATE"), this);
+    lbVerificaMAG = new QLabel(QStringLiteral("..."), this);
+    lbTotEuroTrattaQDC = new QLabel(this);
+    lbTotEuroTrattaQDC->setObjectName(QStringLiteral("lbTotEuroTrattaQDC"));
+    lbAreaTotTratta = new QLabel(this);
+    lbAreaTotTratta->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{imgRefreshQDC, lbRefreshQDC, imgResetTR, imgDettSintTratta,
+                                                      imgEvidenziaQDC, lbVerificaMAG})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    buttons->addWidget(lbTotEuroTrattaQDC);
+
+    auto* body = new QHBoxLayout;
+    lay->addLayout(body, 1);
+    auto* grids = new QVBoxLayout;
+    body->addLayout(grids, 1);
+    dbgTrattaSINT = new RegisterView(summaryList(), this);
+    dbgTrattamenti = new RegisterView(detailList(), this);
+    dbgTrattaSINT->dbg->setObjectName(S(kSummaryGrid));
+    dbgTrattamenti->dbg->setObjectName(S(kDetailGrid));
+    grids->addWidget(dbgTrattaSINT);
+    grids->addWidget(dbgTrattamenti);
+    takeOverNavigator(dbgTrattaSINT);
+    takeOverNavigator(dbgTrattamenti);
+
+    // "RIEPILOGO TRATTAMENTO" of the current summary row.
+    pnlTrattaSINT = new QWidget(this);
+    pnlTrattaSINT->setObjectName(QStringLiteral("pnlTrattaSINT"));
+    pnlTrattaSINT->setFixedWidth(260);
+    auto* pl = new QVBoxLayout(pnlTrattaSINT);
+    pl->addWidget(new QLabel(QStringLiteral("RIEPILOGO TRATTAMENTO"), pnlTrattaSINT));
+    auto* summaryText = new QLabel(pnlTrattaSINT);
+    summaryText->setWordWrap(true);
+    summaryText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    pl->addWidget(summaryText, 1);
+    body->addWidget(pnlTrattaSINT);
+
+    m_logic = std::make_unique<RegisterTabLogic>(dbgTrattaSINT->query(), dbgTrattamenti->query());
+    // The grids show their lists through the filter's proxies.
+    dbgTrattaSINT->model().setSourceModel(&m_logic->proxy(RegisterMode::Summary));
+    dbgTrattamenti->model().setSourceModel(&m_logic->proxy(RegisterMode::Detailed));
+
+    auto showSummaryRow = [this, summaryText] {
+        const QSqlRecord r = m_logic->currentRecord(RegisterMode::Summary);
+        if (r.isEmpty()) {
+            summaryText->clear();
+            return;
+        }
+        QString t = r.value(QStringLiteral("NOME_TRATTAMENTO")).toString() + QStringLiteral("\n") +
+                    formatListValue(r.value(QStringLiteral("DATA")), ColumnFormat::Date) + QStringLiteral("   € ") +
+                    formatListValue(r.value(QStringLiteral("COSTO_TOTALE")), ColumnFormat::Decimal, 2);
+        const std::pair<const char*, const char*> boxes[] = {
+            {"LUOGHI", "NOME_LUOGHI"},    {"APPEZZAMENTI", "NOME_APZ"},    {"AVVERSITA'", "AVVERSITA"},
+            {"PRODOTTI", "PRODOTTI"},     {"OPERATORI", "NOME_OPERATORE"}, {"ATTREZZATURE", "NOME_ATR"},
+            {"NOTE", "NOTE"}};
+        for (const auto& [caption, field] : boxes)
+            t += QStringLiteral("\n\n") + S(caption) + QStringLiteral("\n") + r.value(S(field)).toString();
+        summaryText->setText(t);
+    };
+    connect(dbgTrattaSINT->dbg, &QTableView::clicked, this, [this, showSummaryRow](const QModelIndex& i) {
+        m_logic->setCurrent(RegisterMode::Summary, dbgTrattaSINT->model().sourceRow(i.row()));
+        showSummaryRow();
+    });
+    connect(dbgTrattamenti->dbg, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        m_logic->setCurrent(RegisterMode::Detailed, dbgTrattamenti->model().sourceRow(i.row()));
+    });
+    connect(&m_logic->proxy(RegisterMode::Summary), &QAbstractItemModel::layoutChanged, this, showSummaryRow);
+    connect(&m_logic->proxy(RegisterMode::Summary), &QAbstractItemModel::modelReset, this, showSummaryRow);
+
+    connect(imgRefreshQDC, &QPushButton::clicked, this, [this] {
+        readControls();
+        m_logic->applyFilter();
+        lbRefreshQDC->hide();
+        lbVerificaMAG->setText(QStringLiteral("..."));
+        refreshTotals();
+    });
+    connect(imgResetTR, &QPushButton::clicked, this, [this] {
+        m_logic->resetFilter(Clock::today());
+        writeControls();
+        lbVerificaMAG->setText(QStringLiteral("..."));
+        refreshTotals();
+    });
+    connect(imgDettSintTratta, &QPushButton::clicked, this, [this] {
+        syncCurrent();
+        readControls();
+        m_logic->switchView();
+        showMode();
+        refreshTotals();
+    });
+    for (RegisterView* v : {dbgTrattaSINT, dbgTrattamenti}) {
+        connect(v->btNuovo, &QPushButton::clicked, this, [this] { openEditor(true); });
+        connect(v->btModifica, &QPushButton::clicked, this, [this] { openEditor(false); });
+        connect(v->dbg, &QTableView::doubleClicked, this, [this] { openEditor(false); });
+        connect(v->btElimina, &QPushButton::clicked, this, [this] {
+            syncCurrent();
+            if (m_logic->deleteCurrent())
+                refreshTotals();
+        });
+    }
+    showMode();
+}
+
+RegisterTab::~RegisterTab() = default;
+
+void RegisterTab::fillLookups() {
+    fillLookup(cbFilterByAziendaTratt,
+               ListSource(QStringLiteral("AZIENDA"), QStringLiteral("A")).columns(QStringLiteral("A.ID"), QStringLiteral("A.NOME_BREVE")).orderBy(QStringLiteral("A.NOME_BREVE")));
+    fillLookup(cbLuogoTratt,
+               ListSource(QStringLiteral("LUOGO"), QStringLiteral("L")).columns(QStringLiteral("L.ID"), QStringLiteral("L.NOME_BREVE")).orderBy(QStringLiteral("L.NOME_BREVE")));
+    fillLookup(cbColturaTrat,
+               ListSource(QStringLiteral("TIPO_COLTURA"), QStringLiteral("T")).columns(QStringLiteral("T.ID"), QStringLiteral("T.NOME")).orderBy(QStringLiteral("T.NOME")));
+    fillLookup(cbOperatoreTrat,
+               ListSource(QStringLiteral("OPERATORI"), QStringLiteral("O")).columns(QStringLiteral("O.ID"), QStringLiteral("O.NOME_COGNOME")).orderBy(QStringLiteral("O.NOME_COGNOME")));
+    cbFitoFertiTratta->clear();
+    cbFitoFertiTratta->addItem(QString(), QVariant());
+    try {
+        auto q = MDBData().create(S(kProductsQuery));
+        q->setParam(QStringLiteral("ACCOUNT"), accountUtente());
+        q->open();
+        q->fetchAll();
+        for (int i = 0; i < q->count(); ++i)
+            cbFitoFertiTratta->addItem(q->value(i, QStringLiteral("NOME")).toString(), q->value(i, QStringLiteral("ID")));
+    } catch (const DbError&) {
+    }
+    cbAvversitaTrat->clear();
+    FillCBTipo(cbAvversitaTrat, QStringLiteral("FITO_COLTURA"), QStringLiteral("AVVERSITA"));
+    cbPrincipioAttTrat->clear();
+    FillCBTipo(cbPrincipioAttTrat, QStringLiteral("FITOFARMACI"), QStringLiteral("PRINCIPIO_ATTIVO"));
+}
+
+void RegisterTab::start() {
+    fillLookups();
+    try {
+        m_logic->start(Clock::today());
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    writeControls();
+    lbRefreshQDC->show();
+    lbVerificaMAG->setText(QStringLiteral("..."));
+    showMode();
+    refreshTotals();
+}
+
+void RegisterTab::readControls() {
+    RegisterFilter& f = m_logic->filter;
+    f.from = dtpDaDataTratt->date();
+    f.to = dtpADataTrat->date();
+    f.company = keyOf(cbFilterByAziendaTratt);
+    f.place = keyOf(cbLuogoTratt);
+    f.crop = keyOf(cbColturaTrat);
+    f.operatorId = keyOf(cbOperatoreTrat);
+    f.pest = cbAvversitaTrat->currentText().trimmed();
+    f.activeIngredient = m_logic->mode == RegisterMode::Detailed ? cbPrincipioAttTrat->currentText().trimmed() : QString();
+    f.productKey = keyOf(cbFitoFertiTratta);
+    f.productText = cbFitoFertiTratta->currentText();
+}
+
+void RegisterTab::writeControls() {
+    const RegisterFilter& f = m_logic->filter;
+    dtpDaDataTratt->setDate(f.from);
+    dtpADataTrat->setDate(f.to);
+    for (QComboBox* cb : {cbFilterByAziendaTratt, cbLuogoTratt, cbColturaTrat, cbOperatoreTrat, cbFitoFertiTratta,
+                          cbAvversitaTrat, cbPrincipioAttTrat})
+        cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
+}
+
+void RegisterTab::showMode() {
+    const bool summary = m_logic->mode == RegisterMode::Summary;
+    dbgTrattaSINT->setVisible(summary);
+    pnlTrattaSINT->setVisible(summary);
+    dbgTrattamenti->setVisible(!summary);
+    lbPrincipioAttTrat->setEnabled(!summary);
+    cbPrincipioAttTrat->setEnabled(!summary);
+    if (summary)
+        cbPrincipioAttTrat->setCurrentIndex(cbPrincipioAttTrat->count() > 0 ? 0 : -1);
+}
+
+void RegisterTab::refreshTotals() {
+    lbTotEuroTrattaQDC->setText(m_logic->costLabel());
+    lbAreaTotTratta->setText(m_logic->surfaceLabel());
+}
+
+void RegisterTab::openEditor(bool insert) {
+    RegisterView* v = m_logic->mode == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
+    syncCurrent();
+    if (!insert && m_logic->current(m_logic->mode) < 0)
+        return;
+    const TreatmentEditorRequest q = m_logic->request(insert);
+    apriFormTrattamentiNEW(q, window());
+    m_logic->afterEditor(q.repositionId);
+    const int at = m_logic->current(m_logic->mode);
+    if (at >= 0)
+        v->selectRow(v->model().rowOfSource(at));
+    refreshTotals();
+}
+
+void RegisterTab::syncCurrent() {
+    RegisterView* v = m_logic->mode == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
+    const int row = v->currentRow();
+    if (row >= 0)
+        m_logic->setCurrent(m_logic->mode, v->model().sourceRow(row));
+}
+
+} // namespace orv::notebook

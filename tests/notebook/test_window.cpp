@@ -1,0 +1,77 @@
+// The notebook window: its tabs in order, the opening on the planned
+// treatments, the registry reminder (the products area's rule) and the check
+// lists that each opening makes anew.
+#include "NotebookFixture.h"
+
+#include "notebook/NotebookWindow.h"
+#include "notebook/RegisterTab.h"
+#include "products/Registry.h"
+#include "toolkit/Options.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+namespace orv::test {
+namespace {
+
+using namespace orv::notebook;
+
+TEST(NotebookWindowTabs, TwelveInOrder) {
+    const QStringList c = NotebookWindowLogic::tabCaptions();
+    ASSERT_EQ(c.size(), kNotebookTabs);
+    EXPECT_EQ(c.first(), QStringLiteral("Fitofarmaci"));
+    EXPECT_EQ(c[int(NotebookTab::TrattamentiProg)], QStringLiteral("Trattamenti Programmati"));
+    EXPECT_EQ(c[int(NotebookTab::Trattamenti)], QStringLiteral("QDC"));
+    EXPECT_EQ(c.last(), QStringLiteral("Statistiche"));
+    EXPECT_EQ(NotebookWindowLogic::tabNames().size(), kNotebookTabs);
+}
+
+class WindowTest : public NotebookTest {};
+
+TEST_F(WindowTest, ReminderFollowsTheStoredOption) {
+    struct Case {
+        const char* what;
+        QVariant stored;
+        int productRows;
+        bool raised;
+        const char* label;
+    } cases[] = {
+        {"nessun prodotto", QVariant(), 0, false, "..."},
+        {"mai aggiornato", QVariant(), 3, true, "ATTENZIONE: Non Hai fatto NESSUN Aggiornamento ai FITOFARMACI."},
+        {"valore illeggibile", QStringLiteral("ieri sera"), 3, true, "Ultimo Aggiornamento Fito  ieri sera"},
+        {"sette giorni fa", QStringLiteral("08/05/2024 10:00:00"), 3, false,
+         "Ultimo Aggiornamento Fito  08/05/2024 10:00:00"},
+        {"otto giorni fa", QStringLiteral("07/05/2024"), 3, true, "Ultimo Aggiornamento Fito  07/05/2024"},
+    };
+    for (const Case& c : cases) {
+        // The cases without a stored value come first: nothing is stored yet.
+        if (!c.stored.isNull())
+            Option(products::UltimoAggFito).set(c.stored.toString());
+        NotebookWindowLogic l;
+        l.remind(c.productRows);
+        EXPECT_EQ(l.reminder.has_value() && l.reminder->on, c.raised) << c.what;
+        EXPECT_EQ(l.lbProg, QString::fromUtf8(c.label)) << c.what;
+    }
+}
+
+TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
+    TfrmMainQDC w;
+    w.logic().slVerificaQDC << QStringLiteral("10/04/2024|RAMATO BLU");
+    w.logic().fgVerificaQDCAttiva = true;
+    w.show();
+    EXPECT_EQ(w.currentTab(), NotebookTab::TrattamentiProg);
+    EXPECT_EQ(w.pgQDC->tabText(int(NotebookTab::Trattamenti)), QStringLiteral("QDC"));
+    EXPECT_FALSE(w.logic().fgVerificaQDCAttiva);
+    EXPECT_EQ(w.tsTrattamenti->logic().filter.from, QDate(2024, 1, 1));
+    EXPECT_EQ(w.tsTrattamenti->logic().filter.to, QDate(2024, 12, 31));
+    EXPECT_EQ(w.tsTrattamenti->lbTotEuroTrattaQDC->text(), QStringLiteral("Costo TR € 31,50"));
+    // The account has a product and never realigned the registry.
+    EXPECT_EQ(w.lbProg->text(), QStringLiteral("ATTENZIONE: Non Hai fatto NESSUN Aggiornamento ai FITOFARMACI."));
+    w.close();
+    EXPECT_TRUE(w.logic().slVerificaQDC.isEmpty());
+    TfrmMainQDC again;
+    EXPECT_TRUE(again.logic().slVerificaQDC.isEmpty());
+}
+
+} // namespace
+} // namespace orv::test
