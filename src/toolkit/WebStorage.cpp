@@ -123,6 +123,21 @@ QString mapImageUrl(const QString& table, qint64 id) {
         .toLower();
 }
 
+QString reportMapUrl(qint64 placeId, int reportType, ReportStatus status) {
+    const QString host = serviceHost();
+    if (host.isEmpty() || placeId <= 0)
+        return {};
+    QString url = QStringLiteral("https://") + host + accountPath() + QStringLiteral("maps/luoghi/") +
+                  QString::number(placeId) + QStringLiteral("?events=true");
+    if (reportType > 0)
+        url += QStringLiteral("&event_type=") + QString::number(reportType);
+    url += QStringLiteral("&event_status=") +
+           (status == ReportStatus::Open     ? QStringLiteral("open")
+            : status == ReportStatus::Closed ? QStringLiteral("closed")
+                                             : QStringLiteral("all"));
+    return url;
+}
+
 bool serverCopyIsNewer(const QDateTime& local, const QDateTime& server) {
     if (!server.isValid())
         return !local.isValid();   // unknown server time: only a missing file is fetched

@@ -48,6 +48,13 @@ QString fileUrl(const QString& fileName);
 QString uploadUrl(const QString& fileName);
 QString mapImageUrl(const QString& table, qint64 id);   // LUOGO, PODERE, APPEZZAMENTO
 
+// The map page of a place's field reports, the one address the report
+// browser, the monitoring board and the report prints open:
+// ".../maps/luoghi/<place>?events=true[&event_type=<type>]&event_status=open|closed|all".
+// A type of 0 or less shows every type; empty when there is no host or place.
+enum class ReportStatus { Open, Closed, All };
+QString reportMapUrl(qint64 placeId, int reportType, ReportStatus status);
+
 // The freshness rule: the server copy is fetched when it is the newer one
 // and the two times lie at least kFreshMinutes whole minutes apart. A
 // missing local file is given as an invalid time.

@@ -300,3 +300,43 @@ TEST_F(EventsTest, StationReadingsAsTheServerSideWritesThem) {
 
 } // namespace
 } // namespace orv::test
+
+#include "WebServicePeer.h"
+#include "toolkit/WebStorage.h"
+
+namespace orv::test {
+namespace {
+
+TEST(ReportMap, OneAddressForEveryCaller) {
+    Session::current().accountUtente = 100;
+    Session::current().urlNome = QStringLiteral("apps.orvantia.example");
+    using storage::ReportStatus;
+    EXPECT_EQ(storage::reportMapUrl(7, 0, ReportStatus::All),
+              QStringLiteral("https://apps.orvantia.example/account/100/maps/luoghi/7?events=true&event_status=all"));
+    EXPECT_EQ(storage::reportMapUrl(7, 1003, ReportStatus::Open),
+              QStringLiteral("https://apps.orvantia.example/account/100/maps/luoghi/7?events=true&event_type=1003"
+                             "&event_status=open"));
+    EXPECT_TRUE(storage::reportMapUrl(0, 0, ReportStatus::Closed).isEmpty());
+    Session::current().urlNome.clear();
+    EXPECT_TRUE(storage::reportMapUrl(7, 0, ReportStatus::Closed).isEmpty());
+    Session::reset();
+}
+
+TEST_F(EventsTest, TheWebServicePeerKeepsWhatTheProgramPuts) {
+    WebServicePeer web;
+    if (!web.running())
+        GTEST_SKIP() << "no local HTTPS server";
+    web.use();
+    const QString local = inst->path(QStringLiteral("Tmp/7700_ha_atr.pdf"));
+    QDir().mkpath(QFileInfo(local).path());
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("%PDF-1.4\n") + QByteArray(400, 'x'));
+    f.close();
+    EXPECT_TRUE(loadFileToSTORAGE(local));
+    EXPECT_EQ(WebServicePeer::read(web.stored(100, QStringLiteral("7700_ha_atr.pdf"))).left(5), QByteArray("%PDF-"));
+    EXPECT_TRUE(web.requests().contains(QStringLiteral("PUT")));
+}
+
+} // namespace
+} // namespace orv::test
