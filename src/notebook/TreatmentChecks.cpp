@@ -532,7 +532,12 @@ QString qtaFitoHA(const QString& idFitoTC, const QString& FitoFerti, const Decim
 
 QString qtaAccumuloRAME(int idAzienda, const QString& /*poderiIDS*/, const QString& TableFrom, const QString& AzNome,
                         const QString& tipoColtura, const QDate& dataTR) {
-    const Decimal limit = stoDecimal(Option(opt::KgRame7Anni).text());
+    // A missing or unreadable limit is the declared one.
+    const Option limitOption(opt::KgRame7Anni);
+    bool readable = false;
+    Decimal limit = stoDecimal(limitOption.text(), &readable);
+    if (!readable)
+        limit = stoDecimal(limitOption.defaultText());
     const int y = dataTR.year();
     cd::TreatmentFilter f;
     f.table = cd::tableFrom(TableFrom);

@@ -84,6 +84,10 @@ TEST_F(QuantityChecks, CopperOverSevenYears) {
         {"by name, one hectare", check(0, "AZA"),
          "       > NON OK\r\n         Rame Max in 7 Anni Kg 28,00 Accumulato HA 30,00\r\n;False@10|30|56"},
     });
+    ASSERT_TRUE(Option(opt::KgRame7Anni).set(QStringLiteral("molto")));
+    EXPECT_EQ(check(0, "AZA"),
+              QStringLiteral("       > NON OK\r\n         Rame Max in 7 Anni Kg 28,00 Accumulato HA 30,00\r\n;False@10|30|56"))
+        << "an unreadable limit is the default one";
     ASSERT_TRUE(Option(opt::KgRame7Anni).set(QStringLiteral("15")));
     EXPECT_EQ(check(E::kCompany, "AZA"),
               QStringLiteral("       > OK\r\n         Rame HA Anno 5,00 - 7 Anni 15,00 Totale 28,00\r\n;True@5|15|28"))
