@@ -10,10 +10,15 @@ namespace orv::accounting {
 namespace {
 
 int openDocumentPrint(const OpenRequest& r) {
-    if (r.record <= 0)
+    const QString nDoc = r.args.contains(QStringLiteral("nDocInterno"))
+                             ? r.args.value(QStringLiteral("nDocInterno")).toString().trimmed()
+                             : (r.record > 0 ? QString::number(r.record) : QString());
+    if (nDoc.isEmpty())
         return QDialog::Rejected;
-    return PrintDocGest(QString::number(r.record), QString(), QString(), true, false, r.owner) ? QDialog::Accepted
-                                                                                              : QDialog::Rejected;
+    const bool anteprima = r.args.value(QStringLiteral("anteprima"), true).toBool();
+    const bool verifica = r.args.value(QStringLiteral("verifica"), false).toBool();
+    return PrintDocGest(nDoc, QString(), QString(), anteprima, verifica, r.owner) ? QDialog::Accepted
+                                                                                  : QDialog::Rejected;
 }
 
 int openCreateCustomer(const OpenRequest& r) {

@@ -1,6 +1,7 @@
 #include "Anagrafiche.h"
 
 #include "AnagraficheTabs.h"
+#include "AttrezzatureTab.h"
 
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
@@ -84,6 +85,14 @@ TfrmAnagrafiche::TfrmAnagrafiche(QWidget* owner) : QDialog(owner) {
         tsTipoLavo->prepare();
         openList(tsTipoLavo->reg);
     });
+    tsAttrezzature = new AttrezzatureTab(pgArchivi);
+    setPage(AnagraficheTab::Attrezzature, tsAttrezzature, [this] {
+        tsAttrezzature->prepare();
+        openList(tsAttrezzature->reg);
+        tsAttrezzature->updatePictures();
+    });
+    tsAtr40 = new Atr40Tab(pgArchivi);
+    setPage(AnagraficheTab::Atr40, tsAtr40, [this] { tsAtr40->refresh(); });
     tsHardware = new RegistryTab(hardwareList(), pgArchivi);
     tsHardware->setObjectName(QStringLiteral("tsHardware"));
     setPage(AnagraficheTab::Hardware, tsHardware, [this] { openList(tsHardware); });

@@ -12,6 +12,8 @@ class QTabWidget;
 // companies.
 namespace orv::registries {
 
+class AttrezzatureTab;
+class Atr40Tab;
 class CompaniesTab;
 class CropTab;
 class RegistryTab;
@@ -53,6 +55,8 @@ public:
     CropTab* tsColtura = nullptr;
     TipoLavoTab* tsTipoLavo = nullptr;
     RegistryTab* tsHardware = nullptr;   // dbgHdw
+    AttrezzatureTab* tsAttrezzature = nullptr;
+    Atr40Tab* tsAtr40 = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

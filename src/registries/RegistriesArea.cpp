@@ -1,6 +1,8 @@
 #include "RegistriesArea.h"
 
 #include "Anagrafiche.h"
+#include "Attrezzatura.h"
+#include "AttrezzatureTab.h"
 #include "TipoLavo.h"
 
 #include "toolkit/OpenerIds.h"
@@ -13,6 +15,8 @@ void registerRegistriesArea(AreaRegistry& areas) {
     areas.addTile(kRegistriesTile, anagraficheForm());
     areas.addQueryFamily(QStringLiteral("registries.browser"), &registerRegistriesQueries);
     areas.addOpener(QString::fromLatin1(openers::kTipoLavo), &openTipoLavo);
+    areas.addOpener(QString::fromLatin1(openers::kAttrezzatura), &openAttrezzatura);
+    areas.addGridRule(QString::fromLatin1(kGridAttrezzatura), equipmentGridRule());
 }
 
 } // namespace orv::registries

@@ -169,6 +169,7 @@ const QVector<ReportInfo>& reportCatalogue() {
          L({"LavorazioniProg.rtm", "LavorazioniProgDIP.rtm", "LavorazioniProgData.rtm"}), QStringLiteral("personale")},
         {"ppAnaOpe", "dbpAnaOPE", "SQLAnaOpe", L({"RiepilogoOperatori.rtm"}), QStringLiteral("anagrafiche, personale")},
         {"ppCliFor", "dbpCliFor", "SQLCliFor", L({"ClientiFornitori.rtm"}), QStringLiteral("anagrafiche, contabilità")},
+        {"ppATR", "dbpATR", "SQLATR", L({"RiepilogoATR.rtm"}), QStringLiteral("anagrafiche")},
         {"ppQDC", "dbpQDC", "SQLQDC", L({"Qdc.rtm", "QdcFertilizzanti.rtm", "QdcRame.rtm"}),
          QStringLiteral("quaderno di campagna")},
         {"ppFitoAppo", "dbpFitoAppo", "SQLFitoAppo",

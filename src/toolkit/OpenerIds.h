@@ -9,6 +9,12 @@ namespace orv::openers {
 // Contractors: the print of a customer's work price list.
 inline constexpr const char* kPrintListino = "contractors.printListino";
 
+// Accounting: the print of an accounting document. The request's argument
+// "nDocInterno" names it by its internal number (else the request's record
+// does); "anteprima" (default true) and "verifica" (default false) choose the
+// screen preview and the check print.
+inline constexpr const char* kPrintDocGest = "accounting.printDocument";
+
 // Accounting: the customer record of a company (the request's record).
 inline constexpr const char* kCreateCustomerFromCompany = "accounting.createCustomerFromCompany";
 
@@ -37,5 +43,8 @@ inline constexpr const char* kAvversita = "products.pest";
 // request's record opened for change; Browse: the record shown, changed only
 // when the user changes something).
 inline constexpr const char* kTipoLavo = "registries.workType";
+// Registries: the equipment editor (Insert: a new machine; Edit: the
+// request's record; Browse: the record shown as it is).
+inline constexpr const char* kAttrezzatura = "registries.equipment";
 
 } // namespace orv::openers
