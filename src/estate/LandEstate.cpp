@@ -11,7 +11,8 @@ void buildDemo(Estate& e) {
                            QStringLiteral("VIGNA ALTA"),
                            {{"INDIRIZZO", "Strada di Colle Alto 12"}, {"CAP", "53024"}, {"LOCALITA", "Montalcino"},
                             {"PROVINCIA", "SI"}, {"TELEFONO", "0577 000101"}, {"EMAIL", "info@vignaalta.example"},
-                            {"PARTITA_IVA", "00000000101"}, {"COLORE", "clMaroon"}, {"BIO", "FALSE"}});
+                            {"PARTITA_IVA", "00000000101"}, {"CODICE_FISCALE", "00000000101"}, {"COLORE", "clMaroon"},
+                            {"BIO", "FALSE"}});
     e.companies << company(w, QStringLiteral("PLECCI"), QStringLiteral("Cantina Poggio ai Lecci S.r.l."),
                            QStringLiteral("POGGIO LECCI"),
                            {{"INDIRIZZO", "Via del Poggio 4"}, {"CAP", "53045"}, {"LOCALITA", "Montepulciano"},
@@ -45,8 +46,12 @@ void buildDemo(Estate& e) {
                            {"TIPO_IMPIANTO", "FILARI"}, {"DISTANZA_PIANTE", "0.90"}, {"DISTANZA_FILARI", "2.50"}});
     const qint64 olive = cropType(w, QStringLiteral("OLIVO"),
                                   {{"ID_TIPO_COLTURA_COMUNE", 1170}, {"TRATTAMENTI", "TRUE"}, {"TIPO_IMPIANTO", "SESTO"}});
-    for (const char* v : {"SANGIOVESE", "TREBBIANO TOSCANO", "MERLOT", "CANAIOLO NERO"})
-        e.varieties.insert(QString::fromUtf8(v), variety(w, e.vineCrop, QString::fromUtf8(v)));
+    // The vine varieties with their national register codes.
+    const QList<QPair<const char*, const char*>> vines{
+        {"SANGIOVESE", "218"}, {"TREBBIANO TOSCANO", "242"}, {"MERLOT", "146"}, {"CANAIOLO NERO", "043"}};
+    for (const auto& [v, code] : vines)
+        e.varieties.insert(QString::fromUtf8(v), variety(w, e.vineCrop, QString::fromUtf8(v),
+                                                         {{"CODICE_NAZIONALE", QString::fromLatin1(code)}}));
     for (const char* v : {"LECCINO", "FRANTOIO"})
         e.varieties.insert(QString::fromUtf8(v), variety(w, olive, QString::fromUtf8(v)));
     struct Phase {
@@ -98,6 +103,57 @@ void buildDemo(Estate& e) {
         e.plotInfo << PlotInfo{id, co, pl, f, e.varieties.value(v), Decimal::fromString(QString::fromLatin1(p.surface)),
                                true};
     }
+    // The crop plan of Vigna Alta as the vineyard register exports it: the
+    // units of Vigna Alta and Vigna del Pozzo linked to their plots, a new
+    // unit not linked yet and one that left the register.
+    {
+        struct Unit {
+            int prog, foglio;
+            const char* particella;
+            const char* sub;
+            const char* surface;
+            int vines;
+            qint64 plot;   // 0: not linked
+            int planted;
+            bool active;
+        };
+        const qint64 alta = e.plots[0], pozzo = e.plots[1];
+        const Unit units[] = {{1, 21, "00112", "", "9200.00", 4060, alta, 18, true},
+                              {2, 21, "00113", "A", "5300.00", 2340, alta, 18, true},
+                              {3, 22, "00045", "", "8200.00", 3650, pozzo, 11, true},
+                              {4, 22, "00051", "", "2600.00", 1150, 0, 1, true},
+                              {5, 23, "00007", "B", "1800.00", 800, 0, 30, false}};
+        const QString company = QString::number(e.companies[0]);
+        for (const Unit& u : units) {
+            const int year = y - u.planted;
+            const QString key = QStringList{company, QStringLiteral("52037"), QString::number(u.prog), QString(),
+                                            QString::number(u.foglio), QString::fromLatin1(u.particella)}
+                                    .join(QLatin1Char('.')) +
+                                (*u.sub ? QStringLiteral(".") + QString::fromLatin1(u.sub) : QString());
+            const QString group = QStringLiteral("%1.52037.1169.218.250x90.%2.0").arg(company).arg(year);
+            Row row{{"CODICE", key}, {"RAGGRUPPAMENTO", group}, {"CODICE_FISCALE", "00000000101"},
+                    {"COD_NAZIONALE_COMUNE", "M378"}, {"NOME_COMUNE", "MONTALCINO"}, {"SIGLA_PROV", "SI"},
+                    {"NOME", QStringLiteral("VIGNA ALTA MONTALCINO 218 %1").arg(year)}, {"AZIENDA", e.companies[0]},
+                    {"COD_ISTAT", 52037}, {"REF_AGGIORNAMENTO_SOFT", e.today.toString(QStringLiteral("dd.MM.yyyy")) +
+                                                                      QStringLiteral(" 09:00:00")},
+                    {"PROGRESSIVO_UNITA_VITATE", u.prog}, {"CODICE_VARIAZIONE_UV", 0}, {"FOGLIO", u.foglio},
+                    {"PARTICELLA", u.particella}, {"SUB", *u.sub ? QVariant(QString::fromLatin1(u.sub)) : QVariant()},
+                    {"SUPERFICIE_CATASTALE", u.surface}, {"CONDUZIONE", 1}, {"SESTO_IMPIANTO", "250x90"},
+                    {"DISTANZA_VITI", 250}, {"DISTANZA_FILARI", 90}, {"CEPPI", u.vines}, {"ANNO_IMPIANTO", year},
+                    {"DATA_IMPIANTO", QDate(year, 3, 15)}, {"FORMA_ALLEVAMENTO", 3}, {"IRRIGAZIONE", 0},
+                    {"SUPERFICIE_VITATA", u.surface}, {"TIPO_COLTURA", e.vineCrop},
+                    {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("SANGIOVESE"))},
+                    {"ID_NAZIONALE_COLTURA", kVineCommonCode}, {"VARIETA_NAZIONALE_COLTURA", 218},
+                    {"ATTIVO", u.active ? "TRUE" : "FALSE"}};
+            if (u.plot) {
+                row["APPEZZAMENTO"] = u.plot;
+                row["LUOGO"] = colle;
+                row["PODERE"] = fVigna;
+            }
+            w.insert(QStringLiteral("PIANO_COLTURALE"), row);
+        }
+    }
+
     // An olive grove, and a vineyard bought this year that still waits to be
     // assigned to one of the companies.
     e.plots << plot(w, e.companies[1], piano, fPiano, QStringLiteral("A08"), QStringLiteral("Oliveto del Rio"),

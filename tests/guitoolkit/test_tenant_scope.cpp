@@ -71,6 +71,9 @@ protected:
         // The same estate for two accounts of one database.
         DBData& d = MDBData();
         d.startTransaction();
+        // The other account as its own database would hold it.
+        d.write(DbRole::Main, QStringLiteral("UPDATE OR INSERT INTO ACCOUNT (ID) VALUES (:A) MATCHING (ID)"),
+                {{QStringLiteral("A"), kOther}});
         for (int account : {kOther, kAccount}) {
             estate::Writer w(account);
             estate::buildEstate(w, estate::EstateSize::Demo, Clock::today());

@@ -660,6 +660,25 @@ TEST_F(CropPlanTest, AFullResetLeavesNoCropPlanAndNoAutomaticLand) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM APPEZZAMENTO WHERE ACCOUNT = 100"), handMade);
 }
 
+TEST_F(CropPlanTest, AResetTheDatabaseRefusesChangesNothing) {
+    ASSERT_TRUE(import(rossiFile()).imported);
+    ASSERT_TRUE(creaAppezzamentiDaPianoColturale(LandEstate::today()).done);
+    // A row of Bianchi linked by hand to an automatic plot of Rossi: that
+    // plot cannot go with Rossi's crop plan.
+    QString bianchi = rossiFile();
+    bianchi.replace(kRossiCf, "BNCGNN70A01I726X");
+    ASSERT_TRUE(import(bianchi).imported);
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE PIANO_COLTURALE SET APPEZZAMENTO = (SELECT MIN(ID) FROM APPEZZAMENTO "
+                                   "WHERE ACCOUNT = 100 AND AZIENDA = 1101 AND RAGGRUPPAMENTO_PC IS NOT NULL) "
+                                   "WHERE ACCOUNT = 100 AND AZIENDA = 1102"));
+    const auto before = state();
+    prompter->answers << true;
+    EXPECT_FALSE(azzeraPianoColturale(LandEstate::kRossi, "Rossi"));
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore ")) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(state(), before);
+}
+
 TEST_F(CropPlanTest, AOneCompanyResetKeepsWhatOthersUse) {
     ASSERT_TRUE(import(rossiFile()).imported);
     ASSERT_TRUE(creaAppezzamentiDaPianoColturale(LandEstate::today()).done);
