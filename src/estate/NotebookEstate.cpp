@@ -55,26 +55,34 @@ void buildDemo(Estate& e) {
         recordTreatment(e, last, QStringLiteral("BICARBONATO"), vines);
 }
 
-// Ten years of treatments, about 6000 rows a year: every fifth row a
-// fertiliser, the others a product of the register with its coverage days.
+// Ten years of treatments, 10000 rows a year: every fifth row a fertiliser,
+// the others a product of the register with its coverage days. A treatment
+// is three rows (products and farms) of one day and company, done with two
+// machines by two operators.
 void buildLarge(Estate& e) {
-    const int count = 60000, companies = int(e.companies.size()), crops = 3, places = int(e.places.size());
+    const int count = 100000, companies = int(e.companies.size()), crops = 3, places = int(e.places.size());
     e.w.insertMany(QStringLiteral("TRATTAMENTI"),
-                   {"ID", "DATA", "DATA_QDC", "NOME", "AZIENDA_ID", "TIPO_COLTURA", "SUPERFICIE", "QTA_TOT",
-                    "COSTO_TOTALE", "COSTO_FITO_UM", "NOME_LUOGHI", "LUOGHI_IDS", "NOME_PRODOTTO", "FITOFARMACO",
-                    "FERTILIZZANTE", "AVVERSITA"},
+                   {"ID", "ID_TRATTAMENTO", "DATA", "DATA_QDC", "MESE", "NOME", "AZIENDA_ID", "TIPO_COLTURA",
+                    "TIPO_SUPERFICIE", "SUPERFICIE", "QTA_TOT", "COSTO_TOTALE", "COSTO_FITO_UM", "NOME_LUOGHI",
+                    "LUOGHI_IDS", "NOME_PRODOTTO", "FITOFARMACO", "FERTILIZZANTE", "FITO_FERTI", "AVVERSITA",
+                    "OPERATORI_IDS", "NOME_OPERATORE", "ATTREZZATURA_IDS"},
                    count, [&](int i) {
                        const qint64 id = 100000 + i;
-                       const QDate day = e.today.addDays(-(i % 3650));
+                       const int group = i / 3;   // the rows of one treatment share its day and company
+                       const QDate day = e.today.addDays(-(group % 3650));
                        const bool ferti = id % 5 == 0;
                        return QVariantList{
-                           id, day, day, QStringLiteral("TRATTAMENTO %1").arg(i / 20), e.companies[i % companies],
-                           8000 + i % crops, QStringLiteral("42000.00"), QStringLiteral("12.500"),
-                           QStringLiteral("85.250"), QStringLiteral("12.5"), QStringLiteral("LU %1").arg(i % places),
+                           id, 500000 + group, day, day, QString::fromLatin1(kMonths[day.month() - 1]),
+                           QStringLiteral("TRATTAMENTO %1").arg(group), e.companies[group % companies],
+                           8000 + group % crops, QStringLiteral("TUTTE"), QStringLiteral("42000.00"),
+                           QStringLiteral("12.500"), QStringLiteral("85.250"), QStringLiteral("12.5"),
+                           QStringLiteral("LU %1").arg(i % places),
                            QStringLiteral("%1,%2").arg(e.places[id % 20]).arg(e.places[(id + 7) % 20]),
                            QStringLiteral("PRODOTTO %1").arg(i % 40),
                            ferti ? QVariant() : QVariant(600000 + id % 40), ferti ? QVariant(1) : QVariant(),
-                           QStringLiteral("AVVERSITA %1").arg(id % 6)};
+                           ferti ? QStringLiteral("FERTI") : QStringLiteral("FITO"),
+                           QStringLiteral("AVVERSITA %1").arg(id % 6), QStringLiteral("%1,%2").arg(1 + group % 9).arg(12),
+                           QStringLiteral("OPERATORE %1").arg(group % 9), QStringLiteral("%1,%2").arg(1 + group % 5).arg(12)};
                    });
 }
 

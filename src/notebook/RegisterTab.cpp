@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,12 +58,17 @@ void RegisterTabLogic::setCurrent(RegisterMode m, int row) {
 QSqlRecord RegisterTabLogic::currentRecord(RegisterMode m) const { return visibleRecord(m, current(m)); }
 
 int RegisterTabLogic::rowOf(RegisterMode m, const char* column, qint64 id) const {
-    for (int i = 0; i < visibleCount(m); ++i) {
+    auto* self = const_cast<RegisterTabLogic*>(this);
+    NamedQuery& q = m == RegisterMode::Summary ? self->m_summary : self->m_detail;
+    for (int i = 0;; ++i) {
+        while (i >= visibleCount(m) && q.isOpen() && q.canFetchMore())
+            q.fetchMore();   // the rows after the first screen, as far as needed
+        if (i >= visibleCount(m))
+            return -1;
         const QVariant v = visibleRecord(m, i).value(S(column));
         if (!v.isNull() && v.toLongLong() == id)
             return i;
     }
-    return -1;
 }
 
 void RegisterTabLogic::open(NamedQuery& q) {
@@ -72,7 +78,13 @@ void RegisterTabLogic::open(NamedQuery& q) {
     q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
     q.setFiltered(false);
     q.open();
-    q.fetchAll();   // the filter and the totals look at every row of the period
+}
+
+bool RegisterTabLogic::filtering(RegisterMode m) const {
+    if (m == RegisterMode::Summary)
+        return filter.summaryFilters();
+    return filter.summaryFilters() || !filter.activeIngredient.isEmpty() || filter.detailTreatment ||
+           filter.detailCompany;
 }
 
 void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
@@ -86,12 +98,18 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
         }
     }
     open(m_detail);
+    // A list filtered beyond its period is read whole; otherwise its first
+    // screen shows at once and the rest follows as the grid scrolls.
+    if (filtering(RegisterMode::Detailed))
+        m_detail.fetchAll();
     m_detailProxy.setRegisterFilter(filter);
     setCurrent(RegisterMode::Detailed, 0);
 }
 
 void RegisterTabLogic::FiltraTrattaSINT() {
     open(m_summary);
+    if (filtering(RegisterMode::Summary))
+        m_summary.fetchAll();
     m_summaryProxy.setRegisterFilter(filter);
     setCurrent(RegisterMode::Summary, 0);
 }
@@ -128,7 +146,15 @@ void RegisterTabLogic::switchView() {
     }
 }
 
-Decimal RegisterTabLogic::total(const char* column) const {
+Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const {
+    auto* self = const_cast<RegisterTabLogic*>(this);
+    NamedQuery& q = mode == RegisterMode::Summary ? self->m_summary : self->m_detail;
+    if (!filtering(mode)) {
+        // Every row of the period: the list's own total, without reading it whole.
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(q.aggregate(S(aggregate)), &ok);
+        return ok ? d : Decimal();
+    }
     Decimal sum;
     for (int i = 0; i < visibleCount(mode); ++i) {
         bool ok = false;
@@ -139,8 +165,8 @@ Decimal RegisterTabLogic::total(const char* column) const {
     return sum;
 }
 
-QString RegisterTabLogic::costLabel() { return costTotalText(total(rows::col::COSTO_TOTALE)); }
-QString RegisterTabLogic::surfaceLabel() { return surfaceTotalText(total(rows::col::SUPERFICIE)); }
+QString RegisterTabLogic::costLabel() { return costTotalText(total(rows::col::COSTO_TOTALE, "SUM_COSTO_TOTALE")); }
+QString RegisterTabLogic::surfaceLabel() { return surfaceTotalText(total(rows::col::SUPERFICIE, "SUM_SUPERFICIE")); }
 
 bool RegisterTabLogic::deleteCurrent() {
     const QSqlRecord cur = currentRecord(mode);
@@ -187,7 +213,7 @@ ListDef summaryList() {
     d.queryName = S(kSummaryQuery);
     d.gridName = S(kSummaryGrid);
     d.columns = {{QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
-                 {QStringLiteral("DATA"), QStringLiteral("Data"), 75, ColumnFormat::Date},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
                  {QStringLiteral("NOME_TRATTAMENTO"), QStringLiteral("Descrizione"), 260},
                  {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 110},
                  {QStringLiteral("TIPO_SUPERFICIE"), QStringLiteral("Tipo Sup."), 80},
@@ -197,7 +223,9 @@ ListDef summaryList() {
                  {QStringLiteral("COSTO_TOTALE"), QStringLiteral("Costo €"), 80, ColumnFormat::Decimal, 2}};
     d.title = QStringLiteral("TRATTAMENTI");
     d.csvName = QStringLiteral("TrattamentiSintesi");
-    d.deleteAction = [](const QSqlRecord&) { return false; };   // the tab deletes
+    // The tab inserts, changes and deletes through the navigator's buttons.
+    d.editor = [](const OpenRequest&) { return 0; };
+    d.deleteAction = [](const QSqlRecord&) { return false; };
     return d;
 }
 
@@ -206,7 +234,7 @@ ListDef detailList() {
     d.queryName = S(kDetailQuery);
     d.gridName = S(kDetailGrid);
     d.columns = {{QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
-                 {QStringLiteral("DATA"), QStringLiteral("Data"), 75, ColumnFormat::Date},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
                  {QStringLiteral("FITO_FERTI"), QStringLiteral("Tipo"), 45},
                  {QStringLiteral("NOME_PRODOTTO"), QStringLiteral("Nome Comm."), 160},
                  {QStringLiteral("NOME_AZIENDA"), QStringLiteral("Azienda"), 80},
@@ -224,6 +252,7 @@ ListDef detailList() {
                  {QStringLiteral("AVVERSITA"), QStringLiteral("Avversita"), 120}};
     d.title = QStringLiteral("TRATTAMENTI");
     d.csvName = QStringLiteral("Trattamenti");
+    d.editor = [](const OpenRequest&) { return 0; };
     d.deleteAction = [](const QSqlRecord&) { return false; };
     return d;
 }
@@ -376,13 +405,17 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
             t += QStringLiteral("\n\n") + S(caption) + QStringLiteral("\n") + r.value(S(field)).toString();
         summaryText->setText(t);
     };
-    connect(dbgTrattaSINT->dbg, &QTableView::clicked, this, [this, showSummaryRow](const QModelIndex& i) {
-        m_logic->setCurrent(RegisterMode::Summary, dbgTrattaSINT->model().sourceRow(i.row()));
-        showSummaryRow();
-    });
-    connect(dbgTrattamenti->dbg, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        m_logic->setCurrent(RegisterMode::Detailed, dbgTrattamenti->model().sourceRow(i.row()));
-    });
+    connect(dbgTrattaSINT->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, showSummaryRow](const QModelIndex& i) {
+                if (i.isValid())
+                    m_logic->setCurrent(RegisterMode::Summary, dbgTrattaSINT->model().sourceRow(i.row()));
+                showSummaryRow();
+            });
+    connect(dbgTrattamenti->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (i.isValid())
+                    m_logic->setCurrent(RegisterMode::Detailed, dbgTrattamenti->model().sourceRow(i.row()));
+            });
     connect(&m_logic->proxy(RegisterMode::Summary), &QAbstractItemModel::layoutChanged, this, showSummaryRow);
     connect(&m_logic->proxy(RegisterMode::Summary), &QAbstractItemModel::modelReset, this, showSummaryRow);
 

@@ -5,6 +5,8 @@
 // holds what the tab does over the two lists; RegisterTab wires controls to it.
 #include "TreatmentRegister.h"
 
+#include "base/Decimal.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -69,7 +71,8 @@ public:
 
 private:
     void open(NamedQuery& q);
-    Decimal total(const char* column) const;
+    Decimal total(const char* column, const char* aggregate) const;
+    bool filtering(RegisterMode m) const;
     NamedQuery& m_summary;
     NamedQuery& m_detail;
     RegisterFilterProxy m_summaryProxy{RegisterMode::Summary};

@@ -1,0 +1,64 @@
+// Pictures of the notebook window on the demo estate: the register in its
+// summary and detailed views, written when ORV_NOTEBOOK_SCREENSHOTS names a
+// folder.
+#include "TestInstallation.h"
+
+#include "base/Clock.h"
+#include "data/DBData.h"
+#include "estate/Estate.h"
+#include "land/LandArea.h"
+#include "notebook/NotebookArea.h"
+#include "notebook/NotebookWindow.h"
+#include "notebook/RegisterTab.h"
+#include "products/ProductsArea.h"
+#include "toolkit/RegisterView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::notebook;
+using namespace orv::test;
+
+TEST(NotebookScreenshots, WindowAndRegisterViews) {
+    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto prompter = scriptedPrompter();
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    products::registerProductsArea(areas);
+    registerNotebookArea(areas);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2024, 5, 15);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    {
+        // The demo installation's estate, as "orvantia-setup demo" writes it.
+        DBData& d = MDBData();
+        d.startTransaction();
+        estate::Writer w(100);
+        estate::buildEstate(w, estate::EstateSize::Demo, today);
+        d.commit();
+    }
+    TfrmMainQDC w;
+    w.resize(1400, 800);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("/notebook-window.png")));
+    w.pgQDC->setCurrentIndex(int(NotebookTab::Trattamenti));
+    w.tsTrattamenti->dbgTrattaSINT->selectRow(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("/notebook-register-summary.png")));
+    w.tsTrattamenti->imgDettSintTratta->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("/notebook-register-detail.png")));
+    w.close();
+    Clock::reset();
+    MDBData().shutdown();
+}
