@@ -1,0 +1,141 @@
+// The master-data browser on the large generated estate: the first screen
+// of its companies, work-type, variety and pest registers and the land
+// export, each beside the raw engine running the same statement with the
+// same values as far as the same rows.
+#include "BenchMain.h"
+#include "BenchEstate.h"
+
+#include "data/NamedQuery.h"
+#include "land/LandArea.h"
+#include "registries/AnagraficheLogic.h"
+#include "registries/AnagraficheTabs.h"
+#include "registries/RegistriesArea.h"
+#include "toolkit/AreaRegistry.h"
+
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+using namespace orv::benchestate;
+
+namespace {
+
+qint64 g_crop = 0;
+
+void prepare() {
+    static bool done = false;
+    if (done)
+        return;
+    static AreaRegistry* areas = [] {
+        auto* a = new AreaRegistry;
+        land::registerLandArea(*a);
+        registries::registerRegistriesArea(*a);
+        return a;
+    }();
+    (void)areas;
+    makeEstate();
+    g_crop = MDBData()
+                 .scalar(DbRole::Main, QStringLiteral("SELECT FIRST 1 TIPO_COLTURA FROM VARIETA_COLTURA WHERE ACCOUNT = :A "
+                                                      "GROUP BY TIPO_COLTURA ORDER BY COUNT(*) DESC"),
+                         {{"A", kAccount}})
+                 .toLongLong();
+    done = true;
+}
+
+int rawFirst(const QString& sql, const QVariantMap& binds, int rows) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int columns = q.record().count();
+    int n = 0;
+    while ((rows <= 0 || n < rows) && q.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
+ListDef listOf(int which) {
+    switch (which) {
+    case 0: return registries::companiesList();
+    case 1: return registries::workTypesList();
+    case 2: return registries::varietiesList();
+    default: return registries::pestsList();
+    }
+}
+
+void open(registries::RegistryTab& reg) {
+    if (reg.query().hasParam(QStringLiteral("TIPOCOLTURAID")))
+        reg.query().setParam(QStringLiteral("TIPOCOLTURAID"), g_crop);
+    reg.refresh();
+}
+
+void BM_AnagrafichePrimaSchermata(benchmark::State& state) {
+    prepare();
+    const int which = int(state.range(0));
+    {
+        registries::RegistryTab warm(listOf(which));
+        open(warm);
+    }
+    qint64 namedNs = 0, rawNs = 0, viewNs = 0, rounds = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        registries::RegistryTab reg(listOf(which));
+        viewNs += t.nsecsElapsed();   // the grid, its model and navigator, before any statement
+        open(reg);
+        shown = reg.rowCount();
+        const qint64 named = t.nsecsElapsed();
+        const QString sql = reg.query().def().sql;
+        const QVariantMap binds = reg.query().boundValues();
+        t.restart();
+        rawFirst(sql, binds, shown);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["righe"] = shown;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    state.counters["vista_ms"] = rounds ? viewNs / 1e6 / rounds : 0;
+}
+
+// The land export's rows (every plot), beside the raw engine reading them whole.
+void BM_EsportazioneTerreni(benchmark::State& state) {
+    prepare();
+    const QString sql = MDBData().definition(QStringLiteral("SQLAnagraficaTerreni")).sql;
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        rows = int(registries::landExport(kToday).rows.size());
+        const qint64 named = t.nsecsElapsed();
+        t.restart();
+        rawFirst(sql, {{"ACCOUNT", kAccount}}, 0);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["righe"] = rows;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)
+    ->ArgName("aziende_tipolavo_varieta_avversita")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EsportazioneTerreni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }
