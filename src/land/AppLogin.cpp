@@ -102,6 +102,10 @@ QVariantMap commonColumns(const AppLoginData& d, const AppLoginOwner& o) {
                   {QStringLiteral("DELEGA"), textOrNull(d.delega)}};
     if (!o.localita.trimmed().isEmpty())
         v.insert(QStringLiteral("LOCALITA"), o.localita.trimmed());
+    if (d.abilitaMeteo)
+        v.insert(QStringLiteral("ABILITA_METEO"), dateOrNull(*d.abilitaMeteo));
+    if (d.abilitaAlert)
+        v.insert(QStringLiteral("ABILITA_ALERT"), dateOrNull(*d.abilitaAlert));
     return v;
 }
 
@@ -111,10 +115,11 @@ bool appLoginActiveOn(const QDate& sospensione, const QDate& today) {
     return !sospensione.isValid() || sospensione > today;
 }
 
-QString appLoginMissingText(const QString& nomeAzienda) {
+QString appLoginMissingText(const QString& nomeAzienda, bool withShortName) {
     return QStringLiteral("Non è stato possibile ABILITARE \r\nL'APP per l'Operatore ") + nomeAzienda +
            QStringLiteral("Perchè non è stata inserita la") + QStringLiteral("\r\n") +
-           QStringLiteral("MAIL, AZIENDA o la PASSWORD.");
+           (withShortName ? QStringLiteral("MAIL, AZIENDA, NOME BREVE o la PASSWORD.")
+                          : QStringLiteral("MAIL, AZIENDA o la PASSWORD."));
 }
 
 QString userNameInUseText(const QString& userName) {
@@ -150,7 +155,7 @@ std::optional<AppLoginData> loadAppLogin(qint64 userId) {
         return std::nullopt;
     const auto row = readRow(DbRole::Main,
                              QStringLiteral("SELECT ATTIVO, NOME_BREVE, DATA_ATTIVAZIONE_APP, DATA_SOSPENSIONE_APP, "
-                                            "DELEGA, UTENTE_APP, EMAIL FROM UTENTE WHERE ID = :ID"),
+                                            "DELEGA, UTENTE_APP, EMAIL, ABILITA_METEO, ABILITA_ALERT FROM UTENTE WHERE ID = :ID"),
                              {{QStringLiteral("ID"), userId}});
     if (!row)
         return std::nullopt;
@@ -163,6 +168,8 @@ std::optional<AppLoginData> loadAppLogin(qint64 userId) {
     d.sospensione = row->value(QStringLiteral("DATA_SOSPENSIONE_APP")).toDate();
     d.delega = row->value(QStringLiteral("DELEGA")).toString();
     d.userName = row->value(QStringLiteral("UTENTE_APP")).toString();
+    d.abilitaMeteo = row->value(QStringLiteral("ABILITA_METEO")).toDate();
+    d.abilitaAlert = row->value(QStringLiteral("ABILITA_ALERT")).toDate();
     if (d.userName.isEmpty())
         d.userName = row->value(QStringLiteral("EMAIL")).toString();
     return d;

@@ -22,6 +22,9 @@ struct AppLoginData {
     bool attivo = true;
     QDate attivazione;
     QDate sospensione;        // null: not suspended
+    // Notification switches of an operator's login (a date when on, null
+    // when off); not set: the columns are left as they are.
+    std::optional<QDate> abilitaMeteo, abilitaAlert;
 };
 
 // Who the login belongs to.
@@ -38,7 +41,8 @@ enum class AppLoginState { None, Prepared, Active, Suspended };
 bool appLoginActiveOn(const QDate& sospensione, const QDate& today);
 
 // Messages.
-QString appLoginMissingText(const QString& nomeAzienda);
+// An operator's login also names its short name among what is missing.
+QString appLoginMissingText(const QString& nomeAzienda, bool withShortName = false);
 QString userNameInUseText(const QString& userName);
 QString passwordTooShortText();
 

@@ -2,6 +2,7 @@
 
 #include "AnagraficheTabs.h"
 #include "AttrezzatureTab.h"
+#include "OperatoriTab.h"
 
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
@@ -75,6 +76,8 @@ TfrmAnagrafiche::TfrmAnagrafiche(QWidget* owner) : QDialog(owner) {
 
     tsAzienda = new CompaniesTab(pgArchivi);
     setPage(AnagraficheTab::Aziende, tsAzienda, [this] { tsAzienda->loadLocalities(); });
+    auto* tsOperatori = new OperatoriTab(pgArchivi);
+    setPage(AnagraficheTab::Operatori, tsOperatori, [tsOperatori] { tsOperatori->prepare(); });
     tsColtura = new CropTab(pgArchivi);
     setPage(AnagraficheTab::Coltura, tsColtura, [this] {
         openList(tsColtura->regTipoColtura);

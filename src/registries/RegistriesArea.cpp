@@ -3,6 +3,7 @@
 #include "Anagrafiche.h"
 #include "Attrezzatura.h"
 #include "AttrezzatureTab.h"
+#include "Operatori.h"
 #include "TipoLavo.h"
 
 #include "toolkit/OpenerIds.h"
@@ -17,6 +18,7 @@ void registerRegistriesArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kTipoLavo), &openTipoLavo);
     areas.addOpener(QString::fromLatin1(openers::kAttrezzatura), &openAttrezzatura);
     areas.addGridRule(QString::fromLatin1(kGridAttrezzatura), equipmentGridRule());
+    areas.addOpener(QString::fromLatin1(kOperatoriOpener), &openOperatori);
 }
 
 } // namespace orv::registries

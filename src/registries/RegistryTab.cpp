@@ -106,7 +106,14 @@ void RegistryTab::addFilterCombo(QComboBox* cb, const QString& field) {
     connect(cb, qOverload<int>(&QComboBox::activated), this, [this] { applyFilter(); });
 }
 
+void RegistryTab::setExtraFilter(std::function<bool(const QSqlRecord&)> passes, std::function<bool()> active) {
+    m_extra = std::move(passes);
+    m_extraActive = std::move(active);
+}
+
 bool RegistryTab::rowPasses(const QSqlRecord& row, const QString& needle) const {
+    if (m_extra && m_extraActive && m_extraActive() && !m_extra(row))
+        return false;
     for (const auto& [cb, field] : m_combos) {
         if (!cb)
             continue;
@@ -119,7 +126,7 @@ bool RegistryTab::rowPasses(const QSqlRecord& row, const QString& needle) const 
 
 void RegistryTab::applyFilter() {
     const QString needle = eFiltro->text().trimmed().toUpper();
-    bool any = !needle.isEmpty();
+    bool any = !needle.isEmpty() || (m_extraActive && m_extraActive());
     for (const auto& [cb, field] : m_combos)
         if (cb && !comboChoice(cb).isEmpty())
             any = true;

@@ -34,6 +34,9 @@ public:
     // data when it has one, else its text); the empty item keeps every row.
     // Choosing applies the filter at once.
     void addFilterCombo(QComboBox* cb, const QString& field);
+    // A rule of the tab's own beside the combos (options, partial matches);
+    // active() tells whether it narrows the rows as the controls stand.
+    void setExtraFilter(std::function<bool(const QSqlRecord&)> passes, std::function<bool()> active);
 
     // The filter from the controls as they stand; empties them all.
     void applyFilter();
@@ -65,6 +68,8 @@ protected:
 private:
     bool rowPasses(const QSqlRecord& row, const QString& needle) const;
     QList<QPair<QPointer<QComboBox>, QString>> m_combos;
+    std::function<bool(const QSqlRecord&)> m_extra;
+    std::function<bool()> m_extraActive;
     bool m_active = false;
     int m_oldWidth = 0;
 };

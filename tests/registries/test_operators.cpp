@@ -1,0 +1,467 @@
+// Operators: the weekly hours, the closing checks, the app login written by
+// the editor over both databases, module rights, the rewrite of recorded
+// hours after a rate change, and the operators tab's exports, credentials
+// sheet and delete.
+#include "EditorContract.h"
+#include "RegistriesFixture.h"
+
+#include "base/CodePage.h"
+#include "registries/Operatori.h"
+#include "registries/OperatoriLogic.h"
+#include "registries/OperatoriTab.h"
+#include "toolkit/Files.h"
+#include "toolkit/Options.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace orv;
+using namespace orv::registries;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kMario = 2101, kLuca = 2102, kAnna = 2103;
+
+class OperatorsTest : public RegistriesTest {
+protected:
+    void SetUp() override {
+        RegistriesTest::SetUp();
+        operatore(kMario, "ROSSI", "Mario", "DIP INDETERMINATO", {});
+        operatore(kLuca, "VERDI", "Luca", "TERZISTA", {{"DATA_FINE_RAPPORTO", QDate(2024, 1, 31)}});
+        operatore(kAnna, "NERI", "Anna", "DIP DETERMINATO", {{"EMAIL", "anna@example.it"}});
+    }
+    static void operatore(int id, const char* cognome, const char* nome, const char* tipo, QVariantMap more) {
+        QVariantMap v{{"ID", id},
+                      {"ACCOUNT", 100},
+                      {"AZIENDA", LandEstate::kRossi},
+                      {"COGNOME", cognome},
+                      {"NOME", nome},
+                      {"TIPO_OPERATORE", tipo},
+                      {"COSTO_ORA", "10.00"},
+                      {"RETRIBUZIONE_ORA", "9.00"},
+                      {"PREZZO_ORA", "20.00"}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            v.insert(it.key(), it.value());
+        insertLandRow("OPERATORI", v);
+    }
+    static void ore(int id, int ope, const QDate& d, const QTime& tot, const QVariant& operatori) {
+        insertLandRow("ORE_OPERATORI",
+                      {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA_CHE_ESEGUE", LandEstate::kRossi},
+                       {"AZIENDA", LandEstate::kRossi}, {"OPERATORE", ope}, {"DATA", d}, {"ORA_IN", QTime(8, 0)},
+                       {"ORA_OUT", QTime(16, 0)}, {"TIPOLAVO", 100}, {"LAVO_RAGGRUPPAMENTO", "GENERICA"},
+                       {"LUOGHI", LandEstate::kColle}, {"LUOGHI_IDS", "1201"}, {"PODERI", 1301},
+                       {"PODERI_IDS", "1301"}, {"APPEZZAMENTI", 1401}, {"APPEZZAMENTI_IDS", "1401"},
+                       {"ORE_GIORNO_TOT", tot}, {"OPERATORI", operatori}});
+    }
+    static QString costs(int id) {
+        return MDBData()
+            .scalar(DbRole::MainAux,
+                    "SELECT COSTO_GG || '/' || COSTO_ORA || '/' || COSTO_GG_ALL_TOT FROM ORE_OPERATORI WHERE ID = :ID",
+                    {{"ID", id}})
+            .toString();
+    }
+};
+
+} // namespace
+
+// ---- Weekly hours ------------------------------------------------------------------------
+
+TEST(OperatorHours, DayEntriesCompletedAndCheckedAsTimesOfDay) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"one digit", "8", "08:00"},
+        {"two digits", "08", "08:00"},
+        {"three digits fail the check (83 hours)", "830", ""},
+        {"hour and colon", "08:", "08:00"},
+        {"hh:m", "08:3", "08:30"},
+        {"minute over 59", "10:60", ""},
+        {"hour over 23", "25:00", ""},
+        {"last minute of the day", "23:59", "23:59"},
+        {"24:00 is no time of day", "24:00", ""},
+        {"empty stays empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(autocompleteOre(QString::fromLatin1(c.typed)), QString::fromLatin1(c.left));
+    }
+}
+
+TEST(OperatorHours, KeystrokesFormatTheTime) {
+    EXPECT_EQ(dayKeyTyped("08", false, '3').text, "08:3");
+    EXPECT_EQ(dayKeyTyped("8", false, ':').text, "08:");
+    EXPECT_EQ(dayKeyTyped("8", false, '.').text, "08:");
+    EXPECT_FALSE(dayKeyTyped("", false, ':').accepted);
+    EXPECT_FALSE(dayKeyTyped("08:", false, ':').accepted);
+    EXPECT_FALSE(dayKeyTyped("08", false, 'a').accepted);
+    EXPECT_EQ(dayKeyTyped("08:30", true, '9').text, "9");
+    const DayKey full = dayKeyTyped("08:30", false, '1');
+    EXPECT_FALSE(full.accepted);
+    EXPECT_TRUE(full.moveOn);
+    EXPECT_EQ(dayKeyTyped("12:75", false, '1').text, "");
+    EXPECT_TRUE(dayKeyTyped("08", false, '\r').moveOn);
+}
+
+TEST(OperatorHours, StandardWeeksAndTheirTotals) {
+    OperatoriLogic l;
+    l.load();
+    EXPECT_EQ(l.weekTotal(), "0:00");
+    l.setStandard39();
+    EXPECT_EQ(l.weekTotal(), "39:00");
+    l.clearWeek();
+    l.setStandard4();
+    EXPECT_EQ(l.weekTotal(), "20:00");
+    l.setDay("SAB", "05:30");
+    EXPECT_EQ(l.weekTotal(), "25:30");
+    l.clearWeek();
+    EXPECT_EQ(l.weekTotal(), "0:00");
+    EXPECT_EQ(l.dayText("LUN"), "");
+}
+
+TEST_F(OperatorsTest, AnEmptyRateIsMissingAZeroRateIsNot) {
+    OperatoriLogic l;
+    ASSERT_TRUE(l.load(kMario));
+    EXPECT_TRUE(l.missingItems().isEmpty());
+    l.setValue("COSTO_ORA", "0");
+    EXPECT_TRUE(l.missingItems().isEmpty());
+    l.setValue("COSTO_ORA", QVariant());
+    l.setValue("COGNOME", QVariant());
+    EXPECT_EQ(l.missingItems(), (QStringList{"Cognome", "Costo Ora"}));
+}
+
+TEST_F(OperatorsTest, ANewOperatorTakesItsIdFromTheGeneratorAndItsHoursAsTimes) {
+    OperatoriLogic l;
+    l.load();
+    l.applyDefaults();
+    l.setValue("COGNOME", "BIANCHI");
+    l.setValue("NOME", "Gino");
+    l.setValue("AZIENDA", LandEstate::kRossi);
+    l.setValue("TIPO_OPERATORE", "ALTRO");
+    for (const char* r : {"COSTO_ORA", "RETRIBUZIONE_ORA", "PREZZO_ORA"})
+        l.setValue(r, "1");
+    l.setStandard39();
+    QVariant id;
+    runInUnit([&] { id = l.save(); });
+    EXPECT_GT(id.toLongLong(), 0);
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::MainAux, "SELECT FORMATO_FILE || LUN || '/' || VEN FROM OPERATORI WHERE ID = :ID",
+                          {{"ID", id}})
+                  .toString(),
+              ".jpeg08:00:00.0000/07:00:00.0000");
+}
+
+// ---- App login from the editor ----------------------------------------------------------
+
+TEST_F(OperatorsTest, FirstActivationGivesOneIdToBothUsersPermissionsAndTheOperator) {
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kAnna;
+    f.show();
+    ASSERT_TRUE(f.btAbilitaAPP->isVisible());
+    f.abilitaApp();
+    EXPECT_EQ(f.eUtenteAPP->text(), "anna@example.it");
+    EXPECT_EQ(f.eNomeBreveAPP->text(), "Anna NERI");
+    f.ePwdAPP->setText("Segreta#2024");
+    f.accept();
+    ASSERT_EQ(f.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    const qint64 id =
+        MDBData().scalar(DbRole::MainAux, "SELECT ID_UTENTE_ACC_APP FROM OPERATORI WHERE ID = :ID", {{"ID", kAnna}}).toLongLong();
+    ASSERT_GT(id, 0);
+    const QVariantMap b{{"ID", id}};
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM UTENTE WHERE ID = :ID AND TIPO_UTENTE = 'OPERATORE'", b).toInt(), 1);
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT COUNT(*) FROM UTENTE WHERE ID = :ID AND ID_UTENTE_ACC_APP = :ID", b).toInt(), 1);
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM PERMESSO WHERE UTENTE = :ID AND ACCOUNT = 100", b).toInt(), 1);
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT COUNT(*) FROM PERMESSO WHERE UTENTE = :ID AND ACCOUNT = 100", b).toInt(), 1);
+
+    // A password change edits the same rows.
+    TfrmOperatori g;
+    g.frmSTATO = "MODIFICA";
+    g.operatoreID = kAnna;
+    g.show();
+    EXPECT_TRUE(g.gbAPP->isVisible());
+    EXPECT_TRUE(g.ePwdAPP->text().isEmpty());   // never shown back
+    g.ePwdAPP->setText("Nuova#Password1");
+    g.accept();
+    ASSERT_EQ(g.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM UTENTE").toInt(), 1);
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT COUNT(*) FROM PERMESSO").toInt(), 1);
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT PASSWD FROM UTENTE WHERE ID = :ID", b).toString(),
+              "Nuova#Password1");
+}
+
+TEST_F(OperatorsTest, AUserNameOfAnotherAccountIsRefused) {
+    MDBData().write(DbRole::Account,
+                    "INSERT INTO UTENTE (ID, EMAIL, PASSWD, TIPO_UTENTE) VALUES (GEN_ID(GEN_UTENTE_ID, 1), "
+                    "'preso@example.it', 'x', 'OPERATORE')");
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    f.abilitaApp();
+    f.eUtenteAPP->setText("preso@example.it");
+    f.userNameLeft();
+    EXPECT_TRUE(f.eUtenteAPP->text().isEmpty());
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Nome Utente NON UTILIZZABILE. \r\npreso@example.it"));
+}
+
+TEST_F(OperatorsTest, AFailingMainDatabaseLeavesBothAsTheyWereAndTheEditorOpen) {
+    MDBData().write(DbRole::MainAux, "CREATE EXCEPTION GT_NO_PERM 'permesso rifiutato'");
+    MDBData().write(DbRole::MainAux, "CREATE TRIGGER GT_NO_PERM_TRG FOR PERMESSO ACTIVE BEFORE INSERT POSITION 0 AS "
+                                     "BEGIN EXCEPTION GT_NO_PERM; END");
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kAnna;
+    f.show();
+    f.abilitaApp();
+    f.ePwdAPP->setText("Segreta#2024");
+    f.accept();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(prompter->lastMessage().contains("ACCESSO APP \r\n")) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM UTENTE").toInt(), 0);
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM PERMESSO").toInt(), 0);
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT COUNT(*) FROM UTENTE").toInt(), 0);
+    EXPECT_TRUE(MDBData().scalar(DbRole::MainAux, "SELECT ID_UTENTE_ACC_APP FROM OPERATORI WHERE ID = :ID",
+                                 {{"ID", kAnna}}).isNull());
+    f.reject();
+}
+
+TEST_F(OperatorsTest, MissingAppDataKeepsTheEditorOpen) {
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    f.abilitaApp();
+    f.eUtenteAPP->setText("mario@example.it");
+    f.ePwdAPP->setText("Segreta#2024");
+    f.eNomeBreveAPP->clear();
+    f.accept();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(prompter->lastMessage(),
+              "Non è stato possibile ABILITARE \r\nL'APP per l'Operatore ROSSIPerchè non è stata inserita la\r\n"
+              "MAIL, AZIENDA, NOME BREVE o la PASSWORD.");
+    f.reject();
+}
+
+// ---- Module rights -----------------------------------------------------------------------
+
+TEST_F(OperatorsTest, UntickingTerreniStoresNoForTheOperator) {
+    EXPECT_TRUE(moduleRightsShown());   // account 100
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    ASSERT_TRUE(f.gpUtenti->isVisible());
+    f.moduleBoxes.value(101)->click();   // on
+    f.moduleBoxes.value(101)->click();   // off
+    f.reject();                          // stored at the click, not undone
+    EXPECT_EQ(Options::GetOptionFromDatabase(moduleOptionName(kMario, 101)).toString(), "NO");
+    EXPECT_EQ(moduleOptionName(12, 101), "Utente_12_101");
+    EXPECT_FALSE(moduleAllowed(kMario, 101));
+    EXPECT_TRUE(moduleAllowed(kMario, 100));
+}
+
+// ---- Rate rewrite ------------------------------------------------------------------------
+
+TEST(OperatorRates, DayAndAllValuesAndTheFirstDateOffered) {
+    EXPECT_EQ(RateRewrite::dayValue(7 * 60 + 30, Decimal::fromString("12.40")).toString(2), "93.00");
+    EXPECT_EQ(RateRewrite::allValue(Decimal::fromString("93.00"), 2).toString(2), "186.00");
+    EXPECT_EQ(RateRewrite::allValue(Decimal::fromString("93.00"), QVariant()).toString(2), "93.00");
+    EXPECT_EQ(RateRewrite::dayValue(20, Decimal::fromString("0.15")).toString(2), "0.05");   // 0.05 exactly
+    EXPECT_EQ(RateRewrite::dayValue(1, Decimal::fromString("0.30")).toString(2), "0.01");    // 0.005 up
+    EXPECT_EQ(RateRewrite::firstDatePreset(QDate(2024, 1, 20)), QDate(2023, 12, 1));
+    EXPECT_EQ(RateRewrite::firstDatePreset(QDate(2024, 5, 15)), QDate(2024, 4, 1));
+    EXPECT_EQ(stof("1.234,50").toString(2), "1234.50");
+    EXPECT_EQ(stof("€ 12,4").toString(2), "12.40");
+}
+
+TEST_F(OperatorsTest, RateRewriteIncludesBothEndsAndUndoesWithTheEditor) {
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(7, 30), 2);
+    ore(5002, kMario, QDate(2024, 5, 15), QTime(8, 0), QVariant());
+    ore(5003, kMario, QDate(2024, 3, 31), QTime(8, 0), 1);
+    ore(5004, kLuca, QDate(2024, 4, 10), QTime(8, 0), 1);
+    prompter->answers = {true};
+    prompter->texts = {QString("01/04/2024"), QString("15/05/2024")};
+    {
+        UnitOfWork editor;
+        RateRewrite::offer(kMario, false, RateKind::Costo, Decimal::fromString("10"), Decimal::fromString("12.40"));
+        EXPECT_EQ(Decimal::fromVariant(
+                      MDBData().scalar(DbRole::Main, "SELECT COSTO_GG_ALL_TOT FROM ORE_OPERATORI WHERE ID = 5001")),
+                  Decimal(186));
+        editor.rollback();   // "Annulla"
+    }
+    EXPECT_TRUE(costs(5001).isEmpty());
+    prompter->answers = {true};
+    prompter->texts = {QString("01/04/2024"), QString("15/05/2024")};
+    runInUnit([] {
+        RateRewrite::offer(kMario, false, RateKind::Costo, Decimal::fromString("10"), Decimal::fromString("12.40"));
+    });
+    EXPECT_EQ(costs(5001), "93.00/12.40/186.00");
+    EXPECT_EQ(costs(5002), "99.20/12.40/99.20");   // an empty count is one operator
+    EXPECT_TRUE(costs(5003).isEmpty());
+    EXPECT_TRUE(costs(5004).isEmpty());
+    EXPECT_EQ(prompter->lastMessage(), "Modifica eseguita correttamente");
+}
+
+TEST_F(OperatorsTest, RateRewriteMessagesAndAFailingRowRewritesNothing) {
+    // Unchanged or new: nothing asked.
+    RateRewrite::offer(kMario, false, RateKind::Costo, Decimal(10), Decimal(10));
+    RateRewrite::offer(kMario, true, RateKind::Costo, Decimal(10), Decimal(11));
+    EXPECT_TRUE(prompter->questions.isEmpty());
+
+    prompter->answers = {true};
+    prompter->texts = {QString("31/02/2024")};
+    RateRewrite::offer(kMario, false, RateKind::Retribuzione, Decimal(9), Decimal(11));
+    EXPECT_EQ(prompter->lastMessage(), "Data NON VALIDA 31/02/2024");
+
+    prompter->answers = {true};
+    prompter->texts = {QString("01/01/2020"), QString("31/12/2020")};
+    RateRewrite::offer(kMario, false, RateKind::Retribuzione, Decimal(9), Decimal(11));
+    EXPECT_EQ(prompter->lastMessage(), "Nessun record Trovato");
+
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(1, 0), 1);
+    ore(5002, kMario, QDate(2024, 4, 2), QTime(23, 59), 1);
+    MDBData().write(DbRole::MainAux, "ALTER TABLE ORE_OPERATORI ADD CONSTRAINT GT_CHK_COSTO CHECK (COSTO_GG < 1000)");
+    prompter->answers = {true};
+    prompter->texts = {QString("01/04/2024"), QString("30/04/2024")};
+    RateRewrite::offer(kMario, false, RateKind::Costo, Decimal(10), Decimal(50));
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore modifica Ore Operatore\r\n")) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(costs(5001).isEmpty());
+    EXPECT_TRUE(costs(5002).isEmpty());
+}
+
+// ---- The tab -----------------------------------------------------------------------------
+
+TEST_F(OperatorsTest, FilterByStateTypeAndCompany) {
+    OperatoriTab tab;
+    tab.prepare();
+    EXPECT_EQ(tab.reg->rowCount(), 3);
+    tab.rbNONAttiveOPE->setChecked(true);
+    tab.filtraOperatori();
+    ASSERT_EQ(tab.reg->rowCount(), 1);
+    EXPECT_EQ(tab.reg->currentValue("ID").toInt(), kLuca);
+    tab.rbTutteOPE->setChecked(true);
+    tab.cbTipoOPE->setCurrentText("TERZISTA");
+    tab.filtraOperatori();
+    ASSERT_EQ(tab.reg->rowCount(), 1);
+    EXPECT_EQ(tab.reg->currentValue("ID").toInt(), kLuca);
+    tab.cbTipoOPE->setCurrentIndex(0);
+    tab.cbFilterByAziendaOPE->setCurrentIndex(tab.cbFilterByAziendaOPE->findData(LandEstate::kBianchi));
+    tab.filtraOperatori();
+    EXPECT_EQ(tab.reg->rowCount(), 0);
+    tab.reg->eFiltro->setText("anna");   // surname or first name
+    tab.cbFilterByAziendaOPE->setCurrentIndex(0);
+    tab.filtraOperatori();
+    EXPECT_EQ(tab.reg->rowCount(), 1);
+    tab.resetFiltro();
+    EXPECT_EQ(tab.reg->rowCount(), 3);
+    EXPECT_TRUE(tab.reAlertOpe->toPlainText().contains("\tN.OPERATORI\t.......003"));
+}
+
+TEST_F(OperatorsTest, CsvOfOneOperatorWithoutPassword) {
+    runInUnit([] {
+        land::AppLoginData d;
+        d.userName = "mario@example.it";
+        d.password = "Segreta#2024";
+        d.nomeBreve = "MARIO";
+        land::AppLoginOwner o;
+        o.azienda = LandEstate::kRossi;
+        o.tipoUtente = "OPERATORE";
+        const qint64 id = land::AppLoginWrite().write(d, o);
+        updateKeyed("OPERATORI", {{"ID_UTENTE_ACC_APP", id}}, kMario);
+    });
+    OperatoriScope s;
+    s.account = 100;
+    s.today = LandEstate::today();
+    s.operatore = kMario;
+    prompter->answers = {false};   // do not open it
+    ASSERT_TRUE(exportOperatori(s));
+    QFile file(QDir(tmpFolder()).filePath(operatoriCsvName(s.today) + ".csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = fromWindows1252(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "RIEPILOGO ANAGRAFICA OPERATORI DATA   15.05.2024");
+    EXPECT_EQ(lines[1].split(';').size(), 44);
+    const QStringList row = lines[2].split(';');
+    ASSERT_EQ(row.size(), 44);
+    EXPECT_EQ(row[0], "Mario");
+    EXPECT_EQ(row[33], "mario@example.it");
+    EXPECT_EQ(row[34], "");
+    EXPECT_FALSE(lines[2].contains("Segreta"));
+
+    // The credentials sheet carries the password, and the validity only when suspended.
+    QVariantMap cred = credenzialiRow(kMario);
+    EXPECT_EQ(cred.value("PASSWD").toString(), "Segreta#2024");
+    EXPECT_FALSE(cred.contains("DATA_SOSPENSIONE_APP"));
+    MDBData().write(DbRole::MainAux, "UPDATE UTENTE SET DATA_SOSPENSIONE_APP = '2024-06-30'");
+    cred = credenzialiRow(kMario);
+    EXPECT_EQ(cred.value("DATA_SOSPENSIONE_APP").toString(), "VALIDA FINO A DATA 30/06/2024");
+    EXPECT_TRUE(credenzialiRow(kLuca).isEmpty());
+    EXPECT_FALSE(printCredenziali(kLuca));
+    EXPECT_EQ(prompter->lastMessage(), "Nessun record Rilevato");
+}
+
+TEST_F(OperatorsTest, AnOperatorWithRecordedHoursIsNotDeleted) {
+    ore(5001, kMario, QDate(2024, 4, 1), QTime(8, 0), 1);
+    OperatoriTab tab;
+    tab.prepare();
+    ASSERT_TRUE(tab.reg->locateId(kMario));
+    QSqlRecord row = tab.reg->query().record(tab.reg->query().currentRow());
+    EXPECT_FALSE(deleteOperatore(row));
+    EXPECT_TRUE(prompter->lastMessage().contains("Eliminazione Impossibile."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OPERATORI WHERE ID = :ID", {{"ID", kMario}}), 1);
+}
+
+// ---- Contract ----------------------------------------------------------------------------
+
+ORV_EDITOR_CONTRACT(operatore) {
+    EditorCase c;
+    c.name = QStringLiteral("TfrmOperatori");
+    c.prepare = [] {
+        // The contract's installation is not upgraded: this column comes with an upgrade step.
+        MDBData().write(DbRole::Main, QStringLiteral("ALTER TABLE OPERATORI ADD CODICE_ESTERNO VARCHAR(16)"));
+        insertRow(QStringLiteral("OPERATORI"),
+                  {{"ID", 6101}, {"ACCOUNT", 200}, {"AZIENDA", 1}, {"COGNOME", kOtherAccountMark}, {"NOME", "X"},
+                   {"TIPO_OPERATORE", "ALTRO"}});
+        insertRow(QStringLiteral("AZIENDA"), {{"ID", 6102}, {"ACCOUNT", 100}, {"CODICE", "AZ6102"},
+                                              {"NOME", "Contratto"}, {"NOME_BREVE", "CONTRATTO"},
+                                              {"TIPO_AZIENDA", "PROPRIA"}});
+    };
+    c.open = [](QWidget* owner) -> EditorForm* {
+        auto* f = new TfrmOperatori(owner);
+        f->frmSTATO = QStringLiteral("INSERIMENTO");
+        return f;
+    };
+    c.fill = [](EditorForm* e) {
+        auto* f = static_cast<TfrmOperatori*>(e);
+        QTest::keyClicks(f->eDescrizione, QStringLiteral("GIALLI"));
+        QTest::keyClicks(f->eNome, QStringLiteral("Gino"));
+        f->DBCAziendaNome->setCurrentIndex(f->DBCAziendaNome->findData(6102));
+        f->cbTipoOperatore->setCurrentText(QStringLiteral("ALTRO"));
+        for (QLineEdit* r : {f->eCostoOra, f->eRetriOra, f->ePrezzoOra})
+            r->setText(QStringLiteral("10"));
+        f->dtpScadPatFito->setDate(QDate(2025, 1, 31));
+    };
+    c.committed = [] {
+        return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM OPERATORI WHERE ACCOUNT = 100")).toInt();
+    };
+    c.otherRows = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT LIST(ID || ':' || COGNOME) FROM OPERATORI WHERE ACCOUNT = 200"))
+            .toString();
+    };
+    c.failTable = QStringLiteral("OPERATORI");
+    return c;
+}
