@@ -217,7 +217,9 @@ void TfrmOperatori::build() {
     birth->addWidget(cbComuneNascita, 1);
     birth->addWidget(eComunediNascita, 1);
     g->addLayout(birth, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Prov"), data), r, 2);
+    auto* lbProvNascita = new QLabel(QStringLiteral("Prov"), data);
+    lbProvNascita->setObjectName(QStringLiteral("lbProvNascita"));
+    g->addWidget(lbProvNascita, r, 2);
     g->addWidget(eProvinciaNascita, r++, 3);
     row(QStringLiteral("Cod.Fiscale - CUAA"), DBEdit16, QStringLiteral("Iban"), DBEdit2);
     row(QStringLiteral("Banca"), DBEdit24, QStringLiteral("Filiale"), DBEdit26);
@@ -240,6 +242,7 @@ void TfrmOperatori::build() {
     row(QStringLiteral("Costo h (*)"), eCostoOra, QStringLiteral("Retri h (*)"), eRetriOra);
     row(QStringLiteral("Prezzo h(*)"), ePrezzoOra, QStringLiteral("Codice Esterno"), DBEdit3);
     row(QStringLiteral("Note"), DBEdit10, QStringLiteral("ID"), eID);
+    g->setRowStretch(r, 1);   // the space left goes below the fields
     land::captionClearsDate(lbScadPat, dtpScadPatFito);
     land::captionClearsDate(lbScadContr, dtpDataScadContratto);
     land::captionClearsDate(lbFine, dtpDataFineRapporto);
@@ -525,6 +528,8 @@ void TfrmOperatori::showBirthPlace() {
     lbLocalitaNascita->setVisible(italia || other);
     cbComuneNascita->setVisible(italia);
     eProvinciaNascita->setVisible(italia);
+    if (auto* lb = findChild<QLabel*>(QStringLiteral("lbProvNascita")))
+        lb->setVisible(italia);
     eComunediNascita->setVisible(other);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/CodePage.h"
 #include "registries/Operatori.h"
+#include "reports/ReportModule.h"
 #include "registries/OperatoriLogic.h"
 #include "registries/OperatoriTab.h"
 #include "toolkit/Files.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QApplication>
+#include <QProcess>
 #include <QTextEdit>
 
 using namespace orv;
@@ -464,4 +467,133 @@ ORV_EDITOR_CONTRACT(operatore) {
     };
     c.failTable = QStringLiteral("OPERATORI");
     return c;
+}
+
+// ---- Prints read back, deadlines, pictures ----------------------------------------------
+
+namespace {
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class OperatorPrints : public OperatorsTest {
+protected:
+    void SetUp() override {
+        OperatorsTest::SetUp();
+        layouts = inst->path(QStringLiteral("Reports"));
+        QDir().mkpath(layouts);
+        for (const char* f : {"RiepilogoOperatori.rtm", "CredenzialiUtenteAPP.rtm"})
+            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/") + f, QDir(layouts).filePath(f));
+        reports::setReportsFolder(layouts);
+        for (const char* r : {"ppOre", "ppAnaOpe"}) {
+            reports::MDBReport().report(r).device = reports::Report::Device::Pdf;
+            reports::MDBReport().report(r).pdfFileName = QDir(layouts).filePath(QString::fromLatin1(r) + ".pdf");
+        }
+        runInUnit([] {
+            land::AppLoginData d;
+            d.userName = "mario@example.it";
+            d.password = "Segreta#2024";
+            d.nomeBreve = "MARIO";
+            d.attivazione = LandEstate::today();
+            land::AppLoginOwner o;
+            o.azienda = LandEstate::kRossi;
+            o.tipoUtente = "OPERATORE";
+            const qint64 id = land::AppLoginWrite().write(d, o);
+            updateKeyed("OPERATORI", {{"ID_UTENTE_ACC_APP", id}}, kMario);
+        });
+    }
+    void TearDown() override {
+        reports::setReportsFolder({});
+        reports::ReportModule::reset();
+        OperatorsTest::TearDown();
+    }
+    QString pdf(const char* r) const { return QDir(layouts).filePath(QString::fromLatin1(r) + ".pdf"); }
+    QString layouts;
+};
+
+} // namespace
+
+TEST_F(OperatorPrints, CredentialsSheetShowsThePasswordAndTheValidityOnlyWhenSuspended) {
+    ASSERT_TRUE(printCredenziali(kMario));
+    QString text = pdfText(pdf("ppOre"));
+    EXPECT_TRUE(text.contains("Segreta#2024")) << text.toStdString();
+    EXPECT_TRUE(text.contains("mario@example.it"));
+    EXPECT_FALSE(text.contains("VALIDA FINO A DATA"));
+    MDBData().write(DbRole::MainAux, "UPDATE UTENTE SET DATA_SOSPENSIONE_APP = '2024-06-30'");
+    ASSERT_TRUE(printCredenziali(kMario));
+    text = pdfText(pdf("ppOre"));
+    EXPECT_TRUE(text.contains("VALIDA FINO A DATA 30/06/2024")) << text.toStdString();
+    if (qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile", pdf("ppOre"),
+                                       QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-credenziali")});
+}
+
+TEST_F(OperatorPrints, ListPrintLeavesPasswordsOutAndFollowsTheScope) {
+    OperatoriScope s;
+    s.account = 100;
+    s.today = LandEstate::today();
+    ASSERT_TRUE(printOperatori(s));
+    QString text = pdfText(pdf("ppAnaOpe"));
+    EXPECT_TRUE(text.contains("RIEPILOGO OPERATORI"));
+    EXPECT_TRUE(text.contains("ROSSI Mario"));
+    EXPECT_TRUE(text.contains("NERI Anna"));
+    EXPECT_FALSE(text.contains("Segreta"));
+    s.stato = OperatoriScope::NonAttivi;
+    ASSERT_TRUE(printOperatori(s));
+    text = pdfText(pdf("ppAnaOpe"));
+    EXPECT_TRUE(text.contains("VERDI Luca"));
+    EXPECT_FALSE(text.contains("ROSSI Mario"));
+    s.stato = OperatoriScope::Tutti;
+    s.azienda = LandEstate::kBianchi;
+    EXPECT_FALSE(printOperatori(s));
+    EXPECT_EQ(prompter->lastMessage(), "Nessun record Rilevato");
+}
+
+TEST_F(OperatorsTest, DeadlinesBecomeAlertsOnConfirmAndAnEndedEmploymentSilencesThem) {
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    f.dtpScadPatFito->setDate(QDate(2025, 3, 31));
+    f.dtpDataScadContratto->setDate(QDate(2024, 12, 31));
+    f.btConferma->click();
+    ASSERT_EQ(f.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    const QVariantMap b{{"ID", kMario}};
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_TABLE = 'OPERATORI' AND FROM_ID = :ID "
+                    "AND ID_TIPO_ALERT IN (1016, 1055) AND ATTIVO = 'TRUE'", b), 2);
+
+    TfrmOperatori g;
+    g.frmSTATO = "MODIFICA";
+    g.operatoreID = kMario;
+    g.show();
+    g.dtpDataFineRapporto->setDate(QDate(2024, 5, 1));
+    g.btConferma->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_ID = :ID AND FROM_TABLE = 'OPERATORI' "
+                    "AND ATTIVO = 'FALSE'", b), 2);
+}
+
+TEST_F(OperatorsTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kAnna;
+    f.resize(1250, 760);
+    f.show();
+    f.abilitaApp();
+    f.ePwdAPP->setText("Segreta#2024");
+    f.setHours(39);
+    QApplication::processEvents();
+    f.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-editor.png"));
+    f.reject();
+    OperatoriTab tab;
+    tab.resize(1250, 640);
+    tab.show();
+    tab.prepare();
+    QApplication::processEvents();
+    tab.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-tab.png"));
 }
