@@ -1,9 +1,16 @@
 #include "AccountingArea.h"
 
+#include "CompanyFromCustomer.h"
 #include "CustomerFromCompany.h"
+#include "CustomerImport.h"
 #include "DocumentPrint.h"
 
+#include "toolkit/Files.h"
+#include "toolkit/OpenerIds.h"
+
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 
 namespace orv::accounting {
 
@@ -25,11 +32,35 @@ int openCreateCustomer(const OpenRequest& r) {
     return r.record > 0 && creaClienteDaAzienda(r.record) ? QDialog::Accepted : QDialog::Rejected;
 }
 
+int openCreateCompany(const OpenRequest& r) {
+    return r.record > 0 && creaAziendaDaCliente(r.record) ? QDialog::Accepted : QDialog::Rejected;
+}
+
+int openImportCustomers(const OpenRequest& r) {
+    const QString azione = r.args.value(QStringLiteral("azione")).toString();
+    if (azione == QLatin1String("ANNULLA"))
+        return annullaUltimaImportazione() ? QDialog::Accepted : QDialog::Rejected;
+    if (azione == QLatin1String("APRI")) {
+        aprifileImpoCliFor(QDir(tmpFolder()).filePath(r.args.value(QStringLiteral("file")).toString()));
+        return QDialog::Accepted;
+    }
+    auto* label = qobject_cast<QLabel*>(r.args.value(QStringLiteral("progress")).value<QObject*>());
+    const bool done = importaCliForDaAltroProgramma(azione, r.owner, [label](const QString& text) {
+        if (label) {
+            label->setText(text);
+            label->repaint();
+        }
+    });
+    return done ? QDialog::Accepted : QDialog::Rejected;
+}
+
 } // namespace
 
 void registerAccountingArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
+    areas.addOpener(QString::fromLatin1(openers::kCreateCompanyFromCustomer), &openCreateCompany);
+    areas.addOpener(QString::fromLatin1(openers::kImportaCliFor), &openImportCustomers);
 }
 
 } // namespace orv::accounting

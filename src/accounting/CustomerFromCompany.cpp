@@ -24,8 +24,9 @@ const std::pair<const char*, const char*> kCopied[] = {
     {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
 
 bool customerWhere(const char* column, const QVariant& value) {
-    // Stored values are compared as they are; an empty value matches a
-    // customer whose value is empty too.
+    // Stored values are compared as they are; an empty value matches nothing.
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return false;
     const QString sql = QStringLiteral("SELECT FIRST 1 ID FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT "
                                        "AND COALESCE(%1, '') = :V")
                             .arg(QLatin1String(column));

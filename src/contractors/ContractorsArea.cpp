@@ -1,6 +1,9 @@
 #include "ContractorsArea.h"
 
+#include "PriceListCopy.h"
 #include "PriceListPrint.h"
+
+#include "toolkit/OpenerIds.h"
 
 #include <QDialog>
 
@@ -15,10 +18,27 @@ int openPrintListino(const OpenRequest& r) {
     return printed ? QDialog::Accepted : QDialog::Rejected;
 }
 
+int openCopiaListino(const OpenRequest& r) {
+    const QString azione = r.args.value(QStringLiteral("azione")).toString();
+    const QString codice = r.args.value(QStringLiteral("codice")).toString();
+    const QString nome = r.args.value(QStringLiteral("nome")).toString();
+    bool done = false;
+    if (azione == QLatin1String("SINGOLA"))
+        DuplicaListino(codice, nome, r.owner);
+    else if (azione == QLatin1String("TUTTE") || azione == QLatin1String("NO LISTINO"))
+        done = copiaListino(codice, nome, azione, r.owner);
+    else if (azione == QLatin1String("PREZZO"))
+        done = modificaPrezzoListino(codice, nome, r.owner);
+    else if (azione == QLatin1String("ANNULLA"))
+        done = annullaCopiaListino(r.owner);
+    return done ? QDialog::Accepted : QDialog::Rejected;
+}
+
 } // namespace
 
 void registerContractorsArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kPrintListinoOpener), &openPrintListino);
+    areas.addOpener(QString::fromLatin1(openers::kCopiaListino), &openCopiaListino);
 }
 
 } // namespace orv::contractors

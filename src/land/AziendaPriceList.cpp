@@ -56,14 +56,15 @@ void TitledColumns::show(QTableView* view, NamedQuery* q, const QStringList& fie
 
 QString tipoGiaValorizzatoText() { return QStringLiteral("Tipo di Lavoro già Valorizzato"); }
 
-bool tipoGiaValorizzato(const QString& codice, qint64 tipoLavo) {
+bool tipoGiaValorizzato(const QString& codice, qint64 tipoLavo, qint64 exceptId) {
     return DBData::instance()
                .scalar(DbRole::Main,
                        QStringLiteral("SELECT COUNT(ID) FROM LISTINI_LAVO_CLI WHERE ACCOUNT = :ACCOUNT "
-                                      "AND COD_AZI_CLI = :CODICE AND TIPO_LAVO = :TIPO"),
+                                      "AND COD_AZI_CLI = :CODICE AND TIPO_LAVO = :TIPO AND ID <> :EXCEPT"),
                        {{QStringLiteral("ACCOUNT"), accountUtente()},
                         {QStringLiteral("CODICE"), codice},
-                        {QStringLiteral("TIPO"), tipoLavo}})
+                        {QStringLiteral("TIPO"), tipoLavo},
+                        {QStringLiteral("EXCEPT"), exceptId}})
                .toInt() > 0;
 }
 
@@ -263,7 +264,7 @@ void AziendaPriceList::workTypeChosen() {
     const qint64 tipo = cbTipoLavo->currentData().toLongLong();
     if (tipo <= 0 || !m_available)
         return;
-    if (tipoGiaValorizzato(m_codice, tipo)) {
+    if (tipoGiaValorizzato(m_codice, tipo, m_editId)) {
         showMessage(tipoGiaValorizzatoText());
         // The row's changes are dropped.
         if (m_editId > 0)

@@ -41,8 +41,9 @@ struct PriceRow {
 };
 
 QString tipoGiaValorizzatoText();
-// Whether the company's stored list already prices the work type.
-bool tipoGiaValorizzato(const QString& codice, qint64 tipoLavo);
+// Whether the company's stored list already prices the work type on a line
+// other than exceptId (the line being changed, which may keep its own type).
+bool tipoGiaValorizzato(const QString& codice, qint64 tipoLavo, qint64 exceptId = 0);
 // Inserts (today's date) or updates a row of the current account; the id.
 qint64 savePriceRow(const QString& codice, const PriceRow& r);
 void deletePriceRow(qint64 id);

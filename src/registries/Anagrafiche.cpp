@@ -3,6 +3,7 @@
 #include "AnagraficheTabs.h"
 #include "AttrezzatureTab.h"
 #include "OperatoriTab.h"
+#include "ClientiTab.h"
 
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
@@ -78,6 +79,9 @@ TfrmAnagrafiche::TfrmAnagrafiche(QWidget* owner) : QDialog(owner) {
     setPage(AnagraficheTab::Aziende, tsAzienda, [this] { tsAzienda->loadLocalities(); });
     auto* tsOperatori = new OperatoriTab(pgArchivi);
     setPage(AnagraficheTab::Operatori, tsOperatori, [tsOperatori] { tsOperatori->prepare(); });
+    addCompanyPriceListMenus(tsAzienda);
+    tsCliFor = new ClientiTab(pgArchivi);
+    setPage(AnagraficheTab::CliFor, tsCliFor, [this] { tsCliFor->prepare(); });
     tsColtura = new CropTab(pgArchivi);
     setPage(AnagraficheTab::Coltura, tsColtura, [this] {
         openList(tsColtura->regTipoColtura);

@@ -14,6 +14,7 @@ namespace orv::registries {
 
 class AttrezzatureTab;
 class Atr40Tab;
+class ClientiTab;
 class CompaniesTab;
 class CropTab;
 class RegistryTab;
@@ -52,6 +53,7 @@ public:
     QLabel* lbTitolo = nullptr;
     QTabWidget* pgArchivi = nullptr;
     CompaniesTab* tsAzienda = nullptr;
+    ClientiTab* tsCliFor = nullptr;
     CropTab* tsColtura = nullptr;
     TipoLavoTab* tsTipoLavo = nullptr;
     RegistryTab* tsHardware = nullptr;   // dbgHdw

@@ -4,6 +4,8 @@
 #include "Attrezzatura.h"
 #include "AttrezzatureTab.h"
 #include "Operatori.h"
+#include "CliFor.h"
+#include "ClientiTab.h"
 #include "TipoLavo.h"
 
 #include "toolkit/OpenerIds.h"
@@ -19,6 +21,12 @@ void registerRegistriesArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kAttrezzatura), &openAttrezzatura);
     areas.addGridRule(QString::fromLatin1(kGridAttrezzatura), equipmentGridRule());
     areas.addOpener(QString::fromLatin1(kOperatoriOpener), &openOperatori);
+    areas.addQueryFamily(QStringLiteral("registries.customers"), [](DBData& d) {
+        registerCliForQueries(d);
+        registerCliForListQueries(d);
+    });
+    registerCliForLooks(areas);
+    areas.addOpener(QString::fromLatin1(kCliForOpener), &openCliFor);
 }
 
 } // namespace orv::registries

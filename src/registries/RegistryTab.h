@@ -55,6 +55,8 @@ public:
     bool locateId(const QVariant& id);
 
     QToolButton* btReset = nullptr;   // "RESET FILTRO"
+    // The row of the navigator's buttons: a tab adds its own there.
+    using RegisterView::toolbar;
 
     static QString resetIconPath(bool hover);
 

@@ -355,7 +355,7 @@ void appendSteps0to64(std::vector<UpgradeStep>& steps) {
     step(8, "PIANO_FINANZIARIO: aggiunti RATA_MAX_IMP e DATA_FINE",
          {S(QStringLiteral("ALTER TABLE PIANO_FINANZIARIO ADD RATA_MAX_IMP DOUBLE PRECISION, ADD DATA_FINE DATE"))});
     step(9, "ANACLIFOR: aggiunto NAZIONE",
-         {S(QStringLiteral("ALTER TABLE ANACLIFOR ADD NAZIONE VARCHAR(16)"))});
+         {S(QStringLiteral("ALTER TABLE ANACLIFOR ADD NAZIONE VARCHAR(64)"))});
     step(10, "ANACLIFOR: NAZIONE impostata a Italia",
          {S(QStringLiteral("UPDATE ANACLIFOR SET NAZIONE = 'Italia'"))});
     step(11, "ARTICOLI: inseriti i carburanti agevolati",

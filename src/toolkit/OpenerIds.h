@@ -14,6 +14,17 @@ inline constexpr const char* kPrintListino = "contractors.printListino";
 // does); "anteprima" (default true) and "verifica" (default false) choose the
 // screen preview and the check print.
 inline constexpr const char* kPrintDocGest = "accounting.printDocument";
+// Contractors: the copies of a customer company's work price list, the
+// argument "azione" naming which ("SINGOLA", "TUTTE", "NO LISTINO",
+// "PREZZO", "ANNULLA"), "codice" and "nome" the source company.
+inline constexpr const char* kCopiaListino = "contractors.copyPriceList";
+
+// Accounting: the company of a customer (the request's record is its
+// ANACLIFOR id); the import of customers and suppliers ("azione": "FATTURE
+// IN CLOUD", "FATTURE WEB", "ANNULLA", or "APRI" with "file" the result
+// file's name).
+inline constexpr const char* kCreateCompanyFromCustomer = "accounting.createCompanyFromCustomer";
+inline constexpr const char* kImportaCliFor = "accounting.importCustomers";
 
 // Accounting: the customer record of a company (the request's record).
 inline constexpr const char* kCreateCustomerFromCompany = "accounting.createCustomerFromCompany";

@@ -126,12 +126,13 @@ TEST_F(CompanyForm, ConfermaKeepsThePriceListAndAWorkTypeIsPricedOnce) {
     p->workTypeChosen();
     EXPECT_EQ(prompter->lastMessage(), "Tipo di Lavoro già Valorizzato");
     EXPECT_EQ(p->cbTipoLavo->currentIndex(), 0);
-    // Choosing again, in the stored row, the type it already has.
+    // Choosing again, in the stored row, the type it already has: the row
+    // itself is no duplicate of itself.
     prompter->messages.clear();
     p->dbgListinoLavo->setCurrentIndex(p->dbgListinoLavo->model()->index(0, 0));
     emit p->dbgListinoLavo->clicked(p->dbgListinoLavo->currentIndex());
     p->workTypeChosen();
-    EXPECT_EQ(prompter->lastMessage(), "Tipo di Lavoro già Valorizzato");
+    EXPECT_TRUE(prompter->messages.isEmpty());
     addPrice("Vendemmia", "30");
     f->btConferma->click();
     EXPECT_FALSE(f->isVisible()) << prompter->lastMessage().toStdString();
