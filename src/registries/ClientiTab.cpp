@@ -176,6 +176,7 @@ bool stampaAnagraficaCliFor(QWidget* owner) {
         reports::ReportModule& m = reports::MDBReport();
         m.query(QStringLiteral("SQLCliFor")).setRows(rows);
         reports::Report& rep = m.report(QStringLiteral("ppCliFor"));
+        rep.parameters = reports::letterhead();
         rep.loadFromFile(QStringLiteral("ClientiFornitori.rtm"));
         return rep.print(owner);
     } catch (const DbError& e) {

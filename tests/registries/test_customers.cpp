@@ -1,12 +1,14 @@
 // Customers and suppliers: the editor's defaults, code by kind, nations,
 // duplicate checks and missing data; the customers tab's filter, colours and
 // delete; the editor contract.
+#include "../reports/ReportTestSupport.h"
 #include "EditorContract.h"
 #include "RegistriesFixture.h"
 
 #include "data/NamedQuery.h"
 #include "registries/CliFor.h"
 #include "registries/ClientiTab.h"
+#include "reports/ReportModule.h"
 #include "toolkit/FormOpen.h"
 
 #include <QComboBox>
@@ -223,6 +225,23 @@ TEST_F(CustomersTest, TabFilterAndDelete) {
     ASSERT_TRUE(tab.reg->locateId(verdi));
     EXPECT_FALSE(deleteCliFor(tab.reg->query().record(tab.reg->query().currentRow())));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("ID movimentato.\r\nEliminazione Impossibile."));
+}
+
+TEST_F(CustomersTest, RegistryPrintReadBack) {
+    party(QStringLiteral("Enoteca Rossini"), QStringLiteral("01234567897"));
+    party(QStringLiteral("Cantina Verdi"), QStringLiteral("22222222222"), QStringLiteral("FOR"));
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    const QString pdf = inst->path(QStringLiteral("clifor.pdf"));
+    reports::MDBReport().report(QStringLiteral("ppCliFor")).device = reports::Report::Device::Pdf;
+    reports::MDBReport().report(QStringLiteral("ppCliFor")).pdfFileName = pdf;
+    ASSERT_TRUE(stampaAnagraficaCliFor(nullptr)) << prompter->lastMessage().toStdString();
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("ANAGRAFICA CLIENTI - FORNITORI")));
+    // By kind, then name.
+    EXPECT_LT(text.indexOf(QStringLiteral("Enoteca Rossini")), text.indexOf(QStringLiteral("Cantina Verdi")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01234567897")));
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
 }
 
 TEST(CustomerLooks, TypeAndBalanceColours) {
