@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/GridLook.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/RegisterView.h"
@@ -106,7 +107,12 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
     setCurrent(RegisterMode::Detailed, 0);
 }
 
+QString RegisterTabLogic::machineNames(const QSqlRecord& summaryRow) const {
+    return notebook::machineNames(summaryRow.value(S(rows::col::ATTREZZATURA_IDS)), m_machines);
+}
+
 void RegisterTabLogic::FiltraTrattaSINT() {
+    m_machines = machinesOfAccount();
     open(m_summary);
     if (filtering(RegisterMode::Summary))
         m_summary.fetchAll();
@@ -402,7 +408,9 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
             {"PRODOTTI", "PRODOTTI"},     {"OPERATORI", "NOME_OPERATORE"}, {"ATTREZZATURE", "NOME_ATR"},
             {"NOTE", "NOTE"}};
         for (const auto& [caption, field] : boxes)
-            t += QStringLiteral("\n\n") + S(caption) + QStringLiteral("\n") + r.value(S(field)).toString();
+            t += QStringLiteral("\n\n") + S(caption) + QStringLiteral("\n") +
+                 (QLatin1String(field) == QLatin1String("NOME_ATR") ? m_logic->machineNames(r)
+                                                                    : r.value(S(field)).toString());
         summaryText->setText(t);
     };
     connect(dbgTrattaSINT->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -438,6 +446,12 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
         m_logic->switchView();
         showMode();
         refreshTotals();
+    });
+    // Row colouring by treatment: one click on, the next off.
+    connect(imgEvidenziaQDC, &QPushButton::clicked, this, [this] {
+        RegisterView* v = m_logic->mode == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
+        m_nClick = loadColorsGrid(v->dbg, S(rows::col::ID_TRATTAMENTO), QString(), m_nClick);
+        v->dbg->viewport()->update();
     });
     for (RegisterView* v : {dbgTrattaSINT, dbgTrattamenti}) {
         connect(v->btNuovo, &QPushButton::clicked, this, [this] { openEditor(true); });

@@ -63,6 +63,8 @@ public:
     // The navigator's delete for the view shown; the lists are read again
     // after a deletion. True when deleted.
     bool deleteCurrent();
+    // NOME_ATR of a summary row, by the machines read when the summary opened.
+    QString machineNames(const QSqlRecord& summaryRow) const;
     // The editor's request for the visible list's current row.
     TreatmentEditorRequest request(bool insert) const;
     // After the editor: both lists read again, the visible one positioned
@@ -78,6 +80,7 @@ private:
     RegisterFilterProxy m_summaryProxy{RegisterMode::Summary};
     RegisterFilterProxy m_detailProxy{RegisterMode::Detailed};
     int m_current[2] = {-1, -1};
+    QHash<qint64, QString> m_machines;
 };
 
 class RegisterTab : public QWidget {
@@ -121,6 +124,7 @@ private:
     void openEditor(bool insert);
     void fillLookups();
     std::unique_ptr<RegisterTabLogic> m_logic;
+    int m_nClick = 0;
 };
 
 } // namespace orv::notebook

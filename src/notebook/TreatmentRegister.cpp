@@ -142,6 +142,19 @@ bool RegisterFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) co
     return m_mode == RegisterMode::Summary ? m_filter.matchesSummary(r) : m_filter.matchesDetailed(r);
 }
 
+QString machineNames(const QVariant& equipmentIds, const QHash<qint64, QString>& machines) {
+    QStringList names;
+    if (hasValue(equipmentIds))
+        for (const QString& part : equipmentIds.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = part.trimmed().toLongLong(&ok);
+            if (ok && machines.contains(id) && !names.contains(machines.value(id)))
+                names << machines.value(id);
+        }
+    names.sort();
+    return names.join(QStringLiteral(" \n"));
+}
+
 // --- totals -----------------------------------------------------------------
 
 QString costTotalText(const Decimal& total) { return QStringLiteral("Costo TR € ") + ftos(total); }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include "toolkit/GridRules.h"
 
 #include <QSortFilterProxyModel>
@@ -33,6 +34,12 @@ inline constexpr const char* kDetailGrid = "dbgTrattamenti";
 
 // Registers the register's own queries (the summary and the product list).
 void registerRegisterQueries(DBData& data);
+
+// The account's machines by id, upper-case names.
+QHash<qint64, QString> machinesOfAccount();
+// NOME_ATR of a summary row: the distinct names of the machines whose ids
+// stand, as whole ids, in any of the group's equipment lists, one per line.
+QString machineNames(const QVariant& equipmentIds, const QHash<qint64, QString>& machines);
 
 enum class RegisterMode { Summary, Detailed };
 

@@ -179,7 +179,7 @@ TEST_F(RegisterTest, SummaryHasOneRowPerTreatmentAndCompanyWithItsAggregates) {
     const QSqlRecord t1a = summaryRow(Register::kT1, Register::kCompanyA);
     ASSERT_FALSE(t1a.isEmpty());
     // Equipment list "3,12" names machines 3 and 12, never 1.
-    const QString atr = t1a.value(QStringLiteral("NOME_ATR")).toString();
+    const QString atr = logic->machineNames(t1a);
     EXPECT_TRUE(atr.contains(QStringLiteral("ATOMIZZATORE TRE"))) << atr.toStdString();
     EXPECT_TRUE(atr.contains(QStringLiteral("BOTTE DODICI"))) << atr.toStdString();
     EXPECT_FALSE(atr.contains(QStringLiteral("TRATTORE UNO"))) << atr.toStdString();
@@ -254,6 +254,23 @@ TEST_F(RegisterTest, AfterAnInsertionTheListReturnsToTheTreatmentSelectedBefore)
     EXPECT_EQ(currentTreatment(), Register::kT1);
     logic->afterEditor(0);
     EXPECT_EQ(currentTreatment(), 7100);   // none selected before: the first row
+}
+
+} // namespace
+} // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(RegisterMachines, WholeIdsOfTheGroupsLists) {
+    const QHash<qint64, QString> m{{1, QStringLiteral("TRATTORE")}, {3, QStringLiteral("ATOMIZZATORE")},
+                                   {12, QStringLiteral("BOTTE")}, {112, QStringLiteral("CARRO")}};
+    using notebook::machineNames;
+    EXPECT_EQ(machineNames(QStringLiteral("3,12"), m), QStringLiteral("ATOMIZZATORE \nBOTTE"));
+    EXPECT_EQ(machineNames(QStringLiteral("3,12,3,12"), m), QStringLiteral("ATOMIZZATORE \nBOTTE"));
+    EXPECT_EQ(machineNames(QStringLiteral("112"), m), QStringLiteral("CARRO"));
+    EXPECT_EQ(machineNames(QStringLiteral("99"), m), QString());
+    EXPECT_EQ(machineNames(QVariant(), m), QString());
 }
 
 } // namespace
