@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -67,6 +68,29 @@ inline void makeEstate() {
     std::fprintf(stderr, "Tenuta generata in %.1f s: %d luoghi, %d poderi, %d appezzamenti, %d pezzi di filare, "
                  "%d trattamenti, %d eventi, %d righe documento (e le altre aree)\n",
                  t.elapsed() / 1000.0, kPlaces, kFarms, kPlots, kRowPieces, kTreatments, kEvents, kDocuments);
+}
+
+// One value of a statement over the estate's account (bound as :A).
+inline QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }
+
+// Runs a statement with the raw engine as far as the rows a screen shows
+// (all of them when rows is 0), reading every value; the rows read.
+inline int rawFirst(const QString& sql, const QVariantMap& binds, int rows) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int columns = q.record().count();
+    int n = 0;
+    while ((rows <= 0 || n < rows) && q.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+        ++n;
+    }
+    return n;
 }
 
 } // namespace orv::benchestate

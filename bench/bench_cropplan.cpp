@@ -27,8 +27,6 @@ const QString kTaxCode = QStringLiteral("GRNTNT80A01I726Z");
 std::shared_ptr<ScriptedPrompter> g_prompter;
 QByteArray g_file;
 
-QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }
-
 // A crop-plan file of one company: 20 municipalities, 1000 units each, in groups of variety, layout, planting year and
 // irrigation.
 QByteArray makeFile() {

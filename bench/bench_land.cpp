@@ -37,8 +37,6 @@ struct Ids {
 };
 Ids g_ids;
 
-QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }
-
 // The treatments name their plots (written here when the estate left them
 // out); the cases take their ids from the estate.
 void prepareLand() {
@@ -183,25 +181,6 @@ void BM_PickerPoderiAppezzamenti(benchmark::State& state) {
     state.counters["appezzamenti"] = plots.count();
     state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
-}
-
-// Runs a statement with the raw engine as far as the rows a screen shows.
-int rawFirst(const QString& sql, const QVariantMap& binds, int rows) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
-    const int columns = q.record().count();
-    int n = 0;
-    while ((rows <= 0 || n < rows) && q.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-        ++n;
-    }
-    return n;
 }
 
 ListDef listOf(int which) {

@@ -33,8 +33,6 @@ struct Busy {
 };
 Busy g_busy;
 
-QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }
-
 void prepare() {
     static bool done = false;
     if (done)

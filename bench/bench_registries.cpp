@@ -42,24 +42,6 @@ void prepare() {
     done = true;
 }
 
-int rawFirst(const QString& sql, const QVariantMap& binds, int rows) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
-    const int columns = q.record().count();
-    int n = 0;
-    while ((rows <= 0 || n < rows) && q.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-        ++n;
-    }
-    return n;
-}
-
 ListDef listOf(int which) {
     switch (which) {
     case 0: return registries::companiesList();

@@ -122,7 +122,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
     auto guarded = [this](const std::function<void()>& f) {
-        if (!pull())
+        if (!storeControls())
             return;
         f();
         push();
@@ -227,7 +227,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     pos->addWidget(eLNG);
     pos->addWidget(new QLabel(QStringLiteral("Zoom"), gbImg));
     pos->addWidget(spin(gbImg, eZoom, [this](int s) {
-        if (!pull())
+        if (!storeControls())
             return;
         try {
             if (logic.spinZoom(s))
@@ -476,7 +476,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     connect(DBCAziendaNome, &QComboBox::activated, this, [this] { companyChosen(); });
     connect(DBCLuogoNome, &QComboBox::activated, this, [this] { placeChosen(); });
     connect(DBCPodereNome, &QComboBox::activated, this, [this] {
-        if (pull())
+        if (storeControls())
             showPossessionGroup();
     });
     connect(cbTipoColtura, &QComboBox::activated, this, [this] { cropChosen(); });
@@ -485,7 +485,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     });
     connect(cbTipoPossesso, &QComboBox::activated, this, [this] { showOwnership(); });
     connect(dtpDataFineImpianto, &QDateEdit::editingFinished, this, [this] {
-        if (!m_opened || !pull())
+        if (!m_opened || !storeControls())
             return;
         logic.setFineImpianto(logic.value(QStringLiteral("DATA_FINE_IMPIANTO")).toDate());
         push();
@@ -499,7 +499,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
             logic.pickContractEnd(d);
     });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
-        if (!pull())
+        if (!storeControls())
             return;
         try {
             logic.downloadPictures([this](const QString& t) {
@@ -535,16 +535,6 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
                        static_cast<QWidget*>(eDaNFilare), static_cast<QWidget*>(eANFilare)})
         w->installEventFilter(this);
     resize(1280, 680);
-}
-
-bool TfrmAppezzamento::pull() {
-    try {
-        binding().toStore();
-    } catch (const BindingError& e) {
-        Prompter::instance().message(e.text(), Prompter::Kind::Error);
-        return false;
-    }
-    return true;
 }
 
 void TfrmAppezzamento::push() {
@@ -689,7 +679,7 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
     if (m_opened && e->type() == QEvent::FocusOut) {
         if (o == eRicerca) {
             searchCompanies();
-        } else if (o == cbComune && pull()) {
+        } else if (o == cbComune && storeControls()) {
             try {
                 if (cbComune->currentText().trimmed() != m_oldComune.trimmed())
                     logic.setComune(cbComune->currentText());
@@ -700,10 +690,10 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
             }
             m_oldComune = cbComune->currentText();
             push();
-        } else if (o == eSuperficieCAT && pull()) {
+        } else if (o == eSuperficieCAT && storeControls()) {
             logic.copyCatastaleToColtivata();
             push();
-        } else if (o == eSuperficieCOL && pull()) {
+        } else if (o == eSuperficieCOL && storeControls()) {
             logic.recomputeCeppi();
             push();
         } else if (o == eDaNFilare || o == eANFilare) {
@@ -715,7 +705,7 @@ bool TfrmAppezzamento::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmAppezzamento::searchCompanies() {
     eRicerca->setText(eRicerca->text().toUpper());
-    if (!pull())
+    if (!storeControls())
         return;
     push();
 }
@@ -723,7 +713,7 @@ void TfrmAppezzamento::searchCompanies() {
 void TfrmAppezzamento::companyChosen() {
     const qint64 before = logic.value(QStringLiteral("AZIENDA")).toLongLong();
     const bool placeholder = logic.isPlaceholder();
-    if (!pull())
+    if (!storeControls())
         return;
     if (placeholder) {
         try {
@@ -742,7 +732,7 @@ void TfrmAppezzamento::companyChosen() {
 }
 
 void TfrmAppezzamento::placeChosen() {
-    if (!pull())
+    if (!storeControls())
         return;
     logic.setValue(QStringLiteral("PODERE"), QVariant());
     push();
@@ -751,7 +741,7 @@ void TfrmAppezzamento::placeChosen() {
 void TfrmAppezzamento::cropChosen() {
     const QVariant crop = cbTipoColtura->currentData();
     const qint64 before = logic.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
-    if (!pull())
+    if (!storeControls())
         return;
     logic.setValue(QStringLiteral("TIPO_COLTURA"), before > 0 ? QVariant(before) : QVariant());
     logic.setCropType(crop.toLongLong());
@@ -783,7 +773,7 @@ void TfrmAppezzamento::reject() {
 }
 
 void TfrmAppezzamento::accept() {
-    if (!pull()) {
+    if (!storeControls()) {
         EditorForm::accept();   // tells the field
         return;
     }

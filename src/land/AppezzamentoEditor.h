@@ -55,7 +55,6 @@ protected:
     bool hasPendingChanges() const override;
 
 private:
-    bool pull();
     void push();
     void afterLoad();
     void fillPickers();

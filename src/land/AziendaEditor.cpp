@@ -719,12 +719,8 @@ AppLoginOwner TfrmAzienda::appLoginOwner(qint64 company) const {
 // ---- Closing ------------------------------------------------------------------------
 
 void TfrmAzienda::accept() {
-    try {
-        binding().toStore();
-    } catch (const BindingError& e) {
-        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    if (!storeControls())
         return;
-    }
     const QStringList missing = m_logic.missingItems();
     if (!missing.isEmpty()) {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);

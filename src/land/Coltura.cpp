@@ -110,17 +110,7 @@ TfrmColtura::TfrmColtura(QWidget* owner) : EditorForm(owner) {
     form->addRow(QStringLiteral("Varietà"), eNomeVarieta);
     form->addRow(QStringLiteral("Clone"), cbClone);
     top->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btAnnulla->setAutoDefault(false);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    top->addLayout(buttons);
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
 
     setLogic(&logic);
     binding()

@@ -284,17 +284,7 @@ TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : EditorForm(owner) {
         });
     }
     top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btAnnulla->setAutoDefault(false);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    top->addLayout(buttons);
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmFasiFenologiche::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmFasiFenologiche::accept);
     connect(btInsMod, &QPushButton::clicked, this, [this] { salva(); });

@@ -299,7 +299,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmLuogo::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmLuogo::accept);
     connect(cbComune, &QComboBox::activated, this, [this] {
-        if (!pull())
+        if (!storeControls())
             return;
         logic.setComune(cbComune->currentText());
         push();
@@ -330,7 +330,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
         const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mappa Personalizzata"),
                                                           imagesDbFolder(),
                                                           QStringLiteral("Immagini (*.jpg *.jpeg *.bmp *.png)"));
-        if (file.isEmpty() || !pull())
+        if (file.isEmpty() || !storeControls())
             return;
         if (logic.setCustomMap(file).isEmpty())
             return;
@@ -339,16 +339,6 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
         dbcFilari->hide();
     });
     resize(1000, 640);
-}
-
-bool TfrmLuogo::pull() {
-    try {
-        binding().toStore();
-    } catch (const BindingError& e) {
-        Prompter::instance().message(e.text(), Prompter::Kind::Error);
-        return false;
-    }
-    return true;
 }
 
 void TfrmLuogo::push() {
@@ -409,7 +399,7 @@ bool TfrmLuogo::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmLuogo::comuneLeft() {
-    if (!pull())
+    if (!storeControls())
         return;
     if (cbComune->currentText().trimmed() != m_oldComune.trimmed()) {
         logic.setComune(cbComune->currentText());
@@ -424,7 +414,7 @@ void TfrmLuogo::comuneLeft() {
 }
 
 void TfrmLuogo::positionLeft() {
-    if (!pull())
+    if (!storeControls())
         return;
     try {
         if (!logic.setTypedPosition(eLAT->text(), eLNG->text()))
@@ -435,7 +425,7 @@ void TfrmLuogo::positionLeft() {
 }
 
 void TfrmLuogo::estraiPosizione() {
-    if (!pull())
+    if (!storeControls())
         return;
     try {
         if (logic.pastePosition(eCoord->text()))
@@ -446,7 +436,7 @@ void TfrmLuogo::estraiPosizione() {
 }
 
 void TfrmLuogo::zoom(bool up) {
-    if (!pull())
+    if (!storeControls())
         return;
     try {
         if (up ? logic.zoomUp() : logic.zoomDown())
@@ -457,7 +447,7 @@ void TfrmLuogo::zoom(bool up) {
 }
 
 void TfrmLuogo::aggiornaImmagini() {
-    if (!pull())
+    if (!storeControls())
         return;
     try {
         logic.downloadPictures([this](const QString& t) {

@@ -58,7 +58,6 @@ protected:
 
 private:
     // Controls -> record; false (told) when a text cannot be read.
-    bool pull();
     void push();
     void afterLoad();
     bool m_opened = false;

@@ -371,7 +371,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     captionClearsDate(lbPrimoPag, dtpDataPrimoPag);
     captionClearsDate(lbScadenza, dtpDataScadContratto, [this] { logic.clearContractEnd(); });
     connect(tsPodereOmogeneo, &QCheckBox::clicked, this, [this](bool on) {
-        if (m_daShow || !pull())
+        if (m_daShow || !storeControls())
             return;
         const bool stays = logic.switchOmogeneo(unit(), on);
         if (!on && !stays)
@@ -380,7 +380,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
         gbAffittoAcquisto->setVisible(stays && !gbAppezzamenti->isVisible());
     });
     connect(btSplitImporti, &QPushButton::clicked, this, [this] {
-        if (!pull())
+        if (!storeControls())
             return;
         if (logic.splitImporti(unit()))
             m_unitWrites = true;
@@ -404,16 +404,6 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
                       QStringLiteral("png"), QStringLiteral("IMG1"));
     });
     resize(1060, 620);
-}
-
-bool TfrmPodere::pull() {
-    try {
-        binding().toStore();
-    } catch (const BindingError& e) {
-        Prompter::instance().message(e.text(), Prompter::Kind::Error);
-        return false;
-    }
-    return true;
 }
 
 void TfrmPodere::showEvent(QShowEvent* e) {
@@ -467,7 +457,7 @@ void TfrmPodere::showOwnership() {
 
 void TfrmPodere::placeChosen() {
     const QVariant place = DBCLocalitaNome->currentData();
-    if (!pull() || place.isNull())
+    if (!storeControls() || place.isNull())
         return;
     logic.choosePlace(place.toLongLong());
     binding().toWidgets();

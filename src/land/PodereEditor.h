@@ -61,7 +61,6 @@ protected:
     bool hasPendingChanges() const override;
 
 private:
-    bool pull();
     void afterLoad();
     void fillPlots();
     void openDocuments();

@@ -291,17 +291,7 @@ TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
     pic->addWidget(btCaricaImg);
     pic->addStretch();
     top->addLayout(pic);
-    auto* buttons = new QHBoxLayout;
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btAnnulla->setAutoDefault(false);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    top->addLayout(buttons);
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
 
     setLogic(&logic);
     const QString dk = QString::fromLatin1(kDecimalKeys);

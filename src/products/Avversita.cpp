@@ -64,17 +64,7 @@ TfrmAvversita::TfrmAvversita(QWidget* owner) : EditorForm(owner) {
     dbgAvversita->setColumnWidth(0, 220);
     dbgAvversita->setColumnWidth(1, 140);
     top->addWidget(dbgAvversita, 1);
-    auto* buttons = new QHBoxLayout;
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btAnnulla->setAutoDefault(false);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    top->addLayout(buttons);
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
     resize(440, 420);
 
     setLogic(&logic);

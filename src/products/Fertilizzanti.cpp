@@ -181,18 +181,7 @@ TfrmFertilizzanti::TfrmFertilizzanti(QWidget* owner) : EditorForm(owner) {
     notes->addWidget(DBEdit10);
     main->addLayout(notes);
 
-    auto* buttons = new QHBoxLayout;
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setDefault(false);
-    btConferma->setAutoDefault(false);
-    btAnnulla->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    main->addLayout(buttons);
+    main->addLayout(confirmButtons(this, btAnnulla, btConferma));
 
     // The suppliers and producers of the account.
     cblFornitore->addItem(QString(), QVariant());

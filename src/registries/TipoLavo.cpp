@@ -511,17 +511,7 @@ void TfrmTipoLavo::build() {
     row(QStringLiteral("Raggruppamento Stampa TOTALI(*)"), cbRaggStampa, 1);
     top->addLayout(grid);
     top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btAnnulla->setObjectName(QStringLiteral("btAnnulla"));
-    btAnnulla->setAutoDefault(false);
-    btConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    btConferma->setObjectName(QStringLiteral("btConferma"));
-    btConferma->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    top->addLayout(buttons);
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
     resize(760, 420);
 
     for (QLineEdit* e : {eCostoOra, ePrezzoOra, ePrezzoHa, eVelo})

@@ -10,9 +10,11 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <map>
 #include <optional>
 
@@ -226,16 +228,22 @@ bool EditorForm::hasPendingChanges() const {
     return m_logic && m_logic->isModified();
 }
 
+bool EditorForm::storeControls() {
+    if (!m_binding || m_binding->isEmpty())
+        return true;
+    try {
+        m_binding->toStore();
+    } catch (const BindingError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
 void EditorForm::accept() {
     // The controls reach the record only now.
-    if (m_binding && !m_binding->isEmpty()) {
-        try {
-            m_binding->toStore();
-        } catch (const BindingError& e) {
-            Prompter::instance().message(e.text(), Prompter::Kind::Error);
-            return;
-        }
-    }
+    if (!storeControls())
+        return;
     QStringList missing;
     auto collect = [&missing](const QStringList& items) {
         for (const QString& i : items)
@@ -314,6 +322,20 @@ Qt::WindowStates& formSizeSlot() {
     return s;
 }
 } // namespace
+
+QHBoxLayout* confirmButtons(QWidget* owner, QPushButton*& annulla, QPushButton*& conferma) {
+    annulla = new QPushButton(QStringLiteral("Annulla"), owner);
+    annulla->setObjectName(QStringLiteral("btAnnulla"));
+    annulla->setAutoDefault(false);
+    conferma = new QPushButton(QStringLiteral("Conferma"), owner);
+    conferma->setObjectName(QStringLiteral("btConferma"));
+    conferma->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(annulla);
+    row->addWidget(conferma);
+    return row;
+}
 
 Qt::WindowStates formSize() { return formSizeSlot(); }
 void setFormSize(Qt::WindowStates state) { formSizeSlot() = state & ~Qt::WindowActive; }

@@ -22,6 +22,9 @@ class QLineEdit;
 // the window's close box, Escape) or when it is destroyed unconfirmed. An
 // editor opened from inside another one works under a savepoint of the
 // outer editor's transaction, so that neither commits the other's work.
+class QHBoxLayout;
+class QPushButton;
+
 namespace orv {
 
 class EditorBinding;
@@ -152,6 +155,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
     UnitOfWork& unit() { return *m_unit; }
+    // Copies the controls into the record; a text that does not fit its
+    // field is told and false comes back.
+    bool storeControls();
 
 private:
     NamedQuery* m_query = nullptr;
@@ -162,6 +168,10 @@ private:
 };
 
 using FormFactory = std::function<QDialog*(QWidget* owner)>;
+
+// The "Annulla" / "Conferma" row at the foot of an editor, right-aligned;
+// neither button acts on Enter (the fields use it).
+QHBoxLayout* confirmButtons(QWidget* owner, QPushButton*& annulla, QPushButton*& conferma);
 
 // The window state shared by the area windows (FormSize): a window takes it
 // when it is made and stores its own on each resize.
