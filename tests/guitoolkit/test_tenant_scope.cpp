@@ -13,6 +13,7 @@
 #include "land/LandPickers.h"
 #include "products/ProductsArea.h"
 #include "products/FertilizzantiLogic.h"
+#include "products/FitoColturaLogic.h"
 #include "products/Registry.h"
 #include "products/Rewrite.h"
 #include "products/Stock.h"
@@ -385,6 +386,26 @@ TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
         EXPECT_FALSE(other.load(otherFerti));   // another account's fertiliser is not found
         unit.rollback();
     }
+    {
+        // The product editor: its lists, the copy from the national list,
+        // the save of product and authorisation, and the deletion.
+        UnitOfWork unit;
+        products::FitoColturaLogic l;
+        ASSERT_TRUE(l.load(auth));
+        const qint64 crop = l.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
+        (void)products::FitoColturaLogic::cropItems();
+        (void)products::FitoColturaLogic::phaseItems(crop);
+        (void)products::FitoColturaLogic::pestItems(crop);
+        (void)products::FitoColturaLogic::cropsWithProduct(nreg);
+        prompter->answers = {true};
+        (void)l.copyFromCentral(nreg);
+        l.setValue(QStringLiteral("NOTE"), QStringLiteral("nota"));
+        l.save();
+        products::FitoColturaLogic other;
+        EXPECT_FALSE(other.load(otherAuth));   // another account's authorisation is not found
+        unit.rollback();
+    }
+    EXPECT_FALSE(products::deleteFito(fito, 0, true));   // in use
     EXPECT_THROW(products::writeCentralAuthorisation(otherAuth), DbError);
     EXPECT_GT(check.statements(), 20);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();

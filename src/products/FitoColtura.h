@@ -1,0 +1,69 @@
+#pragma once
+#include "FitoColturaLogic.h"
+
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/FormOpen.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The product editor: a product of the national list added to the account
+// for one crop type (INSERIMENTO), or the account's data of a product on a
+// crop changed (MODIFICA). One unit of work: "INSERISCI - MODIFICA" writes
+// the product and its authorisation and commits; leaving without saving
+// undoes everything, after the question when something was changed.
+namespace orv::products {
+
+class TfrmFitoColtura : public EditorForm {
+    Q_OBJECT
+public:
+    explicit TfrmFitoColtura(QWidget* owner);
+
+    // Set by the opener (MODIFICA).
+    QString FitoNReg;
+    QString ColturaComuneID;
+    QString colturaID;
+    FitoColturaLogic logic;
+
+    QComboBox *cbTipoColtura, *cblFornitore, *cbIva, *cbUM, *cbAvversita, *cbAvversitaColl;
+    QComboBox *cbFinoAFase, *cbDopoFase, *cbDivietoInFase, *cbIndPericolo;
+    QLineEdit *eNReg, *eDescrizione, *ePrincipioAttivo, *eProduttore, *eAttivita, *eStatoAmm;
+    QLineEdit *eCUx100g, *eGrX100MLProd, *eRispetto, *eMdaCorpi, *eIndPericoloH, *eCosto, *eCostoeIva;
+    QLineEdit *ePercRicarico, *eGiacenzaIniziale, *eRientro, *eCoperturagg, *eSicurezzagg;
+    QLineEdit *eDoseMinHA, *eDoseMaxHA, *eDoseMaxHL, *eMaxIntAnno, *eMaxCons, *eNoteLImUso, *eNote;
+    QLineEdit *cbCercaFito;
+    QLabel *lbInsMod, *lbCosto;
+    QGroupBox *gbFitoMinistero, *gbAutorizzazione;
+    QTableWidget* dbgFitoMAIN;
+    QPushButton *btCopia, *btSalva, *btChiudi, *btInserisciH, *btEliminaH;
+
+    // What the buttons and choices do (also called by tests).
+    void cropChosen();
+    void copyFromMinistry();
+    void filterMinistry();
+    void markModified();
+
+public slots:
+    void reject() override;
+
+protected:
+    QVariant recordId() const override;
+    bool hasPendingChanges() const override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void loadMinistry();
+    void afterLoad();
+    bool m_opened = false;
+};
+
+// Opens the product editor; request id: the authorisation (FITO_COLTURA)
+// id for MODIFICA, none for INSERIMENTO.
+int openFitoColtura(const OpenRequest& request);
+inline constexpr const char* kFitoOpener = "products.fito";
+
+} // namespace orv::products
