@@ -4,11 +4,14 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "data/NamedQuery.h"
+#include "land/AziendaPriceList.h"
 #include "land/LandEditorWidgets.h"
 #include "land/LandPickers.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/AreaHelpers.h"
 #include "toolkit/Checks.h"
+#include "toolkit/Documents.h"
 #include "toolkit/EditorBinding.h"
 #include "toolkit/FieldEdits.h"
 #include "toolkit/Images.h"
@@ -23,6 +26,8 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -287,6 +292,35 @@ void TfrmOperatori::build() {
     hg->addWidget(Button5, 2, 5, 1, 3);
     side->addWidget(hours);
 
+    gbCaricaConsulta = new QGroupBox(QStringLiteral("CARICA - CONSULTA  DOCUMENTI"), this);
+    gbCaricaConsulta->setObjectName(QStringLiteral("gbCaricaConsulta"));
+    auto* docs = new QGridLayout(gbCaricaConsulta);
+    dbgSelDoc = new QTableView(gbCaricaConsulta);
+    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
+    dbgSelDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgSelDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgSelDoc->verticalHeader()->setVisible(false);
+    dbgSelDoc->setMinimumHeight(90);
+    docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
+    btNuovoDoc = button(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = button(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = button(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    docs->addWidget(btNuovoDoc, 1, 0);
+    docs->addWidget(btModificaDoc, 1, 1);
+    docs->addWidget(btEliminaDoc, 1, 2);
+    side->addWidget(gbCaricaConsulta);
+    connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmOperatori::nuovoDocumento);
+    connect(btModificaDoc, &QPushButton::clicked, this, &TfrmOperatori::modificaDocumento);
+    connect(btEliminaDoc, &QPushButton::clicked, this, &TfrmOperatori::eliminaDocumento);
+    connect(dbgSelDoc, &QTableView::doubleClicked, this, [](const QModelIndex& i) {
+        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+        if (i.row() < q.count()) {
+            q.setCurrentRow(i.row());
+            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
+        }
+    });
+
     btAbilitaAPP = button(this, "btAbilitaAPP", QStringLiteral("ABILITA APP"));
     side->addWidget(btAbilitaAPP);
     gbAPP = new QGroupBox(QStringLiteral("ACCESSO APP"), this);
@@ -494,6 +528,8 @@ void TfrmOperatori::opening() {
         loadImgLOCAL(imgRec, QStringLiteral("OPERATORI"), m_logic.value(f("AZIENDA")).toLongLong(),
                      m_logic.id().toLongLong(), m_logic.value(f("FORMATO_FILE")), QStringLiteral("IMG1"));
     updateOreTot();
+    gbCaricaConsulta->setVisible(!m_logic.isNew());
+    openDocuments();
 
     gpUtenti->setVisible(moduleRightsShown());
     if (moduleRightsShown())
@@ -553,6 +589,81 @@ void TfrmOperatori::comuneNascitaChosen() {
                         {{QStringLiteral("N"), nome}})
                 .toString());
     m_dirty = true;
+}
+
+// ---- Documents --------------------------------------------------------------------
+
+void TfrmOperatori::openDocuments() {
+    DBData& d = DBData::instance();
+    if (m_logic.isNew() || !d.hasQuery(QStringLiteral("SQLSelDoc")))
+        return;
+    try {
+        NamedQuery& q = d.query(QStringLiteral("SQLSelDoc"));
+        q.close();
+        q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+        q.setParam(QStringLiteral("FROM_TABLE"), QStringLiteral("OPERATORI"));
+        q.setParam(QStringLiteral("FROM_ID"), m_logic.id().toLongLong());
+        q.open();
+        if (!dbgSelDoc->model())
+            land::TitledColumns::show(dbgSelDoc, &q,
+                                      {QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("DATA_SCADENZA"),
+                                       QStringLiteral("IMPORTO"), QStringLiteral("NOTE")},
+                                      {QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."),
+                                       QStringLiteral("Importo"), QStringLiteral("Note")});
+    } catch (const DbError&) {
+        gbCaricaConsulta->setEnabled(false);
+    }
+}
+
+// A licence document with a due date gives the licence its expiry.
+void TfrmOperatori::documentDone() {
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    const int row = q.currentRow();
+    if (row >= 0 && row < q.count() && q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt() == alert::PatentinoOperatore) {
+        const QDate due = q.value(row, QStringLiteral("DATA_SCADENZA")).toDate();
+        if (due.isValid())
+            dtpScadPatFito->setDate(due);
+    }
+    q.reopen();
+    m_dirty = true;
+}
+
+void TfrmOperatori::nuovoDocumento() {
+    if (m_logic.isNew())
+        return;
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    q.append();
+    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-80, 0));
+    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("OPERATORI"),
+                     eDescrizione->text().trimmed() + QLatin1Char(' ') + eNome->text().trimmed(),
+                     int(DBCAziendaNome->currentData().toLongLong()), int(m_logic.id().toLongLong()));
+    documentDone();
+}
+
+void TfrmOperatori::modificaDocumento() {
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    const QModelIndex i = dbgSelDoc->currentIndex();
+    if (m_logic.isNew() || !i.isValid() || i.row() >= q.count())
+        return;
+    q.setCurrentRow(i.row());
+    q.edit();
+    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-80, 0));
+    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("OPERATORI"),
+                     eDescrizione->text().trimmed() + QLatin1Char(' ') + eNome->text().trimmed(),
+                     int(DBCAziendaNome->currentData().toLongLong()), int(m_logic.id().toLongLong()));
+    documentDone();
+}
+
+void TfrmOperatori::eliminaDocumento() {
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    const QModelIndex i = dbgSelDoc->currentIndex();
+    if (!i.isValid() || i.row() >= q.count())
+        return;
+    q.setCurrentRow(i.row());
+    if (eliminaDocumentoeAlert(q)) {
+        q.reopen();
+        m_dirty = true;
+    }
 }
 
 // ---- Weekly hours -----------------------------------------------------------------

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 // The operator editor: one operator of the account with its deadlines, its
 // photo, its weekly contract hours, its rates (whose change may rewrite the
@@ -56,6 +57,14 @@ public:
     QLabel *imgAttivoAPP, *lbAttivoAPP;
     QDateEdit *dtpDataAttivaAPP, *dtpDataSospAPP;
     QComboBox* cbDelega;
+
+    // The documents.
+    QGroupBox* gbCaricaConsulta;
+    QTableView* dbgSelDoc;
+    QPushButton *btNuovoDoc, *btModificaDoc, *btEliminaDoc;
+    void nuovoDocumento();
+    void modificaDocumento();
+    void eliminaDocumento();
 
     // The module rights.
     QGroupBox* gpUtenti;
@@ -103,6 +112,8 @@ private:
     land::AppLoginData appLoginData() const;
     land::AppLoginOwner appLoginOwner(qint64 company) const;
     void writeAlerts(qint64 id);
+    void openDocuments();
+    void documentDone();
 
     OperatoriLogic m_logic;
     bool m_opened = false;

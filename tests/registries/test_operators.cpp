@@ -6,10 +6,12 @@
 #include "RegistriesFixture.h"
 
 #include "base/CodePage.h"
+#include "land/DocumentiSel.h"
 #include "registries/Operatori.h"
 #include "reports/ReportModule.h"
 #include "registries/OperatoriLogic.h"
 #include "registries/OperatoriTab.h"
+#include "toolkit/FieldEdits.h"
 #include "toolkit/Files.h"
 #include "toolkit/Options.h"
 #include "toolkit/SqlHelpers.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QApplication>
 #include <QProcess>
 #include <QTextEdit>
@@ -596,4 +599,47 @@ TEST_F(OperatorsTest, Screenshots) {
     tab.prepare();
     QApplication::processEvents();
     tab.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-tab.png"));
+}
+
+// The licence type (1016) cannot be stored by the attachment dialog today: its
+// name is longer than DOCUMENTI.TIPO_DOCUMENTO; a contract document stands in.
+TEST_F(OperatorsTest, AnOperatorsDocumentIsListedAndGoesWithAnnulla) {
+    const QString file = inst->path(QStringLiteral("patentino.pdf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF-1.4 patentino");
+    }
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    ASSERT_TRUE(f.gbCaricaConsulta->isVisible());
+    AreaRegistry dialogs;   // the attachment dialog answered by the test
+    dialogs.addForm(QString::fromLatin1(kAttachmentsForm), [&](QWidget* owner) -> QDialog* {
+        auto* d = new land::TfrmDocumentiSel(owner);
+        d->chooseFile = [file] { return file; };
+        QTimer::singleShot(0, d, [d] {
+            for (int i = 0; i < d->cbTipoDoc->count(); ++i)
+                if (d->cbTipoDoc->itemText(i).startsWith("1055")) {
+                    d->cbTipoDoc->setCurrentIndex(i);
+                    emit d->cbTipoDoc->activated(i);
+                }
+            d->dtpDataScadDocumento->setDate(QDate(2026, 2, 28));
+            d->caricaDocumento();
+            d->btConferma->click();
+            if (d->isVisible()) {   // refused: say why and leave
+                ADD_FAILURE() << "the dialog stayed open";
+                d->done(QDialog::Rejected);
+            }
+        });
+        return d;
+    });
+    f.nuovoDocumento();
+    EXPECT_TRUE(isDatePickerEmpty(f.dtpScadPatFito)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.dbgSelDoc->model()->rowCount(), 1);
+    prompter->answers = {true};   // "Vuoi DAVVERO ANNULLARE ..."
+    f.btAnnulla->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DOCUMENTI WHERE FROM_TABLE = 'OPERATORI'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_TABLE = 'OPERATORI'"), 0);
 }
