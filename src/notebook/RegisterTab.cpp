@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
+#include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
@@ -14,9 +15,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QIcon>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,6 +304,54 @@ void takeOverNavigator(RegisterView* v) {
     v->eFiltro->hide();
 }
 
+// Shift+Esc clears a lookup's choice.
+class ClearOnShiftEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape && (k->modifiers() & Qt::ShiftModifier)) {
+                static_cast<QComboBox*>(o)->setCurrentIndex(0);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The picture of an image button, in the icon style of this computer; the
+// hover style while the mouse is over it.
+QString buttonPicture(const QString& name, bool hover) {
+    const Session& se = Session::current();
+    const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();
+    return QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + name +
+                               (hover ? se.stileIconeSEL : se.stileIcone) + QStringLiteral(".png"));
+}
+
+class HoverPicture : public QObject {
+public:
+    HoverPicture(QPushButton* button, QString name) : QObject(button), m_name(std::move(name)) {
+        button->setIcon(QIcon(buttonPicture(m_name, false)));
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
+            const QIcon icon(buttonPicture(m_name, e->type() == QEvent::Enter));
+            if (!icon.isNull())
+                static_cast<QPushButton*>(o)->setIcon(icon);
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
 } // namespace
 
 RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
@@ -329,6 +381,9 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     cbPrincipioAttTrat = combo("cbPrincipioAttTrat");
     cbFitoFertiTratta = combo("cbFitoFertiTratta");
     lbPrincipioAttTrat = new QLabel(QStringLiteral("Principio Attivo"), this);
+    auto* clear = new ClearOnShiftEscape(this);
+    for (QComboBox* cb : {cbFilterByAziendaTratt, cbLuogoTratt, cbColturaTrat, cbOperatoreTrat, cbFitoFertiTratta})
+        cb->installEventFilter(clear);
     int c = 0;
     auto put = [&](const QString& caption, QWidget* w) {
         filters->addWidget(caption.isNull() ? static_cast<QWidget*>(lbPrincipioAttTrat) : new QLabel(caption, this), 0, c);
@@ -353,6 +408,9 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
                                     QStringLiteral("PIU' DETTAGLI"), this);
     imgEvidenziaQDC = imageButton(QStringLiteral("imgEvidenziaQDC"), QStringLiteral("Evidenzia"),
                                   QStringLiteral("EVIDENZIA DATE"), this);
+    new HoverPicture(imgRefreshQDC, QStringLiteral("118_"));
+    new HoverPicture(imgResetTR, QStringLiteral("116_"));
+    new HoverPicture(imgEvidenziaQDC, QStringLiteral("119_"));
     lbVerificaMAG = new QLabel(QStringLiteral("..."), this);
     lbTotEuroTrattaQDC = new QLabel(this);
     lbTotEuroTrattaQDC->setObjectName(QStringLiteral("lbTotEuroTrattaQDC"));

@@ -8,7 +8,9 @@
 #include "products/Registry.h"
 #include "toolkit/Options.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QTabWidget>
 
 namespace orv::test {
@@ -67,6 +69,12 @@ TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
     EXPECT_EQ(w.tsTrattamenti->lbTotEuroTrattaQDC->text(), QStringLiteral("Costo TR € 31,50"));
     // The account has a product and never realigned the registry.
     EXPECT_EQ(w.lbProg->text(), QStringLiteral("ATTENZIONE: Non Hai fatto NESSUN Aggiornamento ai FITOFARMACI."));
+    // Shift+Esc clears a lookup.
+    QComboBox* company = w.tsTrattamenti->cbFilterByAziendaTratt;
+    ASSERT_GT(company->count(), 1);
+    company->setCurrentIndex(1);
+    QTest::keyClick(company, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(company->currentIndex(), 0);
     w.close();
     EXPECT_TRUE(w.logic().slVerificaQDC.isEmpty());
     TfrmMainQDC again;
