@@ -175,6 +175,16 @@ protected:
 };
 
 TEST_F(RegisterTest, SummaryHasOneRowPerTreatmentAndCompanyWithItsAggregates) {
+    {
+        // Every statement of both lists, their totals and the machines stays in the account.
+        TenantCheck check;
+        logic->start(Register::today());
+        (void)logic->costLabel();
+        logic->switchView();
+        (void)logic->costLabel();
+        logic->switchView();
+        EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    }
     EXPECT_EQ(shown(RegisterMode::Summary), 3);   // T1 x 2 companies, T2; T3 is last year's
     const QSqlRecord t1a = summaryRow(Register::kT1, Register::kCompanyA);
     ASSERT_FALSE(t1a.isEmpty());
