@@ -579,7 +579,7 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                            " TIPO_UGELLI VARCHAR(16),"
                                            " PRESSIONE DECIMAL(5,2),"
                                            " VELOCITA DECIMAL(5,2),"
-                                           " EROGAZIONE_LT_HA DECIMAL(5,2),"
+                                           " EROGAZIONE_LT_HA DECIMAL(9,2),"
                                            " PERC_CORREZIONE_FITO DECIMAL(6,2),"
                                            " DA_UTILIZZARE VARCHAR(16),"
                                            " NOTE VARCHAR(240),"
@@ -599,13 +599,13 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
          addColumns(QStringLiteral("TARATURA_ATR"), {QStringLiteral("GIRI_CARDANO INTEGER")})});
 
     add(steps, 110, QStringLiteral("ATTREZZATURE e TARATURA_ATR: SUPERFICIE_PREVISTA, HA_PER_BOTTE"),
-        {addColumns(QStringLiteral("ATTREZZATURE"), {QStringLiteral("SUPERFICIE_PREVISTA DECIMAL(5,2)")}),
+        {addColumns(QStringLiteral("ATTREZZATURE"), {QStringLiteral("SUPERFICIE_PREVISTA DECIMAL(15,2)")}),
          addColumns(QStringLiteral("TARATURA_ATR"),
-                    {QStringLiteral("SUPERFICIE_PREVISTA DECIMAL(5,2)"), QStringLiteral("HA_PER_BOTTE DECIMAL(5,2)")})});
+                    {QStringLiteral("SUPERFICIE_PREVISTA DECIMAL(15,2)"), QStringLiteral("HA_PER_BOTTE DECIMAL(9,2)")})});
 
     add(steps, 111, QStringLiteral("TARATURA_ATR: DA_UTILIZZARE a 36 caratteri, BOTTI_PER_SUPERFICIE"),
         {alterType(QStringLiteral("TARATURA_ATR"), QStringLiteral("DA_UTILIZZARE"), QStringLiteral("VARCHAR(36)")),
-         addColumns(QStringLiteral("TARATURA_ATR"), {QStringLiteral("BOTTI_PER_SUPERFICIE DECIMAL(5,2)")})});
+         addColumns(QStringLiteral("TARATURA_ATR"), {QStringLiteral("BOTTI_PER_SUPERFICIE DECIMAL(9,2)")})});
 
     add(steps, 112, QStringLiteral("FITO_APPO: QTA_PROD_X_100LT"),
         {addColumns(QStringLiteral("FITO_APPO"), {QStringLiteral("QTA_PROD_X_100LT DECIMAL(5,3)")})});

@@ -58,4 +58,8 @@ inline constexpr const char* kTipoLavo = "registries.workType";
 // request's record; Browse: the record shown as it is).
 inline constexpr const char* kAttrezzatura = "registries.equipment";
 
+// Notebook: the sprayer calibration of a planned treatment (the request's
+// record is the sprayer; the arguments are those of openTaraturaATR).
+inline constexpr const char* kTaraturaATR = "notebook.sprayerCalibration";
+
 } // namespace orv::openers
