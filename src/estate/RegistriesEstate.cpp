@@ -65,6 +65,14 @@ void buildDemo(Estate& e) {
                                {"TIPO_POSSESSO", "PROPRIETA"},
                                {"DATA_ACQUISTO", QDate(y - 8 + int(e.machines.size()), 4, 1)},
                                {"ATTIVO", "TRUE"}});
+    // The sprayer's technical data, for its calibrations; the first tractor
+    // reaches its maker's portal.
+    w.update(QStringLiteral("ATTREZZATURE"),
+             {{"CAPACITA_LT", "1000"}, {"VOLUME_ACQUA_LT_HA", "600"}, {"N_COLONNE", 2}, {"N_UGELLI_PER_LATO", 8},
+              {"N_UGELLI_TOT", 16}, {"TIPO_UGELLI", "ROSSO (AL)"}, {"PRESSIONE", "10"}, {"VELOCITA", "6"},
+              {"PERC_CORREZIONE_FITO", "0"}, {"SUPERFICIE_PREVISTA", "25000"}},
+             QStringLiteral("ID"), e.machines[2]);
+    w.update(QStringLiteral("ATTREZZATURE"), {{"USER_40", "vignaalta.landini"}}, QStringLiteral("ID"), e.machines[0]);
 
     struct Work {
         const char* code;

@@ -206,6 +206,7 @@ void TfrmAttrezzatura::build() {
     DBEdit10->setMaximumHeight(70);
     left->addWidget(new QLabel(QStringLiteral("Note Attrezzatura"), this));
     left->addWidget(DBEdit10);
+    left->addStretch();
 
     // ---- Purchase, sale, deadlines ----
     auto* gbAcq = new QGroupBox(QStringLiteral("ACQUISTO  -  VENDITA"), this);
@@ -372,6 +373,16 @@ void TfrmAttrezzatura::build() {
     buttons->addWidget(btConferma);
     root->addLayout(buttons);
     resize(1280, 760);
+    for (QGroupBox* gb : {gbInfoAtr, gbMan, gbRev})
+        for (QLineEdit* e : gb->findChildren<QLineEdit*>())
+            e->setMinimumWidth(80);
+    // The edits of every group share its width.
+    for (QGridLayout* gl : findChildren<QGridLayout*>()) {
+        if (gl->columnCount() > 1)
+            gl->setColumnStretch(1, 1);
+        if (gl->columnCount() > 3)
+            gl->setColumnStretch(3, 1);
+    }
 
     // ---- Bindings ----
     const QString dec = QString::fromLatin1(kDecimalKeys);

@@ -92,6 +92,12 @@ void DBEdit_TO_ComboBox(QWidget* Form) {
             cb->setCurrentIndex(-1);
             return;
         }
+        // The entry equal to the stored text, else the last that contains it.
+        const int exact = cb->findText(t, Qt::MatchExactly);
+        if (exact >= 0) {
+            cb->setCurrentIndex(exact);
+            return;
+        }
         for (int i = 0; i < cb->count(); ++i)
             if (cb->itemText(i).contains(t))
                 cb->setCurrentIndex(i);

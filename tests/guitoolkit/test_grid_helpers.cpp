@@ -394,6 +394,12 @@ TEST(EditHelpers, DataAwareEditsMirrorIntoTheirControls) {
     EXPECT_TRUE(isDatePickerEmpty(dtpVuota));
     EXPECT_TRUE(ts->isChecked());
     EXPECT_EQ(cb->currentIndex(), 2) << "the last matching item stays selected";
+    // A stored text equal to an entry shows that entry, not a longer one after it.
+    cb->clear();
+    cb->addItems({QStringLiteral("TRINCIA"), QStringLiteral("TRINCIASARMENTI"), QStringLiteral("TRINCIASTOCCHI-SARMENTI")});
+    form.findChild<QLineEdit*>(QStringLiteral("eTIPO"))->setText(QStringLiteral("TRINCIA"));
+    DBEdit_TO_ALL(&form);
+    EXPECT_EQ(cb->currentText(), QStringLiteral("TRINCIA"));
 }
 
 TEST(ChartHints, PlacementAndEmptyResult) {

@@ -6,6 +6,7 @@
 #include "notebook/TaraturaATR.h"
 #include "toolkit/FormOpen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,4 +196,30 @@ TEST_F(CalibrationTest, ConfermaAloneCommitsItsOwnTransaction) {
     form.imgInserisci->click();
     form.btConfermaTrattamento->click();
     EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")).toInt(), 1);
+}
+
+TEST_F(CalibrationTest, Screenshot) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    TaraturaLogic earlier = fresh();
+    earlier.mqPrev = QStringLiteral("18000");
+    earlier.note = QStringLiteral("Ugelli controllati");
+    earlier.save();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TARATURA_ATR SET ID_TRATTAMENTO = 8800"));
+    insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9900}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", 8800},
+                                                   {"NOME", "Antioidico"}, {"DATA", QDate(2024, 5, 3)}});
+    TfrmTaraturaATR form(nullptr);
+    form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+    form.frmSTATO = form.logic.frmSTATO;
+    form.logic.idAtr = kSprayer;
+    form.logic.idTratta = kPlanned;
+    form.logic.strSuperficiATR = QStringLiteral("Colle;1.5,Valle;0.8");
+    form.logic.mqPrev = QStringLiteral("23000");
+    form.lbNomeTr->setText(QStringLiteral("Antiperonosporico"));
+    form.lbDataTratta->setText(QStringLiteral("20/05/2024"));
+    form.resize(1100, 720);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/taratura-atr.png"));
+    form.reject();
 }

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QRadioButton>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QProcess>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -320,6 +322,49 @@ TEST_F(EquipmentTest, PortalListsMachinesWithAUserAndOpensTheRootInTheBrowser) {
     EXPECT_EQ(opened.path(), QStringLiteral("/"));
     EXPECT_EQ(opened.query(), QStringLiteral("orvantia"));
     EXPECT_EQ(opened.scheme(), QStringLiteral("https"));
+}
+
+TEST_F(EquipmentTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    insertLandRow(QStringLiteral("ATTREZZATURE"),
+                  {{"ID", 5004}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"CODICE", "ATO4"},
+                   {"DESCRIZIONE", "Atomizzatore Martignani 1000 lt"}, {"TIPO_ATTREZZATURA", "ATOMIZZATORE"},
+                   {"MARCA", "MARTIGNANI"}, {"MODELLO", "KWH 1000"}, {"ATTIVO", "TRUE"}, {"TIPO_POSSESSO", "PROPRIETA"},
+                   {"CAPACITA_LT", "1000"}, {"VOLUME_ACQUA_LT_HA", "600"}, {"N_COLONNE", 2}, {"N_UGELLI_PER_LATO", 8},
+                   {"N_UGELLI_TOT", 16}, {"TIPO_UGELLI", "ROSSO (AL)"}, {"PRESSIONE", "10"}, {"VELOCITA", "6"},
+                   {"DATA_ACQUISTO", QDate(2020, 3, 2)}, {"PREZZO_ACQUISTO", "18500"},
+                   {"DATA_SCAD_ASS", QDate(2024, 9, 30)}, {"IMPORTO_ASS", "320"},
+                   {"CONCESSO_IN_USO_A", kVerdi}});
+    TfrmAttrezzatura f(nullptr);
+    f.frmSTATO = QStringLiteral("MODIFICA");
+    f.attrezzaturaID = 5004;
+    f.resize(1280, 780);
+    f.show();
+    QApplication::processEvents();
+    f.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/attrezzatura-editor.png"));
+    f.reject();
+    AttrezzatureTab tab;
+    tab.resize(1280, 640);
+    tab.show();
+    tab.prepare();
+    tab.reg->refresh();
+    QApplication::processEvents();
+    tab.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/attrezzature-tab.png"));
+
+    const QString layouts = inst->path(QStringLiteral("Reports"));
+    QDir().mkpath(layouts);
+    QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/RiepilogoATR.rtm"), QDir(layouts).filePath(kRiepilogoATR));
+    reports::setReportsFolder(layouts);
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppATR"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = inst->path(QStringLiteral("atr.pdf"));
+    ASSERT_TRUE(printEquipmentSummary(EquipmentPrintFilter{}));
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                   QStringLiteral("-singlefile"), rep.pdfFileName,
+                                                   QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/riepilogo-atr")});
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
 }
 
 ORV_EDITOR_CONTRACT(equipment) {
