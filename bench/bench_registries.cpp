@@ -1,5 +1,5 @@
 // The master-data browser on the large generated estate: the first screen
-// of its companies, work-type, variety and pest registers and the land
+// of its companies, work-type, variety, pest and operator registers and the land
 // export, each beside the raw engine running the same statement with the
 // same values as far as the same rows.
 #include "BenchMain.h"
@@ -9,6 +9,7 @@
 #include "land/LandArea.h"
 #include "registries/AnagraficheLogic.h"
 #include "registries/AnagraficheTabs.h"
+#include "registries/OperatoriTab.h"
 #include "registries/RegistriesArea.h"
 #include "toolkit/AreaRegistry.h"
 
@@ -47,6 +48,7 @@ ListDef listOf(int which) {
     case 0: return registries::companiesList();
     case 1: return registries::workTypesList();
     case 2: return registries::varietiesList();
+    case 4: return registries::operatorsList();
     default: return registries::pestsList();
     }
 }
@@ -114,8 +116,8 @@ void BM_EsportazioneTerreni(benchmark::State& state) {
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
 }
 
-BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)
-    ->ArgName("aziende_tipolavo_varieta_avversita")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)
+    ->ArgName("aziende_tipolavo_varieta_avversita_operatori")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EsportazioneTerreni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

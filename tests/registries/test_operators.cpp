@@ -530,9 +530,10 @@ TEST_F(OperatorPrints, CredentialsSheetShowsThePasswordAndTheValidityOnlyWhenSus
     ASSERT_TRUE(printCredenziali(kMario));
     text = pdfText(pdf("ppOre"));
     EXPECT_TRUE(text.contains("VALIDA FINO A DATA 30/06/2024")) << text.toStdString();
-    if (qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+    const QString shots = qEnvironmentVariable("ORV_REGISTRIES_SCREENSHOTS");
+    if (!shots.isEmpty())
         QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile", pdf("ppOre"),
-                                       QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-credenziali")});
+                                       QDir(shots).filePath("operatori-credenziali")});
 }
 
 TEST_F(OperatorPrints, ListPrintLeavesPasswordsOutAndFollowsTheScope) {
@@ -579,9 +580,10 @@ TEST_F(OperatorsTest, DeadlinesBecomeAlertsOnConfirmAndAnEndedEmploymentSilences
                     "AND ATTIVO = 'FALSE'", b), 2);
 }
 
-TEST_F(OperatorsTest, Screenshots) {
-    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
-        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+TEST_F(OperatorsTest, OperatorScreenshots) {
+    const QString shots = qEnvironmentVariable("ORV_REGISTRIES_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "ORV_REGISTRIES_SCREENSHOTS not set";
     TfrmOperatori f;
     f.frmSTATO = "MODIFICA";
     f.operatoreID = kAnna;
@@ -591,14 +593,14 @@ TEST_F(OperatorsTest, Screenshots) {
     f.ePwdAPP->setText("Segreta#2024");
     f.setHours(39);
     QApplication::processEvents();
-    f.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-editor.png"));
+    f.grab().save(QDir(shots).filePath("operatori-editor.png"));
     f.reject();
     OperatoriTab tab;
     tab.resize(1250, 640);
     tab.show();
     tab.prepare();
     QApplication::processEvents();
-    tab.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/operatori-tab.png"));
+    tab.grab().save(QDir(shots).filePath("operatori-tab.png"));
 }
 
 // The licence type (1016) cannot be stored by the attachment dialog today: its
