@@ -106,9 +106,21 @@ void buildDemo(Estate& e) {
                          {{"LOCALITA", "Firenze"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000606"}});
 }
 
-// Ten app users and 200 suppliers.
+// Ten app users, 200 suppliers and 300 staff records of the registry (not
+// given hours here).
 void buildLarge(Estate& e) {
     Writer& w = e.w;
+    if (!e.companies.isEmpty()) {
+        static const char* const types[] = {"DIP INDETERMINATO", "DIP DETERMINATO", "DIP A CHIAMATA", "TERZISTA"};
+        const QList<qint64> companies = e.companies;
+        w.insertMany(QStringLiteral("OPERATORI"), {"ID", "AZIENDA", "COGNOME", "NOME", "TIPO_OPERATORE", "COSTO_ORA"},
+                     300, [companies](int i) {
+                         return QVariantList{400000 + i, companies[i % companies.size()],
+                                             QStringLiteral("COGNOME %1").arg(i, 3, 10, QLatin1Char('0')),
+                                             QStringLiteral("Nome %1").arg(i), QString::fromLatin1(types[i % 4]),
+                                             QStringLiteral("15.00")};
+                     });
+    }
     for (int i = 0; i < 10; ++i)
         e.appUsers << appUser(w, QStringLiteral("UTENTE %1").arg(i), QStringLiteral("u%1@example.org").arg(i),
                               {{"ID", 9000 + i}});
