@@ -248,7 +248,10 @@ void TfrmOperatori::build() {
     row(QStringLiteral("Prezzo h(*)"), ePrezzoOra, QStringLiteral("Codice Esterno"), DBEdit3);
     row(QStringLiteral("Note"), DBEdit10, QStringLiteral("ID"), eID);
     g->setRowStretch(r, 1);   // the space left goes below the fields
-    land::captionClearsDate(lbScadPat, dtpScadPatFito);
+    // The licence expiry goes only with its alert and licence documents, after asking.
+    lbScadPat->setObjectName(QStringLiteral("lbScadPatFito"));
+    lbScadPat->setToolTip(land::clearDateHint());
+    lbScadPat->installEventFilter(this);
     land::captionClearsDate(lbScadContr, dtpDataScadContratto);
     land::captionClearsDate(lbFine, dtpDataFineRapporto);
 
@@ -952,7 +955,29 @@ void TfrmOperatori::saveChanges() {
     }
 }
 
+void TfrmOperatori::clearLicenceExpiry() {
+    if (m_logic.isNew()) {
+        setDatePickerEmpty(dtpScadPatFito);
+        return;
+    }
+    if (eliminaDocumentoeAlertdtpDATA(QStringLiteral("OPERATORI"), m_logic.id().toLongLong(), alert::PatentinoOperatore,
+                                      dbgSelDoc)) {
+        setDatePickerEmpty(dtpScadPatFito);
+        m_dirty = true;
+    }
+}
+
+void TfrmOperatori::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange)
+        setFormSize(windowState());
+    EditorForm::changeEvent(e);
+}
+
 bool TfrmOperatori::eventFilter(QObject* o, QEvent* e) {
+    if (o->objectName() == QLatin1String("lbScadPatFito") && e->type() == QEvent::MouseButtonDblClick) {
+        clearLicenceExpiry();
+        return true;
+    }
     auto* le = qobject_cast<QLineEdit*>(o);
     if (le && dayEdits.values().contains(le)) {
         if (e->type() == QEvent::KeyPress) {

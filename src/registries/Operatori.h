@@ -86,6 +86,8 @@ public:
     void checkDataSospensione();
     void moduleClicked(int module, bool on);
     void caricaImmagine(const QString& file);
+    // Double click on "Scad. Pat. Fito (A)".
+    void clearLicenceExpiry();
 
     QDate sospensione() const;
     void setSospensione(const QDate& d);
@@ -100,6 +102,7 @@ protected:
     QString cancelQuestion() const override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void build();

@@ -645,3 +645,28 @@ TEST_F(OperatorsTest, AnOperatorsDocumentIsListedAndGoesWithAnnulla) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM DOCUMENTI WHERE FROM_TABLE = 'OPERATORI'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_TABLE = 'OPERATORI'"), 0);
 }
+
+TEST_F(OperatorsTest, ClearingTheLicenceExpiryAsksAndTakesItsAlertWithIt) {
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    f.dtpScadPatFito->setDate(QDate(2025, 3, 31));
+    f.btConferma->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_ID = :ID AND ID_TIPO_ALERT = 1016", {{"ID", kMario}}), 1);
+
+    TfrmOperatori g;
+    g.frmSTATO = "MODIFICA";
+    g.operatoreID = kMario;
+    g.show();
+    prompter->answers = {false};
+    g.clearLicenceExpiry();
+    EXPECT_FALSE(isDatePickerEmpty(g.dtpScadPatFito));
+    prompter->answers = {true};
+    g.clearLicenceExpiry();
+    EXPECT_TRUE(isDatePickerEmpty(g.dtpScadPatFito));
+    g.btConferma->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_ID = :ID AND ID_TIPO_ALERT = 1016", {{"ID", kMario}}), 0);
+    EXPECT_TRUE(MDBData().scalar(DbRole::MainAux, "SELECT DATA_SCAD_PAT_FITO FROM OPERATORI WHERE ID = :ID",
+                                 {{"ID", kMario}}).isNull());
+}
