@@ -1,4 +1,5 @@
 #include "Attrezzatura.h"
+#include "AttrezzatureTab.h"
 
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -728,10 +729,7 @@ void TfrmAttrezzatura::refreshDocuments() {
         docs.setParam(QStringLiteral("FROM_ID"), logic.machineId());
         docs.open();
         if (!dbgSelDoc->model())
-            land::TitledColumns::show(dbgSelDoc, &docs,
-                                      {f("TIPO_DOCUMENTO"), f("DATA_SCADENZA"), f("IMPORTO"), f("NOTE")},
-                                      {QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."),
-                                       QStringLiteral("Importo"), QStringLiteral("Note")});
+            showMachineDocuments(dbgSelDoc, &docs);
         NamedQuery& manu = d.query(QStringLiteral("SQLManu"));
         manu.close();
         manu.setParam(QStringLiteral("ACCOUNT"), accountUtente());

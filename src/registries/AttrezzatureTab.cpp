@@ -2,6 +2,7 @@
 
 #include "Attrezzatura.h"
 
+#include "base/Clock.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -78,10 +79,46 @@ QColor companyColour(const QVariant& v) {
     return colorFromName(name);
 }
 
+// The titled columns of the documents, coloured by due date.
+class DueDocuments : public land::TitledColumns {
+public:
+    using land::TitledColumns::TitledColumns;
+    int dueColumn = -1;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ForegroundRole && dueColumn >= 0) {
+            const QDate due = QIdentityProxyModel::data(this->index(index.row(), dueColumn), Qt::EditRole).toDate();
+            if (due.isValid() && due < Clock::today())
+                return QColor(Qt::red);
+        }
+        return land::TitledColumns::data(index, role);
+    }
+};
+
 const char* const kPortalHostKey = "Web/Atr40Host";
 const char* const kPortalHostDefault = "https://atr40.orvantia.example";
 
 } // namespace
+
+void showMachineDocuments(QTableView* view, NamedQuery* q) {
+    const QStringList fields{f("TIPO_DOCUMENTO"), f("DATA_SCADENZA"), f("IMPORTO"), f("NOTE")};
+    const QStringList captions{QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."), QStringLiteral("Importo"),
+                               QStringLiteral("Note")};
+    auto* t = new DueDocuments(view);
+    t->setSourceModel(q);
+    const QStringList names = q->fieldNames();
+    t->dueColumn = int(names.indexOf(f("DATA_SCADENZA")));
+    for (int c = 0; c < names.size(); ++c)
+        if (const int at = int(fields.indexOf(names.at(c))); at >= 0)
+            t->titles.insert(c, captions.at(at));
+    view->setModel(t);
+    for (int c = 0; c < names.size(); ++c)
+        view->setColumnHidden(c, !fields.contains(names.at(c)));
+    QHeaderView* h = view->horizontalHeader();
+    for (int i = 0; i < fields.size(); ++i)
+        if (const int c = int(names.indexOf(fields.at(i))); c >= 0)
+            h->moveSection(h->visualIndex(c), i);
+    h->setStretchLastSection(true);
+}
 
 // ---- List, colours, delete ---------------------------------------------------------------
 
@@ -477,9 +514,7 @@ void AttrezzatureTab::refreshDocManu() {
             q.setParam(QStringLiteral("FROM_ID"), id);
             q.open();
             if (!dbgSelDoc->model())
-                land::TitledColumns::show(dbgSelDoc, &q, {f("TIPO_DOCUMENTO"), f("DATA_SCADENZA"), f("IMPORTO")},
-                                          {QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."),
-                                           QStringLiteral("Importo")});
+                showMachineDocuments(dbgSelDoc, &q);
             lbTotManu->setText(QStringLiteral("Tot €  ") + ftos(q.aggregate(QStringLiteral("SUM_IMPORTO"))));
         }
     } catch (const DbError& e) {

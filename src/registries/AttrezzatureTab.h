@@ -19,6 +19,10 @@ namespace orv::registries {
 
 inline constexpr const char* kGridAttrezzatura = "DBGAttrezzatura";
 
+// The documents of a machine in a grid: "Tipo Doc.", "Data Scad.", "Importo"
+// and "Note", the rows whose due date has passed in red.
+void showMachineDocuments(QTableView* view, NamedQuery* documents);
+
 ListDef equipmentList();
 // The grid's colours: the companies' colours in their columns, the whole
 // row red for a machine sold or no longer active.

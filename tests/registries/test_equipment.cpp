@@ -23,6 +23,12 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
+#include <QCheckBox>
+#include <QColor>
+#include <QDateTime>
+#include <QLabel>
+#include <QTableView>
+#include <tuple>
 #include <QTime>
 
 using namespace orv;
@@ -304,6 +310,27 @@ TEST_F(EquipmentTest, DeleteRefusedWhileAnHourRowNamesTheMachineAsAWholeElement)
     prompter->answers << true;
     EXPECT_TRUE(deleteEquipment(row(12)));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ID = 12")), 0);
+}
+
+TEST_F(EquipmentTest, TabShowsDocumentsWithPassedDueDatesInRedAndTheirTotal) {
+    for (const auto& [id, due, amount] : {std::tuple{8001, QDate(2024, 5, 1), "120.50"},
+                                          std::tuple{8002, QDate(2024, 9, 30), "80"}})
+        insertLandRow(QStringLiteral("DOCUMENTI"),
+                      {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"TIPO_DOCUMENTO", "ASSICURAZIONE"},
+                       {"FROM_TABLE", "ATTREZZATURE"}, {"FROM_ID", 5001}, {"ANNO", 2024},
+                       {"DATA_INSERIMENTO", QDateTime(QDate(2024, 1, 2), QTime(9, 0))}, {"DATA_SCADENZA", due},
+                       {"IMPORTO", amount}});
+    AttrezzatureTab tab;
+    tab.prepare();
+    tab.reg->refresh();
+    tab.reg->selectRow(0);
+    tab.tsDocMan->setChecked(false);
+    ASSERT_NE(tab.dbgSelDoc->model(), nullptr);
+    ASSERT_EQ(tab.dbgSelDoc->model()->rowCount(), 2);
+    QAbstractItemModel* m = tab.dbgSelDoc->model();
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(tab.lbTotManu->text(), QStringLiteral("Tot €  200,50"));
 }
 
 TEST_F(EquipmentTest, PortalListsMachinesWithAUserAndOpensTheRootInTheBrowser) {
