@@ -64,6 +64,28 @@ StockStatement ledgerStatement(StockKind kind, qint64 id, int year, const QDate&
 // its date or company, pending app unloads included. Only :ACCOUNT is bound.
 QString listStockExpression(StockKind kind);
 
+// The stock print's figures of the product or fertiliser of alias X at a
+// day (pending app unloads included), of one company when asked: the
+// stock, the loads and the unloads (unloads, treatments and app unloads, as
+// a positive quantity). The values are bound by bindStockColumns.
+struct StockColumns {
+    QString stock;
+    QString loads;
+    QString unloads;
+};
+StockColumns stockColumnsUpTo(StockKind kind, bool company);
+void bindStockColumns(QVariantMap& binds, const QDate& upTo, std::optional<qint64> company);
+
+// The movement print of one product or fertiliser from 1 January of the
+// year to the day: its initial stock, the balance before the year, loads
+// and unloads per company, date and unit, treatments per store and treated
+// company, and pending app unloads per company of the app user (only users
+// with a company), each valued at the present cost. Columns PRODOTTO,
+// NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM, QTA,
+// COSTO_EURO; by date, newest first.
+StockStatement movementPrintStatement(StockKind kind, qint64 id, int year, const QDate& upTo,
+                                      std::optional<qint64> company);
+
 // The labels of the ledger rows.
 inline const char* const kLedgerInitial = "+ GIACENZA INI";
 inline const char* const kLedgerOpening = "+ MAGAZZINO INI";

@@ -219,6 +219,74 @@ StockStatement ledgerStatement(StockKind k, qint64 id, int year, const QDate& up
     return st;
 }
 
+StockStatement movementPrintStatement(StockKind k, qint64 id, int year, const QDate& upTo,
+                                      std::optional<qint64> company) {
+    const Scope scope{company.has_value(), false};
+    const QString um = unit(QStringLiteral("X.") + unitColumn(k));
+    const QString none = QStringLiteral("CAST(NULL AS INTEGER)");
+    auto part = [&](const Source& src, const QString& select, const QString& from, const QString& groupBy) {
+        return QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
+               conditions(src, k, QStringLiteral(":ID"), Dates::YearToDay, scope) + QStringLiteral(" GROUP BY ") + groupBy;
+    };
+    const QStringList parts{
+        QStringLiteral("SELECT CAST(:Y1 AS DATE) AS DATA_DOC, ") + label(kLedgerInitial) + QStringLiteral(" AS AZIONE, ") + um +
+            QStringLiteral(" AS UM, ") + quantity(initialStock()) + QStringLiteral(" AS QTA, ") + none +
+            QStringLiteral(" AS AZ_CHE, ") + none + QStringLiteral(" AS AZ_DOVE") + ofProduct(k),
+        QStringLiteral("SELECT CAST(:Y1 AS DATE), ") + label(kLedgerOpening) + QStringLiteral(", ") + um + QStringLiteral(", ") +
+            quantity(movements(k, Dates::BeforeYear, scope, true, Dates::BeforeYear)) + QStringLiteral(", ") + none +
+            QStringLiteral(", ") + none + ofProduct(k),
+        part(kLoads,
+             QStringLiteral("D.DATA_DOC, ") + label(kLedgerLoad) + QStringLiteral(", ") + unit(QStringLiteral("D.UM")) +
+                 QStringLiteral(", ") + quantity(QStringLiteral("SUM(D.QUANTITA_ART)")) + QStringLiteral(", D.AZIENDA, ") + none,
+             QStringLiteral("DOCUMENTI_GEST D"), QStringLiteral("D.DATA_DOC, D.UM, D.AZIENDA")),
+        part(kUnloads,
+             QStringLiteral("D.DATA_DOC, ") + label(kLedgerUnload) + QStringLiteral(", ") + unit(QStringLiteral("D.UM")) +
+                 QStringLiteral(", ") + quantity(QStringLiteral("-SUM(D.QUANTITA_ART)")) + QStringLiteral(", D.AZIENDA, ") + none,
+             QStringLiteral("DOCUMENTI_GEST D"), QStringLiteral("D.DATA_DOC, D.UM, D.AZIENDA")),
+        part(kTreatments,
+             QStringLiteral("T.DATA, ") + label(kLedgerTreatment) + QStringLiteral(", ") + unit(QStringLiteral("T.UM")) +
+                 QStringLiteral(", ") + quantity(QStringLiteral("-SUM(T.QTA_TOT)")) +
+                 QStringLiteral(", T.AZIENDA_CHE_SCARICA, T.AZIENDA_ID"),
+             QStringLiteral("TRATTAMENTI T"), QStringLiteral("T.DATA, T.UM, T.AZIENDA_CHE_SCARICA, T.AZIENDA_ID")),
+        part(kAppUnloads,
+             QStringLiteral("CAST(E.DATA_EVENTO AS DATE), ") + label(kLedgerApp) + QStringLiteral(", ") + um +
+                 QStringLiteral(", ") + quantity(QStringLiteral("-SUM(E.QUANTITA)")) + QStringLiteral(", U.AZIENDA, ") + none,
+             QStringLiteral("EVENTO E JOIN ") + productTable(k) + QStringLiteral(" X ON X.ID = ") + column(kAppUnloads, k) +
+                 QStringLiteral(" AND X.ACCOUNT = E.ACCOUNT JOIN UTENTE U ON U.ID = E.UTENTE AND U.AZIENDA IS NOT NULL"),
+             QStringLiteral("CAST(E.DATA_EVENTO AS DATE), X.") + unitColumn(k) + QStringLiteral(", U.AZIENDA")),
+    };
+    StockStatement st;
+    st.sql = QStringLiteral("SELECT P.DESCRIZIONE AS PRODOTTO, A1.NOME_BREVE AS NOME_AZIENDA_CHE, "
+                            "A2.NOME_BREVE AS NOME_AZIENDA_DOVE, M.DATA_DOC, M.AZIONE, M.UM, M.QTA, "
+                            "CAST(M.QTA * COALESCE(P.COSTO, 0) AS NUMERIC(18,2)) AS COSTO_EURO FROM (") +
+             parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") M JOIN ") + productTable(k) +
+             QStringLiteral(" P ON P.ID = :ID AND P.ACCOUNT = :ACCOUNT "
+                            "LEFT JOIN AZIENDA A1 ON A1.ID = M.AZ_CHE AND A1.ACCOUNT = P.ACCOUNT "
+                            "LEFT JOIN AZIENDA A2 ON A2.ID = M.AZ_DOVE AND A2.ACCOUNT = P.ACCOUNT "
+                            "ORDER BY 1, 4 DESC, 5");
+    st.binds = baseBinds(id, scope, company, {});
+    bindDay(st.binds, upTo);
+    st.binds.insert(QStringLiteral("Y1"), QDate(year, 1, 1));
+    st.binds.insert(QStringLiteral("Y1_START"), QDateTime(QDate(year, 1, 1), QTime(0, 0)));
+    return st;
+}
+
+StockColumns stockColumnsUpTo(StockKind k, bool company) {
+    const Scope scope{company, false};
+    return {quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::UpTo, scope, true, Dates::UpTo)),
+            quantity(sumOf(kLoads, k, Dates::UpTo, scope)),
+            quantity(QStringLiteral("-(") + sumOf(kUnloads, k, Dates::UpTo, scope) + QStringLiteral(" + ") +
+                     sumOf(kTreatments, k, Dates::UpTo, scope) + QStringLiteral(" + ") +
+                     sumOf(kAppUnloads, k, Dates::UpTo, scope) + QLatin1Char(')'))};
+}
+
+void bindStockColumns(QVariantMap& b, const QDate& upTo, std::optional<qint64> company) {
+    b.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    bindDay(b, upTo);
+    if (company)
+        b.insert(QStringLiteral("AZ"), *company);
+}
+
 QString listStockExpression(StockKind k) {
     // Correlated sums: each product reads its own movements through their
     // indexes, so a list's first screen costs only the products it shows.

@@ -183,6 +183,8 @@ const QVector<ReportInfo>& reportCatalogue() {
          QStringLiteral("prodotti, contabilità")},
         {"ppGiacProd", "dbpGiacProd", "SQLGiacProd", L({"GiacenzaProdotticonDETT.rtm", "GiacenzaProdotti.rtm"}),
          QStringLiteral("prodotti, contabilità")},
+        {"ppVerificaCarichi", "dbpVerificaCarichi", "SQLVerificaCarichi", L({"VerificaCarichiFitoFerti.rtm"}),
+         QStringLiteral("prodotti")},
         {"ppStampaES", "dbpStampaES", "SQLStampaES",
          L({"SegnalazioniAPP_Luogo.rtm", "SegnalazioniAPP_Evento.rtm", "SegnalazioniAPP_Filare.rtm",
             "SegnalazioniAPP_EventoSINT.rtm", "SegnalazioniAPP_RapportoAZI.rtm", "SegnalazioniAPP_Varieta.rtm"}),

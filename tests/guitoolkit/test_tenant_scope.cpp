@@ -14,6 +14,7 @@
 #include "products/ProductsArea.h"
 #include "products/FertilizzantiLogic.h"
 #include "products/FitoColturaLogic.h"
+#include "products/StockPrints.h"
 #include "products/Registry.h"
 #include "products/Rewrite.h"
 #include "products/Stock.h"
@@ -406,6 +407,21 @@ TEST_F(TenantScope, TheProductsStatementsStayInsideTheAccount) {
         unit.rollback();
     }
     EXPECT_FALSE(products::deleteFito(fito, 0, true));   // in use
+    // The stock prints' statements.
+    for (products::StockKind k : {products::StockKind::Fito, products::StockKind::Ferti})
+        for (std::optional<qint64> az : {std::optional<qint64>(), std::optional<qint64>(company)}) {
+            for (auto mode : {products::StockPrintMode::Giacenze, products::StockPrintMode::ConSpecifiche}) {
+                const products::StockStatement st = products::stockPrintStatement(k, mode, now.date(), az);
+                (void)MDBData().read(DbRole::Main, st.sql, st.binds);
+            }
+            const products::StockStatement mv = products::movementPrintStatement(
+                k, k == products::StockKind::Fito ? fito : ferti, now.date().year(), now.date(), az);
+            (void)MDBData().read(DbRole::Main, mv.sql, mv.binds);
+        }
+    {
+        const products::StockStatement cl = products::checkListStatement(company, now.date().year(), now.date());
+        (void)MDBData().read(DbRole::Main, cl.sql, cl.binds);
+    }
     EXPECT_THROW(products::writeCentralAuthorisation(otherAuth), DbError);
     EXPECT_GT(check.statements(), 20);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
