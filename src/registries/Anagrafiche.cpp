@@ -100,6 +100,7 @@ TfrmAnagrafiche::TfrmAnagrafiche(QWidget* owner) : QDialog(owner) {
     });
     tsAtr40 = new Atr40Tab(pgArchivi);
     setPage(AnagraficheTab::Atr40, tsAtr40, [this] { tsAtr40->refresh(); });
+    connect(tsAttrezzature, &AttrezzatureTab::equipmentEdited, tsAtr40, &Atr40Tab::refresh);
     tsHardware = new RegistryTab(hardwareList(), pgArchivi);
     tsHardware->setObjectName(QStringLiteral("tsHardware"));
     setPage(AnagraficheTab::Hardware, tsHardware, [this] { openList(tsHardware); });

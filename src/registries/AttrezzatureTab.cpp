@@ -285,6 +285,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
         imgATR2->clear();
         const int result = openAttrezzatura(r);
         fillTypes();
+        emit equipmentEdited();
         return result;
     };
     reg = new RegistryTab(d, this);

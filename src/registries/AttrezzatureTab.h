@@ -71,6 +71,10 @@ public:
     void refreshDocManu();
     EquipmentPrintFilter printFilter() const;
 
+signals:
+    // A machine was inserted or changed through the editor.
+    void equipmentEdited();
+
 private:
     qint64 currentId() const;
 };

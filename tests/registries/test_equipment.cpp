@@ -333,6 +333,34 @@ TEST_F(EquipmentTest, TabShowsDocumentsWithPassedDueDatesInRedAndTheirTotal) {
     EXPECT_EQ(tab.lbTotManu->text(), QStringLiteral("Tot €  200,50"));
 }
 
+TEST_F(EquipmentTest, MaintenanceInvoicesTotalAndPrintAsACheckWithoutPreview) {
+    insertLandRow(QStringLiteral("ANACLIFOR"), {{"ID", 4001}, {"ACCOUNT", 100}, {"CODICE", "FOR1"},
+                                                {"DENOMINAZIONE", "Officina Neri"}, {"NOME_BREVE", "Neri"},
+                                                {"TIPO", "FORNITORE"}});
+    for (const auto& [id, amount] : {std::pair{8101, "100.00"}, {8102, "22.00"}})
+        insertLandRow(QStringLiteral("DOCUMENTI_GEST"),
+                      {{"ID", id}, {"ACCOUNT", 100}, {"TIPO_DOC", "FATTURA FOR"}, {"AZIENDA", LandEstate::kRossi},
+                       {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 4, 3)}, {"NUMERO_DOC", 17}, {"CLI_FOR", 4001},
+                       {"NUMERO_DOC_INTERNO", "FF-2024-17"}, {"ATTREZZATURA", 5001},
+                       {"IMPORTO_E_IMPOSTA_ART", amount}});
+    QVariantMap asked;
+    areas->addOpener(QStringLiteral("accounting.printDocument"), [&](const OpenRequest& r) {
+        asked = r.args;
+        return 1;
+    });
+    AttrezzatureTab tab;
+    tab.prepare();
+    tab.reg->refresh();
+    tab.reg->selectRow(0);
+    tab.refreshDocManu();
+    ASSERT_EQ(tab.dbgManu->model()->rowCount(), 1);
+    EXPECT_EQ(tab.lbTotManu->text(), QStringLiteral("Tot €  122,00"));
+    emit tab.dbgManu->doubleClicked(tab.dbgManu->model()->index(0, 0));
+    EXPECT_EQ(asked.value(QStringLiteral("nDocInterno")).toString(), QStringLiteral("FF-2024-17"));
+    EXPECT_FALSE(asked.value(QStringLiteral("anteprima")).toBool());
+    EXPECT_TRUE(asked.value(QStringLiteral("verifica")).toBool());
+}
+
 TEST_F(EquipmentTest, PortalListsMachinesWithAUserAndOpensTheRootInTheBrowser) {
     QUrl opened;
     MapView::setOpener([&](const QUrl& u) {
