@@ -10,6 +10,7 @@
 #include "registries/AnagraficheLogic.h"
 #include "registries/AnagraficheTabs.h"
 #include "registries/OperatoriTab.h"
+#include "registries/ClientiTab.h"
 #include "registries/RegistriesArea.h"
 #include "toolkit/AreaRegistry.h"
 
@@ -49,6 +50,7 @@ ListDef listOf(int which) {
     case 1: return registries::workTypesList();
     case 2: return registries::varietiesList();
     case 4: return registries::operatorsList();
+    case 5: return registries::cliForList();
     default: return registries::pestsList();
     }
 }
@@ -56,6 +58,8 @@ ListDef listOf(int which) {
 void open(registries::RegistryTab& reg) {
     if (reg.query().hasParam(QStringLiteral("TIPOCOLTURAID")))
         reg.query().setParam(QStringLiteral("TIPOCOLTURAID"), g_crop);
+    if (reg.query().hasParam(QStringLiteral("ANNO")))
+        reg.query().setParam(QStringLiteral("ANNO"), kToday.year());
     reg.refresh();
 }
 
@@ -116,8 +120,8 @@ void BM_EsportazioneTerreni(benchmark::State& state) {
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
 }
 
-BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)
-    ->ArgName("aziende_tipolavo_varieta_avversita_operatori")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)
+    ->ArgName("aziende_tipolavo_varieta_avversita_operatori_clifor")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EsportazioneTerreni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -92,17 +92,17 @@ void buildDemo(Estate& e) {
                                     k.tractor));
 
     e.suppliers << party(w, QStringLiteral("F001"), QStringLiteral("Consorzio Agrario di Siena"),
-                         QStringLiteral("CONSORZIO AGRARIO"), QStringLiteral("FORNITORE"),
+                         QStringLiteral("CONSORZIO AGRARIO"), QStringLiteral("FOR"),
                          {{"LOCALITA", "Siena"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000303"}});
     e.suppliers << party(w, QStringLiteral("F002"), QStringLiteral("Officina Meccanica Betti"),
-                         QStringLiteral("OFFICINA BETTI"), QStringLiteral("FORNITORE"),
+                         QStringLiteral("OFFICINA BETTI"), QStringLiteral("FOR"),
                          {{"LOCALITA", "Buonconvento"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000404"}});
     e.customers << party(w, QStringLiteral("C001"), QStringLiteral("Cantina Sociale Colli Senesi"),
-                         QStringLiteral("CANTINA COLLI"), QStringLiteral("CLIENTE"),
+                         QStringLiteral("CANTINA COLLI"), QStringLiteral("CLI"),
                          {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000505"},
                           {"PAGAMENTO", 901}});
     e.customers << party(w, QStringLiteral("C002"), QStringLiteral("Enoteca La Botte"), QStringLiteral("LA BOTTE"),
-                         QStringLiteral("CLIENTE"),
+                         QStringLiteral("CLI"),
                          {{"LOCALITA", "Firenze"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000606"}});
 }
 
@@ -126,7 +126,7 @@ void buildLarge(Estate& e) {
                               {{"ID", 9000 + i}});
     w.insertMany(QStringLiteral("ANACLIFOR"), {"ID", "CODICE", "DENOMINAZIONE", "NOME_BREVE", "TIPO"}, 200, [](int i) {
         return QVariantList{300000 + i, QStringLiteral("F%1").arg(i), QStringLiteral("Fornitore %1").arg(i),
-                            QStringLiteral("FOR %1").arg(i), QStringLiteral("FORNITORE")};
+                            QStringLiteral("FOR %1").arg(i), QStringLiteral("FOR")};
     });
     for (int i = 0; i < 200; ++i)
         e.suppliers << 300000 + i;

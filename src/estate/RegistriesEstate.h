@@ -13,7 +13,7 @@ qint64 machine(Writer& w, qint64 company, const QString& code, const QString& de
 // kind: "MANUALE", "MECCANICA", "GENERICA" or "COMUNICAZIONE".
 qint64 workType(Writer& w, const QString& code, const QString& name, const QString& kind, bool tractor,
                 Row more = {});
-// type: "CLIENTE" or "FORNITORE".
+// type: the editor's kinds ("CLI", "FOR", "CLI-FOR", "TER", "DIV", "PRI", "LOCATORE").
 qint64 party(Writer& w, const QString& code, const QString& name, const QString& shortName, const QString& type,
              Row more = {});
 

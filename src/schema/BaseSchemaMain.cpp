@@ -1294,6 +1294,8 @@ QStringList accountingTables() {
     s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_ACC_DATA ON DOCUMENTI_GEST (ACCOUNT, DATA_DOC)");
     s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_FITO ON DOCUMENTI_GEST (ACCOUNT, FITO)");
     s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_FERTI ON DOCUMENTI_GEST (ACCOUNT, FERTI)");
+    // A party's documents (turnover and delete check of the customers list).
+    s << QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_CLIFOR ON DOCUMENTI_GEST (ACCOUNT, CLI_FOR)");
 
     s << tableWithId(QStringLiteral("PAGAMENTI"), QStringLiteral(R"(
         ACCOUNT INTEGER NOT NULL,
@@ -1329,6 +1331,7 @@ QStringList accountingTables() {
         NUMERO_RATA VARCHAR(20),
         NOTE VARCHAR(200),
         CONSTRAINT PK_SCADENZIARIO PRIMARY KEY (ID))"));
+    s << QStringLiteral("CREATE INDEX IDX_SCADENZIARIO_CLIFOR ON SCADENZIARIO (ACCOUNT, CLI_FOR)");
 
     s << QStringLiteral("CREATE TABLE CALENDARIO (DATA DATE NOT NULL, CONSTRAINT PK_CALENDARIO PRIMARY KEY (DATA))");
 
