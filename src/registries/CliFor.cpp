@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -507,6 +508,12 @@ void TfrmCliFor::showEvent(QShowEvent* e) {
         return;
     }
     EditorForm::showEvent(e);
+}
+
+void TfrmCliFor::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange)
+        setFormSize(windowState());
+    EditorForm::changeEvent(e);
 }
 
 int openCliFor(const OpenRequest& request) {

@@ -111,6 +111,8 @@ public:
 protected:
     QVariant recordId() const override { return cliForID; }
     void showEvent(QShowEvent* e) override;
+    // The window keeps the shared window state.
+    void changeEvent(QEvent* e) override;
 
 private:
     void build();
