@@ -4,6 +4,7 @@
 #include "land/AppLogin.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/OpenerIds.h"
 
 #include <QMap>
 #include <optional>
@@ -137,6 +138,6 @@ private:
 // request's record.
 int openOperatori(const OpenRequest& request);
 
-inline constexpr const char* kOperatoriOpener = "registries.operator";
+inline constexpr const char* kOperatoriOpener = openers::kOperatore;
 
 } // namespace orv::registries

@@ -54,6 +54,9 @@ inline constexpr const char* kAvversita = "products.pest";
 // request's record opened for change; Browse: the record shown, changed only
 // when the user changes something).
 inline constexpr const char* kTipoLavo = "registries.workType";
+// Registries: the operator editor (Insert: a new operator; Edit or Browse:
+// the request's record), for the workforce console and the alerts window.
+inline constexpr const char* kOperatore = "registries.operator";
 // Registries: the equipment editor (Insert: a new machine; Edit: the
 // request's record; Browse: the record shown as it is).
 inline constexpr const char* kAttrezzatura = "registries.equipment";
