@@ -1,5 +1,5 @@
 // The master-data browser on the large generated estate: the first screen
-// of its companies, work-type, variety, pest and operator registers and the land
+// of its companies, work-type, variety, pest, operator and equipment registers and the land
 // export, each beside the raw engine running the same statement with the
 // same values as far as the same rows.
 #include "BenchMain.h"
@@ -9,6 +9,7 @@
 #include "land/LandArea.h"
 #include "registries/AnagraficheLogic.h"
 #include "registries/AnagraficheTabs.h"
+#include "registries/AttrezzatureTab.h"
 #include "registries/OperatoriTab.h"
 #include "registries/ClientiTab.h"
 #include "registries/RegistriesArea.h"
@@ -51,6 +52,7 @@ ListDef listOf(int which) {
     case 2: return registries::varietiesList();
     case 4: return registries::operatorsList();
     case 5: return registries::cliForList();
+    case 6: return registries::equipmentList();
     default: return registries::pestsList();
     }
 }
@@ -120,8 +122,8 @@ void BM_EsportazioneTerreni(benchmark::State& state) {
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
 }
 
-BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)
-    ->ArgName("aziende_tipolavo_varieta_avversita_operatori_clifor")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)
+    ->ArgName("aziende_tipolavo_varieta_avversita_operatori_clifor_attrezzature")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EsportazioneTerreni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -130,6 +130,24 @@ void buildLarge(Estate& e) {
     });
     for (int i = 0; i < 200; ++i)
         e.suppliers << 300000 + i;
+    // The equipment register: machines of every kind, some lent, some sold.
+    if (!e.companies.isEmpty()) {
+        static const char* const kinds[] = {"TRATTORE", "ATOMIZZATORE", "TRINCIASARMENTI", "RIMORCHIO AGRICOLO",
+                                            "CIMATRICE", "VENDEMMIATRIC"};
+        const QList<qint64> companies = e.companies;
+        w.insertMany(QStringLiteral("ATTREZZATURE"),
+                     {"ID", "AZIENDA", "CODICE", "DESCRIZIONE", "TIPO_ATTREZZATURA", "TIPO_POSSESSO", "ATTIVO",
+                      "CONCESSO_IN_USO_A"},
+                     400, [companies](int i) {
+                         const qint64 owner = companies[i % companies.size()];
+                         return QVariantList{
+                             500000 + i, owner, QStringLiteral("ATR%1").arg(i),
+                             QStringLiteral("Macchina %1").arg(i, 3, 10, QLatin1Char('0')),
+                             QString::fromLatin1(kinds[i % 6]), QStringLiteral("PROPRIETA"),
+                             i % 17 == 0 ? QStringLiteral("FALSE") : QStringLiteral("TRUE"),
+                             i % 9 == 0 ? QVariant(companies[(i + 1) % companies.size()]) : QVariant()};
+                     });
+    }
 }
 
 } // namespace
