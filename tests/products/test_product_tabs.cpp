@@ -1,0 +1,74 @@
+// The filters of the product and fertiliser tabs and the ledger's colours.
+#include "products/ProductTabsLogic.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::products;
+
+namespace {
+
+QVariantMap row(qint64 crop, const char* desc, const char* bio, const char* sqnpi = "FALSE") {
+    return {{"TIPO_COLTURA", crop}, {"DESCRIZIONE", desc}, {"BIO_CONSENTITO", bio}, {"SQNPI_CONSENTITO", sqnpi},
+            {"PRINCIPIO_ATTIVO", "RAME"}, {"AVVERSITA", "PERONOSPORA"}};
+}
+
+TEST(ProductTabs, ProductRadiosWaitForTheNextApplication) {
+    FitoTabLogic t;
+    const QVariantMap conv = row(1, "RAMATO", "FALSE");
+    EXPECT_TRUE(t.accepts(conv));   // everything empty, "Tutti": unfiltered
+    t.controls.radio = BioRadio::Bio;
+    EXPECT_TRUE(t.accepts(conv));
+    t.apply();
+    EXPECT_FALSE(t.accepts(conv));
+    EXPECT_TRUE(t.accepts(row(1, "X", "TRUE")));
+}
+
+TEST(ProductTabs, EmptyingTheDescriptionResetsTheCropToo) {
+    FitoTabLogic t;
+    t.controls.crop = 2;
+    t.controls.descrizione = QStringLiteral("ram");
+    t.apply();
+    EXPECT_FALSE(t.accepts(row(1, "RAMATO", "FALSE")));
+    EXPECT_TRUE(t.accepts(row(2, "RAMATO", "FALSE")));
+    t.controls.descrizione.clear();
+    t.descriptionLeft();
+    EXPECT_EQ(t.controls.crop, -1);
+    EXPECT_TRUE(t.accepts(row(1, "ZOLFO", "FALSE")));
+}
+
+TEST(ProductTabs, FertiliserRadiosApplyAtOnce) {
+    FertiTabLogic t;
+    t.setRadio(BioRadio::Bio);
+    EXPECT_FALSE(t.accepts(row(0, "CONCIME", "FALSE")));
+    t.descrizione = QStringLiteral("con");
+    EXPECT_TRUE(t.accepts(row(0, "LETAME", "TRUE")));   // the description waits
+    t.descriptionLeft();
+    EXPECT_FALSE(t.accepts(row(0, "LETAME", "TRUE")));
+    EXPECT_TRUE(t.accepts(row(0, "CONCIME BIO", "TRUE")));
+}
+
+TEST(ProductTabs, LedgerColours) {
+    struct Case {
+        const char* name;
+        const char* azione;
+        bool column;
+        const char* qta;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"load", "+ CARICO DOC.", true, "5", QColor(Qt::green)},
+        {"unload", "- SCARICO", true, "-5", QColor(Qt::red)},
+        {"app", "- DA APP NON IMP", true, "-1", QColor(0x00, 0xFF, 0xFF)},
+        {"load, other column", "+ CARICO DOC.", false, "5", QColor()},
+        {"current stock above 0", " GIACENZA ATTUALE", false, "1", QColor(0x00, 0xFF, 0x00)},
+        {"current stock 0", " GIACENZA ATTUALE", true, "0", QColor(Qt::red)},
+        {"initial wins", "+ GIACENZA INI", true, "3", QColor(Qt::yellow)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ledgerColor(QString::fromLatin1(c.azione), c.column, Decimal::fromString(QString::fromLatin1(c.qta))), c.color);
+    }
+}
+
+} // namespace
