@@ -4,6 +4,7 @@
 #include "TaraturaATR.h"
 #include "TreatmentRegister.h"
 
+#include "products/FitoTab.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
@@ -15,6 +16,10 @@ void registerNotebookArea(AreaRegistry& areas) {
     areas.addGridRule(QString::fromLatin1(kSummaryGrid), summaryGridRule());
     areas.addGridRule(QString::fromLatin1(kDetailGrid), detailedGridRule());
     areas.addOpener(QString::fromLatin1(openers::kTaraturaATR), &openTaraturaATR);
+    // The products area's product tab.
+    setTabSetup(NotebookTab::Fito,
+                {&products::makeFitoTab, [](QWidget* p) { static_cast<products::FitoTab*>(p)->onShow(); },
+                 [](QWidget* p) { return static_cast<products::FitoTab*>(p)->rows(); }});
 }
 
 } // namespace orv::notebook

@@ -1,5 +1,6 @@
 // The filters of the product and fertiliser tabs and the ledger's colours.
 #include "products/ProductTabsLogic.h"
+#include "products/FitoTab.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,43 @@ TEST(ProductTabs, LedgerColours) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ledgerColor(QString::fromLatin1(c.azione), c.column, Decimal::fromString(QString::fromLatin1(c.qta))), c.color);
     }
+}
+
+} // namespace
+
+// The product tab on the stock estate: its list, filter and ledger.
+#include "ProductsFixture.h"
+#include "products/FitoTab.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+using namespace orv::test;
+
+TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
+    StockEstate::build();
+    orv::estate::Writer w(100);
+    const qint64 crop = orv::estate::land::cropType(w, "VITE", {{"ID_TIPO_COLTURA_COMUNE", 501}});
+    orv::estate::products::cropUse(w, StockEstate::kRegistration, crop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
+    FitoTab tab;
+    tab.onShow();
+    ASSERT_EQ(tab.rows(), 1);
+    tab.rbBio->setChecked(true);
+    EXPECT_EQ(tab.rows(), 1);   // waits for the application
+    tab.eDesc->setText(QStringLiteral("zzz"));
+    tab.filtraFito();
+    EXPECT_EQ(tab.rows(), 0);
+    tab.imgResetFitoClick();
+    EXPECT_EQ(tab.rows(), 1);
+    tab.DBGFito->setCurrentIndex(tab.DBGFito->model()->index(0, 0));
+    tab.tsVediMagFito->setChecked(true);
+    EXPECT_GT(tab.dbgMoviMagFito->rowCount(), 2);
 }
 
 } // namespace
