@@ -13,6 +13,7 @@
 #include "estate/ProductsEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "notebook/NotebookArea.h"
+#include "products/ProductsArea.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ class NotebookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         areas = std::make_unique<AreaRegistry>();
+        // As the program's main does: the products area first, whose tabs
+        // the notebook window shows.
+        products::registerProductsArea(*areas);
         notebook::registerNotebookArea(*areas);
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(100);

@@ -57,6 +57,13 @@ TEST_F(WindowTest, ReminderFollowsTheStoredOption) {
 }
 
 TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
+    {
+        // The product is authorised on the vine, so the product tab lists it.
+        estate::Writer w(100);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET ID_TIPO_COLTURA_COMUNE = 501 WHERE ID = :I"),
+                        {{QStringLiteral("I"), Register::kCrop}});
+        estate::products::cropUse(w, 11111, Register::kCrop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
+    }
     TfrmMainQDC w;
     w.logic().slVerificaQDC << QStringLiteral("10/04/2024|RAMATO BLU");
     w.logic().fgVerificaQDCAttiva = true;
