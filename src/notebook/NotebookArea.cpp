@@ -4,6 +4,7 @@
 #include "TaraturaATR.h"
 #include "TreatmentRegister.h"
 
+#include "products/FertiTab.h"
 #include "products/FitoTab.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
@@ -16,10 +17,12 @@ void registerNotebookArea(AreaRegistry& areas) {
     areas.addGridRule(QString::fromLatin1(kSummaryGrid), summaryGridRule());
     areas.addGridRule(QString::fromLatin1(kDetailGrid), detailedGridRule());
     areas.addOpener(QString::fromLatin1(openers::kTaraturaATR), &openTaraturaATR);
-    // The products area's product tab.
+    // The products area's product and fertiliser tabs.
     setTabSetup(NotebookTab::Fito,
                 {&products::makeFitoTab, [](QWidget* p) { static_cast<products::FitoTab*>(p)->onShow(); },
                  [](QWidget* p) { return static_cast<products::FitoTab*>(p)->rows(); }});
+    setTabSetup(NotebookTab::Fertilizzanti,
+                {&products::makeFertiTab, [](QWidget* p) { static_cast<products::FertiTab*>(p)->onShow(); }, {}});
 }
 
 } // namespace orv::notebook

@@ -110,3 +110,29 @@ TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
 }
 
 } // namespace
+
+#include "products/FertiTab.h"
+
+namespace {
+
+TEST_F(ProductsTest, TheFertiliserTabFiltersAtOnceAndRefusesAUsedFertiliser) {
+    StockEstate::build();
+    orv::MDBData().write(orv::DbRole::Main, QStringLiteral("UPDATE FERTILIZZANTI SET BIO_CONSENTITO = 'TRUE' WHERE ACCOUNT = 100"));
+    FertiTab tab;
+    tab.onShow();
+    ASSERT_EQ(tab.rows(), 1);
+    tab.rbConvFerti->click();
+    EXPECT_EQ(tab.rows(), 0);   // the fertiliser is organic
+    tab.rbBioFerti->click();
+    EXPECT_EQ(tab.rows(), 1);
+    tab.rbTuttiFerti->click();
+    EXPECT_EQ(tab.rows(), 1);
+    tab.dbgFerti->setCurrentIndex(tab.dbgFerti->model()->index(0, 0));
+    tab.deleteFertiliser();
+    EXPECT_EQ(prompter->lastMessage(), busyText());
+    EXPECT_EQ(tab.rows(), 1);
+    tab.tsVediMagFerti->setChecked(true);
+    EXPECT_GT(tab.dbgMoviMagFerti->rowCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+#include "ProductTabsLogic.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+class QTableWidget;
+
+namespace orv {
+class DBGridModel;
+class NamedQuery;
+}
+
+// The "Fertilizzanti  e Prodotti" tab of the notebook window: the account's
+// fertilisers with their stock, filtered at once by the radio buttons,
+// added, changed and deleted through the fertiliser editor, with the stock
+// ledger of the selected fertiliser and the stock prints.
+namespace orv::products {
+
+class FertiTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit FertiTab(QWidget* parent = nullptr);
+    ~FertiTab() override;
+
+    FertiTabLogic logic;
+    QTableView* dbgFerti = nullptr;
+    QRadioButton *rbBioFerti, *rbConvFerti, *rbTuttiFerti;
+    QLineEdit* eDescFerti = nullptr;
+    QSpinBox* seAnnoFerti = nullptr;
+    QComboBox* cbAziendaMagFerti = nullptr;
+    QDateEdit* dtpFinoADataFerti = nullptr;
+    QCheckBox* tsVediMagFerti = nullptr;
+    QTableWidget* dbgMoviMagFerti = nullptr;
+    QLabel* lbAziMagFerti = nullptr;
+
+    void onShow();
+    int rows() const;
+    void FiltraFerti();
+    void imgResetFertiClick();
+    void VisualizzaMovMagFerti();
+    QVariantMap currentRow() const;
+    void deleteFertiliser();
+
+private:
+    void radioClicked();
+    std::unique_ptr<NamedQuery> m_query;
+    class Filter;
+    Filter* m_filter = nullptr;
+    DBGridModel* m_grid = nullptr;
+};
+
+QWidget* makeFertiTab(QWidget* parent);
+
+} // namespace orv::products
