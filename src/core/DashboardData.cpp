@@ -2,6 +2,7 @@
 
 #include "data/Db.h"
 #include "data/LockedWrite.h"
+#include "events/Events.h"
 #include "toolkit/ColorNames.h"
 #include "toolkit/Conversions.h"
 
@@ -14,6 +15,10 @@ namespace orv {
 namespace {
 
 QString S(const char* s) { return QString::fromLatin1(s); }
+
+// The field events' derived conditions over the row E.
+namespace ev = events::sql;
+const QString kE = QStringLiteral("E");
 
 QVariantMap binds(const DashContext& c, QVariantMap more = {}) {
     more.insert(QStringLiteral("ACCOUNT"), c.account);
@@ -270,13 +275,13 @@ DashText barHint(const QString& title, const QString& detail) {
 QList<DashWorkRow> loadWorks(const DashContext& c) {
     QSqlQuery q = db::exec(
         c.db,
-        S("SELECT DISTINCT CAST(E.DATA_EVENTO AS DATE) AS DATA, E.TIPO_LAVORAZIONE, TL.NOME AS LAVORAZIONE, "
-          "E.LUOGO, L.NOME_BREVE AS NOME_LUOGO FROM EVENTO E "
-          "LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
-          "LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
-          "WHERE E.ACCOUNT = :ACCOUNT AND E.DATA_ELIMINAZIONE IS NULL AND E.DATA_EVENTO > :DAL "
-          "AND (E.TIPO_EVENTO IS NULL OR E.TIPO_EVENTO NOT BETWEEN 905 AND 908) "
-          "ORDER BY 1 DESC, 5, 3"),
+        S("SELECT DISTINCT ") + ev::eventDay(kE) +
+            S(" AS DATA, E.TIPO_LAVORAZIONE, TL.NOME AS LAVORAZIONE, "
+              "E.LUOGO, L.NOME_BREVE AS NOME_LUOGO FROM ") + S(events::kTable) +
+            S(" E LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
+              "LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
+              "WHERE E.ACCOUNT = :ACCOUNT AND ") + ev::liveRow(kE) + S(" AND E.DATA_EVENTO > :DAL AND ") +
+            ev::notCommunication(kE) + S(" ORDER BY 1 DESC, 5, 3"),
         binds(c, {{QStringLiteral("DAL"), QDateTime(c.today.addDays(-10), QTime(0, 0))}}));
     QList<DashWorkRow> rows;
     while (q.next())
@@ -312,14 +317,14 @@ QList<DashMessageRow> loadMessages(const DashContext& c) {
           "TL.NOME AS NOME_LAVO, E.QUANTITA, AR.DESCRIZIONE AS NOME_ARTICOLO, "
           "(SELECT FIRST 1 EQ.DESCRIZIONE FROM ATTREZZATURE EQ WHERE EQ.ACCOUNT = E.ACCOUNT "
           "AND CAST(EQ.ID AS VARCHAR(12)) = TRIM(E.ATTREZZATURE_IDS)) AS NOME_ATR, E.NOTE "
-          "FROM EVENTO E "
-          "LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
-          "LEFT JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
-          "LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
-          "LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
-          "LEFT JOIN ARTICOLI AR ON AR.ID = E.ARTICOLO "
-          "WHERE E.ACCOUNT = :ACCOUNT AND E.TIPO_EVENTO BETWEEN 905 AND 908 AND E.DATA_EVENTO > :DAL "
-          "ORDER BY E.DATA_EVENTO DESC, TE.COLOR"),
+          "FROM ") + S(events::kTable) +
+            S(" E LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
+              "LEFT JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
+              "LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
+              "LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
+              "LEFT JOIN ARTICOLI AR ON AR.ID = E.ARTICOLO "
+              "WHERE E.ACCOUNT = :ACCOUNT AND ") + ev::communication(kE) +
+            S(" AND E.DATA_EVENTO > :DAL ORDER BY E.DATA_EVENTO DESC, TE.COLOR"),
         binds(c, {{QStringLiteral("DAL"), QDateTime(c.today.addDays(-20), QTime(0, 0))}}));
     QList<DashMessageRow> rows;
     while (q.next()) {
@@ -370,7 +375,7 @@ DashText messagesText(const QList<DashMessageRow>& rows) {
         }
         t << DashTextLine{QString(), dashcolor::kCream};
         const QColor col = messageColor(r.color);
-        const bool out = r.type == 905;
+        const bool out = r.type == events::code::kCommunication;
         t << DashTextLine{(out ? QStringLiteral("--> ") : QStringLiteral("<-- ")) + r.time.left(5) +
                               (out ? QStringLiteral("  DA  ") : QStringLiteral("  PER  ")) + r.user,
                           col};
@@ -390,13 +395,11 @@ DashText messagesText(const QList<DashMessageRow>& rows) {
 QList<DashBar> loadMonitoring(const DashContext& c) {
     QSqlQuery q = db::exec(
         c.db,
-        S("SELECT SUBSTRING(TE.NOME FROM 1 FOR 5) AS EVENTO_DESC, TE.NOME, "
-          "SUM(COALESCE(E.QUANTITA, 1)) AS N_EVENTI FROM EVENTO E "
-          "JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
-          "WHERE E.ACCOUNT = :ACCOUNT AND E.LUOGO IS NOT NULL AND E.TIPO_EVENTO > 990 "
-          "AND E.TIPO_EVENTO NOT IN (900, 901) "
-          "AND E.DATA_LAVORAZIONE IS NULL AND E.DATA_ELIMINAZIONE IS NULL "
-          "GROUP BY TE.NOME ORDER BY 1, 2"),
+        S("SELECT SUBSTRING(TE.NOME FROM 1 FOR 5) AS EVENTO_DESC, TE.NOME, ") + ev::reportCount(kE) +
+            S(" AS N_EVENTI FROM ") + S(events::kTable) +
+            S(" E JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
+              "WHERE E.ACCOUNT = :ACCOUNT AND E.LUOGO IS NOT NULL AND ") + ev::fieldReport(kE) +
+            S(" AND ") + ev::openRow(kE) + S(" AND ") + ev::liveRow(kE) + S(" GROUP BY TE.NOME ORDER BY 1, 2"),
         binds(c));
     QList<DashBar> bars;
     while (q.next()) {

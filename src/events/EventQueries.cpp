@@ -61,8 +61,26 @@ QString clockImported(const QString& a) {
     return QStringLiteral("CASE WHEN %1.DATA_LAVORAZIONE IS NULL THEN 'F' ELSE 'T' END").arg(a);
 }
 QString imported(const QString& a) { return QStringLiteral("%1.TP_IMPORTATO IS NOT NULL").arg(a); }
+QString notImported(const QString& a) {
+    return QStringLiteral("(%1.TP_IMPORTATO IS NULL OR %1.TP_IMPORTATO = '')").arg(a);
+}
+QString pendingUnload(const QString& a) {
+    return QStringLiteral("%1.TIPO_EVENTO = %2 AND ").arg(a).arg(code::kUnload) + notImported(a) +
+           QStringLiteral(" AND ") + liveRow(a);
+}
 QString cancelled(const QString& a) { return QStringLiteral("%1.DATA_ELIMINAZIONE IS NOT NULL").arg(a); }
 QString liveRow(const QString& a) { return QStringLiteral("%1.DATA_ELIMINAZIONE IS NULL").arg(a); }
+QString openRow(const QString& a) { return QStringLiteral("%1.DATA_LAVORAZIONE IS NULL").arg(a); }
+QString communication(const QString& a) {
+    return QStringLiteral("%1.TIPO_EVENTO BETWEEN %2 AND %3").arg(a).arg(code::kCommunication).arg(code::kCommunicationLast);
+}
+QString notCommunication(const QString& a) {
+    return QStringLiteral("(%1.TIPO_EVENTO IS NULL OR %1.TIPO_EVENTO NOT BETWEEN %2 AND %3)")
+        .arg(a)
+        .arg(code::kCommunication)
+        .arg(code::kCommunicationLast);
+}
+QString fieldReport(const QString& a) { return QStringLiteral("%1.TIPO_EVENTO > %2").arg(a).arg(code::kReportAbove); }
 QString billed(const QString& a) {
     return QStringLiteral("(%1.NUMERO_DOC_INTERNO IS NOT NULL AND %1.TIPO_LAVORAZIONE IN (%2, %3, %4))")
         .arg(a)
@@ -87,6 +105,7 @@ QString positionSource(const QString& a) {
     return QStringLiteral("CASE WHEN %1.LAT IS NULL THEN 'MAN' ELSE 'AUT' END").arg(a);
 }
 QString reportCount(const QString& a) { return QStringLiteral("SUM(COALESCE(%1.QUANTITA, 1))").arg(a); }
+QString eventDay(const QString& a) { return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE)").arg(a); }
 QString dateBetween(const QString& a, const QString& fromParam, const QString& toParam) {
     return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE) BETWEEN :%2 AND :%3").arg(a, fromParam, toParam);
 }

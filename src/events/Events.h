@@ -17,6 +17,9 @@ class Where;
 
 namespace orv::events {
 
+// The table of the field events.
+inline constexpr const char* kTable = "EVENTO";
+
 // Event types (EVENTO.TIPO_EVENTO).
 namespace code {
 inline constexpr int kUnload = 701;          // a product taken out of stock in the field
@@ -94,12 +97,25 @@ QString openClosedGroup(const QString& alias);
 QString clockImported(const QString& alias);
 // Condition: the executed treatment or unload has been taken into the notebook.
 QString imported(const QString& alias);
+// Condition: not yet taken into the notebook (no stamp, or an empty one).
+QString notImported(const QString& alias);
+// Condition: an app unload (701) that still counts against the stock: not
+// imported and not cancelled.
+QString pendingUnload(const QString& alias);
 // Condition: cancelled.
 QString cancelled(const QString& alias);
 // Condition: live (not cancelled).
 QString liveRow(const QString& alias);
 // Condition: billed (an article or transport event with a document number).
 QString billed(const QString& alias);
+// Condition: still open (not closed, not taken into hours or catches).
+QString openRow(const QString& alias);
+// Condition: a communication (905 to 908); notCommunication also takes rows
+// without a type.
+QString communication(const QString& alias);
+QString notCommunication(const QString& alias);
+// Condition: a field report (the types above 990).
+QString fieldReport(const QString& alias);
 // "CONCLUSO" / "IN CORSO" of the planned treatment in treatmentColumn (an
 // ID_TRATTAMENTO of TRATTAMENTI_PROG).
 QString plannedState(const QString& treatmentColumn);
@@ -111,6 +127,8 @@ QString manualOrAuto(const QString& alias);
 QString positionSource(const QString& alias);
 // The count of reports: a null quantity counts 1.
 QString reportCount(const QString& alias);
+// The date part of DATA_EVENTO.
+QString eventDay(const QString& alias);
 // The date part of DATA_EVENTO between two bound dates (parameter names).
 QString dateBetween(const QString& alias, const QString& fromParam, const QString& toParam);
 // The time of DATA_EVENTO as "hh:mm".

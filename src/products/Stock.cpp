@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
+#include "events/Events.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QAbstractItemView>
@@ -149,7 +150,7 @@ bool idBusyFitoFertiArt(const QString& ID, const QString& FieldToCheckName, bool
     QList<QPair<QString, QString>> tables;
     if (field != QLatin1String("ARTICOLO"))
         tables << qMakePair(QStringLiteral("TRATTAMENTI"), field) << qMakePair(QStringLiteral("TRATTAMENTI_PROG"), field);
-    tables << qMakePair(QStringLiteral("EVENTO"), field) << qMakePair(QStringLiteral("DOCUMENTI_GEST"), documentColumn);
+    tables << qMakePair(QString::fromLatin1(events::kTable), field) << qMakePair(QStringLiteral("DOCUMENTI_GEST"), documentColumn);
     bool busy = false;
     for (const auto& [table, column] : tables)
         if (getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), table, Where().eq(column, id)).sign() > 0) {

@@ -6,6 +6,7 @@
 #include "Stock.h"
 
 #include "data/Session.h"
+#include "events/Events.h"
 
 namespace orv::products {
 
@@ -20,7 +21,7 @@ struct Source {
     const char* fitoColumn;
     const char* fertiColumn;
     const char* signedQuantity;
-    const char* rows;          // condition of the rows that move stock
+    QString (*rows)();         // condition of the rows that move stock
     const char* date;          // column of the date
     bool timestamp;            // the date column holds a time as well
     const char* company;       // condition of one company, :AZ bound
@@ -29,22 +30,24 @@ struct Source {
 
 // Loads and unloads of the documents; lines of other kinds (orders, "NON
 // MOVIMENTA") do not move stock.
+QString documentRows() { return QStringLiteral("D.AZIONE IN ('+ CARICO', '- SCARICO')"); }
+QString loadRows() { return QStringLiteral("D.AZIONE = '+ CARICO'"); }
+QString unloadRows() { return QStringLiteral("D.AZIONE = '- SCARICO'"); }
 constexpr Source kDocuments{"DOCUMENTI_GEST", "D", "FITO", "FERTI",
                             "CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END",
-                            "D.AZIONE IN ('+ CARICO', '- SCARICO')", "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
-constexpr Source kLoads{"DOCUMENTI_GEST", "D", "FITO", "FERTI", "D.QUANTITA_ART", "D.AZIONE = '+ CARICO'",
+                            &documentRows, "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
+constexpr Source kLoads{"DOCUMENTI_GEST", "D", "FITO", "FERTI", "D.QUANTITA_ART", &loadRows,
                         "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
-constexpr Source kUnloads{"DOCUMENTI_GEST", "D", "FITO", "FERTI", "-D.QUANTITA_ART", "D.AZIONE = '- SCARICO'",
+constexpr Source kUnloads{"DOCUMENTI_GEST", "D", "FITO", "FERTI", "-D.QUANTITA_ART", &unloadRows,
                           "D.DATA_DOC", false, "D.AZIENDA = :AZ", false};
 // The treatments consume from the store of the company that supplied the
 // product, which may not be the company treated.
 constexpr Source kTreatments{"TRATTAMENTI", "T", "FITOFARMACO", "FERTILIZZANTE", "-T.QTA_TOT", nullptr, "T.DATA",
                              false, "T.AZIENDA_CHE_SCARICA = :AZ", true};
 // Unloads declared with the app, not yet imported into a treatment and not
-// cancelled; their company is their app user's.
-constexpr Source kAppUnloads{"EVENTO", "E", "FITOFARMACO", "FERTILIZZANTE", "-E.QUANTITA",
-                             "E.TIPO_EVENTO = 701 AND (E.TP_IMPORTATO IS NULL OR E.TP_IMPORTATO = '') "
-                             "AND E.DATA_ELIMINAZIONE IS NULL",
+// cancelled (the events' own condition); their company is their app user's.
+QString appUnloadRows() { return events::sql::pendingUnload(QStringLiteral("E")); }
+constexpr Source kAppUnloads{events::kTable, "E", "FITOFARMACO", "FERTILIZZANTE", "-E.QUANTITA", &appUnloadRows,
                              "E.DATA_EVENTO", true,
                              "E.UTENTE IN (SELECT U.ID FROM UTENTE U WHERE U.AZIENDA = :AZ)", false};
 
@@ -90,7 +93,7 @@ QString conditions(const Source& s, StockKind k, const QString& productExpr, Dat
     const QString a = L(s.alias);
     QStringList parts{a + QStringLiteral(".ACCOUNT = :ACCOUNT"), column(s, k) + QStringLiteral(" = ") + productExpr};
     if (s.rows)
-        parts << L(s.rows);
+        parts << s.rows();
     if (const QString dc = dateCondition(s, d); !dc.isEmpty())
         parts << dc;
     if (scope.company)
@@ -204,10 +207,10 @@ StockStatement ledgerStatement(StockKind k, qint64 id, int year, const QDate& up
             quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::UpTo, scope, true, Dates::UpTo)) +
             QStringLiteral(", ") + kNoDocument + ofProduct(k),
         ledgerPart(kAppUnloads, k,
-                   QStringLiteral("CAST(E.DATA_EVENTO AS DATE), ") + label(kLedgerApp) + QStringLiteral(", ") + um +
+                   events::sql::eventDay(QStringLiteral("E")) + QStringLiteral(", ") + label(kLedgerApp) + QStringLiteral(", ") + um +
                        QStringLiteral(", ") + quantity(QStringLiteral("-SUM(E.QUANTITA)")) + QStringLiteral(", ") +
                        kNoDocument,
-                   QStringLiteral("CAST(E.DATA_EVENTO AS DATE), X.") + unitColumn(k), scope, true),
+                   events::sql::eventDay(QStringLiteral("E")) + QStringLiteral(", X.") + unitColumn(k), scope, true),
     };
     StockStatement st;
     st.sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1 DESC, 2");

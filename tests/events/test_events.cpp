@@ -139,6 +139,42 @@ TEST_F(EventsTest, ReportCountTakesANullQuantityAsOneAndLeavesCancelledRowsOut) 
     EXPECT_EQ(n.toInt(), 4);
 }
 
+// The stock and the dashboard read these conditions: an unload counts
+// until it is stamped (an empty stamp is none) or cancelled.
+TEST_F(EventsTest, PendingUnloadsAndCommunications) {
+    struct Case {
+        const char* what;
+        int type;
+        QVariant stamp;
+        bool cancelled;
+        bool pending;
+        bool communication;
+    };
+    const Case cases[] = {
+        {"unload, no stamp", events::code::kUnload, QVariant(), false, true, false},
+        {"unload, empty stamp", events::code::kUnload, QStringLiteral(""), false, true, false},
+        {"unload, stamped", events::code::kUnload, QStringLiteral("15.05.2024 10:30"), false, false, false},
+        {"unload, cancelled", events::code::kUnload, QVariant(), true, false, false},
+        {"clock event", events::code::kClockIn, QVariant(), false, false, false},
+        {"first communication", events::code::kCommunication, QVariant(), false, false, true},
+        {"last communication", events::code::kCommunicationLast, QVariant(), false, false, true},
+    };
+    const QString e = QStringLiteral("E");
+    for (const Case& c : cases) {
+        QVariantMap more;
+        if (c.stamp.isValid())
+            more[QStringLiteral("TP_IMPORTATO")] = c.stamp;
+        if (c.cancelled)
+            more[QStringLiteral("DATA_ELIMINAZIONE")] = now;
+        const qint64 id = peer.event(c.type, kUser, now, more);
+        const QVariantMap b{{QStringLiteral("ID"), id}};
+        const QString row = QStringLiteral("E.ID = :ID AND ");
+        EXPECT_EQ(count(row + events::sql::pendingUnload(e), b), c.pending ? 1 : 0) << c.what;
+        EXPECT_EQ(count(row + events::sql::communication(e), b), c.communication ? 1 : 0) << c.what;
+        EXPECT_EQ(count(row + events::sql::notCommunication(e), b), c.communication ? 0 : 1) << c.what;
+    }
+}
+
 TEST_F(EventsTest, DerivedTextsOfOneRow) {
     const qint64 open = peer.report(1001, kUser, 0, QVariant(), now);
     const qint64 closed = peer.report(1001, kUser, 0, QVariant(), now);
