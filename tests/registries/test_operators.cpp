@@ -603,8 +603,9 @@ TEST_F(OperatorsTest, OperatorScreenshots) {
     tab.grab().save(QDir(shots).filePath("operatori-tab.png"));
 }
 
-// The licence type (1016) cannot be stored by the attachment dialog today: its
-// name is longer than DOCUMENTI.TIPO_DOCUMENTO; a contract document stands in.
+// A contract document (1055) leaves the licence expiry alone; a licence
+// document (1016, the longest type name) gives the operator its expiry. Both
+// are listed and go with Annulla.
 TEST_F(OperatorsTest, AnOperatorsDocumentIsListedAndGoesWithAnnulla) {
     const QString file = inst->path(QStringLiteral("patentino.pdf"));
     {
@@ -612,38 +613,45 @@ TEST_F(OperatorsTest, AnOperatorsDocumentIsListedAndGoesWithAnnulla) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("%PDF-1.4 patentino");
     }
-    TfrmOperatori f;
-    f.frmSTATO = "MODIFICA";
-    f.operatoreID = kMario;
-    f.show();
-    ASSERT_TRUE(f.gbCaricaConsulta->isVisible());
-    AreaRegistry dialogs;   // the attachment dialog answered by the test
-    dialogs.addForm(QString::fromLatin1(kAttachmentsForm), [&](QWidget* owner) -> QDialog* {
-        auto* d = new land::TfrmDocumentiSel(owner);
-        d->chooseFile = [file] { return file; };
-        QTimer::singleShot(0, d, [d] {
-            for (int i = 0; i < d->cbTipoDoc->count(); ++i)
-                if (d->cbTipoDoc->itemText(i).startsWith("1055")) {
-                    d->cbTipoDoc->setCurrentIndex(i);
-                    emit d->cbTipoDoc->activated(i);
+    for (const char* type : {"1055", "1016"}) {
+        SCOPED_TRACE(type);
+        const bool licence = QLatin1String(type) == QLatin1String("1016");
+        TfrmOperatori f;
+        f.frmSTATO = "MODIFICA";
+        f.operatoreID = kMario;
+        f.show();
+        ASSERT_TRUE(f.gbCaricaConsulta->isVisible());
+        AreaRegistry dialogs;   // the attachment dialog answered by the test
+        dialogs.addForm(QString::fromLatin1(kAttachmentsForm), [&](QWidget* owner) -> QDialog* {
+            auto* d = new land::TfrmDocumentiSel(owner);
+            d->chooseFile = [file] { return file; };
+            QTimer::singleShot(0, d, [d, type] {
+                for (int i = 0; i < d->cbTipoDoc->count(); ++i)
+                    if (d->cbTipoDoc->itemText(i).startsWith(QLatin1String(type))) {
+                        d->cbTipoDoc->setCurrentIndex(i);
+                        emit d->cbTipoDoc->activated(i);
+                    }
+                d->dtpDataScadDocumento->setDate(QDate(2026, 2, 28));
+                d->caricaDocumento();
+                d->btConferma->click();
+                if (d->isVisible()) {   // refused: say why and leave
+                    ADD_FAILURE() << "the dialog stayed open";
+                    d->done(QDialog::Rejected);
                 }
-            d->dtpDataScadDocumento->setDate(QDate(2026, 2, 28));
-            d->caricaDocumento();
-            d->btConferma->click();
-            if (d->isVisible()) {   // refused: say why and leave
-                ADD_FAILURE() << "the dialog stayed open";
-                d->done(QDialog::Rejected);
-            }
+            });
+            return d;
         });
-        return d;
-    });
-    f.nuovoDocumento();
-    EXPECT_TRUE(isDatePickerEmpty(f.dtpScadPatFito)) << prompter->lastMessage().toStdString();
-    EXPECT_EQ(f.dbgSelDoc->model()->rowCount(), 1);
-    prompter->answers = {true};   // "Vuoi DAVVERO ANNULLARE ..."
-    f.btAnnulla->click();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DOCUMENTI WHERE FROM_TABLE = 'OPERATORI'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_TABLE = 'OPERATORI'"), 0);
+        f.nuovoDocumento();
+        if (licence)
+            EXPECT_EQ(f.dtpScadPatFito->date(), QDate(2026, 2, 28)) << prompter->lastMessage().toStdString();
+        else
+            EXPECT_TRUE(isDatePickerEmpty(f.dtpScadPatFito)) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(f.dbgSelDoc->model()->rowCount(), 1);
+        prompter->answers = {true};   // "Vuoi DAVVERO ANNULLARE ..."
+        f.btAnnulla->click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DOCUMENTI WHERE FROM_TABLE = 'OPERATORI'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_TABLE = 'OPERATORI'"), 0);
+    }
 }
 
 TEST_F(OperatorsTest, ClearingTheLicenceExpiryAsksAndTakesItsAlertWithIt) {
