@@ -8,7 +8,9 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/GridModel.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -181,6 +183,21 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     connect(btModifica, &QPushButton::clicked, this, [edit] { edit(OpenMode::Edit); });
     connect(dbgFerti, &QTableView::doubleClicked, this, [edit] { edit(OpenMode::Edit); });
     connect(btElimina, &QPushButton::clicked, this, &FertiTab::deleteFertiliser);
+    // A ledger row's document is printed; rows without one say so.
+    connect(dbgMoviMagFerti, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QString doc = dbgMoviMagFerti->item(row, 0)->data(Qt::UserRole).toString().trimmed();
+        if (doc.isEmpty()) {
+            showMessage(noDocumentText());
+            return;
+        }
+        if (!AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
+            return;
+        OpenRequest req;
+        req.owner = this;
+        req.args = {{QStringLiteral("nDocInterno"), doc}, {QStringLiteral("anteprima"), false},
+                    {QStringLiteral("verifica"), true}};
+        AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), req);
+    });
     connect(dbgFerti, &QTableView::clicked, this, &FertiTab::VisualizzaMovMagFerti);
     connect(tsVediMagFerti, &QCheckBox::toggled, this, [this](bool on) {
         tsVediMagFerti->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
@@ -265,6 +282,7 @@ void FertiTab::VisualizzaMovMagFerti() {
                                 QLocale(QLocale::Italian).toString(l.qta.toDouble(), 'f', 2)};
         for (int c = 0; c < 4; ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
+            it->setData(Qt::UserRole, l.numeroDocInterno);
             const QColor col = ledgerColor(l.azione, c == 1, l.qta);
             if (col.isValid())
                 it->setForeground(col);

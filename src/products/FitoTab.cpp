@@ -2,6 +2,7 @@
 
 #include "FitoColtura.h"
 #include "FitoColturaLogic.h"
+#include "Etichette.h"
 #include "Stock.h"
 #include "StockPrints.h"
 
@@ -9,7 +10,9 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/GridModel.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QCheckBox>
@@ -149,7 +152,8 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     m_filter->setSourceModel(m_query.get());
     m_grid = new DBGridModel(this);
     m_grid->setSourceModel(m_filter);
-    m_grid->setColumns({{QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 90},
+    m_grid->setColumns({{QStringLiteral("ETICHETTA"), QStringLiteral("Doc"), 50},
+                        {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 90},
                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
                         {QStringLiteral("AVVERSITA"), QStringLiteral("Avversita"), 110},
                         {QStringLiteral("UM_FITO"), QStringLiteral("UM"), 40},
@@ -197,7 +201,35 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     connect(btNuovo, &QPushButton::clicked, this, &FitoTab::insertProduct);
     connect(btModifica, &QPushButton::clicked, this, &FitoTab::editProduct);
     connect(btElimina, &QPushButton::clicked, this, &FitoTab::deleteProduct);
-    connect(DBGFito, &QTableView::doubleClicked, this, [this] { editProduct(); });
+    // On the "Doc" column the official label opens; elsewhere the editor.
+    connect(DBGFito, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (m_grid->column(i.column()).title == QLatin1String("Doc")) {
+            const QVariantMap r = currentRow();
+            const QVariant v = r.value(QStringLiteral("ETICHETTA"));
+            const QString label = v.isNull() || v.toLongLong() <= 0 ? QString() : v.toString().trimmed();
+            if (label.isEmpty())
+                showMessage(noLabelText());
+            else
+                openEtichettaMinisteriale(label, r.value(QStringLiteral("NUMERO_REGISTRAZIONE")).toString());
+            return;
+        }
+        editProduct();
+    });
+    // A ledger row's document is printed; rows without one say so.
+    connect(dbgMoviMagFito, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QString doc = dbgMoviMagFito->item(row, 0)->data(Qt::UserRole).toString().trimmed();
+        if (doc.isEmpty()) {
+            showMessage(noDocumentText());
+            return;
+        }
+        if (!AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
+            return;
+        OpenRequest req;
+        req.owner = this;
+        req.args = {{QStringLiteral("nDocInterno"), doc}, {QStringLiteral("anteprima"), false},
+                    {QStringLiteral("verifica"), true}};
+        AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), req);
+    });
     connect(DBGFito, &QTableView::clicked, this, &FitoTab::VisualizzaMovMagFito);
     connect(tsVediMagFito, &QCheckBox::toggled, this, [this](bool on) {
         tsVediMagFito->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
@@ -310,6 +342,7 @@ void FitoTab::VisualizzaMovMagFito() {
                                 QLocale(QLocale::Italian).toString(l.qta.toDouble(), 'f', 2)};
         for (int c = 0; c < 4; ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
+            it->setData(Qt::UserRole, l.numeroDocInterno);
             const QColor col = ledgerColor(l.azione, c == 1, l.qta);
             if (col.isValid())
                 it->setForeground(col);

@@ -94,6 +94,7 @@ TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
     orv::estate::Writer w(100);
     const qint64 crop = orv::estate::land::cropType(w, "VITE", {{"ID_TIPO_COLTURA_COMUNE", 501}});
     orv::estate::products::cropUse(w, StockEstate::kRegistration, crop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
+    orv::MDBData().write(orv::DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET ETICHETTA = NULL WHERE ACCOUNT = 100"));
     FitoTab tab;
     tab.onShow();
     ASSERT_EQ(tab.rows(), 1);
@@ -107,6 +108,12 @@ TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
     tab.DBGFito->setCurrentIndex(tab.DBGFito->model()->index(0, 0));
     tab.tsVediMagFito->setChecked(true);
     EXPECT_GT(tab.dbgMoviMagFito->rowCount(), 2);
+    // The label of a product without one (none was written above), and a
+    // ledger row without document.
+    emit tab.DBGFito->doubleClicked(tab.DBGFito->model()->index(0, 0));
+    EXPECT_EQ(prompter->lastMessage(), "Etichetta Ministeriale NON Disponibile");
+    emit tab.dbgMoviMagFito->cellDoubleClicked(0, 0);   // the current stock, newest first
+    EXPECT_EQ(prompter->lastMessage(), "Nessun Documento Associato.");
 }
 
 } // namespace
