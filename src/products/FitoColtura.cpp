@@ -5,10 +5,18 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/Checks.h"
 #include "toolkit/EditorBinding.h"
+#include "toolkit/FieldEdits.h"
 #include "toolkit/ListHelpers.h"
 
+#include <QCheckBox>
+#include <QColor>
+#include <QSet>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,7 +77,28 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     cbCercaFito->setPlaceholderText(QStringLiteral("Cerca per Descrizione"));
     btCopia = new QPushButton(QStringLiteral("COPIA INFO DA MINISTERO"), gbFitoMinistero);
     btCopia->setObjectName(QStringLiteral("btCopia"));
-    fl->addWidget(cbCercaFito, 1);
+    cbPrincipioA = combo(gbFitoMinistero, "cbPrincipioA");
+    cbAttivita = combo(gbFitoMinistero, "cbAttivita");
+    cbConsorzio = combo(gbFitoMinistero, "cbConsorzio",
+                        {QString(), QStringLiteral("1037-CONEGLIANO VALDOBBIADENE"), QStringLiteral("1059-ASOLO MONTELLO")});
+    rbBio = new QRadioButton(QStringLiteral("BIO"), gbFitoMinistero);
+    rbConv = new QRadioButton(QStringLiteral("CONV."), gbFitoMinistero);
+    rbSQNPI = new QRadioButton(QStringLiteral("SQNPI"), gbFitoMinistero);
+    rbTutti = new QRadioButton(QStringLiteral("Tutti"), gbFitoMinistero);
+    rbTutti->setChecked(true);
+    btResetFiltro = new QPushButton(QStringLiteral("Reset Filtro"), gbFitoMinistero);
+    btResetFiltro->setAutoDefault(false);
+    ckRitirati = new QCheckBox(QStringLiteral("Ritirati"), gbFitoMinistero);
+    ckRitirati->setObjectName(QStringLiteral("ckRitirati"));
+    fl->addWidget(cbCercaFito, 2);
+    fl->addWidget(new QLabel(QStringLiteral("Principio Attivo"), gbFitoMinistero));
+    fl->addWidget(cbPrincipioA, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Attività"), gbFitoMinistero));
+    fl->addWidget(cbAttivita, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Consorzio"), gbFitoMinistero));
+    fl->addWidget(cbConsorzio);
+    for (QWidget* w : std::initializer_list<QWidget*>{rbBio, rbConv, rbSQNPI, rbTutti, btResetFiltro, ckRitirati})
+        fl->addWidget(w);
     fl->addWidget(btCopia);
     ml->addLayout(fl);
     dbgFitoMAIN = new QTableWidget(gbFitoMinistero);
@@ -90,6 +119,35 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     gbAutorizzazione->setObjectName(QStringLiteral("gbAutorizzazione"));
     auto* g = new QGridLayout(gbAutorizzazione);
     int r = 0, c = 0;
+    // A number edit with its two spin buttons: by 1, up to 10000, not
+    // below 0.
+    auto spin = [this](QLineEdit* e) -> QWidget* {
+        auto* box = new QWidget(this);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        auto* up = new QToolButton(box);
+        up->setArrowType(Qt::UpArrow);
+        up->setObjectName(e->objectName() + QStringLiteral("Up"));
+        auto* down = new QToolButton(box);
+        down->setArrowType(Qt::DownArrow);
+        down->setObjectName(e->objectName() + QStringLiteral("Down"));
+        e->setParent(box);
+        h->addWidget(e, 1);
+        h->addWidget(up);
+        h->addWidget(down);
+        connect(up, &QToolButton::clicked, this, [this, e] {
+            SpinB_UPEdit(e, 1);
+            markModified();
+        });
+        connect(down, &QToolButton::clicked, this, [this, e] {
+            SpinB_DOWNEdit(e, 1);
+            if (e == eSicurezzagg && e->text().isEmpty())
+                e->setText(QStringLiteral("0"));
+            markModified();
+        });
+        return box;
+    };
     auto put = [&](const QString& caption, QWidget* w) {
         g->addWidget(new QLabel(caption, gbAutorizzazione), r, c);
         g->addWidget(w, r, c + 1);
@@ -105,6 +163,9 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     eProduttore = edit(this, "eProduttore", true);
     eAttivita = edit(this, "eAttivita", true);
     eStatoAmm = edit(this, "eStatoAmm", true);
+    eScadAut = edit(this, "eScadAut", true);
+    eDataRevoca = edit(this, "eDataRevoca", true);
+    eDataSmaltimento = edit(this, "eDataSmaltimento", true);
     eCUx100g = edit(this, "eCUx100g");
     eGrX100MLProd = edit(this, "eGrX100MLProd");
     eRispetto = edit(this, "eRispetto");
@@ -145,10 +206,13 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     put(QStringLiteral("Produttore"), eProduttore);
     put(QStringLiteral("Attività"), eAttivita);
     put(QStringLiteral("Stato Amm."), eStatoAmm);
+    put(QStringLiteral("Scadenza Aut."), eScadAut);
+    put(QStringLiteral("Data Revoca"), eDataRevoca);
+    put(QStringLiteral("Smaltimento Scorte"), eDataSmaltimento);
     put(QStringLiteral("gr CU x 100 gr"), eCUx100g);
     put(QStringLiteral("gr CU x 100 ml"), eGrX100MLProd);
     put(QStringLiteral("Fasce di Rispetto"), eRispetto);
-    put(QStringLiteral("M. da Corpi Idrici"), eMdaCorpi);
+    put(QStringLiteral("M. da Corpi Idrici"), spin(eMdaCorpi));
     put(QStringLiteral("Indicazioni di Pericolo"), eIndPericoloH);
     put(QStringLiteral("Codice H"), cbIndPericolo);
     g->addWidget(btInserisciH, r, c++);
@@ -165,15 +229,15 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     put(QStringLiteral("Giacenza Iniziale"), eGiacenzaIniziale);
     put(QStringLiteral("Avversità (*)"), cbAvversita);
     put(QStringLiteral("Avversità Collaterali"), cbAvversitaColl);
-    put(QStringLiteral("Rientro(*)"), eRientro);
-    put(QStringLiteral("Copertura (*)"), eCoperturagg);
-    put(QStringLiteral("Carenza (*)"), eSicurezzagg);
+    put(QStringLiteral("Rientro(*)"), spin(eRientro));
+    put(QStringLiteral("Copertura (*)"), spin(eCoperturagg));
+    put(QStringLiteral("Carenza (*)"), spin(eSicurezzagg));
     put(QStringLiteral("HA Min"), eDoseMinHA);
     put(QStringLiteral("HA Max (*)"), eDoseMaxHA);
     put(QStringLiteral("HL Max"), eDoseMaxHL);
     put(QStringLiteral("Unità di M. (*)"), cbUM);
-    put(QStringLiteral("N. Max"), eMaxIntAnno);
-    put(QStringLiteral("Max Consec."), eMaxCons);
+    put(QStringLiteral("N. Max"), spin(eMaxIntAnno));
+    put(QStringLiteral("Max Consec."), spin(eMaxCons));
     put(QStringLiteral("Fino a Fase"), cbFinoAFase);
     put(QStringLiteral("Dopo Fase"), cbDopoFase);
     put(QStringLiteral("Divieto in Fase"), cbDivietoInFase);
@@ -216,6 +280,9 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
         .add({QStringLiteral("PRODUTTORE"), eProduttore, FieldType::Text})
         .add({QStringLiteral("ATTIVITA"), eAttivita, FieldType::Text})
         .add({QStringLiteral("STATO_AMMINISTRATIVO"), eStatoAmm, FieldType::Text})
+        .add({QStringLiteral("SCADENZA_AUTORIZZAZIONE"), eScadAut, FieldType::Date})
+        .add({QStringLiteral("DATA_REVOCA"), eDataRevoca, FieldType::Date})
+        .add({QStringLiteral("DATA_SMALTIMENTO_SCORTE"), eDataSmaltimento, FieldType::Date})
         .add({QStringLiteral("GRAMMI_RAME_PER_100G_PRODOTTO"), eCUx100g, FieldType::Decimal, {}, -1, dec})
         .add({QStringLiteral("GRAMMI_RAME_PER_100ML_PRODOTTO"), eGrX100MLProd, FieldType::Decimal, {}, -1, dec})
         .add({QStringLiteral("FASCE_DI_RISPETTO"), eRispetto, FieldType::Text})
@@ -245,7 +312,6 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     connect(cbTipoColtura, &QComboBox::activated, this, [this] { cropChosen(); });
     connect(btCopia, &QPushButton::clicked, this, [this] { copyFromMinistry(); });
     connect(dbgFitoMAIN, &QTableWidget::cellDoubleClicked, this, [this] { copyFromMinistry(); });
-    connect(cbCercaFito, &QLineEdit::returnPressed, this, [this] { filterMinistry(); });
     connect(cbCercaFito, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper())
             cbCercaFito->setText(t.toUpper());
@@ -269,8 +335,33 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
         logic.updateCostWithVat();
         EditorBinding::showValue(*binding().row(QStringLiteral("COSTO_CON_IVA")), logic.value(QStringLiteral("COSTO_CON_IVA")));
     };
-    connect(eCosto, &QLineEdit::editingFinished, this, costLeft);
-    connect(ePercRicarico, &QLineEdit::editingFinished, this, costLeft);
+    // Leaving the cost or mark-up field of a product in use offers to
+    // rewrite the treatments' costs; leaving the copper field with another
+    // number their copper.
+    auto costLeftRewrite = [this, costLeft] {
+        costLeft();
+        logic.costLeft(eCosto->text(), cbIva->currentText(), ePercRicarico->text());
+    };
+    connect(eCosto, &QLineEdit::editingFinished, this, costLeftRewrite);
+    connect(ePercRicarico, &QLineEdit::editingFinished, this, costLeftRewrite);
+    connect(eGrX100MLProd, &QLineEdit::editingFinished, this, [this] { logic.copperLeft(eGrX100MLProd->text()); });
+    for (QLineEdit* e : {eCosto, ePercRicarico, eGrX100MLProd, eDoseMinHA, eDoseMaxHA, eDoseMaxHL, cbCercaFito})
+        e->installEventFilter(this);
+    for (QComboBox* cb : {cbPrincipioA, cbAttivita, cbConsorzio})
+        connect(cb, &QComboBox::activated, this, [this] { filterMinistry(); });
+    for (QRadioButton* rb : {rbBio, rbConv, rbSQNPI, rbTutti})
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                filterMinistry();
+        });
+    connect(btResetFiltro, &QPushButton::clicked, this, [this] { resetFilter(); });
+    connect(ckRitirati, &QCheckBox::toggled, this, [this] { loadMinistry(); });
+    connect(cbCercaFito, &QLineEdit::editingFinished, this, [this] {
+        if (cbCercaFito->text().trimmed().isEmpty())
+            resetFilter();
+        else
+            filterMinistry();
+    });
     connect(cbIva, &QComboBox::activated, this, costLeft);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e != cbCercaFito && !e->isReadOnly())
@@ -315,6 +406,26 @@ void TfrmFitoColtura::reject() {
     EditorForm::reject();
 }
 
+bool TfrmFitoColtura::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        if (o == eCosto || o == ePercRicarico)
+            logic.rememberCost(eCosto->text());
+        else if (o == eGrX100MLProd)
+            logic.rememberCopper(eGrX100MLProd->text());
+    } else if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (o == cbCercaFito && k->key() == Qt::Key_Delete) {
+            resetFilter();
+            return true;
+        }
+        if ((o == eDoseMinHA || o == eDoseMaxHA || o == eDoseMaxHL) && k->text() == QLatin1String(".")) {
+            static_cast<QLineEdit*>(o)->insert(QStringLiteral(","));
+            return true;
+        }
+    }
+    return EditorForm::eventFilter(o, e);
+}
+
 void TfrmFitoColtura::markModified() { lbInsMod->setText(FitoColturaLogic::modifiedLabel()); }
 
 void TfrmFitoColtura::showEvent(QShowEvent* e) {
@@ -329,6 +440,7 @@ void TfrmFitoColtura::afterLoad() {
     QSqlQuery h = MDBData().read(DbRole::Reference, QStringLiteral("SELECT CODICE FROM INDICAZIONI_PERICOLO ORDER BY CODICE"));
     while (h.next())
         cbIndPericolo->addItem(h.value(0).toString());
+    logic.inserting = frmSTATO != QLatin1String("MODIFICA");
     if (frmSTATO == QLatin1String("MODIFICA")) {
         const int i = cbTipoColtura->findData(colturaID.toLongLong());
         cbTipoColtura->setCurrentIndex(i);
@@ -343,6 +455,7 @@ void TfrmFitoColtura::afterLoad() {
         select(cbFinoAFase, QStringLiteral("FINO_A_FASE"));
         select(cbDopoFase, QStringLiteral("DOPO_FASE"));
         select(cbDivietoInFase, QStringLiteral("FASE_DIVIETO"));
+        logic.rememberCopper(eGrX100MLProd->text());
     } else {
         loadMinistry();
     }
@@ -380,33 +493,104 @@ void TfrmFitoColtura::cropChosen() {
 }
 
 void TfrmFitoColtura::loadMinistry() {
-    QVariantMap binds;
     QStringList cols;
     for (const char* c : kMinistryColumns)
         cols << QString::fromLatin1(c);
-    const QString sql = QStringLiteral("SELECT %1 FROM FITOFARMACI WHERE 1 = 1").arg(cols.join(QStringLiteral(", "))) +
-                        usableWhere(Clock::today(), {}, true).sql(binds) + QStringLiteral(" ORDER BY DESCRIZIONE");
-    QSqlQuery q = MDBData().read(DbRole::Reference, sql, binds);
+    const QString select = QStringLiteral("SELECT %1, APPROVATO_DA_CONSORZIO FROM FITOFARMACI WHERE 1 = 1")
+                               .arg(cols.join(QStringLiteral(", ")));
+    QVariantMap binds;
+    const QString usable = usableWhere(Clock::today(), {}, true).sql(binds);
+    const bool withdrawn = ckRitirati->isChecked();
+    // With the withdrawn products the usable ones are told apart by their
+    // registration numbers.
+    QSet<QString> usableNumbers;
+    if (withdrawn) {
+        QSqlQuery u = MDBData().read(DbRole::Reference,
+                                     QStringLiteral("SELECT NUMERO_REGISTRAZIONE FROM FITOFARMACI WHERE 1 = 1") + usable, binds);
+        while (u.next())
+            usableNumbers.insert(u.value(0).toString());
+    }
+    QSqlQuery q = withdrawn ? MDBData().read(DbRole::Reference, select + QStringLiteral(" ORDER BY DESCRIZIONE"))
+                            : MDBData().read(DbRole::Reference, select + usable + QStringLiteral(" ORDER BY DESCRIZIONE"), binds);
     dbgFitoMAIN->setRowCount(0);
+    QSet<QString> ingredients, activities;
+    const QColor red(220, 40, 40);
     while (q.next()) {
         const int row = dbgFitoMAIN->rowCount();
         dbgFitoMAIN->insertRow(row);
+        const bool ok = !withdrawn || usableNumbers.contains(q.value(0).toString());
         for (int i = 0; i < cols.size(); ++i) {
             const QVariant v = q.value(i);
-            dbgFitoMAIN->setItem(row, i,
-                                 new QTableWidgetItem(v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                                                                   : v.toString()));
+            auto* it = new QTableWidgetItem(v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                                           : v.toString());
+            if (!ok) {
+                it->setBackground(red);
+                it->setForeground(QColor(Qt::white));
+            }
+            dbgFitoMAIN->setItem(row, i, it);
+        }
+        dbgFitoMAIN->item(row, 0)->setData(Qt::UserRole, q.value(cols.size()).toString());
+        if (ok) {
+            if (!q.value(7).toString().isEmpty())
+                ingredients.insert(q.value(7).toString());
+            if (!q.value(4).toString().isEmpty())
+                activities.insert(q.value(4).toString());
         }
     }
+    // The ingredient and activity choices come from the usable products.
+    auto fill = [](QComboBox* cb, const QSet<QString>& values) {
+        if (cb->count() > 0)
+            return;
+        QStringList items(values.begin(), values.end());
+        items.sort();
+        cb->addItem(QString());
+        cb->addItems(items);
+    };
+    fill(cbPrincipioA, ingredients);
+    fill(cbAttivita, activities);
     dbgFitoMAIN->resizeColumnsToContents();
+    filterMinistry();
+}
+
+MinistryFilter TfrmFitoColtura::currentFilter() const {
+    MinistryFilter f;
+    f.text = cbCercaFito->text();
+    f.ingredient = cbPrincipioA->currentText();
+    f.activity = cbAttivita->currentText();
+    f.consortium = cbConsorzio->currentText();
+    f.kind = rbBio->isChecked()     ? MinistryKind::Bio
+             : rbConv->isChecked()  ? MinistryKind::Conv
+             : rbSQNPI->isChecked() ? MinistryKind::Sqnpi
+                                    : MinistryKind::Tutti;
+    return f;
 }
 
 void TfrmFitoColtura::filterMinistry() {
-    const QString t = cbCercaFito->text().trimmed().toUpper();
+    const MinistryFilter f = currentFilter();
+    const bool on = f.active();
+    auto text = [this](int r, int c) {
+        const QTableWidgetItem* it = dbgFitoMAIN->item(r, c);
+        return it ? it->text() : QString();
+    };
     for (int r = 0; r < dbgFitoMAIN->rowCount(); ++r) {
-        const QTableWidgetItem* it = dbgFitoMAIN->item(r, 1);
-        dbgFitoMAIN->setRowHidden(r, !t.isEmpty() && !(it && it->text().toUpper().contains(t)));
+        MinistryRow row;
+        row.description = text(r, 1);
+        row.activity = text(r, 4);
+        row.sqnpi = text(r, 5);
+        row.bio = text(r, 6);
+        row.ingredient = text(r, 7);
+        row.consortia = dbgFitoMAIN->item(r, 0) ? dbgFitoMAIN->item(r, 0)->data(Qt::UserRole).toString() : QString();
+        dbgFitoMAIN->setRowHidden(r, on && !f.matches(row));
     }
+}
+
+void TfrmFitoColtura::resetFilter() {
+    cbCercaFito->clear();
+    cbPrincipioA->setCurrentIndex(cbPrincipioA->count() > 0 ? 0 : -1);
+    cbAttivita->setCurrentIndex(cbAttivita->count() > 0 ? 0 : -1);
+    const QSignalBlocker block(rbTutti);
+    rbTutti->setChecked(true);
+    filterMinistry();
 }
 
 void TfrmFitoColtura::copyFromMinistry() {

@@ -8,7 +8,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QCheckBox;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 // The product editor: a product of the national list added to the account
@@ -35,7 +37,12 @@ public:
     QLineEdit *eCUx100g, *eGrX100MLProd, *eRispetto, *eMdaCorpi, *eIndPericoloH, *eCosto, *eCostoeIva;
     QLineEdit *ePercRicarico, *eGiacenzaIniziale, *eRientro, *eCoperturagg, *eSicurezzagg;
     QLineEdit *eDoseMinHA, *eDoseMaxHA, *eDoseMaxHL, *eMaxIntAnno, *eMaxCons, *eNoteLImUso, *eNote;
+    QLineEdit *eScadAut, *eDataRevoca, *eDataSmaltimento;
     QLineEdit *cbCercaFito;
+    QComboBox *cbPrincipioA, *cbAttivita, *cbConsorzio;
+    QRadioButton *rbBio, *rbConv, *rbSQNPI, *rbTutti;
+    QPushButton* btResetFiltro;
+    QCheckBox* ckRitirati;
     QLabel *lbInsMod, *lbCosto;
     QGroupBox *gbFitoMinistero, *gbAutorizzazione;
     QTableWidget* dbgFitoMAIN;
@@ -45,6 +52,11 @@ public:
     void cropChosen();
     void copyFromMinistry();
     void filterMinistry();
+    void resetFilter();
+    MinistryFilter currentFilter() const;
+    // "Ritirati": the list with the withdrawn products, painted red, or
+    // only the usable ones.
+    void loadMinistry();
     void markModified();
 
 public slots:
@@ -54,9 +66,9 @@ protected:
     QVariant recordId() const override;
     bool hasPendingChanges() const override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void loadMinistry();
     void afterLoad();
     bool m_opened = false;
 };

@@ -223,6 +223,75 @@ void FitoColturaLogic::removeHazard(const QString& code) {
              hazardRemove(value(QStringLiteral("INDICAZIONI_DI_PERICOLO_H")).toString(), code));
 }
 
+bool MinistryFilter::active() const {
+    return !text.trimmed().isEmpty() || !ingredient.isEmpty() || !activity.isEmpty() ||
+           !consortium.section(QLatin1Char('-'), 0, 0).trimmed().isEmpty() || kind != MinistryKind::Tutti;
+}
+
+bool MinistryFilter::matches(const MinistryRow& r) const {
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && !r.description.contains(t, Qt::CaseInsensitive))
+        return false;
+    if (!ingredient.isEmpty() && r.ingredient != ingredient)
+        return false;
+    if (!activity.isEmpty() && r.activity != activity)
+        return false;
+    switch (kind) {
+    case MinistryKind::Bio:
+        if (r.bio != QLatin1String("TRUE"))
+            return false;
+        break;
+    case MinistryKind::Sqnpi:
+        if (r.sqnpi != QLatin1String("TRUE"))
+            return false;
+        break;
+    case MinistryKind::Conv:
+        if (r.bio != QLatin1String("FALSE"))
+            return false;
+        break;
+    case MinistryKind::Tutti:
+        break;
+    }
+    const QString code = consortium.section(QLatin1Char('-'), 0, 0).trimmed();
+    return code.isEmpty() || r.consortia.contains(code);
+}
+
+void MinistryFilter::reset() {
+    text.clear();
+    ingredient.clear();
+    activity.clear();
+    kind = MinistryKind::Tutti;
+}
+
+bool FitoColturaLogic::costLeft(const QString& cost, const QString& vat, const QString& markup) {
+    const qint64 reg = value(QStringLiteral("NUMERO_REGISTRAZIONE")).toLongLong();
+    if (inserting || reg <= 0)
+        return false;
+    const std::optional<qint64> id = localProductId(reg);
+    if (!id)
+        return false;
+    const RewriteTarget t = RewriteTarget::product(*id);
+    if (!costRewriteOffered(t, false, m_oldCost, cost))
+        return false;
+    if (!rewriteCost(t, {cost, vat, markup}))
+        return false;
+    m_oldCost = cost;
+    return true;
+}
+
+bool FitoColturaLogic::copperLeft(const QString& grams) {
+    const qint64 reg = value(QStringLiteral("NUMERO_REGISTRAZIONE")).toLongLong();
+    if (reg <= 0 || !copperRewriteOffered(inserting, m_oldGrams, grams))
+        return false;
+    const std::optional<qint64> id = localProductId(reg);
+    if (!id)
+        return false;
+    if (!rewriteCopper(RewriteTarget::product(*id), grams))
+        return false;
+    m_oldGrams = grams;
+    return true;
+}
+
 void FitoColturaLogic::updateCostWithVat() {
     const QVariant raw = value(QStringLiteral("COSTO"));
     const QString c = raw.isNull() ? QString() : Decimal::fromVariant(raw).toString(4);

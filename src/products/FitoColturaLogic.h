@@ -19,6 +19,28 @@ namespace orv::products {
 QString hazardInsert(const QString& list, const QString& code);
 QString hazardRemove(const QString& list, const QString& code);
 
+// The search filters over the national list, applied to the rows already
+// read: nothing typed ever reaches a statement.
+enum class MinistryKind { Tutti, Bio, Conv, Sqnpi };
+
+struct MinistryRow {
+    QString description, ingredient, activity, bio, sqnpi, consortia;
+};
+
+struct MinistryFilter {
+    QString text;       // part of the trade name, any case
+    QString ingredient; // whole active ingredient
+    QString activity;   // whole activity
+    QString consortium; // combo item "code-name": rows approved by the code
+    MinistryKind kind = MinistryKind::Tutti;
+
+    bool active() const;
+    bool matches(const MinistryRow& r) const;
+    // "Reset Filtro": text, ingredient and activity cleared, "Tutti"; the
+    // consortium stays.
+    void reset();
+};
+
 class FitoColturaLogic : public EditorLogic {
 public:
     FitoColturaLogic();
@@ -70,6 +92,15 @@ public:
         return QStringLiteral("Le modifiche al Fitofarmaco\nNON SONO STATE SALVATE\nVuoi uscire comunque?");
     }
 
+    // Entering the cost or mark-up field remembers the cost; leaving it
+    // offers the cost rewrite of an existing product in use (MODIFICA).
+    void rememberCost(const QString& cost) { m_oldCost = cost; }
+    bool costLeft(const QString& cost, const QString& vat, const QString& markup);
+    // Entering the copper field remembers its grams; leaving it with another
+    // number offers the copper rewrite (MODIFICA).
+    void rememberCopper(const QString& grams) { m_oldGrams = grams; }
+    bool copperLeft(const QString& grams);
+
     // Whether the save inserts (INSERIMENTO) or changes.
     bool inserting = true;
     // After the commit: the national list's copper and authorisation written
@@ -79,6 +110,7 @@ public:
     void afterCommit(qint64 authorisationId);
 
 protected:
+    QString m_oldCost, m_oldGrams;
     std::optional<QVariantMap> readRecord(const QVariant& id) override;
     QVariant writeRecord(const QVariantMap& values, const QVariant& id) override;
 };

@@ -4,6 +4,7 @@
 #include "EditorContract.h"
 #include "ProductsFixture.h"
 
+#include "products/FitoColturaLogic.h"
 #include "products/Fertilizzanti.h"
 #include "products/Rewrite.h"
 #include "toolkit/FormOpen.h"
@@ -243,6 +244,36 @@ TEST_F(FertiliserTest, TheCostRewriteGoesWithTheEditor) {
             EXPECT_EQ(fertiliserCosts(), costs);
         }
     }
+}
+
+// The product editor offers the same rewrites when a product in use is
+// changed, never while one is added.
+TEST_F(FertiliserTest, TheProductEditorOffersTheRewritesOnlyInModifica) {
+    FitoColturaLogic l;
+    l.load();
+    l.setValue(QStringLiteral("NUMERO_REGISTRAZIONE"), E::kRegistration);
+    for (bool inserting : {true, false}) {
+        SCOPED_TRACE(inserting ? "INSERIMENTO" : "MODIFICA");
+        l.inserting = inserting;
+        dates->questions.clear();
+        dates->answers = {false, false};
+        l.rememberCost(QStringLiteral("2"));
+        EXPECT_FALSE(l.costLeft(QStringLiteral("2"), QStringLiteral("22"), QString()));
+        EXPECT_TRUE(dates->questions.isEmpty()) << "same cost";
+        EXPECT_FALSE(l.costLeft(QStringLiteral("2,5"), QStringLiteral("22"), QString()));
+        l.rememberCopper(QStringLiteral("1"));
+        EXPECT_FALSE(l.copperLeft(QStringLiteral("1,0")));
+        EXPECT_FALSE(l.copperLeft(QStringLiteral("3")));
+        EXPECT_EQ(dates->questions, inserting ? QStringList() : QStringList({costQuestion(StockKind::Fito), copperQuestion()}));
+    }
+    // Accepted, the cost rewrite reaches the product's treatments.
+    dates->questions.clear();
+    dates->answers = {true};
+    l.rememberCost(QStringLiteral("2"));
+    runInUnit([&] { EXPECT_TRUE(l.costLeft(QStringLiteral("2,5"), QStringLiteral("22"), QString())); });
+    EXPECT_EQ(dates->lastMessage(), "Modifica eseguita correttamente");
+    EXPECT_TRUE(rows("TRATTAMENTI_PROG", "FITOFARMACO", E::kFito).contains("01/06/24:2.50/10.00/-/-"))
+        << rows("TRATTAMENTI_PROG", "FITOFARMACO", E::kFito).join(' ').toStdString();
 }
 
 TEST_F(FertiliserTest, AFailingSecondUpdateLeavesEverythingAsItWas) {

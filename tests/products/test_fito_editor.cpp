@@ -9,12 +9,15 @@
 #include "products/FitoColturaLogic.h"
 #include "toolkit/FormOpen.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orv::products;
@@ -169,6 +172,106 @@ TEST_F(FitoEditorTest, DeletionByCropOrWhole) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM FITOFARMACI WHERE ID = :I", {{"I", StockEstate::kFito}}).toInt(), 1);
 }
 
+TEST(MinistryFilter, MatchesEachCriterion) {
+    const MinistryRow bio{"BIOZOLFO 80", "ZOLFO", "FUNGICIDA", "TRUE", "FALSE", "1037;1059"};
+    const MinistryRow conv{"RAMEX", "RAME", "FUNGICIDA", "FALSE", "TRUE", ""};
+    struct Case {
+        const char* name;
+        MinistryFilter f;
+        bool bio, conv;
+    };
+    const Case cases[] = {
+        {"no criterion", {}, true, true},
+        {"part of the name, any case", {"zolf", {}, {}, {}, MinistryKind::Tutti}, true, false},
+        {"typed quotes are plain text", {"R'AM%", {}, {}, {}, MinistryKind::Tutti}, false, false},
+        {"whole ingredient", {{}, "RAME", {}, {}, MinistryKind::Tutti}, false, true},
+        {"ingredient is not a part", {{}, "RAM", {}, {}, MinistryKind::Tutti}, false, false},
+        {"activity", {{}, {}, "FUNGICIDA", {}, MinistryKind::Tutti}, true, true},
+        {"BIO", {{}, {}, {}, {}, MinistryKind::Bio}, true, false},
+        {"CONV.", {{}, {}, {}, {}, MinistryKind::Conv}, false, true},
+        {"SQNPI", {{}, {}, {}, {}, MinistryKind::Sqnpi}, false, true},
+        {"consortium by its code", {{}, {}, {}, "1059-ASOLO MONTELLO", MinistryKind::Tutti}, true, false},
+        {"criteria together", {"RAM", {}, {}, {}, MinistryKind::Bio}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.f.matches(bio), c.bio);
+        EXPECT_EQ(c.f.matches(conv), c.conv);
+    }
+    MinistryFilter f{"X", "RAME", "FUNGICIDA", "1037-CONEGLIANO VALDOBBIADENE", MinistryKind::Bio};
+    f.reset();
+    EXPECT_TRUE(f.text.isEmpty() && f.ingredient.isEmpty() && f.activity.isEmpty());
+    EXPECT_EQ(f.kind, MinistryKind::Tutti);
+    EXPECT_EQ(f.consortium, "1037-CONEGLIANO VALDOBBIADENE") << "the consortium stays";
+    EXPECT_TRUE(f.active());
+    f.consortium.clear();
+    EXPECT_FALSE(f.active());
+}
+
+// The national list filtered on screen, the withdrawn products shown red
+// with "Ritirati", and a typed point in a dose becoming a comma.
+TEST_F(FitoEditorTest, TheNationalListFiltersAndShowsTheWithdrawnRed) {
+    insertRow(QStringLiteral("FITOFARMACI"),
+              {{"ID", 9102}, {"NUMERO_REGISTRAZIONE", 88002}, {"DESCRIZIONE", "BIOZOLFO"}, {"PRODUTTORE", "Y"}, {"PRINCIPIO_ATTIVO", "ZOLFO"},
+               {"BIO_CONSENTITO", "TRUE"}, {"APPROVATO_DA_CONSORZIO", "1059"},
+               {"SCADENZA_AUTORIZZAZIONE", QDate(2030, 1, 1)}},
+              DbRole::Reference);
+    insertRow(QStringLiteral("FITOFARMACI"),
+              {{"ID", 9103}, {"NUMERO_REGISTRAZIONE", 88003}, {"DESCRIZIONE", "VECCHIO"}, {"PRODUTTORE", "Z"}, {"PRINCIPIO_ATTIVO", "OLIO"},
+               {"SCADENZA_AUTORIZZAZIONE", QDate(2001, 1, 1)}},
+              DbRole::Reference);
+    TfrmFitoColtura f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    QCoreApplication::processEvents();
+    // The rows of this test's products (the reference list holds others).
+    auto shown = [&f] {
+        QStringList out;
+        for (int r = 0; r < f.dbgFitoMAIN->rowCount(); ++r)
+            if (!f.dbgFitoMAIN->isRowHidden(r) && f.dbgFitoMAIN->item(r, 0)->text().startsWith("8800"))
+                out << f.dbgFitoMAIN->item(r, 1)->text();
+        return out;
+    };
+    EXPECT_EQ(shown(), QStringList({"BIOZOLFO", "RAMEX"}));
+    EXPECT_EQ(f.cbPrincipioA->findText("OLIO"), -1) << "choices come from usable products";
+    f.rbBio->click();
+    EXPECT_EQ(shown(), QStringList({"BIOZOLFO"}));
+    f.rbConv->click();
+    EXPECT_EQ(shown(), QStringList()) << "neither says FALSE";
+    f.btResetFiltro->click();
+    EXPECT_TRUE(f.rbTutti->isChecked());
+    EXPECT_EQ(shown(), QStringList({"BIOZOLFO", "RAMEX"}));
+    f.cbPrincipioA->setCurrentText("RAME");
+    f.filterMinistry();
+    EXPECT_EQ(shown(), QStringList({"RAMEX"}));
+    f.resetFilter();
+    f.cbConsorzio->setCurrentIndex(2);
+    f.filterMinistry();
+    EXPECT_EQ(shown(), QStringList({"BIOZOLFO"}));
+    f.cbConsorzio->setCurrentIndex(0);
+    f.ckRitirati->setChecked(true);
+    ASSERT_EQ(shown(), QStringList({"BIOZOLFO", "RAMEX", "VECCHIO"}));
+    for (int r = 0; r < f.dbgFitoMAIN->rowCount(); ++r) {
+        if (!f.dbgFitoMAIN->item(r, 0)->text().startsWith("8800"))
+            continue;
+        const bool red = f.dbgFitoMAIN->item(r, 1)->background().color() == QColor(220, 40, 40);
+        EXPECT_EQ(red, f.dbgFitoMAIN->item(r, 1)->text() == "VECCHIO") << r;
+    }
+    f.ckRitirati->setChecked(false);
+    EXPECT_EQ(shown(), QStringList({"BIOZOLFO", "RAMEX"}));
+    f.eDoseMaxHA->setFocus();
+    QTest::keyClicks(f.eDoseMaxHA, "1.5");
+    EXPECT_EQ(f.eDoseMaxHA->text(), "1,5");
+    f.eSicurezzagg->setText("1");
+    f.findChild<QToolButton*>("eSicurezzaggDown")->click();
+    EXPECT_EQ(f.eSicurezzagg->text(), "0");
+    f.findChild<QToolButton*>("eSicurezzaggDown")->click();
+    EXPECT_EQ(f.eSicurezzagg->text(), "0") << "never below 0";
+    EXPECT_EQ(f.lbInsMod->text(), "Modificato Fito");
+    f.lbInsMod->setText(".....");
+    f.reject();
+}
+
 TEST_F(FitoEditorTest, ModificaNeverShowsTheNationalList) {
     FitoColturaLogic first;
     first.load();
@@ -186,6 +289,8 @@ TEST_F(FitoEditorTest, ModificaNeverShowsTheNationalList) {
     EXPECT_FALSE(f.btCopia->isVisible());
     EXPECT_TRUE(f.gbAutorizzazione->isVisible());
     EXPECT_EQ(f.eDescrizione->text(), "RAMEX");
+    EXPECT_EQ(f.eScadAut->text(), "01/01/2030");
+    EXPECT_TRUE(f.eDataRevoca->text().isEmpty());
     EXPECT_EQ(f.cbAvversita->currentText(), "PERONOSPORA");
     f.reject();
 }
