@@ -1,4 +1,5 @@
 #include "CompanyFromCustomer.h"
+#include "PartyCopy.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -16,7 +17,7 @@ const QString kBr = QStringLiteral("\r\n");
 const QString kInvalid = QStringLiteral("00000000000");
 
 // The customer's columns the company copies, in the company's names.
-const std::pair<const char*, const char*> kCopied[] = {
+const ColumnPair kCopied[] = {
     {"CODICE", "CODICE"},         {"DENOMINAZIONE", "NOME"},      {"NOME_BREVE", "NOME_BREVE"},
     {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                 {"LOCALITA", "LOCALITA"},
     {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
@@ -24,16 +25,9 @@ const std::pair<const char*, const char*> kCopied[] = {
     {"CODICE_SDI", "CODICE_SDI"}, {"BANCA", "BANCA"},             {"FILIALE", "FILIALE"},
     {"IBAN", "IBAN"}};
 
-// The NOME of the account's first company whose column equals the value;
-// null when none (an empty value matches nothing).
+// The NOME of the account's first company whose column equals the value.
 QVariant companyWhere(const char* column, const QVariant& value) {
-    const QString v = value.isNull() ? QString() : value.toString();
-    if (v.trimmed().isEmpty())
-        return {};
-    const QString sql = QStringLiteral("SELECT FIRST 1 NOME FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND %1 = :V ORDER BY ID")
-                            .arg(QLatin1String(column));
-    return DBData::instance().scalar(DbRole::Main, sql,
-                                     {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("V"), v}});
+    return firstWhere(QStringLiteral("AZIENDA"), "NOME", column, value);
 }
 
 } // namespace
@@ -70,18 +64,11 @@ bool creaAziendaDaCliente(qint64 cliFor) {
     Prompter& p = Prompter::instance();
     QSqlRecord c;
     try {
-        QStringList cols;
-        for (const auto& [from, to] : kCopied)
-            cols << QString::fromLatin1(from);
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Main,
-            QStringLiteral("SELECT %1 FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT AND ID = :ID").arg(cols.join(QStringLiteral(", "))),
-            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), cliFor}});
-        if (!q.next()) {
+        c = readCopied(QStringLiteral("ANACLIFOR"), kCopied, cliFor);
+        if (c.isEmpty()) {
             p.message(QStringLiteral("Nessun Cliente selezionato."), Prompter::Kind::Warning);
             return false;
         }
-        c = q.record();
         const QString den = c.value(QStringLiteral("DENOMINAZIONE")).toString();
         const QVariant piva = c.value(QStringLiteral("PARTITA_IVA")), cf = c.value(QStringLiteral("CODICE_FISCALE"));
         // A company that already carries the customer's code is its company.
@@ -105,27 +92,20 @@ bool creaAziendaDaCliente(qint64 cliFor) {
         return false;
     }
 
-    QStringList cols{QStringLiteral("ACCOUNT"), QStringLiteral("TIPO_AZIENDA"), QStringLiteral("ATTIVA"),
-                     QStringLiteral("RECUPERO_IVA_ACQ"), QStringLiteral("SCARICA_FITO")};
-    QStringList values{QStringLiteral(":ACCOUNT"), QStringLiteral("'CLIENTE'"), QStringLiteral("'TRUE'"),
-                       QStringLiteral("'FALSE'"), QStringLiteral("'FALSE'")};
-    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    for (const auto& [from, to] : kCopied) {
-        cols << QString::fromLatin1(to);
-        values << QLatin1Char(':') + QString::fromLatin1(to);
-        QVariant v = c.value(QString::fromLatin1(from));
-        // The company's short name holds 16 characters.
-        if (QLatin1String(to) == QLatin1String("NOME_BREVE") && !v.isNull())
-            v = v.toString().left(16);
-        binds.insert(QString::fromLatin1(to), v);
-    }
     const QString nome = c.value(QStringLiteral("DENOMINAZIONE")).toString();
     try {
         runInUnit([&] {
-            DBData::instance().writeReturning(DbRole::Main,
-                                              QStringLiteral("INSERT INTO AZIENDA (%1) VALUES (%2) RETURNING ID")
-                                                  .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                                              binds);
+            insertCopied(QStringLiteral("AZIENDA"),
+                         {QStringLiteral("ACCOUNT"), QStringLiteral("TIPO_AZIENDA"), QStringLiteral("ATTIVA"),
+                          QStringLiteral("RECUPERO_IVA_ACQ"), QStringLiteral("SCARICA_FITO")},
+                         {QStringLiteral(":ACCOUNT"), QStringLiteral("'CLIENTE'"), QStringLiteral("'TRUE'"),
+                          QStringLiteral("'FALSE'"), QStringLiteral("'FALSE'")},
+                         kCopied, c, [](const char* to, const QVariant& v) {
+                             // The company's short name holds 16 characters.
+                             return QLatin1String(to) == QLatin1String("NOME_BREVE") && !v.isNull()
+                                        ? QVariant(v.toString().left(16))
+                                        : v;
+                         });
         });
     } catch (const DbError& e) {
         p.message(QStringLiteral("ERRORE inserimento AZIENDA da Cliente ") + e.text(), Prompter::Kind::Error);

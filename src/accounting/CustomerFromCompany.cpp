@@ -1,4 +1,5 @@
 #include "CustomerFromCompany.h"
+#include "PartyCopy.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -15,7 +16,7 @@ const QString kBr = QStringLiteral("\r\n");
 const QString kInvalid = QStringLiteral("00000000000");
 
 // The company's columns that the customer copies, in the customer's names.
-const std::pair<const char*, const char*> kCopied[] = {
+const ColumnPair kCopied[] = {
     {"CODICE", "CODICE"},         {"NOME", "DENOMINAZIONE"},     {"NOME_BREVE", "NOME_BREVE"},
     {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                {"LOCALITA", "LOCALITA"},
     {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
@@ -23,18 +24,9 @@ const std::pair<const char*, const char*> kCopied[] = {
     {"PEC", "PEC"},               {"CODICE_SDI", "CODICE_SDI"},  {"BANCA", "BANCA"},
     {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
 
+// Whether the account has a customer whose column equals the value.
 bool customerWhere(const char* column, const QVariant& value) {
-    // Stored values are compared as they are; an empty value matches nothing.
-    if (value.isNull() || value.toString().trimmed().isEmpty())
-        return false;
-    const QString sql = QStringLiteral("SELECT FIRST 1 ID FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT "
-                                       "AND COALESCE(%1, '') = :V")
-                            .arg(QLatin1String(column));
-    return !DBData::instance()
-                .scalar(DbRole::Main, sql,
-                        {{QStringLiteral("ACCOUNT"), accountUtente()},
-                         {QStringLiteral("V"), value.isNull() ? QString() : value.toString()}})
-                .isNull();
+    return !firstWhere(QStringLiteral("ANACLIFOR"), "ID", column, value).isNull();
 }
 
 } // namespace
@@ -71,18 +63,11 @@ bool creaClienteDaAzienda(qint64 azienda) {
     Prompter& p = Prompter::instance();
     QSqlRecord c;
     try {
-        QStringList cols;
-        for (const auto& [from, to] : kCopied)
-            cols << QString::fromLatin1(from);
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Main,
-            QStringLiteral("SELECT %1 FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID").arg(cols.join(QStringLiteral(", "))),
-            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), azienda}});
-        if (!q.next()) {
+        c = readCopied(QStringLiteral("AZIENDA"), kCopied, azienda);
+        if (c.isEmpty()) {
             p.message(QStringLiteral("Nessuna Azienda selezionata."), Prompter::Kind::Warning);
             return false;
         }
-        c = q.record();
 
         const QString nome = c.value(QStringLiteral("NOME")).toString();
         // A customer that already carries the company's code is the
@@ -106,22 +91,14 @@ bool creaClienteDaAzienda(qint64 azienda) {
         return false;
     }
 
-    QStringList cols{QStringLiteral("ID"), QStringLiteral("ACCOUNT"), QStringLiteral("TIPO"), QStringLiteral("ATTIVO"),
-                     QStringLiteral("PAGAMENTO"), QStringLiteral("PERC_SCONTO"), QStringLiteral("NAZIONE")};
-    QStringList values{QStringLiteral("NEXT VALUE FOR GEN_ANACLIFOR_ID"), QStringLiteral(":ACCOUNT"),
-                       QStringLiteral("'CLI'"), QStringLiteral("'T'"), QStringLiteral("900"), QStringLiteral("0"),
-                       QStringLiteral("'Italia'")};
-    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    for (const auto& [from, to] : kCopied) {
-        cols << QString::fromLatin1(to);
-        values << QLatin1Char(':') + QString::fromLatin1(to);
-        binds.insert(QString::fromLatin1(to), c.value(QString::fromLatin1(from)));
-    }
     try {
-        DBData::instance().writeReturning(DbRole::Main,
-                                          QStringLiteral("INSERT INTO ANACLIFOR (%1) VALUES (%2) RETURNING ID")
-                                              .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                                          binds);
+        insertCopied(QStringLiteral("ANACLIFOR"),
+                     {QStringLiteral("ID"), QStringLiteral("ACCOUNT"), QStringLiteral("TIPO"), QStringLiteral("ATTIVO"),
+                      QStringLiteral("PAGAMENTO"), QStringLiteral("PERC_SCONTO"), QStringLiteral("NAZIONE")},
+                     {QStringLiteral("NEXT VALUE FOR GEN_ANACLIFOR_ID"), QStringLiteral(":ACCOUNT"),
+                      QStringLiteral("'CLI'"), QStringLiteral("'T'"), QStringLiteral("900"), QStringLiteral("0"),
+                      QStringLiteral("'Italia'")},
+                     kCopied, c);
     } catch (const DbError& e) {
         p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
         return false;

@@ -1,0 +1,32 @@
+#pragma once
+// The copy between a company and a customer record, both ways: the source's
+// columns read by id and written under the target's names, values bound,
+// table and column names only from the callers' constants.
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <span>
+#include <utility>
+
+namespace orv::accounting {
+
+// Source column, target column.
+using ColumnPair = std::pair<const char*, const char*>;
+
+// The source columns of the account's row with this id; an empty record
+// when the account has no such row. Throws DbError.
+QSqlRecord readCopied(const QString& table, std::span<const ColumnPair> columns, qint64 id);
+
+// The selected column of the account's first row (by id) whose column holds
+// the value; null when none. An empty value matches nothing.
+QVariant firstWhere(const QString& table, const char* selected, const char* column, const QVariant& value);
+
+// Inserts the target row: the fixed columns with their statement values
+// (":ACCOUNT" is bound to the account), then the copied columns bound from
+// the source, each passed through adjust when given. Throws DbError.
+void insertCopied(const QString& table, QStringList fixedColumns, QStringList fixedValues,
+                  std::span<const ColumnPair> columns, const QSqlRecord& source,
+                  const std::function<QVariant(const char* target, const QVariant& value)>& adjust = {});
+
+} // namespace orv::accounting
