@@ -56,10 +56,7 @@ TEST_P(DemoEstate, EveryDashboardPanelShowsSomething) {
     TestInstallation inst(TestInstallation::Options{.upgraded = true});
     inst.connectAccount(100);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    estate::Writer w(100);
-    MDBData().startTransaction();
-    estate::buildEstate(w, estate::EstateSize::Demo, today);
-    MDBData().commit();
+    writeDemoEstate(100, today);
     expectEveryPanelFilled(today);
     Clock::reset();
 }

@@ -78,4 +78,18 @@ protected:
     std::shared_ptr<ScriptedPrompter> prompter;
 };
 
+// One expected result text per named case.
+struct CheckCase {
+    const char* name;
+    QString result;
+    const char* expected;
+};
+
+inline void expectAll(const QList<CheckCase>& cases) {
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, QString::fromUtf8(c.expected));
+    }
+}
+
 } // namespace orv::test

@@ -10,19 +10,6 @@ namespace {
 
 using E = CheckEstate;
 
-struct Case {
-    const char* name;
-    QString result;
-    const char* expected;
-};
-
-void expectAll(const QList<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.result, QString::fromUtf8(c.expected));
-    }
-}
-
 const QString kTr = QStringLiteral("TRATTAMENTI");
 const QString kQdc = QStringLiteral("QDC");
 const QString kEditor = QStringLiteral("TR_PROG");

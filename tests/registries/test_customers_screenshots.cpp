@@ -33,13 +33,7 @@ TEST(CustomersScreenshots, TabEditorAndRegistryPrint) {
     inst.connectAccount(100);
     const QDate today(2024, 5, 15);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    {
-        DBData& d = MDBData();
-        d.startTransaction();
-        estate::Writer w(100);
-        estate::buildEstate(w, estate::EstateSize::Demo, today);
-        d.commit();
-    }
+    writeDemoEstate(100, today);   // as "orvantia-setup demo" writes it
     {
         TfrmAnagrafiche w;
         w.resize(1280, 760);

@@ -32,14 +32,7 @@ TEST(RegistriesScreenshots, BrowserAndWorkTypeEditor) {
     inst.connectAccount(100);
     const QDate today(2024, 5, 15);
     Clock::set(QDateTime(today, QTime(10, 0)));
-    {
-        // The demo installation's estate, as "orvantia-setup demo" writes it.
-        DBData& d = MDBData();
-        d.startTransaction();
-        estate::Writer w(100);
-        estate::buildEstate(w, estate::EstateSize::Demo, today);
-        d.commit();
-    }
+    writeDemoEstate(100, today);   // as "orvantia-setup demo" writes it
     {
         TfrmAnagrafiche w;
         w.resize(1280, 760);

@@ -4,6 +4,7 @@
 #include "install/Connect.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "estate/Estate.h"
 #include "schema/SchemaUpgrade.h"
 
 #include <QCoreApplication>
@@ -141,6 +142,14 @@ void insertRow(const QString& table, const QVariantMap& values, DbRole role) {
                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(table, cols.join(QStringLiteral(", ")), ph.join(QStringLiteral(", "))),
                     values);
+}
+
+void writeDemoEstate(int account, const QDate& today) {
+    DBData& d = MDBData();
+    d.startTransaction();
+    estate::Writer w(account);
+    estate::buildEstate(w, estate::EstateSize::Demo, today);
+    d.commit();
 }
 
 } // namespace orv::test

@@ -3,6 +3,7 @@
 #include "data/DBData.h"
 #include "install/Installer.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariantMap>
 #include <QTemporaryDir>
@@ -46,5 +47,9 @@ QString dataPath(const QString& rel);
 // Writes one row of the main database with exactly the given columns, for
 // fixtures that need a row no builder makes (a bad value, another account).
 void insertRow(const QString& table, const QVariantMap& values, DbRole role = DbRole::Main);
+
+// Writes the demo installation's estate of the account, dated around today,
+// in one transaction, as "orvantia-setup demo" does.
+void writeDemoEstate(int account, const QDate& today);
 
 } // namespace orv::test
