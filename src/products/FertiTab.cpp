@@ -9,6 +9,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/GridLook.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/ListHelpers.h"
@@ -27,6 +28,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSqlRecord>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -122,7 +124,8 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     m_filter->setSourceModel(m_query.get());
     m_grid = new DBGridModel(this);
     m_grid->setSourceModel(m_filter);
-    m_grid->setColumns({{QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
+    m_grid->setColumns({{QStringLiteral("BIO_CONSENTITO"), QStringLiteral("Bio"), 30},
+                        {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
                         {QStringLiteral("COMPOSIZIONE_NPK"), QStringLiteral("NPK"), 90},
                         {QStringLiteral("AZOTO_PERC"), QStringLiteral("N %"), 50},
                         {QStringLiteral("FOSFORO_PERC"), QStringLiteral("P %"), 50},
@@ -133,6 +136,12 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
                         {QStringLiteral("COSTO"), QStringLiteral("€ UM"), 60},
                         {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza"), 70}});
     dbgFerti->setModel(m_grid);
+    // Stock green or red and the Bio icon; a title click sorts, a second one
+    // descending.
+    ColorGrid(dbgFerti, QString(), QString(), QStringLiteral("FERTILIZZANTI"));
+    dbgFerti->horizontalHeader()->setSectionsClickable(true);
+    connect(dbgFerti->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { OrderColumn(*m_grid, c, dbgFerti); });
 
     auto* menu = new QMenu(btStampa);
     auto company = [this] { return cbAziendaMagFerti->currentData().toLongLong(); };

@@ -11,6 +11,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/GridLook.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/ListHelpers.h"
@@ -152,7 +153,9 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     m_filter->setSourceModel(m_query.get());
     m_grid = new DBGridModel(this);
     m_grid->setSourceModel(m_filter);
-    m_grid->setColumns({{QStringLiteral("ETICHETTA"), QStringLiteral("Doc"), 50},
+    m_grid->setColumns({{QStringLiteral("BIO_CONSENTITO"), QStringLiteral("Bio"), 30},
+                        {QStringLiteral("SQNPI_CONSENTITO"), QStringLiteral("SQNPI"), 40},
+                        {QStringLiteral("ETICHETTA"), QStringLiteral("Doc"), 40},
                         {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 90},
                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
                         {QStringLiteral("AVVERSITA"), QStringLiteral("Avversita"), 110},
@@ -163,6 +166,12 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
                         {QStringLiteral("SCADENZA_AUTORIZZAZIONE"), QStringLiteral("Scad.Aut."), 80},
                         {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza"), 70}});
     DBGFito->setModel(m_grid);
+    // Stock green or red, the Bio, SQNPI and label icons, revoked or expired
+    // products red; a title click sorts, a second one descending.
+    ColorGrid(DBGFito, QStringLiteral("SCADENZA_AUTORIZZAZIONE"), QStringLiteral("DEADLINE"), QStringLiteral("FITOFARMACI"));
+    DBGFito->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGFito->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { OrderColumn(*m_grid, c, DBGFito); });
 
     auto* menu = new QMenu(btStampa);
     menu->addAction(QStringLiteral("FITOFARMACO SELEZIONATO"))->setEnabled(false);

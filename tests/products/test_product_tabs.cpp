@@ -78,7 +78,11 @@ TEST(ProductTabs, LedgerColours) {
 #include "ProductsFixture.h"
 #include "products/FitoTab.h"
 
+#include "toolkit/GridLook.h"
+#include "toolkit/GridValues.h"
+
 #include <QComboBox>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -110,10 +114,68 @@ TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
     EXPECT_GT(tab.dbgMoviMagFito->rowCount(), 2);
     // The label of a product without one (none was written above), and a
     // ledger row without document.
-    emit tab.DBGFito->doubleClicked(tab.DBGFito->model()->index(0, 0));
+    emit tab.DBGFito->doubleClicked(tab.DBGFito->model()->index(0, 2));
     EXPECT_EQ(prompter->lastMessage(), "Etichetta Ministeriale NON Disponibile");
     emit tab.dbgMoviMagFito->cellDoubleClicked(0, 0);   // the current stock, newest first
     EXPECT_EQ(prompter->lastMessage(), "Nessun Documento Associato.");
+}
+
+// The product list's looks: stock colour, Bio/SQNPI/Doc icons, revoked rows
+// red; a title click sorts, a second one descending.
+TEST_F(ProductsTest, TheProductListPaintsAndSorts) {
+    orv::AreaRegistry areas;   // the list's own rule (the "Doc" icon)
+    orv::products::registerProductsArea(areas);
+    StockEstate::build();
+    orv::estate::Writer w(100);
+    for (const char* name : {"VITE", "ACTINIDIA"}) {
+        const qint64 crop = orv::estate::land::cropType(w, name, {{"ID_TIPO_COLTURA_COMUNE", name[0] == 'V' ? 501 : 502}});
+        orv::estate::products::cropUse(w, StockEstate::kRegistration, crop, 7, "PERONOSPORA",
+                                       {{"TIPO_COLTURA_ID_COMUNE", name[0] == 'V' ? 501 : 502}});
+    }
+    orv::MDBData().write(orv::DbRole::Main,
+                         QStringLiteral("UPDATE FITOFARMACI SET ETICHETTA = NULL, BIO_CONSENTITO = 'TRUE', "
+                                        "SQNPI_CONSENTITO = 'FALSE', SCADENZA_AUTORIZZAZIONE = '2030-01-01', "
+                                        "DATA_REVOCA = NULL WHERE ACCOUNT = 100"));
+    auto open = [](FitoTab& tab) {
+        tab.onShow();
+        return qobject_cast<orv::ColorGridDelegate*>(tab.DBGFito->itemDelegate());
+    };
+    auto col = [](FitoTab& tab, const char* title) {
+        const auto* m = tab.DBGFito->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(title))
+                return c;
+        return -1;
+    };
+    {
+        FitoTab tab;
+        auto* look = open(tab);
+        ASSERT_TRUE(look);
+        ASSERT_EQ(tab.rows(), 2);
+        auto at = [&](int r, const char* title) { return look->lookAt(tab.DBGFito->model()->index(r, col(tab, title))); };
+        const QVariant stock = tab.DBGFito->model()->index(0, col(tab, "Giacenza")).data();
+        EXPECT_EQ(at(0, "Giacenza").font, orv::Decimal::fromString(stock.toString().replace(',', '.')).sign() < 0 ? orv::gridvalues::kRed : orv::gridvalues::kLime)
+            << stock.toString().toStdString();
+        EXPECT_EQ(at(0, "Bio").icon, 2);
+        EXPECT_EQ(at(0, "SQNPI").icon, -1);
+        EXPECT_EQ(at(0, "Doc").icon, -1) << "no label, no icon";
+        EXPECT_NE(at(0, "Nome Commerciale").font, orv::gridvalues::kRed);
+        // Sorting by crop: ascending, then descending.
+        const int c = col(tab, "Coltura");
+        tab.DBGFito->horizontalHeader()->sectionClicked(c);
+        EXPECT_EQ(tab.DBGFito->model()->index(0, c).data().toString(), "ACTINIDIA");
+        tab.DBGFito->horizontalHeader()->sectionClicked(c);
+        EXPECT_EQ(tab.DBGFito->model()->index(0, c).data().toString(), "VITE");
+    }
+    orv::MDBData().write(orv::DbRole::Main,
+                         QStringLiteral("UPDATE FITOFARMACI SET DATA_REVOCA = '2001-01-01', SQNPI_CONSENTITO = 'TRUE', "
+                                        "ETICHETTA = '123' WHERE ACCOUNT = 100"));
+    FitoTab tab;
+    auto* look = open(tab);
+    auto at = [&](int r, const char* title) { return look->lookAt(tab.DBGFito->model()->index(r, col(tab, title))); };
+    EXPECT_EQ(at(0, "Nome Commerciale").font, orv::gridvalues::kRed) << "revoked";
+    EXPECT_EQ(at(0, "SQNPI").icon, 8);
+    EXPECT_EQ(at(0, "Doc").icon, 4);
 }
 
 } // namespace
