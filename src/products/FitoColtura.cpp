@@ -120,8 +120,9 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     auto* g = new QGridLayout(gbAutorizzazione);
     int r = 0, c = 0;
     // A number edit with its two spin buttons: by 1, up to 10000, not
-    // below 0.
+    // below 0; the edit itself takes no typing.
     auto spin = [this](QLineEdit* e) -> QWidget* {
+        e->setReadOnly(true);
         auto* box = new QWidget(this);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);

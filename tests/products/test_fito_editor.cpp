@@ -263,6 +263,8 @@ TEST_F(FitoEditorTest, TheNationalListFiltersAndShowsTheWithdrawnRed) {
     QTest::keyClicks(f.eDoseMaxHA, "1.5");
     EXPECT_EQ(f.eDoseMaxHA->text(), "1,5");
     f.eSicurezzagg->setText("1");
+    QTest::keyClicks(f.eSicurezzagg, "9");
+    EXPECT_EQ(f.eSicurezzagg->text(), "1") << "a spin field takes no typing";
     f.findChild<QToolButton*>("eSicurezzaggDown")->click();
     EXPECT_EQ(f.eSicurezzagg->text(), "0");
     f.findChild<QToolButton*>("eSicurezzaggDown")->click();
