@@ -1,13 +1,20 @@
 // Pictures of the fertiliser editor, on a new fertiliser and on one in use,
-// written when ORV_PRODUCTS_SCREENSHOTS names a folder.
+// of the product tab and of the product editor, written when
+// ORV_PRODUCTS_SCREENSHOTS names a folder.
 #include "ProductsFixture.h"
 
 #include "products/Fertilizzanti.h"
+#include "products/FitoColtura.h"
+#include "products/FitoTab.h"
+#include "products/ProductsArea.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 using namespace orv;
@@ -48,6 +55,44 @@ TEST_F(ProductsTest, FertiliserEditorScreenshots) {
         f.cblFornitore->setCurrentIndex(1);
         QApplication::processEvents();
         ASSERT_TRUE(f.grab().save(out + QStringLiteral("/fertiliser-editor-existing.png")));
+        f.reject();
+    }
+}
+
+// The product tab with the ledger of its product open, and the product
+// editor in INSERIMENTO with the national list.
+TEST_F(ProductsTest, ProductTabAndEditorScreenshots) {
+    const QString out = qEnvironmentVariable("ORV_PRODUCTS_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_PRODUCTS_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    AreaRegistry areas;
+    registerProductsArea(areas);
+    StockEstate::build(100);
+    estate::Writer w(100);
+    const qint64 crop =
+        estate::land::cropType(w, "VITE", {{"ID_TIPO_COLTURA_COMUNE", 501}, {"TRATTAMENTI", "TRUE"}});
+    estate::products::cropUse(w, StockEstate::kRegistration, crop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
+    {
+        FitoTab tab;
+        tab.resize(1280, 720);
+        tab.show();
+        tab.onShow();
+        QApplication::processEvents();
+        tab.DBGFito->setCurrentIndex(tab.DBGFito->model()->index(0, 0));
+        tab.tsVediMagFito->setChecked(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(tab.grab().save(out + QStringLiteral("/product-tab-ledger.png")));
+    }
+    {
+        TfrmFitoColtura f(nullptr);
+        f.frmSTATO = QStringLiteral("INSERIMENTO");
+        f.show();
+        f.cbTipoColtura->setCurrentIndex(f.cbTipoColtura->findData(crop));
+        f.cropChosen();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.grab().save(out + QStringLiteral("/product-editor-new.png")));
+        f.lbInsMod->setText(QStringLiteral("....."));
         f.reject();
     }
 }
