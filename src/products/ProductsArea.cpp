@@ -4,6 +4,7 @@
 #include "Fertilizzanti.h"
 #include "FitoColtura.h"
 
+#include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/GridRules.h"
 #include "toolkit/OpenerIds.h"
@@ -12,14 +13,9 @@ namespace orv::products {
 
 void registerProductsArea(AreaRegistry& areas) {
     areas.addQueryFamily(QStringLiteral("products"), &registerProductsQueries);
-    // The product list's "Doc" column shows the label icon only for a
+    // The product list: revoked or expired rows, and the label icon of a
     // product with an official label.
-    GridRule fito;
-    fito.docIcon = [](const RowValues& row) {
-        const QVariant v = row(QStringLiteral("ETICHETTA"));
-        return !v.isNull() && !v.toString().trimmed().isEmpty() && v.toString().trimmed() != QLatin1String("0") ? 4 : -1;
-    };
-    areas.addGridRule(QStringLiteral("DBGFito"), fito);
+    areas.addGridRule(QStringLiteral("DBGFito"), productGridRule(QStringLiteral("DATA_REVOCA"), true));
     areas.addOpener(QString::fromLatin1(kFertiliserOpener), &openFertilizzante);
     areas.addOpener(QString::fromLatin1(kFitoOpener), &openFitoColtura);
     areas.addOpener(QString::fromLatin1(openers::kAvversita), &openAvversita);

@@ -35,15 +35,6 @@ QColor productColor(const RowValues& row, const QDate& today, const QString& rev
     return anyPast ? kYellow : kWhite;
 }
 
-GridRule productRule(const QString& revocaField, bool labelIcon) {
-    GridRule r;
-    r.rowColor = [revocaField](const RowValues& row, const QDate& today, const GridLookParams&) {
-        return productColor(row, today, revocaField);
-    };
-    if (labelIcon)
-        r.docIcon = [](const RowValues& row) { return row(QStringLiteral("ETICHETTA")).isNull() ? -1 : 4; };
-    return r;
-}
 
 GridRule storedDocRule() {
     GridRule r;
@@ -54,6 +45,19 @@ GridRule storedDocRule() {
 }
 
 } // namespace
+
+GridRule productGridRule(const QString& revocaField, bool labelIcon) {
+    GridRule r;
+    r.rowColor = [revocaField](const RowValues& row, const QDate& today, const GridLookParams&) {
+        return productColor(row, today, revocaField);
+    };
+    if (labelIcon)
+        r.docIcon = [](const RowValues& row) {
+            const QString v = text(row(QStringLiteral("ETICHETTA"))).trimmed();
+            return !v.isEmpty() && v != QLatin1String("0") ? 4 : -1;
+        };
+    return r;
+}
 
 bool storedDocumentExists(const QString& table, const QVariant& id) {
     if (table.isEmpty() || id.isNull() || !Installation::hasCurrent())
@@ -78,8 +82,7 @@ std::function<void(QSqlRecord&)> storedDocumentColumn(const QString& table) {
 
 void registerAreaGridRules(AreaRegistry& areas) {
     // Products.
-    areas.addGridRule(QStringLiteral("DBGFito"), productRule(QStringLiteral("DATA_REVOCA"), true));
-    areas.addGridRule(QStringLiteral("dbgFitoMAIN"), productRule(QStringLiteral("DATA_DECORRENZA_REVOCA"), false));
+    areas.addGridRule(QStringLiteral("dbgFitoMAIN"), productGridRule(QStringLiteral("DATA_DECORRENZA_REVOCA"), false));
     // Fertilisers and treatments: the stored PDF, computed at fetch.
     areas.addGridRule(QStringLiteral("dbgFerti"), storedDocRule());
     areas.addGridRule(QStringLiteral("dbgFito"), storedDocRule());

@@ -37,6 +37,8 @@ CellLook ColorGridRules(const ColorGridParams& p, const QString& title, const QS
                         const QDate& today, bool land) {
     AreaRegistry areas;
     registerAreaGridRules(areas);
+    // The product list's rule, as the products area registers it.
+    areas.addGridRule(QStringLiteral("DBGFito"), productGridRule(QStringLiteral("DATA_REVOCA"), true));
     const GridLookParams g{p.grid, p.table, p.markedField, markModeOf(p.mode)};
     return cellLook(g, areas.gridRule(p.grid), title, field, row, today, land);
 }
