@@ -1,6 +1,7 @@
 #include "FertiTab.h"
 
 #include "Fertilizzanti.h"
+#include "LedgerPanel.h"
 #include "Stock.h"
 #include "StockPrints.h"
 
@@ -108,11 +109,7 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     body->addWidget(dbgFerti, 3);
     auto* side = new QVBoxLayout;
     lbAziMagFerti = new QLabel(QStringLiteral("..."), this);
-    dbgMoviMagFerti = new QTableWidget(0, 4, this);
-    dbgMoviMagFerti->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Movimentazione"), QStringLiteral("UM"),
-                                                QStringLiteral("Q.ta")});
-    dbgMoviMagFerti->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgMoviMagFerti->setVisible(false);
+    dbgMoviMagFerti = makeLedgerGrid(this);
     lbAziMagFerti->setVisible(false);
     side->addWidget(lbAziMagFerti);
     side->addWidget(dbgMoviMagFerti, 1);
@@ -193,20 +190,8 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     connect(dbgFerti, &QTableView::doubleClicked, this, [edit] { edit(OpenMode::Edit); });
     connect(btElimina, &QPushButton::clicked, this, &FertiTab::deleteFertiliser);
     // A ledger row's document is printed; rows without one say so.
-    connect(dbgMoviMagFerti, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        const QString doc = dbgMoviMagFerti->item(row, 0)->data(Qt::UserRole).toString().trimmed();
-        if (doc.isEmpty()) {
-            showMessage(noDocumentText());
-            return;
-        }
-        if (!AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
-            return;
-        OpenRequest req;
-        req.owner = this;
-        req.args = {{QStringLiteral("nDocInterno"), doc}, {QStringLiteral("anteprima"), false},
-                    {QStringLiteral("verifica"), true}};
-        AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), req);
-    });
+    connect(dbgMoviMagFerti, &QTableWidget::cellDoubleClicked, this,
+            [this](int row) { printLedgerDocument(this, dbgMoviMagFerti, row); });
     connect(dbgFerti, &QTableView::clicked, this, &FertiTab::VisualizzaMovMagFerti);
     connect(tsVediMagFerti, &QCheckBox::toggled, this, [this](bool on) {
         tsVediMagFerti->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
@@ -224,13 +209,7 @@ FertiTab::~FertiTab() = default;
 void FertiTab::onShow() {
     seAnnoFerti->setValue(Clock::today().year());
     dtpFinoADataFerti->setDate(Clock::today());
-    cbAziendaMagFerti->clear();
-    cbAziendaMagFerti->addItem(QString(), 0);
-    for (const QVariantList& r : ListSource(QStringLiteral("AZIENDA"))
-                                     .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-                                     .orderBy(QStringLiteral("NOME_BREVE"))
-                                     .rows())
-        cbAziendaMagFerti->addItem(r.value(1).toString(), r.value(0));
+    fillLedgerCompanies(cbAziendaMagFerti);
     m_query->setParam(QStringLiteral("ACCOUNT"), accountUtente());
     m_query->open();
     m_filter->refilter();
@@ -284,20 +263,7 @@ void FertiTab::VisualizzaMovMagFerti() {
     const QList<LedgerRow> ledger =
         movimentiMagFERTI(r.value(QStringLiteral("ID")).toString(), az > 0 ? QString::number(az) : QString(),
                           seAnnoFerti->value(), QDateTime(dtpFinoADataFerti->date(), QTime(23, 59, 59)), {});
-    for (const LedgerRow& l : ledger) {
-        const int row = dbgMoviMagFerti->rowCount();
-        dbgMoviMagFerti->insertRow(row);
-        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um,
-                                QLocale(QLocale::Italian).toString(l.qta.toDouble(), 'f', 2)};
-        for (int c = 0; c < 4; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            it->setData(Qt::UserRole, l.numeroDocInterno);
-            const QColor col = ledgerColor(l.azione, c == 1, l.qta);
-            if (col.isValid())
-                it->setForeground(col);
-            dbgMoviMagFerti->setItem(row, c, it);
-        }
-    }
+    fillLedger(dbgMoviMagFerti, ledger);
 }
 
 void FertiTab::deleteFertiliser() {

@@ -3,6 +3,7 @@
 #include "FitoColtura.h"
 #include "FitoColturaLogic.h"
 #include "Etichette.h"
+#include "LedgerPanel.h"
 #include "Stock.h"
 #include "StockPrints.h"
 
@@ -137,11 +138,7 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     body->addWidget(DBGFito, 3);
     auto* side = new QVBoxLayout;
     lbAziMagFito = new QLabel(QStringLiteral("..."), this);
-    dbgMoviMagFito = new QTableWidget(0, 4, this);
-    dbgMoviMagFito->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Movimentazione"), QStringLiteral("UM"),
-                                               QStringLiteral("Q.ta")});
-    dbgMoviMagFito->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgMoviMagFito->setVisible(false);
+    dbgMoviMagFito = makeLedgerGrid(this);
     lbAziMagFito->setVisible(false);
     side->addWidget(lbAziMagFito);
     side->addWidget(dbgMoviMagFito, 1);
@@ -225,20 +222,8 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
         editProduct();
     });
     // A ledger row's document is printed; rows without one say so.
-    connect(dbgMoviMagFito, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        const QString doc = dbgMoviMagFito->item(row, 0)->data(Qt::UserRole).toString().trimmed();
-        if (doc.isEmpty()) {
-            showMessage(noDocumentText());
-            return;
-        }
-        if (!AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
-            return;
-        OpenRequest req;
-        req.owner = this;
-        req.args = {{QStringLiteral("nDocInterno"), doc}, {QStringLiteral("anteprima"), false},
-                    {QStringLiteral("verifica"), true}};
-        AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), req);
-    });
+    connect(dbgMoviMagFito, &QTableWidget::cellDoubleClicked, this,
+            [this](int row) { printLedgerDocument(this, dbgMoviMagFito, row); });
     connect(DBGFito, &QTableView::clicked, this, &FitoTab::VisualizzaMovMagFito);
     connect(tsVediMagFito, &QCheckBox::toggled, this, [this](bool on) {
         tsVediMagFito->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
@@ -263,13 +248,7 @@ void FitoTab::onShow() {
                                      .orderBy(QStringLiteral("NOME"))
                                      .rows())
         cbColturaFito->addItem(r.value(1).toString(), r.value(0));
-    cbAziendaMagFito->clear();
-    cbAziendaMagFito->addItem(QString(), 0);
-    for (const QVariantList& r : ListSource(QStringLiteral("AZIENDA"))
-                                     .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
-                                     .orderBy(QStringLiteral("NOME_BREVE"))
-                                     .rows())
-        cbAziendaMagFito->addItem(r.value(1).toString(), r.value(0));
+    fillLedgerCompanies(cbAziendaMagFito);
     cbPrincipioA->clear();
     cbPrincipioA->addItems(distinctValues(QStringLiteral(
         "SELECT DISTINCT PRINCIPIO_ATTIVO FROM FITOFARMACI WHERE ACCOUNT = :ACCOUNT AND PRINCIPIO_ATTIVO IS NOT NULL ORDER BY 1")));
@@ -344,20 +323,7 @@ void FitoTab::VisualizzaMovMagFito() {
     const QList<LedgerRow> ledger =
         movimentiMagFITO(r.value(QStringLiteral("ID")).toString(), az > 0 ? QString::number(az) : QString(),
                          seAnnoFito->value(), QDateTime(dtpFinoADataFito->date(), QTime(23, 59, 59)), {});
-    for (const LedgerRow& l : ledger) {
-        const int row = dbgMoviMagFito->rowCount();
-        dbgMoviMagFito->insertRow(row);
-        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um,
-                                QLocale(QLocale::Italian).toString(l.qta.toDouble(), 'f', 2)};
-        for (int c = 0; c < 4; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            it->setData(Qt::UserRole, l.numeroDocInterno);
-            const QColor col = ledgerColor(l.azione, c == 1, l.qta);
-            if (col.isValid())
-                it->setForeground(col);
-            dbgMoviMagFito->setItem(row, c, it);
-        }
-    }
+    fillLedger(dbgMoviMagFito, ledger);
 }
 
 void FitoTab::insertProduct() {
