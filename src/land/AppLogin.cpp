@@ -1,6 +1,7 @@
 #include "AppLogin.h"
 
 #include "base/Clock.h"
+#include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -260,6 +261,21 @@ void AppLoginWrite::compensate() {
         },
         DbRole::Account);
     m_committed = false;
+}
+
+void confirmWithAppLogin(std::optional<AppLoginWrite>& write, bool& mainCommitted,
+                         const std::function<void()>& confirm) {
+    write.reset();
+    mainCommitted = false;
+    confirm();
+    if (write && write->accountCommitted() && !mainCommitted) {
+        try {
+            write->compensate();
+        } catch (const DbError& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }
+    }
+    write.reset();
 }
 
 qint64 aggiornaUtenteAPP(const AppLoginData& d, const AppLoginOwner& o) {

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // The mobile-app login of a company (contractors and work teams) or of an
@@ -91,6 +92,13 @@ private:
     std::optional<QVariantMap> m_oldUser, m_oldPermission;
     bool m_committed = false;
 };
+
+// Runs an editor's confirm whose unit may write the app login through
+// write: when the login's account part was committed but the editor's own
+// unit was not (mainCommitted still false), the account part is put back
+// and a failure of that is told. write is empty again afterwards.
+void confirmWithAppLogin(std::optional<AppLoginWrite>& write, bool& mainCommitted,
+                         const std::function<void()>& confirm);
 
 // The whole write for a caller without a unit of work of its own (the
 // operator editor, tests): both databases or neither. Returns the id.

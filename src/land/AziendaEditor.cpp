@@ -735,17 +735,7 @@ void TfrmAzienda::accept() {
             return;
         }
     }
-    m_appWrite.reset();
-    m_mainCommitted = false;
-    EditorForm::accept();
-    if (m_appWrite && m_appWrite->accountCommitted() && !m_mainCommitted) {
-        try {
-            m_appWrite->compensate();
-        } catch (const DbError& e) {
-            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-        }
-    }
-    m_appWrite.reset();
+    confirmWithAppLogin(m_appWrite, m_mainCommitted, [this] { EditorForm::accept(); });
 }
 
 void TfrmAzienda::saveChanges() {

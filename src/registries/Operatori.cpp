@@ -888,17 +888,7 @@ void TfrmOperatori::accept() {
         Prompter::instance().message(land::appLoginMissingText(eDescrizione->text(), true), Prompter::Kind::Warning);
         return;
     }
-    m_appWrite.reset();
-    m_mainCommitted = false;
-    EditorForm::accept();
-    if (m_appWrite && m_appWrite->accountCommitted() && !m_mainCommitted) {
-        try {
-            m_appWrite->compensate();
-        } catch (const DbError& e) {
-            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-        }
-    }
-    m_appWrite.reset();
+    land::confirmWithAppLogin(m_appWrite, m_mainCommitted, [this] { EditorForm::accept(); });
 }
 
 void TfrmOperatori::writeAlerts(qint64 id) {
