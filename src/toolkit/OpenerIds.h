@@ -65,4 +65,22 @@ inline constexpr const char* kAttrezzatura = "registries.equipment";
 // record is the sprayer; the arguments are those of openTaraturaATR).
 inline constexpr const char* kTaraturaATR = "notebook.sprayerCalibration";
 
+// Notebook: the treatment editor (apriFormTrattamentiNEW). The argument
+// "modalita" names its mode ("EFFETTUATO", "PROGRAMMATO", "APP"); Insert: a
+// new treatment; Edit: the request's record is the treatment (its ID_GRUPPO
+// for executed rows, the plan's id otherwise). The answer says whether the
+// editor confirmed.
+inline constexpr const char* kTrattamento = "notebook.treatmentEditor";
+
+// Monitoring: the event editor (TfrmEventi). The argument "modalita" names
+// its mode ("SEGNALAZIONI", "QDC TRATTAMENTO", "QDC SCARICO", ...); Insert: a
+// new event; Edit: the request's record is the event's ID. The answer says
+// whether the editor committed.
+inline constexpr const char* kEventi = "monitoring.eventEditor";
+
+// Monitoring: the station panel under the coverage analysis (a form made
+// through AreaRegistry::form: its station list and sensor chart). Without it
+// the coverage chart fills its tab.
+inline constexpr const char* kStationChartForm = "monitoring.stationChart";
+
 } // namespace orv::openers
