@@ -162,6 +162,74 @@ qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, 
     return id;
 }
 
+qint64 saveEditorEvent(const EditorEvent& e, qint64 id) {
+    if (!isValidIdList(e.equipmentIds) || !isValidIdList(e.plotIds))
+        throw DbError(QStringLiteral("Elenco di identificativi non valido."));
+    if (e.equipmentIds.size() > 64 || e.plotIds.size() > 480)
+        throw DbError(QStringLiteral("Troppi elementi selezionati."));
+    auto nullable = [](const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v; };
+    const QString note = e.note.isNull() ? QString() : e.note.toString().trimmed();
+    QVariantMap v{{QStringLiteral("QUANDO"), e.when},
+                  {QStringLiteral("TIPO"), e.type},
+                  {QStringLiteral("UTENTE"), e.user},
+                  {QStringLiteral("LUOGO"), nullable(e.place)},
+                  {QStringLiteral("AZIENDA"), nullable(e.company)},
+                  {QStringLiteral("FILARE"), nullable(e.row)},
+                  {QStringLiteral("NOTE"), note.isEmpty() ? QVariant() : QVariant(note.left(255))},
+                  {QStringLiteral("QTA"), nullable(e.quantity)},
+                  {QStringLiteral("FITO"), nullable(e.product)},
+                  {QStringLiteral("FERTI"), nullable(e.fertiliser)},
+                  {QStringLiteral("ART"), nullable(e.article)},
+                  {QStringLiteral("TL"), nullable(e.workType)},
+                  {QStringLiteral("TP"), nullable(e.planned)},
+                  {QStringLiteral("PERSONE"), e.persons},
+                  {QStringLiteral("ATR"), e.equipmentIds.isEmpty() ? QVariant() : QVariant(e.equipmentIds)}};
+    QString sets = QStringLiteral("DATA_EVENTO = :QUANDO, TIPO_EVENTO = :TIPO, UTENTE = :UTENTE, MITTENTE = :UTENTE, "
+                                  "LUOGO = :LUOGO, AZIENDA = :AZIENDA, FILARE = :FILARE, NOTE = :NOTE, QUANTITA = :QTA, "
+                                  "FITOFARMACO = :FITO, FERTILIZZANTE = :FERTI, ARTICOLO = :ART, TIPO_LAVORAZIONE = :TL, "
+                                  "TRATTAMENTO_PROGRAMMATO = :TP, MOLTIPLICATORE = :PERSONE, ATTREZZATURE_IDS = :ATR");
+    QString columns = QStringLiteral("DATA_EVENTO, TIPO_EVENTO, UTENTE, MITTENTE, LUOGO, AZIENDA, FILARE, NOTE, QUANTITA, "
+                                     "FITOFARMACO, FERTILIZZANTE, ARTICOLO, TIPO_LAVORAZIONE, TRATTAMENTO_PROGRAMMATO, "
+                                     "MOLTIPLICATORE, ATTREZZATURE_IDS");
+    QString values = QStringLiteral(":QUANDO, :TIPO, :UTENTE, :UTENTE, :LUOGO, :AZIENDA, :FILARE, :NOTE, :QTA, :FITO, "
+                                    ":FERTI, :ART, :TL, :TP, :PERSONE, :ATR");
+    if (e.report) {
+        v[QStringLiteral("APZS")] = e.plotIds.isEmpty() ? QVariant() : QVariant(e.plotIds);
+        v[QStringLiteral("TAG")] = nullable(e.tag).isNull() ? QVariant() : QVariant(e.tag.toString().trimmed().left(32));
+        sets += QStringLiteral(", APPEZZAMENTI_IDS = :APZS, TAG = :TAG");
+        columns += QStringLiteral(", APPEZZAMENTI_IDS, TAG");
+        values += QStringLiteral(", :APZS, :TAG");
+    } else {
+        v[QStringLiteral("APZ")] = nullable(e.plot);
+        sets += QStringLiteral(", APPEZZAMENTO = :APZ");
+        columns += QStringLiteral(", APPEZZAMENTO");
+        values += QStringLiteral(", :APZ");
+    }
+    qint64 saved = id;
+    runInUnit([&] {
+        DBData& d = DBData::instance();
+        if (id > 0) {
+            update(sets, v, byId(id), true);
+            return;
+        }
+        saved = db::nextId(d.isConnected(DbRole::MainAux) ? d.mainAux() : d.main(), QStringLiteral("GEN_EVENTO_ID"));
+        v[QStringLiteral("ID")] = saved;
+        v[kAccount] = accountUtente();
+        if (e.enteredOnPc) {
+            v[QStringLiteral("LAT")] = e.lat;
+            v[QStringLiteral("LNG")] = e.lng;
+            v[QStringLiteral("AZ")] = L(text::kEnteredOnPc);
+            columns += QStringLiteral(", LAT, LNG, AZIONE_DESC");
+            values += QStringLiteral(", :LAT, :LNG, :AZ");
+        }
+        d.write(DbRole::Main,
+                QStringLiteral("INSERT INTO EVENTO (ID, ACCOUNT, ") + columns + QStringLiteral(") VALUES (:ID, :ACCOUNT, ") +
+                    values + QStringLiteral(")"),
+                v);
+    });
+    return saved;
+}
+
 int reopenPlanned(qint64 plannedTreatment) {
     return run(QStringLiteral("DELETE FROM EVENTO"), {},
                ofPlanned(plannedTreatment).eq(QStringLiteral("TIPO_EVENTO"), code::kConcluded));

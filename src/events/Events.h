@@ -149,6 +149,30 @@ int markImportedByHand(qint64 plannedTreatment, const QDateTime& now);
 // Back to not imported by hand: no stamp, NOTE " RESO NON IMP MAN", no number.
 int markNotImportedByHand(qint64 plannedTreatment);
 
+// One row typed in the event editor: a clock event, a stock unload, a
+// communication or a field report. Null values are written as NULL.
+struct EditorEvent {
+    QDateTime when;          // day with hour and minute, seconds 0
+    int type = 0;            // TIPO_EVENTO
+    qint64 user = 0;         // UTENTE, and MITTENTE
+    QVariant place, company, row, note, quantity, product, fertiliser, article, workType, planned;
+    int persons = 1;         // MOLTIPLICATORE
+    QString equipmentIds;    // ATTREZZATURE_IDS; empty: none
+    // A field report keeps its plots in APPEZZAMENTI_IDS and its trap tag in
+    // TAG; any other event keeps its one plot in APPEZZAMENTO.
+    bool report = false;
+    QVariant plot;           // APPEZZAMENTO (not a report)
+    QString plotIds;         // APPEZZAMENTI_IDS (a report)
+    QVariant tag;            // TAG (a report)
+    // A new field report entered here: the place's position and "Ins.da PC".
+    bool enteredOnPc = false;
+    QVariant lat, lng;
+};
+// Inserts the row (id 0 or less) or changes the account's row id; answers
+// its id. The note is cut to the 255 characters NOTE holds; an id list that
+// is not one (digits and commas) is refused. Throws DbError.
+qint64 saveEditorEvent(const EditorEvent& e, qint64 id);
+
 // Concludes a planned treatment: a new 702 row for user, sent from ip, at
 // now; returns its id.
 qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, const QDateTime& now);
