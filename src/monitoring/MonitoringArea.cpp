@@ -1,6 +1,7 @@
 #include "MonitoringArea.h"
 
 #include "Eventi.h"
+#include "StationPanel.h"
 
 #include "toolkit/OpenerIds.h"
 
@@ -8,6 +9,9 @@ namespace orv::monitoring {
 
 void registerMonitoringArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kEventi), &openEventi);
+    // The station panel under the notebook's coverage analysis.
+    areas.addForm(QString::fromLatin1(openers::kStationChartForm),
+                  [](QWidget* owner) -> QDialog* { return new CoverageStationPanel(owner); });
 }
 
 } // namespace orv::monitoring

@@ -79,8 +79,15 @@ inline constexpr const char* kTrattamento = "notebook.treatmentEditor";
 inline constexpr const char* kEventi = "monitoring.eventEditor";
 
 // Monitoring: the station panel under the coverage analysis (a form made
-// through AreaRegistry::form: its station list and sensor chart). Without it
-// the coverage chart fills its tab.
+// through AreaRegistry::form: its station list and sensor chart; the form is
+// a StationChartPanel, toolkit/StationChartPanel.h). Without it the coverage
+// chart fills its tab.
 inline constexpr const char* kStationChartForm = "monitoring.stationChart";
+
+// Monitoring: the device editor (TfrmHardware2) on a row of HARDWARE. Insert:
+// a new device; Edit: the request's record opened for change; Browse: the
+// record shown as it is, the first change putting it into edit. The answer
+// says whether the editor committed.
+inline constexpr const char* kHardware = "monitoring.device";
 
 } // namespace orv::openers

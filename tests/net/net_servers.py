@@ -14,6 +14,7 @@ PUT /account/<n>/storage/<name> writes DIR/<n>/storage/<name>; GET and HEAD
 of any /account/... path answer with the file under DIR, its modification
 time as Last-Modified, and write one JSON line per request ({"storage":
 method, "path": path, "length": bytes}).
+With --root, a file served from DIR writes {"served": path with its query}.
 """
 import argparse
 import base64
@@ -115,6 +116,7 @@ class Handler(BaseHTTPRequestHandler):
         full = os.path.realpath(os.path.join(ROOT, path.lstrip("/")))
         if not full.startswith(os.path.realpath(ROOT) + os.sep) or not os.path.isfile(full):
             return False
+        out(json.dumps({"served": self.path, "ua": self.headers.get("User-Agent", "")}))
         with open(full, "rb") as f:
             self.send(200, f.read(), "application/octet-stream")
         return True
