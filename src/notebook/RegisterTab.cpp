@@ -1,4 +1,5 @@
 #include "RegisterTab.h"
+#include "RegisterUtility.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -411,13 +412,19 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     new HoverPicture(imgRefreshQDC, QStringLiteral("118_"));
     new HoverPicture(imgResetTR, QStringLiteral("116_"));
     new HoverPicture(imgEvidenziaQDC, QStringLiteral("119_"));
+    auto* imgUtTR = imageButton(QStringLiteral("imgUtTR"), QStringLiteral("Utilità"), QStringLiteral("UTILITA'"), this);
+    new HoverPicture(imgUtTR, QStringLiteral("113_"));
+    connect(imgUtTR, &QPushButton::clicked, this, [this, imgUtTR] {
+        syncCurrent();
+        showRegisterUtilityMenu(*this, imgUtTR->mapToGlobal(QPoint(0, imgUtTR->height())));
+    });
     lbVerificaMAG = new QLabel(QStringLiteral("..."), this);
     lbTotEuroTrattaQDC = new QLabel(this);
     lbTotEuroTrattaQDC->setObjectName(QStringLiteral("lbTotEuroTrattaQDC"));
     lbAreaTotTratta = new QLabel(this);
     lbAreaTotTratta->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{imgRefreshQDC, lbRefreshQDC, imgResetTR, imgDettSintTratta,
-                                                      imgEvidenziaQDC, lbVerificaMAG})
+                                                      imgEvidenziaQDC, imgUtTR, lbVerificaMAG})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(lbTotEuroTrattaQDC);
