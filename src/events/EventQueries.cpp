@@ -292,6 +292,44 @@ void retypeReport(qint64 eventId, int newType, const QString& actionText) {
 
 void deleteReport(qint64 eventId) { run(QStringLiteral("DELETE FROM EVENTO"), {}, reportRow(eventId), true); }
 
+namespace {
+Where liveReports(const QList<qint64>& ids) {
+    return Where().inIds(QStringLiteral("ID"), ids).gt(QStringLiteral("TIPO_EVENTO"), code::kReportAbove).isNull(
+        QStringLiteral("DATA_ELIMINAZIONE"));
+}
+} // namespace
+
+int closeReports(const QList<qint64>& eventIds, const QDate& day) {
+    if (eventIds.isEmpty())
+        return 0;
+    return update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO"), {{QStringLiteral("GIORNO"), day}},
+                  liveReports(eventIds));
+}
+
+int reopenReports(const QList<qint64>& eventIds) {
+    if (eventIds.isEmpty())
+        return 0;
+    return update(QStringLiteral("DATA_LAVORAZIONE = NULL"), {}, liveReports(eventIds));
+}
+
+int retypeReports(const QList<qint64>& eventIds, int newType, const QString& actionText) {
+    if (newType <= code::kReportAbove || newType == code::kCapture)
+        throw DbError(QStringLiteral("Tipo di segnalazione non ammesso: %1").arg(newType));
+    if (eventIds.isEmpty())
+        return 0;
+    const QString action = actionText.startsWith(L(text::kRetypedPrefix)) ? actionText
+                                                                          : L(text::kRetypedPrefix) + actionText;
+    return update(QStringLiteral("TIPO_EVENTO = :TIPO, AZIONE_DESC = :AZ"),
+                  {{QStringLiteral("TIPO"), newType}, {QStringLiteral("AZ"), action.left(16)}},
+                  liveReports(eventIds).ne(QStringLiteral("TIPO_EVENTO"), code::kCapture));
+}
+
+void updateReportDetails(qint64 eventId, const QVariant& row, const QVariant& tag, const QVariant& note) {
+    update(QStringLiteral("FILARE = :FILARE, TAG = :TAG, NOTE = :NOTE"),
+           {{QStringLiteral("FILARE"), row}, {QStringLiteral("TAG"), tag}, {QStringLiteral("NOTE"), note}},
+           reportRow(eventId), true);
+}
+
 int markClockImported(const QList<qint64>& eventIds, const QDate& day) {
     if (eventIds.isEmpty())
         return 0;

@@ -195,6 +195,14 @@ void closeReport(qint64 eventId, const QDate& day);
 void reopenReport(qint64 eventId);
 void retypeReport(qint64 eventId, int newType, const QString& actionText);
 void deleteReport(qint64 eventId);
+// Many reports at once (the ids of a filtered list): closed on a day or
+// reopened, the action text left as it was; retyped with the action text.
+// Only live reports of the account are touched; answer: the rows changed.
+int closeReports(const QList<qint64>& eventIds, const QDate& day);
+int reopenReports(const QList<qint64>& eventIds);
+int retypeReports(const QList<qint64>& eventIds, int newType, const QString& actionText);
+// The vine row, tag and note of a report, as the report list edits them.
+void updateReportDetails(qint64 eventId, const QVariant& row, const QVariant& tag, const QVariant& note);
 
 // Clock events taken into (or released from) operator hours or contractor work.
 int markClockImported(const QList<qint64>& eventIds, const QDate& day);

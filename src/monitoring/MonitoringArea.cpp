@@ -1,8 +1,10 @@
 #include "MonitoringArea.h"
 
 #include "Eventi.h"
+#include "ReportsRegistration.h"
 #include "StationPanel.h"
 
+#include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
 namespace orv::monitoring {
@@ -12,6 +14,7 @@ void registerMonitoringArea(AreaRegistry& areas) {
     // The station panel under the notebook's coverage analysis.
     areas.addForm(QString::fromLatin1(openers::kStationChartForm),
                   [](QWidget* owner) -> QDialog* { return new CoverageStationPanel(owner); });
+    registerReportBrowser(areas);
 }
 
 } // namespace orv::monitoring

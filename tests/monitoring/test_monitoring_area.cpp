@@ -1,6 +1,7 @@
 // The monitoring area in the program's start-up order: what it puts into the
 // registry and that it sits beside the notebook without taking its ids.
 #include "monitoring/MonitoringArea.h"
+#include "monitoring/SegnalazioniLogic.h"
 #include "notebook/NotebookArea.h"
 #include "toolkit/OpenerIds.h"
 
@@ -29,11 +30,13 @@ Claims claims(const AreaRegistry& areas) {
 
 } // namespace
 
-// The area declares nothing of its own yet: no tile, no query family.
-TEST(MonitoringArea, DeclaresNothingYet) {
+// The area declares the field-report browser's tile and the colours of its
+// grids, and no query family of its own.
+TEST(MonitoringArea, DeclaresTheReportBrowser) {
     AreaRegistry areas;
     ASSERT_NO_THROW(monitoring::registerMonitoringArea(areas));
-    EXPECT_EQ(claims(areas), Claims{});
+    EXPECT_EQ(claims(areas), (Claims{{monitoring::kReportsTile}, {}}));
+    EXPECT_NE(areas.gridRule(QString::fromLatin1(monitoring::kListGrid)), nullptr);
 }
 
 // Registered after the notebook, as the program does, it takes none of the
@@ -45,7 +48,10 @@ TEST(MonitoringArea, RegistersBesideTheNotebook) {
     ASSERT_TRUE(notebookOnly.tiles.contains(notebook::kNotebookTile));
 
     ASSERT_NO_THROW(monitoring::registerMonitoringArea(areas));
-    EXPECT_EQ(claims(areas), notebookOnly);
+    Claims expected = notebookOnly;
+    expected.tiles << monitoring::kReportsTile;
+    std::sort(expected.tiles.begin(), expected.tiles.end());
+    EXPECT_EQ(claims(areas), expected);
     EXPECT_TRUE(areas.hasOpener(QString::fromLatin1(openers::kTaraturaATR)));
     EXPECT_EQ(areas.tileAfterClose(notebook::kNotebookTile), AfterCloseFlags(AfterClose::Treatments));
 }
