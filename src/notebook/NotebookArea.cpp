@@ -1,5 +1,6 @@
 #include "NotebookArea.h"
 
+#include "ModelsTab.h"
 #include "NotebookWindow.h"
 #include "TaraturaATR.h"
 #include "TreatmentRegister.h"
@@ -17,6 +18,8 @@ void registerNotebookArea(AreaRegistry& areas) {
     areas.addGridRule(QString::fromLatin1(kSummaryGrid), summaryGridRule());
     areas.addGridRule(QString::fromLatin1(kDetailGrid), detailedGridRule());
     areas.addOpener(QString::fromLatin1(openers::kTaraturaATR), &openTaraturaATR);
+    setTabSetup(NotebookTab::Modelli,
+                {&makeModelsTab, [](QWidget* p) { static_cast<ModelsTab*>(p)->onShow(); }, {}});
     // The products area's product and fertiliser tabs.
     setTabSetup(NotebookTab::Fito,
                 {&products::makeFitoTab, [](QWidget* p) { static_cast<products::FitoTab*>(p)->onShow(); },
