@@ -1,0 +1,144 @@
+// The summary tab (counts and incidence on the vine stocks) and the report
+// types tab.
+#include "ReportsFixture.h"
+
+#include "TenantCheck.h"
+
+namespace orv::test {
+namespace {
+
+using namespace orv::monitoring;
+
+class ReportSummaryTest : public ReportsTest {};
+
+Decimal dec(const NamedQuery& q, int row, const char* field) {
+    return Decimal::fromVariant(q.value(row, QString::fromLatin1(field)));
+}
+
+TEST_F(ReportSummaryTest, CountsQuantitiesAndIncidenceOnStocks) {
+    report(Field::kPeronospora, Field::kPlaceA, 5, Field::at(10));
+    report(Field::kPeronospora, Field::kPlaceA, 5, Field::at(11));
+    report(Field::kPeronospora, Field::kPlaceA, 5, Field::at(11), {{QStringLiteral("DATA_LAVORAZIONE"), Field::today()}});
+    report(992, Field::kPlaceA, 40, Field::at(11));
+    report(991, Field::kPlaceB, QVariant(), QDateTime(QDate(2023, 6, 1), QTime(8, 0)));
+    // Another account's reports and plots are never counted.
+    AppPeer(200).report(Field::kPeronospora, Field::kUser, Field::kPlaceA, 500, Field::at(10));
+    insertRow(QStringLiteral("APPEZZAMENTO"), {{QStringLiteral("ID"), 9001}, {QStringLiteral("ACCOUNT"), 200},
+                                               {QStringLiteral("AZIENDA"), Field::kCompanyA}, {QStringLiteral("LUOGO"), Field::kPlaceA},
+                                               {QStringLiteral("PODERE"), Field::kFarmA}, {QStringLiteral("CODICE"), QStringLiteral("X")},
+                                               {QStringLiteral("NOME"), QStringLiteral("Altrui")}, {QStringLiteral("N_CEPPI"), 99000},
+                                               {QStringLiteral("SUPERFICIE_VITATA"), QStringLiteral("90000")}});
+    TenantCheck check;
+    SegnalazioniLogic l;
+    l.show(Field::today());
+    l.refreshSummary();
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+
+    // Per place: two open reports of 5 on 1000 stocks (the sold plot's 800
+    // do not count): "N. " 10, "Inc. %" 0.2.
+    const NamedQuery& p = l.sint();
+    ASSERT_EQ(p.count(), 2);   // and the trap on the other place
+    EXPECT_EQ(p.value(1, QStringLiteral("LUOGO")).toInt(), Field::kPlaceB);
+    EXPECT_EQ(p.value(0, QStringLiteral("EVENTO_DESC")).toString(), QStringLiteral("PERONOSPORA"));
+    EXPECT_EQ(dec(p, 0, "N_EVENTI"), Decimal(10));
+    EXPECT_EQ(dec(p, 0, "N_CEPPI"), Decimal(1000));
+    EXPECT_EQ(dec(p, 0, "INCIDENZA"), Decimal::fromString(QStringLiteral("0.2")));
+    EXPECT_EQ(dec(p, 0, "SUPERFICIE_COL_MQ"), Decimal(5000));
+
+    // Totals: the account's open reports (the trap's place counts too), on
+    // the account's stocks 1000 + 400; hectares of the plots not sold.
+    const NamedQuery& t = l.sintTot();
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.value(0, QStringLiteral("EVENTO_DESC")).toString(), QStringLiteral("PERONOSPORA"));
+    EXPECT_EQ(dec(t, 0, "N_EVENTI"), Decimal(10));
+    EXPECT_EQ(dec(t, 0, "N_CEPPI"), Decimal(1400));
+    EXPECT_EQ(dec(t, 0, "AREA_HA"), Decimal::fromString(QStringLiteral("0.7")));
+    EXPECT_EQ(t.value(1, QStringLiteral("EVENTO_DESC")).toString(), QStringLiteral("Trappole per Insetti"));
+
+    // Per year: newest year first within a type.
+    const NamedQuery& y = l.sintYear();
+    ASSERT_EQ(y.count(), 2);
+    EXPECT_EQ(y.value(1, QStringLiteral("ANNO")).toInt(), 2023);
+
+    // Filters: closed ones only; a place without stocks gives no incidence.
+    l.sintFilter.state = ReportState::Closed;
+    l.refreshSummary();
+    ASSERT_EQ(l.sint().count(), 1);
+    EXPECT_EQ(dec(l.sint(), 0, "N_EVENTI"), Decimal(5));
+    l.sintFilter.state = ReportState::All;
+    l.sintFilter.place = Field::kPlaceB;
+    l.refreshSummary();
+    ASSERT_EQ(l.sintTot().count(), 1);
+    EXPECT_EQ(dec(l.sintTot(), 0, "INCIDENZA"), Decimal::fromString(QStringLiteral("0.07")));   // 1 row x 100 over all 1400 stocks
+
+    l.resetSummary(Field::today());
+    EXPECT_EQ(l.sintFilter.state, ReportState::Open);
+    EXPECT_FALSE(l.sintFilter.place.has_value());
+    EXPECT_EQ(l.sint().count(), 2);
+}
+
+TEST_F(ReportSummaryTest, TypesTabChecksNamesAndKeepsTheTrapType) {
+    report(Field::kOidio, Field::kPlaceA, QVariant(), Field::at(10));
+    SegnalazioniLogic l;
+    l.show(Field::today());
+    NamedQuery& t = l.types();
+    QStringList ids;
+    for (int i = 0; i < t.count(); ++i)
+        ids << t.value(i, QStringLiteral("ID")).toString();
+    EXPECT_TRUE(ids.contains(QStringLiteral("991")));
+    EXPECT_FALSE(ids.contains(QStringLiteral("992")));
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), 991));
+    EXPECT_FALSE(l.checkModificabile());
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), Field::kPeronospora));
+    EXPECT_TRUE(l.checkModificabile());
+
+    // A duplicate name is refused, an empty one too.
+    EXPECT_FALSE(l.leaveName(QStringLiteral("OIDIO"), QString()));
+    EXPECT_EQ(prompter->lastMessage(), QString::fromUtf8("Evento già INSERITO"));
+    EXPECT_FALSE(l.leaveName(QStringLiteral("  "), QString()));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Descrizione Evento NON VALIDA"));
+
+    // A new type: white, its short name the name's first ten characters.
+    l.insertType();
+    ASSERT_TRUE(l.leaveName(QStringLiteral("MAL DELL'ESCA GRAVE"), QString()));
+    const QVariant id = scalar(QStringLiteral("SELECT ID FROM TIPO_EVENTO WHERE NOME = 'MAL DELL''ESCA GRAVE'"));
+    ASSERT_FALSE(id.isNull());
+    EXPECT_GT(id.toInt(), 990);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME_BREVE FROM TIPO_EVENTO WHERE ID = :I"), {{QStringLiteral("I"), id}}).toString(),
+              QStringLiteral("MAL DELL'E"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COLOR FROM TIPO_EVENTO WHERE ID = :I"), {{QStringLiteral("I"), id}}).toString(),
+              QStringLiteral("white"));
+
+    // Colour, follow-up and delay (0, 5, 10; from 3 down empties it).
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
+    l.assegnaColore(QStringLiteral("Purple"));
+    l.setFollowUp(Field::kOidio);
+    l.spinDelay(true);
+    l.spinDelay(true);
+    auto col = [&](const char* c) {
+        return scalar(QStringLiteral("SELECT %1 FROM TIPO_EVENTO WHERE ID = :I").arg(QString::fromLatin1(c)),
+                      {{QStringLiteral("I"), id}});
+    };
+    EXPECT_EQ(col("COLOR").toString(), QStringLiteral("purple"));
+    EXPECT_EQ(col("TIPO_EVENTO_SUCCESSIVO").toInt(), Field::kOidio);
+    EXPECT_EQ(col("GIORNI_RITARDO").toInt(), 10);
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPO_EVENTO SET GIORNI_RITARDO = 3 WHERE ID = :I"), {{QStringLiteral("I"), id}});
+    l.reloadTypes();
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
+    l.spinDelay(false);
+    EXPECT_TRUE(col("GIORNI_RITARDO").isNull());
+    l.clearFollowUp();
+    EXPECT_TRUE(col("TIPO_EVENTO_SUCCESSIVO").isNull());
+
+    // A type that live reports use is not deleted; an unused one is.
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), Field::kOidio));
+    EXPECT_FALSE(l.deleteType());
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("Eliminazione Impossibile.")));
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
+    prompter->answers = {true};
+    EXPECT_TRUE(l.deleteType());
+    EXPECT_TRUE(col("ID").isNull());
+}
+
+} // namespace
+} // namespace orv::test
