@@ -1,6 +1,7 @@
 #include "MonitoringArea.h"
 
 #include "Eventi.h"
+#include "Hardware2.h"
 #include "ReportsRegistration.h"
 #include "StationPanel.h"
 
@@ -11,6 +12,7 @@ namespace orv::monitoring {
 
 void registerMonitoringArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kEventi), &openEventi);
+    areas.addOpener(QString::fromLatin1(openers::kHardware), &openHardware);
     // The station panel under the notebook's coverage analysis.
     areas.addForm(QString::fromLatin1(openers::kStationChartForm),
                   [](QWidget* owner) -> QDialog* { return new CoverageStationPanel(owner); });

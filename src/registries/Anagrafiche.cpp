@@ -4,6 +4,7 @@
 #include "AttrezzatureTab.h"
 #include "OperatoriTab.h"
 #include "ClientiTab.h"
+#include "HardwareTab.h"
 
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
@@ -101,9 +102,12 @@ TfrmAnagrafiche::TfrmAnagrafiche(QWidget* owner) : QDialog(owner) {
     tsAtr40 = new Atr40Tab(pgArchivi);
     setPage(AnagraficheTab::Atr40, tsAtr40, [this] { tsAtr40->refresh(); });
     connect(tsAttrezzature, &AttrezzatureTab::equipmentEdited, tsAtr40, &Atr40Tab::refresh);
-    tsHardware = new RegistryTab(hardwareList(), pgArchivi);
-    tsHardware->setObjectName(QStringLiteral("tsHardware"));
-    setPage(AnagraficheTab::Hardware, tsHardware, [this] { openList(tsHardware); });
+    tsHardware = new HardwareTab(pgArchivi);
+    setPage(AnagraficheTab::Hardware, tsHardware, [this] {
+        tsHardware->prepare();
+        openList(tsHardware->reg);
+        tsHardware->setSensori();
+    });
 
     connect(pgArchivi, &QTabWidget::currentChanged, this, &TfrmAnagrafiche::tabShown);
 }

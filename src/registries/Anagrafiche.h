@@ -17,6 +17,7 @@ class Atr40Tab;
 class ClientiTab;
 class CompaniesTab;
 class CropTab;
+class HardwareTab;
 class RegistryTab;
 class TipoLavoTab;
 
@@ -56,7 +57,7 @@ public:
     ClientiTab* tsCliFor = nullptr;
     CropTab* tsColtura = nullptr;
     TipoLavoTab* tsTipoLavo = nullptr;
-    RegistryTab* tsHardware = nullptr;   // dbgHdw
+    HardwareTab* tsHardware = nullptr;
     AttrezzatureTab* tsAttrezzature = nullptr;
     Atr40Tab* tsAtr40 = nullptr;
 

@@ -185,20 +185,6 @@ ListDef workTypesList() {
     return d;
 }
 
-ListDef hardwareList() {
-    ListDef d;
-    d.query = DBData::instance().definition(QStringLiteral("SQLHardware"));
-    d.columns = {col("DESCRIZIONE", QStringLiteral("Descrizione"), 200), col("TIPO_HDW", QStringLiteral("Tipo"), 110),
-                 col("MODELLO", QStringLiteral("Modello"), 120),      col("NOME_AZ", QStringLiteral("Azienda"), 110),
-                 col("NOME_LUOGO", QStringLiteral("Luogo"), 110),     col("SERIALE", QStringLiteral("Seriale"), 110),
-                 col("ATTIVO", QStringLiteral("Attivo"), 56)};
-    d.gridName = f(kGridHardware);
-    d.table = QStringLiteral("HARDWARE");
-    d.filterFields = {QStringLiteral("DESCRIZIONE"), QStringLiteral("TIPO_HDW")};
-    d.title = QStringLiteral("Hardware");
-    return d;
-}
-
 // ---- Companies ---------------------------------------------------------------------------
 
 CompaniesTab::CompaniesTab(QWidget* parent) : QWidget(parent) {

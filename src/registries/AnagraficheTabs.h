@@ -13,7 +13,7 @@ class QTextEdit;
 class QToolButton;
 
 // The tabs of the master-data browser built here: companies, crop types
-// with their varieties, phases and pests, work types and hardware.
+// with their varieties, phases and pests, and work types.
 namespace orv::registries {
 
 // Grid names (their colour rules, their widths).
@@ -23,7 +23,6 @@ inline constexpr const char* kGridVarieta = "dbgVarietaColtura";
 inline constexpr const char* kGridFasi = "dbgFasiF";
 inline constexpr const char* kGridAvversita = "dbgAvversita";
 inline constexpr const char* kGridTipoLavo = "dbgTipoLavo";
-inline constexpr const char* kGridHardware = "dbgHdw";
 
 ListDef companiesList();
 ListDef cropTypesList();
@@ -31,7 +30,6 @@ ListDef varietiesList();
 ListDef phasesList();
 ListDef pestsList();
 ListDef workTypesList();
-ListDef hardwareList();
 
 // "Aziende": the grid with its filters, the current company's picture and
 // figures, the summaries of every company and the land export.

@@ -8,6 +8,7 @@
 #include "registries/Anagrafiche.h"
 #include "registries/AnagraficheLogic.h"
 #include "registries/AnagraficheTabs.h"
+#include "registries/HardwareTab.h"
 #include "toolkit/Files.h"
 #include "toolkit/GridModel.h"
 
@@ -77,7 +78,7 @@ TEST_F(RegistriesTest, TheRegistriesTileOpensTheBrowserOnTheCompaniesAmongNineTa
     EXPECT_TRUE(w->tsTipoLavo->reg->query().isOpen());
     EXPECT_GT(w->tsTipoLavo->cbTipoLav->findText(QStringLiteral("GENERICA")), 0);
     w->showTab(AnagraficheTab::Hardware);
-    EXPECT_TRUE(w->tsHardware->query().isOpen());
+    EXPECT_TRUE(w->tsHardware->reg->query().isOpen());
     w->close();
 }
 
