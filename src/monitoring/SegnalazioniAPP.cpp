@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTableView>
@@ -47,6 +48,25 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
+// The grid painter with decimals in Italian form (quantities, incidences and
+// hectares come as exact text in machine form).
+class ReportGridDelegate : public ColorGridDelegate {
+public:
+    using ColorGridDelegate::ColorGridDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        static const QRegularExpression machineDecimal(QStringLiteral("^-?\\d+\\.\\d+$"));
+        const QString t = value.toString();
+        if (machineDecimal.match(t).hasMatch()) {
+            const Decimal d = Decimal::fromString(t);
+            for (int n = 0; n <= 3; ++n)
+                if (d.rounded(n) == d)
+                    return d.toItalian(n);
+            return d.toItalian(4);
+        }
+        return ColorGridDelegate::displayText(value, locale);
+    }
+};
+
 QTableView* makeGrid(QWidget* parent, const char* name, NamedQuery& q, const QList<GridColumn>& columns) {
     auto* view = new QTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
@@ -54,7 +74,7 @@ QTableView* makeGrid(QWidget* parent, const char* name, NamedQuery& q, const QLi
     model->setSourceModel(&q);
     model->setColumns(columns);
     view->setModel(model);
-    view->setItemDelegate(new ColorGridDelegate(GridLookParams{QString::fromLatin1(name), QStringLiteral("EVENTO")}, view));
+    view->setItemDelegate(new ReportGridDelegate(GridLookParams{QString::fromLatin1(name), QStringLiteral("EVENTO")}, view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -271,13 +291,13 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     auto* grid = new QGridLayout(page);
     SegnalazioniLogic& l = m_logic;
     dbgSegnala = makeGrid(page, kListGrid, l.list(),
-                          {{QStringLiteral("NOME_AZ_DOVE"), QStringLiteral("Az Dove"), 70},
+                          {{QStringLiteral("NOME_AZ_DOVE"), QStringLiteral("Az Dove"), 85},
                            {QStringLiteral("NOME_LUOGO"), S("Località"), 110},
                            {QStringLiteral("NOME_APZ"), QStringLiteral("Appezzamenti"), 110},
                            {QStringLiteral("EVENTO_DESC"), QStringLiteral("Segnalazione"), 140},
-                           {QStringLiteral("DATA_EVENTO"), QStringLiteral("Segnalato"), 75},
+                           {QStringLiteral("DATA_EVENTO"), QStringLiteral("Segnalato"), 82},
                            {QStringLiteral("ORA_EVENTO"), QStringLiteral("Ora"), 45},
-                           {QStringLiteral("DATA_LAVORAZIONE"), QStringLiteral("Risolto"), 75},
+                           {QStringLiteral("DATA_LAVORAZIONE"), QStringLiteral("Risolto"), 82},
                            {QStringLiteral("UTENTE_NOME"), QStringLiteral("Chi Segnala"), 110},
                            {QStringLiteral("FILARE"), QStringLiteral("Filare"), 45},
                            {QStringLiteral("TAG"), QStringLiteral("TAG"), 60},
@@ -968,11 +988,22 @@ void TfrmSegnalazioniAPP::syncCurrentType() {
 QWidget* TfrmSegnalazioniAPP::buildChart() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    dbcStatistiche = new QChartView(page);
+    auto* area = new QWidget(page);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    lbChartTitle = new QLabel(area);
+    lbChartTitle->setTextFormat(Qt::PlainText);
+    lbChartTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt"));
+    lbChartSubtitle = new QLabel(area);
+    lbChartSubtitle->setTextFormat(Qt::PlainText);
+    areaLayout->addWidget(lbChartTitle);
+    areaLayout->addWidget(lbChartSubtitle);
+    dbcStatistiche = new QChartView(area);
     dbcStatistiche->setObjectName(QStringLiteral("dbcStatistiche"));
     dbcStatistiche->setRenderHint(QPainter::Antialiasing);
     dbcStatistiche->hide();
-    v->addWidget(dbcStatistiche, 1);
+    areaLayout->addWidget(dbcStatistiche);
+    v->addWidget(area, 1);
     auto* pager = new QHBoxLayout;
     auto* prev = new QPushButton(QStringLiteral("<"), page);
     auto* next = new QPushButton(QStringLiteral(">"), page);
@@ -996,6 +1027,7 @@ QWidget* TfrmSegnalazioniAPP::buildChart() {
     });
 
     auto* g = new QGroupBox(page);
+    g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* b = new QHBoxLayout(g);
     dtpDaDataChart = datePicker(g, "dtpDaDataChart");
     dtpADataChart = datePicker(g, "dtpADataChart");
@@ -1084,6 +1116,8 @@ void TfrmSegnalazioniAPP::readChartFilter() {
 
 void TfrmSegnalazioniAPP::drawChart() {
     lbStatus->setText(m_logic.lbStatus);
+    lbChartTitle->setVisible(m_logic.chartVisible);
+    lbChartSubtitle->setVisible(m_logic.chartVisible);
     if (!m_logic.chartVisible) {
         dbcStatistiche->hide();
         lbChartPage->clear();
@@ -1096,7 +1130,8 @@ void TfrmSegnalazioniAPP::drawChart() {
     const int last = std::min<int>(first + kBarsPerPage, bars.size());
 
     auto* chart = new QChart;
-    chart->setTitle(SegnalazioniLogic::chartTitle() + QStringLiteral("\n") + m_logic.chartSubtitle);
+    lbChartTitle->setText(SegnalazioniLogic::chartTitle());
+    lbChartSubtitle->setText(m_logic.chartSubtitle);
     chart->legend()->hide();
     auto* series = new QStackedBarSeries;
     series->setBarWidth(0.6);
@@ -1126,6 +1161,7 @@ void TfrmSegnalazioniAPP::drawChart() {
     auto* axisY = new QValueAxis;
     axisY->setRange(0, std::max(1.0, top * 1.15));
     axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->applyNiceNumbers();
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     QChart* old = dbcStatistiche->chart();

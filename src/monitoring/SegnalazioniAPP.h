@@ -126,6 +126,8 @@ public:
     QPushButton* imgRefreshChart = nullptr;
     QLabel* lbStatus = nullptr;
     QLabel* lbChartPage = nullptr;
+    QLabel* lbChartTitle = nullptr;
+    QLabel* lbChartSubtitle = nullptr;
     int chartPage = 0;
 
     // What the controls say, into the logic's filters, and back.
