@@ -3,6 +3,7 @@
 #include "CompanyFromCustomer.h"
 #include "CustomerFromCompany.h"
 #include "CustomerImport.h"
+#include "DocumentNumbers.h"
 #include "DocumentPrint.h"
 
 #include "toolkit/Files.h"
@@ -24,8 +25,29 @@ int openDocumentPrint(const OpenRequest& r) {
         return QDialog::Rejected;
     const bool anteprima = r.args.value(QStringLiteral("anteprima"), true).toBool();
     const bool verifica = r.args.value(QStringLiteral("verifica"), false).toBool();
-    return PrintDocGest(nDoc, QString(), QString(), anteprima, verifica, r.owner) ? QDialog::Accepted
-                                                                                  : QDialog::Rejected;
+    const QString pdf = r.args.value(QStringLiteral("nomefile")).toString();
+    return PrintDocGest(nDoc, QString(), pdf, anteprima, verifica, r.owner) ? QDialog::Accepted : QDialog::Rejected;
+}
+
+int openNextDocNumber(const OpenRequest& r) {
+    const QDate day = r.args.value(QStringLiteral("dataDoc")).toDate();
+    if (!day.isValid())
+        return 0;
+    return GetNDocContabile(r.args.value(QStringLiteral("tipoDoc")).toString(),
+                            r.args.value(QStringLiteral("sessionale")).toString(),
+                            r.args.value(QStringLiteral("azienda")).toLongLong(), day);
+}
+
+int openLineTax(const OpenRequest& r) {
+    QObject* out = r.args.value(QStringLiteral("risultato")).value<QObject*>();
+    bool okImp = false, okPerc = false;
+    const Decimal imponibile = Decimal::fromString(r.args.value(QStringLiteral("imponibile")).toString(), &okImp);
+    const Decimal perc = Decimal::fromString(r.args.value(QStringLiteral("percIva")).toString(), &okPerc);
+    if (!out || !okImp || !okPerc)
+        return QDialog::Rejected;
+    const LineTax t = lineTax(imponibile, perc);
+    out->setProperty("risultato", t.imposta.toString(4) + QLatin1Char(';') + t.totale.toString(4));
+    return QDialog::Accepted;
 }
 
 int openCreateCustomer(const OpenRequest& r) {
@@ -59,6 +81,8 @@ int openImportCustomers(const OpenRequest& r) {
 void registerAccountingArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
+    areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
+    areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);
     areas.addOpener(QString::fromLatin1(openers::kCreateCompanyFromCustomer), &openCreateCompany);
     areas.addOpener(QString::fromLatin1(openers::kImportaCliFor), &openImportCustomers);
 }

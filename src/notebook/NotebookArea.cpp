@@ -7,6 +7,8 @@
 
 #include "products/FertiTab.h"
 #include "products/FitoTab.h"
+#include "products/OrdiniTab.h"
+#include "products/SimulatoreTab.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
@@ -26,6 +28,11 @@ void registerNotebookArea(AreaRegistry& areas) {
                  [](QWidget* p) { return static_cast<products::FitoTab*>(p)->rows(); }});
     setTabSetup(NotebookTab::Fertilizzanti,
                 {&products::makeFertiTab, [](QWidget* p) { static_cast<products::FertiTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::ProiezioneFito,
+                {&products::makeSimulatoreTab,
+                 [](QWidget* p) { static_cast<products::SimulatoreTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::OrdiniProd,
+                {&products::makeOrdiniTab, [](QWidget* p) { static_cast<products::OrdiniTab*>(p)->onShow(); }, {}});
 }
 
 } // namespace orv::notebook

@@ -176,6 +176,8 @@ const QVector<ReportInfo>& reportCatalogue() {
          L({"QtaPerATR.rtm", "HaPerATR.rtm", "CartelloFito.rtm", "VerificaDisponibilitai.rtm", "VerificaOrdine.rtm",
             "VerificaOrdineTerzista.rtm"}),
          QStringLiteral("quaderno di campagna, prodotti e ordini")},
+        {"ppOrdini", "dbpOrdini", "SQLOrdini", L({"OrdineFitofarmaciRiepilogo.rtm"}),
+         QStringLiteral("quaderno di campagna, ordini")},
         {"ppProdLuogo", "dbpProdLuogo", "SQLProdLuogo", L({"ProdottoLuogo.rtm"}), QStringLiteral("quaderno di campagna")},
         {"ppCostiTR", "dbpCostiTR", "SQLCostiTR", L({"CostoTrattamentoPerProdotto.rtm"}),
          QStringLiteral("quaderno di campagna")},

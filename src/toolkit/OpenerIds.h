@@ -12,8 +12,19 @@ inline constexpr const char* kPrintListino = "contractors.printListino";
 // Accounting: the print of an accounting document. The request's argument
 // "nDocInterno" names it by its internal number (else the request's record
 // does); "anteprima" (default true) and "verifica" (default false) choose the
-// screen preview and the check print.
+// screen preview and the check print; "nomefile", when given, is a PDF file
+// that the print writes as well.
 inline constexpr const char* kPrintDocGest = "accounting.printDocument";
+// Accounting: the next number of a document sequence (GetNDocContabile).
+// Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
+// answer is the number (0 when it cannot be read).
+inline constexpr const char* kNextDocNumber = "accounting.nextDocumentNumber";
+// Accounting: the VAT of a document line (getImpostaImponieImposta).
+// Arguments "imponibile" and "percIva" as exact decimal texts ("123.45"),
+// "risultato" a QObject whose property "risultato" receives the tax and the
+// total as exact texts joined by ";" ("27.1590;150.6090"); the answer is
+// Accepted when it was computed.
+inline constexpr const char* kLineTax = "accounting.lineTax";
 // Contractors: the copies of a customer company's work price list, the
 // argument "azione" naming which ("SINGOLA", "TUTTE", "NO LISTINO",
 // "PREZZO", "ANNULLA"), "codice" and "nome" the source company.

@@ -1,0 +1,135 @@
+#pragma once
+// A supplier order: the lines of type "ORDINE A FOR" in DOCUMENTI_GEST
+// sharing one internal number, the header repeated on every line. The
+// editor is one unit of work: line saves, header changes, deletions and the
+// final number are written in its transaction and committed when it closes.
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace orv {
+class UnitOfWork;
+}
+
+namespace orv::products {
+
+inline const QString kTipoOrdine = QStringLiteral("ORDINE A FOR");
+inline constexpr int kCausaleOrdine = 902;
+
+// The header as the dialog holds it.
+struct OrderHeader {
+    std::optional<qint64> azienda, fornitore, pagamento, operatore;
+    QString tipoDoc = kTipoOrdine;
+    QDate data;
+    QString numPatentino;       // eNumPat
+    QString dataPatentino;      // eDataPat
+    QString note;
+};
+
+// The line being typed.
+struct OrderLineInput {
+    std::optional<qint64> fito, ferti;
+    QString qta;                // as typed (Italian form)
+    QString prezzo;
+    QString um;
+};
+
+// A saved line.
+struct OrderLine {
+    qint64 idProdotto = 0;
+    bool fito = true;
+    QString nome, um;
+    Decimal qta, prezzo, importo, imposta, totale;
+};
+
+struct OrderTotals {
+    int count = 0;
+    Decimal importo, imposta, totale;
+};
+
+// A purchase proposal of MOVI_PROD_APPO.
+struct Proposal {
+    std::optional<qint64> prodotto, fertilizzante;
+    QString nome, um, note;
+    Decimal magazzino, necessaria, differenza, costoUm;
+    // The quantity a proposal suggests: the shortage, 0 when stock is enough.
+    Decimal quantitaProposta() const { return differenza.sign() >= 0 ? Decimal() : differenza.abs(); }
+};
+
+class OrdineFitoFertiLogic {
+public:
+    OrdineFitoFertiLogic();
+    ~OrdineFitoFertiLogic();   // an order never closed is rolled back
+
+    // Opens the order: "INSERIMENTO" and "INSERIMENTO DA ORDINI" take a new
+    // internal number and the provisional number "-" + it; "MODIFICA" reads
+    // the order of nDocInterno (false when the account has none).
+    bool open(const QString& frmSTATO, const QString& nDocInterno = {});
+
+    QString frmSTATO;
+    QString nDocInterno;        // eNDocInterno
+    QString nDoc;               // eNDoc
+    QString lbInsMod = QStringLiteral(".....");
+    OrderHeader header;         // as read on opening (MODIFICA) or defaults
+
+    // What is missing to save a line, in the dialog's order; empty when
+    // nothing is.
+    QStringList missingItems(const OrderHeader& h, const OrderLineInput& l) const;
+    static QString missingText(const QStringList& items);
+    // Saves the line (a second save of the same product edits its line),
+    // then writes the order's totals on every line. Problems are told and
+    // false comes back with nothing written.
+    bool saveLine(const OrderHeader& h, const OrderLineInput& l);
+    // Writes the header on every saved line when nothing is missing; does
+    // nothing otherwise.
+    bool updateHeader(const OrderHeader& h);
+    void deleteLine(bool fito, qint64 idProdotto);
+    // Asks, then deletes every line of the order.
+    bool deleteDocument(const OrderHeader& h, const QString& fornitore, const QString& azienda);
+    // Prints the order (a check print while the number is provisional).
+    bool print(QWidget* owner = nullptr) const;
+    // Closing: a new order with lines gets its number (highest of type,
+    // company and year + 1); then everything commits. Throws DbError when
+    // the commit fails.
+    void close();
+    bool closed() const { return m_closed; }
+
+    QList<OrderLine> lines() const;
+    OrderTotals totals() const;
+    bool hasFitoLine() const;
+
+    // The operators of a company with a plant-protection licence expiring
+    // after the day: "0012-NOME COGNOME" after an empty first item.
+    static QStringList operatori(qint64 azienda, const QDate& day);
+    struct Licence {
+        QString numero;
+        QDate data;
+    };
+    static Licence licence(qint64 operatore);
+    // The unit and cost of a product or fertiliser.
+    struct ItemInfo {
+        QString um;
+        Decimal costo;
+        std::optional<Decimal> aliva;
+    };
+    static std::optional<ItemInfo> itemInfo(bool fito, qint64 id);
+    // The supplier's usual payment term.
+    static std::optional<qint64> pagamentoFornitore(qint64 fornitore);
+    // The account's purchase proposals.
+    static QList<Proposal> proposte();
+
+private:
+    bool writable() const;
+    void writeTotals();
+    std::unique_ptr<UnitOfWork> m_unit;
+    bool m_closed = false;
+};
+
+} // namespace orv::products
