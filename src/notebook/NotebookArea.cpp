@@ -2,6 +2,7 @@
 
 #include "ModelsTab.h"
 #include "NotebookWindow.h"
+#include "PlannedTab.h"
 #include "TaraturaATR.h"
 #include "TreatmentRegister.h"
 
@@ -22,6 +23,8 @@ void registerNotebookArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(openers::kTaraturaATR), &openTaraturaATR);
     setTabSetup(NotebookTab::Modelli,
                 {&makeModelsTab, [](QWidget* p) { static_cast<ModelsTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::TrattamentiProg,
+                {&makePlannedTab, [](QWidget* p) { static_cast<PlannedTab*>(p)->onShow(); }, {}});
     // The products area's product and fertiliser tabs.
     setTabSetup(NotebookTab::Fito,
                 {&products::makeFitoTab, [](QWidget* p) { static_cast<products::FitoTab*>(p)->onShow(); },
