@@ -72,6 +72,14 @@ QLineEdit* readOnly(QWidget* parent) {
 
 QString num(const Decimal& d) { return ftos(d); }
 
+// A number as the user would type it: Italian comma, no trailing zeros.
+QString typed(const Decimal& d) {
+    QString t = d.toItalian(4, false);
+    while (t.contains(QLatin1Char(',')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char(','))))
+        t.chop(1);
+    return t;
+}
+
 } // namespace
 
 TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
@@ -108,6 +116,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     cbTipoDoc->addItem(kTipoOrdine);
     cbTipoDoc->setEnabled(false);
     cbFornitore = new QComboBox(gbDoc);
+    cbFornitore->setMinimumWidth(180);
     cbPagamento = new QComboBox(gbDoc);
     eTotFitoDoc = readOnly(gbDoc);
     eTotFitoDocConIVA = readOnly(gbDoc);
@@ -191,7 +200,10 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     dbgInfo2 = grid(gbInfo2, {QStringLiteral("Prodotto"), QStringLiteral("UM"), QStringLiteral("Magazzino"),
                               QStringLiteral("Necessaria"), QStringLiteral("Differenza")},
                     "dbgInfo2");
-    dbgInfo2->setColumnWidth(0, 200);
+    dbgInfo2->setColumnWidth(0, 150);
+    dbgInfo2->setColumnWidth(1, 40);
+    dbgInfo2->setColumnWidth(2, 80);
+    dbgInfo2->setColumnWidth(3, 80);
     dbgInfo2->setToolTip(QStringLiteral("Doppio click sul Prodotto per copiare le informazioni"));
     di2->addWidget(new QLabel(QStringLiteral("Doppio click sul Prodotto per copiare le informazioni"), gbInfo2));
     di2->addWidget(dbgInfo2, 1);
@@ -406,7 +418,7 @@ void TfrmOrdineFitoFerti::itemChosen(bool fito) {
     const auto info = OrdineFitoFertiLogic::itemInfo(fito, *id);
     lbUM->setText(info ? info->um : QStringLiteral("0"));
     lbUMInfo->setText(lbUM->text());
-    ePrezzoUM->setText(info ? info->costo.toItalian(4, false) : QStringLiteral("0"));
+    ePrezzoUM->setText(info ? typed(info->costo) : QStringLiteral("0"));
 }
 
 void TfrmOrdineFitoFerti::recomputeAmount() {
@@ -419,8 +431,8 @@ void TfrmOrdineFitoFerti::copyLine(int row) {
     const OrderLine& l = m_lines[row];
     selectId(l.fito ? cbProdotto : cbFertilizzante, l.idProdotto);
     (l.fito ? cbFertilizzante : cbProdotto)->setCurrentIndex(0);
-    ePrezzoUM->setText(l.prezzo.toItalian(4, false));
-    eQta->setText(l.qta.toItalian(3, false));
+    ePrezzoUM->setText(typed(l.prezzo));
+    eQta->setText(typed(l.qta));
     eImporto->setText(l.importo.toItalian(2, false));
     lbUM->setText(l.um);
 }
@@ -458,8 +470,8 @@ void TfrmOrdineFitoFerti::copyProposal(int row) {
     eMagazzino->setText(num(p.magazzino));
     eNecessario->setText(num(p.necessaria));
     eDifferenza->setText(num(p.differenza));
-    eQta->setText(p.quantitaProposta().toItalian(3, false));
-    ePrezzoUM->setText(p.costoUm.toItalian(4, false));
+    eQta->setText(typed(p.quantitaProposta()));
+    ePrezzoUM->setText(typed(p.costoUm));
     lbUM->setText(p.um);
     lbUMInfo->setText(p.um);
     recomputeAmount();

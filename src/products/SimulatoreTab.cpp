@@ -141,7 +141,9 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     addList(QStringLiteral("AZIENDE"), clbAziende, "clbAziende", tAz, nAz);
     addList(QStringLiteral("PODERE"), clbPoderi, "clbPoderi", tPo, nPo);
     addList(QStringLiteral("APPEZZAMENTO"), clbAppezza, "clbAppezza", tAp, nAp);
+    // The plot marks are coloured for a dark list.
     land::evidenziaTerreniNonAttivi_OBJ(clbAppezza);
+    clbAppezza->setStyleSheet(QStringLiteral("QListWidget { background: #34373e; }"));
     auto* sup = new QGridLayout;
     lbSuperficie = new QLabel(QStringLiteral("10.000"), gbDove);
     lbSuperficie->setObjectName(QStringLiteral("lbSuperficie"));
@@ -550,12 +552,15 @@ void SimulatoreTab::showChart(const ChartResult& r) {
             s->append(0);
     for (const ChartBar& b : r.bars) {
         sets[int(b.kind)]->replace(b.position - 1, b.value.toDouble());
-        categories[b.position - 1] = b.label + QStringLiteral("\n") + b.value.toItalian(2);
+        categories[b.position - 1] = b.label;
     }
     auto* series = new QStackedBarSeries;
     for (QBarSet* s : sets)
         series->append(s);
     series->setBarWidth(0.9);
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsCenter);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
@@ -576,6 +581,7 @@ void SimulatoreTab::showChart(const ChartResult& r) {
     imgOK->setPixmap(QPixmap(QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + r.picture()))
                          .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     imgOK->setProperty("picture", r.picture());
+    imgOK->move(std::max(8, dbc->width() - 56), 8);
     imgOK->raise();
     dbc->show();
 }
