@@ -2,6 +2,7 @@
 
 #include "Eventi.h"
 #include "Hardware2.h"
+#include "Meteo.h"
 #include "ReportsRegistration.h"
 #include "StationPanel.h"
 
@@ -17,6 +18,8 @@ void registerMonitoringArea(AreaRegistry& areas) {
     areas.addForm(QString::fromLatin1(openers::kStationChartForm),
                   [](QWidget* owner) -> QDialog* { return new CoverageStationPanel(owner); });
     registerReportBrowser(areas);
+    // The weather window.
+    areas.addTile(kWeatherTile, formClass<TfrmMeteo>());
 }
 
 } // namespace orv::monitoring
