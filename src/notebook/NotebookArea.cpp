@@ -1,5 +1,7 @@
 #include "NotebookArea.h"
 
+#include "Copertura.h"
+#include "LimitiComunali.h"
 #include "ModelsTab.h"
 #include "NotebookWindow.h"
 #include "PlannedTab.h"
@@ -36,6 +38,12 @@ void registerNotebookArea(AreaRegistry& areas) {
                  [](QWidget* p) { static_cast<products::SimulatoreTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::OrdiniProd,
                 {&products::makeOrdiniTab, [](QWidget* p) { static_cast<products::OrdiniTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::LimitiComunali,
+                {[](QWidget* parent) -> QWidget* { return new LimitiComunaliTab(parent); },
+                 [](QWidget* p) { static_cast<LimitiComunaliTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::AnalisiCopertura,
+                {[](QWidget* parent) -> QWidget* { return new CoperturaTab(parent); },
+                 [](QWidget* p) { static_cast<CoperturaTab*>(p)->onShow(); }, {}});
 }
 
 } // namespace orv::notebook

@@ -223,7 +223,8 @@ ListDef summaryList() {
     ListDef d;
     d.queryName = S(kSummaryQuery);
     d.gridName = S(kSummaryGrid);
-    d.columns = {{QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
+    d.columns = {{QString(), QStringLiteral("Mag."), 30},
+                 {QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
                  {QStringLiteral("NOME_TRATTAMENTO"), QStringLiteral("Descrizione"), 260},
                  {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 110},
@@ -244,7 +245,8 @@ ListDef detailList() {
     ListDef d;
     d.queryName = S(kDetailQuery);
     d.gridName = S(kDetailGrid);
-    d.columns = {{QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
+    d.columns = {{QString(), QStringLiteral("Mag."), 30},
+                 {QStringLiteral("MESE"), QStringLiteral("Mese"), 40},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 90, ColumnFormat::Date},
                  {QStringLiteral("FITO_FERTI"), QStringLiteral("Tipo"), 45},
                  {QStringLiteral("NOME_PRODOTTO"), QStringLiteral("Nome Comm."), 160},
@@ -495,12 +497,14 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     connect(imgRefreshQDC, &QPushButton::clicked, this, [this] {
         readControls();
         m_logic->applyFilter();
+        showMarks(0);
         lbRefreshQDC->hide();
         lbVerificaMAG->setText(QStringLiteral("..."));
         refreshTotals();
     });
     connect(imgResetTR, &QPushButton::clicked, this, [this] {
         m_logic->resetFilter(Clock::today());
+        showMarks(0);
         writeControls();
         lbVerificaMAG->setText(QStringLiteral("..."));
         refreshTotals();
@@ -528,6 +532,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
                 refreshTotals();
         });
     }
+    buildChecksAndPrints(buttons);
     showMode();
 }
 

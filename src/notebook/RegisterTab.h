@@ -3,6 +3,8 @@
 // detailed lists over the same period and filter, their totals, the switch
 // between them, the deletions and the treatment editor. RegisterTabLogic
 // holds what the tab does over the two lists; RegisterTab wires controls to it.
+#include "NotebookPrint.h"
+#include "RegisterChecks.h"
 #include "TreatmentRegister.h"
 
 #include "base/Decimal.h"
@@ -11,7 +13,9 @@
 
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace orv {
@@ -28,6 +32,19 @@ public:
     RegisterFilter filter;
     RegisterMode mode = RegisterMode::Summary;
     bool fgVerificaQDCAttiva = false;
+    // The lists of the last register check (slVerificaQDC, slVerificaQDCInfo).
+    CheckLists checks;
+
+    // "LIMITAZIONE PRODOTTI": the detailed list reopened for the period and
+    // filtered, its product rows checked; the message to show. Missing crop
+    // or company: their message and nothing else. Throws DbError.
+    QString limitationCheck(const std::function<void(const QString&)>& progress = {});
+    // "MAGAZZINO PRODOTTI" over the filter. Throws DbError.
+    QString stockCheck(const std::function<void(const QString&)>& progress = {});
+    // Whether a row of a view shows the mark of a faulty row.
+    bool rowMarked(RegisterMode m, const QSqlRecord& row) const;
+    // The notebook print's filter (the lookups' texts for the file name).
+    QdcFilter qdcFilter(const QString& companyText, const QString& cropText) const;
 
     NamedQuery& summary() { return m_summary; }
     NamedQuery& detail() { return m_detail; }
@@ -116,6 +133,20 @@ public:
     QPushButton* imgDettSintTratta = nullptr;
     QPushButton* imgEvidenziaQDC = nullptr;
     QWidget* pnlTrattaSINT = nullptr;
+    // "CONTROLLA": LIMITAZIONE PRODOTTI and MAGAZZINO PRODOTTI; the print menu.
+    QPushButton* Image19 = nullptr;
+    QPushButton* Image20 = nullptr;
+    QPushButton* imgStampaTratta = nullptr;
+    QMenu* pmStampaTratta = nullptr;
+    QLabel* lbInfoStQDC = nullptr;
+
+    // The print menu's routines (what its items call).
+    void stampaQDC(const QString& modo);
+    void stampaCosti(CostKind kind);
+    // A click in the first column of a grid: the day's details.
+    void QDCCellClick(RegisterMode m, int gridRow);
+    // Shows or hides the "Mag." columns as the logic says.
+    void showMarks(int width);
 
 private:
     void readControls();
@@ -123,6 +154,7 @@ private:
     void writeControls();
     void openEditor(bool insert);
     void fillLookups();
+    void buildChecksAndPrints(QHBoxLayout* buttons);
     std::unique_ptr<RegisterTabLogic> m_logic;
     int m_nClick = 0;
 };

@@ -32,6 +32,8 @@ struct Placement {
     double y = 0;                  // mm
     int row = -1;                  // current row of the main data (-1: none)
     int stripe = 0;                // detail rows: index within the innermost group
+    int list = -1;                 // bands of a list: its index
+    int listRow = -1;              // and the row of its pipeline
 };
 
 struct Range {
@@ -83,12 +85,17 @@ public:
     int page = 1;
     int pages = 1;
     Range range;                   // rows of the current band's scope
+    const RowSource* list = nullptr;   // a list's band: its rows
+    QString listName;
+    int listRow = -1;
 
     QVariant aggregate(const QString& func, const std::function<QVariant()>& perRow) const override {
         return aggregateOver(func, range, row, perRow);
     }
 
     QVariant field(const QString& pipeline, const QString& name) const override {
+        if (list && (pipeline.isEmpty() || pipeline.compare(listName, Qt::CaseInsensitive) == 0))
+            return list->value(listRow, name);
         if (pipeline.isEmpty() || pipeline.compare(m_mainName, Qt::CaseInsensitive) == 0)
             return m_main ? m_main->value(row, name) : QVariant();
         for (auto it = m_pipes.cbegin(); it != m_pipes.cend(); ++it)
@@ -262,6 +269,58 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
     };
 
     newPage();
+    // The lists: every row of their pipelines after the title; the first
+    // page header goes where they end.
+    if (!L.lists.isEmpty()) {
+        y = headerY[0];
+        auto pipeOf = [&](const QString& name) -> std::shared_ptr<RowSource> {
+            for (auto it = data.pipelines.cbegin(); it != data.pipelines.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    return it.value();
+            return {};
+        };
+        auto placeListBand = [&](const Band& b, int list, int listRow) {
+            if (!b.present)
+                return;
+            if (y + b.height > bodyBottom + 1e-6 && !bodyEmpty) {
+                ++page;
+                pageRows.push_back(Range{0, -1});
+                headerY.push_back(-1);   // a page of lists only: no page header
+                y = area.top();
+            }
+            Placement p;
+            p.band = &b;
+            p.role = Placement::Role::Title;
+            p.page = page;
+            p.y = y;
+            p.row = rows > 0 ? 0 : -1;
+            p.list = list;
+            p.listRow = listRow;
+            placed.push_back(p);
+            y += b.height;
+            bodyEmpty = false;
+        };
+        for (int li = 0; li < L.lists.size(); ++li) {
+            const ListSection& ls = L.lists[li];
+            const auto src = pipeOf(ls.pipeline);
+            const int n = src ? src->rowCount() : 0;
+            placeListBand(ls.header, li, -1);
+            for (int r = 0; r < n; ++r)
+                placeListBand(ls.detail, li, r);
+            placeListBand(ls.footer, li, -1);
+        }
+        headerY[page] = y;
+        if (L.pageHeader.present) {
+            if (y + L.pageHeader.height + (L.detail.present ? L.detail.height : 0) > bodyBottom + 1e-6) {
+                ++page;
+                pageRows.push_back(Range{0, -1});
+                headerY.push_back(area.top());
+                y = area.top();
+            }
+            y += L.pageHeader.height;
+        }
+        bodyEmpty = true;
+    }
     int stripe = 0;
     for (int r = 0; r < rows; ++r) {
         const int level = breakLevel[r];
@@ -286,7 +345,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
     const int pageCount = page + 1;
     for (int pg = 0; pg < pageCount; ++pg) {
         const Range pr = pageRows[pg];
-        if (L.pageHeader.present) {
+        if (L.pageHeader.present && headerY[pg] >= 0) {
             Placement p;
             p.band = &L.pageHeader;
             p.role = Placement::Role::PageHeader;
@@ -324,6 +383,17 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         const bool groupBand = p.role == Placement::Role::GroupHeader || p.role == Placement::Role::GroupFooter;
         const bool pageBand = p.role == Placement::Role::PageHeader || p.role == Placement::Role::PageFooter;
         ctx.range = groupBand ? groupRange(p.groupIndex, p.row) : pageBand ? pageRows[p.page] : all;
+        std::shared_ptr<RowSource> listRows;
+        ctx.list = nullptr;
+        if (p.list >= 0) {
+            ctx.listName = L.lists[p.list].pipeline;
+            for (auto it = data.pipelines.cbegin(); it != data.pipelines.cend(); ++it)
+                if (it.key().compare(ctx.listName, Qt::CaseInsensitive) == 0)
+                    listRows = it.value();
+            static const MemoryRows kNoRows;
+            ctx.list = listRows ? listRows.get() : &kNoRows;
+            ctx.listRow = p.listRow;
+        }
         const double x0 = area.left();
         if (p.role == Placement::Role::Detail && p.band->alternateColor.isValid() && (p.stripe % 2) == 1) {
             DrawItem f;

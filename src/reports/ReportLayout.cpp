@@ -369,7 +369,7 @@ ReportLayout ReportLayout::fromJson(const QByteArray& json, const QString& fileN
         checkKeys(o,
                   {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("name"), QStringLiteral("pipeline"),
                    QStringLiteral("page"), QStringLiteral("font"), QStringLiteral("bands"), QStringLiteral("groups"),
-                   QStringLiteral("comment")},
+                   QStringLiteral("lists"), QStringLiteral("comment")},
                   QStringLiteral("modello"));
         if (o.value(QLatin1String("format")).toString() != QLatin1String(kFormat))
             fault(QStringLiteral("manca \"format\": \"%1\"").arg(QLatin1String(kFormat)));
@@ -450,6 +450,27 @@ ReportLayout ReportLayout::fromJson(const QByteArray& json, const QString& fileN
             l.groups.push_back(gr);
         }
 
+        const QJsonValue lv = o.value(QLatin1String("lists"));
+        if (!lv.isUndefined() && !lv.isArray())
+            fault(QStringLiteral("\"lists\" deve essere un elenco"));
+        const QJsonArray lists = lv.toArray();
+        for (int i = 0; i < lists.size(); ++i) {
+            const QJsonObject g = lists[i].toObject();
+            const QString lw = QStringLiteral("elenco %1").arg(i + 1);
+            checkKeys(g,
+                      {QStringLiteral("pipeline"), QStringLiteral("header"), QStringLiteral("detail"),
+                       QStringLiteral("footer"), QStringLiteral("comment")},
+                      lw);
+            ListSection ls;
+            ls.pipeline = text(g, "pipeline", lw);
+            if (ls.pipeline.trimmed().isEmpty())
+                fault(QStringLiteral("%1: manca \"pipeline\"").arg(lw));
+            ls.header = readBand(g.value(QLatin1String("header")), lw + QStringLiteral(" header"), folder);
+            ls.detail = readBand(g.value(QLatin1String("detail")), lw + QStringLiteral(" detail"), folder);
+            ls.footer = readBand(g.value(QLatin1String("footer")), lw + QStringLiteral(" footer"), folder);
+            l.lists.push_back(ls);
+        }
+
         // Every band must fit on a page with the page header and footer.
         const QRectF area = l.printableMM();
         const double fixed = l.pageHeader.height + l.pageFooter.height;
@@ -524,6 +545,21 @@ QByteArray ReportLayout::toJson() const {
             arr.append(go);
         }
         o[QStringLiteral("groups")] = arr;
+    }
+    if (!lists.isEmpty()) {
+        QJsonArray arr;
+        for (const ListSection& ls : lists) {
+            QJsonObject lo;
+            lo[QStringLiteral("pipeline")] = ls.pipeline;
+            if (ls.header.present)
+                lo[QStringLiteral("header")] = writeBand(ls.header);
+            if (ls.detail.present)
+                lo[QStringLiteral("detail")] = writeBand(ls.detail);
+            if (ls.footer.present)
+                lo[QStringLiteral("footer")] = writeBand(ls.footer);
+            arr.append(lo);
+        }
+        o[QStringLiteral("lists")] = arr;
     }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }

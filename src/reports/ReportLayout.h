@@ -26,8 +26,12 @@
 //   "bands": { "title": {...}, "pageHeader": {...}, "detail": {...},
 //              "summary": {...}, "pageFooter": {...} },
 //   "groups": [ { "name": "coltura", "key": "[NOME_COLTURA]", "newPage": false,
-//                 "header": {...}, "footer": {...} } ]
+//                 "header": {...}, "footer": {...} } ],
+//   "lists": [ { "pipeline": "dbpPoderiQDC", "header": {...}, "detail": {...}, "footer": {...} } ]
 // }
+// A list prints every row of a further pipeline after the title, before the
+// first page header (the company's sites and operators above a register):
+// inside its bands a field without pipeline reads the list's row.
 // A band: { "height": 6, "alternateColor": "#F3F6EF", "visible": "expr", "elements": [...] }.
 // An element: { "type": "text"|"field"|"expression"|"total"|"line"|"rect"|"picture",
 //   "x", "y", "w", "h" (mm), "text", "field", "expr", "format", "func" (sum, count,
@@ -102,6 +106,11 @@ struct Group {
     Band footer;
 };
 
+struct ListSection {
+    QString pipeline;
+    Band header, detail, footer;
+};
+
 class ReportLayout {
 public:
     static constexpr const char* kFormat = "orvantia-report";
@@ -117,6 +126,7 @@ public:
 
     Band title, pageHeader, detail, summary, pageFooter;
     QVector<Group> groups;
+    QVector<ListSection> lists;
 
     // Reads a layout file afresh. Throws LayoutError with an Italian message
     // that names the file: missing, unreadable or not a valid layout.

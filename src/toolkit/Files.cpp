@@ -7,6 +7,7 @@
 #include "toolkit/Conversions.h"
 
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,34 @@ bool WriteFile(const QString& Filename, const QString& Riga, bool fgcrea, QStrin
     f.close();
     if (error)
         error->clear();
+    return true;
+}
+
+bool WriteFileWhole(const QString& Filename, const QStringList& lines, int* failedLine, QString* error) {
+    QDir().mkpath(QFileInfo(Filename).absolutePath());
+    QSaveFile file(Filename);
+    auto fail = [&](int line) {
+        if (failedLine)
+            *failedLine = line;
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(0);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray bytes = encodeLine(lines[i]);
+        if (file.write(bytes) != bytes.size())
+            return fail(i);
+    }
+    if (!file.commit()) {
+        if (failedLine)
+            *failedLine = int(lines.size());
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,14 @@ namespace orv {
 // False on an input/output error, whose text goes into *error.
 [[nodiscard]] bool WriteFile(const QString& Filename, const QString& Riga, bool fgcrea, QString* error = nullptr);
 
+// Writes the lines, each followed by CR LF, in Windows-1252 into a temporary
+// file beside Filename and puts it in place of Filename only when every line
+// is written: a failure leaves the old file (or none) as it was. On failure
+// *failedLine is the index of the line not written (or lines' size when the
+// file could not be put in place) and *error the reason.
+[[nodiscard]] bool WriteFileWhole(const QString& Filename, const QStringList& lines, int* failedLine = nullptr,
+                                  QString* error = nullptr);
+
 // The working folder for exports: <work folder>/Tmp, created when missing.
 QString tmpFolder();
 

@@ -1,0 +1,284 @@
+#include "Copertura.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/OpenerIds.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeAxis>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace orv::notebook {
+
+// --- logic ------------------------------------------------------------------
+
+QList<CoverageBar> barsOfGroups(const QList<coverreads::Group>& groups, const QDate& from, const QDate& to) {
+    QList<CoverageBar> out;
+    for (const coverreads::Group& g : groups) {
+        CoverageBar b;
+        b.start = g.day;
+        b.end = g.day.addDays(g.days);
+        // Kept when the bar overlaps the range: it starts before its end and
+        // ends after its start.
+        if (b.start > to || b.end < from)
+            continue;
+        b.label = g.place.left(8) + QStringLiteral(" - ") + g.pest.left(5) + QStringLiteral(".");
+        b.products = (g.products + QStringLiteral(" - ") + g.place.left(10) + QStringLiteral(" - ") + g.pest.left(11))
+                         .left(260);
+        out << b;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const CoverageBar& a, const CoverageBar& b) {
+        return a.label != b.label ? a.label < b.label : a.start < b.start;
+    });
+    for (int i = 0; i < out.size(); ++i)
+        out[i].prog = i + 1;
+    return out;
+}
+
+QList<CoverageBar> coverageBars(const QDate& from, const QDate& to, std::optional<qint64> place) {
+    // Coverage is below 150 days: a treatment older than that cannot reach the range.
+    return barsOfGroups(coverreads::groups(from.addDays(-150), to, place), from, to);
+}
+
+std::pair<QDate, QDate> rangeFromLatest(const QDate& latest, const QDate& today) {
+    const QDate d = latest.isValid() ? latest : today;
+    return {d.addDays(-5), d.addDays(10)};
+}
+
+// --- the chart ----------------------------------------------------------------
+
+class CoverageChart : public QChartView {
+public:
+    explicit CoverageChart(QWidget* parent) : QChartView(new QChart, parent) {
+        setObjectName(QStringLiteral("dbcAvversita"));
+        setRenderHint(QPainter::Antialiasing);
+        setRubberBand(QChartView::HorizontalRubberBand);   // horizontal zoom
+        chart()->legend()->hide();
+        chart()->setTitle(QStringLiteral("Avversità"));
+        setMouseTracking(true);
+    }
+    std::function<void(const CoverageBar*)> onHover;
+
+    void setBars(const QList<CoverageBar>& bars, const QDate& from, const QDate& to) {
+        m_bars = bars;
+        QChart* c = chart();
+        c->removeAllSeries();
+        for (QAbstractAxis* a : c->axes())
+            c->removeAxis(a);
+        auto* x = new QDateTimeAxis;
+        x->setFormat(QStringLiteral("dd/MM"));
+        x->setTickCount(std::min(16, int(from.daysTo(to)) + 2));
+        x->setRange(from.startOfDay(), to.addDays(1).startOfDay());
+        auto* y = new QCategoryAxis;
+        y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        y->setRange(0, bars.size() + 1);
+        c->addAxis(x, Qt::AlignBottom);
+        c->addAxis(y, Qt::AlignLeft);
+        const int thickness = std::clamp(int(300 / std::max<qsizetype>(1, bars.size())), 4, 14);
+        const QColor colours[] = {QColor(0x2F, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0), QColor(0xEF, 0x6C, 0x00),
+                                  QColor(0x6A, 0x1B, 0x9A), QColor(0xC6, 0x28, 0x28), QColor(0x00, 0x83, 0x8F)};
+        for (const CoverageBar& b : bars) {
+            auto* s = new QLineSeries;
+            s->append(b.start.startOfDay().toMSecsSinceEpoch(), b.prog);
+            s->append(b.end.startOfDay().toMSecsSinceEpoch(), b.prog);
+            s->setPen(QPen(colours[b.prog % 6], thickness, Qt::SolidLine, Qt::FlatCap));
+            s->setPointLabelsVisible(false);
+            c->addSeries(s);
+            s->attachAxis(x);
+            s->attachAxis(y);
+            y->append(b.label + QStringLiteral(" #") + QString::number(b.prog), b.prog);
+            const int prog = b.prog;
+            QObject::connect(s, &QLineSeries::hovered, this, [this, prog](const QPointF&, bool state) {
+                if (onHover)
+                    onHover(state && prog >= 1 && prog <= m_bars.size() ? &m_bars[prog - 1] : nullptr);
+            });
+        }
+    }
+
+protected:
+    // The wheel zooms the dates, a drag with the right button pans them.
+    void wheelEvent(QWheelEvent* e) override {
+        chart()->zoom(e->angleDelta().y() > 0 ? 1.25 : 0.8);
+        e->accept();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) {
+            m_pan = e->position();
+            m_panning = true;
+            e->accept();
+            return;
+        }
+        QChartView::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (m_panning) {
+            const QPointF d = e->position() - m_pan;
+            chart()->scroll(-d.x(), 0);
+            m_pan = e->position();
+            e->accept();
+            return;
+        }
+        if (!chart()->plotArea().contains(e->position()) && onHover)
+            onHover(nullptr);
+        QChartView::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton && m_panning) {
+            m_panning = false;
+            e->accept();
+            return;
+        }
+        QChartView::mouseReleaseEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        if (onHover)
+            onHover(nullptr);
+        QChartView::leaveEvent(e);
+    }
+
+private:
+    QList<CoverageBar> m_bars;
+    QPointF m_pan;
+    bool m_panning = false;
+};
+
+// --- the tab ----------------------------------------------------------------
+
+CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsAnalisiCopertura"));
+    auto* lay = new QVBoxLayout(this);
+    dbcAvversita = new CoverageChart(this);
+    dbcAvversita->hide();
+    lay->addWidget(dbcAvversita, 3);
+    Panel_Hint = new QLabel(dbcAvversita);
+    Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
+    Panel_Hint->setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid #808080; padding: 2px;"));
+    Panel_Hint->hide();
+
+    if (const FormFactory f = AreaRegistry::current().form(QString::fromLatin1(openers::kStationChartForm))) {
+        QDialog* panel = f(this);
+        if (panel) {
+            panel->setWindowFlags(Qt::Widget);
+            stationPanel = panel;
+            lay->addWidget(panel, 2);
+        }
+    }
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("pnlChartAvv"));
+    auto* bl = new QHBoxLayout(bottom);
+    bl->addWidget(new QLabel(QStringLiteral("Località"), bottom));
+    cbLuoghiChart = new QComboBox(bottom);
+    cbLuoghiChart->setObjectName(QStringLiteral("cbLuoghiChart"));
+    cbLuoghiChart->setMinimumWidth(160);
+    bl->addWidget(cbLuoghiChart);
+    bl->addWidget(new QLabel(QStringLiteral("Da Data"), bottom));
+    dtpDaDataChart = new QDateEdit(bottom);
+    bl->addWidget(dtpDaDataChart);
+    bl->addWidget(new QLabel(QStringLiteral("A Data"), bottom));
+    dtpADataChart = new QDateEdit(bottom);
+    bl->addWidget(dtpADataChart);
+    for (QDateEdit* d : {dtpDaDataChart, dtpADataChart}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    imgResetAC = new QPushButton(QStringLiteral("Reset"), bottom);
+    imgResetAC->setObjectName(QStringLiteral("imgResetAC"));
+    imgResetAC->setToolTip(QStringLiteral("RESET FILTRO"));
+    imgRefreshCop = new QPushButton(QStringLiteral("Aggiorna"), bottom);
+    imgRefreshCop->setObjectName(QStringLiteral("imgRefreshCop"));
+    imgRefreshCop->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    bl->addWidget(imgResetAC);
+    bl->addWidget(imgRefreshCop);
+    bl->addStretch(1);
+    lay->addWidget(bottom);
+
+    connect(cbLuoghiChart, qOverload<int>(&QComboBox::activated), this, [this] { refresh(); });
+    connect(imgRefreshCop, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(imgResetAC, &QPushButton::clicked, this, [this] { reset(); });
+    dbcAvversita->onHover = [this](const CoverageBar* b) {
+        if (!b || !place()) {
+            Panel_Hint->hide();
+            return;
+        }
+        Panel_Hint->setText(b->products);
+        Panel_Hint->adjustSize();
+        Panel_Hint->resize(Panel_Hint->fontMetrics().horizontalAdvance(b->products) + 8, Panel_Hint->height());
+        Panel_Hint->move(5, dbcAvversita->height() - Panel_Hint->height() - 5);
+        Panel_Hint->show();
+        Panel_Hint->raise();
+    };
+}
+
+std::optional<qint64> CoperturaTab::place() const {
+    const QVariant v = cbLuoghiChart->currentData();
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+void CoperturaTab::onShow() {
+    cbLuoghiChart->clear();
+    cbLuoghiChart->addItem(QString(), QVariant());
+    try {
+        for (const coverreads::Place& p : coverreads::places())
+            cbLuoghiChart->addItem(p.name, p.id);
+    } catch (const DbError&) {
+    }
+    const QDate today = Clock::today();
+    if (!dtpDaDataChart->date().isValid() || dtpDaDataChart->date().year() < 2000) {
+        dtpDaDataChart->setDate(QDate(today.year(), today.month(), 1));
+        dtpADataChart->setDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    }
+}
+
+void CoperturaTab::refresh() {
+    if (stationPanel) {
+        stationPanel->setProperty("luogoId", place() ? QVariant(*place()) : QVariant(0));
+        stationPanel->setProperty("daData", dtpDaDataChart->date());
+        stationPanel->setProperty("aData", dtpADataChart->date());
+        QMetaObject::invokeMethod(stationPanel, "refresh");
+    }
+    try {
+        m_bars = coverageBars(dtpDaDataChart->date(), dtpADataChart->date(), place());
+    } catch (const DbError& e) {
+        m_bars.clear();
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+    if (m_bars.isEmpty()) {
+        dbcAvversita->hide();
+        Prompter::instance().message(QStringLiteral("Non ho trovato nessun Trattamento con questi parametri."));
+        return;
+    }
+    dbcAvversita->setBars(m_bars, dtpDaDataChart->date(), dtpADataChart->date());
+    dbcAvversita->show();
+}
+
+void CoperturaTab::reset() {
+    QDate latest;
+    try {
+        latest = coverreads::latestTreatment();
+    } catch (const DbError&) {
+    }
+    const auto [from, to] = rangeFromLatest(latest, Clock::today());
+    dtpDaDataChart->setDate(from);
+    dtpADataChart->setDate(to);
+    cbLuoghiChart->setCurrentIndex(0);
+    refresh();
+}
+
+} // namespace orv::notebook
