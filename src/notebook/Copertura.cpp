@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/StationChartPanel.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -170,15 +171,22 @@ CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
     Panel_Hint->hide();
 
     if (const FormFactory f = AreaRegistry::current().form(QString::fromLatin1(openers::kStationChartForm))) {
-        QDialog* panel = f(this);
-        if (panel) {
-            panel->setWindowFlags(Qt::Widget);
-            stationPanel = panel;
-            lay->addWidget(panel, 2);
+        if (QDialog* d = f(this)) {
+            stationPanel = qobject_cast<StationChartPanel*>(d);
+            if (!stationPanel) {
+                delete d;
+            } else {
+                stationPanel->setWindowFlags(Qt::Widget);
+                lay->addWidget(stationPanel, 0);
+                // The panel has redrawn its own chart, or reset its choices.
+                connect(stationPanel, &StationChartPanel::refreshRequested, this, [this] { refreshGantt(); });
+                connect(stationPanel, &StationChartPanel::resetRequested, this, [this] { reset(); });
+            }
         }
     }
 
     auto* bottom = new QWidget(this);
+    pnlChartAvv = bottom;
     bottom->setObjectName(QStringLiteral("pnlChartAvv"));
     auto* bl = new QHBoxLayout(bottom);
     bl->addWidget(new QLabel(QStringLiteral("Località"), bottom));
@@ -206,6 +214,7 @@ CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
     bl->addWidget(imgRefreshCop);
     bl->addStretch(1);
     lay->addWidget(bottom);
+    bottom->setVisible(!stationPanel);
 
     connect(cbLuoghiChart, qOverload<int>(&QComboBox::activated), this, [this] { refresh(); });
     connect(imgRefreshCop, &QPushButton::clicked, this, [this] { refresh(); });
@@ -225,10 +234,24 @@ CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
 }
 
 std::optional<qint64> CoperturaTab::place() const {
+    if (stationPanel) {
+        const qint64 id = stationPanel->placeId();
+        return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+    }
     const QVariant v = cbLuoghiChart->currentData();
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toLongLong();
+}
+
+QDate CoperturaTab::fromDate() const { return stationPanel ? stationPanel->fromDate() : dtpDaDataChart->date(); }
+QDate CoperturaTab::toDate() const { return stationPanel ? stationPanel->toDate() : dtpADataChart->date(); }
+
+void CoperturaTab::setDates(const QDate& from, const QDate& to) {
+    dtpDaDataChart->setDate(from);
+    dtpADataChart->setDate(to);
+    if (stationPanel)
+        stationPanel->setDates(from, to);
 }
 
 void CoperturaTab::onShow() {
@@ -239,22 +262,24 @@ void CoperturaTab::onShow() {
             cbLuoghiChart->addItem(p.name, p.id);
     } catch (const DbError&) {
     }
+    // The month of today, as the window opens on it.
     const QDate today = Clock::today();
-    if (!dtpDaDataChart->date().isValid() || dtpDaDataChart->date().year() < 2000) {
-        dtpDaDataChart->setDate(QDate(today.year(), today.month(), 1));
-        dtpADataChart->setDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    const QDate first(today.year(), today.month(), 1);
+    if (!m_datesSet) {
+        setDates(first, first.addMonths(1).addDays(-1));
+        m_datesSet = true;
     }
 }
 
 void CoperturaTab::refresh() {
-    if (stationPanel) {
-        stationPanel->setProperty("luogoId", place() ? QVariant(*place()) : QVariant(0));
-        stationPanel->setProperty("daData", dtpDaDataChart->date());
-        stationPanel->setProperty("aData", dtpADataChart->date());
-        QMetaObject::invokeMethod(stationPanel, "refresh");
-    }
+    if (stationPanel)
+        stationPanel->refreshChart();
+    refreshGantt();
+}
+
+void CoperturaTab::refreshGantt() {
     try {
-        m_bars = coverageBars(dtpDaDataChart->date(), dtpADataChart->date(), place());
+        m_bars = coverageBars(fromDate(), toDate(), place());
     } catch (const DbError& e) {
         m_bars.clear();
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
@@ -264,7 +289,7 @@ void CoperturaTab::refresh() {
         Prompter::instance().message(QStringLiteral("Non ho trovato nessun Trattamento con questi parametri."));
         return;
     }
-    dbcAvversita->setBars(m_bars, dtpDaDataChart->date(), dtpADataChart->date());
+    dbcAvversita->setBars(m_bars, fromDate(), toDate());
     dbcAvversita->show();
 }
 
@@ -275,8 +300,9 @@ void CoperturaTab::reset() {
     } catch (const DbError&) {
     }
     const auto [from, to] = rangeFromLatest(latest, Clock::today());
-    dtpDaDataChart->setDate(from);
-    dtpADataChart->setDate(to);
+    if (stationPanel)
+        stationPanel->resetChoices();
+    setDates(from, to);
     cbLuoghiChart->setCurrentIndex(0);
     refresh();
 }

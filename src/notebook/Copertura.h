@@ -16,6 +16,10 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace orv {
+class StationChartPanel;
+}
+
 namespace orv::notebook {
 
 struct CoverageBar {
@@ -62,6 +66,8 @@ public:
     // imgRefreshCopClick / imgResetACClick.
     void refresh();
     void reset();
+    // The coverage chart alone.
+    void refreshGantt();
     const QList<CoverageBar>& bars() const { return m_bars; }
 
     QComboBox* cbLuoghiChart = nullptr;
@@ -71,11 +77,19 @@ public:
     QPushButton* imgRefreshCop = nullptr;
     CoverageChart* dbcAvversita = nullptr;
     QLabel* Panel_Hint = nullptr;
-    QWidget* stationPanel = nullptr;   // the monitoring area's panel, when present
+    // The monitoring area's panel, when the program has one: its place,
+    // dates, reset and refresh take the place of the tab's own.
+    StationChartPanel* stationPanel = nullptr;
+    QWidget* pnlChartAvv = nullptr;
+
+    std::optional<qint64> place() const;
+    QDate fromDate() const;
+    QDate toDate() const;
+    void setDates(const QDate& from, const QDate& to);
 
 private:
-    std::optional<qint64> place() const;
     QList<CoverageBar> m_bars;
+    bool m_datesSet = false;
 };
 
 } // namespace orv::notebook
