@@ -55,7 +55,7 @@ struct PrintEstate {
     static void row(int treatment, const QDate& day, estate::Row more) {
         estate::Writer w(100);
         estate::Row r{{"ID_TRATTAMENTO", treatment}, {"NOME", QStringLiteral("Trattamento %1").arg(treatment)},
-                      {"AZIENDA_ID", kCompany}, {"AZIENDA", "ROSSI"}, {"TIPO_COLTURA", kCrop},
+                      {"AZIENDA_ID", kCompany}, {"AZIENDA", "ROSSI"}, {"AZIENDA_CHE_SCARICA", kCompany}, {"TIPO_COLTURA", kCrop},
                       {"TIPO_SUPERFICIE", "BUFFER"}, {"OPERATORI_IDS", QString::number(kOperator)},
                       {"NOME_OPERATORE", "BIANCHI LUCA"}, {"COSTO_TOTALE", "10.00"}};
         for (auto it = more.cbegin(); it != more.cend(); ++it)
@@ -92,6 +92,7 @@ struct PrintEstate {
         estate::Writer w(100);
         estate::Row other = fito("1301", "1311", "1321", "A1", "VALTA", "7", "5000", "100");
         other["AZIENDA_ID"] = kOther;
+        other["AZIENDA_CHE_SCARICA"] = kOther;
         other["ID_TRATTAMENTO"] = 14;
         other["TIPO_COLTURA"] = kCrop;
         other["OPERATORI_IDS"] = QString::number(kOperator);
