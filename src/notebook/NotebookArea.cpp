@@ -5,6 +5,7 @@
 #include "ModelsTab.h"
 #include "NotebookWindow.h"
 #include "PlannedTab.h"
+#include "StatisticsTab.h"
 #include "TaraturaATR.h"
 #include "TreatmentRegister.h"
 
@@ -27,6 +28,8 @@ void registerNotebookArea(AreaRegistry& areas) {
                 {&makeModelsTab, [](QWidget* p) { static_cast<ModelsTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::TrattamentiProg,
                 {&makePlannedTab, [](QWidget* p) { static_cast<PlannedTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::Statistiche,
+                {&makeStatisticsTab, [](QWidget* p) { static_cast<StatisticsTab*>(p)->onShow(); }, {}});
     // The products area's product and fertiliser tabs.
     setTabSetup(NotebookTab::Fito,
                 {&products::makeFitoTab, [](QWidget* p) { static_cast<products::FitoTab*>(p)->onShow(); },

@@ -2,6 +2,7 @@
 
 #include "MaintenanceQueries.h"
 #include "RegisterMaintenance.h"
+#include "TreatmentCharts.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -464,6 +465,21 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
                 refresh();
         });
     }
+    connect(Image24, &QPushButton::clicked, this, [this] {
+        const QVariantMap r = m_logic.currentRow();
+        QList<ChartRow> places;
+        try {
+            if (!r.isEmpty())
+                places = placesOfTreatment(true, m_logic.currentPlan(), Clock::today());
+        } catch (const DbError& e) {
+            error(QStringLiteral("Errore ") + e.text());
+            return;
+        }
+        showTreatmentChart(this, !r.isEmpty(), places,
+                           r.value(S("NOME_TRATTAMENTO")).toString() + QStringLiteral("    ") +
+                               productsInTitle(r.value(S("PRODOTTI"))),
+                           lbInfoLuoghiTP);
+    });
     connect(imgInserisciTRdaProgrammato, &QPushButton::clicked, this,
             [] { showMessage(QStringLiteral("In Lavorazione")); });
 

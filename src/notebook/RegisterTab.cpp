@@ -416,6 +416,17 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     new HoverPicture(imgEvidenziaQDC, QStringLiteral("119_"));
     auto* imgUtTR = imageButton(QStringLiteral("imgUtTR"), QStringLiteral("Utilità"), QStringLiteral("UTILITA'"), this);
     new HoverPicture(imgUtTR, QStringLiteral("113_"));
+    auto* imgChartLuoghiQDC = imageButton(QStringLiteral("imgChartLuoghiQDC"), QStringLiteral("Luoghi"),
+                                          QStringLiteral("LUOGHI TRATTATI"), this);
+    auto* imgChartOpQDC = imageButton(QStringLiteral("imgChartOpQDC"), QStringLiteral("Operatori"),
+                                      QStringLiteral("OPERATORI DEL TRATTAMENTO"), this);
+    auto* lbInfoChartQDC = new QLabel(this);
+    lbInfoChartQDC->setObjectName(QStringLiteral("lbInfoChartQDC"));
+    for (auto [b, ops] : {std::pair{imgChartLuoghiQDC, false}, {imgChartOpQDC, true}})
+        connect(b, &QPushButton::clicked, this, [this, ops, lbInfoChartQDC] {
+            syncCurrent();
+            showRegisterChart(*this, ops, lbInfoChartQDC);
+        });
     connect(imgUtTR, &QPushButton::clicked, this, [this, imgUtTR] {
         syncCurrent();
         showRegisterUtilityMenu(*this, imgUtTR->mapToGlobal(QPoint(0, imgUtTR->height())));
@@ -426,7 +437,8 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     lbAreaTotTratta = new QLabel(this);
     lbAreaTotTratta->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{imgRefreshQDC, lbRefreshQDC, imgResetTR, imgDettSintTratta,
-                                                      imgEvidenziaQDC, imgUtTR, lbVerificaMAG})
+                                                      imgEvidenziaQDC, imgUtTR, imgChartLuoghiQDC, imgChartOpQDC,
+                                                      lbInfoChartQDC, lbVerificaMAG})
         buttons->addWidget(w);
     buttons->addStretch(1);
     buttons->addWidget(lbTotEuroTrattaQDC);

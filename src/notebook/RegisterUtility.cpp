@@ -3,6 +3,10 @@
 #include "RegisterMaintenance.h"
 #include "RegisterTab.h"
 #include "TreatmentRows.h"
+#include "TreatmentCharts.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
 
 #include "base/Clock.h"
 #include "data/NamedQuery.h"
@@ -95,6 +99,30 @@ QMenu* makeRegisterUtilityMenu(RegisterTab& tab) {
                              afterChange(tab);
                      });
     return m;
+}
+
+void showRegisterChart(RegisterTab& tab, bool operators, QLabel* label) {
+    RegisterTabLogic& l = tab.logic();
+    const QSqlRecord r = l.currentRecord(l.mode);
+    const bool summary = l.mode == RegisterMode::Summary;
+    QList<ChartRow> rows;
+    QString title;
+    if (!r.isEmpty()) {
+        const qint64 id = r.value(S(rows::col::ID_TRATTAMENTO)).toLongLong();
+        try {
+            rows = operators ? operatorsOfTreatment(id, Clock::today()) : placesOfTreatment(false, id, Clock::today());
+        } catch (const DbError& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+            return;
+        }
+        const QString products = summary ? productsInTitle(r.value(QStringLiteral("PRODOTTI"))) : QString();
+        if (operators)
+            title = r.value(summary ? QStringLiteral("NOME_TRATTAMENTO") : QStringLiteral("NOME")).toString() + products;
+        else
+            title = summary ? r.value(QStringLiteral("NOME_TRATTAMENTO")).toString() + QStringLiteral("    ") + products
+                            : r.value(QStringLiteral("NOME")).toString();
+    }
+    showTreatmentChart(&tab, !r.isEmpty(), rows, title, label);
 }
 
 void showRegisterUtilityMenu(RegisterTab& tab, const QPoint& global) {

@@ -2,6 +2,7 @@
 // The register tab's maintenance menu (pmUtilityTR).
 #include <QPoint>
 
+class QLabel;
 class QMenu;
 
 namespace orv::notebook {
@@ -12,5 +13,8 @@ class RegisterTab;
 QMenu* makeRegisterUtilityMenu(RegisterTab& tab);
 // Shows it at the point.
 void showRegisterUtilityMenu(RegisterTab& tab, const QPoint& global);
+// The places (or operators) chart of the selected treatment; "NO TRATTA
+// SEL" into label when there is none.
+void showRegisterChart(RegisterTab& tab, bool operators, QLabel* label);
 
 } // namespace orv::notebook
