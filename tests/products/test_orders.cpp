@@ -12,6 +12,8 @@
 #include "base/Installation.h"
 #include "products/OrdineFitoFertiLogic.h"
 #include "products/Ordini.h"
+#include "products/Simulatore.h"
+#include "TenantCheck.h"
 #include "reports/ReportModule.h"
 #include "toolkit/MailComposer.h"
 
@@ -345,6 +347,45 @@ TEST_F(SummaryTest, DeletingTheOrderRemovesAllItsLines) {
     ASSERT_TRUE(eliminaOrdine(list[1]));
     EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Sei SICURO di voler cancellare  \n\n")));
     EXPECT_TRUE(ordini(year()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Every statement of the simulator, the orders and the summary carries the
+// account, and another account's rows stay as they were.
+TEST_F(SummaryTest, EveryStatementStaysInTheAccount) {
+    StockEstate::buildOther(200);
+    TenantCheck check;
+    const auto before = check.snapshot(200);
+    const auto list = plannedTreatments(Period{QDate(2024, 1, 1), QDate(2024, 12, 31)}, E::kTemplate, E::kCrop);
+    ASSERT_FALSE(list.isEmpty());
+    SimSelection s;
+    s.row = list[0].id == E::kPlanFito ? list[0] : list[1];
+    s.aziende = {{E::kCompanyA, QStringLiteral("Alta")}};
+    s.poderi = {{E::kFarmA, QStringLiteral("Podere Alto")}};
+    s.appezzamenti = {E::kPlotA1};
+    s.superficieMq = D("20000");
+    s.magazzino = E::kCompanyA;
+    ASSERT_TRUE(CaricaFitoAppo(SimMode::Azienda, s));
+    ASSERT_TRUE(CaricaFitoAppo(SimMode::Terzista, s));
+    ASSERT_TRUE(AttivaChart(&s.row, s.superficieMq, E::kCompanyA));
+    ASSERT_TRUE(creaProposte(s.row.id, s.row.nome, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}));
+    OrdineFitoFertiLogic o;
+    ASSERT_TRUE(o.open(QStringLiteral("MODIFICA"), order));
+    ASSERT_TRUE(o.saveLine(o.header.operatore ? o.header : header(), line(true, E::kFito, "2", "10")));
+    o.deleteLine(false, E::kFerti);
+    o.close();
+    EXPECT_EQ(OrdineFitoFertiLogic::proposte().size(), 1);
+    const QList<OrderListRow> rows = ordini(year());
+    ASSERT_FALSE(rows.isEmpty());
+    orderMail(rows[0]);
+    prompter->answers = {true};
+    ASSERT_TRUE(eliminaOrdine(rows[0]));
+    EXPECT_GT(check.statements(), 20);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    EXPECT_EQ(check.snapshot(200), before);
 }
 
 } // namespace
