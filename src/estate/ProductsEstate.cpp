@@ -58,6 +58,47 @@ void stockMovements(Estate& e) {
                            {"NOTE", QStringLiteral("Scarico magazzino per trattamento in Vigna Alta")}});
 }
 
+// A supplier order of the main company sent two weeks ago for the coming
+// treatments (lines that do not move stock, the usual payment term).
+void supplierOrder(Estate& e) {
+    if (e.companies.isEmpty() || e.suppliers.isEmpty())
+        return;
+    Writer& w = e.w;
+    const QDate day = e.today.addDays(-14);
+    const QString internal = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    struct Line {
+        const char* key;
+        const char* qty;
+    };
+    const Line lines[] = {{"RAME", "15"}, {"ZOLFO", "25"}};
+    Decimal taxable, tax;
+    for (const Line& l : lines) {
+        const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
+        const Decimal amount = D(l.qty) * p.unitCost;
+        taxable += amount.rounded(2);
+        tax += amount * D("0.22");
+    }
+    for (const Line& l : lines) {
+        const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
+        if (!p.id)
+            continue;
+        const Decimal amount = D(l.qty) * p.unitCost;
+        const Decimal lineTax = amount * D("0.22");
+        Row row{{"FITO", p.id}, {"AZIONE", "NON MOVIMENTA"}, {"NUMERO_DOC_INTERNO", internal},
+                {"RIFERIMENTO", QStringLiteral("ORDFOR ") + day.toString(QStringLiteral("dd/MM/yyyy"))},
+                {"CAUSALE", 902}, {"PAGAMENTO", 902}, {"UM", p.unit}, {"QUANTITA_ART", l.qty}, {"QTA_STR", l.qty},
+                {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.rounded(2).toString(2)},
+                {"ALIQUOTA_IVA_ART", "22"}, {"IMPOSTA_ART", lineTax.toString(4)},
+                {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
+                {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.rounded(2).toString(2)},
+                {"TOTALE_DOCUMENTO", (taxable + tax).rounded(2).toString(2)},
+                {"NOTE", QStringLiteral("Consegna presso il magazzino aziendale")}};
+        if (!e.operators.isEmpty())
+            row.insert(QStringLiteral("OPERATORE"), e.operators[0]);
+        accounting::documentLine(w, e.companies[0], QStringLiteral("ORDINE A FOR"), 1, day, e.suppliers[0], row);
+    }
+}
+
 // Sample products: names and registration numbers are made up for the demo.
 void buildDemo(Estate& e) {
     Writer& w = e.w;
@@ -137,6 +178,7 @@ void buildDemo(Estate& e) {
     for (const char* name : {"PERONOSPORA", "OIDIO", "BOTRITE", "TIGNOLETTA", "CICALINA"})
         pest(w, e.vineCrop, QString::fromUtf8(name));
     stockMovements(e);
+    supplierOrder(e);
 }
 
 // 40 products, each used on the three crop types with its coverage days,

@@ -78,7 +78,8 @@ OrdiniTab::OrdiniTab(QWidget* parent) : QWidget(parent) {
     imgStampaRO = imageButton(this, QStringLiteral("Stampe"), QStringLiteral("STAMPE"));
     imgStampaRO->setPopupMode(QToolButton::InstantPopup);
     imgMailRO = imageButton(this, QStringLiteral("Mail"), QStringLiteral("INVIA MAIL ORDINE"));
-    for (QToolButton* b : {Image17, imgResetRO, imgStampaRO, imgMailRO})
+    imgEvidenziaORD = imageButton(this, QStringLiteral("Evidenzia"), QStringLiteral("EVIDENZIA DATE"));
+    for (QToolButton* b : {Image17, imgResetRO, imgEvidenziaORD, imgStampaRO, imgMailRO})
         fl->addWidget(b, 1, c++);
     main->addLayout(fl);
 
@@ -123,6 +124,8 @@ OrdiniTab::OrdiniTab(QWidget* parent) : QWidget(parent) {
     connect(Image17, &QToolButton::clicked, this, [this] { FiltraOrdini(); });
     connect(imgResetRO, &QToolButton::clicked, this, [this] { imgResetROClick(); });
     connect(imgMailRO, &QToolButton::clicked, this, [this] { imgMailROClick(); });
+    connect(imgEvidenziaORD, &QToolButton::clicked, this, [this] { imgEvidenziaORDClick(); });
+    connect(dbgOrdini->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OrderColumn(c); });
     connect(btNuovo, &QPushButton::clicked, this, [this] { nuovoOrdine(); });
     connect(btModifica, &QPushButton::clicked, this, [this] { modificaOrdine(); });
     connect(btElimina, &QPushButton::clicked, this, [this] { eliminaOrdine(); });
@@ -179,6 +182,35 @@ void OrdiniTab::imgResetROClick() {
     FiltraOrdini();
 }
 
+void OrdiniTab::OrderColumn(int column) {
+    m_sortDescending = column == m_sortColumn && !m_sortDescending;
+    m_sortColumn = column;
+    auto key = [column](const OrderListRow& o) -> QVariant {
+        switch (column) {
+        case 0: return o.nomeBreveAz;
+        case 1: return o.dataDoc;
+        case 2: return o.numeroDoc;
+        case 3: return o.nomeCliFor;
+        case 4: return o.nomeProdotto;
+        case 5: return o.um;
+        case 6: return o.qta.toDouble();
+        case 7: return o.inviato;
+        default: return o.note;
+        }
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const OrderListRow& a, const OrderListRow& b) {
+        const auto c = QVariant::compare(key(a), key(b));
+        return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+    });
+    showRows();
+    dbgOrdini->setCurrentCell(m_rows.isEmpty() ? -1 : 0, 0);
+}
+
+void OrdiniTab::imgEvidenziaORDClick() {
+    m_evidenzia = !m_evidenzia;
+    showRows();
+}
+
 void OrdiniTab::showRows() {
     dbgOrdini->setRowCount(int(m_rows.size()));
     // Rows of one order share a shade; the sent mark is green.
@@ -199,7 +231,8 @@ void OrdiniTab::showRows() {
                                 o.note};
         for (int c = 0; c < cells.size(); ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
-            it->setBackground(shades.value(o.numeroDoc));
+            if (m_evidenzia)
+                it->setBackground(shades.value(o.numeroDoc));
             if (c == 7 && o.inviato.isValid())
                 it->setForeground(QColor(Qt::darkGreen));
             if (c == 2 || c == 6)

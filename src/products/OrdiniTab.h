@@ -25,7 +25,7 @@ public:
     QComboBox *cbAziendaORD, *cbFornitoreORD, *cbProdottoORD;
     QRadioButton *rbTuttiORD, *rbInviatiORD, *rbNonInviatiORD;
     QLineEdit *eAzienda, *eFornitore, *eProdotto;
-    QToolButton *Image17, *imgResetRO, *imgStampaRO, *imgMailRO;
+    QToolButton *Image17, *imgResetRO, *imgStampaRO, *imgMailRO, *imgEvidenziaORD;
 
     void onShow();
     OrdiniFilter filter() const;
@@ -37,10 +37,17 @@ public:
     void eliminaOrdine();
     void imgMailROClick();
     const QList<OrderListRow>& rows() const { return m_rows; }
+    // A title click sorts by its column, a second one descending.
+    void OrderColumn(int column);
+    // Rows of one order number share a colour while this is on.
+    void imgEvidenziaORDClick();
 
 private:
     void showRows();
     QList<OrderListRow> m_rows;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    bool m_evidenzia = false;
 };
 
 QWidget* makeOrdiniTab(QWidget* parent);

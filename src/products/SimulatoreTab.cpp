@@ -94,6 +94,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbModelloOP = new QComboBox(gbFiltro);
     imgResetOP = imageButton(gbFiltro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     imgRefreshSimulatore = imageButton(gbFiltro, QStringLiteral("ATTIVA"), QStringLiteral("ATTIVA CHART"));
+    imgEvidenziaGF = imageButton(gbFiltro, QStringLiteral("Evidenzia"), QStringLiteral("EVIDENZIA DATE"));
     fl->addWidget(new QLabel(QStringLiteral("Anno"), gbFiltro), 0, 0);
     fl->addWidget(new QLabel(QStringLiteral("Mese"), gbFiltro), 0, 1);
     fl->addWidget(new QLabel(QStringLiteral("Coltura"), gbFiltro), 0, 2);
@@ -104,6 +105,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     fl->addWidget(cbModelloOP, 1, 3);
     fl->addWidget(imgRefreshSimulatore, 1, 4);
     fl->addWidget(imgResetOP, 1, 5);
+    fl->addWidget(imgEvidenziaGF, 1, 6);
     left->addWidget(gbFiltro);
     dbgOP = new QTableWidget(0, 4, this);
     dbgOP->setObjectName(QStringLiteral("dbgOP"));
@@ -234,6 +236,8 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
 
     connect(imgRefreshSimulatore, &QToolButton::clicked, this, [this] { FiltraTrattProgOP(); });
     connect(imgResetOP, &QToolButton::clicked, this, [this] { imgResetOPClick(); });
+    connect(imgEvidenziaGF, &QToolButton::clicked, this, [this] { imgEvidenziaGFClick(); });
+    connect(dbgOP->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { OrderColumn(c); });
     connect(dbgOP, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (row >= 0)
             updateTerreniSimulatore();
@@ -339,10 +343,41 @@ void SimulatoreTab::imgResetOPClick() {
     FiltraTrattProgOP();
 }
 
+void SimulatoreTab::OrderColumn(int column) {
+    m_sortDescending = column == m_sortColumn && !m_sortDescending;
+    m_sortColumn = column;
+    const qint64 current = currentTreatment() ? currentTreatment()->id : -1;
+    auto key = [column](const PlannedTreatment& t) -> QVariant {
+        switch (column) {
+        case 0: return t.mese;
+        case 1: return t.data;
+        case 2: return t.nome;
+        default: return t.tipoSuperficie;
+        }
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const PlannedTreatment& a, const PlannedTreatment& b) {
+        const auto c = QVariant::compare(key(a), key(b));
+        return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+    });
+    showRows();
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].id == current) {
+            const QSignalBlocker block(dbgOP);
+            dbgOP->setCurrentCell(r, 0);
+        }
+}
+
+void SimulatoreTab::imgEvidenziaGFClick() {
+    m_evidenzia = !m_evidenzia;
+    showRows();
+}
+
 void SimulatoreTab::showRows() {
     const QSignalBlocker block(dbgOP);
     dbgOP->setRowCount(0);
     dbgOP->setRowCount(int(m_rows.size()));
+    QHash<qint64, QColor> shades;
+    const QList<QColor> palette{QColor(0xF4, 0xF8, 0xEE), QColor(0xE4, 0xEE, 0xF6), QColor(0xFB, 0xF1, 0xE0)};
     for (int r = 0; r < m_rows.size(); ++r) {
         const PlannedTreatment& t = m_rows[r];
         const QStringList cells{t.mese, t.data.toString(QStringLiteral("dd/MM/yyyy")), t.nome, t.tipoSuperficie};
@@ -359,6 +394,12 @@ void SimulatoreTab::showRows() {
             dbgOP->item(r, 2)->setForeground(QColor(Qt::darkYellow));
         else if (t.nome.contains(QLatin1String("BUFFER")))
             dbgOP->item(r, 2)->setForeground(QColor(Qt::cyan).darker(140));
+        if (m_evidenzia) {
+            if (!shades.contains(t.id))
+                shades.insert(t.id, palette[shades.size() % palette.size()]);
+            for (int c = 0; c < cells.size(); ++c)
+                dbgOP->item(r, c)->setBackground(shades.value(t.id));
+        }
     }
 }
 

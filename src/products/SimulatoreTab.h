@@ -27,7 +27,7 @@ public:
 
     QTableWidget* dbgOP;
     QComboBox *cbAnnoOP, *cbMeseOP, *cbColturaOP, *cbModelloOP, *cbAziendaTER;
-    QToolButton *imgResetOP, *imgRefreshSimulatore, *imgStampaGestFito, *imgOrdiniGestFito;
+    QToolButton *imgResetOP, *imgRefreshSimulatore, *imgStampaGestFito, *imgOrdiniGestFito, *imgEvidenziaGF;
     QListWidget *clbAziende, *clbPoderi, *clbAppezza;
     QLabel *lbSuperficie, *lbFilari, *lbCostoTP, *lbInfoMag, *imgOK;
     QRadioButton *rbBuffer, *rbNoBuffer, *rbTuttiBuffer;
@@ -58,6 +58,10 @@ public:
     void imgOrdiniGestFitoClick();
 
     const QList<PlannedTreatment>& rows() const { return m_rows; }
+    // A title click sorts by its column, a second one descending.
+    void OrderColumn(int column);
+    // Rows of one planned treatment share a colour while this is on.
+    void imgEvidenziaGFClick();
     int oldIDTrattaSimulatore = -1;
 
 protected:
@@ -71,6 +75,9 @@ private:
     QList<PlannedTreatment> m_rows;
     Decimal m_superficie;
     bool m_filling = false;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    bool m_evidenzia = false;
 };
 
 QWidget* makeSimulatoreTab(QWidget* parent);
