@@ -10,6 +10,7 @@
 #include "accounting/DocumentNumbers.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
+#include "products/OrdineFitoFerti.h"
 #include "products/OrdineFitoFertiLogic.h"
 #include "products/Ordini.h"
 #include "products/Simulatore.h"
@@ -18,6 +19,10 @@
 #include "toolkit/MailComposer.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QFile>
 #include <QJsonArray>
 #include <QTimer>
@@ -386,6 +391,50 @@ TEST_F(SummaryTest, EveryStatementStaysInTheAccount) {
     EXPECT_GT(check.statements(), 20);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     EXPECT_EQ(check.snapshot(200), before);
+}
+
+} // namespace
+
+namespace {
+
+// The dialog: a line typed and saved, then Escape: the order is numbered and
+// committed; opened again for a change it shows its header.
+TEST_F(OrderTest, DialogClosedByEscapeNumbersAndCommits) {
+    QString nDoc;
+    {
+        TfrmOrdineFitoFerti f;
+        f.frmSTATO = QStringLiteral("INSERIMENTO DA ORDINI");
+        ASSERT_TRUE(f.start());
+        EXPECT_FALSE(f.gbInfo2->isVisibleTo(&f));
+        f.cbAzienda->setCurrentIndex(f.cbAzienda->findText(QStringLiteral("Alta")));
+        f.cbFornitore->setCurrentIndex(f.cbFornitore->findText(QStringLiteral("Agrofornitura Srl")));
+        f.cbPagamento->setCurrentIndex(1);
+        f.cbFertilizzante->setCurrentIndex(f.cbFertilizzante->findText(QStringLiteral("CONCIME TEST")));
+        f.itemChosen(false);
+        EXPECT_EQ(f.ePrezzoUM->text(), QStringLiteral("2"));
+        f.eQta->setText(QStringLiteral("12,5"));
+        f.btInserisciModificaClick();
+        EXPECT_EQ(f.dbgOrdine->rowCount(), 1);
+        EXPECT_EQ(f.eTotFitoDoc->text(), QStringLiteral("25,00"));
+        EXPECT_EQ(f.eTotFitoDocConIVA->text(), QStringLiteral("26,00"));
+        nDoc = f.eNDocInterno;
+        f.reject();
+    }
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    const auto r = rows(QStringLiteral("SELECT NUMERO_DOC, QTA_STR FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                        {{QStringLiteral("N"), nDoc}});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].value(QStringLiteral("NUMERO_DOC")).toInt(), 1);
+    EXPECT_EQ(r[0].value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12,5"));
+    TfrmOrdineFitoFerti m;
+    m.frmSTATO = QStringLiteral("MODIFICA");
+    m.eNDocInterno = nDoc;
+    ASSERT_TRUE(m.start());
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("MODIFICA DOCUMENTO"));
+    EXPECT_EQ(m.eNDoc->text(), QStringLiteral("1"));
+    EXPECT_EQ(m.cbFornitore->currentText(), QStringLiteral("Agrofornitura Srl"));
+    EXPECT_EQ(m.dbgOrdine->rowCount(), 1);
+    m.reject();
 }
 
 } // namespace
