@@ -7,6 +7,7 @@
 #include "PlannedTab.h"
 #include "StatisticsTab.h"
 #include "TaraturaATR.h"
+#include "TfrmTrattamentiProgrammatiNEW.h"
 #include "TreatmentRegister.h"
 
 #include "products/FertiTab.h"
@@ -24,6 +25,7 @@ void registerNotebookArea(AreaRegistry& areas) {
     areas.addGridRule(QString::fromLatin1(kSummaryGrid), summaryGridRule());
     areas.addGridRule(QString::fromLatin1(kDetailGrid), detailedGridRule());
     areas.addOpener(QString::fromLatin1(openers::kTaraturaATR), &openTaraturaATR);
+    areas.addOpener(QString::fromLatin1(openers::kTrattamento), &openTrattamento);
     setTabSetup(NotebookTab::Modelli,
                 {&makeModelsTab, [](QWidget* p) { static_cast<ModelsTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::TrattamentiProg,

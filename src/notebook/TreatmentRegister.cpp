@@ -8,6 +8,7 @@
 #include "toolkit/ColorNames.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QDialog>
@@ -338,11 +339,12 @@ int apriFormTrattamentiNEW(const TreatmentEditorRequest& q, QWidget* owner) {
     r.mode = q.frmSTATO == QLatin1String("INSERIMENTO") ? OpenMode::Insert : OpenMode::Edit;
     r.record = q.IDTratta.toLongLong();
     r.args = {{QStringLiteral("frmSTATO"), q.frmSTATO},
+              {QStringLiteral("modalita"), q.daCHI},
               {QStringLiteral("daCHI"), q.daCHI},
               {QStringLiteral("IDTratta"), q.IDTratta},
               {QStringLiteral("caption"), q.caption},
               {QStringLiteral("dataOrigTP"), q.dataOrigTP}};
-    return AreaRegistry::current().open(S(kTreatmentEditorForm), r);
+    return AreaRegistry::current().open(S(openers::kTrattamento), r);
 }
 
 } // namespace orv::notebook

@@ -132,10 +132,9 @@ struct TreatmentEditorRequest {
 TreatmentEditorRequest editorRequest(bool insert, EditorContext context, const QSqlRecord& current);
 // The id column the list is positioned by after the editor closes.
 const char* repositionColumn(EditorContext context);
-// Opens the treatment editor through the area registry ("TfrmTrattamentiProgrammatiNEW");
+// Opens the treatment editor through the area registry (openers::kTrattamento);
 // without it the user is told that the editor is not available yet. Returns
 // the editor's result (0 when not opened).
 int apriFormTrattamentiNEW(const TreatmentEditorRequest& request, QWidget* owner);
-inline constexpr const char* kTreatmentEditorForm = "TfrmTrattamentiProgrammatiNEW";
 
 } // namespace orv::notebook

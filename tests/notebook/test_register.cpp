@@ -7,6 +7,8 @@
 #include "notebook/RegisterTab.h"
 #include "notebook/TreatmentRegister.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QSqlField>
 
 namespace orv::test {
@@ -254,7 +256,11 @@ TEST_F(RegisterTest, AfterAnInsertionTheListReturnsToTheTreatmentSelectedBefore)
     select(Register::kT1);
     const TreatmentEditorRequest q = logic->request(true);
     EXPECT_EQ(q.repositionId, Register::kT1);
-    // The editor (not there yet) is told unavailable and nothing opens.
+    // The editor opens on a new treatment; closed, it answers 0.
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
     EXPECT_EQ(apriFormTrattamentiNEW(q, nullptr), 0);
     estate::Writer w(100);
     estate::notebook::treatmentRow(w, QDate(2024, 5, 14),

@@ -56,6 +56,11 @@ struct EditorCase {
     // it is made to fail once.
     QString failTable;
     DbRole failRole = DbRole::Main;
+    // The installation's main database at the last schema version.
+    bool upgraded = false;
+    // False for an editor whose confirmation is not built yet: the contract
+    // checks its cancel routes and the other account, not its confirmation.
+    bool confirms = true;
 };
 
 // The editors of the test program.

@@ -1,0 +1,110 @@
+// Statement text of the treatment editor's reads of EVENTO. Tables and
+// columns are constants of this file; ids are bound and each statement
+// carries the account.
+#include "Events.h"
+#include "TreatmentEvents.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+
+#include <QSqlQuery>
+
+namespace orv::events {
+
+namespace {
+
+const char* productColumn(UnloadProduct kind) { return kind == UnloadProduct::Ferti ? "FERTILIZZANTE" : "FITOFARMACO"; }
+
+QVariantMap unloadBinds(qint64 plannedTreatment, qint64 product) {
+    return {{QStringLiteral("ACCOUNT"), accountUtente()},
+            {QStringLiteral("TP"), plannedTreatment},
+            {QStringLiteral("PROD"), product},
+            {QStringLiteral("TIPO"), code::kUnload}};
+}
+
+QString unloadCondition(UnloadProduct kind) {
+    return QStringLiteral(" WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = :TIPO AND e.TRATTAMENTO_PROGRAMMATO = :TP"
+                          " AND e.") +
+           QString::fromLatin1(productColumn(kind)) + QStringLiteral(" = :PROD AND ") + sql::notImported(QStringLiteral("e")) +
+           QStringLiteral(" AND ") + sql::liveRow(QStringLiteral("e"));
+}
+
+// Clock rows of the planned treatment's execution, neither imported nor cancelled.
+QString executionCondition() {
+    return QStringLiteral(" WHERE e.ACCOUNT = :ACCOUNT AND e.TRATTAMENTO_PROGRAMMATO = :TP"
+                          " AND e.TIPO_LAVORAZIONE = :LAV AND ") +
+           sql::notImported(QStringLiteral("e")) + QStringLiteral(" AND ") + sql::liveRow(QStringLiteral("e"));
+}
+
+} // namespace
+
+Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product) {
+    const QVariant v = DBData::instance().scalar(
+        DbRole::Main, QStringLiteral("SELECT COALESCE(SUM(e.QUANTITA), 0) FROM EVENTO e") + unloadCondition(kind),
+        unloadBinds(plannedTreatment, product));
+    return Decimal::fromVariant(v);
+}
+
+QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 product) {
+    const bool ferti = kind == UnloadProduct::Ferti;
+    const QString sql =
+        QStringLiteral("SELECT e.ID, e.DATA_EVENTO, u.NOME, p.DESCRIZIONE, p.") +
+        (ferti ? QStringLiteral("UM") : QStringLiteral("UM_FITO")) +
+        QStringLiteral(", e.QUANTITA FROM EVENTO e LEFT JOIN UTENTE u ON u.ID = e.UTENTE LEFT JOIN ") +
+        (ferti ? QStringLiteral("FERTILIZZANTI") : QStringLiteral("FITOFARMACI")) +
+        QStringLiteral(" p ON p.ACCOUNT = e.ACCOUNT AND p.ID = e.") + QString::fromLatin1(productColumn(kind)) +
+        unloadCondition(kind) + QStringLiteral(" ORDER BY e.DATA_EVENTO DESC, e.ID DESC");
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, unloadBinds(plannedTreatment, product));
+    QList<UnloadRow> out;
+    while (q.next()) {
+        UnloadRow r;
+        r.id = q.value(0).toLongLong();
+        r.when = q.value(1).toDateTime();
+        r.user = q.value(2).toString();
+        r.product = q.value(3).toString();
+        r.um = q.value(4).toString();
+        r.quantity = Decimal::fromVariant(q.value(5));
+        out << r;
+    }
+    return out;
+}
+
+std::optional<QDate> lastExecutionDay(qint64 plannedTreatment, qint64 place) {
+    const QVariant v = DBData::instance().scalar(
+        DbRole::Main,
+        QStringLiteral("SELECT MAX(CAST(e.DATA_EVENTO AS DATE)) FROM EVENTO e") + executionCondition() +
+            QStringLiteral(" AND e.TIPO_EVENTO = :TIPO AND e.LUOGO = :LUOGO"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()},
+         {QStringLiteral("TP"), plannedTreatment},
+         {QStringLiteral("LAV"), work::kMachineTreatment},
+         {QStringLiteral("TIPO"), code::kClockIn},
+         {QStringLiteral("LUOGO"), place}});
+    if (v.isNull() || !v.toDate().isValid())
+        return std::nullopt;
+    return v.toDate();
+}
+
+QList<ExecutionEvent> executionEvents(qint64 plannedTreatment) {
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT e.ID, e.DATA_EVENTO, e.LUOGO, e.APPEZZAMENTO, e.UTENTE, e.ATTREZZATURE_IDS FROM EVENTO e") +
+            executionCondition() + QStringLiteral(" ORDER BY e.DATA_EVENTO, e.ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()},
+         {QStringLiteral("TP"), plannedTreatment},
+         {QStringLiteral("LAV"), work::kMachineTreatment}});
+    QList<ExecutionEvent> out;
+    while (q.next()) {
+        ExecutionEvent e;
+        e.id = q.value(0).toLongLong();
+        e.when = q.value(1).toDateTime();
+        e.place = q.value(2).toLongLong();
+        if (!q.value(3).isNull())
+            e.plot = q.value(3).toLongLong();
+        e.user = q.value(4).toLongLong();
+        e.equipment = idList(q.value(5)).value_or(QList<qint64>());
+        out << e;
+    }
+    return out;
+}
+
+} // namespace orv::events

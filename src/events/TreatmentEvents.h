@@ -1,0 +1,50 @@
+#pragma once
+// What the treatment editor reads of the app's events for one planned
+// treatment: the stock unloads (701) of its products and the clock events of
+// its execution (work type 101). Every statement is restricted to the
+// current account and binds its values; rows cancelled or already taken into
+// the notebook never count.
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace orv::events {
+
+// The product of an unload: a plant-protection product (FITOFARMACO) or a
+// fertiliser (FERTILIZZANTE).
+enum class UnloadProduct { Fito, Ferti };
+
+// The quantity the app unloaded for the planned treatment and product.
+Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product);
+
+struct UnloadRow {
+    qint64 id = 0;
+    QDateTime when;
+    QString user;          // the app user's name
+    QString product;       // the product's name
+    QString um;
+    Decimal quantity;
+};
+// The unloads themselves, newest first.
+QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 product);
+
+// The day of the latest execution event of the planned treatment on a place
+// (clock rows of work type 101); nullopt when the app recorded none there.
+std::optional<QDate> lastExecutionDay(qint64 plannedTreatment, qint64 place);
+
+struct ExecutionEvent {
+    qint64 id = 0;
+    QDateTime when;
+    qint64 place = 0;
+    std::optional<qint64> plot;   // the plot the operator named, if any
+    qint64 user = 0;              // the app user (0: none)
+    QList<qint64> equipment;      // ATTREZZATURE_IDS (a malformed list reads empty)
+};
+// The execution events of the planned treatment (work type 101), oldest first.
+QList<ExecutionEvent> executionEvents(qint64 plannedTreatment);
+
+} // namespace orv::events

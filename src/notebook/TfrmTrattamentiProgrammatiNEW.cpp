@@ -1,0 +1,589 @@
+#include "TfrmTrattamentiProgrammatiNEW.h"
+#include "TaraturaATR.h"
+#include "ui_TfrmTrattamentiProgrammatiNEW.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "toolkit/Checks.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/OpenerIds.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace orv::notebook {
+
+namespace ed = editordata;
+
+namespace {
+
+QIcon flagIcon(int picture) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = picture == 1 ? QColor(0, 160, 0) : picture == 10 ? QColor(220, 0, 0) : QColor(150, 150, 150);
+    p.setBrush(c);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(2, 2, 16, 16);
+    p.setPen(QPen(Qt::white, 2));
+    if (picture == 1) {
+        p.drawLine(6, 10, 9, 13);
+        p.drawLine(9, 13, 14, 6);
+    } else if (picture == 10) {
+        p.drawLine(6, 6, 14, 14);
+        p.drawLine(14, 6, 6, 14);
+    }
+    return QIcon(pm);
+}
+
+void setColour(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    w->setPalette(pal);
+}
+
+// Filters the keys of a text edit through a character check.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject* parent, std::function<QChar(QChar)> f) : QObject(parent), m_f(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QChar in = k->text().at(0);
+        if (in.unicode() < 32)
+            return false;
+        const QChar out = m_f(in);
+        if (out.isNull())
+            return true;
+        if (out != in) {
+            QKeyEvent replaced(QEvent::KeyPress, k->key(), k->modifiers(), QString(out));
+            QCoreApplication::sendEvent(o, &replaced);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<QChar(QChar)> m_f;
+};
+
+std::optional<qint64> comboId(QComboBox* cb) {
+    const QVariant v = cb->currentData();
+    if (!v.isValid() || v.isNull() || v.toLongLong() <= 0)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+void selectId(QComboBox* cb, std::optional<qint64> id) {
+    cb->setCurrentIndex(id ? std::max(0, cb->findData(*id)) : 0);
+}
+
+} // namespace
+
+TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
+    : EditorForm(owner), m_ui(std::make_unique<Ui::TrattamentoEditorForm>()) {
+    m_ui->setupUi(this);
+    setWindowState(formSize());
+    auto* u = m_ui.get();
+    u->btConferma->setVisible(false);   // confirming comes with the rest of the editor
+    u->btAnnulla->setAutoDefault(false);
+    u->btConferma->setAutoDefault(false);
+    u->cbCondizioni->addItem(QString());
+    for (const char* c : {"SOLEGGIATO", "COPERTO", "NUVOLOSO", "MOLTO NUVOLOSO"})
+        u->cbCondizioni->addItem(QString::fromLatin1(c));
+    u->dbgGiaInseriti->setColumnCount(9);
+    u->dbgGiaInseriti->setHorizontalHeaderLabels({QStringLiteral("Chk"), QStringLiteral("Mag"), QStringLiteral("Erg"),
+                                                  QStringLiteral("Prodotto"), QStringLiteral("Tipo"), QStringLiteral("UM"),
+                                                  QStringLiteral("Q.ta Ha"), QStringLiteral("Qta. TOT"),
+                                                  QStringLiteral("% Prod")});
+    u->dbgGiaInseriti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgGiaInseriti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgGiaInseriti->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->dbgGiaInseriti->verticalHeader()->hide();
+    u->dbgGiaInseriti->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    for (int c = 0; c < 3; ++c)
+        u->dbgGiaInseriti->setColumnWidth(c, 44);
+    u->dbgGiaInseriti->setColumnWidth(3, 190);
+    u->dbgScarichi->setColumnCount(4);
+    u->dbgScarichi->setHorizontalHeaderLabels(
+        {QStringLiteral("Data"), QStringLiteral("Utente"), QStringLiteral("Prodotto"), QStringLiteral("Quantità")});
+    u->dbgScarichi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
+    for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
+        l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
+    u->lbAlertFiltraTR->setVisible(false);
+    auto* noteFilter = new KeyFilter(this, [](QChar c) { return VerificaCaratteri(c); });
+    u->reNote->installEventFilter(noteFilter);
+    u->reNoteQDC->installEventFilter(noteFilter);
+    auto* qtyFilter = new KeyFilter(this, [this](QChar c) { return TreatmentEditorLogic::quantityKey(c, logic.panel.um); });
+    u->eQtaHAProd->installEventFilter(qtyFilter);
+    u->eQtaTOTProd->installEventFilter(qtyFilter);
+    logic.onProgress = [this] {
+        m_ui->lbInfo->setText(logic.lbInfo);
+        m_ui->lbVerificaProdSCA->setText(logic.lbVerificaProdSCA);
+        m_ui->lbInfo->repaint();
+    };
+    wire();
+}
+
+TfrmTrattamentiProgrammatiNEW::~TfrmTrattamentiProgrammatiNEW() = default;
+
+template <class F>
+void TfrmTrattamentiProgrammatiNEW::act(F&& f) {
+    if (m_syncing)
+        return;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
+    }
+    syncControls();
+}
+
+void TfrmTrattamentiProgrammatiNEW::wire() {
+    auto* u = m_ui.get();
+    connect(u->btAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(u->cbModello, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        act([this] { logic.chooseModel(comboId(m_ui->cbModello)); });
+    });
+    connect(u->cbColtura, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        act([this] { logic.chooseCrop(comboId(m_ui->cbColtura)); });
+    });
+    connect(u->dtpData, &QDateEdit::dateChanged, this, [this](const QDate& d) { act([this, d] { logic.setDate(d); }); });
+    connect(u->cbDataUnicaTrattamento, &QCheckBox::toggled, this, [this](bool on) { act([this, on] { logic.dataUnica = on; }); });
+    connect(u->cbControlliEXT, &QCheckBox::toggled, this, [this](bool on) { act([this, on] { logic.controlliExt = on; }); });
+    connect(u->eNomeTrattamento, &QLineEdit::textEdited, this, [this](const QString& t) { logic.nome = t; });
+    connect(u->reNote, &QTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            logic.note = m_ui->reNote->toPlainText();
+    });
+    connect(u->reNoteQDC, &QTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            logic.noteQdc = m_ui->reNoteQDC->toPlainText();
+    });
+    connect(u->clbAziende, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        act([this] {
+            readCheckList(m_ui->clbAziende, logic.aziende);
+            logic.aziendeChanged();
+        });
+    });
+    connect(u->clbPoderi, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        act([this] {
+            readCheckList(m_ui->clbPoderi, logic.poderi);
+            logic.poderiChanged();
+        });
+    });
+    connect(u->clbAppezza, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        act([this] {
+            readCheckList(m_ui->clbAppezza, logic.appezza);
+            logic.updatePlantationArea();
+        });
+    });
+    connect(u->clbOperatori, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem*) { act([this] { readCheckList(m_ui->clbOperatori, logic.operatori); }); });
+    connect(u->clbAttrezzaturaCHE, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem*) { act([this] { readCheckList(m_ui->clbAttrezzaturaCHE, logic.attrezzature); }); });
+    connect(u->btTAz, &QPushButton::clicked, this, [this] { act([this] { logic.allCompanies(true); }); });
+    connect(u->Button9, &QPushButton::clicked, this, [this] { act([this] { logic.allCompanies(false); }); });
+    connect(u->Button5, &QPushButton::clicked, this, [this] { act([this] { logic.allFarms(true); }); });
+    connect(u->Button6, &QPushButton::clicked, this, [this] { act([this] { logic.allFarms(false); }); });
+    connect(u->btTApz, &QPushButton::clicked, this, [this] { act([this] { logic.allPlots(true); }); });
+    connect(u->Button8, &QPushButton::clicked, this, [this] { act([this] { logic.allPlots(false); }); });
+    connect(u->rbBuffer, &QRadioButton::clicked, this, [this] { act([this] { logic.setSurfaceKind(QStringLiteral("BUFFER")); }); });
+    connect(u->rbNoBuffer, &QRadioButton::clicked, this,
+            [this] { act([this] { logic.setSurfaceKind(QStringLiteral("NO BUFFER")); }); });
+    connect(u->rbTuttiBuffer, &QRadioButton::clicked, this,
+            [this] { act([this] { logic.setSurfaceKind(QStringLiteral("TUTTE")); }); });
+    connect(u->cbAzCheEsegueTratt, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        act([this] { logic.chooseExecutingCompany(comboId(m_ui->cbAzCheEsegueTratt)); });
+    });
+    connect(u->cbAzCheScarica, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.aziendaCheScarica = comboId(m_ui->cbAzCheScarica); }); });
+    connect(u->cbCondizioni, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.condizioni = m_ui->cbCondizioni->currentText(); }); });
+    connect(u->cbFito, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.chooseFito(comboId(m_ui->cbFito)); }); });
+    connect(u->cbFerti, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.chooseFerti(comboId(m_ui->cbFerti)); }); });
+    connect(u->sbQtaProd, &QSlider::valueChanged, this, [this](int v) {
+        act([this, v] {
+            logic.panel.slider = v;
+            logic.calcola();
+        });
+    });
+    connect(u->imgModQtaHA, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_ETTARO(); }); });
+    connect(u->imgModQtaTOT, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_TOTALE(); }); });
+    connect(u->btMaxCaricabile, &QPushButton::clicked, this, [this] { act([this] { logic.maxCaricabile(); }); });
+    connect(u->imgVerificaProd, &QPushButton::clicked, this,
+            [this] { act([this] { logic.controllaSINGOLOProdottoPROGoQDC(); }); });
+    connect(u->imgVerificaProdSCA, &QPushButton::clicked, this,
+            [this] { act([this] { logic.controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO")); }); });
+    connect(u->imgInserisci, &QPushButton::clicked, this, [this] {
+        act([this] {
+            if (logic.imgInserisciClick())
+                m_written = true;
+        });
+    });
+    connect(u->imgRefreshTR, &QPushButton::clicked, this, [this] {
+        act([this] {
+            m_ui->dbgGiaInseriti->setUpdatesEnabled(false);
+            logic.imgRefreshTRClick();
+            m_written = true;
+            m_ui->dbgGiaInseriti->setUpdatesEnabled(true);
+        });
+    });
+    connect(u->btNavDelete, &QPushButton::clicked, this, [this] {
+        act([this] {
+            if (logic.deleteCurrentLine())
+                m_written = true;
+        });
+    });
+    connect(u->btNavEdit, &QPushButton::clicked, this, [this] { act([this] { logic.copiaProdottoSottoperModifica(); }); });
+    connect(u->btNavRefresh, &QPushButton::clicked, this, [this] { act([this] { logic.FiltraGiaInseriti(); }); });
+    connect(u->dbgGiaInseriti, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        act([this, row] {
+            logic.currentLine = row;
+            logic.copiaProdottoSottoperModifica();
+        });
+    });
+    connect(u->dbgGiaInseriti, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (m_syncing || row < 0 || row >= logic.lines.size())
+            return;
+        logic.currentLine = row;
+        fillUnloads();
+        if (column <= 2) {
+            const auto& l = logic.lines.at(row);
+            mostraVerifiche(l.kind == QLatin1String("FERTI") ? QStringLiteral("FERTI") : QStringLiteral("FITO"),
+                            l.productId);
+        }
+    });
+    connect(u->btTaraturaIns, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("INSERIMENTO")); });
+    connect(u->btTaraturaMod, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("MODIFICA")); });
+}
+
+void TfrmTrattamentiProgrammatiNEW::showEvent(QShowEvent* e) {
+    EditorForm::showEvent(e);
+    if (m_opened)
+        return;
+    m_opened = true;
+    logic.frmSTATO = frmSTATO;
+    try {
+        logic.open();
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+    layoutByMode();
+    syncControls();
+}
+
+void TfrmTrattamentiProgrammatiNEW::layoutByMode() {
+    auto* u = m_ui.get();
+    const bool app = logic.app();
+    u->gbChiEsegue->setVisible(!logic.programmato());
+    u->cbDataUnicaTrattamento->setVisible(!logic.programmato());
+    u->gbTarature->setVisible(logic.programmato());
+    u->lbTitoloProdotti->setText(app ? QStringLiteral("PRODOTTI PREVISTI PER IL TRATTAMENTO - I CONTROLLI SONO FATTI SUI DATI APP ")
+                                     : QStringLiteral("INSERISCI O MODIFICA  I PRODOTTI CHE COMPONGONO IL TRATTAMENTO"));
+    u->dbgScarichi->setVisible(app);
+    u->gbVerificaScarichi->setVisible(app);
+    u->gbFitoFerti->setVisible(!app);
+    u->btNavDelete->setVisible(!app);
+    u->btNavEdit->setVisible(!app);
+    u->btNavRefresh->setVisible(!app);
+    u->lbTrattamentoATTIVO->setVisible(logic.programmato() && !logic.inserting());
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillCheckList(QListWidget* w, const CheckList& l, bool farm, bool plot,
+                                                  bool operators) {
+    w->clear();
+    for (const auto& i : l.items) {
+        auto* item = new QListWidgetItem(i.text, w);
+        item->setData(Qt::UserRole, i.id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(l.isChecked(i.id) ? Qt::Checked : Qt::Unchecked);
+        if (farm || plot)
+            item->setForeground(logic.landColour(farm, i.id));
+        else if (operators)
+            item->setForeground(TreatmentEditorLogic::operatorColour(i.text));
+        else
+            item->setForeground(editorcolour::kNearWhite);
+    }
+}
+
+void TfrmTrattamentiProgrammatiNEW::readCheckList(QListWidget* w, CheckList& l) {
+    l.checked.clear();
+    for (int i = 0; i < w->count(); ++i)
+        if (w->item(i)->checkState() == Qt::Checked)
+            l.checked.insert(w->item(i)->data(Qt::UserRole).toLongLong());
+}
+
+void TfrmTrattamentiProgrammatiNEW::syncControls() {
+    m_syncing = true;
+    auto* u = m_ui.get();
+    const TreatmentEditorLogic& g = logic;
+    u->IDTrattamento->setText(g.IDTratta > 0 ? QString::number(g.IDTratta) : QStringLiteral("...."));
+    if (u->eNomeTrattamento->text() != g.nome)
+        u->eNomeTrattamento->setText(g.nome);
+    u->dtpData->setDate(g.data);
+    u->cbDataUnicaTrattamento->setChecked(g.dataUnica);
+    u->cbControlliEXT->setChecked(g.controlliExt);
+    u->lbInfo->setText(g.lbInfo);
+    u->lbRaggruppa->setText(g.raggruppa);
+    u->lbProdottiDisponibili->setText(g.productCounts);
+    setColour(u->lbProdottiDisponibili, g.fitoCountRed || g.fertiCountRed ? editorcolour::kRed : editorcolour::kGreen);
+    u->lbTrattamentoATTIVO->setText(g.attivoApp ? QStringLiteral("TRATTAMENTO ATTIVO APP")
+                                                : QStringLiteral("TRATTAMENTO NON ATTIVO APP"));
+    u->imgSQNPI->setVisible(g.modelSqnpi);
+    u->imgBIO->setVisible(g.modelBio);
+
+    u->cbModello->clear();
+    u->cbModello->addItem(QString(), -1);
+    for (const auto& m : g.models)
+        u->cbModello->addItem(m.name, m.id);
+    selectId(u->cbModello, g.modello);
+    u->cbColtura->clear();
+    u->cbColtura->addItem(QString(), -1);
+    for (const auto& c : g.crops)
+        u->cbColtura->addItem(c.text, c.id);
+    selectId(u->cbColtura, g.coltura);
+    u->cbModello->setEnabled(!g.modelLocked());
+    u->cbColtura->setEnabled(!g.modelLocked());
+    u->lbModello->setText(g.modelLabel());
+    u->lbColtura->setText(g.cropLabel());
+    setColour(u->lbModello, g.lockColour());
+    setColour(u->lbColtura, g.lockColour());
+
+    const bool land = g.landVisible();
+    u->gbDove->setVisible(land);
+    u->gbFitoFerti->setVisible(land && !g.app());
+    fillCheckList(u->clbAziende, g.aziende, false, false, false);
+    fillCheckList(u->clbPoderi, g.poderi, true, false, false);
+    fillCheckList(u->clbAppezza, g.appezza, false, true, false);
+    auto counter = [&](QLabel* l, const CheckList& c) {
+        l->setText(g.counter(c));
+        setColour(l, c.checked.isEmpty() ? editorcolour::kRed : editorcolour::kNearWhite);
+    };
+    counter(u->lbNAziende, g.aziende);
+    counter(u->lbNPoderi, g.poderi);
+    counter(u->lbNAppezza, g.appezza);
+    u->rbBuffer->setChecked(g.surfaceKind == QLatin1String("BUFFER"));
+    u->rbNoBuffer->setChecked(g.surfaceKind == QLatin1String("NO BUFFER"));
+    u->rbTuttiBuffer->setChecked(g.surfaceKind != QLatin1String("BUFFER") && g.surfaceKind != QLatin1String("NO BUFFER"));
+    u->lbSuperficieMQ->setText(g.lbSuperficieMQ());
+    u->lbSuperficieHA->setText(g.lbSuperficieHA());
+    u->lbFilariML->setText(g.lbFilariML());
+
+    u->cbAzCheEsegueTratt->clear();
+    u->cbAzCheScarica->clear();
+    u->cbAzCheEsegueTratt->addItem(QString(), -1);
+    u->cbAzCheScarica->addItem(QString(), -1);
+    for (const auto& c : g.companyList) {
+        u->cbAzCheEsegueTratt->addItem(c.shortName, c.id);
+        u->cbAzCheScarica->addItem(c.shortName, c.id);
+    }
+    selectId(u->cbAzCheEsegueTratt, g.aziendaCheEsegue);
+    selectId(u->cbAzCheScarica, g.aziendaCheScarica);
+    u->cbCondizioni->setCurrentIndex(std::max(0, u->cbCondizioni->findText(g.condizioni)));
+    fillCheckList(u->clbOperatori, g.operatori, false, false, true);
+    fillCheckList(u->clbAttrezzaturaCHE, g.attrezzature, false, false, false);
+    u->lbNoOperatori->setText(g.operatorsInfo);
+    u->lbNoAttrezzature->setText(g.equipmentInfo);
+    u->clbOperatori->setVisible(g.aziendaCheEsegue.has_value() || g.app());
+    u->clbAttrezzaturaCHE->setVisible(g.aziendaCheEsegue.has_value() || g.app());
+
+    u->cbAtr->clear();
+    u->cbAtr->addItem(QString(), -1);
+    for (const auto& s : g.sprayers)
+        u->cbAtr->addItem(s.text, s.id);
+    u->lbTarature->clear();
+    for (const auto& c : g.calibrations)
+        u->lbTarature->addItem(c.sprayerName);
+
+    if (u->reNote->toPlainText() != g.note)
+        u->reNote->setPlainText(g.note);
+    if (u->reNoteQDC->toPlainText() != g.noteQdc)
+        u->reNoteQDC->setPlainText(g.noteQdc);
+    u->lbVerificaProdSCA->setText(g.lbVerificaProdSCA);
+    fillPanel();
+    fillLines();
+    fillUnloads();
+    m_syncing = false;
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillPanel() {
+    auto* u = m_ui.get();
+    const auto& p = logic.panel;
+    u->cbFito->clear();
+    u->cbFito->addItem(QString(), -1);
+    for (const auto& f : logic.fitoOffers)
+        u->cbFito->addItem(f.description, f.idFito);
+    u->cbFito->setCurrentIndex(p.kind == TreatmentEditorLogic::Panel::Kind::Fito ? p.fitoIndex + 1 : 0);
+    u->cbFerti->clear();
+    u->cbFerti->addItem(QString(), -1);
+    for (const auto& f : logic.fertiOffers)
+        u->cbFerti->addItem(f.description, f.id);
+    u->cbFerti->setCurrentIndex(p.kind == TreatmentEditorLogic::Panel::Kind::Ferti ? p.fertiIndex + 1 : 0);
+    u->imgBioFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.bioIcon);
+    u->imgSQNPFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.sqnpiIcon);
+    u->imgBioFerti->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Ferti && p.bioIcon);
+    u->lbAvversita->setText(p.lbAvversita);
+    u->sbQtaProd->setValue(p.slider);
+    u->lbPercProd->setText(p.lbPercProd);
+    u->eMaxQtaProdHA->setText(p.maxHa);
+    u->eMinQtaProdHA->setText(p.minHa);
+    u->lbMinQtaProd->setText(p.lbMinQtaProd);
+    setColour(u->lbMinQtaProd, p.minColour);
+    setColour(u->lbPercProd, p.minColour);
+    u->eUM->setText(p.um);
+    u->eQtaHAProd->setText(p.qtaHa);
+    u->eQtaTOTProd->setText(p.qtaTot);
+    u->eCostoUMProd->setText(p.costUm);
+    u->eCostoTotProd->setText(p.costTot);
+    u->eQtaMag->setText(p.qtaMag);
+    u->eDeltaMag->setText(p.deltaMag);
+    u->lbDelta->setVisible(p.visible);
+    setColour(u->lbDelta, p.deltaRed ? editorcolour::kRed : editorcolour::kLime);
+    u->btMaxCaricabile->setVisible(p.maxLoadableVisible);
+    u->imgVerificaProd->setToolTip(p.checkHint);
+    u->imgVerificaProd->setText(p.checkPicture == QLatin1String("108_R.png")   ? QStringLiteral("CONTROLLA (KO)")
+                                : p.checkPicture == QLatin1String("108_V.png") ? QStringLiteral("CONTROLLA (OK)")
+                                                                               : QStringLiteral("CONTROLLA"));
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillLines() {
+    auto* t = m_ui->dbgGiaInseriti;
+    t->setRowCount(int(logic.lines.size()));
+    for (int r = 0; r < logic.lines.size(); ++r) {
+        const auto& l = logic.lines.at(r);
+        auto cell = [&](int c, const QString& text, const QColor& colour = editorcolour::kWhite) {
+            auto* it = new QTableWidgetItem(text);
+            it->setForeground(colour);
+            t->setItem(r, c, it);
+            return it;
+        };
+        cell(0, QString())->setIcon(flagIcon(TreatmentEditorLogic::chkPicture(l)));
+        cell(1, l.magChk)->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(l.magChk)));
+        cell(2, l.qtaChk)->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(l.qtaChk)));
+        cell(3, l.name);
+        cell(4, l.kind, l.kind == QLatin1String("FERTI") ? editorcolour::kGreen : editorcolour::kRed);
+        cell(5, l.um);
+        cell(6, l.qtaHa.toItalian(3));
+        cell(7, l.qtaTot.toItalian(2));
+        cell(8, l.perc.toItalian(2));
+    }
+    if (logic.currentLine >= 0 && logic.currentLine < t->rowCount())
+        t->selectRow(logic.currentLine);
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
+    if (!logic.app())
+        return;
+    auto* u = m_ui.get();
+    const auto s = logic.aggiornaScarichi();
+    u->dbgScarichi->setRowCount(int(s.rows.size()));
+    for (int r = 0; r < s.rows.size(); ++r) {
+        const auto& row = s.rows.at(r);
+        u->dbgScarichi->setItem(r, 0, new QTableWidgetItem(row.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+        u->dbgScarichi->setItem(r, 1, new QTableWidgetItem(row.user));
+        u->dbgScarichi->setItem(r, 2, new QTableWidgetItem(row.product));
+        u->dbgScarichi->setItem(r, 3, new QTableWidgetItem(ftos(row.quantity)));
+    }
+    u->gbVerificaScarichi->setTitle(s.title);
+    u->lbAreaUtilizzata->setText(s.areaUsed);
+    setColour(u->lbAreaUtilizzata, s.areaColour);
+    u->lbQtaScarichi->setText(s.total);
+    u->lbQtaHAUtilizzata->setText(s.qtaHa);
+    u->lbEuroTOTUtilizzati->setText(s.cost);
+    u->lbPercUtilizzata->setText(s.perc);
+    u->lbVerdetto->setText(s.verdict);
+    setColour(u->lbVerdetto, s.verdictColour);
+    u->lbAMagazzino->setText(s.available);
+    setColour(u->lbAMagazzino, s.availableColour);
+    u->lbDeltaMagazzino->setText(s.delta);
+    u->lbDeltaText->setText(s.deltaText);
+    setColour(u->lbDeltaText, s.deltaColour);
+}
+
+void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qint64 idProdotto) {
+    const QString name = CheckReports::reportName(fitoFerti, idProdotto);
+    if (!CheckReports::instance().exists(name)) {
+        Prompter::instance().message(QStringLiteral("Non trovo il Componente"), Prompter::Kind::Warning);
+        return;
+    }
+    m_ui->reVerifica->setHtml(CheckReports::instance().html(name));
+    QDialog info(this);
+    info.setWindowTitle(QStringLiteral("INFO"));
+    info.setGeometry(QRect(mapToGlobal(QPoint(0, 0)), QSize(550, 600)));
+    auto* lay = new QVBoxLayout(&info);
+    auto* text = new QTextBrowser(&info);
+    text->setObjectName(QStringLiteral("reInfo"));
+    text->setStyleSheet(QStringLiteral("QTextBrowser { background-color: #000000; }"));
+    text->setHtml(CheckReports::instance().html(name));
+    lay->addWidget(text);
+    info.exec();
+}
+
+void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
+    OpenRequest r;
+    r.owner = this;
+    if (mode == QLatin1String("INSERIMENTO")) {
+        const auto atr = comboId(m_ui->cbAtr);
+        if (!atr) {
+            Prompter::instance().message(QStringLiteral("Nessuna Attrezzatura Selezionata.\r\nDevi selezionare un ATR."),
+                                         Prompter::Kind::Warning);
+            m_ui->cbAtr->setFocus();
+            return;
+        }
+        r.record = *atr;
+        r.mode = OpenMode::Insert;
+        r.args.insert(QStringLiteral("idTaratura"), -1);
+    } else {
+        if (logic.calibrations.isEmpty()) {
+            Prompter::instance().message(
+                QStringLiteral("Non è Stata prevista nessuna Attrezzatura.\r\nEntra in Inserimento (Tasto +)"),
+                Prompter::Kind::Warning);
+            return;
+        }
+        const int row = std::max(0, m_ui->lbTarature->currentRow());
+        const auto& c = logic.calibrations.at(std::min(row, int(logic.calibrations.size()) - 1));
+        r.record = c.sprayer;
+        r.mode = OpenMode::Edit;
+        r.args.insert(QStringLiteral("idTaratura"), c.id);
+    }
+    QStringList places;
+    for (const auto& p : ed::surfacesByPlace(logic.appezza.checkedIds(), logic.coltura, logic.data))
+        places << p.place + QLatin1Char(';') + ftos((p.squareMetres / Decimal(10000)).rounded(2));
+    r.args.insert(QStringLiteral("idTrattamento"), logic.IDTratta);
+    r.args.insert(QStringLiteral("superfici"), places.join(QLatin1Char(',')));
+    r.args.insert(QStringLiteral("mqPrev"), logic.squareMetres.toString(0));
+    r.args.insert(QStringLiteral("nomeTrattamento"), logic.nome);
+    r.args.insert(QStringLiteral("dataTrattamento"), logic.data.toString(QStringLiteral("dd.MM.yyyy")));
+    openTaraturaATR(r);
+    act([this] { logic.calibrations = ed::calibrations(logic.IDTratta); });
+}
+
+int openTrattamento(const OpenRequest& request) {
+    auto* f = new TfrmTrattamentiProgrammatiNEW(request.owner);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString mode = request.args.value(QStringLiteral("modalita"), request.args.value(QStringLiteral("daCHI"))).toString();
+    f->logic.daCHI = mode.isEmpty() ? QStringLiteral("EFFETTUATO") : mode;
+    f->frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
+    f->logic.IDTratta = request.mode == OpenMode::Insert ? -1 : request.record;
+    f->logic.dataOrigTP = request.args.value(QStringLiteral("dataOrigTP")).toDate();
+    const QString caption = request.args.value(QStringLiteral("caption")).toString();
+    f->setWindowTitle(caption.isEmpty() ? (f->frmSTATO + QLatin1Char(' ') + f->logic.daCHI) : caption);
+    const int result = f->exec();
+    delete f;
+    return result;
+}
+
+} // namespace orv::notebook

@@ -1,0 +1,64 @@
+#pragma once
+// The treatment editor window: an executed treatment of the field notebook
+// ("EFFETTUATO"), a planned treatment ("PROGRAMMATO") or a planned treatment
+// executed with the app being confirmed ("APP"). One unit of work from
+// showing to closing; the logic is TreatmentEditorLogic.
+#include "TreatmentEditorLogic.h"
+
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/FormOpen.h"
+
+#include <memory>
+
+class QListWidget;
+
+namespace Ui {
+class TrattamentoEditorForm;
+}
+
+namespace orv::notebook {
+
+class TfrmTrattamentiProgrammatiNEW : public EditorForm {
+    Q_OBJECT
+public:
+    explicit TfrmTrattamentiProgrammatiNEW(QWidget* owner);
+    ~TfrmTrattamentiProgrammatiNEW() override;
+
+    TreatmentEditorLogic logic;
+    Ui::TrattamentoEditorForm* ui() const { return m_ui.get(); }
+
+    // Every control shown again from the logic.
+    void syncControls();
+    // The information window of a product's check report ("Non trovo il
+    // Componente" when there is none).
+    void mostraVerifiche(const QString& fitoFerti, qint64 idProdotto);
+    // The calibration window (mode "INSERIMENTO" or "MODIFICA").
+    void apriFormTaratureATR(const QString& mode);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool hasPendingChanges() const override { return m_written; }
+
+private:
+    void wire();
+    void layoutByMode();
+    void fillCheckList(QListWidget* w, const CheckList& l, bool farm, bool plot, bool operators);
+    void readCheckList(QListWidget* w, CheckList& l);
+    void fillLines();
+    void fillPanel();
+    void fillUnloads();
+    template <class F>
+    void act(F&& f);
+
+    std::unique_ptr<Ui::TrattamentoEditorForm> m_ui;
+    bool m_opened = false;
+    bool m_syncing = false;
+    bool m_written = false;
+};
+
+// The opener of openers::kTrattamento: argument "modalita" (or "daCHI")
+// "EFFETTUATO", "PROGRAMMATO" or "APP"; Insert a new treatment, Edit the
+// request's record (the treatment id); optional "dataOrigTP" and "caption".
+int openTrattamento(const OpenRequest& request);
+
+} // namespace orv::notebook
