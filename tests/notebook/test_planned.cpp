@@ -174,7 +174,9 @@ TEST_F(PlannedTest, CostBreakdownByPest) {
 
 TEST_F(PlannedTest, TheEditorOpensInItsPlannedMode) {
     OpenRequest seen;
-    areas->addOpener(QString::fromLatin1(openers::kTrattamento), [&seen](const OpenRequest& r) {
+    // A registry of the test's own stands in for the notebook's editor.
+    AreaRegistry local;
+    local.addOpener(QString::fromLatin1(openers::kTrattamento), [&seen](const OpenRequest& r) {
         seen = r;
         return int(QDialog::Accepted);
     });
