@@ -72,6 +72,8 @@ QWidget* TfrmMeteo::buildStationTab() {
     auto* g = new QGridLayout;
     cbLuoghiChart = named(new QComboBox(tab), QStringLiteral("cbLuoghiChart"));
     cbStazioni = named(new QComboBox(tab), QStringLiteral("cbStazioni"));
+    cbLuoghiChart->setMinimumWidth(190);
+    cbStazioni->setMinimumWidth(190);
     dtpDaDataChart = dateEdit(tab, "dtpDaDataChart");
     dtpADataChart = dateEdit(tab, "dtpADataChart");
     g->addWidget(new QLabel(QStringLiteral("Luogo"), tab), 0, 0);
@@ -213,6 +215,7 @@ QGroupBox* TfrmMeteo::forecastPanel(QWidget* parent, const QString& suffix) {
     }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    g->setRowStretch(r, 1);
     gb->setVisible(false);
     return gb;
 }

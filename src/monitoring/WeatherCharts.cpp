@@ -11,11 +11,15 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace orv::monitoring {
 
 MeteoChartData loadMeteoChart(const MeteoChartRequest& r) {
     MeteoChartData d;
     d.period = r.period;
+    d.from = r.from;
+    d.to = r.to;
     const QString tag = QLatin1Char('-') + r.station + QLatin1Char('-');
     const bool daily = r.period == QLatin1String("D");
     auto read = [&](bool ticked, const char* sensor, bool times24, QList<ChartPoint>& into) {
@@ -43,7 +47,9 @@ SensorChart::SensorChart(Kind kind, QWidget* parent, const QString& wetnessTitle
     m_x->setFormat(QStringLiteral("dd/MM HH:mm"));
     m_x->setTickCount(6);
     m_y = new QValueAxis;
-    m_y->setLabelFormat(QStringLiteral("%.1f"));
+    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y->setTruncateLabels(false);
+    m_x->setTruncateLabels(false);
     c->addAxis(m_x, Qt::AlignBottom);
     c->addAxis(m_y, Qt::AlignLeft);
 
@@ -154,9 +160,17 @@ void SensorChart::setData(const MeteoChartData& d) {
     }
     if (x1 <= x0)
         x1 = x0 + double(periodMs(d.period));
+    // The days asked for, whole, when they are known.
+    if (d.from.isValid() && d.to.isValid() && d.from <= d.to) {
+        x0 = double(QDateTime(d.from, QTime(0, 0)).toMSecsSinceEpoch());
+        x1 = double(QDateTime(d.to.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
+        const qint64 days = d.from.daysTo(d.to) + 1;
+        m_x->setTickCount(int(std::clamp<qint64>(days + 1, 2, 9)));
+    }
     m_x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x0)), QDateTime::fromMSecsSinceEpoch(qint64(x1)));
     m_x->setFormat(d.period == QLatin1String("D") ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM HH:mm"));
     m_y->setRange(y0, y1 <= y0 ? y0 + 1 : y1 * 1.05);
+    m_y->applyNiceNumbers();
 }
 
 QList<QPointF> SensorChart::pointsOf(const QString& title) const {

@@ -42,6 +42,7 @@ struct MeteoChartData {
     QList<ChartPoint> temperature, humidity, wetness, rain;
     int rows = 0;
     QString period = QStringLiteral("D");
+    QDate from, to;   // the days asked for
 };
 MeteoChartData loadMeteoChart(const MeteoChartRequest& r);
 

@@ -80,7 +80,7 @@ ListDef hardwareList() {
                  col("DATA_INSTALLAZIONE", QStringLiteral("Installazione"), 90, ColumnFormat::Date),
                  col("NOME_AZ", QStringLiteral("Azienda"), 100),
                  col("NOME_LUOGO", QStringLiteral("Luogo"), 110),
-                 col("CODICE", QStringLiteral("Cod."), 200),
+                 col("CODICE", QStringLiteral("Cod."), 170),
                  col("ATTIVO", QStringLiteral("Attiva"), 56)};
     d.gridName = QStringLiteral("dbgHdw");
     d.table = devices::kTable;

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <stdexcept>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -310,7 +311,13 @@ TEST(ProgramImages, SetupCopiesEveryPicture) {
     QTemporaryDir dir;
     const int copied = Installer::installProgramImages(dir.path());
     const QDir icons(QDir(dir.path()).filePath(QStringLiteral("ProgramImages/IconeProgramma")));
-    EXPECT_EQ(copied, int(icons.entryList({QStringLiteral("*.png")}, QDir::Files).size()));
+    int files = 0;
+    for (QDirIterator it(QDir(dir.path()).filePath(QStringLiteral("ProgramImages")), QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++files;
+    EXPECT_EQ(copied, files);
+    EXPECT_GT(copied, int(icons.entryList({QStringLiteral("*.png")}, QDir::Files).size()));   // the sub-folders too
     QStringList missing;
     for (int n = 100; n <= 112; ++n)
         for (const char* l : {"N", "B", "O", "G", "V"})
