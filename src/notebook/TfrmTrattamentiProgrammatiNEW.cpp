@@ -111,8 +111,12 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgGiaInseriti->verticalHeader()->hide();
     u->dbgGiaInseriti->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
     for (int c = 0; c < 3; ++c)
-        u->dbgGiaInseriti->setColumnWidth(c, 44);
-    u->dbgGiaInseriti->setColumnWidth(3, 190);
+        u->dbgGiaInseriti->setColumnWidth(c, 58);
+    u->dbgGiaInseriti->setColumnWidth(3, 150);
+    u->dbgGiaInseriti->setColumnWidth(4, 48);
+    u->dbgGiaInseriti->setColumnWidth(5, 40);
+    for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
+        l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
     u->dbgScarichi->setColumnCount(4);
     u->dbgScarichi->setHorizontalHeaderLabels(
         {QStringLiteral("Data"), QStringLiteral("Utente"), QStringLiteral("Prodotto"), QStringLiteral("Quantità")});
@@ -223,14 +227,19 @@ void TfrmTrattamentiProgrammatiNEW::wire() {
     connect(u->imgModQtaHA, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_ETTARO(); }); });
     connect(u->imgModQtaTOT, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_TOTALE(); }); });
     connect(u->btMaxCaricabile, &QPushButton::clicked, this, [this] { act([this] { logic.maxCaricabile(); }); });
-    connect(u->imgVerificaProd, &QPushButton::clicked, this,
-            [this] { act([this] { logic.controllaSINGOLOProdottoPROGoQDC(); }); });
+    connect(u->imgVerificaProd, &QPushButton::clicked, this, [this] {
+        act([this] {
+            logic.controllaSINGOLOProdottoPROGoQDC();
+            showPanelReport();
+        });
+    });
     connect(u->imgVerificaProdSCA, &QPushButton::clicked, this,
             [this] { act([this] { logic.controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO")); }); });
     connect(u->imgInserisci, &QPushButton::clicked, this, [this] {
         act([this] {
             if (logic.imgInserisciClick())
                 m_written = true;
+            showPanelReport();
         });
     });
     connect(u->imgRefreshTR, &QPushButton::clicked, this, [this] {
@@ -511,6 +520,16 @@ void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
     u->lbDeltaMagazzino->setText(s.delta);
     u->lbDeltaText->setText(s.deltaText);
     setColour(u->lbDeltaText, s.deltaColour);
+}
+
+void TfrmTrattamentiProgrammatiNEW::showPanelReport() {
+    QString name;
+    if (const auto* f = logic.chosenFito())
+        name = CheckReports::reportName(QStringLiteral("FITO"), f->idFito);
+    else if (const auto* e = logic.chosenFerti())
+        name = CheckReports::reportName(QStringLiteral("FERTI"), e->id);
+    if (!name.isEmpty() && CheckReports::instance().exists(name))
+        m_ui->reVerifica->setHtml(CheckReports::instance().html(name));
 }
 
 void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qint64 idProdotto) {

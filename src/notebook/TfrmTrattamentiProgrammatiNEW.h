@@ -32,6 +32,8 @@ public:
     // The information window of a product's check report ("Non trovo il
     // Componente" when there is none).
     void mostraVerifiche(const QString& fitoFerti, qint64 idProdotto);
+    // The panel product's report in the window's report pane.
+    void showPanelReport();
     // The calibration window (mode "INSERIMENTO" or "MODIFICA").
     void apriFormTaratureATR(const QString& mode);
 

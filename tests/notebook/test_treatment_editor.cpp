@@ -7,6 +7,9 @@
 #include "toolkit/Conversions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -355,4 +358,47 @@ TEST_F(EditorTest, TwoLinesAddedThenChiudiLeaveTheDatabaseAsBefore) {
     delete f;
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), before);
+}
+
+// Pictures of the editor with two product lines and of a product's check
+// report, written when ORV_NOTEBOOK_SCREENSHOTS names a folder.
+TEST_F(EditorTest, Screenshots) {
+    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
+    f->frmSTATO = QStringLiteral("INSERIMENTO");
+    f->logic.daCHI = QStringLiteral("EFFETTUATO");
+    f->setWindowTitle(QStringLiteral("INSERIMENTO  DA ** TRATTAMENTI **"));
+    f->resize(1500, 980);
+    f->show();
+    QApplication::processEvents();
+    auto& g = f->logic;
+    g.chooseModel(EditorEstate::kModel);
+    g.chooseExecutingCompany(EditorEstate::kCompanyA);
+    g.condizioni = QStringLiteral("SOLEGGIATO");
+    g.operatori.checked = {EditorEstate::kOperator};
+    g.appezza.checked = {EditorEstate::kPlot11, EditorEstate::kPlot21, EditorEstate::kPlot32};
+    g.updatePlantationArea();
+    g.chooseFerti(EditorEstate::kFerti);
+    prompter->answers = {true, true};
+    ASSERT_TRUE(g.imgInserisciClick()) << prompter->lastMessage().toStdString();
+    g.chooseFito(EditorEstate::kFito);
+    g.panel.slider = 80;
+    g.calcola();
+    ASSERT_TRUE(g.imgInserisciClick()) << prompter->lastMessage().toStdString();
+    f->syncControls();
+    f->showPanelReport();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->grab().save(out + QStringLiteral("/treatment-editor-two-lines.png")));
+    QTimer::singleShot(200, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            d->grab().save(out + QStringLiteral("/treatment-editor-check-report.png"));
+            d->accept();
+        }
+    });
+    f->mostraVerifiche(QStringLiteral("FITO"), EditorEstate::kFito);
+    f->reject();
+    delete f;
 }
