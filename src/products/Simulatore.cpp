@@ -325,8 +325,9 @@ bool printRows(const QString& templateName, QWidget* owner) {
 
 } // namespace
 
-bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner) {
-    if (!CaricaFitoAppo(mode, sel))
+bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner,
+                           const std::function<void(int, int)>& progress) {
+    if (!CaricaFitoAppo(mode, sel, progress))
         return false;
     reports::ReportQuery& q = reports::MDBReport().query(QStringLiteral("SQLFitoAppo"));
     q.close();

@@ -74,7 +74,8 @@ bool CaricaFitoAppo(SimMode mode, const SimSelection& sel, const std::function<v
 
 // The availability print of the selected treatment ("VerificaOrdine.rtm",
 // or "VerificaOrdineTerzista.rtm" for the modes with one store).
-bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner = nullptr);
+bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner = nullptr,
+                           const std::function<void(int, int)>& progress = {});
 QString riepilogoTemplate(SimMode mode);
 
 // The availability print of the planned treatments of a period

@@ -556,7 +556,10 @@ bool SimulatoreTab::stampaRiepilogoOrdini(SimMode mode) {
         Prompter::instance().message(QStringLiteral("Nessun Trattamento Selezionato"));
         return false;
     }
-    const bool ok = products::stampaRiepilogoOrdini(mode, selection(), this);
+    const bool ok = products::stampaRiepilogoOrdini(mode, selection(), this, [this](int row, int rows) {
+        lbInfoMag->setText(QString::number(row) + QStringLiteral(" di ") + QString::number(rows));
+        lbInfoMag->repaint();
+    });
     if (!ok)
         dbc->hide();
     return ok;
