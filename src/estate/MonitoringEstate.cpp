@@ -77,8 +77,9 @@ void buildDemo(Estate& e) {
               QStringLiteral("ROSSI MARCO"), t.addDays(70), {{"ID_TIPO_ALERT", 1016}});
 }
 
-// App events over ten years (clock-ins and stock unloads), field reports
-// (the last two months still open) and 20000 deadlines.
+// App events over ten years (clock-ins and stock unloads), traps and
+// catches (the last two months still open), 200000 field reports (with the
+// products' app unloads, 500000 events in all) and 20000 deadlines.
 void buildLarge(Estate& e) {
     Writer& w = e.w;
     const QDate t = e.today;
@@ -98,6 +99,28 @@ void buildLarge(Estate& e) {
                      return QVariantList{1200000 + i, QDateTime(t.addDays(-(i % 3650)), QTime(9, 0)),
                                          i % 2 ? 991 : kTrapCatch, 9000, 9000, 1, e.places[i % places], 2,
                                          i % 3650 < 60 ? noDate() : QVariant(t)};
+                 });
+    // Field reports of four types over ten years, with their position,
+    // one plot for half of them, quantities for a third; the last three
+    // months still open.
+    const char* const names[] = {"PERONOSPORA FOGLIE", "OIDIO GRAPPOLI", "GRANDINE DANNI", "MAL DELL'ESCA"};
+    const char* const colours[] = {"yellow", "orange", "red", "brown"};
+    for (int k = 0; k < 4; ++k)
+        eventType(w, QString::fromLatin1(names[k]),
+                  {{"ID", 1100 + k}, {"COLOR", colours[k]}, {"NOME_BREVE", QString::fromLatin1(names[k]).left(10)}});
+    w.insertMany(QStringLiteral("EVENTO"),
+                 {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "LUOGO", "FILARE", "LAT",
+                  "LNG", "ACCURACY", "QUANTITA", "APPEZZAMENTI_IDS", "NOTE", "DATA_LAVORAZIONE"},
+                 200000, [&](int i) {
+                     const int age = i % 3650;
+                     return QVariantList{1400000 + i, QDateTime(t.addDays(-age), QTime(6 + i % 12, i % 60)),
+                                         1100 + i % 4, 9000 + i % 10, 9000 + i % 10, 1, e.places[i % places],
+                                         1 + i % 40, QStringLiteral("43.7%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                                         QStringLiteral("11.2%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                                         QStringLiteral("4.50"), i % 3 ? QVariant() : QVariant(QStringLiteral("%1.000").arg(1 + i % 9)),
+                                         i % 2 ? QVariant() : QVariant(QString::number(10000 + i % 2000)),
+                                         i % 5 ? QVariant() : QVariant(QStringLiteral("segnalazione %1").arg(i)),
+                                         age < 90 ? noDate() : QVariant(t.addDays(-age + 7))};
                  });
     w.insertMany(QStringLiteral("ALERT"),
                  {"ID", "AZIENDA", "FROM_TABLE", "FROM_ID", "TIPO_ALERT", "DESCRIZIONE", "DATA_SCADENZA", "ATTIVO"},

@@ -103,22 +103,6 @@ QString countedReports() {
         .arg(kCapture);
 }
 
-// The plots not sold of the account (ap), of the place in placeColumn when given.
-QString plotsNotSold(const QString& placeColumn = {}) {
-    QString s = QStringLiteral(" FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT AND ap.DATA_VENDITA IS NULL");
-    if (!placeColumn.isEmpty())
-        s += QStringLiteral(" AND ap.LUOGO = ") + placeColumn;
-    return s;
-}
-
-// N_CEPPI and INCIDENZA (report rows x 100 over the stocks; null without stocks).
-QString stocksAndIncidence(const QString& placeColumn = {}) {
-    const QString stocks = QStringLiteral("(SELECT SUM(ap.N_CEPPI)") + plotsNotSold(placeColumn) +
-                           QStringLiteral(" AND ap.N_CEPPI > 1)");
-    return QStringLiteral(", ") + stocks + QStringLiteral(" AS N_CEPPI, CAST(COUNT(*) * 100 AS DECIMAL(18,2)) / ") +
-           stocks + QStringLiteral(" AS INCIDENZA");
-}
-
 const char* const kCount = "SUM(COALESCE(a.QUANTITA, 1))";
 
 // The name of the plot whose id is the report's plot text.
@@ -158,15 +142,9 @@ Statement reportList(const AnalyticFilter& f) {
                  " te.NOME AS EVENTO_DESC, a.UTENTE, ut.NOME AS UTENTE_NOME, a.LUOGO, lu.NOME AS NOME_LUOGO,"
                  " a.FILARE, a.LAT, a.LNG, a.NOTE, a.LAVORAZIONE, te.COLOR AS COLORE,"
                  " (SELECT lv.DATA_LAVORAZIONE FROM LAVORAZIONI lv WHERE lv.ACCOUNT = :ACCOUNT"
-                 " AND lv.ID = a.LAVORAZIONE) AS DATA_LAVORO,"
-                 " (SELECT CAST(SUBSTRING(LIST(DISTINCT apl.NOME, ASCII_CHAR(13)) FROM 1 FOR 256) AS VARCHAR(256))"
-                 " FROM APPEZZAMENTO apl WHERE apl.ACCOUNT = :ACCOUNT AND a.APPEZZAMENTI_IDS IS NOT NULL"
-                 " AND (',' || REPLACE(a.APPEZZAMENTI_IDS, ' ', '') || ',') LIKE"
-                 " ('%,' || CAST(apl.ID AS VARCHAR(20)) || ',%')) AS NOME_APZ,"
-                 " COALESCE(a.QUANTITA, 1) AS QUANTITA, a.TAG, %3 AS ID_AZ_DOVE, %4 AS NOME_AZ_DOVE,"
-                 " a.DATA_EVENTO AS DATA_ORA")
-                 .arg(events::sql::manualOrAuto(QStringLiteral("a")), events::sql::timeHm(QStringLiteral("a")),
-                      S(kCompanyId), S(kCompanyName)) +
+                 " AND lv.ID = a.LAVORAZIONE) AS DATA_LAVORO, a.APPEZZAMENTI_IDS,"
+                 " COALESCE(a.QUANTITA, 1) AS QUANTITA, a.TAG, a.DATA_EVENTO AS DATA_ORA")
+                 .arg(events::sql::manualOrAuto(QStringLiteral("a")), events::sql::timeHm(QStringLiteral("a"))) +
              listFrom() + analyticConditions(f, st.binds) + QStringLiteral(" ORDER BY DATA_ORA DESC, ID");
     return st;
 }
@@ -196,10 +174,8 @@ Statement reportTotals(const AnalyticFilter& f) {
 Statement summaryByPlace(const SummaryFilter& f) {
     Statement st{QString(), accountBinds()};
     st.sql = QStringLiteral("SELECT a.LUOGO, lu.NOME AS NOME_LUOGO, te.NOME AS EVENTO_DESC, te.COLOR AS COLORE,"
-                            " %1 AS N_EVENTI, (SELECT SUM(ap.SUPERFICIE_VITATA)")
+                            " %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
                  .arg(S(kCount)) +
-             plotsNotSold(QStringLiteral("a.LUOGO")) + QStringLiteral(") AS SUPERFICIE_COL_MQ") +
-             stocksAndIncidence(QStringLiteral("a.LUOGO")) +
              QStringLiteral(" FROM EVENTO a, LUOGO lu, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT"
                             " AND lu.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT AND a.LUOGO = lu.ID"
                             " AND a.TIPO_EVENTO = te.ID") +
@@ -210,10 +186,8 @@ Statement summaryByPlace(const SummaryFilter& f) {
 
 Statement summaryTotals(const SummaryFilter& f) {
     Statement st{QString(), accountBinds()};
-    st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI,"
-                            " CAST((SELECT SUM(ap.SUPERFICIE_VITATA)")
+    st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, te.COLOR AS COLORE, %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
                  .arg(S(kCount)) +
-             plotsNotSold() + QStringLiteral(") / 10000 AS DECIMAL(18,4)) AS AREA_HA") + stocksAndIncidence() +
              QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID") +
              countedReports() + summaryConditions(f, st.binds) +
@@ -224,9 +198,8 @@ Statement summaryTotals(const SummaryFilter& f) {
 Statement summaryByYear(const SummaryFilter& f) {
     Statement st{QString(), accountBinds()};
     st.sql = QStringLiteral("SELECT te.NOME AS EVENTO_DESC, EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO,"
-                            " te.COLOR AS COLORE, %1 AS N_EVENTI, (SELECT SUM(ap.SUPERFICIE_VITATA)")
+                            " te.COLOR AS COLORE, %1 AS N_EVENTI, COUNT(*) AS N_RIGHE")
                  .arg(S(kCount)) +
-             plotsNotSold() + QStringLiteral(") AS AREA_MQ") + stocksAndIncidence() +
              QStringLiteral(" FROM EVENTO a, TIPO_EVENTO te WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT"
                             " AND a.TIPO_EVENTO = te.ID") +
              countedReports() + summaryConditions(f, st.binds) +
@@ -438,6 +411,22 @@ Statement typeByName(const QString& name, qint64 exceptId) {
     st.binds[QStringLiteral("NOME")] = name;
     st.binds[QStringLiteral("ID")] = exceptId;
     return st;
+}
+
+Statement plotNames() {
+    return {QStringLiteral("SELECT ap.ID, ap.NOME FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT"), accountBinds()};
+}
+
+Statement placeCompanies() {
+    return {QStringLiteral("SELECT po.LUOGO, po.AZIENDA, az.NOME_BREVE FROM PODERE po JOIN AZIENDA az ON az.ID = po.AZIENDA"
+                           " AND az.ACCOUNT = :ACCOUNT WHERE po.ACCOUNT = :ACCOUNT ORDER BY po.LUOGO, po.ID"),
+            accountBinds()};
+}
+
+Statement placeStocks() {
+    return {QStringLiteral("SELECT ap.LUOGO, SUM(ap.SUPERFICIE_VITATA), SUM(CASE WHEN ap.N_CEPPI > 1 THEN ap.N_CEPPI END)"
+                           " FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT AND ap.DATA_VENDITA IS NULL GROUP BY ap.LUOGO"),
+            accountBinds()};
 }
 
 Statement reportsOfType(qint64 type) {

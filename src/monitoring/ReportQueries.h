@@ -69,14 +69,16 @@ namespace sql {
 
 // SQLSegnalazioni: the reports of the analytic tab, newest first. The list
 // joins the user, the place and the type, so a report without them is not
-// listed.
+// listed. The plots' names and the place's company are added by the program.
 Statement reportList(const AnalyticFilter& f);
 // The ids of the reports the list shows; retypeable: without the captures.
 Statement reportIds(const AnalyticFilter& f, bool retypeable);
 // SQLRiepilogoTotES: the list's totals by type (no user or place needed).
 Statement reportTotals(const AnalyticFilter& f);
 
-// The summaries: by place and type, by type, by type and year.
+// The summaries: by place and type, by type, by type and year, with the
+// number of report rows (N_RIGHE); surfaces, stocks and incidence are added
+// by the program.
 Statement summaryByPlace(const SummaryFilter& f);
 Statement summaryTotals(const SummaryFilter& f);
 Statement summaryByYear(const SummaryFilter& f);
@@ -111,6 +113,13 @@ Statement plots();
 // of a type (their count).
 Statement typeByName(const QString& name, qint64 exceptId);
 Statement reportsOfType(qint64 type);
+// What the lists add to their rows: the account's plot names, the company
+// of the first farm of each place (place, company, short name, by place and
+// farm), the cultivated surface and the vine stocks above 1 of the plots not
+// sold, by place.
+Statement plotNames();
+Statement placeCompanies();
+Statement placeStocks();
 
 } // namespace sql
 

@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace orv::monitoring {
@@ -252,6 +253,15 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
             auto* info = new QLabel(QStringLiteral("Sezione non ancora disponibile in questa versione."), page);
             info->setAlignment(Qt::AlignCenter);
             l->addWidget(info);
+            if (ReportsTab(i) == ReportsTab::Trappole) {
+                // The picture the traps fill; free over the tab, not in its layout.
+                imageZoom = new QLabel(page);
+                imageZoom->setObjectName(QStringLiteral("imageZoom"));
+                imageZoom->setScaledContents(true);
+                imageZoom->hide();
+                imageZoom->installEventFilter(this);
+                page->installEventFilter(this);
+            }
             break;
         }
         }
@@ -1219,6 +1229,8 @@ void TfrmSegnalazioniAPP::showEvent(QShowEvent* e) {
 void TfrmSegnalazioniAPP::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     setFormSize(windowState());
+    FOrgImgBounds = zoomHome(size());
+    imageZoom->setGeometry(FOrgImgBounds);
 }
 
 void TfrmSegnalazioniAPP::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
@@ -1230,6 +1242,40 @@ bool TfrmSegnalazioniAPP::eventFilter(QObject* o, QEvent* e) {
             cb && k->key() == Qt::Key_Escape && (k->modifiers() & Qt::ShiftModifier)) {
             cb->setCurrentIndex(0);
             return true;
+        }
+    }
+    if (imageZoom && imageZoom->isVisible() && (o == imageZoom || o == imageZoom->parent())) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (o == imageZoom) {
+                FDragging = true;
+                FFrom = static_cast<QMouseEvent*>(e)->position().toPoint();
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (FDragging) {
+                const QPoint at = imageZoom->parentWidget()->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+                imageZoom->move(at - FFrom);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            FDragging = false;
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (o == imageZoom) {
+                imageZoom->setGeometry(FOrgImgBounds);
+                return true;
+            }
+            break;
+        case QEvent::Wheel: {
+            auto* w = static_cast<QWheelEvent*>(e);
+            const QPoint pointer = imageZoom->mapFromGlobal(w->globalPosition().toPoint());
+            imageZoom->setGeometry(zoomedBounds(imageZoom->geometry(), pointer, w->angleDelta().y() > 0, size()));
+            return true;
+        }
+        default: break;
         }
     }
     if (o == Panel1 && e->type() == QEvent::MouseButtonPress) {

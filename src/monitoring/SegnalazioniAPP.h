@@ -110,6 +110,11 @@ public:
     QPushButton* Button1 = nullptr;
     QList<QPushButton*> colorImages;
 
+    // Traps tab: the zoom picture, dragged, zoomed with the wheel and put
+    // back with a double click.
+    QLabel* imageZoom = nullptr;
+    QRect FOrgImgBounds;
+
     // Chart tab.
     QChartView* dbcStatistiche = nullptr;
     QDateEdit* dtpDaDataChart = nullptr;
@@ -165,6 +170,8 @@ private:
     bool m_shown = false;
     bool m_sintShown = false;
     bool m_loading = false;
+    bool FDragging = false;
+    QPoint FFrom;
 };
 
 } // namespace orv::monitoring

@@ -32,8 +32,11 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<NamedQuery> makeQuery(const char* name, int rowset, const QString& table = {},
-                                      const QString& generator = {}, QList<QueryAggregate> aggregates = {}) {
+                                      const QString& generator = {}, QList<QueryAggregate> aggregates = {},
+                                      QStringList computed = {}, std::function<void(QSqlRecord&)> compute = {}) {
     NamedQueryDef d;
+    d.computedFields = std::move(computed);
+    d.compute = std::move(compute);
     d.name = QString::fromLatin1(name);
     d.role = DbRole::Main;
     d.sql = QStringLiteral("SELECT 1 AS ID FROM RDB$DATABASE");
@@ -122,9 +125,63 @@ QString stateLine(ReportState s) {
 
 bool hasValue(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
+using Lookups = SegnalazioniLogic::Lookups;
+
+// The report list's plots and company of the place.
+void completeReport(const Lookups& lk, QSqlRecord& r) {
+    QStringList names;
+    if (const std::optional<QList<qint64>> ids = events::idList(r.value(QStringLiteral("APPEZZAMENTI_IDS"))))
+        for (qint64 id : *ids)
+            if (lk.plotNames.contains(id) && !names.contains(lk.plotNames.value(id)))
+                names << lk.plotNames.value(id);
+    names.sort();
+    r.setValue(QStringLiteral("NOME_APZ"), names.isEmpty() ? QVariant() : QVariant(names.join(QLatin1Char('\r')).left(256)));
+    const auto company = lk.placeCompany.constFind(r.value(QStringLiteral("LUOGO")).toLongLong());
+    r.setValue(QStringLiteral("ID_AZ_DOVE"), company == lk.placeCompany.cend() ? QVariant() : QVariant(QString::number(company->first)));
+    r.setValue(QStringLiteral("NOME_AZ_DOVE"), company == lk.placeCompany.cend() ? QVariant() : QVariant(company->second));
+}
+
+// Report rows x 100 over the stocks, two decimals; empty without stocks.
+QVariant incidence(const QSqlRecord& r, qint64 stocks) {
+    if (stocks <= 0)
+        return {};
+    const Decimal rows = Decimal::fromVariant(r.value(QStringLiteral("N_RIGHE")));
+    return (rows * Decimal(100) / Decimal(stocks)).rounded(2).toString(2);
+}
+
+QVariant stocksValue(qint64 stocks) { return stocks > 0 ? QVariant(QString::number(stocks)) : QVariant(); }
+
+void completeByPlace(const Lookups& lk, QSqlRecord& r) {
+    const auto p = lk.placeStocks.constFind(r.value(QStringLiteral("LUOGO")).toLongLong());
+    const qint64 stocks = p == lk.placeStocks.cend() ? 0 : p->second;
+    r.setValue(QStringLiteral("SUPERFICIE_COL_MQ"), p == lk.placeStocks.cend() ? QVariant() : QVariant(p->first.toString(2)));
+    r.setValue(QStringLiteral("N_CEPPI"), stocksValue(stocks));
+    r.setValue(QStringLiteral("INCIDENZA"), incidence(r, stocks));
+}
+
+void completeTotals(const Lookups& lk, QSqlRecord& r, bool byYear) {
+    if (byYear)
+        r.setValue(QStringLiteral("AREA_MQ"), lk.allSurface.toString(2));
+    else
+        r.setValue(QStringLiteral("AREA_HA"), (lk.allSurface / Decimal(10000)).toString(4));
+    r.setValue(QStringLiteral("N_CEPPI"), stocksValue(lk.allStocks));
+    r.setValue(QStringLiteral("INCIDENZA"), incidence(r, lk.allStocks));
+}
+
 } // namespace
 
 // --- helpers ----------------------------------------------------------------
+
+QRect zoomedBounds(const QRect& bounds, QPoint pointer, bool forward, const QSize& client) {
+    if (!QRect(QPoint(0, 0), client).contains(pointer))
+        pointer = QPoint(bounds.width() / 2, bounds.height() / 2);
+    const bool over = QRect(QPoint(0, 0), bounds.size()).contains(pointer);
+    if (forward ? !over : (bounds.width() <= 20 || bounds.height() <= 20))
+        return bounds;
+    const double f = forward ? 1.1 : 0.9;
+    return QRect(bounds.left() + pointer.x() - qRound(pointer.x() * f), bounds.top() + pointer.y() - qRound(pointer.y() * f),
+                 qRound(bounds.width() * f), qRound(bounds.height() * f));
+}
 
 QStringList markerColors() {
     return {QStringLiteral("black"), QStringLiteral("brown"), QStringLiteral("green"),  QStringLiteral("blue"),
@@ -208,12 +265,21 @@ void setRetypeChooser(RetypeChooser chooser) { chooserSlot() = std::move(chooser
 // --- the window's data --------------------------------------------------------
 
 SegnalazioniLogic::SegnalazioniLogic()
-    : m_list(makeQuery("SQLSegnalazioni", 100)),
+    : m_lookups(std::make_shared<Lookups>()),
+      m_list(makeQuery("SQLSegnalazioni", 100, QStringLiteral("EVENTO"), {}, {},
+                       {QStringLiteral("NOME_APZ"), QStringLiteral("ID_AZ_DOVE"), QStringLiteral("NOME_AZ_DOVE")},
+                       [lk = m_lookups](QSqlRecord& r) { completeReport(*lk, r); })),
       m_totals(makeQuery("SQLRiepilogoTotES", 0, {}, {},
                          {QueryAggregate::sum(QStringLiteral("SUM_N_EVENTI"), QStringLiteral("N_EVENTI"))})),
-      m_sint(makeQuery("SQLSegnalaSint", 0)),
-      m_sintTot(makeQuery("SQLRiepilogoTotSINT", 0)),
-      m_sintYear(makeQuery("SQLRiepilogoTotAnnoSINT", 0)),
+      m_sint(makeQuery("SQLSegnalaSint", 0, {}, {}, {},
+                       {QStringLiteral("SUPERFICIE_COL_MQ"), QStringLiteral("N_CEPPI"), QStringLiteral("INCIDENZA")},
+                       [lk = m_lookups](QSqlRecord& r) { completeByPlace(*lk, r); })),
+      m_sintTot(makeQuery("SQLRiepilogoTotSINT", 0, {}, {}, {},
+                          {QStringLiteral("AREA_HA"), QStringLiteral("N_CEPPI"), QStringLiteral("INCIDENZA")},
+                          [lk = m_lookups](QSqlRecord& r) { completeTotals(*lk, r, false); })),
+      m_sintYear(makeQuery("SQLRiepilogoTotAnnoSINT", 0, {}, {}, {},
+                           {QStringLiteral("AREA_MQ"), QStringLiteral("N_CEPPI"), QStringLiteral("INCIDENZA")},
+                           [lk = m_lookups](QSqlRecord& r) { completeTotals(*lk, r, true); })),
       m_mapCounts(makeQuery("SQLSegnalaSintP", 0)),
       m_types(makeQuery("SQLTipoEvento", 0, QStringLiteral("TIPO_EVENTO"), QStringLiteral("GEN_TIPO_EVENTO_ID"))) {}
 
@@ -280,7 +346,38 @@ void SegnalazioniLogic::show(const QDate& today) {
 
 // --- analytic tab -------------------------------------------------------------
 
-void SegnalazioniLogic::FiltraSegnalazioni() { openWith(*m_list, sql::reportList(es)); }
+void SegnalazioniLogic::loadLookups() {
+    Lookups lk;
+    {
+        QSqlQuery q = run(sql::plotNames());
+        while (q.next())
+            lk.plotNames.insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
+    {
+        QSqlQuery q = run(sql::placeCompanies());
+        while (q.next()) {
+            const qint64 place = q.value(0).toLongLong();
+            if (!lk.placeCompany.contains(place))
+                lk.placeCompany.insert(place, {q.value(1).toLongLong(), q.value(2).toString()});
+        }
+    }
+    {
+        QSqlQuery q = run(sql::placeStocks());
+        while (q.next()) {
+            const Decimal surface = Decimal::fromVariant(q.value(1));
+            const qint64 stocks = q.value(2).toLongLong();
+            lk.placeStocks.insert(q.value(0).toLongLong(), {surface, stocks});
+            lk.allSurface += surface;
+            lk.allStocks += stocks;
+        }
+    }
+    *m_lookups = std::move(lk);
+}
+
+void SegnalazioniLogic::FiltraSegnalazioni() {
+    loadLookups();
+    openWith(*m_list, sql::reportList(es));
+}
 
 void SegnalazioniLogic::FiltraRiepilogoTotES() { openWith(*m_totals, sql::reportTotals(es)); }
 
@@ -342,9 +439,13 @@ bool SegnalazioniLogic::deleteReport() {
 
 // --- summary tab --------------------------------------------------------------
 
-void SegnalazioniLogic::FiltraSegnalazioniSINT() { openWith(*m_sint, sql::summaryByPlace(sintFilter)); }
+void SegnalazioniLogic::FiltraSegnalazioniSINT() {
+    loadLookups();
+    openWith(*m_sint, sql::summaryByPlace(sintFilter));
+}
 
 void SegnalazioniLogic::FiltraRiepilogoTotSINT() {
+    loadLookups();
     openWith(*m_sintTot, sql::summaryTotals(sintFilter));
     FiltraRiepilogoTotAnnoSINT();
 }

@@ -7,7 +7,10 @@
 #include "base/Decimal.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QList>
+#include <QRect>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -84,6 +87,15 @@ QString printMapLink(int account, qint64 place);
 QString printTemplate(PrintMode mode);
 QString printCaption(PrintMode mode);
 QList<PrintMode> printModes();
+
+// The zoom picture (traps tab) after one wheel step: pointer is in the
+// picture's coordinates (outside the window's client area: its centre).
+// Forward enlarges by 1.1 while the pointer is over the picture, back shrinks
+// by 0.9 while both sides are above 20 pixels; the point under the pointer
+// stays where it is. Unchanged bounds when the step does nothing.
+QRect zoomedBounds(const QRect& bounds, QPoint pointer, bool forward, const QSize& client);
+// Its bounds after a resize of the window (and what a double click restores).
+inline QRect zoomHome(const QSize& window) { return QRect(0, 0, window.width() - 215, window.height() - 33); }
 
 // The retype chooser: the explanation and the types offered (the item of
 // preselect first chosen); answers "id;name", empty when nothing was chosen.
@@ -209,9 +221,21 @@ public:
     bool deleteType();
     void reloadTypes();
 
+    // What the lists add to their rows (plot names, the place's company,
+    // surfaces and stocks), read again before each list is.
+    struct Lookups {
+        QHash<qint64, QString> plotNames;
+        QHash<qint64, QPair<qint64, QString>> placeCompany;
+        QHash<qint64, QPair<Decimal, qint64>> placeStocks;   // surface, stocks
+        Decimal allSurface;
+        qint64 allStocks = 0;
+    };
+    void loadLookups();
+
 private:
     void afterAction();
     QList<qint64> listedIds(bool retypeable) const;
+    std::shared_ptr<Lookups> m_lookups;
     std::unique_ptr<NamedQuery> m_list, m_totals, m_sint, m_sintTot, m_sintYear, m_mapCounts, m_types;
 };
 

@@ -60,3 +60,32 @@ TEST_F(ReportsWindowTest, OpensFromItsTileOnTheMapTab) {
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(ReportsZoomPicture, WheelStepsKeepThePointUnderThePointer) {
+    const QSize client(1094, 561);
+    struct Case {
+        const char* name;
+        QRect bounds;
+        QPoint pointer;
+        bool forward;
+        QRect expected;
+    } cases[] = {
+        {"avanti sul quadro", QRect(0, 0, 100, 50), QPoint(50, 20), true, QRect(-5, -2, 110, 55)},
+        {"avanti fuori dal quadro", QRect(0, 0, 100, 50), QPoint(150, 20), true, QRect(0, 0, 100, 50)},
+        {"indietro", QRect(10, 10, 100, 50), QPoint(0, 0), false, QRect(10, 10, 90, 45)},
+        {"indietro troppo piccolo", QRect(0, 0, 20, 50), QPoint(5, 5), false, QRect(0, 0, 20, 50)},
+        {"puntatore fuori dalla finestra: il centro", QRect(0, 0, 100, 50), QPoint(-5, 2000), true,
+         QRect(-5, -3, 110, 55)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(monitoring::zoomedBounds(c.bounds, c.pointer, c.forward, client), c.expected);
+    }
+    EXPECT_EQ(monitoring::zoomHome(QSize(1094, 561)), QRect(0, 0, 879, 528));
+}
+
+} // namespace
+} // namespace orv::test
