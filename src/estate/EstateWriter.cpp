@@ -11,8 +11,11 @@ namespace {
 const QString kAccount = QStringLiteral("ACCOUNT");
 const QString kId = QStringLiteral("ID");
 
+// A plain name, or a reserved word written quoted ("\"VALUE\"", for the
+// prepared inserts of insertMany).
 void checkName(const QString& name) {
-    if (!db::isIdentifier(name))
+    const bool quoted = name.size() > 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'));
+    if (!db::isIdentifier(quoted ? name.mid(1, name.size() - 2) : name))
         throw DbError(QStringLiteral("Nome non valido nella tenuta: ") + name);
 }
 

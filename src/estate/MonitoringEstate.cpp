@@ -1,5 +1,7 @@
 #include "MonitoringEstate.h"
 
+#include "StationsEstate.h"
+
 namespace orv::estate::monitoring {
 
 namespace {
@@ -152,6 +154,10 @@ qint64 alert(Writer& w, qint64 company, const QString& fromTable, qint64 fromId,
                          more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) {
+    buildBySize(e, buildDemo, buildLarge);
+    if (e.size == EstateSize::Demo)
+        stations(e);
+}
 
 } // namespace orv::estate::monitoring

@@ -231,3 +231,28 @@ TEST_F(SeriesTest, TheCoveragePanelChartsTheChosenStation) {
     panel->refreshChart();
     EXPECT_FALSE(panel->chartShown());
 }
+
+// The demo estate has working stations: a recent reading on the board and a
+// week of charts.
+TEST(WeatherDemo, TheDemoStationsHaveRecentReadings) {
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2024, 5, 15);
+    Clock::set(QDateTime(today, QTime(10, 20)));
+    writeDemoEstate(100, today);
+    const qint64 station =
+        MDBData().scalar(DbRole::Main, QStringLiteral("SELECT ID FROM HARDWARE WHERE MODELLO = 'PRO 2'")).toLongLong();
+    ASSERT_GT(station, 0);
+    const QString ids = stationSeriesIds(station);
+    EXPECT_EQ(ids.count(QLatin1Char(',')), 4);
+    EXPECT_FALSE(getMeteoSensValue(ids, sensor::kTemperature, QStringLiteral("L"), {}).isEmpty());
+    MeteoChartRequest r;
+    r.station = stationNumber(station);
+    r.from = today.addDays(-7);
+    r.to = today;
+    r.rain = true;
+    const MeteoChartData d = loadMeteoChart(r);
+    EXPECT_EQ(d.temperature.size(), 8);
+    EXPECT_EQ(d.rain.size(), 8);
+    Clock::reset();
+}
