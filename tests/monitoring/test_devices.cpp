@@ -2,10 +2,14 @@
 // data, the position, the SIM and battery alerts written on "Conferma", the
 // device tab of the master-data browser and the editor's contract.
 #include "EditorContract.h"
+#include "TenantCheck.h"
 #include "WeatherFixture.h"
 
 #include "monitoring/CameraPictures.h"
 #include "monitoring/Hardware2.h"
+#include "monitoring/SensorReadings.h"
+#include "monitoring/StationLists.h"
+#include "monitoring/WeatherCharts.h"
 #include "registries/Devices.h"
 #include "registries/HardwareTab.h"
 #include "registries/RegistriesArea.h"
@@ -350,3 +354,39 @@ ORV_EDITOR_CONTRACT(deviceEditor) {
 }
 
 } // namespace orv::test
+
+// Every statement of the station readings, the charts, the device editor and
+// the device tab stays inside the account.
+TEST_F(DeviceTest, StatementsStayInTheAccount) {
+    series(5001, 12, LandEstate::kColle, QStringLiteral("temperature"), QStringLiteral("°C"));
+    reading(5001, at(15, 9, 30), 20.0);
+    TenantCheck check;
+    const QString ids = stationSeriesIds(12);
+    getMeteoSensValue(ids, sensor::kTemperature, QStringLiteral("L"), {});
+    getMeteoSensValue(ids, sensor::kTemperature, QStringLiteral("D"), QStringLiteral("15.05.2024"));
+    MeteoChartRequest r;
+    r.station = stationNumber(12);
+    r.from = QDate(2024, 5, 1);
+    r.to = QDate(2024, 5, 15);
+    r.rain = r.wetness = true;
+    loadMeteoChart(r);
+    QStringList l;
+    getTLCofLocation(QStringLiteral("STAZIONE METEO"), LandEstate::kColle, l);
+    HardwareLogic h;
+    ASSERT_TRUE(h.load(12));
+    h.setDate(QStringLiteral("SIM_SCADENZA"), QDate(2025, 1, 31));
+    runInUnit([&] { h.save(); });
+    HardwareLogic n;
+    n.load();
+    n.prepareNew();
+    n.setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("NUOVA"));
+    n.setValue(QStringLiteral("AZIENDA"), LandEstate::kRossi);
+    n.choosePlace(LandEstate::kColle);
+    n.chooseModel(QStringLiteral("LEAF"));
+    runInUnit([&] { n.save(); });
+    registries::HardwareTab tab;
+    tab.prepare();
+    tab.reg->refresh();
+    EXPECT_GT(check.statements(), 0);
+    EXPECT_TRUE(check.findings().isEmpty()) << qPrintable(check.report());
+}
