@@ -2,6 +2,7 @@
 
 #include "PriceListCopy.h"
 #include "PriceListPrint.h"
+#include "WorkedSurface.h"
 
 #include "toolkit/OpenerIds.h"
 
@@ -39,6 +40,9 @@ int openCopiaListino(const OpenRequest& r) {
 void registerContractorsArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kPrintListinoOpener), &openPrintListino);
     areas.addOpener(QString::fromLatin1(openers::kCopiaListino), &openCopiaListino);
+    areas.addService(QString::fromLatin1(openers::kSuperficieLavorata), [](const QVariantMap& args) {
+        return QVariant(getSuperficieLavorata(workedSurfaceFilter(args)).toString());
+    });
 }
 
 } // namespace orv::contractors

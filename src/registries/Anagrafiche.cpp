@@ -2,6 +2,7 @@
 
 #include "AnagraficheTabs.h"
 #include "AttrezzatureTab.h"
+#include "EquipmentStatsTab.h"
 #include "OperatoriTab.h"
 #include "ClientiTab.h"
 #include "HardwareTab.h"
@@ -108,6 +109,9 @@ TfrmAnagrafiche::TfrmAnagrafiche(QWidget* owner) : QDialog(owner) {
         openList(tsHardware->reg);
         tsHardware->setSensori();
     });
+
+    tsStatisticheATR = new EquipmentStatsTab(pgArchivi);
+    setPage(AnagraficheTab::StatisticheATR, tsStatisticheATR, [this] { tsStatisticheATR->prepare(); });
 
     connect(pgArchivi, &QTabWidget::currentChanged, this, &TfrmAnagrafiche::tabShown);
 }

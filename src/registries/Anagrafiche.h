@@ -17,6 +17,7 @@ class Atr40Tab;
 class ClientiTab;
 class CompaniesTab;
 class CropTab;
+class EquipmentStatsTab;
 class HardwareTab;
 class RegistryTab;
 class TipoLavoTab;
@@ -60,6 +61,7 @@ public:
     HardwareTab* tsHardware = nullptr;
     AttrezzatureTab* tsAttrezzature = nullptr;
     Atr40Tab* tsAtr40 = nullptr;
+    EquipmentStatsTab* tsStatisticheATR = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

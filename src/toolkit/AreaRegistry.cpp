@@ -105,6 +105,20 @@ int AreaRegistry::open(const QString& id, const OpenRequest& request) const {
     return it->second(request);
 }
 
+void AreaRegistry::addService(const QString& id, Service service) {
+    claim(m_services, id, QStringLiteral("service %1").arg(id));
+    m_services[id] = std::move(service);
+}
+
+bool AreaRegistry::hasService(const QString& id) const { return m_services.count(id) > 0; }
+
+QVariant AreaRegistry::call(const QString& id, const QVariantMap& args) const {
+    auto it = m_services.find(id);
+    if (it == m_services.end())
+        throw std::logic_error("service not registered: " + id.toStdString());
+    return it->second(args);
+}
+
 void AreaRegistry::addForm(const QString& id, FormFactory factory) {
     claim(m_forms, id, QStringLiteral("form %1").arg(id));
     m_forms[id] = std::move(factory);

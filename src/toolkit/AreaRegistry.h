@@ -40,6 +40,9 @@ struct OpenRequest {
 };
 // Shows the form and returns its QDialog result.
 using Opener = std::function<int(const OpenRequest&)>;
+// A routine of a higher area that a lower one calls by id without linking
+// it: named arguments in, one value out (each service says which).
+using Service = std::function<QVariant(const QVariantMap&)>;
 // Registers a family of named queries into the data module.
 using QueryFamily = std::function<void(DBData&)>;
 
@@ -86,6 +89,13 @@ public:
     // and returns QDialog::Rejected.
     int open(const QString& id, const OpenRequest& request) const;
 
+    // A routine other areas call by id ("contractors.workedSurface", ...).
+    void addService(const QString& id, Service service);
+    bool hasService(const QString& id) const;
+    // Calls the routine; without one throws std::logic_error (a program
+    // that calls a service registers its owner's area first).
+    QVariant call(const QString& id, const QVariantMap& args) const;
+
     // A dialog shown by a toolkit routine that prepares it itself (the
     // attachment dialog of OpenDocumentiSel).
     void addForm(const QString& id, FormFactory factory);
@@ -108,6 +118,7 @@ private:
     std::map<QString, QueryFamily> m_families;
     std::map<QString, GridRule> m_gridRules;
     std::map<QString, Opener> m_openers;
+    std::map<QString, Service> m_services;
     std::map<QString, FormFactory> m_forms;
     AreaRegistry* m_previous = nullptr;
 };

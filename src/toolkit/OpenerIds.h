@@ -9,6 +9,12 @@ namespace orv::openers {
 // Contractors: the print of a customer's work price list.
 inline constexpr const char* kPrintListino = "contractors.printListino";
 
+// Contractors: the surface worked in hectares (a service, AreaRegistry::call):
+// "tabella" ("ORE_OPERATORI" or "LAVORAZIONI"), "tipoLavoro" and
+// "attrezzatura" (ids, 0 or missing: any), "daData" and "aData" (dates,
+// missing: no bound). The answer is the hectares as exact text ("1.2500").
+inline constexpr const char* kSuperficieLavorata = "contractors.workedSurface";
+
 // Accounting: the print of an accounting document. The request's argument
 // "nDocInterno" names it by its internal number (else the request's record
 // does); "anteprima" (default true) and "verifica" (default false) choose the
