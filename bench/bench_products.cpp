@@ -1,14 +1,16 @@
 // The stock of the busiest product on the large generated estate (ten years
 // of treatments, load and unload documents, orders and app unloads): the
 // available quantity (all companies; one company leaving a treatment out),
-// the ledger of the year read whole and loaded into a grid's query, and the
-// first screen of the products and fertilisers lists with their stock, each
-// beside the raw engine running the same statement with the same values.
+// the ledger of the year read whole and loaded into a grid's query, the
+// first screen of the products and fertilisers lists with their stock and the
+// year's orders summary, each beside the raw engine running the same
+// statement with the same values.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
 #include "land/LandArea.h"
+#include "products/Ordini.h"
 #include "products/ProductsArea.h"
 #include "products/Stock.h"
 #include "toolkit/SqlHelpers.h"
@@ -192,12 +194,25 @@ void firstScreen(benchmark::State& state, const char* name) {
     state.counters["righe"] = rows;
 }
 
+// The orders summary of this year, read whole as its tab shows it.
+void BM_RiepilogoOrdini(benchmark::State& state) {
+    prepare();
+    OrdiniFilter f;
+    f.da = QDate(kToday.year(), 1, 1);
+    f.a = QDate(kToday.year(), 12, 31);
+    const OrdiniStatement st = ordiniStatement(f);
+    int rows = 0;
+    compare(state, [&] { rows = int(ordini(f).size()); }, [&] { raw(st.sql, st.binds); });
+    state.counters["righe"] = rows;
+}
+
 void BM_ListaFitofarmaci(benchmark::State& s) { firstScreen(s, "SQLFitoCON_TC"); }
 void BM_ListaFertilizzanti(benchmark::State& s) { firstScreen(s, "SQLFertilizzanti"); }
 
 BENCHMARK(BM_Disponibile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_DisponibileAziendaSenzaTrattamento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_MovimentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_RiepilogoOrdini)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_MovimentiInGriglia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_ListaFitofarmaci)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_ListaFertilizzanti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);

@@ -213,7 +213,7 @@ void buildLarge(Estate& e) {
     const int companies = int(e.companies.size()), suppliers = int(e.suppliers.size()), users = int(e.appUsers.size());
     w.insertMany(QStringLiteral("DOCUMENTI_GEST"),
                  {"ID", "NUMERO_DOC_INTERNO", "TIPO_DOC", "AZIENDA", "ANNO", "DATA_DOC", "NUMERO_DOC", "CLI_FOR", "FITO",
-                  "QUANTITA_ART", "UM", "AZIONE"},
+                  "QUANTITA_ART", "UM", "AZIONE", "PAGAMENTO", "CAUSALE"},
                  20000, [&](int i) {
                      const QDate day = e.today.addDays(-(i % 3650));
                      const bool order = i % 10 == 0, unload = i % 4 == 3;
@@ -223,7 +223,8 @@ void buildLarge(Estate& e) {
                                          e.companies[i % companies], day.year(), day, i / 3, e.suppliers[i % suppliers],
                                          600000 + i % 40, QStringLiteral("25.000"), QStringLiteral("KG"),
                                          order ? QStringLiteral("NON MOVIMENTA")
-                                               : unload ? QStringLiteral("- SCARICO") : QStringLiteral("+ CARICO")};
+                                               : unload ? QStringLiteral("- SCARICO") : QStringLiteral("+ CARICO"),
+                                         902, order ? 902 : 900};
                  });
     w.insertMany(QStringLiteral("EVENTO"),
                  {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "FITOFARMACO", "QUANTITA",

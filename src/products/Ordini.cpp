@@ -73,7 +73,7 @@ QList<ProductKey> prodottiOrdini() {
     return out;
 }
 
-QList<OrderListRow> ordini(const OrdiniFilter& f) {
+OrdiniStatement ordiniStatement(const OrdiniFilter& f) {
     QString sql = QStringLiteral(
         "SELECT D.ID, D.NUMERO_DOC_INTERNO, D.TIPO_DOC, D.RIFERIMENTO, D.NUMERO_DOC, D.DATA_DOC, D.AZIENDA, "
         "AZ.NOME_BREVE, AZ.EMAIL, C.DENOMINAZIONE, C.EMAIL, COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE), D.UM, D.NOTE, "
@@ -112,7 +112,12 @@ QList<OrderListRow> ordini(const OrdiniFilter& f) {
     else if (f.inviati == OrdiniFilter::Inviati::NonInviati)
         sql += QStringLiteral(" AND D.INVIATO_PDF IS NULL");
     sql += QStringLiteral(" ORDER BY D.AZIENDA, D.NUMERO_DOC, D.ID");
-    QSqlQuery q = MDBData().read(DbRole::Main, sql, b);
+    return {sql, b};
+}
+
+QList<OrderListRow> ordini(const OrdiniFilter& f) {
+    const OrdiniStatement st = ordiniStatement(f);
+    QSqlQuery q = MDBData().read(DbRole::Main, st.sql, st.binds);
     QList<OrderListRow> out;
     while (q.next()) {
         OrderListRow r;

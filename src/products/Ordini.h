@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -50,6 +51,12 @@ QList<ProductKey> prodottiOrdini();
 // The order lines of the filter: only lines with a supplier, a payment term
 // and a reason; by company and number.
 QList<OrderListRow> ordini(const OrdiniFilter& f);
+// The statement of that list with its bound values.
+struct OrdiniStatement {
+    QString sql;
+    QVariantMap binds;
+};
+OrdiniStatement ordiniStatement(const OrdiniFilter& f);
 
 // The order of a row on screen ("Nessun Ordine Inserito" without one).
 bool stampaOrdine(const OrderListRow* row, QWidget* owner = nullptr);
