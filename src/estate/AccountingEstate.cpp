@@ -143,7 +143,7 @@ void buildDemo(Estate& e) {
              true);
 }
 
-// 50000 document lines over ten years.
+// 50000 document lines over ten years, and the machines' maintenance.
 void buildLarge(Estate& e) {
     const int companies = int(e.companies.size()), suppliers = int(e.suppliers.size());
     e.w.insertMany(QStringLiteral("DOCUMENTI_GEST"),
@@ -156,6 +156,21 @@ void buildLarge(Estate& e) {
                                            e.companies[i % companies], day.year(), day, i / 4, e.suppliers[i % suppliers],
                                            QStringLiteral("4.000"), QStringLiteral("122.0000"),
                                            QStringLiteral("Riga %1").arg(i), QStringLiteral("+ CARICO")};
+                   });
+    // The workshop's invoices for ten tractors, every tenth a credit note.
+    if (e.machines.size() < 60)
+        return;
+    e.w.insertMany(QStringLiteral("DOCUMENTI_GEST"),
+                   {"ID", "NUMERO_DOC_INTERNO", "TIPO_DOC", "AZIENDA", "ANNO", "DATA_DOC", "NUMERO_DOC", "CLI_FOR",
+                    "ARTICOLO", "ATTREZZATURA", "QUANTITA_ART", "IMPORTO_E_IMPOSTA_ART", "DESCRIZIONE_ART"},
+                   3000, [&](int i) {
+                       const QDate day = e.today.addDays(-((i * 7) % 3650));
+                       return QVariantList{460000 + i, QStringLiteral("M%1").arg(i / 2),
+                                           i % 10 == 9 ? QStringLiteral("NOTA CREDITO FOR") : QStringLiteral("FATTURA FOR"),
+                                           e.companies[0], day.year(), day, 20000 + i / 2, e.suppliers[i % 5],
+                                           i % 2 ? 904 : 913, e.machines[(i % 10) * 6], QStringLiteral("1.000"),
+                                           QStringLiteral("%1.0000").arg(80 + (i * 37) % 400),
+                                           i % 2 ? QStringLiteral("RICAMBI") : QStringLiteral("TAGLIANDO")};
                    });
 }
 

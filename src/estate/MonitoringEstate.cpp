@@ -124,6 +124,16 @@ void buildLarge(Estate& e) {
                                          i % 5 ? QVariant() : QVariant(QStringLiteral("segnalazione %1").arg(i)),
                                          age < 90 ? noDate() : QVariant(t.addDays(-age + 7))};
                  });
+    // Diesel taken by ten tractors, about one refuelling a day.
+    if (e.machines.size() >= 60)
+        w.insertMany(QStringLiteral("EVENTO"),
+                     {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "TIPO_LAVORAZIONE",
+                      "ATTREZZATURE_IDS", "QUANTITA"},
+                     4000, [&](int i) {
+                         return QVariantList{1700000 + i, QDateTime(t.addDays(-(i % 3650)), QTime(7, 30)), 122,
+                                             9000 + i % 10, 9000 + i % 10, 1, 122,
+                                             QString::number(e.machines[(i % 10) * 6]), QStringLiteral("60.000")};
+                     });
     w.insertMany(QStringLiteral("ALERT"),
                  {"ID", "AZIENDA", "FROM_TABLE", "FROM_ID", "TIPO_ALERT", "DESCRIZIONE", "DATA_SCADENZA", "ATTIVO"},
                  20000, [&](int i) {

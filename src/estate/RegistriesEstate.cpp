@@ -106,8 +106,8 @@ void buildDemo(Estate& e) {
                          {{"LOCALITA", "Firenze"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000606"}});
 }
 
-// Ten app users, 200 suppliers and 300 staff records of the registry (not
-// given hours here).
+// Ten app users, 200 suppliers, 300 staff records of the registry (not
+// given hours here), 400 machines and the five work types of the hours.
 void buildLarge(Estate& e) {
     Writer& w = e.w;
     if (!e.companies.isEmpty()) {
@@ -147,7 +147,18 @@ void buildLarge(Estate& e) {
                              i % 17 == 0 ? QStringLiteral("FALSE") : QStringLiteral("TRUE"),
                              i % 9 == 0 ? QVariant(companies[(i + 1) % companies.size()]) : QVariant()};
                      });
+        for (int i = 0; i < 400; ++i)
+            e.machines << 500000 + i;
     }
+    // The work types of the hours: three with machines, by month or by day,
+    // two by hand.
+    for (int k = 0; k < 5; ++k)
+        e.workTypes.insert(QStringLiteral("L%1").arg(10 + k),
+                           workType(w, QStringLiteral("L%1").arg(10 + k), QStringLiteral("LAVORO %1").arg(10 + k),
+                                    k < 3 ? QStringLiteral("MECCANICA") : QStringLiteral("MANUALE"), k < 3,
+                                    {{"ID", 10 + k},
+                                     {"RICH_ATTREZZA", k < 3 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")},
+                                     {"RAGGRUPPAMENTO_STAMPA", k % 2 ? QStringLiteral("GIORNO") : QStringLiteral("MESE")}}));
 }
 
 } // namespace

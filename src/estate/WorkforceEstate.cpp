@@ -44,20 +44,35 @@ void buildDemo(Estate& e) {
     }
 }
 
-// 50000 days of hours over ten years, every ninth a day of absence.
+// 50000 days of hours over ten years, every ninth a day of absence, every
+// 23rd the maintenance of a machine. Ten tractors with their sprayers do
+// the work; every seventh day declares its surface.
 void buildLarge(Estate& e) {
     const int places = int(e.places.size());
+    const int plots = int(e.plots.size());
+    const QList<qint64> machines = e.machines;
+    auto atr = [&machines](int i) -> QVariant {
+        if (machines.size() < 60)
+            return QVariant();
+        const int k = (i % 10) * 6;   // a tractor, then the sprayer beside it
+        return QStringLiteral("%1, %2").arg(machines[k]).arg(machines[k + 1]);
+    };
     e.w.insertMany(QStringLiteral("ORE_OPERATORI"),
                    {"ID", "AZIENDA_CHE_ESEGUE", "AZIENDA", "OPERATORE", "DATA", "ORA_IN", "ORA_OUT", "TIPOLAVO",
                     "LAVO_RAGGRUPPAMENTO", "LUOGHI", "LUOGHI_IDS", "PODERI", "PODERI_IDS", "APPEZZAMENTI",
-                    "APPEZZAMENTI_IDS", "ORE_GIORNO_TOT", "COSTO_GG", "COSTO_GG_ALL_TOT"},
+                    "APPEZZAMENTI_IDS", "ORE_GIORNO_TOT", "COSTO_GG", "COSTO_GG_ALL_TOT", "ATR_IDS",
+                    "ORE_GIORNO_ALL_TOT_S", "SUPERFICIE"},
                    50000, [&](int i) {
+                       const int workType = i % 9 == 0 ? 950 : i % 23 == 0 ? 900 : 10 + i % 5;
                        return QVariantList{1000000 + i, e.companies[0], e.companies[0], 1 + i % 40,
-                                           e.today.addDays(-(i % 3650)), QTime(7, 0), QTime(16, 0),
-                                           i % 9 == 0 ? 950 : 10 + i % 5, QStringLiteral("X"), 1,
+                                           e.today.addDays(-(i % 3650)), QTime(7, 0), QTime(16, 0), workType,
+                                           QStringLiteral("X"), 1,
                                            QStringLiteral("%1, %2").arg(e.places[i % places]).arg(e.places[(i + 3) % places]),
-                                           1, QString::number(e.farms[0]), 1, QString::number(e.plots[0]), QTime(8, 0),
-                                           QStringLiteral("96.00"), QStringLiteral("104.50")};
+                                           1, QString::number(e.farms[0]), 1,
+                                           QStringLiteral("%1, %2").arg(e.plots[i % plots]).arg(e.plots[(i + 7) % plots]),
+                                           QTime(8, 0), QStringLiteral("96.00"), QStringLiteral("104.50"),
+                                           workType == 950 ? QVariant() : atr(i), QStringLiteral("8:00"),
+                                           i % 7 == 0 ? QVariant(QStringLiteral("2500.00")) : QVariant()};
                    });
 }
 

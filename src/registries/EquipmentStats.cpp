@@ -287,7 +287,7 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
     if (out == StatOutput::Stampa)
         print(periods ? QStringLiteral("RiepilogoOreATR.rtm") : QStringLiteral("RiepilogoOreTotATR.rtm"),
               QStringLiteral("SQLStampaChartATR"), QStringLiteral("ppStampaChartATR"),
-              {{f("TITOLO"), title}, {f("SOTTOTITOLO"), m_title}, {f("TOTALE_ORE"), hoursText(total)}});
+              {{f("TITOLO"), title}, {f("SOTTOTITOLO"), m_subtitle}, {f("TOTALE_ORE"), hoursText(total)}});
     return true;
 }
 

@@ -30,7 +30,10 @@
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -198,7 +201,12 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
     m_chart->setTheme(QChart::ChartThemeDark);
     m_chart->legend()->hide();
     m_chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart->setMargins(QMargins(10, 10, 10, 120));
+    m_chart->setMargins(QMargins(10, 10, 10, 150));
+    m_axisX = new QBarCategoryAxis(m_chart);
+    m_axisX->setLabelsVisible(false);
+    m_axisY = new QValueAxis(m_chart);
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
     QFont tf = m_chart->titleFont();
     tf.setBold(true);
     tf.setPointSize(tf.pointSize() + 2);
@@ -221,7 +229,6 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
     QFont paneFont(QStringLiteral("Tahoma"), 8);
     paneFont.setStyleHint(QFont::SansSerif);
     reHint->setFont(paneFont);
-    reHint->setTabStopDistance(QFontMetricsF(paneFont).horizontalAdvance(QLatin1Char('x')) * 30);
     reHint->viewport()->installEventFilter(this);
     reHint->hide();
     chartRow->addWidget(reHint);
@@ -435,8 +442,7 @@ void EquipmentStatsTab::showPage(int page) {
 void EquipmentStatsTab::buildPage() {
     m_chart->removeAllSeries();
     m_series = nullptr;
-    for (QAbstractAxis* a : m_chart->axes())
-        m_chart->removeAxis(a);
+
     const int first = m_logic.firstRowOfPage(), n = m_logic.rowsOnPage();
     if (n == 0) {
         placeLabels();
@@ -458,19 +464,16 @@ void EquipmentStatsTab::buildPage() {
     }
     m_series->setBarWidth(0.1 * 4);
     m_chart->addSeries(m_series);
-    auto* x = new QBarCategoryAxis;
+    // The two axes stay; each page gives them its bars and range.
     QStringList cats;
     for (int i = 0; i < n; ++i)
         cats << QString::number(i + 1);
-    x->append(cats);
-    x->setLabelsVisible(false);
-    m_chart->addAxis(x, Qt::AlignBottom);
-    m_series->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setRange(bottom < 0 ? bottom * 1.15 : 0, top > 0 ? top * 1.15 : 1);
-    y->applyNiceNumbers();
-    m_chart->addAxis(y, Qt::AlignLeft);
-    m_series->attachAxis(y);
+    m_axisX->clear();
+    m_axisX->append(cats);
+    m_axisY->setRange(bottom < 0 ? bottom * 1.15 : 0, top > 0 ? top * 1.15 : 1);
+    m_axisY->applyNiceNumbers();
+    m_series->attachAxis(m_axisX);
+    m_series->attachAxis(m_axisY);
     placeLabels();
 }
 
@@ -543,6 +546,16 @@ void EquipmentStatsTab::showPane(int row) {
 
 void EquipmentStatsTab::fillPane(const QList<PaneLine>& lines) {
     reHint->clear();
+    QList<QTextOption::Tab> tabs;
+    {
+        // Columns of the pane: the text, then one or two numbers.
+        const QFontMetricsF fm(reHint->font());
+        const qreal first = fm.horizontalAdvance(QStringLiteral("BIANCHI LUIGI...........")) + 12;
+        tabs = {QTextOption::Tab(first, QTextOption::LeftTab),
+                QTextOption::Tab(first + fm.horizontalAdvance(QStringLiteral("....13:00")) + 14, QTextOption::LeftTab)};
+    }
+    QTextBlockFormat block;
+    block.setTabPositions(tabs);
     QTextCursor c(reHint->document());
     bool firstLine = true;
     for (const PaneLine& l : lines) {
@@ -550,7 +563,9 @@ void EquipmentStatsTab::fillPane(const QList<PaneLine>& lines) {
         fmt.setForeground(l.colour);
         fmt.setFontWeight(l.bold ? QFont::Bold : QFont::Normal);
         if (!firstLine)
-            c.insertBlock();
+            c.insertBlock(block);
+        else
+            c.setBlockFormat(block);
         firstLine = false;
         c.insertText(l.text, fmt);
     }

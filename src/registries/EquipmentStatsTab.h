@@ -21,6 +21,8 @@ class QToolButton;
 class QChart;
 class QChartView;
 class QStackedBarSeries;
+class QBarCategoryAxis;
+class QValueAxis;
 
 // "Statistiche ATTREZZATURA": the filter panel, the bar chart of working
 // hours or maintenance costs with its detail pane, the print menu.
@@ -84,6 +86,8 @@ private:
     EquipmentStatsLogic m_logic;
     QChart* m_chart = nullptr;
     QStackedBarSeries* m_series = nullptr;
+    QBarCategoryAxis* m_axisX = nullptr;
+    QValueAxis* m_axisY = nullptr;
     QList<QGraphicsItem*> m_labels;
 };
 

@@ -11,10 +11,17 @@
 #include "estate/RegistriesEstate.h"
 #include "estate/WorkforceEstate.h"
 #include "registries/EquipmentStats.h"
+#include "registries/EquipmentStatsTab.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Files.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QFile>
 #include <QTime>
 
@@ -59,8 +66,10 @@ protected:
         layouts = inst->path(QStringLiteral("Reports"));
         QDir().mkpath(layouts);
         const QDir src(QStringLiteral(ORV_SOURCE_DIR "/reports"));
-        for (const QString& f : src.entryList({QStringLiteral("Riepilogo*.rtm")}, QDir::Files))
+        for (const QString& f : src.entryList({QStringLiteral("Riepilogo*.rtm")}, QDir::Files)) {
+            QFile::remove(QDir(layouts).filePath(f));   // the installation may hold older copies
             QFile::copy(src.filePath(f), QDir(layouts).filePath(f));
+        }
         reports::setReportsFolder(layouts);
         logic.pdfFile = inst->path(QStringLiteral("stampa.pdf"));
     }
@@ -390,6 +399,59 @@ TEST_F(MaintenanceTest, MachineDetailAndMaintenanceExports) {
     // The credit note of February is outside the header's period.
     EXPECT_TRUE(text.contains("TRATTORE NEW HOLLAND;ESTERNA;NESSUNA;")) << text.toStdString();
     EXPECT_TRUE(text.contains("TRATTORE NEW HOLLAND;INTERNA;NESSUNA;")) << text.toStdString();
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+TEST_F(MaintenanceTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    for (int month = 1; month <= 5; ++month) {
+        hours("12", {2024, month, 3}, kEq, QTime(7, 45));
+        hours("12", {2024, month, 12}, kEq, QTime(6, 30), {{"QUANTITA", "12"}});
+        hours("12, 120", {2024, month, 20}, kEq, QTime(3, 15 + month));
+        hours("112", {2024, month, 8}, kEq, QTime(5, 0), {{"APPEZZAMENTI_IDS", QString::number(LandEstate::kBassa)}});
+        hours("120", {2024, month, 9}, kNoEq, QTime(2, 30));
+    }
+    doc("FATTURA FOR", 10, {2024, 4, 18}, kRicambi, 904, "184.20", kNew, "KIT CINGHIE");
+    doc("FATTURA FOR", 10, {2024, 4, 18}, kRicambi, 908, "62.00", kNew, "SPECCHIETTO");
+    hours("12", {2024, 2, 14}, 900, QTime(3, 0), {{"COSTO_GG_ALL_TOT", "66.00"}}, kLuigi);
+    EquipmentStatsTab tab;
+    tab.resize(1500, 860);
+    tab.show();
+    tab.prepare();
+    for (int i = 0; i < tab.clbTipoAtrST->count(); ++i)
+        tab.clbTipoAtrST->item(i)->setCheckState(Qt::Checked);
+    tab.rbMeseAtrST->setChecked(true);
+    QApplication::processEvents();
+    tab.refreshChart();
+    tab.showPage(1);
+    QApplication::processEvents();
+    const QString shots = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/");
+    tab.grab().save(shots + QStringLiteral("equipment-stats-hours.png"));
+    tab.tsOreManutenzioni->setChecked(true);
+    tab.rbTotaleAtrST->setChecked(true);
+    tab.refreshChart();
+    tab.showPane(4);
+    QApplication::processEvents();
+    tab.grab().save(shots + QStringLiteral("equipment-stats-maintenance.png"));
+
+    auto page = [&](const char* name) {
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
+                           logic.pdfFile, shots + QString::fromLatin1(name)});
+    };
+    const StatFilter all = filter({kFiat, kNew, kPiccolo});
+    ASSERT_TRUE(logic.statisticheOREATR(all, StatOutput::Stampa));
+    page("riepilogo-ore-tot-atr");
+    ASSERT_TRUE(logic.statisticheOREATR(filter({kFiat, kNew, kPiccolo}, StatPeriod::Mese), StatOutput::Stampa));
+    page("riepilogo-ore-atr");
+    ASSERT_TRUE(logic.statisticheManutenzioniATR(all, StatOutput::Stampa));
+    page("riepilogo-manutenzioni-tot-atr");
+    ASSERT_TRUE(logic.statisticheManutenzioniATR(filter({kFiat, kNew, kPiccolo}, StatPeriod::Mese), StatOutput::Stampa));
+    page("riepilogo-manutenzioni-atr");
+    ASSERT_TRUE(logic.dettaglioMezzi(filter({kFiat, kNew, kPiccolo}, StatPeriod::Mese), false));
+    page("riepilogo-mezzi");
 }
 
 } // namespace
