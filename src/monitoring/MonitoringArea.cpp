@@ -1,5 +1,6 @@
 #include "MonitoringArea.h"
 
+#include "ControlloVisivo.h"
 #include "Eventi.h"
 #include "Hardware2.h"
 #include "Meteo.h"
@@ -20,6 +21,8 @@ void registerMonitoringArea(AreaRegistry& areas) {
     registerReportBrowser(areas);
     // The weather window.
     areas.addTile(kWeatherTile, formClass<TfrmMeteo>());
+    // The monitoring board.
+    areas.addTile(kBoardTile, formClass<TfrmControlloVisivo>());
 }
 
 } // namespace orv::monitoring
