@@ -174,10 +174,10 @@ std::optional<QString> renameView(qint64 camera, int view, const QString& name) 
         return std::nullopt;
     const QString upper = name.toUpper();
     try {
-        UnitOfWork unit;
-        updateWhere(QStringLiteral("HARDWARE"), {{QString::fromLatin1(columns[view - 1]), upper}},
-                    Where().eq(QStringLiteral("ID"), camera), Rows::One);
-        unit.commit();
+        runInUnit([&] {
+            updateWhere(QStringLiteral("HARDWARE"), {{QString::fromLatin1(columns[view - 1]), upper}},
+                        Where().eq(QStringLiteral("ID"), camera), Rows::One);
+        });
     } catch (const std::exception& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
         return std::nullopt;
