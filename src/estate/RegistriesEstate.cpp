@@ -86,10 +86,13 @@ void buildDemo(Estate& e) {
         {"SFO", "SFOGLIATURA", "MANUALE", false},  {"VEN", "VENDEMMIA", "MANUALE", false},
         {"TRI", "TRINCIATURA SARMENTI", "MECCANICA", true},
     };
+    // The tractor's works need a machine and are summed by month.
     for (const Work& k : works)
         e.workTypes.insert(QString::fromUtf8(k.code),
                            workType(w, QString::fromUtf8(k.code), QString::fromUtf8(k.name), QString::fromUtf8(k.kind),
-                                    k.tractor));
+                                    k.tractor,
+                                    k.tractor ? Row{{"RICH_ATTREZZA", "TRUE"}, {"RAGGRUPPAMENTO_STAMPA", "MESE"}}
+                                              : Row{}));
 
     e.suppliers << party(w, QStringLiteral("F001"), QStringLiteral("Consorzio Agrario di Siena"),
                          QStringLiteral("CONSORZIO AGRARIO"), QStringLiteral("FOR"),

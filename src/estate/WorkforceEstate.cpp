@@ -44,6 +44,40 @@ void buildDemo(Estate& e) {
     }
 }
 
+// Every other Wednesday the first operator mows (April to September) or
+// shreds the prunings (the other months) with the first tractor and the
+// shredder on the vineyards of one place; on the first Friday of a month
+// the third one services the tractor for two hours.
+void buildDemoMachines(Estate& e) {
+    const qint64 mowing = e.workTypes.value(QStringLiteral("SFA")), shredding = e.workTypes.value(QStringLiteral("TRI"));
+    if (e.operators.size() < 3 || e.plotInfo.isEmpty() || e.machines.size() < 4 || !mowing || !shredding)
+        return;
+    const QString machines = QStringLiteral("%1,%2").arg(e.machines[0]).arg(e.machines[3]);
+    int n = 0;
+    for (QDate day(lastHarvestYear(e.today), 1, 1); day <= e.today; day = day.addDays(1)) {
+        if (day.dayOfWeek() == 3 && (day.weekNumber() % 2) == 0) {
+            const PlotInfo& p = e.plotInfo[n++ % e.plotInfo.size()];
+            QStringList ids;
+            for (const PlotInfo& q : e.plotInfo)
+                if (q.place == p.place && q.vine)
+                    ids << QString::number(q.id);
+            const bool summer = day.month() >= 4 && day.month() <= 9;
+            hours(e.w, p.company, e.operators[0], day, summer ? mowing : shredding,
+                  {{"ORA_IN", QTime(7, 0)}, {"ORA_OUT", QTime(12, 30)}, {"LAVO_RAGGRUPPAMENTO", "VIGNETO"},
+                   {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(p.place)}, {"NOME_LUOGHI", e.placeNames.value(p.place)},
+                   {"PODERI", 1}, {"PODERI_IDS", QString::number(p.farm)}, {"APPEZZAMENTI", int(ids.size())},
+                   {"APPEZZAMENTI_IDS", ids.join(QLatin1Char(','))}, {"ORE_GIORNO_TOT", QTime(5, 30)},
+                   {"ORE_GIORNO_ALL_TOT_S", "5:30"}, {"ATR_IDS", machines}, {"COSTO_ORA", "18.50"},
+                   {"COSTO_GG", "101.75"}, {"COSTO_GG_ALL_TOT", "101.75"}, {"OPERATORI", 1}});
+        }
+        if (day.dayOfWeek() == 5 && day.day() <= 7)
+            hours(e.w, e.companies.value(0), e.operators[2], day, 900,
+                  {{"ORA_IN", QTime(14, 0)}, {"ORA_OUT", QTime(16, 0)}, {"ORE_GIORNO_TOT", QTime(2, 0)},
+                   {"ORE_GIORNO_ALL_TOT_S", "2:00"}, {"ATR_IDS", QString::number(e.machines[0])},
+                   {"COSTO_ORA", "15.80"}, {"COSTO_GG", "31.60"}, {"COSTO_GG_ALL_TOT", "31.60"}, {"OPERATORI", 1}});
+    }
+}
+
 // 50000 days of hours over ten years, every ninth a day of absence, every
 // 23rd the maintenance of a machine. Ten tractors with their sprayers do
 // the work; every seventh day declares its surface.
@@ -88,6 +122,10 @@ qint64 hours(Writer& w, qint64 company, qint64 person, const QDate& day, qint64 
                          more));
 }
 
-void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }
+void build(Estate& e) {
+    buildBySize(e, buildDemo, buildLarge);
+    if (e.size == EstateSize::Demo)
+        buildDemoMachines(e);
+}
 
 } // namespace orv::estate::workforce

@@ -14,6 +14,10 @@
 #include "registries/EquipmentStatsTab.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Files.h"
+#include "TestInstallation.h"
+#include "base/Clock.h"
+#include "land/LandArea.h"
+#include "registries/RegistriesArea.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -399,6 +403,35 @@ TEST_F(MaintenanceTest, MachineDetailAndMaintenanceExports) {
     // The credit note of February is outside the header's period.
     EXPECT_TRUE(text.contains("TRATTORE NEW HOLLAND;ESTERNA;NESSUNA;")) << text.toStdString();
     EXPECT_TRUE(text.contains("TRATTORE NEW HOLLAND;INTERNA;NESSUNA;")) << text.toStdString();
+}
+
+// ---- The demo ---------------------------------------------------------------------------------
+
+TEST(EquipmentStatsDemo, TheDemoEstateHasHoursAndMaintenanceOfItsTractor) {
+    auto prompter = scriptedPrompter();
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    registries::registerRegistriesArea(areas);
+    contractors::registerContractorsArea(areas);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2024, 5, 15);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    writeDemoEstate(100, today);
+    const qint64 tractor =
+        MDBData().scalar(DbRole::Main, QStringLiteral("SELECT ID FROM ATTREZZATURE WHERE ACCOUNT = 100 AND CODICE = 'TR01'"))
+            .toLongLong();
+    StatFilter f;
+    f.machines << StatMachine{tractor, QStringLiteral("Trattore Landini Rex 90")};
+    f.period = StatPeriod::Mese;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 12, 31);
+    EquipmentStatsLogic logic;
+    ASSERT_TRUE(logic.statisticheOREATR(f, StatOutput::Chart)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(logic.rows().size(), 6);   // the total and January to May
+    ASSERT_TRUE(logic.statisticheManutenzioniATR(f, StatOutput::Chart)) << prompter->lastMessage().toStdString();
+    EXPECT_GT(logic.rows().size(), 4);
+    Clock::reset();
 }
 
 // ---- Pictures ---------------------------------------------------------------------------------
