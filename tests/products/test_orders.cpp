@@ -438,3 +438,20 @@ TEST_F(OrderTest, DialogClosedByEscapeNumbersAndCommits) {
 }
 
 } // namespace
+
+namespace {
+
+// Two companies' orders with the same number and reference are named
+// together, a name with a blank between quotes.
+TEST_F(SummaryTest, MailNamesEveryCompanyOfTheNumber) {
+    estate::Writer w(100);
+    estate::accounting::documentLine(w, E::kCompanyB, kTipoOrdine, 1, QDate(2024, 6, 1), E::kSupplier,
+                                     {{"FERTI", E::kFerti}, {"AZIONE", "NON MOVIMENTA"}, {"QUANTITA_ART", "1"},
+                                      {"NUMERO_DOC_INTERNO", "B-ALTRO"}, {"PAGAMENTO", E::kPayment},
+                                      {"CAUSALE", 902}, {"RIFERIMENTO", "ORDFOR 01/06/2024"}});
+    const QList<OrderListRow> list = ordini(year());
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(orderMail(list[0]).subject, QStringLiteral("Ordine Prodotti  n. 1 data 01/06/2024 Per Alta,\"Bassa Valle\""));
+}
+
+} // namespace
