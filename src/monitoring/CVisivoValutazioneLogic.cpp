@@ -29,7 +29,8 @@ bool before(const QDate& a, const QDate& b) { return a < b; }
 
 // --- days, hours and the day scroll ------------------------------------------
 
-ReviewDays::ReviewDays(const QDate& today) : m_today(today), m_day(today), m_dataIniScroll(today) {
+ReviewDays::ReviewDays(const QDate& today)
+    : m_today(today), m_day(today), m_dataIniScroll(today), m_anchorDay(today) {
     const QDate prev = today.addMonths(-1);
     m_ggMeseImg = prev.daysInMonth();
     m_dataLimiteMese = today.addDays(-m_ggMeseImg);
@@ -87,6 +88,8 @@ bool ReviewDays::chooseDay(const QDate& chosen) {
         range = count + m_ggMeseImg + 1;
     }
     m_dataIniScroll = m_day;
+    m_anchorDay = m_day;
+    m_anchorPosition = 1;
     m_scrollMax = range + 1;
     m_position = 1;
     return true;
@@ -129,6 +132,9 @@ bool ReviewDays::scrollTo(int position) {
         if (!back && d.addDays(step) > m_dataLimiteMese) {
             m_period = camera::kMese;
             m_day = m_dataLimiteMese;
+            // Further moves in the month window go day by day from here.
+            m_anchorDay = m_day;
+            m_anchorPosition = position;
             moved = true;
         }
     }
@@ -137,7 +143,7 @@ bool ReviewDays::scrollTo(int position) {
             const qint64 k = m_dataIniScroll.daysTo(d);
             m_day = m_dataIniScroll.addDays(k + (back ? -7 : 7));
         } else {
-            m_day = m_dataIniScroll.addDays(position - 1);
+            m_day = m_anchorDay.addDays(position - m_anchorPosition);
         }
     }
     m_position = position;
@@ -175,8 +181,10 @@ std::optional<QString> renameView(qint64 camera, int view, const QString& name) 
     const QString upper = name.toUpper();
     try {
         runInUnit([&] {
-            updateWhere(QStringLiteral("HARDWARE"), {{QString::fromLatin1(columns[view - 1]), upper}},
-                        Where().eq(QStringLiteral("ID"), camera), Rows::One);
+            DBData::instance().write(DbRole::Main,
+                                     QStringLiteral("UPDATE HARDWARE SET ") + QString::fromLatin1(columns[view - 1]) +
+                                         QStringLiteral(" = :NOME WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                                     withAccount({{QStringLiteral("NOME"), upper}, {QStringLiteral("ID"), camera}}));
         });
     } catch (const std::exception& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(e.what()), Prompter::Kind::Error);

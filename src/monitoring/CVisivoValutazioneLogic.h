@@ -52,6 +52,10 @@ public:
 
 private:
     QDate m_today, m_day, m_dataIniScroll, m_dataLimiteMese;
+    // Days of the day-by-day classes count from here: the start day, or the
+    // month window's first day once the weekly archive has handed over.
+    QDate m_anchorDay;
+    int m_anchorPosition = 1;
     QString m_period = QStringLiteral("LIVE");
     QStringList m_hours{QStringLiteral("00"), QStringLiteral("08"), QStringLiteral("12"), QStringLiteral("17")};
     QString m_hour = QStringLiteral("00");
