@@ -594,7 +594,8 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
         const int row = q.currentRow();
         auto v = [&](const char* f) { return row < 0 ? QString() : valueText(q.value(row, QString::fromLatin1(f))); };
         lbSintLuogo->setText(v("NOME_LUOGO"));
-        lbSintMq->setText(QStringLiteral("Coltivato Mq ") + v("SUPERFICIE_COL_MQ"));
+        const QString mq = v("SUPERFICIE_COL_MQ");
+        lbSintMq->setText(QStringLiteral("Coltivato Mq ") + (mq.isEmpty() ? mq : Decimal::fromString(mq).toItalian(2)));
         lbSintCeppi->setText(QStringLiteral("N. Ceppi ") + v("N_CEPPI"));
     });
     grid->addWidget(dbgSint, 0, 0);
@@ -661,6 +662,29 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
     for (QWidget* w : std::initializer_list<QWidget*>{lbDa, lbA, dtpDaDataSint, dtpADataSint})
         w->setVisible(false);
     bottom->addLayout(dates);
+    // dbNavSint: browsing only.
+    const QList<QPair<QString, QString>> browse = {{QStringLiteral("|<"), QStringLiteral("Primo")},
+                                                   {QStringLiteral("<"), QStringLiteral("Precedente")},
+                                                   {QStringLiteral(">"), QStringLiteral("Successivo")},
+                                                   {QStringLiteral(">|"), QStringLiteral("Ultimo")},
+                                                   {QStringLiteral("↻"), QStringLiteral("Aggiorna")}};
+    for (int i = 0; i < browse.size(); ++i) {
+        auto* b = new QPushButton(browse[i].first, page);
+        b->setToolTip(browse[i].second);
+        b->setFixedWidth(28);
+        bottom->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            NamedQuery& q = m_logic.sint();
+            switch (i) {
+            case 0: q.first(); break;
+            case 1: q.setCurrentRow(std::max(0, q.currentRow() - 1)); break;
+            case 2: q.next(); break;
+            case 3: q.setCurrentRow(q.count() - 1); break;
+            default: m_logic.FiltraSegnalazioniSINT(); break;
+            }
+            selectCurrent(dbgSint);
+        });
+    }
     imgSS = imageButton(page, "imgSS", QStringLiteral("Stampa"), QStringLiteral("STAMPA"));
     imgResetSint = imageButton(page, "imgResetSint", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     imgRefreshSINT = imageButton(page, "imgRefreshSINT", QStringLiteral("Refresh"), QStringLiteral("REFRESH GRAFICO"));

@@ -143,3 +143,39 @@ TEST_F(ReportListTest, NavigatorWritesRowTagAndNoteAndDeletes) {
 
 } // namespace
 } // namespace orv::test
+
+#include "monitoring/ReportLooks.h"
+
+namespace orv::test {
+namespace {
+
+TEST(ReportColours, ListCellsByTitle) {
+    struct Case {
+        const char* name;
+        const char* title;
+        QVariantMap row;
+        QColor expected;   // invalid: the grid's own
+    } cases[] = {
+        {"tipo rosso", "Segnalazione", {{"COLORE", "red"}}, QColor(0xFF, 0, 0)},
+        {"tipo marrone", "Segnalazione", {{"COLORE", "brown"}}, QColor(0x8B, 0x45, 0x13)},
+        {"tipo arancio", "Segnalazione", {{"COLORE", "orange"}}, QColor(0xFF, 0x8C, 0x00)},
+        {"tipo senza colore", "Segnalazione", {{"COLORE", QVariant()}}, QColor()},
+        {"Mda automatico", "Mda", {{"MODIFICATO", "AUT"}}, QColor(0, 0xFF, 0)},
+        {"Mda a mano", "Mda", {{"MODIFICATO", "MEV"}}, QColor(0xFF, 0x8C, 0x00)},
+        {"TAG aperta", "TAG", {{"DATA_LAVORAZIONE", QVariant()}}, QColor(0, 0xFF, 0)},
+        {"TAG chiusa", "TAG", {{"DATA_LAVORAZIONE", QDate(2024, 5, 1)}}, QColor(0xFF, 0x8C, 0x00)},
+        {"altra colonna", "Note", {{"COLORE", "red"}}, QColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowValues row = [&](const QString& f) { return c.row.value(f); };
+        const std::optional<QColor> got = monitoring::reportCellColor(QString::fromLatin1(c.title), row);
+        EXPECT_EQ(got.value_or(QColor()), c.expected);
+    }
+    const QVariantMap worked{{QStringLiteral("LAVORAZIONE"), 55}};
+    EXPECT_EQ(monitoring::reportRowColor([&](const QString& f) { return worked.value(f); }), QColor(0, 0x80, 0));
+    EXPECT_FALSE(monitoring::reportRowColor([](const QString&) { return QVariant(); }).isValid());
+}
+
+} // namespace
+} // namespace orv::test
