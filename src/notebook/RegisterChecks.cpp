@@ -77,10 +77,25 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
         if (!r.failurePart.isEmpty())
             rec("103 - N. Max Interventi SQNPI", r.failurePart);
     }
-    rec("104 - N. Max Interventi PRODOTTO",
-        FitoAziN_MAX_INTERVENTI(authorisation, int(company), int(crop), farms, table, companyName, day, qdc));
+    // The counting checks read the register, which the pass does not change:
+    // a call with the same arguments answers as the one before it.
+    const QString dayText = day.toString(Qt::ISODate);
+    auto once = [this](const QStringList& key, const std::function<QString()>& run) {
+        const QString k = key.join(QChar(0x1f));
+        auto it = m_results.constFind(k);
+        if (it == m_results.constEnd())
+            it = m_results.insert(k, run());
+        return *it;
+    };
+    const QStringList common{QString::number(company), QString::number(crop), companyName, dayText};
+    rec("104 - N. Max Interventi PRODOTTO", once(QStringList{S("104"), QString::number(authorisation), farms} + common, [&] {
+            return FitoAziN_MAX_INTERVENTI(authorisation, int(company), int(crop), farms, table, companyName, day, qdc);
+        }));
     rec("105 - N. Max Interventi CONSECUTIVI",
-        FitoAziN_MAX_INTERVENTI_CONSECUTIVI(authorisation, int(company), int(crop), farms, table, companyName, day, qdc));
+        once(QStringList{S("105"), QString::number(authorisation), farms} + common, [&] {
+            return FitoAziN_MAX_INTERVENTI_CONSECUTIVI(authorisation, int(company), int(crop), farms, table,
+                                                       companyName, day, qdc);
+        }));
     if (m_cropHasPhases.value(crop)) {
         const CheckResult r =
             CheckResult::read(CheckKind::FaseFenologica, FitoAziFASE_FENOLOGICA(authorisation, 0, int(crop), day));
@@ -99,13 +114,19 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
         }
     }
     rec("108 - Distanza da CORPI IDRICI", FitoAziLimitiCORPI_IDRICI(int(product), int(company), farms));
-    rec("109 - Accumulo di RAME PER HA",
-        qtaAccumuloRAME(int(company), farms, table, companyName, QString::number(crop), day));
-    rec("110 - N. Principi Attivi SQNPI",
-        FitoAziSQNPINumeroPA(int(product), int(company), int(crop), farms, table, companyName, day, flags.sqnpi, qdc));
+    // The copper check does not read the farms.
+    rec("109 - Accumulo di RAME PER HA", once(QStringList{S("109")} + common, [&] {
+            return qtaAccumuloRAME(int(company), farms, table, companyName, QString::number(crop), day);
+        }));
+    rec("110 - N. Principi Attivi SQNPI", once(QStringList{S("110"), QString::number(product), farms} + common, [&] {
+            return FitoAziSQNPINumeroPA(int(product), int(company), int(crop), farms, table, companyName, day,
+                                        flags.sqnpi, qdc);
+        }));
     rec("111 - Principi Attivi PRODUTTORI DIVERSI",
-        FitoAziSQNPIProduttoriPA(int(product), int(company), int(crop), farms, table, companyName, day, flags.sqnpi,
-                                 qdc));
+        once(QStringList{S("111"), QString::number(product), farms} + common, [&] {
+            return FitoAziSQNPIProduttoriPA(int(product), int(company), int(crop), farms, table, companyName, day,
+                                            flags.sqnpi, qdc);
+        }));
     rec("112 - SCADENZA Aut. / RITIRO Prodotto", ScadenzaRitiroFito(QString::number(product), day));
     rec("113 - QUANTITA HA", qtaFitoHA(QString::number(authorisation), S("FITO"), qtaHa));
 }

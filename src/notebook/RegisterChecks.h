@@ -36,7 +36,9 @@ void writeRes(CheckLists& lists, const QDate& dataQdc, const QString& nomeProdot
               qint64 productId, const QString& label, const QString& result);
 
 // The thirteen checks of one plant-protection row of the detailed register.
-// Reads of one check are kept between rows through the cache. Throws DbError.
+// What the rows share (authorisations, company flags, crop phases, the
+// results of the counting checks for the same arguments) is read once per
+// check object. Throws DbError.
 class LimitationCheck {
 public:
     void verificaTrattamenti(CheckLists& lists, const QSqlRecord& row);
@@ -48,6 +50,7 @@ private:
     QHash<QPair<qint64, qint64>, qint64> m_authorisations;   // (product, crop) -> FITO_COLTURA id
     QHash<qint64, Company> m_companies;
     QHash<qint64, bool> m_cropHasPhases;
+    QHash<QString, QString> m_results;   // a counting check's result by its arguments
 };
 
 // "Ci sono alcune informazioni mancanti" ... when the crop or the company of

@@ -772,6 +772,9 @@ QStringList treatmentTables() {
     // The stock of a product or fertiliser sums its own movements.
     s << QStringLiteral("CREATE INDEX IDX_TRATTAMENTI_FITO ON TRATTAMENTI (ACCOUNT, FITOFARMACO)");
     s << QStringLiteral("CREATE INDEX IDX_TRATTAMENTI_FERTI ON TRATTAMENTI (ACCOUNT, FERTILIZZANTE)");
+    // A company's rows of a period: the rule checks' counts, the notebook
+    // print and the register-wide checks.
+    s << QStringLiteral("CREATE INDEX IDX_TRATTAMENTI_AZ_DATA ON TRATTAMENTI (ACCOUNT, AZIENDA_ID, DATA)");
 
     s << tableWithId(QStringLiteral("TRATTAMENTI_PROG"), treatmentCommonColumns() + QStringLiteral(R"(
         ATTIVO VARCHAR(16),

@@ -2,9 +2,12 @@
 // rows the notebook keeps and leaves out, the harvest questions, the file
 // put in place whole inside Tmp, and the cost reports' title and rows.
 #include "PrintEstate.h"
+#include "TenantCheck.h"
 
 #include "base/CodePage.h"
+#include "notebook/Copertura.h"
 #include "notebook/NotebookPrint.h"
+#include "notebook/RegisterChecks.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/Files.h"
@@ -286,6 +289,39 @@ TEST_F(PrintTest, CostReports) {
         ASSERT_TRUE(stampaCosti(k, QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}, {}, {})) << prompter->lastMessage().toStdString();
         EXPECT_TRUE(rep.render().allText().contains(QStringLiteral("TUTTE LE AZIENDE    TUTTI I LUOGHI")));
     }
+}
+
+TEST_F(PrintTest, EveryStatementKeepsToTheAccount) {
+    TenantCheck check;
+    QdcFilter f = filter();
+    f.operatorId = PrintEstate::kOperator;
+    f.place = PrintEstate::kPlace1;
+    f.pest = QStringLiteral("PERONOSPORA");
+    f.product = ProductKey::fito(PrintEstate::kFito);
+    for (const char* modo : {"FITO;EXCEL", "FERTI;EXCEL", "RAME;EXCEL"}) {
+        answerHarvest();
+        stampaQDC(QString::fromLatin1(modo), f);
+    }
+    for (CostKind k : {CostKind::Sintetico, CostKind::ConDettaglio, CostKind::Totali})
+        costRows(k, f.from, f.to, f.company, f.place, QStringLiteral("x"));
+    StockCheckFilter sf;
+    sf.from = f.from;
+    sf.to = f.to;
+    sf.company = f.company;
+    sf.crop = f.crop;
+    sf.operatorId = f.operatorId;
+    sf.place = f.place;
+    sf.fito = PrintEstate::kFito;
+    CheckLists lists;
+    verificaMagazzino(lists, sf);
+    checkreads::authorisationFor(PrintEstate::kFito, PrintEstate::kCrop);
+    checkreads::companyFlags(PrintEstate::kCompany);
+    checkreads::cropHasPhases(PrintEstate::kCrop);
+    coverageBars(f.from, f.to, f.place);
+    coverreads::latestTreatment();
+    coverreads::places();
+    EXPECT_GT(check.statements(), 20);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
 } // namespace
