@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStyle>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,6 +59,28 @@ void showFile(QLabel* l, const QString& file) {
 }
 
 QString iconFile(const QString& name) { return programImageFile(QStringLiteral("IconeProgramma/") + name); }
+
+// The button's picture from the installation, else its text (or the
+// style's standard picture).
+void buttonPicture(QToolButton* b, const QString& name, QStyle::StandardPixmap standard = QStyle::SP_CustomBase) {
+    const QString file = iconFile(name);
+    if (QFile::exists(file))
+        b->setIcon(QIcon(file));
+    else if (standard != QStyle::SP_CustomBase)
+        b->setIcon(b->style()->standardIcon(standard));
+    else
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setIconSize(QSize(24, 24));
+}
+
+// A date cell that sorts by its date, not by its "dd.mm" text.
+class DateItem : public QTableWidgetItem {
+public:
+    explicit DateItem(const QDate& d) : QTableWidgetItem(d.toString(QStringLiteral("dd.MM"))) { setData(Qt::UserRole, d); }
+    bool operator<(const QTableWidgetItem& o) const override {
+        return data(Qt::UserRole).toDate() < o.data(Qt::UserRole).toDate();
+    }
+};
 
 // The window's last view choice within the run.
 int& lastView() {
@@ -157,11 +181,11 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     imgVisUno = named(new QToolButton(gb1), QStringLiteral("imgVisUno"));
     imgVisUno->setToolTip(QStringLiteral("UNA SOLA IMMAGINE"));
     imgVisUno->setText(QStringLiteral("1"));
-    imgVisUno->setIcon(QIcon(iconFile(QStringLiteral("img1_") + Session::current().stileIcone + QStringLiteral(".png"))));
+    buttonPicture(imgVisUno, QStringLiteral("img1_") + Session::current().stileIcone + QStringLiteral(".png"));
     imgVis6 = named(new QToolButton(gb1), QStringLiteral("imgVis6"));
     imgVis6->setToolTip(QStringLiteral("SEI IMMAGINI"));
     imgVis6->setText(QStringLiteral("6"));
-    imgVis6->setIcon(QIcon(iconFile(QStringLiteral("img6_") + Session::current().stileIcone + QStringLiteral(".png"))));
+    buttonPicture(imgVis6, QStringLiteral("img6_") + Session::current().stileIcone + QStringLiteral(".png"));
     eTLCID = readOnly(gb1, "eTLCID", 60);
     eVista = readOnly(gb1, "eVista", 30);
     ePeriodo = readOnly(gb1, "ePeriodo", 80);
@@ -193,10 +217,10 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     auto* ga = new QGridLayout(gbAuto);
     imgPlayAuto = named(new QToolButton(gbAuto), QStringLiteral("imgPlayAuto"));
     imgPlayAuto->setText(QStringLiteral("Play"));
-    imgPlayAuto->setIcon(QIcon(iconFile(Session::current().stileIcone + QStringLiteral("Play.png"))));
+    buttonPicture(imgPlayAuto, Session::current().stileIcone + QStringLiteral("Play.png"), QStyle::SP_MediaPlay);
     imgStopAuto = named(new QToolButton(gbAuto), QStringLiteral("imgStopAuto"));
     imgStopAuto->setText(QStringLiteral("Stop"));
-    imgStopAuto->setIcon(QIcon(iconFile(QStringLiteral("RStop.png"))));
+    buttonPicture(imgStopAuto, QStringLiteral("RStop.png"), QStyle::SP_MediaStop);
     imgStopAuto->hide();
     lbCambioSecondi = named(new QLabel(QStringLiteral("Cambio ogni 1,5 sec."), gbAuto), QStringLiteral("lbCambioSecondi"));
     sbCambioSecondi = named(new QScrollBar(Qt::Horizontal, gbAuto), QStringLiteral("sbCambioSecondi"));
@@ -242,7 +266,7 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     dbgNavLavo->setColumnWidth(0, 44);
     dbgNavLavo->setColumnWidth(1, 110);
     dbgNavLavo->setColumnWidth(2, 34);
-    dbgNavLavo->setSortingEnabled(true);
+    dbgNavLavo->horizontalHeader()->setSortIndicatorShown(true);
     g2->addWidget(dbgNavLavo, 1);
     auto* hr = new QHBoxLayout;
     rbEffettuate = named(new QRadioButton(QStringLiteral("Effettuate"), gb2), QStringLiteral("rbEffettuate"));
@@ -431,8 +455,7 @@ void TfrmCVisivoValutazione::showWorks(const QList<WorkRow>& rows, const QString
     dbgNavLavo->setHorizontalHeaderItem(2, new QTableWidgetItem(thirdTitle));
     for (int r = 0; r < rows.size(); ++r) {
         const WorkRow& w = rows.at(r);
-        auto* d = new QTableWidgetItem(w.data.toString(QStringLiteral("dd.MM")));
-        d->setData(Qt::UserRole, w.data);
+        auto* d = new DateItem(w.data);
         auto* n = new QTableWidgetItem(w.nomeLavo);
         auto* f = new QTableWidgetItem(w.fonte.isNull() ? QString() : w.fonte.toString());
         const QString cn = workCellColor(QStringLiteral("Lavorazione"), w.nomeLavo);
@@ -446,6 +469,8 @@ void TfrmCVisivoValutazione::showWorks(const QList<WorkRow>& rows, const QString
         dbgNavLavo->setItem(r, 1, n);
         dbgNavLavo->setItem(r, 2, f);
     }
+    // The statement's order until a title is clicked.
+    dbgNavLavo->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     dbgNavLavo->setSortingEnabled(true);
 }
 

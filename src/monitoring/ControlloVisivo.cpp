@@ -315,10 +315,12 @@ void TfrmControlloVisivo::creaPnlBox(const QString& modo) {
         pnl->setProperty("accessories", b.accessories);
         pnl->setAccessibleName(b.title.toUpper().left(25));
         pnl->lower();
-        pnl->show();
         m_registry.add(pnl);
     }
     CreaComponenti(modo);
+    // Shown once filled, so that their contents show with them.
+    for (QWidget* box : m_registry.boxes())
+        box->setVisible(mainPanel->isVisible() || !isVisible());
     riposizionaComponenti();
     visualizzaUpDown();
     QApplication::restoreOverrideCursor();
