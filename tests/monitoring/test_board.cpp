@@ -3,12 +3,18 @@
 // camera button, the open reports at the place and their map).
 #include "WeatherFixture.h"
 
+#include "../net/LocalServers.h"
+
 #include "monitoring/ControlloVisivo.h"
 #include "monitoring/ControlloVisivoLogic.h"
 #include "monitoring/SensorReadings.h"
 #include "toolkit/MapView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QPushButton>
@@ -222,3 +228,44 @@ TEST_F(BoardTest, TheCameraButtonFollowsTheStation) {
     EXPECT_TRUE(b.registry().find(QStringLiteral("pnlBox_21"))->isVisibleTo(&b));
 }
 
+
+TEST_F(BoardTest, ForecastBoxesFromTheServiceAndWithoutIt) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE LUOGO SET LAT = :LAT, LNG = :LNG WHERE ID = :I"),
+                    {{"I", LandEstate::kColle}, {"LAT", "43.0564"}, {"LNG", "11.489"}});
+    QTemporaryDir root;
+    QFile answer(QStringLiteral(ORV_SOURCE_DIR "/tests/monitoring/data/forecast-5day.json"));
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+    QDir(root.path()).mkpath(QStringLiteral("v3/wx/forecast/daily"));
+    QFile out(root.filePath(QStringLiteral("v3/wx/forecast/daily/5day")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(answer.readAll());
+    out.close();
+    net::LocalServer server({QStringLiteral("http"), QStringLiteral("--cert"),
+                             net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
+                             net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
+                             root.path()});
+    ASSERT_TRUE(server.running());
+    Installation::current().setValue(QStringLiteral("Web/CAFile"), net::TestCerts::instance().ca());
+    Installation::current().setValue(QStringLiteral("Meteo/ForecastUrl"), server.url(QStringLiteral("https")));
+
+    TfrmControlloVisivo b;
+    b.resize(1094, 700);
+    b.rbPrevisioni->setChecked(true);
+    b.rbPrevisioniClick();
+    const QString colle = QString::number(LandEstate::kColle), valle = QString::number(LandEstate::kValle);
+    EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("pnlData_") + colle)->text(),
+              QStringLiteral("gio 16 mag 2024  (0-12)   Min"));
+    EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("lblPN_%1_1").arg(colle))->text(), QStringLiteral("13° C"));
+    EXPECT_NE(b.registry().get<QLabel>(QStringLiteral("lblPN_%1_2").arg(colle))->text(), QStringLiteral(".."));
+    // A place without a position keeps its empty slots.
+    EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("lblPN_%1_1").arg(valle))->text(), QStringLiteral(".."));
+    EXPECT_EQ(b.lbPrevMeteo->text(), QStringLiteral("PREVISIONI A 1 GG"));
+
+    // Without the service the boxes keep their date and empty slots.
+    Installation::current().setValue(QStringLiteral("Meteo/ForecastUrl"), QStringLiteral("https://127.0.0.1:1"));
+    b.creaPnlBox(board::kForecastMode);
+    b.Previsioni();
+    EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("lblPN_%1_1").arg(colle))->text(), QStringLiteral(".."));
+    EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("pnlData_") + colle)->text(),
+              QStringLiteral("gio 16 mag 2024  (0-12)   Min"));
+}
