@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -210,6 +211,7 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
     });
     for (auto [view, mode] : {std::pair{dbgTrattaSINT, RegisterMode::Summary}, {dbgTrattamenti, RegisterMode::Detailed}}) {
         view->dbg->setItemDelegateForColumn(0, new MarkDelegate(*m_logic, mode, view->dbg));
+        view->dbg->horizontalHeader()->setMinimumSectionSize(16);
         view->dbg->setColumnHidden(0, true);
         connect(view->dbg, &QTableView::clicked, this, [this, view, mode](const QModelIndex& i) {
             if (i.isValid() && i.column() == 0)

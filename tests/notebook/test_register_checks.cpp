@@ -3,7 +3,17 @@
 // the truncation of the stock and the day details.
 #include "PrintEstate.h"
 
+#include "notebook/NotebookPrint.h"
+#include "notebook/NotebookWindow.h"
 #include "notebook/RegisterChecks.h"
+#include "notebook/RegisterTab.h"
+#include "toolkit/RegisterView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -98,6 +108,54 @@ TEST_F(StockCheckTest, DaysBelowZeroIncludingFertilisersAndNoRowKeepsTheLists) {
     f.to = QDate(2024, 12, 31);
     f.operatorId = 140;
     EXPECT_EQ(verificaMagazzino(lists, f), QStringLiteral("Nessun record Trovato."));
+}
+
+TEST_F(StockCheckTest, TheTabsButtonsAndPrintMenu) {
+    TfrmMainQDC w;
+    w.show();
+    RegisterTab* t = w.tsTrattamenti;
+    auto choose = [](QComboBox* cb, qint64 id) { cb->setCurrentIndex(cb->findData(id)); };
+    // Without company and crop the limitation check lists what is missing.
+    t->Image19->click();
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("Verifica NON Possibile")));
+    EXPECT_TRUE(t->dbgTrattamenti->dbg->isColumnHidden(0));
+    // A click on the first column before any check shows nothing.
+    t->QDCCellClick(RegisterMode::Summary, 0);
+    choose(t->cbFilterByAziendaTratt, PrintEstate::kCompany);
+    choose(t->cbColturaTrat, PrintEstate::kCrop);
+    t->Image20->click();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Riscontrate n. 3 ANOMALIE nel controllo del Magazzino"));
+    EXPECT_FALSE(t->dbgTrattaSINT->dbg->isColumnHidden(0));
+    EXPECT_EQ(t->dbgTrattaSINT->dbg->columnWidth(0), 20);
+    int marked = 0;
+    for (int i = 0; i < t->logic().visibleCount(RegisterMode::Summary); ++i)
+        marked += t->logic().rowMarked(RegisterMode::Summary, t->logic().visibleRecord(RegisterMode::Summary, i));
+    EXPECT_EQ(marked, 5);   // every summary row of those days and products, whatever its company
+    // Applying the filter hides the marks and keeps the lists.
+    t->imgRefreshQDC->click();
+    EXPECT_TRUE(t->dbgTrattaSINT->dbg->isColumnHidden(0));
+    EXPECT_EQ(t->logic().checks.keys.size(), 3);
+    t->Image19->click();
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Riscontrate n. ")) ||
+                prompter->lastMessage() == QStringLiteral("Tutti i controlli sono andati a buon Fine"))
+        << prompter->lastMessage().toStdString();
+    // The print menu's file of the plant-protection notebook.
+    QStringList captions;
+    for (QAction* a : t->pmStampaTratta->actions())
+        if (!a->text().isEmpty())   // the titles are sections
+            captions << a->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("QUADERNO DI CAMPAGNA * PDF *"), QStringLiteral("- Fitofarmaci"),
+                                     QStringLiteral("- Fertilizzanti"), QStringLiteral("- Accumulo RAME"),
+                                     QStringLiteral("QUADERNO DI CAMPAGNA * EXCEL *"), QStringLiteral("- Fitofarmaci"),
+                                     QStringLiteral("- Fertilizzanti"), QStringLiteral("- Accumulo RAME"),
+                                     QStringLiteral("COSTO TRATTAMENTI"), QStringLiteral("- Con Dettaglio Prodotti"),
+                                     QStringLiteral("- Sintetico (Azienda - Luogo)"),
+                                     QStringLiteral("- Totali (Azienda - Fito Ferti)")}));
+    prompter->texts << QString();
+    t->pmStampaTratta->findChild<QAction*>(QStringLiteral("Fitofarmaci1"))->trigger();
+    QdcFilter f = t->logic().qdcFilter(t->cbFilterByAziendaTratt->currentText(), t->cbColturaTrat->currentText());
+    EXPECT_TRUE(QFileInfo::exists(qdcFilePath(QdcVariant::Fito, f))) << prompter->lastMessage().toStdString();
+    w.close();
 }
 
 TEST(RegisterCheckMessages, MissingCropOrCompany) {
