@@ -53,6 +53,29 @@ void buildDemo(Estate& e) {
         recordTreatment(e, last, QStringLiteral("RAME"), vines, growing ? QString() : QStringLiteral("ESCORIOSI"));
     else
         recordTreatment(e, last, QStringLiteral("BICARBONATO"), vines);
+
+    // Two models of the vineyards and the next treatments planned with them.
+    QList<qint64> farms, plots, places;
+    Decimal surface;
+    for (const PlotInfo& pl : vines) {
+        if (!farms.contains(pl.farm))
+            farms << pl.farm;
+        if (!places.contains(pl.place))
+            places << pl.place;
+        plots << pl.id;
+        surface += pl.surface;
+    }
+    const Row land{{"TIPO_COLTURA", e.vineCrop},
+                   {"LUOGHI_IDS", ids(places)},
+                   {"PODERI_IDS", ids(farms)},
+                   {"APPEZZAMENTI_IDS", ids(plots)},
+                   {"SUPERFICIE", surface.toString(2)}};
+    const QString defence = QStringLiteral("DIFESA VIGNETI");
+    const qint64 model = treatmentModel(e.w, defence, land);
+    treatmentModel(e.w, QStringLiteral("VIGNETI BIO"), with(land, {{"BIO", "TRUE"}}));
+    const qint64 plan = planTreatment(e, e.today.addDays(4), QStringLiteral("RAME"), vines, model, defence);
+    planTreatment(e, e.today.addDays(4), QStringLiteral("ZOLFO"), vines, model, defence, plan);
+    planTreatment(e, e.today.addDays(16), QStringLiteral("SISTEMICO"), vines, model, defence);
 }
 
 // Ten years of treatments, 10000 rows a year: every fifth row a fertiliser,
@@ -94,8 +117,13 @@ qint64 treatmentRow(Writer& w, const QDate& day, Row more) {
                          more));
 }
 
-qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, const QList<PlotInfo>& plots,
-                       const QString& pest, qint64 treatmentId) {
+namespace {
+
+// The rows of one product line of a treatment, one per farm, into the
+// register or the planned treatments.
+qint64 writeTreatment(Estate& e, bool planned, const QDate& day, const QString& productKey,
+                      const QList<PlotInfo>& plots, const QString& pest, qint64 treatmentId, qint64 model,
+                      const QString& plannedName) {
     const ProductInfo p = e.products.value(productKey);
     const bool fito = p.registration != 0;
     QMap<qint64, QList<PlotInfo>> byFarm;
@@ -105,10 +133,11 @@ qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, c
         surface += pl.surface;
     }
     const Decimal total = (p.dosePerHa * surface / Decimal(10000)).rounded(3);
-    const QString name = (fito ? QStringLiteral("DIFESA ") + p.pest : QStringLiteral("CONCIMAZIONE")) +
-                         QStringLiteral(" del ") + day.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString name = planned ? plannedName
+                                 : (fito ? QStringLiteral("DIFESA ") + p.pest : QStringLiteral("CONCIMAZIONE")) +
+                                       QStringLiteral(" del ") + day.toString(QStringLiteral("dd/MM/yyyy"));
     const qint64 crop = e.vineCrop;
-    const QString group = QStringLiteral("TP;%1;%2;%3").arg(day.toString(Qt::ISODate)).arg(kGenericModel).arg(crop);
+    const QString group = QStringLiteral("TP;%1;%2;%3").arg(day.toString(Qt::ISODate)).arg(model).arg(crop);
     const QStringList opNames{QStringLiteral("ROSSI MARCO")};
     Decimal left = total;
     int n = 0;
@@ -124,7 +153,7 @@ qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, c
         left -= qty;
         const PlotInfo& first = it.value().first();
         Row row{{"NOME", name},
-                {"TIPO_TRATTAMENTO", kGenericModel},
+                {"TIPO_TRATTAMENTO", model},
                 {"TIPO_COLTURA", crop},
                 {"TP_T_RAGGRUPPAMENTO", group},
                 {"TIPO_SUPERFICIE", "TUTTE"},
@@ -165,13 +194,40 @@ qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, c
                 {"CONTROLLI_CHK", fito ? QVariant(QStringLiteral("OK")) : QVariant()}};
         if (treatmentId)
             row.insert(QStringLiteral("ID_TRATTAMENTO"), treatmentId);
-        const qint64 id = treatmentRow(e.w, day, row);
+        qint64 id = 0;
+        if (planned) {
+            row.remove(QStringLiteral("AZIENDA_CHE_SCARICA"));
+            row.insert(QStringLiteral("DATA"), day);
+            row.insert(QStringLiteral("MESE"), QString::fromLatin1(kMonths[day.month() - 1]));
+            row.insert(QStringLiteral("ATTIVO"), QStringLiteral("TRUE"));
+            id = e.w.insert(QStringLiteral("TRATTAMENTI_PROG"), row);
+        } else {
+            id = treatmentRow(e.w, day, row);
+        }
         if (!treatmentId) {
             treatmentId = id;
-            e.w.update(QStringLiteral("TRATTAMENTI"), {{"ID_TRATTAMENTO", id}}, QStringLiteral("ID"), id);
+            e.w.update(planned ? QStringLiteral("TRATTAMENTI_PROG") : QStringLiteral("TRATTAMENTI"),
+                       {{"ID_TRATTAMENTO", id}}, QStringLiteral("ID"), id);
         }
     }
     return treatmentId;
+}
+
+} // namespace
+
+qint64 recordTreatment(Estate& e, const QDate& day, const QString& productKey, const QList<PlotInfo>& plots,
+                       const QString& pest, qint64 treatmentId) {
+    return writeTreatment(e, false, day, productKey, plots, pest, treatmentId, kGenericModel, {});
+}
+
+qint64 planTreatment(Estate& e, const QDate& day, const QString& productKey, const QList<PlotInfo>& plots,
+                     qint64 model, const QString& modelName, qint64 treatmentId) {
+    const QString name = modelName + QStringLiteral(" del ") + day.toString(QStringLiteral("dd.MM.yyyy"));
+    return writeTreatment(e, true, day, productKey, plots, {}, treatmentId, model, name);
+}
+
+qint64 treatmentModel(Writer& w, const QString& name, Row more) {
+    return w.insert(QStringLiteral("TIPO_TRATTAMENTO"), with({{"NOME", name}, {"TIPO_SUPERFICIE", "TUTTE"}}, more));
 }
 
 void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }

@@ -169,6 +169,9 @@ public:
     QGroupBox *gbDoveHaLavorato, *gbATR, *gbSegnalazioni, *gbScarico;
     QPushButton *imgResetATR, *btAnnulla, *btInsMod;
 
+    // The controls show the logic's lists, values and layout.
+    void syncControls();
+
 public slots:
     void reject() override;
 
@@ -179,7 +182,6 @@ protected:
 
 private:
     void btInsModClick();
-    void syncControls();
     void fillCombo(QComboBox* cb, const QList<Choice>& list, qint64 current);
     bool leaveHour();
     bool m_opened = false;

@@ -353,8 +353,11 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     clbPoderiModello->setObjectName(QStringLiteral("clbPoderiModello"));
     clbAppezzaModelli = new QListWidget(gb);
     clbAppezzaModelli->setObjectName(QStringLiteral("clbAppezzaModelli"));
-    land::evidenziaTerreniNonAttivi_OBJ(clbPoderiModello);
-    land::evidenziaTerreniNonAttivi_OBJ(clbAppezzaModelli);
+    // The land marks are painted in light colours on the lists' dark ground.
+    for (QListWidget* clb : {clbPoderiModello, clbAppezzaModelli}) {
+        land::evidenziaTerreniNonAttivi_OBJ(clb);
+        clb->setStyleSheet(QStringLiteral("QListWidget { background: rgb(52,55,62); }"));
+    }
     g->addWidget(clbPoderiModello, 3, 0, 1, 2);
     g->addWidget(clbAppezzaModelli, 3, 2, 1, 2);
     auto tn = [gb](const char* name, const char* text) {

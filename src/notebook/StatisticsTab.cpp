@@ -136,7 +136,7 @@ void StatisticsTab::draw(const Statistics& s, bool perHectare) {
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("RIEPILOGO COSTO TRATTAMENTI PER LUOGO"));
     auto* series = new QBarSeries;
-    series->setBarWidth(0.35 * 3);
+    series->setBarWidth(0.6);
     const QStringList names = perHectare ? QStringList{QStringLiteral("TOTALE €  HA"), QStringLiteral("FITO €  HA"),
                                                        QStringLiteral("FERTI €  HA")}
                                          : QStringList{QStringLiteral("TOTALE €"), QStringLiteral("FITO €"),

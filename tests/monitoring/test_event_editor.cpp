@@ -295,3 +295,42 @@ ORV_EDITOR_CONTRACT(eventEditor) {
 }
 
 } // namespace orv::test
+
+// The editor in the report mode, written when ORV_MONITORING_SCREENSHOTS
+// names a folder.
+TEST(EventEditorScreenshot, ReportMode) {
+    const QString out = qEnvironmentVariable("ORV_MONITORING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_MONITORING_SCREENSHOTS not set";
+    using namespace orv;
+    using namespace orv::test;
+    auto prompter = scriptedPrompter();
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    Clock::set(QDateTime(FieldEstate::today(), QTime(9, 41)));
+    FieldEstate::build();
+    {
+        monitoring::TfrmEventi form(nullptr);
+        form.logic.fromFORM = QString::fromLatin1(monitoring::kModeSegnalazioni);
+        form.setWindowTitle(QStringLiteral("INSERIMENTO Singolo Evento da SEGNALAZIONI"));
+        form.show();
+        QCoreApplication::processEvents();
+        form.logic.chooseUser(FieldEstate::kUser);
+        form.logic.chooseCompany(FieldEstate::kCompany);
+        form.logic.choosePlace(FieldEstate::kPlace);
+        form.logic.choosePlot(FieldEstate::kPlotA);
+        form.logic.eventType = FieldEstate::kReportType;
+        form.logic.filare = QStringLiteral("12");
+        form.logic.qtaSegnala = QStringLiteral("3");
+        form.logic.tag = QStringLiteral("TR-07");
+        form.logic.note = QStringLiteral("Macchie d'olio sulle foglie basse");
+        form.logic.addEquipment(FieldEstate::kMachines[0]);
+        form.syncControls();
+        form.resize(900, 560);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.grab().save(out + QStringLiteral("/event-editor-report.png")));
+        form.hide();
+    }
+    Clock::reset();
+    DBData::shutdown();
+}
