@@ -55,7 +55,7 @@ QList<Statement> g_trace;
 // writes in one transaction committed at the end.
 void replay(const QList<Statement>& statements) {
     QSqlDatabase db = MDBData().main();
-    db.transaction();
+    MDBData().startTransaction(DbRole::Main);
     for (const Statement& s : statements) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -69,7 +69,7 @@ void replay(const QList<Statement>& statements) {
             for (int c = 0; c < columns; ++c)
                 (void)q.value(c);
     }
-    db.commit();
+    MDBData().commit(DbRole::Main);
 }
 
 void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
@@ -111,6 +111,8 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
         rawNs += raw;
         ++rounds;
     }
+    if (auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance()); p && !p->messages.isEmpty())
+        std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
     state.counters["macchine"] = machines;
     state.counters["barre"] = bars;
     state.counters["istruzioni"] = statements;
@@ -118,8 +120,8 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
 }
 
-BENCHMARK(BM_StatisticheAttrezzatureMese)->Arg(0)->Arg(1)->ArgName("ore_manutenzioni")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticheAttrezzatureMese)->Arg(1)->Arg(0)->ArgName("manutenzioni_ore")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -401,13 +401,11 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
         say(noMaintenance());
         return false;
     }
-    const Decimal sumHours = hoursOf(sumMinutes);
     m_title = QStringLiteral("RIEPILOGO MANUTENZIONI ATTREZZATURE dal ") + dtos(flt.from) + QStringLiteral(" al ") +
               dtos(flt.to);
     m_subtitle = QStringLiteral("Manutenzini Totali   ") + ftos(sumCost) + QStringLiteral("   Ore Lavoro Totali   ") +
                  hoursText(sumMinutes) + QStringLiteral("   Costo Medio Manutenzioni per Ora Lavoro  ") +
                  ftos(sumMinutes > 0 ? sumCost * Decimal(60) / Decimal(sumMinutes) : Decimal());
-    (void)sumHours;
     if (!chart)
         print(periods ? QStringLiteral("RiepilogoManutenzioniATR.rtm") : QStringLiteral("RiepilogoManutenzioniTotATR.rtm"),
               QStringLiteral("SQLStampaChartATR"), QStringLiteral("ppStampaChartATR"),

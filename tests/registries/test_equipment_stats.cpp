@@ -258,7 +258,18 @@ protected:
 };
 
 TEST_F(MaintenanceTest, CostsPerMachineAndCostPerHour) {
-    ASSERT_TRUE(logic.statisticheManutenzioniATR(filter({kFiat, kNew, kPiccolo, kIdle}), StatOutput::Chart));
+    {
+        TenantCheck check;
+        ASSERT_TRUE(logic.statisticheManutenzioniATR(filter({kFiat, kNew, kPiccolo, kIdle}), StatOutput::Chart));
+        logic.maintenancePaneOfCurrent(true);
+        logic.hoursPane(2);
+        prompter->answers = {false, false, false};
+        logic.dettaglioMezzi(filter({kFiat}, StatPeriod::Mese), true);
+        logic.verificaSuperficiExcel(filter({kFiat}));
+        logic.dettaglioManutenzioniExcel(filter({kFiat}));
+        EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+        ASSERT_TRUE(logic.statisticheManutenzioniATR(filter({kFiat, kNew, kPiccolo, kIdle}), StatOutput::Chart));
+    }
     EXPECT_EQ(labels(), (QStringList{"TRATTORE FIAT 8 € TOT", "ESTERNE €", "ORE LAV. ATR", "COSTO ORA €",
                                      "TRATTORE NEW HO € TOT", "ESTERNE €", "ORE LAV. ATR", "COSTO ORA €",
                                      "ATOMIZZATORE € TOT", "INTERNE €", "ORE LAV. ATR", "COSTO ORA €"}));
