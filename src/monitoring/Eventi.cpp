@@ -433,7 +433,9 @@ int openEventi(const OpenRequest& request) {
     form.logic.frmStato = insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
     form.logic.eventoID = insert ? -1 : request.record;
     form.frmSTATO = form.logic.frmStato;
-    form.setWindowTitle(form.logic.frmStato + QStringLiteral(" Singolo Evento"));
+    // The mode word and the opener's text (" Singolo Evento da QDC" ...).
+    form.setWindowTitle(form.logic.frmStato +
+                        request.args.value(QStringLiteral("caption"), QStringLiteral(" Singolo Evento")).toString());
     return form.exec();
 }
 

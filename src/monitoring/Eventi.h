@@ -188,8 +188,9 @@ private:
     bool m_syncing = false;
 };
 
-// The opener of the event editor: argument "modalita" the mode; Insert a new
-// event, otherwise the request's record is the event.
+// The opener of the event editor: argument "modalita" the mode, optional
+// "caption" the opener's text after the mode word; Insert a new event,
+// otherwise the request's record is the event.
 int openEventi(const OpenRequest& request);
 
 } // namespace orv::monitoring
