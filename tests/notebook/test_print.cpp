@@ -174,6 +174,18 @@ TEST_F(PrintTest, ASecondExportReplacesTheFirstAndASlashStaysInTmp) {
     EXPECT_FALSE(QFileInfo(slash).fileName().contains(QLatin1Char('/')));
 }
 
+TEST_F(PrintTest, AFailedWriteIsToldAndLeavesNoHalfFile) {
+    // The file's place is taken by a folder: the file cannot be put there.
+    const QString path = qdcFilePath(QdcVariant::Fito, filter());
+    ASSERT_TRUE(QDir().mkpath(path));
+    answerHarvest();
+    EXPECT_EQ(stampaQDC(QStringLiteral("FITO;EXCEL"), filter()), QdcOutcome::Failed);
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore nel record "))) << prompter->lastMessage().toStdString();
+    EXPECT_FALSE(prompter->questions.join(QLatin1Char('|')).contains(QStringLiteral("Vuoi Aprirlo?")))
+        << prompter->questions.join(QLatin1Char('|')).toStdString();   // no open question
+    EXPECT_TRUE(QDir(tmpFolder()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PrintTest, MissingChoicesAWrongHarvestDayOrNoRowWriteNothing) {
     QdcFilter f = filter();
     f.company.reset();
