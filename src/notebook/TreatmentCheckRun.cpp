@@ -467,18 +467,18 @@ TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {
     s.qtaHa = perHa.toItalian(3);
     s.cost = (q * l.costUm).toItalian(2);
     s.perc = (l.doseMax.isZero() ? Decimal() : perHa * Decimal(100) / l.doseMax).toItalian(0);
-    if (!l.doseMax.isZero() && perHa > l.doseMax) {
+    if (q.isZero()) {
+        s.verdict = QStringLiteral("NESSUN SCARICO EFFETTUATO");
+        s.verdictColour = ec::kRed;
+    } else if (!l.doseMax.isZero() && perHa > l.doseMax) {
         s.verdict = QStringLiteral("QUANTITA' ECCEDENTE");
         s.verdictColour = ec::kRed;
     } else if (perHa < l.doseMin) {
         s.verdict = QStringLiteral("QUANTITA' CARENTE");
         s.verdictColour = ec::kOrange;
-    } else if (!perHa.isZero()) {
+    } else {
         s.verdict = QStringLiteral("QUANTITA' NEI PARAMETRI");
         s.verdictColour = ec::kGreen;
-    } else {
-        s.verdict = QStringLiteral("NESSUN SCARICO EFFETTUATO");
-        s.verdictColour = ec::kRed;
     }
     s.verdictIcon = s.verdictColour == ec::kRed ? QStringLiteral("211_16_R.png") : QStringLiteral("210_16_V.png");
     const Decimal available = products::getQTAProdottoDisponibile(QDateTime(data, QTime(0, 0)), l.kind, l.productId,
