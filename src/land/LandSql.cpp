@@ -53,7 +53,7 @@ QString SqlText::inIds(const QString& column, const QList<qint64>& ids) {
             ph << bind(id);
         return QStringLiteral("(%1 IN (%2))").arg(column, ph.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("((',' || CAST(%2 AS VARCHAR(32000)) || ',') LIKE ('%,' || %1 || ',%'))")
+    return QStringLiteral("((',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) || ',') LIKE ('%,' || %1 || ',%'))")
         .arg(column, bind(joinIds(ids)));
 }
 

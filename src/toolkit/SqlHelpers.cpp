@@ -245,7 +245,7 @@ QString Where::partSql(const Part& p, QVariantMap& binds, int& counter) const {
             .arg(p.column, ph);
     }
     if (p.op == QLatin1String("IDTEXT"))
-        return QStringLiteral("((',' || CAST(%2 AS VARCHAR(32000)) || ',') LIKE ('%,' || %1 || ',%'))")
+        return QStringLiteral("((',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) || ',') LIKE ('%,' || %1 || ',%'))")
             .arg(p.column, bind(p.values.value(0)));
     if (p.op == QLatin1String("ACTIVE"))
         return QStringLiteral("(%1 IS NULL OR %1 > %2)").arg(p.column, bind(p.values.value(0)));

@@ -5,6 +5,7 @@
 #include "TenantCheck.h"
 
 #include "estate/MonitoringEstate.h"
+#include "toolkit/SqlHelpers.h"
 #include "notebook/TfrmTrattamentiProgrammatiNEW.h"
 
 #include <QApplication>
@@ -125,4 +126,18 @@ TEST_F(EditorTest, WritingAndCheckingStayWithinTheAccount) {
     g->deleteCurrentLine();
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 200")).toInt(), 1);
+}
+
+TEST_F(EditorTest, LongIdListsOfTheLandPickersAreMatchedAsText) {
+    // More ids than a statement takes one by one (every farm of a large
+    // estate ticked): the list travels as one bound text.
+    QList<qint64> plots;
+    for (qint64 id = 100000; id < 100400; ++id)
+        plots << id;
+    plots << EditorEstate::kPlot11 << EditorEstate::kPlot21;
+    EXPECT_EQ(notebook::editordata::plotRows(plots).size(), 2);
+    EXPECT_EQ(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("APPEZZAMENTO"),
+                                  Where().inIds(QStringLiteral("ID"), plots))
+                  .toInteger(),
+              2);
 }
