@@ -782,6 +782,7 @@ QStringList treatmentTables() {
         PDF_ATR_HA VARCHAR(32),
         PDF_QTA_LUOGO VARCHAR(32),
         CONSTRAINT PK_TRATTAMENTI_PROG PRIMARY KEY (ID))"));
+    s << QStringLiteral("CREATE INDEX IDX_TRATTAMENTI_PROG_AZ_DATA ON TRATTAMENTI_PROG (ACCOUNT, AZIENDA_ID, DATA)");
 
     s << tableWithId(QStringLiteral("TIPO_TRATTAMENTO"), QStringLiteral(R"(
         ID INTEGER NOT NULL,
