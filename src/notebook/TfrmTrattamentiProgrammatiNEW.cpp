@@ -76,6 +76,22 @@ private:
     std::function<QChar(QChar)> m_f;
 };
 
+// Runs an action on a double click of a widget.
+class DoubleClick : public QObject {
+public:
+    DoubleClick(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_f();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
 std::optional<qint64> comboId(QComboBox* cb) {
     const QVariant v = cb->currentData();
     if (!v.isValid() || v.isNull() || v.toLongLong() <= 0)
@@ -226,6 +242,8 @@ void TfrmTrattamentiProgrammatiNEW::wire() {
     });
     connect(u->imgModQtaHA, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_ETTARO(); }); });
     connect(u->imgModQtaTOT, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_TOTALE(); }); });
+    u->eQtaHAProd->installEventFilter(new DoubleClick(this, [this] { act([this] { logic.modificaQTA_ETTARO(); }); }));
+    u->eQtaTOTProd->installEventFilter(new DoubleClick(this, [this] { act([this] { logic.modificaQTA_TOTALE(); }); }));
     connect(u->btMaxCaricabile, &QPushButton::clicked, this, [this] { act([this] { logic.maxCaricabile(); }); });
     connect(u->imgVerificaProd, &QPushButton::clicked, this, [this] {
         act([this] {

@@ -5,10 +5,16 @@
 #include "TenantCheck.h"
 
 #include "estate/MonitoringEstate.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/SqlHelpers.h"
 #include "notebook/TfrmTrattamentiProgrammatiNEW.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace orv;
 using namespace orv::test;
@@ -140,4 +146,38 @@ TEST_F(EditorTest, LongIdListsOfTheLandPickersAreMatchedAsText) {
                                   Where().inIds(QStringLiteral("ID"), plots))
                   .toInteger(),
               2);
+}
+
+TEST_F(EditorTest, TheWindowWiresItsControlsToTheLogic) {
+    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
+    f->frmSTATO = QStringLiteral("INSERIMENTO");
+    f->logic.daCHI = QStringLiteral("EFFETTUATO");
+    f->show();
+    QApplication::processEvents();
+    auto* model = f->findChild<QComboBox*>(QStringLiteral("cbModello"));
+    auto* dove = f->findChild<QGroupBox*>(QStringLiteral("gbDove"));
+    ASSERT_TRUE(model && dove);
+    EXPECT_FALSE(dove->isVisibleTo(f));
+    model->setCurrentIndex(model->findData(EditorEstate::kModel));
+    emit model->activated(model->currentIndex());
+    EXPECT_TRUE(dove->isVisibleTo(f));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbRaggruppa"))->text(),
+              QStringLiteral("TP;2024-05-20;%1;%2").arg(EditorEstate::kModel).arg(EditorEstate::kCrop));
+    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("eNomeTrattamento"))->text(),
+              QStringLiteral("PERONOSPORA del 20.05.2024"));
+    f->findChild<QPushButton*>(QStringLiteral("Button8"))->click();   // no plot
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbSuperficieMQ"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbNAppezza"))->text(), QStringLiteral("0/5"));
+    f->findChild<QPushButton*>(QStringLiteral("btTApz"))->click();    // every plot
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbSuperficieMQ"))->text(), QStringLiteral("17.000"));
+    auto* fito = f->findChild<QComboBox*>(QStringLiteral("cbFito"));
+    fito->setCurrentIndex(fito->findData(EditorEstate::kFito));
+    emit fito->activated(fito->currentIndex());
+    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("eMaxQtaProdHA"))->text(), QStringLiteral("2,000"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbPercProd"))->text(), QStringLiteral("80 %"));
+    EXPECT_EQ(stoDecimal(f->findChild<QLineEdit*>(QStringLiteral("eQtaTOTProd"))->text()),
+              stoDecimal(QStringLiteral("2,72")));   // 2 kg/ha x 80 % x 1,70 ha
+    prompter->answers = {true};
+    f->reject();
+    delete f;
 }
