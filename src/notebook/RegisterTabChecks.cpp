@@ -214,7 +214,9 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
         view->dbg->horizontalHeader()->setMinimumSectionSize(16);
         view->dbg->setColumnHidden(0, true);
         connect(view->dbg, &QTableView::clicked, this, [this, view, mode](const QModelIndex& i) {
-            if (i.isValid() && i.column() == 0)
+            // The first data column: "Mag." while shown, else the first one shown.
+            const bool first = i.isValid() && (i.column() == 0 || (view->dbg->isColumnHidden(0) && i.column() == 1));
+            if (first)
                 QDCCellClick(mode, i.row());
         });
     }
