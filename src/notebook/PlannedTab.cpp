@@ -1,5 +1,7 @@
 #include "PlannedTab.h"
 
+#include "CalibrationsGroup.h"
+
 #include "MaintenanceQueries.h"
 #include "RegisterMaintenance.h"
 #include "TreatmentCharts.h"
@@ -402,7 +404,8 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     reApz = memo("APPEZZAMENTI");
     reNote = memo("NOTE");
     reAvversita = memo("AVVERSITA'");
-    s->addStretch();
+    gbAttrezzatura = new CalibrationsGroup(summary);
+    s->addWidget(gbAttrezzatura, 1);
 
     // ---- Wiring ----
     connect(dbgTrattProgram, &QTableWidget::currentCellChanged, this, [this](int row) {
@@ -650,6 +653,7 @@ void PlannedTab::showSummary() {
     reApz->setPlainText(lines(r.value(S("NOME_APZ"))));
     reNote->setPlainText(r.value(S("NOTE")).toString());
     reAvversita->setPlainText(lines(r.value(S("AVVERSITA"))));
+    gbAttrezzatura->setPlan(r, m_logic.filter.year, m_logic.filter.month);
 }
 
 QWidget* makePlannedTab(QWidget* parent) { return new PlannedTab(parent); }

@@ -18,6 +18,8 @@ class QTextEdit;
 
 namespace orv::notebook {
 
+class CalibrationsGroup;
+
 class PlannedTabLogic {
 public:
     plannedq::PlannedFilter filter;
@@ -80,6 +82,7 @@ public:
     QCheckBox* tsTuttiOSel;
     QPushButton *btNuovo, *btModifica, *btElimina, *imgUtTP, *imgResetTP, *imgEvidenziaTP, *imgRefreshTP, *Image23,
         *Image25, *imgInserisciTRdaProgrammato, *Image24;
+    CalibrationsGroup* gbAttrezzatura = nullptr;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

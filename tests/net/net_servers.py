@@ -132,6 +132,10 @@ class Handler(BaseHTTPRequestHandler):
             if not re.fullmatch(r"/account/\d+/storage/[^/]+", path):
                 self.send(405, b"no")
                 return
+            # A "<name>.fail" marker beside the file makes the storage refuse it.
+            if os.path.exists(full + ".fail"):
+                self.send(500, b"<html><body>Internal Server Error</body></html>", "text/html")
+                return
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "wb") as f:
                 f.write(body)
