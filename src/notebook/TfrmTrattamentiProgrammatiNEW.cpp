@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv::notebook {
@@ -110,7 +111,14 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     m_ui->setupUi(this);
     setWindowState(formSize());
     auto* u = m_ui.get();
-    u->btConferma->setVisible(false);   // confirming comes with the rest of the editor
+    // "ANNULLA " asks and rolls back; "CHIUDI" (btAnnulla) rolls back without asking.
+    auto* annulla = new QPushButton(QStringLiteral("ANNULLA "), this);
+    annulla->setObjectName(QStringLiteral("btAnnullaTrattamento"));
+    annulla->setAutoDefault(false);
+    u->layout43->insertWidget(1, annulla);
+    m_blink = new QTimer(this);
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, [this] { m_ui->lbAlertFiltraTR->setVisible(!m_ui->lbAlertFiltraTR->isVisible()); });
     u->btAnnulla->setAutoDefault(false);
     u->btConferma->setAutoDefault(false);
     u->cbCondizioni->addItem(QString());
@@ -171,14 +179,19 @@ void TfrmTrattamentiProgrammatiNEW::act(F&& f) {
 
 void TfrmTrattamentiProgrammatiNEW::wire() {
     auto* u = m_ui.get();
-    connect(u->btAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(u->btAnnulla, &QPushButton::clicked, this, [this] { leave(); });
+    connect(findChild<QPushButton*>(QStringLiteral("btAnnullaTrattamento")), &QPushButton::clicked, this, [this] {
+        if (Prompter::instance().question(logic.annullaQuestion()))
+            leave();
+    });
+    connect(u->btConferma, &QPushButton::clicked, this, &TfrmTrattamentiProgrammatiNEW::accept);
     connect(u->cbModello, qOverload<int>(&QComboBox::activated), this, [this](int) {
         act([this] { logic.chooseModel(comboId(m_ui->cbModello)); });
     });
     connect(u->cbColtura, qOverload<int>(&QComboBox::activated), this, [this](int) {
         act([this] { logic.chooseCrop(comboId(m_ui->cbColtura)); });
     });
-    connect(u->dtpData, &QDateEdit::dateChanged, this, [this](const QDate& d) { act([this, d] { logic.setDate(d); }); });
+    connect(u->dtpData, &QDateEdit::dateChanged, this, [this](const QDate& d) { act([this, d] { logic.dtpDataChange(d); }); });
     connect(u->cbDataUnicaTrattamento, &QCheckBox::toggled, this, [this](bool on) { act([this, on] { logic.dataUnica = on; }); });
     connect(u->cbControlliEXT, &QCheckBox::toggled, this, [this](bool on) { act([this, on] { logic.controlliExt = on; }); });
     connect(u->eNomeTrattamento, &QLineEdit::textEdited, this, [this](const QString& t) { logic.nome = t; });
@@ -295,6 +308,34 @@ void TfrmTrattamentiProgrammatiNEW::wire() {
     });
     connect(u->btTaraturaIns, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("INSERIMENTO")); });
     connect(u->btTaraturaMod, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("MODIFICA")); });
+}
+
+void TfrmTrattamentiProgrammatiNEW::leave() {
+    m_blink->stop();
+    m_ui->lbAlertFiltraTR->hide();
+    m_leaving = true;
+    reject();
+}
+
+void TfrmTrattamentiProgrammatiNEW::accept() {
+    try {
+        if (!logic.confermaTrattamento()) {
+            syncControls();
+            return;
+        }
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        Prompter::instance().message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
+                                     Prompter::Kind::Error);
+        syncControls();
+        return;
+    }
+    // The commit of the unit of work; a failure is told and keeps the editor open.
+    EditorForm::accept();
+    if (result() == QDialog::Accepted) {
+        m_blink->stop();
+        m_ui->lbAlertFiltraTR->hide();
+    }
 }
 
 void TfrmTrattamentiProgrammatiNEW::showEvent(QShowEvent* e) {
@@ -440,6 +481,14 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     if (u->reNoteQDC->toPlainText() != g.noteQdc)
         u->reNoteQDC->setPlainText(g.noteQdc);
     u->lbVerificaProdSCA->setText(g.lbVerificaProdSCA);
+    u->btConferma->setVisible(g.confirmVisible);
+    if (g.alertVisible && !m_blink->isActive()) {
+        u->lbAlertFiltraTR->show();
+        m_blink->start();
+    } else if (!g.alertVisible && m_blink->isActive()) {
+        m_blink->stop();
+        u->lbAlertFiltraTR->hide();
+    }
     fillPanel();
     fillLines();
     fillUnloads();

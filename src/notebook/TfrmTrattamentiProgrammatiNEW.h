@@ -11,6 +11,7 @@
 #include <memory>
 
 class QListWidget;
+class QTimer;
 
 namespace Ui {
 class TrattamentoEditorForm;
@@ -37,9 +38,15 @@ public:
     // The calibration window (mode "INSERIMENTO" or "MODIFICA").
     void apriFormTaratureATR(const QString& mode);
 
+public slots:
+    // "CONFERMA": the logic's confirmation, then the commit of the editor's
+    // unit of work; a refused or failed confirmation keeps both open.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
-    bool hasPendingChanges() const override { return m_written; }
+    bool hasPendingChanges() const override { return m_written && !m_leaving; }
+    QString cancelQuestion() const override { return logic.annullaQuestion(); }
 
 private:
     void wire();
@@ -56,6 +63,9 @@ private:
     bool m_opened = false;
     bool m_syncing = false;
     bool m_written = false;
+    bool m_leaving = false;   // "ANNULLA " answered or "CHIUDI": no further question
+    QTimer* m_blink = nullptr;
+    void leave();
 };
 
 // The opener of openers::kTrattamento: argument "modalita" (or "daCHI")

@@ -446,6 +446,7 @@ void TreatmentEditorLogic::imgRefreshTRClick() {
     }
     FiltraGiaInseriti();
     confirmVisible = true;
+    alertVisible = false;
 }
 
 TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {

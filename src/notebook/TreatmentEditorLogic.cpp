@@ -265,6 +265,7 @@ void TreatmentEditorLogic::updatePlantationArea() {
     hectares = (squareMetres / Decimal(10000)).rounded(2);
     rowMetres = (squareMetres / Decimal(10000) * Decimal(3100)).rounded(0);
     calcola();
+    controllaModifiche();
 }
 
 QString TreatmentEditorLogic::lbSuperficieMQ() const { return squareMetres.toItalian(0); }

@@ -226,7 +226,28 @@ public:
     // land, then checked again.
     void imgRefreshTRClick();
     QString verifyPicture;   // imgVerificaProdSCA
-    bool confirmVisible = false;
+    bool confirmVisible = true;
+
+    // ---- Confirming ----
+    // The required data that is missing, one "- ..." text per item.
+    QStringList datiMancanti() const;
+    // "CONFERMA" up to the commit: the missing data told, the header values
+    // written on every row of the treatment, in the app mode the import
+    // question and the import. True when the caller's unit may commit;
+    // false leaves everything written so far pending in the unit. A
+    // database failure throws.
+    bool confermaTrattamento();
+    void aggiornaTestata();
+    // Imports the app execution: every product line written as the app
+    // unloaded it, the planned treatment's events stamped.
+    bool InserisciTRdaAPP();
+    // The question of "ANNULLA ".
+    QString annullaQuestion() const;
+    // After a change of date, land or surface: with product lines present
+    // "CONFERMA" hides until the check-all pass has run.
+    void controllaModifiche();
+    bool alertVisible = false;   // lbAlertFiltraTR and the blinking indicator
+    void dtpDataChange(const QDate& d);
 
     // The app unload summary of the current line.
     struct UnloadSummary {

@@ -351,9 +351,10 @@ TEST_F(EditorTest, TwoLinesAddedThenChiudiLeaveTheDatabaseAsBefore) {
     ASSERT_TRUE(g.inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK")));
     f->syncControls();
     EXPECT_EQ(g.lines.size(), 2);
-    EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("btConferma"))->isVisible());
-    prompter->answers = {true};
+    EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("btConferma"))->isVisible());
+    // "CHIUDI" asks nothing.
     f->findChild<QPushButton*>(QStringLiteral("btAnnulla"))->click();
+    EXPECT_TRUE(prompter->questions.isEmpty());
     EXPECT_FALSE(f->isVisible());
     delete f;
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));

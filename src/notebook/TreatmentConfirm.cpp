@@ -1,0 +1,131 @@
+// Confirming and cancelling the treatment editor, and importing a treatment
+// the operators executed with the app.
+#include "TreatmentEditorLogic.h"
+#include "TreatmentRows.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "events/Events.h"
+#include "toolkit/SqlHelpers.h"
+
+namespace orv::notebook {
+
+namespace ed = editordata;
+
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+QVariant textOrNull(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
+QVariant idsOrNull(const QList<qint64>& ids) {
+    if (ids.isEmpty())
+        return {};
+    QStringList out;
+    for (qint64 id : ids)
+        out << QString::number(id);
+    return out.join(QLatin1Char(','));
+}
+QVariant idOrNull(const std::optional<qint64>& id) { return id ? QVariant(*id) : QVariant(); }
+} // namespace
+
+QStringList TreatmentEditorLogic::datiMancanti() const {
+    QStringList m;
+    if (IDTratta <= 0)
+        m << QStringLiteral("- ID del Trattamento");
+    if (nome.trimmed().isEmpty())
+        m << QStringLiteral("- Nome del Trattamento");
+    if (!coltura)
+        m << QStringLiteral("- Coltura da Trattare");
+    if (lbSuperficieMQ() == QLatin1String("0"))
+        m << QStringLiteral("- Superficie Coltura ");
+    if (!modello)
+        m << QStringLiteral("- Modello di Trattamento");
+    if (effettuato()) {
+        if (!aziendaCheEsegue)
+            m << QStringLiteral("- Quale Azienda Effettua il Trattamento");
+        if (condizioni.trimmed().isEmpty())
+            m << QStringLiteral("- Condizioni Climatiche");
+        if (operatori.checked.isEmpty())
+            m << QStringLiteral("- Quale Operatore Effettua il Trattamento");
+    }
+    return m;
+}
+
+void TreatmentEditorLogic::aggiornaTestata() {
+    const bool planned = programmato();
+    const QList<qint64> equipment = planned ? ed::calibrationIds(IDTratta) : attrezzature.checkedIds();
+    const QList<qint64> ops = operatori.checkedIds();
+    Assignments set;
+    auto put = [&set](const char* col, const QVariant& v) { set << qMakePair(S(col), v); };
+    put(rows::col::NOME, nome.left(128));
+    put(rows::col::TIPO_SUPERFICIE, surfaceKind);
+    put(rows::col::CONDIZIONI_CLIMA, textOrNull(condizioni));
+    put(rows::col::ATTREZZATURA_IDS, idsOrNull(equipment));
+    put(rows::col::OPERATORI_IDS, idsOrNull(ops));
+    put(rows::col::NOME_OPERATORE,
+        ops.isEmpty() ? QVariant() : QVariant(operatori.checkedTexts().join(QLatin1Char(',')).left(128)));
+    put(rows::col::AZIENDA_CHE_ESEGUE, idOrNull(aziendaCheEsegue));
+    if (!planned) {
+        // Neither company chosen: no unloading company.
+        put(rows::col::AZIENDA_CHE_SCARICA, idOrNull(aziendaCheScarica ? aziendaCheScarica : aziendaCheEsegue));
+    }
+    put(rows::col::NOTE, textOrNull(note.left(640)));
+    put(rows::col::NOTE2, textOrNull(noteQdc.left(240)));
+    updateWhere(S(planned ? rows::kPlanned : rows::kTreatments), set,
+                Where().eq(S(rows::col::ID_TRATTAMENTO), IDTratta));
+}
+
+bool TreatmentEditorLogic::InserisciTRdaAPP() {
+    QString flags;
+    if (!VerificaInfoSQL(true, flags))
+        return false;
+    const int keep = currentLine;
+    const QList<ed::LineRow> planned = lines;
+    for (int i = 0; i < planned.size(); ++i) {
+        currentLine = i;
+        const auto& l = planned.at(i);
+        // A product the app did not unload writes nothing and is not a failure.
+        inserisciModifica(QStringLiteral("APP INSERIMENTO"), l.qtaChk + QLatin1Char(';') + l.magChk +
+                                                                 QLatin1Char(';') + l.ctrlChk);
+    }
+    currentLine = keep;
+    events::stampImported(IDTratta, Clock::now());
+    return true;
+}
+
+bool TreatmentEditorLogic::confermaTrattamento() {
+    const QStringList missing = datiMancanti();
+    if (!missing.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") +
+                                         missing.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                                     Prompter::Kind::Error);
+        return false;
+    }
+    aggiornaTestata();
+    if (app()) {
+        if (!Prompter::instance().question(QStringLiteral("VUOI CONFERMARE L'IMPORTAZIONE DA APP?")))
+            return false;
+        if (!InserisciTRdaAPP())
+            return false;
+    }
+    return true;
+}
+
+QString TreatmentEditorLogic::annullaQuestion() const {
+    return QStringLiteral("VUOI ANNULLARE ") +
+           (inserting() ? QStringLiteral(" IL TRATTAMENTO ") : QStringLiteral(" LE MODIFICHE AL TRATTAMENTO ")) +
+           QLatin1Char('?');
+}
+
+void TreatmentEditorLogic::controllaModifiche() {
+    if (lines.isEmpty())
+        return;
+    confirmVisible = false;
+    alertVisible = true;
+}
+
+void TreatmentEditorLogic::dtpDataChange(const QDate& d) {
+    setDate(d);
+    creaNomeAPP();
+    controllaModifiche();
+}
+
+} // namespace orv::notebook
