@@ -84,9 +84,8 @@ inline constexpr const char* kTaraturaATR = "notebook.sprayerCalibration";
 
 // Notebook: the treatment editor (apriFormTrattamentiNEW). The argument
 // "modalita" names its mode ("EFFETTUATO", "PROGRAMMATO", "APP"); Insert: a
-// new treatment; Edit: the request's record is the treatment (its ID_GRUPPO
-// for executed rows, the plan's id otherwise). The answer says whether the
-// editor confirmed.
+// new treatment; Edit: the request's record is the treatment's id
+// (ID_TRATTAMENTO). The answer says whether the editor confirmed.
 inline constexpr const char* kTrattamento = "notebook.treatmentEditor";
 
 // Monitoring: the event editor (TfrmEventi). The argument "modalita" names
