@@ -11,6 +11,8 @@
 #include "toolkit/Files.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -152,6 +154,27 @@ TEST_F(PlannedPrintsTest, TheSignTellsTheReEntryOnlyWithAnExecutionDate) {
     EXPECT_EQ(s.value("AZIENDA_NOMI").toString(), QStringLiteral("03.08.2021"));
     EXPECT_EQ(s.value("APPEZZA_NOMI").toString().left(19), QStringLiteral("RAMATO *** BIO *** "));
     EXPECT_EQ(s.value("NOTE").toString(), QStringLiteral("RAME\r\n ZOLFO"));
+
+    // The printed sign shows the products and the re-entry date.
+    reports::ReportQuery& q = reports::MDBReport().query(QStringLiteral("SQLFitoAppo"));
+    q.setSql(QStringLiteral("SELECT * FROM FITO_APPO WHERE ACCOUNT = 100"));
+    q.clearParams();
+    q.open();
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppFitoAppo"));
+    rep.loadFromFile(QStringLiteral("CartelloFito.rtm"));
+    const reports::RenderedReport r = rep.render();
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("03.08.2021")));
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("RAMATO *** BIO ***")));
+    if (const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        ASSERT_TRUE(reports::ReportEngine::toPdf(r, out + QStringLiteral("/dosage-cartello-fito.pdf")));
+        QImage img(910, 1287, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        reports::ReportEngine::paint(r, painter, 110, 0, 0);
+        painter.end();
+        ASSERT_TRUE(img.save(out + QStringLiteral("/dosage-cartello-fito.png")));
+    }
 
     ASSERT_TRUE(p.buildCartello(std::nullopt));
     s = sign();
