@@ -3,6 +3,7 @@
 #include "ControlloVisivo.h"
 #include "Eventi.h"
 #include "Hardware2.h"
+#include "MainAlert.h"
 #include "Meteo.h"
 #include "ReportsRegistration.h"
 #include "StationPanel.h"
@@ -19,6 +20,8 @@ void registerMonitoringArea(AreaRegistry& areas) {
     areas.addForm(QString::fromLatin1(openers::kStationChartForm),
                   [](QWidget* owner) -> QDialog* { return new CoverageStationPanel(owner); });
     registerReportBrowser(areas);
+    // The alerts and deadlines window.
+    registerAlertsWindow(areas);
     // The weather window.
     areas.addTile(kWeatherTile, formClass<TfrmMeteo>());
     // The monitoring board.

@@ -2,6 +2,7 @@
 // registry and that it sits beside the notebook without taking its ids.
 #include "monitoring/Meteo.h"
 #include "monitoring/ControlloVisivoLogic.h"
+#include "monitoring/AlertsLogic.h"
 #include "monitoring/MonitoringArea.h"
 #include "monitoring/SegnalazioniLogic.h"
 #include "notebook/NotebookArea.h"
@@ -33,11 +34,12 @@ Claims claims(const AreaRegistry& areas) {
 } // namespace
 
 // The area declares the weather window's, the monitoring board's and the
-// field-report browser's tiles and the colours of its grids, and no query family of its own.
+// field-report browser's and the alerts window's tiles and the colours of its grids, and no query family of its own.
 TEST(MonitoringArea, DeclaresTheReportBrowser) {
     AreaRegistry areas;
     ASSERT_NO_THROW(monitoring::registerMonitoringArea(areas));
-    EXPECT_EQ(claims(areas), (Claims{{monitoring::kWeatherTile, monitoring::kBoardTile, monitoring::kReportsTile}, {}}));
+    EXPECT_EQ(claims(areas), (Claims{{monitoring::kWeatherTile, monitoring::kBoardTile, monitoring::kReportsTile,
+                                     monitoring::kAlertsTile}, {}}));
     EXPECT_NE(areas.gridRule(QString::fromLatin1(monitoring::kListGrid)), nullptr);
 }
 
@@ -51,7 +53,8 @@ TEST(MonitoringArea, RegistersBesideTheNotebook) {
 
     ASSERT_NO_THROW(monitoring::registerMonitoringArea(areas));
     Claims expected = notebookOnly;
-    expected.tiles << monitoring::kWeatherTile << monitoring::kBoardTile << monitoring::kReportsTile;
+    expected.tiles << monitoring::kWeatherTile << monitoring::kBoardTile << monitoring::kReportsTile
+                   << monitoring::kAlertsTile;
     std::sort(expected.tiles.begin(), expected.tiles.end());
     EXPECT_EQ(claims(areas), expected);
     EXPECT_TRUE(areas.hasOpener(QString::fromLatin1(openers::kTaraturaATR)));
