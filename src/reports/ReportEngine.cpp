@@ -34,6 +34,7 @@ struct Placement {
     int stripe = 0;                // detail rows: index within the innermost group
     int list = -1;                 // bands of a list: its index
     int listRow = -1;              // and the row of its pipeline
+    int listFirst = -1;            // a list's group footer: the group's first row
 };
 
 struct Range {
@@ -87,9 +88,12 @@ public:
     Range range;                   // rows of the current band's scope
     const RowSource* list = nullptr;   // a list's band: its rows
     QString listName;
-    int listRow = -1;
+    mutable int listRow = -1;
+    Range listRange;                   // the rows a list band's totals go over
 
     QVariant aggregate(const QString& func, const std::function<QVariant()>& perRow) const override {
+        if (list)
+            return aggregateOver(func, listRange, listRow, perRow);
         return aggregateOver(func, range, row, perRow);
     }
 
@@ -279,7 +283,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                     return it.value();
             return {};
         };
-        auto placeListBand = [&](const Band& b, int list, int listRow) {
+        auto placeListBand = [&](const Band& b, int list, int listRow, int listFirst = -1) {
             if (!b.present)
                 return;
             if (y + b.height > bodyBottom + 1e-6 && !bodyEmpty) {
@@ -296,6 +300,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             p.row = rows > 0 ? 0 : -1;
             p.list = list;
             p.listRow = listRow;
+            p.listFirst = listFirst;
             placed.push_back(p);
             y += b.height;
             bodyEmpty = false;
@@ -304,9 +309,26 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             const ListSection& ls = L.lists[li];
             const auto src = pipeOf(ls.pipeline);
             const int n = src ? src->rowCount() : 0;
+            // The group keys of the list's rows.
+            QVector<QString> keys(n);
+            if (!ls.groupKey.isEmpty() && src) {
+                ctx.list = src.get();
+                ctx.listName = ls.pipeline;
+                for (int r = 0; r < n; ++r) {
+                    ctx.listRow = r;
+                    keys[r] = formatValue(ls.groupKey.evaluate(ctx));
+                }
+                ctx.list = nullptr;
+            }
             placeListBand(ls.header, li, -1);
-            for (int r = 0; r < n; ++r)
+            int groupStart = 0;
+            for (int r = 0; r < n; ++r) {
+                if (r > 0 && keys[r] != keys[r - 1])
+                    groupStart = r;
                 placeListBand(ls.detail, li, r);
+                if (!ls.groupKey.isEmpty() && (r == n - 1 || keys[r + 1] != keys[r]))
+                    placeListBand(ls.groupFooter, li, r, groupStart);
+            }
             placeListBand(ls.footer, li, -1);
         }
         headerY[page] = y;
@@ -393,6 +415,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             static const MemoryRows kNoRows;
             ctx.list = listRows ? listRows.get() : &kNoRows;
             ctx.listRow = p.listRow;
+            ctx.listRange = p.listFirst >= 0 ? Range{p.listFirst, p.listRow} : Range{0, ctx.list->rowCount() - 1};
         }
         const double x0 = area.left();
         if (p.role == Placement::Role::Detail && p.band->alternateColor.isValid() && (p.stripe % 2) == 1) {
@@ -429,6 +452,15 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                 else if (e.scope == Element::Scope::Group || !e.group.isEmpty()) {
                     const int g = e.group.isEmpty() ? p.groupIndex : groupByName(e.group);
                     r = (g >= 0) ? groupRange(g, p.row) : all;
+                }
+                if (ctx.list) {
+                    // A list band's totals go over its group or its whole list.
+                    static const char* names[] = {"sum", "count", "avg", "min", "max"};
+                    it.text = formatValue(
+                        aggregateOver(QLatin1String(names[static_cast<int>(e.func)]), ctx.listRange, ctx.listRow,
+                                      [&]() -> QVariant { return e.expr.isEmpty() ? QVariant(1) : e.expr.evaluate(ctx); }),
+                        e.format);
+                    break;
                 }
                 it.text = formatValue(aggregate(e, r, ctx), e.format);
                 break;

@@ -459,7 +459,8 @@ ReportLayout ReportLayout::fromJson(const QByteArray& json, const QString& fileN
             const QString lw = QStringLiteral("elenco %1").arg(i + 1);
             checkKeys(g,
                       {QStringLiteral("pipeline"), QStringLiteral("header"), QStringLiteral("detail"),
-                       QStringLiteral("footer"), QStringLiteral("comment")},
+                       QStringLiteral("footer"), QStringLiteral("groupKey"), QStringLiteral("groupFooter"),
+                       QStringLiteral("comment")},
                       lw);
             ListSection ls;
             ls.pipeline = text(g, "pipeline", lw);
@@ -468,6 +469,10 @@ ReportLayout ReportLayout::fromJson(const QByteArray& json, const QString& fileN
             ls.header = readBand(g.value(QLatin1String("header")), lw + QStringLiteral(" header"), folder);
             ls.detail = readBand(g.value(QLatin1String("detail")), lw + QStringLiteral(" detail"), folder);
             ls.footer = readBand(g.value(QLatin1String("footer")), lw + QStringLiteral(" footer"), folder);
+            ls.groupKeyText = text(g, "groupKey", lw);
+            if (!ls.groupKeyText.trimmed().isEmpty())
+                ls.groupKey = compile(ls.groupKeyText, lw);
+            ls.groupFooter = readBand(g.value(QLatin1String("groupFooter")), lw + QStringLiteral(" groupFooter"), folder);
             l.lists.push_back(ls);
         }
 
@@ -557,6 +562,10 @@ QByteArray ReportLayout::toJson() const {
                 lo[QStringLiteral("detail")] = writeBand(ls.detail);
             if (ls.footer.present)
                 lo[QStringLiteral("footer")] = writeBand(ls.footer);
+            if (!ls.groupKeyText.isEmpty())
+                lo[QStringLiteral("groupKey")] = ls.groupKeyText;
+            if (ls.groupFooter.present)
+                lo[QStringLiteral("groupFooter")] = writeBand(ls.groupFooter);
             arr.append(lo);
         }
         o[QStringLiteral("lists")] = arr;

@@ -27,7 +27,8 @@
 //              "summary": {...}, "pageFooter": {...} },
 //   "groups": [ { "name": "coltura", "key": "[NOME_COLTURA]", "newPage": false,
 //                 "header": {...}, "footer": {...} } ],
-//   "lists": [ { "pipeline": "dbpPoderiQDC", "header": {...}, "detail": {...}, "footer": {...} } ]
+//   "lists": [ { "pipeline": "dbpPoderiQDC", "header": {...}, "detail": {...}, "footer": {...},
+//                "groupKey": "[FIELD]", "groupFooter": {...} } ]
 // }
 // A list prints every row of a further pipeline after the title, before the
 // first page header (the company's sites and operators above a register):
@@ -109,6 +110,11 @@ struct Group {
 struct ListSection {
     QString pipeline;
     Band header, detail, footer;
+    // Optional: the rows' group (consecutive rows with the same key) with a
+    // footer after each group, whose totals go over the group's rows.
+    QString groupKeyText;
+    Expression groupKey;
+    Band groupFooter;
 };
 
 class ReportLayout {

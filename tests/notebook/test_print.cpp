@@ -255,7 +255,9 @@ TEST_F(PrintTest, ThePrintReadsItsPipelines) {
                                             QStringLiteral("TUTTI APZ"), QStringLiteral("PT-123"),
                                             QStringLiteral("Vigna Alta"), QStringLiteral("Cantina Rossi")}},
           {"RAME;PDF", QStringList{QStringLiteral("Accumulo di rame per ettaro"),
-                                   QStringLiteral("ACCUMULO RAME - RIEPILOGO PER LUOGO"), QStringLiteral("PBASSO")}},
+                                   QStringLiteral("ACCUMULO RAME - RIEPILOGO PER LUOGO"), QStringLiteral("PBASSO"),
+                                   // each farm's totals: kg/ha and kg
+                                   QStringLiteral("TOTALI\n1,600\n1,100"), QStringLiteral("TOTALI\n1,000\n0,400")}},
           {"FERTI;PDF", QStringList{QStringLiteral("Registro delle concimazioni"), QStringLiteral("NITRO 20")}}}) {
         reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppQDC"));
         rep.device = reports::Report::Device::Pdf;
