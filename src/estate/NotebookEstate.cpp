@@ -75,6 +75,14 @@ void buildDemo(Estate& e) {
     treatmentModel(e.w, QStringLiteral("VIGNETI BIO"), with(land, {{"BIO", "TRUE"}}));
     const qint64 plan = planTreatment(e, e.today.addDays(4), QStringLiteral("RAME"), vines, model, defence);
     planTreatment(e, e.today.addDays(4), QStringLiteral("ZOLFO"), vines, model, defence, plan);
+    // The sprayer calibrated for the first plan: its working sheets can be printed.
+    if (e.machines.size() > 2)
+        e.w.insert(QStringLiteral("TARATURA_ATR"),
+                   {{"ID_ATR", e.machines[2]}, {"ID_TRATTAMENTO", plan}, {"N_COLONNE", 2}, {"N_UGELLI_TOT", 16},
+                    {"N_UGELLI_PER_LATO", 8}, {"N_UGELLI_IN_USO_PER_LATO", 7}, {"TIPO_UGELLI", "ROSSO (AL)"},
+                    {"PRESSIONE", "10"}, {"VELOCITA", "6"}, {"EROGAZIONE_LT_HA", "350"}, {"PERC_CORREZIONE_FITO", "10"},
+                    {"GIRI_CARDANO", 540}, {"SUPERFICIE_PREVISTA", surface.toString(2)},
+                    {"HA_PER_BOTTE", "2.86"}, {"NOTE", "Chiudere gli ugelli alti nei filari di bordo"}});
     planTreatment(e, e.today.addDays(16), QStringLiteral("SISTEMICO"), vines, model, defence);
 }
 

@@ -41,7 +41,7 @@ void CalibrationsLogic::filtraTarature() {
         return;
     QSqlQuery q = MDBData().read(
         DbRole::Main,
-        QStringLiteral("SELECT TA.*, TA.SUPERFICIE_PREVISTA / 10000 AS SUPERFICIE_PREVISTA_HA, "
+        QStringLiteral("SELECT TA.*, TA.SUPERFICIE_PREVISTA / 10000.0000 AS SUPERFICIE_PREVISTA_HA, "
                        "A.DESCRIZIONE AS NOME_ATR, A.CAPACITA_LT FROM TARATURA_ATR TA "
                        "JOIN ATTREZZATURE A ON A.ID = TA.ID_ATR AND A.ACCOUNT = TA.ACCOUNT "
                        "WHERE TA.ACCOUNT = :ACCOUNT AND TA.ID_TRATTAMENTO = :TP ORDER BY A.DESCRIZIONE"),

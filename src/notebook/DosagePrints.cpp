@@ -225,8 +225,7 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
     const Decimal C = s.capacita.sign() > 0 ? s.capacita : Decimal(1000);
     const Decimal E = s.erogazione.isZero() ? Decimal(100) : s.erogazione;
     const Decimal c = s.correzione;
-    const Decimal A = haAtr ? C / E * Decimal(10000) : s.superficiePrevista;
-    const Decimal ha = A / Decimal(10000);
+    const Decimal A = haAtr ? C * Decimal(10000) / E : s.superficiePrevista;
     const Decimal T = haAtr ? A : plan.superficie;
 
     Decimal perc = p.perc;
@@ -235,8 +234,8 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
     Decimal q = p.doseMax * perc / Decimal(100);
     if (c.sign() > 0)
         q = (q - q * c / Decimal(100)).rounded(3);
-    const Decimal total = T / Decimal(10000) * q;
-    const Decimal P = ha * q;
+    const Decimal total = T * q / Decimal(10000);
+    const Decimal P = A * q / Decimal(10000);
 
     QVariantMap r;
     r.insert(QStringLiteral("DATA"), plan.data);
@@ -266,7 +265,7 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
     r.insert(QStringLiteral("MIN_PREPARAZIONE_ATR"), s.minutiPreparazione);
     r.insert(QStringLiteral("TITOLO"), QStringLiteral("TRATTAMENTO PR.  ") + plan.nome);
     r.insert(QStringLiteral("QTA_DA_ORDINARE"), var(c));
-    r.insert(QStringLiteral("COSTO_FITO_UM"), var(total / C * Decimal(100)));
+    r.insert(QStringLiteral("COSTO_FITO_UM"), var(total * Decimal(100) / C));
     r.insert(QStringLiteral("VALORE_ORDINE"), var(p.costo));
 
     // Without a speed there is no working time to tell: it counts 0.
@@ -283,7 +282,7 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
         oreTot = orePrep + oreLavoro;
         r.insert(QStringLiteral("QTA_A_MAGAZZINO"), var(p.perc));
     } else {
-        Decimal n = (E * ha / C).rounded(2);
+        Decimal n = (E * A / Decimal(10000) / C).rounded(2);
         const bool full = n >= Decimal(1);
         if (n.isZero())
             n = Decimal(1);
@@ -294,7 +293,7 @@ QVariantMap dosageRow(DosageKind kind, const DosagePlan& plan, const DosageSpray
         const Decimal F = P / n;
         r.insert(QStringLiteral("QTA_PROD_BOTTE_PIENA"), var(full ? F : Decimal()));
         r.insert(QStringLiteral("QTA_PROD_BOTTE_PARZ"), var(P - Decimal(n.toInteger()) * F));
-        Decimal x100 = F / C * Decimal(100);
+        Decimal x100 = F * Decimal(100) / C;
         // The column holds at most 99.999.
         if (x100 > Decimal::fromString(kQtaX100Max))
             x100 = Decimal::fromString(kQtaX100Max);
@@ -332,7 +331,7 @@ bool buildDosageRows(DosageKind kind, qint64 idTrattamento) {
         for (const DosageSprayer& s : sprayers) {
             const Decimal C = s.capacita.sign() > 0 ? s.capacita : Decimal(1000);
             const Decimal E = s.erogazione.isZero() ? Decimal(100) : s.erogazione;
-            const Decimal A = kind == DosageKind::HaAtr ? C / E * Decimal(10000) : s.superficiePrevista;
+            const Decimal A = kind == DosageKind::HaAtr ? C * Decimal(10000) / E : s.superficiePrevista;
             const Decimal filari = land::getFilariLength(QString::number(plan.tipoColtura), QString(),
                                                    QStringLiteral("3100"), nullptr, A);
             for (const DosageProduct& p : products) {
@@ -358,10 +357,10 @@ bool stampaDosaggiFITO2(const QString& tipoStampa, qint64 idTratta, bool fgCaric
     reports::ReportQuery& q = m.query(QStringLiteral("SQLFitoAppo"));
     q.close();
     q.setSql(QStringLiteral(
-        "SELECT A.*, A.OPERATORI_IDS AS PRINCIPIO_ATTIVO, A.SUPERFICE / 10000 AS AREA_TOTALE_HA, A.VELOCITA AS MIN_HA, "
-        "A.QTA_HA * TA.SUPERFICIE_PREVISTA / 10000 AS QTA_TOT_ATR, TA.N_UGELLI_PER_LATO, TA.N_UGELLI_IN_USO_PER_LATO, "
+        "SELECT A.*, A.OPERATORI_IDS AS PRINCIPIO_ATTIVO, A.SUPERFICE / 10000.0000 AS AREA_TOTALE_HA, A.VELOCITA AS MIN_HA, "
+        "A.QTA_HA * TA.SUPERFICIE_PREVISTA / 10000.0000 AS QTA_TOT_ATR, TA.N_UGELLI_PER_LATO, TA.N_UGELLI_IN_USO_PER_LATO, "
         "TA.DA_UTILIZZARE, TA.SUPERFICIE_PREVISTA AS AREA_PREVISTA_ATR_MQ, "
-        "TA.SUPERFICIE_PREVISTA / 10000 AS AREA_PREVISTA_ATR_HA, TA.PRESSIONE, TA.GIRI_CARDANO, "
+        "TA.SUPERFICIE_PREVISTA / 10000.0000 AS AREA_PREVISTA_ATR_HA, TA.PRESSIONE, TA.GIRI_CARDANO, "
         "TA.VELOCITA AS VELOCITA_ATR, TA.PERC_CORREZIONE_FITO, TA.EROGAZIONE_LT_HA, TA.NOTE AS NOTE_ATR, "
         "TA.TIPO_UGELLI, TA.HA_PER_BOTTE, TA.BOTTI_PER_SUPERFICIE, TA.PODERI_EROGAZIONE "
         "FROM FITO_APPO A JOIN TARATURA_ATR TA ON A.TP_ID = TA.ID_TRATTAMENTO AND A.ATTREZZATURA = TA.ID_ATR "
@@ -401,8 +400,8 @@ bool stampaDosaggiFITO2(const QString& tipoStampa, qint64 idTratta, bool fgCaric
 QString prodLuogoSql() {
     return QStringLiteral(
         "SELECT T.NOME_LUOGHI, T.NOME_PRODOTTO AS PRODOTTO, T.UM, T.FITO_FERTI AS TIPO, T.DOSE_HA_MAX, "
-        "T.PERC_FITO_EROGATA, T.QTA_HA, T.SUPERFICIE AS AREA, T.SUPERFICIE / 10000 * T.DOSE_HA_MAX AS QTA_A_DOSE_MAX, "
-        "T.SUPERFICIE / 10000 * T.QTA_HA AS QTA_A_DOSE_PREVISTA, T.NOME AS TITOLO "
+        "T.PERC_FITO_EROGATA, T.QTA_HA, T.SUPERFICIE AS AREA, T.SUPERFICIE * T.DOSE_HA_MAX / 10000 AS QTA_A_DOSE_MAX, "
+        "T.SUPERFICIE * T.QTA_HA / 10000 AS QTA_A_DOSE_PREVISTA, T.NOME AS TITOLO "
         "FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :ACCOUNT AND T.ID_TRATTAMENTO = :IDTRATTAMENTO "
         "GROUP BY T.NOME_LUOGHI, T.NOME_PRODOTTO, T.UM, T.FITO_FERTI, T.DOSE_HA_MAX, T.PERC_FITO_EROGATA, T.QTA_HA, "
         "T.SUPERFICIE, T.NOME "

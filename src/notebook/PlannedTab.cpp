@@ -376,7 +376,9 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     dbgTrattProgram->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTrattProgram->verticalHeader()->hide();
     dbgTrattProgram->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    left->addWidget(dbgTrattProgram, 1);
+    left->addWidget(dbgTrattProgram, 3);
+    gbAttrezzatura = new CalibrationsGroup(this);
+    left->addWidget(gbAttrezzatura, 2);
 
     auto* summary = new QGroupBox(QStringLiteral("RIEPILOGO TRATTAMENTO"), this);
     root->addWidget(summary, 1);
@@ -404,8 +406,7 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     reApz = memo("APPEZZAMENTI");
     reNote = memo("NOTE");
     reAvversita = memo("AVVERSITA'");
-    gbAttrezzatura = new CalibrationsGroup(summary);
-    s->addWidget(gbAttrezzatura, 1);
+    s->addStretch();
 
     // ---- Wiring ----
     connect(dbgTrattProgram, &QTableWidget::currentCellChanged, this, [this](int row) {

@@ -9,8 +9,6 @@
 #include "toolkit/Files.h"
 
 #include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -103,6 +101,10 @@ TEST_F(DosageTest, SheetValuesReadBackFromTheScratchTable) {
          "100",
          {{"N_BOTTI", "0.50"}, {"QTA_ACQUA_BOTTE_PIENA", "0.00"}, {"QTA_ACQUA_BOTTE_PARZ", "500.00"},
           {"QTA_PROD_BOTTE_PIENA", "0.00"}, {"QTA_PROD_BOTTE_PARZ", "2.50"}}},
+        {"a corrected dose per 100 litres keeps its three decimals", DosageKind::BottiPerSuperficie, 1000, "350", "10",
+         "59500", "2", "100",
+         {{"N_BOTTI", "2.08"}, {"QTA_ACQUA_BOTTE_PARZ", "80.00"}, {"QTA_PROD_BOTTE_PIENA", "4.63"},
+          {"QTA_PROD_BOTTE_PARZ", "0.37"}, {"QTA_PROD_X_100LT", "0.463"}}},
         {"per 100 litres stops at the column's limit", DosageKind::BottiPerSuperficie, 100, "10", "0", "100000", "1000",
          "100", {{"QTA_PROD_X_100LT", "99.999"}}},
     };
@@ -200,22 +202,6 @@ TEST_F(DosageTest, UploadWritesTheNameOnlyAfterSuccessAndNeverKeepsTheLocalFile)
 
 } // namespace
 
-namespace {
-
-void savePage(const reports::RenderedReport& r, const QString& png) {
-    const QPageLayout pl = reports::ReportEngine::pageLayout(*r.layout);
-    const double dpi = 110;
-    const QSizeF mm = pl.fullRect(QPageLayout::Millimeter).size();
-    QImage img(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter painter(&img);
-    reports::ReportEngine::paint(r, painter, dpi, 0, 0);
-    painter.end();
-    ASSERT_TRUE(img.save(png));
-}
-
-} // namespace
-
 TEST_F(DosageTest, TheSheetsPrintTheSprayersAndTheirProducts) {
     planRow(9901, "RAMATO BLU", "2", "100");
     planRow(9902, "ZOLFO BAGNABILE", "3", "80");
@@ -224,24 +210,16 @@ TEST_F(DosageTest, TheSheetsPrintTheSprayersAndTheirProducts) {
     capacity(12, 600);
     calibration(1, 3, "400", "10", "20000");
     calibration(2, 12, "300", "0", "10000");
-    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
     reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppFitoAppo"));
-    for (const auto& [kind, file] : {std::pair{"HA_ATR", "dosage-ha-per-atr"}, {"BOTTI PER SUPERFICIE", "dosage-qta-per-atr"}}) {
+    for (const char* kind : {"HA_ATR", "BOTTI PER SUPERFICIE"}) {
         SCOPED_TRACE(kind);
         EXPECT_FALSE(stampaDosaggiFITO2(QString::fromLatin1(kind), kPlan, false, false));
         const reports::RenderedReport r = rep.render();
         const QString text = r.allText();
         for (const char* s : {"Atomizzatore tre", "Botte dodici", "RAMATO BLU", "ZOLFO BAGNABILE", "ALGHE MARINE"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << s;
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            ASSERT_TRUE(reports::ReportEngine::toPdf(r, out + QLatin1Char('/') + QString::fromLatin1(file) + ".pdf"));
-            savePage(r, out + QLatin1Char('/') + QString::fromLatin1(file) + ".png");
-        }
     }
     EXPECT_TRUE(stampaQtaLuogo(QDate(2024, 5, 20), kPlan, false, false));
     const reports::RenderedReport places = reports::MDBReport().report(QStringLiteral("ppProdLuogo")).render();
     EXPECT_TRUE(places.allText().contains(QStringLiteral("Colle")));
-    if (!out.isEmpty())
-        savePage(places, out + QStringLiteral("/dosage-prodotto-luogo.png"));
 }

@@ -11,8 +11,6 @@
 #include "toolkit/Files.h"
 
 #include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -165,16 +163,6 @@ TEST_F(PlannedPrintsTest, TheSignTellsTheReEntryOnlyWithAnExecutionDate) {
     const reports::RenderedReport r = rep.render();
     EXPECT_TRUE(r.allText().contains(QStringLiteral("03.08.2021")));
     EXPECT_TRUE(r.allText().contains(QStringLiteral("RAMATO *** BIO ***")));
-    if (const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS"); !out.isEmpty()) {
-        QDir().mkpath(out);
-        ASSERT_TRUE(reports::ReportEngine::toPdf(r, out + QStringLiteral("/dosage-cartello-fito.pdf")));
-        QImage img(910, 1287, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter painter(&img);
-        reports::ReportEngine::paint(r, painter, 110, 0, 0);
-        painter.end();
-        ASSERT_TRUE(img.save(out + QStringLiteral("/dosage-cartello-fito.png")));
-    }
 
     ASSERT_TRUE(p.buildCartello(std::nullopt));
     s = sign();
