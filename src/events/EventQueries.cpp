@@ -105,6 +105,13 @@ QString positionSource(const QString& a) {
     return QStringLiteral("CASE WHEN %1.LAT IS NULL THEN 'MAN' ELSE 'AUT' END").arg(a);
 }
 QString reportCount(const QString& a) { return QStringLiteral("SUM(COALESCE(%1.QUANTITA, 1))").arg(a); }
+QString whoDidIt(const QString& u) {
+    return QStringLiteral("CASE WHEN %1.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 o.COGNOME || '  ' || o.NOME "
+                          "FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT AND o.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) "
+                          "ELSE (SELECT FIRST 1 UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT "
+                          "AND az.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) END")
+        .arg(u);
+}
 QString eventDay(const QString& a) { return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE)").arg(a); }
 QString dateBetween(const QString& a, const QString& fromParam, const QString& toParam) {
     return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE) BETWEEN :%2 AND :%3").arg(a, fromParam, toParam);
@@ -242,7 +249,8 @@ void annulTreatment(qint64 eventId) {
 }
 
 void reenableTreatment(qint64 eventId) {
-    update(QStringLiteral("TIPO_LAVORAZIONE = :TL, NOTE = :NOTE"),
+    // Live again: a cancellation date set elsewhere goes too.
+    update(QStringLiteral("TIPO_LAVORAZIONE = :TL, NOTE = :NOTE, DATA_ELIMINAZIONE = NULL"),
            {{QStringLiteral("TL"), work::kMachineTreatment}, {QStringLiteral("NOTE"), L(text::kTreatmentReenabled)}},
            clockRow(eventId), true);
 }

@@ -127,6 +127,9 @@ QString manualOrAuto(const QString& alias);
 QString positionSource(const QString& alias);
 // The count of reports: a null quantity counts 1.
 QString reportCount(const QString& alias);
+// Who did the event, over the app user joined as userAlias: an operator's
+// "COGNOME  NOME", else the upper-cased short name of the user's company.
+QString whoDidIt(const QString& userAlias);
 // The date part of DATA_EVENTO.
 QString eventDay(const QString& alias);
 // The date part of DATA_EVENTO between two bound dates (parameter names).
@@ -179,7 +182,8 @@ qint64 concludePlanned(qint64 plannedTreatment, qint64 user, const QString& ip, 
 // Back in progress: every 702 row of the planned treatment goes.
 int reopenPlanned(qint64 plannedTreatment);
 
-// An app treatment (its clock row) cancelled by hand and re-enabled.
+// An app treatment (its clock row) cancelled by hand and re-enabled; the
+// re-enabled row is live again (no cancellation date).
 void annulTreatment(qint64 eventId);
 void reenableTreatment(qint64 eventId);
 // An app unload (a 701 row) cancelled by hand and re-enabled.
