@@ -224,6 +224,17 @@ TEST_F(EquipmentStatsTest, NoMachineOrNoHoursAreTold) {
     EXPECT_TRUE(logic.rows().isEmpty());
 }
 
+TEST_F(EquipmentStatsTest, AFailingBuildKeepsThePreviousRowsWhole) {
+    hours("12", {2024, 3, 4}, kEq, QTime(2, 0));
+    hours("112", {2024, 3, 4}, kEq, QTime(9, 0));
+    ASSERT_TRUE(logic.statisticheOREATR(filter({kFiat}), StatOutput::Chart));
+    MDBData().write(DbRole::MainAux, QStringLiteral("ALTER TABLE CHART_APPO ADD CONSTRAINT GT_CHK_VALORE CHECK (VALORE < 5)"));
+    EXPECT_FALSE(logic.statisticheOREATR(filter({kFiat, kNew}), StatOutput::Chart));
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore ")) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(labels(), QStringList{"TRATTORE FIAT 8 - ORE TOT"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CHART_APPO WHERE ACCOUNT = 100")), 1);
+}
+
 TEST_F(EquipmentStatsTest, HoursPrintsReadTheChartRows) {
     hours("12", {2024, 3, 4}, kEq, QTime(7, 45));
     hours("12", {2024, 3, 5}, kEq, QTime(1, 30));
