@@ -5,6 +5,7 @@
 #include "TreatmentEvents.h"
 
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -105,6 +106,61 @@ QList<ExecutionEvent> executionEvents(qint64 plannedTreatment) {
         out << e;
     }
     return out;
+}
+
+qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, qint64 product, qint64 user,
+                        const QString& ip, const Decimal& quantity, const QDateTime& now) {
+    auto& db = DBData::instance();
+    const bool ferti = kind == UnloadProduct::Ferti;
+    QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()},
+                  {QStringLiteral("UTENTE"), user},
+                  {QStringLiteral("IP"), ip.left(32)},
+                  {QStringLiteral("TP"), plannedTreatment},
+                  {QStringLiteral("FITO"), ferti ? QVariant() : QVariant(product)},
+                  {QStringLiteral("FERTI"), ferti ? QVariant(product) : QVariant()},
+                  {QStringLiteral("QTA"), quantity.toVariant()}};
+    const QString mark = QString::fromLatin1(kOfficeUnloadMark);
+    if (id > 0) {
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT NOTE FROM EVENTO WHERE ACCOUNT = :ACCOUNT AND ID = :ID AND TIPO_EVENTO = :T"),
+                              {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id},
+                               {QStringLiteral("T"), code::kUnload}});
+        if (!q.next())
+            throw DbError(QStringLiteral("Scarico non trovato."));
+        QString note = q.value(0).toString();
+        note.remove(mark.mid(1));
+        note = note.trimmed();
+        b.insert(QStringLiteral("NOTE"), (note.isEmpty() ? mark.mid(1) : note.left(255 - mark.size()) + mark));
+        b.insert(QStringLiteral("ID"), id);
+        db.write(DbRole::Main,
+                 QStringLiteral("UPDATE EVENTO SET UTENTE = :UTENTE, MITTENTE = :UTENTE, IP = :IP, TRATTAMENTO_PROGRAMMATO = :TP, "
+                                "MOLTIPLICATORE = 1, FITOFARMACO = :FITO, FERTILIZZANTE = :FERTI, QUANTITA = :QTA, NOTE = :NOTE "
+                                "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                 b);
+        return id;
+    }
+    const qint64 newId = db::nextId(db.isConnected(DbRole::MainAux) ? db.mainAux() : db.main(), QStringLiteral("GEN_EVENTO_ID"));
+    b.insert(QStringLiteral("ID"), newId);
+    b.insert(QStringLiteral("QUANDO"), now);
+    b.insert(QStringLiteral("TIPO"), code::kUnload);
+    b.insert(QStringLiteral("NOTE"), mark.mid(1));
+    db.write(DbRole::Main,
+             QStringLiteral("INSERT INTO EVENTO (ID, ACCOUNT, DATA_EVENTO, TIPO_EVENTO, UTENTE, MITTENTE, IP, "
+                            "TRATTAMENTO_PROGRAMMATO, MOLTIPLICATORE, FITOFARMACO, FERTILIZZANTE, QUANTITA, NOTE) VALUES "
+                            "(:ID, :ACCOUNT, :QUANDO, :TIPO, :UTENTE, :UTENTE, :IP, :TP, 1, :FITO, :FERTI, :QTA, :NOTE)"),
+             b);
+    return newId;
+}
+
+std::optional<UnloadInfo> unloadInfo(qint64 id) {
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT e.QUANTITA, e.UTENTE FROM EVENTO e WHERE e.ACCOUNT = :ACCOUNT AND e.ID = :ID "
+                       "AND e.TIPO_EVENTO = :T AND ") + sql::liveRow(QStringLiteral("e")),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}, {QStringLiteral("T"), code::kUnload}});
+    if (!q.next())
+        return std::nullopt;
+    return UnloadInfo{Decimal::fromVariant(q.value(0)), q.value(1).toLongLong()};
 }
 
 } // namespace orv::events

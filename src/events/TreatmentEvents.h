@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPair>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -31,6 +32,20 @@ struct UnloadRow {
 };
 // The unloads themselves, newest first.
 QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 product);
+
+// An unload entered or corrected in the office for the planned treatment
+// (on behalf of an app user, sent from ip): a new 701 row at now (id 0 or
+// less) or the quantity, user and product of the account's unload id. Its
+// note ends with " - INS_MOD UFF" once. Answers the row's id; throws DbError.
+inline constexpr const char* kOfficeUnloadMark = " - INS_MOD UFF";
+qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, qint64 product, qint64 user,
+                        const QString& ip, const Decimal& quantity, const QDateTime& now);
+// The quantity and user of one live unload of the account (nullopt: none).
+struct UnloadInfo {
+    Decimal quantity;
+    qint64 user = 0;
+};
+std::optional<UnloadInfo> unloadInfo(qint64 id);
 
 // The day of the latest execution event of the planned treatment on a place
 // (clock rows of work type 101); nullopt when the app recorded none there.

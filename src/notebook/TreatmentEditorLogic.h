@@ -258,6 +258,22 @@ public:
     };
     UnloadSummary aggiornaScarichi();
 
+    // ---- App unloads of the current line, written in the editor's unit ----
+    // The chooser of the unloading user over the app users: the chosen item
+    // (id 0: the empty first item), nullopt when nothing was chosen. The
+    // window sets the dialog; tests script it.
+    std::function<std::optional<editordata::Item>(const QList<editordata::Item>&)> chooseUnloadUser;
+    QString lbUtenteScaricoCorrente = QStringLiteral("UTENTE SCARICO NON ASSEGNATO");
+    static QList<editordata::Item> unloadUsers();
+    QString getUtenteScarico();
+    // The navigator: delete (annul), insert, edit of an unload of the line.
+    bool annullaScarico(qint64 unloadId);
+    bool inserisciScarico();
+    bool modificaScarico(qint64 unloadId);
+    // insmod "INSERISCI" / "MODIFICA", insmod2 "INSERIRE" / "MODIFICARE".
+    bool inserisciModificaScarico(const QString& utente, const QString& insmod, const QString& insmod2,
+                                  qint64 unloadId = 0);
+
 private:
     QString reportNameOf(const QString& kind, qint64 id) const { return CheckReports::reportName(kind, id); }
     void reportHeading(const QString& name, const QString& text);

@@ -190,3 +190,67 @@ TEST_F(AppTabTest, AnnulledRowsLeaveTheListsAndComeBackInRed) {
     EXPECT_TRUE(tab.checkOpenEvent(QStringLiteral("MODIFICA"), record));
     EXPECT_EQ(record, unloadId);
 }
+
+TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
+    unit = std::make_unique<UnitOfWork>();
+    TreatmentEditorLogic a;
+    a.daCHI = QStringLiteral("APP");
+    a.frmSTATO = QStringLiteral("MODIFICA");
+    a.IDTratta = planned;
+    a.open();
+    a.currentLine = -1;
+    for (int i = 0; i < a.lines.size(); ++i)
+        if (a.lines.at(i).kind == QLatin1String("FITO"))
+            a.currentLine = i;
+    ASSERT_GE(a.currentLine, 0);
+    ASSERT_EQ(a.lbSuperficieHA(), QStringLiteral("0,60"));   // 2 kg/ha at most: 1,2 kg
+    auto unloaded = [&] {
+        return events::unloadedQuantity(planned, events::UnloadProduct::Fito, EditorEstate::kFito).toString(3);
+    };
+
+    // Corrected to the full dose: the user stays, the note is marked.
+    prompter->texts = {QStringLiteral("1.2")};
+    prompter->answers = {true};
+    ASSERT_TRUE(a.modificaScarico(unloadId)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(unloaded(), QStringLiteral("1.200"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701 "
+                                   "AND NOTE = '- INS_MOD UFF' AND UTENTE = 7001")),
+              1);
+
+    // At the full dose "+" warns and adds nothing.
+    EXPECT_FALSE(a.inserisciScarico());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Ha già un DOSAGGIO CORRETTO per ETTARO (KG 2,00).")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701")), 1);
+
+    // Annulled: the row stays with its date and counts no more.
+    prompter->answers = {true};
+    ASSERT_TRUE(a.annullaScarico(unloadId));
+    EXPECT_EQ(unloaded(), QStringLiteral("0.000"));
+    EXPECT_TRUE(a.aggiornaScarichi().rows.isEmpty());
+
+    // Added for the chosen user: a point typed counts as the decimal comma.
+    a.ID_utenteScarico = QString::number(user);
+    prompter->texts = {QStringLiteral("1.5")};
+    prompter->answers = {true};   // more than the maximum per hectare: go on
+    ASSERT_TRUE(a.inserisciScarico()) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->questions.last().startsWith(
+        QStringLiteral("La quantità che vuoi distribuire a HA è \r\n\r\nMAGGIORE")));
+    EXPECT_EQ(unloaded(), QStringLiteral("1.500"));
+
+    // Bad or empty quantities record nothing.
+    for (const QString& bad : {QStringLiteral("abc"), QString()}) {
+        a.ID_utenteScarico.clear();
+        a.chooseUnloadUser = nullptr;
+        prompter->texts = {bad};
+        EXPECT_FALSE(a.inserisciModificaScarico(QString::number(user), QStringLiteral("INSERISCI"), QStringLiteral("INSERIRE")));
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Quantità NON VALIDA ") + bad);
+    }
+    EXPECT_EQ(unloaded(), QStringLiteral("1.500"));
+
+    // Cancelling the editor undoes every change to the unloads.
+    unit->rollback();
+    unit.reset();
+    EXPECT_EQ(unloaded(), QStringLiteral("1.100"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701")), 1);
+}
