@@ -1,4 +1,5 @@
 #include "NotebookArea.h"
+#include "AppTreatmentsTab.h"
 
 #include "Copertura.h"
 #include "LimitiComunali.h"
@@ -30,6 +31,8 @@ void registerNotebookArea(AreaRegistry& areas) {
                 {&makeModelsTab, [](QWidget* p) { static_cast<ModelsTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::TrattamentiProg,
                 {&makePlannedTab, [](QWidget* p) { static_cast<PlannedTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::TrattaApp,
+                {&makeAppTreatmentsTab, [](QWidget* p) { static_cast<AppTreatmentsTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::Statistiche,
                 {&makeStatisticsTab, [](QWidget* p) { static_cast<StatisticsTab*>(p)->onShow(); }, {}});
     // The products area's product and fertiliser tabs.

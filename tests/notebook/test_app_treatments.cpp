@@ -5,6 +5,12 @@
 #include "EditorFixture.h"
 
 #include "notebook/AppTreatments.h"
+#include "notebook/AppTreatmentsTab.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 
 #include <QSqlQuery>
 
@@ -253,4 +259,24 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
     unit.reset();
     EXPECT_EQ(unloaded(), QStringLiteral("1.100"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701")), 1);
+}
+
+TEST_F(AppTabTest, TheTabListsTheTreatmentsAndRefusesTheUnloadsViewWhenEmpty) {
+    notebook::AppTreatmentsTab page;
+    page.findChild<QDateEdit*>()->setDate(QDate(2024, 5, 1));
+    page.findChildren<QDateEdit*>().at(1)->setDate(QDate(2024, 5, 31));
+    page.findChild<QPushButton*>(QStringLiteral("imgRefreshTRAPP"))->click();
+    auto* grid = page.findChild<QTableWidget*>(QStringLiteral("dbgEventi"));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("IN CORSO"));
+    EXPECT_EQ(grid->item(0, 3)->foreground().color(), QColor(255, 255, 0));
+    // Another month: no treatments, no unloads view.
+    page.findChild<QDateEdit*>()->setDate(QDate(2024, 4, 1));
+    page.findChildren<QDateEdit*>().at(1)->setDate(QDate(2024, 4, 30));
+    page.findChild<QPushButton*>(QStringLiteral("imgRefreshTRAPP"))->click();
+    EXPECT_EQ(grid->rowCount(), 0);
+    auto* scarichi = page.findChildren<QRadioButton*>().at(1);
+    scarichi->click();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Trattamento selezionato."));
+    EXPECT_FALSE(scarichi->isChecked());
 }
