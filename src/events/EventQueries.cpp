@@ -283,6 +283,11 @@ void closeReport(qint64 eventId, const QDate& day) {
            {{QStringLiteral("GIORNO"), day}, {QStringLiteral("AZ"), L(text::kClosedByHand)}}, reportRow(eventId), true);
 }
 
+bool closeImportedCapture(qint64 eventId, const QDate& day) {
+    return update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO"), {{QStringLiteral("GIORNO"), day}},
+                  byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kCapture).isNull(QStringLiteral("DATA_LAVORAZIONE"))) == 1;
+}
+
 void reopenReport(qint64 eventId) {
     update(QStringLiteral("DATA_LAVORAZIONE = NULL, AZIONE_DESC = :AZ"),
            {{QStringLiteral("AZ"), L(text::kOpenedByHand)}}, reportRow(eventId), true);

@@ -197,6 +197,9 @@ int deletePlannedEvents(const QList<qint64>& plannedTreatments);
 // hand (not 992; the action text begins "MEV;"), deleted.
 void closeReport(qint64 eventId, const QDate& day);
 void reopenReport(qint64 eventId);
+// A capture event (992) taken into the catches: closed on the day, only
+// while still open (false when it was closed meanwhile).
+bool closeImportedCapture(qint64 eventId, const QDate& day);
 void retypeReport(qint64 eventId, int newType, const QString& actionText);
 void deleteReport(qint64 eventId);
 // Many reports at once (the ids of a filtered list): closed on a day or

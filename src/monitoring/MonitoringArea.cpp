@@ -4,6 +4,7 @@
 #include "Eventi.h"
 #include "Hardware2.h"
 #include "MainAlert.h"
+#include "TrapsTab.h"
 #include "Meteo.h"
 #include "ReportsRegistration.h"
 #include "StationPanel.h"
@@ -22,6 +23,8 @@ void registerMonitoringArea(AreaRegistry& areas) {
     registerReportBrowser(areas);
     // The alerts and deadlines window.
     registerAlertsWindow(areas);
+    // The traps tab of the report browser.
+    registerTrapsGrids(areas);
     // The weather window.
     areas.addTile(kWeatherTile, formClass<TfrmMeteo>());
     // The monitoring board.

@@ -1,5 +1,7 @@
 #include "SegnalazioniAPP.h"
 
+#include "TrapsTab.h"
+
 #include "ReportLooks.h"
 
 #include "base/Clock.h"
@@ -250,9 +252,6 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
         default: {
             page = new QWidget(this);
             auto* l = new QVBoxLayout(page);
-            auto* info = new QLabel(QStringLiteral("Sezione non ancora disponibile in questa versione."), page);
-            info->setAlignment(Qt::AlignCenter);
-            l->addWidget(info);
             if (ReportsTab(i) == ReportsTab::Trappole) {
                 // The picture the traps fill; free over the tab, not in its layout.
                 imageZoom = new QLabel(page);
@@ -261,7 +260,13 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
                 imageZoom->hide();
                 imageZoom->installEventFilter(this);
                 page->installEventFilter(this);
+                trapsTab = new TrapsTab(page, imageZoom);
+                l->addWidget(trapsTab);
+                break;
             }
+            auto* info = new QLabel(QStringLiteral("Sezione non ancora disponibile in questa versione."), page);
+            info->setAlignment(Qt::AlignCenter);
+            l->addWidget(info);
             break;
         }
         }
@@ -290,6 +295,16 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
 
 TfrmSegnalazioniAPP::~TfrmSegnalazioniAPP() = default;
 
+void TfrmSegnalazioniAPP::importaCattureSelezionata() {
+    const QSqlRecord r = m_logic.currentReport();
+    if (r.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Nessun Record Presente."), Prompter::Kind::Warning);
+        return;
+    }
+    if (importaCatture(r.value(QStringLiteral("ID")).toLongLong(), this) && trapsTab)
+        trapsTab->refreshAll();
+}
+
 ReportsTab TfrmSegnalazioniAPP::currentTab() const { return ReportsTab(PageControl1->currentIndex()); }
 
 void TfrmSegnalazioniAPP::setCurrentTab(ReportsTab tab) { PageControl1->setCurrentIndex(int(tab)); }
@@ -314,6 +329,13 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
                            {QStringLiteral("MODIFICATO"), QStringLiteral("Mda"), 40},
                            {QStringLiteral("QUANTITA"), QStringLiteral("Q.ta"), 45}});
     followSelection(dbgSegnala, [this] { syncCurrentReport(); });
+    connect(dbgSegnala, &QTableView::doubleClicked, this, [this] {
+        readAnalyticFilter();
+        importaCattureSelezionata();
+        writeAnalyticFilter();
+        showAnalytic();
+        showSummary();
+    });
     grid->addWidget(dbgSegnala, 0, 0);
 
     auto* detail = new QHBoxLayout;
@@ -497,7 +519,7 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     act(QStringLiteral("- CHIUDI  la Segnalazione"), [this] { m_logic.ChiudiApriSelezionato(QStringLiteral("CHIUDI")); });
     act(QStringLiteral("- APRI la Segnalazione"), [this] { m_logic.ChiudiApriSelezionato(QStringLiteral("APRI")); });
     act(QStringLiteral("- CAMBIA Evento"), [this] { m_logic.cambiaEvento(QStringLiteral("SELEZIONATO"), this); });
-    heading(QStringLiteral("- Importa Catture (doppio Click sulla segnalazione)"));
+    act(QStringLiteral("- Importa Catture (doppio Click sulla segnalazione)"), [this] { importaCattureSelezionata(); });
     act(QStringLiteral("- INSERISCI Segnalazione"), [this] { m_logic.openFormEventi(QStringLiteral("INSERISCI"), this); });
     act(QStringLiteral("- MODIFICA Segnalazione"), [this] { m_logic.openFormEventi(QStringLiteral("MODIFICA"), this); });
     heading(QStringLiteral("..."));

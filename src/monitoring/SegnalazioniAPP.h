@@ -24,6 +24,8 @@ class QChartView;
 
 namespace orv::monitoring {
 
+class TrapsTab;
+
 class TfrmSegnalazioniAPP : public QDialog {
     Q_OBJECT
 public:
@@ -113,6 +115,10 @@ public:
     // Traps tab: the zoom picture, dragged, zoomed with the wheel and put
     // back with a double click.
     QLabel* imageZoom = nullptr;
+    // The traps tab; the import of the selected capture event (the list's
+    // double click and the menu item).
+    TrapsTab* trapsTab = nullptr;
+    void importaCattureSelezionata();
     QRect FOrgImgBounds;
 
     // Chart tab.

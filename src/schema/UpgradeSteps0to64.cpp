@@ -649,6 +649,7 @@ void appendSteps0to64(std::vector<UpgradeStep>& steps) {
                              " MALATTIA VARCHAR(32),"
                              " N_INSETTI INTEGER NOT NULL,"
                              " NOTE VARCHAR(256),"
+                             " TAG VARCHAR(32),"
                              " CONSTRAINT PK_CATTURE_ID PRIMARY KEY (ID))")),
             S(fk(QStringLiteral("CATTURE"), QStringLiteral("FK_CATTURE_LUOGO"), QStringLiteral("LUOGO"),
                  QStringLiteral("LUOGO"))),

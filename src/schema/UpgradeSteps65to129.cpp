@@ -705,6 +705,14 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
 
     add(steps, 129, QStringLiteral("OPERATORI: CODICE_ESTERNO"),
         {addColumns(QStringLiteral("OPERATORI"), {QStringLiteral("CODICE_ESTERNO VARCHAR(16)")})});
+
+    // The catches carry their trap's tag; tables made before the creation
+    // step held it gain it here.
+    add(steps, 130, QStringLiteral("CATTURE: TAG"), {migrate([](const QSqlDatabase& db) {
+            const QStringList cols = db::columnsOf(db, QStringLiteral("CATTURE"));
+            if (!cols.isEmpty() && !cols.contains(QStringLiteral("TAG")))
+                db::exec(db, QStringLiteral("ALTER TABLE CATTURE ADD TAG VARCHAR(32)"));
+        })});
 }
 
 } // namespace orv::schema

@@ -4,6 +4,7 @@
 #include "TestInstallation.h"
 
 #include "install/Installer.h"
+#include "schema/UpgradeSteps.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 
@@ -247,7 +248,7 @@ TEST(BaseSchemaUpgrade, EveryStepRunsCleanOnTheBase) {
     test::TestInstallation inst(opt);
     inst.connectAccount();
     const QSqlDatabase d = MDBData().main();
-    EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(), 130);
+    EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB")).toInt(), schema::kTargetVersion);
     QSqlQuery q = db::exec(d, QStringLiteral("SELECT VERSIONE, NOTE, ERRORE FROM VERSIONE_DB "
                                              "WHERE NOTE STARTING WITH 'ERR' ORDER BY VERSIONE"));
     while (q.next())

@@ -22,12 +22,12 @@ QStringList errors() {
 }
 } // namespace
 
-TEST(FullUpgrade, NewDatabaseReaches130WithoutErrorsAndStaysThere) {
+TEST(FullUpgrade, NewDatabaseReachesTheLastVersionWithoutErrorsAndStaysThere) {
     test::TestInstallation inst;
     inst.connectAccount();
     UpdateDatabaseSchema(100);
     EXPECT_EQ(maxVersion(), kTargetVersion);
-    EXPECT_EQ(rowCount(), kTargetVersion + 1);  // rows 0 to 130
+    EXPECT_EQ(rowCount(), kTargetVersion + 1);  // rows 0 to 131
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
     // A second start runs nothing and writes nothing.
     UpdateDatabaseSchema(100);
@@ -74,7 +74,7 @@ TEST(FullUpgrade, StepsAddTheirColumnsAndTables) {
         {"BENZINE", QStringList{"ID", "ACCOUNT", "AZIENDA", "ARTICOLO", "UM", "QTA_ASSEGNATA", "ANNO", "NUMERO_DOC",
                                 "DATA_DOC", "NOTE"}},
         {"CATTURE", QStringList{"ID", "ID_EVENTO", "ACCOUNT", "DATA_RILEVAMENTO", "LUOGO", "FILARE", "ID_INSETTO",
-                                "NOME_INSETTO", "MALATTIA", "N_INSETTI", "NOTE"}},
+                                "NOME_INSETTO", "MALATTIA", "N_INSETTI", "NOTE", "TAG"}},
         {"CONSORZIO", QStringList{"ID", "DESCRIZIONE", "NOTE"}},
         {"DATA_SERIES", QStringList{"ACCOUNT", "ID", "HARDWARE", "NOME", "UDM", "DESCRIZIONE", "LUOGO"}},
     };

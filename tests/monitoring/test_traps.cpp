@@ -1,0 +1,192 @@
+// Insect traps: the lists of the traps tab, hand entry and import of
+// catches with their checks, catch corrections and trap pictures.
+#include "ReportsFixture.h"
+#include "TenantCheck.h"
+
+#include "monitoring/TrapsLogic.h"
+#include "monitoring/TrapsTab.h"
+#include "base/Installation.h"
+#include "toolkit/Files.h"
+#include "toolkit/GridLook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+
+using namespace orv;
+using namespace orv::monitoring;
+using namespace orv::test;
+
+namespace {
+
+class TrapsTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        trapA = app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-A"), Field::at(2));
+        trapB = app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-B"), Field::at(3));
+        setInsectChooser([this](QWidget*, const QString&, const QString&, const QList<Insect>&, const QString&) {
+            return chosenInsect;
+        });
+    }
+    void TearDown() override {
+        setInsectChooser({});
+        ReportsTest::TearDown();
+    }
+    static int catches(const QString& where = QStringLiteral("1 = 1")) {
+        return scalar(QStringLiteral("SELECT COALESCE(SUM(N_INSETTI), 0) FROM CATTURE WHERE ACCOUNT = 100 AND ") + where)
+            .toInt();
+    }
+    Trap trap(qint64 id) const {
+        Trap t;
+        t.eventId = id;
+        t.luogo = Field::kPlaceA;
+        t.filare = 4;
+        t.tag = id == trapA ? QStringLiteral("T-A") : QStringLiteral("T-B");
+        return t;
+    }
+    qint64 trapA = 0, trapB = 0;
+    qint64 chosenInsect = 1001;
+};
+
+} // namespace
+
+// Hand entry adds to the stored count after Yes, keeps it after No; bad
+// dates and counts stop before any write.
+TEST_F(TrapsTest, HandEntryAddsToTheStoredCount) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    EXPECT_EQ(catches(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TAG FROM CATTURE WHERE ACCOUNT = 100")).toString(), QStringLiteral("T-A"));
+
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("2")};
+    prompter->answers = {true};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    EXPECT_EQ(catches(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CATTURE WHERE ACCOUNT = 100")).toInt(), 1);
+
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("4")};
+    prompter->answers = {false};
+    EXPECT_FALSE(inserisciCatture(trap(trapA)));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna inserimento/modifica Effettuati."));
+    EXPECT_EQ(catches(), 5);
+
+    struct Case {
+        const char* name;
+        QList<std::optional<QString>> texts;
+        QString message;
+    };
+    const Case cases[] = {
+        {"bad date", {QStringLiteral("31/02/2024")}, QStringLiteral("Data NON VALIDA 31/02/2024")},
+        {"bad count", {QStringLiteral("11/05/2024"), QString(), QStringLiteral("tre")},
+         QStringLiteral("Numero Catture non Valido.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->texts = c.texts;
+        EXPECT_FALSE(inserisciCatture(trap(trapB)));
+        EXPECT_EQ(prompter->lastMessage(), c.message);
+        EXPECT_EQ(catches(), 5);
+    }
+}
+
+// The import replaces the count of the same tag, insect and day, closes the
+// event, and a second import of the same event is refused.
+TEST_F(TrapsTest, ImportReplacesAndIsRefusedTwice) {
+    const qint64 c1 = app.capture(Field::kUser, QStringLiteral("T-A"), 7, Field::at(10));
+    const qint64 c2 = app.capture(Field::kUser, QStringLiteral("T-A"), 4, Field::at(10, 15));
+    ASSERT_TRUE(importaCatture(c1)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(catches(), 7);
+    EXPECT_FALSE(column(c1, "DATA_LAVORAZIONE").isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_EVENTO FROM CATTURE WHERE ACCOUNT = 100")).toLongLong(), trapA);
+    ASSERT_TRUE(importaCatture(c2));
+    EXPECT_EQ(catches(), 4);
+
+    EXPECT_FALSE(importaCatture(c1));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Importazione Impossibile")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8("- Evento già Importato")));
+    EXPECT_EQ(catches(), 4);
+}
+
+// The import's checks as a table.
+TEST_F(TrapsTest, ImportChecks) {
+    app.trap(Field::kUser, Field::kPlaceB, QStringLiteral("T-B"), Field::at(4));
+    const qint64 report = this->report(Field::kPeronospora, Field::kPlaceA, 1, Field::at(5));
+    struct Case {
+        const char* name;
+        qint64 event;
+        QString line;
+    };
+    const Case cases[] = {
+        {"not a capture", report, QStringLiteral("\t- Tipo Evento Non Valido\n")},
+        {"no trap with the tag", app.capture(Field::kUser, QStringLiteral("T-X"), 2, Field::at(6)),
+         QStringLiteral("\t- Non trovo la Trappola con il TAG T-X\n")},
+        {"tag of two live traps", app.capture(Field::kUser, QStringLiteral("T-B"), 2, Field::at(6)),
+         QString::fromUtf8("\t- Il TAG T-B è usato da 2 Trappole attive\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = importChecks(c.event);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.join(QString()).contains(c.line.trimmed())) << lines.join(QString()).toStdString();
+        EXPECT_FALSE(importaCatture(c.event));
+    }
+    EXPECT_EQ(catches(), 0);
+}
+
+// Pictures: only the allowed kinds are taken; the row and its file go
+// together; a PDF shows the PDF icon whatever its case.
+TEST_F(TrapsTest, Pictures) {
+    struct Case {
+        const char* file;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"a.pdf", true}, Case{"a.JPG", true}, Case{"a.jpeg", true}, Case{"a.png", true},
+                          Case{"a.bmp", true}, Case{"a.exe", false}, Case{"a.jpegs", false}, Case{"pdf", false}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(isAllowedPicture(QString::fromLatin1(c.file)), c.allowed);
+    }
+    EXPECT_EQ(pictureIcon(QStringLiteral(".PDF")), 4);
+    EXPECT_EQ(pictureIcon(QStringLiteral(".jpg")), 9);
+    EXPECT_EQ(pictureIcon(QVariant()), -1);
+
+    const QString src = QDir(tmpFolder()).filePath(QStringLiteral("trap-source.exe"));
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    EXPECT_FALSE(caricaImmagine(trap(trapA), src));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI WHERE ACCOUNT = 100")).toInt(), 0);
+
+    // A missing source file stores no row.
+    prompter->texts = {QStringLiteral("12/05/2024"), QStringLiteral("nota")};
+    EXPECT_FALSE(caricaImmagine(trap(trapA), QDir(tmpFolder()).filePath(QStringLiteral("manca.png"))));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Inserimento immagine NON Effettuato."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI WHERE ACCOUNT = 100")).toInt(), 0);
+    QFile::remove(src);
+}
+
+// The traps tab: traps per place, traps of a place, the catches and totals;
+// every statement stays inside the account.
+TEST_F(TrapsTest, TabLists) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    TenantCheck check;
+    QLabel zoom;
+    TrapsTab tab(nullptr, &zoom);
+    ASSERT_EQ(tab.places().count(), 1);
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("N_TRAPPOLE")).toInt(), 2);
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("STATO")).toString(), QStringLiteral("APERTE"));
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("N_INSETTI")).toInt(), 3);
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("SUPERFICIE")).toInt(), 5000);
+    ASSERT_EQ(tab.traps().count(), 2);
+    EXPECT_EQ(tab.currentTrap().eventId, trapA);
+    EXPECT_EQ(tab.catches().count(), 1);
+    EXPECT_EQ(tab.totals().value(0, QStringLiteral("N_INSETTI")).toInt(), 3);
+    tab.selectTrap(1);
+    EXPECT_EQ(tab.currentTrap().eventId, trapB);
+    EXPECT_EQ(tab.catches().count(), 0);
+    EXPECT_TRUE(tab.traps().value(1, QStringLiteral("N_INSETTI")).isNull());
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
