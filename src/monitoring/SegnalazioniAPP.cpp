@@ -264,6 +264,14 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
                 l->addWidget(trapsTab);
                 break;
             }
+            if (ReportsTab(i) == ReportsTab::CattureChart) {
+                l->addWidget(new CattureChartTab(page));
+                break;
+            }
+            if (ReportsTab(i) == ReportsTab::ConsultaInsetti) {
+                l->addWidget(new InsettiTab(page));
+                break;
+            }
             auto* info = new QLabel(QStringLiteral("Sezione non ancora disponibile in questa versione."), page);
             info->setAlignment(Qt::AlignCenter);
             l->addWidget(info);

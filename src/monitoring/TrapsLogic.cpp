@@ -424,6 +424,63 @@ bool modificaCattura(qint64 catchId, const QString& nomeInsetto) {
     return true;
 }
 
+// --- chart and insects ---------------------------------------------------------------
+
+QVector<CatchBar> catchesChart(const QDate& from, const QDate& to, qint64 place, qint64 insect, bool leafhopper) {
+    const QVariantMap b = acc({{QStringLiteral("DA"), from},
+                               {QStringLiteral("A"), to},
+                               {QStringLiteral("LUOGO"), place},
+                               {QStringLiteral("INS"), insect}});
+    auto dayText = [](const QDate& d) {
+        return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+    };
+    QVector<CatchBar> out;
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT lu.NOME_BREVE, r.DATA_RILEVAMENTO, r.NOME_INSETTO, SUM(r.N_INSETTI) FROM CATTURE r "
+                       "JOIN LUOGO lu ON lu.ID = r.LUOGO AND lu.ACCOUNT = :ACCOUNT WHERE r.ACCOUNT = :ACCOUNT "
+                       "AND r.DATA_RILEVAMENTO BETWEEN :DA AND :A AND (CAST(:LUOGO AS INTEGER) = 0 OR r.LUOGO = :LUOGO) "
+                       "AND (CAST(:INS AS INTEGER) = 0 OR r.ID_INSETTO = :INS) "
+                       "GROUP BY r.LUOGO, lu.NOME_BREVE, r.DATA_RILEVAMENTO, r.NOME_INSETTO"),
+        b);
+    while (q.next()) {
+        CatchBar bar;
+        bar.nomeLuogo = q.value(0).toString();
+        bar.data = q.value(1).toDate();
+        bar.descrizione = dayText(bar.data) + QLatin1Char(' ') + bar.nomeLuogo + QLatin1Char(' ') + q.value(2).toString().left(8);
+        bar.nCatture = q.value(3);
+        out.push_back(bar);
+    }
+    if (leafhopper) {
+        QSqlQuery t = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT DISTINCT lu.NOME_BREVE, r.DATA FROM TRATTAMENTI r JOIN LUOGO lu "
+                           "ON r.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
+                           "WHERE r.ACCOUNT = :ACCOUNT AND r.AVVERSITA = 'CICALINA' AND r.DATA BETWEEN :DA AND :A "
+                           "AND (CAST(:LUOGO AS INTEGER) = 0 OR lu.ID = :LUOGO)"),
+            b);
+        while (t.next()) {
+            CatchBar bar;
+            bar.nomeLuogo = t.value(0).toString();
+            bar.data = t.value(1).toDate();
+            bar.descrizione = dayText(bar.data) + QLatin1Char(' ') + bar.nomeLuogo + QStringLiteral(" * TRATT * ");
+            out.push_back(bar);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const CatchBar& x, const CatchBar& y) {
+        return x.nomeLuogo != y.nomeLuogo ? x.nomeLuogo < y.nomeLuogo : x.data < y.data;
+    });
+    for (int i = 0; i < out.size(); ++i)
+        out[i].prog = i + 1;
+    return out;
+}
+
+NamedQueryDef insectsDef() {
+    NamedQueryDef d = def("SQLInsetti", QStringLiteral("SELECT * FROM INSETTI ORDER BY NOME"));
+    d.role = DbRole::Reference;
+    return d;
+}
+
 // --- pictures ------------------------------------------------------------------------
 
 bool isAllowedPicture(const QString& file) {

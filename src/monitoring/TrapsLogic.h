@@ -70,6 +70,21 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId = nullptr);
 bool eliminaCattura(qint64 catchId);
 bool modificaCattura(qint64 catchId, const QString& nomeInsetto);
 
+// The catches chart: one bar per place, day and insect (the sum of the
+// catches), with the leafhopper treatments of the places when asked (no
+// value); ordered by place name and day, numbered from 1.
+struct CatchBar {
+    int prog = 0;
+    QString nomeLuogo;
+    QDate data;
+    QString descrizione;
+    QVariant nCatture;
+};
+QVector<CatchBar> catchesChart(const QDate& from, const QDate& to, qint64 place, qint64 insect, bool leafhopper);
+
+// The insects' reference list (all columns, by name).
+NamedQueryDef insectsDef();
+
 // Trap pictures.
 // Whether a file may be a trap picture: .pdf, .jpg, .jpeg, .png, .bmp.
 bool isAllowedPicture(const QString& file);

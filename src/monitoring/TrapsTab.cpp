@@ -10,7 +10,17 @@
 #include "toolkit/GridModel.h"
 #include "toolkit/Images.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QValueAxis>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -19,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -182,6 +193,7 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
     g->addLayout(c, 0, 2);
     g->addWidget(dbgImgEventoTRAP, 1, 2, 3, 1);
     root->addWidget(m_lists, 1);
+    root->addStretch(0);   // keeps the filter bar on top while a picture is shown
 
     connect(dbgLuogoTRAP->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { selectPlace(cur.row()); });
@@ -383,9 +395,14 @@ void TrapsTab::openPicture() {
     if (!imageZoom)
         return;
     m_zoomBounds = imageZoom->geometry();
-    imageZoom->setPixmap(QPixmap(file));
-    if (imageZoom->width() < 50)
-        imageZoom->setGeometry(10, 60, std::max(400, width() - 40), std::max(300, height() - 80));
+    const QPixmap pic(file);
+    imageZoom->setPixmap(pic);
+    // Over the lists' place, keeping the picture's proportions.
+    const QRect area(mapTo(imageZoom->parentWidget(), m_lists->geometry().topLeft()), m_lists->size());
+    QSize size = pic.size().scaled(area.size(), Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        size = area.size();
+    imageZoom->setGeometry(QRect(area.topLeft(), size));
     m_lists->hide();
     imageZoom->show();
     imageZoom->raise();
@@ -402,18 +419,192 @@ void TrapsTab::closePicture() {
     imgChiudiImgTRAP->hide();
 }
 
+// --- catches chart --------------------------------------------------------------------
+
+CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CattureChartTab"));
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    dtpDaDataCattureChart = new QDateEdit(this);
+    dtpaDataCattureChart = new QDateEdit(this);
+    for (QDateEdit* d : {dtpDaDataCattureChart, dtpaDataCattureChart}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    cbMese = new QComboBox(this);
+    for (int m = 1; m <= 12; ++m)
+        cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    cbAnno = new QComboBox(this);
+    for (int y = Clock::today().year(); y >= 2020; --y)
+        cbAnno->addItem(QString::number(y));
+    cbLuogoCattureChart = new QComboBox(this);
+    cbLuogoCattureChart->addItem(QString(), 0);
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT ID, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"),
+                                 {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        cbLuogoCattureChart->addItem(q.value(1).toString(), q.value(0));
+    cbInsettoCattureChart = new QComboBox(this);
+    cbInsettoCattureChart->addItem(QString(), 0);
+    for (const Insect& i : insects())
+        cbInsettoCattureChart->addItem(i.nome, i.id);
+    cbTrattamenti = new QCheckBox(QStringLiteral("Mostra Trattamenti Cicalina"), this);
+    auto* refreshBt = tool(this, "imgRefreshCattureChart", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    auto* resetBt = tool(this, "imgResetCattureChart", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    lbStato = new QLabel(QStringLiteral("..."), this);
+    bar->addWidget(new QLabel(QStringLiteral("Da Data"), this));
+    bar->addWidget(dtpDaDataCattureChart);
+    bar->addWidget(new QLabel(QStringLiteral("A Data"), this));
+    bar->addWidget(dtpaDataCattureChart);
+    bar->addWidget(cbMese);
+    bar->addWidget(cbAnno);
+    bar->addWidget(new QLabel(QStringLiteral("Luogo"), this));
+    bar->addWidget(cbLuogoCattureChart);
+    bar->addWidget(new QLabel(QStringLiteral("Insetto"), this));
+    bar->addWidget(cbInsettoCattureChart);
+    bar->addWidget(cbTrattamenti);
+    bar->addWidget(refreshBt);
+    bar->addWidget(resetBt);
+    bar->addWidget(lbStato);
+    bar->addStretch();
+    root->addLayout(bar);
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("DISTRIBUZIONE EVENTI"));
+    chart->legend()->hide();
+    dbcCatture = new QChartView(chart, this);
+    dbcCatture->setObjectName(QStringLiteral("dbcCatture"));
+    root->addWidget(dbcCatture, 1);
+    connect(refreshBt, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(resetBt, &QPushButton::clicked, this, [this] { reset(); });
+    auto monthChosen = [this] {
+        const QDate first(cbAnno->currentText().toInt(), cbMese->currentText().toInt(), 1);
+        dtpDaDataCattureChart->setDate(first);
+        dtpaDataCattureChart->setDate(first.addMonths(1).addDays(-1));
+    };
+    connect(cbMese, &QComboBox::activated, this, monthChosen);
+    connect(cbAnno, &QComboBox::activated, this, monthChosen);
+    const QDate today = Clock::today();
+    cbMese->setCurrentIndex(today.month() - 1);
+    dtpDaDataCattureChart->setDate(QDate(today.year(), 1, 1));
+    dtpaDataCattureChart->setDate(today);
+    dbcCatture->hide();
+}
+
+void CattureChartTab::reset() {
+    const QDate today = Clock::today();
+    cbMese->setCurrentIndex(today.month() - 1);
+    cbAnno->setCurrentIndex(cbAnno->findText(QString::number(today.year())));
+    dtpDaDataCattureChart->setDate(QDate(today.year(), 1, 1));
+    dtpaDataCattureChart->setDate(today);
+    cbLuogoCattureChart->setCurrentIndex(0);
+    cbInsettoCattureChart->setCurrentIndex(0);
+    cbTrattamenti->setChecked(false);
+    refresh();
+}
+
+void CattureChartTab::refresh() {
+    const QVector<CatchBar> rows =
+        catchesChart(dtpDaDataCattureChart->date(), dtpaDataCattureChart->date(),
+                     cbLuogoCattureChart->currentData().toLongLong(), cbInsettoCattureChart->currentData().toLongLong(),
+                     cbTrattamenti->isChecked());
+    QChart* chart = dbcCatture->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes())
+        chart->removeAxis(a);
+    m_bars = rows.size();
+    if (rows.isEmpty()) {
+        dbcCatture->hide();
+        lbStato->setText(QStringLiteral("Nessun record Trovato."));
+        Prompter::instance().message(QStringLiteral("Nessun record Trovato."), Prompter::Kind::Information);
+        return;
+    }
+    auto* set = new QBarSet(QStringLiteral("Catture"));
+    auto* x = new QBarCategoryAxis;
+    int top = 0;
+    for (const CatchBar& b : rows) {
+        *set << b.nCatture.toInt();
+        x->append(QString::number(b.prog) + QLatin1Char(' ') + b.descrizione);
+        top = std::max(top, b.nCatture.toInt());
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    chart->addSeries(series);
+    x->setLabelsAngle(-70);
+    auto* y = new QValueAxis;
+    y->setRange(0, top + 1);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    dbcCatture->show();
+    lbStato->setText(QStringLiteral("..."));
+}
+
+// --- insects -------------------------------------------------------------------------------
+
+InsettiTab::InsettiTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("InsettiTab"));
+    m_insetti = std::make_unique<NamedQuery>(insectsDef());
+    m_insetti->open();
+    auto* h = new QHBoxLayout(this);
+    dbgConsultaInsetti = grid(this, "dbgConsultaInsetti", *m_insetti,
+                              {{QStringLiteral("NOME"), QStringLiteral("Insetto"), 180},
+                               {QStringLiteral("NOME_SCENTIFICO"), QStringLiteral("Nome Scientifico"), 180}});
+    h->addWidget(dbgConsultaInsetti, 2);
+    auto* v = new QVBoxLayout;
+    auto* f = new QFormLayout;
+    eFamiglia = new QLineEdit(this);
+    eMalattia = new QLineEdit(this);
+    eNomeScientifico = new QLineEdit(this);
+    for (QLineEdit* e : {eFamiglia, eMalattia, eNomeScientifico})
+        e->setReadOnly(true);
+    f->addRow(QStringLiteral("Famiglia"), eFamiglia);
+    f->addRow(QStringLiteral("Agisce su - Malattia"), eMalattia);
+    f->addRow(QStringLiteral("Nome Scientifico"), eNomeScientifico);
+    v->addLayout(f);
+    reAzione = new QTextEdit(this);
+    reAzione->setReadOnly(true);
+    v->addWidget(reAzione);
+    imgConsultaInsetti = new QLabel(this);
+    imgConsultaInsetti->setFixedSize(260, 200);
+    imgConsultaInsetti->setScaledContents(true);
+    v->addWidget(imgConsultaInsetti);
+    h->addLayout(v, 2);
+    connect(dbgConsultaInsetti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { showInsect(cur.row()); });
+    if (m_insetti->count() > 0)
+        dbgConsultaInsetti->selectRow(0);
+}
+
+void InsettiTab::showInsect(int row) {
+    auto* m = gm(dbgConsultaInsetti);
+    if (row < 0 || row >= m->rowCount())
+        return;
+    eFamiglia->setText(m->value(row, QStringLiteral("FAMIGLIA")).toString());
+    eMalattia->setText(m->value(row, QStringLiteral("MALATTIA")).toString());
+    eNomeScientifico->setText(m->value(row, QStringLiteral("NOME_SCENTIFICO")).toString());
+    reAzione->setPlainText(m->value(row, QStringLiteral("AZIONE")).toString());
+    const QString file = insectPicture(m->value(row, QStringLiteral("NOME")).toString());
+    if (!file.isEmpty() && QFile::exists(file))
+        imgConsultaInsetti->setPixmap(QPixmap(file));
+    else
+        imgConsultaInsetti->clear();
+}
+
 void registerTrapsGrids(AreaRegistry& areas) {
     GridRule places;
     places.cell = [](const GridCell& c, CellLook& look) {
         if (c.title == QLatin1String("Stato"))
-            look.font = c.row(QStringLiteral("STATO")).toString() == QLatin1String("APERTE") ? QColor(0, 255, 0)
+            look.font = c.row(QStringLiteral("STATO")).toString().trimmed() == QLatin1String("APERTE") ? QColor(0, 255, 0)
                                                                                            : QColor(255, 0, 0);
     };
     areas.addGridRule(QStringLiteral("dbgLuogoTRAP"), places);
     GridRule traps;
     traps.cell = [](const GridCell& c, CellLook& look) {
         if (c.title == QLatin1String("Filare"))
-            look.font = c.row(QStringLiteral("STATO")).toString() == QLatin1String("APERTA") ? QColor(0, 255, 0)
+            look.font = c.row(QStringLiteral("STATO")).toString().trimmed() == QLatin1String("APERTA") ? QColor(0, 255, 0)
                                                                                            : QColor(255, 0, 0);
         else if (c.title == QLatin1String("Ora"))
             look.font = QColor(255, 240, 245);

@@ -4,7 +4,11 @@
 #include <QWidget>
 #include <memory>
 
+class QCheckBox;
+class QChartView;
 class QComboBox;
+class QLineEdit;
+class QTextEdit;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -55,6 +59,40 @@ private:
     std::unique_ptr<NamedQuery> m_luogo, m_analitico, m_catture, m_totali, m_immagini;
     QWidget* m_lists = nullptr;
     QRect m_zoomBounds;
+};
+
+// The catches chart tab.
+class CattureChartTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit CattureChartTab(QWidget* parent);
+    void refresh();
+    void reset();
+    int bars() const { return m_bars; }
+    QDateEdit *dtpDaDataCattureChart = nullptr, *dtpaDataCattureChart = nullptr;
+    QComboBox *cbLuogoCattureChart = nullptr, *cbInsettoCattureChart = nullptr, *cbMese = nullptr, *cbAnno = nullptr;
+    QCheckBox* cbTrattamenti = nullptr;
+    QChartView* dbcCatture = nullptr;
+    QLabel* lbStato = nullptr;
+
+private:
+    int m_bars = 0;
+};
+
+// The insects' reference list with the picture of the chosen one.
+class InsettiTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit InsettiTab(QWidget* parent);
+    void showInsect(int row);
+    NamedQuery& list() { return *m_insetti; }
+    QTableView* dbgConsultaInsetti = nullptr;
+    QLabel* imgConsultaInsetti = nullptr;
+    QLineEdit *eFamiglia = nullptr, *eMalattia = nullptr, *eNomeScientifico = nullptr;
+    QTextEdit* reAzione = nullptr;
+
+private:
+    std::unique_ptr<NamedQuery> m_insetti;
 };
 
 } // namespace orv::monitoring

@@ -9,7 +9,9 @@
 #include "toolkit/Files.h"
 #include "toolkit/GridLook.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -189,4 +191,73 @@ TEST_F(TrapsTest, TabLists) {
     EXPECT_EQ(tab.catches().count(), 0);
     EXPECT_TRUE(tab.traps().value(1, QStringLiteral("N_INSETTI")).isNull());
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// The catches chart: a bar per place, day and insect; the leafhopper
+// treatments alone still fill it.
+TEST_F(TrapsTest, CatchesChart) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    QVector<CatchBar> bars = catchesChart(QDate(2024, 1, 1), Field::today(), 0, 0, false);
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0].descrizione, QStringLiteral("10.5.24 VALTA SCAFOIDE"));
+    EXPECT_EQ(bars[0].nCatture.toInt(), 3);
+    EXPECT_EQ(bars[0].prog, 1);
+
+    insertRow(QStringLiteral("TRATTAMENTI"), {{"ID", 90001}, {"ID_TRATTAMENTO", 90001}, {"ACCOUNT", 100},
+                                              {"DATA", QDate(2024, 5, 12)}, {"LUOGHI_IDS", QString::number(Field::kPlaceA)},
+                                              {"AVVERSITA", "CICALINA"}});
+    bars = catchesChart(QDate(2024, 5, 11), Field::today(), 0, 0, true);
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0].descrizione, QStringLiteral("12.5.24 VALTA * TRATT * "));
+    EXPECT_TRUE(bars[0].nCatture.isNull());
+    EXPECT_EQ(catchesChart(QDate(2024, 1, 1), Field::today(), 0, 0, true).size(), 2);
+}
+
+// Pictures of the traps tab with its lists and with a trap's picture, kept
+// in docs/screenshots. Run with ORV_SCREENSHOTS set, under Xvfb.
+TEST_F(TrapsTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    const QString out = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/");
+    for (const auto& [insect, day, n] : {std::tuple{1001, "06/05/2024", "12"}, std::tuple{1000, "10/05/2024", "5"},
+                                         std::tuple{1001, "13/05/2024", "7"}}) {
+        chosenInsect = insect;
+        prompter->texts = {QString::fromLatin1(day), QString(), QString::fromLatin1(n)};
+        ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    }
+    // A trap picture drawn here, as a worker would photograph the sticky card.
+    QImage card(640, 480, QImage::Format_RGB32);
+    card.fill(QColor(250, 222, 60));
+    {
+        QPainter p(&card);
+        p.setPen(QPen(QColor(120, 100, 20), 2));
+        for (int x = 0; x < 640; x += 40)
+            p.drawLine(x, 0, x, 480);
+        for (int y = 0; y < 480; y += 40)
+            p.drawLine(0, y, 640, y);
+        p.setBrush(QColor(40, 40, 40));
+        for (int i = 0; i < 24; ++i)
+            p.drawEllipse(QPoint(37 + (i * 97) % 580, 41 + (i * 61) % 400), 6, 3);
+    }
+    const QString src = QDir(tmpFolder()).filePath(QStringLiteral("trappola-foto.png"));
+    ASSERT_TRUE(card.save(src));
+    prompter->texts = {QStringLiteral("13/05/2024"), QStringLiteral("Cartellino giallo, settimana 19")};
+    Trap t = trap(trapA);
+    caricaImmagine(t, src);
+    QWidget host;
+    host.resize(1300, 700);
+    auto* zoom = new QLabel(&host);
+    zoom->setScaledContents(true);
+    zoom->hide();
+    auto* tab = new TrapsTab(&host, zoom);
+    tab->resize(1300, 700);
+    host.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(host.grab().save(out + QStringLiteral("traps-tab.png")));
+    tab->dbgImgEventoTRAP->selectRow(0);
+    tab->openPicture();
+    QApplication::processEvents();
+    ASSERT_TRUE(host.grab().save(out + QStringLiteral("traps-picture.png")));
+    QFile::remove(src);
 }
