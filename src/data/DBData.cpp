@@ -1,6 +1,8 @@
 #include "DBData.h"
 #include "NamedQuery.h"
 
+#include <QSqlRecord>
+
 namespace orv {
 
 namespace {
@@ -187,6 +189,22 @@ QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVari
 
 QSqlQuery DBData::read(DbRole role, const QString& sql, const QVariantMap& binds) const {
     return db::exec(database(role), sql, binds);
+}
+
+QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVariantMap& binds) const {
+    QSqlQuery q = read(role, sql, binds);
+    QList<QVariantMap> out;
+    while (q.next())
+        out << rowOf(q);
+    return out;
+}
+
+QVariantMap DBData::rowOf(const QSqlQuery& q) {
+    QVariantMap m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        m.insert(r.fieldName(i), q.value(i));
+    return m;
 }
 
 QVariant DBData::scalar(DbRole role, const QString& sql, const QVariantMap& binds) const {

@@ -83,6 +83,10 @@ public:
     // A read; the query lives as long as the caller keeps it.
     QSqlQuery read(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
     QVariant scalar(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
+    // A read kept whole: every row as column name to value.
+    QList<QVariantMap> readRows(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
+    // The current row of a query as column name to value.
+    static QVariantMap rowOf(const QSqlQuery& q);
 
     // Named queries. The areas register definitions through their query
     // families; a form makes its own instance with create(), with its own

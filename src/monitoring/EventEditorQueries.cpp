@@ -5,7 +5,6 @@
 #include "events/Events.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::monitoring::eventq {
 
@@ -15,16 +14,7 @@ const QString kAccount = QStringLiteral("ACCOUNT");
 
 QList<QVariantMap> rows(const QString& sql, QVariantMap binds = {}) {
     binds[kAccount] = accountUtente();
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i), q.value(i));
-        out << m;
-    }
-    return out;
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
 // Id and text of each row, the other columns as extras.

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -39,20 +38,13 @@ void CalibrationsLogic::filtraTarature() {
     current = -1;
     if (plan.isEmpty())
         return;
-    QSqlQuery q = MDBData().read(
+    rows = MDBData().readRows(
         DbRole::Main,
         QStringLiteral("SELECT TA.*, TA.SUPERFICIE_PREVISTA / 10000.0000 AS SUPERFICIE_PREVISTA_HA, "
                        "A.DESCRIZIONE AS NOME_ATR, A.CAPACITA_LT FROM TARATURA_ATR TA "
                        "JOIN ATTREZZATURE A ON A.ID = TA.ID_ATR AND A.ACCOUNT = TA.ACCOUNT "
                        "WHERE TA.ACCOUNT = :ACCOUNT AND TA.ID_TRATTAMENTO = :TP ORDER BY A.DESCRIZIONE"),
         {{S("ACCOUNT"), accountUtente()}, {S("TP"), planId()}});
-    while (q.next()) {
-        QVariantMap r;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            r.insert(rec.fieldName(i), q.value(i));
-        rows << r;
-    }
     if (!rows.isEmpty())
         current = 0;
 }

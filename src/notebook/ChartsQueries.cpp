@@ -5,7 +5,6 @@
 #include "events/Events.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::notebook::chartq {
 
@@ -13,16 +12,7 @@ namespace {
 
 QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
     binds[QStringLiteral("ACCOUNT")] = accountUtente();
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i), q.value(i));
-        out << m;
-    }
-    return out;
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
 } // namespace

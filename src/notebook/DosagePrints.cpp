@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -28,16 +27,7 @@ Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
 QVariant var(const Decimal& d) { return d.toVariant(); }
 
 QList<QVariantMap> readRows(const QString& sql, const QVariantMap& binds) {
-    QSqlQuery q = MDBData().read(DbRole::Main, sql, binds);
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap r;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            r.insert(rec.fieldName(i), q.value(i));
-        out << r;
-    }
-    return out;
+    return MDBData().readRows(DbRole::Main, sql, binds);
 }
 
 QVariantMap planBinds(qint64 id) {

@@ -9,7 +9,6 @@
 #include "toolkit/FormOpen.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::notebook::maint {
 
@@ -23,16 +22,7 @@ QString table(TreatmentTable t) {
 
 QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
     binds[kAccount] = accountUtente();
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i), q.value(i));
-        out << m;
-    }
-    return out;
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
 std::optional<Decimal> dec(const QVariant& v) {

@@ -7,7 +7,6 @@
 #include "toolkit/SqlHelpers.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::notebook::modelq {
 
@@ -16,22 +15,13 @@ const QString kTable = QStringLiteral("TIPO_TRATTAMENTO");
 }
 
 QList<QVariantMap> models() {
-    QSqlQuery q = DBData::instance().read(
+    return DBData::instance().readRows(
         DbRole::Main,
         QStringLiteral("SELECT T.ID, T.NOME, T.TIPO_COLTURA, TC.NOME AS NOME_COLTURA, T.LUOGHI_IDS, T.PODERI_IDS, "
                        "T.APPEZZAMENTI_IDS, T.SUPERFICIE, T.TIPO_SUPERFICIE, T.SQNPI, T.BIO FROM TIPO_TRATTAMENTO T "
                        "LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
                        "WHERE T.ACCOUNT = :ACCOUNT ORDER BY T.NOME, T.ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}});
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i), q.value(i));
-        out << m;
-    }
-    return out;
 }
 
 QString placesOfFarms(const QString& farmIds) {

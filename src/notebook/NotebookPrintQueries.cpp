@@ -8,7 +8,6 @@
 #include "reports/RowSource.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::notebook::printdata {
 
@@ -210,13 +209,7 @@ QVariantMap companyRecord(qint64 company) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main, QStringLiteral("SELECT * FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), company}});
-    QVariantMap out;
-    if (q.next()) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            out.insert(r.fieldName(i), q.value(i));
-    }
-    return out;
+    return q.next() ? DBData::rowOf(q) : QVariantMap{};
 }
 
 std::shared_ptr<reports::MemoryRows> productTotals(const TotalsFilter& f) {

@@ -6,7 +6,6 @@
 #include "toolkit/FormOpen.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::notebook::plannedq {
 
@@ -16,16 +15,7 @@ constexpr qint64 kFertiOffset = 10000;
 
 QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
     binds[QStringLiteral("ACCOUNT")] = accountUtente();
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i), q.value(i));
-        out << m;
-    }
-    return out;
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
 // The conditions on the rows T of TRATTAMENTI_PROG. byPlan: product, pest

@@ -11,7 +11,6 @@
 #include "toolkit/SqlHelpers.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv::products {
 
@@ -19,13 +18,7 @@ namespace {
 
 const QString kAcc = QStringLiteral("ACCOUNT");
 
-QVariantMap rowOf(const QSqlQuery& q) {
-    QVariantMap m;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        m.insert(r.fieldName(i), q.value(i));
-    return m;
-}
+QVariantMap rowOf(const QSqlQuery& q) { return DBData::rowOf(q); }
 
 QStringList column(const QString& sql, const QVariantMap& binds) {
     QStringList out;
