@@ -1,6 +1,7 @@
 // Pictures of the field-report browser on the demo estate: the analytic and
 // summary tabs, the chart and a page of the company report, written when
 // ORV_REPORTS_SCREENSHOTS names a folder.
+#include "ReportPictures.h"
 #include "TestInstallation.h"
 
 #include "base/Clock.h"
@@ -63,16 +64,7 @@ TEST(ReportsScreenshots, TabsChartAndCompanyReport) {
     ASSERT_TRUE(l.preparePrint(PrintMode::RapportoAzienda, false));
     const reports::RenderedReport r = reports::MDBReport().report(QStringLiteral("ppStampaES")).render();
     ASSERT_GT(r.pageCount(), 0);
-    const double dpi = 100;
-    const QPageLayout pl = reports::ReportEngine::pageLayout(*r.layout);
-    const QSizeF mm = pl.fullRect(QPageLayout::Millimeter).size();
-    QImage page(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter p(&page);
-        reports::ReportEngine::paint(r, p, dpi, 0, 0);
-    }
-    ASSERT_TRUE(page.save(out + QStringLiteral("/reports-print-rapporto-azienda.png")));
+    ASSERT_TRUE(reportPage(r).save(out + QStringLiteral("/reports-print-rapporto-azienda.png")));
     reports::setReportsFolder({});
     Clock::reset();
     MDBData().shutdown();

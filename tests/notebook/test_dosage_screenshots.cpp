@@ -1,7 +1,8 @@
 // The sprayers' working sheets and the field sign of the demo estate's
 // calibrated plan, as PDF and PNG pages, written when
 // ORV_NOTEBOOK_SCREENSHOTS names a folder.
-#include "TestInstallation.h"
+#include "NotebookPictures.h"
+#include "ReportPictures.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -28,34 +29,17 @@ namespace {
 
 void savePages(const reports::RenderedReport& r, const QString& base) {
     ASSERT_TRUE(reports::ReportEngine::toPdf(r, base + QStringLiteral(".pdf")));
-    const QPageLayout pl = reports::ReportEngine::pageLayout(*r.layout);
-    const double dpi = 110;
-    const QSizeF mm = pl.fullRect(QPageLayout::Millimeter).size();
-    QImage img(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter painter(&img);
-    reports::ReportEngine::paint(r, painter, dpi, 0, 0);
-    painter.end();
-    ASSERT_TRUE(img.save(base + QStringLiteral(".png")));
+    ASSERT_TRUE(reportPage(r, 110).save(base + QStringLiteral(".png")));
 }
 
 } // namespace
 
 TEST(DosageScreenshots, DemoPlanSheetsAndSign) {
-    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    const QString out = notebookPicturesFolder();
     if (out.isEmpty())
         GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    products::registerProductsArea(areas);
-    registerNotebookArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
     const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+    NotebookDemo demo(today);
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
 
     QSqlQuery q = MDBData().read(DbRole::Main,

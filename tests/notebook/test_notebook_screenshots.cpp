@@ -1,7 +1,7 @@
 // Pictures of the notebook window on the demo estate: the register in its
 // summary and detailed views, written when ORV_NOTEBOOK_SCREENSHOTS names a
 // folder.
-#include "TestInstallation.h"
+#include "NotebookPictures.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -25,20 +25,11 @@ using namespace orv::notebook;
 using namespace orv::test;
 
 TEST(NotebookScreenshots, WindowAndRegisterViews) {
-    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    const QString out = notebookPicturesFolder();
     if (out.isEmpty())
         GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    products::registerProductsArea(areas);
-    registerNotebookArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
     const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);   // as "orvantia-setup demo" writes it
+    NotebookDemo demo(today);
     TfrmMainQDC w;
     w.resize(1400, 800);
     w.show();

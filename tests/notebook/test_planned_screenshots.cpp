@@ -1,6 +1,6 @@
 // Pictures of the planned-treatments, models and statistics tabs on the demo
 // estate, written when ORV_NOTEBOOK_SCREENSHOTS names a folder.
-#include "TestInstallation.h"
+#include "NotebookPictures.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -20,20 +20,11 @@ using namespace orv::notebook;
 using namespace orv::test;
 
 TEST(NotebookScreenshots, PlannedModelsAndStatistics) {
-    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    const QString out = notebookPicturesFolder();
     if (out.isEmpty())
         GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    products::registerProductsArea(areas);
-    registerNotebookArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
     const QDate today(2024, 5, 15);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+    NotebookDemo demo(today);
     {
         TfrmMainQDC w;
         w.resize(1400, 800);

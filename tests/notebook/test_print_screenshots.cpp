@@ -1,7 +1,7 @@
 // The notebook print of a demo company (plant-protection and copper) as
 // PDF files, and the coverage tab, written when ORV_NOTEBOOK_SCREENSHOTS
 // names a folder.
-#include "TestInstallation.h"
+#include "NotebookPictures.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -27,20 +27,11 @@ using namespace orv::notebook;
 using namespace orv::test;
 
 TEST(NotebookPrintScreenshots, NotebookPdfsAndCoverage) {
-    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    const QString out = notebookPicturesFolder();
     if (out.isEmpty())
         GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto prompter = scriptedPrompter();
-    AreaRegistry areas;
-    land::registerLandArea(areas);
-    products::registerProductsArea(areas);
-    registerNotebookArea(areas);
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
     const QDate today(2024, 9, 30);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    writeDemoEstate(100, today);
+    NotebookDemo demo(today);
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
 
     // The demo company and crop with the most copper rows.
@@ -58,8 +49,8 @@ TEST(NotebookPrintScreenshots, NotebookPdfsAndCoverage) {
         reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppQDC"));
         rep.device = reports::Report::Device::Pdf;
         rep.pdfFileName = out + QLatin1Char('/') + QString::fromLatin1(file);
-        prompter->texts << QStringLiteral("05/09/2024") << QStringLiteral("28/09/2024");
-        ASSERT_EQ(stampaQDC(QString::fromLatin1(modo), f), QdcOutcome::Printed) << prompter->lastMessage().toStdString();
+        demo.prompter->texts << QStringLiteral("05/09/2024") << QStringLiteral("28/09/2024");
+        ASSERT_EQ(stampaQDC(QString::fromLatin1(modo), f), QdcOutcome::Printed) << demo.prompter->lastMessage().toStdString();
     }
 
     TfrmMainQDC w;
