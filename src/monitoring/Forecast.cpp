@@ -260,100 +260,85 @@ void GetWeatherForecastFORECAST(int index, const QJsonObject& daypart, QWidget* 
     });
 }
 
+namespace {
+
+// One measure over the day parts: the value and its unit in the label and the
+// picture the value chooses, or "-" and "na.png" where the service left it
+// empty; a part the answer does not hold is left as it is.
+void fillParts(const QList<std::pair<int, Target>>& parts, const QJsonObject& daypart, const char* member,
+               const QString& unit, QWidget* form, const std::function<QString(int n, const QString& v)>& picture) {
+    for (const auto& [n, t] : parts) {
+        const auto v = item(daypart, member, n);
+        if (!v)
+            continue;
+        if (isNull(*v)) {
+            UpdateLbCaption(t.label, QStringLiteral("-"), form);
+            LoadImgMeteo(icon(QStringLiteral("na.png")), t.image, form);
+            continue;
+        }
+        UpdateLbCaption(t.label, *v + unit, form);
+        LoadImgMeteo(icon(picture(n, *v)), t.image, form);
+    }
+}
+
+} // namespace
+
 void GetWeatherForecastWIND(int index, const QJsonObject& daypart, QWidget* form, const QString& suffix,
                             const QString& lbName, const QString& imgName, const QString& which) {
     guarded("WIND exception ", [&] {
-        for (const auto& [n, t] : partTargets(index, suffix, "lbVentoMattina", "imgVentoMattina", "lbVentoPom",
-                                              "imgVentoPom", lbName, imgName, which)) {
-            const auto v = item(daypart, "windSpeed", n);
-            if (!v)
-                continue;
-            if (isNull(*v)) {
-                UpdateLbCaption(t.label, QStringLiteral("-"), form);
-                LoadImgMeteo(icon(QStringLiteral("na.png")), t.image, form);
-                continue;
-            }
-            const double w = number(*v);
-            UpdateLbCaption(t.label, *v + QStringLiteral(" Km/h"), form);
-            LoadImgMeteo(icon(w <= 5 ? QStringLiteral("VENTO0.png") : w > 10 ? QStringLiteral("VENTO2.png")
-                                                                            : QStringLiteral("VENTO1.png")),
-                         t.image, form);
-        }
+        fillParts(partTargets(index, suffix, "lbVentoMattina", "imgVentoMattina", "lbVentoPom", "imgVentoPom", lbName,
+                              imgName, which),
+                  daypart, "windSpeed", QStringLiteral(" Km/h"), form, [](int, const QString& v) {
+                      const double w = number(v);
+                      return w <= 5 ? QStringLiteral("VENTO0.png") : w > 10 ? QStringLiteral("VENTO2.png")
+                                                                            : QStringLiteral("VENTO1.png");
+                  });
     });
 }
 
 void GetWeatherForecastPRECIPCHANCE(int index, const QJsonObject& daypart, QWidget* form, const QString& suffix,
                                     const QString& lbName, const QString& imgName, const QString& which) {
     guarded("PRECIPCHANCE exception ", [&] {
-        for (const auto& [n, t] : partTargets(index, suffix, "lbPerPrecMat", "imgPerPrecMatt", "lbPerPrecPom",
-                                              "imgPerPrecPom", lbName, imgName, which)) {
-            const auto v = item(daypart, "precipChance", n);
-            if (!v)
-                continue;
-            if (isNull(*v)) {
-                UpdateLbCaption(t.label, QStringLiteral("-"), form);
-                LoadImgMeteo(icon(QStringLiteral("na.png")), t.image, form);
-                continue;
-            }
-            const double c = numberOrZero(*v);
-            UpdateLbCaption(t.label, *v + QStringLiteral(" %"), form);
-            LoadImgMeteo(icon(c <= 10   ? QStringLiteral("PRECIP0.png")
-                              : c <= 40 ? QStringLiteral("PRECIP1.png")
-                              : c <= 60 ? QStringLiteral("PRECIP2.png")
-                                        : QStringLiteral("PRECIP3.png")),
-                         t.image, form);
-        }
+        fillParts(partTargets(index, suffix, "lbPerPrecMat", "imgPerPrecMatt", "lbPerPrecPom", "imgPerPrecPom", lbName,
+                              imgName, which),
+                  daypart, "precipChance", QStringLiteral(" %"), form, [](int, const QString& v) {
+                      const double c = numberOrZero(v);
+                      return c <= 10   ? QStringLiteral("PRECIP0.png")
+                             : c <= 40 ? QStringLiteral("PRECIP1.png")
+                             : c <= 60 ? QStringLiteral("PRECIP2.png")
+                                       : QStringLiteral("PRECIP3.png");
+                  });
     });
 }
 
 void GetWeatherForecastQPF(int index, const QJsonObject& daypart, QWidget* form, const QString& suffix) {
     guarded("QPF exception ", [&] {
-        const std::pair<int, Target> parts[] = {
+        const QList<std::pair<int, Target>> parts = {
             {index, {QStringLiteral("lbMMPioggiaMat") + suffix, QStringLiteral("imgMMPioggiaMat") + suffix}},
             {index + 1, {QStringLiteral("lbMMPioggiaPom") + suffix, QStringLiteral("imgMMPioggiaPom") + suffix}}};
-        for (const auto& [n, t] : parts) {
-            const auto v = item(daypart, "qpf", n);
-            if (!v)
-                continue;
-            if (isNull(*v)) {
-                UpdateLbCaption(t.label, QStringLiteral("-"), form);
-                LoadImgMeteo(icon(QStringLiteral("na.png")), t.image, form);
-                continue;
-            }
-            const double mm = numberOrZero(*v);
-            QString file;
+        fillParts(parts, daypart, "qpf", QStringLiteral(" mm"), form, [index](int n, const QString& v) {
+            const double mm = numberOrZero(v);
             if (n == index)   // the day part
-                file = mm <= 0.2 ? QStringLiteral("MMPREC0.png") : mm <= 0.5 ? QStringLiteral("MMPREC1.png")
+                return mm <= 0.2 ? QStringLiteral("MMPREC0.png") : mm <= 0.5 ? QStringLiteral("MMPREC1.png")
                                                                : mm <= 0.8   ? QStringLiteral("MMPREC2.png")
                                                                              : QStringLiteral("MMPREC3.png");
-            else              // the night part: three levels of its own
-                file = mm <= 0.04 ? QStringLiteral("MMPREC0.png") : mm <= 0.08 ? QStringLiteral("MMPREC1.png")
-                                                                               : QStringLiteral("MMPREC2.png");
-            UpdateLbCaption(t.label, *v + QStringLiteral(" mm"), form);
-            LoadImgMeteo(icon(file), t.image, form);
-        }
+            // the night part: three levels of its own
+            return mm <= 0.04 ? QStringLiteral("MMPREC0.png") : mm <= 0.08 ? QStringLiteral("MMPREC1.png")
+                                                                           : QStringLiteral("MMPREC2.png");
+        });
     });
 }
 
 void GetWeatherForecastHUMIDITY(int index, const QJsonObject& daypart, QWidget* form, const QString& suffix,
                                 const QString& lbName, const QString& imgName, const QString& which) {
     guarded("HUMIDITY exception ", [&] {
-        for (const auto& [n, t] : partTargets(index, suffix, "lbUmiditaMat", "imgUmiditaMat", "lbUmiditaPom",
-                                              "imgUmiditaPom", lbName, imgName, which)) {
-            const auto v = item(daypart, "relativeHumidity", n);
-            if (!v)
-                continue;
-            if (isNull(*v)) {
-                UpdateLbCaption(t.label, QStringLiteral("-"), form);
-                LoadImgMeteo(icon(QStringLiteral("na.png")), t.image, form);
-                continue;
-            }
-            const double h = number(*v);
-            UpdateLbCaption(t.label, *v + QStringLiteral(" %"), form);
-            LoadImgMeteo(icon(h <= 30 ? QStringLiteral("UMIDITA0.png") : h > 60 ? QStringLiteral("UMIDITA2.png")
-                                                                               : QStringLiteral("UMIDITA1.png")),
-                         t.image, form);
-        }
+        fillParts(partTargets(index, suffix, "lbUmiditaMat", "imgUmiditaMat", "lbUmiditaPom", "imgUmiditaPom", lbName,
+                              imgName, which),
+                  daypart, "relativeHumidity", QStringLiteral(" %"), form, [](int, const QString& v) {
+                      const double h = number(v);
+                      return h <= 30 ? QStringLiteral("UMIDITA0.png") : h > 60 ? QStringLiteral("UMIDITA2.png")
+                                                                               : QStringLiteral("UMIDITA1.png");
+                  });
     });
 }
 
