@@ -766,14 +766,8 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
                       {f("SOTTOTITOLO"), QStringLiteral("Periodo dal ") + dtos(flt.from) + QStringLiteral(" al ") +
                                              dtos(flt.to)}});
 
-    CsvExport out(baseName(mezziCsvName(flt.from, flt.to)));
-    if (csvPath)
-        *csvPath = out.path();
-    if (!out.begin())
-        return false;
-    out.writeLine(QStringLiteral("VERIFICA MEZZI"));
-    out.writeLine(QStringLiteral("Periodo dal ") + dtos(flt.from) + QStringLiteral(" al ") + dtos(flt.to));
-    try {
+    return writeCsv(mezziCsvName(flt.from, flt.to), QStringLiteral("VERIFICA MEZZI"), flt, csvPath,
+                    [&](CsvExport& out) {
         QVariantMap b;
         QSqlQuery q = run(statsql::printMezzi(b), b);
         QList<QSqlRecord> rows;
@@ -805,6 +799,20 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
                    << v("QLI_TIPOLAVO_ATR").toString();
             out.writeRow(fields);
         }
+    });
+}
+
+bool EquipmentStatsLogic::writeCsv(const QString& fileName, const QString& title, const StatFilter& flt,
+                                   QString* csvPath, const std::function<void(CsvExport&)>& body) {
+    CsvExport out(baseName(fileName));
+    if (csvPath)
+        *csvPath = out.path();
+    if (!out.begin())
+        return false;
+    out.writeLine(title);
+    out.writeLine(QStringLiteral("Periodo dal ") + dtos(flt.from) + QStringLiteral(" al ") + dtos(flt.to));
+    try {
+        body(out);
     } catch (const DbError& e) {
         say(QStringLiteral("Errore ") + e.text());
         return false;
@@ -817,31 +825,21 @@ bool EquipmentStatsLogic::dettaglioManutenzioniExcel(const StatFilter& flt, QStr
         say(noMachine());
         return false;
     }
-    CsvExport out(baseName(manutenzioniCsvName(flt.from, flt.to)));
-    if (csvPath)
-        *csvPath = out.path();
-    if (!out.begin())
-        return false;
-    out.writeLine(QStringLiteral("VERIFICA MANUENZIONE MEZZI"));
-    out.writeLine(QStringLiteral("Periodo dal ") + dtos(flt.from) + QStringLiteral(" al ") + dtos(flt.to));
-    out.writeLine(QStringLiteral(
-        "Attrezzatura;Tipo Manutenzione;Descrizione;Effettuata Da;Data Documento;Numero Documento;Ore; Euro;"));
-    // The lines follow the period of the header.
-    BarPeriod period;
-    period.from = flt.from;
-    period.to = flt.to;
-    try {
+    return writeCsv(manutenzioniCsvName(flt.from, flt.to), QStringLiteral("VERIFICA MANUENZIONE MEZZI"), flt,
+                    csvPath, [&](CsvExport& out) {
+        out.writeLine(QStringLiteral(
+            "Attrezzatura;Tipo Manutenzione;Descrizione;Effettuata Da;Data Documento;Numero Documento;Ore; Euro;"));
+        // The lines follow the period of the header.
+        BarPeriod period;
+        period.from = flt.from;
+        period.to = flt.to;
         const int count = int(flt.machines.size());
         for (int i = 0; i < count; ++i) {
             if (progress)
                 progress(QStringLiteral("%1/%2").arg(i + 1).arg(count));
             maintenancePane(flt.machines[i].id, period, true, QString(), &out);
         }
-    } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
-        return false;
-    }
-    return out.finish();
+    });
 }
 
 bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString* csvPath) {
@@ -849,19 +847,13 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
         say(noMachine());
         return false;
     }
-    CsvExport out(baseName(superficiCsvName(flt.from, flt.to)));
-    if (csvPath)
-        *csvPath = out.path();
-    if (!out.begin())
-        return false;
-    out.writeLine(QStringLiteral("DETTAGLIO LAVORAZIONI"));
-    out.writeLine(QStringLiteral("Periodo dal ") + dtos(flt.from) + QStringLiteral(" al ") + dtos(flt.to));
-    out.writeLine(QString());
-    out.writeLine(QStringLiteral(
-        "DATA;ATTREZZATURA;LAVORAZIONE;UM;PREZZO;CLIENTE;LUOGO;APPEZZAMENTI;SUPERFICIE HA;SUPERFICIE DA;ORE 60 TOTALI;"
-        "ORE 100 TOTALI;QUANTITA;DIP-TER;OPERATORE;N.OPERATORI;NOTE; ****** INFO  ****** ;ORA_IN;ORA_OUT;ORA_IN2;"
-        "ORA_OUT2;UM SECONDARIA;RAGGRUPPAMENTO STAMPA;"));
-    try {
+    return writeCsv(superficiCsvName(flt.from, flt.to), QStringLiteral("DETTAGLIO LAVORAZIONI"), flt, csvPath,
+                    [&](CsvExport& out) {
+        out.writeLine(QString());
+        out.writeLine(QStringLiteral(
+            "DATA;ATTREZZATURA;LAVORAZIONE;UM;PREZZO;CLIENTE;LUOGO;APPEZZAMENTI;SUPERFICIE HA;SUPERFICIE DA;ORE 60 TOTALI;"
+            "ORE 100 TOTALI;QUANTITA;DIP-TER;OPERATORE;N.OPERATORI;NOTE; ****** INFO  ****** ;ORA_IN;ORA_OUT;ORA_IN2;"
+            "ORA_OUT2;UM SECONDARIA;RAGGRUPPAMENTO STAMPA;"));
         const int count = int(flt.machines.size());
         for (int i = 0; i < count; ++i) {
             const StatMachine& m = flt.machines[i];
@@ -893,11 +885,7 @@ bool EquipmentStatsLogic::verificaSuperficiExcel(const StatFilter& flt, QString*
                               v("RAGGRUPPAMENTO_STAMPA").toString(), QString()});
             }
         }
-    } catch (const DbError& e) {
-        say(QStringLiteral("Errore ") + e.text());
-        return false;
-    }
-    return out.finish();
+    });
 }
 
 } // namespace orv::registries

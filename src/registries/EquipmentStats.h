@@ -162,6 +162,10 @@ public:
 
 private:
     void say(const QString& text) const;
+    // A file of the Tmp folder: its title, the filter's period, then what
+    // body writes; a database error stops it with its message and no file.
+    bool writeCsv(const QString& fileName, const QString& title, const StatFilter& flt, QString* csvPath,
+                  const std::function<void(CsvExport&)>& body);
     bool print(const QString& layout, const QString& query, const QString& report, const QVariantMap& parameters);
     QList<ChartRow> m_rows;
     QString m_title, m_subtitle;
