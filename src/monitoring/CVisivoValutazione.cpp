@@ -2,6 +2,7 @@
 
 #include "CameraPictures.h"
 #include "ControlloVisivoLogic.h"
+#include "PictureDragZoom.h"
 #include "SegnalazioniLogic.h"
 
 #include "base/Clock.h"
@@ -115,7 +116,7 @@ void TfrmCVisivoValutazione::buildViews() {
     img = named(new QLabel(this), QStringLiteral("img"));
     img->setScaledContents(true);
     img->move(-1000, 0);
-    img->installEventFilter(this);
+    new PictureDragZoom(img, this, [this] { return m_orgImgBounds; });
     lbNoImg = named(new QLabel(QStringLiteral("IMMAGINE NON DISPONIBILE"), this), QStringLiteral("lbNoImg"));
     QFont big = lbNoImg->font();
     big.setPointSize(16);
@@ -602,33 +603,6 @@ void TfrmCVisivoValutazione::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmCVisivoValutazione::eventFilter(QObject* o, QEvent* e) {
-    if (o == img) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            m_dragging = true;
-            m_from = static_cast<QMouseEvent*>(e)->position().toPoint();
-            return true;
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                img->move(mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()) - m_from);
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease: m_dragging = false; return true;
-        case QEvent::MouseButtonDblClick:
-            m_dragging = false;
-            img->setGeometry(m_orgImgBounds);
-            return true;
-        case QEvent::Wheel: {
-            auto* w = static_cast<QWheelEvent*>(e);
-            const QPoint pointer = img->mapFromGlobal(w->globalPosition().toPoint());
-            img->setGeometry(zoomedBounds(img->geometry(), pointer, w->angleDelta().y() > 0, size()));
-            return true;
-        }
-        default: break;
-        }
-        return QDialog::eventFilter(o, e);
-    }
     for (int i = 0; i < 6; ++i) {
         if (o == images[i]) {
             if (e->type() == QEvent::MouseButtonDblClick) {

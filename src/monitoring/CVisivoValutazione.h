@@ -95,8 +95,6 @@ private:
     int m_interval = 1500;
     bool m_syncing = false;
     bool m_shown = false;
-    bool m_dragging = false;
-    QPoint m_from;
     QRect m_orgImgBounds;
     QWidget* m_side = nullptr;
 };

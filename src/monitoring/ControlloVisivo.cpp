@@ -3,6 +3,7 @@
 #include "CVisivoValutazione.h"
 #include "CameraPictures.h"
 #include "Forecast.h"
+#include "PictureDragZoom.h"
 #include "ReportQueries.h"
 #include "SegnalazioniLogic.h"
 
@@ -249,7 +250,7 @@ void TfrmControlloVisivo::buildDetail() {
     imageZoom = named(new QLabel(this), QStringLiteral("imageZoom"));
     imageZoom->setScaledContents(true);
     imageZoom->hide();
-    imageZoom->installEventFilter(this);
+    new PictureDragZoom(imageZoom, this, [this] { return zoomHomeBounds(); });
 }
 
 ForecastChoice TfrmControlloVisivo::forecastChoice() const {
@@ -711,33 +712,6 @@ void TfrmControlloVisivo::caricaImgZoom(int view) {
 void TfrmControlloVisivo::OpenFormValutazione(qint64 box) { openCameraReview(this, box); }
 
 bool TfrmControlloVisivo::eventFilter(QObject* o, QEvent* e) {
-    if (o == imageZoom) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            m_dragging = true;
-            m_from = static_cast<QMouseEvent*>(e)->position().toPoint();
-            return true;
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                imageZoom->move(mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()) - m_from);
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease: m_dragging = false; return true;
-        case QEvent::MouseButtonDblClick:
-            m_dragging = false;
-            imageZoom->setGeometry(zoomHomeBounds());
-            return true;
-        case QEvent::Wheel: {
-            auto* w = static_cast<QWheelEvent*>(e);
-            const QPoint pointer = imageZoom->mapFromGlobal(w->globalPosition().toPoint());
-            imageZoom->setGeometry(zoomedBounds(imageZoom->geometry(), pointer, w->angleDelta().y() > 0, size()));
-            return true;
-        }
-        default: break;
-        }
-        return QDialog::eventFilter(o, e);
-    }
     for (int i = 0; i < 6; ++i)
         if (o == views[i] && e->type() == QEvent::MouseButtonDblClick) {
             caricaImgZoom(i + 1);

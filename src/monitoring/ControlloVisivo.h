@@ -123,8 +123,6 @@ private:
     QString m_idTLC, m_idLuogo, m_cameraButtonPicture;
     bool m_haTLC = false;
     bool m_shown = false;
-    bool m_dragging = false;
-    QPoint m_from;
     QList<ReportCount> m_summary;
 };
 
