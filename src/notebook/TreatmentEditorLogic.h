@@ -9,10 +9,14 @@
 #include "TreatmentEditorData.h"
 
 #include "events/TreatmentEvents.h"
+#include "products/Stock.h"
 
 #include "base/Decimal.h"
 
 #include <QColor>
+#include <QVariant>
+
+class QWidget;
 #include <QDate>
 #include <QList>
 #include <QSet>
@@ -257,6 +261,19 @@ public:
         QList<events::UnloadRow> rows;
     };
     UnloadSummary aggiornaScarichi();
+
+    // ---- Calibrations and the stock ledger ----
+    // The text colour of a "Tipo Ugelli" value: the first nozzle colour named.
+    static QColor nozzleColour(const QVariant& value);
+    // Whether a calibration's note gets the note icon (more than blanks).
+    static bool hasNote(const QVariant& note);
+    // Deletes a calibration of the treatment after the question; reloads.
+    bool eliminaTaratura(qint64 id, const QString& nomeAtr);
+    // The ledger of the panel's product up to 240 hours after the treatment
+    // date; its title in lbProdotti. False (told) with no product chosen.
+    bool mostraMovimenti(QString& title, QList<products::LedgerRow>& rows) const;
+    // A ledger row's document opened in print preview; told when it has none.
+    static void apriDocumento(const QString& numeroDocInterno, QWidget* owner);
 
     // ---- App unloads of the current line, written in the editor's unit ----
     // The chooser of the unloading user over the app users: the chosen item

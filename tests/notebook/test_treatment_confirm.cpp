@@ -238,3 +238,36 @@ TEST_F(EditorTest, AnAppTreatmentIsImportedOnlyWhenTheImportIsConfirmed) {
     EXPECT_FALSE(e.next());
     EXPECT_EQ(count(stamped), 3);
 }
+
+TEST(TreatmentCalibrations, NozzleColoursAndNoteIcons) {
+    struct Case {
+        const char* value;
+        QColor colour;
+    };
+    const QList<Case> cases = {{"LILLA", QColor(0xFF, 0x00, 0xFF)},         {"MARRONE", QColor(0x80, 0x00, 0x00)},
+                               {"GIALLO", QColor(0xFF, 0xFF, 0x00)},        {"ARANCIO CHIARO", QColor(0xFF, 0x8C, 0x00)},
+                               {"ROSSO", QColor(0xFF, 0x00, 0x00)},         {"GRIGIO", QColor(0xDC, 0xDC, 0xDC)},
+                               {"VERDE", QColor(0x00, 0xFF, 0x00)},         {"BLU VIOLA", QColor(0x00, 0x00, 0xFF)},
+                               {"VIOLA", QColor(0x94, 0x00, 0xD3)},         {"NERO", QColor(0xFF, 0xFF, 0xFF)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TreatmentEditorLogic::nozzleColour(QString::fromLatin1(c.value)), c.colour) << c.value;
+    EXPECT_EQ(TreatmentEditorLogic::nozzleColour(QVariant()), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_FALSE(TreatmentEditorLogic::hasNote(QStringLiteral("   ")));
+    EXPECT_FALSE(TreatmentEditorLogic::hasNote(QVariant()));
+    EXPECT_TRUE(TreatmentEditorLogic::hasNote(QStringLiteral(" ugelli nuovi")));
+}
+
+TEST_F(EditorTest, TheLedgerOfAChristmasTreatmentRunsIntoJanuary) {
+    auto g = opened();
+    g->setDate(QDate(2024, 12, 25));
+    QString title;
+    QList<products::LedgerRow> rows;
+    EXPECT_FALSE(g->mostraMovimenti(title, rows));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Prodotto Selezionato."));
+    g->chooseFito(EditorEstate::kFito);
+    ASSERT_TRUE(g->mostraMovimenti(title, rows));
+    EXPECT_EQ(title, QStringLiteral("MOVIMENTI DI MAGAZZINO FITO *** RAMATO BLU *** ANNO 2024 FINO AL 04.01.2025"));
+    EXPECT_FALSE(rows.isEmpty());
+    TreatmentEditorLogic::apriDocumento(QString(), nullptr);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Documento Associato."));
+}
