@@ -1,6 +1,7 @@
 #include "SegnalazioniAPP.h"
 
 #include "TrapsTab.h"
+#include "VisitsTab.h"
 
 #include "ReportLooks.h"
 
@@ -266,6 +267,10 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
             }
             if (ReportsTab(i) == ReportsTab::CattureChart) {
                 l->addWidget(new CattureChartTab(page));
+                break;
+            }
+            if (ReportsTab(i) == ReportsTab::Monitoraggi) {
+                l->addWidget(new VisitsTab(page));
                 break;
             }
             if (ReportsTab(i) == ReportsTab::ConsultaInsetti) {

@@ -618,6 +618,14 @@ void registerTrapsGrids(AreaRegistry& areas) {
         }
     };
     areas.addGridRule(QStringLiteral("dbgImgEventoTRAP"), pictures);
+    GridRule visits;
+    visits.cell = [](const GridCell& c, CellLook& look) {
+        if (c.title == QLatin1String("Nte")) {
+            look.icon = c.row(QStringLiteral("COMPILATO_RAPPORTO")).toString() == QLatin1String("TRUE") ? 19 : -1;
+            look.iconOnly = true;
+        }
+    };
+    areas.addGridRule(QStringLiteral("dbgMON"), visits);
 }
 
 } // namespace orv::monitoring

@@ -196,6 +196,8 @@ const QVector<ReportInfo>& reportCatalogue() {
          L({"SegnalazioniAPP_Luogo.rtm", "SegnalazioniAPP_Evento.rtm", "SegnalazioniAPP_Filare.rtm",
             "SegnalazioniAPP_EventoSINT.rtm", "SegnalazioniAPP_RapportoAZI.rtm", "SegnalazioniAPP_Varieta.rtm"}),
          QStringLiteral("monitoraggio")},
+        {"ppStampaRapporto", "dbpStampaRapporto", "SQLStampaRapporto", L({"RapportoMonitoraggio.rtm"}),
+         QStringLiteral("monitoraggio")},
         {"ppStampaAlert", "dbpStampaAlert", "SQLStampaAlert", L({"Scadenze per Data Scadenza.rtm"}),
          QStringLiteral("alert")},
         {"ppDisciplinare", "dbpDisciplinare", "SQLDisciplinareAppo",
