@@ -812,9 +812,7 @@ void TfrmAppezzamento::accept() {
 
 int openPlot(const OpenRequest& request) {
     TfrmAppezzamento f(request.owner);
-    f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                 : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                  : QString();
+    f.frmSTATO = frmStatoOf(request.mode, QString());
     f.appezzamentoID = request.record;
     return f.exec();
 }

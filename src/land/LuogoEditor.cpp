@@ -545,9 +545,7 @@ void TfrmLuogo::showFilari() {
 
 int openPlace(const OpenRequest& request) {
     TfrmLuogo f(request.owner);
-    f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                 : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                  : QString();
+    f.frmSTATO = frmStatoOf(request.mode, QString());
     f.luogoID = request.record;
     return f.exec();
 }

@@ -612,9 +612,7 @@ void TfrmPodere::accept() {
 
 int openFarm(const OpenRequest& request) {
     TfrmPodere f(request.owner);
-    f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                 : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                  : QString();
+    f.frmSTATO = frmStatoOf(request.mode, QString());
     f.podereID = request.mode == OpenMode::Insert ? 0 : request.record;
     return f.exec();
 }

@@ -516,9 +516,7 @@ void TfrmHardware2::showEvent(QShowEvent* e) {
 
 int openHardware(const OpenRequest& request) {
     TfrmHardware2 form(request.owner);
-    form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                    : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                     : QStringLiteral("BROWSE");
+    form.frmSTATO = frmStatoOf(request.mode, QStringLiteral("BROWSE"));
     form.hardwareID = request.mode == OpenMode::Insert ? 0 : request.record;
     return form.exec();
 }

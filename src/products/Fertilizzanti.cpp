@@ -339,9 +339,7 @@ void TfrmFertilizzanti::reject() {
 
 int openFertilizzante(const OpenRequest& request) {
     TfrmFertilizzanti f(request.owner);
-    f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                 : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                  : QString();
+    f.frmSTATO = frmStatoOf(request.mode, QString());
     f.fertilizzanteID = request.record;
     return f.exec();
 }

@@ -806,9 +806,7 @@ void TfrmAttrezzatura::showEvent(QShowEvent* e) {
 
 int openAttrezzatura(const OpenRequest& request) {
     TfrmAttrezzatura form(request.owner);
-    form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                    : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                     : QStringLiteral("BROWSE");
+    form.frmSTATO = frmStatoOf(request.mode, QStringLiteral("BROWSE"));
     form.attrezzaturaID = request.mode == OpenMode::Insert ? 0 : request.record;
     return form.exec();
 }

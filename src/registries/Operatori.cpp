@@ -1013,9 +1013,7 @@ bool TfrmOperatori::eventFilter(QObject* o, QEvent* e) {
 
 int openOperatori(const OpenRequest& request) {
     TfrmOperatori form(request.owner);
-    form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                    : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                     : QStringLiteral("BROWSE");
+    form.frmSTATO = frmStatoOf(request.mode, QStringLiteral("BROWSE"));
     form.operatoreID = request.mode == OpenMode::Insert ? 0 : request.record;
     return form.exec();
 }

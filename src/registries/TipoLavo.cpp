@@ -696,9 +696,7 @@ void TfrmTipoLavo::showEvent(QShowEvent* e) {
 
 int openTipoLavo(const OpenRequest& request) {
     TfrmTipoLavo form(request.owner);
-    form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO")
-                    : request.mode == OpenMode::Edit ? QStringLiteral("MODIFICA")
-                                                     : QStringLiteral("BROWSE");
+    form.frmSTATO = frmStatoOf(request.mode, QStringLiteral("BROWSE"));
     form.tipoLavoID = request.mode == OpenMode::Insert ? 0 : request.record;
     if (request.args.contains(QStringLiteral("left")) || request.args.contains(QStringLiteral("top")))
         form.move(request.args.value(QStringLiteral("left")).toInt(), request.args.value(QStringLiteral("top")).toInt());

@@ -8,6 +8,15 @@
 
 namespace orv {
 
+QString frmStatoOf(OpenMode mode, const QString& browse) {
+    switch (mode) {
+    case OpenMode::Insert: return QStringLiteral("INSERIMENTO");
+    case OpenMode::Edit: return QStringLiteral("MODIFICA");
+    case OpenMode::Browse: break;
+    }
+    return browse;
+}
+
 namespace {
 AreaRegistry*& currentSlot() {
     static AreaRegistry* r = nullptr;

@@ -38,6 +38,9 @@ struct OpenRequest {
     OpenMode mode = OpenMode::Browse;
     QVariantMap args;
 };
+// The editor state an opening asks for: "INSERIMENTO" to insert, "MODIFICA"
+// to edit, browse otherwise.
+QString frmStatoOf(OpenMode mode, const QString& browse);
 // Shows the form and returns its QDialog result.
 using Opener = std::function<int(const OpenRequest&)>;
 // A routine of a higher area that a lower one calls by id without linking
