@@ -713,6 +713,26 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
             if (!cols.isEmpty() && !cols.contains(QStringLiteral("TAG")))
                 db::exec(db, QStringLiteral("ALTER TABLE CATTURE ADD TAG VARCHAR(32)"));
         })});
+
+    // The treatment checks and the notebook prints read one company's rows by
+    // date; databases made before the new schema held these indexes gain them.
+    add(steps, 131, QStringLiteral("TRATTAMENTI, TRATTAMENTI_PROG: indici per azienda e data"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::pair<const char*, const char*> indexes[] = {
+                {"IDX_TRATTAMENTI_AZ_DATA", "TRATTAMENTI"}, {"IDX_TRATTAMENTI_PROG_AZ_DATA", "TRATTAMENTI_PROG"}};
+            for (const auto& [index, table] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                const QStringList cols = db::columnsOf(db, QString::fromLatin1(table));
+                if (!cols.contains(QStringLiteral("AZIENDA_ID")) || !cols.contains(QStringLiteral("DATA")))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                    QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, AZIENDA_ID, DATA)"));
+            }
+        })});
 }
 
 } // namespace orv::schema

@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 66u);
+    ASSERT_EQ(steps.size(), 67u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -427,6 +427,24 @@ TEST_F(StepsDb, NozzleSeedMovesTheGenerator) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM UGELLI WHERE COLORE_UGELLO = 'BLU'")).toInt(), 1027);
 }
 
+// The company-and-date indexes of the treatments: made where missing, the
+// step run again on a database that has them is clean.
+TEST_F(StepsDb, TreatmentIndexesAreAddedOnce) {
+    for (const char* table : {"TRATTAMENTI", "TRATTAMENTI_PROG"})
+        ddl(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, AZIENDA_ID INTEGER,"
+                           " DATA DATE)")
+                .arg(QString::fromLatin1(table)));
+    const QString indexes = QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX_TRATTAMENTI_AZ_DATA', "
+        "'IDX_TRATTAMENTI_PROG_AZ_DATA')");
+    for (int run = 0; run < 2; ++run) {
+        runStep(131);
+        EXPECT_EQ(scalar(indexes).toInt(), 2) << run;
+        EXPECT_FALSE(noteOf(132).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(version(), schema::kTargetVersion);
+    }
+}
+
 // Every statement of steps 65 to 129, run in order on the base tables they
 // assume (only the columns they touch), succeeds.
 TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
@@ -518,7 +536,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 66);
+    EXPECT_EQ(rows, 67);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
