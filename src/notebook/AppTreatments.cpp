@@ -1,6 +1,7 @@
 // The app-treatments tab's lists and actions. Statement text is constant;
 // every value is bound and every table is fenced by the current account.
 #include "AppTreatments.h"
+#include "NotebookHelpers.h"
 #include "TreatmentRows.h"
 
 #include "base/Clock.h"
@@ -273,6 +274,11 @@ std::optional<qint64> AppTreatmentsLogic::importGate() {
     const auto* r = selected();
     if (!r) {
         Prompter::instance().message(QStringLiteral("Nessun Evento Selezionato."));
+        return std::nullopt;
+    }
+    // Plots created in the app go to their company first.
+    if (const QString waiting = eventiconLuoghiDaAssegnare(); !waiting.isEmpty()) {
+        Prompter::instance().message(waiting);
         return std::nullopt;
     }
     // Another computer may have concluded or imported it meanwhile.

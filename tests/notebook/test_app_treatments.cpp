@@ -6,6 +6,7 @@
 
 #include "notebook/AppTreatments.h"
 #include "notebook/AppTreatmentsTab.h"
+#include "notebook/NotebookHelpers.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -98,6 +99,14 @@ TEST_F(AppTabTest, ThePlanIsConcludedImportedAndItsImportUndone) {
               1);
     EXPECT_FALSE(tab.impostaStato(QStringLiteral("CONCLUSO"), QStringLiteral("10.0.0.5")));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Il Trattamento selezionato è già in stato \"CONCLUSO\"."));
+
+    // A plot created in the app that still waits for its company stops the import.
+    insertRow(QStringLiteral("APPEZZAMENTO"), {{"ID", 9703}, {"ACCOUNT", 100}, {"AZIENDA", notebook::kAziendaDaAssegnare},
+                                               {"PODERE", 1}, {"CODICE", QStringLiteral("A9703")}, {"NOME", QStringLiteral("NUOVO")}});
+    EXPECT_FALSE(tab.importGate());
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Ci sono ancora degli\r\nAPPEZZAMENTI CREATI DA APP")))
+        << prompter->lastMessage().toStdString();
+    MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND ID = 9703"));
 
     ASSERT_EQ(tab.importGate(), planned);
     importWithEditor();
