@@ -209,35 +209,45 @@ std::optional<Decimal> typedQuantity(const QString& typed) {
 bool isWhole(const Decimal& v) { return v.raw() % Decimal::kFactor == 0; }
 
 const QString kCancelled = QStringLiteral("Modifica ANNULLATO.");
+
+// A quantity typed into one of the two dialogs, when it may be used: a number
+// (else told), not zero, not above max (limit ends the message's name of it),
+// whole for pieces. nullopt when the dialog was cancelled or it was refused.
+std::optional<Decimal> acceptedQuantity(const std::optional<QString>& typed, const Decimal& max, const QString& limit,
+                                        bool pieces) {
+    if (!typed)
+        return std::nullopt;
+    const auto v = typedQuantity(*typed);
+    if (!v)
+        return std::nullopt;
+    if (v->isZero()) {
+        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA \r\n") + kCancelled, Prompter::Kind::Warning);
+        return std::nullopt;
+    }
+    if (*v > max) {
+        Prompter::instance().message(QStringLiteral("La quantità inserita è SUPERIORE \r\nAlla Quantità MASSIMA  "
+                                                    "DISTRIBUIBILE") +
+                                         limit + QStringLiteral("\r\n") + kCancelled,
+                                     Prompter::Kind::Warning);
+        return std::nullopt;
+    }
+    if (pieces && !isWhole(*v)) {
+        Prompter::instance().message(QStringLiteral("Per l'Unità di Misura PZ \r\nLa Quantità DEVE essere un INTERO\r\n") +
+                                         kCancelled,
+                                     Prompter::Kind::Warning);
+        return std::nullopt;
+    }
+    return v;
+}
 } // namespace
 
 bool TreatmentEditorLogic::modificaQTA_ETTARO() {
     const auto typed = Prompter::instance().askText(QStringLiteral("MODIFICA QUANTITA' ETTARO"),
                                                     QStringLiteral("Inserisci la QUANTITA' ETTARO che vuoi Utilizzare."),
                                                     false, panel.qtaHa);
-    if (!typed)
-        return false;
-    const auto v = typedQuantity(*typed);
+    const auto v = acceptedQuantity(typed, stoDecimal(panel.maxHa), QStringLiteral(" HA"), isPieces(panel.um));
     if (!v)
         return false;
-    const Decimal max = stoDecimal(panel.maxHa);
-    if (v->isZero()) {
-        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA \r\n") + kCancelled, Prompter::Kind::Warning);
-        return false;
-    }
-    if (*v > max) {
-        Prompter::instance().message(QStringLiteral("La quantità inserita è SUPERIORE \r\nAlla Quantità MASSIMA  "
-                                                    "DISTRIBUIBILE HA\r\n") +
-                                         kCancelled,
-                                     Prompter::Kind::Warning);
-        return false;
-    }
-    if (isPieces(panel.um) && !isWhole(*v)) {
-        Prompter::instance().message(QStringLiteral("Per l'Unità di Misura PZ \r\nLa Quantità DEVE essere un INTERO\r\n") +
-                                         kCancelled,
-                                     Prompter::Kind::Warning);
-        return false;
-    }
     panel.qtaHa = autoDec(*v);
     Decimal total = squareMetres / k10000 * *v;
     if (isPieces(panel.um))
@@ -252,29 +262,10 @@ bool TreatmentEditorLogic::modificaQTA_TOTALE() {
     const auto typed = Prompter::instance().askText(QStringLiteral("MODIFICA QUANTITA' TOTALE"),
                                                     QStringLiteral("Inserisci la QUANTITA' TOTALE che vuoi Utilizzare."),
                                                     false, panel.qtaTot);
-    if (!typed)
-        return false;
-    const auto v = typedQuantity(*typed);
+    const Decimal maxTotal = (squareMetres * stoDecimal(panel.maxHa) / k10000).rounded(3);
+    const auto v = acceptedQuantity(typed, maxTotal, QString(), isPieces(panel.um));
     if (!v)
         return false;
-    const Decimal maxTotal = (squareMetres * stoDecimal(panel.maxHa) / k10000).rounded(3);
-    if (v->isZero()) {
-        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA \r\n") + kCancelled, Prompter::Kind::Warning);
-        return false;
-    }
-    if (*v > maxTotal) {
-        Prompter::instance().message(QStringLiteral("La quantità inserita è SUPERIORE \r\nAlla Quantità MASSIMA  "
-                                                    "DISTRIBUIBILE\r\n") +
-                                         kCancelled,
-                                     Prompter::Kind::Warning);
-        return false;
-    }
-    if (isPieces(panel.um) && !isWhole(*v)) {
-        Prompter::instance().message(QStringLiteral("Per l'Unità di Misura PZ \r\nLa Quantità DEVE essere un INTERO\r\n") +
-                                         kCancelled,
-                                     Prompter::Kind::Warning);
-        return false;
-    }
     panel.qtaTot = autoDec(*v);
     const Decimal ha = squareMetres / k10000;
     panel.qtaHa = ha.isZero() ? QStringLiteral("0") : (*v / ha).toItalian(3);
