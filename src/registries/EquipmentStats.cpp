@@ -131,6 +131,21 @@ QString itNum(const QVariant& v, int decimals = 2) { return dec(v).toItalian(dec
 
 PaneLine line(const QString& text, const QColor& c, bool bold = false) { return PaneLine{text, c, bold}; }
 
+// The title of a statistic's chart and the dates stamped on its rows: the
+// filter's period, or all time for the totals.
+struct ChartHead {
+    QString title;
+    QDate from;
+    QDate to;
+};
+ChartHead chartHead(const StatFilter& flt, const QString& subject) {
+    if (flt.ranged())
+        return {QStringLiteral("RIEPILOGO ") + subject + QStringLiteral(" dal ") + dtos(flt.from) +
+                    QStringLiteral(" al ") + dtos(flt.to),
+                flt.from, flt.to};
+    return {QStringLiteral("RIEPILOGO TOTALE  ") + subject, QDate(2000, 1, 1), Clock::today()};
+}
+
 } // namespace
 
 // ---- Kinds, hours, periods ---------------------------------------------------------------------
@@ -220,12 +235,7 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
         return false;
     }
     m_maintenance = false;
-    const QString title =
-        flt.ranged() ? QStringLiteral("RIEPILOGO ORE DI LAVORO ATTREZZATURE dal ") + dtos(flt.from) +
-                           QStringLiteral(" al ") + dtos(flt.to)
-                     : QStringLiteral("RIEPILOGO TOTALE  ORE DI LAVORO ATTREZZATURE");
-    const QDate stampFrom = flt.ranged() ? flt.from : QDate(2000, 1, 1);
-    const QDate stampTo = flt.ranged() ? flt.to : Clock::today();
+    const auto [title, stampFrom, stampTo] = chartHead(flt, QStringLiteral("ORE DI LAVORO ATTREZZATURE"));
     const bool periods = flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese;
     const bool months = flt.period == StatPeriod::Mese;
     qint64 total = 0;
@@ -299,12 +309,7 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
         return false;
     }
     m_maintenance = true;
-    const QString title =
-        flt.ranged() ? QStringLiteral("RIEPILOGO MANUTENZIONI ATTREZZATURE dal ") + dtos(flt.from) +
-                           QStringLiteral(" al ") + dtos(flt.to)
-                     : QStringLiteral("RIEPILOGO TOTALE  MANUTENZIONI ATTREZZATURE");
-    const QDate stampFrom = flt.ranged() ? flt.from : QDate(2000, 1, 1);
-    const QDate stampTo = flt.ranged() ? flt.to : Clock::today();
+    const auto [title, stampFrom, stampTo] = chartHead(flt, QStringLiteral("MANUTENZIONI ATTREZZATURE"));
     const bool periods = flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese;
     const bool months = flt.period == StatPeriod::Mese;
     const bool chart = out == StatOutput::Chart;
@@ -688,12 +693,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
         say(noMachine());
         return false;
     }
-    const QString title =
-        flt.ranged() ? QStringLiteral("RIEPILOGO ORE DI LAVORO ATTREZZATURE dal ") + dtos(flt.from) +
-                           QStringLiteral(" al ") + dtos(flt.to)
-                     : QStringLiteral("RIEPILOGO TOTALE  ORE DI LAVORO ATTREZZATURE");
-    const QDate stampFrom = flt.ranged() ? flt.from : QDate(2000, 1, 1);
-    const QDate stampTo = flt.ranged() ? flt.to : Clock::today();
+    const auto [title, stampFrom, stampTo] = chartHead(flt, QStringLiteral("ORE DI LAVORO ATTREZZATURE"));
     int written = 0;
     try {
         runInUnit([&] {
