@@ -2,58 +2,21 @@
 
 #include "Fertilizzanti.h"
 #include "LedgerPanel.h"
-#include "Stock.h"
-#include "StockPrints.h"
 
-#include "base/Clock.h"
 #include "base/Prompter.h"
-#include "data/NamedQuery.h"
-#include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/GridLook.h"
-#include "toolkit/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/SqlHelpers.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSortFilterProxyModel>
-#include <QSpinBox>
-#include <QSqlRecord>
-#include <QHeaderView>
 #include <QTableView>
-#include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orv::products {
-
-class FertiTab::Filter : public QSortFilterProxyModel {
-public:
-    Filter(const FertiTabLogic& logic, QObject* parent) : QSortFilterProxyModel(parent), m_logic(logic) {}
-    void refilter() { invalidateFilter(); }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex&) const override {
-        const QSqlRecord r = static_cast<const NamedQuery*>(sourceModel())->record(row);
-        QVariantMap m;
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i), r.value(i));
-        return m_logic.accepts(m);
-    }
-
-private:
-    const FertiTabLogic& m_logic;
-};
 
 FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     auto* main = new QVBoxLayout(this);
@@ -72,96 +35,34 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     filters->addWidget(reset);
     main->addLayout(filters);
 
-    auto* nav = new QHBoxLayout;
-    auto* btNuovo = new QPushButton(QStringLiteral("Nuovo"), this);
-    auto* btModifica = new QPushButton(QStringLiteral("Modifica"), this);
-    auto* btElimina = new QPushButton(QStringLiteral("Elimina"), this);
-    auto* btStampa = new QToolButton(this);
-    btStampa->setText(QStringLiteral("Stampe"));
-    btStampa->setToolTip(QStringLiteral("STAMPE"));
-    btStampa->setPopupMode(QToolButton::InstantPopup);
-    seAnnoFerti = new QSpinBox(this);
-    seAnnoFerti->setRange(2020, 2100);
-    cbAziendaMagFerti = new QComboBox(this);
-    dtpFinoADataFerti = new QDateEdit(this);
-    dtpFinoADataFerti->setCalendarPopup(true);
-    dtpFinoADataFerti->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    tsVediMagFerti = new QCheckBox(QStringLiteral("Vedi Mag."), this);
-    for (QWidget* w : {static_cast<QWidget*>(btNuovo), static_cast<QWidget*>(btModifica), static_cast<QWidget*>(btElimina)})
-        nav->addWidget(w);
-    nav->addStretch();
-    nav->addWidget(new QLabel(QStringLiteral("Dal 01 Gen. Anno.."), this));
-    nav->addWidget(seAnnoFerti);
-    nav->addWidget(new QLabel(QStringLiteral("Azienda"), this));
-    nav->addWidget(cbAziendaMagFerti);
-    nav->addWidget(new QLabel(QStringLiteral("Fino A Data"), this));
-    nav->addWidget(dtpFinoADataFerti);
-    nav->addWidget(tsVediMagFerti);
-    nav->addWidget(btStampa);
-    main->addLayout(nav);
-
-    auto* body = new QHBoxLayout;
-    dbgFerti = new QTableView(this);
-    dbgFerti->setObjectName(QStringLiteral("dbgFerti"));
-    dbgFerti->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgFerti->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgFerti->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    body->addWidget(dbgFerti, 3);
-    auto* side = new QVBoxLayout;
-    lbAziMagFerti = new QLabel(QStringLiteral("..."), this);
-    dbgMoviMagFerti = makeLedgerGrid(this);
-    lbAziMagFerti->setVisible(false);
-    side->addWidget(lbAziMagFerti);
-    side->addWidget(dbgMoviMagFerti, 1);
-    body->addLayout(side, 2);
-    main->addLayout(body, 1);
-
-    m_query = MDBData().create(QStringLiteral("SQLFertilizzanti"));
-    m_filter = new Filter(logic, this);
-    m_filter->setSourceModel(m_query.get());
-    m_grid = new DBGridModel(this);
-    m_grid->setSourceModel(m_filter);
-    m_grid->setColumns({{QStringLiteral("BIO_CONSENTITO"), QStringLiteral("Bio"), 30},
-                        {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
-                        {QStringLiteral("COMPOSIZIONE_NPK"), QStringLiteral("NPK"), 90},
-                        {QStringLiteral("AZOTO_PERC"), QStringLiteral("N %"), 50},
-                        {QStringLiteral("FOSFORO_PERC"), QStringLiteral("P %"), 50},
-                        {QStringLiteral("POTASSIO_PERC"), QStringLiteral("K %"), 50},
-                        {QStringLiteral("UM"), QStringLiteral("UM"), 40},
-                        {QStringLiteral("DOSE_HA_MIN"), QStringLiteral("Min Ha"), 60},
-                        {QStringLiteral("DOSE_HA_MAX"), QStringLiteral("Max Ha"), 60},
-                        {QStringLiteral("COSTO"), QStringLiteral("€ UM"), 60},
-                        {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza"), 70}});
-    dbgFerti->setModel(m_grid);
-    // Stock green or red and the Bio icon; a title click sorts, a second one
-    // descending.
-    ColorGrid(dbgFerti, QString(), QString(), QStringLiteral("FERTILIZZANTI"));
-    dbgFerti->horizontalHeader()->setSectionsClickable(true);
-    connect(dbgFerti->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int c) { OrderColumn(*m_grid, c, dbgFerti); });
-
-    auto* menu = new QMenu(btStampa);
-    auto company = [this] { return cbAziendaMagFerti->currentData().toLongLong(); };
-    menu->addAction(QStringLiteral("FERTILIZZANTE SELEZIONATO"))->setEnabled(false);
-    connect(menu->addAction(QStringLiteral("- Dettaglio Movimenti")), &QAction::triggered, this, [this, company] {
-        const QVariantMap r = currentRow();
-        if (!r.isEmpty())
-            stampaMag(StockKind::Ferti, r.value(QStringLiteral("ID")).toLongLong(), company(), seAnnoFerti->value(),
-                      dtpFinoADataFerti->date(), this);
-    });
-    menu->addAction(QStringLiteral(".."))->setEnabled(false);
-    menu->addAction(QStringLiteral("TUTTI I FERTILIZZANTI"))->setEnabled(false);
-    for (auto [caption, mode] : {std::pair<const char*, const char*>{"- Giacenze di Magazzino", "NO SPECIFICHE PRODOTTO"},
-                                 {"- Giacenze di Magazzino con Qta > 0.5", "NO SPECIFICHE PRODOTTO SOGLIA"},
-                                 {"- Giacenze Magazzino con SPECIFICHE PRODOTTO", "CON SPECIFICHE PRODOTTO"}}) {
-        const QString m = QString::fromLatin1(mode);
-        connect(menu->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
-                [this, m, company] { stampaMagazzino(StockKind::Ferti, m, company(), dtpFinoADataFerti->date(), this); });
-    }
-    connect(menu->addAction(QStringLiteral("- Verifica Carichi Fito - Ferti")), &QAction::triggered, this, [this, company] {
-        VerificaCarichiFitoFerti(company() > 0 ? company() : -1, seAnnoFerti->value(), dtpFinoADataFerti->date(), this);
-    });
-    btStampa->setMenu(menu);
+    StockListDef def;
+    def.kind = StockKind::Ferti;
+    def.gridName = QStringLiteral("dbgFerti");
+    def.queryName = QStringLiteral("SQLFertilizzanti");
+    def.columns = {{QStringLiteral("BIO_CONSENTITO"), QStringLiteral("Bio"), 30},
+                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
+                   {QStringLiteral("COMPOSIZIONE_NPK"), QStringLiteral("NPK"), 90},
+                   {QStringLiteral("AZOTO_PERC"), QStringLiteral("N %"), 50},
+                   {QStringLiteral("FOSFORO_PERC"), QStringLiteral("P %"), 50},
+                   {QStringLiteral("POTASSIO_PERC"), QStringLiteral("K %"), 50},
+                   {QStringLiteral("UM"), QStringLiteral("UM"), 40},
+                   {QStringLiteral("DOSE_HA_MIN"), QStringLiteral("Min Ha"), 60},
+                   {QStringLiteral("DOSE_HA_MAX"), QStringLiteral("Max Ha"), 60},
+                   {QStringLiteral("COSTO"), QStringLiteral("€ UM"), 60},
+                   {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza"), 70}};
+    // Stock green or red and the Bio icon.
+    def.colorTable = QStringLiteral("FERTILIZZANTI");
+    def.printSelected = QStringLiteral("FERTILIZZANTE SELEZIONATO");
+    def.printAll = QStringLiteral("TUTTI I FERTILIZZANTI");
+    def.accepts = [this](const QVariantMap& row) { return logic.accepts(row); };
+    m_list = new StockListPanel(std::move(def), this, main);
+    dbgFerti = m_list->grid;
+    seAnnoFerti = m_list->seAnno;
+    cbAziendaMagFerti = m_list->cbAzienda;
+    dtpFinoADataFerti = m_list->dtpFinoAData;
+    tsVediMagFerti = m_list->tsVediMag;
+    dbgMoviMagFerti = m_list->ledger;
+    lbAziMagFerti = m_list->lbAziMag;
 
     for (QRadioButton* rb : {rbBioFerti, rbConvFerti, rbTuttiFerti})
         connect(rb, &QRadioButton::clicked, this, &FertiTab::radioClicked);
@@ -182,51 +83,31 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
         req.mode = mode;
         req.record = r.value(QStringLiteral("ID")).toLongLong();
         openFertilizzante(req);
-        m_query->open();
-        m_filter->refilter();
+        m_list->reload();
     };
-    connect(btNuovo, &QPushButton::clicked, this, [edit] { edit(OpenMode::Insert); });
-    connect(btModifica, &QPushButton::clicked, this, [edit] { edit(OpenMode::Edit); });
+    connect(m_list->btNuovo, &QPushButton::clicked, this, [edit] { edit(OpenMode::Insert); });
+    connect(m_list->btModifica, &QPushButton::clicked, this, [edit] { edit(OpenMode::Edit); });
     connect(dbgFerti, &QTableView::doubleClicked, this, [edit] { edit(OpenMode::Edit); });
-    connect(btElimina, &QPushButton::clicked, this, &FertiTab::deleteFertiliser);
-    // A ledger row's document is printed; rows without one say so.
-    connect(dbgMoviMagFerti, &QTableWidget::cellDoubleClicked, this,
-            [this](int row) { printLedgerDocument(this, dbgMoviMagFerti, row); });
-    connect(dbgFerti, &QTableView::clicked, this, &FertiTab::VisualizzaMovMagFerti);
-    connect(tsVediMagFerti, &QCheckBox::toggled, this, [this](bool on) {
-        tsVediMagFerti->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
-        dbgMoviMagFerti->setVisible(on);
-        lbAziMagFerti->setVisible(on);
-        VisualizzaMovMagFerti();
-    });
-    connect(seAnnoFerti, &QSpinBox::valueChanged, this, &FertiTab::VisualizzaMovMagFerti);
-    connect(cbAziendaMagFerti, &QComboBox::activated, this, &FertiTab::VisualizzaMovMagFerti);
-    connect(dtpFinoADataFerti, &QDateEdit::dateChanged, this, &FertiTab::VisualizzaMovMagFerti);
+    connect(m_list->btElimina, &QPushButton::clicked, this, &FertiTab::deleteFertiliser);
 }
 
-FertiTab::~FertiTab() = default;
+// The list goes first: its filter reads the logic.
+FertiTab::~FertiTab() { delete m_list; }
 
-void FertiTab::onShow() {
-    seAnnoFerti->setValue(Clock::today().year());
-    dtpFinoADataFerti->setDate(Clock::today());
-    fillLedgerCompanies(cbAziendaMagFerti);
-    m_query->setParam(QStringLiteral("ACCOUNT"), accountUtente());
-    m_query->open();
-    m_filter->refilter();
-}
+void FertiTab::onShow() { m_list->open(); }
 
-int FertiTab::rows() const { return m_grid->rowCount(); }
+int FertiTab::rows() const { return m_list->rows(); }
 
 void FertiTab::radioClicked() {
     logic.descrizione = eDescFerti->text();
     logic.setRadio(rbBioFerti->isChecked() ? BioRadio::Bio : rbConvFerti->isChecked() ? BioRadio::Conv : BioRadio::Tutti);
-    m_filter->refilter();
+    m_list->refilter();
 }
 
 void FertiTab::FiltraFerti() {
     logic.descrizione = eDescFerti->text();
     logic.apply();
-    m_filter->refilter();
+    m_list->refilter();
     dbgFerti->scrollToTop();
 }
 
@@ -234,37 +115,12 @@ void FertiTab::imgResetFertiClick() {
     eDescFerti->clear();
     rbTuttiFerti->setChecked(true);
     logic.reset();
-    m_filter->refilter();
+    m_list->refilter();
 }
 
-QVariantMap FertiTab::currentRow() const {
-    const QModelIndex i = dbgFerti->currentIndex();
-    if (!i.isValid())
-        return {};
-    const int src = m_filter->mapToSource(m_filter->index(m_grid->sourceRow(i.row()), 0)).row();
-    const QSqlRecord r = m_query->record(src);
-    QVariantMap m;
-    for (int c = 0; c < r.count(); ++c)
-        m.insert(r.fieldName(c), r.value(c));
-    return m;
-}
+QVariantMap FertiTab::currentRow() const { return m_list->currentRow(); }
 
-void FertiTab::VisualizzaMovMagFerti() {
-    if (!tsVediMagFerti->isChecked()) {
-        lbAziMagFerti->setText(QStringLiteral("..."));
-        return;
-    }
-    lbAziMagFerti->setText(cbAziendaMagFerti->currentText().toUpper());
-    const QVariantMap r = currentRow();
-    dbgMoviMagFerti->setRowCount(0);
-    if (r.isEmpty())
-        return;
-    const qint64 az = cbAziendaMagFerti->currentData().toLongLong();
-    const QList<LedgerRow> ledger =
-        movimentiMagFERTI(r.value(QStringLiteral("ID")).toString(), az > 0 ? QString::number(az) : QString(),
-                          seAnnoFerti->value(), QDateTime(dtpFinoADataFerti->date(), QTime(23, 59, 59)), {});
-    fillLedger(dbgMoviMagFerti, ledger);
-}
+void FertiTab::VisualizzaMovMagFerti() { m_list->showLedger(); }
 
 void FertiTab::deleteFertiliser() {
     const QVariantMap r = currentRow();
@@ -276,8 +132,7 @@ void FertiTab::deleteFertiliser() {
     if (!askYesNo(deleteFertiQuestion()))
         return;
     runInUnit([&] { deleteKeyed(QStringLiteral("FERTILIZZANTI"), id.toLongLong()); });
-    m_query->open();
-    m_filter->refilter();
+    m_list->reload();
 }
 
 QWidget* makeFertiTab(QWidget* parent) { return new FertiTab(parent); }

@@ -2,7 +2,6 @@
 #include "ProductTabsLogic.h"
 
 #include <QWidget>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -14,16 +13,13 @@ class QSpinBox;
 class QTableView;
 class QTableWidget;
 
-namespace orv {
-class DBGridModel;
-class NamedQuery;
-}
-
 // The "Fertilizzanti  e Prodotti" tab of the notebook window: the account's
 // fertilisers with their stock, filtered at once by the radio buttons,
 // added, changed and deleted through the fertiliser editor, with the stock
 // ledger of the selected fertiliser and the stock prints.
 namespace orv::products {
+
+class StockListPanel;
 
 class FertiTab : public QWidget {
     Q_OBJECT
@@ -52,10 +48,7 @@ public:
 
 private:
     void radioClicked();
-    std::unique_ptr<NamedQuery> m_query;
-    class Filter;
-    Filter* m_filter = nullptr;
-    DBGridModel* m_grid = nullptr;
+    StockListPanel* m_list = nullptr;
 };
 
 QWidget* makeFertiTab(QWidget* parent);

@@ -2,7 +2,6 @@
 #include "ProductTabsLogic.h"
 
 #include <QWidget>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -14,16 +13,13 @@ class QSpinBox;
 class QTableView;
 class QTableWidget;
 
-namespace orv {
-class DBGridModel;
-class NamedQuery;
-}
-
 // The "Fitofarmaci" tab of the notebook window: the account's products by
 // authorised crop with their stock, filtered on request, added, changed and
 // deleted through the product editor, with the stock ledger of the selected
 // product and the stock prints.
 namespace orv::products {
+
+class StockListPanel;
 
 class FitoTab : public QWidget {
     Q_OBJECT
@@ -57,10 +53,7 @@ public:
 
 private:
     void readControls();
-    std::unique_ptr<NamedQuery> m_query;
-    class Filter;
-    Filter* m_filter = nullptr;
-    DBGridModel* m_grid = nullptr;
+    StockListPanel* m_list = nullptr;
 };
 
 // The page of the notebook window's product tab.
