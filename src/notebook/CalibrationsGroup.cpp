@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/GridLook.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -159,27 +160,21 @@ QColor CalibrationsLogic::nozzleColour(const QString& tipoUgelli) { return Tarat
 
 // ---- The group ----------------------------------------------------------------------------
 
-namespace {
-
-struct Column {
-    const char* field;
-    const char* title;
-};
-const QList<Column>& columns() {
-    static const QList<Column> c{{"NOTE", "Nte"},
-                                 {"NOME_ATR", "Descrizione"},
-                                 {"CAPACITA_LT", "Capacità"},
-                                 {"EROGAZIONE_LT_HA", "Lt/Ha"},
-                                 {"N_UGELLI_IN_USO_PER_LATO", "U. x Lato"},
-                                 {"TIPO_UGELLI", "Tipo Ugelli"},
-                                 {"VELOCITA", "Km/h"},
-                                 {"PRESSIONE", "BAR"},
-                                 {"GIRI_CARDANO", "Card."},
-                                 {"SUPERFICIE_PREVISTA_HA", "Ha.Pr."}};
+const QList<CalibrationColumn>& calibrationColumns() {
+    static const QList<CalibrationColumn> c{{"NOTE", "Nte"},
+                                            {"NOME_ATR", "Descrizione"},
+                                            {"CAPACITA_LT", "Capacità"},
+                                            {"EROGAZIONE_LT_HA", "Lt/Ha"},
+                                            {"N_UGELLI_IN_USO_PER_LATO", "U. x Lato"},
+                                            {"TIPO_UGELLI", "Tipo Ugelli"},
+                                            {"VELOCITA", "Km/h"},
+                                            {"PRESSIONE", "BAR"},
+                                            {"GIRI_CARDANO", "Card."},
+                                            {"SUPERFICIE_PREVISTA_HA", "Ha.Pr."}};
     return c;
 }
 
-QString cellText(const QString& field, const QVariant& v) {
+QString calibrationCellText(const QString& field, const QVariant& v) {
     if (field == QLatin1String("NOTE") || v.isNull())
         return {};
     if (field == QLatin1String("CAPACITA_LT") || field == QLatin1String("EROGAZIONE_LT_HA"))
@@ -190,7 +185,12 @@ QString cellText(const QString& field, const QVariant& v) {
     return v.toString().trimmed();
 }
 
-} // namespace
+QStringList calibrationTitles() {
+    QStringList titles;
+    for (const CalibrationColumn& c : calibrationColumns())
+        titles << QString::fromUtf8(c.title);
+    return titles;
+}
 
 CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral("TARATURA  ATTREZZATURE"), parent) {
     setObjectName(S("gbAttrezzatura"));
@@ -219,12 +219,9 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     button(imgCloud, "imgStampaPdfCloud", QStringLiteral("CLOUD"),
            QStringLiteral("STAMPA LE COMPOSIZIONI BOTTI CARICATE IN CLOUD DEL TP"));
 
-    dbgTaraturaATR = new QTableWidget(0, int(columns().size()), this);
+    dbgTaraturaATR = new QTableWidget(0, int(calibrationColumns().size()), this);
     dbgTaraturaATR->setObjectName(S("dbgTaraturaATR"));
-    QStringList titles;
-    for (const Column& c : columns())
-        titles << QString::fromUtf8(c.title);
-    dbgTaraturaATR->setHorizontalHeaderLabels(titles);
+    dbgTaraturaATR->setHorizontalHeaderLabels(calibrationTitles());
     dbgTaraturaATR->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgTaraturaATR->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -328,11 +325,11 @@ void CalibrationsGroup::refresh() {
     setEnabled(false);
     const auto& rows = m_logic.rows;
     dbgTaraturaATR->setRowCount(int(rows.size()));
-    const QIcon note = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    const QIcon note(gridIcon(19));
     for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < columns().size(); ++c) {
-            const QString field = S(columns()[c].field);
-            auto* item = new QTableWidgetItem(cellText(field, rows[r].value(field)));
+        for (int c = 0; c < calibrationColumns().size(); ++c) {
+            const QString field = S(calibrationColumns()[c].field);
+            auto* item = new QTableWidgetItem(calibrationCellText(field, rows[r].value(field)));
             if (field == QLatin1String("NOTE") && CalibrationsLogic::hasNote(rows[r]))
                 item->setIcon(note);
             if (field == QLatin1String("TIPO_UGELLI") && !item->text().isEmpty()) {

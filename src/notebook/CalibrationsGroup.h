@@ -21,6 +21,16 @@ class QTableWidget;
 
 namespace orv::notebook {
 
+// The columns of a calibration grid (field, title) and their texts, shared
+// by the planned-treatments tab and the treatment editor.
+struct CalibrationColumn {
+    const char* field;
+    const char* title;
+};
+const QList<CalibrationColumn>& calibrationColumns();
+QStringList calibrationTitles();
+QString calibrationCellText(const QString& field, const QVariant& value);
+
 class CalibrationsLogic {
 public:
     // The selected planned treatment (the planned list's row: ID_TRATTAMENTO,

@@ -1,17 +1,23 @@
 #include "TfrmTrattamentiProgrammatiNEW.h"
+#include "CalibrationsGroup.h"
 #include "TaraturaATR.h"
 #include "ui_TfrmTrattamentiProgrammatiNEW.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "toolkit/Checks.h"
+#include "toolkit/Chooser.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/GridLook.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,12 +83,13 @@ private:
     std::function<QChar(QChar)> m_f;
 };
 
-// Runs an action on a double click of a widget.
+// Runs an action on a double click of a widget (or another mouse event).
 class DoubleClick : public QObject {
 public:
-    DoubleClick(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
+    DoubleClick(QObject* parent, std::function<void()> f, QEvent::Type type = QEvent::MouseButtonDblClick)
+        : QObject(parent), m_f(std::move(f)), m_type(type) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonDblClick) {
+        if (e->type() == m_type) {
             m_f();
             return true;
         }
@@ -91,6 +98,7 @@ public:
 
 private:
     std::function<void()> m_f;
+    QEvent::Type m_type;
 };
 
 std::optional<qint64> comboId(QComboBox* cb) {
@@ -105,6 +113,26 @@ void selectId(QComboBox* cb, std::optional<qint64> id) {
 }
 
 } // namespace
+
+// The unloads grid: the date and time as "dd.mm.yy  hh:nn", the quantity
+// with three decimals; sorted by the clicked title.
+class UnloadGridModel : public DBGridModel {
+public:
+    using DBGridModel::DBGridModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const QString field = column(index.column()).field;
+        if (role == Qt::TextAlignmentRole && field == QLatin1String("QUANTITA"))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::DisplayRole && index.isValid()) {
+            const QVariant v = value(index.row(), field);
+            if (field == QLatin1String("DATA_ORA"))
+                return v.toDateTime().toString(QStringLiteral("dd.MM.yy  hh:mm"));
+            if (field == QLatin1String("QUANTITA"))
+                return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(3);
+        }
+        return DBGridModel::data(index, role);
+    }
+};
 
 TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     : EditorForm(owner), m_ui(std::make_unique<Ui::TrattamentoEditorForm>()) {
@@ -141,10 +169,56 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgGiaInseriti->setColumnWidth(5, 40);
     for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
         l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
-    u->dbgScarichi->setColumnCount(4);
-    u->dbgScarichi->setHorizontalHeaderLabels(
-        {QStringLiteral("Data"), QStringLiteral("Utente"), QStringLiteral("Prodotto"), QStringLiteral("Quantità")});
-    u->dbgScarichi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_unloadModel = new UnloadGridModel(this);
+    m_unloadModel->setColumns({{QStringLiteral("DATA_ORA"), QStringLiteral("Data  e  Ora"), 110},
+                               {QStringLiteral("NOME"), QStringLiteral("Utente"), 130},
+                               {QStringLiteral("NOME_PRODOTTO"), QStringLiteral("Prodotto"), 150},
+                               {QStringLiteral("UM"), QStringLiteral("UM"), 40},
+                               {QStringLiteral("QUANTITA"), QStringLiteral("Qta Scaricata"), 90}});
+    u->dbgScarico->setModel(m_unloadModel);
+    u->dbgScarico->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgScarico->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgScarico->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->dbgScarico->verticalHeader()->hide();
+    u->dbgScarico->horizontalHeader()->setSectionsClickable(true);
+    u->dbgScarico->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < m_unloadModel->columnCount(); ++c)
+        u->dbgScarico->setColumnWidth(c, m_unloadModel->column(c).width);
+    u->dbgTaraturaATR->setColumnCount(int(calibrationColumns().size()));
+    u->dbgTaraturaATR->setHorizontalHeaderLabels(calibrationTitles());
+    u->dbgTaraturaATR->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgTaraturaATR->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->dbgTaraturaATR->verticalHeader()->hide();
+    u->dbgTaraturaATR->setColumnWidth(0, 34);
+    u->dbgTaraturaATR->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    u->lbNoteTaratura->setWordWrap(true);
+    u->dbgMoviMag->setColumnCount(5);
+    u->dbgMoviMag->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Movimentazione"), QStringLiteral("UM"),
+                                              QStringLiteral("Q.ta"), QStringLiteral("NUMERO_DOC_INTERNO")});
+    u->dbgMoviMag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgMoviMag->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgMoviMag->verticalHeader()->hide();
+    u->dbgMoviMag->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    u->dbgMoviMag->setColumnWidth(1, 220);
+    u->dbgMoviMag->hide();
+    u->lbUtenteScaricoCorrente->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    u->lbScarichi->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    logic.chooseUnloadUser = [this](const QList<ed::Item>& items) -> std::optional<ed::Item> {
+        CustomDialog d(this);
+        d.Visualizza = QStringLiteral("UTENTI");
+        d.setWindowTitle(QStringLiteral("Utenti"));
+        d.lbSel->setText(QStringLiteral("Utenti"));
+        d.reSel->setPlainText(QStringLiteral("Seleziona L'Utente che effettua l'Inserimento di un Nuovo Scarico"));
+        for (const ed::Item& i : items) {
+            d.cbSel->addItem(i.text);
+            setStringObject(d.cbSel, d.cbSel->count() - 1, i.id > 0 ? QString::number(i.id) : QString());
+        }
+        if (d.exec() != QDialog::Accepted || d.Risultato.isEmpty())
+            return std::nullopt;
+        const qsizetype sep = d.Risultato.indexOf(QLatin1Char(';'));
+        return ed::Item{d.Risultato.left(sep).toLongLong(), d.Risultato.mid(sep + 1)};
+    };
     u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
     for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
         l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
@@ -306,8 +380,93 @@ void TfrmTrattamentiProgrammatiNEW::wire() {
                             l.productId);
         }
     });
+    connect(u->dbgGiaInseriti, &QTableWidget::currentCellChanged, this, [this](int row) {
+        // The arrow keys move the line too: its unloads and verification follow.
+        if (m_syncing || row < 0 || row >= logic.lines.size() || row == logic.currentLine)
+            return;
+        logic.currentLine = row;
+        fillUnloads();
+    });
     connect(u->btTaraturaIns, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("INSERIMENTO")); });
     connect(u->btTaraturaMod, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("MODIFICA")); });
+    connect(u->dbgTaraturaATR, &QTableWidget::cellDoubleClicked, this,
+            [this] { apriFormTaratureATR(QStringLiteral("MODIFICA")); });
+    connect(u->dbgTaraturaATR, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (m_syncing)
+            return;
+        m_ui->lbNoteTaratura->setText(row >= 0 && row < logic.calibrations.size()
+                                          ? logic.calibrations.at(row).values.value(QStringLiteral("NOTE")).toString()
+                                          : QString());
+    });
+    connect(u->btTaraturaDel, &QPushButton::clicked, this, [this] {
+        const int row = m_ui->dbgTaraturaATR->currentRow();
+        if (row < 0 || row >= logic.calibrations.size())
+            return;
+        const auto c = logic.calibrations.at(row);
+        act([this, c] {
+            if (logic.eliminaTaratura(c.id, c.values.value(QStringLiteral("NOME_ATR")).toString()))
+                m_written = true;
+        });
+    });
+    connect(u->btScaricoDelete, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Delete); });
+    connect(u->btScaricoInsert, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Insert); });
+    connect(u->btScaricoEdit, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Edit); });
+    connect(u->btScaricoRefresh, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Refresh); });
+    connect(u->dbgScarico->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        OrderColumn(*m_unloadModel, column, m_ui->dbgScarico);
+    });
+    connect(u->Image21, &QPushButton::clicked, this, [this] { act([this] { logic.getUtenteScarico(); }); });
+    auto ledger = [this] {
+        act([this] { logic.imgMostraMovMagClick(); });
+    };
+    connect(u->imgMostraMovMag, &QPushButton::clicked, this, ledger);
+    u->lbMostraMovMag->installEventFilter(new DoubleClick(this, ledger, QEvent::MouseButtonRelease));
+    connect(u->dbgMoviMag, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row >= 0 && row < logic.moviMag.size())
+            TreatmentEditorLogic::apriDocumento(logic.moviMag.at(row).numeroDocInterno, this);
+    });
+    connect(u->imgApriProd, &QPushButton::clicked, this, [this] { act([this] { logic.apriProdotto(false, this); }); });
+    connect(u->imgApriProdSCA, &QPushButton::clicked, this, [this] { act([this] { logic.apriProdotto(true, this); }); });
+    connect(u->imgvediPDF, &QPushButton::clicked, this, [this] { logic.vediEtichetta(false, this); });
+    connect(u->imgvediPDFSCA, &QPushButton::clicked, this, [this] { logic.vediEtichetta(true, this); });
+}
+
+qint64 TfrmTrattamentiProgrammatiNEW::currentUnloadId() const {
+    const QModelIndex i = m_ui->dbgScarico->currentIndex();
+    return i.isValid() ? m_unloadModel->value(i.row(), QStringLiteral("ID")).toLongLong() : 0;
+}
+
+void TfrmTrattamentiProgrammatiNEW::selectUnload(qint64 id) {
+    for (int r = 0; r < m_unloadModel->rowCount(); ++r)
+        if (m_unloadModel->value(r, QStringLiteral("ID")).toLongLong() == id) {
+            m_ui->dbgScarico->selectRow(r);
+            return;
+        }
+    if (m_unloadModel->rowCount() > 0)
+        m_ui->dbgScarico->selectRow(0);
+}
+
+void TfrmTrattamentiProgrammatiNEW::dbNavScarichiAction(UnloadAction action) {
+    const qint64 remembered = currentUnloadId();
+    act([this, action, remembered] {
+        bool written = false;
+        switch (action) {
+        case UnloadAction::Delete:
+            written = remembered > 0 && logic.annullaScarico(remembered);
+            break;
+        case UnloadAction::Insert:
+            written = logic.inserisciScarico();
+            break;
+        case UnloadAction::Edit:
+            written = logic.modificaScarico(remembered);
+            break;
+        case UnloadAction::Refresh:
+            break;
+        }
+        if (written)
+            m_written = true;
+    });
+    selectUnload(remembered);
 }
 
 void TfrmTrattamentiProgrammatiNEW::leave() {
@@ -359,9 +518,7 @@ void TfrmTrattamentiProgrammatiNEW::layoutByMode() {
     u->gbChiEsegue->setVisible(!logic.programmato());
     u->cbDataUnicaTrattamento->setVisible(!logic.programmato());
     u->gbTarature->setVisible(logic.programmato());
-    u->lbTitoloProdotti->setText(app ? QStringLiteral("PRODOTTI PREVISTI PER IL TRATTAMENTO - I CONTROLLI SONO FATTI SUI DATI APP ")
-                                     : QStringLiteral("INSERISCI O MODIFICA  I PRODOTTI CHE COMPONGONO IL TRATTAMENTO"));
-    u->dbgScarichi->setVisible(app);
+    u->pnScarichi->setVisible(app);
     u->gbVerificaScarichi->setVisible(app);
     u->gbFitoFerti->setVisible(!app);
     u->btNavDelete->setVisible(!app);
@@ -468,13 +625,13 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     u->clbOperatori->setVisible(g.aziendaCheEsegue.has_value() || g.app());
     u->clbAttrezzaturaCHE->setVisible(g.aziendaCheEsegue.has_value() || g.app());
 
+    const QVariant atr = u->cbAtr->currentData();
     u->cbAtr->clear();
     u->cbAtr->addItem(QString(), -1);
     for (const auto& s : g.sprayers)
         u->cbAtr->addItem(s.text, s.id);
-    u->lbTarature->clear();
-    for (const auto& c : g.calibrations)
-        u->lbTarature->addItem(c.sprayerName);
+    u->cbAtr->setCurrentIndex(std::max(0, u->cbAtr->findData(atr)));
+    fillCalibrations();
 
     if (u->reNote->toPlainText() != g.note)
         u->reNote->setPlainText(g.note);
@@ -491,8 +648,65 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     }
     fillPanel();
     fillLines();
+    fillLedger();
     fillUnloads();
+    u->lbUtenteScaricoCorrente->setText(g.lbUtenteScaricoCorrente);
     m_syncing = false;
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillCalibrations() {
+    auto* t = m_ui->dbgTaraturaATR;
+    const int current = std::max(0, t->currentRow());
+    const auto& rows = logic.calibrations;
+    t->setRowCount(int(rows.size()));
+    const QIcon note(gridIcon(19));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantMap& v = rows.at(r).values;
+        for (int c = 0; c < calibrationColumns().size(); ++c) {
+            const QString field = QString::fromLatin1(calibrationColumns().at(c).field);
+            auto* it = new QTableWidgetItem(calibrationCellText(field, v.value(field)));
+            it->setForeground(editorcolour::kNearWhite);
+            if (field == QLatin1String("NOTE") && TreatmentEditorLogic::hasNote(v.value(field)))
+                it->setIcon(note);
+            if (field == QLatin1String("TIPO_UGELLI") && !v.value(field).isNull())
+                it->setForeground(TreatmentEditorLogic::nozzleColour(v.value(field)));
+            if (c >= 2 && field != QLatin1String("TIPO_UGELLI"))
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            t->setItem(r, c, it);
+        }
+    }
+    if (!rows.isEmpty())
+        t->setCurrentCell(std::min(current, int(rows.size()) - 1), 1);
+    const int row = t->currentRow();
+    m_ui->lbNoteTaratura->setText(row >= 0 && row < rows.size() ? rows.at(row).values.value(QStringLiteral("NOTE")).toString()
+                                                                 : QString());
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillLedger() {
+    auto* u = m_ui.get();
+    u->lbProdotti->setText(logic.lbProdotti());
+    u->lbMostraMovMag->setText(logic.lbMostraMovMag());
+    // While it shows, the ledger takes the place of the product lines.
+    u->dbgMoviMag->setVisible(logic.movMagVisible);
+    u->dbgGiaInseriti->setVisible(!logic.movMagVisible);
+    if (!logic.movMagVisible) {
+        u->dbgMoviMag->setRowCount(0);
+        return;
+    }
+    u->dbgMoviMag->setRowCount(int(logic.moviMag.size()));
+    for (int r = 0; r < logic.moviMag.size(); ++r) {
+        const auto& l = logic.moviMag.at(r);
+        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um, l.qta.toItalian(2),
+                                l.numeroDocInterno};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* it = new QTableWidgetItem(cells.at(c));
+            const QColor colour = TreatmentEditorLogic::ledgerColour(l, c == 1);
+            it->setForeground(colour.isValid() ? colour : editorcolour::kNearWhite);
+            if (c == 3)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            u->dbgMoviMag->setItem(r, c, it);
+        }
+    }
 }
 
 void TfrmTrattamentiProgrammatiNEW::fillPanel() {
@@ -511,6 +725,7 @@ void TfrmTrattamentiProgrammatiNEW::fillPanel() {
     u->imgBioFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.bioIcon);
     u->imgSQNPFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.sqnpiIcon);
     u->imgBioFerti->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Ferti && p.bioIcon);
+    u->imgvediPDF->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito);
     u->lbAvversita->setText(p.lbAvversita);
     u->sbQtaProd->setValue(p.slider);
     u->lbPercProd->setText(p.lbPercProd);
@@ -565,18 +780,28 @@ void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
         return;
     auto* u = m_ui.get();
     const auto s = logic.aggiornaScarichi();
-    u->dbgScarichi->setRowCount(int(s.rows.size()));
+    auto* source = new QStandardItemModel(int(s.rows.size()), 6, this);
+    source->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("DATA_ORA"), QStringLiteral("NOME"),
+                                       QStringLiteral("NOME_PRODOTTO"), QStringLiteral("UM"), QStringLiteral("QUANTITA")});
     for (int r = 0; r < s.rows.size(); ++r) {
         const auto& row = s.rows.at(r);
-        u->dbgScarichi->setItem(r, 0, new QTableWidgetItem(row.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
-        u->dbgScarichi->setItem(r, 1, new QTableWidgetItem(row.user));
-        u->dbgScarichi->setItem(r, 2, new QTableWidgetItem(row.product));
-        u->dbgScarichi->setItem(r, 3, new QTableWidgetItem(ftos(row.quantity)));
+        const QList<QVariant> values{row.id, row.when, row.user, row.product, row.um, row.quantity.toString(3)};
+        for (int c = 0; c < values.size(); ++c)
+            source->setData(source->index(r, c), values.at(c));
     }
-    u->gbVerificaScarichi->setTitle(s.title);
+    const qint64 current = currentUnloadId();
+    m_unloadModel->setSourceModel(source);
+    delete m_unloadSource;
+    m_unloadSource = source;
+    selectUnload(current);
+    u->lbQtaScarichi->setText(s.total);
+    u->gbVerificaScarichi->setTitle(s.title.isEmpty() ? QStringLiteral("VERIFICA") : s.title);
     u->lbAreaUtilizzata->setText(s.areaUsed);
     setColour(u->lbAreaUtilizzata, s.areaColour);
-    u->lbQtaScarichi->setText(s.total);
+    u->lbMaxUsabileHA->setText(s.maxHa);
+    u->lbMinUsabileHA->setText(s.minHa);
+    u->lbUMSCA->setText(s.um);
+    u->lbQtaTOTUtilizzata->setText(s.totUsed);
     u->lbQtaHAUtilizzata->setText(s.qtaHa);
     u->lbEuroTOTUtilizzati->setText(s.cost);
     u->lbPercUtilizzata->setText(s.perc);
@@ -587,6 +812,18 @@ void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
     u->lbDeltaMagazzino->setText(s.delta);
     u->lbDeltaText->setText(s.deltaText);
     setColour(u->lbDeltaText, s.deltaColour);
+    u->imgvediPDFSCA->setVisible(s.fito);
+    // The report of the line's last check below its unloads.
+    if (logic.currentLine >= 0 && logic.currentLine < logic.lines.size()) {
+        const auto& l = logic.lines.at(logic.currentLine);
+        const QString name = CheckReports::reportName(l.kind == QLatin1String("FERTI") ? QStringLiteral("FERTI")
+                                                                                         : QStringLiteral("FITO"),
+                                                      l.productId);
+        if (CheckReports::instance().exists(name))
+            u->reVerifica->setHtml(CheckReports::instance().html(name));
+        else
+            u->reVerifica->clear();
+    }
 }
 
 void TfrmTrattamentiProgrammatiNEW::showPanelReport() {
@@ -639,7 +876,7 @@ void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
                 Prompter::Kind::Warning);
             return;
         }
-        const int row = std::max(0, m_ui->lbTarature->currentRow());
+        const int row = std::max(0, m_ui->dbgTaraturaATR->currentRow());
         const auto& c = logic.calibrations.at(std::min(row, int(logic.calibrations.size()) - 1));
         r.record = c.sprayer;
         r.mode = OpenMode::Edit;
@@ -654,7 +891,7 @@ void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
     r.args.insert(QStringLiteral("nomeTrattamento"), logic.nome);
     r.args.insert(QStringLiteral("dataTrattamento"), logic.data.toString(QStringLiteral("dd.MM.yyyy")));
     openTaraturaATR(r);
-    act([this] { logic.calibrations = ed::calibrations(logic.IDTratta); });
+    act([this] { logic.filtraTarature(); });
 }
 
 int openTrattamento(const OpenRequest& request) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QListWidget;
+class QStandardItemModel;
 class QTimer;
 
 namespace Ui {
@@ -18,6 +19,8 @@ class TrattamentoEditorForm;
 }
 
 namespace orv::notebook {
+
+class UnloadGridModel;
 
 class TfrmTrattamentiProgrammatiNEW : public EditorForm {
     Q_OBJECT
@@ -37,6 +40,13 @@ public:
     void showPanelReport();
     // The calibration window (mode "INSERIMENTO" or "MODIFICA").
     void apriFormTaratureATR(const QString& mode);
+    // The unloads' navigator ("-", "+", "Modifica", "Aggiorna"): the logic's
+    // annul, insert or edit of the current unload, then the grid's cursor
+    // back on the unload it was on.
+    enum class UnloadAction { Delete, Insert, Edit, Refresh };
+    void dbNavScarichiAction(UnloadAction action);
+    // The id of the unloads grid's current unload (0: none).
+    qint64 currentUnloadId() const;
 
 public slots:
     // "CONFERMA": the logic's confirmation, then the commit of the editor's
@@ -56,6 +66,9 @@ private:
     void fillLines();
     void fillPanel();
     void fillUnloads();
+    void fillCalibrations();
+    void fillLedger();
+    void selectUnload(qint64 id);
     template <class F>
     void act(F&& f);
 
@@ -65,6 +78,8 @@ private:
     bool m_written = false;
     bool m_leaving = false;   // "ANNULLA " answered or "CHIUDI": no further question
     QTimer* m_blink = nullptr;
+    QStandardItemModel* m_unloadSource = nullptr;
+    UnloadGridModel* m_unloadModel = nullptr;
     void leave();
 };
 

@@ -463,6 +463,11 @@ TreatmentEditorLogic::UnloadSummary TreatmentEditorLogic::aggiornaScarichi() {
     const Decimal plannedHa = l.areaHa;
     s.areaUsed = plannedHa.toItalian(2);
     s.total = l.um + QLatin1Char(' ') + ftos(q) + QStringLiteral(" Totali");
+    s.totUsed = ftos(q);
+    s.maxHa = ftos(l.doseMax);
+    s.minHa = ftos(l.doseMin);
+    s.um = l.um;
+    s.fito = !ferti;
     s.title = QStringLiteral("VERIFICA  ") + l.kind + QStringLiteral("     ***     ") + l.name + QStringLiteral("     ***");
     const Decimal perHa = plannedHa.isZero() ? Decimal() : q / plannedHa;
     s.qtaHa = perHa.toItalian(3);

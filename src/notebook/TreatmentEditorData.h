@@ -137,11 +137,17 @@ bool cropHasPhases(qint64 crop);
 
 // The ids of the treatment's calibrations (TARATURA_ATR).
 QList<qint64> calibrationIds(qint64 treatment);
+// The calibrations of a treatment by machine description: each row's
+// columns with SUPERFICIE_PREVISTA_HA, NOME_ATR and CAPACITA_LT in values.
 struct Calibration {
     qint64 id = 0, sprayer = 0;
     QString sprayerName;
+    QVariantMap values;
 };
 QList<Calibration> calibrations(qint64 treatment);
+// The first authorisation (FITO_COLTURA) of a registration number:
+// TIPO_COLTURA_ID_COMUNE and TIPO_COLTURA; empty when there is none.
+QVariantMap authorisationOf(const QVariant& registration);
 
 // Copper grams per 100 of product of the registry: per 100 ml, or when 0
 // per 100 g.

@@ -76,7 +76,7 @@ void TreatmentEditorLogic::open() {
     }
     fgCalcola = true;
     if (programmato() && IDTratta > 0)
-        calibrations = ed::calibrations(IDTratta);
+        filtraTarature();
 
     if (!inserting()) {
         lbInfo = QStringLiteral("NESSUNA MODIFICA EFFETTUATA");

@@ -256,6 +256,9 @@ public:
     // The app unload summary of the current line.
     struct UnloadSummary {
         QString title, total, areaUsed, qtaHa, cost, perc, verdict, available, delta, deltaText;
+        // The line's dose limits per hectare, its unit and the unloaded sum.
+        QString maxHa, minHa, um, totUsed;
+        bool fito = false;   // imgvediPDFSCA shows for plant-protection lines
         QColor verdictColour, availableColour, deltaColour, areaColour;
         QString verdictIcon;
         QList<events::UnloadRow> rows;
@@ -263,6 +266,8 @@ public:
     UnloadSummary aggiornaScarichi();
 
     // ---- Calibrations and the stock ledger ----
+    // The planned treatment's calibrations read again.
+    void filtraTarature();
     // The text colour of a "Tipo Ugelli" value: the first nozzle colour named.
     static QColor nozzleColour(const QVariant& value);
     // Whether a calibration's note gets the note icon (more than blanks).
@@ -274,6 +279,26 @@ public:
     bool mostraMovimenti(QString& title, QList<products::LedgerRow>& rows) const;
     // A ledger row's document opened in print preview; told when it has none.
     static void apriDocumento(const QString& numeroDocInterno, QWidget* owner);
+    // imgMostraMovMag: shows the panel product's ledger over the product
+    // lines, or hides it. False when nothing changed (no product, told).
+    bool imgMostraMovMagClick();
+    bool movMagVisible = false;
+    QList<products::LedgerRow> moviMag;
+    QString movMagTitle;
+    QString lbProdotti() const;
+    QString lbMostraMovMag() const { return movMagVisible ? QStringLiteral("NASCONDI") : QStringLiteral("VEDI MAG"); }
+    // The text colour of a ledger cell (invalid: the grid's own).
+    static QColor ledgerColour(const products::LedgerRow& row, bool movimentazione);
+
+    // ---- The product's record and label ----
+    // The product record of the panel's product, or with fromLine of the
+    // current product line (the app verification panel), opened through the
+    // products area; "Nessun Prodotto Selezionato." with none. The product
+    // lists are read again afterwards.
+    bool apriProdotto(bool fromLine, QWidget* owner);
+    // The ministerial label of the panel's plant-protection product, or of
+    // the current line's.
+    bool vediEtichetta(bool fromLine, QWidget* owner);
 
     // ---- App unloads of the current line, written in the editor's unit ----
     // The chooser of the unloading user over the app users: the chosen item

@@ -427,15 +427,39 @@ QList<qint64> calibrationIds(qint64 treatment) {
 }
 
 QList<Calibration> calibrations(qint64 treatment) {
-    SqlText s(QStringLiteral("SELECT t.ID, t.ID_ATR, a.DESCRIZIONE FROM TARATURA_ATR t LEFT JOIN ATTREZZATURE a ON "
+    SqlText s(QStringLiteral("SELECT t.*, t.SUPERFICIE_PREVISTA / 10000.0000 AS SUPERFICIE_PREVISTA_HA, "
+                             "a.DESCRIZIONE AS NOME_ATR, a.CAPACITA_LT FROM TARATURA_ATR t LEFT JOIN ATTREZZATURE a ON "
                              "a.ACCOUNT = t.ACCOUNT AND a.ID = t.ID_ATR WHERE t.ACCOUNT = "));
     s << s.bind(accountUtente()) << QStringLiteral(" AND t.ID_TRATTAMENTO = ") << s.bind(treatment)
-      << QStringLiteral(" ORDER BY t.ID");
+      << QStringLiteral(" ORDER BY a.DESCRIZIONE, t.ID");
     QSqlQuery q = s.run();
     QList<Calibration> out;
-    while (q.next())
-        out << Calibration{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()};
+    while (q.next()) {
+        Calibration c;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            c.values.insert(r.fieldName(i), q.value(i));
+        c.id = c.values.value(S("ID")).toLongLong();
+        c.sprayer = c.values.value(S("ID_ATR")).toLongLong();
+        c.sprayerName = c.values.value(S("NOME_ATR")).toString();
+        out << c;
+    }
     return out;
+}
+
+QVariantMap authorisationOf(const QVariant& registration) {
+    QVariantMap row;
+    if (registration.isNull() || registration.toString().trimmed().isEmpty())
+        return row;
+    SqlText s(QStringLiteral("SELECT FIRST 1 TIPO_COLTURA_ID_COMUNE, TIPO_COLTURA FROM FITO_COLTURA WHERE ACCOUNT = "));
+    s << s.bind(accountUtente()) << QStringLiteral(" AND FITO_NREG = ") << s.bind(registration)
+      << QStringLiteral(" ORDER BY ID");
+    QSqlQuery q = s.run();
+    if (q.next()) {
+        row.insert(S("TIPO_COLTURA_ID_COMUNE"), q.value(0));
+        row.insert(S("TIPO_COLTURA"), q.value(1));
+    }
+    return row;
 }
 
 Decimal copperPer100(bool fertiliser, qint64 product) {

@@ -3,6 +3,7 @@
 
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/OpenerIds.h"
 
 class QCheckBox;
 class QComboBox;
@@ -62,6 +63,6 @@ private:
 // one: the opener "products.fertiliser" of the fertiliser tab, the order
 // editor, the document form and the treatment editor.
 int openFertilizzante(const OpenRequest& request);
-inline constexpr const char* kFertiliserOpener = "products.fertiliser";
+inline constexpr const char* kFertiliserOpener = openers::kFertilizzante;
 
 } // namespace orv::products

@@ -611,8 +611,10 @@ void TfrmFitoColtura::copyFromMinistry() {
 int openFitoColtura(const OpenRequest& request) {
     TfrmFitoColtura f(request.owner);
     f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
-    f.setWindowTitle(request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO FITOFARMACO")
-                                                       : QStringLiteral("MODIFICA FITOFARMACO"));
+    const QString caption = request.args.value(QStringLiteral("caption")).toString();
+    f.setWindowTitle(!caption.isEmpty()                   ? caption
+                     : request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO FITOFARMACO")
+                                                        : QStringLiteral("MODIFICA FITOFARMACO"));
     f.FitoNReg = request.args.value(QStringLiteral("FitoNReg")).toString();
     f.ColturaComuneID = request.args.value(QStringLiteral("ColturaComuneID")).toString();
     f.colturaID = request.args.value(QStringLiteral("colturaID")).toString();

@@ -3,6 +3,7 @@
 
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/OpenerIds.h"
 
 class QComboBox;
 class QGroupBox;
@@ -76,6 +77,6 @@ private:
 // Opens the product editor; request id: the authorisation (FITO_COLTURA)
 // id for MODIFICA, none for INSERIMENTO.
 int openFitoColtura(const OpenRequest& request);
-inline constexpr const char* kFitoOpener = "products.fito";
+inline constexpr const char* kFitoOpener = openers::kFito;
 
 } // namespace orv::products

@@ -1,6 +1,7 @@
 #include "ProductsArea.h"
 
 #include "Avversita.h"
+#include "Etichette.h"
 #include "Fertilizzanti.h"
 #include "FitoColtura.h"
 
@@ -8,6 +9,8 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/GridRules.h"
 #include "toolkit/OpenerIds.h"
+
+#include <QDialog>
 
 namespace orv::products {
 
@@ -19,6 +22,12 @@ void registerProductsArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kFertiliserOpener), &openFertilizzante);
     areas.addOpener(QString::fromLatin1(kFitoOpener), &openFitoColtura);
     areas.addOpener(QString::fromLatin1(openers::kAvversita), &openAvversita);
+    areas.addOpener(QString::fromLatin1(openers::kEtichettaMinisteriale), [](const OpenRequest& r) {
+        return openEtichettaMinisteriale(r.args.value(QStringLiteral("etichetta")).toString(),
+                                         r.args.value(QStringLiteral("fitoNReg")).toString())
+                   ? int(QDialog::Accepted)
+                   : int(QDialog::Rejected);
+    });
 }
 
 } // namespace orv::products

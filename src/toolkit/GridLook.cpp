@@ -203,7 +203,7 @@ QPixmap gridIcon(int index) {
         {3, {QColor(160, 160, 160), QLatin1Char('C')}}, {4, {QColor(220, 50, 50), QLatin1Char('D')}},
         {6, {QColor(255, 170, 0), QLatin1Char('P')}},  {7, {QColor(0, 170, 80), QLatin1Char('T')}},
         {8, {QColor(0, 120, 200), QLatin1Char('S')}},  {9, {QColor(90, 90, 200), QLatin1Char('F')}},
-        {17, {QColor(200, 120, 0), QLatin1Char('C')}},
+        {17, {QColor(200, 120, 0), QLatin1Char('C')}}, {19, {QColor(255, 215, 0), QLatin1Char('N')}},
     };
     const Glyph g = glyphs.value(index, Glyph{QColor(100, 100, 100), QLatin1Char('?')});
     QPixmap pm(20, 20);
@@ -212,8 +212,9 @@ QPixmap gridIcon(int index) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(g.color);
     p.setPen(Qt::NoPen);
-    // The plot states (1, 10, 11, 12) are squares, the other marks discs.
-    if (index == 1 || index == 10 || index == 11 || index == 12)
+    // The plot states (1, 10, 11, 12) and the note mark (19) are squares,
+    // the other marks discs.
+    if (index == 1 || index == 10 || index == 11 || index == 12 || index == 19)
         p.drawRoundedRect(QRectF(1, 1, 18, 18), 3, 3);
     else
         p.drawEllipse(QRectF(1, 1, 18, 18));

@@ -62,6 +62,19 @@ inline constexpr const char* kColtura = "land.cropVariety";
 inline constexpr const char* kPodere = "land.farm";
 inline constexpr const char* kAppezzamento = "land.plot";
 
+// Products: the product and authorisation editor (TfrmFitoColtura). Edit:
+// the arguments "FitoNReg" (the registration number), "ColturaComuneID" and
+// "colturaID" (of an authorisation of that number) and, when given,
+// "caption"; Insert: a new product.
+inline constexpr const char* kFito = "products.fito";
+// Products: the fertiliser editor (Insert: a new fertiliser; Edit or Browse:
+// the request's record).
+inline constexpr const char* kFertilizzante = "products.fertiliser";
+// Products: the ministerial label of a product, fetched and opened; the
+// arguments "etichetta" (the label id) and "fitoNReg" (the registration
+// number). The answer is Accepted when a label was opened.
+inline constexpr const char* kEtichettaMinisteriale = "products.ministerialLabel";
+
 // Products: the pest editor (Insert: a new pest, of the crop type named by
 // the request's argument "tipoColtura" when given; otherwise the request's
 // record).
