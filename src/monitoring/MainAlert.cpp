@@ -2,6 +2,7 @@
 
 #include "AlertEditor.h"
 #include "ControlloVisivoLogic.h"
+#include "ListGrid.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -96,24 +97,11 @@ GridRule sensorsRule() {
     return r;
 }
 
+// A list whose selected row is its query's current one.
 QTableView* makeGrid(QWidget* parent, const char* name, const QString& table, NamedQuery& q,
                      const QList<GridColumn>& columns) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    auto* model = new DBGridModel(view);
-    model->setSourceModel(&q);
-    model->setColumns(columns);
-    view->setModel(model);
-    view->setItemDelegate(new ColorGridDelegate(GridLookParams{QString::fromLatin1(name), table}, view));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(20);
-    view->verticalHeader()->hide();
-    for (int c = 0; c < columns.size(); ++c)
-        view->setColumnWidth(c, columns[c].width);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
-                     [model, view](int c) { OrderColumn(*model, c, view); });
+    QTableView* view = makeListGrid(parent, name, table, q, columns);
+    DBGridModel* model = gridModel(view);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
                      [model](const QModelIndex& cur) {
                          if (cur.isValid())
@@ -121,8 +109,6 @@ QTableView* makeGrid(QWidget* parent, const char* name, const QString& table, Na
                      });
     return view;
 }
-
-DBGridModel* gridModel(QTableView* v) { return static_cast<DBGridModel*>(v->model()); }
 
 void selectSourceRow(QTableView* v, int sourceRow) {
     const int row = gridModel(v)->rowOfSource(sourceRow);

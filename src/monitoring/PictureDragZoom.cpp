@@ -13,22 +13,32 @@ PictureDragZoom::PictureDragZoom(QWidget* picture, QWidget* window, std::functio
     picture->installEventFilter(this);
 }
 
+void PictureDragZoom::alsoOver(QWidget* area) {
+    m_area = area;
+    area->installEventFilter(this);
+}
+
 bool PictureDragZoom::eventFilter(QObject* o, QEvent* e) {
-    if (o != m_picture)
+    const bool onPicture = o == m_picture;
+    if (!onPicture && (o != m_area || !m_picture->isVisible()))
         return false;
     switch (e->type()) {
     case QEvent::MouseButtonPress:
+        if (!onPicture)
+            return false;
         m_dragging = true;
         m_from = static_cast<QMouseEvent*>(e)->position().toPoint();
         return true;
     case QEvent::MouseMove:
-        if (m_dragging) {
-            m_picture->move(m_window->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()) - m_from);
-            return true;
-        }
-        return false;
-    case QEvent::MouseButtonRelease: m_dragging = false; return true;
+        if (!m_dragging)
+            return false;
+        m_picture->move(m_picture->parentWidget()->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()) -
+                        m_from);
+        return true;
+    case QEvent::MouseButtonRelease: m_dragging = false; return onPicture;
     case QEvent::MouseButtonDblClick:
+        if (!onPicture)
+            return false;
         m_dragging = false;
         m_picture->setGeometry(m_home());
         return true;

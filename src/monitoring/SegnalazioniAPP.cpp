@@ -3,6 +3,8 @@
 #include "TrapsTab.h"
 #include "VisitsTab.h"
 
+#include "ListGrid.h"
+#include "PictureDragZoom.h"
 #include "ReportLooks.h"
 
 #include "base/Clock.h"
@@ -43,7 +45,6 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QValueAxis>
-#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace orv::monitoring {
@@ -72,26 +73,9 @@ public:
 };
 
 QTableView* makeGrid(QWidget* parent, const char* name, NamedQuery& q, const QList<GridColumn>& columns) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    auto* model = new DBGridModel(view);
-    model->setSourceModel(&q);
-    model->setColumns(columns);
-    view->setModel(model);
-    view->setItemDelegate(new ReportGridDelegate(GridLookParams{QString::fromLatin1(name), QStringLiteral("EVENTO")}, view));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(20);
-    view->verticalHeader()->hide();
-    for (int c = 0; c < columns.size(); ++c)
-        view->setColumnWidth(c, columns[c].width);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
-                     [model, view](int c) { OrderColumn(*model, c, view); });
-    return view;
+    return makeListGrid(parent, name, QStringLiteral("EVENTO"), q, columns,
+                        [](const GridLookParams& p, QObject* view) { return new ReportGridDelegate(p, view); });
 }
-
-DBGridModel* gridModel(QTableView* v) { return static_cast<DBGridModel*>(v->model()); }
 
 // Makes the grid's selected row the query's current one.
 void followSelection(QTableView* v, const std::function<void()>& after) {
@@ -259,8 +243,9 @@ TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
                 imageZoom->setObjectName(QStringLiteral("imageZoom"));
                 imageZoom->setScaledContents(true);
                 imageZoom->hide();
-                imageZoom->installEventFilter(this);
-                page->installEventFilter(this);
+                // Dragged, zoomed within the window and put back; the wheel
+                // over the tab zooms it too.
+                (new PictureDragZoom(imageZoom, this, [this] { return FOrgImgBounds; }))->alsoOver(page);
                 trapsTab = new TrapsTab(page, imageZoom);
                 l->addWidget(trapsTab);
                 break;
@@ -1301,40 +1286,6 @@ bool TfrmSegnalazioniAPP::eventFilter(QObject* o, QEvent* e) {
             cb && k->key() == Qt::Key_Escape && (k->modifiers() & Qt::ShiftModifier)) {
             cb->setCurrentIndex(0);
             return true;
-        }
-    }
-    if (imageZoom && imageZoom->isVisible() && (o == imageZoom || o == imageZoom->parent())) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            if (o == imageZoom) {
-                FDragging = true;
-                FFrom = static_cast<QMouseEvent*>(e)->position().toPoint();
-                return true;
-            }
-            break;
-        case QEvent::MouseMove:
-            if (FDragging) {
-                const QPoint at = imageZoom->parentWidget()->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-                imageZoom->move(at - FFrom);
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            FDragging = false;
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (o == imageZoom) {
-                imageZoom->setGeometry(FOrgImgBounds);
-                return true;
-            }
-            break;
-        case QEvent::Wheel: {
-            auto* w = static_cast<QWheelEvent*>(e);
-            const QPoint pointer = imageZoom->mapFromGlobal(w->globalPosition().toPoint());
-            imageZoom->setGeometry(zoomedBounds(imageZoom->geometry(), pointer, w->angleDelta().y() > 0, size()));
-            return true;
-        }
-        default: break;
         }
     }
     if (o == Panel1 && e->type() == QEvent::MouseButtonPress) {

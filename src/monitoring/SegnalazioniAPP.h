@@ -176,8 +176,6 @@ private:
     bool m_shown = false;
     bool m_sintShown = false;
     bool m_loading = false;
-    bool FDragging = false;
-    QPoint FFrom;
 };
 
 } // namespace orv::monitoring

@@ -1,5 +1,7 @@
 #include "TrapsTab.h"
 
+#include "ListGrid.h"
+
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -40,31 +42,38 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 QTableView* grid(QWidget* parent, const char* name, NamedQuery& q, const QList<GridColumn>& columns) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    auto* model = new DBGridModel(view);
-    model->setSourceModel(&q);
-    model->setColumns(columns);
-    view->setModel(model);
-    view->setItemDelegate(new ColorGridDelegate(GridLookParams{QString::fromLatin1(name), QStringLiteral("EVENTO")}, view));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(20);
-    view->verticalHeader()->hide();
-    for (int c = 0; c < columns.size(); ++c)
-        view->setColumnWidth(c, columns[c].width);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
-                     [model, view](int c) { OrderColumn(*model, c, view); });
-    return view;
+    return makeListGrid(parent, name, QStringLiteral("EVENTO"), q, columns);
 }
-
-DBGridModel* gm(QTableView* v) { return static_cast<DBGridModel*>(v->model()); }
 
 QLabel* title(QWidget* parent, const QString& t) {
     auto* l = new QLabel(t, parent);
     l->setStyleSheet(QStringLiteral("font-weight: bold;"));
     return l;
+}
+
+// The period of the traps' tabs: from and to dates, a month (01 to 12) and a
+// year (this one back to 2020); choosing a month or a year sets the dates to
+// that month.
+void periodControls(QWidget* parent, QDateEdit*& from, QDateEdit*& to, QComboBox*& month, QComboBox*& year) {
+    from = new QDateEdit(parent);
+    to = new QDateEdit(parent);
+    for (QDateEdit* d : {from, to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    month = new QComboBox(parent);
+    for (int m = 1; m <= 12; ++m)
+        month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    year = new QComboBox(parent);
+    for (int y = Clock::today().year(); y >= 2020; --y)
+        year->addItem(QString::number(y));
+    auto monthChosen = [from, to, month, year] {
+        const QDate first(year->currentText().toInt(), month->currentText().toInt(), 1);
+        from->setDate(first);
+        to->setDate(first.addMonths(1).addDays(-1));
+    };
+    QObject::connect(month, &QComboBox::activated, parent, monthChosen);
+    QObject::connect(year, &QComboBox::activated, parent, monthChosen);
 }
 
 QPushButton* tool(QWidget* parent, const char* name, const QString& text, const QString& hint) {
@@ -86,18 +95,7 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
 
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    dtpDaDataTRAP = new QDateEdit(this);
-    dtpADataTRAP = new QDateEdit(this);
-    for (QDateEdit* d : {dtpDaDataTRAP, dtpADataTRAP}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    cbMeseTRAP = new QComboBox(this);
-    for (int m = 1; m <= 12; ++m)
-        cbMeseTRAP->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    cbAnnoTRAP = new QComboBox(this);
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoTRAP->addItem(QString::number(y));
+    periodControls(this, dtpDaDataTRAP, dtpADataTRAP, cbMeseTRAP, cbAnnoTRAP);
     cbLuogoTRAP = new QComboBox(this);
     cbLuogoTRAP->setMinimumWidth(140);
     cbLuogoTRAP->addItem(QString(), 0);
@@ -204,26 +202,17 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
     connect(ins, &QPushButton::clicked, this, [this] { inserisciCatture(); });
     connect(img, &QPushButton::clicked, this, [this] { caricaImmagine(); });
     connect(imgChiudiImgTRAP, &QPushButton::clicked, this, [this] { closePicture(); });
-    auto monthChosen = [this] {
-        const int y = cbAnnoTRAP->currentText().toInt();
-        const int m = cbMeseTRAP->currentText().toInt();
-        const QDate first(y, m, 1);
-        dtpDaDataTRAP->setDate(first);
-        dtpADataTRAP->setDate(first.addMonths(1).addDays(-1));
-    };
-    connect(cbMeseTRAP, &QComboBox::activated, this, monthChosen);
-    connect(cbAnnoTRAP, &QComboBox::activated, this, monthChosen);
     connect(modC, &QPushButton::clicked, this, [this] {
         const QModelIndex cur = dbgFilareCattureTRAP->currentIndex();
         if (!cur.isValid())
             return;
-        if (modificaCattura(gm(dbgFilareCattureTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong(),
-                            gm(dbgFilareCattureTRAP)->value(cur.row(), QStringLiteral("NOME_INSETTO")).toString()))
+        if (modificaCattura(gridModel(dbgFilareCattureTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong(),
+                            gridModel(dbgFilareCattureTRAP)->value(cur.row(), QStringLiteral("NOME_INSETTO")).toString()))
             refreshAll();
     });
     connect(delC, &QPushButton::clicked, this, [this] {
         const QModelIndex cur = dbgFilareCattureTRAP->currentIndex();
-        if (cur.isValid() && eliminaCattura(gm(dbgFilareCattureTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong()))
+        if (cur.isValid() && eliminaCattura(gridModel(dbgFilareCattureTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong()))
             refreshAll();
     });
     connect(modI, &QPushButton::clicked, this, [this] {
@@ -232,12 +221,12 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
             Prompter::instance().message(QStringLiteral("Nessun record Presente"), Prompter::Kind::Warning);
             return;
         }
-        if (modificaImmagine(gm(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong()))
+        if (modificaImmagine(gridModel(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong()))
             m_immagini->reopen();
     });
     connect(delI, &QPushButton::clicked, this, [this] {
         const QModelIndex cur = dbgImgEventoTRAP->currentIndex();
-        if (cur.isValid() && eliminaImmagine(gm(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong()))
+        if (cur.isValid() && eliminaImmagine(gridModel(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong()))
             m_immagini->reopen();
     });
     connect(dbgImgEventoTRAP, &QTableView::doubleClicked, this, [this] { openPicture(); });
@@ -271,21 +260,21 @@ void TrapsTab::refreshAll() {
     if (place > 0 && m_luogo->locate(QStringLiteral("ID_LUOGO"), place))
         row = m_luogo->currentRow();
     if (m_luogo->count() > 0) {
-        dbgLuogoTRAP->selectRow(gm(dbgLuogoTRAP)->rowOfSource(row));
-        selectPlace(gm(dbgLuogoTRAP)->rowOfSource(row));
+        dbgLuogoTRAP->selectRow(gridModel(dbgLuogoTRAP)->rowOfSource(row));
+        selectPlace(gridModel(dbgLuogoTRAP)->rowOfSource(row));
     } else {
         selectPlace(-1);
     }
     if (trap > 0 && m_analitico->isOpen() && m_analitico->locate(QStringLiteral("ID_EVENTO"), trap)) {
-        const int r = gm(dbgAnaliticoTRAP)->rowOfSource(m_analitico->currentRow());
+        const int r = gridModel(dbgAnaliticoTRAP)->rowOfSource(m_analitico->currentRow());
         dbgAnaliticoTRAP->selectRow(r);
         selectTrap(r);
     }
 }
 
 void TrapsTab::selectPlace(int row) {
-    if (row >= 0 && row < gm(dbgLuogoTRAP)->rowCount())
-        gm(dbgLuogoTRAP)->setCurrentRecord(row);
+    if (row >= 0 && row < gridModel(dbgLuogoTRAP)->rowCount())
+        gridModel(dbgLuogoTRAP)->setCurrentRecord(row);
     refreshTraps();
 }
 
@@ -313,8 +302,8 @@ void TrapsTab::refreshTraps() {
 }
 
 void TrapsTab::selectTrap(int row) {
-    if (row >= 0 && m_analitico->isOpen() && row < gm(dbgAnaliticoTRAP)->rowCount())
-        gm(dbgAnaliticoTRAP)->setCurrentRecord(row);
+    if (row >= 0 && m_analitico->isOpen() && row < gridModel(dbgAnaliticoTRAP)->rowCount())
+        gridModel(dbgAnaliticoTRAP)->setCurrentRecord(row);
     refreshCatches();
 }
 
@@ -382,9 +371,9 @@ void TrapsTab::openPicture() {
     const QModelIndex cur = dbgImgEventoTRAP->currentIndex();
     if (!cur.isValid())
         return;
-    const QString formato = gm(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("FORMATO_FILE")).toString();
-    const QString file = pictureFile(gm(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("FROM_ID")).toLongLong(),
-                                     gm(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong(), formato);
+    const QString formato = gridModel(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("FORMATO_FILE")).toString();
+    const QString file = pictureFile(gridModel(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("FROM_ID")).toLongLong(),
+                                     gridModel(dbgImgEventoTRAP)->value(cur.row(), QStringLiteral("ID")).toLongLong(), formato);
     if (file.isEmpty())
         return;
     if (pictureIcon(formato) == 4) {
@@ -425,18 +414,7 @@ CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CattureChartTab"));
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    dtpDaDataCattureChart = new QDateEdit(this);
-    dtpaDataCattureChart = new QDateEdit(this);
-    for (QDateEdit* d : {dtpDaDataCattureChart, dtpaDataCattureChart}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    cbMese = new QComboBox(this);
-    for (int m = 1; m <= 12; ++m)
-        cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    cbAnno = new QComboBox(this);
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnno->addItem(QString::number(y));
+    periodControls(this, dtpDaDataCattureChart, dtpaDataCattureChart, cbMese, cbAnno);
     cbLuogoCattureChart = new QComboBox(this);
     cbLuogoCattureChart->addItem(QString(), 0);
     QSqlQuery q = MDBData().read(DbRole::Main,
@@ -476,13 +454,6 @@ CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
     root->addWidget(dbcCatture, 1);
     connect(refreshBt, &QPushButton::clicked, this, [this] { refresh(); });
     connect(resetBt, &QPushButton::clicked, this, [this] { reset(); });
-    auto monthChosen = [this] {
-        const QDate first(cbAnno->currentText().toInt(), cbMese->currentText().toInt(), 1);
-        dtpDaDataCattureChart->setDate(first);
-        dtpaDataCattureChart->setDate(first.addMonths(1).addDays(-1));
-    };
-    connect(cbMese, &QComboBox::activated, this, monthChosen);
-    connect(cbAnno, &QComboBox::activated, this, monthChosen);
     const QDate today = Clock::today();
     cbMese->setCurrentIndex(today.month() - 1);
     dtpDaDataCattureChart->setDate(QDate(today.year(), 1, 1));
@@ -579,7 +550,7 @@ InsettiTab::InsettiTab(QWidget* parent) : QWidget(parent) {
 }
 
 void InsettiTab::showInsect(int row) {
-    auto* m = gm(dbgConsultaInsetti);
+    auto* m = gridModel(dbgConsultaInsetti);
     if (row < 0 || row >= m->rowCount())
         return;
     eFamiglia->setText(m->value(row, QStringLiteral("FAMIGLIA")).toString());
