@@ -191,6 +191,9 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
     u->dbgTaraturaATR->verticalHeader()->hide();
     u->dbgTaraturaATR->setColumnWidth(0, 34);
+    u->dbgTaraturaATR->setColumnWidth(1, 160);
+    u->dbgTaraturaATR->setWordWrap(false);
+    u->layout24->setStretch(0, 1);
     u->dbgTaraturaATR->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
     u->lbNoteTaratura->setWordWrap(true);
     u->dbgMoviMag->setColumnCount(5);
@@ -200,7 +203,10 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgMoviMag->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->dbgMoviMag->verticalHeader()->hide();
     u->dbgMoviMag->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
-    u->dbgMoviMag->setColumnWidth(1, 220);
+    for (const auto& [column, width] : {std::pair{0, 80}, {1, 200}, {2, 40}, {3, 80}, {4, 120}})
+        u->dbgMoviMag->setColumnWidth(column, width);
+    // The ledger's long title must not widen the column of the product lines.
+    u->lbProdotti->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     u->dbgMoviMag->hide();
     u->lbUtenteScaricoCorrente->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     u->lbScarichi->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
@@ -685,6 +691,7 @@ void TfrmTrattamentiProgrammatiNEW::fillCalibrations() {
 void TfrmTrattamentiProgrammatiNEW::fillLedger() {
     auto* u = m_ui.get();
     u->lbProdotti->setText(logic.lbProdotti());
+    u->lbProdotti->setToolTip(logic.lbProdotti());
     u->lbMostraMovMag->setText(logic.lbMostraMovMag());
     // While it shows, the ledger takes the place of the product lines.
     u->dbgMoviMag->setVisible(logic.movMagVisible);

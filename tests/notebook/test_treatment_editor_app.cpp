@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -176,6 +177,21 @@ TEST_F(EditorWindowTest, TheUnloadsNavigatorChangesTheGridOfTheCurrentLine) {
     delete f;
     EXPECT_EQ(events::unloadedQuantity(planned, events::UnloadProduct::Fito, EditorEstate::kFito).toString(3),
               QStringLiteral("1.100"));
+}
+
+TEST_F(EditorWindowTest, ATitleClickSortsTheUnloads) {
+    peer.unload(user, planned, EditorEstate::kFito, QStringLiteral("0.3"), QDateTime(QDate(2024, 5, 18), QTime(9, 40)));
+    auto* f = openWindow(QStringLiteral("APP"));
+    auto* grid = child<QTableView>(f, "dbgScarico");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("18.05.24  09:40"));   // newest first
+    auto* header = grid->horizontalHeader();
+    emit header->sectionClicked(4);
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("0,300"));
+    emit header->sectionClicked(4);
+    EXPECT_EQ(cell(grid, 0, 4), QStringLiteral("1,100"));
+    f->reject();
+    delete f;
 }
 
 TEST_F(EditorWindowTest, ACalibrationShowsItsNoteAndNozzleColourAndIsDeleted) {
