@@ -897,7 +897,8 @@ void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
     r.args.insert(QStringLiteral("mqPrev"), logic.squareMetres.toString(0));
     r.args.insert(QStringLiteral("nomeTrattamento"), logic.nome);
     r.args.insert(QStringLiteral("dataTrattamento"), logic.data.toString(QStringLiteral("dd.MM.yyyy")));
-    openTaraturaATR(r);
+    if (openTaraturaATR(r) == QDialog::Accepted)
+        m_written = true;   // the calibration waits for the editor's confirmation
     act([this] { logic.filtraTarature(); });
 }
 
