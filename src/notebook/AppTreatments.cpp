@@ -1,5 +1,5 @@
-// The app-treatments tab's lists and actions. Statement text is constant;
-// every value is bound and every table is fenced by the current account.
+// The app-treatments tab's lists, lookups, print and actions. The
+// statements are in AppTreatmentsQueries.cpp.
 #include "AppTreatments.h"
 #include "NotebookHelpers.h"
 #include "TreatmentRows.h"
@@ -10,10 +10,13 @@
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
+#include "reports/ReportModule.h"
+#include "toolkit/ColorNames.h"
+#include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
 
-#include <QSqlQuery>
+#include <algorithm>
 
 namespace orv::notebook {
 
@@ -22,168 +25,136 @@ namespace {
 QString S(const char* s) { return QString::fromLatin1(s); }
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString plannedName(const QString& column) {
-    return QStringLiteral("(SELECT FIRST 1 tp.NOME FROM TRATTAMENTI_PROG tp WHERE tp.ACCOUNT = :ACCOUNT "
-                          "AND tp.ID_TRATTAMENTO = %1)")
-        .arg(column);
+QString notNullText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+QList<AppTreatmentsLogic::Choice> choices(const char* table, const char* order) {
+    QList<AppTreatmentsLogic::Choice> out;
+    ListSource src{S(table)};
+    src.columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE")).orderBy(S(order));
+    for (const QVariantList& r : src.rows())
+        out << AppTreatmentsLogic::Choice{r.value(0).toLongLong(), r.value(1).toString().trimmed()};
+    return out;
 }
 
-// The id of the company of the app user: an operator's company, else the user's.
-const QString kUserCompany = QStringLiteral(
-    "(CASE WHEN ut.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 o.AZIENDA FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT "
-    "AND o.ID_UTENTE_ACC_APP = ut.ID_UTENTE_ACC_APP) ELSE ut.AZIENDA END)");
-
-// The company of the first farm on the event's place.
-const QString kPlaceCompany =
-    QStringLiteral("(SELECT FIRST 1 pd.AZIENDA FROM PODERE pd WHERE pd.ACCOUNT = :ACCOUNT AND pd.LUOGO = e.LUOGO ORDER BY pd.ID)");
-
-void importedCondition(QString& sql, AppTreatmentsLogic::Imported imported) {
-    if (imported == AppTreatmentsLogic::Imported::Only)
-        sql += QStringLiteral(" AND e.TP_IMPORTATO IS NOT NULL");
-    else if (imported == AppTreatmentsLogic::Imported::Not)
-        sql += QStringLiteral(" AND e.TP_IMPORTATO IS NULL");
+AppEventRow eventRow(QVariantMap m) {
+    AppEventRow r;
+    r.id = m.value(S("ID")).toLongLong();
+    r.user = m.value(S("UTENTE")).toLongLong();
+    r.place = m.value(S("LUOGO")).toLongLong();
+    r.note = notNullText(m.value(S("NOTE")));
+    r.tipoLavorazione = m.value(S("TIPO_LAVORAZIONE")).toInt();
+    r.dataLavorazione = m.value(S("DATA_LAVORAZIONE"));
+    const QDateTime when = m.value(S("DATA_EVENTO")).toDateTime();
+    r.data = when.date();
+    r.dataOra = when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    r.ora = when.toString(QStringLiteral("hh:mm"));
+    r.dataEliminazione = m.value(S("DATA_ELIMINAZIONE"));
+    r.nomeLuogo = notNullText(m.value(S("NOME_LUOGO")));
+    r.tpImportato = m.value(S("TP_IMPORTATO"));
+    r.planned = m.value(S("TRATTAMENTO_PROGRAMMATO")).toLongLong();
+    r.nomeLavoro = notNullText(m.value(S("NOME_LAVORO")));
+    r.chiEffettua = notNullText(m.value(S("CHI_EFFETTUA")));
+    r.azDove = notNullText(m.value(S("AZ_DOVE")));
+    r.coloreAz = notNullText(m.value(S("COLORE_AZ")));
+    r.tipoTrattamento = notNullText(m.value(S("TIPO_TRATTAMENTO")));
+    r.prodotti = notNullText(m.value(S("PRODOTTI")));
+    r.stato = notNullText(m.value(S("STATO")));
+    r.tpRaggruppamento = notNullText(m.value(S("TP_T_RAGGRUPPAMENTO")));
+    r.numeroDoc = m.value(S("NUMERO_DOC_INTERNO"));
+    m.insert(S("DATA"), r.data);
+    m.insert(S("ORA"), r.ora);
+    m.insert(S("DATA_ORA"), r.dataOra);
+    m.insert(S("STATO"), r.stato);
+    m.insert(S("IMPORTATO"), r.numeroDoc.isNull() ? QString() : QStringLiteral("SI"));
+    m.insert(S("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
+    r.record = m;
+    return r;
 }
 
-QString notNullText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+AppUnloadRow unloadRow(QVariantMap m) {
+    AppUnloadRow r;
+    r.id = m.value(S("ID")).toLongLong();
+    r.data = m.value(S("DATA_EVENTO")).toDateTime().date();
+    r.tpImportato = m.value(S("TP_IMPORTATO"));
+    r.dataLavorazione = m.value(S("DATA_LAVORAZIONE"));
+    r.dataEliminazione = m.value(S("DATA_ELIMINAZIONE"));
+    r.note = notNullText(m.value(S("NOTE")));
+    r.quantita = Decimal::fromVariant(m.value(S("QUANTITA"))).toString(2);
+    r.chiEffettua = notNullText(m.value(S("CHI_EFFETTUA")));
+    r.company = m.value(S("ID_AZIENDA")).toLongLong();
+    r.azienda = notNullText(m.value(S("AZIENDA_NOME")));
+    r.aziendaColore = notNullText(m.value(S("AZIENDA_COLORE")));
+    r.product = m.value(S("PRODOTTO_ID")).toLongLong();
+    r.prodotto = notNullText(m.value(S("PRODOTTO")));
+    r.um = notNullText(m.value(S("UM")));
+    r.fitoFerti = notNullText(m.value(S("FITO_FERTI")));
+    r.planned = m.value(S("ID_TIPO_TRATTAMENTO")).toLongLong();
+    r.tipoTrattamento = notNullText(m.value(S("TIPO_TRATTAMENTO")));
+    r.user = m.value(S("UTENTE")).toLongLong();
+    m.insert(S("DATA"), r.data);
+    m.insert(S("IMPORTATO"), r.tpImportato.isNull() ? QString() : QStringLiteral("SI"));
+    m.insert(S("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
+    r.record = m;
+    return r;
+}
 
 } // namespace
 
+// ---- Lookups ---------------------------------------------------------------------
+
+void AppTreatmentsLogic::loadLookups() {
+    aziende = choices("AZIENDA", "NOME_BREVE");
+    luoghi = choices("LUOGO", "NOME");
+    utenti = apptq::appUsers();
+}
+
+void AppTreatmentsLogic::loadTipoTrattaApp() {
+    tipiTrattaApp = apptq::plannedWithAppEvents(from, to);
+    if (planned && !holds(tipiTrattaApp, *planned))
+        planned.reset();
+}
+
+bool AppTreatmentsLogic::holds(const QList<Choice>& list, qint64 id) {
+    return std::any_of(list.begin(), list.end(), [id](const Choice& c) { return c.id == id; });
+}
+
 // ---- Lists --------------------------------------------------------------------------
 
+apptq::Filter AppTreatmentsLogic::filter() const {
+    apptq::Filter f;
+    f.from = from;
+    f.to = to;
+    f.company = company;
+    f.place = place;
+    f.user = user;
+    f.planned = planned;
+    f.imported = imported;
+    f.includiAnnullati = includiAnnullati;
+    return f;
+}
+
 void AppTreatmentsLogic::filtraEventiAPP(const QString& order) {
-    QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), from}, {QStringLiteral("A"), to}};
-    QString sql = QStringLiteral(
-                      "SELECT DISTINCT e.ID, e.UTENTE, e.LUOGO, e.NOTE, e.TIPO_LAVORAZIONE, e.DATA_LAVORAZIONE, "
-                      "e.DATA_EVENTO, e.DATA_ELIMINAZIONE, l.NOME, e.TP_IMPORTATO, e.TRATTAMENTO_PROGRAMMATO, ") +
-                  events::sql::whoDidIt(QStringLiteral("ut")) + QStringLiteral(" AS CHI_EFFETTUA, ") +
-                  QStringLiteral("(SELECT UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = ") +
-                  kPlaceCompany + QStringLiteral(") AS AZ_DOVE, ") +
-                  QStringLiteral("(SELECT az.COLORE FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = ") + kPlaceCompany +
-                  QStringLiteral(") AS COLORE_AZ, ") + plannedName(QStringLiteral("e.TRATTAMENTO_PROGRAMMATO")) +
-                  QStringLiteral(" AS TIPO_TRATTAMENTO, "
-                                 "(SELECT CAST(LIST(DISTINCT p.NOME_PRODOTTO, ',') AS VARCHAR(2000)) FROM TRATTAMENTI_PROG p "
-                                 "WHERE p.ACCOUNT = :ACCOUNT AND p.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO) AS PRODOTTI, ") +
-                  events::sql::plannedState(QStringLiteral("e.TRATTAMENTO_PROGRAMMATO")) +
-                  QStringLiteral(" AS STATO, e.NUMERO_DOC_INTERNO, CAST(e.DATA_EVENTO AS DATE) AS DATA "
-                                 "FROM EVENTO e JOIN LUOGO l ON l.ACCOUNT = e.ACCOUNT AND l.ID = e.LUOGO "
-                                 "JOIN UTENTE ut ON ut.ID = e.UTENTE "
-                                 "WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = 900 AND e.TRATTAMENTO_PROGRAMMATO IS NOT NULL "
-                                 "AND EXISTS (SELECT 1 FROM TRATTAMENTI_PROG tx WHERE tx.ACCOUNT = :ACCOUNT "
-                                 "AND tx.ID_TRATTAMENTO = e.TRATTAMENTO_PROGRAMMATO)");
-    sql += includiAnnullati ? QStringLiteral(" AND e.TIPO_LAVORAZIONE IN (101, 102)")
-                            : QStringLiteral(" AND e.TIPO_LAVORAZIONE = 101 AND e.DATA_ELIMINAZIONE IS NULL");
-    importedCondition(sql, imported);
-    if (company) {
-        sql += QStringLiteral(" AND ") + kPlaceCompany + QStringLiteral(" = :AZ");
-        b.insert(QStringLiteral("AZ"), *company);
-    }
-    if (user) {
-        sql += QStringLiteral(" AND e.UTENTE = :UT");
-        b.insert(QStringLiteral("UT"), *user);
-    }
-    if (place) {
-        sql += QStringLiteral(" AND e.LUOGO = :LU");
-        b.insert(QStringLiteral("LU"), *place);
-    }
-    if (planned) {
-        sql += QStringLiteral(" AND e.TRATTAMENTO_PROGRAMMATO = :TP");
-        b.insert(QStringLiteral("TP"), *planned);
-    }
-    sql += QStringLiteral(" AND CAST(e.DATA_EVENTO AS DATE) BETWEEN :DA AND :A");
-    sql += order == QLatin1String("UTENTE")
-               ? QStringLiteral(" ORDER BY ut.AZIENDA, e.UTENTE, e.DATA_EVENTO DESC, e.LUOGO, e.TIPO_LAVORAZIONE")
-               : QStringLiteral(" ORDER BY e.TRATTAMENTO_PROGRAMMATO DESC, 13, e.DATA_EVENTO DESC");
     treatments.clear();
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, b);
-    while (q.next()) {
-        AppEventRow r;
-        r.id = q.value(0).toLongLong();
-        r.user = q.value(1).toLongLong();
-        r.place = q.value(2).toLongLong();
-        r.note = notNullText(q.value(3));
-        r.tipoLavorazione = q.value(4).toInt();
-        r.dataLavorazione = q.value(5);
-        const QDateTime when = q.value(6).toDateTime();
-        r.data = when.date();
-        r.dataOra = when.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-        r.ora = when.toString(QStringLiteral("hh:mm"));
-        r.dataEliminazione = q.value(7);
-        r.nomeLuogo = notNullText(q.value(8));
-        r.tpImportato = q.value(9);
-        r.planned = q.value(10).toLongLong();
-        r.chiEffettua = notNullText(q.value(11));
-        r.azDove = notNullText(q.value(12));
-        r.coloreAz = notNullText(q.value(13));
-        r.tipoTrattamento = notNullText(q.value(14));
-        r.prodotti = notNullText(q.value(15));
-        r.stato = q.value(16).toString().trimmed();
-        r.numeroDoc = q.value(17);
-        treatments << r;
-    }
+    const QList<QVariantMap> rows = apptq::treatments(filter(), order == QLatin1String("UTENTE"));
+    for (const QVariantMap& m : rows)
+        treatments << eventRow(m);
     current = treatments.isEmpty() ? -1 : std::clamp(current, 0, int(treatments.size()) - 1);
+    loadTipoTrattaApp();
 }
 
 void AppTreatmentsLogic::filtraScaricoAPP(const QString& order) {
-    // The unloads of the selected app treatment's plan.
-    if (const auto* s = selected())
+    // The unloads of the selected app treatment's plan, when the plan is in
+    // the planned-treatment list; otherwise that choice shows nothing.
+    const auto* s = selected();
+    if (s && holds(tipiTrattaApp, s->planned))
         planned = s->planned;
-    QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), from}, {QStringLiteral("A"), to}};
-    QString sql =
-        QStringLiteral("SELECT DISTINCT e.ID, e.DATA_EVENTO, e.TP_IMPORTATO, e.DATA_LAVORAZIONE, e.DATA_ELIMINAZIONE, e.NOTE, "
-                       "CAST(ABS(e.QUANTITA) AS DECIMAL(8,2)), ") +
-        events::sql::whoDidIt(QStringLiteral("ut")) + QStringLiteral(", ") + kUserCompany +
-        QStringLiteral(" AS ID_AZIENDA, (SELECT az.NOME_BREVE FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = ") +
-        kUserCompany + QStringLiteral("), (SELECT az.COLORE FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT AND az.ID = ") +
-        kUserCompany +
-        QStringLiteral("), COALESCE(e.FITOFARMACO, e.FERTILIZZANTE), COALESCE(f.DESCRIZIONE, fe.DESCRIZIONE), "
-                       "COALESCE(f.UM_FITO, fe.UM), CASE WHEN e.FITOFARMACO IS NOT NULL THEN 'FITO' ELSE 'FERTI' END, "
-                       "e.TRATTAMENTO_PROGRAMMATO, ") +
-        plannedName(QStringLiteral("e.TRATTAMENTO_PROGRAMMATO")) +
-        QStringLiteral(", e.UTENTE, e.FERTILIZZANTE, e.FITOFARMACO FROM EVENTO e JOIN UTENTE ut ON ut.ID = e.UTENTE "
-                       "LEFT JOIN FITOFARMACI f ON f.ACCOUNT = e.ACCOUNT AND f.ID = e.FITOFARMACO "
-                       "LEFT JOIN FERTILIZZANTI fe ON fe.ACCOUNT = e.ACCOUNT AND fe.ID = e.FERTILIZZANTE "
-                       "WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = 701");
-    if (!includiAnnullati)
-        sql += QStringLiteral(" AND e.DATA_ELIMINAZIONE IS NULL");
-    importedCondition(sql, imported);
-    if (user) {
-        sql += QStringLiteral(" AND e.UTENTE = :UT");
-        b.insert(QStringLiteral("UT"), *user);
-    }
-    if (planned) {
-        sql += QStringLiteral(" AND e.TRATTAMENTO_PROGRAMMATO = :TP");
-        b.insert(QStringLiteral("TP"), *planned);
-    }
-    sql += QStringLiteral(" AND CAST(e.DATA_EVENTO AS DATE) BETWEEN :DA AND :A");
-    if (company) {
-        sql += QStringLiteral(" AND ") + kUserCompany + QStringLiteral(" = :AZ");
-        b.insert(QStringLiteral("AZ"), *company);
-    }
-    sql += order == QLatin1String("AZIENDA") ? QStringLiteral(" ORDER BY 9, 2 DESC, 18, 19, 20")
-                                             : QStringLiteral(" ORDER BY 2 DESC, 16, 19, 20");
+    else
+        planned.reset();
+    apptq::Filter f = filter();
+    f.place.reset();
     unloads.clear();
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, b);
-    while (q.next()) {
-        AppUnloadRow r;
-        r.id = q.value(0).toLongLong();
-        r.data = q.value(1).toDateTime().date();
-        r.tpImportato = q.value(2);
-        r.dataLavorazione = q.value(3);
-        r.dataEliminazione = q.value(4);
-        r.note = notNullText(q.value(5));
-        r.quantita = Decimal::fromVariant(q.value(6)).toString(2);
-        r.chiEffettua = notNullText(q.value(7));
-        r.azienda = notNullText(q.value(9));
-        r.aziendaColore = notNullText(q.value(10));
-        r.product = q.value(11).toLongLong();
-        r.prodotto = notNullText(q.value(12));
-        r.um = notNullText(q.value(13));
-        r.fitoFerti = q.value(14).toString().trimmed();
-        r.planned = q.value(15).toLongLong();
-        r.tipoTrattamento = notNullText(q.value(16));
-        r.user = q.value(17).toLongLong();
-        unloads << r;
-    }
+    for (const QVariantMap& m : apptq::unloads(f, order == QLatin1String("AZIENDA")))
+        unloads << unloadRow(m);
     currentUnload = unloads.isEmpty() ? -1 : std::clamp(currentUnload, 0, int(unloads.size()) - 1);
 }
 
@@ -224,6 +195,72 @@ void AppTreatmentsLogic::chooseMonth(int month, const QDate& today) {
     from = QDate(today.year(), month, 1);
     to = from.addMonths(1).addDays(-1);
     filtraEventi();
+}
+
+// ---- Print ---------------------------------------------------------------------------
+
+QString AppTreatmentsLogic::printPeriod() const {
+    QString t = QStringLiteral("Dal ") + from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" al ") +
+                to.toString(QStringLiteral("dd/MM/yyyy"));
+    t += imported == Imported::Only  ? QStringLiteral("  -  Solo Importati")
+         : imported == Imported::Not ? QStringLiteral("  -  Solo NON Importati")
+                                     : QStringLiteral("  -  Importati e NON Importati");
+    if (includiAnnullati)
+        t += QStringLiteral("  -  Annullati inclusi");
+    return t;
+}
+
+std::shared_ptr<reports::MemoryRows> AppTreatmentsLogic::printRows() const {
+    auto rows = std::make_shared<reports::MemoryRows>();
+    if (unloadsView)
+        for (const AppUnloadRow& r : unloads)
+            rows->addRow(r.record);
+    else
+        for (const AppEventRow& r : treatments)
+            rows->addRow(r.record);
+    return rows;
+}
+
+bool AppTreatmentsLogic::stampa(QWidget* owner) {
+    filtraEventi(unloadsView ? QStringLiteral("AZIENDA") : QStringLiteral("UTENTE"));
+    const bool empty = unloadsView ? unloads.isEmpty() : treatments.isEmpty();
+    bool printed = false;
+    if (empty) {
+        Prompter::instance().message(QStringLiteral("Nessun record Rilevato"));
+    } else {
+        reports::ReportModule& m = reports::MDBReport();
+        const QString query = unloadsView ? QStringLiteral("SQLScarico") : QStringLiteral("SQLEventi");
+        m.query(query).setRows(printRows());
+        reports::Report& rep = m.report(unloadsView ? QStringLiteral("ppScarico") : QStringLiteral("ppStampaEventi"));
+        rep.parameters = reports::letterhead();
+        rep.parameters.insert(QStringLiteral("PERIODO"), printPeriod());
+        rep.loadFromFile(unloadsView ? unloadsLayout() : treatmentsLayout());
+        printed = rep.print(owner);
+        m.query(query).close();
+    }
+    // The print closes the list: it shows nothing until the next refresh.
+    if (unloadsView) {
+        unloads.clear();
+        currentUnload = -1;
+    } else {
+        treatments.clear();
+        current = -1;
+    }
+    return printed;
+}
+
+// ---- Colours -------------------------------------------------------------------------
+
+QColor AppTreatmentsLogic::companyColour(const QString& colore) {
+    if (colore.trimmed().isEmpty() || colore.trimmed().compare(QStringLiteral("clWindowText"), Qt::CaseInsensitive) == 0)
+        return {};
+    return colorFromName(colore.trimmed());
+}
+
+QColor AppTreatmentsLogic::productColour(const AppUnloadRow& r) {
+    if (r.aziendaColore.isEmpty())
+        return QColor(255, 255, 255);
+    return r.fitoFerti == QLatin1String("FITO") ? QColor(255, 0, 0) : QColor(0, 128, 0);
 }
 
 QColor AppTreatmentsLogic::stateColour(const QString& stato) {

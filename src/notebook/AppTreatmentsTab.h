@@ -7,6 +7,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
@@ -17,21 +20,37 @@ class AppTreatmentsTab : public QWidget {
 public:
     explicit AppTreatmentsTab(QWidget* parent = nullptr);
     AppTreatmentsLogic logic;
-    void onShow() {}
+    // Each showing of the window: the lookups, the whole year in the pickers
+    // and this month preselected; the lists wait for the first refresh.
+    void onShow();
     void refresh();
     void fill();
 
-private:
-    void readFilters();
-    void importa();
-    template <class F>
-    void act(F&& f);
     QDateEdit *dtpDaDataDET = nullptr, *dtpADataDET = nullptr;
-    QComboBox* cbMeseDET = nullptr;
+    QComboBox *cbMeseDET = nullptr, *cbAziendaDET = nullptr, *cbLuogoDET = nullptr, *cbUtenteDET = nullptr,
+              *cbTipoTrattamento = nullptr;
+    QLabel *lbLuogoDET = nullptr, *lbTipoTrattamento = nullptr, *lbRefreshTRAPP = nullptr, *lbInfoAPP = nullptr;
+    QLabel *lbTipoAPP = nullptr, *lbDataAPP = nullptr, *lbLuogoAPP = nullptr, *lbOperatoreAPP = nullptr;
     QRadioButton *rbTuttiT = nullptr, *rbSoloImportatiT = nullptr, *rbSoloNONImportatiT = nullptr;
     QRadioButton *rbTrattamentiAPP = nullptr, *rbScaricoAPP = nullptr;
     QCheckBox* cbIncludiAnnullati = nullptr;
     QTableWidget *dbgEventi = nullptr, *dbgScarico = nullptr;
+    QGroupBox *pnlAppProd = nullptr, *pnVisualizzaAPP = nullptr;
+    QPushButton *imgImportaTA = nullptr, *imgRefreshTRAPP = nullptr, *imgResetTA = nullptr, *imgEvidenziaAPP = nullptr,
+                *imgStampaAPP = nullptr, *imgUtilityAPP = nullptr, *Image21 = nullptr, *Image22 = nullptr;
+
+private:
+    void readFilters();
+    void writeChoices();
+    void fillLookup(QComboBox* cb, const QList<AppTreatmentsLogic::Choice>& items, const std::optional<qint64>& chosen);
+    void showView();
+    void showSummary();
+    void importa();
+    void evidenzia();
+    void chart(bool operators);
+    template <class F>
+    void act(F&& f);
+    bool m_filling = false;
 };
 
 QWidget* makeAppTreatmentsTab(QWidget* parent);

@@ -72,6 +72,19 @@ const TabSetup* tabSetup(NotebookTab tab) {
     return it == setups().end() ? nullptr : &it->second;
 }
 
+int windowClicks(QWidget* page) {
+    if (auto* w = page ? qobject_cast<TfrmMainQDC*>(page->window()) : nullptr)
+        return w->logic().nClick;
+    return page ? page->property("nClick").toInt() : 0;
+}
+
+void setWindowClicks(QWidget* page, int clicks) {
+    if (auto* w = page ? qobject_cast<TfrmMainQDC*>(page->window()) : nullptr)
+        w->logic().nClick = clicks;
+    else if (page)
+        page->setProperty("nClick", clicks);
+}
+
 void applyHintPauses(int pauseMs, int hidePauseMs) {
     static HintTiming* timing = nullptr;
     if (!qApp)

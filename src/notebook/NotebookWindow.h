@@ -78,6 +78,11 @@ public:
     void close();
 };
 
+// The window's click counter of the colouring icons ("EVIDENZIA"), which
+// every tab of the window shares; a page outside the window keeps its own.
+int windowClicks(QWidget* page);
+void setWindowClicks(QWidget* page, int clicks);
+
 // Hint pauses of the whole program, in force from the first showing of the
 // notebook window for the rest of the run.
 void applyHintPauses(int pauseMs, int hidePauseMs);
