@@ -236,7 +236,6 @@ bool AppTreatmentsLogic::stampa(QWidget* owner) {
         rep.parameters.insert(QStringLiteral("PERIODO"), printPeriod());
         rep.loadFromFile(unloadsView ? unloadsLayout() : treatmentsLayout());
         printed = rep.print(owner);
-        m.query(query).close();
     }
     // The print closes the list: it shows nothing until the next refresh.
     if (unloadsView) {

@@ -3,15 +3,23 @@
 // through its conclusion, import and undoing of the import.
 #include "AppPeer.h"
 #include "EditorFixture.h"
+#include "TenantCheck.h"
 
 #include "notebook/AppTreatments.h"
 #include "notebook/AppTreatmentsTab.h"
 #include "notebook/NotebookHelpers.h"
+#include "reports/ReportModule.h"
+#include "toolkit/GridLook.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <QSqlQuery>
 
@@ -29,20 +37,7 @@ protected:
     // product unloaded.
     void SetUp() override {
         EditorTest::SetUp();
-        auto g = opened(QStringLiteral("PROGRAMMATO"));
-        tickPlots(*g, {EditorEstate::kPlot11});
-        g->chooseFito(EditorEstate::kFito);
-        g->panel.qtaHa = QStringLiteral("2");
-        g->panel.qtaTot = QStringLiteral("1,2");
-        ASSERT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK")));
-        g->chooseFerti(EditorEstate::kFerti);
-        g->panel.qtaHa = QStringLiteral("100");
-        g->panel.qtaTot = QStringLiteral("60");
-        ASSERT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK")));
-        ASSERT_TRUE(g->confermaTrattamento());
-        unit->commit();
-        unit.reset();
-        planned = g->IDTratta;
+        planned = makePlan();
         user = peer.user(7001, EditorEstate::kCompanyA);
         start = peer.clock(900, user, 101, EditorEstate::kPlace1, QDateTime(QDate(2024, 5, 18), QTime(8, 0)), planned);
         unloadId = peer.unload(user, planned, EditorEstate::kFito, QStringLiteral("1.1"),
@@ -50,6 +45,25 @@ protected:
         tab.from = QDate(2024, 5, 1);
         tab.to = QDate(2024, 5, 31);
         tab.imported = AppTreatmentsLogic::Imported::All;
+    }
+
+    // A committed plan of the copper product and the fertiliser on plot 11.
+    qint64 makePlan(const QString& name = QStringLiteral("Rame di maggio")) {
+        auto g = opened(QStringLiteral("PROGRAMMATO"));
+        g->nome = name;
+        tickPlots(*g, {EditorEstate::kPlot11});
+        g->chooseFito(EditorEstate::kFito);
+        g->panel.qtaHa = QStringLiteral("2");
+        g->panel.qtaTot = QStringLiteral("1,2");
+        EXPECT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK")));
+        g->chooseFerti(EditorEstate::kFerti);
+        g->panel.qtaHa = QStringLiteral("100");
+        g->panel.qtaTot = QStringLiteral("60");
+        EXPECT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK")));
+        EXPECT_TRUE(g->confermaTrattamento());
+        unit->commit();
+        unit.reset();
+        return g->IDTratta;
     }
 
     // The editor in the "APP" mode confirming the import.
@@ -288,4 +302,217 @@ TEST_F(AppTabTest, TheTabListsTheTreatmentsAndRefusesTheUnloadsViewWhenEmpty) {
     scarichi->click();
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Trattamento selezionato."));
     EXPECT_FALSE(scarichi->isChecked());
+}
+
+TEST_F(AppTabTest, AStartEventIsListedOnlyWithItsEventTypePlacePlanAndUser) {
+    TenantCheck check;
+    tab.filtraEventiAPP();
+    ASSERT_EQ(tab.treatments.size(), 1);
+    const auto& row = tab.treatments.first();
+    EXPECT_EQ(row.record.value(QStringLiteral("ID_TIPO_TRATTAMENTO")).toLongLong(), planned);
+    EXPECT_EQ(row.tipoTrattamento, QStringLiteral("Rame di maggio"));
+    EXPECT_TRUE(row.tpRaggruppamento.startsWith(QStringLiteral("TP;2024-05-20;"))) << row.tpRaggruppamento.toStdString();
+    EXPECT_FALSE(row.nomeLavoro.isEmpty());
+    EXPECT_EQ(row.dataOra, QStringLiteral("18/05/2024 08:00"));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+
+    const QVariantMap id{{QStringLiteral("I"), start}};
+    const struct {
+        const char* name;
+        const char* breakIt;
+        const char* mendIt;
+    } cases[] = {
+        {"no event type 900", "DELETE FROM TIPO_EVENTO WHERE ACCOUNT = 100 AND ID = 900 AND :I > 0",
+         "INSERT INTO TIPO_EVENTO (ID, ACCOUNT, NOME) SELECT 900, 100, 'ENTRATA' FROM RDB$DATABASE WHERE :I > 0"},
+        {"no place", "UPDATE EVENTO SET LUOGO = NULL WHERE ID = :I", "UPDATE EVENTO SET LUOGO = 1201 WHERE ID = :I"},
+        {"a place of another account", "UPDATE LUOGO SET ACCOUNT = 200 WHERE ID = 1201 AND :I > 0",
+         "UPDATE LUOGO SET ACCOUNT = 100 WHERE ID = 1201 AND :I > 0"},
+        {"a planned treatment that no longer exists", "UPDATE EVENTO SET TRATTAMENTO_PROGRAMMATO = 999999 WHERE ID = :I",
+         "UPDATE EVENTO SET TRATTAMENTO_PROGRAMMATO = (SELECT MAX(ID_TRATTAMENTO) FROM TRATTAMENTI_PROG) WHERE ID = :I"},
+        {"no planned treatment", "UPDATE EVENTO SET TRATTAMENTO_PROGRAMMATO = NULL WHERE ID = :I",
+         "UPDATE EVENTO SET TRATTAMENTO_PROGRAMMATO = (SELECT MAX(ID_TRATTAMENTO) FROM TRATTAMENTI_PROG) WHERE ID = :I"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MDBData().write(DbRole::Main, QString::fromLatin1(c.breakIt), id);
+        tab.filtraEventiAPP();
+        EXPECT_TRUE(tab.treatments.isEmpty());
+        MDBData().write(DbRole::Main, QString::fromLatin1(c.mendIt), id);
+        tab.filtraEventiAPP();
+        EXPECT_EQ(tab.treatments.size(), 1);
+    }
+}
+
+TEST_F(AppTabTest, TheFiltersAndTheUnloadListFollowTheChoices) {
+    const qint64 second = makePlan(QStringLiteral("Concime di maggio"));
+    const qint64 user2 = peer.user(7002, EditorEstate::kCompanyB);
+    peer.clock(900, user2, 101, EditorEstate::kPlace2, QDateTime(QDate(2024, 5, 19), QTime(9, 0)), second);
+    peer.unload(user2, second, EditorEstate::kFerti, QStringLiteral("30"), QDateTime(QDate(2024, 5, 19), QTime(8, 0)), true);
+    TenantCheck check;
+    tab.loadLookups();
+    EXPECT_TRUE(AppTreatmentsLogic::holds(tab.utenti, user) && AppTreatmentsLogic::holds(tab.utenti, user2));
+    EXPECT_TRUE(AppTreatmentsLogic::holds(tab.luoghi, EditorEstate::kPlace2));
+    tab.filtraEventiAPP();
+    ASSERT_EQ(tab.treatments.size(), 2);
+    // The plans with app events in the period, newest event first.
+    ASSERT_EQ(tab.tipiTrattaApp.size(), 2);
+    EXPECT_EQ(tab.tipiTrattaApp.first().id, second);
+    EXPECT_EQ(tab.tipiTrattaApp.first().text, QStringLiteral("Concime di maggio"));
+
+    // Each treatment in turn: the unloads of its plan only.
+    for (int i = 0; i < 2; ++i) {
+        tab.switchView(false);
+        tab.current = i;
+        const qint64 plan = tab.treatments.at(i).planned;
+        ASSERT_TRUE(tab.switchView(true));
+        EXPECT_EQ(tab.planned, plan);
+        ASSERT_EQ(tab.unloads.size(), 1);
+        EXPECT_EQ(tab.unloads.first().planned, plan);
+        EXPECT_EQ(tab.unloads.first().fitoFerti, plan == second ? QStringLiteral("FERTI") : QStringLiteral("FITO"));
+    }
+    tab.switchView(false);
+    tab.filtraScaricoAPP(QStringLiteral("AZIENDA"));
+    tab.filtraEventiAPP(QStringLiteral("UTENTE"));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+
+    // The treatment list's choices. The first farm of place 2 is company A's.
+    const struct {
+        const char* name;
+        std::optional<qint64> company, place, user, plan;
+        QList<qint64> listed;
+    } cases[] = {
+        {"company A", EditorEstate::kCompanyA, {}, {}, {}, {second, planned}},
+        {"company B", EditorEstate::kCompanyB, {}, {}, {}, {}},
+        {"place 2", {}, EditorEstate::kPlace2, {}, {}, {second}},
+        {"user 7001", {}, {}, user, {}, {planned}},
+        {"first plan", {}, {}, {}, planned, {planned}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.company = c.company;
+        tab.place = c.place;
+        tab.user = c.user;
+        tab.planned = c.plan;
+        tab.filtraEventiAPP();
+        QList<qint64> listed;
+        for (const auto& r : tab.treatments)
+            listed << r.planned;
+        EXPECT_EQ(listed, c.listed);
+    }
+    // A plan without events in the new period stops counting as chosen.
+    tab.planned = second;
+    tab.from = QDate(2024, 4, 1);
+    tab.to = QDate(2024, 4, 30);
+    tab.filtraEventiAPP();
+    EXPECT_TRUE(tab.tipiTrattaApp.isEmpty());
+    EXPECT_FALSE(tab.planned);
+}
+
+TEST_F(AppTabTest, APrintHasTheRowsAndLeavesTheListEmpty) {
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("stampa.pdf"));
+    for (const char* name : {"ppStampaEventi", "ppScarico"}) {
+        reports::Report& rep = reports::MDBReport().report(QString::fromLatin1(name));
+        rep.device = reports::Report::Device::Pdf;
+        rep.pdfFileName = pdf;
+    }
+
+    tab.filtraEventiAPP();
+    ASSERT_TRUE(tab.stampa()) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(tab.treatments.isEmpty());
+    EXPECT_TRUE(QFile::exists(pdf));
+    QString text = reports::MDBReport().report(QStringLiteral("ppStampaEventi")).render().allText();
+    for (const char* words : {"TRATTAMENTI DA APP", "Dal 01/05/2024 al 31/05/2024", "Utente APP: U7001", "Luogo Uno",
+                              "Rame di maggio", "IN CORSO", "TOTALE TRATTAMENTI DA APP: 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+
+    tab.filtraEventiAPP();
+    ASSERT_TRUE(tab.switchView(true));
+    ASSERT_TRUE(tab.stampa()) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(tab.unloads.isEmpty());
+    text = reports::MDBReport().report(QStringLiteral("ppScarico")).render().allText();
+    for (const char* words : {"SCARICHI DA APP", "Azienda: AZ A", "RAMATO BLU", "1,10", "TOTALE SCARICHI DA APP: 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+
+    // Nothing in the period: nothing printed.
+    tab.switchView(false);
+    tab.from = QDate(2024, 4, 1);
+    tab.to = QDate(2024, 4, 30);
+    EXPECT_FALSE(tab.stampa());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
+    reports::setReportsFolder(QString());
+    reports::ReportModule::reset();
+}
+
+TEST_F(AppTabTest, TheTabsLookupsFollowTheViewAndTheReset) {
+    notebook::AppTreatmentsTab page;
+    page.onShow();
+    EXPECT_EQ(page.dtpDaDataDET->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(page.cbMeseDET->currentText(), QStringLiteral("05"));
+    EXPECT_TRUE(page.lbRefreshTRAPP->isVisibleTo(&page));
+    EXPECT_EQ(page.dbgEventi->rowCount(), 0);
+    page.cbUtenteDET->setCurrentIndex(page.cbUtenteDET->findData(user));
+    page.cbLuogoDET->setCurrentIndex(page.cbLuogoDET->findData(EditorEstate::kPlace1));
+    page.imgRefreshTRAPP->click();
+    EXPECT_FALSE(page.lbRefreshTRAPP->isVisibleTo(&page));
+    ASSERT_EQ(page.dbgEventi->rowCount(), 1);
+    EXPECT_EQ(page.lbTipoAPP->text(), QStringLiteral("Rame di maggio"));
+    EXPECT_EQ(page.lbDataAPP->text(), QStringLiteral("18/05/2024 08:00"));
+    EXPECT_EQ(page.lbLuogoAPP->text(), QStringLiteral("Luogo Uno"));
+    EXPECT_GT(page.cbTipoTrattamento->findData(planned), 0);
+
+    // Unloads: no place choice, the plan of the selected treatment.
+    page.rbScaricoAPP->click();
+    EXPECT_FALSE(page.cbLuogoDET->isEnabled());
+    EXPECT_FALSE(page.lbLuogoDET->isEnabled());
+    EXPECT_EQ(page.cbLuogoDET->currentIndex(), 0);
+    EXPECT_FALSE(page.cbTipoTrattamento->isEnabled());
+    EXPECT_EQ(page.cbTipoTrattamento->currentData().toLongLong(), planned);
+    EXPECT_FALSE(page.pnlAppProd->isVisibleTo(&page));
+    EXPECT_FALSE(page.pnVisualizzaAPP->isVisibleTo(&page));
+    EXPECT_FALSE(page.imgImportaTA->isVisibleTo(&page));
+    ASSERT_EQ(page.dbgScarico->rowCount(), 1);
+    EXPECT_EQ(page.dbgScarico->item(0, 8)->text(), QStringLiteral("1,10"));
+    EXPECT_EQ(page.dbgScarico->item(0, 5)->foreground().color(), QColor(255, 255, 255));   // no company colour
+
+    // Back to the treatments: the place filter works again.
+    page.rbTrattamentiAPP->click();
+    EXPECT_TRUE(page.cbLuogoDET->isEnabled());
+    EXPECT_TRUE(page.lbLuogoDET->isEnabled());
+    EXPECT_TRUE(page.cbTipoTrattamento->isEnabled());
+    EXPECT_TRUE(page.pnlAppProd->isVisibleTo(&page));
+    EXPECT_TRUE(page.pnVisualizzaAPP->isVisibleTo(&page));
+
+    // Highlighting: on, on with new colours, off.
+    page.imgEvidenziaAPP->click();
+    EXPECT_EQ(page.dbgEventi->item(0, 1)->background().color(), GridHighlight::instance().AColors.value(0));
+    EXPECT_EQ(page.dbgEventi->item(0, 1)->foreground().color(), QColor(0, 0, 0));
+    page.imgEvidenziaAPP->click();
+    page.imgEvidenziaAPP->click();
+    EXPECT_FALSE(GridHighlight::instance().evidenziaInGrid);
+    EXPECT_EQ(page.dbgEventi->item(0, 1)->foreground().color(), QColor(255, 255, 255));
+
+    // Reset: no choices, this month, the list read again.
+    page.imgResetTA->click();
+    for (QComboBox* cb : {page.cbAziendaDET, page.cbLuogoDET, page.cbUtenteDET, page.cbTipoTrattamento})
+        EXPECT_EQ(cb->currentIndex(), 0) << cb->objectName().toStdString();
+    EXPECT_FALSE(page.logic.user || page.logic.place || page.logic.company || page.logic.planned);
+    EXPECT_EQ(page.dtpDaDataDET->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(page.dtpADataDET->date(), QDate(2024, 5, 31));
+    EXPECT_EQ(page.cbMeseDET->currentIndex(), -1);
+    EXPECT_EQ(page.dbgEventi->rowCount(), 1);
+
+    // "STAMPE" leaves the grid empty until the next refresh.
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    QTemporaryDir dir;
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppStampaEventi"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = dir.filePath(QStringLiteral("e.pdf"));
+    page.imgStampaAPP->click();
+    EXPECT_EQ(page.dbgEventi->rowCount(), 0);
+    page.imgRefreshTRAPP->click();
+    EXPECT_EQ(page.dbgEventi->rowCount(), 1);
+    reports::setReportsFolder(QString());
+    reports::ReportModule::reset();
 }
