@@ -27,6 +27,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString notNullText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
+// The columns as the print reads them: texts without the blanks of CHAR columns.
+QVariantMap trimmed(QVariantMap m) {
+    for (auto it = m.begin(); it != m.end(); ++it)
+        if (it.value().typeId() == QMetaType::QString)
+            it.value() = it.value().toString().trimmed();
+    return m;
+}
+
 QList<AppTreatmentsLogic::Choice> choices(const char* table, const char* order) {
     QList<AppTreatmentsLogic::Choice> out;
     ListSource src{S(table)};
@@ -61,10 +69,12 @@ AppEventRow eventRow(QVariantMap m) {
     r.stato = notNullText(m.value(S("STATO")));
     r.tpRaggruppamento = notNullText(m.value(S("TP_T_RAGGRUPPAMENTO")));
     r.numeroDoc = m.value(S("NUMERO_DOC_INTERNO"));
+    m = trimmed(m);
     m.insert(S("DATA"), r.data);
     m.insert(S("ORA"), r.ora);
     m.insert(S("DATA_ORA"), r.dataOra);
     m.insert(S("STATO"), r.stato);
+    m.insert(S("PRODOTTI_ELENCO"), QString(r.prodotti).replace(QLatin1Char(','), QStringLiteral(", ")));
     m.insert(S("IMPORTATO"), r.numeroDoc.isNull() ? QString() : QStringLiteral("SI"));
     m.insert(S("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());
     r.record = m;
@@ -91,6 +101,7 @@ AppUnloadRow unloadRow(QVariantMap m) {
     r.planned = m.value(S("ID_TIPO_TRATTAMENTO")).toLongLong();
     r.tipoTrattamento = notNullText(m.value(S("TIPO_TRATTAMENTO")));
     r.user = m.value(S("UTENTE")).toLongLong();
+    m = trimmed(m);
     m.insert(S("DATA"), r.data);
     m.insert(S("IMPORTATO"), r.tpImportato.isNull() ? QString() : QStringLiteral("SI"));
     m.insert(S("ANNULLATO"), r.annulled() ? QStringLiteral("SI") : QString());

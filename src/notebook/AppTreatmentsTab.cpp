@@ -111,7 +111,7 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
                        QStringLiteral("Tipo Trattamento"), QStringLiteral("Prodotto"), QStringLiteral("Nome Prodotto"),
                        QStringLiteral("UM"), QStringLiteral("Quantità"), QStringLiteral("Note")});
     for (auto [g, widths] : {std::pair{dbgEventi, QList<int>{44, 80, 50, 80, 150, 110, 160}},
-                             {dbgScarico, QList<int>{44, 80, 110, 150, 160, 60, 180, 40, 70}}}) {
+                             {dbgScarico, QList<int>{44, 80, 120, 150, 240, 70, 220, 40, 80}}}) {
         for (int c = 0; c < widths.size(); ++c)
             g->setColumnWidth(c, widths.at(c));
         g->horizontalHeader()->setStretchLastSection(true);
