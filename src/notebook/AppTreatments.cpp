@@ -279,6 +279,50 @@ QColor AppTreatmentsLogic::stateColour(const QString& stato) {
 
 QColor AppTreatmentsLogic::rowColour(bool annulled) { return annulled ? QColor(255, 0, 0) : QColor(255, 255, 255); }
 
+// ---- Title clicks ------------------------------------------------------------------------
+
+QStringList AppTreatmentsLogic::treatmentColumns() {
+    return {S("NUMERO_DOC_INTERNO"), S("DATA_EVENTO"), S("ORA"), S("STATO"), S("NOME_LUOGO"), S("AZ_DOVE"),
+            S("CHI_EFFETTUA"), S("TIPO_TRATTAMENTO")};
+}
+
+QStringList AppTreatmentsLogic::unloadColumns() {
+    return {S("TP_IMPORTATO"), S("DATA_EVENTO"), S("AZIENDA_NOME"), S("CHI_EFFETTUA"), S("TIPO_TRATTAMENTO"),
+            S("FITO_FERTI"), S("PRODOTTO"), S("UM"), S("QUANTITA"), S("NOTE")};
+}
+
+void AppTreatmentsLogic::OrderColumn(int column) {
+    const QStringList fields = unloadsView ? unloadColumns() : treatmentColumns();
+    if (column < 0 || column >= fields.size())
+        return;
+    m_sortDescending = column == m_sortColumn && !m_sortDescending;
+    m_sortColumn = column;
+    const QString field = fields.at(column);
+    const bool number = field == QLatin1String("QUANTITA");
+    auto less = [&](const QVariantMap& a, const QVariantMap& b) {
+        const QVariant x = a.value(field), y = b.value(field);
+        if (x.isNull() || y.isNull())
+            return m_sortDescending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
+        if (number) {
+            const Decimal dx = Decimal::fromVariant(x), dy = Decimal::fromVariant(y);
+            return m_sortDescending ? dy < dx : dx < dy;
+        }
+        const auto c = QVariant::compare(x, y);
+        return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+    };
+    if (unloadsView) {
+        const qint64 keep = selectedUnload() ? selectedUnload()->id : 0;
+        std::stable_sort(unloads.begin(), unloads.end(),
+                         [&](const AppUnloadRow& a, const AppUnloadRow& b) { return less(a.record, b.record); });
+        selectUnload(keep);
+    } else {
+        const qint64 keep = selected() ? selected()->id : 0;
+        std::stable_sort(treatments.begin(), treatments.end(),
+                         [&](const AppEventRow& a, const AppEventRow& b) { return less(a.record, b.record); });
+        selectTreatment(keep);
+    }
+}
+
 const AppEventRow* AppTreatmentsLogic::selected() const {
     return current >= 0 && current < treatments.size() ? &treatments.at(current) : nullptr;
 }

@@ -125,6 +125,12 @@ public:
     // "IMPORTATO" / "NON IMPORTATO"; true when changed.
     bool ModificaStatoAPP(const QString& mode);
 
+    // A title click: the visible list sorted by that column of the grid
+    // (again: the other way round); the selected row stays selected.
+    void OrderColumn(int column);
+    static QStringList treatmentColumns();
+    static QStringList unloadColumns();
+
     const AppEventRow* selected() const;
     const AppUnloadRow* selectedUnload() const;
     void selectTreatment(qint64 id);
@@ -132,6 +138,8 @@ public:
 
 private:
     apptq::Filter filter() const;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
 
     // The plan's state now: "CONCLUSO" or "IN CORSO"; and whether its events
     // carry an import stamp or document number now.

@@ -264,6 +264,9 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
         if (!m_filling)
             logic.currentUnload = r;
     });
+    for (QTableWidget* g : {dbgEventi, dbgScarico})
+        connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int column) { act([this, column] { logic.OrderColumn(column); }); });
     connect(imgEvidenziaAPP, &QPushButton::clicked, this, [this] { evidenzia(); });
     connect(imgStampaAPP, &QPushButton::clicked, this, [this] {
         act([this] {

@@ -3,6 +3,7 @@
 #include "CalibrationsGroup.h"
 
 #include "MaintenanceQueries.h"
+#include "NotebookWindow.h"
 #include "RegisterMaintenance.h"
 #include "TreatmentCharts.h"
 
@@ -457,7 +458,7 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
         QStringList ids;
         for (const QVariantMap& r : m_logic.rows)
             ids << r.value(S("ID_TRATTAMENTO")).toString();
-        m_logic.nClick = loadColorsGrid(ids, m_logic.nClick);
+        setWindowClicks(this, loadColorsGrid(ids, windowClicks(this)));
         refresh();
     });
     for (auto [b, value] : {std::pair{Image23, "TRUE"}, {Image25, "FALSE"}}) {

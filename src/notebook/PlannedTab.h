@@ -28,7 +28,6 @@ public:
     QList<QVariantMap> rows;
     int current = -1;
     QString lbInfoTP = QStringLiteral("...");
-    int nClick = 0;
 
     // FiltraTrattProg: the list and its totals.
     void FiltraTrattProg();

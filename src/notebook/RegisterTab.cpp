@@ -1,5 +1,6 @@
 #include "RegisterTab.h"
 #include "RegisterUtility.h"
+#include "NotebookWindow.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -531,7 +532,7 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     // Row colouring by treatment: one click on, the next off.
     connect(imgEvidenziaQDC, &QPushButton::clicked, this, [this] {
         RegisterView* v = m_logic->mode == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
-        m_nClick = loadColorsGrid(v->dbg, S(rows::col::ID_TRATTAMENTO), QString(), m_nClick);
+        setWindowClicks(this, loadColorsGrid(v->dbg, S(rows::col::ID_TRATTAMENTO), QString(), windowClicks(this)));
         v->dbg->viewport()->update();
     });
     for (RegisterView* v : {dbgTrattaSINT, dbgTrattamenti}) {

@@ -156,7 +156,6 @@ private:
     void fillLookups();
     void buildChecksAndPrints(QHBoxLayout* buttons);
     std::unique_ptr<RegisterTabLogic> m_logic;
-    int m_nClick = 0;
 };
 
 } // namespace orv::notebook

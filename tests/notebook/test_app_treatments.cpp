@@ -293,11 +293,14 @@ TEST_F(AppTabTest, TheTabListsTheTreatmentsAndRefusesTheUnloadsViewWhenEmpty) {
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("IN CORSO"));
     EXPECT_EQ(grid->item(0, 3)->foreground().color(), QColor(255, 255, 0));
-    // Another month: no treatments, no unloads view.
+    // Another month: no treatments, no charts, no unloads view.
     page.findChild<QDateEdit*>()->setDate(QDate(2024, 4, 1));
     page.findChildren<QDateEdit*>().at(1)->setDate(QDate(2024, 4, 30));
     page.findChild<QPushButton*>(QStringLiteral("imgRefreshTRAPP"))->click();
     EXPECT_EQ(grid->rowCount(), 0);
+    page.findChild<QPushButton*>(QStringLiteral("Image22"))->click();
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("lbInfoAPP"))->text(), QStringLiteral("NO TRATTA SEL"));
+    EXPECT_FALSE(page.findChild<QGroupBox*>(QStringLiteral("pnVisualizzaAPP"))->isVisibleTo(&page));
     auto* scarichi = page.findChildren<QRadioButton*>().at(1);
     scarichi->click();
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Trattamento selezionato."));
@@ -371,6 +374,15 @@ TEST_F(AppTabTest, TheFiltersAndTheUnloadListFollowTheChoices) {
         EXPECT_EQ(tab.unloads.first().fitoFerti, plan == second ? QStringLiteral("FERTI") : QStringLiteral("FITO"));
     }
     tab.switchView(false);
+    // A title click sorts by the column, a second one the other way round; the selection stays.
+    tab.current = 0;
+    const qint64 selectedId = tab.treatments.at(0).id;
+    tab.OrderColumn(4);   // Luogo
+    EXPECT_EQ(tab.treatments.at(0).nomeLuogo, QStringLiteral("Luogo Due"));
+    EXPECT_EQ(tab.selected()->id, selectedId);
+    tab.OrderColumn(4);
+    EXPECT_EQ(tab.treatments.at(0).nomeLuogo, QStringLiteral("Luogo Uno"));
+    EXPECT_EQ(tab.selected()->id, selectedId);
     tab.filtraScaricoAPP(QStringLiteral("AZIENDA"));
     tab.filtraEventiAPP(QStringLiteral("UTENTE"));
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
