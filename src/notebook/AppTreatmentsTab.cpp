@@ -96,6 +96,9 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
     imgEvidenziaAPP = button("imgEvidenziaAPP", "Evidenzia", "EVIDENZIA DATE");
     imgStampaAPP = button("imgStampaAPP", "Stampe", "STAMPE");
     imgUtilityAPP = button("imgUtilityAPP", "Utilità", "UTILITA'");
+    for (auto [b, picture] : {std::pair{imgImportaTA, "117_"}, {imgRefreshTRAPP, "118_"}, {imgEvidenziaAPP, "119_"},
+                              {imgResetTA, "116_"}, {imgUtilityAPP, "113_"}, {imgStampaAPP, "Stampa_"}})
+        hoverPicture(b, QString::fromLatin1(picture));
     bar->addStretch();
     v->addLayout(bar);
 

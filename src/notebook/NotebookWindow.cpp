@@ -3,6 +3,7 @@
 #include "RegisterTab.h"
 
 #include "base/Clock.h"
+#include "data/Session.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/SqlHelpers.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -71,6 +73,40 @@ const TabSetup* tabSetup(NotebookTab tab) {
     const auto it = setups().find(tab);
     return it == setups().end() ? nullptr : &it->second;
 }
+
+namespace {
+
+class HoverPicture : public QObject {
+public:
+    HoverPicture(QPushButton* button, QString name) : QObject(button), m_name(std::move(name)) {
+        button->setIcon(QIcon(buttonPicture(m_name, false)));
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
+            const QIcon icon(buttonPicture(m_name, e->type() == QEvent::Enter));
+            if (!icon.isNull())
+                static_cast<QPushButton*>(o)->setIcon(icon);
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+QString buttonPicture(const QString& name, bool hover) {
+    const Session& se = Session::current();
+    const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();
+    return QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + name +
+                               (hover ? se.stileIconeSEL : se.stileIcone) + QStringLiteral(".png"));
+}
+
+void hoverPicture(QPushButton* button, const QString& name) { new HoverPicture(button, name); }
 
 int windowClicks(QWidget* page) {
     if (auto* w = page ? qobject_cast<TfrmMainQDC*>(page->window()) : nullptr)

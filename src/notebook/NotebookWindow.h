@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 
@@ -82,6 +83,11 @@ public:
 // every tab of the window shares; a page outside the window keeps its own.
 int windowClicks(QWidget* page);
 void setWindowClicks(QWidget* page, int clicks);
+
+// The picture of an image button of the window ("118_" ...): the icon style
+// of this computer, the selected style while the mouse is over it.
+QString buttonPicture(const QString& name, bool hover);
+void hoverPicture(QPushButton* button, const QString& name);
 
 // Hint pauses of the whole program, in force from the first showing of the
 // notebook window for the rest of the run.

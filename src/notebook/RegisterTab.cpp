@@ -326,36 +326,6 @@ protected:
     }
 };
 
-// The picture of an image button, in the icon style of this computer; the
-// hover style while the mouse is over it.
-QString buttonPicture(const QString& name, bool hover) {
-    const Session& se = Session::current();
-    const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();
-    return QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + name +
-                               (hover ? se.stileIconeSEL : se.stileIcone) + QStringLiteral(".png"));
-}
-
-class HoverPicture : public QObject {
-public:
-    HoverPicture(QPushButton* button, QString name) : QObject(button), m_name(std::move(name)) {
-        button->setIcon(QIcon(buttonPicture(m_name, false)));
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
-            const QIcon icon(buttonPicture(m_name, e->type() == QEvent::Enter));
-            if (!icon.isNull())
-                static_cast<QPushButton*>(o)->setIcon(icon);
-        }
-        return false;
-    }
-
-private:
-    QString m_name;
-};
-
 } // namespace
 
 RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
@@ -412,11 +382,11 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
                                     QStringLiteral("PIU' DETTAGLI"), this);
     imgEvidenziaQDC = imageButton(QStringLiteral("imgEvidenziaQDC"), QStringLiteral("Evidenzia"),
                                   QStringLiteral("EVIDENZIA DATE"), this);
-    new HoverPicture(imgRefreshQDC, QStringLiteral("118_"));
-    new HoverPicture(imgResetTR, QStringLiteral("116_"));
-    new HoverPicture(imgEvidenziaQDC, QStringLiteral("119_"));
+    hoverPicture(imgRefreshQDC, QStringLiteral("118_"));
+    hoverPicture(imgResetTR, QStringLiteral("116_"));
+    hoverPicture(imgEvidenziaQDC, QStringLiteral("119_"));
     auto* imgUtTR = imageButton(QStringLiteral("imgUtTR"), QStringLiteral("Utilità"), QStringLiteral("UTILITA'"), this);
-    new HoverPicture(imgUtTR, QStringLiteral("113_"));
+    hoverPicture(imgUtTR, QStringLiteral("113_"));
     auto* imgChartLuoghiQDC = imageButton(QStringLiteral("imgChartLuoghiQDC"), QStringLiteral("Luoghi"),
                                           QStringLiteral("LUOGHI TRATTATI"), this);
     auto* imgChartOpQDC = imageButton(QStringLiteral("imgChartOpQDC"), QStringLiteral("Operatori"),
