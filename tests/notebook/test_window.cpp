@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
 
@@ -86,6 +87,24 @@ TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
     EXPECT_TRUE(w.logic().slVerificaQDC.isEmpty());
     TfrmMainQDC again;
     EXPECT_TRUE(again.logic().slVerificaQDC.isEmpty());
+}
+
+TEST_F(WindowTest, TheHighlightingIconsOfTheTabsCountTheClicksTogether) {
+    TfrmMainQDC w;
+    w.show();
+    auto click = [&](NotebookTab tab, const char* name) {
+        w.pgQDC->setCurrentIndex(int(tab));
+        auto* b = w.page(tab)->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    };
+    click(NotebookTab::TrattamentiProg, "imgEvidenziaTP");
+    EXPECT_EQ(w.logic().nClick, 1);
+    click(NotebookTab::TrattaApp, "imgEvidenziaAPP");
+    EXPECT_EQ(w.logic().nClick, 2);
+    click(NotebookTab::Trattamenti, "imgEvidenziaQDC");
+    EXPECT_EQ(w.logic().nClick, 0);
+    w.close();
 }
 
 } // namespace
