@@ -318,6 +318,9 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
 template <class F>
 void AppTreatmentsTab::act(F&& f) {
     try {
+        // The logic follows the controls: a choice not yet applied survives
+        // the grid's refill and counts at the next refresh.
+        readFilters();
         f();
     } catch (const std::exception& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(e.what()), Prompter::Kind::Error);

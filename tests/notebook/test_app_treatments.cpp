@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -504,6 +505,12 @@ TEST_F(AppTabTest, TheTabsLookupsFollowTheViewAndTheReset) {
     page.imgEvidenziaAPP->click();
     EXPECT_FALSE(GridHighlight::instance().evidenziaInGrid);
     EXPECT_EQ(page.dbgEventi->item(0, 1)->foreground().color(), QColor(255, 255, 255));
+
+    // A choice not yet applied stays through a title click, and the reset clears it.
+    ASSERT_GT(page.cbAziendaDET->count(), 1);
+    page.cbAziendaDET->setCurrentIndex(1);
+    page.dbgEventi->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(page.cbAziendaDET->currentIndex(), 1);
 
     // Reset: no choices, this month, the list read again.
     page.imgResetTA->click();
