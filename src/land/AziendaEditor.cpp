@@ -330,13 +330,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmAzienda::nuovoDocumento);
     connect(btModificaDoc, &QPushButton::clicked, this, &TfrmAzienda::modificaDocumento);
     connect(btEliminaDoc, &QPushButton::clicked, this, &TfrmAzienda::eliminaDocumento);
-    connect(dbgSelDoc, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        if (i.row() < q.count()) {
-            q.setCurrentRow(i.row());
-            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
-        }
-    });
+    attachmentsOpenOnDoubleClick(dbgSelDoc);
 
     // ---- Buttons ----
     auto* buttons = new QHBoxLayout;
@@ -861,14 +855,9 @@ void TfrmAzienda::openDocuments() {
     if (!stored)
         return;
     try {
-        NamedQuery& q = d.query(QStringLiteral("SQLSelDoc"));
-        q.close();
-        q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-        q.setParam(QStringLiteral("FROM_TABLE"), QStringLiteral("AZIENDA"));
-        q.setParam(QStringLiteral("FROM_ID"), m_logic.id().toLongLong());
-        q.open();
+        readAttachments(QStringLiteral("AZIENDA"), m_logic.id().toLongLong());
         if (!dbgSelDoc->model())
-            TitledColumns::show(dbgSelDoc, &q,
+            TitledColumns::show(dbgSelDoc, &attachmentsQuery(),
                                 {QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("DATA_SCADENZA"),
                                  QStringLiteral("IMPORTO"), QStringLiteral("NOTE")},
                                 {QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."), QStringLiteral("Importo"),
@@ -879,39 +868,27 @@ void TfrmAzienda::openDocuments() {
 }
 
 void TfrmAzienda::nuovoDocumento() {
-    if (!m_logic.isStored())
-        return;
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-    q.append();
-    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(0, -100));
-    const int id = int(m_logic.id().toLongLong());
-    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("AZIENDA"), eDescrizione->text(), id, id);
-    q.reopen();
-    m_dirty = true;
+    if (m_logic.isStored())
+        documentDialog(nullptr);
 }
 
 void TfrmAzienda::modificaDocumento() {
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-    const QModelIndex i = dbgSelDoc->currentIndex();
-    if (!m_logic.isStored() || !i.isValid() || i.row() >= q.count())
+    if (m_logic.isStored())
+        documentDialog(dbgSelDoc);
+}
+
+void TfrmAzienda::documentDialog(QTableView* grid) {
+    const qint64 id = m_logic.id().toLongLong();
+    if (!openAttachmentDialog(this, grid, gbCaricaConsulta->mapToGlobal(QPoint(0, -100)), QStringLiteral("AZIENDA"),
+                              eDescrizione->text(), id, id))
         return;
-    q.setCurrentRow(i.row());
-    q.edit();
-    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(0, -100));
-    const int id = int(m_logic.id().toLongLong());
-    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("AZIENDA"), eDescrizione->text(), id, id);
-    q.reopen();
+    attachmentsQuery().reopen();
     m_dirty = true;
 }
 
 void TfrmAzienda::eliminaDocumento() {
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-    const QModelIndex i = dbgSelDoc->currentIndex();
-    if (!i.isValid() || i.row() >= q.count())
-        return;
-    q.setCurrentRow(i.row());
-    if (eliminaDocumentoeAlert(q)) {
-        q.reopen();
+    if (deleteAttachment(dbgSelDoc)) {
+        attachmentsQuery().reopen();
         m_dirty = true;
     }
 }

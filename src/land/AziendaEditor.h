@@ -114,6 +114,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The attachment dialog over a new row (grid null) or the grid's current one.
+    void documentDialog(QTableView* grid);
     void opening();
     void showFlags();
     void showColour(const QString& name);

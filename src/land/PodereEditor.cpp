@@ -77,8 +77,6 @@ void fillKeyCombo(QComboBox* cb, const ListSource& src) {
         cb->addItem(r.value(1).toString(), r.value(0));
 }
 
-NamedQuery& attachments() { return DBData::instance().query(QStringLiteral("SQLSelDoc")); }
-
 // The attachments' grid: a passed deadline in red, the amount in Italian form.
 class AttachmentLook : public ColorGridDelegate {
 public:
@@ -390,13 +388,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     connect(btNuovoDoc, &QPushButton::clicked, this, [this] { nuovoDocumento(); });
     connect(btModificaDoc, &QPushButton::clicked, this, [this] { modificaDocumento(); });
     connect(btEliminaDoc, &QPushButton::clicked, this, [this] { eliminaDocumento(); });
-    connect(dbgSelDoc, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        NamedQuery& q = attachments();
-        if (i.isValid() && i.row() < q.count()) {
-            q.setCurrentRow(i.row());
-            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
-        }
-    });
+    attachmentsOpenOnDoubleClick(dbgSelDoc);
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
         const QString company = logic.value(QStringLiteral("AZIENDA")).toString();
         if (loadImgDaMaps(QStringLiteral("PODERE"), company, QString::number(podereID), true))
@@ -499,12 +491,8 @@ void TfrmPodere::toggleAppezzamenti() {
 // ---- Attachments ------------------------------------------------------------------
 
 void TfrmPodere::openDocuments() {
-    NamedQuery& q = attachments();
-    q.close();
-    q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-    q.setParam(QStringLiteral("FROM_TABLE"), QStringLiteral("PODERE"));
-    q.setParam(QStringLiteral("FROM_ID"), podereID);
-    q.open();
+    readAttachments(QStringLiteral("PODERE"), podereID);
+    NamedQuery& q = attachmentsQuery();
     if (!dbgSelDoc->model()) {
         auto* m = new DBGridModel(dbgSelDoc);
         m->setSourceModel(&q);
@@ -549,35 +537,23 @@ void TfrmPodere::afterDocumentDialog() {
 }
 
 void TfrmPodere::nuovoDocumento() {
-    if (logic.isNew())
-        return;
-    attachments().append();
-    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-30, 0));
-    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("PODERE"), eDescrizione->text(),
-                     int(logic.value(QStringLiteral("AZIENDA")).toLongLong()), int(podereID));
-    afterDocumentDialog();
+    if (!logic.isNew())
+        documentDialog(nullptr);
 }
 
 void TfrmPodere::modificaDocumento() {
-    NamedQuery& q = attachments();
-    const QModelIndex i = dbgSelDoc->currentIndex();
-    if (logic.isNew() || !i.isValid() || i.row() >= q.count())
-        return;
-    q.setCurrentRow(i.row());
-    q.edit();
-    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-30, 0));
-    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("PODERE"), eDescrizione->text(),
-                     int(logic.value(QStringLiteral("AZIENDA")).toLongLong()), int(podereID));
-    afterDocumentDialog();
+    if (!logic.isNew())
+        documentDialog(dbgSelDoc);
+}
+
+void TfrmPodere::documentDialog(QTableView* grid) {
+    if (openAttachmentDialog(this, grid, gbCaricaConsulta->mapToGlobal(QPoint(-30, 0)), QStringLiteral("PODERE"),
+                             eDescrizione->text(), logic.value(QStringLiteral("AZIENDA")).toLongLong(), podereID))
+        afterDocumentDialog();
 }
 
 void TfrmPodere::eliminaDocumento() {
-    NamedQuery& q = attachments();
-    const QModelIndex i = dbgSelDoc->currentIndex();
-    if (!i.isValid() || i.row() >= q.count())
-        return;
-    q.setCurrentRow(i.row());
-    if (eliminaDocumentoeAlert(q))
+    if (deleteAttachment(dbgSelDoc))
         afterDocumentDialog();
 }
 

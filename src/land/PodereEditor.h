@@ -61,6 +61,8 @@ protected:
     bool hasPendingChanges() const override;
 
 private:
+    // The attachment dialog over a new row (grid null) or the grid's current one.
+    void documentDialog(QTableView* grid);
     void afterLoad();
     void fillPlots();
     void openDocuments();

@@ -492,13 +492,7 @@ void TfrmAttrezzatura::build() {
     connect(btTogliImg, &QPushButton::clicked, this, [this] { togliImmagine(rbImg2->isChecked() ? 2 : 1); });
     connect(btCopiaSposta, &QPushButton::clicked, this, &TfrmAttrezzatura::copiaSposta);
     connect(tsDocMan, &QCheckBox::toggled, this, [this] { refreshDocuments(); });
-    connect(dbgSelDoc, &QTableView::doubleClicked, this, [](const QModelIndex& i) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        if (i.row() < q.count()) {
-            q.setCurrentRow(i.row());
-            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
-        }
-    });
+    attachmentsOpenOnDoubleClick(dbgSelDoc);
     connect(dbgManu, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         NamedQuery& q = DBData::instance().query(QStringLiteral("SQLManu"));
         if (i.row() >= q.count())
@@ -512,20 +506,12 @@ void TfrmAttrezzatura::build() {
             AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), r);
     });
     auto docAction = [this](bool insert) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        if (insert) {
-            q.append();
-        } else {
-            const QModelIndex i = dbgSelDoc->currentIndex();
-            if (!i.isValid() || i.row() >= q.count())
-                return;
-            q.setCurrentRow(i.row());
-            q.edit();
-        }
-        const QPoint at = pnlCaricaConsulta->mapToGlobal(QPoint(0, -100));
-        OpenDocumentiSel(this, at.x(), at.y(), f(kTable),
-                         logic.value(f("DESCRIZIONE")).toString() + QLatin1Char(' ') + logic.value(f("TARGA")).toString(),
-                         int(logic.value(f("AZIENDA")).toLongLong()), int(logic.machineId()));
+        if (!openAttachmentDialog(
+                this, insert ? nullptr : dbgSelDoc, pnlCaricaConsulta->mapToGlobal(QPoint(0, -100)), f(kTable),
+                logic.value(f("DESCRIZIONE")).toString() + QLatin1Char(' ') + logic.value(f("TARGA")).toString(),
+                logic.value(f("AZIENDA")).toLongLong(), logic.machineId()))
+            return;
+        NamedQuery& q = attachmentsQuery();
         // A document with a deadline of the machine brings its date (and amount).
         if (q.count() > 0 && q.currentRow() >= 0) {
             const int row = q.currentRow();
@@ -546,13 +532,8 @@ void TfrmAttrezzatura::build() {
     connect(btNuovoDoc, &QPushButton::clicked, this, [docAction] { docAction(true); });
     connect(btModificaDoc, &QPushButton::clicked, this, [docAction] { docAction(false); });
     connect(btEliminaDoc, &QPushButton::clicked, this, [this] {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        const QModelIndex i = dbgSelDoc->currentIndex();
-        if (!i.isValid() || i.row() >= q.count())
-            return;
-        q.setCurrentRow(i.row());
-        if (eliminaDocumentoeAlert(q))
-            q.reopen();
+        if (deleteAttachment(dbgSelDoc))
+            attachmentsQuery().reopen();
     });
 }
 
@@ -722,14 +703,9 @@ void TfrmAttrezzatura::refreshDocuments() {
     if (logic.isNew() || !d.hasQuery(QStringLiteral("SQLSelDoc")))
         return;
     try {
-        NamedQuery& docs = d.query(QStringLiteral("SQLSelDoc"));
-        docs.close();
-        docs.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-        docs.setParam(QStringLiteral("FROM_TABLE"), f(kTable));
-        docs.setParam(QStringLiteral("FROM_ID"), logic.machineId());
-        docs.open();
+        readAttachments(f(kTable), logic.machineId());
         if (!dbgSelDoc->model())
-            showMachineDocuments(dbgSelDoc, &docs);
+            showMachineDocuments(dbgSelDoc, &attachmentsQuery());
         NamedQuery& manu = d.query(QStringLiteral("SQLManu"));
         manu.close();
         manu.setParam(QStringLiteral("ACCOUNT"), accountUtente());

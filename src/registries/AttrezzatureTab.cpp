@@ -383,32 +383,17 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
         if (AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
             AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), r);
     });
-    connect(dbgSelDoc, &QTableView::doubleClicked, this, [](const QModelIndex& i) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        if (i.row() < q.count()) {
-            q.setCurrentRow(i.row());
-            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
-        }
-    });
+    attachmentsOpenOnDoubleClick(dbgSelDoc);
     auto docAction = [this](bool insert) {
         const qint64 id = currentId();
         if (id <= 0)
             return;
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        if (insert) {
-            q.append();
-        } else {
-            const QModelIndex i = dbgSelDoc->currentIndex();
-            if (!i.isValid() || i.row() >= q.count())
-                return;
-            q.setCurrentRow(i.row());
-            q.edit();
-        }
-        const QPoint at = dbgSelDoc->mapToGlobal(QPoint(0, -100));
-        OpenDocumentiSel(this, at.x(), at.y(), f(kTable),
-                         reg->currentValue(f("DESCRIZIONE")).toString() + QLatin1Char(' ') +
-                             reg->currentValue(f("TARGA")).toString(),
-                         int(reg->currentValue(f("AZIENDA")).toLongLong()), int(id));
+        if (!openAttachmentDialog(this, insert ? nullptr : dbgSelDoc, dbgSelDoc->mapToGlobal(QPoint(0, -100)), f(kTable),
+                                  reg->currentValue(f("DESCRIZIONE")).toString() + QLatin1Char(' ') +
+                                      reg->currentValue(f("TARGA")).toString(),
+                                  reg->currentValue(f("AZIENDA")).toLongLong(), id))
+            return;
+        NamedQuery& q = attachmentsQuery();
         // A document with a deadline of the machine brings its date (and amount).
         if (q.count() > 0 && q.currentRow() >= 0) {
             const int row = q.currentRow();
@@ -434,12 +419,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     connect(btNuovoDoc, &QPushButton::clicked, this, [docAction] { docAction(true); });
     connect(btModificaDoc, &QPushButton::clicked, this, [docAction] { docAction(false); });
     connect(btEliminaDoc, &QPushButton::clicked, this, [this] {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        const QModelIndex i = dbgSelDoc->currentIndex();
-        if (!i.isValid() || i.row() >= q.count())
-            return;
-        q.setCurrentRow(i.row());
-        if (eliminaDocumentoeAlert(q))
+        if (deleteAttachment(dbgSelDoc))
             refreshDocManu();
     });
 }
@@ -508,12 +488,8 @@ void AttrezzatureTab::refreshDocManu() {
                                            QStringLiteral("N.Doc"), QStringLiteral("Importo")});
             lbTotManu->setText(QStringLiteral("Tot €  ") + ftos(q.aggregate(QStringLiteral("SUM_TOT_MANUTENZIONI"))));
         } else {
-            NamedQuery& q = d.query(QStringLiteral("SQLSelDoc"));
-            q.close();
-            q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-            q.setParam(QStringLiteral("FROM_TABLE"), f(kTable));
-            q.setParam(QStringLiteral("FROM_ID"), id);
-            q.open();
+            readAttachments(f(kTable), id);
+            NamedQuery& q = attachmentsQuery();
             if (!dbgSelDoc->model())
                 showMachineDocuments(dbgSelDoc, &q);
             lbTotManu->setText(QStringLiteral("Tot €  ") + ftos(q.aggregate(QStringLiteral("SUM_IMPORTO"))));

@@ -316,13 +316,7 @@ void TfrmOperatori::build() {
     connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmOperatori::nuovoDocumento);
     connect(btModificaDoc, &QPushButton::clicked, this, &TfrmOperatori::modificaDocumento);
     connect(btEliminaDoc, &QPushButton::clicked, this, &TfrmOperatori::eliminaDocumento);
-    connect(dbgSelDoc, &QTableView::doubleClicked, this, [](const QModelIndex& i) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-        if (i.row() < q.count()) {
-            q.setCurrentRow(i.row());
-            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
-        }
-    });
+    attachmentsOpenOnDoubleClick(dbgSelDoc);
 
     btAbilitaAPP = button(this, "btAbilitaAPP", QStringLiteral("ABILITA APP"));
     side->addWidget(btAbilitaAPP);
@@ -601,14 +595,9 @@ void TfrmOperatori::openDocuments() {
     if (m_logic.isNew() || !d.hasQuery(QStringLiteral("SQLSelDoc")))
         return;
     try {
-        NamedQuery& q = d.query(QStringLiteral("SQLSelDoc"));
-        q.close();
-        q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-        q.setParam(QStringLiteral("FROM_TABLE"), QStringLiteral("OPERATORI"));
-        q.setParam(QStringLiteral("FROM_ID"), m_logic.id().toLongLong());
-        q.open();
+        readAttachments(QStringLiteral("OPERATORI"), m_logic.id().toLongLong());
         if (!dbgSelDoc->model())
-            land::TitledColumns::show(dbgSelDoc, &q,
+            land::TitledColumns::show(dbgSelDoc, &attachmentsQuery(),
                                       {QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("DATA_SCADENZA"),
                                        QStringLiteral("IMPORTO"), QStringLiteral("NOTE")},
                                       {QStringLiteral("Tipo Doc."), QStringLiteral("Data Scad."),
@@ -620,7 +609,7 @@ void TfrmOperatori::openDocuments() {
 
 // A licence document with a due date gives the licence its expiry.
 void TfrmOperatori::documentDone() {
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
+    NamedQuery& q = attachmentsQuery();
     const int row = q.currentRow();
     if (row >= 0 && row < q.count() && q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt() == alert::PatentinoOperatore) {
         const QDate due = q.value(row, QStringLiteral("DATA_SCADENZA")).toDate();
@@ -632,39 +621,25 @@ void TfrmOperatori::documentDone() {
 }
 
 void TfrmOperatori::nuovoDocumento() {
-    if (m_logic.isNew())
-        return;
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-    q.append();
-    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-80, 0));
-    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("OPERATORI"),
-                     eDescrizione->text().trimmed() + QLatin1Char(' ') + eNome->text().trimmed(),
-                     int(DBCAziendaNome->currentData().toLongLong()), int(m_logic.id().toLongLong()));
-    documentDone();
+    if (!m_logic.isNew())
+        documentDialog(nullptr);
 }
 
 void TfrmOperatori::modificaDocumento() {
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-    const QModelIndex i = dbgSelDoc->currentIndex();
-    if (m_logic.isNew() || !i.isValid() || i.row() >= q.count())
-        return;
-    q.setCurrentRow(i.row());
-    q.edit();
-    const QPoint at = gbCaricaConsulta->mapToGlobal(QPoint(-80, 0));
-    OpenDocumentiSel(this, at.x(), at.y(), QStringLiteral("OPERATORI"),
-                     eDescrizione->text().trimmed() + QLatin1Char(' ') + eNome->text().trimmed(),
-                     int(DBCAziendaNome->currentData().toLongLong()), int(m_logic.id().toLongLong()));
-    documentDone();
+    if (!m_logic.isNew())
+        documentDialog(dbgSelDoc);
+}
+
+void TfrmOperatori::documentDialog(QTableView* grid) {
+    if (openAttachmentDialog(this, grid, gbCaricaConsulta->mapToGlobal(QPoint(-80, 0)), QStringLiteral("OPERATORI"),
+                             eDescrizione->text().trimmed() + QLatin1Char(' ') + eNome->text().trimmed(),
+                             DBCAziendaNome->currentData().toLongLong(), m_logic.id().toLongLong()))
+        documentDone();
 }
 
 void TfrmOperatori::eliminaDocumento() {
-    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLSelDoc"));
-    const QModelIndex i = dbgSelDoc->currentIndex();
-    if (!i.isValid() || i.row() >= q.count())
-        return;
-    q.setCurrentRow(i.row());
-    if (eliminaDocumentoeAlert(q)) {
-        q.reopen();
+    if (deleteAttachment(dbgSelDoc)) {
+        attachmentsQuery().reopen();
         m_dirty = true;
     }
 }

@@ -106,6 +106,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The attachment dialog over a new row (grid null) or the grid's current one.
+    void documentDialog(QTableView* grid);
     void build();
     void opening();
     void showBirthPlace();

@@ -10,6 +10,8 @@
 #include "toolkit/SqlHelpers.h"
 
 #include <QAbstractItemView>
+#include <QPoint>
+#include <QTableView>
 
 namespace orv {
 
@@ -184,5 +186,56 @@ bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int 
     alert::refreshIfBrowsing(QStringLiteral("SQLDOC"));
     return true;
 }
+
+NamedQuery& attachmentsQuery() { return DBData::instance().query(QStringLiteral("SQLSelDoc")); }
+
+void readAttachments(const QString& table, qint64 id) {
+    NamedQuery& q = attachmentsQuery();
+    q.close();
+    q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+    q.setParam(QStringLiteral("FROM_TABLE"), table);
+    q.setParam(QStringLiteral("FROM_ID"), id);
+    q.open();
+}
+
+void attachmentsOpenOnDoubleClick(QTableView* grid) {
+    QObject::connect(grid, &QTableView::doubleClicked, grid, [](const QModelIndex& i) {
+        NamedQuery& q = attachmentsQuery();
+        if (i.isValid() && i.row() < q.count()) {
+            q.setCurrentRow(i.row());
+            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
+        }
+    });
+}
+
+namespace {
+
+// The grid's current row made the query's current one (false: none).
+bool chooseCurrent(QTableView* grid) {
+    NamedQuery& q = attachmentsQuery();
+    const QModelIndex i = grid->currentIndex();
+    if (!i.isValid() || i.row() >= q.count())
+        return false;
+    q.setCurrentRow(i.row());
+    return true;
+}
+
+} // namespace
+
+bool openAttachmentDialog(QWidget* owner, QTableView* grid, const QPoint& at, const QString& table,
+                          const QString& description, qint64 company, qint64 id) {
+    NamedQuery& q = attachmentsQuery();
+    if (!grid) {
+        q.append();
+    } else {
+        if (!chooseCurrent(grid))
+            return false;
+        q.edit();
+    }
+    OpenDocumentiSel(owner, at.x(), at.y(), table, description, int(company), int(id));
+    return true;
+}
+
+bool deleteAttachment(QTableView* grid) { return chooseCurrent(grid) && eliminaDocumentoeAlert(attachmentsQuery()); }
 
 } // namespace orv

@@ -4,6 +4,9 @@
 #include <functional>
 
 class QAbstractItemView;
+class QPoint;
+class QTableView;
+class QWidget;
 
 // Attached documents (table DOCUMENTI) and pictures of records being
 // deleted, and documents removed with their deadline alerts.
@@ -44,5 +47,24 @@ bool eliminaDocumentoeAlert(NamedQuery& ds);
 // the deletion failed.
 bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int IDTipoAlert,
                                    QAbstractItemView* dbg = nullptr);
+
+// ---- The attachments grid of a record ----------------------------------------------
+// The editors and tabs list a record's attachments from the shared query
+// SQLSelDoc in a grid beside the record, with Nuovo, Modifica and Elimina.
+
+// The shared query of the attachments.
+NamedQuery& attachmentsQuery();
+// Reads the attachments of the record id of table (throws DbError).
+void readAttachments(const QString& table, qint64 id);
+// A double click on a row of the grid opens its document.
+void attachmentsOpenOnDoubleClick(QTableView* grid);
+// The attachment dialog at `at` (global) over a new row (grid null) or over
+// the grid's current row, for the record id of table, its description and
+// company. False when the grid has no current row (nothing opened).
+bool openAttachmentDialog(QWidget* owner, QTableView* grid, const QPoint& at, const QString& table,
+                          const QString& description, qint64 company, qint64 id);
+// Deletes the grid's current attachment with its alerts after asking
+// (eliminaDocumentoeAlert). True when deleted.
+bool deleteAttachment(QTableView* grid);
 
 } // namespace orv
