@@ -11,6 +11,7 @@
 #include "toolkit/ColorNames.h"
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QComboBox>
@@ -58,13 +59,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     return d;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 void fillIdNames(QComboBox* cb, const QList<IdName>& rows) {
     const QSignalBlocker block(cb);
     cb->clear();
@@ -72,22 +66,6 @@ void fillIdNames(QComboBox* cb, const QList<IdName>& rows) {
     for (const IdName& r : rows)
         cb->addItem(r.name, r.id);
 }
-
-// Drops the characters that a name must not hold (double and single
-// quotes, "<" and ">").
-class NoQuotes : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (t == QLatin1String("\"") || t == QLatin1String("'") || t == QLatin1String("<") ||
-                t == QLatin1String(">"))
-                return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
 
 // An edit with its "-" and "+" buttons.
 QWidget* spin(QWidget* parent, QLineEdit* e, const std::function<void(int)>& step) {
@@ -218,8 +196,8 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eLNG = edit(gbImg, "eLNG", true);
     eZoom = edit(gbImg, "eZoom", true);
     eZoom->setMaximumWidth(40);
-    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA IMMAGINI"));
-    Button4 = button(gbImg, "Button4", QStringLiteral("DISEGNA - MODIFICA MAPPA"));
+    btCaricaImg = namedButton(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA IMMAGINI"));
+    Button4 = namedButton(gbImg, "Button4", QStringLiteral("DISEGNA - MODIFICA MAPPA"));
     lbInfoMAP = new QLabel(gbImg);
     lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
     auto* pos = new QHBoxLayout;
@@ -379,8 +357,8 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     body->addLayout(right, 4);
 
     auto* buttons = new QHBoxLayout;
-    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
     buttons->addStretch();
     buttons->addWidget(btAnnulla);
     buttons->addWidget(btConferma);
@@ -529,7 +507,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     captionClearsDate(lbPrimoPag, dtpDataPrimoPag);
     captionClearsDate(lbFineImpianto, dtpDataFineImpianto);
     captionClearsDate(lbScadenza, dtpDataScadContratto, [this] { logic.pickContractEnd(QDate()); });
-    eDescrizione->installEventFilter(new NoQuotes(this));
+    dropQuotesWhileTyping(eDescrizione);
     for (QWidget* w : {static_cast<QWidget*>(eRicerca), static_cast<QWidget*>(cbComune),
                        static_cast<QWidget*>(eSuperficieCAT), static_cast<QWidget*>(eSuperficieCOL),
                        static_cast<QWidget*>(eDaNFilare), static_cast<QWidget*>(eANFilare)})

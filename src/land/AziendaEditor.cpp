@@ -17,6 +17,7 @@
 #include "toolkit/Documents.h"
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
 #include "toolkit/WebStorage.h"
@@ -48,25 +49,10 @@ namespace {
 
 const QDate kNoDate(2000, 1, 1);
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QCheckBox* toggle(QWidget* parent, const char* name, const QString& caption) {
     auto* t = new QCheckBox(caption, parent);
     t->setObjectName(QString::fromLatin1(name));
     return t;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // The keys of names: quotes and angle brackets are dropped.
@@ -97,52 +83,52 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     data->setObjectName(QStringLiteral("gbDati"));
     auto* form = new QGridLayout(data);
     top->addWidget(data, 4);
-    eCodice = edit(data, "eCodice", 16);
+    eCodice = namedEdit(data, "eCodice", 16);
     eCodice->setVisible(false);
-    eDescrizione = edit(data, "eDescrizione", 128);
-    eNomeBreve = edit(data, "eNomeBreve", 12);
+    eDescrizione = namedEdit(data, "eDescrizione", 128);
+    eNomeBreve = namedEdit(data, "eNomeBreve", 12);
     forceCase(eNomeBreve, true);
-    eIndirizzo = edit(data, "eIndirizzo", 80);
-    eCAP = edit(data, "eCAP", 5);
-    eTelefono = edit(data, "eTelefono", 25);
+    eIndirizzo = namedEdit(data, "eIndirizzo", 80);
+    eCAP = namedEdit(data, "eCAP", 5);
+    eTelefono = namedEdit(data, "eTelefono", 25);
     cbComune = new QComboBox(data);
     cbComune->setObjectName(QStringLiteral("cbComune"));
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
-    eProvincia = edit(data, "eProvincia", 2);
+    eProvincia = namedEdit(data, "eProvincia", 2);
     eProvincia->setEnabled(false);
-    eCodNazComune = edit(data, "eCodNazComune", 8);
+    eCodNazComune = namedEdit(data, "eCodNazComune", 8);
     eCodNazComune->setVisible(false);
-    ePrefTel = edit(data, "ePrefTel", 8);
+    ePrefTel = namedEdit(data, "ePrefTel", 8);
     ePrefTel->setVisible(false);
-    btLinkSitoComune = button(data, "btLinkSitoComune", QStringLiteral("Link Sito Comune"));
-    eMail = edit(data, "eMail", 100);
+    btLinkSitoComune = namedButton(data, "btLinkSitoComune", QStringLiteral("Link Sito Comune"));
+    eMail = namedEdit(data, "eMail", 100);
     forceCase(eMail, false);
-    ePEC = edit(data, "ePEC", 100);
+    ePEC = namedEdit(data, "ePEC", 100);
     forceCase(ePEC, false);
-    ePiva = edit(data, "ePiva", 13);
-    eCF = edit(data, "eCF", 16);
+    ePiva = namedEdit(data, "ePiva", 13);
+    eCF = namedEdit(data, "eCF", 16);
     forceCase(eCF, true);
-    eSDI = edit(data, "eSDI", 7);
+    eSDI = namedEdit(data, "eSDI", 7);
     forceCase(eSDI, true);
-    DBEdit26 = edit(data, "DBEdit26");
-    DBEdit25 = edit(data, "DBEdit25");
-    DBEdit1 = edit(data, "DBEdit1", 50);
-    DBEdit9 = edit(data, "DBEdit9", 80);
-    DBEdit12 = edit(data, "DBEdit12", 80);
-    DBEdit10 = edit(data, "DBEdit10", 80);
-    eTipoAz = edit(data, "eTipoAz", 16);
+    DBEdit26 = namedEdit(data, "DBEdit26");
+    DBEdit25 = namedEdit(data, "DBEdit25");
+    DBEdit1 = namedEdit(data, "DBEdit1", 50);
+    DBEdit9 = namedEdit(data, "DBEdit9", 80);
+    DBEdit12 = namedEdit(data, "DBEdit12", 80);
+    DBEdit10 = namedEdit(data, "DBEdit10", 80);
+    eTipoAz = namedEdit(data, "eTipoAz", 16);
     eTipoAz->setEnabled(false);
     cbTipoAz = new QComboBox(data);
     cbTipoAz->setObjectName(QStringLiteral("cbTipoAz"));
-    eRegimeFiscale = edit(data, "eRegimeFiscale", 16);
+    eRegimeFiscale = namedEdit(data, "eRegimeFiscale", 16);
     eRegimeFiscale->setVisible(false);
     cbRegimeFiscale = new QComboBox(data);
     cbRegimeFiscale->setObjectName(QStringLiteral("cbRegimeFiscale"));
     cbRegimeFiscale->addItem(QString());
     cbRegimeFiscale->addItems(AziendaLogic::regimiFiscali());
     cbRegimeFiscale->setMaximumWidth(320);
-    eColore = edit(data, "eColore", 20);
+    eColore = namedEdit(data, "eColore", 20);
     eColore->setVisible(false);
     clbColore = new QComboBox(data);
     clbColore->setObjectName(QStringLiteral("clbColore"));
@@ -158,9 +144,9 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     pnlColore->setObjectName(QStringLiteral("pnlColore"));
     pnlColore->setFixedSize(24, 18);
     pnlColore->setAutoFillBackground(true);
-    eFormatoFile = edit(data, "eFormatoFile", 8);
+    eFormatoFile = namedEdit(data, "eFormatoFile", 8);
     eFormatoFile->setVisible(false);
-    eIDUtenteAPP = edit(data, "eIDUtenteAPP");
+    eIDUtenteAPP = namedEdit(data, "eIDUtenteAPP");
     eIDUtenteAPP->setEnabled(false);
 
     int r = 0;
@@ -238,32 +224,32 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     imgRec->setAlignment(Qt::AlignCenter);
     imgRec->setScaledContents(false);
     info->addWidget(imgRec);
-    btCaricaImg = button(pnlInfo, "btCaricaImg", QStringLiteral("Carica Img..."));
+    btCaricaImg = namedButton(pnlInfo, "btCaricaImg", QStringLiteral("Carica Img..."));
     info->addWidget(btCaricaImg);
     cbModuloPers = new QComboBox(pnlInfo);
     cbModuloPers->setObjectName(QStringLiteral("cbModuloPers"));
     cbModuloPers->addItems({QString(), QStringLiteral("DDT"), QStringLiteral("DocumentoContabile"),
                             QStringLiteral("DocumentoContabileTER")});
-    btCaricaModuloPers = button(pnlInfo, "btCaricaModuloPers", QStringLiteral("CARICA MOD. PERS. SU STORAGE"));
+    btCaricaModuloPers = namedButton(pnlInfo, "btCaricaModuloPers", QStringLiteral("CARICA MOD. PERS. SU STORAGE"));
     info->addWidget(cbModuloPers);
     info->addWidget(btCaricaModuloPers);
-    btCreaCliente = button(pnlInfo, "btCreaCliente", QStringLiteral("CREA CLI-FOR PER CONTAB.TA"));
+    btCreaCliente = namedButton(pnlInfo, "btCreaCliente", QStringLiteral("CREA CLI-FOR PER CONTAB.TA"));
     info->addWidget(btCreaCliente);
     info->addStretch();
 
     // ---- App login ----
     auto* side = new QVBoxLayout;
     top->addLayout(side, 2);
-    btAbilitaAPP = button(this, "btAbilitaAPP", QStringLiteral("ABILITA APP ALL'AZIENDA"));
+    btAbilitaAPP = namedButton(this, "btAbilitaAPP", QStringLiteral("ABILITA APP ALL'AZIENDA"));
     side->addWidget(btAbilitaAPP);
     gbAPP = new QGroupBox(QStringLiteral("ACCESSO APP"), this);
     gbAPP->setObjectName(QStringLiteral("gbAPP"));
     auto* app = new QFormLayout(gbAPP);
-    eUtenteAPP = edit(gbAPP, "eUtenteAPP", 128);
+    eUtenteAPP = namedEdit(gbAPP, "eUtenteAPP", 128);
     forceCase(eUtenteAPP, false);
-    ePwdAPP = edit(gbAPP, "ePwdAPP", 64);
+    ePwdAPP = namedEdit(gbAPP, "ePwdAPP", 64);
     ePwdAPP->setEchoMode(QLineEdit::Password);
-    eNomeBreveAPP = edit(gbAPP, "eNomeBreveAPP", 64);
+    eNomeBreveAPP = namedEdit(gbAPP, "eNomeBreveAPP", 64);
     cbDelega = new QComboBox(gbAPP);
     cbDelega->setObjectName(QStringLiteral("cbDelega"));
     cbDelega->addItems({QString(), QStringLiteral("TIMBRA PER"), QStringLiteral("TIMBRABILE DA")});
@@ -319,9 +305,9 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgSelDoc->verticalHeader()->setVisible(false);
     docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
-    btNuovoDoc = button(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = button(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = button(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = namedButton(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
     docs->addWidget(btNuovoDoc, 1, 0);
     docs->addWidget(btModificaDoc, 1, 1);
     docs->addWidget(btEliminaDoc, 1, 2);
@@ -335,8 +321,8 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     // ---- Buttons ----
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
     buttons->addWidget(btAnnulla);
     buttons->addWidget(btConferma);
     root->addLayout(buttons);

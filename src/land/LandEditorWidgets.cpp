@@ -7,9 +7,11 @@
 
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace orv::land {
 
@@ -26,6 +28,20 @@ public:
 
 private:
     QDateTimeEdit* m_picker;
+};
+
+class NoQuotes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (t == QLatin1String("\"") || t == QLatin1String("'") || t == QLatin1String("<") ||
+                t == QLatin1String(">"))
+                return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
 };
 
 class DoubleClickFilter : public QObject {
@@ -79,6 +95,22 @@ QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code) {
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b, [code] { openComuneSite(code()); });
     return b;
+}
+
+void dropQuotesWhileTyping(QWidget* field) { field->installEventFilter(new NoQuotes(field)); }
+
+void showPlotRows(QTableWidget* grid, const QList<QStringList>& rows) {
+    grid->setRowCount(0);
+    for (const QStringList& row : rows) {
+        const int r = grid->rowCount();
+        grid->insertRow(r);
+        for (int c = 0; c < row.size(); ++c) {
+            auto* item = new QTableWidgetItem(row[c]);
+            if (c >= 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, c, item);
+        }
+    }
 }
 
 } // namespace orv::land

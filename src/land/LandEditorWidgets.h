@@ -1,11 +1,14 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 // Controls the farm, place and plot editors share.
@@ -26,5 +29,13 @@ void forceCase(QLineEdit* e, bool upper);
 // The "Link" button that opens the web site of the municipality whose national
 // code the function gives.
 QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code);
+
+// Typing a double or single quote, "<" or ">" in the field does nothing: a
+// name or an address must not hold them.
+void dropQuotesWhileTyping(QWidget* field);
+
+// The plots of a place or a farm shown in their grid, the figures (from the
+// fourth column on) aligned right.
+void showPlotRows(QTableWidget* grid, const QList<QStringList>& rows);
 
 } // namespace orv::land

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QBarCategoryAxis>
@@ -37,19 +38,6 @@ namespace orv::land {
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
     auto* g = new QTableWidget(0, int(titles.size()), parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -62,21 +50,6 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
     return g;
 }
 
-// Drops the characters that would break an address or a name.
-class NoQuotes : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (t == QLatin1String("\"") || t == QLatin1String("'") || t == QLatin1String("<") ||
-                t == QLatin1String(">"))
-                return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
-
 } // namespace
 
 TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
@@ -85,15 +58,15 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* form = new QFormLayout;
-    eCodice = edit(this, "eCodice");
+    eCodice = namedEdit(this, "eCodice");
     eCodice->hide();
-    eCodNazComune = edit(this, "eCodNazComune");
+    eCodNazComune = namedEdit(this, "eCodNazComune");
     eCodNazComune->hide();
-    eDescrizione = edit(this, "eDescrizione");
-    eNomeBreve = edit(this, "eNomeBreve");
+    eDescrizione = namedEdit(this, "eDescrizione");
+    eNomeBreve = namedEdit(this, "eNomeBreve");
     forceCase(eNomeBreve, true);
-    eIndirizzo = edit(this, "eIndirizzo");
-    eCAP = edit(this, "eCAP");
+    eIndirizzo = namedEdit(this, "eIndirizzo");
+    eCAP = namedEdit(this, "eCAP");
     eCAP->setMaximumWidth(90);
     cbComune = new QComboBox(this);
     cbComune->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -101,17 +74,17 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     cbComune->setObjectName(QStringLiteral("cbComune"));
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
-    eProvincia = edit(this, "eProvincia");
+    eProvincia = namedEdit(this, "eProvincia");
     eProvincia->setEnabled(false);
     eProvincia->setMaximumWidth(50);
-    btLinkSitoComune = button(this, "btLinkSitoComune", QStringLiteral("Link"));
-    DBEdit5 = edit(this, "DBEdit5");
+    btLinkSitoComune = namedButton(this, "btLinkSitoComune", QStringLiteral("Link"));
+    DBEdit5 = namedEdit(this, "DBEdit5");
     DBEdit5->setMaximumWidth(90);
-    eLAT = edit(this, "eLAT");
-    eLNG = edit(this, "eLNG");
-    eCoord = edit(this, "eCoord");
+    eLAT = namedEdit(this, "eLAT");
+    eLNG = namedEdit(this, "eLNG");
+    eCoord = namedEdit(this, "eCoord");
     eCoord->setText(QStringLiteral("Incolla_Posizione_Rilevata_da_Maps"));
-    Button3 = button(this, "Button3", QStringLiteral("Estrai Posizione"));
+    Button3 = namedButton(this, "Button3", QStringLiteral("Estrai Posizione"));
     tsSede = new QCheckBox(QStringLiteral("Sede Aziendale"), this);
     tsSede->setObjectName(QStringLiteral("tsSede"));
     tsLuogoDisagiato = new QCheckBox(QStringLiteral("Luogo Disagiato"), this);
@@ -164,13 +137,13 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     imgRec->setFrameShape(QFrame::StyledPanel);
     imgRec->setToolTip(QStringLiteral("Click per ingrandire l'Immagine"));
     imgRec->installEventFilter(this);
-    imgLuogo = button(gbImg, "imgLuogo", QStringLiteral("Immagine Luogo"));
+    imgLuogo = namedButton(gbImg, "imgLuogo", QStringLiteral("Immagine Luogo"));
     imgLuogo->setToolTip(QStringLiteral("Mostra Immagine Luogo"));
-    eZoom = edit(gbImg, "eZoom");
+    eZoom = namedEdit(gbImg, "eZoom");
     eZoom->setEnabled(false);
-    btZoomDown = button(gbImg, "btZoomDown", QStringLiteral("-"));
-    btZoomUp = button(gbImg, "btZoomUp", QStringLiteral("+"));
-    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA  IMMAGINI"));
+    btZoomDown = namedButton(gbImg, "btZoomDown", QStringLiteral("-"));
+    btZoomUp = namedButton(gbImg, "btZoomUp", QStringLiteral("+"));
+    btCaricaImg = namedButton(gbImg, "btCaricaImg", QStringLiteral("AGGIORNA  IMMAGINI"));
     lbInfoMAP = new QLabel(gbImg);
     lbInfoMAP->setObjectName(QStringLiteral("lbInfoMAP"));
     eZoom->setMaximumWidth(50);
@@ -195,9 +168,9 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     gbFilari = new QGroupBox(QStringLiteral("IMMAGINE PERSONALIZZATA - FILARI"), this);
     auto* gf = new QVBoxLayout(gbFilari);
     auto* filButtons = new QHBoxLayout;
-    btInsImgFilari = button(gbFilari, "btInsImgFilari", QStringLiteral("INSERISCI - MODIFICA MAPPA PERSONALIZZATA"));
-    imgMappaPers = button(gbFilari, "imgMappaPers", QStringLiteral("Vedi Immagine Personalizzata"));
-    btFilari = button(gbFilari, "imgFilari", QStringLiteral("Vedi Numerazione Filari"));
+    btInsImgFilari = namedButton(gbFilari, "btInsImgFilari", QStringLiteral("INSERISCI - MODIFICA MAPPA PERSONALIZZATA"));
+    imgMappaPers = namedButton(gbFilari, "imgMappaPers", QStringLiteral("Vedi Immagine Personalizzata"));
+    btFilari = namedButton(gbFilari, "imgFilari", QStringLiteral("Vedi Numerazione Filari"));
     filButtons->addWidget(btInsImgFilari);
     filButtons->addWidget(imgMappaPers);
     filButtons->addWidget(btFilari);
@@ -246,10 +219,10 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     main->addWidget(gbDocumenti);
 
     auto* buttons = new QHBoxLayout;
-    btApz = button(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
-    btDoc = button(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
-    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    btApz = namedButton(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
+    btDoc = namedButton(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
+    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
     buttons->addWidget(btApz);
     buttons->addWidget(btDoc);
     buttons->addStretch();
@@ -271,10 +244,9 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
         } catch (const std::exception&) {
         }
     }
-    auto* noQuotes = new NoQuotes(this);
     for (QWidget* w : {static_cast<QWidget*>(eDescrizione), static_cast<QWidget*>(eNomeBreve),
                        static_cast<QWidget*>(eIndirizzo), static_cast<QWidget*>(cbComune)})
-        w->installEventFilter(noQuotes);
+        dropQuotesWhileTyping(w);
     cbComune->installEventFilter(this);
     eLAT->installEventFilter(this);
     eLNG->installEventFilter(this);
@@ -464,17 +436,7 @@ void TfrmLuogo::aggiornaImmagini() {
 void TfrmLuogo::toggleAppezzamenti() {
     if (btApz->text() == QLatin1String("+  APPEZZAMENTI")) {
         lbInfo->setText(logic.plotSummary().text());
-        DBGAppezza->setRowCount(0);
-        for (const QStringList& row : logic.plotRows()) {
-            const int r = DBGAppezza->rowCount();
-            DBGAppezza->insertRow(r);
-            for (int c = 0; c < row.size(); ++c) {
-                auto* item = new QTableWidgetItem(row[c]);
-                if (c >= 3)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                DBGAppezza->setItem(r, c, item);
-            }
-        }
+        showPlotRows(DBGAppezza, logic.plotRows());
         gbAppezzamenti->show();
         btApz->setText(QStringLiteral("-  APPEZZAMENTI"));
     } else {

@@ -12,6 +12,7 @@
 #include "toolkit/GridLook.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QCheckBox>
@@ -33,12 +34,6 @@ namespace orv::land {
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
@@ -55,13 +50,6 @@ QComboBox* combo(QWidget* parent, const char* name) {
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);
     return c;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
@@ -112,31 +100,31 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     // ---- The farm ----
     auto* top = new QHBoxLayout;
     auto* form = new QFormLayout;
-    eCodice = edit(this, "eCodice");
+    eCodice = namedEdit(this, "eCodice");
     eCodice->hide();
-    eDescrizione = edit(this, "eDescrizione");
+    eDescrizione = namedEdit(this, "eDescrizione");
     DBCAziendaNome = combo(this, "DBCAziendaNome");
     DBCLocalitaNome = combo(this, "DBCLocalitaNome");
-    eIndirizzo = edit(this, "eIndirizzo");
+    eIndirizzo = namedEdit(this, "eIndirizzo");
     cbComune = combo(this, "cbComune");
     cbComune->setEditable(true);
     btLinkSitoComune = municipalityLink(this, [this] { return eCodNazComune->text(); });
-    eCAP = edit(this, "eCAP");
+    eCAP = namedEdit(this, "eCAP");
     eCAP->setMaximumWidth(90);
-    eProvincia = edit(this, "eProvincia");
+    eProvincia = namedEdit(this, "eProvincia");
     eProvincia->setMaximumWidth(50);
-    eCodNazComune = edit(this, "eCodNazComune");
+    eCodNazComune = namedEdit(this, "eCodNazComune");
     eCodNazComune->hide();
-    eLAT = edit(this, "eLAT");
-    eLNG = edit(this, "eLNG");
-    eZoom = edit(this, "eZoom");
+    eLAT = namedEdit(this, "eLAT");
+    eLNG = namedEdit(this, "eLNG");
+    eZoom = namedEdit(this, "eZoom");
     eZoom->setMaximumWidth(50);
     for (QWidget* w : {static_cast<QWidget*>(eIndirizzo), static_cast<QWidget*>(cbComune),
                        static_cast<QWidget*>(eCAP), static_cast<QWidget*>(eProvincia), static_cast<QWidget*>(eLAT),
                        static_cast<QWidget*>(eLNG), static_cast<QWidget*>(eZoom)})
         w->setEnabled(false);
-    DBEdit10 = edit(this, "DBEdit10");
-    DBEdit1 = edit(this, "DBEdit1");
+    DBEdit10 = namedEdit(this, "DBEdit10");
+    DBEdit1 = namedEdit(this, "DBEdit1");
     DBEdit1->setMaximumWidth(90);
     cbTipoPossesso = combo(this, "cbTipoPossesso");
     cbTipoPossesso->addItems(PodereLogic::tipiPossesso());
@@ -181,7 +169,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     imgRec->setFixedSize(270, 180);
     imgRec->setScaledContents(true);
     imgRec->setFrameShape(QFrame::StyledPanel);
-    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("Carica Immagine"));
+    btCaricaImg = namedButton(gbImg, "btCaricaImg", QStringLiteral("Carica Immagine"));
     imgLay->addWidget(imgRec, 0, Qt::AlignHCenter);
     imgLay->addWidget(btCaricaImg);
     lbImgHint = label(this, "lbImgHint", farmImageHint());
@@ -202,9 +190,9 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     dbgSelDoc->horizontalHeader()->setStretchLastSection(true);
     dbgSelDoc->setWordWrap(false);
     dbgSelDoc->verticalHeader()->setDefaultSectionSize(24);
-    btNuovoDoc = button(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = button(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = button(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = namedButton(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
     docs->addWidget(lbDoc, 0, 0, 1, 3);
     docs->addWidget(dbgSelDoc, 1, 0, 1, 3);
     docs->addWidget(btNuovoDoc, 2, 0);
@@ -219,18 +207,18 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     gbAffittoAcquisto = new QGroupBox(QStringLiteral("AFFITTO  -  ACQUISTO "), this);
     gbAffittoAcquisto->setObjectName(QStringLiteral("gbAffittoAcquisto"));
     auto* g = new QGridLayout(gbAffittoAcquisto);
-    eRata = edit(gbAffittoAcquisto, "eRata");
-    eCostoAcq = edit(gbAffittoAcquisto, "eCostoAcq");
-    eOneri = edit(gbAffittoAcquisto, "eOneri");
+    eRata = namedEdit(gbAffittoAcquisto, "eRata");
+    eCostoAcq = namedEdit(gbAffittoAcquisto, "eCostoAcq");
+    eOneri = namedEdit(gbAffittoAcquisto, "eOneri");
     cbFornitore = combo(gbAffittoAcquisto, "cbFornitore");
     dtpDataPrimoPag = dateEdit(gbAffittoAcquisto, "dtpDataPrimoPag");
     dtpDataScadContratto = dateEdit(gbAffittoAcquisto, "dtpDataScadContratto");
     cbPeriodicita = combo(gbAffittoAcquisto, "cbPeriodicita");
     cbPeriodicita->addItem(QString());
     cbPeriodicita->addItems(shownItems(PodereLogic::periodicita()));
-    DBEdit2 = edit(gbAffittoAcquisto, "DBEdit2");
-    DBEdit3 = edit(gbAffittoAcquisto, "DBEdit3");
-    DBEdit5 = edit(gbAffittoAcquisto, "DBEdit5");
+    DBEdit2 = namedEdit(gbAffittoAcquisto, "DBEdit2");
+    DBEdit3 = namedEdit(gbAffittoAcquisto, "DBEdit3");
+    DBEdit5 = namedEdit(gbAffittoAcquisto, "DBEdit5");
     lbRata = label(gbAffittoAcquisto, "lbRata");
     lbFornitore = label(gbAffittoAcquisto, "lbFornitore");
     lbScadenza = label(gbAffittoAcquisto, "lbScadenza");
@@ -254,7 +242,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
         new QLabel(QStringLiteral("Ammortamento Anno €"), gbAffittoAcquisto), DBEdit5);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    btSplitImporti = button(gbAffittoAcquisto, "btSplitImporti", QStringLiteral("AGGIORNA LE INFORMAZIONI SUGLI APPEZZAMENTI"));
+    btSplitImporti = namedButton(gbAffittoAcquisto, "btSplitImporti", QStringLiteral("AGGIORNA LE INFORMAZIONI SUGLI APPEZZAMENTI"));
     g->addWidget(btSplitImporti, r, 0, 1, 4);
     auto* bottom = new QHBoxLayout;
     auto* bottomLeft = new QVBoxLayout;
@@ -288,10 +276,10 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     bottomLeft->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    btApz = button(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
-    btDoc = button(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
-    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    btApz = namedButton(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
+    btDoc = namedButton(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
+    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
     buttons->addWidget(btApz);
     buttons->addWidget(btDoc);
     buttons->addStretch();
@@ -459,19 +447,7 @@ void TfrmPodere::placeChosen() {
 void TfrmPodere::fillPlots() {
     const FarmPlotSummary s = logic.plotSummary();
     lbInfo->setText(s.text());
-    DBGAppezza->setRowCount(0);
-    if (logic.isNew())
-        return;
-    for (const QStringList& row : logic.plotRows()) {
-        const int r = DBGAppezza->rowCount();
-        DBGAppezza->insertRow(r);
-        for (int c = 0; c < row.size(); ++c) {
-            auto* item = new QTableWidgetItem(row[c]);
-            if (c >= 3)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DBGAppezza->setItem(r, c, item);
-        }
-    }
+    showPlotRows(DBGAppezza, logic.isNew() ? QList<QStringList>{} : logic.plotRows());
 }
 
 void TfrmPodere::toggleAppezzamenti() {

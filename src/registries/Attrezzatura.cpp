@@ -14,6 +14,7 @@
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Files.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 
@@ -47,26 +48,11 @@ namespace {
 QString f(const char* name) { return QString::fromLatin1(name); }
 const char* const kTable = "ATTREZZATURE";
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {}) {
     auto* cb = new QComboBox(parent);
     cb->setObjectName(QLatin1String(name));
     cb->addItems(items);
     return cb;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // A stored text in a list: the entry equal to it, else the last that
@@ -151,12 +137,12 @@ void TfrmAttrezzatura::build() {
     // ---- What the machine is ----
     auto* gbMain = new QGroupBox(QStringLiteral("ATTREZZATURA"), this);
     auto* g = new QGridLayout(gbMain);
-    eDescrizione = lineEdit(gbMain, "eDescrizione", 128);
+    eDescrizione = namedEdit(gbMain, "eDescrizione", 128);
     // The description never takes quotes or angle brackets.
     eDescrizione->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"'<>]*")), eDescrizione));
     labelled(g, 0, 0, QStringLiteral("Descrizione (*)"), eDescrizione);
-    eCodice = lineEdit(gbMain, "eCodice", 16);
+    eCodice = namedEdit(gbMain, "eCodice", 16);
     eCodice->setReadOnly(true);
     labelled(g, 1, 0, QStringLiteral("Codice"), eCodice);
     dbAziendaNome = combo(gbMain, "dbAziendaNome");
@@ -173,19 +159,19 @@ void TfrmAttrezzatura::build() {
     tsTrattrice = new QCheckBox(QStringLiteral("Trattrice ? "), gbMain);
     tsTrattrice->setObjectName(QStringLiteral("tsTrattrice"));
     g->addWidget(tsTrattrice, 7, 1);
-    eVelocita = lineEdit(gbMain, "eVelocita");
+    eVelocita = namedEdit(gbMain, "eVelocita");
     labelled(g, 8, 0, QStringLiteral("Velocità di\nLavoro km/h"), eVelocita);
-    eTarga = lineEdit(gbMain, "eTarga", 16);
+    eTarga = namedEdit(gbMain, "eTarga", 16);
     labelled(g, 9, 0, QStringLiteral("Targa"), eTarga);
-    DBEdit1 = lineEdit(gbMain, "DBEdit1", 60);
+    DBEdit1 = namedEdit(gbMain, "DBEdit1", 60);
     labelled(g, 10, 0, QStringLiteral("Marca"), DBEdit1);
-    DBEdit2 = lineEdit(gbMain, "DBEdit2", 60);
+    DBEdit2 = namedEdit(gbMain, "DBEdit2", 60);
     labelled(g, 11, 0, QStringLiteral("Modello"), DBEdit2);
-    DBEdit4 = lineEdit(gbMain, "DBEdit4", 64);
+    DBEdit4 = namedEdit(gbMain, "DBEdit4", 64);
     labelled(g, 12, 0, QStringLiteral("Matricola"), DBEdit4);
-    DBEdit8 = lineEdit(gbMain, "DBEdit8", 24);
+    DBEdit8 = namedEdit(gbMain, "DBEdit8", 24);
     labelled(g, 13, 0, QStringLiteral("Username 4.0"), DBEdit8);
-    DBEdit9 = lineEdit(gbMain, "DBEdit9", 24);
+    DBEdit9 = namedEdit(gbMain, "DBEdit9", 24);
     DBEdit9->setEchoMode(QLineEdit::Password);
     labelled(g, 14, 0, QStringLiteral("Password 4.0"), DBEdit9);
     auto* activeRow = new QHBoxLayout;
@@ -215,12 +201,12 @@ void TfrmAttrezzatura::build() {
     cbFornitore = combo(gbAcq, "cbFornitore");
     labelled(g, 0, 0, QStringLiteral("Fornitore"), cbFornitore);
     dateEdit(gbAcq, "DATA_ACQUISTO", QStringLiteral("Data Acquisto"), g, 1, 0);
-    ePrezzoAcquisto = lineEdit(gbAcq, "ePrezzoAcquisto");
+    ePrezzoAcquisto = namedEdit(gbAcq, "ePrezzoAcquisto");
     lbCosto = labelled(g, 2, 0, QStringLiteral("Costo No Iva"), ePrezzoAcquisto);
     lbCosto->setObjectName(QStringLiteral("lbCosto"));
     dateEdit(gbAcq, "DATA_IMMATRICOLAZIONE", QStringLiteral("Immatricolazione"), g, 3, 0);
     dateEdit(gbAcq, "DATA_VENDITA", QStringLiteral("Data Vendita"), g, 4, 0);
-    ePrezzoVendita = lineEdit(gbAcq, "ePrezzoVendita");
+    ePrezzoVendita = namedEdit(gbAcq, "ePrezzoVendita");
     lbPrezzoVendita = labelled(g, 5, 0, QStringLiteral("Prz.Vendita No Iva"), ePrezzoVendita);
     lbPrezzoVendita->setObjectName(QStringLiteral("lbPrezzoVendita"));
     dateEdit(gbAcq, "DATA_SCADENZA_GARANZIA", QStringLiteral("Sc. Garanzia(A)"), g, 6, 0);
@@ -229,36 +215,36 @@ void TfrmAttrezzatura::build() {
     auto* gbBollo = new QGroupBox(QStringLiteral("BOLLO"), this);
     g = new QGridLayout(gbBollo);
     dateEdit(gbBollo, "DATA_SCAD_BOLLO", QStringLiteral("Scadenza(A)"), g, 0, 0);
-    eImportoBollo = lineEdit(gbBollo, "eImportoBollo");
+    eImportoBollo = namedEdit(gbBollo, "eImportoBollo");
     labelled(g, 0, 2, QStringLiteral("Importo"), eImportoBollo);
     mid->addWidget(gbBollo);
     auto* gbAss = new QGroupBox(QStringLiteral("ASSICURAZIONE"), this);
     g = new QGridLayout(gbAss);
     dateEdit(gbAss, "DATA_SCAD_ASS", QStringLiteral("Scadenza(A)"), g, 0, 0);
-    eImportoAss = lineEdit(gbAss, "eImportoAss");
+    eImportoAss = namedEdit(gbAss, "eImportoAss");
     labelled(g, 0, 2, QStringLiteral("Importo"), eImportoAss);
     mid->addWidget(gbAss);
     auto* gbRev = new QGroupBox(QStringLiteral("REVISIONE"), this);
     g = new QGridLayout(gbRev);
-    eCertificatore = lineEdit(gbRev, "eCertificatore", 32);
+    eCertificatore = namedEdit(gbRev, "eCertificatore", 32);
     labelled(g, 0, 0, QStringLiteral("Certificatore"), eCertificatore);
-    ePeriodicitaRev = lineEdit(gbRev, "ePeriodicitaRev");
+    ePeriodicitaRev = namedEdit(gbRev, "ePeriodicitaRev");
     labelled(g, 0, 2, QStringLiteral("Ogni gg"), ePeriodicitaRev);
     dateEdit(gbRev, "DATA_ULTIMA_REV", QStringLiteral("Ultima"), g, 1, 0);
-    eNAttestato = lineEdit(gbRev, "eNAttestato", 16);
+    eNAttestato = namedEdit(gbRev, "eNAttestato", 16);
     labelled(g, 1, 2, QStringLiteral("N. Attestato"), eNAttestato);
     dateEdit(gbRev, "DATA_PROSSIMA_REV", QStringLiteral("Prossima(A)"), g, 2, 0);
     mid->addWidget(gbRev);
     auto* gbMan = new QGroupBox(QStringLiteral("MANUTENZIONE (ORE  -  KM)"), this);
     g = new QGridLayout(gbMan);
     dateEdit(gbMan, "DATA_ULTIMA_MAN", QStringLiteral("Ultima Manutenzione"), g, 0, 0);
-    eOreKmAcq = lineEdit(gbMan, "eOreKmAcq");
+    eOreKmAcq = namedEdit(gbMan, "eOreKmAcq");
     labelled(g, 1, 0, QStringLiteral("All'Acquisto"), eOreKmAcq);
-    eOreKmOra = lineEdit(gbMan, "eOreKmOra");
+    eOreKmOra = namedEdit(gbMan, "eOreKmOra");
     labelled(g, 1, 2, QStringLiteral("Attuali"), eOreKmOra);
-    eIntervalloMan = lineEdit(gbMan, "eIntervalloMan");
+    eIntervalloMan = namedEdit(gbMan, "eIntervalloMan");
     labelled(g, 2, 0, QStringLiteral("Intervallo"), eIntervalloMan);
-    eOreKmUltimaMan = lineEdit(gbMan, "eOreKmUltimaMan");
+    eOreKmUltimaMan = namedEdit(gbMan, "eOreKmUltimaMan");
     labelled(g, 2, 2, QStringLiteral("All'Ultima Man."), eOreKmUltimaMan);
     mid->addWidget(gbMan);
     mid->addStretch();
@@ -267,27 +253,27 @@ void TfrmAttrezzatura::build() {
     gbInfoAtr = new QGroupBox(QStringLiteral("INFORMAZIONI ATTREZZATURA"), this);
     gbInfoAtr->setObjectName(QStringLiteral("gbInfoAtr"));
     g = new QGridLayout(gbInfoAtr);
-    eCapacita = lineEdit(gbInfoAtr, "eCapacita");
+    eCapacita = namedEdit(gbInfoAtr, "eCapacita");
     labelled(g, 0, 0, QStringLiteral("Capacità Lt"), eCapacita);
-    eVolumeAcqua = lineEdit(gbInfoAtr, "eVolumeAcqua");
+    eVolumeAcqua = namedEdit(gbInfoAtr, "eVolumeAcqua");
     labelled(g, 0, 2, QStringLiteral("Erogazione Max Lt/Kg Ha"), eVolumeAcqua);
-    eMinutiPrep = lineEdit(gbInfoAtr, "eMinutiPrep");
+    eMinutiPrep = namedEdit(gbInfoAtr, "eMinutiPrep");
     labelled(g, 1, 0, QStringLiteral("Minuti Preparazione"), eMinutiPrep);
-    ePercCorr = lineEdit(gbInfoAtr, "ePercCorr");
+    ePercCorr = namedEdit(gbInfoAtr, "ePercCorr");
     labelled(g, 1, 2, QStringLiteral("% Correzione Fito"), ePercCorr);
-    eNUgelliTot = lineEdit(gbInfoAtr, "eNUgelliTot");
+    eNUgelliTot = namedEdit(gbInfoAtr, "eNUgelliTot");
     labelled(g, 2, 0, QStringLiteral("N. Ugelli Totali"), eNUgelliTot);
     cbTipoUgelli = combo(gbInfoAtr, "cbTipoUgelli", QStringList{QString()} + AttrezzaturaLogic::nozzleTypes());
     labelled(g, 2, 2, QStringLiteral("Tipo Ugelli"), cbTipoUgelli);
-    ePressione = lineEdit(gbInfoAtr, "ePressione");
+    ePressione = namedEdit(gbInfoAtr, "ePressione");
     labelled(g, 3, 0, QStringLiteral("Pressione Bar"), ePressione);
-    eNColonne = lineEdit(gbInfoAtr, "eNColonne");
+    eNColonne = namedEdit(gbInfoAtr, "eNColonne");
     labelled(g, 3, 2, QStringLiteral("N. Colonne"), eNColonne);
-    eNUgelliPerLato = lineEdit(gbInfoAtr, "eNUgelliPerLato");
+    eNUgelliPerLato = namedEdit(gbInfoAtr, "eNUgelliPerLato");
     labelled(g, 4, 0, QStringLiteral("Ugelli per Colonna"), eNUgelliPerLato);
-    eGiriCardano = lineEdit(gbInfoAtr, "eGiriCardano");
+    eGiriCardano = namedEdit(gbInfoAtr, "eGiriCardano");
     labelled(g, 4, 2, QStringLiteral("Giri Cardano"), eGiriCardano);
-    eSuperficiePrevista = lineEdit(gbInfoAtr, "eSuperficiePrevista");
+    eSuperficiePrevista = namedEdit(gbInfoAtr, "eSuperficiePrevista");
     labelled(g, 5, 0, QStringLiteral("Superficie Prevista mq"), eSuperficiePrevista);
     right->addWidget(gbInfoAtr);
 
@@ -300,7 +286,7 @@ void TfrmAttrezzatura::build() {
     cbTipoPossesso2 = combo(gbDuplica, "cbTipoPossesso2", QStringList{QString()} + AttrezzaturaLogic::transferKinds());
     cbTipoPossesso2->setEditable(true);
     labelled(g, 1, 0, QStringLiteral("Motivo Cessione"), cbTipoPossesso2);
-    btCopiaSposta = button(gbDuplica, "btCopiaSposta", QStringLiteral("Copia - Sposta"));
+    btCopiaSposta = namedButton(gbDuplica, "btCopiaSposta", QStringLiteral("Copia - Sposta"));
     g->addWidget(btCopiaSposta, 2, 1);
     right->addWidget(gbDuplica);
 
@@ -326,8 +312,8 @@ void TfrmAttrezzatura::build() {
     g->addWidget(rbImg2, 0, 1);
     g->addWidget(imgATR1, 1, 0);
     g->addWidget(imgATR2, 1, 1);
-    btCaricaImg = button(gbImg, "btCaricaImg", QStringLiteral("Carica Img..."));
-    btTogliImg = button(gbImg, "btTogliImg", QStringLiteral("Togli Img..."));
+    btCaricaImg = namedButton(gbImg, "btCaricaImg", QStringLiteral("Carica Img..."));
+    btTogliImg = namedButton(gbImg, "btTogliImg", QStringLiteral("Togli Img..."));
     g->addWidget(btCaricaImg, 2, 0);
     g->addWidget(btTogliImg, 2, 1);
     right->addWidget(gbImg);
@@ -358,9 +344,9 @@ void TfrmAttrezzatura::build() {
     }
     docs->addWidget(dbgSelDoc, 1, 0, 1, 4);
     docs->addWidget(dbgManu, 2, 0, 1, 4);
-    btNuovoDoc = button(pnlCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = button(pnlCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = button(pnlCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    btNuovoDoc = namedButton(pnlCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = namedButton(pnlCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = namedButton(pnlCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
     docs->addWidget(btNuovoDoc, 3, 0);
     docs->addWidget(btModificaDoc, 3, 1);
     docs->addWidget(btEliminaDoc, 3, 2);
@@ -368,8 +354,8 @@ void TfrmAttrezzatura::build() {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
     buttons->addWidget(btAnnulla);
     buttons->addWidget(btConferma);
     root->addLayout(buttons);

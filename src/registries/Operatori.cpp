@@ -15,6 +15,7 @@
 #include "toolkit/EditorBinding.h"
 #include "toolkit/FieldEdits.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -46,14 +47,6 @@ namespace {
 
 QString f(const char* name) { return QString::fromLatin1(name); }
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(f(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items = {}) {
     auto* c = new QComboBox(parent);
     c->setObjectName(f(name));
@@ -69,13 +62,6 @@ QDateEdit* picker(QWidget* parent, const char* name) {
     setDatePickerEmpty(d);
     land::pickerShowsTodayOnPress(d);
     return d;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(f(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QDate dateOf(const QDateEdit* d) { return isDatePickerEmpty(d) ? QDate() : d->date(); }
@@ -138,25 +124,25 @@ void TfrmOperatori::build() {
     auto* data = new QGroupBox(QStringLiteral("DATI OPERATORE"), this);
     auto* g = new QGridLayout(data);
     top->addWidget(data, 3);
-    eID = edit(data, "eID");
+    eID = namedEdit(data, "eID");
     eID->setEnabled(false);
-    eDescrizione = edit(data, "eDescrizione", 24);
-    eNome = edit(data, "eNome", 24);
+    eDescrizione = namedEdit(data, "eDescrizione", 24);
+    eNome = namedEdit(data, "eNome", 24);
     // Names refuse quotes and angle brackets as they are typed.
     for (QLineEdit* e : {eDescrizione, eNome})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"'<>]*")), e));
-    eTelefono = edit(data, "eTelefono", 25);
-    eIndirizzo = edit(data, "eIndirizzo", 80);
-    eCAP = edit(data, "eCAP", 5);
+    eTelefono = namedEdit(data, "eTelefono", 25);
+    eIndirizzo = namedEdit(data, "eIndirizzo", 80);
+    eCAP = namedEdit(data, "eCAP", 5);
     cbComune = combo(data, "cbComune");
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
-    eProvincia = edit(data, "eProvincia", 4);
+    eProvincia = namedEdit(data, "eProvincia", 4);
     eProvincia->setReadOnly(true);
     // Filled by the municipality's pick, not shown here.
     for (const char* hidden : {"eCodNazComune", "ePrefTel"})
-        edit(data, hidden)->setVisible(false);
-    button(data, "btLinkSitoComune", QString())->setVisible(false);
+        namedEdit(data, hidden)->setVisible(false);
+    namedButton(data, "btLinkSitoComune", QString())->setVisible(false);
     cbNazione = combo(data, "cbNazione", OperatoriLogic::nazioni());
     cbNazione->setCurrentIndex(-1);
     dtpDataNascita = picker(data, "dtpDataNascita");
@@ -164,39 +150,39 @@ void TfrmOperatori::build() {
     cbComuneNascita = combo(data, "cbComuneNascita");
     cbComuneNascita->setEditable(true);
     cbComuneNascita->setInsertPolicy(QComboBox::NoInsert);
-    eComunediNascita = edit(data, "eComunediNascita", 60);
-    eProvinciaNascita = edit(data, "eProvinciaNascita", 4);
+    eComunediNascita = namedEdit(data, "eComunediNascita", 60);
+    eProvinciaNascita = namedEdit(data, "eProvinciaNascita", 4);
     eProvinciaNascita->setReadOnly(true);
-    DBEdit16 = edit(data, "DBEdit16", 16);
-    eMail = edit(data, "eMail", 100);
+    DBEdit16 = namedEdit(data, "DBEdit16", 16);
+    eMail = namedEdit(data, "eMail", 100);
     land::forceCase(eMail, false);
-    DBEdit24 = edit(data, "DBEdit24", 80);
-    DBEdit26 = edit(data, "DBEdit26", 80);
+    DBEdit24 = namedEdit(data, "DBEdit24", 80);
+    DBEdit26 = namedEdit(data, "DBEdit26", 80);
     land::forceCase(DBEdit24, false);
     land::forceCase(DBEdit26, false);
-    DBEdit2 = edit(data, "DBEdit2", 80);
-    DBEdit4 = edit(data, "DBEdit4", 24);
+    DBEdit2 = namedEdit(data, "DBEdit2", 80);
+    DBEdit4 = namedEdit(data, "DBEdit4", 24);
     land::forceCase(DBEdit4, true);
-    DBEdit7 = edit(data, "DBEdit7", 25);
+    DBEdit7 = namedEdit(data, "DBEdit7", 25);
     dtpDataRilascioPatFito = picker(data, "dtpDataRilascioPatFito");
     dtpScadPatFito = picker(data, "dtpScadPatFito");
     DBCAziendaNome = combo(data, "DBCAziendaNome");
     DBLookupComboBox1 = combo(data, "DBLookupComboBox1");
     cbTipoOperatore = combo(data, "cbTipoOperatore", OperatoriLogic::tipiOperatore());
     cbMansione = combo(data, "cbMansione", OperatoriLogic::mansioni());
-    DBEdit8 = edit(data, "DBEdit8", 128);
+    DBEdit8 = namedEdit(data, "DBEdit8", 128);
     land::forceCase(DBEdit8, false);
     dtpDataScadContratto = picker(data, "dtpDataScadContratto");
     dtpDataAssunzione = picker(data, "dtpDataAssunzione");
     dtpDataFineRapporto = picker(data, "dtpDataFineRapporto");
-    eCostoOra = edit(data, "eCostoOra");
-    eRetriOra = edit(data, "eRetriOra");
-    ePrezzoOra = edit(data, "ePrezzoOra");
+    eCostoOra = namedEdit(data, "eCostoOra");
+    eRetriOra = namedEdit(data, "eRetriOra");
+    ePrezzoOra = namedEdit(data, "ePrezzoOra");
     for (QLineEdit* e : {eCostoOra, eRetriOra, ePrezzoOra})
         e->installEventFilter(this);
-    DBEdit3 = edit(data, "DBEdit3", 16);
-    DBEdit10 = edit(data, "DBEdit10", 640);
-    eFormatoFile = edit(data, "eFormatoFile", 8);
+    DBEdit3 = namedEdit(data, "DBEdit3", 16);
+    DBEdit10 = namedEdit(data, "DBEdit10", 640);
+    eFormatoFile = namedEdit(data, "eFormatoFile", 8);
     eFormatoFile->setVisible(false);
 
     int r = 0;
@@ -263,7 +249,7 @@ void TfrmOperatori::build() {
     imgRec->setFixedSize(160, 160);
     imgRec->setScaledContents(true);
     imgRec->setFrameShape(QFrame::Box);
-    btCaricaImg = button(this, "btCaricaImg", QStringLiteral("Carica Img..."));
+    btCaricaImg = namedButton(this, "btCaricaImg", QStringLiteral("Carica Img..."));
     auto* photo = new QHBoxLayout;
     photo->addWidget(imgRec);
     photo->addWidget(btCaricaImg, 0, Qt::AlignBottom);
@@ -282,14 +268,14 @@ void TfrmOperatori::build() {
         hg->addWidget(new QLabel(day, hours), 0, c);
         hg->addWidget(e, 1, c++);
     }
-    eORETOT = edit(hours, "eORETOT");
+    eORETOT = namedEdit(hours, "eORETOT");
     eORETOT->setReadOnly(true);
     eORETOT->setFixedWidth(60);
     hg->addWidget(new QLabel(QStringLiteral("TOT SET"), hours), 0, c);
     hg->addWidget(eORETOT, 1, c);
-    btStandard8 = button(hours, "btStandard8", QStringLiteral("inserisci Standard  39 sett"));
-    Button4 = button(hours, "Button4", QStringLiteral("inserisci Standard  4"));
-    Button5 = button(hours, "Button5", QStringLiteral("Azzera Orario"));
+    btStandard8 = namedButton(hours, "btStandard8", QStringLiteral("inserisci Standard  39 sett"));
+    Button4 = namedButton(hours, "Button4", QStringLiteral("inserisci Standard  4"));
+    Button5 = namedButton(hours, "Button5", QStringLiteral("Azzera Orario"));
     hg->addWidget(btStandard8, 2, 0, 1, 3);
     hg->addWidget(Button4, 2, 3, 1, 2);
     hg->addWidget(Button5, 2, 5, 1, 3);
@@ -306,9 +292,9 @@ void TfrmOperatori::build() {
     dbgSelDoc->verticalHeader()->setVisible(false);
     dbgSelDoc->setMinimumHeight(90);
     docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
-    btNuovoDoc = button(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = button(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = button(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
+    btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
+    btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
+    btEliminaDoc = namedButton(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
     docs->addWidget(btNuovoDoc, 1, 0);
     docs->addWidget(btModificaDoc, 1, 1);
     docs->addWidget(btEliminaDoc, 1, 2);
@@ -318,19 +304,19 @@ void TfrmOperatori::build() {
     connect(btEliminaDoc, &QPushButton::clicked, this, &TfrmOperatori::eliminaDocumento);
     attachmentsOpenOnDoubleClick(dbgSelDoc);
 
-    btAbilitaAPP = button(this, "btAbilitaAPP", QStringLiteral("ABILITA APP"));
+    btAbilitaAPP = namedButton(this, "btAbilitaAPP", QStringLiteral("ABILITA APP"));
     side->addWidget(btAbilitaAPP);
     gbAPP = new QGroupBox(QStringLiteral("ACCESSO APP"), this);
     gbAPP->setObjectName(QStringLiteral("gbAPP"));
     auto* ag = new QGridLayout(gbAPP);
-    eIDUtenteAPP = edit(gbAPP, "eIDUtenteAPP");
+    eIDUtenteAPP = namedEdit(gbAPP, "eIDUtenteAPP");
     eIDUtenteAPP->setEnabled(false);
-    eUtenteAPP = edit(gbAPP, "eUtenteAPP", 128);
+    eUtenteAPP = namedEdit(gbAPP, "eUtenteAPP", 128);
     eUtenteAPP->installEventFilter(this);
-    ePwdAPP = edit(gbAPP, "ePwdAPP", 64);
+    ePwdAPP = namedEdit(gbAPP, "ePwdAPP", 64);
     ePwdAPP->setEchoMode(QLineEdit::Password);
     ePwdAPP->installEventFilter(this);
-    eNomeBreveAPP = edit(gbAPP, "eNomeBreveAPP", 64);
+    eNomeBreveAPP = namedEdit(gbAPP, "eNomeBreveAPP", 64);
     tsAttivoUtenteApp = new QCheckBox(QStringLiteral("SI"), gbAPP);
     tsAttivoUtenteApp->setObjectName(QStringLiteral("tsAttivoUtenteApp"));
     imgAttivoAPP = new QLabel(gbAPP);
@@ -402,8 +388,8 @@ void TfrmOperatori::build() {
     lbInfo = new QLabel(QStringLiteral("..."), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     bottom->addWidget(lbInfo, 1);
-    btAnnulla = button(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = button(this, "btConferma", QStringLiteral("Conferma"));
+    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
     bottom->addWidget(btAnnulla);
     bottom->addWidget(btConferma);
     root->addLayout(bottom);

@@ -1,0 +1,16 @@
+#pragma once
+// Controls made with their object name, by which the forms' code and the
+// tests find them.
+class QLineEdit;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace orv {
+
+// A text field; maxLength 0 leaves the length free.
+QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = 0);
+// A button that Enter does not press unless it has the focus.
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+
+} // namespace orv
