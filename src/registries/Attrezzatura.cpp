@@ -479,18 +479,7 @@ void TfrmAttrezzatura::build() {
     connect(btCopiaSposta, &QPushButton::clicked, this, &TfrmAttrezzatura::copiaSposta);
     connect(tsDocMan, &QCheckBox::toggled, this, [this] { refreshDocuments(); });
     attachmentsOpenOnDoubleClick(dbgSelDoc);
-    connect(dbgManu, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLManu"));
-        if (i.row() >= q.count())
-            return;
-        OpenRequest r;
-        r.owner = this;
-        r.args.insert(QStringLiteral("nDocInterno"), q.value(i.row(), QStringLiteral("NUMERO_DOC_INTERNO")));
-        r.args.insert(QStringLiteral("anteprima"), false);
-        r.args.insert(QStringLiteral("verifica"), true);
-        if (AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
-            AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), r);
-    });
+    maintenancePrintsOnDoubleClick(dbgManu, this);
     auto docAction = [this](bool insert) {
         if (!openAttachmentDialog(
                 this, insert ? nullptr : dbgSelDoc, pnlCaricaConsulta->mapToGlobal(QPoint(0, -100)), f(kTable),
@@ -501,15 +490,11 @@ void TfrmAttrezzatura::build() {
         // A document with a deadline of the machine brings its date (and amount).
         if (q.count() > 0 && q.currentRow() >= 0) {
             const int row = q.currentRow();
-            const int type = q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt();
-            const QDate due = q.value(row, QStringLiteral("DATA_SCADENZA")).toDate();
-            for (const AttrezzaturaLogic::Deadline& d : AttrezzaturaLogic::deadlines()) {
-                if (d.alertType != type || !due.isValid())
-                    continue;
-                logic.setValue(f(d.dateField), due);
-                const QVariant amount = q.value(row, QStringLiteral("IMPORTO"));
-                if (*d.amountField && !amount.isNull())
-                    logic.setValue(f(d.amountField), amount);
+            for (const auto& set : AttrezzaturaLogic::deadlinesFromDocument(
+                     q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt(),
+                     q.value(row, QStringLiteral("DATA_SCADENZA")).toDate(), q.value(row, QStringLiteral("IMPORTO")))) {
+                for (const auto& [field, value] : set)
+                    logic.setValue(field, value);
                 syncControls();
             }
         }
@@ -692,16 +677,7 @@ void TfrmAttrezzatura::refreshDocuments() {
         readAttachments(f(kTable), logic.machineId());
         if (!dbgSelDoc->model())
             showMachineDocuments(dbgSelDoc, &attachmentsQuery());
-        NamedQuery& manu = d.query(QStringLiteral("SQLManu"));
-        manu.close();
-        manu.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-        manu.setParam(QStringLiteral("IDATR"), logic.machineId());
-        manu.open();
-        if (!dbgManu->model())
-            land::TitledColumns::show(dbgManu, &manu,
-                                      {f("NOME_BREVE"), f("DATA_DOC"), f("NUMERO_DOC"), f("TOT_MANUTENZIONI")},
-                                      {QStringLiteral("Fornitore"), QStringLiteral("Data Doc."),
-                                       QStringLiteral("N.Doc"), QStringLiteral("Importo")});
+        NamedQuery& manu = showMaintenance(dbgManu, logic.machineId());
         const bool hasManu = manu.count() > 0;
         lbDocMan->setVisible(hasManu);
         tsDocMan->setVisible(hasManu);

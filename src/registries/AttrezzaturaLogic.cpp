@@ -148,6 +148,20 @@ const AttrezzaturaLogic::Deadline* AttrezzaturaLogic::deadlineOf(const QString& 
     return nullptr;
 }
 
+QList<QList<QPair<QString, QVariant>>> AttrezzaturaLogic::deadlinesFromDocument(int alertType, const QDate& due,
+                                                                                 const QVariant& amount) {
+    QList<QList<QPair<QString, QVariant>>> out;
+    for (const Deadline& d : deadlines()) {
+        if (d.alertType != alertType || !due.isValid())
+            continue;
+        QList<QPair<QString, QVariant>> set{{QString::fromLatin1(d.dateField), due}};
+        if (*d.amountField && !amount.isNull())
+            set << qMakePair(QString::fromLatin1(d.amountField), amount);
+        out << set;
+    }
+    return out;
+}
+
 void AttrezzaturaLogic::prepareNew() {
     if (!isNew())
         return;

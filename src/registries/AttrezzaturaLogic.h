@@ -34,6 +34,12 @@ public:
     };
     static const QList<Deadline>& deadlines();
     static const Deadline* deadlineOf(const QString& dateField);
+    // What an attached document of the machine brings to its deadlines: for
+    // each deadline of the document's alert type, its date field with the due
+    // date and, when the deadline has an amount and the document one, the
+    // amount. Nothing without a due date.
+    static QList<QList<QPair<QString, QVariant>>> deadlinesFromDocument(int alertType, const QDate& due,
+                                                                        const QVariant& amount);
 
     // A new record takes the defaults of what is empty and its id, reserved
     // from the table's generator, so that pictures, alerts and documents can

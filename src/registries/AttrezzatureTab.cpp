@@ -120,6 +120,34 @@ void showMachineDocuments(QTableView* view, NamedQuery* q) {
     h->setStretchLastSection(true);
 }
 
+NamedQuery& showMaintenance(QTableView* view, qint64 machine) {
+    NamedQuery& q = DBData::instance().query(QStringLiteral("SQLManu"));
+    q.close();
+    q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+    q.setParam(QStringLiteral("IDATR"), machine);
+    q.open();
+    if (!view->model())
+        land::TitledColumns::show(view, &q, {f("NOME_BREVE"), f("DATA_DOC"), f("NUMERO_DOC"), f("TOT_MANUTENZIONI")},
+                                  {QStringLiteral("Fornitore"), QStringLiteral("Data Doc."), QStringLiteral("N.Doc"),
+                                   QStringLiteral("Importo")});
+    return q;
+}
+
+void maintenancePrintsOnDoubleClick(QTableView* view, QWidget* owner) {
+    QObject::connect(view, &QTableView::doubleClicked, owner, [owner](const QModelIndex& i) {
+        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLManu"));
+        if (i.row() >= q.count())
+            return;
+        OpenRequest r;
+        r.owner = owner;
+        r.args.insert(QStringLiteral("nDocInterno"), q.value(i.row(), QStringLiteral("NUMERO_DOC_INTERNO")));
+        r.args.insert(QStringLiteral("anteprima"), false);
+        r.args.insert(QStringLiteral("verifica"), true);
+        if (AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
+            AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), r);
+    });
+}
+
 // ---- List, colours, delete ---------------------------------------------------------------
 
 ListDef equipmentList() {
@@ -371,18 +399,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
         }
         refreshDocManu();
     });
-    connect(dbgManu, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        NamedQuery& q = DBData::instance().query(QStringLiteral("SQLManu"));
-        if (i.row() >= q.count())
-            return;
-        OpenRequest r;
-        r.owner = this;
-        r.args.insert(QStringLiteral("nDocInterno"), q.value(i.row(), QStringLiteral("NUMERO_DOC_INTERNO")));
-        r.args.insert(QStringLiteral("anteprima"), false);
-        r.args.insert(QStringLiteral("verifica"), true);
-        if (AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
-            AreaRegistry::current().open(QString::fromLatin1(openers::kPrintDocGest), r);
-    });
+    maintenancePrintsOnDoubleClick(dbgManu, this);
     attachmentsOpenOnDoubleClick(dbgSelDoc);
     auto docAction = [this](bool insert) {
         const qint64 id = currentId();
@@ -397,15 +414,9 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
         // A document with a deadline of the machine brings its date (and amount).
         if (q.count() > 0 && q.currentRow() >= 0) {
             const int row = q.currentRow();
-            const int type = q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt();
-            const QDate due = q.value(row, QStringLiteral("DATA_SCADENZA")).toDate();
-            for (const AttrezzaturaLogic::Deadline& dl : AttrezzaturaLogic::deadlines()) {
-                if (dl.alertType != type || !due.isValid())
-                    continue;
-                Assignments set{{f(dl.dateField), due}};
-                const QVariant amount = q.value(row, QStringLiteral("IMPORTO"));
-                if (*dl.amountField && !amount.isNull())
-                    set << qMakePair(f(dl.amountField), amount);
+            for (const Assignments& set : AttrezzaturaLogic::deadlinesFromDocument(
+                     q.value(row, QStringLiteral("ID_TIPO_ALERT")).toInt(),
+                     q.value(row, QStringLiteral("DATA_SCADENZA")).toDate(), q.value(row, QStringLiteral("IMPORTO")))) {
                 try {
                     runInUnit([&] { updateKeyed(f(kTable), set, id); });
                 } catch (const std::exception& e) {
@@ -464,7 +475,6 @@ void AttrezzatureTab::updatePictures() {
 
 void AttrezzatureTab::refreshDocManu() {
     const qint64 id = currentId();
-    DBData& d = DBData::instance();
     const bool manu = tsDocMan->isChecked();
     lbCaricaConsulta->setText(manu ? QStringLiteral("MANUTENZIONI EFFETTUATE")
                                    : QStringLiteral("CARICA - CONSULTA DOCUMENTI"));
@@ -476,16 +486,7 @@ void AttrezzatureTab::refreshDocManu() {
         return;
     try {
         if (manu) {
-            NamedQuery& q = d.query(QStringLiteral("SQLManu"));
-            q.close();
-            q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-            q.setParam(QStringLiteral("IDATR"), id);
-            q.open();
-            if (!dbgManu->model())
-                land::TitledColumns::show(dbgManu, &q,
-                                          {f("NOME_BREVE"), f("DATA_DOC"), f("NUMERO_DOC"), f("TOT_MANUTENZIONI")},
-                                          {QStringLiteral("Fornitore"), QStringLiteral("Data Doc."),
-                                           QStringLiteral("N.Doc"), QStringLiteral("Importo")});
+            NamedQuery& q = showMaintenance(dbgManu, id);
             lbTotManu->setText(QStringLiteral("Tot €  ") + ftos(q.aggregate(QStringLiteral("SUM_TOT_MANUTENZIONI"))));
         } else {
             readAttachments(f(kTable), id);

@@ -22,6 +22,12 @@ inline constexpr const char* kGridAttrezzatura = "DBGAttrezzatura";
 // The documents of a machine in a grid: "Tipo Doc.", "Data Scad.", "Importo"
 // and "Note", the rows whose due date has passed in red.
 void showMachineDocuments(QTableView* view, NamedQuery* documents);
+// The machine's maintenance documents (SQLManu) read, and shown in the grid
+// the first time: "Fornitore", "Data Doc.", "N.Doc" and "Importo". Throws
+// DbError.
+NamedQuery& showMaintenance(QTableView* view, qint64 machine);
+// A double click on a maintenance row prints its document.
+void maintenancePrintsOnDoubleClick(QTableView* view, QWidget* owner);
 
 ListDef equipmentList();
 // The grid's colours: the companies' colours in their columns, the whole

@@ -66,6 +66,32 @@ TEST(EquipmentKinds, SixtyKindsTheLastStoredShort) {
     EXPECT_EQ(t.removeDuplicates(), 0);
 }
 
+// A document attached to a machine brings the due date of the deadlines of
+// its alert type, and the amount where the deadline has one.
+TEST(EquipmentDocuments, DeadlinesTakenFromADocument) {
+    using Set = QList<QPair<QString, QVariant>>;
+    const QDate due(2025, 3, 31);
+    const struct {
+        const char* name;
+        int type;
+        QDate due;
+        QVariant amount;
+        QList<Set> expected;
+    } cases[] = {
+        {"road tax with its amount", 1057, due, QVariant(QStringLiteral("120.50")),
+         {{{QStringLiteral("DATA_SCAD_BOLLO"), due}, {QStringLiteral("IMPORTO_BOLLO"), QStringLiteral("120.50")}}}},
+        {"road tax without amount", 1057, due, QVariant(), {{{QStringLiteral("DATA_SCAD_BOLLO"), due}}}},
+        {"revision: no amount field", 1032, due, QVariant(QStringLiteral("80")),
+         {{{QStringLiteral("DATA_PROSSIMA_REV"), due}}}},
+        {"no due date", 1057, QDate(), QVariant(QStringLiteral("120.50")), {}},
+        {"another alert type", 1016, due, QVariant(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AttrezzaturaLogic::deadlinesFromDocument(c.type, c.due, c.amount), c.expected);
+    }
+}
+
 TEST_F(EquipmentTest, NewMachineCodeFromItsKindAndKeptOnAChange) {
     AttrezzaturaLogic l;
     l.load();
