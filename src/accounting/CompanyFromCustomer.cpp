@@ -14,7 +14,6 @@ namespace orv::accounting {
 namespace {
 
 const QString kBr = QStringLiteral("\r\n");
-const QString kInvalid = QStringLiteral("00000000000");
 
 // The customer's columns the company copies, in the company's names.
 const ColumnPair kCopied[] = {
@@ -24,11 +23,6 @@ const ColumnPair kCopied[] = {
     {"TELEFONO", "TELEFONO"},     {"EMAIL", "EMAIL"},             {"PEC", "PEC"},
     {"CODICE_SDI", "CODICE_SDI"}, {"BANCA", "BANCA"},             {"FILIALE", "FILIALE"},
     {"IBAN", "IBAN"}};
-
-// The NOME of the account's first company whose column equals the value.
-QVariant companyWhere(const char* column, const QVariant& value) {
-    return firstWhere(QStringLiteral("AZIENDA"), "NOME", column, value);
-}
 
 } // namespace
 
@@ -70,23 +64,12 @@ bool creaAziendaDaCliente(qint64 cliFor) {
             return false;
         }
         const QString den = c.value(QStringLiteral("DENOMINAZIONE")).toString();
-        const QVariant piva = c.value(QStringLiteral("PARTITA_IVA")), cf = c.value(QStringLiteral("CODICE_FISCALE"));
-        // A company that already carries the customer's code is its company.
-        const QVariant same = companyWhere("CODICE", c.value(QStringLiteral("CODICE")));
-        if (!same.isNull()) {
-            p.message(messaggioAziendaEsistente(same.toString()), Prompter::Kind::Warning);
+        const CopyQuestions q{QStringLiteral("AZIENDA"), "NOME",
+                              [](const QVariant& twin) { return messaggioAziendaEsistente(twin.toString()); },
+                              domandaAziendaPivaNonValida(den), domandaAziendaStessaAnagrafica(den),
+                              domandaAziendaInserimento(den)};
+        if (!copyMayGoAhead(q, c))
             return false;
-        }
-        if (piva.toString().trimmed() == kInvalid || cf.toString().trimmed() == kInvalid) {
-            if (!p.question(domandaAziendaPivaNonValida(den)))
-                return false;
-        } else {
-            QVariant twin = companyWhere("PARTITA_IVA", piva);
-            if (twin.isNull())
-                twin = companyWhere("CODICE_FISCALE", cf);
-            if (!p.question(twin.isNull() ? domandaAziendaInserimento(den) : domandaAziendaStessaAnagrafica(den)))
-                return false;
-        }
     } catch (const DbError& e) {
         p.message(QStringLiteral("ERRORE inserimento AZIENDA da Cliente ") + e.text(), Prompter::Kind::Error);
         return false;

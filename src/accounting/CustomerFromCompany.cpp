@@ -13,7 +13,6 @@ namespace orv::accounting {
 namespace {
 
 const QString kBr = QStringLiteral("\r\n");
-const QString kInvalid = QStringLiteral("00000000000");
 
 // The company's columns that the customer copies, in the customer's names.
 const ColumnPair kCopied[] = {
@@ -23,11 +22,6 @@ const ColumnPair kCopied[] = {
     {"LEGALE_RAPPRESENTANTE", "REFERENTE"}, {"TELEFONO", "TELEFONO"}, {"EMAIL", "EMAIL"},
     {"PEC", "PEC"},               {"CODICE_SDI", "CODICE_SDI"},  {"BANCA", "BANCA"},
     {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
-
-// Whether the account has a customer whose column equals the value.
-bool customerWhere(const char* column, const QVariant& value) {
-    return !firstWhere(QStringLiteral("ANACLIFOR"), "ID", column, value).isNull();
-}
 
 } // namespace
 
@@ -72,20 +66,11 @@ bool creaClienteDaAzienda(qint64 azienda) {
         const QString nome = c.value(QStringLiteral("NOME")).toString();
         // A customer that already carries the company's code is the
         // company's customer: a second one would double every link by code.
-        if (customerWhere("CODICE", c.value(QStringLiteral("CODICE")))) {
-            p.message(messaggioCodiceEsistente(nome), Prompter::Kind::Warning);
+        const CopyQuestions q{QStringLiteral("ANACLIFOR"), "ID",
+                              [nome](const QVariant&) { return messaggioCodiceEsistente(nome); },
+                              domandaPivaNonValida(nome), domandaStessaAnagrafica(nome), domandaInserimento(nome)};
+        if (!copyMayGoAhead(q, c))
             return false;
-        }
-        const QVariant piva = c.value(QStringLiteral("PARTITA_IVA")), cf = c.value(QStringLiteral("CODICE_FISCALE"));
-        if (piva.toString().trimmed() == kInvalid || cf.toString().trimmed() == kInvalid) {
-            if (!p.question(domandaPivaNonValida(nome)))
-                return false;
-        } else if (customerWhere("PARTITA_IVA", piva) || customerWhere("CODICE_FISCALE", cf)) {
-            if (!p.question(domandaStessaAnagrafica(nome)))
-                return false;
-        } else if (!p.question(domandaInserimento(nome))) {
-            return false;
-        }
     } catch (const DbError& e) {
         p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
         return false;

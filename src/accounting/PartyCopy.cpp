@@ -1,5 +1,6 @@
 #include "PartyCopy.h"
 
+#include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 
@@ -43,6 +44,24 @@ void insertCopied(const QString& table, QStringList fixedColumns, QStringList fi
                                           .arg(table, fixedColumns.join(QStringLiteral(", ")),
                                                fixedValues.join(QStringLiteral(", "))),
                                       binds);
+}
+
+bool copyMayGoAhead(const CopyQuestions& q, const QSqlRecord& source) {
+    static const QString kInvalid = QStringLiteral("00000000000");
+    Prompter& p = Prompter::instance();
+    auto twin = [&](const char* column, const QVariant& value) {
+        return firstWhere(q.targetTable, q.shownColumn, column, value);
+    };
+    const QVariant sameCode = twin("CODICE", source.value(QStringLiteral("CODICE")));
+    if (!sameCode.isNull()) {
+        p.message(q.codeTaken(sameCode), Prompter::Kind::Warning);
+        return false;
+    }
+    const QVariant piva = source.value(QStringLiteral("PARTITA_IVA")), cf = source.value(QStringLiteral("CODICE_FISCALE"));
+    if (piva.toString().trimmed() == kInvalid || cf.toString().trimmed() == kInvalid)
+        return p.question(q.invalidIds);
+    const bool same = !twin("PARTITA_IVA", piva).isNull() || !twin("CODICE_FISCALE", cf).isNull();
+    return p.question(same ? q.sameIds : q.insert);
 }
 
 } // namespace orv::accounting

@@ -29,4 +29,21 @@ void insertCopied(const QString& table, QStringList fixedColumns, QStringList fi
                   std::span<const ColumnPair> columns, const QSqlRecord& source,
                   const std::function<QVariant(const char* target, const QVariant& value)>& adjust = {});
 
+// What one direction of the copy asks and tells before it writes.
+struct CopyQuestions {
+    QString targetTable;        // where the copy goes
+    const char* shownColumn;    // the column of a target row that tells it is there
+    // The message when a target row already carries the source's CODICE,
+    // given that row's shown column.
+    std::function<QString(const QVariant& twin)> codeTaken;
+    QString invalidIds;   // the question when the VAT number or tax code is "00000000000"
+    QString sameIds;      // the question when a target row has the same VAT number or tax code
+    QString insert;       // the question otherwise
+};
+
+// Whether the copy of the source row (with the columns CODICE, PARTITA_IVA
+// and CODICE_FISCALE) goes ahead: a target row carrying its code stops it,
+// told; otherwise the user answers the question that fits. Throws DbError.
+bool copyMayGoAhead(const CopyQuestions& q, const QSqlRecord& source);
+
 } // namespace orv::accounting
