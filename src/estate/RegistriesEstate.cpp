@@ -34,8 +34,15 @@ void buildDemo(Estate& e) {
                  {"DATA_SCAD_PAT_FITO", QDate(y + 2, 6, 30)}};
         if (p.app) {
             const QString first = QString::fromUtf8(p.name);
+            // An operator's login is marked as such and carries its own account link, as the app's
+            // server side writes it; the operator points at the same id.
+            const qint64 id = w.nextValue(QStringLiteral("GEN_UTENTE_ID"));
             const qint64 user = appUser(w, first, first.toLower() + QStringLiteral("@vignaalta.example"),
-                                        {{"NOME_BREVE", first}, {"AZIENDA", p.company}});
+                                        {{"ID", id},
+                                         {"NOME_BREVE", first},
+                                         {"AZIENDA", p.company},
+                                         {"TIPO_UTENTE", "OPERATORE"},
+                                         {"ID_UTENTE_ACC_APP", id}});
             e.appUsers << user;
             more.insert(QStringLiteral("ID_UTENTE_ACC_APP"), user);
         }

@@ -49,17 +49,13 @@ TEST(NotebookScreenshots, AppTreatments) {
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
 
     // The app users of the demo's operators, its planned treatments with their places and products.
-    // The server side marks an operator's login as such, with its own account link.
     QList<qint64> users;
     for (const QVariantList& r : rows(QStringLiteral(
              "SELECT DISTINCT u.ID FROM UTENTE u JOIN OPERATORI o ON o.ACCOUNT = :ACCOUNT "
-             "AND o.ID_UTENTE_ACC_APP = u.ID ORDER BY u.ID")))
+             "AND o.ID_UTENTE_ACC_APP = u.ID AND u.TIPO_UTENTE = 'OPERATORE' "
+             "AND u.ID_UTENTE_ACC_APP = u.ID ORDER BY u.ID")))
         users << r.at(0).toLongLong();
     ASSERT_GE(users.size(), 2);
-    for (qint64 u : users)
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("UPDATE UTENTE SET TIPO_UTENTE = 'OPERATORE', ID_UTENTE_ACC_APP = ID WHERE ID = :U"),
-                        {{QStringLiteral("U"), u}});
     const QList<QVariantList> plans = rows(QStringLiteral(
         "SELECT ID_TRATTAMENTO, MIN(LUOGHI_IDS), MIN(FITOFARMACO) FROM TRATTAMENTI_PROG WHERE ACCOUNT = :ACCOUNT "
         "GROUP BY ID_TRATTAMENTO ORDER BY ID_TRATTAMENTO"));
