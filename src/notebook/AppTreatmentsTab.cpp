@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/Files.h"
 #include "toolkit/GridLook.h"
 #include "toolkit/OpenerIds.h"
@@ -79,10 +80,8 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
     bar->addWidget(rbScaricoAPP);
     bar->addSpacing(16);
     auto button = [this, bar](const char* name, const char* text, const char* hint) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = namedButton(this, name, QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoDefault(false);
         bar->addWidget(b);
         return b;
     };

@@ -12,6 +12,7 @@
 #include "data/DBData.h"
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/GridLook.h"
@@ -328,10 +329,8 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     auto* bar = new QHBoxLayout;
     left->addLayout(bar);
     auto button = [this, bar](const char* name, const char* text, const char* hint) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = namedButton(this, name, QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoDefault(false);
         bar->addWidget(b);
         return b;
     };
