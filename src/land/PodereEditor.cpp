@@ -58,13 +58,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
     return l;
 }
 
-void fillKeyCombo(QComboBox* cb, const ListSource& src) {
-    cb->clear();
-    cb->addItem(QString(), QVariant());
-    for (const QVariantList& r : src.rows())
-        cb->addItem(r.value(1).toString(), r.value(0));
-}
-
 // The attachments' grid: a passed deadline in red, the amount in Italian form.
 class AttachmentLook : public ColorGridDelegate {
 public:
@@ -288,14 +281,14 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     main->addLayout(buttons);
 
     // Lists of the account.
-    fillKeyCombo(DBCAziendaNome, ListSource(QStringLiteral("AZIENDA"))
+    fillIdCombo(DBCAziendaNome, ListSource(QStringLiteral("AZIENDA"))
                                      .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                      .where(Where().ne(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("TERZISTA")))
                                      .orderBy(QStringLiteral("NOME_BREVE")));
-    fillKeyCombo(DBCLocalitaNome,
+    fillIdCombo(DBCLocalitaNome,
                  ListSource(QStringLiteral("LUOGO")).columns(QStringLiteral("ID"), QStringLiteral("NOME"))
                      .orderBy(QStringLiteral("NOME")));
-    fillKeyCombo(cbFornitore, ListSource(QStringLiteral("ANACLIFOR"))
+    fillIdCombo(cbFornitore, ListSource(QStringLiteral("ANACLIFOR"))
                                   .columns(QStringLiteral("ID"), QStringLiteral("DENOMINAZIONE"))
                                   .orderBy(QStringLiteral("DENOMINAZIONE")));
 

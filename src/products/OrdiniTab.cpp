@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "toolkit/ListHelpers.h"
+#include "toolkit/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,25 +24,11 @@ namespace orv::products {
 
 namespace {
 
-void fillLookup(QComboBox* cb, const ListSource& src) {
-    cb->clear();
-    cb->addItem(QString(), QVariant());
-    for (const QVariantList& r : src.rows())
-        cb->addItem(r.value(1).toString(), r.value(0));
-}
-
 std::optional<qint64> lookupId(const QComboBox* cb) {
     const QVariant v = cb->currentData();
     if (!v.isValid() || v.isNull() || cb->currentIndex() <= 0)
         return std::nullopt;
     return v.toLongLong();
-}
-
-QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setToolTip(hint);
-    return b;
 }
 
 } // namespace
@@ -142,9 +129,9 @@ OrdiniTab::OrdiniTab(QWidget* parent) : QWidget(parent) {
 }
 
 void OrdiniTab::onShow() {
-    fillLookup(cbAziendaORD, ListSource(QStringLiteral("AZIENDA")).columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+    fillIdCombo(cbAziendaORD, ListSource(QStringLiteral("AZIENDA")).columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                  .orderBy(QStringLiteral("NOME_BREVE")));
-    fillLookup(cbFornitoreORD, ListSource(QStringLiteral("ANACLIFOR")).columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+    fillIdCombo(cbFornitoreORD, ListSource(QStringLiteral("ANACLIFOR")).columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                    .orderBy(QStringLiteral("NOME_BREVE")));
     cbProdottoORD->clear();
     cbProdottoORD->addItem(QString(), QVariant());

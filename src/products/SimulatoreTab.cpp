@@ -9,6 +9,7 @@
 #include "land/LandPickers.h"
 #include "land/SurfaceLookups.h"
 #include "toolkit/ListHelpers.h"
+#include "toolkit/NamedWidgets.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -35,21 +36,6 @@
 namespace orv::products {
 
 namespace {
-
-QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setToolTip(hint);
-    return b;
-}
-
-// A lookup combo: an empty first item, then the names with their id.
-void fillLookup(QComboBox* cb, const ListSource& src) {
-    cb->clear();
-    cb->addItem(QString(), QVariant());
-    for (const QVariantList& r : src.rows())
-        cb->addItem(r.value(1).toString(), r.value(0));
-}
 
 std::optional<qint64> lookupId(const QComboBox* cb) {
     const QVariant v = cb->currentData();
@@ -310,11 +296,11 @@ void SimulatoreTab::onShow() {
     cbAnnoOP->setCurrentText(QString::number(today.year()));
     dtpDaDataGestFito->setDate(QDate(today.year(), 1, 1));
     dtpADataGestFito->setDate(QDate(today.year(), 12, 31));
-    fillLookup(cbColturaOP, ListSource(QStringLiteral("TIPO_COLTURA")).columns(QStringLiteral("ID"), QStringLiteral("NOME"))
+    fillIdCombo(cbColturaOP, ListSource(QStringLiteral("TIPO_COLTURA")).columns(QStringLiteral("ID"), QStringLiteral("NOME"))
                                 .orderBy(QStringLiteral("NOME")));
-    fillLookup(cbModelloOP, ListSource(QStringLiteral("TIPO_TRATTAMENTO")).columns(QStringLiteral("ID"), QStringLiteral("NOME"))
+    fillIdCombo(cbModelloOP, ListSource(QStringLiteral("TIPO_TRATTAMENTO")).columns(QStringLiteral("ID"), QStringLiteral("NOME"))
                                 .orderBy(QStringLiteral("NOME")));
-    fillLookup(cbAziendaTER, ListSource(QStringLiteral("AZIENDA")).columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+    fillIdCombo(cbAziendaTER, ListSource(QStringLiteral("AZIENDA")).columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                  .orderBy(QStringLiteral("NOME_BREVE")));
     FiltraTrattProgOP();
 }

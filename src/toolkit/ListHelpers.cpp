@@ -270,6 +270,13 @@ void FillCB3Fields(QComboBox* cb, const ListSource& src) {
     }
 }
 
+void fillIdCombo(QComboBox* cb, const ListSource& src) {
+    cb->clear();
+    cb->addItem(QString(), QVariant());
+    for (const QVariantList& r : src.rows())
+        cb->addItem(r.value(1).toString(), r.value(0));
+}
+
 void FillCB2TableRes2Field(QComboBox* cb, const ListSource& src, AutoSelect autoSelect) {
     const auto rows = src.rows();
     if (rows.isEmpty())

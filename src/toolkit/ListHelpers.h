@@ -119,6 +119,10 @@ enum class AutoSelect { Select, NoSelect, Append };
 // plot with a buffer. Cecca checks every item.
 void Fill_CLB_OBJ(QListWidget* clb, const ListSource& src, bool Cecca = false, const QDate& datadiRif = {});
 
+// Combo of the source's texts, each with its id as data, after an empty first
+// item (no data).
+void fillIdCombo(QComboBox* cb, const ListSource& src);
+
 // Combo "0012-Text Third" after an empty first item. The active rows are
 // chosen by the source's condition (Where::nullOrAfter on an end date,
 // Where::nullOrTrue on a flag).

@@ -1,9 +1,10 @@
 #pragma once
 // Controls made with their object name, by which the forms' code and the
-// tests find them.
+// tests find them, and the image buttons of the tabs.
 class QLineEdit;
 class QPushButton;
 class QString;
+class QToolButton;
 class QWidget;
 
 namespace orv {
@@ -12,5 +13,7 @@ namespace orv {
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = 0);
 // A button that Enter does not press unless it has the focus.
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+// A tool button with its caption and its hint.
+QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint);
 
 } // namespace orv
