@@ -458,9 +458,8 @@ void TfrmHardware2::onDate(const QString& field) {
     if (m_syncing)
         return;
     QDateEdit* d = dates.value(field);
-    if (isDatePickerEmpty(d))
+    if (!pickerDateTaken(d))
         return;
-    d->setSpecialValueText(QString());
     logic.setDate(field, d->date());
 }
 
@@ -477,25 +476,12 @@ void TfrmHardware2::clearDate(const QString& field) {
 }
 
 bool TfrmHardware2::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        for (auto it = dateLabels.cbegin(); it != dateLabels.cend(); ++it)
-            if (it.value() == o) {
-                clearDate(it.key());
-                return true;
-            }
+    if (e->type() == QEvent::MouseButtonPress && o == eCoord) {
+        eCoord->selectAll();
+        return true;
     }
-    if (e->type() == QEvent::MouseButtonPress) {
-        if (o == eCoord) {
-            eCoord->selectAll();
-            return true;
-        }
-        // A click on a blank picker shows today.
-        for (QDateEdit* d : dates)
-            if (d == o && isDatePickerEmpty(d)) {
-                d->setSpecialValueText(QString());
-                d->setDate(Clock::today());
-            }
-    }
+    if (datePickerEvent(o, e, dates, dateLabels, [this](const QString& field) { clearDate(field); }))
+        return true;
     return EditorForm::eventFilter(o, e);
 }
 

@@ -343,22 +343,29 @@ void CompaniesTab::updateImgAzienda() {
                  QStringLiteral("IMG1"));
 }
 
-void CompaniesTab::riepilogoTotale() {
-    lbAziendeTutte->setText(land::companiesTodayTitle());
+namespace {
+
+using Summary = void (*)(QTextEdit*, const land::LandFilter&, QLabel*);
+
+// A summary of every company under its title; a failure is told.
+void showSummary(QLabel* heading, const QString& title, Summary summary, QTextEdit* text, QLabel* totals) {
+    heading->setText(title);
     try {
-        land::riepilogoAziende(reAziendaTutte, land::LandFilter{}, eRiepilogo);
+        summary(text, land::LandFilter{}, totals);
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
 }
 
+} // namespace
+
+void CompaniesTab::riepilogoTotale() {
+    showSummary(lbAziendeTutte, land::companiesTodayTitle(), &land::riepilogoAziende, reAziendaTutte, eRiepilogo);
+}
+
 void CompaniesTab::riepilogoComunale() {
-    lbAziendeTutte->setText(land::companiesByMunicipalityTitle());
-    try {
-        land::supericiPerComune(reAziendaTutte, land::LandFilter{}, eRiepilogo);
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
+    showSummary(lbAziendeTutte, land::companiesByMunicipalityTitle(), &land::supericiPerComune, reAziendaTutte,
+                eRiepilogo);
 }
 
 // ---- Crop types --------------------------------------------------------------------------
@@ -383,22 +390,23 @@ CropTab::CropTab(QWidget* parent) : QWidget(parent) {
     };
     ListDef tipi = cropTypesList();
     tipi.editor = [this](const OpenRequest& r) { return land::openTipoColtura(placedAt(r, this, window()->pos())); };
-    ListDef varieta = varietiesList();
-    varieta.editor = [this](const OpenRequest& r) {
+    // The editors of a variety or a pest open beside the varieties' grid, on
+    // the current crop type.
+    auto ofCrop = [this](const OpenRequest& r) {
         OpenRequest req = placedAt(r, this, besideGrid(regVarieta->dbg));
         req.args.insert(QStringLiteral("tipoColtura"), currentCropType());
-        return land::openColtura(req);
+        return req;
     };
+    ListDef varieta = varietiesList();
+    varieta.editor = [ofCrop](const OpenRequest& r) { return land::openColtura(ofCrop(r)); };
     ListDef fasi = phasesList();
     fasi.editor = [this](const OpenRequest& r) {
         openPhases(r.mode, r.mode == OpenMode::Browse);
         return int(QDialog::Accepted);
     };
     ListDef avversita = pestsList();
-    avversita.editor = [this](const OpenRequest& r) {
-        OpenRequest req = placedAt(r, this, besideGrid(regVarieta->dbg));
-        req.args.insert(QStringLiteral("tipoColtura"), currentCropType());
-        return AreaRegistry::current().open(QString::fromLatin1(openers::kAvversita), req);
+    avversita.editor = [ofCrop](const OpenRequest& r) {
+        return AreaRegistry::current().open(QString::fromLatin1(openers::kAvversita), ofCrop(r));
     };
     regTipoColtura = new RegistryTab(tipi, this);
     regVarieta = new RegistryTab(varieta, this);

@@ -555,10 +555,8 @@ void TfrmAttrezzatura::onDate(const QString& field) {
     if (m_syncing)
         return;
     QDateEdit* d = dates.value(field);
-    if (isDatePickerEmpty(d))
+    if (!pickerDateTaken(d))
         return;
-    // A blank picker that is touched shows its date from then on.
-    d->setSpecialValueText(QString());
     const bool hadRegistration = !logic.value(f("DATA_ULTIMA_REV")).isNull();
     logic.setDate(field, d->date());
     if (field == QLatin1String("DATA_IMMATRICOLAZIONE") && !hadRegistration) {
@@ -584,21 +582,8 @@ void TfrmAttrezzatura::clearDate(const QString& field) {
 }
 
 bool TfrmAttrezzatura::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        for (auto it = dateLabels.cbegin(); it != dateLabels.cend(); ++it)
-            if (it.value() == o) {
-                clearDate(it.key());
-                return true;
-            }
-    }
-    if (e->type() == QEvent::MouseButtonPress) {
-        // A click on a blank picker shows today.
-        for (QDateEdit* d : dates)
-            if (d == o && isDatePickerEmpty(d)) {
-                d->setSpecialValueText(QString());
-                d->setDate(Clock::today());
-            }
-    }
+    if (datePickerEvent(o, e, dates, dateLabels, [this](const QString& field) { clearDate(field); }))
+        return true;
     return EditorForm::eventFilter(o, e);
 }
 

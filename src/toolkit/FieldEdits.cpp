@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,32 @@ void forEachBoundEdit(QWidget* Form, Fn fn) {
     }
 }
 } // namespace
+
+bool pickerDateTaken(QDateTimeEdit* dtp) {
+    if (isDatePickerEmpty(dtp))
+        return false;
+    dtp->setSpecialValueText(QString());
+    return true;
+}
+
+bool datePickerEvent(QObject* o, QEvent* e, const QHash<QString, QDateEdit*>& pickers,
+                     const QHash<QString, QLabel*>& captions, const std::function<void(const QString&)>& clear) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+            if (it.value() == o) {
+                clear(it.key());
+                return true;
+            }
+    }
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (QDateEdit* d : pickers)
+            if (d == o && isDatePickerEmpty(d)) {
+                d->setSpecialValueText(QString());
+                d->setDate(Clock::today());
+            }
+    }
+    return false;
+}
 
 void DBEdit_TO_DatePicker(QWidget* Form) {
     forEachBoundEdit(Form, [&](QLineEdit* e, const QString& x) {

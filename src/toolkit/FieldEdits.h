@@ -1,11 +1,17 @@
 #pragma once
 #include "toolkit/GridRules.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QComboBox;
+class QDateEdit;
 class QDateTimeEdit;
+class QEvent;
+class QLabel;
+class QObject;
 class QLineEdit;
 class QWidget;
 
@@ -23,6 +29,14 @@ class NamedQuery;
 
 void setDatePickerEmpty(QDateTimeEdit* dtp);
 bool isDatePickerEmpty(const QDateTimeEdit* dtp);
+// A picker whose date was picked: false while it is blank, else it shows its
+// date from then on.
+bool pickerDateTaken(QDateTimeEdit* dtp);
+// An editor's date pickers by field with their captions, seen from its event
+// filter: a double click on a caption clears that field through clear (true:
+// the event is taken); a press on a blank picker makes it show today.
+bool datePickerEvent(QObject* o, QEvent* e, const QHash<QString, QDateEdit*>& pickers,
+                     const QHash<QString, QLabel*>& captions, const std::function<void(const QString&)>& clear);
 void DBEdit_TO_DatePicker(QWidget* Form);
 void DBEdit_TO_ComboBox(QWidget* Form);
 void DBEdit_TO_Switch(QWidget* Form);
