@@ -298,12 +298,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     gbCaricaConsulta = new QGroupBox(QStringLiteral("CARICA - CONSULTA  DOCUMENTI"), this);
     gbCaricaConsulta->setObjectName(QStringLiteral("gbCaricaConsulta"));
     auto* docs = new QGridLayout(gbCaricaConsulta);
-    dbgSelDoc = new QTableView(gbCaricaConsulta);
-    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
-    dbgSelDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgSelDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgSelDoc->verticalHeader()->setVisible(false);
+    dbgSelDoc = readOnlyGrid(gbCaricaConsulta, "dbgSelDoc");
     docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
     btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
     btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));

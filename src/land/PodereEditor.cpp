@@ -174,12 +174,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     gbCaricaConsulta->setObjectName(QStringLiteral("gbCaricaConsulta"));
     auto* docs = new QGridLayout(gbCaricaConsulta);
     lbDoc = label(gbCaricaConsulta, "lbDoc");
-    dbgSelDoc = new QTableView(gbCaricaConsulta);
-    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
-    dbgSelDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgSelDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgSelDoc->verticalHeader()->setVisible(false);
+    dbgSelDoc = readOnlyGrid(gbCaricaConsulta, "dbgSelDoc");
     dbgSelDoc->horizontalHeader()->setStretchLastSection(true);
     dbgSelDoc->setWordWrap(false);
     dbgSelDoc->verticalHeader()->setDefaultSectionSize(24);

@@ -331,17 +331,10 @@ void TfrmAttrezzatura::build() {
     docs->addWidget(lbCaricaConsulta, 0, 0, 1, 2);
     docs->addWidget(lbDocMan, 0, 2);
     docs->addWidget(tsDocMan, 0, 3);
-    dbgSelDoc = new QTableView(pnlCaricaConsulta);
-    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
-    dbgManu = new QTableView(pnlCaricaConsulta);
-    dbgManu->setObjectName(QStringLiteral("dbgManu"));
-    for (QTableView* v : {dbgSelDoc, dbgManu}) {
-        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        v->verticalHeader()->setVisible(false);
+    dbgSelDoc = readOnlyGrid(pnlCaricaConsulta, "dbgSelDoc");
+    dbgManu = readOnlyGrid(pnlCaricaConsulta, "dbgManu");
+    for (QTableView* v : {dbgSelDoc, dbgManu})
         v->setMinimumHeight(120);
-    }
     docs->addWidget(dbgSelDoc, 1, 0, 1, 4);
     docs->addWidget(dbgManu, 2, 0, 1, 4);
     btNuovoDoc = namedButton(pnlCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));

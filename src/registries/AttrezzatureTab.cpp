@@ -17,6 +17,7 @@
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/MapView.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
@@ -60,16 +61,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-QTableView* grid(QWidget* parent, const char* name) {
-    auto* v = new QTableView(parent);
-    v->setObjectName(QLatin1String(name));
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->verticalHeader()->setVisible(false);
-    return v;
 }
 
 QColor companyColour(const QVariant& v) {
@@ -358,8 +349,8 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     lbTotManu = new QLabel(panel);
     lbTotManu->setObjectName(QStringLiteral("lbTotManu"));
     pl->addWidget(lbTotManu, 1, 2, 1, 2);
-    dbgSelDoc = grid(panel, "dbgSelDoc");
-    dbgManu = grid(panel, "dbgManu");
+    dbgSelDoc = readOnlyGrid(panel, "dbgSelDoc");
+    dbgManu = readOnlyGrid(panel, "dbgManu");
     dbgSelDoc->setVisible(false);
     pl->addWidget(dbgSelDoc, 2, 0, 1, 4);
     pl->addWidget(dbgManu, 3, 0, 1, 4);

@@ -284,12 +284,7 @@ void TfrmOperatori::build() {
     gbCaricaConsulta = new QGroupBox(QStringLiteral("CARICA - CONSULTA  DOCUMENTI"), this);
     gbCaricaConsulta->setObjectName(QStringLiteral("gbCaricaConsulta"));
     auto* docs = new QGridLayout(gbCaricaConsulta);
-    dbgSelDoc = new QTableView(gbCaricaConsulta);
-    dbgSelDoc->setObjectName(QStringLiteral("dbgSelDoc"));
-    dbgSelDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgSelDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgSelDoc->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgSelDoc->verticalHeader()->setVisible(false);
+    dbgSelDoc = readOnlyGrid(gbCaricaConsulta, "dbgSelDoc");
     dbgSelDoc->setMinimumHeight(90);
     docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
     btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));

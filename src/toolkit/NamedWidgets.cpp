@@ -1,7 +1,9 @@
 #include "NamedWidgets.h"
 
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace orv {
@@ -19,6 +21,16 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+QTableView* readOnlyGrid(QWidget* parent, const char* name) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->verticalHeader()->setVisible(false);
+    return v;
 }
 
 QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint) {

@@ -4,6 +4,7 @@
 class QLineEdit;
 class QPushButton;
 class QString;
+class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -13,6 +14,8 @@ namespace orv {
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = 0);
 // A button that Enter does not press unless it has the focus.
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+// A read-only grid: whole rows chosen one at a time, no row numbers.
+QTableView* readOnlyGrid(QWidget* parent, const char* name);
 // A tool button with its caption and its hint.
 QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint);
 
