@@ -170,8 +170,7 @@ void OrdiniTab::imgResetROClick() {
 }
 
 void OrdiniTab::OrderColumn(int column) {
-    m_sortDescending = column == m_sortColumn && !m_sortDescending;
-    m_sortColumn = column;
+    m_sort.click(column);
     auto key = [column](const OrderListRow& o) -> QVariant {
         switch (column) {
         case 0: return o.nomeBreveAz;
@@ -185,10 +184,7 @@ void OrdiniTab::OrderColumn(int column) {
         default: return o.note;
         }
     };
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const OrderListRow& a, const OrderListRow& b) {
-        const auto c = QVariant::compare(key(a), key(b));
-        return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
-    });
+    m_sort.apply(m_rows, key);
     showRows();
     dbgOrdini->setCurrentCell(m_rows.isEmpty() ? -1 : 0, 0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "Ordini.h"
 
+#include "toolkit/ColumnSort.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -45,8 +47,7 @@ public:
 private:
     void showRows();
     QList<OrderListRow> m_rows;
-    int m_sortColumn = -1;
-    bool m_sortDescending = false;
+    ColumnSort m_sort;
     bool m_evidenzia = false;
 };
 

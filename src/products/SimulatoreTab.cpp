@@ -330,8 +330,7 @@ void SimulatoreTab::imgResetOPClick() {
 }
 
 void SimulatoreTab::OrderColumn(int column) {
-    m_sortDescending = column == m_sortColumn && !m_sortDescending;
-    m_sortColumn = column;
+    m_sort.click(column);
     const qint64 current = currentTreatment() ? currentTreatment()->id : -1;
     auto key = [column](const PlannedTreatment& t) -> QVariant {
         switch (column) {
@@ -341,10 +340,7 @@ void SimulatoreTab::OrderColumn(int column) {
         default: return t.tipoSuperficie;
         }
     };
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const PlannedTreatment& a, const PlannedTreatment& b) {
-        const auto c = QVariant::compare(key(a), key(b));
-        return m_sortDescending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
-    });
+    m_sort.apply(m_rows, key);
     showRows();
     for (int r = 0; r < m_rows.size(); ++r)
         if (m_rows[r].id == current) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "Simulatore.h"
 
+#include "toolkit/ColumnSort.h"
+
 #include <QWidget>
 
 class QChartView;
@@ -75,8 +77,7 @@ private:
     QList<PlannedTreatment> m_rows;
     Decimal m_superficie;
     bool m_filling = false;
-    int m_sortColumn = -1;
-    bool m_sortDescending = false;
+    ColumnSort m_sort;
     bool m_evidenzia = false;
 };
 

@@ -7,6 +7,7 @@
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/ColorNames.h"
+#include "toolkit/ColumnSort.h"
 #include "toolkit/GridHelpers.h"
 
 #include <QCheckBox>
@@ -224,6 +225,35 @@ TEST(GridModel, TitledColumnsAndOrderColumnToggles) {
     EXPECT_EQ(idsInOrder(g), (QList<int>{2, 1, 3}));
     EXPECT_EQ(g.mapToSource(g.index(0, 0)).row(), 1);
     EXPECT_EQ(g.mapFromSource(src->index(1, 1)), g.index(0, 0));
+}
+
+// A list kept in memory sorts by the clicked column, a second click on it
+// descending, equal keys in their order.
+TEST(ColumnSort, ClicksToggleAndEqualKeysKeepTheirOrder) {
+    struct Row {
+        int id;
+        QString name;
+    };
+    QList<Row> rows{{1, QStringLiteral("B")}, {2, QStringLiteral("A")}, {3, QStringLiteral("B")}};
+    auto ids = [&] {
+        QList<int> out;
+        for (const Row& r : rows)
+            out << r.id;
+        return out;
+    };
+    auto byName = [](const Row& r) { return QVariant(r.name); };
+    ColumnSort sort;
+    sort.click(1);
+    sort.apply(rows, byName);
+    EXPECT_EQ(ids(), (QList<int>{2, 1, 3}));
+    sort.click(1);
+    sort.apply(rows, byName);
+    EXPECT_TRUE(sort.descending);
+    EXPECT_EQ(ids(), (QList<int>{1, 3, 2}));
+    sort.click(0);
+    EXPECT_FALSE(sort.descending) << "another column starts ascending";
+    sort.apply(rows, [](const Row& r) { return QVariant(r.id); });
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3}));
 }
 
 TEST(GridModel, ColumnWidthsFollowTheGrid) {
