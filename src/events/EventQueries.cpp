@@ -261,6 +261,11 @@ void annulUnload(qint64 eventId, const QDateTime& now) {
            byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kUnload), true);
 }
 
+void cancelUnload(qint64 eventId, const QDateTime& now) {
+    update(QStringLiteral("DATA_ELIMINAZIONE = :QUANDO"), {{QStringLiteral("QUANDO"), now}},
+           byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kUnload), true);
+}
+
 void reenableUnload(qint64 eventId) {
     update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"),
            {{QStringLiteral("NOTE"), L(text::kUnloadReenabled)}},

@@ -188,6 +188,9 @@ void annulTreatment(qint64 eventId);
 void reenableTreatment(qint64 eventId);
 // An app unload (a 701 row) cancelled by hand and re-enabled.
 void annulUnload(qint64 eventId, const QDateTime& now);
+// An app unload cancelled while its treatment is reviewed in the treatment
+// editor: it only takes the cancellation date, its note stays the app's.
+void cancelUnload(qint64 eventId, const QDateTime& now);
 void reenableUnload(qint64 eventId);
 // Deleting a whole planned treatment: its cancelled rows, its 702 rows and
 // its rows of work type 102 go.

@@ -577,6 +577,8 @@ bool AppTreatmentsLogic::ModificaStatoAPP(const QString& mode) {
             events::markNotImportedByHand(plan);
         }
     });
+    if (mode != QLatin1String("IMPORTATO") && notebookRowsDeleted)
+        notebookRowsDeleted();
     filtraEventiAPP();
     selectTreatment(id);
     return true;

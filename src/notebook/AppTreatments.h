@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -124,6 +125,9 @@ public:
     bool impostaStato(const QString& stato, const QString& ip);
     // "IMPORTATO" / "NON IMPORTATO"; true when changed.
     bool ModificaStatoAPP(const QString& mode);
+    // Told when notebook rows were deleted ("NON IMPORTATO"): the window
+    // reads its register again.
+    std::function<void()> notebookRowsDeleted;
 
     // A title click: the visible list sorted by that column of the grid
     // (again: the other way round); the selected row stays selected.

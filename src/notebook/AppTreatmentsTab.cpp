@@ -1,6 +1,7 @@
 #include "AppTreatmentsTab.h"
 
 #include "NotebookWindow.h"
+#include "RegisterTab.h"
 #include "TreatmentCharts.h"
 
 #include "base/Clock.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -311,6 +313,18 @@ AppTreatmentsTab::AppTreatmentsTab(QWidget* parent) : QWidget(parent) {
         }
         m.exec(QCursor::pos() - (logic.unloadsView ? QPoint(250, 250) : QPoint(450, 300)));
     });
+    // "- Annulla  IMPORTAZIONE" deleted notebook rows: the register shows them no more.
+    logic.notebookRowsDeleted = [this] {
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+            if (auto* w = qobject_cast<TfrmMainQDC*>(p)) {
+                if (RegisterTab* r = w->tsTrattamenti) {
+                    const QSqlRecord cur = r->logic().currentRecord(r->logic().mode);
+                    r->logic().afterEditor(cur.isEmpty() ? 0 : cur.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong());
+                    r->refreshTotals();
+                }
+                return;
+            }
+    };
     showView();
 }
 

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "events/Events.h"
+#include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
 
 namespace orv::notebook {
@@ -79,15 +80,33 @@ bool TreatmentEditorLogic::InserisciTRdaAPP() {
         return false;
     const int keep = currentLine;
     const QList<ed::LineRow> planned = lines;
-    for (int i = 0; i < planned.size(); ++i) {
-        currentLine = i;
-        const auto& l = planned.at(i);
-        // A product the app did not unload writes nothing and is not a failure.
-        inserisciModifica(QStringLiteral("APP INSERIMENTO"), l.qtaChk + QLatin1Char(';') + l.magChk +
-                                                                 QLatin1Char(';') + l.ctrlChk);
+    // The rows of every unloaded product and the stamps, or none of them.
+    struct LineNotWritten {};
+    try {
+        runInUnit([&] {
+            for (int i = 0; i < planned.size(); ++i) {
+                currentLine = i;
+                const auto& l = planned.at(i);
+                // A product the app did not unload writes nothing and is not a failure.
+                const auto kind = l.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti
+                                                                   : events::UnloadProduct::Fito;
+                if (events::unloadedQuantity(IDTratta, kind, l.productId).isZero())
+                    continue;
+                // A line that could not be written has been told.
+                if (!inserisciModifica(QStringLiteral("APP INSERIMENTO"),
+                                       l.qtaChk + QLatin1Char(';') + l.magChk + QLatin1Char(';') + l.ctrlChk))
+                    throw LineNotWritten{};
+            }
+            events::stampImported(IDTratta, Clock::now());
+        });
+    } catch (const LineNotWritten&) {
+        currentLine = keep;
+        return false;
+    } catch (...) {
+        currentLine = keep;
+        throw;
     }
     currentLine = keep;
-    events::stampImported(IDTratta, Clock::now());
     return true;
 }
 

@@ -126,6 +126,9 @@ void TreatmentEditorLogic::open() {
         }
         updatePlantationArea();
         FiltraGiaInseriti();
+        // Lines written for another date or land: checked again before "CONFERMA".
+        if (!app())
+            controllaModifiche();
     } else {
         IDTratta = getUniqueID();
         lbInfo = QStringLiteral("NESSUN INSERIMENTO EFFETTUATO");

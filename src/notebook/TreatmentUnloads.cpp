@@ -81,7 +81,7 @@ bool TreatmentEditorLogic::annullaScarico(qint64 unloadId) {
                                        QStringLiteral("Prodotto ") + it->product + kCrLf + QStringLiteral("Quantità  ") +
                                        ftos(it->quantity) + QStringLiteral(" ?")))
         return false;
-    events::annulUnload(unloadId, Clock::now());
+    events::cancelUnload(unloadId, Clock::now());
     controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO"));
     return true;
 }

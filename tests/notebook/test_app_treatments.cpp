@@ -8,6 +8,8 @@
 #include "notebook/AppTreatments.h"
 #include "notebook/AppTreatmentsTab.h"
 #include "notebook/NotebookHelpers.h"
+#include "notebook/NotebookWindow.h"
+#include "notebook/RegisterTab.h"
 #include "reports/ReportModule.h"
 #include "toolkit/GridLook.h"
 
@@ -22,7 +24,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace orv;
 using namespace orv::test;
@@ -92,7 +96,47 @@ protected:
 
 } // namespace
 
+// The app road end to end: a plan of two products, its start event and the
+// unload of one product; concluded here, imported, confirmed; a second
+// import refused; the import undone and done again; marked by hand.
 TEST_F(AppTabTest, ThePlanIsConcludedImportedAndItsImportUndone) {
+    const QVariantMap plan{{QStringLiteral("T"), planned}};
+    // The columns of every event of the plan, by type, as one text.
+    auto events = [&](const char* columns) {
+        QSqlQuery q = MDBData().read(DbRole::Main,
+                                     QStringLiteral("SELECT TIPO_EVENTO, ") + QString::fromLatin1(columns) +
+                                         QStringLiteral(" FROM EVENTO WHERE ACCOUNT = 100 AND TRATTAMENTO_PROGRAMMATO = :T "
+                                                        "ORDER BY TIPO_EVENTO"),
+                                     plan);
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << (q.value(c).isNull() ? QStringLiteral("null") : q.value(c).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    // The notebook rows of the plan: product, quantities and header values.
+    auto notebookRows = [&] {
+        QSqlQuery q = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT FITOFARMACO, FERTILIZZANTE, QTA_TOT, QTA_HA, CONDIZIONI_CLIMA, AZIENDA_CHE_ESEGUE, "
+                           "OPERATORI_IDS FROM TRATTAMENTI WHERE ACCOUNT = 100 AND ID_TRATTAMENTO = :T"),
+            plan);
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("null") : q.value(1).toString(),
+                            Decimal::fromVariant(q.value(2)).toString(3), Decimal::fromVariant(q.value(3)).toString(3),
+                            q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+        return out;
+    };
+    const QString imported = QStringLiteral("%1|null|1.100|1.833|COPERTO|%2|%3")
+                                 .arg(EditorEstate::kFito)
+                                 .arg(EditorEstate::kCompanyA)
+                                 .arg(EditorEstate::kOperator);
+
     tab.filtraEventiAPP();
     ASSERT_EQ(tab.treatments.size(), 1);
     const auto& row = tab.treatments.first();
@@ -106,12 +150,15 @@ TEST_F(AppTabTest, ThePlanIsConcludedImportedAndItsImportUndone) {
     EXPECT_FALSE(tab.importGate());
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Il Trattamento è ancora IN CORSO.\r\nImportazione Impossibile"));
 
+    // "CONCLUSO": one closing row for the row's user, sent from this computer.
     prompter->answers = {true};
     ASSERT_TRUE(tab.impostaStato(QStringLiteral("CONCLUSO"), QStringLiteral("10.0.0.5")));
+    EXPECT_EQ(prompter->questions.last(), QStringLiteral("VUOI IMPOSTARE COME \"CONCLUSO\"                   \r\n\r\n"
+                                                         "\t - Trattamento\tRame di maggio\r\n\r\n"));
     EXPECT_EQ(tab.treatments.first().stato, QStringLiteral("CONCLUSO"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 702 "
-                                   "AND NOTE = 'Chiuso da PC' AND IP = '10.0.0.5' AND UTENTE = 7001")),
-              1);
+    EXPECT_EQ(events("UTENTE, MITTENTE, IP, MOLTIPLICATORE, NOTE, LUOGO, QUANTITA, TIPO_LAVORAZIONE, TP_IMPORTATO")
+                  .filter(QRegularExpression(QStringLiteral("^702"))),
+              QStringList{QStringLiteral("702|7001|7001|10.0.0.5|1|Chiuso da PC|null|null|null|null")});
     EXPECT_FALSE(tab.impostaStato(QStringLiteral("CONCLUSO"), QStringLiteral("10.0.0.5")));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Il Trattamento selezionato è già in stato \"CONCLUSO\"."));
 
@@ -123,38 +170,53 @@ TEST_F(AppTabTest, ThePlanIsConcludedImportedAndItsImportUndone) {
         << prompter->lastMessage().toStdString();
     MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND ID = 9703"));
 
+    // Imported and confirmed: the unloaded product only, with the app's
+    // quantity over the treated 0,60 ha and the editor's header values;
+    // every event of the plan stamped with the treatment id.
     ASSERT_EQ(tab.importGate(), planned);
     importWithEditor();
-    // The fertiliser was not unloaded: only the copper product, with the app's quantity.
-    QSqlQuery q = MDBData().read(DbRole::Main,
-                                 QStringLiteral("SELECT FITOFARMACO, QTA_TOT FROM TRATTAMENTI WHERE ACCOUNT = 100 "
-                                                "AND ID_TRATTAMENTO = :T"),
-                                 {{QStringLiteral("T"), planned}});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toLongLong(), EditorEstate::kFito);
-    EXPECT_EQ(Decimal::fromVariant(q.value(1)).toString(3), QStringLiteral("1.100"));
-    EXPECT_FALSE(q.next());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TP_IMPORTATO = '20.05.2024 10:00'")),
-              3);
+    EXPECT_EQ(notebookRows(), QStringList{imported});
+    const QString stamp = QStringLiteral("20.05.2024 10:00|") + QString::number(planned);
+    EXPECT_EQ(events("TP_IMPORTATO, NUMERO_DOC_INTERNO"),
+              QStringList({QStringLiteral("701|") + stamp, QStringLiteral("702|") + stamp, QStringLiteral("900|") + stamp}));
 
-    // The list still shows the old row: the gate reads the database.
+    // A second import is refused, though the list still shows the old row.
     EXPECT_FALSE(tab.importGate());
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Il Trattamento è già STATO IMPORTATO.\r\nImportazione Impossibile"));
 
+    // "- Annulla  IMPORTAZIONE": no notebook rows, no stamps, the mark; importable again.
     tab.filtraEventiAPP();
     prompter->answers = {true};
     ASSERT_TRUE(tab.ModificaStatoAPP(QStringLiteral("NON IMPORTATO")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND (TP_IMPORTATO IS NOT NULL "
-                                   "OR NUMERO_DOC_INTERNO IS NOT NULL)")),
-              0);
-    EXPECT_EQ(tab.importGate(), planned);
+    EXPECT_EQ(prompter->questions.last(),
+              QStringLiteral("SEI SICURO DI VOLER MODIFICARE              \r\nCOME NON IMPORTATO IL TRATTAMENTO            "
+                             "\r\n\r\n\tTipo  \tRame di maggio\r\n\tData  \t18/05/2024\r\n\r\n"
+                             "**** ATTENZIONE VERRANNO MODIFICATI ANCHE  ****\r\n\r\n"
+                             "****    I TRATTAMENTI IMPORTATI(QDC)     ****"));
+    EXPECT_TRUE(notebookRows().isEmpty());
+    const QString undone = QStringLiteral("|null|null| RESO NON IMP MAN");
+    EXPECT_EQ(events("TP_IMPORTATO, NUMERO_DOC_INTERNO, NOTE"),
+              QStringList({QStringLiteral("701") + undone, QStringLiteral("702") + undone, QStringLiteral("900") + undone}));
+    ASSERT_EQ(tab.importGate(), planned);
+    importWithEditor();
+    EXPECT_EQ(notebookRows(), QStringList{imported});
+    EXPECT_EQ(events("TP_IMPORTATO, NUMERO_DOC_INTERNO"),
+              QStringList({QStringLiteral("701|") + stamp, QStringLiteral("702|") + stamp, QStringLiteral("900|") + stamp}));
 
-    // By hand: imported without notebook rows, then refused.
+    // By hand: imported without notebook rows, under a number of its own, then refused.
+    tab.filtraEventiAPP();
+    prompter->answers = {true};
+    ASSERT_TRUE(tab.ModificaStatoAPP(QStringLiteral("NON IMPORTATO")));
     prompter->answers = {true};
     ASSERT_TRUE(tab.ModificaStatoAPP(QStringLiteral("IMPORTATO")));
     EXPECT_FALSE(tab.importGate());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), 0);
+    EXPECT_TRUE(notebookRows().isEmpty());
+    const QStringList byHand = events("TP_IMPORTATO, NOTE, NUMERO_DOC_INTERNO");
+    ASSERT_EQ(byHand.size(), 3);
+    const QString number = byHand.first().section(QLatin1Char('|'), 3);
+    EXPECT_NE(number, QString::number(planned));
+    for (const QString& r : byHand)
+        EXPECT_EQ(r.section(QLatin1Char('|'), 1), QStringLiteral("20.05.2024 10:00| RESO IMP MAN|") + number);
 }
 
 TEST_F(AppTabTest, InCorsoRemovesEvery702Row) {
@@ -253,11 +315,17 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
         << prompter->lastMessage().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701")), 1);
 
-    // Annulled: the row stays with its date and counts no more.
+    // Annulled: the row stays with its date and its note, and counts no more.
     prompter->answers = {true};
     ASSERT_TRUE(a.annullaScarico(unloadId));
+    EXPECT_EQ(prompter->questions.last(), QStringLiteral("SEI SICURO DI VOLER ANNULLARE\r\nLO SCARICO DI \r\n"
+                                                         "Data 18/05/2024 07:00\r\nProdotto RAMATO BLU\r\n"
+                                                         "Quantità  1,20 ?"));
     EXPECT_EQ(unloaded(), QStringLiteral("0.000"));
     EXPECT_TRUE(a.aggiornaScarichi().rows.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701 "
+                                   "AND NOTE = '- INS_MOD UFF' AND DATA_ELIMINAZIONE = '2024-05-20 10:00:00'")),
+              1);
 
     // Added for the chosen user: a point typed counts as the decimal comma.
     a.ID_utenteScarico = QString::number(user);
@@ -534,4 +602,85 @@ TEST_F(AppTabTest, TheTabsLookupsFollowTheViewAndTheReset) {
     EXPECT_EQ(page.dbgEventi->rowCount(), 1);
     reports::setReportsFolder(QString());
     reports::ReportModule::reset();
+}
+
+// A product line of the import that cannot be written stops the whole import:
+// no notebook rows, no stamps, the editor and its unit stay open.
+TEST_F(AppTabTest, AnImportWhoseLineCannotBeWrittenWritesNothing) {
+    peer.unload(user, planned, EditorEstate::kFerti, QStringLiteral("30"), QDateTime(QDate(2024, 5, 18), QTime(7, 30)), true);
+    peer.concluded(user, planned, QDateTime(QDate(2024, 5, 18), QTime(12, 0)));
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("CREATE TRIGGER GT_FAIL_FERTI FOR TRATTAMENTI ACTIVE BEFORE INSERT POSITION 0 AS "
+                                   "DECLARE X INTEGER; BEGIN IF (NEW.FERTILIZZANTE IS NOT NULL) THEN X = 1 / 0; END"));
+    unit = std::make_unique<UnitOfWork>();
+    TreatmentEditorLogic a;
+    a.daCHI = QStringLiteral("APP");
+    a.frmSTATO = QStringLiteral("MODIFICA");
+    a.IDTratta = planned;
+    a.open();
+    a.imgRefreshTRClick();
+    a.condizioni = QStringLiteral("COPERTO");
+    a.chooseExecutingCompany(EditorEstate::kCompanyA);
+    a.operatori.checked = {EditorEstate::kOperator};
+    prompter->answers = {true, true, true};
+    EXPECT_FALSE(a.confermaTrattamento());
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore nell'Inserimento Trattamenti Programmati:\r\n")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(unit->active());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND (TP_IMPORTATO IS NOT NULL "
+                                   "OR NUMERO_DOC_INTERNO IS NOT NULL)")),
+              0);
+}
+
+// An event whose operator hours or treatment were imported is not edited.
+TEST_F(AppTabTest, AnEventWhoseHoursOrTreatmentWereImportedIsNotEdited) {
+    const struct {
+        const char* name;
+        const char* set;
+        const char* message;
+    } cases[] = {
+        {"hours", "DATA_LAVORAZIONE = '2024-05-19', TP_IMPORTATO = NULL",
+         "Ore Operatore già importate, modifica Possibile in IMPORTAZIONE TRATTAMENTO"},
+        {"hours and treatment", "DATA_LAVORAZIONE = '2024-05-19', TP_IMPORTATO = '19.05.2024 10:00'",
+         "Ore Operatore già importate, modifica Possibile in IMPORTAZIONE TRATTAMENTO"},
+        {"treatment", "DATA_LAVORAZIONE = NULL, TP_IMPORTATO = '19.05.2024 10:00'",
+         "Trattamento da APP già importato, modifica Non Possibile"},
+        {"neither", "DATA_LAVORAZIONE = NULL, TP_IMPORTATO = NULL", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET ") + QString::fromUtf8(c.set) +
+                                          QStringLiteral(" WHERE ID = :I"),
+                        {{QStringLiteral("I"), start}});
+        tab.filtraEventiAPP();
+        prompter->messages.clear();
+        qint64 record = 0;
+        EXPECT_EQ(tab.checkOpenEvent(QStringLiteral("MODIFICA"), record), c.message == nullptr);
+        EXPECT_EQ(record, c.message ? -1 : start);
+        EXPECT_EQ(prompter->lastMessage(), c.message ? QString::fromUtf8(c.message) : QString());
+        // A new event is always possible.
+        EXPECT_TRUE(tab.checkOpenEvent(QStringLiteral("INSERIMENTO"), record));
+        EXPECT_EQ(record, -1);
+    }
+}
+
+// "- Annulla  IMPORTAZIONE" deletes the notebook rows; the window's register
+// reads its list again and shows them no more.
+TEST_F(AppTabTest, UndoingTheImportTakesTheRowsOffTheRegister) {
+    peer.concluded(user, planned, QDateTime(QDate(2024, 5, 18), QTime(12, 0)));
+    importWithEditor();
+    notebook::TfrmMainQDC w;
+    w.show();
+    notebook::RegisterTabLogic& reg = w.tsTrattamenti->logic();
+    EXPECT_GE(reg.rowOf(notebook::RegisterMode::Summary, "ID_TRATTAMENTO", planned), 0);
+    auto* page = w.findChild<notebook::AppTreatmentsTab*>();
+    ASSERT_TRUE(page);
+    page->logic.from = tab.from;
+    page->logic.to = tab.to;
+    page->logic.imported = AppTreatmentsLogic::Imported::All;
+    page->logic.filtraEventiAPP();
+    prompter->answers = {true};
+    ASSERT_TRUE(page->logic.ModificaStatoAPP(QStringLiteral("NON IMPORTATO")));
+    EXPECT_EQ(reg.rowOf(notebook::RegisterMode::Summary, "ID_TRATTAMENTO", planned), -1);
 }

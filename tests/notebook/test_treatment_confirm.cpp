@@ -135,6 +135,26 @@ TEST_F(EditorTest, ADateChangeHidesConfermaUntilTheCheckPass) {
     delete f;
 }
 
+TEST_F(EditorTest, AnOpenedTreatmentWithLinesIsCheckedAgainBeforeConferma) {
+    auto g = opened(QStringLiteral("PROGRAMMATO"));
+    tickPlots(*g, {EditorEstate::kPlot11});
+    fitoLine(*g, "1", "0,6");
+    ASSERT_TRUE(g->confermaTrattamento());
+    unit->commit();
+    unit = std::make_unique<UnitOfWork>();
+    TreatmentEditorLogic m;
+    m.daCHI = QStringLiteral("PROGRAMMATO");
+    m.frmSTATO = QStringLiteral("MODIFICA");
+    m.IDTratta = g->IDTratta;
+    m.open();
+    ASSERT_EQ(m.lines.size(), 1);
+    EXPECT_FALSE(m.confirmVisible);
+    EXPECT_TRUE(m.alertVisible);
+    m.imgRefreshTRClick();
+    EXPECT_TRUE(m.confirmVisible);
+    EXPECT_FALSE(m.alertVisible);
+}
+
 TEST_F(EditorTest, AnnullaAsksAndRollsBackAndNoKeepsTheEditor) {
     auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
     f->frmSTATO = QStringLiteral("INSERIMENTO");
