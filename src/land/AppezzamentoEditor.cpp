@@ -142,14 +142,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     eCodNazComune->hide();
     eNote = edit(this, "eNote");
     clbColore = combo(this, "clbColore");
-    for (const char* c : {"clWhite", "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
-                          "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua",
-                          "clMoneyGreen", "clSkyBlue", "clCream"}) {
-        const QString name = QString::fromLatin1(c);
-        QPixmap swatch(14, 14);
-        swatch.fill(colorFromName(name));
-        clbColore->addItem(QIcon(swatch), name.mid(2), name);
-    }
+    fillColourCombo(clbColore);
     pnlColore = new QLabel(this);
     pnlColore->setObjectName(QStringLiteral("pnlColore"));
     pnlColore->setFixedSize(24, 18);
@@ -173,13 +166,8 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     fId->addRow(QStringLiteral("Fogli"), eFogli);
     fId->addRow(QStringLiteral("Mappali"), eMappali);
     fId->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
-    fId->addRow(QStringLiteral("Comune"), pair(cbComune, btLinkSitoComune));
-    auto* capRow = new QHBoxLayout;
-    capRow->addWidget(eCAP);
-    capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
-    capRow->addWidget(eProvincia);
-    capRow->addStretch();
-    fId->addRow(QStringLiteral("CAP"), capRow);
+    fId->addRow(QStringLiteral("Comune"), municipalityRow(cbComune, btLinkSitoComune));
+    fId->addRow(QStringLiteral("CAP"), postcodeRow(this, eCAP, eProvincia));
     fId->addRow(QStringLiteral("Note"), eNote);
     fId->addRow(QStringLiteral("Colore"), pair(clbColore, pnlColore));
     left->addLayout(fId);
@@ -479,15 +467,7 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
         if (!storeControls())
             return;
-        try {
-            logic.downloadPictures([this](const QString& t) {
-                lbInfoMAP->setText(t);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
-        } catch (const std::exception& ex) {
-            Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()),
-                                         Prompter::Kind::Error);
-        }
+        downloadPicturesShowing(lbInfoMAP, [this](const MapView::Progress& p) { logic.downloadPictures(p); });
         push();
         loadImgLOCAL(imgRec, QStringLiteral("APPEZZAMENTO"), logic.value(QStringLiteral("AZIENDA")).toLongLong(),
                      appezzamentoID, QStringLiteral("png"), QStringLiteral("IMG1"));

@@ -132,14 +132,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     eColore->setVisible(false);
     clbColore = new QComboBox(data);
     clbColore->setObjectName(QStringLiteral("clbColore"));
-    for (const char* c : {"clWhite", "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
-                          "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua",
-                          "clMoneyGreen", "clSkyBlue", "clCream"}) {
-        const QString name = QString::fromLatin1(c);
-        QPixmap swatch(14, 14);
-        swatch.fill(colorFromName(name));
-        clbColore->addItem(QIcon(swatch), name.mid(2), name);
-    }
+    fillColourCombo(clbColore);
     pnlColore = new QLabel(data);
     pnlColore->setObjectName(QStringLiteral("pnlColore"));
     pnlColore->setFixedSize(24, 18);

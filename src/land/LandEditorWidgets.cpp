@@ -2,14 +2,22 @@
 
 #include "LandPickers.h"
 
+#include "base/Prompter.h"
+#include "toolkit/ColorNames.h"
 #include "toolkit/FieldEdits.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/Periods.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -110,6 +118,59 @@ void showPlotRows(QTableWidget* grid, const QList<QStringList>& rows) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->setItem(r, c, item);
         }
+    }
+}
+
+void fillColourCombo(QComboBox* combo) {
+    for (const char* c : {"clWhite", "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
+                          "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua",
+                          "clMoneyGreen", "clSkyBlue", "clCream"}) {
+        const QString name = QString::fromLatin1(c);
+        QPixmap swatch(14, 14);
+        swatch.fill(colorFromName(name));
+        combo->addItem(QIcon(swatch), name.mid(2), name);
+    }
+}
+
+QHBoxLayout* municipalityRow(QComboBox* comune, QPushButton* link) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(comune, 1);
+    row->addWidget(link);
+    return row;
+}
+
+QHBoxLayout* postcodeRow(QWidget* owner, QLineEdit* cap, QLineEdit* provincia) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(cap);
+    row->addWidget(new QLabel(QStringLiteral("Prov."), owner));
+    row->addWidget(provincia);
+    row->addStretch();
+    return row;
+}
+
+QHBoxLayout* plotsDocsButtons(QWidget* owner, QPushButton*& btApz, QPushButton*& btDoc, QPushButton*& btAnnulla,
+                              QPushButton*& btConferma) {
+    auto* buttons = new QHBoxLayout;
+    btApz = namedButton(owner, "btApz", QStringLiteral("+  APPEZZAMENTI"));
+    btDoc = namedButton(owner, "btDoc", QStringLiteral("+  DOCUMENTI"));
+    btAnnulla = namedButton(owner, "btAnnulla", QStringLiteral("Annulla"));
+    btConferma = namedButton(owner, "btConferma", QStringLiteral("Conferma"));
+    buttons->addWidget(btApz);
+    buttons->addWidget(btDoc);
+    buttons->addStretch();
+    buttons->addWidget(btAnnulla);
+    buttons->addWidget(btConferma);
+    return buttons;
+}
+
+void downloadPicturesShowing(QLabel* info, const std::function<void(const std::function<void(const QString&)>&)>& download) {
+    try {
+        download([info](const QString& t) {
+            info->setText(t);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <functional>
 
+class QComboBox;
 class QDateTimeEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,24 @@ QPushButton* municipalityLink(QWidget* parent, std::function<QString()> code);
 // Typing a double or single quote, "<" or ">" in the field does nothing: a
 // name or an address must not hold them.
 void dropQuotesWhileTyping(QWidget* field);
+
+// The colour choice of a company or a plot: the standard colour names with
+// their swatches, the stored name as each item's data.
+void fillColourCombo(QComboBox* combo);
+
+// The form rows of an address: the municipality with its "Link" button, and
+// the postcode with "Prov." and the province.
+QHBoxLayout* municipalityRow(QComboBox* comune, QPushButton* link);
+QHBoxLayout* postcodeRow(QWidget* owner, QLineEdit* cap, QLineEdit* provincia);
+
+// The buttons under the place and farm editors: "+  APPEZZAMENTI" and
+// "+  DOCUMENTI" on the left, "Annulla" and "Conferma" on the right.
+QHBoxLayout* plotsDocsButtons(QWidget* owner, QPushButton*& btApz, QPushButton*& btDoc, QPushButton*& btAnnulla,
+                              QPushButton*& btConferma);
+
+// The map pictures downloaded with their progress told in info; a failure
+// is told.
+void downloadPicturesShowing(QLabel* info, const std::function<void(const std::function<void(const QString&)>&)>& download);
 
 // The plots of a place or a farm shown in their grid, the figures (from the
 // fourth column on) aligned right.

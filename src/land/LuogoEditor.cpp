@@ -98,16 +98,8 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     form->addRow(QStringLiteral("Descrizione(*)"), eDescrizione);
     form->addRow(QStringLiteral("Nome Breve(*)"), eNomeBreve);
     form->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
-    auto* comRow = new QHBoxLayout;
-    comRow->addWidget(cbComune, 1);
-    comRow->addWidget(btLinkSitoComune);
-    form->addRow(QStringLiteral("Località(*)"), comRow);
-    auto* capRow = new QHBoxLayout;
-    capRow->addWidget(eCAP);
-    capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
-    capRow->addWidget(eProvincia);
-    capRow->addStretch();
-    form->addRow(QStringLiteral("CAP"), capRow);
+    form->addRow(QStringLiteral("Località(*)"), municipalityRow(cbComune, btLinkSitoComune));
+    form->addRow(QStringLiteral("CAP"), postcodeRow(this, eCAP, eProvincia));
     form->addRow(QStringLiteral("Km da Sede"), DBEdit5);
     auto* posRow = new QHBoxLayout;
     posRow->addWidget(eLAT);
@@ -218,17 +210,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     gbDocumenti->hide();
     main->addWidget(gbDocumenti);
 
-    auto* buttons = new QHBoxLayout;
-    btApz = namedButton(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
-    btDoc = namedButton(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
-    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
-    buttons->addWidget(btApz);
-    buttons->addWidget(btDoc);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    main->addLayout(buttons);
+    main->addLayout(plotsDocsButtons(this, btApz, btDoc, btAnnulla, btConferma));
 
     // The municipalities of the reference list.
     if (DBData::instance().isConnected(DbRole::Reference)) {
@@ -421,14 +403,7 @@ void TfrmLuogo::zoom(bool up) {
 void TfrmLuogo::aggiornaImmagini() {
     if (!storeControls())
         return;
-    try {
-        logic.downloadPictures([this](const QString& t) {
-            lbInfoMAP->setText(t);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const std::exception& ex) {
-        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
-    }
+    downloadPicturesShowing(lbInfoMAP, [this](const MapView::Progress& p) { logic.downloadPictures(p); });
     loadImgDB(imgRec, accountUtente(), QStringLiteral("LUOGO"), 0, luogoID, QStringLiteral("png"),
               QStringLiteral("IMG1"));
 }

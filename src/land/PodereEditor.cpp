@@ -129,16 +129,8 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     form->addRow(QStringLiteral("Azienda"), DBCAziendaNome);
     form->addRow(QStringLiteral("Località"), DBCLocalitaNome);
     form->addRow(QStringLiteral("Indirizzo"), eIndirizzo);
-    auto* comRow = new QHBoxLayout;
-    comRow->addWidget(cbComune, 1);
-    comRow->addWidget(btLinkSitoComune);
-    form->addRow(QStringLiteral("Comune"), comRow);
-    auto* capRow = new QHBoxLayout;
-    capRow->addWidget(eCAP);
-    capRow->addWidget(new QLabel(QStringLiteral("Prov."), this));
-    capRow->addWidget(eProvincia);
-    capRow->addStretch();
-    form->addRow(QStringLiteral("CAP"), capRow);
+    form->addRow(QStringLiteral("Comune"), municipalityRow(cbComune, btLinkSitoComune));
+    form->addRow(QStringLiteral("CAP"), postcodeRow(this, eCAP, eProvincia));
     auto* posRow = new QHBoxLayout;
     posRow->addWidget(eLAT);
     posRow->addWidget(eLNG);
@@ -263,17 +255,7 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     bottomLeft->addWidget(gbAppezzamenti, 1);
     bottomLeft->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    btApz = namedButton(this, "btApz", QStringLiteral("+  APPEZZAMENTI"));
-    btDoc = namedButton(this, "btDoc", QStringLiteral("+  DOCUMENTI"));
-    btAnnulla = namedButton(this, "btAnnulla", QStringLiteral("Annulla"));
-    btConferma = namedButton(this, "btConferma", QStringLiteral("Conferma"));
-    buttons->addWidget(btApz);
-    buttons->addWidget(btDoc);
-    buttons->addStretch();
-    buttons->addWidget(btAnnulla);
-    buttons->addWidget(btConferma);
-    main->addLayout(buttons);
+    main->addLayout(plotsDocsButtons(this, btApz, btDoc, btAnnulla, btConferma));
 
     // Lists of the account.
     fillIdCombo(DBCAziendaNome, ListSource(QStringLiteral("AZIENDA"))
