@@ -406,7 +406,9 @@ void AppTreatmentsTab::importa() {
     req.owner = this;
     req.record = *plan;
     req.mode = OpenMode::Edit;
-    req.args = {{QStringLiteral("modalita"), QStringLiteral("APP")}, {QStringLiteral("dataOrigTP"), r ? r->data : QDate()}};
+    req.args = {{QStringLiteral("modalita"), QStringLiteral("APP")},
+                {QStringLiteral("dataOrigTP"), r ? r->data : QDate()},
+                {QStringLiteral("caption"), QStringLiteral("MODIFICA  DA ** APP **")}};
     AreaRegistry::current().open(QString::fromLatin1(openers::kTrattamento), req);
     logic.filtraEventiAPP();
     for (int i = 0; i < logic.treatments.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/Db.h"
 #include "events/Events.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
@@ -70,8 +71,10 @@ void TreatmentEditorLogic::aggiornaTestata() {
     }
     put(rows::col::NOTE, textOrNull(note.left(640)));
     put(rows::col::NOTE2, textOrNull(noteQdc.left(240)));
-    updateWhere(S(planned ? rows::kPlanned : rows::kTreatments), set,
-                Where().eq(S(rows::col::ID_TRATTAMENTO), IDTratta));
+    // A failed update stops the confirmation: nothing is committed.
+    if (!updateWhere(S(planned ? rows::kPlanned : rows::kTreatments), set,
+                     Where().eq(S(rows::col::ID_TRATTAMENTO), IDTratta)))
+        throw DbError(QStringLiteral("Aggiornamento del Trattamento non riuscito."));
 }
 
 bool TreatmentEditorLogic::InserisciTRdaAPP() {

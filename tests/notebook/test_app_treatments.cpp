@@ -10,11 +10,15 @@
 #include "notebook/NotebookHelpers.h"
 #include "notebook/NotebookWindow.h"
 #include "notebook/RegisterTab.h"
+#include "products/Stock.h"
 #include "reports/ReportModule.h"
 #include "toolkit/GridLook.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -299,6 +303,11 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
     auto unloaded = [&] {
         return events::unloadedQuantity(planned, events::UnloadProduct::Fito, EditorEstate::kFito).toString(3);
     };
+    // The product's stock, with the app's pending unloads.
+    auto stock = [&] {
+        return products::getQTAProdottoDisponibile(QDateTime(QDate(2024, 5, 21), QTime(0, 0)), QStringLiteral("FITO"),
+                                                   EditorEstate::kFito, QString(), false, true, QString());
+    };
 
     // Corrected to the full dose: the user stays, the note is marked.
     prompter->texts = {QStringLiteral("1.2")};
@@ -316,8 +325,10 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND TIPO_EVENTO = 701")), 1);
 
     // Annulled: the row stays with its date and its note, and counts no more.
+    const Decimal stockBefore = stock();
     prompter->answers = {true};
     ASSERT_TRUE(a.annullaScarico(unloadId));
+    EXPECT_EQ(stock(), stockBefore + Decimal::fromString(QStringLiteral("1.2")));
     EXPECT_EQ(prompter->questions.last(), QStringLiteral("SEI SICURO DI VOLER ANNULLARE\r\nLO SCARICO DI \r\n"
                                                          "Data 18/05/2024 07:00\r\nProdotto RAMATO BLU\r\n"
                                                          "Quantità  1,20 ?"));
@@ -683,4 +694,42 @@ TEST_F(AppTabTest, UndoingTheImportTakesTheRowsOffTheRegister) {
     prompter->answers = {true};
     ASSERT_TRUE(page->logic.ModificaStatoAPP(QStringLiteral("NON IMPORTATO")));
     EXPECT_EQ(reg.rowOf(notebook::RegisterMode::Summary, "ID_TRATTAMENTO", planned), -1);
+}
+
+// The import opens the treatment editor on the plan in the "APP" mode, and
+// the single-event items the event editor in the view's mode.
+TEST_F(AppTabTest, TheImportAndTheEventItemsOpenTheirEditors) {
+    peer.concluded(user, planned, QDateTime(QDate(2024, 5, 18), QTime(12, 0)));
+    QList<QPair<QString, OpenRequest>> requests;
+    AreaRegistry fake;   // the current registry while it lives
+    for (const char* id : {openers::kTrattamento, openers::kEventi})
+        fake.addOpener(QString::fromLatin1(id), [&requests, id](const OpenRequest& r) {
+            requests << qMakePair(QString::fromLatin1(id), r);
+            return int(QDialog::Accepted);
+        });
+    notebook::AppTreatmentsTab page;
+    page.dtpDaDataDET->setDate(QDate(2024, 5, 1));
+    page.dtpADataDET->setDate(QDate(2024, 5, 31));
+    page.imgRefreshTRAPP->click();
+    ASSERT_EQ(page.dbgEventi->rowCount(), 1);
+    page.imgImportaTA->click();
+    ASSERT_EQ(requests.size(), 1) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(requests[0].first, QString::fromLatin1(openers::kTrattamento));
+    EXPECT_EQ(requests[0].second.mode, OpenMode::Edit);
+    EXPECT_EQ(requests[0].second.record, planned);
+    EXPECT_EQ(requests[0].second.args.value(QStringLiteral("modalita")).toString(), QStringLiteral("APP"));
+    EXPECT_EQ(requests[0].second.args.value(QStringLiteral("dataOrigTP")).toDate(), QDate(2024, 5, 18));
+    EXPECT_EQ(requests[0].second.args.value(QStringLiteral("caption")).toString(), QStringLiteral("MODIFICA  DA ** APP **"));
+
+    page.logic.openFormEventi(QStringLiteral("MODIFICA"), nullptr);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].first, QString::fromLatin1(openers::kEventi));
+    EXPECT_EQ(requests[1].second.record, start);
+    EXPECT_EQ(requests[1].second.args.value(QStringLiteral("modalita")).toString(), QStringLiteral("QDC TRATTAMENTO"));
+    ASSERT_TRUE(page.logic.switchView(true));
+    page.logic.openFormEventi(QStringLiteral("INSERIMENTO"), nullptr);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[2].second.mode, OpenMode::Insert);
+    EXPECT_EQ(requests[2].second.args.value(QStringLiteral("modalita")).toString(), QStringLiteral("QDC SCARICO"));
+    EXPECT_EQ(requests[2].second.args.value(QStringLiteral("caption")).toString(), QStringLiteral(" Scarico Prodotti da QDC"));
 }

@@ -155,6 +155,31 @@ TEST_F(EditorTest, AnOpenedTreatmentWithLinesIsCheckedAgainBeforeConferma) {
     EXPECT_FALSE(m.alertVisible);
 }
 
+TEST_F(EditorTest, AFailedHeaderUpdateIsToldAndCommitsNothing) {
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("CREATE TRIGGER GT_FAIL_HEAD FOR TRATTAMENTI_PROG ACTIVE BEFORE UPDATE POSITION 0 AS "
+                                   "DECLARE X INTEGER; BEGIN IF (NEW.NOTE = 'guasto') THEN X = 1 / 0; END"));
+    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
+    f->frmSTATO = QStringLiteral("INSERIMENTO");
+    f->logic.daCHI = QStringLiteral("PROGRAMMATO");
+    f->show();
+    QApplication::processEvents();
+    auto& g = f->logic;
+    g.chooseModel(EditorEstate::kModel);
+    g.nome = QStringLiteral("Rame");
+    tickPlots(g, {EditorEstate::kPlot11});
+    fitoLine(g, "1", "0,6");
+    g.note = QStringLiteral("guasto");
+    f->syncControls();
+    f->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(MDBData().inTransaction(DbRole::Main));
+    f->findChild<QPushButton*>(QStringLiteral("btAnnulla"))->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI_PROG WHERE ACCOUNT = 100")), 0);
+    delete f;
+}
+
 TEST_F(EditorTest, AnnullaAsksAndRollsBackAndNoKeepsTheEditor) {
     auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
     f->frmSTATO = QStringLiteral("INSERIMENTO");
