@@ -58,15 +58,6 @@ QCheckBox* toggle(QWidget* parent, const char* name, const QString& caption) {
 // The keys of names: quotes and angle brackets are dropped.
 constexpr const char* kNameKeys = nullptr;
 
-void showIcon(QLabel* img, QLabel* label, bool on) {
-    if (img)
-        img->setPixmap(QPixmap(AlertIndicator::iconPath(on ? QStringLiteral("Ok.png") : QStringLiteral("Ko.png")))
-                           .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    if (label)
-        label->setStyleSheet(on ? QStringLiteral("color: green; font-weight: bold")
-                                : QStringLiteral("color: red; font-weight: bold"));
-}
-
 } // namespace
 
 TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
@@ -528,8 +519,7 @@ void TfrmAzienda::showColour(const QString& name) {
 
 void TfrmAzienda::showFlags() {
     const bool attiva = tsAttiva->isChecked();
-    lbAttiva->setPixmap(QPixmap(AlertIndicator::iconPath(attiva ? QStringLiteral("Ok.png") : QStringLiteral("Ko.png")))
-                            .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    showOnOff(lbAttiva, nullptr, attiva);
     tsAttiva->setStyleSheet(attiva ? QStringLiteral("color: green") : QStringLiteral("color: red"));
     tsRecIvaAcq->setStyleSheet(tsRecIvaAcq->isChecked() ? QStringLiteral("color: green") : QString());
     tsScaricaFITO->setStyleSheet(tsScaricaFITO->isChecked() ? QStringLiteral("color: green") : QString());
@@ -602,7 +592,7 @@ void TfrmAzienda::setLoginActive(bool on) {
     m_changeDtSospAPP = false;
     tsAttivoUtenteApp->setChecked(on);
     m_changeDtSospAPP = keep;
-    showIcon(imgAttivoAPP, lbAttivoAPP, on);
+    showOnOff(imgAttivoAPP, lbAttivoAPP, on);
 }
 
 void TfrmAzienda::checkDataSospensione() { setLoginActive(appLoginActiveOn(sospensione(), Clock::today())); }

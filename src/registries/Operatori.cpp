@@ -688,10 +688,7 @@ void TfrmOperatori::rateLeft(QLineEdit* e) {
 // ---- App login --------------------------------------------------------------------
 
 void TfrmOperatori::showStatus(bool on) {
-    imgAttivoAPP->setPixmap(QPixmap(AlertIndicator::iconPath(on ? QStringLiteral("Ok.png") : QStringLiteral("Ko.png")))
-                                .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    lbAttivoAPP->setStyleSheet(on ? QStringLiteral("color: green; font-weight: bold")
-                                  : QStringLiteral("color: red; font-weight: bold"));
+    showOnOff(imgAttivoAPP, lbAttivoAPP, on);
 }
 
 void TfrmOperatori::setActive(bool on) {

@@ -228,6 +228,15 @@ void AlertIndicator::timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {
     }
 }
 
+void showOnOff(QLabel* img, QLabel* caption, bool on) {
+    if (img)
+        img->setPixmap(QPixmap(AlertIndicator::iconPath(on ? QStringLiteral("Ok.png") : QStringLiteral("Ko.png")))
+                           .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (caption)
+        caption->setStyleSheet(on ? QStringLiteral("color: green; font-weight: bold")
+                                  : QStringLiteral("color: red; font-weight: bold"));
+}
+
 void AlertIndicator::tmrAlertRefreshTimer() {
     if (m_label)
         m_label->setVisible(!m_label->isVisible());

@@ -73,4 +73,8 @@ inline void timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {
     AlertIndicator::instance().timerRefreshON_OFF(lb, img, attiva);
 }
 
+// An on/off state: the green tick or the red cross (20 points) in img, the
+// caption in bold green or red; either may be null.
+void showOnOff(QLabel* img, QLabel* caption, bool on);
+
 } // namespace orv
