@@ -433,9 +433,13 @@ int openEventi(const OpenRequest& request) {
     form.logic.frmStato = insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
     form.logic.eventoID = insert ? -1 : request.record;
     form.frmSTATO = form.logic.frmStato;
-    // The mode word and the opener's text (" Singolo Evento da QDC" ...).
-    form.setWindowTitle(form.logic.frmStato +
-                        request.args.value(QStringLiteral("caption"), QStringLiteral(" Singolo Evento")).toString());
+    // A whole title from the opener, or the mode word and the opener's text (" Singolo Evento da QDC" ...).
+    const QString title = request.args.value(QStringLiteral("title")).toString();
+    form.setWindowTitle(!title.isEmpty() ? title
+                                         : form.logic.frmStato + request.args
+                                                                     .value(QStringLiteral("caption"),
+                                                                            QStringLiteral(" Singolo Evento"))
+                                                                     .toString());
     return form.exec();
 }
 

@@ -663,7 +663,7 @@ void SegnalazioniLogic::openFormEventi(const QString& mode, QWidget* owner) {
     req.mode = edit ? OpenMode::Edit : OpenMode::Insert;
     req.args = {{QStringLiteral("modalita"), QStringLiteral("SEGNALAZIONI")},
                 {QStringLiteral("fromFORM"), QStringLiteral("SEGNALAZIONI")},
-                {QStringLiteral("caption"), mode + QStringLiteral(" Singolo Evento da ANAGRAFICHE")}};
+                {QStringLiteral("title"), mode + QStringLiteral(" Singolo Evento da ANAGRAFICHE")}};
     AreaRegistry::current().open(QString::fromLatin1(openers::kEventi), req);
     FiltraSegnalazioni();
     selectReport(id);

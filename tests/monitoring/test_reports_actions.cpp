@@ -190,11 +190,16 @@ TEST_F(ReportActionsTest, EditingAClosedReportReopensItFirst) {
     EXPECT_EQ(requests[0].mode, OpenMode::Edit);
     EXPECT_EQ(requests[0].record, id);
     EXPECT_EQ(requests[0].args.value(QStringLiteral("modalita")).toString(), QStringLiteral("SEGNALAZIONI"));
+    // The editor's whole title: the mode word once.
+    EXPECT_EQ(requests[0].args.value(QStringLiteral("title")).toString(),
+              QStringLiteral("MODIFICA Singolo Evento da ANAGRAFICHE"));
 
     s.openFormEventi(QStringLiteral("INSERISCI"));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].mode, OpenMode::Insert);
     EXPECT_EQ(requests[1].record, 0);
+    EXPECT_EQ(requests[1].args.value(QStringLiteral("title")).toString(),
+              QStringLiteral("INSERISCI Singolo Evento da ANAGRAFICHE"));
     EXPECT_EQ(s.currentReport().value(QStringLiteral("ID")).toLongLong(), id);
 }
 
