@@ -284,12 +284,7 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     auto* docs = new QGridLayout(gbCaricaConsulta);
     dbgSelDoc = readOnlyGrid(gbCaricaConsulta, "dbgSelDoc");
     docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
-    btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = namedButton(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
-    docs->addWidget(btNuovoDoc, 1, 0);
-    docs->addWidget(btModificaDoc, 1, 1);
-    docs->addWidget(btEliminaDoc, 1, 2);
+    addAttachmentButtons(gbCaricaConsulta, docs, 1, btNuovoDoc, btModificaDoc, btEliminaDoc);
     bottom->addWidget(gbCaricaConsulta, 1);
     connect(pnlListinoLavo, &AziendaPriceList::changed, this, [this] { m_dirty = true; });
     connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmAzienda::nuovoDocumento);

@@ -170,14 +170,9 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     dbgSelDoc->horizontalHeader()->setStretchLastSection(true);
     dbgSelDoc->setWordWrap(false);
     dbgSelDoc->verticalHeader()->setDefaultSectionSize(24);
-    btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = namedButton(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
     docs->addWidget(lbDoc, 0, 0, 1, 3);
     docs->addWidget(dbgSelDoc, 1, 0, 1, 3);
-    docs->addWidget(btNuovoDoc, 2, 0);
-    docs->addWidget(btModificaDoc, 2, 1);
-    docs->addWidget(btEliminaDoc, 2, 2);
+    addAttachmentButtons(gbCaricaConsulta, docs, 2, btNuovoDoc, btModificaDoc, btEliminaDoc);
     gbCaricaConsulta->hide();
     right->addStretch();
     top->addLayout(right, 2);

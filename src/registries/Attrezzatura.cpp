@@ -337,12 +337,7 @@ void TfrmAttrezzatura::build() {
         v->setMinimumHeight(120);
     docs->addWidget(dbgSelDoc, 1, 0, 1, 4);
     docs->addWidget(dbgManu, 2, 0, 1, 4);
-    btNuovoDoc = namedButton(pnlCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = namedButton(pnlCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = namedButton(pnlCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
-    docs->addWidget(btNuovoDoc, 3, 0);
-    docs->addWidget(btModificaDoc, 3, 1);
-    docs->addWidget(btEliminaDoc, 3, 2);
+    addAttachmentButtons(pnlCaricaConsulta, docs, 3, btNuovoDoc, btModificaDoc, btEliminaDoc);
     right->addWidget(pnlCaricaConsulta, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -56,13 +56,6 @@ QLabel* picture(QWidget* parent, const char* name) {
     return img;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QColor companyColour(const QVariant& v) {
     const QString name = v.toString().trimmed();
     if (name.isEmpty() || name == QLatin1String("clWindowText"))
@@ -292,7 +285,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     filters->addWidget(rbTutteATR);
     filters->addWidget(rbAttiveATR);
     filters->addWidget(rbNonAttiveATR);
-    imgStampaATR = button(this, "imgStampaATR", QStringLiteral("Stampa"));
+    imgStampaATR = namedButton(this, "imgStampaATR", QStringLiteral("Stampa"));
     imgStampaATR->setToolTip(QStringLiteral("RIEPILOGO ATTREZZATURE"));
     filters->addWidget(imgStampaATR);
     filters->addStretch();
@@ -322,7 +315,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     imgATR2 = picture(this, "imgATR2");
     pics->addWidget(imgATR1, 0, 0);
     pics->addWidget(imgATR2, 0, 1);
-    Image10 = button(this, "Image10", QStringLiteral("Aggiorna le IMMAGINI"));
+    Image10 = namedButton(this, "Image10", QStringLiteral("Aggiorna le IMMAGINI"));
     Image10->setToolTip(QStringLiteral("Aggiorna le IMMAGINI"));
     lbNDI_Atr = new QLabel(this);
     lbNDI_Atr->setObjectName(QStringLiteral("lbNDI_Atr"));
@@ -343,7 +336,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     cbLiveATR = new QCheckBox(QStringLiteral("VEDI LIVE"), panel);
     cbLiveATR->setObjectName(QStringLiteral("cbLiveATR"));
     pl->addWidget(cbLiveATR, 0, 2);
-    imgVediDocManu = button(panel, "imgVediDocManu", QStringLiteral("Vedi"));
+    imgVediDocManu = namedButton(panel, "imgVediDocManu", QStringLiteral("Vedi"));
     pl->addWidget(imgVediDocManu, 0, 3);
     pl->addWidget(lbCaricaConsulta, 1, 0, 1, 2);
     lbTotManu = new QLabel(panel);
@@ -354,12 +347,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     dbgSelDoc->setVisible(false);
     pl->addWidget(dbgSelDoc, 2, 0, 1, 4);
     pl->addWidget(dbgManu, 3, 0, 1, 4);
-    btNuovoDoc = button(panel, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = button(panel, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = button(panel, "btEliminaDoc", QStringLiteral("Elimina"));
-    pl->addWidget(btNuovoDoc, 4, 0);
-    pl->addWidget(btModificaDoc, 4, 1);
-    pl->addWidget(btEliminaDoc, 4, 2);
+    addAttachmentButtons(panel, pl, 4, btNuovoDoc, btModificaDoc, btEliminaDoc);
     for (QPushButton* b : {btNuovoDoc, btModificaDoc, btEliminaDoc})
         b->setVisible(false);
     right->addWidget(panel, 1);
@@ -513,7 +501,7 @@ Atr40Tab::Atr40Tab(QWidget* parent) : QWidget(parent) {
     cbAtr40->setMinimumWidth(420);
     top->addWidget(new QLabel(QStringLiteral("Attrezzatura"), this));
     top->addWidget(cbAtr40);
-    btApri = button(this, "btApri", QStringLiteral("Apri il Portale"));
+    btApri = namedButton(this, "btApri", QStringLiteral("Apri il Portale"));
     top->addWidget(btApri);
     top->addStretch();
     lay->addLayout(top);

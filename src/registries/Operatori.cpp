@@ -287,12 +287,7 @@ void TfrmOperatori::build() {
     dbgSelDoc = readOnlyGrid(gbCaricaConsulta, "dbgSelDoc");
     dbgSelDoc->setMinimumHeight(90);
     docs->addWidget(dbgSelDoc, 0, 0, 1, 3);
-    btNuovoDoc = namedButton(gbCaricaConsulta, "btNuovoDoc", QStringLiteral("Nuovo"));
-    btModificaDoc = namedButton(gbCaricaConsulta, "btModificaDoc", QStringLiteral("Modifica"));
-    btEliminaDoc = namedButton(gbCaricaConsulta, "btEliminaDoc", QStringLiteral("Elimina"));
-    docs->addWidget(btNuovoDoc, 1, 0);
-    docs->addWidget(btModificaDoc, 1, 1);
-    docs->addWidget(btEliminaDoc, 1, 2);
+    addAttachmentButtons(gbCaricaConsulta, docs, 1, btNuovoDoc, btModificaDoc, btEliminaDoc);
     side->addWidget(gbCaricaConsulta);
     connect(btNuovoDoc, &QPushButton::clicked, this, &TfrmOperatori::nuovoDocumento);
     connect(btModificaDoc, &QPushButton::clicked, this, &TfrmOperatori::modificaDocumento);

@@ -7,10 +7,13 @@
 #include "toolkit/Alerts.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QAbstractItemView>
+#include <QGridLayout>
 #include <QPoint>
+#include <QPushButton>
 #include <QTableView>
 
 namespace orv {
@@ -234,6 +237,16 @@ bool openAttachmentDialog(QWidget* owner, QTableView* grid, const QPoint& at, co
     }
     OpenDocumentiSel(owner, at.x(), at.y(), table, description, int(company), int(id));
     return true;
+}
+
+void addAttachmentButtons(QWidget* box, QGridLayout* layout, int row, QPushButton*& nuovo, QPushButton*& modifica,
+                          QPushButton*& elimina) {
+    nuovo = namedButton(box, "btNuovoDoc", QStringLiteral("Nuovo"));
+    modifica = namedButton(box, "btModificaDoc", QStringLiteral("Modifica"));
+    elimina = namedButton(box, "btEliminaDoc", QStringLiteral("Elimina"));
+    layout->addWidget(nuovo, row, 0);
+    layout->addWidget(modifica, row, 1);
+    layout->addWidget(elimina, row, 2);
 }
 
 bool deleteAttachment(QTableView* grid) { return chooseCurrent(grid) && eliminaDocumentoeAlert(attachmentsQuery()); }

@@ -4,7 +4,9 @@
 #include <functional>
 
 class QAbstractItemView;
+class QGridLayout;
 class QPoint;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -63,6 +65,11 @@ void attachmentsOpenOnDoubleClick(QTableView* grid);
 // company. False when the grid has no current row (nothing opened).
 bool openAttachmentDialog(QWidget* owner, QTableView* grid, const QPoint& at, const QString& table,
                           const QString& description, qint64 company, qint64 id);
+// The buttons under an attachments grid, "Nuovo", "Modifica" and "Elimina"
+// (btNuovoDoc, btModificaDoc, btEliminaDoc), made in box and laid side by side
+// on row `row` of its layout.
+void addAttachmentButtons(QWidget* box, QGridLayout* layout, int row, QPushButton*& nuovo, QPushButton*& modifica,
+                          QPushButton*& elimina);
 // Deletes the grid's current attachment with its alerts after asking
 // (eliminaDocumentoeAlert). True when deleted.
 bool deleteAttachment(QTableView* grid);
