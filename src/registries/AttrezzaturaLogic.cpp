@@ -18,10 +18,6 @@ namespace orv::registries {
 namespace {
 
 QString f(const char* name) { return QString::fromLatin1(name); }
-bool isTrue(const QVariant& v) {
-    const QString t = v.toString().trimmed().toUpper();
-    return t == QLatin1String("TRUE") || t == QLatin1String("1");
-}
 
 const char* const kTable = "ATTREZZATURE";
 const char* const kGenerator = "GEN_ATTREZZATURE_ID";

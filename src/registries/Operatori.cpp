@@ -66,8 +66,6 @@ QDateEdit* picker(QWidget* parent, const char* name) {
 
 QDate dateOf(const QDateEdit* d) { return isDatePickerEmpty(d) ? QDate() : d->date(); }
 
-// The shown text of an amount in Italian form.
-QString amountText(const Decimal& d) { return d.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 } // namespace
 

@@ -75,10 +75,9 @@ protected:
         return g->IDTratta;
     }
 
-    // The editor in the "APP" mode confirming the import.
-    void importWithEditor() {
+    // The editor in the "APP" mode on the plan, checked, with the data CONFERMA asks for.
+    void readyToImport(TreatmentEditorLogic& a) {
         unit = std::make_unique<UnitOfWork>();
-        TreatmentEditorLogic a;
         a.daCHI = QStringLiteral("APP");
         a.frmSTATO = QStringLiteral("MODIFICA");
         a.IDTratta = planned;
@@ -87,6 +86,12 @@ protected:
         a.condizioni = QStringLiteral("COPERTO");
         a.chooseExecutingCompany(EditorEstate::kCompanyA);
         a.operatori.checked = {EditorEstate::kOperator};
+    }
+
+    // The editor in the "APP" mode confirming the import.
+    void importWithEditor() {
+        TreatmentEditorLogic a;
+        readyToImport(a);
         prompter->answers = {true, true};
         ASSERT_TRUE(a.confermaTrattamento()) << prompter->lastMessage().toStdString();
         unit->commit();
@@ -623,16 +628,8 @@ TEST_F(AppTabTest, AnImportWhoseLineCannotBeWrittenWritesNothing) {
     MDBData().write(DbRole::Main,
                     QStringLiteral("CREATE TRIGGER GT_FAIL_FERTI FOR TRATTAMENTI ACTIVE BEFORE INSERT POSITION 0 AS "
                                    "DECLARE X INTEGER; BEGIN IF (NEW.FERTILIZZANTE IS NOT NULL) THEN X = 1 / 0; END"));
-    unit = std::make_unique<UnitOfWork>();
     TreatmentEditorLogic a;
-    a.daCHI = QStringLiteral("APP");
-    a.frmSTATO = QStringLiteral("MODIFICA");
-    a.IDTratta = planned;
-    a.open();
-    a.imgRefreshTRClick();
-    a.condizioni = QStringLiteral("COPERTO");
-    a.chooseExecutingCompany(EditorEstate::kCompanyA);
-    a.operatori.checked = {EditorEstate::kOperator};
+    readyToImport(a);
     prompter->answers = {true, true, true};
     EXPECT_FALSE(a.confermaTrattamento());
     EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore nell'Inserimento Trattamenti Programmati:\r\n")))

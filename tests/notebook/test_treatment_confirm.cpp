@@ -42,6 +42,24 @@ QVariant headValue(const char* table, const char* column, qint64 treatment) {
     return q.next() ? q.value(0) : QVariant();
 }
 
+// The editor window on a new planned treatment "Rame" with one product line on one plot.
+class ConfirmWindowTest : public EditorTest {
+protected:
+    notebook::TfrmTrattamentiProgrammatiNEW* plannedWindowWithALine() {
+        auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
+        f->frmSTATO = QStringLiteral("INSERIMENTO");
+        f->logic.daCHI = QStringLiteral("PROGRAMMATO");
+        f->show();
+        QApplication::processEvents();
+        auto& g = f->logic;
+        g.chooseModel(EditorEstate::kModel);
+        g.nome = QStringLiteral("Rame");
+        tickPlots(g, {EditorEstate::kPlot11});
+        fitoLine(g, "1", "0,6");
+        return f;
+    }
+};
+
 } // namespace
 
 TEST_F(EditorTest, AnExecutedTreatmentWithoutOperatorsIsNotConfirmed) {
@@ -106,17 +124,9 @@ TEST_F(EditorTest, AnExecutedTreatmentWithoutCompaniesStoresNoUnloadingCompany) 
     EXPECT_EQ(headValue("TRATTAMENTI", "NOME_OPERATORE", g->IDTratta).toString(), g->operatori.checkedTexts().join(','));
 }
 
-TEST_F(EditorTest, ADateChangeHidesConfermaUntilTheCheckPass) {
-    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
-    f->frmSTATO = QStringLiteral("INSERIMENTO");
-    f->logic.daCHI = QStringLiteral("PROGRAMMATO");
-    f->show();
-    QApplication::processEvents();
+TEST_F(ConfirmWindowTest, ADateChangeHidesConfermaUntilTheCheckPass) {
+    auto* f = plannedWindowWithALine();
     auto& g = f->logic;
-    g.chooseModel(EditorEstate::kModel);
-    g.nome = QStringLiteral("Rame");
-    tickPlots(g, {EditorEstate::kPlot11});
-    fitoLine(g, "1", "0,6");
     f->syncControls();
     auto* conferma = f->findChild<QPushButton*>(QStringLiteral("btConferma"));
     EXPECT_TRUE(conferma->isVisible());
@@ -155,20 +165,12 @@ TEST_F(EditorTest, AnOpenedTreatmentWithLinesIsCheckedAgainBeforeConferma) {
     EXPECT_FALSE(m.alertVisible);
 }
 
-TEST_F(EditorTest, AFailedHeaderUpdateIsToldAndCommitsNothing) {
+TEST_F(ConfirmWindowTest, AFailedHeaderUpdateIsToldAndCommitsNothing) {
     MDBData().write(DbRole::Main,
                     QStringLiteral("CREATE TRIGGER GT_FAIL_HEAD FOR TRATTAMENTI_PROG ACTIVE BEFORE UPDATE POSITION 0 AS "
                                    "DECLARE X INTEGER; BEGIN IF (NEW.NOTE = 'guasto') THEN X = 1 / 0; END"));
-    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
-    f->frmSTATO = QStringLiteral("INSERIMENTO");
-    f->logic.daCHI = QStringLiteral("PROGRAMMATO");
-    f->show();
-    QApplication::processEvents();
+    auto* f = plannedWindowWithALine();
     auto& g = f->logic;
-    g.chooseModel(EditorEstate::kModel);
-    g.nome = QStringLiteral("Rame");
-    tickPlots(g, {EditorEstate::kPlot11});
-    fitoLine(g, "1", "0,6");
     g.note = QStringLiteral("guasto");
     f->syncControls();
     f->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
@@ -180,16 +182,9 @@ TEST_F(EditorTest, AFailedHeaderUpdateIsToldAndCommitsNothing) {
     delete f;
 }
 
-TEST_F(EditorTest, AnnullaAsksAndRollsBackAndNoKeepsTheEditor) {
-    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
-    f->frmSTATO = QStringLiteral("INSERIMENTO");
-    f->logic.daCHI = QStringLiteral("PROGRAMMATO");
-    f->show();
-    QApplication::processEvents();
+TEST_F(ConfirmWindowTest, AnnullaAsksAndRollsBackAndNoKeepsTheEditor) {
+    auto* f = plannedWindowWithALine();
     auto& g = f->logic;
-    g.chooseModel(EditorEstate::kModel);
-    tickPlots(g, {EditorEstate::kPlot11});
-    fitoLine(g, "1", "0,6");
     auto* annulla = f->findChild<QPushButton*>(QStringLiteral("btAnnullaTrattamento"));
     ASSERT_TRUE(annulla);
     prompter->answers = {false};
