@@ -4,6 +4,7 @@
 #include "BenchEstate.h"
 #include "BenchMain.h"
 
+#include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "notebook/NotebookArea.h"
 #include "notebook/NotebookPrint.h"
@@ -12,7 +13,10 @@
 #include "toolkit/AreaRegistry.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -86,8 +90,48 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
     logic.filter.to = f.to;
     logic.filter.company = f.company;
     logic.filter.crop = f.crop;
+    // ORV_BENCH_TRACE: time spent per statement text, on stderr.
+    // ORV_BENCH_CHECKS=<file>: the pass's message, keys and details, to compare runs.
+    const bool trace = qEnvironmentVariableIsSet("ORV_BENCH_TRACE");
+    QHash<QString, QPair<int, qint64>> spent;
+    QElapsedTimer clock;
+    QString last;
+    auto account = [&] {
+        if (!last.isEmpty()) {
+            auto& e = spent[last];
+            ++e.first;
+            e.second += clock.nsecsElapsed();
+        }
+    };
+    if (trace)
+        db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+            account();
+            last = sql;
+            clock.restart();
+        });
+    QString message;
     for (auto _ : state)
-        logic.limitationCheck();
+        message = logic.limitationCheck();
+    if (trace) {
+        account();
+        db::setStatementTrace({});
+        QList<QPair<qint64, QString>> order;
+        for (auto it = spent.cbegin(); it != spent.cend(); ++it)
+            order << qMakePair(it->second, QStringLiteral("%1x %2").arg(it->first).arg(it.key()));
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [ns, text] : order)
+            std::fprintf(stderr, "%10.1f ms %s\n", ns / 1e6, qPrintable(text.left(400)));
+    }
+    if (const QString out = qEnvironmentVariable("ORV_BENCH_CHECKS"); !out.isEmpty()) {
+        QFile file(out);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(message.toUtf8() + "\n");
+            for (const QString& k : logic.checks.keys)
+                file.write("K " + k.toUtf8() + "\n");
+            for (const QString& i : logic.checks.info)
+                file.write("I " + i.toUtf8() + "\n");
+        }
+    }
     state.counters["righe"] = logic.visibleCount(RegisterMode::Detailed);
     state.counters["anomalie"] = logic.checks.keys.size();
 }

@@ -1,6 +1,7 @@
 #include "RegisterChecks.h"
 
 #include "CheckResult.h"
+#include "TreatmentCheckData.h"
 #include "TreatmentChecks.h"
 #include "TreatmentRows.h"
 
@@ -148,6 +149,9 @@ QString verificaLimitazioni(CheckLists& lists, const QList<QSqlRecord>& rows,
     if (rows.isEmpty())
         return QStringLiteral("Nessun Trattamento Selezionato");
     LimitationCheck check;
+    // The pass writes nothing: the registry rows and the copper sums it reads
+    // again and again are read once.
+    const checkdata::ReadReuse reuse;
     for (int i = 0; i < rows.size(); ++i) {
         if (progress)
             progress(QString::number(i + 1) + QStringLiteral(" / ") + QString::number(rows.size()));

@@ -74,4 +74,21 @@ QList<ProductOfRow> productsOfRows(const TreatmentFilter& f);
 // Grams of copper of the rows (GR_RAME), exact.
 Decimal copperGrams(const TreatmentFilter& f);
 
+// While one lives, product(), authorisation(), fertiliser() and
+// copperGrams() answer a repeated call (same statement, same values, same
+// account) with the first answer instead of reading again. Only for a pass
+// that writes nothing while it runs, such as the register's limitation
+// check: the copper rule sums the same years of the same company for every
+// row. One made while another lives shares the outer one's answers.
+class ReadReuse {
+public:
+    ReadReuse();
+    ~ReadReuse();
+    ReadReuse(const ReadReuse&) = delete;
+    ReadReuse& operator=(const ReadReuse&) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 } // namespace orv::notebook::checkdata

@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -35,6 +36,17 @@ public:
         return QStringLiteral("(%1 IN (%2))").arg(column, ph.join(QStringLiteral(", ")));
     }
     QSqlQuery run(DbRole role = DbRole::Main) const { return DBData::instance().read(role, m_text, m_binds); }
+    // The statement with its values, as the key of a reused answer.
+    QString key() const {
+        QString k = m_text;
+        for (auto it = m_binds.cbegin(); it != m_binds.cend(); ++it) {
+            const QString v = it->toString();
+            k += QChar(0x1f) + it.key() + QLatin1Char('=') + QString::number(it->typeId()) +
+                 (it->isNull() ? QStringLiteral("~")
+                               : QLatin1Char('/') + QString::number(v.size()) + QLatin1Char(':') + v);
+        }
+        return k;
+    }
 
 private:
     QString m_text;
@@ -42,9 +54,22 @@ private:
     int m_n = 0;
 };
 
+// The answers a living ReadReuse keeps, by statement and values.
+struct Reused {
+    QHash<QString, QVariantMap> rows;
+    QHash<QString, Decimal> sums;
+};
+thread_local Reused* t_reused = nullptr;
+
 QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
     Statement s(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table);
     s << QStringLiteral(" WHERE ACCOUNT = ") << s.account() << QStringLiteral(" AND ID = ") << s.bind(id);
+    QString key;
+    if (t_reused) {
+        key = s.key();
+        if (const auto it = t_reused->rows.constFind(key); it != t_reused->rows.constEnd())
+            return *it;
+    }
     QSqlQuery q = s.run();
     QVariantMap row;
     if (q.next()) {
@@ -52,6 +77,8 @@ QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
         for (int i = 0; i < r.count(); ++i)
             row.insert(r.fieldName(i), q.value(i));
     }
+    if (t_reused)
+        t_reused->rows.insert(key, row);
     return row;
 }
 
@@ -230,8 +257,29 @@ QList<ProductOfRow> productsOfRows(const TreatmentFilter& f) {
 Decimal copperGrams(const TreatmentFilter& f) {
     Statement s(QStringLiteral("SELECT SUM(T.GR_RAME)"));
     treatmentRows(s, f);
+    QString key;
+    if (t_reused) {
+        key = s.key();
+        if (const auto it = t_reused->sums.constFind(key); it != t_reused->sums.constEnd())
+            return *it;
+    }
     QSqlQuery q = s.run();
-    return q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    const Decimal grams = q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    if (t_reused)
+        t_reused->sums.insert(key, grams);
+    return grams;
+}
+
+ReadReuse::ReadReuse() : m_owner(!t_reused) {
+    if (m_owner)
+        t_reused = new Reused;
+}
+
+ReadReuse::~ReadReuse() {
+    if (!m_owner)
+        return;
+    delete t_reused;
+    t_reused = nullptr;
 }
 
 } // namespace orv::notebook::checkdata

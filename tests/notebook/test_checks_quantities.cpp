@@ -1,6 +1,8 @@
 // Dose per hectare, copper over seven years, authorisation and revocation.
 #include "CheckFixture.h"
 
+#include "data/Db.h"
+#include "notebook/TreatmentCheckData.h"
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"
 
@@ -86,6 +88,42 @@ TEST_F(QuantityChecks, CopperOverSevenYears) {
     EXPECT_EQ(r.figures, QStringList({QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("28")}));
     EXPECT_EQ(r.sevenYearsFigure, D("15"));
     EXPECT_TRUE(r.failed);
+}
+
+TEST_F(QuantityChecks, CopperSumsReusedWithinOnePassOnly) {
+    const QString tr = QStringLiteral("TRATTAMENTI");
+    auto check = [&](const QDate& day) {
+        return qtaAccumuloRAME(E::kCompany, QStringLiteral("1"), tr, QStringLiteral("AZA"),
+                               QString::number(E::kCropCopper), day);
+    };
+    int sums = 0;
+    db::setStatementTrace([&sums](const QString&, const QString& sql, const QVariantMap&) {
+        sums += sql.startsWith(QLatin1String("SELECT SUM(T.GR_RAME)"));
+    });
+    const QString before = check(QDate(2024, 6, 1));
+    EXPECT_EQ(sums, 3);
+    QString inPass;
+    {
+        const checkdata::ReadReuse reuse;
+        inPass = check(QDate(2024, 6, 1));
+        EXPECT_EQ(check(QDate(2024, 6, 2)), inPass) << "another day of the same year";
+        EXPECT_EQ(sums, 6) << "the second day reads no sum again";
+        check(QDate(2023, 6, 1));
+        EXPECT_EQ(sums, 8) << "another year reads its own seven years and year, not the total";
+    }
+    db::setStatementTrace({});
+    EXPECT_EQ(inPass, before);
+
+    // A pass that has ended keeps nothing: the next one sees a new row.
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE TRATTAMENTI SET GR_RAME = GR_RAME + 1000 WHERE ACCOUNT = :A AND "
+                                   "AZIENDA_ID = :C AND DATA >= :F AND GR_RAME > 0"),
+                    {{QStringLiteral("A"), 100}, {QStringLiteral("C"), E::kCompany},
+                     {QStringLiteral("F"), QDate(2024, 1, 1)}});
+    const QString after = check(QDate(2024, 6, 1));
+    EXPECT_NE(after, before);
+    const checkdata::ReadReuse reuse;
+    EXPECT_EQ(check(QDate(2024, 6, 1)), after);
 }
 
 TEST_F(QuantityChecks, AuthorisationRevocationAndDisposal) {
