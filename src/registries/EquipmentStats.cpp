@@ -146,6 +146,26 @@ ChartHead chartHead(const StatFilter& flt, const QString& subject) {
     return {QStringLiteral("RIEPILOGO TOTALE  ") + subject, QDate(2000, 1, 1), Clock::today()};
 }
 
+// Writes a build's rows in one unit of work: the previous rows cleared, then the
+// rows of each machine of the filter in turn, over its period, with the progress
+// told machine by machine. Gives the number of rows written.
+int writeEachMachine(const StatFilter& flt, const ChartHead& head, const std::function<void(const QString&)>& progress,
+                     const std::function<void(ChartWriter&, int, int, const Scope&)>& machineRows) {
+    int written = 0;
+    runInUnit([&] {
+        ChartWriter w(head.title, head.from, head.to);
+        w.clear();
+        const int count = int(flt.machines.size());
+        for (int i = 0; i < count; ++i) {
+            if (progress)
+                progress(QStringLiteral("%1/%2").arg(i + 1).arg(count));
+            machineRows(w, i, count, rangeScope(flt.machines[i].id, flt));
+        }
+        written = w.written();
+    });
+    return written;
+}
+
 } // namespace
 
 // ---- Kinds, hours, periods ---------------------------------------------------------------------
@@ -235,50 +255,42 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
         return false;
     }
     m_maintenance = false;
-    const auto [title, stampFrom, stampTo] = chartHead(flt, QStringLiteral("ORE DI LAVORO ATTREZZATURE"));
+    const ChartHead head = chartHead(flt, QStringLiteral("ORE DI LAVORO ATTREZZATURE"));
     const bool periods = flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese;
     const bool months = flt.period == StatPeriod::Mese;
     qint64 total = 0;
     try {
-        runInUnit([&] {
-            ChartWriter w(title, stampFrom, stampTo);
-            w.clear();
-            const int count = int(flt.machines.size());
-            for (int i = 0; i < count; ++i) {
-                const StatMachine& m = flt.machines[i];
+        writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int count, const Scope& sc) {
+            const StatMachine& m = flt.machines[i];
+            QVariantMap b;
+            const QVariant minutes = MDBData().scalar(DbRole::Main, statsql::hoursTotal(sc, b), b);
+            if (minutes.isNull())
+                return;
+            const qint64 w0 = minutes.toLongLong();
+            w.row(m.id, label15(m.description) + QStringLiteral(" - ORE TOT"),
+                  {{f("VALORE"), hoursOf(w0).toVariant()},
+                   {f("PEZZI_RICAMBIO"),
+                    money(getSuperficieATR(m.id, 0, flt.to, flt.from, flt.ranged()))}});
+            total += w0;
+            if (!periods)
+                return;
+            QVariantMap pb;
+            QSqlQuery q = run(statsql::hoursByPeriod(sc, months, pb), pb);
+            QList<QVariantList> rows;
+            while (next(q))
+                rows << QVariantList{q.value(0), q.value(1), q.value(2)};
+            for (int k = 0; k < rows.size(); ++k) {
                 if (progress)
-                    progress(QStringLiteral("%1/%2").arg(i + 1).arg(count));
-                const Scope sc = rangeScope(m.id, flt);
-                QVariantMap b;
-                const QVariant minutes = MDBData().scalar(DbRole::Main, statsql::hoursTotal(sc, b), b);
-                if (minutes.isNull())
-                    continue;
-                const qint64 w0 = minutes.toLongLong();
-                w.row(m.id, label15(m.description) + QStringLiteral(" - ORE TOT"),
-                      {{f("VALORE"), hoursOf(w0).toVariant()},
-                       {f("PEZZI_RICAMBIO"),
-                        money(getSuperficieATR(m.id, 0, flt.to, flt.from, flt.ranged()))}});
-                total += w0;
-                if (!periods)
-                    continue;
-                QVariantMap pb;
-                QSqlQuery q = run(statsql::hoursByPeriod(sc, months, pb), pb);
-                QList<QVariantList> rows;
-                while (next(q))
-                    rows << QVariantList{q.value(0), q.value(1), q.value(2)};
-                for (int k = 0; k < rows.size(); ++k) {
-                    if (progress)
-                        progress(QStringLiteral("%1/%2 - %3/%4").arg(i + 1).arg(count).arg(k + 1).arg(rows.size()));
-                    const int year = rows[k][0].toInt(), month = rows[k][1].toInt();
-                    const QDate start = months ? QDate(year, month, 1) : QDate(year, 1, 1);
-                    const QDate end = months ? start.addMonths(1).addDays(-1) : QDate(year, 12, 31);
-                    QVariantMap v{{f("VALORE"), hoursOf(rows[k][2].toLongLong()).toVariant()},
-                                  {f("ANNO"), year},
-                                  {f("PEZZI_RICAMBIO"), money(getSuperficieATR(m.id, 0, end, start, true))}};
-                    if (months)
-                        v.insert(f("MESE"), month);
-                    w.row(m.id, periodText(flt.period, year, month), v, flt.from, flt.to);
-                }
+                    progress(QStringLiteral("%1/%2 - %3/%4").arg(i + 1).arg(count).arg(k + 1).arg(rows.size()));
+                const int year = rows[k][0].toInt(), month = rows[k][1].toInt();
+                const QDate start = months ? QDate(year, month, 1) : QDate(year, 1, 1);
+                const QDate end = months ? start.addMonths(1).addDays(-1) : QDate(year, 12, 31);
+                QVariantMap v{{f("VALORE"), hoursOf(rows[k][2].toLongLong()).toVariant()},
+                              {f("ANNO"), year},
+                              {f("PEZZI_RICAMBIO"), money(getSuperficieATR(m.id, 0, end, start, true))}};
+                if (months)
+                    v.insert(f("MESE"), month);
+                w.row(m.id, periodText(flt.period, year, month), v, flt.from, flt.to);
             }
         });
     } catch (const DbError& e) {
@@ -297,7 +309,7 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
     if (out == StatOutput::Stampa)
         print(periods ? QStringLiteral("RiepilogoOreATR.rtm") : QStringLiteral("RiepilogoOreTotATR.rtm"),
               QStringLiteral("SQLStampaChartATR"), QStringLiteral("ppStampaChartATR"),
-              {{f("TITOLO"), title}, {f("SOTTOTITOLO"), m_subtitle}, {f("TOTALE_ORE"), hoursText(total)}});
+              {{f("TITOLO"), head.title}, {f("SOTTOTITOLO"), m_subtitle}, {f("TOTALE_ORE"), hoursText(total)}});
     return true;
 }
 
@@ -309,91 +321,83 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
         return false;
     }
     m_maintenance = true;
-    const auto [title, stampFrom, stampTo] = chartHead(flt, QStringLiteral("MANUTENZIONI ATTREZZATURE"));
+    const ChartHead head = chartHead(flt, QStringLiteral("MANUTENZIONI ATTREZZATURE"));
     const bool periods = flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese;
     const bool months = flt.period == StatPeriod::Mese;
     const bool chart = out == StatOutput::Chart;
     qint64 sumMinutes = 0;
     Decimal sumCost;
     try {
-        runInUnit([&] {
-            ChartWriter w(title, stampFrom, stampTo);
-            w.clear();
-            const int count = int(flt.machines.size());
-            for (int i = 0; i < count; ++i) {
-                const StatMachine& m = flt.machines[i];
-                if (progress)
-                    progress(QStringLiteral("%1/%2").arg(i + 1).arg(count));
-                const Scope sc = rangeScope(m.id, flt);
-                QVariantMap b;
-                QSqlQuery q = run(statsql::maintenanceFigures(sc, b), b);
-                if (!next(q))
-                    continue;
-                const qint64 hMinutes = std::max<qint64>(0, q.value(0).toLongLong());
-                const Decimal e = dec(q.value(1)), in = dec(q.value(2));
-                const qint64 mMinutes = q.value(3).toLongLong();
-                q.finish();
-                sumMinutes += hMinutes;
-                const Decimal c = e + in;
-                sumCost += c;
-                if (c.isZero())
-                    continue;
-                const Decimal h = hoursOf(hMinutes);
-                const Decimal surface = getSuperficieATR(m.id, 0, flt.to, flt.from, flt.ranged());
-                const Decimal k = (hMinutes > 0 && c > Decimal()) ? c * Decimal(60) / Decimal(hMinutes) : Decimal();
-                const QVariantMap machineCols{{f("LEVELCH_ATR"), m.id},
-                                              {f("QTA_DECIMAL"), money(h)},
-                                              {f("PEZZI_RICAMBIO"), money(surface)},
-                                              {f("QTA_TOT_DECIMAL"), money(hoursOf(mMinutes))},
-                                              {f("MANODOPERA"), money(in)},
-                                              {f("ALTRI_COSTI"), money(e)},
-                                              {f("COSTI_TOTALI"), money(c)}};
-                auto cost = [&](const QString& label, const Decimal& value) {
-                    if (value.isZero())
-                        return;
-                    QVariantMap v = machineCols;
-                    v.insert(f("VALORE"), value.toVariant());
-                    w.row(m.id, label, v);
-                };
-                if (chart) {
-                    cost(label15(m.description) + QStringLiteral(" € TOT"), c);
-                    cost(QStringLiteral("INTERNE €"), in);
-                    cost(QStringLiteral("ESTERNE €"), e);
-                    w.row(m.id, QStringLiteral("ORE LAV. ATR"),
-                          {{f("VALORE"), h.toVariant()},
-                           {f("LEVELCH_ATR"), m.id},
-                           {f("QTA_DECIMAL"), money(h)},
-                           {f("QTA_TOT_DECIMAL"), money(k)},
-                           {f("COSTI_TOTALI"), money(c)}});
+        writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int, const Scope& sc) {
+            const StatMachine& m = flt.machines[i];
+            QVariantMap b;
+            QSqlQuery q = run(statsql::maintenanceFigures(sc, b), b);
+            if (!next(q))
+                return;
+            const qint64 hMinutes = std::max<qint64>(0, q.value(0).toLongLong());
+            const Decimal e = dec(q.value(1)), in = dec(q.value(2));
+            const qint64 mMinutes = q.value(3).toLongLong();
+            q.finish();
+            sumMinutes += hMinutes;
+            const Decimal c = e + in;
+            sumCost += c;
+            if (c.isZero())
+                return;
+            const Decimal h = hoursOf(hMinutes);
+            const Decimal surface = getSuperficieATR(m.id, 0, flt.to, flt.from, flt.ranged());
+            const Decimal k = (hMinutes > 0 && c > Decimal()) ? c * Decimal(60) / Decimal(hMinutes) : Decimal();
+            const QVariantMap machineCols{{f("LEVELCH_ATR"), m.id},
+                                          {f("QTA_DECIMAL"), money(h)},
+                                          {f("PEZZI_RICAMBIO"), money(surface)},
+                                          {f("QTA_TOT_DECIMAL"), money(hoursOf(mMinutes))},
+                                          {f("MANODOPERA"), money(in)},
+                                          {f("ALTRI_COSTI"), money(e)},
+                                          {f("COSTI_TOTALI"), money(c)}};
+            auto cost = [&](const QString& label, const Decimal& value) {
+                if (value.isZero())
+                    return;
+                QVariantMap v = machineCols;
+                v.insert(f("VALORE"), value.toVariant());
+                w.row(m.id, label, v);
+            };
+            if (chart) {
+                cost(label15(m.description) + QStringLiteral(" € TOT"), c);
+                cost(QStringLiteral("INTERNE €"), in);
+                cost(QStringLiteral("ESTERNE €"), e);
+                w.row(m.id, QStringLiteral("ORE LAV. ATR"),
+                      {{f("VALORE"), h.toVariant()},
+                       {f("LEVELCH_ATR"), m.id},
+                       {f("QTA_DECIMAL"), money(h)},
+                       {f("QTA_TOT_DECIMAL"), money(k)},
+                       {f("COSTI_TOTALI"), money(c)}});
+            }
+            if (chart || !periods) {
+                QVariantMap v = machineCols;
+                v.insert(f("VALORE"), k.toVariant());
+                v.insert(f("QTA_TOT_DECIMAL"), money(hoursOf(mMinutes)));
+                w.row(m.id, QStringLiteral("COSTO ORA €"), v);
+            }
+            if (!periods)
+                return;
+            QVariantMap pb;
+            QSqlQuery pq = run(statsql::maintenanceByPeriod(sc, months, pb), pb);
+            QList<QVariantList> rows;
+            while (next(pq))
+                rows << QVariantList{pq.value(0), pq.value(1), pq.value(2)};
+            for (const QVariantList& r : rows) {
+                const int year = r[0].toInt(), month = r[1].toInt();
+                QVariantMap v = machineCols;
+                v.insert(f("VALORE"), dec(r[2]).toVariant());
+                v.insert(f("ANNO"), year);
+                if (months) {
+                    v.insert(f("MESE"), month);
+                    v.insert(f("ATTREZZATURA"), getMeseNome(month));
+                } else {
+                    v.insert(f("ATTREZZATURA"), QString());
                 }
-                if (chart || !periods) {
-                    QVariantMap v = machineCols;
-                    v.insert(f("VALORE"), k.toVariant());
-                    v.insert(f("QTA_TOT_DECIMAL"), money(hoursOf(mMinutes)));
-                    w.row(m.id, QStringLiteral("COSTO ORA €"), v);
-                }
-                if (!periods)
-                    continue;
-                QVariantMap pb;
-                QSqlQuery pq = run(statsql::maintenanceByPeriod(sc, months, pb), pb);
-                QList<QVariantList> rows;
-                while (next(pq))
-                    rows << QVariantList{pq.value(0), pq.value(1), pq.value(2)};
-                for (const QVariantList& r : rows) {
-                    const int year = r[0].toInt(), month = r[1].toInt();
-                    QVariantMap v = machineCols;
-                    v.insert(f("VALORE"), dec(r[2]).toVariant());
-                    v.insert(f("ANNO"), year);
-                    if (months) {
-                        v.insert(f("MESE"), month);
-                        v.insert(f("ATTREZZATURA"), getMeseNome(month));
-                    } else {
-                        v.insert(f("ATTREZZATURA"), QString());
-                    }
-                    const QString text = months ? QStringLiteral(" - MANU %1 %2").arg(year).arg(month)
-                                                : QStringLiteral(" - MANU %1").arg(year);
-                    w.row(m.id, text, v);
-                }
+                const QString text = months ? QStringLiteral(" - MANU %1 %2").arg(year).arg(month)
+                                            : QStringLiteral(" - MANU %1").arg(year);
+                w.row(m.id, text, v);
             }
         });
     } catch (const DbError& e) {
@@ -414,7 +418,7 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
     if (!chart)
         print(periods ? QStringLiteral("RiepilogoManutenzioniATR.rtm") : QStringLiteral("RiepilogoManutenzioniTotATR.rtm"),
               QStringLiteral("SQLStampaChartATR"), QStringLiteral("ppStampaChartATR"),
-              {{f("TITOLO"), title}, {f("SOTTOTITOLO"), m_subtitle}});
+              {{f("TITOLO"), head.title}, {f("SOTTOTITOLO"), m_subtitle}});
     return true;
 }
 
@@ -693,61 +697,52 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
         say(noMachine());
         return false;
     }
-    const auto [title, stampFrom, stampTo] = chartHead(flt, QStringLiteral("ORE DI LAVORO ATTREZZATURE"));
+    const ChartHead head = chartHead(flt, QStringLiteral("ORE DI LAVORO ATTREZZATURE"));
     int written = 0;
     try {
-        runInUnit([&] {
-            ChartWriter w(title, stampFrom, stampTo);
-            w.clear();
-            const int count = int(flt.machines.size());
-            for (int i = 0; i < count; ++i) {
-                const StatMachine& m = flt.machines[i];
+        written = writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int count, const Scope& sc) {
+            const StatMachine& m = flt.machines[i];
+            QVariantMap tb;
+            QSqlQuery tq = run(statsql::machineTotals(sc, tb), tb);
+            if (!next(tq) || tq.value(0).isNull())
+                return;
+            const qint64 hm = tq.value(0).toLongLong();
+            const Decimal qm = dec(tq.value(1));
+            tq.finish();
+            QVariantMap wb;
+            QSqlQuery wq = run(statsql::workTypesOfMachine(sc, flt.period, wb), wb);
+            QList<QVariantList> types;
+            while (next(wq))
+                types << QVariantList{wq.value(0), wq.value(1), wq.value(2), wq.value(3), wq.value(4), wq.value(5)};
+            const Decimal am = superficieLavorata(0, m.id, sc);
+            QVariantMap cb;
+            QSqlQuery cq = run(statsql::machineCosts(sc, cb), cb);
+            next(cq);
+            const Decimal e = dec(cq.value(0)), in = dec(cq.value(1)), diesel = dec(cq.value(3));
+            const qint64 mMinutes = cq.value(2).toLongLong();
+            cq.finish();
+            for (int k = 0; k < types.size(); ++k) {
                 if (progress)
-                    progress(QStringLiteral("%1/%2").arg(i + 1).arg(count));
-                const Scope sc = rangeScope(m.id, flt);
-                QVariantMap tb;
-                QSqlQuery tq = run(statsql::machineTotals(sc, tb), tb);
-                if (!next(tq) || tq.value(0).isNull())
-                    continue;
-                const qint64 hm = tq.value(0).toLongLong();
-                const Decimal qm = dec(tq.value(1));
-                tq.finish();
-                QVariantMap wb;
-                QSqlQuery wq = run(statsql::workTypesOfMachine(sc, flt.period, wb), wb);
-                QList<QVariantList> types;
-                while (next(wq))
-                    types << QVariantList{wq.value(0), wq.value(1), wq.value(2), wq.value(3), wq.value(4), wq.value(5)};
-                const Decimal am = superficieLavorata(0, m.id, sc);
-                QVariantMap cb;
-                QSqlQuery cq = run(statsql::machineCosts(sc, cb), cb);
-                next(cq);
-                const Decimal e = dec(cq.value(0)), in = dec(cq.value(1)), diesel = dec(cq.value(3));
-                const qint64 mMinutes = cq.value(2).toLongLong();
-                cq.finish();
-                for (int k = 0; k < types.size(); ++k) {
-                    if (progress)
-                        progress(QStringLiteral("%1/%2  %3").arg(i + 1).arg(count).arg(k + 1));
-                    const QVariantList& t = types[k];
-                    QVariantMap v{{f("VALORE"), hoursOf(hm).toVariant()},
-                                  {f("QTA_TOT_DECIMAL"), money(am)},
-                                  {f("LEVELCH"), t[0]},
-                                  {f("TRATTRICI"), t[1].toString().left(240)},
-                                  {f("QTA_DECIMAL"), money(hoursOf(t[4].toLongLong()))},
-                                  {f("PEZZI_RICAMBIO"), money(superficieLavorata(t[0].toLongLong(), m.id, sc))},
-                                  {f("COSTI_TOTALI"), money(hoursOf(mMinutes))},
-                                  {f("MANUTENZIONE_MEZZI"), money(in)},
-                                  {f("ALTRI_COSTI"), money(e)},
-                                  {f("MANODOPERA"), money(diesel)},
-                                  {f("LEVELCH_ATR"), roundHalfEven(dec(t[5]))},
-                                  {f("LEVELCH_TR"), roundHalfEven(qm)}};
-                    if (flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese)
-                        v.insert(f("ANNO"), t[2]);
-                    if (flt.period == StatPeriod::Mese)
-                        v.insert(f("MESE"), t[3]);
-                    w.row(m.id, label15(m.description), v);
-                }
+                    progress(QStringLiteral("%1/%2  %3").arg(i + 1).arg(count).arg(k + 1));
+                const QVariantList& t = types[k];
+                QVariantMap v{{f("VALORE"), hoursOf(hm).toVariant()},
+                              {f("QTA_TOT_DECIMAL"), money(am)},
+                              {f("LEVELCH"), t[0]},
+                              {f("TRATTRICI"), t[1].toString().left(240)},
+                              {f("QTA_DECIMAL"), money(hoursOf(t[4].toLongLong()))},
+                              {f("PEZZI_RICAMBIO"), money(superficieLavorata(t[0].toLongLong(), m.id, sc))},
+                              {f("COSTI_TOTALI"), money(hoursOf(mMinutes))},
+                              {f("MANUTENZIONE_MEZZI"), money(in)},
+                              {f("ALTRI_COSTI"), money(e)},
+                              {f("MANODOPERA"), money(diesel)},
+                              {f("LEVELCH_ATR"), roundHalfEven(dec(t[5]))},
+                              {f("LEVELCH_TR"), roundHalfEven(qm)}};
+                if (flt.period == StatPeriod::Anno || flt.period == StatPeriod::Mese)
+                    v.insert(f("ANNO"), t[2]);
+                if (flt.period == StatPeriod::Mese)
+                    v.insert(f("MESE"), t[3]);
+                w.row(m.id, label15(m.description), v);
             }
-            written = w.written();
         });
     } catch (const DbError& e) {
         say(QStringLiteral("Errore ") + e.text());
@@ -762,7 +757,7 @@ bool EquipmentStatsLogic::dettaglioMezzi(const StatFilter& flt, bool excel, QStr
     }
     if (!excel)
         return print(QStringLiteral("RiepilogoMezzi.rtm"), QStringLiteral("SQLMezzi"), QStringLiteral("ppMezzi"),
-                     {{f("TITOLO"), title},
+                     {{f("TITOLO"), head.title},
                       {f("SOTTOTITOLO"), QStringLiteral("Periodo dal ") + dtos(flt.from) + QStringLiteral(" al ") +
                                              dtos(flt.to)}});
 
