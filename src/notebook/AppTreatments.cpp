@@ -131,19 +131,6 @@ bool AppTreatmentsLogic::holds(const QList<Choice>& list, qint64 id) {
 
 // ---- Lists --------------------------------------------------------------------------
 
-apptq::Filter AppTreatmentsLogic::filter() const {
-    apptq::Filter f;
-    f.from = from;
-    f.to = to;
-    f.company = company;
-    f.place = place;
-    f.user = user;
-    f.planned = planned;
-    f.imported = imported;
-    f.includiAnnullati = includiAnnullati;
-    return f;
-}
-
 void AppTreatmentsLogic::filtraEventiAPP(const QString& order) {
     treatments.clear();
     const QList<QVariantMap> rows = apptq::treatments(filter(), order == QLatin1String("UTENTE"));

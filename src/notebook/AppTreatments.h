@@ -47,18 +47,14 @@ struct AppUnloadRow {
     bool annulled() const { return !dataEliminazione.isNull(); }
 };
 
-class AppTreatmentsLogic {
+// The tab's filters are the lists' own: the dates, the lookups' choices
+// (company, place, app user, planned treatment; none: no condition), the
+// imported radio and "Includi Annullati".
+class AppTreatmentsLogic : public apptq::Filter {
 public:
     using Imported = apptq::Imported;
     using Choice = apptq::Choice;
 
-    // ---- Filters ----
-    QDate from, to;
-    // The lookups' choices: company, place, app user, planned treatment
-    // (none: no condition).
-    std::optional<qint64> company, place, user, planned;
-    Imported imported = Imported::Not;
-    bool includiAnnullati = false;
     bool unloadsView = false;   // rbScaricoAPP
 
     // The lookups' lists: companies, places, app users, and the planned
@@ -141,7 +137,7 @@ public:
     void selectUnload(qint64 id);
 
 private:
-    apptq::Filter filter() const;
+    const apptq::Filter& filter() const { return *this; }
     int m_sortColumn = -1;
     bool m_sortDescending = false;
 
