@@ -2,6 +2,7 @@
 // of the station boxes, the forecast choices, and the station detail (its
 // camera button, the open reports at the place and their map).
 #include "WeatherFixture.h"
+#include "ForecastServer.h"
 
 #include "../net/LocalServers.h"
 
@@ -232,21 +233,8 @@ TEST_F(BoardTest, TheCameraButtonFollowsTheStation) {
 TEST_F(BoardTest, ForecastBoxesFromTheServiceAndWithoutIt) {
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE LUOGO SET LAT = :LAT, LNG = :LNG WHERE ID = :I"),
                     {{"I", LandEstate::kColle}, {"LAT", "43.0564"}, {"LNG", "11.489"}});
-    QTemporaryDir root;
-    QFile answer(QStringLiteral(ORV_SOURCE_DIR "/tests/monitoring/data/forecast-5day.json"));
-    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
-    QDir(root.path()).mkpath(QStringLiteral("v3/wx/forecast/daily"));
-    QFile out(root.filePath(QStringLiteral("v3/wx/forecast/daily/5day")));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(answer.readAll());
-    out.close();
-    net::LocalServer server({QStringLiteral("http"), QStringLiteral("--cert"),
-                             net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
-                             net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
-                             root.path()});
+    ForecastServer server;
     ASSERT_TRUE(server.running());
-    Installation::current().setValue(QStringLiteral("Web/CAFile"), net::TestCerts::instance().ca());
-    Installation::current().setValue(QStringLiteral("Meteo/ForecastUrl"), server.url(QStringLiteral("https")));
 
     TfrmControlloVisivo b;
     b.resize(1094, 700);

@@ -2,6 +2,7 @@
 // station charts over a week of readings) and of the device editor and tab,
 // kept in docs/screenshots. Run with ORV_SCREENSHOTS set, under Xvfb.
 #include "WeatherFixture.h"
+#include "ForecastServer.h"
 
 #include "../net/LocalServers.h"
 #include "../pictures/StorageServer.h"
@@ -89,17 +90,8 @@ TEST_F(WeatherTest, Screenshots) {
     w.grab().save(shot("meteo-station-charts.png"));
 
     // The forecast of a place from the recorded answer.
-    QTemporaryDir root;
-    QFile answer(QStringLiteral(ORV_SOURCE_DIR "/tests/monitoring/data/forecast-5day.json"));
-    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
-    pictures::writeFile(root.filePath(QStringLiteral("v3/wx/forecast/daily/5day")), answer.readAll());
-    net::LocalServer server({QStringLiteral("http"), QStringLiteral("--cert"),
-                             net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
-                             net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
-                             root.path()});
+    ForecastServer server;
     ASSERT_TRUE(server.running());
-    Installation::current().setValue(QStringLiteral("Web/CAFile"), net::TestCerts::instance().ca());
-    Installation::current().setValue(QStringLiteral("Meteo/ForecastUrl"), server.url(QStringLiteral("https")));
     w.pgMeteo->setCurrentIndex(1);
     choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
     settle();

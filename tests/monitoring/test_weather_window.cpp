@@ -2,6 +2,7 @@
 // the five forecast panels from one request, the Italian forecast site's
 // page and the wind map opened through the map-view layer.
 #include "WeatherFixture.h"
+#include "ForecastServer.h"
 
 #include "../net/LocalServers.h"
 #include "../pictures/StorageServer.h"
@@ -103,17 +104,8 @@ TEST_F(MeteoWindowTest, StationChartsWithTheirLists) {
 
 TEST_F(MeteoWindowTest, FiveForecastPanelsFromOneRequest) {
     ASSERT_TRUE(net::TestCerts::instance().ok);
-    QTemporaryDir root;
-    QFile answer(QStringLiteral(ORV_SOURCE_DIR "/tests/monitoring/data/forecast-5day.json"));
-    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
-    pictures::writeFile(root.filePath(QStringLiteral("v3/wx/forecast/daily/5day")), answer.readAll());
-    net::LocalServer server({QStringLiteral("http"), QStringLiteral("--cert"),
-                             net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
-                             net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
-                             root.path()});
+    ForecastServer server;
     ASSERT_TRUE(server.running());
-    Installation::current().setValue(QStringLiteral("Web/CAFile"), net::TestCerts::instance().ca());
-    Installation::current().setValue(QStringLiteral("Meteo/ForecastUrl"), server.url(QStringLiteral("https")));
 
     TfrmMeteo w;
     w.show();
