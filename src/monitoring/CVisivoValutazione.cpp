@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/FormOpen.h"
 
 #include <QApplication>
@@ -37,12 +38,6 @@
 namespace orv::monitoring {
 
 namespace {
-
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 QLineEdit* readOnly(QWidget* parent, const char* name, int width = 40) {
     auto* e = named(new QLineEdit(parent), QString::fromLatin1(name));

@@ -10,6 +10,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Session.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
 #include "toolkit/MapView.h"
@@ -37,12 +38,6 @@
 namespace orv::monitoring {
 
 namespace {
-
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 void setPicture(QLabel* l, const QString& file) {
     if (!l)

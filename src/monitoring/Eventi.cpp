@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/EditorBinding.h"
 
 #include <QComboBox>
@@ -23,12 +24,6 @@
 namespace orv::monitoring {
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 qint64 currentId(const QComboBox* cb) { return cb->currentIndex() < 0 ? 0 : cb->currentData().toLongLong(); }
 

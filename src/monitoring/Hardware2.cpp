@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "registries/Devices.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/Documents.h"
 #include "toolkit/EditorBinding.h"
@@ -38,12 +39,6 @@ namespace dv = registries::devices;
 namespace {
 
 QString f(const char* name) { return QString::fromLatin1(name); }
-
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 QString programIcon(const QString& file) {
     const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();

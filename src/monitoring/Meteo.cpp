@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "toolkit/NamedWidgets.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
 #include "toolkit/MapView.h"
@@ -32,12 +33,6 @@
 namespace orv::monitoring {
 
 namespace {
-
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = named(new QDateEdit(parent), QString::fromLatin1(name));

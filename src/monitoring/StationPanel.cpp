@@ -1,4 +1,5 @@
 #include "StationPanel.h"
+#include "toolkit/NamedWidgets.h"
 
 #include "StationLists.h"
 
@@ -57,12 +58,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
     return d;
-}
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace

@@ -1,14 +1,26 @@
 #pragma once
 // Controls made with their object name, by which the forms' code and the
 // tests find them, and the image buttons of the tabs.
+#include <QString>
+
 class QLineEdit;
 class QPushButton;
-class QString;
 class QTableView;
 class QToolButton;
 class QWidget;
 
 namespace orv {
+
+// Any widget given its object name, for building forms in one expression.
+template <class W>
+W* named(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+template <class W>
+W* named(W* w, const char* name) {
+    return named(w, QString::fromLatin1(name));
+}
 
 // A text field; maxLength 0 leaves the length free.
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = 0);
