@@ -270,7 +270,6 @@ bool stampaAlert(const AlertFilter& f, AlertPrint kind, const QDate& today, QWid
     reports::Report& rep = m.report(QStringLiteral("ppStampaAlert"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(kAlertTemplate);
-    m.templateFilename = kAlertTemplate;
     return rep.print(owner);
 }
 

@@ -766,7 +766,6 @@ bool SegnalazioniLogic::preparePrint(PrintMode mode, bool fromSummaryTab) {
                                          QStringLiteral(" al ") + f.to.toString(QStringLiteral("dd/MM/yyyy"))
                                    : QStringLiteral("Tutte le date"));
     rep.loadFromFile(printTemplate(mode));
-    m.templateFilename = printTemplate(mode);
     return true;
 }
 

@@ -145,7 +145,6 @@ int prepareReportPrint(const QList<qint64>& visitIds) {
     reports::Report& rep = m.report(QStringLiteral("ppStampaRapporto"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(kRapportoTemplate);
-    m.templateFilename = kRapportoTemplate;
     return rows->rowCount();
 }
 

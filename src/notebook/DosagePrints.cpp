@@ -366,7 +366,6 @@ bool stampaDosaggiFITO2(const QString& tipoStampa, qint64 idTratta, bool fgCaric
     reports::Report& rep = m.report(QStringLiteral("ppFitoAppo"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(layout);
-    m.templateFilename = layout;
     if (mostraPDF)
         show(rep, owner);
     if (!fgCaricaSuSTO)
@@ -403,7 +402,6 @@ bool stampaQtaLuogo(const QDate& dataTP, qint64 idTrattamento, bool caricaFTP, b
     reports::Report& rep = m.report(QStringLiteral("ppProdLuogo"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(QStringLiteral("ProdottoLuogo.rtm"));
-    m.templateFilename = QStringLiteral("ProdottoLuogo.rtm");
     reports::ReportQuery& q = m.query(QStringLiteral("SQLProdLuogo"));
     q.close();
     q.setSql(prodLuogoSql());

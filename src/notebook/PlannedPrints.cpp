@@ -65,7 +65,6 @@ bool printFitoAppo(const QString& layout, QWidget* owner) {
     reports::Report& rep = m.report(S("ppFitoAppo"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(layout);
-    m.templateFilename = layout;
     return rep.print(owner);
 }
 
@@ -275,7 +274,6 @@ bool PlannedPrints::CostoTrattamentiperPRODOTTO(QWidget* owner) {
         periodo += QStringLiteral(" - ") + getMeseNome(mese);
     rep.parameters.insert(S("PERIODO"), periodo);
     rep.loadFromFile(S("CostoTrattamentoPerProdotto.rtm"));
-    mod.templateFilename = S("CostoTrattamentoPerProdotto.rtm");
     return rep.print(owner);
 }
 

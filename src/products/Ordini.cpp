@@ -172,7 +172,6 @@ bool stampaRiepilogoOrdini(const QList<OrderListRow>& rows, QWidget* owner) {
     reports::Report& rep = m.report(QStringLiteral("ppOrdini"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(QStringLiteral("OrdineFitofarmaciRiepilogo.rtm"));
-    m.templateFilename = QStringLiteral("OrdineFitofarmaciRiepilogo.rtm");
     return rep.print(owner);
 }
 

@@ -319,7 +319,6 @@ bool printRows(const QString& templateName, QWidget* owner) {
     reports::Report& rep = m.report(QStringLiteral("ppFitoAppo"));
     rep.parameters = reports::letterhead();
     rep.loadFromFile(templateName);
-    m.templateFilename = templateName;
     return rep.print(owner);
 }
 

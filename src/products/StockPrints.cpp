@@ -28,7 +28,6 @@ bool print(const QString& queryName, const QString& reportName, const QString& t
     reports::Report& rep = m.report(reportName);
     rep.parameters = reports::letterhead();
     rep.loadFromFile(templateName);
-    m.templateFilename = templateName;
     return rep.print(owner);
 }
 

@@ -441,7 +441,6 @@ bool EquipmentStatsLogic::print(const QString& layout, const QString& queryName,
         rep.device = pdfFile.isEmpty() ? reports::Report::Device::Screen : reports::Report::Device::Pdf;
         rep.pdfFileName = pdfFile;
         rep.loadFromFile(layout);
-        m.templateFilename = layout;
         return rep.print(nullptr);
     } catch (const DbError& e) {
         say(QStringLiteral("Errore ") + e.text());
