@@ -16,7 +16,9 @@
 #include "monitoring/MonitoringArea.h"
 #include "monitoring/SegnalazioniLogic.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/MapView.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -115,6 +117,26 @@ protected:
     std::unique_ptr<AreaRegistry> areas;
     std::unique_ptr<TestInstallation> inst;
     std::shared_ptr<ScriptedPrompter> prompter;
+};
+
+// The reports' fixture with the web site's host set and the map pages
+// caught: the addresses the browser would open are kept in `opened`.
+class ReportsMapTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        Session::current().urlNome = QStringLiteral("app.orvantia.example");
+        MapView::setOpener([this](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
+    }
+    void TearDown() override {
+        MapView::resetDesktop();
+        ReportsTest::TearDown();
+    }
+    QList<QUrl> opened;
 };
 
 } // namespace orv::test

@@ -15,27 +15,16 @@ using namespace orv::test;
 
 namespace {
 
-class BoardDetailTest : public ReportsTest {
+class BoardDetailTest : public ReportsMapTest {
 protected:
     void SetUp() override {
-        ReportsTest::SetUp();
-        Session::current().urlNome = QStringLiteral("app.orvantia.example");
-        MapView::setOpener([this](const QUrl& u) {
-            opened << u;
-            return true;
-        });
-        MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
+        ReportsMapTest::SetUp();
         for (auto [id, place] : {std::pair{31, Field::kPlaceA}, std::pair{32, Field::kPlaceQuiet}})
             insertRow(QStringLiteral("HARDWARE"),
                       {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA", Field::kCompanyA}, {"LUOGO", place},
                        {"DESCRIZIONE", QStringLiteral("STAZIONE %1").arg(id)}, {"TIPO_HDW", "STAZIONE METEO"},
                        {"ATTIVO", "TRUE"}, {"CODICE", ""}});
     }
-    void TearDown() override {
-        MapView::resetDesktop();
-        ReportsTest::TearDown();
-    }
-    QList<QUrl> opened;
 };
 
 } // namespace

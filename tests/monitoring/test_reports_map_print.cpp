@@ -30,22 +30,15 @@ TEST(ReportMapAddress, TypeAndStateChoices) {
     }
 }
 
-class ReportMapPrintTest : public ReportsTest {
+class ReportMapPrintTest : public ReportsMapTest {
 protected:
     void SetUp() override {
-        ReportsTest::SetUp();
-        Session::current().urlNome = QStringLiteral("app.orvantia.example");
-        MapView::setOpener([this](const QUrl& u) {
-            opened << u;
-            return true;
-        });
-        MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
+        ReportsMapTest::SetUp();
         reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
     }
     void TearDown() override {
-        MapView::resetDesktop();
         reports::setReportsFolder({});
-        ReportsTest::TearDown();
+        ReportsMapTest::TearDown();
     }
     // The text of the print of a mode, empty when nothing was printed.
     QString printed(SegnalazioniLogic& l, PrintMode mode, bool summary = false) {
@@ -53,7 +46,6 @@ protected:
             return {};
         return reports::MDBReport().report(QStringLiteral("ppStampaES")).render().allText();
     }
-    QList<QUrl> opened;
 };
 
 TEST_F(ReportMapPrintTest, MapOpensInTheBrowserOnlyWithPositions) {
