@@ -2,8 +2,8 @@
 // The large generated estate for the benchmarks: ten years of a big farm,
 // written by the areas' estate builders (the same ones that write the demo
 // and the tests' fixtures) into a throw-away installation. makeEstate()
-// builds it once per process and leaves the data module connected to it,
-// today fixed at kToday. The figures below are the builders' large sizes.
+// copies it from a template built once per machine and leaves the data
+// module connected to it, today fixed at kToday. The figures below are the builders' large sizes.
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "install/Installer.h"
@@ -13,7 +13,13 @@
 #include "schema/SchemaUpgrade.h"
 #include "estate/Estate.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,19 +42,9 @@ inline const QDate kToday(2024, 5, 15);
 
 inline QTemporaryDir* g_dir = nullptr;
 
-inline void makeEstate() {
-    if (g_dir)
-        return;
-    g_dir = new QTemporaryDir();
-    g_dir->setAutoRemove(!qEnvironmentVariableIsSet("ORV_BENCH_KEEP"));
-    Installer::createInstallation(g_dir->path(), QString());
-    Installer::AccountSpec acct;
-    acct.number = kAccount;
-    acct.shortName = QStringLiteral("Grande Tenuta");
-    acct.username = QStringLiteral("demo");
-    acct.password = QStringLiteral("demo1234");
-    Installer::addAccount(g_dir->path(), acct);
-    Installation::setCurrent(g_dir->path());
+// Connects the data module to the estate's installation in folder.
+inline void connectEstate(const QString& folder) {
+    Installation::setCurrent(folder);
     ensureQueriesRegistered();
     DBData& d = DBData::instance();
     d.connect(DbRole::Account, Installer::accountDbParams());
@@ -60,7 +56,18 @@ inline void makeEstate() {
     schema::UpdateDatabaseSchema(kAccount);
     Session::current().accountUtente = kAccount;
     Clock::set(QDateTime(kToday, QTime(10, 0)));
+}
 
+// Writes the large estate into a new installation in folder.
+inline void buildEstate(const QString& folder) {
+    Installer::createInstallation(folder, QString());
+    Installer::AccountSpec acct;
+    acct.number = kAccount;
+    acct.shortName = QStringLiteral("Grande Tenuta");
+    acct.username = QStringLiteral("demo");
+    acct.password = QStringLiteral("demo1234");
+    Installer::addAccount(folder, acct);
+    connectEstate(folder);
     QElapsedTimer t;
     t.start();
     estate::Writer w(kAccount);
@@ -68,6 +75,69 @@ inline void makeEstate() {
     std::fprintf(stderr, "Tenuta generata in %.1f s: %d luoghi, %d poderi, %d appezzamenti, %d pezzi di filare, "
                  "%d trattamenti, %d eventi, %d righe documento (e le altre aree)\n",
                  t.elapsed() / 1000.0, kPlaces, kFarms, kPlots, kRowPieces, kTreatments, kEvents, kDocuments);
+    DBData::shutdown();
+}
+
+inline void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        if (QFileInfo(src).isSymLink())
+            continue;
+        const QString rel = QDir(from).relativeFilePath(src);
+        if (rel.startsWith(QStringLiteral("firebird/")) || rel.startsWith(QStringLiteral("Tmp/")) ||
+            rel == QLatin1String("READY"))
+            continue;
+        const QString dst = QDir(to).filePath(rel);
+        QDir().mkpath(QFileInfo(dst).path());
+        QFile::copy(src, dst);
+    }
+}
+
+// The folder of the estate's template: built once per machine and kept
+// while the libraries that write it stay the same (their contents name the
+// folder), shared by every benchmark program. ORV_BENCH_CACHE chooses the
+// cache folder.
+inline QString estateTemplate() {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString& lib : QStringLiteral(ORV_BENCH_ESTATE_LIBS).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QFile f(lib);
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(&f);
+    }
+    QString root = qEnvironmentVariable("ORV_BENCH_CACHE");
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvantia-bench");
+    QDir dir(root);
+    dir.mkpath(QStringLiteral("."));
+    const QString name = QStringLiteral("tenuta-") + QString::fromLatin1(h.result().toHex().left(16));
+    const QString folder = dir.filePath(name);
+    QLockFile lock(dir.filePath(QStringLiteral("tenuta.lock")));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    if (!QFile::exists(QDir(folder).filePath(QStringLiteral("READY")))) {
+        for (const QString& old : dir.entryList({QStringLiteral("tenuta-*")}, QDir::Dirs))
+            QDir(dir.filePath(old)).removeRecursively();   // estates of earlier builders
+        buildEstate(folder);
+        QFile ready(QDir(folder).filePath(QStringLiteral("READY")));
+        ready.open(QIODevice::WriteOnly);
+    }
+    lock.unlock();
+    return folder;
+}
+
+// The estate for this process: a copy of the template, connected.
+inline void makeEstate() {
+    if (g_dir)
+        return;
+    QElapsedTimer t;
+    t.start();
+    const QString folder = estateTemplate();
+    g_dir = new QTemporaryDir();
+    g_dir->setAutoRemove(!qEnvironmentVariableIsSet("ORV_BENCH_KEEP"));
+    copyTree(folder, g_dir->path());
+    connectEstate(g_dir->path());
+    std::fprintf(stderr, "Tenuta pronta in %.1f s (modello %s)\n", t.elapsed() / 1000.0, qPrintable(folder));
 }
 
 // One value of a statement over the estate's account (bound as :A).

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
@@ -15,6 +16,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+
+#include <map>
+#include <memory>
 
 namespace orv::registries {
 
@@ -37,7 +41,8 @@ const QStringList& chartColumns() {
 }
 
 // Writes the rows of one build: running numbers from 1, the title and the
-// period stamp on every row.
+// period stamp on every row; one insert prepared once for every bar, inside
+// the build's transaction.
 class ChartWriter {
 public:
     ChartWriter(QString title, QDate from, QDate to) : m_title(std::move(title)), m_from(from), m_to(to) {}
@@ -47,7 +52,8 @@ public:
     }
     void row(qint64 machine, const QString& nomech, const QVariantMap& values, const QDate& from = {},
              const QDate& to = {}) {
-        static const QString sql = statsql::insertChartRow(chartColumns());
+        if (!m_insert)
+            m_insert = std::make_unique<db::Prepared>(MDBData().main(), statsql::insertChartRow(chartColumns()));
         QVariantMap b;
         for (const QString& c : chartColumns())
             b.insert(c, values.value(c));
@@ -58,7 +64,7 @@ public:
         b.insert(f("DATA_FINE"), to.isValid() ? to : m_to);
         b.insert(f("OPERATORI"), m_title.left(240));
         b.insert(f("ID_ATR"), machine);
-        MDBData().write(DbRole::Main, sql, b);
+        m_insert->run(b);
     }
     int written() const { return m_n; }
 
@@ -66,6 +72,7 @@ private:
     QString m_title;
     QDate m_from, m_to;
     int m_n = 0;
+    std::unique_ptr<db::Prepared> m_insert;
 };
 
 QVariant money(const Decimal& d) { return d.rounded(2).toVariant(); }
@@ -166,6 +173,191 @@ int writeEachMachine(const StatFilter& flt, const ChartHead& head, const std::fu
     return written;
 }
 
+// ---- What the bars of a machine hold -------------------------------------------------------------
+
+// The period of a bar: year and month, 0 where the build does not split by them.
+using PeriodKey = std::pair<int, int>;
+
+// A surface worked in m², by the plots of the rows and as declared: the two
+// are added and turned into hectares only at the end, as the per-machine
+// statement does.
+struct Area {
+    Decimal plots, declared;
+    Decimal ha() const { return (plots + declared) / Decimal(10000); }
+};
+
+struct MachineHours {
+    QVariant minutes;   // null: no rows of work that needs equipment
+    Decimal surface;    // ha over the build's range
+    std::map<PeriodKey, QVariant> periodMinutes;
+    std::map<PeriodKey, Decimal> periodSurface;
+};
+
+struct MachineCosts {
+    qint64 hMinutes = 0;   // working hours written as text
+    Decimal e, in;         // external and internal maintenance cost
+    qint64 mMinutes = 0;   // internal maintenance hours
+    Decimal surface;
+    std::map<PeriodKey, Decimal> periodCost;
+};
+
+bool splitByYear(const StatFilter& f) { return f.period == StatPeriod::Anno || f.period == StatPeriod::Mese; }
+bool splitByMonth(const StatFilter& f) { return f.period == StatPeriod::Mese; }
+
+Scope buildRange(const StatFilter& flt) { return rangeScope(0, flt); }
+
+PeriodKey keyOf(const QSqlQuery& q) { return {q.value(1).toInt(), q.value(2).toInt()}; }
+
+// The surface of every machine of the account by period, over the build's range.
+std::map<qint64, std::map<PeriodKey, Area>> surfacesByMachine(const StatFilter& flt, bool year, bool month) {
+    std::map<qint64, std::map<PeriodKey, Area>> out;
+    QVariantMap b;
+    QSqlQuery q = run(statsql::surfaceByMachine(buildRange(flt), year, month, b), b);
+    while (next(q)) {
+        Area& a = out[q.value(0).toLongLong()][keyOf(q)];
+        a.plots += dec(q.value(3));
+        a.declared += dec(q.value(4));
+    }
+    return out;
+}
+
+Decimal totalSurface(const std::map<PeriodKey, Area>& areas) {
+    Area sum;
+    for (const auto& [key, a] : areas) {
+        sum.plots += a.plots;
+        sum.declared += a.declared;
+    }
+    return sum.ha();
+}
+
+// The hours of every machine in a few grouped statements: the hours by
+// machine and period, the surfaces by machine and period, both over the same
+// days.
+std::map<qint64, MachineHours> groupedHours(const StatFilter& flt) {
+    const bool year = splitByYear(flt), month = splitByMonth(flt);
+    std::map<qint64, MachineHours> out;
+    QVariantMap b;
+    QSqlQuery q = run(statsql::hoursByMachine(buildRange(flt), year, month, b), b);
+    while (next(q)) {
+        MachineHours& m = out[q.value(0).toLongLong()];
+        const QVariant minutes = q.value(3);
+        m.periodMinutes[keyOf(q)] = minutes;
+        if (!minutes.isNull())
+            m.minutes = m.minutes.toLongLong() + minutes.toLongLong();
+    }
+    q.finish();
+    const auto areas = surfacesByMachine(flt, year, month);
+    for (auto& [machine, m] : out) {
+        const auto it = areas.find(machine);
+        if (it == areas.end())
+            continue;
+        m.surface = totalSurface(it->second);
+        for (const auto& [key, minutes] : m.periodMinutes) {
+            const auto a = it->second.find(key);
+            if (a != it->second.end())
+                m.periodSurface[key] = a->second.ha();
+        }
+    }
+    return out;
+}
+
+// The same figures with a statement per machine and per bar.
+MachineHours hoursOfMachine(const StatFilter& flt, qint64 machine) {
+    MachineHours m;
+    const Scope sc = rangeScope(machine, flt);
+    QVariantMap b;
+    m.minutes = MDBData().scalar(DbRole::Main, statsql::hoursTotal(sc, b), b);
+    if (m.minutes.isNull())
+        return m;
+    m.surface = EquipmentStatsLogic::getSuperficieATR(machine, 0, flt.to, flt.from, flt.ranged());
+    if (!splitByYear(flt))
+        return m;
+    const bool months = splitByMonth(flt);
+    QVariantMap pb;
+    QSqlQuery q = run(statsql::hoursByPeriod(sc, months, pb), pb);
+    QList<std::pair<PeriodKey, QVariant>> rows;
+    while (next(q))
+        rows << std::pair{PeriodKey{q.value(0).toInt(), q.value(1).toInt()}, q.value(2)};
+    q.finish();
+    for (const auto& [key, minutes] : rows) {
+        m.periodMinutes[key] = minutes;
+        // The bar's surface covers the same days as its hours: its calendar
+        // period inside the build's range.
+        const QDate start = months ? QDate(key.first, key.second, 1) : QDate(key.first, 1, 1);
+        const QDate end = months ? start.addMonths(1).addDays(-1) : QDate(key.first, 12, 31);
+        m.periodSurface[key] = EquipmentStatsLogic::getSuperficieATR(machine, 0, std::min(end, flt.to),
+                                                                     std::max(start, flt.from), true);
+    }
+    return m;
+}
+
+// The maintenance figures of every machine: working hours, external and
+// internal costs, surfaces, each in one grouped statement.
+std::map<qint64, MachineCosts> groupedCosts(const StatFilter& flt) {
+    const bool year = splitByYear(flt), month = splitByMonth(flt);
+    const Scope range = buildRange(flt);
+    std::map<qint64, MachineCosts> out;
+    {
+        QVariantMap b;
+        QSqlQuery q = run(statsql::hoursByMachine(range, false, false, b), b);
+        while (next(q))
+            out[q.value(0).toLongLong()].hMinutes += std::max<qint64>(0, q.value(4).toLongLong());
+    }
+    {
+        QVariantMap b;
+        QSqlQuery q = run(statsql::externalByMachine(range, year, month, b), b);
+        while (next(q)) {
+            MachineCosts& m = out[q.value(0).toLongLong()];
+            const Decimal net = dec(q.value(3)) - dec(q.value(4));
+            m.e += net;
+            m.periodCost[keyOf(q)] += net;
+        }
+    }
+    {
+        QVariantMap b;
+        QSqlQuery q = run(statsql::internalByMachine(range, year, month, b), b);
+        while (next(q)) {
+            MachineCosts& m = out[q.value(0).toLongLong()];
+            const Decimal cost = dec(q.value(3));
+            m.in += cost;
+            m.mMinutes += q.value(4).toLongLong();
+            m.periodCost[keyOf(q)] += cost;
+        }
+    }
+    const auto areas = surfacesByMachine(flt, false, false);
+    for (auto& [machine, m] : out) {
+        const auto it = areas.find(machine);
+        if (it != areas.end())
+            m.surface = totalSurface(it->second);
+    }
+    return out;
+}
+
+// The same figures with statements per machine.
+MachineCosts costsOfMachine(const StatFilter& flt, qint64 machine) {
+    MachineCosts m;
+    const Scope sc = rangeScope(machine, flt);
+    QVariantMap b;
+    QSqlQuery q = run(statsql::maintenanceFigures(sc, b), b);
+    if (!next(q))
+        return m;
+    m.hMinutes = std::max<qint64>(0, q.value(0).toLongLong());
+    m.e = dec(q.value(1));
+    m.in = dec(q.value(2));
+    m.mMinutes = q.value(3).toLongLong();
+    q.finish();
+    if ((m.e + m.in).isZero())
+        return m;
+    m.surface = EquipmentStatsLogic::getSuperficieATR(machine, 0, flt.to, flt.from, flt.ranged());
+    if (!splitByYear(flt))
+        return m;
+    QVariantMap pb;
+    QSqlQuery pq = run(statsql::maintenanceByPeriod(sc, splitByMonth(flt), pb), pb);
+    while (next(pq))
+        m.periodCost[{pq.value(0).toInt(), pq.value(1).toInt()}] = dec(pq.value(2));
+    return m;
+}
+
 } // namespace
 
 // ---- Kinds, hours, periods ---------------------------------------------------------------------
@@ -260,37 +452,36 @@ bool EquipmentStatsLogic::statisticheOREATR(const StatFilter& flt, StatOutput ou
     const bool months = flt.period == StatPeriod::Mese;
     qint64 total = 0;
     try {
-        writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int count, const Scope& sc) {
+        std::map<qint64, MachineHours> grouped;
+        if (!statementPerMachine) {
+            if (progress)
+                progress(QStringLiteral("Lettura ore e superfici..."));
+            grouped = groupedHours(flt);
+        }
+        writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int count, const Scope&) {
             const StatMachine& m = flt.machines[i];
-            QVariantMap b;
-            const QVariant minutes = MDBData().scalar(DbRole::Main, statsql::hoursTotal(sc, b), b);
-            if (minutes.isNull())
+            const MachineHours h = statementPerMachine ? hoursOfMachine(flt, m.id) : grouped[m.id];
+            if (h.minutes.isNull())
                 return;
-            const qint64 w0 = minutes.toLongLong();
+            const qint64 w0 = h.minutes.toLongLong();
             w.row(m.id, label15(m.description) + QStringLiteral(" - ORE TOT"),
-                  {{f("VALORE"), hoursOf(w0).toVariant()},
-                   {f("PEZZI_RICAMBIO"),
-                    money(getSuperficieATR(m.id, 0, flt.to, flt.from, flt.ranged()))}});
+                  {{f("VALORE"), hoursOf(w0).toVariant()}, {f("PEZZI_RICAMBIO"), money(h.surface)}});
             total += w0;
             if (!periods)
                 return;
-            QVariantMap pb;
-            QSqlQuery q = run(statsql::hoursByPeriod(sc, months, pb), pb);
-            QList<QVariantList> rows;
-            while (next(q))
-                rows << QVariantList{q.value(0), q.value(1), q.value(2)};
-            for (int k = 0; k < rows.size(); ++k) {
+            const int bars = int(h.periodMinutes.size());
+            int k = 0;
+            for (const auto& [key, minutes] : h.periodMinutes) {
                 if (progress)
-                    progress(QStringLiteral("%1/%2 - %3/%4").arg(i + 1).arg(count).arg(k + 1).arg(rows.size()));
-                const int year = rows[k][0].toInt(), month = rows[k][1].toInt();
-                const QDate start = months ? QDate(year, month, 1) : QDate(year, 1, 1);
-                const QDate end = months ? start.addMonths(1).addDays(-1) : QDate(year, 12, 31);
-                QVariantMap v{{f("VALORE"), hoursOf(rows[k][2].toLongLong()).toVariant()},
-                              {f("ANNO"), year},
-                              {f("PEZZI_RICAMBIO"), money(getSuperficieATR(m.id, 0, end, start, true))}};
+                    progress(QStringLiteral("%1/%2 - %3/%4").arg(i + 1).arg(count).arg(++k).arg(bars));
+                const auto surface = h.periodSurface.find(key);
+                QVariantMap v{{f("VALORE"), hoursOf(minutes.toLongLong()).toVariant()},
+                              {f("ANNO"), key.first},
+                              {f("PEZZI_RICAMBIO"),
+                               money(surface == h.periodSurface.end() ? Decimal() : surface->second)}};
                 if (months)
-                    v.insert(f("MESE"), month);
-                w.row(m.id, periodText(flt.period, year, month), v, flt.from, flt.to);
+                    v.insert(f("MESE"), key.second);
+                w.row(m.id, periodText(flt.period, key.first, key.second), v, flt.from, flt.to);
             }
         });
     } catch (const DbError& e) {
@@ -328,23 +519,25 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
     qint64 sumMinutes = 0;
     Decimal sumCost;
     try {
-        writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int, const Scope& sc) {
+        std::map<qint64, MachineCosts> grouped;
+        if (!statementPerMachine) {
+            if (progress)
+                progress(QStringLiteral("Lettura costi di manutenzione..."));
+            grouped = groupedCosts(flt);
+        }
+        writeEachMachine(flt, head, progress, [&](ChartWriter& w, int i, int, const Scope&) {
             const StatMachine& m = flt.machines[i];
-            QVariantMap b;
-            QSqlQuery q = run(statsql::maintenanceFigures(sc, b), b);
-            if (!next(q))
-                return;
-            const qint64 hMinutes = std::max<qint64>(0, q.value(0).toLongLong());
-            const Decimal e = dec(q.value(1)), in = dec(q.value(2));
-            const qint64 mMinutes = q.value(3).toLongLong();
-            q.finish();
+            const MachineCosts figures = statementPerMachine ? costsOfMachine(flt, m.id) : grouped[m.id];
+            const qint64 hMinutes = figures.hMinutes;
+            const Decimal e = figures.e, in = figures.in;
+            const qint64 mMinutes = figures.mMinutes;
             sumMinutes += hMinutes;
             const Decimal c = e + in;
             sumCost += c;
             if (c.isZero())
                 return;
             const Decimal h = hoursOf(hMinutes);
-            const Decimal surface = getSuperficieATR(m.id, 0, flt.to, flt.from, flt.ranged());
+            const Decimal surface = figures.surface;
             const Decimal k = (hMinutes > 0 && c > Decimal()) ? c * Decimal(60) / Decimal(hMinutes) : Decimal();
             const QVariantMap machineCols{{f("LEVELCH_ATR"), m.id},
                                           {f("QTA_DECIMAL"), money(h)},
@@ -379,15 +572,10 @@ bool EquipmentStatsLogic::statisticheManutenzioniATR(const StatFilter& flt, Stat
             }
             if (!periods)
                 return;
-            QVariantMap pb;
-            QSqlQuery pq = run(statsql::maintenanceByPeriod(sc, months, pb), pb);
-            QList<QVariantList> rows;
-            while (next(pq))
-                rows << QVariantList{pq.value(0), pq.value(1), pq.value(2)};
-            for (const QVariantList& r : rows) {
-                const int year = r[0].toInt(), month = r[1].toInt();
+            for (const auto& [key, periodCost] : figures.periodCost) {
+                const int year = key.first, month = key.second;
                 QVariantMap v = machineCols;
-                v.insert(f("VALORE"), dec(r[2]).toVariant());
+                v.insert(f("VALORE"), periodCost.toVariant());
                 v.insert(f("ANNO"), year);
                 if (months) {
                     v.insert(f("MESE"), month);

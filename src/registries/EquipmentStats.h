@@ -159,6 +159,10 @@ public:
 
     // Where the prints go (tests write PDFs).
     QString pdfFile;
+    // The statistics read their figures with a few grouped statements for
+    // all the machines; set, they read them with statements per machine and
+    // per bar instead, the slow first way the tests compare them with.
+    bool statementPerMachine = false;
 
 private:
     void say(const QString& text) const;
@@ -192,6 +196,13 @@ QString hoursByPeriod(const Scope& s, bool month, QVariantMap& b);  // ANNO, MES
 QString machineSurface(const Scope& s, qint64 workType, QVariantMap& b);   // MQ_APZ, MQ_DICH
 QString maintenanceFigures(const Scope& s, QVariantMap& b);         // H_MINUTI, ESTERNE, INTERNE, M_MINUTI
 QString maintenanceByPeriod(const Scope& s, bool month, QVariantMap& b);   // ANNO, MESE, COSTO_PERIODO
+// The same figures for every machine of the account at once, by machine
+// (ATR, each machine of a row's list once) and period (ANNO, MESE: 0 where
+// not split), over the range of the scope.
+QString hoursByMachine(const Scope& range, bool year, bool month, QVariantMap& b);     // MINUTI, MINUTI_TXT
+QString surfaceByMachine(const Scope& range, bool year, bool month, QVariantMap& b);   // MQ_APZ, MQ_DICH
+QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b);  // FATTURE, NOTE_CREDITO
+QString internalByMachine(const Scope& range, bool year, bool month, QVariantMap& b);  // COSTO, M_MINUTI
 QString deleteChartRows(QVariantMap& b);
 QString insertChartRow(const QStringList& columns);
 QString chartRows(QVariantMap& b);

@@ -162,6 +162,56 @@ QString maintenanceByPeriod(const Scope& sc, bool month, QVariantMap& b) {
         .arg(docs, internal);
 }
 
+namespace {
+
+// The rows of ORE_OPERATORI with each machine of their list (ATR), every
+// pair once, with the row's period; grouped by machine and period around
+// the sums of columns.
+QString byMachine(const QString& columns, const QString& sums, const QString& join, const QString& where,
+                  const Scope& range, bool year, bool month, QVariantMap& b) {
+    return QStringLiteral("SELECT x.ATR, x.ANNO, x.MESE, %1 FROM (SELECT DISTINCT r.ID, g.ID AS ATR, %2, %3 "
+                          "FROM ORE_OPERATORI r %4LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 "
+                          "WHERE r.ACCOUNT = %5 AND g.ID IS NOT NULL%6%7) x GROUP BY 1, 2, 3")
+        .arg(sums, periodColumns(year, month), columns, join, account(b), where, range.period(s("r.DATA"), b));
+}
+
+} // namespace
+
+QString hoursByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
+    return byMachine(QStringLiteral("%1 AS MINUTI, %2 AS MINUTI_TXT")
+                         .arg(minutesOfTime(s("r.ORE_GIORNO_TOT")), minutesOfText(s("r.ORE_GIORNO_ALL_TOT_S"))),
+                     s("SUM(x.MINUTI) AS MINUTI, SUM(x.MINUTI_TXT) AS MINUTI_TXT"),
+                     s("JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "),
+                     s(" AND tl.RICH_ATTREZZA = 'TRUE'"), range, year, month, b);
+}
+
+QString surfaceByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
+    return byMachine(s("IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
+                       "FROM GETINTEGERLIST(r.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID "
+                       "AND p.ACCOUNT = r.ACCOUNT), NULL) AS MQ_APZ, r.SUPERFICIE AS MQ_DICH"),
+                     s("SUM(x.MQ_APZ) AS MQ_APZ, SUM(x.MQ_DICH) AS MQ_DICH"), QString(), QString(), range, year,
+                     month, b);
+}
+
+QString internalByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
+    return byMachine(QStringLiteral("r.COSTO_GG_ALL_TOT AS COSTO, %1 AS M_MINUTI")
+                         .arg(minutesOfText(s("r.ORE_GIORNO_ALL_TOT_S"))),
+                     s("SUM(x.COSTO) AS COSTO, SUM(x.M_MINUTI) AS M_MINUTI"), QString(), s(" AND r.TIPOLAVO = 900"),
+                     range, year, month, b);
+}
+
+QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
+    b.insert(QStringLiteral("FT"), kFattura);
+    b.insert(QStringLiteral("NC"), kNotaCredito);
+    return QStringLiteral("SELECT d.ATTREZZATURA AS ATR, %1 AS ANNO, %2 AS MESE, "
+                          "SUM(IIF(d.TIPO_DOC = :FT, d.IMPORTO_E_IMPOSTA_ART, 0)) AS FATTURE, "
+                          "SUM(IIF(d.TIPO_DOC = :NC, d.IMPORTO_E_IMPOSTA_ART, 0)) AS NOTE_CREDITO "
+                          "FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = %3 AND d.ATTREZZATURA IS NOT NULL "
+                          "AND d.TIPO_DOC IN (:FT, :NC) AND d.ARTICOLO IN %4%5 GROUP BY 1, 2, 3")
+        .arg(year ? s("EXTRACT(YEAR FROM d.DATA_DOC)") : s("0"), month ? s("EXTRACT(MONTH FROM d.DATA_DOC)") : s("0"),
+             account(b), s(kMachineItems), range.period(s("d.DATA_DOC"), b));
+}
+
 QString deleteChartRows(QVariantMap& b) {
     return QStringLiteral("DELETE FROM CHART_APPO WHERE ACCOUNT = %1").arg(account(b));
 }

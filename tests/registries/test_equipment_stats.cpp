@@ -10,6 +10,7 @@
 #include "estate/MonitoringEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "estate/WorkforceEstate.h"
+#include "data/Db.h"
 #include "registries/EquipmentStats.h"
 #include "registries/EquipmentStatsTab.h"
 #include "reports/ReportModule.h"
@@ -28,6 +29,8 @@
 #include <QTextEdit>
 #include <QFile>
 #include <QTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace orv;
 using namespace orv::registries;
@@ -327,6 +330,89 @@ TEST_F(MaintenanceTest, PrintRowsFollowThePeriodMode) {
         EXPECT_TRUE(text.contains("100,00")) << text.toStdString();
     }
     EXPECT_EQ(column("ATTREZZATURA", " - MANU 2024 3"), "MARZO");
+}
+
+// ---- Grouped statements ---------------------------------------------------------------------------
+
+// Every column of every CHART_APPO row of the account, as text, in order.
+QString chartTable() {
+    QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT * FROM CHART_APPO WHERE ACCOUNT = 100 ORDER BY ID"));
+    QStringList out;
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+        out << row.join(u'|');
+    }
+    return out.join(u'\n');
+}
+
+TEST_F(MaintenanceTest, GroupedStatementsWriteTheSameRowsAsAStatementPerMachineAndBar) {
+    // Two years of work on the edges of the range, lists with spaces, repeated
+    // and longer ids, declared surfaces, maintenance and documents.
+    hours("12, 12", {2023, 12, 31}, kEq, QTime(3, 10));
+    hours("12,120", {2024, 1, 1}, kEq, QTime(2, 5), {{"SUPERFICIE", "1234.56"}});
+    hours("112", {2024, 6, 30}, kEq, QTime(6, 45), {{"APPEZZAMENTI_IDS", QStringLiteral("%1,%2").arg(LandEstate::kAlta).arg(LandEstate::kBassa)}});
+    hours("120", {2024, 7, 1}, kNoEq, QTime(1, 0));
+    hours("12", {2024, 9, 15}, 900, QTime(0, 45), {{"COSTO_GG_ALL_TOT", "12.35"}}, kLuigi);
+    hours("12", {2025, 2, 3}, kEq, QTime(4, 20));
+    doc("FATTURA FOR", 7, {2023, 11, 5}, kOfficina, 902, "70.10", kFiat, "GOMME");
+    doc("NOTA CREDITO FOR", 8, {2024, 6, 2}, kOfficina, 908, "5.55", kPiccolo, "SCONTO");
+    doc("FATTURA FOR", 9, {2024, 6, 29}, kRicambi, 904, "12.00", kNew, "FILTRO");
+    const QList<qint64> all{kIdle, kPiccolo, kFiat, kNew};
+    struct Case {
+        const char* name;
+        StatPeriod period;
+        QDate from, to;
+    };
+    const Case cases[] = {{"Totale", StatPeriod::Totale, {2024, 1, 1}, {2024, 12, 31}},
+                          {"Da data a data", StatPeriod::DaDataAData, {2024, 1, 1}, {2024, 6, 30}},
+                          {"Anno", StatPeriod::Anno, {2023, 6, 1}, {2025, 5, 31}},
+                          {"Mese", StatPeriod::Mese, {2023, 12, 15}, {2024, 6, 30}}};
+    for (const Case& c : cases) {
+        for (const bool maintenance : {false, true}) {
+            for (const StatOutput out : {StatOutput::Chart, StatOutput::Stampa}) {
+                SCOPED_TRACE(std::string(c.name) + (maintenance ? " manutenzioni" : " ore") +
+                             (out == StatOutput::Chart ? " grafico" : " stampa"));
+                auto build = [&](bool perMachine) {
+                    logic.statementPerMachine = perMachine;
+                    maintenance ? logic.statisticheManutenzioniATR(filter(all, c.period, c.from, c.to), out)
+                                : logic.statisticheOREATR(filter(all, c.period, c.from, c.to), out);
+                    return chartTable() + QLatin1Char('\n') + logic.chartSubtitle();
+                };
+                const QString perMachine = build(true);
+                int reads = 0;
+                db::setStatementTrace([&reads](const QString&, const QString& sql, const QVariantMap&) {
+                    if (sql.startsWith(QLatin1String("SELECT")))
+                        ++reads;
+                });
+                const QString grouped = build(false);
+                db::setStatementTrace({});
+                EXPECT_EQ(grouped.toStdString(), perMachine.toStdString());
+                EXPECT_GT(grouped.count(u'\n'), 2);
+                // A few reads whatever the number of machines and bars (the print reads its own).
+                EXPECT_LE(reads, 8);
+            }
+        }
+    }
+}
+
+TEST_F(EquipmentStatsTest, APeriodBarsSurfaceCoversTheSameDaysAsItsHours) {
+    hours("12", {2024, 3, 10}, kEq, QTime(2, 0));   // before the range: neither hours nor surface
+    hours("12", {2024, 3, 20}, kEq, QTime(1, 0));   // Vigna Alta, 1 ha
+    hours("12", {2024, 4, 2}, kEq, QTime(3, 0), {{"SUPERFICIE", "5000"}});
+    for (const bool perMachine : {false, true}) {
+        SCOPED_TRACE(perMachine ? "per macchina" : "raggruppato");
+        logic.statementPerMachine = perMachine;
+        ASSERT_TRUE(logic.statisticheOREATR(filter({kFiat}, StatPeriod::Mese, {2024, 3, 15}, {2024, 4, 30}),
+                                            StatOutput::Chart));
+        EXPECT_EQ(labels(), (QStringList{"TRATTORE FIAT 8 - ORE TOT", " - 2024 - 03", " - 2024 - 04"}));
+        EXPECT_EQ(value(" - 2024 - 03"), "1:00");
+        EXPECT_EQ(Decimal::fromString(column("PEZZI_RICAMBIO", " - 2024 - 03")), Decimal(1));
+        EXPECT_EQ(Decimal::fromString(column("PEZZI_RICAMBIO", " - 2024 - 04")), Decimal::fromString("0.5"));
+        EXPECT_EQ(Decimal::fromString(column("PEZZI_RICAMBIO", "TRATTORE FIAT 8 - ORE TOT")),
+                  Decimal::fromString("1.5"));
+    }
 }
 
 // ---- Panes ----------------------------------------------------------------------------------------
