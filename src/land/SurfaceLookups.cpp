@@ -201,6 +201,36 @@ Decimal getArea(const QString& TipoColtura, const QString& Azienda, const QStrin
     return first;
 }
 
+CropAreaOnDays::CropAreaOnDays(qint64 crop, qint64 company) {
+    QString kind = QStringLiteral("COLTIVATA");
+    SqlText k(QStringLiteral("SELECT t.SUPERFICIE_CAT_VIT_NO FROM TIPO_COLTURA t WHERE t.ACCOUNT = "));
+    k << k.bind(accountUtente()) << QStringLiteral(" AND t.ID = ") << k.bind(crop);
+    QSqlQuery kq = k.run();
+    if (kq.next())
+        kind = kq.value(0).toString();
+    kq.finish();
+    SqlText s(kind == QLatin1String("CATASTALE") ? QStringLiteral("SELECT ap.DATA_ATTIVAZIONE, ap.DATA_VENDITA, ap.SUPERFICIE_CAT")
+                                                 : QStringLiteral("SELECT ap.DATA_ATTIVAZIONE, ap.DATA_VENDITA, ap.SUPERFICIE_VITATA"));
+    s << QStringLiteral(" FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = ") << s.bind(accountUtente())
+      << QStringLiteral(" AND ap.AZIENDA = ") << s.bind(company) << QStringLiteral(" AND ap.TIPO_COLTURA = ")
+      << s.bind(crop);
+    QSqlQuery q = s.run();
+    while (q.next())
+        m_plots << Plot{q.value(0).toDate(), q.value(1).toDate(), q.value(2)};
+}
+
+Decimal CropAreaOnDays::on(const QDate& day, const QString& ResHA_0) const {
+    // The plots counting on the day, as plotCountsSql() says; a sum of no
+    // value is no surface.
+    Decimal sum;
+    for (const Plot& p : m_plots)
+        if (p.from.isValid() && p.from <= day && (!p.to.isValid() || p.to > day) && !p.m2.isNull())
+            sum += dec(p.m2);
+    if (sum.toInteger() <= 0)
+        return defaultValue(ResHA_0);
+    return sum;
+}
+
 Decimal getFilariLength(const QString& TipoColtura, const QString& Azienda, const QString& ResHA_0,
                         const QListWidget*, const Decimal& AreaSel) {
     const Decimal none = defaultValue(ResHA_0);

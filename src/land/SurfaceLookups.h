@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class QLabel;
@@ -40,6 +41,22 @@ Decimal getArea_0_1_2_TOT_OBJ(const QString& idColtura, const QString& idVarieta
 // tipoSuperficie "BUFFER", "NO BUFFER" or the planted surface.
 Decimal getArea(const QString& TipoColtura, const QString& Azienda, const QString& ResHA_0, const QListWidget* clb,
                 const QString& tipoSuperficie, const QDate& datadiRif);
+
+// What getArea(crop, company, ResHA_0, no list, planted surface, day) gives,
+// for any day, from the plots of the crop and company read once: for a pass
+// that asks for the same crop and company on many days. Throws DbError.
+class CropAreaOnDays {
+public:
+    CropAreaOnDays(qint64 crop, qint64 company);
+    Decimal on(const QDate& day, const QString& ResHA_0) const;
+
+private:
+    struct Plot {
+        QDate from, to;   // DATA_ATTIVAZIONE, DATA_VENDITA
+        QVariant m2;      // the planted or, for a cadastral crop, the cadastral surface
+    };
+    QList<Plot> m_plots;
+};
 
 // Estimated length of vine rows for a planted area: metres of row per
 // square metre of the account's rows (of the companies and crop given)

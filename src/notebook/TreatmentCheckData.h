@@ -74,7 +74,12 @@ QList<ProductOfRow> productsOfRows(const TreatmentFilter& f);
 // Grams of copper of the rows (GR_RAME), exact.
 Decimal copperGrams(const TreatmentFilter& f);
 
-// While one lives, product(), authorisation(), fertiliser() and
+// Square metres of the company's plots of the crop (a crop type id as text)
+// in use on the day, as land's getArea gives them (0 when none). Within a
+// ReadReuse the plots of a crop and company are read once for every day.
+Decimal cropArea(const QString& crop, qint64 company, const QDate& day);
+
+// While one lives, product(), authorisation(), fertiliser(), cropArea() and
 // copperGrams() answer a repeated call (same statement, same values, same
 // account) with the first answer instead of reading again. Only for a pass
 // that writes nothing while it runs, such as the register's limitation

@@ -5,10 +5,14 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "land/SurfaceLookups.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <map>
+#include <memory>
 
 namespace orv::notebook::checkdata {
 
@@ -58,6 +62,7 @@ private:
 struct Reused {
     QHash<QString, QVariantMap> rows;
     QHash<QString, Decimal> sums;
+    std::map<std::pair<qint64, qint64>, std::unique_ptr<land::CropAreaOnDays>> areas;   // by crop and company
 };
 thread_local Reused* t_reused = nullptr;
 
@@ -268,6 +273,17 @@ Decimal copperGrams(const TreatmentFilter& f) {
     if (t_reused)
         t_reused->sums.insert(key, grams);
     return grams;
+}
+
+Decimal cropArea(const QString& crop, qint64 company, const QDate& day) {
+    bool ok = false;
+    const qint64 cropId = crop.trimmed().toLongLong(&ok);
+    if (!t_reused || !ok || cropId <= 0 || company <= 0)
+        return land::getArea(crop, QString::number(company), QStringLiteral("0"), nullptr, QString(), day);
+    std::unique_ptr<land::CropAreaOnDays>& plots = t_reused->areas[{cropId, company}];
+    if (!plots)
+        plots = std::make_unique<land::CropAreaOnDays>(cropId, company);
+    return plots->on(day, QStringLiteral("0"));
 }
 
 ReadReuse::ReadReuse() : m_owner(!t_reused) {

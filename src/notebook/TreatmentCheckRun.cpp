@@ -4,6 +4,7 @@
 #include "CheckResult.h"
 #include "TreatmentChecks.h"
 #include "TreatmentEditorLogic.h"
+#include "TreatmentCheckData.h"
 #include "TreatmentRows.h"
 
 #include "base/Prompter.h"
@@ -440,9 +441,15 @@ void TreatmentEditorLogic::imgRefreshTRClick() {
         inserisciModifica(mode, QString());
     }
     FiltraGiaInseriti();
-    for (int i = 0; i < lines.size(); ++i) {
-        currentLine = i;
-        controllaSINGOLOProdottoSQL(QStringLiteral("TUTTI SQL"));
+    {
+        // Between two products the pass writes only their flags: the copper
+        // sums, the crop's area and the registry rows stay as the first
+        // product read them.
+        const checkdata::ReadReuse reuse;
+        for (int i = 0; i < lines.size(); ++i) {
+            currentLine = i;
+            controllaSINGOLOProdottoSQL(QStringLiteral("TUTTI SQL"));
+        }
     }
     FiltraGiaInseriti();
     confirmVisible = true;

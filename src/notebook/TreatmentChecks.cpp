@@ -552,10 +552,7 @@ QString qtaAccumuloRAME(int idAzienda, const QString& /*poderiIDS*/, const QStri
 
     // Square metres of the company's crop in use at the date; by name only,
     // one hectare.
-    const Decimal area = idAzienda > 0
-                             ? land::getArea(tipoColtura, QString::number(idAzienda), QStringLiteral("0"), nullptr,
-                                             QString(), dataTR)
-                             : Decimal(10000);
+    const Decimal area = idAzienda > 0 ? cd::cropArea(tipoColtura, idAzienda, dataTR) : Decimal(10000);
     // kg/ha = g / 1000 / (m² / 10000) = g * 10 / m², in one division.
     auto perHa = [&](const Decimal& grams) {
         return area.sign() > 0 ? (grams * Decimal(10) / area).rounded(4) : Decimal();

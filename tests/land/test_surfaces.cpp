@@ -81,6 +81,20 @@ TEST_F(LandTest, GetAreaAtTheReferenceDate) {
     EXPECT_EQ(getArea({}, {}, "3", &clb, {}, d), Decimal(3));
 }
 
+TEST_F(LandTest, CropAreaOnDaysGivesWhatGetAreaGivesOnEachDay) {
+    const QDate d = LandEstate::today();
+    for (const qint64 crop : {1001, 1002, 1012}) {
+        for (const qint64 company : {1101, 1102, 1103}) {
+            const CropAreaOnDays plots(crop, company);
+            for (const QDate& day : {d, d.addDays(-1), d.addDays(1), d.addYears(-20), QDate(2024, 1, 1)}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(crop).arg(company).arg(day.toString(Qt::ISODate)).toStdString());
+                EXPECT_EQ(plots.on(day, "0"),
+                          getArea(QString::number(crop), QString::number(company), "0", nullptr, {}, day));
+            }
+        }
+    }
+}
+
 TEST_F(LandTest, RowLengthFromTheRowsOfTheAccount) {
     // 250 m of rows over 625 m²: 0.4 m per m².
     EXPECT_EQ(getFilariLength({}, {}, "0", nullptr, Decimal(1000)), Decimal(400));

@@ -304,6 +304,36 @@ TEST_F(EditorTest, TheCheckAllPassRewritesTheLinesForTheNewDateAndChecksThemAgai
     EXPECT_EQ(stoDecimal(qty), stoDecimal(QStringLiteral("1,35")));   // 1,5 kg/ha x 0,90 ha
 }
 
+TEST_F(EditorTest, TheCheckAllPassKeepsItsReadsAndReportsAsEachLineCheckedAlone) {
+    auto g = opened();
+    tickPlots(*g, {EditorEstate::kPlot11, EditorEstate::kPlot21, EditorEstate::kPlot31});
+    g->chooseFito(EditorEstate::kFito);
+    g->panel.qtaTot = QStringLiteral("2");
+    g->panel.qtaHa = QStringLiteral("1,5");
+    ASSERT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QString()));
+    g->chooseFerti(EditorEstate::kFerti);
+    g->panel.qtaTot = QStringLiteral("90");
+    g->panel.qtaHa = QStringLiteral("100");
+    ASSERT_TRUE(g->inserisciModifica(QStringLiteral("FORM"), QString()));
+    // Every flag and every line of both reports, colours and sizes included.
+    auto snapshot = [&] {
+        QStringList out{flagsOf(g->IDTratta, "FITOFARMACO"), flagsOf(g->IDTratta, "FERTILIZZANTE")};
+        for (const QString& name : {QStringLiteral("reCHK_FITO_3001"), QStringLiteral("reCHK_FERTI_3101")})
+            for (const notebook::ReportLine& l : CheckReports::instance().lines(name))
+                out << QStringLiteral("%1|%2|%3|%4").arg(l.text, l.colour.name()).arg(l.bold).arg(l.pointSize);
+        return out.join(QLatin1Char('\n'));
+    };
+    g->imgRefreshTRClick();
+    const QString pass = snapshot();
+    EXPECT_TRUE(pass.contains(QStringLiteral("ACCUMULO RAME"))) << pass.toStdString();
+    // Each line checked on its own reads everything again.
+    for (int i = 0; i < g->lines.size(); ++i) {
+        g->currentLine = i;
+        g->controllaSINGOLOProdottoSQL(QStringLiteral("TUTTI SQL"));
+    }
+    EXPECT_EQ(snapshot().toStdString(), pass.toStdString());
+}
+
 TEST_F(EditorTest, AReportOutlivesTheEditorAndAMissingOneIsTold) {
     {
         auto g = opened();
