@@ -161,6 +161,11 @@ void RegisterTabLogic::switchView() {
 Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const {
     auto* self = const_cast<RegisterTabLogic*>(this);
     NamedQuery& q = mode == RegisterMode::Summary ? self->m_summary : self->m_detail;
+    if (!filtering(mode) && mode == RegisterMode::Summary) {
+        // Every group of the period, summed by the groups' narrow key.
+        const SummaryTotals t = summaryTotals(q.boundValues());
+        return QLatin1String(aggregate) == QLatin1String("SUM_COSTO_TOTALE") ? t.cost : t.surface;
+    }
     if (!filtering(mode)) {
         // Every row of the period: the list's own total, without reading it whole.
         bool ok = false;

@@ -5,6 +5,7 @@
 // cells, the two deletions with their questions and the request that opens
 // the treatment editor. The tab's widgets only wire controls to this.
 #include "TreatmentRows.h"
+#include "base/Decimal.h"
 
 #include <QColor>
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 class QWidget;
@@ -34,6 +36,13 @@ inline constexpr const char* kDetailGrid = "dbgTrattamenti";
 
 // Registers the register's own queries (the summary and the product list).
 void registerRegisterQueries(DBData& data);
+
+// The summary's totals over every group of the period (binds: the
+// summary's DADATA and ADATA), read by the groups' narrow key.
+struct SummaryTotals {
+    Decimal cost, surface;
+};
+SummaryTotals summaryTotals(const QVariantMap& binds);
 
 // The account's machines by id, upper-case names.
 QHash<qint64, QString> machinesOfAccount();

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orv::test {
 namespace {
@@ -198,6 +200,65 @@ TEST_F(RegisterTest, SummaryHasOneRowPerTreatmentAndCompanyWithItsAggregates) {
     EXPECT_EQ(t1a.value(QStringLiteral("PRODOTTI")).toString(), QStringLiteral("RAMATO BLU"));
     EXPECT_EQ(t1a.value(QStringLiteral("NOME_AZIENDA")).toString(), QStringLiteral("AZ A"));
     EXPECT_EQ(logic->costLabel(), QStringLiteral("Costo TR € 31,50"));
+}
+
+TEST_F(RegisterTest, SummaryGroupedByItsNarrowKeyIsTheWideGroupingRowForRow) {
+    // The summary as one grouping of the wide rows, every group read.
+    const QString wide = QStringLiteral(
+        "SELECT A.ID_TRATTAMENTO, A.NOME AS NOME_TRATTAMENTO, A.DATA, A.DATA_QDC, A.MESE, "
+        "A.TIPO_SUPERFICIE, A.TIPO_COLTURA, A.AZIENDA_ID, AZ.NOME_BREVE AS NOME_AZIENDA, AZ.COLORE, "
+        "TC.NOME AS NOME_COLTURA, A.TIPO_TRATTAMENTO, A.TP_T_RAGGRUPPAMENTO, A.NOTE, A.ACQUA_HA_EROGATA, "
+        "SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT A.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
+        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.OPERATORI_IDS, ',') FROM 1 FOR 260) AS VARCHAR(260)) AS OPERATORI_IDS, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.NOME_OPERATORE, '\n') FROM 1 FOR 260) AS VARCHAR(260)) AS NOME_OPERATORE, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.LUOGHI_IDS, ',') FROM 1 FOR 260) AS VARCHAR(260)) AS LUOGHI_IDS, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.NOME_LUOGHI, '\n') FROM 1 FOR 260) AS VARCHAR(260)) AS NOME_LUOGHI, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.NOME_APPEZZAMENTI, '\n') FROM 1 FOR 8000) AS VARCHAR(8000)) AS NOME_APZ, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.AVVERSITA, ' \n') FROM 1 FOR 260) AS VARCHAR(260)) AS AVVERSITA, "
+        "CAST(SUBSTRING(LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n') FROM 1 FOR 480) "
+        "AS VARCHAR(480)) AS PRODOTTI, "
+        "CAST(SUBSTRING(LIST(DISTINCT A.ATTREZZATURA_IDS, ',') FROM 1 FOR 2000) AS VARCHAR(2000)) AS ATTREZZATURA_IDS "
+        "FROM TRATTAMENTI A "
+        "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
+        "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+        "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA "
+        "GROUP BY A.ID_TRATTAMENTO, A.NOME, A.DATA, A.DATA_QDC, A.MESE, A.TIPO_SUPERFICIE, A.TIPO_COLTURA, "
+        "A.AZIENDA_ID, AZ.NOME_BREVE, AZ.COLORE, TC.NOME, A.TIPO_TRATTAMENTO, A.TP_T_RAGGRUPPAMENTO, "
+        "A.NOTE, A.ACQUA_HA_EROGATA ORDER BY 3 DESC, 1 DESC, 8");
+    const QDate from = Register::today().addYears(-3), to = Register::today();
+    const QVariantMap binds{{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("DADATA"), from},
+                            {QStringLiteral("ADATA"), to}};
+    QSqlQuery q = MDBData().read(DbRole::Main, wide, binds);
+    QStringList expected;
+    Decimal cost, surface;
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << q.record().fieldName(c) + QLatin1Char('=') + q.value(c).toString();
+        expected << row.join(QLatin1Char('|'));
+        cost += Decimal::fromVariant(q.value(QStringLiteral("COSTO_TOTALE")));
+        surface += Decimal::fromVariant(q.value(QStringLiteral("SUPERFICIE")));
+    }
+    ASSERT_GE(expected.size(), 4);
+
+    summary->setParam(QStringLiteral("DADATA"), from);
+    summary->setParam(QStringLiteral("ADATA"), to);
+    summary->reopen();
+    EXPECT_TRUE(summary->pages()) << "the summary reads a screen at a time";
+    summary->fetchAll();
+    QStringList grouped;
+    for (int i = 0; i < summary->count(); ++i) {
+        QStringList row;
+        const QSqlRecord& r = summary->record(i);
+        for (int c = 0; c < q.record().count(); ++c)
+            row << q.record().fieldName(c) + QLatin1Char('=') + r.value(q.record().fieldName(c)).toString();
+        grouped << row.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(grouped.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    const SummaryTotals totals = summaryTotals(summary->boundValues());
+    EXPECT_EQ(totals.cost, cost);
+    EXPECT_EQ(totals.surface, surface);
 }
 
 TEST_F(RegisterTest, FiltersOfBothViewsAndTheDetailRestriction) {
