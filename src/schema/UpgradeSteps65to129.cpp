@@ -733,6 +733,25 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                     QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, AZIENDA_ID, DATA)"));
             }
         })});
+
+    // The rows of one treatment: the editor's list, its flags, the register's
+    // deletions and the summary's groups.
+    add(steps, 132, QStringLiteral("TRATTAMENTI, TRATTAMENTI_PROG: indici per trattamento"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::pair<const char*, const char*> indexes[] = {
+                {"IDX_TRATTAMENTI_TRATTAMENTO", "TRATTAMENTI"}, {"IDX_TRATTAMENTI_PROG_TRATTAMENTO", "TRATTAMENTI_PROG"}};
+            for (const auto& [index, table] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                if (!db::columnsOf(db, QString::fromLatin1(table)).contains(QStringLiteral("ID_TRATTAMENTO")))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                    QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, ID_TRATTAMENTO)"));
+            }
+        })});
 }
 
 } // namespace orv::schema
