@@ -288,6 +288,8 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
 }
 
 bool Startup::formInitialization() {
+    // The options of the start-up come from one read of the account's options.
+    const Options::ReadOnce options;
     DBData& d = DBData::instance();
     Session& s = Session::current();
     Installation& inst = Installation::current();
@@ -327,21 +329,9 @@ bool Startup::formInitialization() {
 
     m_view.setupTiles();
 
+    // The shared lists open where a window shows them: the main window shows
+    // none of them, and on a large estate they would hold the start-up back.
     m_view.progress(QStringLiteral("Apro Query..."), 90);
-    for (const char* name : {"SQLComuni_IT", "SQLOpzioni", "SQLAziendeProperieID", "SQLAzienda", "SQLTipoColtura",
-                             "SQLCliFor", "SQLLuogoFiltro", "SQLApzFiltro", "SQLTipoLavo", "SQLDocumentiContabili"}) {
-        const QString n = QString::fromLatin1(name);
-        if (!d.hasQuery(n))
-            continue;
-        try {
-            NamedQuery& q = d.query(n);
-            if (!d.isConnected(q.def().role))
-                continue;
-            CustomOpenQuery(q);
-        } catch (const DbError& e) {
-            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-        }
-    }
 
     // The built-in style is already on.
     const Option style(opt::StileForm);
@@ -380,6 +370,7 @@ QStringList workingFolders(int year) {
 }
 
 void Startup::firstShow() {
+    const Options::ReadOnce options;
     DBData& d = DBData::instance();
     Session& s = Session::current();
     s.pcName = Options::GetComputerNetName();

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QSysInfo>
 
+#include <QSqlQuery>
+
 namespace orv {
 
 namespace {
@@ -39,7 +41,76 @@ QString Options::valueText(const QVariant& v) {
     }
 }
 
+namespace {
+
+// The account's options as one read gave them, in the store's order (the
+// account-wide rows first, then by id), while a ReadOnce lives.
+struct OptionRow {
+    QString name, pc;
+    bool pcNull = true;
+    QVariant value;
+};
+struct ReadOptions {
+    bool read = false;
+    int account = 0;
+    QList<OptionRow> rows;
+};
+thread_local ReadOptions* t_options = nullptr;
+
+} // namespace
+
+Options::ReadOnce::ReadOnce() : m_owner(!t_options) {
+    if (m_owner)
+        t_options = new ReadOptions;
+}
+
+Options::ReadOnce::~ReadOnce() {
+    if (!m_owner)
+        return;
+    delete t_options;
+    t_options = nullptr;
+}
+
 QVariant Options::GetOptionFromDatabase(const QString& name, const QString& pc) {
+    if (t_options && (!t_options->read || t_options->account == accountUtente())) {
+        try {
+            if (!t_options->read) {
+                QSqlQuery q = DBData::instance().read(
+                    optionsRole(),
+                    QStringLiteral("select param_name, PC_NAME, param_value from opzioni where account = :account "
+                                   "order by PC_NAME nulls first, ID"),
+                    {{QStringLiteral("account"), accountUtente()}});
+                while (q.next())
+                    t_options->rows << OptionRow{q.value(0).toString(), q.value(1).toString(), q.value(1).isNull(),
+                                                 q.value(2)};
+                t_options->read = true;
+                t_options->account = accountUtente();
+            }
+            // As the statement below: the first row of the name (of this
+            // computer when pc is given); texts compare as the store does,
+            // trailing blanks aside.
+            auto same = [](const QString& a, const QString& b) {
+                qsizetype i = a.size(), j = b.size();
+                while (i > 0 && a[i - 1] == QLatin1Char(' '))
+                    --i;
+                while (j > 0 && b[j - 1] == QLatin1Char(' '))
+                    --j;
+                return QStringView(a).left(i) == QStringView(b).left(j);
+            };
+            const QString computer = GetComputerNetName();
+            for (const OptionRow& r : std::as_const(t_options->rows)) {
+                if (!same(r.name, name) || (!pc.isEmpty() && (r.pcNull || !same(r.pc, computer))))
+                    continue;
+                if (!r.value.isValid() || r.value.isNull())
+                    return {};
+                return r.value.toString();
+            }
+            return {};
+        } catch (const DbError& e) {
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+            return {};
+        }
+    }
     try {
         QString sql = QStringLiteral("select first 1 param_value from opzioni where param_name = :name and account = :account ");
         QVariantMap binds{{QStringLiteral("name"), name}, {QStringLiteral("account"), accountUtente()}};
@@ -60,6 +131,11 @@ QVariant Options::GetOptionFromDatabase(const QString& name, const QString& pc) 
 }
 
 bool Options::SetOptionToDatabase(const QString& name, const QVariant& value, const QString& pc) {
+    if (t_options) {
+        // What was read no longer holds.
+        t_options->read = false;
+        t_options->rows.clear();
+    }
     try {
         QVariantMap binds{{QStringLiteral("account"), accountUtente()},
                           {QStringLiteral("name"), name},

@@ -32,6 +32,20 @@ public:
 
     // The value a variant is stored as: numbers in Italian form, Null as "".
     static QString valueText(const QVariant& v);
+
+    // While one lives (the start-up), GetOptionFromDatabase() answers from
+    // the account's options read in one statement at the first read; a
+    // write of an option drops them, and the next read reads them again.
+    class ReadOnce {
+    public:
+        ReadOnce();
+        ~ReadOnce();
+        ReadOnce(const ReadOnce&) = delete;
+        ReadOnce& operator=(const ReadOnce&) = delete;
+
+    private:
+        bool m_owner = false;
+    };
 };
 
 // One option, read and written through its declaration: every reader of a
