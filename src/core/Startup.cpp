@@ -288,8 +288,6 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
 }
 
 bool Startup::formInitialization() {
-    // The options of the start-up come from one read of the account's options.
-    const Options::ReadOnce options;
     DBData& d = DBData::instance();
     Session& s = Session::current();
     Installation& inst = Installation::current();
@@ -324,6 +322,9 @@ bool Startup::formInitialization() {
         return false;
     }
 
+    // From here the options of the start-up come from one read of the
+    // account's options, made after the upgrade has written its own.
+    const Options::ReadOnce options;
     m_view.progress(QStringLiteral("Passo Account e Stili..."), 75);
     loadIconStyles();
 
