@@ -2,6 +2,7 @@
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/Session.h"
 #include "base/Crypto.h"
 #include "data/LockedWrite.h"
@@ -196,6 +197,45 @@ TEST_F(Fixture, OptionsReadWriteAndScope) {
     Session::current().accountUtente = 200;
     EXPECT_TRUE(Options::GetOptionFromDatabase(QStringLiteral("KgRame7Anni")).isNull());
     Session::current().accountUtente = 100;
+}
+
+TEST_F(Fixture, OptionsReadOnceAnswerAsTheStoreRowForRow) {
+    // Account-wide and per-computer rows, another computer's, a NULL value,
+    // another account's.
+    const char* rows[] = {
+        "INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE, PC_NAME) VALUES (100, 'Uno', 'A', NULL)",
+        "INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE, PC_NAME) VALUES (100, 'Due', 'altro', 'ALTRO-PC')",
+        "INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE, PC_NAME) VALUES (100, 'Tre', NULL, NULL)",
+        "INSERT INTO OPZIONI (ACCOUNT, PARAM_NAME, PARAM_VALUE, PC_NAME) VALUES (200, 'Quattro', 'X', NULL)"};
+    for (const char* sql : rows)
+        MDBData().write(DbRole::Main, QString::fromLatin1(sql));
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("Due"), QStringLiteral("mio"), QStringLiteral("pc")));
+    ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("Cinque"), QStringLiteral("5"), QStringLiteral("pc")));
+    const QStringList names{"Uno", "Due", "Tre", "Quattro", "Cinque", "Sei"};
+    auto readAll = [&] {
+        QStringList out;
+        for (const QString& n : names)
+            for (const QString& pc : {QString(), QStringLiteral("pc")}) {
+                const QVariant v = Options::GetOptionFromDatabase(n, pc);
+                out << n + (pc.isEmpty() ? QStringLiteral("=") : QStringLiteral("@pc=")) +
+                           (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+        return out;
+    };
+    const QStringList direct = readAll();
+    int reads = 0;
+    db::setStatementTrace([&reads](const QString&, const QString& sql, const QVariantMap&) {
+        reads += sql.contains(QLatin1String("from opzioni"), Qt::CaseInsensitive);
+    });
+    {
+        const Options::ReadOnce once;
+        EXPECT_EQ(readAll(), direct);
+        EXPECT_EQ(reads, 1);
+        // A write drops what was read: the next read sees it.
+        ASSERT_TRUE(Options::SetOptionToDatabase(QStringLiteral("Uno"), QStringLiteral("B")));
+        EXPECT_EQ(Options::GetOptionFromDatabase(QStringLiteral("Uno")).toString(), QStringLiteral("B"));
+    }
+    db::setStatementTrace({});
 }
 
 TEST_F(Fixture, OptionWithNullValueIsUpdatedNotDoubled) {
