@@ -9,6 +9,7 @@
 #include "install/Installer.h"
 #include "install/Connect.h"
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"
 #include "estate/Estate.h"
@@ -139,6 +140,18 @@ inline void makeEstate() {
     connectEstate(g_dir->path());
     std::fprintf(stderr, "Tenuta pronta in %.1f s (modello %s)\n", t.elapsed() / 1000.0, qPrintable(folder));
 }
+
+// Counts the statements sent to the databases while it lives.
+class CountStatements {
+public:
+    CountStatements() {
+        db::setStatementTrace([this](const QString&, const QString&, const QVariantMap&) { ++count; });
+    }
+    ~CountStatements() { db::setStatementTrace({}); }
+    CountStatements(const CountStatements&) = delete;
+    CountStatements& operator=(const CountStatements&) = delete;
+    int count = 0;
+};
 
 // One value of a statement over the estate's account (bound as :A).
 inline QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }

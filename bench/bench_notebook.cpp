@@ -43,8 +43,9 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     if (allYears)
         logic.filter.from = kToday.addYears(-10);
     NamedQuery& q = mode == RegisterMode::Summary ? *summary : *detail;
-    int rows = 0;
+    int rows = 0, statements = 0;
     auto openNamed = [&] {
+        const CountStatements counted;
         QElapsedTimer t;
         t.start();
         if (mode == RegisterMode::Summary)
@@ -54,7 +55,9 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
         rows = logic.visibleCount(mode);
         benchmark::DoNotOptimize(logic.costLabel());
         benchmark::DoNotOptimize(logic.surfaceLabel());
-        return t.nsecsElapsed();
+        const qint64 e = t.nsecsElapsed();
+        statements = counted.count;
+        return e;
     };
     auto openRaw = [&] {
         QElapsedTimer t;
@@ -144,6 +147,7 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     };
     const double n = median(namedNs), r = median(rawNs);
     state.counters["righe"] = rows;
+    state.counters["istruzioni"] = statements;
     state.counters["nominata_ms"] = n / 1e6;
     state.counters["grezzo_ms"] = r / 1e6;
     state.counters["rapporto"] = r > 0 ? n / r : 0;
