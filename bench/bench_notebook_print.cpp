@@ -1,6 +1,10 @@
 // The field notebook of one company and crop for a year on the large estate
 // (100,000 register rows over ten years): its print to PDF and its file,
-// and the limitation check of that year over the register tab's rows.
+// and the limitation check of that year over the register tab's rows, beside
+// its floor: the seven grouped reads the thirteen rules of the year need
+// (the rows, their authorisations and products, the company's rows of the
+// counting rules, its copper by year, its plots of the crop and their
+// municipalities), written here.
 #include "BenchEstate.h"
 #include "BenchMain.h"
 
@@ -17,6 +21,8 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -110,8 +116,63 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
             clock.restart();
         });
     QString message;
-    for (auto _ : state)
+    qint64 namedNs = 0, floorNs = 0;
+    int statements = 0;
+    for (auto _ : state) {
+        const CountStatements counted;
+        QElapsedTimer t;
+        t.start();
         message = logic.limitationCheck();
+        namedNs += t.nsecsElapsed();
+        statements = counted.count;
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        const QVariantMap b{{QStringLiteral("A"), kAccount}, {QStringLiteral("C"), *f.company},
+                            {QStringLiteral("K"), *f.crop}, {QStringLiteral("F"), f.from}, {QStringLiteral("T"), f.to},
+                            {QStringLiteral("F7"), QDate(f.from.year() - 6, 1, 1)}};
+        const char* reads[] = {
+            "SELECT T.* FROM TRATTAMENTI T WHERE T.ACCOUNT = :A AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K "
+            "AND T.DATA >= :F AND T.DATA <= :T ORDER BY T.DATA DESC",
+            "SELECT FC.* FROM FITO_COLTURA FC JOIN FITOFARMACI F ON F.ACCOUNT = FC.ACCOUNT AND F.NUMERO_REGISTRAZIONE = "
+            "FC.FITO_NREG WHERE FC.ACCOUNT = :A AND FC.TIPO_COLTURA = :K AND F.ID IN (SELECT T.FITOFARMACO FROM "
+            "TRATTAMENTI T WHERE T.ACCOUNT = :A AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA >= :F AND T.DATA <= :T)",
+            "SELECT F.* FROM FITOFARMACI F WHERE F.ACCOUNT = :A AND F.ID IN (SELECT T.FITOFARMACO FROM TRATTAMENTI T "
+            "WHERE T.ACCOUNT = :A AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA >= :F AND T.DATA <= :T)",
+            "SELECT T.DATA, T.FITOFARMACO, T.PODERI_IDS, T.PRINCIPIO_ATTIVO FROM TRATTAMENTI T WHERE T.ACCOUNT = :A "
+            "AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA >= :F7 AND T.DATA <= :T ORDER BY T.DATA",
+            "SELECT EXTRACT(YEAR FROM T.DATA), SUM(T.GR_RAME) FROM TRATTAMENTI T WHERE T.ACCOUNT = :A "
+            "AND T.AZIENDA_ID = :C GROUP BY 1",
+            "SELECT P.DATA_ATTIVAZIONE, P.DATA_VENDITA, P.SUPERFICIE_VITATA, P.ID, P.PODERE, P.COD_NAZIONALE_COMUNE "
+            "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :A AND P.AZIENDA = :C AND P.TIPO_COLTURA = :K",
+            "SELECT Q.ID, Q.M_DA_CORPI_IDRICI FROM PODERE Q WHERE Q.ACCOUNT = :A "
+            "AND Q.ID IN (SELECT P.PODERE FROM APPEZZAMENTO P WHERE P.ACCOUNT = :A AND P.AZIENDA = :C)"};
+        for (const char* sql : reads) {
+            QSqlQuery q(MDBData().main());
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!q.prepare(QString::fromLatin1(sql))) {
+                std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+                continue;
+            }
+            for (auto it = b.cbegin(); it != b.cend(); ++it)
+                if (QString::fromLatin1(sql).contains(QLatin1Char(':') + it.key() + QLatin1Char(' ')) ||
+                    QString::fromLatin1(sql).endsWith(QLatin1Char(':') + it.key()) ||
+                    QString::fromLatin1(sql).contains(QLatin1Char(':') + it.key() + QLatin1Char(')')))
+                    q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            q.exec();
+            while (q.next())
+                for (int c = 0; c < q.record().count(); ++c)
+                    (void)q.value(c);
+        }
+        floorNs = t.nsecsElapsed();
+    }
+    const qint64 rounds = std::max<qint64>(1, state.iterations());
+    state.counters["istruzioni"] = statements;
+    state.counters["pavimento_ms"] = floorNs / 1e6;
+    state.counters["pavimento_istruzioni"] = 7;
+    state.counters["rapporto_pavimento"] = floorNs ? double(namedNs) / rounds / double(floorNs) : 0;
     if (trace) {
         account();
         db::setStatementTrace({});
