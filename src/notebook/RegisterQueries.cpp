@@ -31,6 +31,15 @@ QString summaryGroups() {
 
 } // namespace
 
+QString companyAndCropRows(const QString& detailSql) {
+    const QString period = QStringLiteral("T.DATA BETWEEN :DADATA AND :ADATA) K");
+    if (!detailSql.contains(period))
+        return {};
+    QString sql = detailSql;
+    return sql.replace(period, QStringLiteral("T.DATA BETWEEN :DADATA AND :ADATA AND T.AZIENDA_ID = :AZIENDA "
+                                              "AND T.TIPO_COLTURA = :COLTURA) K"));
+}
+
 SummaryTotals summaryTotals(const QVariantMap& binds) {
     QVariantMap b;
     for (const char* name : {"ACCOUNT", "DADATA", "ADATA"})

@@ -36,10 +36,28 @@ QString RegisterTabLogic::limitationCheck(const std::function<void(const QString
         return missing;
     checks.clear();
     FiltraTrattamenti();
-    detail().fetchAll();
     QList<QSqlRecord> rows;
-    for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
-        rows << visibleRecord(RegisterMode::Detailed, i);
+    // The rows of the company and crop come from the statement; the rest of
+    // the filter applies to them as the list applies it.
+    if (const QString sql = companyAndCropRows(detail().def().sql); !sql.isEmpty()) {
+        NamedQuery q(detail().def());
+        q.setSql(sql);
+        const QVariantMap bound = detail().boundValues();
+        for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+            if (q.hasParam(it.key()))
+                q.setParam(it.key(), it.value());
+        q.setParam(QStringLiteral("AZIENDA"), *filter.company);
+        q.setParam(QStringLiteral("COLTURA"), *filter.crop);
+        q.open();
+        q.fetchAll();
+        for (int i = 0; i < q.count(); ++i)
+            if (filter.matchesDetailed(q.record(i)))
+                rows << q.record(i);
+    } else {
+        detail().fetchAll();
+        for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
+            rows << visibleRecord(RegisterMode::Detailed, i);
+    }
     const QString message = verificaLimitazioni(checks, rows, progress);
     if (!checks.keys.isEmpty())
         fgVerificaQDCAttiva = true;

@@ -37,6 +37,11 @@ inline constexpr const char* kDetailGrid = "dbgTrattamenti";
 // Registers the register's own queries (the summary and the product list).
 void registerRegisterQueries(DBData& data);
 
+// The detailed list's statement restricted, in the statement, to the rows
+// of one company (:AZIENDA) and crop (:COLTURA); empty when its text is not
+// the one expected.
+QString companyAndCropRows(const QString& detailSql);
+
 // The summary's totals over every group of the period (binds: the
 // summary's DADATA and ADATA), read by the groups' narrow key.
 struct SummaryTotals {

@@ -4,6 +4,7 @@
 #include "NotebookFixture.h"
 #include "TenantCheck.h"
 
+#include "notebook/RegisterChecks.h"
 #include "notebook/RegisterTab.h"
 #include "notebook/TreatmentRegister.h"
 
@@ -259,6 +260,25 @@ TEST_F(RegisterTest, SummaryGroupedByItsNarrowKeyIsTheWideGroupingRowForRow) {
     const SummaryTotals totals = summaryTotals(summary->boundValues());
     EXPECT_EQ(totals.cost, cost);
     EXPECT_EQ(totals.surface, surface);
+}
+
+TEST_F(RegisterTest, TheLimitationCheckReadsTheCompanyAndCropInTheStatementAndFindsWhatTheListGives) {
+    logic->filter = RegisterFilter::wholeYear(Register::today());
+    logic->filter.from = Register::today().addYears(-3);
+    logic->filter.company = Register::kCompanyA;
+    logic->filter.crop = Register::kCrop;
+    const QString message = logic->limitationCheck();
+    // The same check over the rows the list shows once read whole.
+    logic->FiltraTrattamenti();
+    logic->detail().fetchAll();
+    QList<QSqlRecord> rows;
+    for (int i = 0; i < logic->visibleCount(RegisterMode::Detailed); ++i)
+        rows << logic->visibleRecord(RegisterMode::Detailed, i);
+    ASSERT_FALSE(rows.isEmpty());
+    CheckLists lists;
+    EXPECT_EQ(message, verificaLimitazioni(lists, rows));
+    EXPECT_EQ(logic->checks.keys, lists.keys);
+    EXPECT_EQ(logic->checks.info, lists.info);
 }
 
 TEST_F(RegisterTest, FiltersOfBothViewsAndTheDetailRestriction) {
