@@ -238,6 +238,8 @@ struct Dashboard::Private {
     bool built = false;
     bool on = true;
     bool fgAnimazione = true;
+    // The year's costs read once while a whole refresh runs.
+    std::shared_ptr<DashYearReads> yearReads;
     bool fgHintChart = true;
     DashGrid grid;
     DashSlotPlan plan = planDashSlots(DashSlotOptions{});
@@ -739,6 +741,7 @@ DashContext Dashboard::context() const {
     c.year = year();
     c.planned = d->planned;
     c.today = Clock::today();
+    c.yearReads = d->yearReads;
     return c;
 }
 
@@ -777,6 +780,7 @@ void Dashboard::attivaSTATISTICHE() {
     d->tmrStartStatistiche.stop();
     for (QLabel* l : d->yearLabels)
         l->setText(QString::number(year()));
+    d->yearReads = std::make_shared<DashYearReads>();
     refreshKgUva();
     refreshAlertScadenze();
     refreshMsg();
@@ -787,6 +791,7 @@ void Dashboard::attivaSTATISTICHE() {
     refreshBilancio();
     refreshMonitoraggi();
     refreshRaccolto();
+    d->yearReads.reset();
     if (d->fgAnimazione) {
         playAnimations();
     } else {

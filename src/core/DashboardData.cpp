@@ -425,38 +425,64 @@ DashCosts loadCosts(const DashContext& c) {
     for (QDate m(r.from.year(), r.from.month(), 1); m <= r.to; m = m.addMonths(1))
         r.months << DashMonthCosts{m.month(), QString::fromLatin1(kMonthNames[m.month() - 1]), {}, {}, {}};
 
-    const QVariantMap b = binds(c, {{QStringLiteral("DAL"), r.from}, {QStringLiteral("AL"), r.to}});
-    auto perMonth = [&](const char* sql, Decimal DashMonthCosts::*field) {
-        QSqlQuery q = db::exec(c.db, QString::fromLatin1(sql), b);
-        while (q.next()) {
-            const int month = q.value(0).toInt();
-            for (DashMonthCosts& m : r.months)
-                if (m.month == month)
-                    m.*field += dec(q.value(1));
-        }
-    };
-    {
-        QSqlQuery q = db::exec(
-            c.db,
-            S("SELECT EXTRACT(MONTH FROM T.DATA), "
-              "SUM(CASE WHEN T.FITOFARMACO IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END), "
-              "SUM(CASE WHEN T.FERTILIZZANTE IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END) "
-              "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DAL AND :AL "
-              "AND (T.FITOFARMACO IS NOT NULL OR T.FERTILIZZANTE IS NOT NULL) GROUP BY 1"),
-            b);
-        while (q.next())
-            for (DashMonthCosts& m : r.months)
-                if (m.month == q.value(0).toInt()) {
-                    m.fito += dec(q.value(1));
-                    m.ferti += dec(q.value(2));
-                }
+    DashYearReads own;
+    const DashYearReads& y = yearReads(c, own);
+    for (DashMonthCosts& m : r.months) {
+        m.fito += y.fitoByMonth.count(m.month) ? y.fitoByMonth.at(m.month) : Decimal();
+        m.ferti += y.fertiByMonth.count(m.month) ? y.fertiByMonth.at(m.month) : Decimal();
+        m.operators += y.operatorsByMonth.count(m.month) ? y.operatorsByMonth.at(m.month) : Decimal();
     }
-    perMonth("SELECT EXTRACT(MONTH FROM O.DATA), SUM(O.COSTO_GG) FROM ORE_OPERATORI O "
-             "WHERE O.ACCOUNT = :ACCOUNT AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1",
-             &DashMonthCosts::operators);
     for (const DashMonthCosts& m : r.months)
         r.total += m.total();
     return r;
+}
+
+const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
+    DashYearReads& out = c.yearReads ? *c.yearReads : own;
+    if (out.read)
+        return out;
+    DashYearReads y;   // kept only when every read has succeeded
+    // Rows of the whole year, grouped by month and by whether they fall up
+    // to the monthly costs' last day; the year's totals summed by the engine.
+    const QDate costsTo = c.year == c.today.year() ? c.today : yearEnd(c.year);
+    const QVariantMap b = binds(c, {{QStringLiteral("DAL"), yearStart(c.year)},
+                                    {QStringLiteral("AL"), yearEnd(c.year)},
+                                    {QStringLiteral("FINO"), costsTo}});
+    {
+        QSqlQuery q = db::exec(
+            c.db,
+            S("SELECT EXTRACT(MONTH FROM T.DATA), IIF(T.DATA <= :FINO, 1, 0), "
+              "SUM(CASE WHEN T.FITOFARMACO IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END), "
+              "SUM(CASE WHEN T.FERTILIZZANTE IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END), "
+              "SUM(SUM(CASE WHEN T.FITOFARMACO IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END)) OVER (), "
+              "SUM(SUM(CASE WHEN T.FERTILIZZANTE IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END)) OVER () "
+              "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DAL AND :AL "
+              "AND (T.FITOFARMACO IS NOT NULL OR T.FERTILIZZANTE IS NOT NULL) GROUP BY 1, 2"),
+            b);
+        while (q.next()) {
+            if (q.value(1).toInt() == 1) {
+                y.fitoByMonth[q.value(0).toInt()] += dec(q.value(2));
+                y.fertiByMonth[q.value(0).toInt()] += dec(q.value(3));
+            }
+            y.fitoYear = dec(q.value(4));
+            y.fertiYear = dec(q.value(5));
+        }
+    }
+    {
+        QSqlQuery q = db::exec(c.db,
+                               S("SELECT EXTRACT(MONTH FROM O.DATA), IIF(O.DATA <= :FINO, 1, 0), SUM(O.COSTO_GG), "
+                                 "SUM(SUM(O.COSTO_GG)) OVER () FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
+                                 "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2"),
+                               b);
+        while (q.next()) {
+            if (q.value(1).toInt() == 1)
+                y.operatorsByMonth[q.value(0).toInt()] += dec(q.value(2));
+            y.operatorsYear = dec(q.value(3));
+        }
+    }
+    y.read = true;
+    out = y;
+    return out;
 }
 
 // ---- Cost per kilogram --------------------------------------------------------
@@ -624,19 +650,12 @@ DashBalance computeBalance(const DashContext& c) {
                                "AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :OGGI) "
                                "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :OGGI)"),
                              binds(c, {{QStringLiteral("OGGI"), today}})));
-    r.operators = dec(db::scalar(
-        c.db, S("SELECT SUM(COSTO_GG) FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT AND DATA BETWEEN :DAL AND :AL"), b));
     {
-        QSqlQuery q = db::exec(c.db,
-                               S("SELECT SUM(CASE WHEN FITOFARMACO IS NOT NULL THEN COSTO_FITO_UM * QTA_TOT END), "
-                                 "SUM(CASE WHEN FERTILIZZANTE IS NOT NULL THEN COSTO_FITO_UM * QTA_TOT END) "
-                                 "FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT AND DATA BETWEEN :DAL AND :AL "
-                                 "AND (FITOFARMACO IS NOT NULL OR FERTILIZZANTE IS NOT NULL)"),
-                               b);
-        if (q.next()) {
-            r.fito = dec(q.value(0));
-            r.ferti = dec(q.value(1));
-        }
+        DashYearReads own;
+        const DashYearReads& y = yearReads(c, own);
+        r.operators = y.operatorsYear;
+        r.fito = y.fitoYear;
+        r.ferti = y.fertiYear;
     }
     r.maintenance = dec(db::scalar(c.db,
                                    S("SELECT SUM(IMPORTO_E_IMPOSTA_ART) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT "

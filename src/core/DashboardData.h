@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace orv {
@@ -16,6 +18,8 @@ namespace orv {
 
 // The figures of one refresh: the year of the year box, the harvest choice
 // and today (orv::Clock in the program, fixed in tests).
+struct DashYearReads;
+
 struct DashContext {
     QSqlDatabase db;            // the main database
     QSqlDatabase writeDb;       // where the balance rows are written (the second link)
@@ -26,7 +30,21 @@ struct DashContext {
 
     // Today in the current year, otherwise 31 December of the year.
     QDate referenceDate() const;
+
+    // The year's treatment and hour costs, read once for the monthly costs
+    // and the balance of one refresh; without it each reads its own.
+    std::shared_ptr<DashYearReads> yearReads;
 };
+
+// The year's product costs of the treatments and day costs of the hours, by
+// month up to the monthly costs' last day, and over the whole year.
+struct DashYearReads {
+    bool read = false;
+    std::map<int, Decimal> fitoByMonth, fertiByMonth, operatorsByMonth;
+    Decimal fitoYear, fertiYear, operatorsYear;
+};
+// Reads them into c.yearReads (once), or into a new set without it.
+const DashYearReads& yearReads(const DashContext& c, DashYearReads& own);
 
 // A line of a text panel.
 struct DashTextLine {
