@@ -169,6 +169,47 @@ TEST_F(DashTest, CostsPerMonthUpToToday) {
     EXPECT_EQ(y23.totalText(), "€. 777");
 }
 
+TEST_F(DashTest, CostsAndBalanceReadTheYearOnceAndSumAsTheirOwnStatements) {
+    // Each figure by a statement of its own over the rows, as the panels once read them.
+    auto sum = [](const char* sql, const QDate& from, const QDate& to) {
+        return Decimal::fromVariant(MDBData().scalar(DbRole::Main, QString::fromLatin1(sql),
+                                                     {{"A", kAcc}, {"DAL", from}, {"AL", to}}));
+    };
+    const char* fito = "SELECT SUM(COSTO_FITO_UM * QTA_TOT) FROM TRATTAMENTI WHERE ACCOUNT = :A AND "
+                       "FITOFARMACO IS NOT NULL AND DATA BETWEEN :DAL AND :AL";
+    const char* ferti = "SELECT SUM(COSTO_FITO_UM * QTA_TOT) FROM TRATTAMENTI WHERE ACCOUNT = :A AND "
+                        "FERTILIZZANTE IS NOT NULL AND DATA BETWEEN :DAL AND :AL";
+    const char* hours = "SELECT SUM(COSTO_GG) FROM ORE_OPERATORI WHERE ACCOUNT = :A AND DATA BETWEEN :DAL AND :AL";
+    for (const int year : {2023, 2024}) {
+        SCOPED_TRACE(year);
+        DashContext c = ctx(year);
+        c.yearReads = std::make_shared<DashYearReads>();
+        int reads = 0;
+        db::setStatementTrace([&reads](const QString&, const QString& sql, const QVariantMap&) {
+            reads += sql.contains(QLatin1String("FROM TRATTAMENTI T")) || sql.contains(QLatin1String("FROM ORE_OPERATORI O"));
+        });
+        const DashCosts costs = loadCosts(c);
+        const DashBalance balance = computeBalance(c);
+        db::setStatementTrace({});
+        EXPECT_EQ(reads, 2) << "one read of the treatments and one of the hours";
+        const QDate from(year, 1, 1), end(year, 12, 31);
+        EXPECT_EQ(balance.fito, sum(fito, from, end));
+        EXPECT_EQ(balance.ferti, sum(ferti, from, end));
+        EXPECT_EQ(balance.operators, sum(hours, from, end));
+        for (const DashMonthCosts& m : costs.months) {
+            SCOPED_TRACE(m.month);
+            const QDate first(year, m.month, 1);
+            const QDate last = std::min(first.addMonths(1).addDays(-1), costs.to);
+            EXPECT_EQ(m.fito, sum(fito, first, last));
+            EXPECT_EQ(m.ferti, sum(ferti, first, last));
+            EXPECT_EQ(m.operators, sum(hours, first, last));
+        }
+        // Without the shared reads each reads its own, with the same figures.
+        EXPECT_EQ(loadCosts(ctx(year)).total, costs.total);
+        EXPECT_EQ(computeBalance(ctx(year)).delta(), balance.delta());
+    }
+}
+
 TEST_F(DashTest, GrapeCostPerKilogram) {
     const DashKgUva p = loadKgUva(ctx(2024, true));
     const QList<std::pair<QString, Decimal>> expected = {
