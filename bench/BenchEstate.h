@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -152,6 +153,56 @@ public:
     CountStatements& operator=(const CountStatements&) = delete;
     int count = 0;
 };
+
+// The statements sent while it lives, with their connections and values.
+struct TracedStatement {
+    QString connection, sql;
+    QVariantMap binds;
+};
+class TraceStatements {
+public:
+    TraceStatements() {
+        db::setStatementTrace([this](const QString& c, const QString& sql, const QVariantMap& b) {
+            list << TracedStatement{c, sql, b};
+        });
+    }
+    ~TraceStatements() { db::setStatementTrace({}); }
+    TraceStatements(const TraceStatements&) = delete;
+    TraceStatements& operator=(const TraceStatements&) = delete;
+    QList<TracedStatement> list;
+};
+
+// The raw engine running the same statements with the same values, every
+// row read to its end, in one transaction per connection that is rolled
+// back; the nanoseconds it took.
+inline qint64 replayRaw(const QList<TracedStatement>& list) {
+    QElapsedTimer t;
+    t.start();
+    QHash<QString, QSqlDatabase> used;
+    for (const TracedStatement& s : list) {
+        if (!used.contains(s.connection)) {
+            QSqlDatabase db = QSqlDatabase::database(s.connection, false);
+            if (!db.isValid() || !db.isOpen())
+                continue;
+            db.transaction();
+            used.insert(s.connection, db);
+        }
+        QSqlQuery q(used.value(s.connection));
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare(s.sql);
+        for (auto it = s.binds.cbegin(); it != s.binds.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        q.exec();
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                (void)q.value(c);
+    }
+    for (QSqlDatabase& db : used)
+        db.rollback();
+    return t.nsecsElapsed();
+}
 
 // One value of a statement over the estate's account (bound as :A).
 inline QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Main, sql, {{"A", kAccount}}); }

@@ -84,10 +84,25 @@ void BM_DashboardRefresh(benchmark::State& state) {
     w.applyOptions();
     w.show();
     QApplication::processEvents();
+    qint64 namedNs = 0, rawNs = 0;
+    int rounds = 0, statements = 0;
     for (auto _ : state) {
+        TraceStatements traced;
+        QElapsedTimer t;
+        t.start();
         w.refreshAll();
         QApplication::processEvents();
+        namedNs += t.nsecsElapsed();
+        statements = int(traced.list.size());
+        const QList<TracedStatement> sent = traced.list;
+        rawNs += replayRaw(sent);
+        ++rounds;
     }
+    // The floor: the refresh's own grouped statements through the raw
+    // engine, without panels, texts or charts.
+    state.counters["istruzioni"] = statements;
+    state.counters["pavimento_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto_pavimento"] = rawNs ? double(namedNs) / double(rawNs) : 0;
     int errors = 0;
     for (const DashPanelInfo& i : dashPanels())
         if (!w.panelError(i.panel).isEmpty()) {

@@ -1,6 +1,8 @@
-// Start-up to the ready main window on a demo installation, and the full
-// schema upgrade of a new main database.
+// Start-up to the ready main window on a demo installation and on the large
+// estate (there beside the raw engine running the start-up's own statements,
+// its floor), and the full schema upgrade of a new main database.
 #include "BenchMain.h"
+#include "BenchEstate.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "install/Installer.h"
@@ -71,6 +73,43 @@ void BM_StartupToMainWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_StartupGrandeTenuta(benchmark::State& state) {
+    benchestate::makeEstate();
+    const QString folder = benchestate::g_dir->path();
+    qint64 namedNs = 0, rawNs = 0;
+    int rounds = 0, statements = 0;
+    for (auto _ : state) {
+        DBData::shutdown();
+        Session::reset();
+        Installation::setCurrent(folder);
+        QList<benchestate::TracedStatement> sent;
+        QElapsedTimer t;
+        {
+            benchestate::TraceStatements traced;
+            t.start();
+            MainMenu menu;
+            BenchView view(&menu);
+            Startup s(view);
+            if (!s.run({}))
+                state.SkipWithError("start-up non riuscito");
+            QObject::connect(&menu, &MainMenu::firstShown, &menu, [&] { s.firstShow(); });
+            menu.show();
+            QApplication::processEvents();
+            namedNs += t.nsecsElapsed();
+            sent = traced.list;
+            statements = int(sent.size());
+            rawNs += benchestate::replayRaw(sent);
+            menu.close();
+        }
+        ++rounds;
+    }
+    state.counters["istruzioni"] = statements;
+    state.counters["pavimento_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto_pavimento"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    DBData::shutdown();
+}
+BENCHMARK(BM_StartupGrandeTenuta)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_FullUpgradeOfNewMainDatabase(benchmark::State& state) {
     makeDemo();
     Installation::setCurrent(g_demo->path());
@@ -98,4 +137,9 @@ BENCHMARK(BM_FullUpgradeOfNewMainDatabase)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_demo; }); }
+int main(int argc, char** argv) {
+    return orv::bench::runBenchmarks(argc, argv, [] {
+        delete g_demo;
+        delete orv::benchestate::g_dir;
+    });
+}
