@@ -79,12 +79,15 @@ Decimal copperGrams(const TreatmentFilter& f);
 // ReadReuse the plots of a crop and company are read once for every day.
 Decimal cropArea(const QString& crop, qint64 company, const QDate& day);
 
-// While one lives, product(), authorisation(), fertiliser(), cropArea() and
-// copperGrams() answer a repeated call (same statement, same values, same
-// account) with the first answer instead of reading again. Only for a pass
-// that writes nothing while it runs, such as the register's limitation
-// check: the copper rule sums the same years of the same company for every
-// row. One made while another lives shares the outer one's answers.
+// While one lives, every read of this file (registry rows, land and
+// reference rows, the counts and sums of the treatment rows, the crop's area)
+// answers a repeated call (same statement, same values, same account) with
+// the first answer instead of reading again. Only for a pass whose own
+// writes cannot change what it reads: the register's limitation check, which
+// writes nothing, and the treatment editor's check-all pass, which between
+// two products writes only their check flags (the copper rule sums the same
+// years of the same company for every row and product). One made while
+// another lives shares the outer one's answers.
 class ReadReuse {
 public:
     ReadReuse();

@@ -63,8 +63,31 @@ struct Reused {
     QHash<QString, QVariantMap> rows;
     QHash<QString, Decimal> sums;
     std::map<std::pair<qint64, qint64>, std::unique_ptr<land::CropAreaOnDays>> areas;   // by crop and company
+    QHash<QString, QList<QVariantList>> reads;   // registry, land and reference rows
 };
 thread_local Reused* t_reused = nullptr;
+
+// Every row of a statement (every column), the one read of a pass kept while
+// a ReadReuse lives.
+QList<QVariantList> rowsOf(const Statement& s, DbRole role = DbRole::Main) {
+    QString key;
+    if (t_reused) {
+        key = QString::number(int(role)) + QChar(0x1e) + s.key();
+        if (const auto it = t_reused->reads.constFind(key); it != t_reused->reads.constEnd())
+            return *it;
+    }
+    QSqlQuery q = s.run(role);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    if (t_reused)
+        t_reused->reads.insert(key, rows);
+    return rows;
+}
 
 QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
     Statement s(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table);
@@ -153,9 +176,9 @@ std::optional<qint64> productOfRegistration(const QVariant& registration) {
         return std::nullopt;
     Statement s(QStringLiteral("SELECT MIN(F.ID) FROM FITOFARMACI F WHERE F.ACCOUNT = "));
     s << s.account() << QStringLiteral(" AND F.NUMERO_REGISTRAZIONE = ") << s.bind(registration);
-    QSqlQuery q = s.run();
-    if (q.next() && !q.value(0).isNull())
-        return q.value(0).toLongLong();
+    const QList<QVariantList> rows = rowsOf(s);
+    if (!rows.isEmpty() && !rows.first().value(0).isNull())
+        return rows.first().value(0).toLongLong();
     return std::nullopt;
 }
 
@@ -163,17 +186,17 @@ std::optional<QPair<QString, QString>> phaseDays(qint64 cropType, const QString&
     Statement s(QStringLiteral("SELECT FIRST 1 P.DA_GG_MESE, P.A_GG_MESE FROM FASI_FENOLOGICHE P WHERE P.ACCOUNT = "));
     s << s.account() << QStringLiteral(" AND P.TIPO_COLTURA = ") << s.bind(cropType)
       << QStringLiteral(" AND P.NOME = ") << s.bind(phase) << QStringLiteral(" ORDER BY P.ORDINAMENTO, P.ID");
-    QSqlQuery q = s.run();
-    if (!q.next())
+    const QList<QVariantList> rows = rowsOf(s);
+    if (rows.isEmpty())
         return std::nullopt;
-    return QPair<QString, QString>(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    return QPair<QString, QString>(rows.first().value(0).toString().trimmed(), rows.first().value(1).toString().trimmed());
 }
 
 QString farmName(qint64 farm) {
     Statement s(QStringLiteral("SELECT P.NOME FROM PODERE P WHERE P.ACCOUNT = "));
     s << s.account() << QStringLiteral(" AND P.ID = ") << s.bind(farm);
-    QSqlQuery q = s.run();
-    return q.next() ? q.value(0).toString() : QString();
+    const QList<QVariantList> rows = rowsOf(s);
+    return rows.isEmpty() ? QString() : rows.first().value(0).toString();
 }
 
 QList<Municipality> plotMunicipalities(const QList<qint64>& plots) {
@@ -181,20 +204,18 @@ QList<Municipality> plotMunicipalities(const QList<qint64>& plots) {
                                "WHERE A.ACCOUNT = "));
     s << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("A.ID"), plots)
       << QStringLiteral(" AND A.COD_NAZIONALE_COMUNE IS NOT NULL ORDER BY 1, 2, 3");
-    QSqlQuery q = s.run();
     QList<Municipality> out;
-    while (q.next())
-        out << Municipality{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    for (const QVariantList& r : rowsOf(s))
+        out << Municipality{r.value(0).toString(), r.value(1).toString(), r.value(2).toString()};
     return out;
 }
 
 QStringList bannedStatements(const QString& municipalityCode) {
     Statement s(QStringLiteral("SELECT L.SIGLA_IP FROM LIMITI_COMUNE_INDPER L WHERE L.COD_NAZIONALE_COMUNE = "));
     s << s.bind(municipalityCode) << QStringLiteral(" ORDER BY L.SIGLA_IP, L.ID");
-    QSqlQuery q = s.run(DbRole::Reference);
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    for (const QVariantList& r : rowsOf(s, DbRole::Reference))
+        out << r.value(0).toString();
     return out;
 }
 
@@ -203,11 +224,10 @@ QList<FarmDistance> farmDistances(const QList<qint64>& farms) {
                                "WHERE P.ACCOUNT = "));
     s << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("P.ID"), farms)
       << QStringLiteral(" AND P.M_DA_CORPI_IDRICI > 0 ORDER BY 1, 2, 3, 4");
-    QSqlQuery q = s.run();
     QList<FarmDistance> out;
-    while (q.next())
-        out << FarmDistance{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toLongLong()};
+    for (const QVariantList& r : rowsOf(s))
+        out << FarmDistance{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                            r.value(3).toLongLong()};
     return out;
 }
 
@@ -222,18 +242,17 @@ Table tableFrom(const QString& name) {
 int countRows(const TreatmentFilter& f) {
     Statement s(QStringLiteral("SELECT COUNT(*)"));
     treatmentRows(s, f);
-    QSqlQuery q = s.run();
-    return q.next() ? q.value(0).toInt() : 0;
+    const QList<QVariantList> rows = rowsOf(s);
+    return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
 }
 
 QList<QDate> dates(const TreatmentFilter& f) {
     Statement s(QStringLiteral("SELECT DISTINCT T.DATA"));
     treatmentRows(s, f);
     s << QStringLiteral(" AND T.DATA IS NOT NULL ORDER BY 1");
-    QSqlQuery q = s.run();
     QList<QDate> out;
-    while (q.next())
-        out << q.value(0).toDate();
+    for (const QVariantList& r : rowsOf(s))
+        out << r.value(0).toDate();
     return out;
 }
 
@@ -241,10 +260,9 @@ QStringList activeIngredients(const TreatmentFilter& f) {
     Statement s(QStringLiteral("SELECT T.PRINCIPIO_ATTIVO"));
     treatmentRows(s, f);
     s << QStringLiteral(" ORDER BY T.ID");
-    QSqlQuery q = s.run();
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    for (const QVariantList& r : rowsOf(s))
+        out << r.value(0).toString();
     return out;
 }
 
@@ -252,10 +270,9 @@ QList<ProductOfRow> productsOfRows(const TreatmentFilter& f) {
     Statement s(QStringLiteral("SELECT F.PRINCIPIO_ATTIVO, F.PRODUTTORE, F.DESCRIZIONE"));
     treatmentRows(s, f, true);
     s << QStringLiteral(" ORDER BY 1, 2, 3");
-    QSqlQuery q = s.run();
     QList<ProductOfRow> out;
-    while (q.next())
-        out << ProductOfRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    for (const QVariantList& r : rowsOf(s))
+        out << ProductOfRow{r.value(0).toString(), r.value(1).toString(), r.value(2).toString()};
     return out;
 }
 
