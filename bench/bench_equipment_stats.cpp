@@ -223,7 +223,7 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     const int machines = tab.clbAtrST->count();
     const QString main = MDBData().main().connectionName();
     QSet<qint64> checked;
-    for (const StatMachine& m : tab.filter().machines)
+    for (const registries::StatMachine& m : tab.filter().machines)
         checked << m.id;
     qint64 namedNs = 0, rawNs = 0, floorNs = 0, rounds = 0;
     int bars = 0, statements = 0, floorBars = 0, floorStatements = 0;
