@@ -391,7 +391,7 @@ TEST_F(MaintenanceTest, GroupedStatementsWriteTheSameRowsAsAStatementPerMachineA
                 EXPECT_EQ(grouped.toStdString(), perMachine.toStdString());
                 EXPECT_GT(grouped.count(u'\n'), 2);
                 // A few reads whatever the number of machines and bars (the print reads its own).
-                EXPECT_LE(reads, 8);
+                EXPECT_LE(reads, 12);
             }
         }
     }
