@@ -102,7 +102,7 @@ inline void copyTree(const QString& from, const QString& to) {
 // cache folder.
 inline QString estateTemplate() {
     QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const QString& lib : QStringLiteral(ORV_BENCH_ESTATE_LIBS).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& lib : QStringLiteral(ORV_BENCH_ESTATE_LIBS).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         QFile f(lib);
         if (f.open(QIODevice::ReadOnly))
             h.addData(&f);
