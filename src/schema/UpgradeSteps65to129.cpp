@@ -739,7 +739,7 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
     add(steps, 132, QStringLiteral("TRATTAMENTI, TRATTAMENTI_PROG: indici per trattamento"),
         {migrate([](const QSqlDatabase& db) {
             const std::pair<const char*, const char*> indexes[] = {
-                {"IDX_TRATTAMENTI_TRATTAMENTO", "TRATTAMENTI"}, {"IDX_TRATTAMENTI_PROG_TRATTAMENTO", "TRATTAMENTI_PROG"}};
+                {"IDX_TRATTAMENTI_TRATT", "TRATTAMENTI"}, {"IDX_TRATTAMENTI_PROG_TRATT", "TRATTAMENTI_PROG"}};
             for (const auto& [index, table] : indexes) {
                 const QString name = QString::fromLatin1(index);
                 if (!db::columnsOf(db, QString::fromLatin1(table)).contains(QStringLiteral("ID_TRATTAMENTO")))
