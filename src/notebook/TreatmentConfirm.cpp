@@ -103,6 +103,10 @@ bool TreatmentEditorLogic::InserisciTRdaAPP() {
             // The products the app unloaded beyond the plan become lines of
             // their own (not checked yet).
             for (const auto& extra : std::as_const(m_extraLines)) {
+                const auto kind = extra.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti
+                                                                       : events::UnloadProduct::Fito;
+                if (events::unloadedQuantity(IDTratta, kind, extra.productId).isZero())
+                    continue;
                 lines = planned;
                 lines << extra;
                 currentLine = int(lines.size()) - 1;
@@ -153,10 +157,11 @@ TreatmentEditorLogic::UnforeseenUnloads TreatmentEditorLogic::unforeseenUnloads(
         if (name.isNull()) {
             const auto line = ed::registryLine(ferti, t.product, coltura);
             if (!line) {
-                out.refusal = (ferti ? QStringLiteral("Scarico da APP di un Fertilizzante non presente in anagrafica (ID %1).")
-                                     : QStringLiteral("Scarico da APP di un Prodotto non presente in anagrafica (ID %1)."))
-                                  .arg(t.product) +
-                              QStringLiteral("\r\nImportazione Impossibile.");
+                out.refusal =
+                    (ferti ? QStringLiteral("Scarico da APP di un Fertilizzante non presente in anagrafica (ID %1).")
+                           : QStringLiteral("Scarico da APP di un Prodotto non presente in anagrafica (ID %1)."))
+                        .arg(t.product) +
+                    QStringLiteral("\r\nImportazione Impossibile.");
                 return out;
             }
             out.products << *line;

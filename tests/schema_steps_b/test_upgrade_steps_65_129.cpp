@@ -457,7 +457,7 @@ TEST_F(StepsDb, ClashingPlannedTreatmentIdsAreRenumbered) {
                        " TRATTAMENTO_PROGRAMMATO INTEGER, NUMERO_DOC_INTERNO VARCHAR(50))"));
     ddl(QStringLiteral("CREATE TABLE TARATURA_ATR (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
                        " ID_TRATTAMENTO INTEGER)"));
-    ddl(QStringLiteral("CREATE SEQUENCE GEN_UNIQUE_ID START WITH 5000"));
+    ddl(QStringLiteral("CREATE SEQUENCE GEN_UNIQUE_ID START WITH 5000"));   // the next value is 5001
     // 1000: register and an unrelated plan of account 100; 1001: a plan
     // imported into the register; 1002: a plan alone; 1000 of account 200
     // clashes too, on its own.
@@ -478,12 +478,12 @@ TEST_F(StepsDb, ClashingPlannedTreatmentIdsAreRenumbered) {
         EXPECT_EQ(version(), schema::kTargetVersion) << run;
         EXPECT_FALSE(noteOf(133).startsWith(QStringLiteral("ERR"))) << run;
         EXPECT_EQ(column(QStringLiteral("SELECT ACCOUNT || ':' || ID_TRATTAMENTO FROM TRATTAMENTI_PROG ORDER BY ID")),
-                  (QStringList{QStringLiteral("100:5000"), QStringLiteral("100:5000"), QStringLiteral("100:1001"),
-                               QStringLiteral("100:1002"), QStringLiteral("200:5001")}))
+                  (QStringList{QStringLiteral("100:5001"), QStringLiteral("100:5001"), QStringLiteral("100:1001"),
+                               QStringLiteral("100:1002"), QStringLiteral("200:5002")}))
             << run;
         EXPECT_EQ(column(QStringLiteral("SELECT TRATTAMENTO_PROGRAMMATO FROM EVENTO ORDER BY ID")),
-                  (QStringList{QStringLiteral("5000"), QStringLiteral("1001"), QStringLiteral("5001")}));
-        EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO FROM TARATURA_ATR")), QStringList{QStringLiteral("5000")});
+                  (QStringList{QStringLiteral("5001"), QStringLiteral("1001"), QStringLiteral("5002")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO FROM TARATURA_ATR")), QStringList{QStringLiteral("5001")});
         EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO FROM TRATTAMENTI ORDER BY ID")),
                   (QStringList{QStringLiteral("1000"), QStringLiteral("1001"), QStringLiteral("1000")}));
     }
