@@ -147,6 +147,10 @@ qint64 writeTreatment(Estate& e, bool planned, const QDate& day, const QString& 
     const qint64 crop = e.vineCrop;
     const QString group = QStringLiteral("TP;%1;%2;%3").arg(day.toString(Qt::ISODate)).arg(model).arg(crop);
     const QStringList opNames{QStringLiteral("ROSSI MARCO")};
+    // Register and planned treatments take their ids from one source, so
+    // that a planned treatment never shares its id with a recorded one.
+    if (!treatmentId)
+        treatmentId = e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID"));
     Decimal left = total;
     int n = 0;
     for (auto it = byFarm.cbegin(); it != byFarm.cend(); ++it, ++n) {
@@ -199,23 +203,16 @@ qint64 writeTreatment(Estate& e, bool planned, const QDate& day, const QString& 
                 {"CONDIZIONI_CLIMA", "SOLEGGIATO"},
                 {"QTA_CHK", "OK"},
                 {"MAGAZZINO_CHK", "OK"},
-                {"CONTROLLI_CHK", fito ? QVariant(QStringLiteral("OK")) : QVariant()}};
-        if (treatmentId)
-            row.insert(QStringLiteral("ID_TRATTAMENTO"), treatmentId);
-        qint64 id = 0;
+                {"CONTROLLI_CHK", fito ? QVariant(QStringLiteral("OK")) : QVariant()},
+                {"ID_TRATTAMENTO", treatmentId}};
         if (planned) {
             row.remove(QStringLiteral("AZIENDA_CHE_SCARICA"));
             row.insert(QStringLiteral("DATA"), day);
             row.insert(QStringLiteral("MESE"), QString::fromLatin1(kMonths[day.month() - 1]));
             row.insert(QStringLiteral("ATTIVO"), QStringLiteral("TRUE"));
-            id = e.w.insert(QStringLiteral("TRATTAMENTI_PROG"), row);
+            e.w.insert(QStringLiteral("TRATTAMENTI_PROG"), row);
         } else {
-            id = treatmentRow(e.w, day, row);
-        }
-        if (!treatmentId) {
-            treatmentId = id;
-            e.w.update(planned ? QStringLiteral("TRATTAMENTI_PROG") : QStringLiteral("TRATTAMENTI"),
-                       {{"ID_TRATTAMENTO", id}}, QStringLiteral("ID"), id);
+            treatmentRow(e.w, day, row);
         }
     }
     return treatmentId;

@@ -46,6 +46,31 @@ Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 pro
     return Decimal::fromVariant(v);
 }
 
+QList<UnloadTotal> unloadTotals(qint64 plannedTreatment) {
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT e.FITOFARMACO, e.FERTILIZZANTE, e.LUOGO, SUM(e.QUANTITA) FROM EVENTO e"
+                       " WHERE e.ACCOUNT = :ACCOUNT AND e.TIPO_EVENTO = :TIPO AND e.TRATTAMENTO_PROGRAMMATO = :TP"
+                       " AND (e.FITOFARMACO IS NOT NULL OR e.FERTILIZZANTE IS NOT NULL) AND ") +
+            sql::notImported(QStringLiteral("e")) + QStringLiteral(" AND ") + sql::liveRow(QStringLiteral("e")) +
+            QStringLiteral(" GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()},
+         {QStringLiteral("TP"), plannedTreatment},
+         {QStringLiteral("TIPO"), code::kUnload}});
+    QList<UnloadTotal> out;
+    while (q.next()) {
+        UnloadTotal t;
+        const bool fito = !q.value(0).isNull();
+        t.kind = fito ? UnloadProduct::Fito : UnloadProduct::Ferti;
+        t.product = (fito ? q.value(0) : q.value(1)).toLongLong();
+        if (!q.value(2).isNull())
+            t.place = q.value(2).toLongLong();
+        t.quantity = Decimal::fromVariant(q.value(3));
+        out << t;
+    }
+    return out;
+}
+
 QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 product) {
     const bool ferti = kind == UnloadProduct::Ferti;
     const QString sql =
@@ -71,10 +96,13 @@ QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 pro
 }
 
 std::optional<QDate> lastExecutionDay(qint64 plannedTreatment, qint64 place) {
+    // Imported rows count too: a recorded treatment rewritten after its
+    // import keeps the app's day of each place.
     const QVariant v = DBData::instance().scalar(
         DbRole::Main,
-        QStringLiteral("SELECT MAX(CAST(e.DATA_EVENTO AS DATE)) FROM EVENTO e") + executionCondition() +
-            QStringLiteral(" AND e.TIPO_EVENTO = :TIPO AND e.LUOGO = :LUOGO"),
+        QStringLiteral("SELECT MAX(CAST(e.DATA_EVENTO AS DATE)) FROM EVENTO e WHERE e.ACCOUNT = :ACCOUNT"
+                       " AND e.TRATTAMENTO_PROGRAMMATO = :TP AND e.TIPO_LAVORAZIONE = :LAV AND ") +
+            sql::liveRow(QStringLiteral("e")) + QStringLiteral(" AND e.TIPO_EVENTO = :TIPO AND e.LUOGO = :LUOGO"),
         {{QStringLiteral("ACCOUNT"), accountUtente()},
          {QStringLiteral("TP"), plannedTreatment},
          {QStringLiteral("LAV"), work::kMachineTreatment},

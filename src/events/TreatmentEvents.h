@@ -2,8 +2,8 @@
 // What the treatment editor reads of the app's events for one planned
 // treatment: the stock unloads (701) of its products and the clock events of
 // its execution (work type 101). Every statement is restricted to the
-// current account and binds its values; rows cancelled or already taken into
-// the notebook never count.
+// current account and binds its values; rows cancelled never count, nor do
+// rows already taken into the notebook except where said.
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -21,6 +21,16 @@ enum class UnloadProduct { Fito, Ferti };
 
 // The quantity the app unloaded for the planned treatment and product.
 Decimal unloadedQuantity(qint64 plannedTreatment, UnloadProduct kind, qint64 product);
+
+// What the app unloaded for the planned treatment (live rows not yet
+// imported), summed by product and place.
+struct UnloadTotal {
+    UnloadProduct kind = UnloadProduct::Fito;
+    qint64 product = 0;
+    std::optional<qint64> place;   // the place the app named, if any
+    Decimal quantity;
+};
+QList<UnloadTotal> unloadTotals(qint64 plannedTreatment);
 
 struct UnloadRow {
     qint64 id = 0;
@@ -48,7 +58,8 @@ struct UnloadInfo {
 std::optional<UnloadInfo> unloadInfo(qint64 id);
 
 // The day of the latest execution event of the planned treatment on a place
-// (clock rows of work type 101); nullopt when the app recorded none there.
+// (live clock rows of work type 101, imported or not); nullopt when the app
+// recorded none there.
 std::optional<QDate> lastExecutionDay(qint64 plannedTreatment, qint64 place);
 
 struct ExecutionEvent {

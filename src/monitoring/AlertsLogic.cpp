@@ -216,15 +216,16 @@ std::shared_ptr<reports::MemoryRows> alertPrintRows(const AlertFilter& f, AlertP
     const QString titolo2 = kind == AlertPrint::PerScadenza ? QStringLiteral("STAMPA SCADENZIARIO PER  ** DATA SCADENZA **")
                                                             : QStringLiteral("STAMPA SCADENZIARIO PER  ** DATA ALERT **");
 
-    // The same joins as the list; every value bound.
+    // The same joins as the list: an alert without a company or a type is
+    // printed as it is listed. Every value bound.
     QSqlQuery q = MDBData().read(
         DbRole::Main,
         QStringLiteral("SELECT a.ID, a.AZIENDA, a.DESCRIZIONE, a.FROM_TABLE, a.FROM_ID, a.DATA_SCADENZA, a.ORE_KM_SCADENZA, "
                        "a.DATA_SOSPENSIONE, a.RINVIATO_PER_GG, a.ATTIVO, a.NOTE, a.IMPORTO, a.TIPO_SCADENZA, "
                        "(SELECT F.NOME_BREVE FROM ANACLIFOR F WHERE F.ID = a.FORNITORE AND F.ACCOUNT = :ACCOUNT) AS NOME_FORNITORE, "
                        "a.ID_TIPO_ALERT, b.COLORE, b.NOME_BREVE AS NOME_AZ, ta.NOME AS NOME_ALERT, ta.GG_PRIMA "
-                       "FROM ALERT a JOIN AZIENDA b ON b.ID = a.AZIENDA AND b.ACCOUNT = :ACCOUNT "
-                       "JOIN TIPO_ALERT ta ON ta.ID = a.ID_TIPO_ALERT AND ta.ACCOUNT = :ACCOUNT "
+                       "FROM ALERT a LEFT JOIN AZIENDA b ON b.ID = a.AZIENDA AND b.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN TIPO_ALERT ta ON ta.ID = a.ID_TIPO_ALERT AND ta.ACCOUNT = :ACCOUNT "
                        "WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_SCADENZA >= :DA AND a.DATA_SCADENZA <= :A ") +
             (kind == AlertPrint::PerScadenza ? QStringLiteral(" ORDER BY  a.DATA_SCADENZA, a.ID_TIPO_ALERT")
                                              : QStringLiteral(" ORDER BY  a.DATA_SCADENZA - COALESCE(ta.GG_PRIMA, 0) , a.ID_TIPO_ALERT")),

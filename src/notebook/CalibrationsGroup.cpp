@@ -64,7 +64,7 @@ QList<QPair<qint64, QString>> CalibrationsLogic::machines() {
     return out;
 }
 
-QString CalibrationsLogic::superficiATR() const {
+QList<PlaceHectares> CalibrationsLogic::superficiATR() const {
     if (plan.isEmpty())
         return {};
     // A plan keeps one row per place and product: each place counts the
@@ -87,10 +87,10 @@ QString CalibrationsLogic::superficiATR() const {
         if (s > mq.value(place))
             mq[place] = s;
     }
-    QStringList out;
+    QList<PlaceHectares> out;
     for (const QString& place : order)
-        out << place + QLatin1Char(';') + (mq.value(place) / Decimal(10000)).toString(2);
-    return out.join(QLatin1Char(','));
+        out << PlaceHectares{place, (mq.value(place) / Decimal(10000)).rounded(2)};
+    return out;
 }
 
 QString CalibrationsLogic::insertRefusal() {
@@ -129,7 +129,7 @@ bool CalibrationsLogic::prepareOpen(bool insert, OpenRequest& request) const {
     a.insert(S("idTrattamento"), planId());
     a.insert(S("nomeTrattamento"), plan.value(S("NOME_TRATTAMENTO")).toString());
     a.insert(S("dataTrattamento"), plan.value(S("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    a.insert(S("superfici"), superficiATR());
+    a.insert(S("superfici"), placesArg(superficiATR()));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // and the menus of the plan's working sheets and of their stored PDFs.
 // CalibrationsLogic holds what the group reads, asks and writes; the widget
 // only wires controls to it.
+#include "TaraturaATR.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QColor>
@@ -49,9 +50,8 @@ public:
     // The machines a treatment may use: the account's sprayers and spreaders,
     // not sold and active, by description.
     static QList<QPair<qint64, QString>> machines();
-    // The plan's places with their hectares ("place;hectares" joined by
-    // commas), as the calibration form splits them.
-    QString superficiATR() const;
+    // The plan's places with their hectares (two decimals).
+    QList<PlaceHectares> superficiATR() const;
 
     // The calibration form's request for "INSERIMENTO" (insert true) or
     // "MODIFICA"; false with the refusal told.

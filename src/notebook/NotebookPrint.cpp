@@ -368,8 +368,10 @@ QStringList qdcFileLines(QdcVariant v, const QdcFilter& f, const QdcData& d, con
         QStringList values;
         for (const QString& fld : first) {
             QString t = fieldText(*d.rows, r, fld);
+            // The copper file keeps one line per row: its plot names are
+            // parted as in the summary by place.
             if (v == QdcVariant::Rame && fld == QLatin1String("NOME_APZ"))
-                t.remove(QLatin1Char('\n'));
+                t.replace(QLatin1Char('\n'), QStringLiteral(" - "));
             values << t;
         }
         values << dec(d.rows->value(r, QStringLiteral("SUPERFICIE"))).toItalian(2, false);

@@ -41,15 +41,6 @@ Decimal italian(const QString& text, bool* ok = nullptr) {
     return good ? d : Decimal();
 }
 
-// Hectares of a place line: Italian or machine form.
-Decimal hectares(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.contains(QLatin1Char(',')))
-        return italian(t);
-    bool ok = false;
-    const Decimal d = Decimal::fromString(t, &ok);
-    return ok ? d : Decimal();
-}
 
 // A stored value as an edit shows it: empty for null.
 QString shown(const QVariant& v, int decimals) {
@@ -188,14 +179,9 @@ void TaraturaLogic::getErogazioneHA() {
     // Litres per place.
     QStringList parts;
     const Decimal perHa = italian(ltHa);
-    // One line per place: separated by line breaks, or by commas (hectares
-    // then in machine form).
-    const QStringList lines = strSuperficiATR.contains(QLatin1Char('\n'))
-                                  ? strSuperficiATR.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                  : strSuperficiATR.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QString place = line.section(QLatin1Char(';'), 0, 0);
-        const Decimal ha = hectares(line.section(QLatin1Char(';'), 1, 1));
+    for (const PlaceHectares& p : superficiATR) {
+        const QString& place = p.place;
+        const Decimal& ha = p.hectares;
         if (ltHa != QLatin1String("0"))
             parts << place + QStringLiteral(" (HA ") + ftos(ha) + QStringLiteral("  LT ") +
                          ftosNdec((perHa * ha).rounded(0), 0) + QStringLiteral(")  - ");
@@ -694,6 +680,24 @@ void TfrmTaraturaATR::showEvent(QShowEvent* e) {
     EditorForm::showEvent(e);
 }
 
+QVariant placesArg(const QList<PlaceHectares>& places) {
+    QVariantList out;
+    for (const PlaceHectares& p : places)
+        out << QVariantMap{{QStringLiteral("luogo"), p.place}, {QStringLiteral("ha"), p.hectares.toString(4)}};
+    return out;
+}
+
+QList<PlaceHectares> placesFromArg(const QVariant& arg) {
+    QList<PlaceHectares> out;
+    for (const QVariant& v : arg.toList()) {
+        const QVariantMap m = v.toMap();
+        bool ok = false;
+        const Decimal ha = Decimal::fromString(m.value(QStringLiteral("ha")).toString(), &ok);
+        out << PlaceHectares{m.value(QStringLiteral("luogo")).toString(), ok ? ha : Decimal()};
+    }
+    return out;
+}
+
 int openTaraturaATR(const OpenRequest& request) {
     TfrmTaraturaATR form(request.owner);
     const QVariantMap& a = request.args;
@@ -702,7 +706,7 @@ int openTaraturaATR(const OpenRequest& request) {
     form.logic.idTaratura = a.value(QStringLiteral("idTaratura"), -1).toLongLong();
     form.logic.frmSTATO = form.logic.idTaratura > 0 ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
     form.frmSTATO = form.logic.frmSTATO;
-    form.logic.strSuperficiATR = a.value(QStringLiteral("superfici")).toString();
+    form.logic.superficiATR = placesFromArg(a.value(QStringLiteral("superfici")));
     form.logic.mqPrev = a.value(QStringLiteral("mqPrev")).toString();
     form.lbNomeTr->setText(a.value(QStringLiteral("nomeTrattamento")).toString());
     form.lbDataTratta->setText(a.value(QStringLiteral("dataTrattamento")).toString());

@@ -25,6 +25,17 @@ class QTextEdit;
 // planned surface needs; one stored row per sprayer and treatment.
 namespace orv::notebook {
 
+// A place of the treatment and the hectares of its ticked plots.
+struct PlaceHectares {
+    QString place;
+    Decimal hectares;
+    bool operator==(const PlaceHectares&) const = default;
+};
+// The calibration opener's "superfici" argument: the places as a list, so
+// that neither a name nor an Italian number is ever split at a separator.
+QVariant placesArg(const QList<PlaceHectares>& places);
+QList<PlaceHectares> placesFromArg(const QVariant& arg);
+
 class TaraturaLogic {
 public:
     // ---- What the opener sets ----
@@ -32,7 +43,7 @@ public:
     qint64 idAtr = 0;
     qint64 idTratta = 0;
     qint64 idTaratura = -1;
-    QString strSuperficiATR;     // "place;hectares" lines, comma (or line-break) separated
+    QList<PlaceHectares> superficiATR;   // the places of the treatment
 
     // ---- The fields, as their edits show them (Italian numbers) ----
     QString ugelliAperti, disposizione, percCorrezione, giriCardano, kmOra, ltHa = QStringLiteral("0"), mqPrev,

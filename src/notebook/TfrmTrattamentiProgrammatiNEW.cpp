@@ -889,11 +889,11 @@ void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
         r.mode = OpenMode::Edit;
         r.args.insert(QStringLiteral("idTaratura"), c.id);
     }
-    QStringList places;
+    QList<PlaceHectares> places;
     for (const auto& p : ed::surfacesByPlace(logic.appezza.checkedIds(), logic.coltura, logic.data))
-        places << p.place + QLatin1Char(';') + ftos((p.squareMetres / Decimal(10000)).rounded(2));
+        places << PlaceHectares{p.place, (p.squareMetres / Decimal(10000)).rounded(2)};
     r.args.insert(QStringLiteral("idTrattamento"), logic.IDTratta);
-    r.args.insert(QStringLiteral("superfici"), places.join(QLatin1Char(',')));
+    r.args.insert(QStringLiteral("superfici"), placesArg(places));
     r.args.insert(QStringLiteral("mqPrev"), logic.squareMetres.toString(0));
     r.args.insert(QStringLiteral("nomeTrattamento"), logic.nome);
     r.args.insert(QStringLiteral("dataTrattamento"), logic.data.toString(QStringLiteral("dd.MM.yyyy")));

@@ -304,6 +304,14 @@ bool TreatmentEditorLogic::VerificaInfoFORM(bool Showmsg, QString& controlliRes)
 }
 
 bool TreatmentEditorLogic::VerificaInfoSQL(bool /*Showmsg*/, QString& /*controlliRes*/) {
+    // Unloads the plan does not foresee are told with the other anomalies
+    // and imported; one of a product unknown to the account stops here.
+    const UnforeseenUnloads extra = unforeseenUnloads();
+    m_extraLines.clear();
+    if (!extra.refusal.isEmpty()) {
+        Prompter::instance().message(extra.refusal, Prompter::Kind::Error);
+        return false;
+    }
     int qtaKo = 0, magKo = 0, ctrlKo = 0;
     QStringList notUnloaded;
     for (const auto& l : lines) {
@@ -329,6 +337,17 @@ bool TreatmentEditorLogic::VerificaInfoSQL(bool /*Showmsg*/, QString& /*controll
     if (!notUnloaded.isEmpty())
         anomalies += QStringLiteral("- Prodotti che NON sono stati SCARICATI\r\n  e che NON verranno IMPORTATI\r\n\r\n") +
                      notUnloaded.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (!extra.products.isEmpty()) {
+        QStringList names;
+        for (const auto& l : extra.products)
+            names << l.name;
+        anomalies += QStringLiteral("- Prodotti SCARICATI che NON sono nel Trattamento Programmato\r\n"
+                                    "  e che verranno IMPORTATI\r\n\r\n") +
+                     names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    if (!extra.offPlace.isEmpty())
+        anomalies += QStringLiteral("- Prodotti SCARICATI su LUOGHI NON PREVISTI\r\n\r\n") +
+                     extra.offPlace.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     if (!anomalies.isEmpty()) {
         if (!Prompter::instance().question(QStringLiteral("Attenzione, ci sono delle ANOMALIE\r\n") + anomalies +
                                            QStringLiteral("\r\n\r\nVuoi Proseguire lo Stesso ?")))
@@ -359,6 +378,7 @@ bool TreatmentEditorLogic::VerificaInfoSQL(bool /*Showmsg*/, QString& /*controll
                                      Prompter::Kind::Error);
         return false;
     }
+    m_extraLines = extra.products;
     return true;
 }
 

@@ -100,17 +100,81 @@ bool TreatmentEditorLogic::InserisciTRdaAPP() {
                                        l.qtaChk + QLatin1Char(';') + l.magChk + QLatin1Char(';') + l.ctrlChk))
                     throw LineNotWritten{};
             }
+            // The products the app unloaded beyond the plan become lines of
+            // their own (not checked yet).
+            for (const auto& extra : std::as_const(m_extraLines)) {
+                const auto kind = extra.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti
+                                                                       : events::UnloadProduct::Fito;
+                if (events::unloadedQuantity(IDTratta, kind, extra.productId).isZero())
+                    continue;
+                lines = planned;
+                lines << extra;
+                currentLine = int(lines.size()) - 1;
+                if (!inserisciModifica(QStringLiteral("APP INSERIMENTO"), QStringLiteral(";;")))
+                    throw LineNotWritten{};
+            }
             events::stampImported(IDTratta, Clock::now());
         });
     } catch (const LineNotWritten&) {
+        lines = planned;
         currentLine = keep;
         return false;
     } catch (...) {
+        lines = planned;
         currentLine = keep;
         throw;
     }
+    lines = planned;
     currentLine = keep;
     return true;
+}
+
+TreatmentEditorLogic::UnforeseenUnloads TreatmentEditorLogic::unforeseenUnloads() const {
+    UnforeseenUnloads out;
+    if (!app())
+        return out;
+    const QList<events::UnloadTotal> totals = events::unloadTotals(IDTratta);
+    if (totals.isEmpty())
+        return out;
+    QSet<qint64> plannedPlaces;
+    for (const auto& f : ed::farmInfo(ed::treatmentLand(true, IDTratta).farms))
+        plannedPlaces.insert(f.place);
+    QList<qint64> offPlaces;
+    for (const auto& t : totals)
+        if (t.place && !plannedPlaces.isEmpty() && !plannedPlaces.contains(*t.place) && !offPlaces.contains(*t.place))
+            offPlaces << *t.place;
+    const QMap<qint64, QString> placeName = ed::placeNames(offPlaces);
+    for (const auto& t : totals) {
+        const bool ferti = t.kind == events::UnloadProduct::Ferti;
+        const QString kind = S(ferti ? rows::kFerti : rows::kFito);
+        QString name;
+        for (const auto& l : lines)
+            if (l.kind == kind && l.productId == t.product)
+                name = l.name;
+        for (const auto& l : std::as_const(out.products))
+            if (l.kind == kind && l.productId == t.product)
+                name = l.name;
+        if (name.isNull()) {
+            const auto line = ed::registryLine(ferti, t.product, coltura);
+            if (!line) {
+                out.refusal =
+                    (ferti ? QStringLiteral("Scarico da APP di un Fertilizzante non presente in anagrafica (ID %1).")
+                           : QStringLiteral("Scarico da APP di un Prodotto non presente in anagrafica (ID %1)."))
+                        .arg(t.product) +
+                    QStringLiteral("\r\nImportazione Impossibile.");
+                return out;
+            }
+            out.products << *line;
+            name = line->name;
+        }
+        if (t.place && offPlaces.contains(*t.place)) {
+            const QString where = name + QStringLiteral(" (") + placeName.value(*t.place, QString::number(*t.place)) +
+                                  QLatin1Char(')');
+            if (!out.offPlace.contains(where))
+                out.offPlace << where;
+        }
+    }
+    return out;
 }
 
 bool TreatmentEditorLogic::confermaTrattamento() {

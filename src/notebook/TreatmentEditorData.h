@@ -97,6 +97,8 @@ struct FarmInfo {
     QString name, placeShort, companyShort;
 };
 QMap<qint64, FarmInfo> farmInfo(const QList<qint64>& farms);
+// The short names of places.
+QMap<qint64, QString> placeNames(const QList<qint64>& places);
 // Plots in use per farm at the day (of the crop when given).
 QMap<qint64, int> activePlotCounts(const QList<qint64>& farms, const QDate& day, std::optional<qint64> crop);
 // Surface of plots per place: place short name and square metres of the
@@ -132,6 +134,14 @@ struct TreatmentLand {
 };
 TreatmentLand treatmentLand(bool planned, qint64 treatment);
 
+// The days a recorded treatment's rows stand under, by farm: the rows of
+// the product line (fito or ferti) where it has one on the farm, else any
+// row of the treatment there.
+struct StoredDays {
+    QDate data, dataQdc;
+};
+QMap<qint64, StoredDays> storedDays(qint64 treatment, const QVariant& fito, const QVariant& ferti);
+
 // Whether the crop has phenological phases.
 bool cropHasPhases(qint64 crop);
 
@@ -165,5 +175,9 @@ struct LineRow {
     QVariant registration, crop, pest, ingredients, label, idFitoColtura;
 };
 QList<LineRow> lines(bool planned, qint64 treatment);
+// A product of the registry as a line of the treatment (a plant-protection
+// product with its authorisation for the crop when it has one); nullopt when
+// the account has no such product.
+std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::optional<qint64> crop);
 
 } // namespace orv::notebook::editordata

@@ -126,6 +126,7 @@ void TreatmentEditorLogic::open() {
         }
         updatePlantationArea();
         FiltraGiaInseriti();
+        m_opened = Opened{true, data, appezza.checked, surfaceKind};
         // Lines written for another date or land: checked again before "CONFERMA".
         if (!app())
             controllaModifiche();
@@ -134,6 +135,11 @@ void TreatmentEditorLogic::open() {
         lbInfo = QStringLiteral("NESSUN INSERIMENTO EFFETTUATO");
         fillTerreni();
     }
+}
+
+bool TreatmentEditorLogic::dateOrLandChanged() const {
+    return !m_opened.valid || data != m_opened.data || appezza.checked != m_opened.plots ||
+           surfaceKind != m_opened.surfaceKind;
 }
 
 void TreatmentEditorLogic::filterFito() {
@@ -386,21 +392,35 @@ void TreatmentEditorLogic::completaInfoImportaAPP() {
             wholePlace[e.place] = true;
         }
     }
+    const ed::TreatmentLand plannedLand = ed::treatmentLand(true, IDTratta);
+    // A place the app names without a plot stands for the planned plots on
+    // it (of the plan's companies when it names no plot), never for another
+    // company's plots of the same crop there.
+    auto plannedOn = [&](const QList<qint64>& onPlaces) {
+        QList<qint64> out;
+        for (const auto& r : ed::plotRows(ed::plotsOfPlaces(onPlaces, coltura))) {
+            const bool planned = !plannedLand.plots.isEmpty() ? plannedLand.plots.contains(r.id)
+                                 : !plannedLand.companies.isEmpty() ? plannedLand.companies.contains(r.company)
+                                                                    : true;
+            if (planned)
+                out << r.id;
+        }
+        return out;
+    };
     QList<qint64> treatedPlots;
     if (named.isEmpty()) {
-        treatedPlots = ed::plotsOfPlaces(places, coltura);
+        treatedPlots = plannedOn(places);
     } else {
         QList<qint64> whole;
         for (qint64 p : places)
             if (wholePlace.value(p))
                 whole << p;
-        treatedPlots = ed::plotsOfPlaces(whole, coltura);
+        treatedPlots = plannedOn(whole);
         for (qint64 p : named)
             if (!treatedPlots.contains(p))
                 treatedPlots << p;
     }
     const QList<qint64> treatedFarms = ed::farmsOfPlots(treatedPlots);
-    const ed::TreatmentLand plannedLand = ed::treatmentLand(true, IDTratta);
     const QString k = plannedLand.surfaceKind;
     surfaceKind = k == QLatin1String("BUFFER") || k == QLatin1String("NO BUFFER") ? k : QStringLiteral("TUTTE");
 

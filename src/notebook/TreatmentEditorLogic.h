@@ -206,6 +206,10 @@ public:
     // it was. False when nothing was written.
     bool inserisciModifica(const QString& modo, const QString& controlliRes);
     QDate getDataTrattamento(qint64 idLuogo) const;
+    // Whether the date, the ticked plots or the surface kind differ from
+    // what the reopened treatment had. While they do not, rewriting a
+    // recorded treatment's line keeps each farm's stored DATA and DATA_QDC.
+    bool dateOrLandChanged() const;
     // Told each farm of a line ("2 di 5" in lbInfo or lbVerificaProdSCA).
     std::function<void()> onProgress;
     // amount x part / whole rounded half away from zero to 3 decimals; 0
@@ -245,6 +249,17 @@ public:
     // Imports the app execution: every product line written as the app
     // unloaded it, the planned treatment's events stamped.
     bool InserisciTRdaAPP();
+    // The app's unloads that the plan does not foresee: products it does not
+    // hold (as lines read from the registry, imported as lines of their
+    // own), its products unloaded on a place it does not name ("product
+    // (place)"), and the refusal of an unload naming a product the account
+    // does not have (empty when none).
+    struct UnforeseenUnloads {
+        QList<editordata::LineRow> products;
+        QStringList offPlace;
+        QString refusal;
+    };
+    UnforeseenUnloads unforeseenUnloads() const;
     // The question of "ANNULLA ".
     QString annullaQuestion() const;
     // After a change of date, land or surface: with product lines present
@@ -317,6 +332,16 @@ public:
                                   qint64 unloadId = 0);
 
 private:
+    // The reopened treatment's date and land, as open() left them.
+    struct Opened {
+        bool valid = false;
+        QDate data;
+        QSet<qint64> plots;
+        QString surfaceKind;
+    } m_opened;
+    // The products the import adds to the plan's lines, as the last
+    // verification found them.
+    QList<editordata::LineRow> m_extraLines;
     QString reportNameOf(const QString& kind, qint64 id) const { return CheckReports::reportName(kind, id); }
     void reportHeading(const QString& name, const QString& text);
     void reportLine(const QString& name, const QString& text, const QColor& colour, bool bold = false, int size = 0);

@@ -297,6 +297,18 @@ QMap<qint64, FarmInfo> farmInfo(const QList<qint64>& farms) {
     return out;
 }
 
+QMap<qint64, QString> placeNames(const QList<qint64>& places) {
+    QMap<qint64, QString> out;
+    if (places.isEmpty())
+        return out;
+    SqlText s(QStringLiteral("SELECT l.ID, l.NOME_BREVE FROM LUOGO l WHERE l.ACCOUNT = "));
+    s << s.bind(accountUtente()) << QStringLiteral(" AND ") << s.inIds(QStringLiteral("l.ID"), places);
+    QSqlQuery q = s.run();
+    while (q.next())
+        out.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+    return out;
+}
+
 QMap<qint64, int> activePlotCounts(const QList<qint64>& farms, const QDate& day, std::optional<qint64> crop) {
     QMap<qint64, int> out;
     if (farms.isEmpty())
@@ -412,6 +424,32 @@ TreatmentLand treatmentLand(bool planned, qint64 treatment) {
     return out;
 }
 
+QMap<qint64, StoredDays> storedDays(qint64 treatment, const QVariant& fito, const QVariant& ferti) {
+    SqlText s(QStringLiteral("SELECT PODERI_IDS, DATA, DATA_QDC, FITOFARMACO, FERTILIZZANTE FROM ") + table(false) +
+              QStringLiteral(" WHERE ACCOUNT = "));
+    s << s.bind(accountUtente()) << QStringLiteral(" AND ID_TRATTAMENTO = ") << s.bind(treatment)
+      << QStringLiteral(" ORDER BY ID");
+    QSqlQuery q = s.run();
+    // The line's own rows first, then any row of the treatment on the farm.
+    QMap<qint64, StoredDays> own, any;
+    while (q.next()) {
+        const QList<qint64> farms = ids(q.value(0));
+        if (farms.size() != 1 || !q.value(1).toDate().isValid())
+            continue;
+        StoredDays d{q.value(1).toDate(), q.value(2).toDate().isValid() ? q.value(2).toDate() : q.value(1).toDate()};
+        const bool sameLine = (!fito.isNull() && !q.value(3).isNull() && q.value(3).toLongLong() == fito.toLongLong()) ||
+                              (!ferti.isNull() && !q.value(4).isNull() && q.value(4).toLongLong() == ferti.toLongLong());
+        if (sameLine && !own.contains(farms.first()))
+            own.insert(farms.first(), d);
+        if (!any.contains(farms.first()))
+            any.insert(farms.first(), d);
+    }
+    for (auto it = any.cbegin(); it != any.cend(); ++it)
+        if (!own.contains(it.key()))
+            own.insert(it.key(), it.value());
+    return own;
+}
+
 bool cropHasPhases(qint64 crop) {
     SqlText s(QStringLiteral("SELECT COUNT(*) FROM FASI_FENOLOGICHE WHERE ACCOUNT = "));
     s << s.bind(accountUtente()) << QStringLiteral(" AND TIPO_COLTURA = ") << s.bind(crop);
@@ -492,6 +530,58 @@ void insertTreatmentRow(bool planned, const QList<QPair<QString, QVariant>>& col
                                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                                values.join(QStringLiteral(", ")) + QLatin1Char(')'),
                              binds);
+}
+
+std::optional<LineRow> registryLine(bool fertiliser, qint64 product, std::optional<qint64> crop) {
+    if (fertiliser) {
+        SqlText s(QStringLiteral("SELECT DESCRIZIONE, UM, DOSE_HA_MAX, DOSE_HA_MIN, COSTO, COMPOSIZIONE_NPK, "
+                                 "MICRO_ELEMENTI_UNO_DESC FROM FERTILIZZANTI WHERE ACCOUNT = "));
+        s << s.bind(accountUtente()) << QStringLiteral(" AND ID = ") << s.bind(product);
+        QSqlQuery q = s.run();
+        if (!q.next())
+            return std::nullopt;
+        LineRow r;
+        r.productId = product;
+        r.kind = S(rows::kFerti);
+        r.name = q.value(0).toString();
+        r.um = q.value(1).toString().trimmed();
+        r.doseMax = dec(q.value(2));
+        r.doseMin = dec(q.value(3));
+        r.costUm = dec(q.value(4));
+        QString npk = QStringLiteral("N-P-K ") + q.value(5).toString();
+        if (!q.value(6).isNull() && !q.value(6).toString().isEmpty())
+            npk += QStringLiteral("  Altro  ") + q.value(6).toString();
+        r.pest = S(rows::kFertiliserPest);
+        r.ingredients = npk;
+        r.crop = crop ? QVariant(*crop) : QVariant();
+        return r;
+    }
+    // The product with its authorisation for the crop, when it has one.
+    SqlText s(QStringLiteral("SELECT b.DESCRIZIONE, COALESCE(r.UM_FITO, b.UM_FITO), r.DOSE_HA_MAX, r.DOSE_HA_MIN, "
+                             "b.COSTO, b.NUMERO_REGISTRAZIONE, r.AVVERSITA, b.PRINCIPIO_ATTIVO, b.ETICHETTA, r.ID "
+                             "FROM FITOFARMACI b LEFT JOIN FITO_COLTURA r ON r.ACCOUNT = b.ACCOUNT AND "
+                             "r.FITO_NREG = b.NUMERO_REGISTRAZIONE AND r.TIPO_COLTURA = "));
+    s << s.bind(crop ? QVariant(*crop) : QVariant(QMetaType(QMetaType::LongLong)))
+      << QStringLiteral(" WHERE b.ACCOUNT = ") << s.bind(accountUtente()) << QStringLiteral(" AND b.ID = ")
+      << s.bind(product) << QStringLiteral(" ORDER BY r.ID");
+    QSqlQuery q = s.run();
+    if (!q.next())
+        return std::nullopt;
+    LineRow r;
+    r.productId = product;
+    r.kind = S(rows::kFito);
+    r.name = q.value(0).toString();
+    r.um = q.value(1).toString().trimmed();
+    r.doseMax = dec(q.value(2));
+    r.doseMin = dec(q.value(3));
+    r.costUm = dec(q.value(4));
+    r.registration = q.value(5);
+    r.pest = q.value(6);
+    r.ingredients = q.value(7);
+    r.label = q.value(8);
+    r.idFitoColtura = q.value(9);
+    r.crop = crop ? QVariant(*crop) : QVariant();
+    return r;
 }
 
 QList<LineRow> lines(bool planned, qint64 treatment) {

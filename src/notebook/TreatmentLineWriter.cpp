@@ -184,6 +184,13 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
 
     // 5. The table.
     const bool planned = programmato() || appVerify;
+    // A recorded treatment rewritten without a change of date or land keeps
+    // the days its rows stand under (the app's day per place, a day set in
+    // the register); a new import writes the app's days.
+    const bool keepDays = !planned && !appInsert && !dateOrLandChanged();
+    const QMap<qint64, ed::StoredDays> stored =
+        keepDays ? ed::storedDays(IDTratta, v.ferti ? QVariant() : QVariant(v.id), v.ferti ? QVariant(v.id) : QVariant())
+                 : QMap<qint64, ed::StoredDays>();
     const QStringList flags = controlliRes.split(QLatin1Char(';'));
     auto flag = [&](int i) { return i < flags.size() ? flags.at(i).trimmed() : QString(); };
 
@@ -238,7 +245,12 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                     costSum += cost;
                     rowsSum += rowLen;
                 }
-                const QDate rowDate = (!planned && !dataUnica) ? getDataTrattamento(fi.place) : data;
+                QDate rowDate = (!planned && !dataUnica) ? getDataTrattamento(fi.place) : data;
+                QDate qdcDate = rowDate;
+                if (const auto kept = stored.constFind(farm); kept != stored.cend()) {
+                    rowDate = kept->data;
+                    qdcDate = kept->dataQdc;
+                }
 
                 QList<QPair<QString, QVariant>> c;
                 auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(S(col), value); };
@@ -266,7 +278,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 put(rows::col::NOME_APPEZZAMENTI, plotsLabel);
                 put(rows::col::FITO_FERTI, S(v.ferti ? rows::kFerti : rows::kFito));
                 if (effettuato() || appInsert) {
-                    put(rows::col::DATA_QDC, rowDate);
+                    put(rows::col::DATA_QDC, qdcDate);
                     put(rows::col::CONDIZIONI_CLIMA, textOrNull(condizioni));
                     const auto unloader = aziendaCheScarica ? aziendaCheScarica : aziendaCheEsegue;
                     put(rows::col::AZIENDA_CHE_SCARICA, unloader ? QVariant(*unloader) : QVariant());

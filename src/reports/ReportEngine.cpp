@@ -35,7 +35,42 @@ struct Placement {
     int list = -1;                 // bands of a list: its index
     int listRow = -1;              // and the row of its pipeline
     int listFirst = -1;            // a list's group footer: the group's first row
+    double height = 0;             // mm: the band's, or more where a growing field needs it
 };
+
+// The font of a text element over the layout's.
+QFont elementFont(const ReportLayout& L, const Element& e) {
+    QFont f(L.fontFamily);
+    f.setPointSizeF(L.fontSize);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    if (!e.font.family.isEmpty())
+        f.setFamily(e.font.family);
+    if (e.font.size > 0)
+        f.setPointSizeF(e.font.size);
+    if (e.font.bold)
+        f.setBold(*e.font.bold);
+    if (e.font.italic)
+        f.setItalic(*e.font.italic);
+    return f;
+}
+
+// The height in mm that a wrapped text takes in an element, measured at the
+// resolution of the PDF files, with a little room for the devices whose
+// fonts come out a shade wider.
+double wrappedHeight(const ReportLayout& L, const Element& e, const QString& text) {
+    constexpr double dpi = 300;
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+        return i;
+    }();
+    const double k = dpi / 25.4;
+    const QFontMetricsF fm(elementFont(L, e), &device);
+    const double width = std::max(1.0, (e.w - 2 * kPadding) * k * 0.97);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e7), int(e.align) | Qt::TextWordWrap, text);
+    return (r.height() + fm.lineSpacing() * 0.3) / k;
+}
 
 struct Range {
     int first = 0;
@@ -245,13 +280,31 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             y += L.pageHeader.height;
         bodyEmpty = true;
     };
+    // The band's height for the current row: its own, or what its growing
+    // fields need.
+    auto bandHeight = [&](const Band& b) {
+        double h = b.height;
+        for (const Element& e : b.elements) {
+            if (!e.grow || (e.type != Element::Type::Field && e.type != Element::Type::Expression) ||
+                !visibleFor(e.visible, ctx))
+                continue;
+            const QString text = formatValue(e.expr.evaluate(ctx), e.format);
+            if (text.isEmpty())
+                continue;
+            h = std::max(h, b.height + wrappedHeight(L, e, text) - e.h);
+        }
+        // A band never grows past a page.
+        const double page = bodyBottom - area.top() - (L.pageHeader.present ? L.pageHeader.height : 0);
+        return std::min(h, std::max(b.height, page));
+    };
     auto place = [&](const Band& b, Placement::Role role, int row, int group, double keepWith = 0, int stripe = 0) {
         if (!b.present)
             return;
         ctx.row = row;
         if (!visibleFor(b.visible, ctx))
             return;
-        if (y + b.height + keepWith > bodyBottom + 1e-6 && !bodyEmpty)
+        const double height = bandHeight(b);
+        if (y + height + keepWith > bodyBottom + 1e-6 && !bodyEmpty)
             newPage();
         Placement p;
         p.band = &b;
@@ -261,8 +314,9 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         p.row = row;
         p.groupIndex = group;
         p.stripe = stripe;
+        p.height = height;
         placed.push_back(p);
-        y += b.height;
+        y += height;
         bodyEmpty = false;
         if (role == Placement::Role::Detail) {
             Range& pr = pageRows[page];
@@ -421,10 +475,18 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         if (p.role == Placement::Role::Detail && p.band->alternateColor.isValid() && (p.stripe % 2) == 1) {
             DrawItem f;
             f.kind = DrawItem::Kind::Fill;
-            f.mm = QRectF(x0, p.y, area.width(), p.band->height);
+            f.mm = QRectF(x0, p.y, area.width(), std::max(p.height, p.band->height));
             f.fill = p.band->alternateColor;
             pg.items.push_back(f);
         }
+        // A grown band: the elements beside its growing fields grow with
+        // them, those below them move down.
+        const double extra = std::max(0.0, p.height - p.band->height);
+        double growBottom = 1e9;
+        if (extra > 0)
+            for (const Element& e : p.band->elements)
+                if (e.grow)
+                    growBottom = std::min(growBottom, e.y + e.h);
         for (const Element& e : p.band->elements) {
             ctx.row = p.row;
             if (!visibleFor(e.visible, ctx))
@@ -432,6 +494,12 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             DrawItem it;
             it.el = &e;
             it.mm = QRectF(x0 + e.x, p.y + e.y, e.w, e.h);
+            if (extra > 0) {
+                if (e.y >= growBottom - 1e-6)
+                    it.mm.translate(0, extra);
+                else if (e.y + e.h >= growBottom - 1e-6)
+                    it.mm.setHeight(e.h + extra);
+            }
             switch (e.type) {
             case Element::Type::Text:
                 it.kind = DrawItem::Kind::Text;
@@ -503,9 +571,6 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
     if (lastPage < 0 || lastPage >= r.pages.size())
         lastPage = r.pages.size() - 1;
 
-    QFont base(L.fontFamily);
-    base.setPointSizeF(L.fontSize);
-    base.setStyleStrategy(QFont::PreferAntialias);
     // Fonts and their metrics, made once per style.
     QHash<const Element*, QFont> fonts;
     QHash<const Element*, std::shared_ptr<QFontMetricsF>> metrics;
@@ -564,15 +629,7 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     break;
                 auto fit = fonts.find(&e);
                 if (fit == fonts.end()) {
-                    QFont f = base;
-                    if (!e.font.family.isEmpty())
-                        f.setFamily(e.font.family);
-                    if (e.font.size > 0)
-                        f.setPointSizeF(e.font.size);
-                    if (e.font.bold)
-                        f.setBold(*e.font.bold);
-                    if (e.font.italic)
-                        f.setItalic(*e.font.italic);
+                    const QFont f = elementFont(L, e);
                     fit = fonts.insert(&e, f);
                     metrics.insert(&e, std::make_shared<QFontMetricsF>(f, metricDevice));
                 }

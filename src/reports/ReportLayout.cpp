@@ -84,7 +84,8 @@ Element readElement(const QJsonObject& o, const QString& where, const QString& f
                QStringLiteral("func"), QStringLiteral("scope"), QStringLiteral("group"), QStringLiteral("font"),
                QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("color"), QStringLiteral("background"),
                QStringLiteral("border"), QStringLiteral("pen"), QStringLiteral("fill"), QStringLiteral("wrap"),
-               QStringLiteral("file"), QStringLiteral("keepAspect"), QStringLiteral("visible"), QStringLiteral("comment")},
+               QStringLiteral("grow"), QStringLiteral("file"), QStringLiteral("keepAspect"), QStringLiteral("visible"),
+               QStringLiteral("comment")},
               where);
     Element e;
     const QString type = text(o, "type", where);
@@ -105,6 +106,9 @@ Element readElement(const QJsonObject& o, const QString& where, const QString& f
     e.file = text(o, "file", where);
     e.visibleText = text(o, "visible", where);
     e.wrap = flag(o, "wrap", false, where);
+    e.grow = flag(o, "grow", false, where);
+    if (e.grow)
+        e.wrap = true;
     e.keepAspect = flag(o, "keepAspect", true, where);
     e.border = number(o, "border", 0, where, 0, 10);
     e.pen = number(o, "pen", 0.2, where, 0, 10);
@@ -292,6 +296,8 @@ QJsonObject writeElement(const Element& e) {
             o[QStringLiteral("color")] = e.color.name();
         if (e.wrap)
             o[QStringLiteral("wrap")] = true;
+        if (e.grow)
+            o[QStringLiteral("grow")] = true;
     } else if (e.color != QColor(Qt::black)) {
         o[QStringLiteral("color")] = e.color.name();
     }

@@ -38,8 +38,10 @@
 //   "x", "y", "w", "h" (mm), "text", "field", "expr", "format", "func" (sum, count,
 //   avg, min, max), "scope" (group, report, page), "group", "font" {family, size,
 //   bold, italic}, "align" (left, center, right), "valign" (top, center, bottom),
-//   "color", "background", "border" (mm), "pen" (mm), "fill", "wrap", "file",
+//   "color", "background", "border" (mm), "pen" (mm), "fill", "wrap", "grow", "file",
 //   "keepAspect", "visible" }.
+// A "grow" field wraps and makes its band as tall as its text needs, row by
+// row: the elements beside it grow with it, those below it move down.
 namespace orv::reports {
 
 class LayoutError : public std::runtime_error {
@@ -79,6 +81,7 @@ struct Element {
     double pen = 0.2;                    // Line, Rect
     QColor fill;                         // Rect
     bool wrap = false;
+    bool grow = false;                   // wrapped, and its band grows to show all of it
     QString file;                        // Picture from a file of the layouts' folder
     bool keepAspect = true;
     QString visibleText;                 // expression; empty: always

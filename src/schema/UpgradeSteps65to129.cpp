@@ -752,6 +752,56 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                     QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, ID_TRATTAMENTO)"));
             }
         })});
+
+    // Recorded and planned treatments used to take their ids from their own
+    // tables' generators, so a planned treatment could carry the id of an
+    // unrelated recorded one (and undoing its import deleted that one). A
+    // planned treatment whose id a recorded treatment also carries takes a
+    // new id from the shared source, with its events and calibrations; a
+    // recorded treatment that is the planned one's import (its events carry
+    // the import stamp with that id) keeps sharing it.
+    add(steps, 133, QStringLiteral("TRATTAMENTI_PROG: ID_TRATTAMENTO distinti dal registro"),
+        {migrate([](const QSqlDatabase& db) {
+            const QStringList planned = db::columnsOf(db, QStringLiteral("TRATTAMENTI_PROG"));
+            const QStringList recorded = db::columnsOf(db, QStringLiteral("TRATTAMENTI"));
+            for (const QStringList* cols : {&planned, &recorded})
+                if (!cols->contains(QStringLiteral("ACCOUNT")) || !cols->contains(QStringLiteral("ID_TRATTAMENTO")))
+                    return;
+            const QStringList ev = db::columnsOf(db, QStringLiteral("EVENTO"));
+            const bool events = ev.contains(QStringLiteral("ACCOUNT")) &&
+                                ev.contains(QStringLiteral("TRATTAMENTO_PROGRAMMATO")) &&
+                                ev.contains(QStringLiteral("NUMERO_DOC_INTERNO"));
+            const QStringList cal = db::columnsOf(db, QStringLiteral("TARATURA_ATR"));
+            const bool calibrations =
+                cal.contains(QStringLiteral("ACCOUNT")) && cal.contains(QStringLiteral("ID_TRATTAMENTO"));
+            const QString imported = QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM EVENTO e WHERE e.ACCOUNT = p.ACCOUNT"
+                " AND e.TRATTAMENTO_PROGRAMMATO = p.ID_TRATTAMENTO"
+                " AND TRIM(e.NUMERO_DOC_INTERNO) = CAST(p.ID_TRATTAMENTO AS VARCHAR(20)))");
+            QList<std::pair<qint64, qint64>> clashes;   // account, treatment id
+            {
+                QSqlQuery q = db::exec(
+                    db, QStringLiteral("SELECT DISTINCT p.ACCOUNT, p.ID_TRATTAMENTO FROM TRATTAMENTI_PROG p "
+                                       "WHERE p.ID_TRATTAMENTO IS NOT NULL AND EXISTS (SELECT 1 FROM TRATTAMENTI t "
+                                       "WHERE t.ACCOUNT = p.ACCOUNT AND t.ID_TRATTAMENTO = p.ID_TRATTAMENTO)") +
+                            (events ? imported : QString()) + QStringLiteral(" ORDER BY 1, 2"));
+                while (q.next())
+                    clashes.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
+            }
+            for (const auto& [account, id] : clashes) {
+                const qint64 fresh = db::nextId(db, QStringLiteral("GEN_UNIQUE_ID"));
+                const QVariantMap b{{QStringLiteral("A"), account}, {QStringLiteral("OLD"), id},
+                                    {QStringLiteral("NEW"), fresh}};
+                db::exec(db, QStringLiteral("UPDATE TRATTAMENTI_PROG SET ID_TRATTAMENTO = :NEW "
+                                            "WHERE ACCOUNT = :A AND ID_TRATTAMENTO = :OLD"), b);
+                if (events)
+                    db::exec(db, QStringLiteral("UPDATE EVENTO SET TRATTAMENTO_PROGRAMMATO = :NEW "
+                                                "WHERE ACCOUNT = :A AND TRATTAMENTO_PROGRAMMATO = :OLD"), b);
+                if (calibrations)
+                    db::exec(db, QStringLiteral("UPDATE TARATURA_ATR SET ID_TRATTAMENTO = :NEW "
+                                                "WHERE ACCOUNT = :A AND ID_TRATTAMENTO = :OLD"), b);
+            }
+        })});
 }
 
 } // namespace orv::schema

@@ -244,6 +244,29 @@ TEST_F(AlertsTest, PrintByAlertDate) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
 }
 
+// The print lists what the list shows: an alert without a type or a
+// company too.
+TEST_F(AlertsTest, ThePrintListsTheAlertsTheListShows) {
+    insertRow(QStringLiteral("ALERT"), {{"ID", 10}, {"ACCOUNT", 100}, {"DESCRIZIONE", "Senza tipo"},
+                                        {"FROM_TABLE", "ALERT"}, {"FROM_ID", 999}, {"DATA_SCADENZA", day(6, 3)},
+                                        {"ATTIVO", "TRUE"}});
+    TfrmMainAlert w(nullptr);
+    w.FiltraAlert();
+    const AlertFilter f = w.filter();
+    const QList<qint64> ids = listed(w);
+    ASSERT_TRUE(ids.contains(10));
+    for (AlertPrint kind : {AlertPrint::PerScadenza, AlertPrint::PerAlert}) {
+        auto rows = alertPrintRows(f, kind, day(5, 15));
+        QList<qint64> printed;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            printed << rows->value(r, QStringLiteral("ID")).toLongLong();
+        std::sort(printed.begin(), printed.end());
+        QList<qint64> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(printed, sorted);
+    }
+}
+
 // The print renders its groups and totals from the layout.
 TEST_F(AlertsTest, PrintLayoutRenders) {
     insertRow(QStringLiteral("ALERT"), {{"ID", 9}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},

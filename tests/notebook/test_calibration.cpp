@@ -35,12 +35,16 @@ protected:
         insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9901}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", kPlanned},
                                                        {"NOME", "Antiperonosporico"}, {"DATA", QDate(2024, 5, 20)}});
     }
-    static TaraturaLogic fresh(const QString& places = QStringLiteral("Colle;1.5,Valle;0.5")) {
+    static QList<PlaceHectares> colleValle(const char* colle = "1.5") {
+        return {{QStringLiteral("Colle"), Decimal::fromString(QString::fromLatin1(colle))},
+                {QStringLiteral("Valle"), Decimal::fromString(QStringLiteral("0.5"))}};
+    }
+    static TaraturaLogic fresh(const QList<PlaceHectares>& places = colleValle()) {
         TaraturaLogic l;
         l.frmSTATO = QStringLiteral("INSERIMENTO");
         l.idAtr = kSprayer;
         l.idTratta = kPlanned;
-        l.strSuperficiATR = places;
+        l.superficiATR = places;
         l.open();
         return l;
     }
@@ -93,6 +97,16 @@ TEST_F(CalibrationTest, DefaultsFromTheSprayerAndLitresPerPlace) {
     EXPECT_EQ(l.kmOra, QStringLiteral("6,00"));
     EXPECT_EQ(l.ltHa, QStringLiteral("1.041"));
     EXPECT_EQ(l.poderiErogazione, QStringLiteral("Colle (HA 1,50  LT 1.562)  - Valle (HA 0,50  LT 521)  - "));
+}
+
+// A place's hectares with decimals and a name holding the separators reach
+// the form whole through the opener's argument.
+TEST_F(CalibrationTest, LitresPerPlaceKeepDecimalHectaresAndNames) {
+    const QList<PlaceHectares> places{{QStringLiteral("Colle Alto"), Decimal::fromString(QStringLiteral("2.80"))},
+                                      {QStringLiteral("Valle; Pozzo, Sud"), Decimal::fromString(QStringLiteral("0.5"))}};
+    TaraturaLogic l = fresh(placesFromArg(placesArg(places)));
+    EXPECT_EQ(l.poderiErogazione,
+              QStringLiteral("Colle Alto (HA 2,80  LT 2.915)  - Valle; Pozzo, Sud (HA 0,50  LT 521)  - "));
 }
 
 TEST_F(CalibrationTest, HectaresPerTankAndTanks) {
@@ -213,7 +227,7 @@ TEST_F(CalibrationTest, Screenshot) {
     form.frmSTATO = form.logic.frmSTATO;
     form.logic.idAtr = kSprayer;
     form.logic.idTratta = kPlanned;
-    form.logic.strSuperficiATR = QStringLiteral("Colle;1.5,Valle;0.8");
+    form.logic.superficiATR = colleValle();
     form.logic.mqPrev = QStringLiteral("23000");
     form.lbNomeTr->setText(QStringLiteral("Antiperonosporico"));
     form.lbDataTratta->setText(QStringLiteral("20/05/2024"));

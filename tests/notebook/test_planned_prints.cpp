@@ -97,7 +97,9 @@ TEST_F(PlannedPrintsTest, CalibrationsAreRefusedWithoutMachineOrRowAndDeletedOne
     l.machine = 3;
     ASSERT_TRUE(l.prepareOpen(true, req));
     EXPECT_EQ(req.record, 3);
-    EXPECT_EQ(req.args.value("superfici").toString(), QStringLiteral("Colle;1.50,Valle;0.50"));
+    EXPECT_EQ(notebook::placesFromArg(req.args.value("superfici")),
+              (QList<notebook::PlaceHectares>{{QStringLiteral("Colle"), Decimal::fromString(QStringLiteral("1.5"))},
+                                              {QStringLiteral("Valle"), Decimal::fromString(QStringLiteral("0.5"))}}));
     EXPECT_EQ(req.args.value("mqPrev").toString(), QStringLiteral("25000"));
 
     calibration(1, 3);

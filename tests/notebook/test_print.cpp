@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace orv::test {
@@ -270,6 +271,56 @@ TEST_F(PrintTest, ThePrintReadsItsPipelines) {
         EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di ")));
         EXPECT_TRUE(QFileInfo(rep.pdfFileName).size() > 1000);
     }
+}
+
+// A row on ten of the eleven plots of a place: the printed notebook shows
+// every name (the cell grows with them), the copper file keeps them apart.
+TEST_F(PrintTest, ARowOfTenPlotsPrintsEveryName) {
+    estate::Writer w(100);
+    namespace el = estate::land;
+    el::place(w, "FL", "Filari Lunghi", "FLUNGHI", {{"ID", 1303}, {"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}});
+    el::farm(w, PrintEstate::kCompany, 1303, "P3", "Podere Lungo", {{"ID", 1313}});
+    QStringList ids, names;
+    for (int i = 1; i <= 11; ++i) {
+        const QString name = QStringLiteral("Filare Lungo %1").arg(i, 2, 10, QLatin1Char('0'));
+        el::plot(w, PrintEstate::kCompany, 1303, 1313, name, name,
+                 {{"ID", 1330 + i}, {"TIPO_COLTURA", PrintEstate::kCrop}, {"SUPERFICIE_VITATA", "1000"},
+                  {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
+        if (i <= 10) {
+            ids << QString::number(1330 + i);
+            names << name;
+        }
+    }
+    const QByteArray plots = ids.join(QLatin1Char(',')).toLatin1(), label = names.join(QStringLiteral("\r\n")).toLatin1();
+    PrintEstate::row(20, QDate(2024, 6, 5),
+                     PrintEstate::fito("1303", "1313", plots.constData(), label.constData(), "FLUNGHI", "5", "10000", "1000"));
+
+    QTemporaryDir dir;
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppQDC"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = dir.filePath(QStringLiteral("qdc.pdf"));
+    answerHarvest();
+    ASSERT_EQ(stampaQDC(QStringLiteral("FITO;PDF"), filter()), QdcOutcome::Printed) << prompter->lastMessage().toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), rep.pdfFileName, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& n : names)
+        EXPECT_TRUE(text.contains(n)) << n.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Filare Lungo 11")));
+    // The cell is as tall as its ten lines of 6.5 points.
+    const reports::RenderedReport r = rep.render();
+    double height = 0;
+    for (const auto& page : r.pages)
+        for (const auto& it : page.items)
+            if (it.text.startsWith(names.first()))
+                height = it.mm.height();
+    EXPECT_GT(height, 10 * 6.5 * 25.4 / 72);
+
+    answerHarvest();
+    ASSERT_EQ(stampaQDC(QStringLiteral("RAME;EXCEL"), filter()), QdcOutcome::Written) << prompter->lastMessage().toStdString();
+    const QStringList lines = fileLines(qdcFilePath(QdcVariant::Rame, filter()));
+    EXPECT_TRUE(lines.join(QLatin1Char('|')).contains(names.join(QStringLiteral(" - "))));
 }
 
 TEST_F(PrintTest, CostReports) {

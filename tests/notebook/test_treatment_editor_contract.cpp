@@ -1,5 +1,6 @@
 // The treatment editor under the editor contract: cancelling by any route
-// leaves nothing (its confirmation comes with the rest of the editor).
+// leaves nothing; a confirmation whose header update fails commits nothing
+// and the next one commits the treatment once.
 #include "EditorContract.h"
 #include "EditorFixture.h"
 
@@ -12,7 +13,6 @@ ORV_EDITOR_CONTRACT(treatmentEditor) {
     EditorCase c;
     c.name = QStringLiteral("TfrmTrattamentiProgrammatiNEW");
     c.upgraded = true;
-    c.confirms = false;
     c.prepare = [] {
         Clock::set(QDateTime(EditorEstate::today(), QTime(10, 0)));
         EditorEstate::build(100);
@@ -38,6 +38,9 @@ ORV_EDITOR_CONTRACT(treatmentEditor) {
         g.updatePlantationArea();
         g.chooseFito(EditorEstate::kFito);
         g.inserisciModifica(QStringLiteral("FORM"), QStringLiteral("OK;OK;OK"));
+        g.chooseExecutingCompany(EditorEstate::kCompanyA);
+        g.condizioni = QStringLiteral("SOLEGGIATO");
+        g.operatori.checked = {EditorEstate::kOperator};
         f->syncControls();
     };
     c.committed = [] {
@@ -51,6 +54,9 @@ ORV_EDITOR_CONTRACT(treatmentEditor) {
                                                     "FROM TRATTAMENTI WHERE ACCOUNT = 200"))
             .toString();
     };
+    // The product line is written while the editor is filled; the
+    // confirmation writes the header of its rows.
     c.failTable = QStringLiteral("TRATTAMENTI");
+    c.failWrites = QStringLiteral("UPDATE");
     return c;
 }

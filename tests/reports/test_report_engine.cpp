@@ -263,6 +263,59 @@ TEST(ReportEngine, LongListPaginatesWithPageNumbersAndTotals) {
     EXPECT_TRUE(pages[2].contains(QStringLiteral("148.140,00")));
 }
 
+// A growing field takes the lines its text needs: the band grows with it,
+// the cells beside it grow, the rule below it and the next row move down;
+// a short text leaves the band as it is.
+TEST(ReportEngine, AGrowingFieldShowsItsWholeTextAndPushesTheRestDown) {
+    const QByteArray json = R"({
+  "format": "orvantia-report", "version": 1, "pipeline": "dbpX",
+  "bands": {
+    "detail": {"height": 6, "elements": [
+      {"type": "field", "x": 0, "y": 0.5, "w": 30, "h": 5, "field": "N", "wrap": true},
+      {"type": "field", "x": 40, "y": 0.5, "w": 30, "h": 5, "field": "NOMI", "grow": true},
+      {"type": "line", "x": 0, "y": 6, "w": 100, "h": 0}]}
+  }
+})";
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+    auto rows = std::make_shared<MemoryRows>(QStringList{QStringLiteral("N"), QStringLiteral("NOMI")});
+    QStringList names;
+    for (int i = 1; i <= 10; ++i)
+        names << QStringLiteral("Filare numero %1").arg(i);
+    rows->addRow(QVariantList{QStringLiteral("uno"), names.join(QLatin1Char('\n'))});
+    rows->addRow(QVariantList{QStringLiteral("due"), QStringLiteral("Corto")});
+    ReportData data;
+    data.add(QStringLiteral("dbpX"), rows);
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_EQ(r.pageCount(), 1);
+    auto item = [&](const QString& text) {
+        for (const DrawItem& it : r.pages[0].items)
+            if (it.text == text)
+                return it.mm;
+        return QRectF();
+    };
+    QList<double> rules;
+    for (const DrawItem& it : r.pages[0].items)
+        if (it.kind == DrawItem::Kind::Line)
+            rules << it.mm.top();
+    const QRectF grown = item(names.join(QLatin1Char('\n')));
+    // Ten lines of 8 points need well over 28 mm.
+    EXPECT_GT(grown.height(), 10 * 8 * 25.4 / 72);
+    EXPECT_EQ(item(QStringLiteral("uno")).height(), grown.height());
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_NEAR(rules[0], grown.bottom() + 0.5, 1e-6);
+    EXPECT_GE(item(QStringLiteral("due")).top(), rules[0]);
+    EXPECT_EQ(item(QStringLiteral("Corto")).height(), 5);
+    EXPECT_NEAR(rules[1] - item(QStringLiteral("due")).top(), 5.5, 1e-6);
+    // Every name is in the PDF.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cresce.pdf"));
+    QString err;
+    ASSERT_TRUE(ReportEngine::toPdf(r, pdf, &err)) << err.toStdString();
+    const QString text = test::pdfText(pdf);
+    for (const QString& n : names)
+        EXPECT_TRUE(text.contains(n)) << n.toStdString();
+}
+
 TEST(ReportEngine, EmptyDataStillPrintsTitleAndSummary) {
     auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("VUOTO"))));
     ReportData data;

@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 67u);
+    ASSERT_EQ(steps.size(), 68u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -441,7 +441,51 @@ TEST_F(StepsDb, TreatmentIndexesAreAddedOnce) {
         runStep(131);
         EXPECT_EQ(scalar(indexes).toInt(), 2) << run;
         EXPECT_FALSE(noteOf(132).startsWith(QStringLiteral("ERR"))) << run;
-        EXPECT_EQ(version(), schema::kTargetVersion);
+        EXPECT_EQ(version(), 132);
+    }
+}
+
+// A planned treatment that shares its id with an unrelated recorded one
+// takes a new id, its events and calibrations with it; the planned treatment
+// imported into the register (its events stamped with that id) and one of
+// another account keep theirs.
+TEST_F(StepsDb, ClashingPlannedTreatmentIdsAreRenumbered) {
+    ddl(QStringLiteral("CREATE TABLE TRATTAMENTI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, ID_TRATTAMENTO INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " ID_TRATTAMENTO INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " TRATTAMENTO_PROGRAMMATO INTEGER, NUMERO_DOC_INTERNO VARCHAR(50))"));
+    ddl(QStringLiteral("CREATE TABLE TARATURA_ATR (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " ID_TRATTAMENTO INTEGER)"));
+    ddl(QStringLiteral("CREATE SEQUENCE GEN_UNIQUE_ID START WITH 5000"));   // the next value is 5001
+    // 1000: register and an unrelated plan of account 100; 1001: a plan
+    // imported into the register; 1002: a plan alone; 1000 of account 200
+    // clashes too, on its own.
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI VALUES (1, 100, 1000)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI VALUES (2, 100, 1001)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI VALUES (3, 200, 1000)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG VALUES (11, 100, 1000)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG VALUES (12, 100, 1000)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG VALUES (13, 100, 1001)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG VALUES (14, 100, 1002)"));
+    exec(QStringLiteral("INSERT INTO TRATTAMENTI_PROG VALUES (15, 200, 1000)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (21, 100, 1000, NULL)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (22, 100, 1001, '1001')"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (23, 200, 1000, NULL)"));
+    exec(QStringLiteral("INSERT INTO TARATURA_ATR VALUES (31, 100, 1000)"));
+    for (int run = 0; run < 2; ++run) {
+        runStep(133);
+        EXPECT_EQ(version(), schema::kTargetVersion) << run;
+        EXPECT_FALSE(noteOf(134).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(column(QStringLiteral("SELECT ACCOUNT || ':' || ID_TRATTAMENTO FROM TRATTAMENTI_PROG ORDER BY ID")),
+                  (QStringList{QStringLiteral("100:5001"), QStringLiteral("100:5001"), QStringLiteral("100:1001"),
+                               QStringLiteral("100:1002"), QStringLiteral("200:5002")}))
+            << run;
+        EXPECT_EQ(column(QStringLiteral("SELECT TRATTAMENTO_PROGRAMMATO FROM EVENTO ORDER BY ID")),
+                  (QStringList{QStringLiteral("5001"), QStringLiteral("1001"), QStringLiteral("5002")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO FROM TARATURA_ATR")), QStringList{QStringLiteral("5001")});
+        EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO FROM TRATTAMENTI ORDER BY ID")),
+                  (QStringList{QStringLiteral("1000"), QStringLiteral("1001"), QStringLiteral("1000")}));
     }
 }
 
@@ -536,7 +580,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 67);
+    EXPECT_EQ(rows, 68);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

@@ -105,10 +105,10 @@ protected:
     void armFailure() {
         DBData& d = MDBData();
         d.write(c.failRole, QStringLiteral("CREATE TABLE GT_FAIL_ONCE (N INTEGER)"));
-        d.write(c.failRole, QStringLiteral("CREATE TRIGGER GT_FAIL_ONCE_TRG FOR %1 ACTIVE BEFORE INSERT OR UPDATE "
+        d.write(c.failRole, QStringLiteral("CREATE TRIGGER GT_FAIL_ONCE_TRG FOR %1 ACTIVE BEFORE %2 "
                                            "POSITION 0 AS DECLARE X INTEGER; BEGIN IF (EXISTS(SELECT 1 FROM "
                                            "GT_FAIL_ONCE)) THEN X = 1 / 0; END")
-                                .arg(c.failTable));
+                                .arg(c.failTable, c.failWrites));
         d.write(c.failRole, QStringLiteral("INSERT INTO GT_FAIL_ONCE VALUES (1)"));
     }
     void disarmFailure() { MDBData().write(c.failRole, QStringLiteral("DELETE FROM GT_FAIL_ONCE")); }

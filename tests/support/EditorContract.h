@@ -56,6 +56,10 @@ struct EditorCase {
     // it is made to fail once.
     QString failTable;
     DbRole failRole = DbRole::Main;
+    // The writes of failTable that fail: an editor whose window writes rows
+    // while it is filled and whose confirmation updates them fails on
+    // "UPDATE" only.
+    QString failWrites = QStringLiteral("INSERT OR UPDATE");
     // The installation's main database at the last schema version.
     bool upgraded = false;
     // False for an editor whose confirmation is not built yet: the contract
