@@ -5,6 +5,7 @@
 // year, planted after it, without planting year, and a Merlot plot). A
 // second account holds a regulation group that account 100 never sees.
 // Today is 15 May 2024.
+#include "TenantCheck.h"
 #include "TestInstallation.h"
 
 #include "base/Clock.h"
@@ -54,6 +55,7 @@ struct HarvestEstate {
             el::plot(w, kRossi, kColle, farm, QStringLiteral("AP%1").arg(id), QString::fromUtf8(name),
                      {{"ID", id}, {"TIPO_COLTURA", kVite}, {"VARIETA_COLTURA", variety},
                       {"VARIETA_SPECIFICA", variety}, {"ANNO_IMPIANTO", planted}, {"SUPERFICIE_VITATA", surface},
+                      {"DATA_ATTIVAZIONE", QDate(2010, 1, 1)},
                       {"SUPERFICIE_CAT", surface}});
         };
         plot(kVecchia, kPoggio, "Vigna Vecchia", kSangiovese, 2015, "10000");
@@ -75,7 +77,7 @@ struct HarvestEstate {
         el::farm(w, 2101, 2201, "POX", "Altrui", {{"ID", 2301}});
         el::plot(w, 2101, 2201, 2301, "APX", "Vigna Altrui",
                  {{"ID", 2401}, {"TIPO_COLTURA", 2001}, {"VARIETA_COLTURA", 2011}, {"ANNO_IMPIANTO", 2010},
-                  {"SUPERFICIE_VITATA", "9000"}, {"SUPERFICIE_CAT", "9000"}});
+                  {"DATA_ATTIVAZIONE", QDate(2010, 1, 1)}, {"SUPERFICIE_VITATA", "9000"}, {"SUPERFICIE_CAT", "9000"}});
         estate::harvest::rule(w, 2024, QStringLiteral("ALTRO ACCOUNT"), QStringLiteral("DOC"),
                               QStringLiteral("100"), QStringLiteral("50"),
                               {{"TIPO_COLTURA", 2001}, {"VARIETA_COLTURA", 2011}, {"ID_CONSORZIO", consortium("PROSECCO DOC")},
@@ -129,6 +131,15 @@ inline void armRegulationFailure(int plot) {
     d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_DISC_FAIL VALUES (1)"));
 }
 inline void disarmRegulationFailure() { MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM GT_DISC_FAIL")); }
+
+// Runs work and expects that none of its statements reaches beyond the
+// current account (the tests' own reads stay outside).
+template <class Work>
+void underTenantCheck(Work&& work) {
+    TenantCheck t;
+    work();
+    EXPECT_TRUE(t.findings().isEmpty()) << t.report().toStdString();
+}
 
 // Test base: an upgraded installation of account 100 with the harvest
 // estate and the other account's rows; the land and harvest queries

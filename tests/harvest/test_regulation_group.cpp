@@ -28,6 +28,10 @@ protected:
         logic.chooseCropType(HarvestEstate::kVite);
         logic.chooseVariety(HarvestEstate::kSangiovese);
         logic.base = {QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("0"), QStringLiteral("50")};
+        logic.supero = {};
+        logic.consorzioSupero = 0;
+        logic.denominazioneSupero.clear();
+        logic.note.clear();
     }
     QColor colourOf(int plot) const {
         for (int i = 0; i < plots.count(); ++i)

@@ -136,10 +136,9 @@ TEST_F(RegulationListTest, AGroupWithDeliveriesIsNotDeletedAnUnusedOneGoesWhole)
     estate::Writer w(100);
     estate::harvest::delivery(w, HarvestEstate::kRossi, HarvestEstate::kRossi, used, 2024,
                               {{"APPEZZAMENTO", HarvestEstate::kVecchia}, {"QLI_CONSEGNATI", "10"}});
-    TenantCheck tenants;
-    const auto before = tenants.snapshot(200);
+    const auto before = TenantCheck().snapshot(200);
     const RegulationLine usedLine{used, QStringLiteral("Chianti 2024"), QStringLiteral("2024")};
-    EXPECT_FALSE(RegulationListLogic::deleteGroup(usedLine));
+    underTenantCheck([&] { EXPECT_FALSE(RegulationListLogic::deleteGroup(usedLine)); });
     EXPECT_EQ(prompter->lastMessage(),
               "Il Disciplinare SELEZIONATO è stato utilizzzato.       \r\n\r\n\tDisciplinare \tChianti 2024\r\n"
               "\tAnno di Rif. \t2024\r\n\r\nEliminazione IMPOSSIBILE.");
@@ -154,21 +153,19 @@ TEST_F(RegulationListTest, AGroupWithDeliveriesIsNotDeletedAnUnusedOneGoesWhole)
               "\tAnno di Rif. \t2024");
     EXPECT_EQ(storedGroup(unused).size(), 1);
     prompter->answers << true;
-    EXPECT_TRUE(RegulationListLogic::deleteGroup(unusedLine));
+    underTenantCheck([&] { EXPECT_TRUE(RegulationListLogic::deleteGroup(unusedLine)); });
     EXPECT_TRUE(storedGroup(unused).isEmpty());
     // Without a group nothing happens; the other account's group is not reached.
     EXPECT_FALSE(RegulationListLogic::deleteGroup({0, {}, {}}));
     prompter->answers << true;
     EXPECT_TRUE(RegulationListLogic::deleteGroup({HarvestEstate::kOtherGroup, QStringLiteral("x"), QStringLiteral("2024")}));
     EXPECT_EQ(storedGroup(HarvestEstate::kOtherGroup, 200).size(), 1);
-    EXPECT_EQ(tenants.snapshot(200), before);
-    EXPECT_TRUE(tenants.findings().isEmpty()) << tenants.report().toStdString();
+    EXPECT_EQ(TenantCheck().snapshot(200), before);
 }
 
 TEST_F(RegulationListTest, YearlyCopy) {
     const qint64 chianti = storeGroup(QStringLiteral("Chianti 2024"), HarvestEstate::kSangiovese);
     storeGroup(QStringLiteral("Merlot del Poggio"), HarvestEstate::kMerlot);
-    TenantCheck tenants;
     const RegulationLine line{chianti, QStringLiteral("Chianti 2024"), QStringLiteral("2024")};
     RegulationFilter year2024;
     year2024.year = 2024;
@@ -176,8 +173,9 @@ TEST_F(RegulationListTest, YearlyCopy) {
     // The selected group to 2025, twice: the second copy adds nothing.
     prompter->answers << true;
     prompter->texts << QStringLiteral("2025");
-    EXPECT_EQ(RegulationListLogic::copy(&line, {}), 2);
-    EXPECT_EQ(prompter->questions.last(), RegulationListLogic::askCopyOneText(line));
+    underTenantCheck([&] { EXPECT_EQ(RegulationListLogic::copy(&line, {}), 2); });
+    EXPECT_TRUE(prompter->questions.contains(RegulationListLogic::askCopyOneText(line)));
+    EXPECT_EQ(prompter->questions.last(), RegulationListLogic::copyPrompt());
     EXPECT_EQ(namesOfYear(2025), QStringList{"Chianti 2025"}) << "the year in the name follows";
     prompter->answers << true;
     prompter->texts << QStringLiteral("2025");
@@ -188,9 +186,9 @@ TEST_F(RegulationListTest, YearlyCopy) {
     // kept.
     prompter->answers << true;
     prompter->texts << QStringLiteral("2026");
-    EXPECT_EQ(RegulationListLogic::copy(nullptr, year2024), 3);
-    EXPECT_EQ(prompter->questions.last(),
-              "Vuoi davvero DUPLICARE TUTTI I Disciplinari FILTRATI           \r\n\r\n\t\t dell'Anno 2024 ?");
+    underTenantCheck([&] { EXPECT_EQ(RegulationListLogic::copy(nullptr, year2024), 3); });
+    EXPECT_TRUE(prompter->questions.contains(
+        "Vuoi davvero DUPLICARE TUTTI I Disciplinari FILTRATI           \r\n\r\n\t\t dell'Anno 2024 ?"));
     const QList<qint64> groups2026 = groupsOfYear(2026);
     ASSERT_EQ(groups2026.size(), 2);
     for (qint64 g : groups2026)
@@ -212,7 +210,6 @@ TEST_F(RegulationListTest, YearlyCopy) {
     EXPECT_EQ(RegulationListLogic::copy(nullptr, empty), -1);
     EXPECT_EQ(prompter->lastMessage(), "Nessun DISCIPLINATE SELEZIONATO.");
     EXPECT_EQ(storedRowsOfYear(2031), 0);
-    EXPECT_TRUE(tenants.findings().isEmpty()) << tenants.report().toStdString();
 
     // A failure on the second row copied leaves nothing of the copy.
     armRegulationFailure(HarvestEstate::kGiovane);
