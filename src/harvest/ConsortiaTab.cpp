@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,8 @@ ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
     d.deleteAction = [this](const QSqlRecord& r) { return elimina(r); };
     list = new RegisterView(d, this);
     list->setObjectName(QStringLiteral("lvConsorzi"));
+    list->eFiltro->setVisible(false);
+    list->dbg->verticalHeader()->setVisible(false);
     list->btEsporta->setVisible(false);
     list->btStampa->setVisible(false);
     lay->addWidget(list, 1);

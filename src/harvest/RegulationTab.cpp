@@ -17,6 +17,8 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QPalette>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -41,17 +43,17 @@ QString regulationTabNumber(const QVariant& v) { return v.isNull() ? QString() :
 ListDef regulationListView() {
     ListDef d;
     d.query = regulationListDef();
-    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Descrizione"), 200},
-                 {QStringLiteral("ANNO_DISCIPLINARE"), QStringLiteral("Anno"), 50},
-                 {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 90},
-                 {QStringLiteral("NOME_VARIETA"), QStringLiteral("Varietà"), 130},
-                 {QStringLiteral("N_POD"), QStringLiteral("N.Pod."), 50, ColumnFormat::Integer},
-                 {QStringLiteral("N_APZ"), QStringLiteral("N.Apz."), 50, ColumnFormat::Integer},
-                 {QStringLiteral("EURO_QLE"), QStringLiteral("€ Q.le Cons."), 85, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("EURO_QLE_SUPERO"), QStringLiteral("€ Q.le Supe."), 85, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("SUPERFICIE"), QStringLiteral("mq"), 90, ColumnFormat::Decimal, 0},
-                 {QStringLiteral("QLI_TOT"), QStringLiteral("Q.li Tot"), 80, ColumnFormat::Decimal, 0},
-                 {QStringLiteral("EURO_TOT"), QStringLiteral("€ Tot"), 100, ColumnFormat::Decimal, 2}};
+    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Descrizione"), 170},
+                 {QStringLiteral("ANNO_DISCIPLINARE"), QStringLiteral("Anno"), 45},
+                 {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 80},
+                 {QStringLiteral("NOME_VARIETA"), QStringLiteral("Varietà"), 110},
+                 {QStringLiteral("N_POD"), QStringLiteral("N.Pod."), 52, ColumnFormat::Integer},
+                 {QStringLiteral("N_APZ"), QStringLiteral("N.Apz."), 52, ColumnFormat::Integer},
+                 {QStringLiteral("EURO_QLE"), QStringLiteral("€ Q.le Cons."), 92, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("EURO_QLE_SUPERO"), QStringLiteral("€ Q.le Supe."), 92, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("SUPERFICIE"), QStringLiteral("mq"), 80, ColumnFormat::Decimal, 0},
+                 {QStringLiteral("QLI_TOT"), QStringLiteral("Q.li Tot"), 70, ColumnFormat::Decimal, 0},
+                 {QStringLiteral("EURO_TOT"), QStringLiteral("€ Tot"), 95, ColumnFormat::Decimal, 2}};
     d.gridName = QStringLiteral("dbgDisciplinare");
     d.table = QStringLiteral("DISCIPLINARE");
     d.title = QStringLiteral("DISCIPLINARI");
@@ -143,6 +145,16 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
     list->btEsporta->setVisible(false);
     list->btStampa->setVisible(false);
     dbgDisciplinare = list->dbg;
+    // A dark grid: the colour rule paints white, lime and red text.
+    QPalette pal = dbgDisciplinare->palette();
+    pal.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x2B));
+    pal.setColor(QPalette::AlternateBase, QColor(0x26, 0x2D, 0x34));
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(0x35, 0x50, 0x6B));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    dbgDisciplinare->setPalette(pal);
+    dbgDisciplinare->setAlternatingRowColors(true);
+    dbgDisciplinare->verticalHeader()->setVisible(false);
     auto* middle = new QHBoxLayout;
     middle->addWidget(list, 3);
 
@@ -176,7 +188,7 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
         ++row;
     }
     dl->setRowStretch(row, 1);
-    gbDettaglio->setMaximumWidth(330);
+    gbDettaglio->setMaximumWidth(310);
     middle->addWidget(gbDettaglio, 1);
     lay->addLayout(middle, 1);
 

@@ -169,7 +169,7 @@ TEST_F(DisciplinareFormTest, Screenshots) {
         f.show();
         QCoreApplication::processEvents();
         fillRegulation(&f, QStringLiteral("Chianti Colli Senesi 2024"));
-        f.eQliBaseRidottoHA->setText(QStringLiteral("90"));
+        f.eQliBaseRidottoHA->setText(QStringLiteral("80"));
         chooseText(f.cbConsorzioSupero, QStringLiteral("ASOLO DOCG"));
         chooseText(f.cbDenConsSupero, QStringLiteral("IGT"));
         f.eQliSupeHA->setText(QStringLiteral("20"));

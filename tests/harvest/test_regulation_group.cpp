@@ -258,4 +258,45 @@ TEST_F(RegulationGroupTest, AStoredGroupReopensAsItWasSaved) {
     EXPECT_FALSE(again.loadGroup(HarvestEstate::kOtherGroup)) << "another account's group opens";
 }
 
+// The demo's regulations: one group per vine variety of the current year,
+// stored as the editor stores them (saving a group again through the
+// editor's logic leaves its rows as they are).
+TEST(DemoRegulations, OneGroupPerVarietyStoredAsTheEditorStoresIt) {
+    {
+        AreaRegistry areas;
+        land::registerLandArea(areas);
+        harvest::registerHarvestArea(areas);
+    }
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2025, 1, 2);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    auto prompter = scriptedPrompter();
+    writeDemoEstate(100, today);
+    const QList<QVariantMap> groups = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT ID_RAGGRUPPAMENTO, COUNT(DISTINCT VARIETA_COLTURA) AS VARIETA, COUNT(*) AS RIGHE "
+                       "FROM DISCIPLINARE WHERE ACCOUNT = 100 AND ANNO_DISCIPLINARE = 2025 GROUP BY ID_RAGGRUPPAMENTO"));
+    const int varieties = MDBData()
+                              .scalar(DbRole::Main, QStringLiteral("SELECT COUNT(DISTINCT VARIETA_COLTURA) FROM "
+                                                                   "APPEZZAMENTO WHERE ACCOUNT = 100 AND TIPO_COLTURA = "
+                                                                   "(SELECT MIN(ID) FROM TIPO_COLTURA WHERE ACCOUNT = 100 "
+                                                                   "AND NOME = 'VITE')"))
+                              .toInt();
+    ASSERT_GT(varieties, 1);
+    EXPECT_EQ(groups.size(), varieties);
+    for (const QVariantMap& g : groups) {
+        EXPECT_EQ(g.value("VARIETA").toInt(), 1);
+        const qint64 group = g.value("ID_RAGGRUPPAMENTO").toLongLong();
+        const QStringList before = storedGroup(group);
+        QListWidget farms, plots;
+        DisciplinareLogic l(&farms, &plots);
+        ASSERT_TRUE(l.loadGroup(group));
+        ASSERT_TRUE(l.save()) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(storedGroup(group), before) << l.descrizione.toStdString();
+    }
+    Clock::reset();
+    DBData::shutdown();
+}
+
 } // namespace
