@@ -2,6 +2,7 @@
 #include "contractors/ContractorsArea.h"
 #include "core/DesktopStartup.h"
 #include "core/MainMenu.h"
+#include "harvest/HarvestArea.h"
 #include "land/LandArea.h"
 #include "monitoring/MonitoringArea.h"
 #include "notebook/NotebookArea.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     orv::products::registerProductsArea(areas);
     orv::notebook::registerNotebookArea(areas);
     orv::monitoring::registerMonitoringArea(areas);
+    orv::harvest::registerHarvestArea(areas);
     orv::contractors::registerContractorsArea(areas);
     orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come

@@ -1,15 +1,11 @@
-// Named queries of the harvest: production rules, harvest rows and their
-// per-document summary, consortia, nursery plants and the harvest
-// quantities reported from the app.
+// Named queries of the harvest: harvest rows and their per-document
+// summary, nursery plants and the harvest quantities reported from the app.
+// The regulations and consortia are the harvest area's own family.
 #include "QueryKit.h"
 
 namespace orv::queries {
 
 void registerHarvest(DBData& data) {
-    add(data, withRefresh(mainQuery(QStringLiteral("SQLDisciplinare"),
-                                             QStringLiteral("SELECT * FROM DISCIPLINARE WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
-                                             QStringLiteral("DISCIPLINARE"), QStringLiteral("GEN_DISCIPLINARE_ID"))));
-
     add(data, withAggregates(
         mainQuery(QStringLiteral("SQLRaccolta"),
                   QStringLiteral("SELECT * FROM RACCOLTA WHERE ACCOUNT = :ACCOUNT "
@@ -55,11 +51,6 @@ void registerHarvest(DBData& data) {
          QueryAggregate::avg(QStringLiteral("AVG_GRADI_BABO"), QStringLiteral("GRADI_BABO")),
          QueryAggregate::sum(QStringLiteral("SUM_QLI_MANUALE"), QStringLiteral("QLI_MANUALE")),
          QueryAggregate::sum(QStringLiteral("SUM_QLI_MECCANICA"), QStringLiteral("QLI_MECCANICA"))}));
-
-    // Consortia are shared by every account (no account column).
-    add(data, mainQuery(QStringLiteral("SQLConsorzi"),
-                                 QStringLiteral("SELECT * FROM CONSORZIO ORDER BY DESCRIZIONE"),
-                                 QStringLiteral("CONSORZIO"), QStringLiteral("GEN_CONSORZIO_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLBarbatelle"),
                                  QStringLiteral("SELECT B.*, V.NOME_VARIETA AS NOME_VARIETA FROM BARBATELLE B "

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "harvest/HarvestArea.h"
 #include "land/LandArea.h"
 #include "products/ProductsArea.h"
 #include "toolkit/SqlHelpers.h"
@@ -27,10 +28,11 @@ protected:
 
     void SetUp() override {
         {
-            // The land and products areas' queries, registered as the program's main does.
+            // The land, products and harvest areas' queries, registered as the program's main does.
             AreaRegistry areas;
             land::registerLandArea(areas);
             products::registerProductsArea(areas);
+            harvest::registerHarvestArea(areas);
         }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(kAccount);

@@ -1,0 +1,91 @@
+// The harvest area on the large generated estate: the first screen of the
+// regulation tab (one line per group) for the current year and for every
+// year, each beside the raw engine running the same statement with the same
+// values to its end.
+#include "BenchMain.h"
+#include "BenchEstate.h"
+
+#include "data/NamedQuery.h"
+#include "harvest/HarvestArea.h"
+#include "harvest/RegulationQueries.h"
+#include "toolkit/AreaRegistry.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+using namespace orv::benchestate;
+
+namespace {
+
+void prepareHarvest() {
+    static bool done = false;
+    if (done)
+        return;
+    static AreaRegistry* areas = [] {
+        auto* a = new AreaRegistry;
+        harvest::registerHarvestArea(*a);
+        return a;
+    }();
+    (void)areas;
+    makeEstate();
+    done = true;
+}
+
+void rawWhole(const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+}
+
+// range(0): 1 the current year, 0 every year.
+void BM_DisciplinariPrimaSchermata(benchmark::State& state) {
+    prepareHarvest();
+    harvest::RegulationFilter f;
+    if (state.range(0))
+        f.year = kToday.year();
+    QVariantMap params;
+    const QString sql = harvest::regulationListSql(f, params);
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    int shown = 0;
+    rawWhole(sql, {});   // both start from the same cache
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        NamedQuery q(harvest::regulationListDef());
+        q.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        shown = q.count();
+        (void)q.aggregate(QStringLiteral("SUM_QLI_TOT"));
+        const qint64 named = t.nsecsElapsed();
+        const QVariantMap binds = q.boundValues();
+        t.restart();
+        rawWhole(sql, binds);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["righe"] = shown;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+BENCHMARK(BM_DisciplinariPrimaSchermata)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

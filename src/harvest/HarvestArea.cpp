@@ -1,0 +1,30 @@
+#include "HarvestArea.h"
+
+#include "MainRaccolta.h"
+#include "RegulationQueries.h"
+
+#include "base/Decimal.h"
+
+namespace orv::harvest {
+
+FormFactory harvestWindowForm() { return formClass<TfrmMainRaccolta>(); }
+
+GridRule regulationGridRule() {
+    GridRule r;
+    r.cell = [](const GridCell& c, CellLook& look) {
+        if (c.title == QLatin1String("Q.li Tot") || c.title == QStringLiteral("€ Tot"))
+            look.font = Decimal::fromVariant(c.row(QStringLiteral("QLI_HA_VERBALE"))).isZero() ? QColor(0, 255, 0)
+                                                                                            : QColor(255, 0, 0);
+        else
+            look.font = QColor(255, 255, 255);
+    };
+    return r;
+}
+
+void registerHarvestArea(AreaRegistry& areas) {
+    areas.addTile(kHarvestTile, harvestWindowForm());
+    areas.addQueryFamily(QStringLiteral("harvest.regulations"), &registerHarvestQueries);
+    areas.addGridRule(QStringLiteral("dbgDisciplinare"), regulationGridRule());
+}
+
+} // namespace orv::harvest

@@ -1,0 +1,163 @@
+#include "MainRaccolta.h"
+
+#include "ConsortiaTab.h"
+#include "RegulationQueries.h"
+#include "RegulationTab.h"
+
+#include "base/Prompter.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/NamedWidgets.h"
+#include "toolkit/RegisterView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orv::harvest {
+
+QStringList TfrmMainRaccolta::tabCaptions() {
+    return {QStringLiteral("Consorzi Rivendica"), QStringLiteral("Disciplinare - Prezzi"),
+            QStringLiteral("Curve di Maturazione"), QStringLiteral("Informazioni da APP"), QStringLiteral("Raccolto"),
+            QStringLiteral("Statistiche"), QStringLiteral("Marze"), QStringLiteral("Documenti Marze")};
+}
+
+TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmMainRaccolta"));
+    setWindowTitle(QStringLiteral("Raccolta - Disciplinari"));
+    setModal(true);
+    auto* lay = new QVBoxLayout(this);
+    pnlTitolo = named(new QLabel(QStringLiteral("DISCIPLINARI E GESTIONE RACCOLTO"), this), "pnlTitolo");
+    pnlTitolo->setAlignment(Qt::AlignCenter);
+    QFont f = pnlTitolo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    pnlTitolo->setFont(f);
+    lay->addWidget(pnlTitolo);
+
+    pcRaccolta = named(new QTabWidget(this), "pcRaccolta");
+    const QStringList captions = tabCaptions();
+    tsConsorzi = new ConsortiaTab(pcRaccolta);
+    tsDisciplinare = new RegulationTab(pcRaccolta);
+    pcRaccolta->addTab(tsConsorzi, captions[0]);
+    pcRaccolta->addTab(tsDisciplinare, captions[1]);
+    pcRaccolta->addTab(pendingTab(QStringLiteral("tsMaturazione"), captions[2], nullptr, nullptr), captions[2]);
+    pcRaccolta->addTab(pendingTab(QStringLiteral("tsInfoAPP"), captions[3], nullptr, &cbLuogoAPP), captions[3]);
+    pcRaccolta->addTab(pendingTab(QStringLiteral("tsRaccolta"), captions[4], &cbAziendaRAC, &cbLuogoRAC), captions[4]);
+    pcRaccolta->addTab(pendingTab(QStringLiteral("tsStatistiche"), captions[5], &cbAziendaChart, &cbLuogoChart),
+                       captions[5]);
+    pcRaccolta->addTab(pendingTab(QStringLiteral("tsMarze"), captions[6], nullptr, nullptr), captions[6]);
+    pcRaccolta->addTab(pendingTab(QStringLiteral("tsDocMarze"), captions[7], nullptr, nullptr), captions[7]);
+    pcRaccolta->setCurrentWidget(tsDisciplinare);
+    lay->addWidget(pcRaccolta, 1);
+
+    cbLuogoAPP->setObjectName(QStringLiteral("cbLuogoAPP"));
+    cbAziendaRAC->setObjectName(QStringLiteral("cbAziendaRAC"));
+    cbLuogoRAC->setObjectName(QStringLiteral("cbLuogoRAC"));
+    cbAziendaChart->setObjectName(QStringLiteral("cbAziendaCHART"));
+    cbLuogoChart->setObjectName(QStringLiteral("cbLuogoChart"));
+    for (QComboBox* company : {cbAziendaRAC, cbAziendaChart})
+        connect(company, qOverload<int>(&QComboBox::activated), this,
+                [this, company] { filtraLuoghi(company->currentData().toLongLong()); });
+
+    // Never larger than the screen; the window state the forms share.
+    const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                      : QRect(0, 0, 1366, 728);
+    resize(std::min(1340, avail.width() - 20), std::min(700, avail.height() - 40));
+    setWindowState(formSize());
+}
+
+QWidget* TfrmMainRaccolta::pendingTab(const QString& name, const QString& caption, QComboBox** company,
+                                      QComboBox** place) {
+    auto* w = new QWidget(pcRaccolta);
+    w->setObjectName(name);
+    auto* lay = new QVBoxLayout(w);
+    if (company || place) {
+        auto* filters = new QGridLayout;
+        int c = 0;
+        if (company) {
+            *company = new QComboBox(w);
+            (*company)->setMinimumWidth(180);
+            filters->addWidget(new QLabel(QStringLiteral("Azienda"), w), 0, c);
+            filters->addWidget(*company, 1, c++);
+        }
+        if (place) {
+            *place = new QComboBox(w);
+            (*place)->setMinimumWidth(180);
+            filters->addWidget(new QLabel(QStringLiteral("Luogo"), w), 0, c);
+            filters->addWidget(*place, 1, c++);
+        }
+        filters->setColumnStretch(c, 1);
+        lay->addLayout(filters);
+    }
+    auto* label = new QLabel(caption + QStringLiteral("\n\n") + notReadyText(), w);
+    label->setObjectName(name + QStringLiteral("_nonDisponibile"));
+    label->setAlignment(Qt::AlignCenter);
+    lay->addWidget(label, 1);
+    return w;
+}
+
+void TfrmMainRaccolta::filtraLuoghi(qint64 company) {
+    try {
+        const QList<QPair<qint64, QString>> places = harvestPlaces(company);
+        for (QComboBox* cb : {cbLuogoRAC, cbLuogoAPP, cbLuogoChart}) {
+            cb->clear();
+            cb->addItem(QString(), QVariant());
+            for (const auto& [id, name] : places)
+                cb->addItem(name, id);
+            cb->setCurrentIndex(0);
+        }
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+void TfrmMainRaccolta::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const ListSource companies = ListSource(QStringLiteral("AZIENDA"))
+                                         .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                         .orderBy(QStringLiteral("NOME_BREVE"));
+        fillIdCombo(cbAziendaRAC, companies);
+        fillIdCombo(cbAziendaChart, companies);
+    } catch (const DbError& err) {
+        Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
+    }
+    filtraLuoghi(0);
+    tsConsorzi->refresh();
+    tsDisciplinare->fillLookups();
+    tsDisciplinare->resetFilters();
+    m_oldDiscSize = tsDisciplinare->dbgDisciplinare->width();
+    tsDisciplinare->dbgDisciplinare->installEventFilter(this);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMainRaccolta::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    setFormSize(windowState());
+}
+
+bool TfrmMainRaccolta::eventFilter(QObject* o, QEvent* e) {
+    if (o == tsDisciplinare->dbgDisciplinare && e->type() == QEvent::Resize) {
+        // The columns follow the grid's width (more than 5 pixels of change).
+        const int w = static_cast<QResizeEvent*>(e)->size().width();
+        if (m_oldDiscSize > 0 && w > 0)
+            FixDBGridColumnsWidth(tsDisciplinare->dbgDisciplinare, m_oldDiscSize, w);
+        if (w > 0)
+            m_oldDiscSize = w;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace orv::harvest
