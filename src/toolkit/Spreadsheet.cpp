@@ -43,6 +43,26 @@ constexpr qint64 kRatioFloor = 1024 * 1024;
 constexpr qint64 kMaxXlsBytes = 64LL * 1024 * 1024;
 constexpr quint32 kMaxRow = 1'048'576;
 constexpr quint32 kMaxCol = 16'384;
+// Longest text of one cell: the spreadsheet programs' own limit.
+constexpr qsizetype kMaxCellChars = 32'767;
+// All the cells' text together, each cell counted, also where many cells
+// refer to one shared string: what the rows and lines built from them take.
+constexpr qint64 kMaxTextChars = 8'000'000;
+
+// The text read so far against the limits above.
+class TextBudget {
+public:
+    // The message when text takes the sheet past a limit, else empty.
+    QString take(const QString& text) {
+        if (text.size() > kMaxCellChars)
+            return sheet::kDamaged;
+        m_chars += text.size();
+        return m_chars > kMaxTextChars ? sheet::kTooBig : QString();
+    }
+
+private:
+    qint64 m_chars = 0;
+};
 
 struct Cell {
     quint32 row;   // from 1
@@ -148,6 +168,7 @@ Collected readXls(const QString& path) {
         out.error = sheet::kTooBig;
         return out;
     }
+    TextBudget budget;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
@@ -179,9 +200,12 @@ Collected readXls(const QString& path) {
                 break;
             }
             if (!text.isEmpty()) {
-                if (qint64(out.cells.size()) >= kMaxFilledCells) {
+                QString over = budget.take(text);
+                if (over.isEmpty() && qint64(out.cells.size()) >= kMaxFilledCells)
+                    over = sheet::kTooBig;
+                if (!over.isEmpty()) {
                     out.cells.clear();
-                    out.error = sheet::kTooBig;
+                    out.error = over;
                     return out;
                 }
                 out.cells.push_back(Cell{r + 1, quint32(c) + 1, text});
@@ -433,6 +457,7 @@ Collected readWorksheet(const QByteArray& xml, const QStringList& shared, const 
         out.error = sheet::kTooBig;
         return out;
     };
+    TextBudget budget;
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement())
@@ -522,6 +547,8 @@ Collected readWorksheet(const QByteArray& xml, const QStringList& shared, const 
                 text = kind == NumFmt::Number ? numberText(v) : serialText(v, date1904, kind);
             }
             if (!text.isEmpty()) {
+                if (const QString over = budget.take(text); !over.isEmpty())
+                    return over == sheet::kDamaged ? damaged() : tooBig();
                 if (qint64(out.cells.size()) >= kMaxFilledCells)
                     return tooBig();
                 out.cells.push_back(Cell{row, col, text});

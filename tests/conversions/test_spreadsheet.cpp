@@ -294,4 +294,67 @@ TEST_F(SpreadsheetTest, ABombIsRefusedQuicklyAndWithinBoundedMemory) {
     }
 }
 
+
+// A workbook whose shared string number 0 is text, referenced by every one
+// of rows x cols cells of the first sheet.
+Parts sharedStringParts(const QByteArray& text, int rows, int cols) {
+    Parts parts = workbookParts();
+    for (auto& [name, data] : parts) {
+        if (name == QLatin1String("xl/sharedStrings.xml")) {
+            data = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + text +
+                   "</t></si></sst>";
+        } else if (name == QLatin1String("xl/worksheets/sheet1.xml")) {
+            data = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+            QByteArray row = "<row>";
+            for (int c = 0; c < cols; ++c)
+                row += "<c t=\"s\"><v>0</v></c>";
+            row += "</row>";
+            for (int r = 0; r < rows; ++r)
+                data += row;
+            data += "</sheetData></worksheet>";
+        }
+    }
+    return parts;
+}
+
+TEST_F(SpreadsheetTest, OneLongSharedStringInThousandsOfCellsIsRefusedQuickly) {
+    struct Case {
+        const char* name;
+        int length, rows, cols;
+        QString message;
+    };
+    const Case cases[] = {
+        // Each reference counts: 5,000 cells of 30,000 characters would be
+        // 150 million characters once the lines are built.
+        {"cells within the limit, text far over the total", 30000, 100, 50, sheet::kTooBig},
+        // Longer than any spreadsheet program lets a cell be.
+        {"one cell longer than 32,767 characters", 32768, 1, 1, sheet::kDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("condivisa.xlsx"));
+        QFile::remove(file);
+        ASSERT_TRUE(writeZip(file, sharedStringParts(QByteArray(c.length, 'A'), c.rows, c.cols)));
+        EXPECT_LT(QFileInfo(file).size(), 20 * 1024);
+        const long before = peakKb();
+        QElapsedTimer t;
+        t.start();
+        QStringList sl;
+        EXPECT_EQ(loadSLfromEXCEL(file, sl), c.message);
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_LT(peakKb() - before, 100 * 1024);
+        EXPECT_TRUE(sl.isEmpty());
+        const QString csv = path(QStringLiteral("condivisa.csv"));
+        EXPECT_EQ(XLS_To_CSV(file, csv), c.message);
+        EXPECT_FALSE(QFile::exists(csv));
+    }
+    // A cell of exactly the limit is read.
+    const QString file = path(QStringLiteral("limite.xlsx"));
+    ASSERT_TRUE(writeZip(file, sharedStringParts(QByteArray(32767, 'B'), 2, 2)));
+    QStringList sl;
+    EXPECT_EQ(loadSLfromEXCEL(file, sl), QString());
+    ASSERT_EQ(sl.size(), 2);
+    EXPECT_EQ(sl[0].size(), 2 * 32768);
+}
+
 } // namespace
