@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
-# Takes the pictures of the first day in docs/screenshots: the login, the
-# main window on the demo estate, the settings and the start-up error of a
-# missing installation, under Xvfb with the Openbox window manager, at
-# 1280x720, 1280x720 at 150 % and 1920x1080.
+# Takes every picture of docs/screenshots again, at 1366x768 (the common office
+# laptop) under Xvfb with the Openbox window manager:
+#  - the login, the main window on the demo estate, the settings and the
+#    start-up error of a missing installation (the main window also at
+#    1920x1080);
+#  - every window and dialog the areas register, each tab of the consoles
+#    (window-*.png, tests/screens);
+#  - the pictures the area test programs take of their windows, prints and
+#    reports (their *Screenshot* tests).
 #   scripts/screenshots.sh [build folder] [output folder]
-# Needs xvfb-run, openbox and a built program (and builds tools/screengrab).
+# Needs xvfb-run, openbox and a built program with its tests (and builds
+# tools/screengrab). Prints a line per step.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
-OUT=${2:-$ROOT/docs/screenshots}
+OUT=$(mkdir -p "${2:-$ROOT/docs/screenshots}" && cd "${2:-$ROOT/docs/screenshots}" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cmake -S "$ROOT/tools/screengrab" -B "$WORK/screengrab" -G Ninja >/dev/null
 cmake --build "$WORK/screengrab" >/dev/null
 GRAB=$WORK/screengrab/screengrab
-mkdir -p "$OUT"
+SIZE=1366x768
 
-# One screen: NAME WIDTHxHEIGHT SCALE and where the settings tile stands
-# (screen pixels) when the main window opens for the first time.
-shoot() {
-  local name=$1 size=$2 scale=$3 tile=$4
+# Runs a command on a fresh X screen of the given size with Openbox.
+on_screen() {
+  local size=$1; shift
+  cat > "$WORK/screen.sh" <<SCREEN
+#!/usr/bin/env bash
+openbox >/dev/null 2>&1 &
+sleep 1
+"\$@"
+SCREEN
+  chmod +x "$WORK/screen.sh"
+  xvfb-run -a -s "-screen 0 ${size}x24" "$WORK/screen.sh" "$@"
+}
+
+# The first day: NAME WIDTHxHEIGHT and where the settings tile stands (screen
+# pixels) when the main window opens for the first time.
+first_day() {
+  local name=$1 size=$2 tile=$3
+  echo "== primo avvio a $size"
   cat > "$WORK/scene.sh" <<SCENE
 #!/usr/bin/env bash
 set -u
-export QT_SCALE_FACTOR=$scale
-openbox >/dev/null 2>&1 &
-sleep 1
 ORVANTIA_HOME=$WORK/demo "$BUILD/src/app/orvantia" >/dev/null 2>&1 &
 app=\$!
 sleep 4
@@ -50,9 +67,25 @@ SCENE
   # Each screen starts from a window that has never been placed.
   rm -rf "$WORK/demo"
   "$BUILD/src/setup/orvantia-setup" demo "$WORK/demo" >/dev/null
-  xvfb-run -a -s "-screen 0 ${size}x24" "$WORK/scene.sh"
+  on_screen "$size" "$WORK/scene.sh"
 }
 
-shoot 1280x720 1280x720 1 29,648
-shoot 1280x720-150 1280x720 1.5 43,658
-shoot 1920x1080 1920x1080 1 341,901
+first_day 1366x768 1366x768 21,722
+first_day 1920x1080 1920x1080 21,1034
+
+echo "== ogni finestra registrata dalle aree"
+on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_WINDOW_SCREENSHOTS="$OUT" \
+  "$BUILD/tests/test_screens" --gtest_filter='Screenshots.*' --gtest_brief=1
+
+# The pictures each area's tests take; every variable names the folder (the
+# older ones only switch the pictures on and write into docs/screenshots).
+for area in land registries products notebook monitoring dashboard accounting contractors reports; do
+  echo "== immagini dell'area $area"
+  on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_SCREENSHOTS=1 ORV_DASH_SCREENSHOT="$OUT/dashboard.png" \
+    ORV_LAND_SCREENSHOTS="$OUT" ORV_REGISTRIES_SCREENSHOTS="$OUT" ORV_PRODUCTS_SCREENSHOTS="$OUT" \
+    ORV_NOTEBOOK_SCREENSHOTS="$OUT" ORV_MONITORING_SCREENSHOTS="$OUT" ORV_REPORTS_SCREENSHOTS="$OUT" \
+    ORV_ACCOUNTING_SCREENSHOTS="$OUT" ORV_CONTRACTORS_SCREENSHOTS="$OUT" \
+    "$BUILD/tests/test_$area" --gtest_brief=1 \
+    --gtest_filter='*Screenshot*:CoverageWithStationPanel.*:OperatorPrints.*Credentials*' || true
+done
+echo "Fatto: $OUT"

@@ -12,6 +12,7 @@
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
 #include <QBarSet>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -45,9 +46,28 @@ namespace orv {
 
 namespace {
 
-const char* const kDark = "#34373E";
-const char* const kPanelBg = "#2A2D33";
-const char* const kCreamCss = "#FFFBF0";
+// The colours of the panels: dark under a dark style, light under a light
+// one, read from the application's palette when the dashboard is built and
+// whenever its options are applied again (a style chosen in the settings).
+struct DashLook {
+    bool dark = true;
+    QColor panel, border, text, box, muted;
+};
+
+DashLook lookFor(bool dark) {
+    if (dark)
+        return {true, QColor(0x2A, 0x2D, 0x33), QColor(0x45, 0x4A, 0x53), QColor(0xFF, 0xFB, 0xF0),
+                QColor(0x34, 0x37, 0x3E), QColor(0x9A, 0xA3, 0xAE)};
+    return {false, QColor(0xFF, 0xFF, 0xFF), QColor(0xC9, 0xD1, 0xDA), QColor(0x1F, 0x25, 0x2B),
+            QColor(0xF1, 0xF3, 0xF6), QColor(0x5F, 0x68, 0x73)};
+}
+
+DashLook& look() {
+    static DashLook l = lookFor(true);
+    return l;
+}
+
+bool paletteIsDark() { return !qApp || qApp->palette().color(QPalette::Window).lightness() < 128; }
 
 // The colours of the bars, one per bar in turn.
 const QList<QColor>& barColors() {
@@ -88,9 +108,9 @@ QPixmap picture(const QString& name, int size) {
         p.drawLine(QPointF(size / 2.0, size * 0.22), QPointF(size / 2.0, size * 0.58));
         p.drawPoint(QPointF(size / 2.0, size * 0.76));
     } else {   // the refresh and animation icons
-        p.setPen(QPen(QColor(kCreamCss), size / 9.0));
+        p.setPen(QPen(look().text, size / 9.0));
         p.drawArc(QRectF(size * 0.18, size * 0.18, size * 0.64, size * 0.64), 40 * 16, 290 * 16);
-        p.setBrush(QColor(kCreamCss));
+        p.setBrush(look().text);
         p.drawPolygon(QPolygonF({QPointF(size * 0.70, size * 0.08), QPointF(size * 0.86, size * 0.34),
                                  QPointF(size * 0.58, size * 0.34)}));
     }
@@ -109,8 +129,7 @@ QTextEdit* makeTextBox(QWidget* parent, const char* name) {
     t->setFrameShape(QFrame::NoFrame);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setStyleSheet(QStringLiteral("QTextEdit { background: %1; color: %2; font-size: 9pt; }")
-                         .arg(QLatin1String(kDark), QLatin1String(kCreamCss)));
+    t->setProperty("dashText", true);   // coloured by the dashboard's sheet
     return t;
 }
 
@@ -119,7 +138,7 @@ QChartView* makeChartView(QWidget* parent, const char* name) {
     chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->legend()->hide();
-    chart->setTheme(QChart::ChartThemeDark);
+    chart->setTheme(look().dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
     chart->setBackgroundVisible(false);
     auto* v = new QChartView(chart, parent);
     v->setObjectName(QString::fromLatin1(name));
@@ -130,6 +149,38 @@ QChartView* makeChartView(QWidget* parent, const char* name) {
     chart->setLocalizeNumbers(true);
     chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     return v;
+}
+
+// Colours the dashboard after the style in use: its sheet, and the charts'
+// theme when the style turned from dark to light or back (a theme repaints
+// the series, so the charts are drawn again afterwards).
+bool applyDashLook(QWidget* dash) {
+    const bool dark = paletteIsDark();
+    const bool changed = look().dark != dark;
+    look() = lookFor(dark);
+    const DashLook& l = look();
+    const auto hexOf = [](const QColor& c) { return c.name(QColor::HexRgb); };
+    dash->setStyleSheet(
+        QStringLiteral(
+            "QGroupBox[dashPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 6px; margin: 0; }"
+            "QLabel[dashTitle=\"true\"] { color: %3; font-weight: 600; font-size: 9pt; }"
+            "QLabel[dashYear=\"true\"] { color: %5; font-size: 8pt; }"
+            "QLabel[dashError=\"true\"] { color: %6; font-size: 8pt; }"
+            "QLabel[dashEmpty=\"true\"] { color: %4; font-size: 9pt; }"
+            "QLabel[dashLegend=\"true\"] { color: %3; font-size: 7pt; }"
+            "QLabel[dashTotal=\"true\"] { color: %3; }"
+            "QTextEdit[dashText=\"true\"] { background: %7; color: %3; font-size: 9pt; }"
+            "QGroupBox[dashPanel=\"true\"] QToolButton { color: %3; background: transparent; border: none; }"
+            "QGroupBox[dashPanel=\"true\"] QToolButton:hover { background: %2; border-radius: 3px; }")
+            .arg(hexOf(l.panel), hexOf(l.border), hexOf(l.text), hexOf(l.muted),
+                 dark ? QStringLiteral("#1FC196") : QStringLiteral("#0B7A5E"),
+                 dark ? QStringLiteral("#FF8080") : QStringLiteral("#B42318"), hexOf(l.box)));
+    if (changed)
+        for (QChartView* v : dash->findChildren<QChartView*>()) {
+            v->chart()->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+            v->chart()->setBackgroundVisible(false);
+        }
+    return changed;
 }
 
 // A step of 1, 2 or 5 times a power of ten, at least `raw`.
@@ -175,6 +226,21 @@ void clearChart(QChart* c) {
         c->removeAxis(a);
         delete a;
     }
+}
+
+// A warning sign that blinks: it keeps its place and size while it is off,
+// so that nothing around it (the charts above all) is laid out again.
+void setBlinkIcon(QLabel* l, const QPixmap& icon) {
+    l->setProperty("icona", icon);
+    l->setProperty("spento", false);
+    l->setFixedSize(icon.size().expandedTo(QSize(18, 18)));
+    l->setPixmap(icon);
+}
+
+void blink(QLabel* l) {
+    const bool off = !l->property("spento").toBool();
+    l->setProperty("spento", off);
+    l->setPixmap(off ? QPixmap() : l->property("icona").value<QPixmap>());
 }
 
 void setAnimation(QChart* c, bool on, int ms) {
@@ -262,16 +328,8 @@ Dashboard::~Dashboard() { delete d; }
 // ---- Building ---------------------------------------------------------------
 
 void Dashboard::buildUi() {
-    setStyleSheet(QStringLiteral(
-        "QGroupBox[dashPanel=\"true\"] { background: %1; border: 1px solid #454a53; border-radius: 6px; margin: 0; }"
-        "QLabel[dashTitle=\"true\"] { color: %2; font-weight: 600; font-size: 9pt; }"
-        "QLabel[dashYear=\"true\"] { color: #1FC196; font-size: 8pt; }"
-        "QLabel[dashError=\"true\"] { color: #FF8080; font-size: 8pt; }"
-        "QLabel[dashEmpty=\"true\"] { color: #9AA3AE; font-size: 9pt; }"
-        // The panels stay dark whatever the style: so do their arrows and icons.
-        "QGroupBox[dashPanel=\"true\"] QToolButton { color: %2; background: transparent; border: none; }"
-        "QGroupBox[dashPanel=\"true\"] QToolButton:hover { background: #454a53; border-radius: 3px; }")
-                      .arg(QLatin1String(kPanelBg), QLatin1String(kCreamCss)));
+    look() = lookFor(paletteIsDark());
+    applyDashLook(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -461,7 +519,7 @@ void Dashboard::buildUi() {
             legend->setObjectName(QString::fromLatin1(name) + QStringLiteral("Legenda"));
             legend->setTextFormat(Qt::RichText);
             legend->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            legend->setStyleSheet(QStringLiteral("color: %1; font-size: 7pt;").arg(QLatin1String(kCreamCss)));
+            legend->setProperty("dashLegend", true);
             row->addWidget(legend);
             cv->addWidget(box, 1);
             d->views[i] = box;
@@ -512,7 +570,7 @@ void Dashboard::buildUi() {
             auto* row = new QHBoxLayout;
             d->lbSuperficieTot = new QLabel(content);
             d->lbSuperficieTot->setObjectName(QStringLiteral("lbSuperficieTot"));
-            d->lbSuperficieTot->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kCreamCss)));
+            d->lbSuperficieTot->setProperty("dashTotal", true);
             d->lbNuoviLuoghi = new QLabel(QStringLiteral("..."), content);
             d->lbNuoviLuoghi->setObjectName(QStringLiteral("lbNuoviLuoghi"));
             d->lbNuoviLuoghi->setStyleSheet(QStringLiteral("color: #FF6B6B; font-weight: 600;"));
@@ -555,7 +613,7 @@ void Dashboard::buildUi() {
             d->dbcCostiRicavi = chart("dbcCostiRicavi");
             d->lbCostiTot = new QLabel(content);
             d->lbCostiTot->setObjectName(QStringLiteral("lbCostiTot"));
-            d->lbCostiTot->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kCreamCss)));
+            d->lbCostiTot->setProperty("dashTotal", true);
             cv->addWidget(d->lbCostiTot);
             break;
         }
@@ -594,10 +652,10 @@ void Dashboard::buildUi() {
     connect(&d->tmrStartStatistiche, &QTimer::timeout, this, [this] { attivaSTATISTICHE(); });
     d->tmrAlertTratta.setInterval(1500);
     connect(&d->tmrAlertTratta, &QTimer::timeout, this,
-            [this] { d->imgAlertTratta->setVisible(!d->imgAlertTratta->isVisible()); });
+            [this] { blink(d->imgAlertTratta); });
     d->tmrAlertScadenze.setInterval(1500);
     connect(&d->tmrAlertScadenze, &QTimer::timeout, this,
-            [this] { d->imgAlertScadenze->setVisible(!d->imgAlertScadenze->isVisible()); });
+            [this] { blink(d->imgAlertScadenze); });
     d->tmrApzDaAss.setInterval(1000);
     connect(&d->tmrApzDaAss, &QTimer::timeout, this, [this] {
         // Blink by colour so that the row does not jump.
@@ -635,6 +693,7 @@ void Dashboard::buildUi() {
 // ---- Options and layout -------------------------------------------------------
 
 void Dashboard::applyOptions() {
+    applyDashLook(this);
     d->on = Option(opt::AttivaStatistiche).isOn();
     d->fgAnimazione = Option(opt::Animazione).isOn();
     d->fgHintChart = true;
@@ -806,12 +865,17 @@ void drawPie(QChart* chart, const QList<std::pair<QString, Decimal>>& values, bo
     setAnimation(chart, animate, 2000);
     auto* s = new QPieSeries;
     QPieSlice* biggest = nullptr;
-    for (const auto& [label, value] : values) {
+    // Nothing to share out (a year without data): an empty pie, not equal
+    // slices of nothing.
+    bool any = false;
+    for (const auto& v : values)
+        any = any || v.second.sign() != 0;
+    for (const auto& [label, value] : any ? values : QList<std::pair<QString, Decimal>>{}) {
         // A negative amount (a loss) is drawn by its size.
         auto* slice = s->append(label, value.abs().toDouble());
         slice->setLabelVisible(false);
         slice->setColor(barColors().at((s->count() - 1) % barColors().size()));
-        slice->setBorderColor(QColor(kPanelBg));
+        slice->setBorderColor(look().panel);
         if (!biggest || slice->value() > biggest->value())
             biggest = slice;
     }
@@ -847,7 +911,7 @@ void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axes
         for (int j = 0; j < bars.size(); ++j)
             *set << (i == j ? bars[i].value.toDouble() : 0.0);
         set->setColor(barColors().at(i % barColors().size()));
-        set->setLabelColor(QColor(kCreamCss));
+        set->setLabelColor(look().text);
         QFont lf = set->labelFont();
         lf.setPointSizeF(7);
         set->setLabelFont(lf);
@@ -865,6 +929,10 @@ void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axes
     af.setPointSizeF(7);
     x->setLabelsFont(af);
     x->setGridLineVisible(false);
+    // Many bars in a small panel: the names stand upright, whole, rather
+    // than cut short side by side.
+    if (cats.size() > 3)
+        x->setLabelsAngle(-90);
     auto* y = new QValueAxis;
     bool whole = true;
     for (const DashBar& b : bars)
@@ -922,9 +990,9 @@ void Dashboard::refreshSuperfici() {
 void Dashboard::refreshAlertTratta() {
     runPanel(DashPanel::AlertTratta, [&] {
         const QList<DashCoverageRow> rows = loadCoverage(context());
-        d->reAlertTratta->setHtml(dashTextToHtml(coverageText(rows)));
+        d->reAlertTratta->setHtml(dashTextToHtml(coverageText(rows), look().box));
         d->reAlertTratta->verticalScrollBar()->setValue(0);
-        d->imgAlertTratta->setPixmap(picture(rows.isEmpty() ? QStringLiteral("OK.png") : QStringLiteral("KO.png"), 18));
+        setBlinkIcon(d->imgAlertTratta, picture(rows.isEmpty() ? QStringLiteral("OK.png") : QStringLiteral("KO.png"), 18));
         d->imgAlertTratta->setProperty("stato", rows.isEmpty() ? QStringLiteral("OK") : QStringLiteral("KO"));
         d->imgAlertTratta->show();
         if (rows.isEmpty())
@@ -968,7 +1036,7 @@ void Dashboard::refreshAlertScadenze() {
         const bool any = !d->scadenze.isEmpty();
         drawBars(d->dbcAlertScadenze->chart(), d->scadenze, false, any);
         showEmpty(DashPanel::Scadenze, any ? QString() : QStringLiteral("Nessuna scadenza in arrivo"));
-        d->imgAlertScadenze->setPixmap(picture(any ? QStringLiteral("KO.png") : QStringLiteral("OK.png"), 18));
+        setBlinkIcon(d->imgAlertScadenze, picture(any ? QStringLiteral("KO.png") : QStringLiteral("OK.png"), 18));
         d->imgAlertScadenze->setProperty("stato", any ? QStringLiteral("KO") : QStringLiteral("OK"));
         d->imgAlertScadenze->show();
         if (!any)
@@ -980,7 +1048,7 @@ void Dashboard::refreshAlertScadenze() {
 
 void Dashboard::refreshLavorazioni() {
     runPanel(DashPanel::Lavorazioni, [&] {
-        d->reLavorazioni->setHtml(dashTextToHtml(worksText(loadWorks(context()))));
+        d->reLavorazioni->setHtml(dashTextToHtml(worksText(loadWorks(context())), look().box));
         d->reLavorazioni->verticalScrollBar()->setValue(0);
     });
 }
@@ -989,7 +1057,7 @@ void Dashboard::refreshMsg() {
     runPanel(DashPanel::Comunicazioni, [&] {
         const QList<DashMessageRow> rows = loadMessages(context());
         showEmpty(DashPanel::Comunicazioni, rows.isEmpty() ? QStringLiteral("Nessun messaggio dall'APP") : QString());
-        d->reMsg->setHtml(dashTextToHtml(messagesText(rows)));
+        d->reMsg->setHtml(dashTextToHtml(messagesText(rows), look().box));
         d->reMsg->verticalScrollBar()->setValue(0);
     });
 }
@@ -1214,11 +1282,12 @@ bool Dashboard::eventFilter(QObject* o, QEvent* e) {
             const DashBar& bar = c.bars->at(index);
             if (c.panel == DashPanel::Scadenze) {
                 if (d->fgHintChart)
-                    showHint(c.panel, dashTextToHtml(deadlineHint(bar.detail)));
+                    showHint(c.panel, dashTextToHtml(deadlineHint(bar.detail), look().box));
             } else {
                 showHint(c.panel, dashTextToHtml(barHint(c.panel == DashPanel::Raccolto ? QStringLiteral("RACCOLTO")
                                                                                        : QStringLiteral("MONITORAGGI"),
-                                                         bar.detail)));
+                                                         bar.detail),
+                                                  look().box));
             }
             return false;
         }

@@ -70,7 +70,8 @@ const char* const kMonthNames[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU",
 
 QDate DashContext::referenceDate() const { return year == today.year() ? today : yearEnd(year); }
 
-QString dashTextToHtml(const DashText& lines) {
+QString dashTextToHtml(const DashText& lines, const QColor& ground) {
+    const QColor plain = ground.lightness() < 128 ? dashcolor::kCream : QColor(0x1F, 0x25, 0x2B);
     QString html;
     for (const DashTextLine& l : lines) {
         QString t = l.text.toHtmlEscaped();
@@ -79,7 +80,7 @@ QString dashTextToHtml(const DashText& lines) {
         if (l.bold)
             t = QStringLiteral("<b>") + t + QStringLiteral("</b>");
         html += QStringLiteral("<div style=\"color:%1; white-space:pre-wrap\">%2</div>")
-                    .arg(l.color.isValid() ? l.color.name() : dashcolor::kCream.name(), t);
+                    .arg(readableOn(l.color.isValid() ? l.color : plain, ground).name(), t);
     }
     return html;
 }
@@ -400,8 +401,11 @@ QList<DashBar> loadMonitoring(const DashContext& c) {
             S(" AS N_EVENTI FROM ") + S(events::kTable) +
             S(" E JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
               "WHERE E.ACCOUNT = :ACCOUNT AND E.LUOGO IS NOT NULL AND ") + ev::fieldReport(kE) +
-            S(" AND ") + ev::openRow(kE) + S(" AND ") + ev::liveRow(kE) + S(" GROUP BY TE.NOME ORDER BY 1, 2"),
-        binds(c));
+            S(" AND ") + ev::openRow(kE) + S(" AND ") + ev::liveRow(kE) +
+            // A year chosen on the dashboard shows what was open by its end,
+            // not reports sent afterwards.
+            S(" AND ") + ev::eventDay(kE) + S(" <= :AL GROUP BY TE.NOME ORDER BY 1, 2"),
+        binds(c, {{QStringLiteral("AL"), yearEnd(c.year)}}));
     QList<DashBar> bars;
     while (q.next()) {
         DashBar bar;

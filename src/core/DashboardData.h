@@ -54,8 +54,10 @@ struct DashTextLine {
     bool operator==(const DashTextLine&) const = default;
 };
 using DashText = QList<DashTextLine>;
-// The lines as rich text for the dark text boxes.
-QString dashTextToHtml(const DashText& lines);
+// The lines as rich text for the text boxes.
+// On a ground (the text panel's colour), each colour kept readable there;
+// lines without a colour take the ground's text colour.
+QString dashTextToHtml(const DashText& lines, const QColor& ground = QColor(0x34, 0x37, 0x3E));
 
 // Colours of the text panels.
 namespace dashcolor {

@@ -10,6 +10,15 @@
 
 namespace orv {
 
+namespace {
+bool isQtDialog(const QWidget* window) {
+    if (!window)
+        return false;
+    const char* name = window->metaObject()->className();
+    return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
+}
+} // namespace
+
 void EnterAsTab::install() {
     static EnterAsTab* filter = nullptr;
     if (filter || !qApp)
@@ -29,6 +38,9 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const bool isEdit = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
     if (!isEdit)
+        return false;
+    // Qt's own dialogs (print, file, input) keep their Enter.
+    if (isQtDialog(w->window()))
         return false;
     // A field that confirms its window (the login's password) lets Enter
     // reach the window's default button.

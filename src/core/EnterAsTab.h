@@ -7,7 +7,8 @@ namespace orv {
 // window instead of moving on.
 inline constexpr const char* kEnterConfirms = "orvEnterConfirms";
 
-// Enter acts as Tab in every edit field of every window, for the whole run.
+// Enter acts as Tab in every edit field of the program's own windows, for
+// the whole run; Qt's own dialogs (print, file, input) keep their Enter.
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:

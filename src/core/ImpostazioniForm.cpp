@@ -12,7 +12,10 @@
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"
 #include "CoreOptions.h"
+#include "Styles.h"
 
+#include <QKeyEvent>
+#include <QIntValidator>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -342,7 +345,8 @@ void ImpostazioniForm::buildUi() {
                        const QString& upName, const QString& downName) {
         edit = new QLineEdit(gbRU);
         edit->setObjectName(name);
-        edit->setReadOnly(true);
+        // Typed minutes, or the arrow keys and buttons in steps of 5.
+        edit->setValidator(new QIntValidator(0, 600, edit));
         edit->setAlignment(Qt::AlignRight);
         edit->setMaximumWidth(60);
         up = new QToolButton(gbRU);
@@ -369,8 +373,23 @@ void ImpostazioniForm::buildUi() {
                   2, 1);
     auto tolerance = [this](QLineEdit* e, const OptionDecl& option, bool upward) {
         e->setText(upward ? ImpostazioniLogic::toleranceUp(e->text()) : ImpostazioniLogic::toleranceDown(e->text()));
-        Option(option).set(e->text());
+        Option(option).set(QString::number(e->text().toInt()));
+        setInfoRU();
     };
+    const std::pair<QLineEdit*, const OptionDecl*> tolerances[] = {{eMinEntrata, &opt::MinTolleranzaENT},
+                                                                   {eMinUscita, &opt::MinTolleranzaUSC}};
+    for (const auto& t : tolerances) {
+        QLineEdit* edit = t.first;
+        const OptionDecl* option = t.second;
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, option] {
+            if (!edit->isModified())
+                return;
+            edit->setModified(false);
+            Option(*option).set(QString::number(edit->text().toInt()));
+            setInfoRU();
+        });
+    }
     connect(SpinButton1Up, &QToolButton::clicked, this,
             [this, tolerance] { tolerance(eMinEntrata, opt::MinTolleranzaENT, true); });
     connect(SpinButton1Down, &QToolButton::clicked, this,
@@ -565,9 +584,8 @@ void ImpostazioniForm::buildUi() {
 
     // Immediate writes.
     connect(cbStili, &QComboBox::activated, this, [this] {
-        const QString style = cbStili->currentText();
-        if (style.isEmpty())
-            return;
+        // The blank item goes back to the program's own style.
+        const QString style = cbStili->currentText().isEmpty() ? styles::defaultName() : cbStili->currentText();
         applyVisualStyle(style);
         ImpostazioniLogic::setStyleOption(opt::StileForm, style);
     });
@@ -785,7 +803,7 @@ void ImpostazioniForm::setInfoRU() {
     const bool mat = tsArrotonda->isChecked();
     const QString color = mat ? QStringLiteral("#ff9800") : QStringLiteral("#ffeb3b");
     QString html = QStringLiteral("<div style='color:%1; font-family:monospace; white-space:pre'>").arg(color);
-    for (const QString& line : ImpostazioniLogic::infoRuLines(mat))
+    for (const QString& line : ImpostazioniLogic::infoRuLines(mat, eMinEntrata->text().toInt(), eMinUscita->text().toInt()))
         html += line.toHtmlEscaped() + QStringLiteral("<br>");
     html += QStringLiteral("</div>");
     reInfoRU->setHtml(html);
@@ -887,6 +905,15 @@ void ImpostazioniForm::changeEvent(QEvent* e) {
 }
 
 bool ImpostazioniForm::eventFilter(QObject* o, QEvent* e) {
+    if ((o == eMinEntrata || o == eMinUscita) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            QToolButton* b = o == eMinEntrata ? (key == Qt::Key_Up ? SpinButton1Up : SpinButton1Down)
+                                              : (key == Qt::Key_Up ? SpinButton2Up : SpinButton2Down);
+            b->click();
+            return true;
+        }
+    }
     if (o == imgRU && e->type() == QEvent::Leave)
         ePWDRisorseUmane->setEchoMode(QLineEdit::Password);
     return EditorForm::eventFilter(o, e);

@@ -182,8 +182,8 @@ ImpostazioniLogic::State ImpostazioniLogic::load() {
     s.ggDopoLavProg = Option(opt::GGDopoLavProg).text();
     s.mailAccount = Option(opt::MailAccount).text();
     s.pecAccount = Option(opt::PECAccount).text();
-    s.minTolleranzaEnt = Option(opt::MinTolleranzaENT).stored().toString();
-    s.minTolleranzaUsc = Option(opt::MinTolleranzaUSC).stored().toString();
+    s.minTolleranzaEnt = Option(opt::MinTolleranzaENT).text();
+    s.minTolleranzaUsc = Option(opt::MinTolleranzaUSC).text();
     s.stazioneDemo = Option(opt::StazioneDemo).isOnWritingDefault();
     s.arrotonda = Option(opt::ArrotondaAlPiuVicinoIN_OUT).isOnWritingDefault();
     s.kgRame = Option(opt::KgRame7Anni).text();
@@ -262,20 +262,33 @@ void ImpostazioniLogic::setGGMeteo(const QString& choice) {
     o.set(choice.isEmpty() ? o.defaultText() : choice);
 }
 
-QStringList ImpostazioniLogic::infoRuLines(bool matematico) {
-    if (matematico)
-        return {QStringLiteral("MATEMATICO"),
-                QStringLiteral("Esempio:"),
-                QStringLiteral("ENTRATA  15 min   USCITA  10 min"),
-                QString(),
-                QStringLiteral("07:46  ->  07:45   12:09  ->  12:10 "),
-                QStringLiteral("08:05  ->  08:00   12:12  ->  12:10 ")};
-    return {QStringLiteral("CON TOLLERANZA"),
+namespace {
+// A clock time rounded to a tolerance of minutes: to the nearest step
+// (mathematically), or in the worker's favour (entries up, exits down).
+QString rounded(int minutes, int tolerance, bool matematico, bool entry) {
+    int r = minutes;
+    if (tolerance > 0) {
+        if (matematico)
+            r = (minutes + tolerance / 2) / tolerance * tolerance;
+        else
+            r = entry ? (minutes + tolerance - 1) / tolerance * tolerance : minutes / tolerance * tolerance;
+    }
+    return QStringLiteral("%1:%2").arg(r / 60, 2, 10, QLatin1Char('0')).arg(r % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QStringList ImpostazioniLogic::infoRuLines(bool matematico, int entrata, int uscita) {
+    const auto line = [&](int in, int out) {
+        return QStringLiteral("%1  ->  %2   %3  ->  %4 ")
+            .arg(rounded(in, 0, false, true), rounded(in, entrata, matematico, true), rounded(out, 0, false, false),
+                 rounded(out, uscita, matematico, false));
+    };
+    return {matematico ? QStringLiteral("MATEMATICO") : QStringLiteral("CON TOLLERANZA"),
             QStringLiteral("Esempio:"),
-            QStringLiteral("ENTRATA  15 min   USCITA  10 min"),
+            QStringLiteral("ENTRATA  %1 min   USCITA  %2 min").arg(entrata).arg(uscita),
             QString(),
-            QStringLiteral("07:46  ->  08:00   12:09  ->  12:00 "),
-            QStringLiteral("08:05  ->  08:15   12:12  ->  12:10 ")};
+            line(7 * 60 + 46, 12 * 60 + 9),
+            line(8 * 60 + 5, 12 * 60 + 12)};
 }
 
 // ---- Closing ---------------------------------------------------------------------------------

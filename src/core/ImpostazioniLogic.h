@@ -91,8 +91,9 @@ public:
     // built-in ones for an empty text.
     static void setMeteoPlace(const QVariant& id, const QString& lat, const QString& lng);
     static void setGGMeteo(const QString& choice);
-    // Example lines of the clock-time rounding.
-    static QStringList infoRuLines(bool matematico);
+    // Example lines of the clock-time rounding with the tolerances of entry
+    // and exit in minutes.
+    static QStringList infoRuLines(bool matematico, int entrata = 15, int uscita = 10);
 
     // ---- Writes when the window closes (whatever button closes it) ----
     struct CloseValues {

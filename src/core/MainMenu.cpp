@@ -380,6 +380,10 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     // Help menu.
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
+    // The program's version first, so that the address below is not taken for it.
+    QAction* miVersione = pmHelp->addAction(QStringLiteral("Versione ") + FileVersion());
+    miVersione->setObjectName(QStringLiteral("miVersione"));
+    miVersione->setEnabled(false);
     miIP = pmHelp->addAction(QStringLiteral("0.0.0.0"));
     miIP->setObjectName(QStringLiteral("miIP"));
     pmHelp->addSeparator();
@@ -453,7 +457,11 @@ void MainMenu::restorePlacement() {
     const int title = std::max(30, geometry().top() - frameGeometry().top());
     QRect r;
     if (!stored) {
-        r = centredInArea(preferredSize(), availableAreaFor(nullptr).adjusted(0, title, 0, 0), minimum);
+        // The first start takes most of the screen, centred: on a laptop
+        // nearly all of it, on a large screen not a small window in a corner.
+        const QRect area = availableAreaFor(nullptr).adjusted(0, title, 0, 0);
+        const QSize wanted = preferredSize().expandedTo(QSize(area.width() * 85 / 100, area.height() * 9 / 10));
+        r = centredInArea(wanted, area, minimum);
     } else {
         // The screen it was on may be gone, smaller or arranged otherwise.
         r = fitToArea(stored->normal, availableAreaAt(stored->normal.center()).adjusted(0, title, 0, 0), minimum);

@@ -37,48 +37,4 @@ std::optional<WindowPlacement> WindowPlacement::fromText(const QString& text) {
     return p;
 }
 
-QRect fitToArea(const QRect& wanted, const QRect& available, const QSize& minimum) {
-    if (available.isEmpty())
-        return wanted;
-    const int w = std::max(std::min(wanted.width(), available.width()), minimum.width());
-    const int h = std::max(std::min(wanted.height(), available.height()), minimum.height());
-    int x = std::clamp(wanted.x(), available.left(), std::max(available.left(), available.right() + 1 - w));
-    int y = std::clamp(wanted.y(), available.top(), std::max(available.top(), available.bottom() + 1 - h));
-    return QRect(x, y, w, h);
-}
-
-QRect centredInArea(const QSize& preferred, const QRect& available, const QSize& minimum) {
-    if (available.isEmpty())
-        return QRect(QPoint(0, 0), preferred);
-    // A little of the area is left for the window's frame and title.
-    const QSize room(available.width() - 16, available.height() - 48);
-    const QSize size = preferred.boundedTo(room).expandedTo(minimum);
-    QRect r(QPoint(0, 0), size);
-    r.moveCenter(available.center());
-    return fitToArea(r, available, minimum);
-}
-
-QRect availableAreaAt(const QPoint& p) {
-    if (QScreen* s = QGuiApplication::screenAt(p))
-        return s->availableGeometry();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        return s->availableGeometry();
-    return {};
-}
-
-QRect availableAreaFor(const QWidget* near) {
-    if (near && near->screen())
-        return near->screen()->availableGeometry();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        return s->availableGeometry();
-    return {};
-}
-
-void placeOnScreen(QWidget* window, const QSize& preferred, const QWidget* near) {
-    const QRect area = availableAreaFor(near ? near->window() : nullptr);
-    const QRect r = centredInArea(preferred, area, window->minimumSizeHint().expandedTo(window->minimumSize()));
-    window->resize(r.size());
-    window->move(r.topLeft());
-}
-
 } // namespace orv

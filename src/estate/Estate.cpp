@@ -1,4 +1,5 @@
 #include "Estate.h"
+#include "EstateSteps.h"
 
 #include "AccountingEstate.h"
 #include "ContractorsEstate.h"
@@ -34,17 +35,32 @@ QString vineyardWorkOfMonth(int month) {
     }
 }
 
-void buildEstate(Writer& w, EstateSize size, const QDate& today) {
+void buildEstate(Writer& w, EstateSize size, const QDate& today) { buildEstate(w, size, today, {}); }
+
+void buildEstate(Writer& w, EstateSize size, const QDate& today, const std::function<void(const QString&)>& step) {
     Estate e(w, size, today);
+    const auto say = [&step](const char* what) {
+        if (step)
+            step(QString::fromUtf8(what));
+    };
     // Every area in the order of their dependencies.
+    say("Terreni");
     land::build(e);
+    say("Anagrafiche");
     registries::build(e);
+    say("Prodotti");
     products::build(e);
+    say("Quaderno di campagna");
     notebook::build(e);
+    say("Monitoraggio");
     monitoring::build(e);
+    say("Vendemmia");
     harvest::build(e);
+    say("Personale");
     workforce::build(e);
+    say("Contoterzisti");
     contractors::build(e);
+    say("Contabilità");
     accounting::build(e);
 }
 

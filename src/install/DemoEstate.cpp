@@ -5,22 +5,24 @@
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "estate/Estate.h"
+#include "estate/EstateSteps.h"
 #include "schema/SchemaUpgrade.h"
 
 #include <QSqlQuery>
 
 namespace orv {
 
-void writeDemoEstate(const QString& folder, int account) {
+void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step) {
     Installation::setCurrent(folder);
     connectAccountDatabases(account);
+    if (step)
+        step(QStringLiteral("Aggiornamento dello schema del database"));
     schema::UpdateDatabaseSchema(account);
     estate::Writer w(account);
     DBData& d = DBData::instance();
     d.startTransaction();
     try {
-        estate::buildEstate(w, estate::EstateSize::Demo, Clock::today());
+        estate::buildEstate(w, estate::EstateSize::Demo, Clock::today(), step);
         d.commit();
     } catch (...) {
         d.rollback();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -7,7 +8,8 @@ namespace orv {
 // (two companies, their vineyards, people, machines, products, a season of
 // treatments, harvest, deadlines and costs) dated around today's clock:
 // the main database is brought to the last schema version first, and the
-// estate is written in one transaction. Throws DbError.
-void writeDemoEstate(const QString& folder, int account);
+// estate is written in one transaction. Throws DbError. Each step, when
+// asked, is told as it starts ("Aggiornamento dello schema", "Terreni" ...).
+void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step = {});
 
 } // namespace orv

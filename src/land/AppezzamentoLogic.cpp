@@ -608,6 +608,7 @@ void AppezzamentoLogic::downloadPictures(const MapView::Progress& progress) {
             progress(t);
     };
     realignZoom();
+    MapDownloadSeries series;
     const QString company = QString::number(key(value(QStringLiteral("AZIENDA"))));
     say(QStringLiteral("CARICO IMG APPEZZAMENTO.."));
     loadImgDaMaps(QStringLiteral("APPEZZAMENTO"), company, QString::number(plotId()), false);
@@ -617,7 +618,8 @@ void AppezzamentoLogic::downloadPictures(const MapView::Progress& progress) {
     loadImgDaMaps(QStringLiteral("LUOGO"), QStringLiteral("0"), QString::number(key(value(QStringLiteral("LUOGO")))),
                   false);
     say(QStringLiteral("CARICO IMG COMPLETATO"));
-    showMessage(QStringLiteral("Aggiornamento Completato"));
+    if (!series.unreachable())
+        showMessage(QStringLiteral("Aggiornamento Completato"));
 }
 
 QString AppezzamentoLogic::cancelQuestion(bool isNewPlot) {

@@ -181,11 +181,24 @@ QLabel* LandFilterPanel::labelFor(QWidget* control) const { return m_labels.valu
 void LandFilterPanel::layoutFor(LandTab tab) {
     m_tab = tab;
     const FilterLayout l = filterLayout(tab);
-    auto show = [&](QWidget* w, bool on) {
-        w->setVisible(on);
-        if (QLabel* lb = labelFor(w))
-            lb->setVisible(on);
+    // A field a tab does not use keeps its room: the panel, and the tabs
+    // below it, stay where they are from tab to tab.
+    auto keepRoom = [](QWidget* w) {
+        QSizePolicy sp = w->sizePolicy();
+        if (!sp.retainSizeWhenHidden()) {
+            sp.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(sp);
+        }
     };
+    auto show = [&](QWidget* w, bool on) {
+        keepRoom(w);
+        w->setVisible(on);
+        if (QLabel* lb = labelFor(w)) {
+            keepRoom(lb);
+            lb->setVisible(on);
+        }
+    };
+    keepRoom(cbApzDaAssegnare);
     if (!l.keepDate)
         show(dtpDataRif, l.date);
     show(cbAzienda, l.company);

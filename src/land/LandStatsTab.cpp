@@ -28,7 +28,7 @@ LandStatsTab::LandStatsTab(std::function<LandStatsFilter()> filter, QWidget* par
     auto* lay = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    imgAttivaChart = new QPushButton(QStringLiteral("REFRESH CHART"), this);
+    imgAttivaChart = new QPushButton(QStringLiteral("Aggiorna"), this);
     imgAttivaChart->setObjectName(QStringLiteral("imgAttivaChart"));
     imgAttivaChart->setToolTip(QStringLiteral("REFRESH CHART"));
     top->addWidget(imgAttivaChart);
@@ -61,6 +61,8 @@ LandStatsTab::LandStatsTab(std::function<LandStatsFilter()> filter, QWidget* par
     lay->addWidget(lbSubtitle);
 
     m_chart = new QChart;
+
+    m_chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     m_chart->setTitle(LandStatsLogic::title());
     QFont tf = m_chart->titleFont();
     tf.setBold(true);

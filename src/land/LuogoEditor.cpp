@@ -176,6 +176,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     imgPers->installEventFilter(this);
     gf->addWidget(imgPers, 0, Qt::AlignHCenter);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     chart->legend()->hide();
     dbcFilari = new QChartView(chart, gbFilari);
     dbcFilari->setObjectName(QStringLiteral("dbcFilari"));

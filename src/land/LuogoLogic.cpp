@@ -223,6 +223,7 @@ void LuogoLogic::downloadPictures(const MapView::Progress& progress) {
     propagatePosition();
     if (!isStored())
         return;
+    MapDownloadSeries series;
     const struct {
         const char* table;
         const char* plural;

@@ -59,6 +59,7 @@ void downloadPlotMaps(const PlotMapTarget& t, const MapView::Progress& progress)
             progress(text);
     };
     const QString company = QString::number(t.aziendaID);
+    MapDownloadSeries series;
     say(QStringLiteral("CARICO APPEZZAMENTO"));
     loadImgDaMaps(QStringLiteral("APPEZZAMENTO"), company, QString::number(t.appezzaID), false);
     say(QStringLiteral("CARICO PODERE"));

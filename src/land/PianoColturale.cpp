@@ -1,4 +1,5 @@
 #include "PianoColturale.h"
+#include "toolkit/Progress.h"
 
 #include "LandRules.h"
 
@@ -434,6 +435,7 @@ PcImportResult importaPianoColturale(const QByteArray& bytes) {
         return result;
     }
     const QString stamp = Clock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    progressStep(QStringLiteral("Lettura del file"));
     if (const auto err = parsePianoColturale(text, file)) {
         Prompter::instance().message(QStringLiteral("Il Piano Colturale non è stato importato.\r\n") + err->text(),
                                      Prompter::Kind::Error);
@@ -472,6 +474,7 @@ PcImportResult importaPianoColturale(const QByteArray& bytes) {
         return result;
 
     // The rows, their keys checked against the columns before any write.
+    progressStep(QStringLiteral("Controllo delle unità vitate"));
     QList<Municipality> municipalities;
     for (const PcMunicipality& m : file.municipalities)
         municipalities << resolveMunicipality(m);
@@ -559,6 +562,7 @@ PcImportResult importaPianoColturale(const QByteArray& bytes) {
             db::Prepared update(main, kUpdateRow), insert(main, kInsertRow);
             const int account = accountUtente();
             for (int k = 0; k < rows.size(); ++k) {
+                progressStep(QStringLiteral("Scrittura delle unità vitate"), k, int(rows.size()));
                 PcRow& r = rows[k];
                 const qint64 variety = varieties.find(file.units.at(k).f[19]);
                 r.binds.insert(QStringLiteral("VC"), variety > 0 ? QVariant(variety) : QVariant());
@@ -571,6 +575,7 @@ PcImportResult importaPianoColturale(const QByteArray& bytes) {
                     ++result.inserted;
                 }
             }
+            progressStep(QStringLiteral("Riallineamento degli appezzamenti"));
             riallineaAppezzamenti(Clock::today());
         });
     } catch (const DbError& e) {

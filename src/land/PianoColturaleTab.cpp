@@ -1,4 +1,5 @@
 #include "PianoColturaleTab.h"
+#include "toolkit/Progress.h"
 
 #include "LandBrowser.h"
 #include "LandFilterPanel.h"
@@ -555,13 +556,10 @@ void PianoColturaleTab::importa(const QString& file) {
     }
     const QByteArray bytes = f.readAll();
     f.close();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     PcImportResult r;
     {
-        // The cursor comes back whatever the import says.
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        // What the import is doing, until it has said how it went.
+        WorkProgress progress(this, QStringLiteral("Importazione del Piano Colturale"));
         r = importaPianoColturale(bytes);
     }
     if (!r.imported)
@@ -573,12 +571,9 @@ void PianoColturaleTab::importa(const QString& file) {
 }
 
 void PianoColturaleTab::creaAppezzamenti() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     PcCreaResult r;
     {
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        WorkProgress progress(this, QStringLiteral("Creazione di luoghi, poderi e appezzamenti"));
         r = creaAppezzamentiDaPianoColturale(Clock::today());
     }
     if (!r.done)

@@ -518,6 +518,14 @@ void TfrmControlloVisivo::meteoStazioni2() {
 void TfrmControlloVisivo::Previsioni() {
     if (m_mode != board::kForecastMode)
         return;
+    if (forecastServiceKey().isEmpty()) {
+        // Said once for the board, not as dashes in every box.
+        if (!property("chiaveMeteoDetta").toBool()) {
+            setProperty("chiaveMeteoDetta", true);
+            Prompter::instance().message(forecastKeyMissingText(), Prompter::Kind::Warning);
+        }
+        return;
+    }
     const ForecastChoice c = forecastChoice();
     const QDate today = Clock::today();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -142,6 +142,11 @@ std::optional<QJsonObject> GetJSonResponse(double lat, double lng) {
 
 QString forecastFailedText() { return QStringLiteral("Controllo Previsioni del tempo2: impossibile connettersi"); }
 
+QString forecastKeyMissingText() {
+    return QStringLiteral("Previsioni del tempo non disponibili: la chiave del servizio previsioni non è impostata "
+                          "nelle impostazioni dell'installazione (orvantia.ini, voce Meteo/ForecastKey).");
+}
+
 int dayPartIndex(int day) { return day >= 1 && day <= 6 ? day * 2 - 1 : day; }
 
 QString FormatJsonStr(const QString& text, int n) {

@@ -32,6 +32,9 @@ std::optional<QJsonObject> GetJSonResponse(double lat, double lng);
 
 // "Controllo Previsioni del tempo2: impossibile connettersi"
 QString forecastFailedText();
+// Told once, in place of the forecast panels, when the installation has no
+// key of the forecast service.
+QString forecastKeyMissingText();
 
 // Fills one day's panel (day 1 = today .. 5) with the parts named ("ALL",
 // "MOON", "SUN", "TEMPERATURE", "FORECAST", "WIND", "PRECIPCHANCE",

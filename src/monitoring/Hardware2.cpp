@@ -442,7 +442,20 @@ void TfrmHardware2::syncControls() {
             setDatePickerEmpty(it.value());
         }
     }
-    auto italian = [](const QVariant& v) { return v.toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+    // A position with 7 decimals at most (about a centimetre), without the
+    // binary tail of the stored number ("43,0583", not "43,058299999999996").
+    auto italian = [](const QVariant& v) {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);
+        if (v.isNull() || !ok)
+            return v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+        QString t = QString::number(d, 'f', 7);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    };
     eLat->setText(italian(logic.value(f("LAT"))));
     eLng->setText(italian(logic.value(f("LNG"))));
     showPictures();

@@ -281,6 +281,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
     auto* charts = new QVBoxLayout;
     auto chartBox = [&](QChartView*& view, QLabel*& img, const QString& title) {
         auto* chart = new QChart;
+        chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
         chart->setTitle(title);
         chart->legend()->hide();
         view = new QChartView(chart, w);

@@ -47,7 +47,7 @@ void reportError(const QString& text) { Prompter::instance().message(QStringLite
 
 TfrmMeteo::TfrmMeteo(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmMeteo"));
-    setWindowTitle(QStringLiteral("frmMeteo"));
+    setWindowTitle(QStringLiteral("Meteo"));
     setModal(true);
     resize(1094, 561);
     setWindowState(formSize());
@@ -177,7 +177,7 @@ QGroupBox* TfrmMeteo::forecastPanel(QWidget* parent, const QString& suffix) {
     auto* h2 = new QLabel(QStringLiteral("12 -24"), gb);
     for (QLabel* h : {h1, h2}) {
         h->setAlignment(Qt::AlignCenter);
-        h->setStyleSheet(QStringLiteral("font-weight: bold; background: #dde6ee;"));
+        h->setStyleSheet(QStringLiteral("font-weight: bold; background: #dde6ee; color: #1f252b;"));
     }
     g->addWidget(h1, 3, 0, 1, 2);
     g->addWidget(h2, 3, 2, 1, 2);
@@ -235,6 +235,12 @@ QWidget* TfrmMeteo::buildForecastTab() {
         panels->addWidget(gbMeteo[d], 1);
     }
     lay->addLayout(panels, 1);
+    // Without the service's key one line says so, in place of five empty panels.
+    auto* noKey = named(new QLabel(tab), QStringLiteral("lbChiaveMeteo"));
+    noKey->setWordWrap(true);
+    noKey->setAlignment(Qt::AlignCenter);
+    noKey->hide();
+    lay->addWidget(noKey, 1);
     connect(cbFilterByLuogo, &QComboBox::activated, this, &TfrmMeteo::cbFilterByLuogoClick);
     return tab;
 }
@@ -417,6 +423,17 @@ void TfrmMeteo::cbFilterByLuogoClick() {
 }
 
 void TfrmMeteo::SetPnlForecast(const MeteoPlace& place) {
+    auto* noKey = findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"));
+    const bool keyMissing = forecastServiceKey().isEmpty();
+    if (noKey) {
+        noKey->setText(forecastKeyMissingText());
+        noKey->setVisible(keyMissing);
+    }
+    if (keyMissing) {
+        for (QGroupBox* gb : gbMeteo)
+            gb->hide();
+        return;
+    }
     QString error;
     const auto point = MeteoLogic::coordinates(place, &error);
     if (!point) {

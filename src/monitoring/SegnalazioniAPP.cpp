@@ -204,7 +204,7 @@ QIcon markerIcon(const QString& colorName) {
 
 TfrmSegnalazioniAPP::TfrmSegnalazioniAPP(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmSegnalazioniAPP"));
-    setWindowTitle(QStringLiteral("frmSegnalazioniAPP"));
+    setWindowTitle(QStringLiteral("Segnalazioni da APP"));
     resize(1094, 561);
     setWindowState(formSize());
     auto* root = new QVBoxLayout(this);
@@ -471,7 +471,7 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     auto* actions = new QHBoxLayout;
     imgStampa = imageButton(page, "imgStampa", QStringLiteral("Stampa"), QStringLiteral("STAMPA"));
     imgResetSA = imageButton(page, "imgResetSA", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
-    imgRefreshES = imageButton(page, "imgRefreshES", QStringLiteral("Refresh"), QStringLiteral("REFRESH"));
+    imgRefreshES = imageButton(page, "imgRefreshES", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH"));
     imgUtilityAPP = imageButton(page, "imgUtilityAPP", S("Utilità"), QStringLiteral("UTILITA'"));
     for (QPushButton* b : {imgStampa, imgResetSA, imgRefreshES, imgUtilityAPP})
         actions->addWidget(b);
@@ -707,7 +707,7 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
     }
     imgSS = imageButton(page, "imgSS", QStringLiteral("Stampa"), QStringLiteral("STAMPA"));
     imgResetSint = imageButton(page, "imgResetSint", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
-    imgRefreshSINT = imageButton(page, "imgRefreshSINT", QStringLiteral("Refresh"), QStringLiteral("REFRESH GRAFICO"));
+    imgRefreshSINT = imageButton(page, "imgRefreshSINT", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     bottom->addWidget(imgSS);
     bottom->addWidget(imgResetSint);
     bottom->addWidget(imgRefreshSINT);
@@ -1113,7 +1113,7 @@ QWidget* TfrmSegnalazioniAPP::buildChart() {
     cbNeiLuoghiChart->setToolTip(S("Attivabile solo se il Tipo Segnalazione è Selezionato"));
     b->addWidget(cbNeiLuoghiChart);
     imgResetChart = imageButton(g, "imgResetChart", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
-    imgRefreshChart = imageButton(g, "imgRefreshChart", QStringLiteral("Refresh"), QStringLiteral("REFRESH GRAFICO"));
+    imgRefreshChart = imageButton(g, "imgRefreshChart", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     b->addWidget(imgResetChart);
     b->addWidget(imgRefreshChart);
     lbStatus = new QLabel(QStringLiteral("..."), g);
@@ -1184,6 +1184,8 @@ void TfrmSegnalazioniAPP::drawChart() {
     const int last = std::min<int>(first + kBarsPerPage, bars.size());
 
     auto* chart = new QChart;
+
+    chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     lbChartTitle->setText(SegnalazioniLogic::chartTitle());
     lbChartSubtitle->setText(m_logic.chartSubtitle);
     chart->legend()->hide();

@@ -447,6 +447,7 @@ CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
     bar->addStretch();
     root->addLayout(bar);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     chart->setTitle(QStringLiteral("DISTRIBUZIONE EVENTI"));
     chart->legend()->hide();
     dbcCatture = new QChartView(chart, this);

@@ -38,6 +38,7 @@ MeteoChartData loadMeteoChart(const MeteoChartRequest& r) {
 SensorChart::SensorChart(Kind kind, QWidget* parent, const QString& wetnessTitle)
     : QChartView(parent), m_kind(kind) {
     auto* c = new QChart;
+    c->setLocalizeNumbers(true);   // 200,0 as Italians write it
     c->setTitle(kind == Kind::TempUmidita ? QStringLiteral("ANALISI SENSORI") : QString());
     c->legend()->setAlignment(Qt::AlignBottom);
     setChart(c);

@@ -69,6 +69,7 @@ public:
         setRenderHint(QPainter::Antialiasing);
         setRubberBand(QChartView::HorizontalRubberBand);   // horizontal zoom
         chart()->legend()->hide();
+        chart()->setLocalizeNumbers(true);
         chart()->setTitle(QStringLiteral("Avversità"));
         setMouseTracking(true);
     }

@@ -21,6 +21,7 @@ namespace {
 // One bar per row, each in a colour of its own.
 void draw(QChartView* view, const QString& title, const QList<ChartBar>& bars) {
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     chart->setTitle(title);
     chart->legend()->hide();
     auto* series = new QStackedBarSeries;

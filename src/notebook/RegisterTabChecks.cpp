@@ -1,6 +1,9 @@
 // The register tab's checks ("CONTROLLA"), their marks and day details, and
 // the print menu (the notebook and the cost reports).
 #include "RegisterTab.h"
+#include "toolkit/Progress.h"
+
+#include <optional>
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -272,10 +275,19 @@ void RegisterTab::QDCCellClick(RegisterMode m, int gridRow) {
 void RegisterTab::stampaQDC(const QString& modo) {
     readControls();
     const QdcFilter f = m_logic->qdcFilter(cbFilterByAziendaTratt->currentText(), cbColturaTrat->currentText());
-    notebook::stampaQDC(modo, f, window(), [this](const QString& t) {
+    // A year of treatments takes a while to read: the window says so until
+    // the preview opens.
+    std::optional<WorkProgress> progress;
+    progress.emplace(window(), QStringLiteral("Quaderno di campagna"));
+    notebook::stampaQDC(modo, f, window(), [this, &progress](const QString& t) {
         lbInfoStQDC->setText(t);
         lbInfoStQDC->repaint();
+        if (t.startsWith(QLatin1String("Stampa")))
+            progress.reset();
+        else if (progress)
+            progress->step(t);
     });
+    progress.reset();
     lbInfoStQDC->clear();
 }
 

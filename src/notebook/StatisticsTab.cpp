@@ -134,6 +134,7 @@ void StatisticsTab::imgResetCHARTClick() {
 
 void StatisticsTab::draw(const Statistics& s, bool perHectare) {
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     chart->setTitle(QStringLiteral("RIEPILOGO COSTO TRATTAMENTI PER LUOGO"));
     auto* series = new QBarSeries;
     series->setBarWidth(0.6);

@@ -226,6 +226,12 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         return ed::Item{d.Risultato.left(sep).toLongLong(), d.Risultato.mid(sep + 1)};
     };
     u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
+    // The checks' pane shows once there is something to read: no black box
+    // beside the product lines of a treatment not yet checked.
+    u->reVerifica->setVisible(false);
+    connect(u->reVerifica, &QTextEdit::textChanged, this, [pane = u->reVerifica] {
+        pane->setVisible(!pane->document()->isEmpty());
+    });
     for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
         l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
     u->lbAlertFiltraTR->setVisible(false);

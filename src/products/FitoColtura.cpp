@@ -97,10 +97,14 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     fl->addWidget(cbAttivita, 1);
     fl->addWidget(new QLabel(QStringLiteral("Consorzio"), gbFitoMinistero));
     fl->addWidget(cbConsorzio);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbBio, rbConv, rbSQNPI, rbTutti, btResetFiltro, ckRitirati})
-        fl->addWidget(w);
-    fl->addWidget(btCopia);
     ml->addLayout(fl);
+    // The second row of the filter: one row would not fit a laptop screen.
+    auto* fl2 = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{rbBio, rbConv, rbSQNPI, rbTutti, btResetFiltro, ckRitirati})
+        fl2->addWidget(w);
+    fl2->addStretch(1);
+    fl2->addWidget(btCopia);
+    ml->addLayout(fl2);
     dbgFitoMAIN = new QTableWidget(gbFitoMinistero);
     dbgFitoMAIN->setObjectName(QStringLiteral("dbgFitoMAIN"));
     dbgFitoMAIN->setColumnCount(10);

@@ -561,6 +561,7 @@ void SimulatoreTab::btMagRapidoClick() {
 
 void SimulatoreTab::showChart(const ChartResult& r) {
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     chart->legend()->hide();
     int last = 0;
     for (const ChartBar& b : r.bars)

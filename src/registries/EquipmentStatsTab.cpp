@@ -1,4 +1,5 @@
 #include "EquipmentStatsTab.h"
+#include "toolkit/Progress.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -161,7 +162,7 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
     actions->addWidget(tsOreManutenzioni, 1);
     pl->addLayout(actions);
     auto* buttons = new QHBoxLayout;
-    imgRefreshST = new QPushButton(QStringLiteral("Refresh"), panel);
+    imgRefreshST = new QPushButton(QStringLiteral("Aggiorna"), panel);
     imgRefreshST->setObjectName(QStringLiteral("imgRefreshST"));
     imgRefreshST->setToolTip(QStringLiteral("REFRESH GRAFICO"));
     imgResetST = new QPushButton(QStringLiteral("Reset"), panel);
@@ -198,6 +199,7 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
     auto* chartRow = new QHBoxLayout;
     cl->addLayout(chartRow, 1);
     m_chart = new QChart;
+    m_chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
     m_chart->setTheme(QChart::ChartThemeDark);
     m_chart->legend()->hide();
     m_chart->setAnimationOptions(QChart::NoAnimation);
@@ -394,6 +396,9 @@ void EquipmentStatsTab::reset() {
 
 void EquipmentStatsTab::refreshChart() {
     reHint->hide();
+    WorkProgress progress(this, QStringLiteral("Statistiche delle attrezzature"));
+    progress.step(tsOreManutenzioni->isChecked() ? QStringLiteral("Calcolo delle manutenzioni")
+                                                 : QStringLiteral("Calcolo delle ore di lavoro"));
     const bool ok = tsOreManutenzioni->isChecked() ? m_logic.statisticheManutenzioniATR(filter(), StatOutput::Chart)
                                                    : m_logic.statisticheOREATR(filter(), StatOutput::Chart);
     if (ok)
@@ -406,6 +411,8 @@ void EquipmentStatsTab::refreshChart() {
 
 void EquipmentStatsTab::riepilogoTotale() {
     const bool maintenance = tsOreManutenzioni->isChecked();
+    WorkProgress progress(this, QStringLiteral("Riepilogo delle attrezzature"));
+    progress.step(maintenance ? QStringLiteral("Calcolo delle manutenzioni") : QStringLiteral("Calcolo delle ore di lavoro"));
     const bool ok = maintenance ? m_logic.statisticheManutenzioniATR(filter(), StatOutput::Stampa)
                                 : m_logic.statisticheOREATR(filter(), StatOutput::Stampa);
     if (ok && !maintenance)
@@ -415,15 +422,25 @@ void EquipmentStatsTab::riepilogoTotale() {
 }
 
 void EquipmentStatsTab::dettagliata(bool excel) {
+    WorkProgress progress(this, QStringLiteral("Dettaglio dei mezzi"));
+    progress.step(QStringLiteral("Lettura dei lavori di ogni mezzo"));
     const StatFilter flt = filter();
     if (!flt.machines.isEmpty())
         dbcOreLavo->hide();   // the table's rows become the detail's
     m_logic.dettaglioMezzi(flt, excel);
 }
 
-void EquipmentStatsTab::dettaglioManutenzioni() { m_logic.dettaglioManutenzioniExcel(filter()); }
+void EquipmentStatsTab::dettaglioManutenzioni() {
+    WorkProgress progress(this, QStringLiteral("Dettaglio delle manutenzioni"));
+    progress.step(QStringLiteral("Lettura delle manutenzioni"));
+    m_logic.dettaglioManutenzioniExcel(filter());
+}
 
-void EquipmentStatsTab::verificaSuperfici() { m_logic.verificaSuperficiExcel(filter()); }
+void EquipmentStatsTab::verificaSuperfici() {
+    WorkProgress progress(this, QStringLiteral("Verifica delle superfici"));
+    progress.step(QStringLiteral("Confronto delle superfici lavorate"));
+    m_logic.verificaSuperficiExcel(filter());
+}
 
 void EquipmentStatsTab::showChart() {
     m_chart->setTitle(m_logic.chartTitle() + QStringLiteral("<br><span style='font-size:9pt; font-weight:normal'>") +

@@ -12,6 +12,9 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QTimer>
+#include <QScrollBar>
+#include <QGraphicsView>
 #include <QPrinter>
 #include <QScreen>
 #include <cmath>
@@ -740,6 +743,17 @@ void ReportEngine::preview(const RenderedReport& r, QWidget* parent, bool defaul
         dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
         if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
             w->fitToWidth();
+    }
+    // The preview opens on the top of page 1, whatever the zoom did.
+    if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) {
+        QObject::connect(w, &QPrintPreviewWidget::previewChanged, &dlg, [w] {
+            QTimer::singleShot(0, w, [w] {
+                if (auto* view = w->findChild<QGraphicsView*>()) {
+                    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+                    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+                }
+            });
+        }, Qt::SingleShotConnection);
     }
     dlg.exec();
 }

@@ -4,6 +4,7 @@
 #include "install/Installer.h"
 #include "data/FirebirdAdmin.h"
 
+#include <QElapsedTimer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,8 +26,18 @@ int fail(const QString& why) {
     return 1;
 }
 
+// One line on the terminal per step of long work, with the seconds so far.
+void step(const QString& what) {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    std::printf("[%3lld s] %s...\n", static_cast<long long>(clock.elapsed() / 1000), what.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
 // The demo installation: one account with the demo login and a small estate.
 void makeDemo(const QString& folder, const QString& comuni) {
+    step(QStringLiteral("Creazione dell'installazione e dei database"));
     Installer::createInstallation(folder, comuni);
     Installation::current().setValue(QStringLiteral("Markers/nover.txt"), true);
     Installation::current().setValue(QStringLiteral("Web/IpEcho"), QString());
@@ -37,8 +48,12 @@ void makeDemo(const QString& folder, const QString& comuni) {
     acct.username = QStringLiteral("demo");
     acct.password = QStringLiteral("demo1234");
     acct.email = QStringLiteral("demo@example.org");
+    step(QStringLiteral("Creazione dell'account 100"));
     Installer::addAccount(folder, acct);
-    writeDemoEstate(folder, acct.number);
+    writeDemoEstate(folder, acct.number, [](const QString& what) {
+        step(what.startsWith(QLatin1String("Aggiornamento")) ? what : QStringLiteral("Dati dimostrativi: ") + what);
+    });
+    step(QStringLiteral("Conferma dell'installazione"));
 }
 
 int usage() {

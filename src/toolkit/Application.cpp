@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ScreenFit.h"
 
 #include "base/Prompter.h"
 #include "data/Db.h"
@@ -7,7 +8,10 @@
 
 namespace orv {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Every dialog opens inside the screen, its buttons in reach.
+    installScreenFit();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     QString text;

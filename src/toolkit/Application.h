@@ -3,7 +3,8 @@
 
 namespace orv {
 
-// The program's application object. An exception that a slot or an event
+// The program's application object: every dialog it shows is fitted into
+// the screen (fitToScreen). An exception that a slot or an event
 // handler lets through stops at the event boundary: it is shown as
 // "Errore " + its text and the event loop goes on.
 class Application : public QApplication {

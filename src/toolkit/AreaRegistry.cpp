@@ -64,6 +64,13 @@ void AreaRegistry::addTile(int number, FormFactory console, AfterCloseFlags afte
 
 bool AreaRegistry::hasTile(int number) const { return m_tiles.count(number) > 0; }
 
+QList<int> AreaRegistry::tiles() const {
+    QList<int> out;
+    for (const auto& [number, tile] : m_tiles)
+        out << number;
+    return out;
+}
+
 FormFactory AreaRegistry::tileConsole(int number) const {
     auto it = m_tiles.find(number);
     return it == m_tiles.end() ? FormFactory() : it->second.console;
@@ -104,6 +111,13 @@ void AreaRegistry::addOpener(const QString& id, Opener opener) {
 
 bool AreaRegistry::hasOpener(const QString& id) const { return m_openers.count(id) > 0; }
 
+QStringList AreaRegistry::openerIds() const {
+    QStringList out;
+    for (const auto& [id, opener] : m_openers)
+        out << id;
+    return out;
+}
+
 int AreaRegistry::open(const QString& id, const OpenRequest& request) const {
     auto it = m_openers.find(id);
     if (it == m_openers.end()) {
@@ -136,6 +150,13 @@ void AreaRegistry::addForm(const QString& id, FormFactory factory) {
 FormFactory AreaRegistry::form(const QString& id) const {
     auto it = m_forms.find(id);
     return it == m_forms.end() ? FormFactory() : it->second;
+}
+
+QStringList AreaRegistry::formIds() const {
+    QStringList out;
+    for (const auto& [id, factory] : m_forms)
+        out << id;
+    return out;
 }
 
 void AreaRegistry::notifyTileClosed(int number, AfterCloseFlags after) { emit tileClosed(number, after); }

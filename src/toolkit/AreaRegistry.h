@@ -73,6 +73,8 @@ public:
     // it closes, besides what the menu itself refreshes for that tile.
     void addTile(int number, FormFactory console, AfterCloseFlags after = AfterClose::Nothing);
     bool hasTile(int number) const;
+    // The numbers of the tiles with a console, in order.
+    QList<int> tiles() const;
     FormFactory tileConsole(int number) const;
     AfterCloseFlags tileAfterClose(int number) const;
 
@@ -88,6 +90,8 @@ public:
     // A form that other areas open by id ("land.farm", ...).
     void addOpener(const QString& id, Opener opener);
     bool hasOpener(const QString& id) const;
+    // The ids of every opener, in order.
+    QStringList openerIds() const;
     // Opens the form; without an opener says the form is not available yet
     // and returns QDialog::Rejected.
     int open(const QString& id, const OpenRequest& request) const;
@@ -103,6 +107,8 @@ public:
     // attachment dialog of OpenDocumentiSel).
     void addForm(const QString& id, FormFactory factory);
     FormFactory form(const QString& id) const;
+    // The ids of every such dialog, in order.
+    QStringList formIds() const;
 
     // Called by the main menu when a tile's console has closed.
     void notifyTileClosed(int number, AfterCloseFlags after);

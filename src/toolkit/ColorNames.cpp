@@ -1,5 +1,8 @@
 #include "ColorNames.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <array>
 
 namespace orv {
@@ -107,6 +110,36 @@ QString colorToName(const QColor& color) {
             return QString::fromLatin1(n.name);
     const quint32 bgr = quint32(color.blue()) << 16 | quint32(color.green()) << 8 | quint32(color.red());
     return QLatin1Char('$') + QStringLiteral("%1").arg(bgr, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+namespace {
+double channel(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(const QColor& c) {
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& text, const QColor& background, double ratio) {
+    if (!text.isValid() || !background.isValid() || contrastRatio(text, background) >= ratio)
+        return text;
+    // Towards white on a dark background, towards black on a light one,
+    // in small steps, so that the colour stays recognisable.
+    const bool darkBackground = luminance(background) < 0.18;
+    const QColor end = darkBackground ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor c = QColor::fromRgbF(float(text.redF() + (end.redF() - text.redF()) * t),
+                                          float(text.greenF() + (end.greenF() - text.greenF()) * t),
+                                          float(text.blueF() + (end.blueF() - text.blueF()) * t));
+        if (contrastRatio(c, background) >= ratio)
+            return c;
+    }
+    return end;
 }
 
 } // namespace orv

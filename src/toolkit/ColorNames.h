@@ -16,4 +16,13 @@ QColor colorFromName(const QString& text, bool* ok = nullptr);
 // standard names ("clRed", "clSkyBlue" ...), otherwise "$BBGGRR".
 QString colorToName(const QColor& color);
 
+// The contrast ratio of two colours as the accessibility guidelines measure
+// it: 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The colour of a text on a background, readable: the colour itself when it
+// keeps at least the ratio with the background, else the same hue made
+// lighter (on a dark background) or darker (on a light one) until it does.
+QColor readableOn(const QColor& text, const QColor& background, double ratio = 4.5);
+
 } // namespace orv

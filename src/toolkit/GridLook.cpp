@@ -1,4 +1,5 @@
 #include "GridLook.h"
+#include "ColorNames.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/GridValues.h"
 #include "base/Clock.h"
@@ -251,11 +252,23 @@ void ColorGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     initStyleOption(&opt, index);
     const CellLook look = lookAt(index);
     if (look.font.isValid()) {
-        opt.palette.setColor(QPalette::Text, look.font);
-        opt.palette.setColor(QPalette::HighlightedText, look.font);
+        // A rule's colour (a company's, say) stays readable on the grid's
+        // background, light or dark, whatever the style.
+        const QColor base = opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush.color()
+                            : opt.features.testFlag(QStyleOptionViewItem::Alternate)
+                                ? opt.palette.color(QPalette::AlternateBase)
+                                : opt.palette.color(QPalette::Base);
+        opt.palette.setColor(QPalette::Text, readableOn(look.font, base));
+        opt.palette.setColor(QPalette::HighlightedText,
+                             readableOn(look.font, opt.palette.color(QPalette::Highlight)));
     }
     if (look.iconOnly)
         opt.text.clear();
+    // A flag column shows a tick, not the stored word.
+    if (opt.text == QLatin1String("TRUE") || opt.text == QLatin1String("FALSE")) {
+        opt.text = opt.text == QLatin1String("TRUE") ? QStringLiteral("\u2713") : QString();
+        opt.displayAlignment = Qt::AlignCenter;
+    }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     if (look.icon >= 0) {

@@ -249,7 +249,20 @@ bool CustomMoveFile(const QString& SourceFile, const QString& DestFile, const QS
     return uploaded;
 }
 
+namespace {
+MapDownloadSeries*& currentSeries() {
+    static MapDownloadSeries* s = nullptr;
+    return s;
+}
+} // namespace
+
+MapDownloadSeries::MapDownloadSeries() : m_outer(currentSeries()) { currentSeries() = this; }
+MapDownloadSeries::~MapDownloadSeries() { currentSeries() = m_outer; }
+
 bool loadImgDaMaps(const QString& Table, const QString& IDAzienda, const QString& IDTerreno, bool ShowMsg) {
+    MapDownloadSeries* series = currentSeries();
+    if (series && series->m_unreachable)
+        return false;   // already told
     auto fail = [](const QString& why) {
         Prompter::instance().message(QStringLiteral("Importazione Maps NON effettuata.") + QLatin1Char('\n') + why,
                                      Prompter::Kind::Error);
@@ -269,8 +282,12 @@ bool loadImgDaMaps(const QString& Table, const QString& IDAzienda, const QString
     net::HttpOptions opt;
     opt.userAgent = storage::userAgent();
     const net::HttpResponse r = net::get(url, opt);
-    if (!r.ok())
+    if (!r.ok()) {
+        // No answer at all: the next downloads of the series would only say it again.
+        if (series && r.status == 0)
+            series->m_unreachable = true;
         return fail(r.error.isEmpty() ? QStringLiteral("Risposta HTTP %1").arg(r.status) : r.error);
+    }
     // The answer must be a picture: an empty or broken body is not stored.
     if (QImage::fromData(r.body).isNull())
         return fail(QStringLiteral("La risposta non è un'immagine"));

@@ -72,6 +72,24 @@ bool CustomMoveFile(const QString& SourceFile, const QString& DestFile, const QS
 // True when the picture was fetched, stored and uploaded.
 bool loadImgDaMaps(const QString& Table, const QString& IDAzienda, const QString& IDTerreno, bool ShowMsg);
 
+// The map pictures fetched one after the other (a place's farms and plots, a
+// plot with its farm and place): while one lives, a web service that cannot
+// be reached is told once, and the later downloads of the series are skipped.
+class MapDownloadSeries {
+public:
+    MapDownloadSeries();
+    ~MapDownloadSeries();
+    MapDownloadSeries(const MapDownloadSeries&) = delete;
+    MapDownloadSeries& operator=(const MapDownloadSeries&) = delete;
+    // True once a download found the service unreachable.
+    bool unreachable() const { return m_unreachable; }
+
+private:
+    friend bool loadImgDaMaps(const QString&, const QString&, const QString&, bool);
+    MapDownloadSeries* m_outer = nullptr;
+    bool m_unreachable = false;
+};
+
 // Refreshes from the web storage the local pictures of every row of Table
 // (progress "n di total", then "Finito" in lbNDI); the picture of ID_Record
 // is shown again in imgToRefresh.

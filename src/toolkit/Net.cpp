@@ -56,11 +56,34 @@ void applyTls(CURL* c, const QByteArray* caPath) {
 }
 
 QString errorText(CURLcode rc, const char* errbuf) {
-    if (rc == CURLE_ABORTED_BY_CALLBACK)
+    // The user reads what went wrong in Italian; the library's own words
+    // only where no plain sentence says it.
+    switch (rc) {
+    case CURLE_ABORTED_BY_CALLBACK:
         return QStringLiteral("Trasferimento interrotto");
-    if (errbuf && errbuf[0])
-        return QString::fromUtf8(errbuf);
-    return QString::fromUtf8(curl_easy_strerror(rc));
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("Server non trovato: controllare la connessione a Internet");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Connessione al server non riuscita: controllare la connessione a Internet");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Il server non risponde (tempo scaduto)");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("Connessione con il server interrotta");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return QStringLiteral("Connessione sicura con il server non riuscita (certificato non valido)");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Accesso negato dal server: controllare utente e password");
+    default:
+        break;
+    }
+    const QString detail = errbuf && errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
+    return QStringLiteral("Errore di rete (%1)").arg(detail);
 }
 
 } // namespace curlsetup

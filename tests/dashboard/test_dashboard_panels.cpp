@@ -147,6 +147,8 @@ TEST_F(DashTest, MonitoringSumsOpenReportsPerType) {
     EXPECT_EQ(bars[0].detail, "3,5 - GRANDINE DANNI");
     EXPECT_EQ(bars[1].label, "PERON");
     EXPECT_EQ(bars[1].value, D("4"));     // processed, deleted and placeless reports are out
+    // A year that ended before the reports were sent shows none of them.
+    EXPECT_TRUE(loadMonitoring(ctx(2023)).isEmpty());
 }
 
 TEST_F(DashTest, CostsPerMonthUpToToday) {

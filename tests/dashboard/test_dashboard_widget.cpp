@@ -8,6 +8,8 @@
 #include "toolkit/Options.h"
 
 #include <QApplication>
+#include <QChartView>
+#include <QTest>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -264,4 +266,39 @@ TEST_F(DashWidgetTest, TitleIconsOfThreePanelsOpenTheLayoutDesigner) {
         b->click();
     }
     EXPECT_EQ(spy.count(), 3);
+}
+
+namespace {
+// Counts the paintings of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// With deadlines due, the dashboard's warning signs blink; the charts, idle,
+// are not drawn again (a chart laid out anew would replay its animation).
+TEST_F(DashWidgetTest, AnIdleDashboardDoesNotRedrawItsCharts) {
+    Options::SetOptionToDatabase("Animazione", "SI", GetComputerNetName());
+    Dashboard w;
+    w.resize(1100, 600);
+    w.applyOptions();
+    w.refreshAll();
+    w.show();
+    ASSERT_EQ(w.findChild<QLabel*>("imgAlertScadenze")->property("stato").toString(), "KO");
+    QTest::qWait(3500);   // the opening animations end
+    PaintCounter counter;
+    for (QChartView* v : w.findChildren<QChartView*>())
+        v->viewport()->installEventFilter(&counter);
+    QTest::qWait(5000);
+    EXPECT_LE(counter.paints, 2);
+    // The sign still blinks, in its place.
+    EXPECT_TRUE(w.findChild<QLabel*>("imgAlertScadenze")->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "toolkit/Chooser.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/MailComposer.h"
+#include "toolkit/Progress.h"
 #include "toolkit/ShowImage.h"
 #include "toolkit/TextWindow.h"
 
@@ -198,4 +199,23 @@ TEST(TextWindow, CopiesTheWholeText) {
     d.btnCopia->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("riga uno\nriga due"));
     EXPECT_FALSE(d.reInfo->textCursor().hasSelection());
+}
+
+// Long work: the steps reach the innermost progress alive, and nothing
+// happens without one; the wait cursor lasts as long as the progress.
+TEST(WorkProgress, StepsReachTheInnermostProgress) {
+    progressStep(QStringLiteral("senza finestra"), 1, 2);   // no progress: nothing to tell
+    {
+        WorkProgress outer(nullptr, QStringLiteral("Esterna"));
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        progressStep(QStringLiteral("Lettura del file"));
+        {
+            WorkProgress inner(nullptr, QStringLiteral("Interna"));
+            progressStep(QStringLiteral("Scrittura"), 5, 10);
+            EXPECT_EQ(inner.lastStep(), QStringLiteral("Scrittura"));
+        }
+        progressStep(QStringLiteral("Riallineamento"));
+        EXPECT_EQ(outer.lastStep(), QStringLiteral("Riallineamento"));
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -17,9 +17,11 @@
 #include "land/PianoColturaleTab.h"
 #include "land/PianoColturaleTerreni.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/Progress.h"
 #include "toolkit/RegisterView.h"
 
 #include <QApplication>
+#include <optional>
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -255,7 +257,13 @@ TEST(CropPlanFile, FuzzedLinesNeverCrash) {
 
 TEST_F(CropPlanTest, UnitsAreKeyedWithAndWithoutSubParcelAndKeepTheirValues) {
     TenantCheck check;
+    // The import tells its steps to the progress window around it, the
+    // writing row by row.
+    std::optional<WorkProgress> progress;
+    progress.emplace(nullptr, QStringLiteral("Importazione del Piano Colturale"));
     const PcImportResult r = import(rossiFile());
+    EXPECT_EQ(progress->lastStep(), QStringLiteral("Riallineamento degli appezzamenti"));
+    progress.reset();
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     ASSERT_TRUE(r.imported) << prompter->lastMessage().toStdString();
     EXPECT_EQ(r.rows, 3);

@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "land/MappaAppezzamento.h"
 #include "toolkit/WebStorage.h"
+#include "data/Session.h"
 
 using namespace orv;
 using namespace orv::land;
@@ -78,6 +79,21 @@ TEST_F(PlotMapTest, OpensTheAddressWaitsThenDownloadsThePlotFarmAndPlacePictures
     QStringList labels;
     downloadPlotMaps(*t, [&labels](const QString& s) { labels << s; });
     EXPECT_EQ(labels, QStringList({"CARICO APPEZZAMENTO", "CARICO PODERE", "CARICO LUOGO", "CARICO IMG COMPLETATO"}));
+}
+
+// Without a network the series of downloads says so once, in Italian, and
+// stops: no message for each picture, no English words of the library.
+TEST_F(PlotMapTest, AServiceOutOfReachIsToldOnce) {
+    Session::current().urlNome = QStringLiteral("127.0.0.1:1");   // nobody answers there
+
+    const std::optional<PlotMapTarget> t = plotMapTarget(LandEstate::kAlta);
+    ASSERT_TRUE(t);
+    QStringList labels;
+    downloadPlotMaps(*t, [&labels](const QString& s) { labels << s; });
+    ASSERT_EQ(prompter->messages.size(), 1) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter->messages[0], QStringLiteral("Importazione Maps NON effettuata.\nConnessione al server non "
+                                                    "riuscita: controllare la connessione a Internet"));
+    EXPECT_EQ(labels.last(), QStringLiteral("CARICO IMG COMPLETATO"));
 }
 
 } // namespace

@@ -244,6 +244,20 @@ TEST_F(SettingsFixture, TolerancesAndWeatherPlace) {
     EXPECT_EQ(opt(QStringLiteral("MinTolleranzaENT")).toString(), QStringLiteral("10"));
     f.SpinButton2Down->click();
     EXPECT_EQ(f.eMinUscita->text(), QString());
+    // Typed minutes and the arrow keys work as the buttons; the example follows.
+    f.eMinUscita->setText(QString());
+    QTest::keyClicks(f.eMinUscita, QStringLiteral("1x5"));
+    emit f.eMinUscita->editingFinished();
+    EXPECT_EQ(f.eMinUscita->text(), QStringLiteral("15"));
+    EXPECT_EQ(opt(QStringLiteral("MinTolleranzaUSC")).toString(), QStringLiteral("15"));
+    QTest::keyClick(f.eMinUscita, Qt::Key_Up);
+    EXPECT_EQ(opt(QStringLiteral("MinTolleranzaUSC")).toString(), QStringLiteral("20"));
+    QTest::keyClick(f.eMinEntrata, Qt::Key_Down);
+    EXPECT_EQ(f.eMinEntrata->text(), QStringLiteral("5"));
+    EXPECT_TRUE(f.reInfoRU->toPlainText().contains(QStringLiteral("ENTRATA  5 min   USCITA  20 min")))
+        << f.reInfoRU->toPlainText().toStdString();
+    EXPECT_TRUE(f.reInfoRU->toPlainText().contains(QStringLiteral("07:46  ->  07:50   12:09  ->  12:00")))
+        << f.reInfoRU->toPlainText().toStdString();
     ImpostazioniLogic::setMeteoPlace(7, QString(), QStringLiteral("12,5"));
     EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLuogo")).toString(), QStringLiteral("7"));
     EXPECT_EQ(opt(QStringLiteral("LuogoMeteoDefLAT")).toString(), QStringLiteral("45,854516"));

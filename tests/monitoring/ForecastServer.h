@@ -26,6 +26,7 @@ public:
             return;
         Installation::current().setValue(QStringLiteral("Web/CAFile"), net::TestCerts::instance().ca());
         Installation::current().setValue(QStringLiteral("Meteo/ForecastUrl"), m_server->url(QStringLiteral("https")));
+        Installation::current().setValue(QStringLiteral("Meteo/ForecastKey"), QStringLiteral("chiave-di-prova"));
     }
     bool running() const { return m_server && m_server->running(); }
     // Stops the service and gives what it logged, one object a request.

@@ -8,6 +8,7 @@
 
 #include "monitoring/ControlloVisivo.h"
 #include "monitoring/ControlloVisivoLogic.h"
+#include "monitoring/Forecast.h"
 #include "monitoring/SensorReadings.h"
 #include "toolkit/MapView.h"
 
@@ -256,4 +257,11 @@ TEST_F(BoardTest, ForecastBoxesFromTheServiceAndWithoutIt) {
     EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("lblPN_%1_1").arg(colle))->text(), QStringLiteral(".."));
     EXPECT_EQ(b.registry().get<QLabel>(QStringLiteral("pnlData_") + colle)->text(),
               QStringLiteral("gio 16 mag 2024  (0-12)   Min"));
+
+    // Without the service's key the board says so once, however often it asks.
+    Installation::current().setValue(QStringLiteral("Meteo/ForecastKey"), QString());
+    prompter->messages.clear();
+    b.Previsioni();
+    b.Previsioni();
+    EXPECT_EQ(prompter->messages, QStringList{forecastKeyMissingText()});
 }

@@ -204,12 +204,21 @@ TEST_F(DeviceTest, AlertsOnConfermaOnly) {
 }
 
 TEST_F(DeviceTest, TheEditorShowsTheModelAndMasksTheCodes) {
+    {
+        HardwareLogic l;
+        ASSERT_TRUE(l.load(12));
+        l.extractPosition(QStringLiteral("43.0583, 11.4890001"));
+        runInUnit([&] { l.save(); });
+    }
     TfrmHardware2 w(nullptr);
     w.frmSTATO = QStringLiteral("MODIFICA");
     w.hardwareID = 12;
     w.show();
     EXPECT_EQ(w.cbModello->currentText(), QStringLiteral("PRO 2"));
     EXPECT_EQ(w.cbConnessione->currentText(), QStringLiteral("METEO BRIDGE"));
+    // The position in Italian form, no binary tail.
+    EXPECT_EQ(w.eLat->text(), QStringLiteral("43,0583"));
+    EXPECT_EQ(w.eLng->text(), QStringLiteral("11,4890001"));
     EXPECT_TRUE(w.tsTlc->isChecked());
     EXPECT_FALSE(w.tsRemoto->isChecked());
     EXPECT_TRUE(w.gbVisteTLC->isVisibleTo(&w));

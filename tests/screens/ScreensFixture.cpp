@@ -1,0 +1,131 @@
+#include "ScreensFixture.h"
+
+#include "accounting/AccountingArea.h"
+#include "contractors/ContractorsArea.h"
+#include "core/MainMenu.h"
+#include "core/Styles.h"
+#include "land/LandArea.h"
+#include "monitoring/MonitoringArea.h"
+#include "notebook/NotebookArea.h"
+#include "products/ProductsArea.h"
+#include "registries/RegistriesArea.h"
+#include "reports/ListPrint.h"
+#include "toolkit/AreaGridRules.h"
+#include "toolkit/OpenerIds.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+// The laptop screen, unless the run asks for a real one.
+const bool kLaptopScreen = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORV_SOURCE_DIR "/tests/screens/laptop-screen.json");
+    return true;
+}();
+} // namespace
+
+namespace orv::test {
+
+void registerEveryArea(AreaRegistry& areas) {
+    registerCoreArea(areas);
+    land::registerLandArea(areas);
+    registries::registerRegistriesArea(areas);
+    products::registerProductsArea(areas);
+    notebook::registerNotebookArea(areas);
+    monitoring::registerMonitoringArea(areas);
+    contractors::registerContractorsArea(areas);
+    accounting::registerAccountingArea(areas);
+    registerAreaGridRules(areas);
+    reports::installListPrinter();
+}
+
+namespace {
+bool isQtsOwn(const QWidget* w) {
+    const char* n = w->metaObject()->className();
+    return n[0] == 'Q' && n[1] >= 'A' && n[1] <= 'Z';
+}
+
+} // namespace
+
+// Runs an opener; the first window it shows is looked at and closed. False
+// when no window showed.
+bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,
+                 const std::function<void(QDialog*)>& look) {
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (qobject_cast<QMessageBox*>(d) || isQtsOwn(d)) {
+            d->done(QDialog::Rejected);
+            return;
+        }
+        if (!opened) {
+            opened = true;
+            look(d);
+        }
+        d->done(QDialog::Rejected);
+    });
+    poll.start();
+    areas.open(id, request);
+    poll.stop();
+    return opened;
+}
+
+namespace {
+// Openers that run an action of their own (a print, a copy, a look-up, a
+// download) rather than a window.
+const QStringList kActions = {
+    QString::fromLatin1(openers::kPrintListino),     QString::fromLatin1(openers::kCopiaListino),
+    QString::fromLatin1(openers::kPrintDocGest),     QString::fromLatin1(openers::kNextDocNumber),
+    QString::fromLatin1(openers::kLineTax),          QString::fromLatin1(openers::kCreateCompanyFromCustomer),
+    QString::fromLatin1(openers::kImportaCliFor),    QString::fromLatin1(openers::kCreateCustomerFromCompany),
+    QString::fromLatin1(openers::kEtichettaMinisteriale), QStringLiteral("land.plotClone"),
+    QStringLiteral("land.plotCompany"),              QStringLiteral("land.plotMap"),
+};
+
+} // namespace
+
+// The request each window opener gets: a new record, in the mode named.
+OpenRequest requestFor(const QString& id, QWidget* owner) {
+    OpenRequest r;
+    r.owner = owner;
+    r.mode = OpenMode::Insert;
+    if (id == QLatin1String(openers::kTrattamento))
+        r.args.insert(QStringLiteral("modalita"), QStringLiteral("EFFETTUATO"));
+    if (id == QLatin1String(openers::kEventi))
+        r.args.insert(QStringLiteral("modalita"), QStringLiteral("SEGNALAZIONI"));
+    return r;
+}
+
+QStringList windowOpeners(const AreaRegistry& areas) {
+    QStringList out;
+    for (const QString& id : areas.openerIds())
+        if (!kActions.contains(id))
+            out << id;
+    return out;
+}
+
+void ScreensFixture::SetUp() {
+    (void)kLaptopScreen;
+    prompter = scriptedPrompter();
+    inst = std::make_unique<TestInstallation>();
+    inst->connectAccount();
+    areas = std::make_unique<AreaRegistry>();
+    registerEveryArea(*areas);
+    // In the program's own style, as the program shows them.
+    styles::apply(styles::defaultName());
+}
+
+void ScreensFixture::TearDown() {
+    areas.reset();
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace orv::test

@@ -1,0 +1,44 @@
+#pragma once
+// The whole program's areas registered as its main does, on a laptop screen
+// of 1366 x 768 less a task bar (a virtual screen of 1366 x 728), for the
+// tests of what every window shows.
+#include "TestInstallation.h"
+
+#include "toolkit/AreaRegistry.h"
+
+#include <QRect>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace orv::test {
+
+inline const QRect kLaptopArea(0, 0, 1366, 728);
+
+// Registers the areas in the program's order.
+void registerEveryArea(AreaRegistry& areas);
+
+// The openers of the registry that show a window (the others run an action:
+// a print, a copy, a download).
+QStringList windowOpeners(const AreaRegistry& areas);
+// The request each of them gets: a new record, in the mode it needs.
+OpenRequest requestFor(const QString& id, QWidget* owner);
+// Runs an opener; the first window it shows is looked at and closed (and
+// any message or Qt dialog before it). False when no window showed.
+bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,
+                 const std::function<void(QDialog*)>& look);
+
+class ScreensFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestInstallation> inst;
+    std::unique_ptr<AreaRegistry> areas;
+};
+
+} // namespace orv::test

@@ -1,0 +1,94 @@
+// Colours the rules give a grid's text (a company's colour above all) stay
+// readable on the grid's ground in every style: a contrast of 4.5 at least.
+#include "ScreensFixture.h"
+
+#include "core/Styles.h"
+#include "toolkit/ColorNames.h"
+#include "toolkit/ListDef.h"
+#include "toolkit/RegisterView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTableView>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// Colours companies choose: the dark ones were lost on dark grids, the light
+// ones on light grids.
+const QColor kCompanyColours[] = {QColor(0x00, 0x00, 0x80), QColor(0x8B, 0x00, 0x00), QColor(Qt::white),
+                                  QColor(0x00, 0xFF, 0x00), QColor(Qt::yellow),       QColor(Qt::black),
+                                  QColor(0x80, 0x80, 0x80), QColor(0xA6, 0xCA, 0xF0)};
+
+// The grounds a grid shows: each style's base and alternate rows, and the
+// dark ground of the land and registry grids.
+QList<QColor> grounds() {
+    QList<QColor> out{QColor(0x1F, 0x25, 0x2B), QColor(0x26, 0x2D, 0x34)};
+    for (const QString& name : styles::names()) {
+        const QPalette p = styles::palette(styles::scheme(name));
+        out << p.color(QPalette::Base) << p.color(QPalette::AlternateBase) << p.color(QPalette::Highlight);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Contrast, RatioOfKnownPairs) {
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.02);
+}
+
+TEST(Contrast, EveryCompanyColourIsReadableOnEveryGround) {
+    for (const QColor& ground : grounds()) {
+        for (const QColor& colour : kCompanyColours) {
+            SCOPED_TRACE((colour.name() + QStringLiteral(" on ") + ground.name()).toStdString());
+            const QColor shown = readableOn(colour, ground);
+            EXPECT_GE(contrastRatio(shown, ground), 4.5);
+            // A colour that was readable stays as it was.
+            if (contrastRatio(colour, ground) >= 4.5)
+                EXPECT_EQ(shown, colour);
+        }
+    }
+}
+
+class GridContrast : public ScreensFixture {};
+
+// A navy company on a dark grid: the painted text reaches the contrast.
+TEST_F(GridContrast, TheGridPaintsARuleColourReadably) {
+    insertRow(QStringLiteral("AZIENDA"), {{"ID", 1101}, {"ACCOUNT", 100}, {"CODICE", "AZ1101"}, {"NOME", "Rossi"},
+                                          {"NOME_BREVE", "ROSSI"}});
+    GridRule navy;
+    navy.rowColor = [](const RowValues&, const QDate&, const GridLookParams&) { return QColor(0x00, 0x00, 0x80); };
+    areas->addGridRule(QStringLiteral("dbgProvaContrasto"), navy);
+    ListDef d;
+    d.query.name = QStringLiteral("SQLProvaContrasto");
+    d.query.sql = QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    d.query.table = QStringLiteral("AZIENDA");
+    d.columns = {{QStringLiteral("NOME_BREVE"), QStringLiteral("Azienda"), 200}};
+    d.gridName = QStringLiteral("dbgProvaContrasto");
+    RegisterView list(d);
+    const QColor ground(0x1F, 0x25, 0x2B);
+    QPalette pal = list.dbg->palette();
+    pal.setColor(QPalette::Base, ground);
+    pal.setColor(QPalette::AlternateBase, ground);
+    list.dbg->setPalette(pal);
+    list.resize(400, 200);
+    list.refresh();
+    list.dbg->clearSelection();
+    list.dbg->setCurrentIndex(QModelIndex());
+    list.show();
+    QApplication::processEvents();
+    const QRect cell = list.dbg->visualRect(list.dbg->model()->index(0, 0));
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage img = list.dbg->viewport()->grab(cell).toImage();
+    double best = 1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            best = std::max(best, contrastRatio(img.pixelColor(x, y), ground));
+    EXPECT_GE(best, 4.5);
+}

@@ -1,0 +1,173 @@
+// Every window and dialog that the areas register opens on a laptop screen
+// (1366 x 768 less the task bar): no larger than the screen, title bar in
+// sight, and its buttons in reach, on every tab.
+#include "ScreensFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QString rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool insideScrollArea(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+// What of the shown window lies outside the laptop screen.
+QStringList faultsOf(QWidget* w, const QString& where) {
+    QStringList out;
+    QApplication::processEvents();
+    const QRect g = w->frameGeometry();
+    if (!kLaptopArea.contains(g))
+        out << where + QStringLiteral(": finestra ") + rectText(g);
+    // Room above the window for a title bar, which the window manager adds.
+    if (w->geometry().height() + 30 > kLaptopArea.height())
+        out << where + QStringLiteral(": nessuno spazio per la barra del titolo, altezza ") +
+                   QString::number(w->geometry().height());
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    if (least.width() > kLaptopArea.width() || least.height() > kLaptopArea.height() - 30)
+        out << where + QStringLiteral(": dimensione minima %1x%2").arg(least.width()).arg(least.height());
+    const QRect inWindow = QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersected(kLaptopArea);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->window() != w || insideScrollArea(b, w))
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!inWindow.contains(r))
+            out << where + QStringLiteral(": pulsante %1 \"%2\" a %3").arg(b->objectName(), b->text(), rectText(r));
+    }
+    // Radio buttons, check boxes and one-line labels show their text whole.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->window() != w)
+            continue;
+        QString text;
+        if (auto* r = qobject_cast<QRadioButton*>(c))
+            text = r->text();
+        else if (auto* k = qobject_cast<QCheckBox*>(c))
+            text = k->text();
+        else if (auto* l = qobject_cast<QLabel*>(c); l && !l->wordWrap() && l->pixmap().isNull() &&
+                                                      l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()))
+            text = l->text();
+        if (text.trimmed().isEmpty())
+            continue;
+        if (c->width() + 2 < c->minimumSizeHint().width())
+            out << where + QStringLiteral(": testo tagliato \"%1\" (%2 di %3 px)")
+                               .arg(text.left(40))
+                               .arg(c->width())
+                               .arg(c->minimumSizeHint().width());
+    }
+    // A button with one sign shows it whole.
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        const QString t = b->text().trimmed();
+        if (!b->isVisible() || b->window() != w || t.isEmpty() || t.size() > 2 || !b->icon().isNull())
+            continue;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect inner = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        const QFontMetrics fm(b->font());
+        if (inner.width() < fm.horizontalAdvance(t) || inner.height() < fm.ascent())
+            out << where + QStringLiteral(": segno \"%1\" tagliato in %2 (%3x%4)")
+                               .arg(t, b->objectName())
+                               .arg(inner.width())
+                               .arg(inner.height());
+    }
+    return out;
+}
+
+// The faults of the window on each page of its tabs.
+QStringList faultsOnEveryTab(QWidget* w, const QString& name) {
+    QStringList out = faultsOf(w, name);
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            out << faultsOf(w, name + QStringLiteral(" / ") + tabs->tabText(i));
+        }
+        tabs->setCurrentIndex(was);
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+class WindowFit : public ScreensFixture {};
+
+} // namespace
+
+TEST_F(WindowFit, TheTestScreenIsALaptop) {
+    ASSERT_TRUE(QGuiApplication::primaryScreen());
+    EXPECT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), kLaptopArea);
+}
+
+TEST_F(WindowFit, EveryTileConsoleFits) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    const QList<int> tiles = areas->tiles();
+    ASSERT_FALSE(tiles.isEmpty());
+    for (int tile : tiles) {
+        SCOPED_TRACE(tile);
+        std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+        ASSERT_TRUE(d);
+        d->show();
+        const QStringList faults = faultsOnEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        d->done(QDialog::Rejected);
+    }
+}
+
+TEST_F(WindowFit, EveryRegisteredDialogFits) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    for (const QString& id : areas->formIds()) {
+        SCOPED_TRACE(id.toStdString());
+        std::unique_ptr<QDialog> d(areas->form(id)(&owner));
+        ASSERT_TRUE(d);
+        d->show();
+        const QStringList faults = faultsOnEveryTab(d.get(), id);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        d->done(QDialog::Rejected);
+    }
+}
+
+TEST_F(WindowFit, EveryEditorAnOpenerShowsFits) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    for (const QString& id : windowOpeners(*areas)) {
+        SCOPED_TRACE(id.toStdString());
+        QStringList faults;
+        const bool opened =
+            openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = faultsOnEveryTab(d, id); });
+        EXPECT_TRUE(opened) << "no window";
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
