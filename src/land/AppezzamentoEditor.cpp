@@ -746,8 +746,8 @@ void TfrmAppezzamento::accept() {
         EditorForm::accept();
         return;
     }
-    if (!askYesNo(QStringLiteral("VUOI INSERIRE IN MODO AUTOMATICO\n") + links.join(QLatin1Char('\n')) +
-                  QLatin1Char('\n')))
+    if (!askYesNo(QStringLiteral("VUOI INSERIRE IN MODO AUTOMATICO\r\n") + links.join(QStringLiteral("\r\n")) +
+                  QStringLiteral("\r\n")))
         return;
     // The place and farm made here go with the plot: when the plot cannot be
     // written they go again, and confirming once more makes them anew.

@@ -544,7 +544,7 @@ QString AppezzamentoLogic::creaLuogo() {
         setValue(QStringLiteral("LUOGO"), newId);
         return l.value(QStringLiteral("CODICE")).toString();
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("Errore inserimento LUOGO \n") + errorText(e));
+        showMessage(QStringLiteral("Errore inserimento LUOGO \r\n") + errorText(e));
         return {};
     }
 }
@@ -570,7 +570,7 @@ QString AppezzamentoLogic::creaPodere() {
         setValue(QStringLiteral("PODERE"), newId);
         return p.value(QStringLiteral("CODICE")).toString();
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("Errore inserimento PODERE \n") + errorText(e));
+        showMessage(QStringLiteral("Errore inserimento PODERE \r\n") + errorText(e));
         return {};
     }
 }

@@ -282,7 +282,7 @@ bool AziendaPriceList::saveRow() {
     r.id = m_editId;
     r.tipoLavo = cbTipoLavo->currentData().toLongLong();
     if (r.tipoLavo <= 0) {
-        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- Tipo Lavoro\n"),
+        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- Tipo Lavoro\r\n"),
                                      Prompter::Kind::Warning);
         return false;
     }

@@ -183,8 +183,10 @@ void FasiFenologicheLogic::save() {
 
 // ---- TfrmFasiFenologiche --------------------------------------------------------
 
-TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : EditorForm(owner) {
+TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmFasiFenologiche"));
+    setModal(true);
+    setWindowState(formSize());
     setWindowTitle(QStringLiteral("FASI FENOLOGICHE"));
     auto* top = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -284,9 +286,6 @@ TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : EditorForm(owner) {
         });
     }
     top->addStretch();
-    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
-    connect(btAnnulla, &QPushButton::clicked, this, &TfrmFasiFenologiche::reject);
-    connect(btConferma, &QPushButton::clicked, this, &TfrmFasiFenologiche::accept);
     connect(btInsMod, &QPushButton::clicked, this, [this] { salva(); });
     connect(cbTipoColtura, qOverload<int>(&QComboBox::activated), this, [this](int i) { cropChosen(i); });
     btInsMod->hide();
@@ -314,7 +313,13 @@ void TfrmFasiFenologiche::showEvent(QShowEvent* e) {
         idColturaSTR = logic.cropType() > 0 ? QString::number(logic.cropType()) : QString();
         showRows();
     }
-    EditorForm::showEvent(e);
+    QDialog::showEvent(e);
+}
+
+void TfrmFasiFenologiche::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (m_shown)
+        setFormSize(windowState());
 }
 
 QString TfrmFasiFenologiche::pictureFile(int k, qint64 crop) const {
@@ -351,8 +356,7 @@ void TfrmFasiFenologiche::cropChosen(int index) {
     if (m_syncing)
         return;
     // The phases on screen belong to the crop type they were read for.
-    if (logic.cropType() > 0 &&
-        Prompter::instance().question(QStringLiteral("Vuoi SALVARE le Fasi Fenologiche Inserite/Modificate? ")))
+    if (logic.cropType() > 0 && Prompter::instance().question(saveQuestion()))
         salva();
     const qint64 id = index >= 0 ? cbTipoColtura->itemData(index).toLongLong() : 0;
     logic.load(id);
@@ -364,58 +368,39 @@ void TfrmFasiFenologiche::cropChosen(int index) {
     showRows();
 }
 
-void TfrmFasiFenologiche::completion() {
-    const QString entry = cbTipoColtura->currentText();
-    const bool insert = frmSTATO == QLatin1String("INSERIMENTO");
-    *m_doneText = insert ? QStringLiteral("INSERITA FF ") + entry + QStringLiteral("\nInserimento Concluso")
-                         : QStringLiteral("MODIFICATO FF ") + entry + QStringLiteral("\nModifica Concluso");
-    lbUltimoInsMod->setText((insert ? QStringLiteral("Ultimo INS: ") : QStringLiteral("Ultima MOD: ")) + entry);
-    // Told once the form's work is committed, never before: the first hook
-    // that runs tells the latest save.
-    auto text = m_doneText;
-    unit().afterCommit([text] {
-        if (!text->isEmpty())
-            Prompter::instance().message(*text, Prompter::Kind::Information);
-        text->clear();
-    });
-}
-
 bool TfrmFasiFenologiche::salva() {
     if (logic.cropType() <= 0)
         return false;
     try {
-        runInUnit([this] { logic.save(); });   // a savepoint of the form's unit: all or nothing
+        runInUnit([this] { logic.save(); });   // the deletion and the rows: all or nothing
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore nell'Inserimento Fasi Fenologiche:\n") + e.text(),
+        Prompter::instance().message(QStringLiteral("Errore nell'Inserimento Fasi Fenologiche:\r\n") + e.text(),
                                      Prompter::Kind::Error);
         return false;
     } catch (const std::exception& e) {
         Prompter::instance().message(
-            QStringLiteral("Errore nell'Inserimento Fasi Fenologiche:\n") + QString::fromUtf8(e.what()),
+            QStringLiteral("Errore nell'Inserimento Fasi Fenologiche:\r\n") + QString::fromUtf8(e.what()),
             Prompter::Kind::Error);
         return false;
     }
     logic.saved();
-    m_savedInUnit = true;
-    completion();
+    // The entry of the saved crop type (the list may show the next choice).
+    const int at = cbTipoColtura->findData(logic.cropType());
+    const QString entry = at >= 0 ? cbTipoColtura->itemText(at) : cbTipoColtura->currentText();
+    const bool insert = frmSTATO == QLatin1String("INSERIMENTO");
+    lbUltimoInsMod->setText((insert ? QStringLiteral("Ultimo INS: ") : QStringLiteral("Ultima MOD: ")) + entry);
+    Prompter::instance().message(insert ? QStringLiteral("INSERITA FF ") + entry + QStringLiteral("\r\nInserimento Concluso")
+                                        : QStringLiteral("MODIFICATO FF ") + entry + QStringLiteral("\r\nModifica Concluso"),
+                                 Prompter::Kind::Information);
     return true;
 }
 
-void TfrmFasiFenologiche::saveChanges() {
-    if (logic.cropType() <= 0 || !logic.isModified())
+void TfrmFasiFenologiche::reject() {
+    // Nothing to save without a crop type on screen.
+    if (logic.cropType() > 0 && Prompter::instance().question(saveQuestion()) && !salva())
         return;
-    try {
-        logic.save();
-    } catch (const DbError& e) {
-        throw std::runtime_error(
-            (QStringLiteral("nell'Inserimento Fasi Fenologiche:\n") + e.text()).toUtf8().toStdString());
-    }
-    logic.saved();
-    m_savedInUnit = true;
-    completion();
+    QDialog::reject();
 }
-
-bool TfrmFasiFenologiche::hasPendingChanges() const { return m_savedInUnit || logic.isModified(); }
 
 void TfrmFasiFenologiche::endPicked(int k, const QDate& d) {
     logic.setEnd(k, d);

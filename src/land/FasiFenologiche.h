@@ -2,6 +2,8 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
 
+#include <QDialog>
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -84,20 +86,22 @@ private:
     QList<QPair<QString, QPair<QString, QString>>> m_stored;
 };
 
-// The phases form: crop list, ten phase rows, "SALVA"; one unit of work
-// that commits on "Conferma" and rolls back however else it is closed.
-class TfrmFasiFenologiche : public EditorForm {
+// The phases form: crop list, ten phase rows, "SALVA". Each "SALVA" stores
+// the phases on screen at once and tells it; closing asks whether to save
+// them and never undoes what was stored.
+class TfrmFasiFenologiche : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmFasiFenologiche(QWidget* owner);
 
     // Set by the caller: "INSERIMENTO" or "MODIFICA" with the crop type.
+    QString frmSTATO;
     QString idColturaSTR;
     FasiFenologicheLogic logic;
 
     QComboBox* cbTipoColtura;
     QLabel *imgColtura, *lbUltimoInsMod;
-    QPushButton *btInsMod, *btConferma, *btAnnulla;
+    QPushButton* btInsMod;
     QCheckBox* cbCaricaImgComune;
     std::array<QWidget*, FasiFenologicheLogic::kRows> pnlF{};
     std::array<QLineEdit*, FasiFenologicheLogic::kRows> eF{};
@@ -105,10 +109,12 @@ public:
     std::array<QLabel*, FasiFenologicheLogic::kRows> imgF{};
     std::array<QPushButton*, FasiFenologicheLogic::kRows> btLoadImgF{}, btEliminaF{};
 
+    static QString saveQuestion() { return QStringLiteral("Vuoi SALVARE le Fasi Fenologiche Inserite/Modificate? "); }
+
     // The crop list's choice (asks to save the phases on screen first).
     void cropChosen(int index);
-    // "SALVA": the phases on screen replace the stored ones in the form's
-    // unit of work; true when written.
+    // "SALVA": the phases on screen replace the stored ones, committed
+    // before the completion message; true when stored.
     bool salva();
     // The end of row k picked by the user.
     void endPicked(int k, const QDate& d);
@@ -120,18 +126,19 @@ public:
     QString pictureFile(int k) const;
     QString pictureFile(int k, qint64 crop) const;
 
+public slots:
+    // Closing (close box, Escape): asks whether to save the phases on
+    // screen; a save that fails keeps the form open.
+    void reject() override;
+
 protected:
-    void saveChanges() override;
-    bool hasPendingChanges() const override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void showRows();
-    void completion();
     bool m_shown = false;
     bool m_syncing = false;
-    bool m_savedInUnit = false;
-    std::shared_ptr<QString> m_doneText = std::make_shared<QString>();
 };
 
 // Opens the phases form: Insert gives "INSERIMENTO", any other mode

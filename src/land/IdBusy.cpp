@@ -75,7 +75,7 @@ QString idBusyReport(const QString& TablesToCheck, const QString& FieldToChech, 
             getValueFieldsWhereText(QStringLiteral("COUNT"), QStringLiteral("ID"), QString::fromLatin1(t.table), w));
         if (count.sign() > 0) {
             report += QString::fromLatin1(t.line) + ftosNdec(count, 0) + QStringLiteral(" movimenti") +
-                      QLatin1Char('\n');
+                      QStringLiteral("\r\n");
             break;   // the first table in use ends the search
         }
     }
@@ -87,8 +87,8 @@ bool idBusy(const QString& TablesToCheck, const QString& FieldToChech, const QSt
     if (report.isEmpty())
         return false;
     if (showMsg)
-        Prompter::instance().message(QStringLiteral("ID movimentato in \n\n") + report +
-                                         QStringLiteral("\n\nEliminazione Impossibile."),
+        Prompter::instance().message(QStringLiteral("ID movimentato in \r\n\r\n") + report +
+                                         QStringLiteral("\r\n\r\nEliminazione Impossibile."),
                                      Prompter::Kind::Warning);
     return true;
 }

@@ -15,12 +15,12 @@ namespace orv::land {
 // "PODERI_IDS", "APPEZZAMENTI_IDS"), replaced where a table names it
 // otherwise. Id lists are matched by whole elements (12 never matches 112),
 // single ids by equality. With showMsg the user is told
-//   "ID movimentato in \n\n<report>\n\nEliminazione Impossibile."
+//   "ID movimentato in \r\n\r\n<report>\r\n\r\nEliminazione Impossibile."
 // An id that is not a whole number, or an unknown column, throws DbError
 // before any statement runs.
 bool idBusy(const QString& TablesToCheck, const QString& FieldToChech, const QString& valueField, bool showMsg);
 
-// The report lines idBusy would show ("  - Trattamenti n. 2 movimenti\n"),
+// The report lines idBusy would show ("  - Trattamenti n. 2 movimenti\r\n"),
 // empty when the id is not used.
 QString idBusyReport(const QString& TablesToCheck, const QString& FieldToChech, const QString& valueField);
 

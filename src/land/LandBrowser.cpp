@@ -15,6 +15,7 @@
 #include "toolkit/GridValues.h"
 #include "toolkit/Images.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
@@ -123,13 +124,7 @@ TfrmMainMenuTerreni::TfrmMainMenuTerreni(QWidget* owner) : QDialog(owner) {
     }
     // A plot's delete may take its farm and place along: the other lists and
     // the panel's pickers are read again.
-    connect(regAppezzamento->btElimina, &QPushButton::clicked, this, [this] {
-        for (LandRegister* reg : {regPodere, regLuogo})
-            if (reg->query().isOpen())
-                reg->refresh();
-        pnlFiltri->loadLists();
-        filtraTerreni();
-    });
+    connect(regAppezzamento->btElimina, &QPushButton::clicked, this, [this] { rereadLandLists(false); });
     for (LandRegister* reg : {regPodere, regLuogo})
         connect(reg->btElimina, &QPushButton::clicked, pnlFiltri, &LandFilterPanel::loadLists);
     for (LandRegister* reg : {regAppezzamento, regPodere, regLuogo})
@@ -392,17 +387,21 @@ QWidget* TfrmMainMenuTerreni::buildPlotsTab() {
     buttons->addStretch();
     ll->addLayout(buttons);
     lay->addWidget(left, 3);
-    auto openOnPlot = [this](const char* id) {
+    auto openOnPlot = [this](const char* id, bool reread = false) {
         OpenRequest r;
         r.owner = this;
         r.record = currentValue(regAppezzamento, "ID").toLongLong();
         r.mode = OpenMode::Edit;
-        AreaRegistry::current().open(QString::fromLatin1(id), r);
+        const int done = AreaRegistry::current().open(QString::fromLatin1(id), r);
+        // A clone adds a plot and a company change moves plots and their
+        // farm: every list shows them at once.
+        if (reread && done == QDialog::Accepted)
+            rereadLandLists(true);
         refreshPanel(LandTab::Plots);
     };
     connect(btDisegnaMappa, &QPushButton::clicked, this, [openOnPlot] { openOnPlot(kOpenPlotMap); });
-    connect(btClona, &QPushButton::clicked, this, [openOnPlot] { openOnPlot(kOpenPlotClone); });
-    connect(btCambiaAzienda, &QPushButton::clicked, this, [openOnPlot] { openOnPlot(kOpenPlotCompany); });
+    connect(btClona, &QPushButton::clicked, this, [openOnPlot] { openOnPlot(kOpenPlotClone, true); });
+    connect(btCambiaAzienda, &QPushButton::clicked, this, [openOnPlot] { openOnPlot(kOpenPlotCompany, true); });
 
     QWidget* panel = sidePanel(page, &lbAppezza, "lbAppezza");
     auto* form = qobject_cast<QFormLayout*>(panel->layout());
@@ -450,6 +449,17 @@ QWidget* TfrmMainMenuTerreni::buildPlotsTab() {
 }
 
 // ---- Showing -----------------------------------------------------------------------------
+
+void TfrmMainMenuTerreni::rereadLandLists(bool withPlots) {
+    QList<LandRegister*> regs{regAziende, regPodere, regLuogo};
+    if (withPlots)
+        regs.prepend(regAppezzamento);
+    for (LandRegister* reg : regs)
+        if (reg->query().isOpen())
+            reg->refresh();
+    pnlFiltri->loadLists();
+    filtraTerreni();
+}
 
 void TfrmMainMenuTerreni::loadLists() {
     for (LandRegister* reg : {regAziende, regAppezzamento, regPodere, regLuogo})

@@ -41,6 +41,10 @@ public:
     void resetFiltri();
     // A new reference date: the places, farms and plots are read again.
     void changeReferenceDate(const QDate& d);
+    // Reads the open lists and the panel's pickers again after a change of
+    // land (a plot deleted, cloned or moved to another company); the plots
+    // themselves only when asked.
+    void rereadLandLists(bool withPlots);
     // The companies tab's summary title switch.
     void switchCompaniesSummary();
     LandTab currentTab() const;

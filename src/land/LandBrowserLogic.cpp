@@ -39,7 +39,9 @@ QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d) {
                         "WHERE A.ACCOUNT = ")
       << q.bind(account) << QStringLiteral(" ORDER BY A.NOME, A.ID");
     struct VarietyTotals {
-        QMap<QString, qint64> order;          // variety name -> id, in name order
+        // Variety name and id, in name order: varieties of one name (clones)
+        // each keep their own line.
+        QMap<QPair<QString, qint64>, bool> order;
         QHash<qint64, Decimal> bySpecific;    // planted variety -> m²
     };
     QHash<qint64, VarietyTotals> varieties;
@@ -57,7 +59,7 @@ QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d) {
         if (plotCountsOn(vendita, attivazione, d)) {
             VarietyTotals& v = varieties[group];
             if (!r.value(4).isNull())
-                v.order.insert(r.value(5).toString(), r.value(4).toLongLong());
+                v.order.insert(qMakePair(r.value(5).toString(), r.value(4).toLongLong()), true);
             if (!r.value(6).isNull())
                 v.bySpecific[r.value(6).toLongLong()] += Decimal::fromVariant(r.value(7));
         }
@@ -66,8 +68,8 @@ QHash<qint64, NameLists> loadNameLists(NameListLevel level, const QDate& d) {
         NameLists& n = out[it.key()];
         for (auto v = it->order.cbegin(); v != it->order.cend(); ++v)
             appendLimited(n.varieta,
-                          v.key() + QStringLiteral(" mq ") +
-                              it->bySpecific.value(v.value()).rounded(0).toItalian(0, false) + QLatin1Char('\n'),
+                          v.key().first + QStringLiteral(" mq ") +
+                              it->bySpecific.value(v.key().second).rounded(0).toItalian(0, false) + QLatin1Char('\n'),
                           256);
     }
 

@@ -29,7 +29,7 @@ void refuse(const QString& text) { Prompter::instance().message(text, Prompter::
 } // namespace
 
 QString linkedRefusal(const QString& what, qint64 count, const QString& linked) {
-    return what + QStringLiteral(" non eliminabile") + QLatin1Char('\n') + QString::number(count) + linked;
+    return what + QStringLiteral(" non eliminabile") + QStringLiteral("\r\n") + QString::number(count) + linked;
 }
 
 qint64 farmsOfPlace(qint64 place) { return countOf("PODERE", "LUOGO", place); }

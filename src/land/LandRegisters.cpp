@@ -50,8 +50,8 @@ ListDef companiesList() {
     d.columns = {col("NOME", QStringLiteral("Descrizione Azienda"), 220),
                  ListColumn{QString(), QStringLiteral("Cli"), 34, ColumnFormat::Icon},
                  col("LOCALITA", QStringLiteral("Località"), 130),
-                 col("BIO", QStringLiteral(" BIO"), 50),
-                 col("SQNPI", QStringLiteral(" SQNPI"), 56),
+                 col("BIO", QStringLiteral(" BIO"), 50, ColumnFormat::Icon),
+                 col("SQNPI", QStringLiteral(" SQNPI"), 56, ColumnFormat::Icon),
                  col("RECUPERO_IVA_ACQ", QStringLiteral("Rec. IVA"), 64),
                  col("SUPERFICIE_COLTIVATA", QStringLiteral("mq Vitati Ora"), 100, ColumnFormat::Integer),
                  col("TIPO_AZIENDA", QStringLiteral("Tipo Azienda"), 96)};

@@ -86,7 +86,7 @@ public:
     // unit has committed.
     QString setCustomMap(const QString& sourceFile);
     static QString unstoredMapText() {
-        return QStringLiteral("Manca l'Azienda di Riferimento o ID \nCaricamento IMG non possibile");
+        return QStringLiteral("Manca l'Azienda di Riferimento o ID \r\nCaricamento IMG non possibile");
     }
 
     QList<QStringList> plotRows() const;

@@ -650,32 +650,35 @@ void riallineaAppezzamenti(const QDate& today) {
                 out << &p;
         return out;
     };
-    // Inactive groups first: a plot that still has active rows ends with no
-    // sale date.
-    for (const bool pass : {false, true}) {
-        for (const Group& g : groups) {
-            if (g.active != pass)
+    // A plot that has ended (sold, or replaced by its clone) is
+    // left as it is: its rows may still name it, and bringing it back would
+    // count its surface twice beside its successor. Of the others, a plot
+    // with active rows takes their sheets, parcels and surface; a plot whose
+    // rows have all left the plan, with a surface equal to theirs, ends today.
+    QSet<qint64> withActiveRows;
+    for (const Group& g : groups)
+        if (g.active)
+            for (Plot* p : plotsOf(g.key))
+                withActiveRows.insert(p->id);
+    for (const Group& g : groups) {
+        for (Plot* p : plotsOf(g.key)) {
+            if (!p->vendita.isNull() && p->vendita.isValid())
                 continue;
-            for (Plot* p : plotsOf(g.key)) {
-                if (g.active) {
-                    const QString surface = Decimal::fromVariant(g.surface).toString(2);
-                    writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET FOGLI = :FOGLI, MAPPALI = :MAPPALI, "
-                                             "SUPERFICIE_CAT = :S, SUPERFICIE_VITATA = :S, SUPERFICIE_CAT_VITATA = :S, "
-                                             "DATA_VENDITA = NULL WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                              {{QStringLiteral("FOGLI"), fitText(g.fogli, 64)},
-                               {QStringLiteral("MAPPALI"), fitText(g.mappali, 128)},
-                               {QStringLiteral("S"), surface},
-                               {QStringLiteral("ID"), p->id}});
-                    p->catVitata = surface;
-                    p->vendita = QVariant();
-                } else if (Decimal::fromVariant(p->catVitata) == Decimal::fromVariant(g.surface) &&
-                           (p->vendita.isNull() || !p->vendita.isValid())) {
-                    // The plot's rows have all left the plan: it leaves use
-                    // today (a plot sold earlier keeps its date).
-                    writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET DATA_VENDITA = :D WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                              {{QStringLiteral("D"), today}, {QStringLiteral("ID"), p->id}});
-                    p->vendita = today;
-                }
+            if (g.active) {
+                const QString surface = Decimal::fromVariant(g.surface).toString(2);
+                writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET FOGLI = :FOGLI, MAPPALI = :MAPPALI, "
+                                         "SUPERFICIE_CAT = :S, SUPERFICIE_VITATA = :S, SUPERFICIE_CAT_VITATA = :S "
+                                         "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                          {{QStringLiteral("FOGLI"), fitText(g.fogli, 64)},
+                           {QStringLiteral("MAPPALI"), fitText(g.mappali, 128)},
+                           {QStringLiteral("S"), surface},
+                           {QStringLiteral("ID"), p->id}});
+                p->catVitata = surface;
+            } else if (!withActiveRows.contains(p->id) &&
+                       Decimal::fromVariant(p->catVitata) == Decimal::fromVariant(g.surface)) {
+                writeMain(QStringLiteral("UPDATE APPEZZAMENTO SET DATA_VENDITA = :D WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                          {{QStringLiteral("D"), today}, {QStringLiteral("ID"), p->id}});
+                p->vendita = today;
             }
         }
     }

@@ -150,8 +150,8 @@ bool PodereLogic::verificaInfoAffitto() const {
     if (m.isEmpty())
         return true;
     Prompter::instance().message(
-        QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n") + m.join(QLatin1Char('\n')) +
-            QLatin1Char('\n'),
+        QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") + m.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\n"),
         Prompter::Kind::Error);
     return false;
 }
@@ -168,7 +168,7 @@ QString PodereLogic::nomiAppezzamenti() const {
     QString t;
     int n = 0;
     while (q.next())
-        t += QString::number(++n) + QLatin1Char(' ') + q.value(0).toString() + QLatin1Char('\n');
+        t += QString::number(++n) + QLatin1Char(' ') + q.value(0).toString() + QStringLiteral("\r\n");
     return t;
 }
 
@@ -225,18 +225,18 @@ QList<QStringList> plotRowsOf(const QString& column, qint64 id) {
 }
 
 QString PodereLogic::splitQuestion(const QString& names) {
-    return QStringLiteral("Vuoi DAVVERO DISTRIBUIRE gli importi \ndi ACQUISTO e AFFITTO negli APPEZZAMENTI "
-                          "Collegati?\n\n") + names;
+    return QStringLiteral("Vuoi DAVVERO DISTRIBUIRE gli importi \r\ndi ACQUISTO e AFFITTO negli APPEZZAMENTI "
+                          "Collegati?\r\n\r\n") + names;
 }
 
 QString PodereLogic::clearQuestion(const QString& names) {
-    return QStringLiteral("Vuoi DAVVERO AZZERARE gli importi \ndi ACQUISTO e AFFITTO negli APPEZZAMENTI "
-                          "Collegati?\n\n") + names;
+    return QStringLiteral("Vuoi DAVVERO AZZERARE gli importi \r\ndi ACQUISTO e AFFITTO negli APPEZZAMENTI "
+                          "Collegati?\r\n\r\n") + names;
 }
 
 QString PodereLogic::confirmQuestion(const QString& names) {
-    return QStringLiteral("Vuoi MODIFICARE le informazioni \n di ACQUISTO e AFFITTO agli APPEZZAMENTI "
-                          "Collegati?\n\n") + names;
+    return QStringLiteral("Vuoi MODIFICARE le informazioni \r\n di ACQUISTO e AFFITTO agli APPEZZAMENTI "
+                          "Collegati?\r\n\r\n") + names;
 }
 
 void PodereLogic::showSplitResult(const QString& text) const {

@@ -81,9 +81,9 @@ QList<QList<Decimal>> splitShares(const QList<Decimal>& areas, const QList<Decim
 QString modifiedPlotsText(const QStringList& names) {
     if (names.isEmpty())
         return {};
-    QString t = QStringLiteral("Appezzamenti Modificati:\n\n");
+    QString t = QStringLiteral("Appezzamenti Modificati:\r\n\r\n");
     for (int i = 0; i < names.size(); ++i)
-        t += QString::number(i + 1) + QLatin1Char(' ') + names[i] + QLatin1Char('\n');
+        t += QString::number(i + 1) + QLatin1Char(' ') + names[i] + QStringLiteral("\r\n");
     return t;
 }
 

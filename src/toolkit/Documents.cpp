@@ -65,7 +65,7 @@ void removeDocumentFiles(const QList<DocRow>& docs) {
 }
 
 void tellFailure(const QString& why, const QString& failureText) {
-    const QString head = failureText.isEmpty() ? QStringLiteral("Errore durante la cancellazione:") + QLatin1Char('\n')
+    const QString head = failureText.isEmpty() ? QStringLiteral("Errore durante la cancellazione:") + QStringLiteral("\r\n")
                                                : failureText;
     Prompter::instance().message(head + why, Prompter::Kind::Error);
 }
@@ -76,9 +76,9 @@ bool deleteDocsAndImg(const QSqlRecord& row, const QString& TableName, const QSt
                       const std::function<void()>& deleteRecord, const QString& failureText) {
     if (!db::isIdentifier(TableName))
         return false;
-    const QString question = QStringLiteral("Cancellando ") + QLatin1Char('\n') + Description.toUpper() +
-                             QLatin1Char('\n') + QStringLiteral("Verranno CANCELLATI anche") + QLatin1Char('\n') +
-                             QStringLiteral("i Documenti e Immagini Correlati.") + QLatin1Char('\n') +
+    const QString question = QStringLiteral("Cancellando ") + QStringLiteral("\r\n") + Description.toUpper() +
+                             QStringLiteral("\r\n") + QStringLiteral("Verranno CANCELLATI anche") + QStringLiteral("\r\n") +
+                             QStringLiteral("i Documenti e Immagini Correlati.") + QStringLiteral("\r\n") +
                              QStringLiteral("Vuoi eliminarla lo stesso ?");
     if (!Prompter::instance().question(question))
         return false;
@@ -134,8 +134,8 @@ bool deleteDocsAndImg(const NamedQuery& SQLLookup, const QString& TableName, con
 bool eliminaDocumentoeAlert(NamedQuery& ds) {
     if (ds.state() == NamedQuery::State::Insert || ds.eof())
         return false;
-    const QString question = QStringLiteral("Cancellando \nil DOCUMENTO\nVerranno CANCELLATI anche\ngli ALERT "
-                                            "Collegati.\nVuoi eliminarl lo stesso ?");
+    const QString question = QStringLiteral("Cancellando \r\nil DOCUMENTO\r\nVerranno CANCELLATI anche\r\ngli ALERT "
+                                            "Collegati.\r\nVuoi eliminarl lo stesso ?");
     if (!Prompter::instance().question(question))
         return false;
     if (ds.state() == NamedQuery::State::Edit)
@@ -157,8 +157,8 @@ bool eliminaDocumentoeAlert(NamedQuery& ds) {
 }
 
 bool eliminaDocumentoeAlertdtpDATA(const QString& FromTable, qint64 FromId, int IDTipoAlert, QAbstractItemView* dbg) {
-    const QString question = QStringLiteral("Verranno CANCELLATI anche") + QLatin1Char('\n') +
-                             QStringLiteral("i Documenti Collegati.") + QLatin1Char('\n') +
+    const QString question = QStringLiteral("Verranno CANCELLATI anche") + QStringLiteral("\r\n") +
+                             QStringLiteral("i Documenti Collegati.") + QStringLiteral("\r\n") +
                              QStringLiteral("Procedo con l'eliminazione ?");
     if (!Prompter::instance().question(question))
         return false;

@@ -17,8 +17,8 @@ namespace orv {
 class NamedQuery;
 
 // Deletes a record together with what hangs on it. After the question
-//   "Cancellando \n<DESCRIPTION>\nVerranno CANCELLATI anche\ni Documenti e
-//    Immagini Correlati.\nVuoi eliminarla lo stesso ?"
+//   "Cancellando \r\n<DESCRIPTION>\r\nVerranno CANCELLATI anche\r\ni Documenti e
+//    Immagini Correlati.\r\nVuoi eliminarla lo stesso ?"
 // it deletes, in one unit of work with the record itself (deleteRecord, the
 // caller's own deletion): the record's attached documents (FROM_TABLE =
 // TableName, FROM_ID = ID_From), their alerts and the record's own deadline

@@ -156,7 +156,7 @@ bool CsvExport::begin() {
     m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_open) {
         m_error = m_file.errorString();
-        showMessage(QStringLiteral("Impossibile creare il file \n%1\n%2").arg(native(m_path), m_error));
+        showMessage(QStringLiteral("Impossibile creare il file \r\n%1\r\n%2").arg(native(m_path), m_error));
         return false;
     }
     return true;
@@ -204,14 +204,14 @@ bool CsvExport::finish() {
     m_file.close();
     m_open = false;
     if (failed()) {
-        showMessage(QStringLiteral("Errore durante la scrittura del file \n%1\n%2").arg(native(m_path), m_error));
+        showMessage(QStringLiteral("Errore durante la scrittura del file \r\n%1\r\n%2").arg(native(m_path), m_error));
         return false;
     }
     if (m_records == 0) {
         showMessage(QStringLiteral("Nessun Record Trovato"));
         return true;
     }
-    if (askYesNo(QStringLiteral("Il file creato si trova \n") + native(folder()) + QStringLiteral("\nVuoi Aprirlo?")))
+    if (askYesNo(QStringLiteral("Il file creato si trova \r\n") + native(folder()) + QStringLiteral("\r\nVuoi Aprirlo?")))
         openDocument(m_path);
     return true;
 }

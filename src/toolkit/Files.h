@@ -73,7 +73,7 @@ public:
     static QString progressText(int n, int total);
 
     // Closes the file. Without records shows "Nessun Record Trovato"; else asks
-    // "Il file creato si trova \n<folder>\nVuoi Aprirlo?" and opens the file on
+    // "Il file creato si trova \r\n<folder>\r\nVuoi Aprirlo?" and opens the file on
     // Yes. A write error is shown instead and gives false.
     bool finish();
     bool failed() const { return !m_error.isEmpty(); }

@@ -204,9 +204,9 @@ EditorForm::~EditorForm() {
 QString EditorForm::askCancelText() { return QStringLiteral("Vuoi DAVVERO ANNULLARE le modifiche effettuate?"); }
 
 QString EditorForm::missingText(const QStringList& items) {
-    QString t = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n");
+    QString t = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n");
     for (const QString& i : items)
-        t += QStringLiteral("- ") + i + QLatin1Char('\n');
+        t += QStringLiteral("- ") + i + QStringLiteral("\r\n");
     return t;
 }
 

@@ -123,7 +123,7 @@ public:
     static QString notFoundText() { return QStringLiteral("Record non trovato."); }
 
     static QString askCancelText();
-    // "Attenzione, ci sono delle informazioni mancanti \n- a\n- b\n"
+    // "Attenzione, ci sono delle informazioni mancanti \r\n- a\r\n- b\r\n"
     static QString missingText(const QStringList& items);
 
 public slots:

@@ -133,6 +133,13 @@ CellLook cellLook(const GridLookParams& p, const GridRule* rule, const QString& 
     } else if (title == QLatin1String("SQNPI")) {
         look.iconOnly = true;
         look.icon = upperText("SQNPI_CONSENTITO") == QLatin1String("TRUE") ? 8 : -1;
+    } else if (title == QLatin1String(" BIO")) {
+        // The companies' own organic and integrated flags.
+        look.iconOnly = true;
+        look.icon = upperText("BIO") == QLatin1String("TRUE") ? 2 : 3;
+    } else if (title == QLatin1String(" SQNPI")) {
+        look.iconOnly = true;
+        look.icon = upperText("SQNPI") == QLatin1String("TRUE") ? 8 : -1;
     } else if (title == QLatin1String("Doc")) {
         look.iconOnly = true;
         look.icon = rule && rule->docIcon ? rule->docIcon(row) : 4;

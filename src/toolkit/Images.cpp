@@ -217,9 +217,9 @@ bool CheckFilesize(const QString& nf, const QString& /*DimInPixel*/) {
     if (kb <= 300)
         return true;
     const QString text = QStringLiteral("La dimensione dell'immagine che si vuole caricare è di ") +
-                         QString::number(kb) + QStringLiteral(" KB") + QLatin1Char('\n') +
+                         QString::number(kb) + QStringLiteral(" KB") + QStringLiteral("\r\n") +
                          QStringLiteral("Si consiglia di caricare un immagine di dimensioni inferiori a questa soglia. ") +
-                         QLatin1Char('\n') + QStringLiteral("Vuoi Annullare il Caricamento? ");
+                         QStringLiteral("\r\n") + QStringLiteral("Vuoi Annullare il Caricamento? ");
     return !Prompter::instance().question(text);
 }
 
@@ -264,7 +264,7 @@ bool loadImgDaMaps(const QString& Table, const QString& IDAzienda, const QString
     if (series && series->m_unreachable)
         return false;   // already told
     auto fail = [](const QString& why) {
-        Prompter::instance().message(QStringLiteral("Importazione Maps NON effettuata.") + QLatin1Char('\n') + why,
+        Prompter::instance().message(QStringLiteral("Importazione Maps NON effettuata.") + QStringLiteral("\r\n") + why,
                                      Prompter::Kind::Error);
         return false;
     };
@@ -423,7 +423,7 @@ void ShowDoc(const QVariant& azienda, const QVariant& id, const QString& Formato
         return;
     }
     if (!openDocument(path))
-        Prompter::instance().message(QStringLiteral("Errore Apertura file ") + QLatin1Char('\n') + path,
+        Prompter::instance().message(QStringLiteral("Errore Apertura file ") + QStringLiteral("\r\n") + path,
                                      Prompter::Kind::Error);
 }
 

@@ -85,15 +85,15 @@ void MailDialog::showEvent(QShowEvent* e) {
 QString MailDialog::missingItems(const QString& mittente, const QString& destinatario, const QString& oggetto) {
     QString t;
     if (mittente.isEmpty())
-        t += QStringLiteral("- Mail Mittente\n");
+        t += QStringLiteral("- Mail Mittente\r\n");
     if (!mittente.contains(QLatin1Char('@')))
-        t += QStringLiteral("- Indirizzo Mail Mittente NON Valido \n") + mittente + QLatin1Char('\n');
+        t += QStringLiteral("- Indirizzo Mail Mittente NON Valido \r\n") + mittente + QStringLiteral("\r\n");
     if (destinatario.isEmpty())
-        t += QStringLiteral("- Mail Destinatario\n");
+        t += QStringLiteral("- Mail Destinatario\r\n");
     if (!destinatario.contains(QLatin1Char('@')))
-        t += QStringLiteral("- Indirizzo Mail Destinatario NON Valido \n") + destinatario + QLatin1Char('\n');
+        t += QStringLiteral("- Indirizzo Mail Destinatario NON Valido \r\n") + destinatario + QStringLiteral("\r\n");
     if (oggetto.isEmpty())
-        t += QStringLiteral("- Nessun Oggetto\n");
+        t += QStringLiteral("- Nessun Oggetto\r\n");
     return t;
 }
 
@@ -103,7 +103,7 @@ void MailDialog::inviaMail() {
     const QString subject = oneLine(eOggetto->text());
     const QString missing = missingItems(from, to, subject);
     if (!missing.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Invio Impossibile :\n\n") + missing, Prompter::Kind::Warning);
+        Prompter::instance().message(QStringLiteral("Invio Impossibile :\r\n\r\n") + missing, Prompter::Kind::Warning);
         return;
     }
     const QString body = reCorpo->toPlainText();

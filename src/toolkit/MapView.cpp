@@ -81,7 +81,7 @@ MapView::Waiter& waiter() {
 } // namespace
 
 QString MapView::waitText() {
-    return QStringLiteral("La pagina è aperta nel browser.\nPremere \"Fatto\" quando si è finito.");
+    return QStringLiteral("La pagina è aperta nel browser.\r\nPremere \"Fatto\" quando si è finito.");
 }
 
 void MapView::setOpener(Opener o) { opener() = std::move(o); }
@@ -99,7 +99,7 @@ bool MapView::show(QWidget* parent, const Page& page, const AfterClose& afterClo
         Prompter::instance().message(QStringLiteral("Indirizzo della pagina non valido: ") + page.url.toDisplayString(),
                                      Prompter::Kind::Warning);
     } else if (!opener()(page.url)) {
-        Prompter::instance().message(QStringLiteral("Impossibile aprire il browser per la pagina:\n") +
+        Prompter::instance().message(QStringLiteral("Impossibile aprire il browser per la pagina:\r\n") +
                                          page.url.toDisplayString(),
                                      Prompter::Kind::Warning);
     } else {

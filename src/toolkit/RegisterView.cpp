@@ -4,6 +4,7 @@
 #include "FormOpen.h"
 #include "GridLook.h"
 #include "GridModel.h"
+#include "ListModel.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -53,31 +54,6 @@ ListPrinter& printerSlot() {
     return p;
 }
 
-// The grid's model: the columns of the definition in their Italian formats.
-class RegisterModel : public DBGridModel {
-public:
-    RegisterModel(QList<ListColumn> columns, QObject* parent) : DBGridModel(parent), m_columns(std::move(columns)) {
-        QList<GridColumn> cols;
-        for (const ListColumn& c : m_columns)
-            cols << GridColumn{c.field, c.title, c.width};
-        setColumns(cols);
-    }
-    QVariant data(const QModelIndex& idx, int role) const override {
-        if (!idx.isValid() || idx.column() >= m_columns.size())
-            return DBGridModel::data(idx, role);
-        const ListColumn& c = m_columns[idx.column()];
-        if (role == Qt::DisplayRole)
-            return c.field.isEmpty() ? QVariant() : formatListValue(value(idx.row(), c.field), c.format, c.decimals);
-        if (role == Qt::TextAlignmentRole &&
-            (c.format == ColumnFormat::Integer || c.format == ColumnFormat::Decimal))
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return DBGridModel::data(idx, role);
-    }
-
-private:
-    QList<ListColumn> m_columns;
-};
-
 QPushButton* navButton(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -115,7 +91,7 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
     dbg->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg->horizontalHeader()->setSectionsClickable(true);
-    m_model = new RegisterModel(m_def.columns, this);
+    m_model = new ListColumnsModel(m_def.columns, this);
     m_model->setSourceModel(m_query.get());
     dbg->setModel(m_model);
     for (int c = 0; c < m_def.columns.size(); ++c)

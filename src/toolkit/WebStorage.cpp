@@ -221,7 +221,7 @@ bool saveDownloaded(const QString& path, const QByteArray& body, const QDateTime
 
 bool loadFileToSTORAGE(const QString& nomefile) {
     auto fail = [](const QString& why) {
-        Prompter::instance().message(QStringLiteral("Errore Carico file ") + QLatin1Char('\n') + why,
+        Prompter::instance().message(QStringLiteral("Errore Carico file ") + QStringLiteral("\r\n") + why,
                                      Prompter::Kind::Error);
         return false;
     };

@@ -90,9 +90,9 @@ TEST_F(CsvExportTest, WritesTitleHeaderAndQuotedRowsThenOffersToOpen) {
               QByteArray("DETTAGLIO LAVORAZIONI\r\nPeriodo dal 01.03.2024 al 31.03.2024\r\n\r\n"
                          "AZIENDA;NOTE\r\n\"Rossi; Bianchi\";\"prima riga\nseconda riga\"\r\nVerdi;ok\r\n"));
     ASSERT_EQ(m_prompter->questions.size(), 1);
-    EXPECT_EQ(m_prompter->questions.first(), QStringLiteral("Il file creato si trova \n") +
+    EXPECT_EQ(m_prompter->questions.first(), QStringLiteral("Il file creato si trova \r\n") +
                                                  QDir::toNativeSeparators(out.folder()) +
-                                                 QStringLiteral("\nVuoi Aprirlo?"));
+                                                 QStringLiteral("\r\nVuoi Aprirlo?"));
     EXPECT_EQ(m_opened, QStringList{out.path()});
 }
 

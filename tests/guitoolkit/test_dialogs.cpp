@@ -105,10 +105,10 @@ TEST(Chooser, ListModeResult) {
 
 TEST(MailComposer, RefusesIncompleteMail) {
     EXPECT_EQ(MailDialog::missingItems(QString(), QString(), QString()),
-              QStringLiteral("- Mail Mittente\n- Indirizzo Mail Mittente NON Valido \n\n- Mail Destinatario\n"
-                             "- Indirizzo Mail Destinatario NON Valido \n\n- Nessun Oggetto\n"));
+              QStringLiteral("- Mail Mittente\r\n- Indirizzo Mail Mittente NON Valido \r\n\r\n- Mail Destinatario\r\n"
+                             "- Indirizzo Mail Destinatario NON Valido \r\n\r\n- Nessun Oggetto\r\n"));
     EXPECT_EQ(MailDialog::missingItems(QStringLiteral("a@b.it"), QStringLiteral("rossi"), QStringLiteral("Fattura")),
-              QStringLiteral("- Indirizzo Mail Destinatario NON Valido \nrossi\n"));
+              QStringLiteral("- Indirizzo Mail Destinatario NON Valido \r\nrossi\r\n"));
     EXPECT_EQ(MailDialog::missingItems(QStringLiteral("a@b.it"), QStringLiteral("c@d.it"), QStringLiteral("x")), QString());
 
     auto p = test::scriptedPrompter();
@@ -118,7 +118,7 @@ TEST(MailComposer, RefusesIncompleteMail) {
     d.eMittente->setText(QStringLiteral("a@b.it"));
     d.btnInvia->click();
     EXPECT_EQ(sent, 0);
-    EXPECT_TRUE(p->lastMessage().startsWith(QStringLiteral("Invio Impossibile :\n\n- Mail Destinatario\n")));
+    EXPECT_TRUE(p->lastMessage().startsWith(QStringLiteral("Invio Impossibile :\r\n\r\n- Mail Destinatario\r\n")));
     MailDialog::setSender({});
 }
 

@@ -161,7 +161,7 @@ TEST_F(FormOpenTest, MissingRequiredFieldsKeepTheEditorOpen) {
     whenShown([this](RowEditor* e) {
         e->accept();
         EXPECT_TRUE(e->isVisible());
-        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- Nome\n"));
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- Nome\r\n"));
         QTest::keyClicks(e->eNOME, QStringLiteral("Ora presente"));
         e->accept();
     });

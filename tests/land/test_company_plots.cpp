@@ -1,10 +1,20 @@
 // Plot clone and company change of the land browser's plot tab.
 #include "LandFixture.h"
 
+#include "land/LandArea.h"
+#include "land/LandBrowser.h"
 #include "land/LandFilters.h"
+#include "land/LandRegisters.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/GridModel.h"
+#include "land/PianoColturale.h"
 #include "land/PlotClone.h"
+#include "base/Decimal.h"
+#include "toolkit/FormOpen.h"
 
+#include <QPushButton>
 #include <QSqlField>
+#include <QTest>
 #include <QSqlRecord>
 
 using namespace orv;
@@ -62,6 +72,80 @@ TEST_F(PlotActions, ACloneStartsOnItsDateAndTheSourceEndsTheDayBefore) {
               1);
     // Only the plot row: the source keeps its vine rows.
     EXPECT_EQ(field("SELECT COUNT(*) FROM SUBFILARE WHERE APPEZZAMENTO = :ID", b).toInt(), 0);
+}
+
+// The crop-plan re-alignment after a clone: rows linked to the source by
+// plot (plots made by hand) or by group key (plots all made from the plan,
+// which the clone copies) never bring the ended source back.
+TEST_F(PlotActions, ARealignedCloneLeavesTheSourceEndedAndTheFarmSurfaceAlone) {
+    for (const bool byGroup : {false, true}) {
+        SCOPED_TRACE(byGroup ? "by group key" : "by plot");
+        MDBData().write(DbRole::Main, "DELETE FROM PIANO_COLTURALE");
+        MDBData().write(DbRole::Main, "DELETE FROM APPEZZAMENTO WHERE NOME LIKE '%(Nuovo)'");
+        MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET DATA_VENDITA = NULL WHERE ID = :ID",
+                        {{"ID", LandEstate::kAlta}});
+        if (byGroup) {
+            MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET CODICE = 'AU' || ID WHERE ACCOUNT = 100");
+            MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET RAGGRUPPAMENTO_PC = 'G1' WHERE ID = :ID",
+                            {{"ID", LandEstate::kAlta}});
+        }
+        insertLandRow("PIANO_COLTURALE",
+                      {{"ACCOUNT", 100}, {"CODICE", "1101.52032.1..12.00123"}, {"RAGGRUPPAMENTO", "G1"},
+                       {"COD_NAZIONALE_COMUNE", "F402"}, {"SIGLA_PROV", "SI"}, {"NOME", "Rossi Montalcino"},
+                       {"AZIENDA", LandEstate::kRossi}, {"APPEZZAMENTO", LandEstate::kAlta}, {"FOGLIO", 12},
+                       {"PARTICELLA", "00123"}, {"SUPERFICIE_VITATA", "10000"}, {"ATTIVO", "TRUE"}});
+        const QDate today = LandEstate::today();
+        const QString farmSurface = QStringLiteral(
+            "SELECT SUM(SUPERFICIE_VITATA) FROM APPEZZAMENTO WHERE PODERE = :P AND DATA_ATTIVAZIONE <= :T "
+            "AND (DATA_VENDITA IS NULL OR DATA_VENDITA > :T)");
+        const QVariantMap farm{{"P", LandEstate::kPoggio}, {"T", today}};
+        const Decimal before = Decimal::fromVariant(field(farmSurface, farm));
+        const qint64 clone = clonaAppezzamento(LandEstate::kAlta, today);
+        ASSERT_GT(clone, 0);
+        runInUnit([&] { riallineaAppezzamenti(today); });
+        EXPECT_EQ(field("SELECT DATA_VENDITA FROM APPEZZAMENTO WHERE ID = :ID", {{"ID", LandEstate::kAlta}}).toDate(),
+                  today.addDays(-1));
+        EXPECT_TRUE(field("SELECT DATA_VENDITA FROM APPEZZAMENTO WHERE ID = :ID", {{"ID", clone}}).isNull());
+        EXPECT_EQ(Decimal::fromVariant(field(farmSurface, farm)), before);
+    }
+}
+
+TEST_F(PlotActions, TheBrowserShowsTheCloneAndTheNewCompanyAtOnce) {
+    AreaRegistry areas;
+    registerLandArea(areas);
+    TfrmMainMenuTerreni w;
+    w.loadLists();
+    w.showTab(LandTab::Farms);
+    w.showTab(LandTab::Plots);
+    auto column = [](LandRegister* reg, const char* field) {
+        QStringList out;
+        for (int r = 0; r < reg->rowCount(); ++r)
+            out << reg->model().value(r, QLatin1String(field)).toString();
+        return out;
+    };
+    auto select = [&](const QString& name) {
+        const int row = column(w.regAppezzamento, "NOME").indexOf(name);
+        ASSERT_GE(row, 0);
+        w.regAppezzamento->selectRow(row);
+    };
+    select("Vigna Alta");
+    prompter->answers = {true};
+    prompter->texts = {LandEstate::today().toString("dd/MM/yyyy")};
+    w.findChild<QPushButton*>("btClona")->click();
+    EXPECT_EQ(prompter->lastMessage(), "Clonazione Completata");
+    EXPECT_TRUE(column(w.regAppezzamento, "NOME").contains("Vigna Alta (Nuovo)"));
+
+    select("Oliveto");
+    setCompanyPicker([](const auto&) { return QStringLiteral("%1;Rossi").arg(LandEstate::kRossi); });
+    prompter->answers = {true};
+    w.findChild<QPushButton*>("btCambiaAzienda")->click();
+    EXPECT_EQ(prompter->lastMessage(), "Cambio Azienda completato per n. 1 Appezzamenti.");
+    const int oliveto = column(w.regAppezzamento, "NOME").indexOf("Oliveto");
+    ASSERT_GE(oliveto, 0);
+    EXPECT_EQ(w.regAppezzamento->model().value(oliveto, QStringLiteral("AZIENDA")).toInt(), LandEstate::kRossi);
+    const int fonte = column(w.regPodere, "NOME").indexOf("Fonte");
+    ASSERT_GE(fonte, 0);
+    EXPECT_EQ(w.regPodere->model().value(fonte, QStringLiteral("AZIENDA")).toInt(), LandEstate::kRossi);
 }
 
 TEST_F(PlotActions, AnInvalidDateOrARefusalClonesNothing) {

@@ -159,12 +159,12 @@ TEST_F(CropTypeTest, ACropTypeWithoutReferenceCropTypeIsRefused) {
     QTest::keyClicks(f.eNome, QStringLiteral("pesco"));
     f.btConferma->click();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \n- Tipo di Coltura Comune\n");
+    EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \r\n- Tipo di Coltura Comune\r\n");
     // Without the layout's spacings the layout items follow.
     f.cbTipoColturaComune->setCurrentIndex(f.cbTipoColturaComune->findText(QStringLiteral("VITE")));
     f.eDistFilari->clear();
     f.btConferma->click();
-    EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \n- Distanza tra Filari\n");
+    EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \r\n- Distanza tra Filari\r\n");
     EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM TIPO_COLTURA")), before);
     f.eDistFilari->setText(QStringLiteral("290"));
     f.btConferma->click();

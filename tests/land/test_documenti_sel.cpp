@@ -259,7 +259,7 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
             return d;
         });
         OpenDocumentiSel(nullptr, 0, 0, "PODERE", "Contratto", LandEstate::kRossi, LandEstate::kPoggio);
-        EXPECT_EQ(prompter->messages.value(0), "Attenzione, ci sono delle informazioni mancanti \n- Tipo Documento\n");
+        EXPECT_EQ(prompter->messages.value(0), "Attenzione, ci sono delle informazioni mancanti \r\n- Tipo Documento\r\n");
         ASSERT_GT(id, 0);
         EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT DESCRIZIONE FROM DOCUMENTI WHERE ID = :I", {{"I", id}}).toString(),
                   "Contratto  -  Banca");

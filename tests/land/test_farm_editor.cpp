@@ -96,8 +96,8 @@ TEST_F(FarmEditorTest, TheLeaseCheckListsExactlyWhatIsMissing) {
         prompter->messages.clear();
         EXPECT_EQ(l.verificaInfoAffitto(), c.missing.isEmpty());
         if (!c.missing.isEmpty()) {
-            EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \n" +
-                                                   c.missing.join('\n') + "\n");
+            EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \r\n" +
+                                                   c.missing.join("\r\n") + "\r\n");
         }
     }
     // A refused lease check splits nothing.
@@ -150,11 +150,11 @@ TEST_F(FarmEditorTest, TheSwitchOffAnsweredNoStaysOnAndYesClearsThePlots) {
     prompter->answers = {false};
     EXPECT_TRUE(l.switchOmogeneo(unit, false));
     EXPECT_EQ(l.value("PODERE_OMOGENEO").toString(), "TRUE");
-    EXPECT_EQ(prompter->questions.value(0), PodereLogic::clearQuestion("1 Vigna Alta\n2 Vigna Bassa\n"));
+    EXPECT_EQ(prompter->questions.value(0), PodereLogic::clearQuestion("1 Vigna Alta\r\n2 Vigna Bassa\r\n"));
     prompter->answers = {true};
     EXPECT_FALSE(l.switchOmogeneo(unit, false));
     EXPECT_EQ(l.value("PODERE_OMOGENEO").toString(), "FALSE");
-    EXPECT_EQ(prompter->lastMessage(), "Appezzamenti Modificati:\n\n1 Vigna Alta\n2 Vigna Bassa\n");
+    EXPECT_EQ(prompter->lastMessage(), "Appezzamenti Modificati:\r\n\r\n1 Vigna Alta\r\n2 Vigna Bassa\r\n");
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM APPEZZAMENTO WHERE PODERE = 1301 AND IMPORTO_A_PAGARE IS NULL "
                         "AND PODERE_OMOGENEO = 'FALSE'"),
               2);
@@ -171,9 +171,9 @@ TEST_F(FarmEditorTest, ConfirmingTouchedAmountsAsksAndSplitsInTheSameUnit) {
     f->cbTipoPossesso->setCurrentText("COMODATO");
     prompter->answers = {true};
     f->btConferma->click();
-    EXPECT_EQ(prompter->questions.value(0), PodereLogic::confirmQuestion("1 Vigna Alta\n2 Vigna Bassa\n"));
+    EXPECT_EQ(prompter->questions.value(0), PodereLogic::confirmQuestion("1 Vigna Alta\r\n2 Vigna Bassa\r\n"));
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(prompter->lastMessage(), "Appezzamenti Modificati:\n\n1 Vigna Alta\n2 Vigna Bassa\n");
+    EXPECT_EQ(prompter->lastMessage(), "Appezzamenti Modificati:\r\n\r\n1 Vigna Alta\r\n2 Vigna Bassa\r\n");
     EXPECT_EQ(MDBData()
                   .scalar(DbRole::MainAux, QStringLiteral("SELECT LIST(IMPORTO_A_PAGARE, ' ') FROM (SELECT "
                                                           "IMPORTO_A_PAGARE FROM APPEZZAMENTO WHERE PODERE = 1301 "

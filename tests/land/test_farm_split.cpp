@@ -71,7 +71,7 @@ TEST_F(FarmSplitTest, SplitsInPlotOrderAndKeepsSaleDatesWhenTheFarmHasNone) {
     UnitOfWork unit;
     // Piano: Vecchia (3000 m², sold today) and Senza Data (2000 m²).
     const QString text = SplitPodereOmogeneo(unit, LandEstate::kPiano, farm());
-    EXPECT_EQ(text, QStringLiteral("Appezzamenti Modificati:\n\n1 Vecchia\n2 Senza Data\n"));
+    EXPECT_EQ(text, QStringLiteral("Appezzamenti Modificati:\r\n\r\n1 Vecchia\r\n2 Senza Data\r\n"));
     EXPECT_EQ(plots("1302"), QStringLiteral("1403:TRUE:AFFITTO:900.00:1800.00:2024-05-15:2030-12-31 | "
                                             "1404:TRUE:AFFITTO:600.50:1200.00:-:2030-12-31"));
     QVariantMap sold = farm();
@@ -105,7 +105,7 @@ TEST_F(FarmSplitTest, ClearEmptiesTheDataButKeepsSaleDatesAndOtherAccounts) {
     UnitOfWork unit;
     SplitPodereOmogeneo(unit, LandEstate::kPiano, farm());
     EXPECT_EQ(ClearPodereOmogeneo(unit, LandEstate::kPiano),
-              QStringLiteral("Appezzamenti Modificati:\n\n1 Vecchia\n2 Senza Data\n"));
+              QStringLiteral("Appezzamenti Modificati:\r\n\r\n1 Vecchia\r\n2 Senza Data\r\n"));
     EXPECT_EQ(plots("1302"), QStringLiteral("1403:FALSE:-:-:-:2024-05-15:- | 1404:FALSE:-:-:-:-:-"));
     // The other account's plot of a farm with the same id stays.
     EXPECT_EQ(SplitPodereOmogeneo(unit, 2301, farm()), QString());

@@ -28,21 +28,21 @@ TEST_F(LandTest, IdBusyMatchesWholeElementsAndReportsTheFirstTableInUse) {
     EXPECT_EQ(idBusyReport("123456", "LUOGHI_IDS", "1201"), QString());
 
     treatment("TRATTAMENTI_PROG", 1703, {{"OPERATORI_IDS", "12"}});
-    EXPECT_EQ(idBusyReport("12345", "OPERATORE", "12"), "  - Trattamenti Programmati n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("12345", "OPERATORE", "12"), "  - Trattamenti Programmati n. 1 movimenti\r\n");
     treatment("TRATTAMENTI", 1704, {{"OPERATORI_IDS", "5, 12"}});
-    EXPECT_EQ(idBusyReport("12345", "OPERATORE", "12"), "  - Trattamenti n. 1 movimenti\n");
-    EXPECT_EQ(idBusyReport("2", "OPERATORE", "12"), "  - Trattamenti Programmati n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("12345", "OPERATORE", "12"), "  - Trattamenti n. 1 movimenti\r\n");
+    EXPECT_EQ(idBusyReport("2", "OPERATORE", "12"), "  - Trattamenti Programmati n. 1 movimenti\r\n");
 
     // Places in app events are a single id: equality.
     insertLandRow("UTENTE", {{"ID", 5000}, {"EMAIL", "app@example.org"}, {"NOME", "APP"}});
     insertLandRow("EVENTO", {{"ACCOUNT", 100}, {"ID", 1705}, {"UTENTE", 5000}, {"MITTENTE", 5000}, {"MOLTIPLICATORE", 1},
                              {"LUOGO", LandEstate::kColle}});
-    EXPECT_EQ(idBusyReport("123456", "LUOGHI_IDS", "1201"), "  - Timbrature n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("123456", "LUOGHI_IDS", "1201"), "  - Timbrature n. 1 movimenti\r\n");
     EXPECT_EQ(idBusyReport("12345", "LUOGHI_IDS", "1201"), QString());
     EXPECT_EQ(idBusyReport("123456", "LUOGHI_IDS", "120"), QString());
 
     treatment("TRATTAMENTI", 1706, {{"AZIENDA_ID", LandEstate::kRossi}});
-    EXPECT_EQ(idBusyReport("123456", "AZIENDA_ID", "1101"), "  - Trattamenti n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("123456", "AZIENDA_ID", "1101"), "  - Trattamenti n. 1 movimenti\r\n");
 }
 
 TEST_F(LandTest, IdBusyTellsTheUserOrLocksThePickers) {
@@ -51,7 +51,7 @@ TEST_F(LandTest, IdBusyTellsTheUserOrLocksThePickers) {
     auto prompter = scriptedPrompter();
     EXPECT_TRUE(idBusy("12345", "APPEZZAMENTI_IDS", "1401", true));
     EXPECT_EQ(prompter->lastMessage(),
-              "ID movimentato in \n\n  - Trattamenti n. 2 movimenti\n\n\nEliminazione Impossibile.");
+              "ID movimentato in \r\n\r\n  - Trattamenti n. 2 movimenti\r\n\r\n\r\nEliminazione Impossibile.");
     prompter->messages.clear();
     EXPECT_TRUE(idBusy("12345", "APPEZZAMENTI_IDS", "1402", false));
     EXPECT_FALSE(idBusy("12345", "APPEZZAMENTI_IDS", "1403", true));

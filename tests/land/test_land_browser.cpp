@@ -272,7 +272,7 @@ TEST_F(LandTest, APlaceWithAFarmIsRefusedAndNothingChanges) {
     el::farm(wr, E::kRossi, 1209, "PO9", "Capanna", {{"ID", 1309}});
     auto prompter = scriptedPrompter();
     EXPECT_FALSE(deletePlace(recordOf("LUOGO", 1209)));
-    EXPECT_EQ(prompter->lastMessage(), "Luogo non eliminabile\n1 Poderi Collegati.");
+    EXPECT_EQ(prompter->lastMessage(), "Luogo non eliminabile\r\n1 Poderi Collegati.");
     EXPECT_TRUE(prompter->questions.isEmpty());
     EXPECT_EQ(rowsWithId("LUOGO", 1209), 1);
     // Without the farm it goes, after the documents question.
@@ -349,9 +349,9 @@ TEST_F(LandTest, AFailureMidwayChangesNothing) {
 TEST_F(LandTest, AFarmWithPlotsAndACompanyWithFarmsAreRefused) {
     auto prompter = scriptedPrompter();
     EXPECT_FALSE(deleteFarm(recordOf("PODERE", E::kPoggio)));
-    EXPECT_EQ(prompter->lastMessage(), "Podere non eliminabile\n2 Appezzamenti Collegati.");
+    EXPECT_EQ(prompter->lastMessage(), "Podere non eliminabile\r\n2 Appezzamenti Collegati.");
     EXPECT_FALSE(deleteCompany(recordOf("AZIENDA", E::kBianchi)));
-    EXPECT_EQ(prompter->lastMessage(), "Azienda non eliminabile\n1 Poderi Collegati.");
+    EXPECT_EQ(prompter->lastMessage(), "Azienda non eliminabile\r\n1 Poderi Collegati.");
     EXPECT_TRUE(prompter->questions.isEmpty());
     EXPECT_EQ(rowsWithId("PODERE", E::kPoggio), 1);
     EXPECT_EQ(rowsWithId("AZIENDA", E::kBianchi), 1);
@@ -526,6 +526,18 @@ TEST_F(LandTest, NameListsOfPlacesAndFarms) {
     const auto farms = loadNameLists(NameListLevel::Farm, E::today());
     EXPECT_EQ(farms.value(E::kPiano).apz, "Senza Data \nVecchia (NON ATT)\n");
     EXPECT_TRUE(farms.value(E::kPiano).varieta.isEmpty());   // nothing counts at the date
+
+    // A clone of Sangiovese under the same name keeps its own line.
+    insertLandRow("VARIETA_COLTURA", {{"ID", 1019}, {"ACCOUNT", 100}, {"TIPO_COLTURA", E::kVite},
+                                      {"NOME_VARIETA", "SANGIOVESE"}, {"NOME_CLONE", "VCR 23"}});
+    insertLandRow("APPEZZAMENTO", {{"ID", 1419}, {"ACCOUNT", 100}, {"AZIENDA", E::kRossi}, {"LUOGO", E::kColle},
+                                   {"PODERE", E::kPoggio}, {"CODICE", "AP1419"}, {"NOME", "Vigna Clone"},
+                                   {"TIPO_COLTURA", E::kVite}, {"VARIETA_COLTURA", 1019}, {"VARIETA_SPECIFICA", 1019},
+                                   {"SUPERFICIE_VITATA", "2500"}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
+    EXPECT_EQ(loadNameLists(NameListLevel::Place, E::today()).value(E::kColle).varieta,
+              "LECCINO mq 4000\nSANGIOVESE mq 10000\nSANGIOVESE mq 2500\n");
+    EXPECT_EQ(loadNameLists(NameListLevel::Farm, E::today()).value(E::kPoggio).varieta,
+              "SANGIOVESE mq 10000\nSANGIOVESE mq 2500\n");
 }
 
 TEST(LandBrowser, TheBrowsersEditorsAndMapWindowAreInstalled) {

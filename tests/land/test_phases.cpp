@@ -1,6 +1,6 @@
 // The phenological phases of a crop type: the end-date rules, "Elimina" and
-// the save that replaces the stored phases as one unit, and the phases form
-// under the editor contract.
+// the save that replaces the stored phases as one unit and stores at once,
+// and the phases form under the contract of editors that store per action.
 #include "EditorContract.h"
 #include "LandFixture.h"
 
@@ -163,23 +163,61 @@ TEST_F(PhasesTest, AFailingInsertKeepsTheStoredPhases) {
         f.logic.setName(2, QStringLiteral("ROTTA"));
         prompter->messages.clear();
         EXPECT_FALSE(f.salva());
-        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore nell'Inserimento Fasi Fenologiche:\n")))
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore nell'Inserimento Fasi Fenologiche:\r\n")))
             << prompter->lastMessage().toStdString();
         EXPECT_EQ(f.lbUltimoInsMod->text(), "ULTIMO INS/MOD:");
-        // A good save then goes through, and is told once committed.
+        EXPECT_EQ(storedPhases(LandEstate::kVite), before);
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+        // A good save then goes through at once and is told; closing asks
+        // the form's question and keeps what was stored whatever the answer.
         f.logic.setName(2, QStringLiteral("FIORITURA"));
         f.logic.setName(1, QStringLiteral("Dormienza"));
         prompter->messages.clear();
         EXPECT_TRUE(f.salva());
-        EXPECT_TRUE(prompter->messages.isEmpty()) << "a completion told before the commit";
+        EXPECT_EQ(prompter->lastMessage(), "MODIFICATO FF 1001-VITE\r\nModifica Concluso");
         EXPECT_EQ(f.lbUltimoInsMod->text(), "Ultima MOD: " + f.cbTipoColtura->currentText());
-        EXPECT_EQ(storedPhases(LandEstate::kVite), before) << "seen by others before the commit";
-        f.btConferma->click();
-        EXPECT_EQ(prompter->lastMessage(), "MODIFICATO FF 1001-VITE\nModifica Concluso");
+        EXPECT_EQ(storedPhases(LandEstate::kVite).first(), "1 DORMIENZA 01/01-31/03");
+        f.logic.setName(1, QStringLiteral("Non salvata"));
+        prompter->answers = {false};
+        f.close();
+        EXPECT_EQ(prompter->questions.last(), land::TfrmFasiFenologiche::saveQuestion());
+        EXPECT_FALSE(f.isVisible());
     }
     EXPECT_EQ(storedPhases(LandEstate::kVite).first(), "1 DORMIENZA 01/01-31/03");
     EXPECT_EQ(storedPhases(LandEstate::kVite).size(), 4);
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+TEST_F(PhasesTest, ClosingWithYesSavesAndAFailedSaveKeepsTheFormOpen) {
+    land::TfrmFasiFenologiche f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    QCoreApplication::processEvents();
+    // No crop type on screen: nothing to ask.
+    f.close();
+    EXPECT_TRUE(prompter->questions.isEmpty());
+    f.show();
+    const int vite = f.cbTipoColtura->findData(LandEstate::kVite);
+    ASSERT_GT(vite, 0);
+    f.cbTipoColtura->setCurrentIndex(vite);
+    f.cropChosen(vite);
+    f.logic.setName(1, QStringLiteral("germogliamento"));
+    MDBData().write(DbRole::Main, QStringLiteral("CREATE TABLE GT_PHASE_FAIL (N INTEGER)"));
+    MDBData().write(DbRole::Main, QStringLiteral("CREATE EXCEPTION GT_NO_PHASE2 'fase rifiutata'"));
+    MDBData().write(DbRole::Main, QStringLiteral("CREATE TRIGGER GT_NO_PHASE2_TRG FOR FASI_FENOLOGICHE ACTIVE BEFORE "
+                                                 "INSERT POSITION 0 AS BEGIN IF (EXISTS(SELECT 1 FROM GT_PHASE_FAIL)) "
+                                                 "THEN EXCEPTION GT_NO_PHASE2; END"));
+    MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO GT_PHASE_FAIL VALUES (1)"));
+    prompter->answers = {true};
+    f.close();
+    EXPECT_TRUE(f.isVisible()) << "a failed save closed the form";
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore nell'Inserimento Fasi Fenologiche:\r\n"));
+    MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM GT_PHASE_FAIL"));
+    prompter->answers = {true};
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(prompter->lastMessage(), "INSERITA FF 1001-VITE\r\nInserimento Concluso");
+    EXPECT_EQ(storedPhases(LandEstate::kVite).first(), "1 GERMOGLIAMENTO 01/01-31/03");
 }
 
 TEST_F(PhasesTest, ChoosingACropAsksToSaveOnlyWhenPhasesAreLoaded) {
@@ -204,8 +242,8 @@ TEST_F(PhasesTest, ChoosingACropAsksToSaveOnlyWhenPhasesAreLoaded) {
 
 } // namespace
 
-ORV_EDITOR_CONTRACT(phases) {
-    EditorCase c;
+ORV_PER_ACTION_CONTRACT(phases) {
+    PerActionCase c;
     c.name = QStringLiteral("TfrmFasiFenologiche");
     c.prepare = [] {
         insertLandRow("TIPO_COLTURA", {{"ID", 1001}, {"ACCOUNT", 100}, {"NOME", "VITE"}, {"TRATTAMENTI", "TRUE"}});
@@ -214,18 +252,19 @@ ORV_EDITOR_CONTRACT(phases) {
         storePhase(6001, 200, 2001, 1, kOtherAccountMark, "01/01", "31/12");
         storePhase(6002, 200, 1001, 1, kOtherAccountMark, "01/01", "31/12");
     };
-    c.open = [](QWidget* owner) -> EditorForm* {
+    c.open = [](QWidget* owner) -> QDialog* {
         auto* f = new land::TfrmFasiFenologiche(owner);
         f->frmSTATO = QStringLiteral("MODIFICA");
         f->idColturaSTR = QStringLiteral("1001");
         return f;
     };
-    c.fill = [](EditorForm* e) {
+    c.fill = [](QDialog* e) {
         auto* f = static_cast<land::TfrmFasiFenologiche*>(e);
         f->eF[0]->setText(QStringLiteral("Germogliamento"));
         emit f->eF[0]->textEdited(f->eF[0]->text());
     };
-    c.committed = [] { return storedPhases(1001).size(); };
+    c.store = [](QDialog* e) { static_cast<land::TfrmFasiFenologiche*>(e)->btInsMod->click(); };
+    c.committed = [] { return int(storedPhases(1001).size()); };
     c.otherRows = [] { return storedPhases(2001, 200).join('|') + storedPhases(1001, 200).join('|'); };
     c.failTable = QStringLiteral("FASI_FENOLOGICHE");
     return c;

@@ -218,7 +218,7 @@ TEST_F(PlotEditorTest, TheMissingPlaceAndFarmAreCreatedAfterThePlotOrNotAtAll) {
     prompter->messages.clear();
     EXPECT_FALSE(f.createMissing(again));
     ASSERT_EQ(prompter->messages.size(), 1);
-    EXPECT_TRUE(prompter->messages[0].startsWith("Errore inserimento PODERE \n"));
+    EXPECT_TRUE(prompter->messages[0].startsWith("Errore inserimento PODERE \r\n"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM LUOGO WHERE ACCOUNT = 100"), places);
     EXPECT_TRUE(f.value("LUOGO").isNull());
     EXPECT_TRUE(f.value("PODERE").isNull());
@@ -286,7 +286,7 @@ TEST_F(PlotEditorTest, APlotThatCannotBeWrittenTakesItsNewPlaceAndFarmWithIt) {
     f->cbComune->setCurrentText("MONTALCINO");
     prompter->answers = {true};
     f->btConferma->click();
-    EXPECT_EQ(prompter->questions.value(0), "VUOI INSERIRE IN MODO AUTOMATICO\n- Luogo\n- Podere\n");
+    EXPECT_EQ(prompter->questions.value(0), "VUOI INSERIRE IN MODO AUTOMATICO\r\n- Luogo\r\n- Podere\r\n");
     EXPECT_TRUE(prompter->lastMessage().startsWith("Errore "));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM LUOGO WHERE ACCOUNT = 100"), places);

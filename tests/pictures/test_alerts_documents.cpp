@@ -226,7 +226,7 @@ TEST_F(AlertsDocumentsTest, DeletingAFarmRemovesItsDocumentsFilesAndAlertsTogeth
     // Declined: nothing happens.
     prompter->answers = {false};
     EXPECT_FALSE(deleteDocsAndImg(row, podere, QStringLiteral("Podere Uno"), kPodere, deleteFarm));
-    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Cancellando \nPODERE UNO\nVerranno CANCELLATI")));
+    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Cancellando \r\nPODERE UNO\r\nVerranno CANCELLATI")));
     EXPECT_EQ(committed("SELECT COUNT(*) FROM DOCUMENTI WHERE ACCOUNT = :A"), 4);
 
     // The record's deletion fails: everything stays.
@@ -305,7 +305,7 @@ TEST_F(AlertsDocumentsTest, ClearingARecordDeadlineDeletesItsAlertAndDocuments) 
     prompter->answers = {false};
     EXPECT_FALSE(eliminaDocumentoeAlertdtpDATA(macchina, kMacchina, alert::AssicurazioneAttrezzatura));
     EXPECT_EQ(prompter->questions.last(),
-              QStringLiteral("Verranno CANCELLATI anche\ni Documenti Collegati.\nProcedo con l'eliminazione ?"));
+              QStringLiteral("Verranno CANCELLATI anche\r\ni Documenti Collegati.\r\nProcedo con l'eliminazione ?"));
     // A type that does not share its alert with documents deletes nothing.
     prompter->answers = {true};
     EXPECT_TRUE(eliminaDocumentoeAlertdtpDATA(macchina, kMacchina, alert::GaranziaAttrezzatura));

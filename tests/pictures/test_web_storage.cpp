@@ -51,7 +51,7 @@ TEST_F(WebStorageTest, UploadErrorsAreToldAndGiveFalse) {
     // No such local file.
     EXPECT_FALSE(loadFileToSTORAGE(local(QStringLiteral("manca.png"))));
     ASSERT_EQ(prompter->messages.size(), 1);
-    EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("Errore Carico file \n")));
+    EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("Errore Carico file \r\n")));
 
     // An empty file never replaces the stored copy.
     const QString empty = local(QStringLiteral("vuoto.png"));
@@ -67,8 +67,8 @@ TEST_F(WebStorageTest, UploadErrorsAreToldAndGiveFalse) {
     prompter->messages.clear();
     EXPECT_FALSE(loadFileToSTORAGE(file));
     ASSERT_EQ(prompter->messages.size(), 1);
-    EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("Errore Carico file \n")));
-    EXPECT_GT(prompter->messages.last().size(), QStringLiteral("Errore Carico file \n").size());
+    EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("Errore Carico file \r\n")));
+    EXPECT_GT(prompter->messages.last().size(), QStringLiteral("Errore Carico file \r\n").size());
 }
 
 TEST_F(WebStorageTest, DownloadFollowsTheMinuteRule) {
@@ -226,7 +226,7 @@ TEST_F(WebStorageTest, MapImagesAreStoredAndUploaded) {
         prompter->messages.clear();
         EXPECT_FALSE(loadImgDaMaps(QStringLiteral("PODERE"), QStringLiteral("3"), id, false));
         ASSERT_EQ(prompter->messages.size(), 1);
-        EXPECT_TRUE(prompter->messages.first().startsWith(QStringLiteral("Importazione Maps NON effettuata.\n")));
+        EXPECT_TRUE(prompter->messages.first().startsWith(QStringLiteral("Importazione Maps NON effettuata.\r\n")));
         EXPECT_FALSE(QFileInfo::exists(
             inst.path(QStringLiteral("Images_DB/PODERE/001234.PODERE.000003.00000%1.00.png").arg(id))));
     }

@@ -30,6 +30,16 @@ QList<std::function<EditorCase()>>& EditorContracts::all() {
     return cases;
 }
 
+int PerActionContracts::add(std::function<PerActionCase()> make) {
+    all() << std::move(make);
+    return all().size();
+}
+
+QList<std::function<PerActionCase()>>& PerActionContracts::all() {
+    static QList<std::function<PerActionCase()>> cases;
+    return cases;
+}
+
 QStringList visibleTexts(QWidget* w) {
     QStringList out;
     const auto widgets = w->findChildren<QWidget*>();
@@ -204,6 +214,91 @@ TEST_P(EditorContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
 INSTANTIATE_TEST_SUITE_P(Editors, EditorContractTest, ::testing::Range(0, int(EditorContracts::all().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                              QString n = EditorContracts::all().at(info.param)().name;
+                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             return n.toStdString();
+                         });
+
+// ---- Editors that store per action ---------------------------------------------------------
+
+namespace {
+
+class PerActionContractTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        prompter = scriptedPrompter();
+        c = PerActionContracts::all().at(GetParam())();
+        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = c.upgraded});
+        inst->connectAccount();
+        if (c.prepare)
+            c.prepare();
+    }
+    void TearDown() override {
+        c = PerActionCase{};
+        DBData::shutdown();
+    }
+    QDialog* openShown() {
+        QDialog* d = c.open(nullptr);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        QCoreApplication::processEvents();
+        return d;
+    }
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestInstallation> inst;
+    PerActionCase c;
+};
+
+} // namespace
+
+TEST_P(PerActionContractTest, AFailedActionLeavesNothingARetryWritesOnceAndClosingKeepsIt) {
+    const int before = c.committed();
+    DBData& d = MDBData();
+    d.write(c.failRole, QStringLiteral("CREATE TABLE GT_FAIL_ONCE (N INTEGER)"));
+    d.write(c.failRole, QStringLiteral("CREATE TRIGGER GT_FAIL_ONCE_TRG FOR %1 ACTIVE BEFORE INSERT OR UPDATE "
+                                       "POSITION 0 AS DECLARE X INTEGER; BEGIN IF (EXISTS(SELECT 1 FROM "
+                                       "GT_FAIL_ONCE)) THEN X = 1 / 0; END")
+                            .arg(c.failTable));
+    d.write(c.failRole, QStringLiteral("INSERT INTO GT_FAIL_ONCE VALUES (1)"));
+    QDialog* w = openShown();
+    c.fill(w);
+    c.store(w);
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(c.committed(), before);
+    EXPECT_FALSE(d.inTransaction(DbRole::Main)) << "a failed action left a transaction open";
+    d.write(c.failRole, QStringLiteral("DELETE FROM GT_FAIL_ONCE"));
+    prompter->messages.clear();
+    c.store(w);
+    EXPECT_FALSE(prompter->messages.isEmpty()) << "a stored action tells nothing";
+    EXPECT_EQ(c.committed(), before + 1) << "the action is not stored at once";
+    EXPECT_FALSE(d.inTransaction(DbRole::Main));
+    // Closing, whatever the answer to the window's own question, keeps it.
+    prompter->answers = {false, false, false};
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    delete w;
+    EXPECT_EQ(c.committed(), before + 1);
+    EXPECT_FALSE(d.inTransaction(DbRole::Main));
+}
+
+TEST_P(PerActionContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
+    const QString otherBefore = c.otherRows();
+    ASSERT_FALSE(otherBefore.isEmpty()) << "the case prepares no row of the other account";
+    QDialog* w = openShown();
+    for (const QString& t : visibleTexts(w)) {
+        EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
+    }
+    c.fill(w);
+    c.store(w);
+    prompter->answers = {true, true, true};
+    w->close();
+    delete w;
+    EXPECT_EQ(c.otherRows(), otherBefore);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PerActionContractTest);
+INSTANTIATE_TEST_SUITE_P(PerAction, PerActionContractTest, ::testing::Range(0, int(PerActionContracts::all().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             QString n = PerActionContracts::all().at(info.param)().name;
                              n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
                              return n.toStdString();
                          });

@@ -23,6 +23,8 @@
 
 class QWidget;
 
+class QDialog;
+
 namespace orv {
 class EditorForm;
 }
@@ -74,6 +76,36 @@ public:
     static QList<std::function<EditorCase()>>& all();
 };
 
+// An editor that stores per action: no overall cancel, each action (its
+// "SALVA") one unit of work committed before its message, and closing never
+// undoes a stored action. The contract checks that a failed action leaves
+// nothing, a retried action writes once, closing keeps what was stored, and
+// another account's rows never show.
+struct PerActionCase {
+    QString name;
+    std::function<void()> prepare;
+    // The window as its caller makes it, not yet shown.
+    std::function<QDialog*(QWidget* owner)> open;
+    // Types a complete, valid change into the shown window.
+    std::function<void(QDialog*)> fill;
+    // Runs the action that stores (a click on its button).
+    std::function<void(QDialog*)> store;
+    // How many of the window's changes are stored, as another connection
+    // sees them: a stored action adds one, a repeated one none.
+    std::function<int()> committed;
+    std::function<QString()> otherRows;
+    // The table that the action writes: a write to it is made to fail once.
+    QString failTable;
+    DbRole failRole = DbRole::Main;
+    bool upgraded = false;
+};
+
+class PerActionContracts {
+public:
+    static int add(std::function<PerActionCase()> make);
+    static QList<std::function<PerActionCase()>>& all();
+};
+
 // Every text a window shows: edits, labels, combo items, lists, grids.
 QStringList visibleTexts(QWidget* w);
 
@@ -84,3 +116,9 @@ QStringList visibleTexts(QWidget* w);
     [[maybe_unused]] static const int orvEditorCaseAdded_##id =                             \
         orv::test::EditorContracts::add(&orvEditorCase_##id);                               \
     static orv::test::EditorCase orvEditorCase_##id()
+
+#define ORV_PER_ACTION_CONTRACT(id)                                                          \
+    static orv::test::PerActionCase orvPerActionCase_##id();                                \
+    [[maybe_unused]] static const int orvPerActionCaseAdded_##id =                          \
+        orv::test::PerActionContracts::add(&orvPerActionCase_##id);                         \
+    static orv::test::PerActionCase orvPerActionCase_##id()
