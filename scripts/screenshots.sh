@@ -70,8 +70,8 @@ SCENE
   on_screen "$size" "$WORK/scene.sh"
 }
 
-first_day 1366x768 1366x768 21,722
-first_day 1920x1080 1920x1080 21,1034
+first_day 1366x768 1366x768 64,697
+first_day 1920x1080 1920x1080 165,978
 
 echo "== ogni finestra registrata dalle aree"
 on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_WINDOW_SCREENSHOTS="$OUT" \

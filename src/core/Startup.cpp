@@ -251,6 +251,7 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
     }
     if (!found) {
         Prompter::instance().message(QStringLiteral("Account non valido"), Prompter::Kind::Warning);
+        m_exitCode = 1;
         return false;
     }
 
@@ -274,14 +275,21 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
     ImpostazioniLogic::setStorageFetch(
         [](const QString& remoteName, const QString& localPath) { return getFileFromSTORAGE(remoteName, localPath); });
 
+    const ConnectionParams mainP = paramsFromRow(m_row, QStringLiteral("MAIN"));
     try {
-        const ConnectionParams mainP = paramsFromRow(m_row, QStringLiteral("MAIN"));
         d.disconnect(DbRole::Main);
         d.connect(DbRole::Main, mainP);
         d.disconnect(DbRole::MainAux);
         d.connect(DbRole::MainAux, mainP);
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Fallita connessione  DB: \n") + e.text(), Prompter::Kind::Error);
+        // Without the account's database the program cannot go on: say which
+        // one in Italian, the engine's own words as the detail, and end with
+        // a failure status.
+        m_exitCode = 1;
+        m_view.startupError(QStringLiteral("Fallita connessione  DB: il database %1 dell'account %2 non si apre.")
+                                .arg(QDir::toNativeSeparators(mainP.path))
+                                .arg(s.accountUtente),
+                            e.text());
         return false;
     }
     return true;

@@ -151,7 +151,13 @@ TEST_F(StartupTest, UnreachableMainDatabaseEndsTheStart) {
     view.login = [] { return LoginLogic().controllaAccesso(QStringLiteral("demo"), QStringLiteral("demo1234")); };
     Startup s(view);
     EXPECT_FALSE(s.run({}));
-    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Fallita connessione  DB: \n")));
+    // In Italian, naming the database; the engine's words come after, and the
+    // program ends with a failure status.
+    const QString m = prompter->lastMessage();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Fallita connessione  DB: il database "))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("manca.fdb"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("non si apre.\n\n"))) << m.toStdString();
+    EXPECT_EQ(s.exitCode(), 1);
 }
 
 TEST_F(StartupTest, UnreachableAccountDatabaseEndsTheStartWithItsName) {

@@ -139,6 +139,31 @@ TEST_F(MeteoWindowTest, FiveForecastPanelsFromOneRequest) {
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMax2"))->text(), QStringLiteral("25° C"));
 }
 
+// Without the service's key the window says so once, in place of five
+// panels of dashes, and asks the service nothing.
+TEST_F(MeteoWindowTest, WithoutTheServiceKeyOneLineSaysSo) {
+    ASSERT_TRUE(net::TestCerts::instance().ok);
+    ForecastServer server;
+    ASSERT_TRUE(server.running());
+    Installation::current().setValue(QStringLiteral("Meteo/ForecastKey"), QString());
+
+    TfrmMeteo w;
+    w.show();
+    w.pgMeteo->setCurrentIndex(1);
+    choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
+    for (QGroupBox* gb : w.gbMeteo)
+        EXPECT_FALSE(gb->isVisible());
+    const auto* noKey = w.findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"));
+    ASSERT_NE(noKey, nullptr);
+    EXPECT_TRUE(noKey->isVisible());
+    EXPECT_EQ(noKey->text(), forecastKeyMissingText());
+    EXPECT_TRUE(prompter->messages.isEmpty());
+    int requests = 0;
+    for (const QJsonObject& o : server.stop())
+        requests += o.contains(QStringLiteral("served"));
+    EXPECT_EQ(requests, 0);
+}
+
 TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheBrowser) {
     ASSERT_TRUE(net::TestCerts::instance().ok);
     QTemporaryDir root;
