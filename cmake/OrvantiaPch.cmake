@@ -15,6 +15,7 @@ set(ORV_PCH_WIDGETS ${ORV_PCH_SQL}
 
 # orv_precompile(<target> CORE|SQL|WIDGETS|TESTS)
 function(orv_precompile target set)
+  orv_unity(${target})
   if(NOT ORV_PCH)
     return()
   endif()

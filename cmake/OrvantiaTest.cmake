@@ -1,14 +1,42 @@
 # orv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # Every test runs headless, in Italian and on Rome's clock, whatever the machine
 # says: the common test main (tests/support/test_main.cpp) sets that up.
+#
+# A test program runs as a few shards (GoogleTest's own sharding), each one
+# process running its share of the program's tests one after the other: the
+# process, the Qt application and the embedded engine start once per shard
+# instead of once per test, while ctest -j still spreads the shards over the
+# cores. Each test still starts from its own copy of the prepared databases.
+set(ORV_TESTS_PER_SHARD 12 CACHE STRING "Tests of one program run by one process")
+
 function(orv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE orv_testsupport ${T_LIBS} GTest::gtest)
   orv_reuse_test_pch(${T_NAME})
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 600)
+  orv_unity(${T_NAME})
+  # How many tests the sources declare decides how many shards.
+  set(count 0)
+  foreach(src ${T_SOURCES})
+    file(STRINGS ${src} decls REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|ORV_EDITOR_CONTRACT)[ \t]*\\(")
+    list(LENGTH decls n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${ORV_TESTS_PER_SHARD} - 1) / ${ORV_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    if(shards GREATER 9 AND i LESS 10)
+      set(tag "0${i}")
+    else()
+      set(tag "${i}")
+    endif()
+    add_test(NAME ${T_NAME}:${tag} COMMAND ${T_NAME} --gtest_brief=1)
+    set_tests_properties(${T_NAME}:${tag} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      LABELS ${T_NAME}
+      TIMEOUT 900)
+  endforeach()
 endfunction()

@@ -30,4 +30,4 @@ for i in $(seq 1 50); do
 done
 mkdir -p "$S/data"
 ORVANTIA_TEST_FB_HOST=127.0.0.1 ORVANTIA_TEST_FB_PORT=$PORT ORVANTIA_TEST_FB_PASSWORD=$PW ORVANTIA_TEST_FB_DIR=$S/data \
-  ctest --test-dir "$BUILD" --output-on-failure -R 'ServerStartup' --timeout 300
+  ctest --test-dir "$BUILD" --output-on-failure -R '^test_server:' --timeout 300

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QDirIterator>
 #include <QFile>
+#include <filesystem>
 #include <map>
 
 namespace orv::test {
@@ -32,7 +33,14 @@ void copyTree(const QString& from, const QString& to) {
             continue;
         const QString dst = QDir(to).filePath(rel);
         QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(src, dst);
+        // A plain copy: QFile::copy flushes every file to the disk, which a
+        // throw-away installation does not need and which, over some 270 files
+        // per test, costs more than the test itself on a busy disk.
+        std::error_code ec;
+        std::filesystem::copy_file(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            QFile::copy(src, dst);
     }
 }
 

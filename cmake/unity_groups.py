@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Puts the sources of one target into batches that can be compiled together.
+
+Two sources may share a batch only when they declare no name of the same
+spelling at file scope: helpers in anonymous namespaces, file-level statics,
+classes and structures of the file, and macros that a file leaves defined.
+Prints one line per source: "<batch number> <source>".
+"""
+import json
+import os
+import re
+import sys
+
+KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'static_cast', 'reinterpret_cast',
+            'const_cast', 'dynamic_cast', 'decltype', 'alignof', 'noexcept', 'defined', 'operator',
+            'QStringLiteral', 'QLatin1String', 'QLatin1Char', 'Q_UNUSED', 'tr', 'catch',
+            'TEST', 'TEST_F', 'TEST_P', 'TYPED_TEST', 'INSTANTIATE_TEST_SUITE_P', 'ORV_EDITOR_CONTRACT',
+            'void', 'bool', 'int', 'auto', 'const', 'constexpr', 'inline', 'static', 'return', 'else',
+            'QObject', 'Q_OBJECT', 'public', 'private', 'protected', 'override', 'final', 'default', 'delete'}
+
+
+_TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'',
+                     re.S)
+
+
+def strip(src):
+    # comments, strings and character literals out, line breaks kept
+    def blank(m):
+        t = m.group(0)
+        return ('""' if t[0] in 'R"\'' else ' ') + '\n' * t.count('\n')
+    return _TOKENS.sub(blank, src)
+
+
+def top_level(body):
+    # the text of a block at its own level, inner blocks blanked
+    depth, out = 0, []
+    for ch in body:
+        if ch == '{':
+            depth += 1
+            out.append(' {')
+            continue
+        if ch == '}':
+            depth -= 1
+            out.append('} ;')
+            continue
+        out.append(ch if depth == 0 else ' ')
+    return ''.join(out)
+
+
+def blocks(text, opener):
+    for m in re.finditer(opener, text, re.M):
+        i, depth = m.end(), 1
+        start = i
+        while depth and i < len(text):
+            if text[i] == '{':
+                depth += 1
+            elif text[i] == '}':
+                depth -= 1
+            i += 1
+        yield text[start:i - 1]
+
+
+def declared(text):
+    names = set()
+    for m in re.finditer(r'\b([A-Za-z_]\w*)\s*\(', text):
+        if m.group(1) not in KEYWORDS:
+            names.add(m.group(1))
+    for m in re.finditer(r'\b(?:struct|class|union|enum(?:\s+class)?|using|namespace)\s+([A-Za-z_]\w*)', text):
+        names.add(m.group(1))
+    for m in re.finditer(r'([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{|;)', text):
+        names.add(m.group(1))
+    return names
+
+
+def names_of(path):
+    raw = open(path, encoding='utf-8', errors='replace').read()
+    src = strip(raw)
+    names = set()
+    for m in re.finditer(r'^\s*#\s*define\s+([A-Za-z_]\w*)', src, re.M):
+        if not re.search(r'^\s*#\s*undef\s+' + m.group(1) + r'\b', src, re.M):
+            names.add('#' + m.group(1))
+    code = re.sub(r'^\s*#.*$', '', src, flags=re.M)
+    # anonymous namespaces: everything they declare
+    for body in blocks(code, r'\bnamespace\s*\{'):
+        names |= declared(top_level(body))
+    # named namespaces and the file scope: types, statics, using directives
+    flat = top_level(code)
+    for body in blocks(code, r'\bnamespace\s+[\w:]+\s*\{'):
+        flat += '\n' + top_level(body)
+    for m in re.finditer(r'\b(?:struct|class|union|enum(?:\s+class)?)\s+([A-Za-z_]\w*)\s*(?:final\s*)?(?::[^;{]*)?\{', flat):
+        names.add(m.group(1))
+    for m in re.finditer(r'^\s*static\s+[^;{(]*?\b([A-Za-z_]\w*)\s*(?:\(|=|\[|;|\{)', flat, re.M):
+        names.add(m.group(1))
+    for m in re.finditer(r'^\s*using\s+([A-Za-z_]\w*)\s*=', flat, re.M):
+        names.add(m.group(1))
+    return names - KEYWORDS
+
+
+def header_names(path):
+    # what a header declares at namespace level: types, functions, constants, macros
+    src = strip(open(path, encoding='utf-8', errors='replace').read())
+    names = set()
+    for m in re.finditer(r'^\s*#\s*define\s+([A-Za-z_]\w*)', src, re.M):
+        names.add('#' + m.group(1))
+    code = re.sub(r'^\s*#.*$', '', src, flags=re.M)
+    flat = top_level(code)
+    for body in blocks(code, r'\bnamespace\s*[\w:]*\s*\{'):
+        flat += '\n' + top_level(body)
+    names |= declared(flat) - KEYWORDS
+    # functions apart: overloads declared by different headers can hide each other
+    for m in re.finditer(r'\b([A-Za-z_]\w*)\s*\(', flat):
+        if m.group(1) not in KEYWORDS:
+            names.add('f:' + m.group(1))
+    return names
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def included(path, roots, memo):
+    # project headers a source includes, directly or through other headers
+    seen, todo = set(), [path]
+    while todo:
+        cur = todo.pop()
+        for inc in INCLUDE.findall(open(cur, encoding='utf-8', errors='replace').read()):
+            for base in [os.path.dirname(cur)] + roots:
+                cand = os.path.normpath(os.path.join(base, inc))
+                if os.path.isfile(cand):
+                    if cand not in seen and not cand.endswith('.moc'):
+                        seen.add(cand)
+                        todo.append(cand)
+                    break
+    return seen
+
+
+def main():
+    args = sys.argv[1:]
+    batch = 8
+    cache_path = None
+    roots = []
+    while args and args[0].startswith('--'):
+        key, _, value = args[0].partition('=')
+        if key == '--batch':
+            batch = int(value)
+        elif key == '--cache':
+            cache_path = value
+        elif key == '--root':
+            roots.append(value)
+        args = args[1:]
+    # Names of files unchanged since the last run come from the cache.
+    cache = {}
+    if cache_path and os.path.exists(cache_path):
+        try:
+            cache = json.load(open(cache_path))
+        except ValueError:
+            cache = {}
+    changed = False
+    # A cache written by another version of this script starts again.
+    me = os.stat(os.path.abspath(__file__))
+    version = '%d-%d' % (me.st_mtime_ns, me.st_size)
+    if cache.get('__script__') != version:
+        cache = {'__script__': version}
+        changed = True
+    groups = []  # [own names, header names, members]
+    hdr_memo = {}
+
+    def cached(path, parse):
+        nonlocal changed
+        st = os.stat(path)
+        stamp = '%d-%d' % (st.st_mtime_ns, st.st_size)
+        hit = cache.get(path)
+        if hit and hit[0] == stamp:
+            return set(hit[1])
+        got = parse(path)
+        cache[path] = [stamp, sorted(got)]
+        changed = True
+        return got
+
+    for path in args:
+        try:
+            mine = cached(path, names_of)
+            theirs = {}   # name -> the headers that declare it
+            for h in included(path, roots, hdr_memo):
+                if h not in hdr_memo:
+                    hdr_memo[h] = cached(h, header_names)
+                for name in hdr_memo[h]:
+                    theirs.setdefault(name, set()).add(h)
+            funcs = {n for n in theirs if n.startswith('f:')}
+            plain = {n for n in theirs if not n.startswith('f:')}
+        except OSError:
+            mine = None
+        placed = None
+        if mine is not None:
+            for idx, (own, hdr, members) in enumerate(groups):
+                if len(members) >= batch or (own & mine) or (own & plain) or (mine & hdr.keys()):
+                    continue
+                # A function that headers of both sides declare, but not the same
+                # headers, can be two overloads of which one hides the other.
+                if any(hdr[n] != theirs[n] for n in (hdr.keys() & funcs)):
+                    continue
+                placed = idx
+                break
+        if placed is None:
+            groups.append([set(), {}, []])
+            placed = len(groups) - 1
+        if mine is not None:
+            groups[placed][0] |= mine
+            for n, hs in theirs.items():
+                groups[placed][1].setdefault(n, set()).update(hs)
+        groups[placed][2].append(path)
+
+    if cache_path and changed:
+        tmp = cache_path + '.tmp'
+        with open(tmp, 'w') as f:
+            json.dump(cache, f)
+        os.replace(tmp, cache_path)
+    for idx, (_, _, members) in enumerate(groups):
+        for p in members:
+            print(idx, p)
+
+
+if __name__ == '__main__':
+    main()
