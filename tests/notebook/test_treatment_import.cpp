@@ -64,6 +64,10 @@ protected:
         a->dataOrigTP = EditorEstate::today();
         a->open();
         a->imgRefreshTRClick();
+        // Who executed it, as the office completes it.
+        a->chooseExecutingCompany(EditorEstate::kCompanyA);
+        a->operatori.checked = {EditorEstate::kOperator};
+        a->condizioni = QStringLiteral("SOLEGGIATO");
         return a;
     }
     // Imported and committed, every question answered yes.
@@ -176,7 +180,6 @@ TEST_F(ImportTest, AnUnforeseenUnloadIsToldAndImported) {
 
     {
         auto a = openApp(planned);
-        a->condizioni = QStringLiteral("SOLEGGIATO");
         prompter->answers = {true, false};   // the import yes, the anomalies no
         EXPECT_FALSE(a->confermaTrattamento());
         const QString anomalies = prompter->questions.last();
