@@ -281,7 +281,7 @@ bool Startup::tryConnection(const QString& supervisorId, const QStringList& args
         d.disconnect(DbRole::MainAux);
         d.connect(DbRole::MainAux, mainP);
     } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Fallita connessione  DB: \n") + e.text(), Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("Fallita connessione  DB: \r\n") + e.text(), Prompter::Kind::Error);
         return false;
     }
     return true;
@@ -317,7 +317,7 @@ bool Startup::formInitialization() {
     } catch (const DbError& e) {
         // A data migration that failed is tried again at the next start; the
         // program does not run on a schema left half way.
-        Prompter::instance().message(QStringLiteral("Aggiornamento del database NON riuscito:\n") + e.text(),
+        Prompter::instance().message(QStringLiteral("Aggiornamento del database NON riuscito:\r\n") + e.text(),
                                      Prompter::Kind::Error);
         return false;
     }
