@@ -104,7 +104,7 @@ QString listinoTemplate(ListinoKind kind) {
 }
 
 QString validitaPrompt() {
-    return QStringLiteral("Digitare la DATA di\n FINE VALIDITA' \ndel Listino (Opzionale)\nEs. 31/12/2023\n");
+    return QStringLiteral("Digitare la DATA di\r\n FINE VALIDITA' \r\ndel Listino (Opzionale)\r\nEs. 31/12/2023\r\n");
 }
 
 QString validitaProposta() { return QDate(Clock::today().year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy")); }

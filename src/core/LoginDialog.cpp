@@ -204,7 +204,7 @@ void LoginDialog::checkVersion() {
     const LoginLogic::VersionCheck v = m_logic.checkVersion();
     lbVersion->setText(v.installed);
     if (!v.reached) {
-        Prompter::instance().message(QStringLiteral("Controllo Versione: impossibile connettersi\n") + v.error,
+        Prompter::instance().message(QStringLiteral("Controllo Versione: impossibile connettersi\r\n") + v.error,
                                      Prompter::Kind::Warning);
         return;
     }

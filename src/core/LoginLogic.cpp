@@ -121,12 +121,12 @@ bool LoginLogic::controllaAccesso(const QString& userName, const QString& passwo
                 const QString service = Installation::current().text(QStringLiteral("Login/ServicePassword"));
                 if (password == userName && (service.isEmpty() || password != service))
                     Prompter::instance().message(
-                        QStringLiteral("La Password Non è ancora stata cambiata. \n"
-                                       "  - Nome Utente  : %1\n\n"
-                                       "E' MOLTO IMPORTANTE PERSONALIZZARE\n"
-                                       "LA PASSWORD PER LA SICUREZZA DEI DATI\n"
-                                       "E DELLE INFORMAZIONI GESTITE.\n\n"
-                                       "Dopo l'accesso entrare in IMPOSTAZIONI e cambiare \n"
+                        QStringLiteral("La Password Non è ancora stata cambiata. \r\n"
+                                       "  - Nome Utente  : %1\r\n\r\n"
+                                       "E' MOLTO IMPORTANTE PERSONALIZZARE\r\n"
+                                       "LA PASSWORD PER LA SICUREZZA DEI DATI\r\n"
+                                       "E DELLE INFORMAZIONI GESTITE.\r\n\r\n"
+                                       "Dopo l'accesso entrare in IMPOSTAZIONI e cambiare \r\n"
                                        "PASSWORD")
                             .arg(userName),
                         Prompter::Kind::Warning);
@@ -135,7 +135,7 @@ bool LoginLogic::controllaAccesso(const QString& userName, const QString& passwo
             }
         }
     }
-    Prompter::instance().message(QStringLiteral("Accesso NON Possibile\n") + m_failure + QLatin1Char('\n'),
+    Prompter::instance().message(QStringLiteral("Accesso NON Possibile\r\n") + m_failure + QStringLiteral("\r\n"),
                                  Prompter::Kind::Warning);
     return false;
 }
@@ -156,15 +156,15 @@ void LoginLogic::forgottenCredentials(const QString& userName) {
     }
     Prompter& p = Prompter::instance();
     if (!found) {
-        p.message(QStringLiteral("Account non registrato.\n Invio MAIL Impossibile"));
+        p.message(QStringLiteral("Account non registrato.\r\n Invio MAIL Impossibile"));
         return;
     }
     if (email.isEmpty()) {
-        p.message(QStringLiteral("EMAIL non compilata.\n Invio MAIL Impossibile"));
+        p.message(QStringLiteral("EMAIL non compilata.\r\n Invio MAIL Impossibile"));
         return;
     }
     if (!email.contains(QLatin1Char('@'))) {
-        p.message(QStringLiteral("EMAIL non Valida.\n Invio MAIL Impossibile"));
+        p.message(QStringLiteral("EMAIL non Valida.\r\n Invio MAIL Impossibile"));
         return;
     }
     // Passwords are kept only as hashes and never travel by mail: the message
@@ -180,10 +180,10 @@ void LoginLogic::forgottenCredentials(const QString& userName) {
                                     QStringLiteral("Informazioni di Accesso a Orvantia Utente ") + shortName, body,
                                     QString());
     if (sent)
-        p.message(QStringLiteral("Gentile Cliente,\nE' stata inviata una mail all'indirizzo\n Archiviato in Anagrafica\n\n") +
-                  email + QStringLiteral("\n\nCon i dati di Accesso"));
+        p.message(QStringLiteral("Gentile Cliente,\r\nE' stata inviata una mail all'indirizzo\r\n Archiviato in Anagrafica\r\n\r\n") +
+                  email + QStringLiteral("\r\n\r\nCon i dati di Accesso"));
     else
-        p.message(QStringLiteral("L'operazione o NON è andata a buon fine.\n"
+        p.message(QStringLiteral("L'operazione o NON è andata a buon fine.\r\n"
                                  "Riprovare o contattare l'ufficio commerciale di Orvantia ."));
 }
 
@@ -198,8 +198,8 @@ bool LoginLogic::downloadVersion(const QString& fileName, const QString& destina
     const QString url = (inst.text(QStringLiteral("Web/UpdateServer")) + QStringLiteral("/aggiornamenti/") + file).toLower();
     auto fail = [&](const QString& err) {
         QFile::remove(dest);
-        Prompter::instance().message(QStringLiteral("Eccezione URL \n") + err, Prompter::Kind::Error);
-        Prompter::instance().message(QStringLiteral("L'Aggiornamento NON E' ANDATO A BUON FINE.\n"
+        Prompter::instance().message(QStringLiteral("Eccezione URL \r\n") + err, Prompter::Kind::Error);
+        Prompter::instance().message(QStringLiteral("L'Aggiornamento NON E' ANDATO A BUON FINE.\r\n"
                                                     "RIPROVARE O CONTATTARE L'ASSISTENZA"),
                                      Prompter::Kind::Error);
         return false;
@@ -232,7 +232,7 @@ bool LoginLogic::downloadVersion(const QString& fileName, const QString& destina
         return fail(QStringLiteral("Impossibile scrivere ") + dest);
     }
     out.close();
-    Prompter::instance().message(QStringLiteral("Aggiornamento Scaricato.\nIL PROGRAMMA SARA' RIAVVIATO"));
+    Prompter::instance().message(QStringLiteral("Aggiornamento Scaricato.\r\nIL PROGRAMMA SARA' RIAVVIATO"));
     const QString program = inst.resolve(inst.text(QStringLiteral("Updater/Program"), QStringLiteral("Brenvar")));
     const QStringList args{QStringLiteral("--nf=") + file};
     const bool started = startUpdater ? startUpdater(program, args)

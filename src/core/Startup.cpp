@@ -325,7 +325,7 @@ bool Startup::formInitialization() {
     } catch (const DbError& e) {
         // A data migration that failed is tried again at the next start; the
         // program does not run on a schema left half way.
-        Prompter::instance().message(QStringLiteral("Aggiornamento del database NON riuscito:\n") + e.text(),
+        Prompter::instance().message(QStringLiteral("Aggiornamento del database NON riuscito:\r\n") + e.text(),
                                      Prompter::Kind::Error);
         return false;
     }

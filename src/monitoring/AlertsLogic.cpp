@@ -111,7 +111,7 @@ void setAlertActive(qint64 alertId, bool active, const QDate& today) {
 }
 
 QString deleteAlertQuestion() {
-    return QStringLiteral("Verranno CANCELLATI anche\ni Documenti Collegati.\nProcedo con l'eliminazione ?");
+    return QStringLiteral("Verranno CANCELLATI anche\r\ni Documenti Collegati.\r\nProcedo con l'eliminazione ?");
 }
 
 bool deleteAlert(qint64 alertId) {
@@ -378,8 +378,8 @@ bool AlertTypesEditor::confirm() {
         row.insert(QLatin1String(f), m_q.editValue(QLatin1String(f)));
     const QStringList missing = missingAlertTypeItems(row);
     if (!missing.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n") +
-                                         missing.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") +
+                                         missing.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
                                      Prompter::Kind::Error);
         return false;
     }

@@ -81,7 +81,7 @@ void guarded(const char* tag, const std::function<void()>& work) {
     try {
         work();
     } catch (const std::exception& e) {
-        Prompter::instance().message(QString::fromLatin1(tag) + QStringLiteral("\n") + QString::fromUtf8(e.what()),
+        Prompter::instance().message(QString::fromLatin1(tag) + QStringLiteral("\r\n") + QString::fromUtf8(e.what()),
                                      Prompter::Kind::Error);
     }
 }

@@ -116,8 +116,8 @@ QString chooseWithDialog(QWidget* owner, const QString& explanation, const QList
 
 QString stateLine(ReportState s) {
     switch (s) {
-    case ReportState::Closed: return QStringLiteral("\tTipo Ev: \tEVENTI CHIUSI\n");
-    case ReportState::Open: return QStringLiteral("\tTipo Ev: \tEVENTI APERTI\n");
+    case ReportState::Closed: return QStringLiteral("\tTipo Ev: \tEVENTI CHIUSI\r\n");
+    case ReportState::Open: return QStringLiteral("\tTipo Ev: \tEVENTI APERTI\r\n");
     case ReportState::All: break;
     }
     return {};
@@ -490,7 +490,7 @@ void SegnalazioniLogic::ChiudiApriSelezionato(const QString& mode) {
     try {
         if (mode == QLatin1String("CHIUDI")) {
             const std::optional<QDate> d =
-                askClosingDay(QStringLiteral("Digitare la DATA di CHIUSURA della Segnalazione\nEs. 01/08/2021\n"));
+                askClosingDay(QStringLiteral("Digitare la DATA di CHIUSURA della Segnalazione\r\nEs. 01/08/2021\r\n"));
             if (!d)
                 return;
             events::closeReport(id, *d);
@@ -512,14 +512,14 @@ void SegnalazioniLogic::ChiudiApriFiltrati(const QString& mode) {
         return;
     }
     const bool closing = mode == QLatin1String("CHIUDERE");
-    if (!askYesNo(QStringLiteral("Sei SICURO di voler ") + mode + QStringLiteral(" TUTTE le lavorazioni Selezionate?\n\n") +
+    if (!askYesNo(QStringLiteral("Sei SICURO di voler ") + mode + QStringLiteral(" TUTTE le lavorazioni Selezionate?\r\n\r\n") +
                   buildRichiestaFiltroModificaEventiES())) {
         lbChiudiApri = QStringLiteral("...");
         return;
     }
     std::optional<QDate> d;
     if (closing) {
-        d = askClosingDay(QStringLiteral("Digitare la DATA di CHIUSURA delle Segnalazioni\nEs. 01/08/2021\n"));
+        d = askClosingDay(QStringLiteral("Digitare la DATA di CHIUSURA delle Segnalazioni\r\nEs. 01/08/2021\r\n"));
         if (!d)
             return;
     }
@@ -540,7 +540,7 @@ void SegnalazioniLogic::ChiudiApriFiltrati(const QString& mode) {
 
 QString SegnalazioniLogic::buildRichiestaFiltroModificaEventiES() const {
     auto line = [](const QString& label, const QString& value) {
-        return QStringLiteral("\t") + label + QStringLiteral("\t") + value + QStringLiteral("\n");
+        return QStringLiteral("\t") + label + QStringLiteral("\t") + value + QStringLiteral("\r\n");
     };
     QString s;
     if (es.byDate)
@@ -551,11 +551,11 @@ QString SegnalazioniLogic::buildRichiestaFiltroModificaEventiES() const {
     s += line(QStringLiteral("Utente: "), es.user ? es.userText : QStringLiteral("TUTTI GLI UTENTI"));
     s += line(QStringLiteral("Evento: "), es.type ? es.typeText : QStringLiteral("TUTTI GLI EVENTI"));
     s += stateLine(es.state);
-    s += QStringLiteral("\nRiepilogo Eventi conivolti:\n\n");
+    s += QStringLiteral("\r\nRiepilogo Eventi conivolti:\r\n\r\n");
     for (int i = 0; i < m_totals->count(); ++i)
         s += QStringLiteral("\t") + m_totals->value(i, QStringLiteral("EVENTO_DESC")).toString().left(15) +
-             QStringLiteral("  (") + countText(m_totals->value(i, QStringLiteral("N_EVENTI"))) + QStringLiteral(")\n");
-    return s + QStringLiteral("\n");
+             QStringLiteral("  (") + countText(m_totals->value(i, QStringLiteral("N_EVENTI"))) + QStringLiteral(")\r\n");
+    return s + QStringLiteral("\r\n");
 }
 
 void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
@@ -583,18 +583,18 @@ void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
     QString explanation;
     if (!filtered) {
         auto line = [](const QString& label, const QString& value) {
-            return QStringLiteral("\t") + label + QStringLiteral("\t") + value + QStringLiteral("\n");
+            return QStringLiteral("\t") + label + QStringLiteral("\t") + value + QStringLiteral("\r\n");
         };
-        explanation = QStringLiteral("Per Assegnare un nuovo Tipo di Evento al\n\tEVENTO SELEZIONATO\n\n") +
+        explanation = QStringLiteral("Per Assegnare un nuovo Tipo di Evento al\r\n\tEVENTO SELEZIONATO\r\n\r\n") +
                       line(QStringLiteral("Utente"), cur.value(QStringLiteral("UTENTE_NOME")).toString()) +
                       line(QStringLiteral("Luogo "), cur.value(QStringLiteral("NOME_LUOGO")).toString()) +
                       line(QStringLiteral("Tipo  "), oldName) +
                       line(QStringLiteral("Data  "),
                            cur.value(QStringLiteral("DATA_EVENTO")).toDate().toString(QStringLiteral("dd/MM/yyyy"))) +
                       QStringLiteral("\tOra   \t") + cur.value(QStringLiteral("ORA_EVENTO")).toString() +
-                      QStringLiteral("\n\n");
+                      QStringLiteral("\r\n\r\n");
     } else {
-        explanation = QStringLiteral("Per Assegnare un nuovo Tipo di Evento agli\n\tEVENTI FILTRATI\n\n") +
+        explanation = QStringLiteral("Per Assegnare un nuovo Tipo di Evento agli\r\n\tEVENTI FILTRATI\r\n\r\n") +
                       buildRichiestaFiltroModificaEventiES();
     }
     explanation += QStringLiteral("Seleziona un Tipo Evento Disponibile.");
@@ -618,8 +618,8 @@ void SegnalazioniLogic::cambiaEvento(const QString& mode, QWidget* owner) {
     const qint64 previous = filtered ? *es.type : currentType;
     const QString number = sumNEventi().toItalian(0);
     const QString question =
-        QStringLiteral("Sei sicuro di voler Applicare LE MODIFICHE                  \n\n\tVecchia Segnalazione : ") +
-        oldName + QStringLiteral("\n\tNuova   Segnalazione : ") + newName + QStringLiteral("\n\n") +
+        QStringLiteral("Sei sicuro di voler Applicare LE MODIFICHE                  \r\n\r\n\tVecchia Segnalazione : ") +
+        oldName + QStringLiteral("\r\n\tNuova   Segnalazione : ") + newName + QStringLiteral("\r\n\r\n") +
         (filtered ? QStringLiteral("alle SEGNALAZIONI CHE HAI FILTRATO (") + number + QStringLiteral(" modifiche) ?")
                   : QStringLiteral("alla Segnalazione Selezionata (1 modifica) ?"));
     if (!askYesNo(question))

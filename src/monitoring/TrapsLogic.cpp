@@ -221,7 +221,7 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
     const QDate proposed = oldDataInsettoIns().isValid() ? oldDataInsettoIns() : Clock::today();
     const std::optional<QDate> day =
         askDay(QStringLiteral("DATA RILEVAMENTO CATTURE"),
-               QStringLiteral("Digitare la DATA di Rilevamento CATTURE\nEs. 01/08/2022\n"), proposed);
+               QStringLiteral("Digitare la DATA di Rilevamento CATTURE\r\nEs. 01/08/2022\r\n"), proposed);
     if (!day)
         return false;
     oldDataInsettoIns() = *day;
@@ -232,17 +232,17 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
     const QString note =
         Prompter::instance().askText(QStringLiteral("DATA RILEVAMENTO CATTURE"), QStringLiteral("Vuoi Aggiungere delle NOTE?"))
             .value_or(QString());
-    const QString explanation = QStringLiteral("Per Inserire le catture al                    \n\tEVENTO SELEZIONATO\n\n") +
-                                QStringLiteral("Luogo ") + trap.nomeLuogo + QLatin1Char('\n') + QStringLiteral("Filare ") +
-                                QString::number(trap.filare) + QLatin1Char('\n') + QStringLiteral("Data   ") +
-                                trap.inizio.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('\n') +
-                                QStringLiteral("Ora    ") + trap.ora + QStringLiteral("\n\n") +
+    const QString explanation = QStringLiteral("Per Inserire le catture al                    \r\n\tEVENTO SELEZIONATO\r\n\r\n") +
+                                QStringLiteral("Luogo ") + trap.nomeLuogo + QStringLiteral("\r\n") + QStringLiteral("Filare ") +
+                                QString::number(trap.filare) + QStringLiteral("\r\n") + QStringLiteral("Data   ") +
+                                trap.inizio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\r\n") +
+                                QStringLiteral("Ora    ") + trap.ora + QStringLiteral("\r\n\r\n") +
                                 QStringLiteral("Seleziona un Tipo Evento Disponibile.");
     const std::optional<Insect> insect = chooseInsect(owner, QStringLiteral("Tipo Eventi Disponibili"), explanation);
     if (!insect)
         return false;
     const std::optional<int> count =
-        askCount(QStringLiteral("Quante catture per \n\n\t") + insect->item() + QStringLiteral("\n\n\tFilare ") +
+        askCount(QStringLiteral("Quante catture per \r\n\r\n\t") + insect->item() + QStringLiteral("\r\n\r\n\tFilare ") +
                      QString::number(trap.filare) + QStringLiteral(" ?"),
                  QStringLiteral("1"));
     if (!count)
@@ -259,9 +259,9 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
         const int stored = q.value(1).toInt();
         q.finish();
         if (!askYesNo(S("Hai già inserito ") +
-                      QString::number(stored) + QStringLiteral(" catture per \n\n\t") + insect->item() +
-                      QStringLiteral("\n\n\tIn data  ") + day->toString(QStringLiteral("dd/MM/yyyy")) +
-                      QStringLiteral("\n\nVuoi Aggiungere queste catture (") + QString::number(*count) +
+                      QString::number(stored) + QStringLiteral(" catture per \r\n\r\n\t") + insect->item() +
+                      QStringLiteral("\r\n\r\n\tIn data  ") + day->toString(QStringLiteral("dd/MM/yyyy")) +
+                      QStringLiteral("\r\n\r\nVuoi Aggiungere queste catture (") + QString::number(*count) +
                       QStringLiteral(") ?"))) {
             tell(QStringLiteral("Nessuna inserimento/modifica Effettuati."));
             return false;
@@ -300,7 +300,7 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
                                  acc({{QStringLiteral("ID"), captureEventId}}));
     QStringList lines;
     if (!q.next())
-        return {QStringLiteral("\t- Tipo Evento Non Valido\n\t  Devi Selezionare un Evento CATTURA INSETTI\n")};
+        return {QStringLiteral("\t- Tipo Evento Non Valido\r\n\t  Devi Selezionare un Evento CATTURA INSETTI\r\n")};
     const int type = q.value(0).toInt();
     const QString tag = q.value(1).toString().trimmed();
     const bool noRow = q.value(2).isNull();
@@ -308,9 +308,9 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
     const bool closed = !q.value(4).isNull();
     q.finish();
     if (type != events::code::kCapture)
-        lines << QStringLiteral("\t- Tipo Evento Non Valido\n\t  Devi Selezionare un Evento CATTURA INSETTI\n");
+        lines << QStringLiteral("\t- Tipo Evento Non Valido\r\n\t  Devi Selezionare un Evento CATTURA INSETTI\r\n");
     if (tag.isEmpty()) {
-        lines << QStringLiteral("\t- TAG non Valorizzato\n");
+        lines << QStringLiteral("\t- TAG non Valorizzato\r\n");
     } else {
         QSqlQuery t = MDBData().read(DbRole::Main,
                                      QStringLiteral("SELECT ID FROM EVENTO WHERE ACCOUNT = :ACCOUNT AND TAG = :TAG "
@@ -320,19 +320,19 @@ QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
         while (t.next())
             traps << t.value(0).toLongLong();
         if (traps.isEmpty())
-            lines << QStringLiteral("\t- Non trovo la Trappola con il TAG ") + tag + QLatin1Char('\n');
+            lines << QStringLiteral("\t- Non trovo la Trappola con il TAG ") + tag + QStringLiteral("\r\n");
         else if (traps.size() > 1)
             lines << QStringLiteral("\t- Il TAG ") + tag + S(" è usato da ") + QString::number(traps.size()) +
-                         S(" Trappole attive\n");
+                         S(" Trappole attive\r\n");
         else if (trapEventId)
             *trapEventId = traps.first();
     }
     if (noRow)
-        lines << QStringLiteral("\t- Filare non Valorizzato\n");
+        lines << QStringLiteral("\t- Filare non Valorizzato\r\n");
     if (noQty)
-        lines << S("\t- Quantità non Valorizzata\n");
+        lines << S("\t- Quantità non Valorizzata\r\n");
     if (closed)
-        lines << S("\t- Evento già Importato\n");
+        lines << S("\t- Evento già Importato\r\n");
     return lines;
 }
 
@@ -340,7 +340,7 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
     qint64 trapId = 0;
     const QStringList lines = importChecks(captureEventId, &trapId);
     if (!lines.isEmpty()) {
-        tell(QStringLiteral("Importazione Impossibile                    \n\n") + lines.join(QString()));
+        tell(QStringLiteral("Importazione Impossibile                    \r\n\r\n") + lines.join(QString()));
         return false;
     }
     QSqlQuery q = MDBData().read(DbRole::Main,
@@ -360,10 +360,10 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
     const QDate day = q.value(4).toDate();
     const QString nomeLuogo = q.value(5).toString();
     q.finish();
-    const QString explanation = QStringLiteral("Per Inserire le catture al                    \n\tEVENTO SELEZIONATO\n\n") +
-                                QStringLiteral("Luogo ") + nomeLuogo + QLatin1Char('\n') + QStringLiteral("Filare ") +
-                                QString::number(filare) + QLatin1Char('\n') + QStringLiteral("TAG    ") + tag +
-                                QStringLiteral("\n\nSeleziona un Insetto.");
+    const QString explanation = QStringLiteral("Per Inserire le catture al                    \r\n\tEVENTO SELEZIONATO\r\n\r\n") +
+                                QStringLiteral("Luogo ") + nomeLuogo + QStringLiteral("\r\n") + QStringLiteral("Filare ") +
+                                QString::number(filare) + QStringLiteral("\r\n") + QStringLiteral("TAG    ") + tag +
+                                QStringLiteral("\r\n\r\nSeleziona un Insetto.");
     const std::optional<Insect> insect = chooseInsect(owner, QStringLiteral("Tipo Insetti Censiti"), explanation);
     if (!insect)
         return false;
@@ -413,7 +413,7 @@ bool eliminaCattura(qint64 catchId) {
 }
 
 bool modificaCattura(qint64 catchId, const QString& nomeInsetto) {
-    const std::optional<int> n = askCount(QStringLiteral("Quante catture per \n\n") + nomeInsetto + QStringLiteral("?"), {});
+    const std::optional<int> n = askCount(QStringLiteral("Quante catture per \r\n\r\n") + nomeInsetto + QStringLiteral("?"), {});
     if (!n)
         return false;
     runInUnit([&] {
@@ -596,7 +596,7 @@ bool modificaImmagine(qint64 documentId) {
 }
 
 bool eliminaImmagine(qint64 documentId) {
-    if (!askYesNo(QStringLiteral("Sei SICURO di voler Eliminare l'Immagine Selezionata ?\n\n")))
+    if (!askYesNo(QStringLiteral("Sei SICURO di voler Eliminare l'Immagine Selezionata ?\r\n\r\n")))
         return false;
     runInUnit([&] {
         MDBData().write(DbRole::Main,
@@ -612,7 +612,7 @@ QString pictureFile(qint64 eventId, qint64 documentId, const QString& formato) {
     if (!local.isEmpty())
         getFileFromSTORAGE(name, local);
     if (local.isEmpty() || !QFile::exists(local)) {
-        tell(QStringLiteral("Non Trovo il File\nTrappole/") + name);
+        tell(QStringLiteral("Non Trovo il File\r\nTrappole/") + name);
         return {};
     }
     return local;

@@ -378,7 +378,7 @@ void TrapsTab::openPicture() {
         return;
     if (pictureIcon(formato) == 4) {
         if (!openDocument(file))
-            Prompter::instance().message(QStringLiteral("Errore Apertura file \n") + file, Prompter::Kind::Error);
+            Prompter::instance().message(QStringLiteral("Errore Apertura file \r\n") + file, Prompter::Kind::Error);
         return;
     }
     if (!imageZoom)

@@ -23,7 +23,7 @@
 namespace orv::notebook {
 
 namespace {
-const QString kLf = QStringLiteral("\n");
+const QString kLf = QStringLiteral("\r\n");
 }
 
 // --- logic ------------------------------------------------------------------

@@ -231,7 +231,7 @@ void ModelliLogic::toggle(const char* column) {
 bool ModelliLogic::insert(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- NOME DEL MODELLO\n"),
+        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- NOME DEL MODELLO\r\n"),
                                      Prompter::Kind::Warning);
         return false;
     }
@@ -253,7 +253,7 @@ bool ModelliLogic::rename(const QString& name) {
     if (currentId() <= 0 || n == models[current].value(S("NOME")).toString().trimmed())
         return false;
     if (n.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- NOME DEL MODELLO\n"),
+        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- NOME DEL MODELLO\r\n"),
                                      Prompter::Kind::Warning);
         return false;
     }

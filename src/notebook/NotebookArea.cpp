@@ -38,7 +38,8 @@ void registerNotebookArea(AreaRegistry& areas) {
     // The products area's product and fertiliser tabs.
     setTabSetup(NotebookTab::Fito,
                 {&products::makeFitoTab, [](QWidget* p) { static_cast<products::FitoTab*>(p)->onShow(); },
-                 [](QWidget* p) { return static_cast<products::FitoTab*>(p)->rows(); }});
+                 [](QWidget* p) { return static_cast<products::FitoTab*>(p)->rows(); },
+                 [](QWidget* p) { static_cast<products::FitoTab*>(p)->reload(); }});
     setTabSetup(NotebookTab::Fertilizzanti,
                 {&products::makeFertiTab, [](QWidget* p) { static_cast<products::FertiTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::ProiezioneFito,

@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -176,6 +179,17 @@ void NotebookWindowLogic::remind(int productRows) {
         lbProg = reminder->label;
 }
 
+bool NotebookWindowLogic::realign(const std::function<void(const QString&)>& progress) {
+    const products::RealignResult r = products::RiallineaFITOdaMAIN(progress);
+    if (!r.done) {
+        lbProg = notCompletedText();
+        return false;
+    }
+    reminder = products::reminderAfterRealignment(r);
+    lbProg = reminder->label;
+    return true;
+}
+
 void NotebookWindowLogic::close() {
     slVerificaQDC.clear();
     slVerificaQDCInfo.clear();
@@ -207,10 +221,23 @@ TfrmMainQDC::TfrmMainQDC(QWidget* owner) : QDialog(owner) {
     lbProg = new QLabel(QStringLiteral("..."), pnl);
     lbProg->setObjectName(QStringLiteral("lbProg"));
     hl->addWidget(lbProg);
-    imgImportaAggFito = new QLabel(pnl);
+    imgImportaAggFito = new QToolButton(pnl);
     imgImportaAggFito->setObjectName(QStringLiteral("imgImportaAggFito"));
     imgImportaAggFito->setToolTip(QStringLiteral("IMPORTA - AGGIORNA FITOFARMACI"));
+    imgImportaAggFito->setAutoRaise(true);
+    imgImportaAggFito->setIconSize(QSize(32, 32));
+    imgImportaAggFito->setCursor(Qt::PointingHandCursor);
+    // Blinking hides it now and then: its room stays.
+    QSizePolicy keep = imgImportaAggFito->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    imgImportaAggFito->setSizePolicy(keep);
     hl->addWidget(imgImportaAggFito);
+    tmrAggFito = new QTimer(this);
+    tmrAggFito->setObjectName(QStringLiteral("tmrAggFito"));
+    tmrAggFito->setInterval(1000);
+    connect(tmrAggFito, &QTimer::timeout, this, &TfrmMainQDC::tmrAggFitoTimer);
+    connect(imgImportaAggFito, &QToolButton::clicked, this, &TfrmMainQDC::imgImportaAggFitoClick);
+    showReminderIcon();
     lay->addWidget(pnl);
 
     pgQDC = new QTabWidget(this);
@@ -280,13 +307,42 @@ void TfrmMainQDC::showEvent(QShowEvent* e) {
     tsTrattamenti->start();
     m_logic.remind(productRows);
     lbProg->setText(m_logic.lbProg);
-    if (m_logic.reminder)
-        {
-        const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();
-        imgImportaAggFito->setPixmap(
-            QPixmap(QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + m_logic.reminder->icon)));
-    }
+    showReminderIcon();
     pgQDC->setCurrentIndex(int(NotebookWindowLogic::openingTab()));
+}
+
+void TfrmMainQDC::showReminderIcon() {
+    const bool on = m_logic.reminder && m_logic.reminder->on;
+    const QString picture = m_logic.reminder ? m_logic.reminder->icon : products::reminderIconOff();
+    const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();
+    imgImportaAggFito->setIcon(
+        QIcon(QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + picture)));
+    imgImportaAggFito->setProperty("picture", picture);
+    if (on) {
+        tmrAggFito->start();
+    } else {
+        tmrAggFito->stop();
+        imgImportaAggFito->setVisible(true);
+    }
+}
+
+void TfrmMainQDC::tmrAggFitoTimer() { imgImportaAggFito->setVisible(!imgImportaAggFito->isVisible()); }
+
+void TfrmMainQDC::imgImportaAggFitoClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = m_logic.realign([this](const QString& step) {
+        lbProg->setText(step);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QApplication::restoreOverrideCursor();
+    lbProg->setText(m_logic.lbProg);
+    if (!done)
+        return;   // told by the realignment; the reminder stays as it was
+    showReminderIcon();
+    // The product list shows the realigned data.
+    for (int i = 0; i < kNotebookTabs; ++i)
+        if (const TabSetup* s = tabSetup(NotebookTab(i)); s && s->reload)
+            s->reload(m_pages[size_t(i)]);
 }
 
 void TfrmMainQDC::resizeEvent(QResizeEvent* e) {
@@ -305,6 +361,7 @@ void TfrmMainQDC::changeEvent(QEvent* e) {
 }
 
 void TfrmMainQDC::closeEvent(QCloseEvent* e) {
+    tmrAggFito->stop();
     m_logic.close();
     QDialog::closeEvent(e);
 }

@@ -15,6 +15,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
+class QToolButton;
 
 namespace orv::notebook {
 
@@ -46,6 +48,8 @@ struct TabSetup {
     std::function<QWidget*(QWidget* parent)> page;
     std::function<void(QWidget* page)> onShow;
     std::function<int(QWidget* page)> productRows;
+    // Reads the tab's list again (after the registry's realignment).
+    std::function<void(QWidget* page)> reload;
 };
 void setTabSetup(NotebookTab tab, TabSetup setup);
 const TabSetup* tabSetup(NotebookTab tab);
@@ -75,6 +79,12 @@ public:
     void show();
     // The registry reminder, from the product list's rows (none: untouched).
     void remind(int productRows);
+    // The realignment of the account's products from the national list,
+    // progress told through progress; afterwards the reminder is off and
+    // lbProg tells the count, or "Operazione NON Completata." when it could
+    // not run (nothing changed). True when done.
+    bool realign(const std::function<void(const QString&)>& progress = {});
+    static QString notCompletedText() { return QStringLiteral("Operazione NON Completata."); }
     // Closing: the check lists go.
     void close();
 };
@@ -104,7 +114,13 @@ public:
     NotebookTab currentTab() const;
 
     QLabel* lbProg = nullptr;
-    QLabel* imgImportaAggFito = nullptr;
+    // The registry's refresh icon ("IMPORTA - AGGIORNA FITOFARMACI"): a click
+    // realigns the products; it blinks by tmrAggFito while the reminder is on.
+    QToolButton* imgImportaAggFito = nullptr;
+    QTimer* tmrAggFito = nullptr;
+    void imgImportaAggFitoClick();
+    // A tick of the blinking: the icon shows when hidden, hides when shown.
+    void tmrAggFitoTimer();
     QTabWidget* pgQDC = nullptr;
     RegisterTab* tsTrattamenti = nullptr;
 
@@ -116,6 +132,7 @@ protected:
 
 private:
     void storeGridWidths();
+    void showReminderIcon();
     NotebookWindowLogic m_logic;
     std::array<QWidget*, kNotebookTabs> m_pages{};
     QList<QPair<QTableView*, int>> m_gridWidths;

@@ -135,12 +135,14 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
 QString limitationMissingText(bool hasCrop, bool hasCompany) {
     if (hasCrop && hasCompany)
         return {};
-    QString t = QStringLiteral("Ci sono alcune informazioni mancanti") + kLf;
+    // A message: its lines end in CR LF.
+    const QString crlf = QStringLiteral("\r\n");
+    QString t = QStringLiteral("Ci sono alcune informazioni mancanti") + crlf;
     if (!hasCrop)
-        t += QStringLiteral(" - Coltura da Trattare") + kLf;
+        t += QStringLiteral(" - Coltura da Trattare") + crlf;
     if (!hasCompany)
         t += QStringLiteral(" - Azienda Dove è stato Fatto il Trattamento");
-    return t + kLf + QStringLiteral("Verifica NON Possibile");
+    return t + crlf + QStringLiteral("Verifica NON Possibile");
 }
 
 QString verificaLimitazioni(CheckLists& lists, const QList<QSqlRecord>& rows,

@@ -250,7 +250,7 @@ RowValues valuesOf(const QSqlRecord& row) {
 // --- deletions --------------------------------------------------------------
 
 QString summaryDeleteQuestion(const QSqlRecord& r) {
-    return QStringLiteral("Sei SICURO di voler ELIMINARE\n TUTTO Il Trattamento ?\n\n") +
+    return QStringLiteral("Sei SICURO di voler ELIMINARE\r\n TUTTO Il Trattamento ?\r\n\r\n") +
            r.value(QStringLiteral("NOME_TRATTAMENTO")).toString();
 }
 
@@ -259,10 +259,10 @@ QString detailDeleteQuestion(const QSqlRecord& r) {
     auto line = [&](const char* caption, const QVariant& v) {
         return QStringLiteral("\t") + S(caption) + QStringLiteral("\t") +
                (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString()) +
-               QStringLiteral("\n");
+               QStringLiteral("\r\n");
     };
-    return QStringLiteral("SEI SICURO DI VOLER CANCELLARE IL PRODOTTO ?\n\n\t- ") + r.value(S(NOME_PRODOTTO)).toString() +
-           QStringLiteral("\n\nDAL TRATTAMENTO SELEZIONATO\n\n") + line("Modello", r.value(S(NOME))) +
+    return QStringLiteral("SEI SICURO DI VOLER CANCELLARE IL PRODOTTO ?\r\n\r\n\t- ") + r.value(S(NOME_PRODOTTO)).toString() +
+           QStringLiteral("\r\n\r\nDAL TRATTAMENTO SELEZIONATO\r\n\r\n") + line("Modello", r.value(S(NOME))) +
            line("Azienda", r.value(S(NOME_AZIENDA))) + line("Luogo  ", r.value(S(NOME_LUOGHI))) +
            line("Coltura", r.value(S(NOME_COLTURA))) + line("Data   ", r.value(S(DATA)));
 }

@@ -39,17 +39,22 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
     def.kind = StockKind::Ferti;
     def.gridName = QStringLiteral("dbgFerti");
     def.queryName = QStringLiteral("SQLFertilizzanti");
-    def.columns = {{QStringLiteral("BIO_CONSENTITO"), QStringLiteral("Bio"), 30},
-                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
-                   {QStringLiteral("COMPOSIZIONE_NPK"), QStringLiteral("NPK"), 90},
-                   {QStringLiteral("AZOTO_PERC"), QStringLiteral("N %"), 50},
-                   {QStringLiteral("FOSFORO_PERC"), QStringLiteral("P %"), 50},
-                   {QStringLiteral("POTASSIO_PERC"), QStringLiteral("K %"), 50},
-                   {QStringLiteral("UM"), QStringLiteral("UM"), 40},
-                   {QStringLiteral("DOSE_HA_MIN"), QStringLiteral("Min Ha"), 60},
-                   {QStringLiteral("DOSE_HA_MAX"), QStringLiteral("Max Ha"), 60},
-                   {QStringLiteral("COSTO"), QStringLiteral("€ UM"), 60},
-                   {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza"), 70}};
+    using F = ColumnFormat;
+    auto col = [](const char* field, const char* title, int width, F format = F::Text) {
+        return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, format, 2};
+    };
+    def.columns = {col("BIO_CONSENTITO", "Bio", 30, F::Icon),
+                   col("DESCRIZIONE", "Nome Commerciale", 180),
+                   col("COMPOSIZIONE_NPK", "NPK", 90),
+                   col("AZOTO_PERC", "N %", 50, F::Decimal),
+                   col("FOSFORO_PERC", "P %", 50, F::Decimal),
+                   col("POTASSIO_PERC", "K %", 50, F::Decimal),
+                   col("UM", "UM", 40),
+                   col("DOSE_HA_MIN", "Min Ha", 60, F::Decimal),
+                   col("DOSE_HA_MAX", "Max Ha", 60, F::Decimal),
+                   col("COSTO", "€ UM", 60, F::Decimal),
+                   col("GIACENZA", "Giacenza", 70, F::Decimal)};
+    def.header = {col("DESCRIZIONE", "FERTILIZZANTE", 220), col("MICRO_ELEMENTI_UNO_DESC", "MICROELEMENTI", 220)};
     // Stock green or red and the Bio icon.
     def.colorTable = QStringLiteral("FERTILIZZANTI");
     def.printSelected = QStringLiteral("FERTILIZZANTE SELEZIONATO");

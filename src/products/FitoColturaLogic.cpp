@@ -162,8 +162,8 @@ QStringList FitoColturaLogic::cropsWithProduct(qint64 registration) {
 
 QString FitoColturaLogic::alreadyInsertedQuestion(const QString& description, const QStringList& crops,
                                                   const QString& cropItem) {
-    return QStringLiteral("Il Prodotto ") + description + QStringLiteral("\nè già stato inserito per le seguenti COLTURE\n\n") +
-           crops.join(QLatin1Char('\n')).toUpper() + QStringLiteral("\n\nVuoi impostare l'inserimento anche per la coltura ") +
+    return QStringLiteral("Il Prodotto ") + description + QStringLiteral("\r\nè già stato inserito per le seguenti COLTURE\r\n\r\n") +
+           crops.join(QStringLiteral("\r\n")).toUpper() + QStringLiteral("\r\n\r\nVuoi impostare l'inserimento anche per la coltura ") +
            itemName(cropItem).toUpper() + QLatin1Char('.');
 }
 
@@ -422,8 +422,8 @@ QVariant FitoColturaLogic::writeRecord(const QVariantMap& v, const QVariant&) {
 void FitoColturaLogic::afterCommit(qint64) {}
 
 QString deleteFitoQuestion(const QString& description, const QString& cropName) {
-    return QStringLiteral("Vuoi Cancellare il Fito \n\n") + description + QStringLiteral("\n\nSolo per la coltura ") +
-           cropName + QStringLiteral("(YES)\n\no per TUTTE le COLTURE (ALL)?");
+    return QStringLiteral("Vuoi Cancellare il Fito \r\n\r\n") + description + QStringLiteral("\r\n\r\nSolo per la coltura ") +
+           cropName + QStringLiteral("(YES)\r\n\r\no per TUTTE le COLTURE (ALL)?");
 }
 
 bool deleteFito(qint64 productId, qint64 cropId, bool allCrops) {

@@ -89,7 +89,7 @@ public:
     static QString modifiedLabel() { return QStringLiteral("Modificato Fito"); }
     static QString notCompletedText() { return QStringLiteral("Operazione NON Completata."); }
     static QString closeQuestion() {
-        return QStringLiteral("Le modifiche al Fitofarmaco\nNON SONO STATE SALVATE\nVuoi uscire comunque?");
+        return QStringLiteral("Le modifiche al Fitofarmaco\r\nNON SONO STATE SALVATE\r\nVuoi uscire comunque?");
     }
 
     // Entering the cost or mark-up field remembers the cost; leaving it

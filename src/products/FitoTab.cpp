@@ -71,18 +71,27 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     def.kind = StockKind::Fito;
     def.gridName = QStringLiteral("DBGFito");
     def.queryName = QStringLiteral("SQLFitoCON_TC");
-    def.columns = {{QStringLiteral("BIO_CONSENTITO"), QStringLiteral("Bio"), 30},
-                   {QStringLiteral("SQNPI_CONSENTITO"), QStringLiteral("SQNPI"), 40},
-                   {QStringLiteral("ETICHETTA"), QStringLiteral("Doc"), 40},
-                   {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 90},
-                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Nome Commerciale"), 180},
-                   {QStringLiteral("AVVERSITA"), QStringLiteral("Avversita"), 110},
-                   {QStringLiteral("UM_FITO"), QStringLiteral("UM"), 40},
-                   {QStringLiteral("DOSE_HA_MIN"), QStringLiteral("Min Ha"), 60},
-                   {QStringLiteral("DOSE_HA_MAX"), QStringLiteral("Max Ha"), 60},
-                   {QStringLiteral("COSTO"), QStringLiteral("€ UM"), 60},
-                   {QStringLiteral("SCADENZA_AUTORIZZAZIONE"), QStringLiteral("Scad.Aut."), 80},
-                   {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza"), 70}};
+    using F = ColumnFormat;
+    auto col = [](const char* field, const char* title, int width, F format = F::Text) {
+        return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, format, 2};
+    };
+    def.columns = {col("BIO_CONSENTITO", "Bio", 30, F::Icon),
+                   col("SQNPI_CONSENTITO", "SQNPI", 40, F::Icon),
+                   col("ETICHETTA", "Doc", 40, F::Icon),
+                   col("NOME_COLTURA", "Coltura", 90),
+                   col("DESCRIZIONE", "Nome Commerciale", 180),
+                   col("AVVERSITA", "Avversita", 110),
+                   col("UM_FITO", "UM", 40),
+                   col("DOSE_HA_MIN", "Min Ha", 60, F::Decimal),
+                   col("DOSE_HA_MAX", "Max Ha", 60, F::Decimal),
+                   col("COSTO", "€ UM", 60, F::Decimal),
+                   col("SCADENZA_AUTORIZZAZIONE", "Scad.Aut.", 80, F::Date),
+                   col("GIACENZA", "Giacenza", 70, F::Decimal)};
+    def.header = {col("DESCRIZIONE", "FITOFARMACO", 220),
+                  col("SCADENZA_AUTORIZZAZIONE", "SCAD. AUT.", 80, F::Date),
+                  col("DATA_REVOCA", "REVO. AUT.", 80, F::Date),
+                  col("DATA_SMALTIMENTO_SCORTE", "SMALTIMENTO.", 80, F::Date),
+                  col("PRINCIPIO_ATTIVO", "PRINCIPIO ATTIVO", 220)};
     // Stock green or red, the Bio, SQNPI and label icons, revoked or expired
     // products red.
     def.deadlineField = QStringLiteral("SCADENZA_AUTORIZZAZIONE");
@@ -153,6 +162,8 @@ void FitoTab::onShow() {
         "AND AVVERSITA_COLLATERALI IS NOT NULL ORDER BY 1")));
     m_list->open();
 }
+
+void FitoTab::reload() { m_list->reload(); }
 
 int FitoTab::rows() const { return m_list->rows(); }
 

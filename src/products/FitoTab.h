@@ -40,6 +40,8 @@ public:
 
     // The window's opening values: this year, today, the lists re-read.
     void onShow();
+    // The list read again under its filter.
+    void reload();
     int rows() const;
     // The filter of the controls applied, or reset.
     void filtraFito();

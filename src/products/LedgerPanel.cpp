@@ -10,11 +10,15 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/GridLook.h"
 #include "toolkit/ListHelpers.h"
+#include "toolkit/ListModel.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,6 +142,24 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     nav->addWidget(btStampa);
     main->addLayout(nav);
 
+    // The current row's header fields, captions over their values.
+    if (!m_def.header.isEmpty()) {
+        auto* head = new QGridLayout;
+        int c = 0;
+        for (const ListColumn& h : m_def.header) {
+            auto* e = new QLineEdit(owner);
+            e->setObjectName(QStringLiteral("eHdr_") + h.field);
+            e->setReadOnly(true);
+            e->setMinimumWidth(h.width);
+            head->addWidget(new QLabel(h.title, owner), 0, c);
+            head->addWidget(e, 1, c);
+            head->setColumnStretch(c, h.width);
+            headerFields << e;
+            ++c;
+        }
+        main->addLayout(head);
+    }
+
     auto* body = new QHBoxLayout;
     grid = new QTableView(owner);
     grid->setObjectName(m_def.gridName);
@@ -157,10 +179,11 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     m_query = MDBData().create(m_def.queryName);
     m_filter = new Filter(m_def, this);
     m_filter->setSourceModel(m_query.get());
-    m_grid = new DBGridModel(this);
+    m_grid = new ListColumnsModel(m_def.columns, this);
     m_grid->setSourceModel(m_filter);
-    m_grid->setColumns(m_def.columns);
     grid->setModel(m_grid);
+    for (int c = 0; c < m_def.columns.size(); ++c)
+        grid->setColumnWidth(c, m_def.columns[c].width);
     // The grid's colour rule; a title click sorts, a second one descending.
     ColorGrid(grid, m_def.deadlineField, m_def.deadlineMode, m_def.colorTable);
     grid->horizontalHeader()->setSectionsClickable(true);
@@ -171,7 +194,11 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     // A ledger row's document is printed; rows without one say so.
     connect(ledger, &QTableWidget::cellDoubleClicked, this,
             [this, owner](int row) { printLedgerDocument(owner, ledger, row); });
-    connect(grid, &QTableView::clicked, this, &StockListPanel::showLedger);
+    // The header and the ledger follow the current row, by mouse or keys.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        showHeader();
+        showLedger();
+    });
     connect(tsVediMag, &QCheckBox::toggled, this, [this](bool on) {
         tsVediMag->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
         ledger->setVisible(on);
@@ -223,10 +250,13 @@ void StockListPanel::open() {
 
 void StockListPanel::reload() {
     m_query->open();
-    m_filter->refilter();
+    refilter();
 }
 
-void StockListPanel::refilter() { m_filter->refilter(); }
+void StockListPanel::refilter() {
+    m_filter->refilter();
+    showHeader();
+}
 
 int StockListPanel::rows() const { return m_grid->rowCount(); }
 
@@ -236,6 +266,15 @@ QVariantMap StockListPanel::currentRow() const {
         return {};
     const int src = m_filter->mapToSource(m_filter->index(m_grid->sourceRow(i.row()), 0)).row();
     return recordMap(m_query->record(src));
+}
+
+void StockListPanel::showHeader() {
+    const QVariantMap r = currentRow();
+    for (int i = 0; i < m_def.header.size() && i < headerFields.size(); ++i) {
+        const ListColumn& h = m_def.header[i];
+        headerFields[i]->setText(r.isEmpty() ? QString() : formatListValue(r.value(h.field), h.format, h.decimals));
+        headerFields[i]->setCursorPosition(0);
+    }
 }
 
 void StockListPanel::showLedger() {

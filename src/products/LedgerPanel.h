@@ -6,6 +6,7 @@
 #include "Stock.h"
 
 #include "toolkit/GridModel.h"
+#include "toolkit/ListDef.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -48,7 +50,11 @@ struct StockListDef {
     StockKind kind = StockKind::Fito;
     QString gridName;    // the grid's name, whose colour rule paints it
     QString queryName;   // the list's named query, read for the account
-    QList<GridColumn> columns;
+    // The grid's columns in their Italian formats.
+    QList<ListColumn> columns;
+    // The fields of the current row shown above the list (caption, field,
+    // format), read-only.
+    QList<ListColumn> header;
     // ColorGrid's deadline field and mode and its table.
     QString deadlineField, deadlineMode, colorTable;
     // The captions over the print menu's two parts ("... SELEZIONATO",
@@ -78,6 +84,8 @@ public:
     QTableView* grid = nullptr;
     QLabel* lbAziMag = nullptr;
     QTableWidget* ledger = nullptr;
+    // The header fields of the current row, in the order of the definition.
+    QList<QLineEdit*> headerFields;
 
     DBGridModel& model() const { return *m_grid; }
     // The opening values (this year, today, the companies) and the list read.
@@ -91,6 +99,8 @@ public:
     QVariantMap currentRow() const;
     // The ledger of the selected row, when it is switched on.
     void showLedger();
+    // The header fields from the current row (empty without one).
+    void showHeader();
 
 private:
     void addPrints(QWidget* owner, QToolButton* btStampa);

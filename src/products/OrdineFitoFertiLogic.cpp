@@ -124,9 +124,9 @@ QStringList OrdineFitoFertiLogic::missingItems(const OrderHeader& h, const Order
 }
 
 QString OrdineFitoFertiLogic::missingText(const QStringList& items) {
-    QString t = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n");
+    QString t = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n");
     for (const QString& i : items)
-        t += i + (i.startsWith(QLatin1String("- Prodotto")) ? QString() : QStringLiteral("\n"));
+        t += i + (i.startsWith(QLatin1String("- Prodotto")) ? QString() : QStringLiteral("\r\n"));
     return t;
 }
 
@@ -147,7 +147,7 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
     }
     if (!info->aliva) {
         Prompter::instance().message(
-            QStringLiteral("Il prodotto scelto non ha l'aliquota IVA.\nIndicarla nella sua scheda prima di ordinarlo."),
+            QStringLiteral("Il prodotto scelto non ha l'aliquota IVA.\r\nIndicarla nella sua scheda prima di ordinarlo."),
             Prompter::Kind::Error);
         return false;
     }
@@ -275,10 +275,10 @@ void OrdineFitoFertiLogic::deleteLine(bool fito, qint64 idProdotto) {
 bool OrdineFitoFertiLogic::deleteDocument(const OrderHeader& h, const QString& fornitore, const QString& azienda) {
     if (!writable())
         return false;
-    const QString q = QStringLiteral("Sei SICURO di voler cancellare\nTUTTE le MOVIMENTAZIONI di\nTipo Documento  ") +
-                      h.tipoDoc + QStringLiteral("\nNumero  ") + nDoc + QStringLiteral("\nData  ") +
-                      h.data.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\nCli - For  ") + fornitore +
-                      QStringLiteral("\ndell'Azienda ") + azienda + QStringLiteral(" ?");
+    const QString q = QStringLiteral("Sei SICURO di voler cancellare\r\nTUTTE le MOVIMENTAZIONI di\r\nTipo Documento  ") +
+                      h.tipoDoc + QStringLiteral("\r\nNumero  ") + nDoc + QStringLiteral("\r\nData  ") +
+                      h.data.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\nCli - For  ") + fornitore +
+                      QStringLiteral("\r\ndell'Azienda ") + azienda + QStringLiteral(" ?");
     if (!Prompter::instance().question(q))
         return false;
     UnitOfWork::Savepoint sp(*m_unit);

@@ -176,9 +176,9 @@ bool stampaRiepilogoOrdini(const QList<OrderListRow>& rows, QWidget* owner) {
 }
 
 bool eliminaOrdine(const OrderListRow& row) {
-    const QString q = QStringLiteral("Sei SICURO di voler cancellare  \n\nTUTTE le MOVIMENTAZIONI di  \n\nTipo Documento   ") +
-                      row.tipoDoc + QStringLiteral("\n\nNumero           ") + QString::number(row.numeroDoc) +
-                      QStringLiteral("\n\nData             ") + row.dataDoc.toString(QStringLiteral("dd/MM/yyyy")) +
+    const QString q = QStringLiteral("Sei SICURO di voler cancellare  \r\n\r\nTUTTE le MOVIMENTAZIONI di  \r\n\r\nTipo Documento   ") +
+                      row.tipoDoc + QStringLiteral("\r\n\r\nNumero           ") + QString::number(row.numeroDoc) +
+                      QStringLiteral("\r\n\r\nData             ") + row.dataDoc.toString(QStringLiteral("dd/MM/yyyy")) +
                       QStringLiteral(" ?");
     if (!Prompter::instance().question(q))
         return false;

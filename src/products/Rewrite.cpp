@@ -55,7 +55,7 @@ bool runSteps(const QList<Step>& steps) {
                     s.run();
                 } catch (const DbError& e) {
                     failure = s.errorTitle.isEmpty() ? QStringLiteral("Errore ") + e.text()
-                                                     : s.errorTitle + QLatin1Char('\n') + e.text();
+                                                     : s.errorTitle + QStringLiteral("\r\n") + e.text();
                     throw;
                 }
             }
@@ -111,11 +111,11 @@ QString costWithVat(const QString& cost, const QString& vat) {
 QString costQuestion(StockKind k) {
     return (k == StockKind::Fito ? QStringLiteral("Hai Modificato il Prezzo del FITOFARMACO")
                                  : QStringLiteral("Hai Modificato il Prezzo del FERTILIZZANTE")) +
-           QStringLiteral("\nVuoi modificare i valori dei TRATTAMENTI INSERITI ?");
+           QStringLiteral("\r\nVuoi modificare i valori dei TRATTAMENTI INSERITI ?");
 }
 
 QString copperQuestion() {
-    return QStringLiteral("Hai Modificato il campo GRAMMI RAME X 100 ML\nVuoi modificare anche i TRATTAMENTI \n"
+    return QStringLiteral("Hai Modificato il campo GRAMMI RAME X 100 ML\r\nVuoi modificare anche i TRATTAMENTI \r\n"
                           " e i TRATTAMENTI PROGRAMMATI già INSERITI ?");
 }
 

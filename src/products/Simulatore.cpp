@@ -153,17 +153,17 @@ int plotsOfCompany(qint64 company, qint64 crop) {
 // ---- Needs --------------------------------------------------------------------
 
 QString missingSelectionText(const QString& items) {
-    return QStringLiteral("Per procedere sono devi completare con\n") + items;
+    return QStringLiteral("Per procedere sono devi completare con\r\n") + items;
 }
 
 QString missingSelection(SimMode mode, const SimSelection& sel) {
     QString m;
     if (sel.aziende.isEmpty())
-        m += QStringLiteral("- Azienda\n");
+        m += QStringLiteral("- Azienda\r\n");
     if (sel.appezzamenti.isEmpty())
-        m += QStringLiteral("- Appezzamenti\n");
+        m += QStringLiteral("- Appezzamenti\r\n");
     if (mode == SimMode::Terzista && !sel.magazzino)
-        m += QStringLiteral("- Azienda TERZISTA\n");
+        m += QStringLiteral("- Azienda TERZISTA\r\n");
     return m;
 }
 
@@ -341,7 +341,7 @@ bool stampaRiepilogoOrdini(SimMode mode, const SimSelection& sel, QWidget* owner
 bool stampaMagDaDataAData(bool magAzi, std::optional<qint64> company, const QString& companyName, const QDate& from,
                           const QDate& to, QWidget* owner) {
     if (magAzi && !company) {
-        Prompter::instance().message(missingSelectionText(QStringLiteral("- Magazzino di quale Azienda \n")));
+        Prompter::instance().message(missingSelectionText(QStringLiteral("- Magazzino di quale Azienda \r\n")));
         return false;
     }
     const QString sql = QStringLiteral(
@@ -513,8 +513,8 @@ bool creaProposte(qint64 idTrattamento, const QString& nomeTrattamento, const QD
         rows << v;
     }
     if (rows.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Nessun record Trovato\nDa Data ") +
-                                     from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\nA  Data ") +
+        Prompter::instance().message(QStringLiteral("Nessun record Trovato\r\nDa Data ") +
+                                     from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\nA  Data ") +
                                      to.toString(QStringLiteral("dd.MM.yyyy")));
         return false;
     }

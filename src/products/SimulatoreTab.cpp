@@ -578,7 +578,8 @@ void SimulatoreTab::showChart(const ChartResult& r) {
         for (int p = 1; p <= last; ++p)
             s->append(0);
     for (const ChartBar& b : r.bars) {
-        sets[int(b.kind)]->replace(b.position - 1, b.value.toDouble());
+        // Two decimals at most, written the Italian way by the chart's locale.
+        sets[int(b.kind)]->replace(b.position - 1, b.value.rounded(2).toDouble());
         categories[b.position - 1] = b.label;
     }
     auto* series = new QStackedBarSeries;
@@ -587,6 +588,9 @@ void SimulatoreTab::showChart(const ChartResult& r) {
     series->setBarWidth(0.9);
     series->setLabelsVisible(true);
     series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(15);
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    chart->setLocalizeNumbers(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsCenter);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;

@@ -130,10 +130,10 @@ void movimentiMagFERTI(const QString& idFerti, const QString& idAzienda, QAbstra
 // Whether a product ("FITOFARMACO"), a fertiliser ("FERTILIZZANTE") or an
 // accounting item ("ARTICOLO") is referred to by a treatment, a planned
 // treatment, a field event (cancelled and imported ones too) or a document
-// line. With showMsg a used id is told "ID movimentato.\nEliminazione
+// line. With showMsg a used id is told "ID movimentato.\r\nEliminazione
 // Impossibile.". An id nothing refers to, also one that does not exist,
 // answers false; an id that is not a number or another kind throws DbError.
 bool idBusyFitoFertiArt(const QString& ID, const QString& FieldToCheckName, bool showMsg);
-inline QString busyText() { return QStringLiteral("ID movimentato.\nEliminazione Impossibile."); }
+inline QString busyText() { return QStringLiteral("ID movimentato.\r\nEliminazione Impossibile."); }
 
 } // namespace orv::products

@@ -127,8 +127,8 @@ bool exportLandSummary() {
 QString refusedDeleteText(const QString& what, const QString& error) {
     if (error.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
         return QStringLiteral("Impossibile cancellare ") + what + QStringLiteral(": è ancora in uso in altri archivi.") +
-               QLatin1Char('\n') + QStringLiteral("Eliminazione Impossibile.");
-    return QStringLiteral("Errore ") + error + QLatin1Char('\n') + QStringLiteral("Eliminazione Impossibile.");
+               QStringLiteral("\r\n") + QStringLiteral("Eliminazione Impossibile.");
+    return QStringLiteral("Errore ") + error + QStringLiteral("\r\n") + QStringLiteral("Eliminazione Impossibile.");
 }
 
 bool deleteCropType(const QSqlRecord& row) {

@@ -87,8 +87,8 @@ ListDef companiesList() {
     d.columns = {col("NOME", QStringLiteral("Descrizione Azienda"), 230),
                  col("NOME_BREVE", QStringLiteral("Desc.Breve"), 110),
                  ListColumn{QString(), QStringLiteral("Cli"), 34, ColumnFormat::Icon},
-                 col("BIO", QStringLiteral(" BIO"), 46),
-                 col("SQNPI", QStringLiteral(" SQNPI"), 56),
+                 col("BIO", QStringLiteral(" BIO"), 46, ColumnFormat::Icon),
+                 col("SQNPI", QStringLiteral(" SQNPI"), 56, ColumnFormat::Icon),
                  col("SCARICA_FITO", QStringLiteral("Mag.Fito"), 66),
                  col("TIPO_AZIENDA", QStringLiteral("Tipo Azienda"), 96),
                  col("LISTINO", QStringLiteral("List"), 44, ColumnFormat::Integer)};

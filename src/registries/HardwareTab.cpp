@@ -52,8 +52,8 @@ QLabel* picture(QWidget* parent, const QString& name, const QSize& size, const Q
 } // namespace
 
 QString deleteHardwareQuestion(const QString& description) {
-    return QStringLiteral("Vuoi cancellare \n") + description.toUpper() +
-           QStringLiteral("?\n Verranno cancellati anche\nGLI ALERT COLLEGATI.");
+    return QStringLiteral("Vuoi cancellare \r\n") + description.toUpper() +
+           QStringLiteral("?\r\n Verranno cancellati anche\r\nGLI ALERT COLLEGATI.");
 }
 
 bool deleteHardware(const QSqlRecord& row) {

@@ -828,12 +828,13 @@ void TfrmOperatori::accept() {
         Prompter::instance().message(t, Prompter::Kind::Error);
         return;
     }
-    if (appLoginWanted() &&
-        !land::appLoginComplete(appLoginData(), appLoginOwner(DBCAziendaNome->currentData().toLongLong()),
-                                m_storedPassword)) {
+    // Incomplete app data blocks only the app login: it is told, and the
+    // operator is saved without it.
+    m_skipAppLogin = appLoginWanted() &&
+                     !land::appLoginComplete(appLoginData(), appLoginOwner(DBCAziendaNome->currentData().toLongLong()),
+                                             m_storedPassword);
+    if (m_skipAppLogin)
         Prompter::instance().message(land::appLoginMissingText(eDescrizione->text(), true), Prompter::Kind::Warning);
-        return;
-    }
     land::confirmWithAppLogin(m_appWrite, m_mainCommitted, [this] { EditorForm::accept(); });
 }
 
@@ -866,7 +867,7 @@ void TfrmOperatori::writeAlerts(qint64 id) {
 void TfrmOperatori::saveChanges() {
     const qint64 written = m_logic.writtenId();
     writeAlerts(written);
-    if (appLoginWanted()) {
+    if (appLoginWanted() && !m_skipAppLogin) {
         const qint64 company = DBCAziendaNome->currentData().toLongLong();
         m_appWrite.emplace();
         try {
@@ -874,7 +875,10 @@ void TfrmOperatori::saveChanges() {
             updateKeyed(QStringLiteral("OPERATORI"), {{QStringLiteral("ID_UTENTE_ACC_APP"), userId}}, written);
             eIDUtenteAPP->setText(QString::number(userId));
         } catch (const land::AppLoginError& e) {
-            throw DbError(e.text());
+            // The login is told and left as it was in both databases (the
+            // write put them back); the operator row is saved all the same.
+            m_appWrite.reset();
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
         }
     }
     unit().afterCommit([this] { m_mainCommitted = true; });

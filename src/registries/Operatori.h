@@ -130,6 +130,9 @@ private:
     Decimal m_oldCostoOra, m_oldRetriOra, m_oldPrezzoOra;
     std::optional<land::AppLoginWrite> m_appWrite;
     bool m_mainCommitted = false;
+    // The app login of this confirmation is left out (its data is
+    // incomplete): the operator is saved without it.
+    bool m_skipAppLogin = false;
     struct PendingFile {
         QString source, ext;
     };

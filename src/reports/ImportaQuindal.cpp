@@ -34,8 +34,8 @@ const LabelRange kNumbered[] = {
 };
 
 QString lineMessage(const QString& head, const QString& error, int lineNo, const QString& line) {
-    return head + QLatin1Char('\n') + error + QLatin1Char('\n') + QStringLiteral("Riga: ") + QString::number(lineNo) +
-           QLatin1Char('\n') + line;
+    return head + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") + QStringLiteral("Riga: ") + QString::number(lineNo) +
+           QStringLiteral("\r\n") + line;
 }
 
 QString fillError(const QString& error, int lineNo, const QString& line) {
@@ -134,7 +134,7 @@ Result checkText(const QString& textIn, Catalog& cat) {
             return res;
         }
         if (!variety) {
-            pr.message(QStringLiteral("Non Trovo la Varietà ") + name + QLatin1Char('\n') + line, Prompter::Kind::Warning);
+            pr.message(QStringLiteral("Non Trovo la Varietà ") + name + QStringLiteral("\r\n") + line, Prompter::Kind::Warning);
             return res;
         }
         row.insert(QStringLiteral("VARIETA_COLTURA"), *variety);
@@ -186,8 +186,8 @@ Result checkText(const QString& textIn, Catalog& cat) {
         const QString label = CsvCol(line, col, 12);
         const std::optional<int> plotId = plotIdForLabel(label);
         if (!plotId) {
-            pr.message(QStringLiteral("Non trovo ID APZ per l'appezzamento \"%1\"").arg(label) + QLatin1Char('\n') +
-                           QStringLiteral("Riga: ") + QString::number(lineNo) + QLatin1Char('\n') + line,
+            pr.message(QStringLiteral("Non trovo ID APZ per l'appezzamento \"%1\"").arg(label) + QStringLiteral("\r\n") +
+                           QStringLiteral("Riga: ") + QString::number(lineNo) + QStringLiteral("\r\n") + line,
                        Prompter::Kind::Warning);
             return res;
         }
@@ -227,14 +227,14 @@ Result importFile(const QString& fileName, Catalog& cat) {
     try {
         cat.replaceAll(res.rows);
     } catch (const DbError& e) {
-        pr.message(QStringLiteral("Errore importazione Quindal:") + QLatin1Char('\n') + e.text(), Prompter::Kind::Error);
+        pr.message(QStringLiteral("Errore importazione Quindal:") + QStringLiteral("\r\n") + e.text(), Prompter::Kind::Error);
         res.ok = false;
         return res;
     }
     res.imported = res.rows.size();
-    pr.message(QStringLiteral("Importati ") + QString::number(res.imported) + QLatin1Char('\n') +
-               QStringLiteral("Aggiornati ") + QString::number(0) + QLatin1Char('\n') + QStringLiteral("Record") +
-               QLatin1Char('\n') + QStringLiteral("Importazione Conclusa"));
+    pr.message(QStringLiteral("Importati ") + QString::number(res.imported) + QStringLiteral("\r\n") +
+               QStringLiteral("Aggiornati ") + QString::number(0) + QStringLiteral("\r\n") + QStringLiteral("Record") +
+               QStringLiteral("\r\n") + QStringLiteral("Importazione Conclusa"));
     return res;
 }
 

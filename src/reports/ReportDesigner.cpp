@@ -474,7 +474,7 @@ bool ReportDesigner::maybeSave() {
         return true;
     const QString name = m_file.isEmpty() ? QStringLiteral("nuovo") : QFileInfo(m_file).fileName();
     const QString text =
-        QStringLiteral("Il modello \"%1\" è stato modificato.\nSalvare le modifiche?").arg(name);
+        QStringLiteral("Il modello \"%1\" è stato modificato.\r\nSalvare le modifiche?").arg(name);
     const SaveAnswer a = saveQuestion() ? saveQuestion()(this, text) : askWithMessageBox(this, text);
     switch (a) {
     case SaveAnswer::Save:

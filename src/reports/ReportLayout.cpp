@@ -337,12 +337,12 @@ QJsonValue writeBand(const Band& b) {
 } // namespace
 
 QString ReportLayout::missingMessage(const QString& path) {
-    return QStringLiteral("Modello di stampa non trovato: \"%1\".\nCartella: %2")
+    return QStringLiteral("Modello di stampa non trovato: \"%1\".\r\nCartella: %2")
         .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 }
 
 QString ReportLayout::brokenMessage(const QString& path, const QString& detail) {
-    return QStringLiteral("Il modello di stampa \"%1\" non è valido:\n%2").arg(QFileInfo(path).fileName(), detail);
+    return QStringLiteral("Il modello di stampa \"%1\" non è valido:\r\n%2").arg(QFileInfo(path).fileName(), detail);
 }
 
 ReportLayout ReportLayout::loadFile(const QString& path) {

@@ -95,7 +95,7 @@ TEST_F(LoginDialogTest, NoVersionAnswerKeepsOkHidden) {
     // Nothing listens on port 9 of this machine.
     Installation::current().setValue(QStringLiteral("Web/UpdateServer"), QStringLiteral("http://127.0.0.1:9"));
     auto dlg = open(true);
-    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Controllo Versione: impossibile connettersi\n")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Controllo Versione: impossibile connettersi\r\n")));
     EXPECT_FALSE(dlg->btnOK->isVisible());
     type(QStringLiteral("demo"));
     key(Qt::Key_Return);

@@ -226,7 +226,7 @@ TEST_F(LoginTest, Failures) {
         LoginLogic l;
         EXPECT_FALSE(l.controllaAccesso(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
         EXPECT_EQ(l.lastFailure(), QString::fromLatin1(c.reason));
-        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Accesso NON Possibile\n") + QString::fromLatin1(c.reason) + '\n');
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Accesso NON Possibile\r\n") + QString::fromLatin1(c.reason) + QStringLiteral("\r\n"));
         // The typed password never comes back in a message.
         if (*c.password)
             EXPECT_FALSE(prompter->lastMessage().contains(QString::fromLatin1(c.password)));
@@ -282,11 +282,11 @@ TEST_F(LoginTest, SpecialNamesRevealOk) {
 TEST_F(LoginTest, ForgottenCredentialsChecksTheAddress) {
     LoginLogic l;
     l.forgottenCredentials(QStringLiteral("nessuno"));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Account non registrato.\n Invio MAIL Impossibile"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Account non registrato.\r\n Invio MAIL Impossibile"));
     MDBData().write(DbRole::Account, QStringLiteral("UPDATE ACCOUNT SET EMAIL = '' WHERE USERNAME = 'demo'"));
     l.forgottenCredentials(QStringLiteral("demo"));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("EMAIL non compilata.\n Invio MAIL Impossibile"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("EMAIL non compilata.\r\n Invio MAIL Impossibile"));
     MDBData().write(DbRole::Account, QStringLiteral("UPDATE ACCOUNT SET EMAIL = 'demo.example.org' WHERE USERNAME = 'demo'"));
     l.forgottenCredentials(QStringLiteral("demo"));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("EMAIL non Valida.\n Invio MAIL Impossibile"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("EMAIL non Valida.\r\n Invio MAIL Impossibile"));
 }

@@ -102,7 +102,7 @@ TEST_F(UpdateTest, DownloadRunsTheUpdaterOnlyForTheRightFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), setup);
     EXPECT_EQ(started.last(), QStringLiteral("--nf=OrvantiaSetup.exe"));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Aggiornamento Scaricato.\nIL PROGRAMMA SARA' RIAVVIATO"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Aggiornamento Scaricato.\r\nIL PROGRAMMA SARA' RIAVVIATO"));
 }
 
 TEST_F(UpdateTest, BadDownloadsLeaveNoFileAndRunNothing) {
@@ -123,7 +123,7 @@ TEST_F(UpdateTest, BadDownloadsLeaveNoFileAndRunNothing) {
         EXPECT_FALSE(ran);
         EXPECT_FALSE(QFile::exists(inst.path(QStringLiteral("Tmp/OrvantiaSetup.exe"))));
         EXPECT_EQ(prompter->lastMessage(),
-                  QStringLiteral("L'Aggiornamento NON E' ANDATO A BUON FINE.\nRIPROVARE O CONTATTARE L'ASSISTENZA"));
+                  QStringLiteral("L'Aggiornamento NON E' ANDATO A BUON FINE.\r\nRIPROVARE O CONTATTARE L'ASSISTENZA"));
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(DesignerClose, EachAnswerToTheQuestion) {
         w->reject();
         EXPECT_TRUE(w->isVisible());
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_EQ(asked.last(), QStringLiteral("Il modello \"Superfici.rtm\" è stato modificato.\nSalvare le modifiche?"));
+        EXPECT_EQ(asked.last(), QStringLiteral("Il modello \"Superfici.rtm\" è stato modificato.\r\nSalvare le modifiche?"));
         EXPECT_EQ(onDisk(), before);
         answer = ReportDesigner::SaveAnswer::Discard;   // "No": closes, the file as it was
         w->close();

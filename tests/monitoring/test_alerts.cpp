@@ -324,7 +324,7 @@ TEST_F(AlertsTest, AlertTypes) {
     q.setField(QStringLiteral("NOME"), QStringLiteral("POLIZZA"));
     e.setTable(QStringLiteral("ALERT"));
     EXPECT_FALSE(e.confirm());
-    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("- Quanti giorni Prima\n")));
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("- Quanti giorni Prima\r\n")));
     e.setDays(QStringLiteral("GG_PRIMA"), QStringLiteral("30"));
     EXPECT_TRUE(e.confirm());
     EXPECT_EQ(col("SELECT NOME FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = :I", {{"I", newId}}).toString(),
@@ -407,7 +407,7 @@ TEST_F(AlertsTest, ManualAlertEditor) {
     f.cbTipoAlert->setCurrentIndex(i);
     emit f.cbTipoAlert->activated(i);
     f.accept();
-    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("- Data Scadenza\n")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("- Data Scadenza\r\n")));
     EXPECT_TRUE(f.isVisible());
     f.dtpDataScadenza->setDate(day(5, 25));
     EXPECT_EQ(f.egg->text(), QStringLiteral("10"));

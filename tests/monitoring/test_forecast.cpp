@@ -185,9 +185,9 @@ TEST_F(ForecastTest, MoonDaysAndNightRainAndGuards) {
     EXPECT_EQ(w.picture(QStringLiteral("imgMMPioggiaPom")), QStringLiteral("MMPREC2.png"));
     GetWeatherForecastWIND(1, object(R"({"windSpeed": ["forte", 3]})"), &w, QString());
     ASSERT_EQ(prompter->messages.size(), 1);
-    EXPECT_TRUE(prompter->messages.first().startsWith(QStringLiteral("WIND exception \n")));
+    EXPECT_TRUE(prompter->messages.first().startsWith(QStringLiteral("WIND exception \r\n")));
     GetWeatherForecastMOON(1, object(R"({"moonPhaseCode": ["F"], "moonPhaseDay": ["luna"]})"), &w, QString());
-    EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("MOON exception \n")));
+    EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("MOON exception \r\n")));
     EXPECT_EQ(w.picture(QStringLiteral("ImgMoon")), QStringLiteral("F.png"));
     // Override names: the board's single targets.
     auto* lb = new QLabel(&w);

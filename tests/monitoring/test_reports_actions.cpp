@@ -81,8 +81,8 @@ TEST_F(ReportActionsTest, FilteredCloseTakesOnlyTheListedReports) {
     s.ChiudiApriFiltrati(QStringLiteral("CHIUDERE"));
     ASSERT_EQ(prompter->questions.size(), 2);   // the confirmation, then the date
     EXPECT_TRUE(prompter->questions[0].startsWith(
-        QStringLiteral("Sei SICURO di voler CHIUDERE TUTTE le lavorazioni Selezionate?\n\n\tData:    \tTUTTE LE DATE\n")));
-    EXPECT_TRUE(prompter->questions[0].contains(QStringLiteral("\tPERONOSPORA  (1)\n")));
+        QStringLiteral("Sei SICURO di voler CHIUDERE TUTTE le lavorazioni Selezionate?\r\n\r\n\tData:    \tTUTTE LE DATE\r\n")));
+    EXPECT_TRUE(prompter->questions[0].contains(QStringLiteral("\tPERONOSPORA  (1)\r\n")));
     EXPECT_EQ(column(tagged, "DATA_LAVORAZIONE").toDate(), QDate(2024, 5, 3));
     EXPECT_EQ(column(tagged, "AZIONE_DESC").toString(), QStringLiteral("APP"));
     EXPECT_TRUE(column(other, "DATA_LAVORAZIONE").isNull());
@@ -118,7 +118,7 @@ TEST_F(ReportActionsTest, RetypingTheSelectedReportMarksItByHand) {
     for (const PickItem& c : offered)
         ids << c.id;
     EXPECT_EQ(ids, (QList<qint64>{Field::kOidio, 991}));   // by name; never 992 nor its own type
-    EXPECT_TRUE(shownExplanation.startsWith(QStringLiteral("Per Assegnare un nuovo Tipo di Evento al\n\tEVENTO SELEZIONATO")));
+    EXPECT_TRUE(shownExplanation.startsWith(QStringLiteral("Per Assegnare un nuovo Tipo di Evento al\r\n\tEVENTO SELEZIONATO")));
     ASSERT_EQ(prompter->questions.size(), 1);
     EXPECT_TRUE(prompter->questions[0].endsWith(QStringLiteral("alla Segnalazione Selezionata (1 modifica) ?")));
     EXPECT_EQ(column(id, "TIPO_EVENTO").toInt(), Field::kOidio);

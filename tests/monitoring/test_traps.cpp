@@ -121,11 +121,11 @@ TEST_F(TrapsTest, ImportChecks) {
         QString line;
     };
     const Case cases[] = {
-        {"not a capture", report, QStringLiteral("\t- Tipo Evento Non Valido\n")},
+        {"not a capture", report, QStringLiteral("\t- Tipo Evento Non Valido\r\n")},
         {"no trap with the tag", app.capture(Field::kUser, QStringLiteral("T-X"), 2, Field::at(6)),
-         QStringLiteral("\t- Non trovo la Trappola con il TAG T-X\n")},
+         QStringLiteral("\t- Non trovo la Trappola con il TAG T-X\r\n")},
         {"tag of two live traps", app.capture(Field::kUser, QStringLiteral("T-B"), 2, Field::at(6)),
-         QString::fromUtf8("\t- Il TAG T-B è usato da 2 Trappole attive\n")},
+         QString::fromUtf8("\t- Il TAG T-B è usato da 2 Trappole attive\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -309,7 +309,7 @@ TEST_F(RegisterTest, SummaryDeletionRemovesTheRowsOfEveryCompanyAfterYes) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ID_TRATTAMENTO = 7001")), 2);
     ASSERT_EQ(prompter->questions.size(), 1);
     EXPECT_EQ(prompter->questions[0],
-              QStringLiteral("Sei SICURO di voler ELIMINARE\n TUTTO Il Trattamento ?\n\nTrattamento 7001 BIO"));
+              QStringLiteral("Sei SICURO di voler ELIMINARE\r\n TUTTO Il Trattamento ?\r\n\r\nTrattamento 7001 BIO"));
 
     prompter->answers = {true};
     TenantCheck check;
@@ -327,9 +327,9 @@ TEST_F(RegisterTest, DetailDeletionAsksWithTheRowAndRemovesOneRow) {
     EXPECT_TRUE(logic->deleteCurrent());
     ASSERT_EQ(prompter->questions.size(), 1);
     EXPECT_EQ(prompter->questions[0],
-              QStringLiteral("SEI SICURO DI VOLER CANCELLARE IL PRODOTTO ?\n\n\t- CONCIME\n\nDAL TRATTAMENTO "
-                             "SELEZIONATO\n\n\tModello\tTrattamento 7002 BIO\n\tAzienda\tAZ A\n\tLuogo  \t\n"
-                             "\tColtura\tVITE\n\tData   \t02/05/2024\n"));
+              QStringLiteral("SEI SICURO DI VOLER CANCELLARE IL PRODOTTO ?\r\n\r\n\t- CONCIME\r\n\r\nDAL TRATTAMENTO "
+                             "SELEZIONATO\r\n\r\n\tModello\tTrattamento 7002 BIO\r\n\tAzienda\tAZ A\r\n\tLuogo  \t\r\n"
+                             "\tColtura\tVITE\r\n\tData   \t02/05/2024\r\n"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ID_TRATTAMENTO = 7002")), 0);
 }
 

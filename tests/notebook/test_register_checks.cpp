@@ -160,10 +160,10 @@ TEST_F(StockCheckTest, TheTabsButtonsAndPrintMenu) {
 
 TEST(RegisterCheckMessages, MissingCropOrCompany) {
     EXPECT_EQ(limitationMissingText(false, false),
-              QStringLiteral("Ci sono alcune informazioni mancanti\n - Coltura da Trattare\n - Azienda Dove è stato "
-                             "Fatto il Trattamento\nVerifica NON Possibile"));
+              QStringLiteral("Ci sono alcune informazioni mancanti\r\n - Coltura da Trattare\r\n - Azienda Dove è stato "
+                             "Fatto il Trattamento\r\nVerifica NON Possibile"));
     EXPECT_EQ(limitationMissingText(true, false),
-              QStringLiteral("Ci sono alcune informazioni mancanti\n - Azienda Dove è stato Fatto il Trattamento\n"
+              QStringLiteral("Ci sono alcune informazioni mancanti\r\n - Azienda Dove è stato Fatto il Trattamento\r\n"
                              "Verifica NON Possibile"));
     EXPECT_TRUE(limitationMissingText(true, true).isEmpty());
 }

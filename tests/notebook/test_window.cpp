@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 
 namespace orv::test {
 namespace {
@@ -87,6 +90,62 @@ TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
     EXPECT_TRUE(w.logic().slVerificaQDC.isEmpty());
     TfrmMainQDC again;
     EXPECT_TRUE(again.logic().slVerificaQDC.isEmpty());
+}
+
+// The registry icon: it shows its picture and blinks while the reminder is
+// on; a click realigns the products from the national list (a small one
+// here), stops the blinking and the product list shows the new data. An
+// unreachable national list changes nothing.
+TEST_F(WindowTest, TheRegistryIconRealignsTheProductsOnAClick) {
+    {
+        estate::Writer w(100);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET ID_TIPO_COLTURA_COMUNE = 501 WHERE ID = :I"),
+                        {{QStringLiteral("I"), Register::kCrop}});
+        estate::products::cropUse(w, 11111, Register::kCrop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
+    }
+    insertRow(QStringLiteral("FITOFARMACI"),
+              {{"ID", 9001}, {"NUMERO_REGISTRAZIONE", 11111}, {"DESCRIZIONE", "RAMATO NUOVO"}, {"PRODUTTORE", "X"},
+               {"DATA_DECORRENZA_REVOCA", QDate(2024, 9, 1)}},
+              DbRole::Reference);
+    TfrmMainQDC w;
+    w.show();
+    ASSERT_NE(w.imgImportaAggFito, nullptr);
+    EXPECT_FALSE(w.imgImportaAggFito->icon().isNull());
+    EXPECT_EQ(w.imgImportaAggFito->property("picture").toString(), "117_G.png");
+    EXPECT_TRUE(w.tmrAggFito->isActive());
+    EXPECT_EQ(w.tmrAggFito->interval(), 1000);
+    w.tmrAggFitoTimer();
+    EXPECT_FALSE(w.imgImportaAggFito->isVisible());
+    w.tmrAggFitoTimer();
+    EXPECT_TRUE(w.imgImportaAggFito->isVisible());
+
+    w.imgImportaAggFito->click();
+    EXPECT_EQ(w.lbProg->text(), "Aggiornati 1 di 1 Fito dal Ministero 15/05/2024 10:00:00.");
+    EXPECT_FALSE(w.tmrAggFito->isActive());
+    EXPECT_TRUE(w.imgImportaAggFito->isVisible());
+    EXPECT_EQ(w.imgImportaAggFito->property("picture").toString(), "117_N.png");
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT DATA_REVOCA FROM FITOFARMACI WHERE ID = :I"),
+                               {{QStringLiteral("I"), Register::kFito}}).toDate(),
+              QDate(2024, 9, 1));
+    auto* grid = w.page(NotebookTab::Fito)->findChild<QTableView*>(QStringLiteral("DBGFito"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "RAMATO NUOVO");
+
+    // The national list out of reach: told, nothing changed.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET DESCRIZIONE = 'RAMATO' WHERE ID = :I"),
+                    {{QStringLiteral("I"), Register::kFito}});
+    ConnectionParams bad = MDBData().params(DbRole::Reference);
+    MDBData().disconnect(DbRole::Reference);
+    bad.path = inst->folder() + QStringLiteral("/non-esiste.fdb");
+    EXPECT_THROW(MDBData().connect(DbRole::Reference, bad), DbError);
+    w.imgImportaAggFito->click();
+    EXPECT_TRUE(prompter->messages.join('|').contains("Fallita connessione al DB COMUNE: "));
+    EXPECT_EQ(w.lbProg->text(), NotebookWindowLogic::notCompletedText());
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT DESCRIZIONE FROM FITOFARMACI WHERE ID = :I"),
+                               {{QStringLiteral("I"), Register::kFito}}).toString(),
+              "RAMATO");
+    w.close();
 }
 
 TEST_F(WindowTest, TheHighlightingIconsOfTheTabsCountTheClicksTogether) {

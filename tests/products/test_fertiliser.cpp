@@ -153,8 +153,8 @@ TEST_F(FertiliserTest, ConfirmingWithNameTypeAndUnitEmptyListsThemAndStaysOpen) 
     type(f->eDoseMaxHA, "2");
     f->btConferma->click();
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(dates->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \n- Descrizione\n"
-                                    "- Tipo Fertilizzante\n- Unità di misura\n");
+    EXPECT_EQ(dates->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \r\n- Descrizione\r\n"
+                                    "- Tipo Fertilizzante\r\n- Unità di misura\r\n");
     type(f->eDescrizione, "NUOVO");
     f->cbTipo->setCurrentText("SPAGLIO");
     f->cbUM->setCurrentText("KG");
@@ -215,7 +215,7 @@ TEST_F(FertiliserTest, TheCostRewriteGoesWithTheEditor) {
         f->costEntered();
         type(f->ePrezzo, "2,5");
         f->costLeft();
-        EXPECT_EQ(dates->questions.value(0), "Hai Modificato il Prezzo del FERTILIZZANTE\n"
+        EXPECT_EQ(dates->questions.value(0), "Hai Modificato il Prezzo del FERTILIZZANTE\r\n"
                                              "Vuoi modificare i valori dei TRATTAMENTI INSERITI ?");
         EXPECT_EQ(dates->asked, QStringList({"Modifica TRATTAMENTI|Da che Data Vuoi Aggiornare i TRATTAMENTI INSERITI ?|01/01/2024",
                                              "Modifica TRATTAMENTI|Fino a che Data Vuoi Aggiornare i TRATTAMENTI INSERITI ?|31/12/2024"}));
@@ -286,13 +286,13 @@ TEST_F(FertiliserTest, AFailingSecondUpdateLeavesEverythingAsItWas) {
     f->costEntered();
     type(f->ePrezzo, "2,5");
     f->costLeft();
-    EXPECT_TRUE(dates->lastMessage().startsWith("Errore modifica TRATTAMENTI\n")) << dates->lastMessage().toStdString();
+    EXPECT_TRUE(dates->lastMessage().startsWith("Errore modifica TRATTAMENTI\r\n")) << dates->lastMessage().toStdString();
     EXPECT_EQ(rows("TRATTAMENTI_PROG", "FERTILIZZANTE", E::kFerti, DbRole::Main), planned);
     EXPECT_EQ(fertiliserCosts(DbRole::Main), costs);
     // The copper rewrite is caught the same way.
     dates->answers = {true};
     EXPECT_FALSE(rewriteCopper(RewriteTarget::fertiliser(E::kFerti), "3"));
-    EXPECT_TRUE(dates->lastMessage().startsWith("Errore modifica TRATTAMENTI\n"));
+    EXPECT_TRUE(dates->lastMessage().startsWith("Errore modifica TRATTAMENTI\r\n"));
     EXPECT_EQ(rows("TRATTAMENTI_PROG", "FERTILIZZANTE", E::kFerti, DbRole::Main), planned);
 }
 
@@ -303,8 +303,8 @@ TEST_F(FertiliserTest, TheCopperRewriteSetsOrClearsTheGramsInTheRange) {
     type(f->eGrX100MLProd, "2.5");
     EXPECT_EQ(f->eGrX100MLProd->text(), "2,5");
     f->copperLeft();
-    EXPECT_EQ(dates->questions.value(0), "Hai Modificato il campo GRAMMI RAME X 100 ML\nVuoi modificare anche i "
-                                         "TRATTAMENTI \n e i TRATTAMENTI PROGRAMMATI già INSERITI ?");
+    EXPECT_EQ(dates->questions.value(0), "Hai Modificato il campo GRAMMI RAME X 100 ML\r\nVuoi modificare anche i "
+                                         "TRATTAMENTI \r\n e i TRATTAMENTI PROGRAMMATI già INSERITI ?");
     EXPECT_EQ(dates->asked, QStringList({"Modifica |Da che Data Vuoi Aggiornare i valori già INSERITI ?|01/04/2024",
                                          "Modifica |Fino a che Data Vuoi Aggiornare i valori già INSERITI ?|15/05/2024"}));
     // 10/04 (6 kg) and 15/05 (3 kg) are in the range; 6 x 2,5 x 10 = 150 g.
@@ -362,7 +362,7 @@ TEST_F(FertiliserTest, TheProductPathUsesTheIdForCostsAndTheNumberForCopper) {
     EXPECT_FALSE(costRewriteOffered(RewriteTarget{StockKind::Fito, E::kFito, 0}, false, "9,8", "9,9"));
     dates->answers = {true, true};
     EXPECT_TRUE(rewriteCost(t, {"10", "22", ""}));
-    EXPECT_EQ(dates->questions.value(0), "Hai Modificato il Prezzo del FITOFARMACO\n"
+    EXPECT_EQ(dates->questions.value(0), "Hai Modificato il Prezzo del FITOFARMACO\r\n"
                                          "Vuoi modificare i valori dei TRATTAMENTI INSERITI ?");
     EXPECT_EQ(dates->lastMessage(), "Modifica eseguita correttamente");
     EXPECT_EQ(rows("TRATTAMENTI", "FITOFARMACO", E::kFito),

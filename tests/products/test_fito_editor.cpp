@@ -105,7 +105,7 @@ TEST_F(FitoEditorTest, AProductOnAnotherCropGetsOnlyTheNewAuthorisation) {
     EXPECT_FALSE(second.copyFromCentral(88001));
     ASSERT_EQ(prompter->questions.size(), 1);
     EXPECT_EQ(prompter->questions.last(),
-              "Il Prodotto RAMEX\nè già stato inserito per le seguenti COLTURE\n\nVITE\n\n"
+              "Il Prodotto RAMEX\r\nè già stato inserito per le seguenti COLTURE\r\n\r\nVITE\r\n\r\n"
               "Vuoi impostare l'inserimento anche per la coltura MELO.");
     prompter->answers = {true};
     ASSERT_TRUE(second.copyFromCentral(88001));

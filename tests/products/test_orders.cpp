@@ -79,15 +79,15 @@ TEST_F(OrderTest, FertiliserOnlyNeedsNoOperatorAProductDoes) {
     ASSERT_TRUE(o.open(QStringLiteral("INSERIMENTO DA ORDINI")));
     EXPECT_TRUE(o.nDoc.startsWith(QLatin1Char('-')));
     EXPECT_EQ(OrdineFitoFertiLogic::missingText(o.missingItems(OrderHeader{}, OrderLineInput{})),
-              QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- Azienda\n- Fornitore\n"
-                             "- Quantità da Ordinare\n- Prodotto (Fitofarmaco o Fertilizzante)"));
+              QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- Azienda\r\n- Fornitore\r\n"
+                             "- Quantità da Ordinare\r\n- Prodotto (Fitofarmaco o Fertilizzante)"));
     EXPECT_TRUE(o.missingItems(header(false), line(false, E::kFerti, "5", "2")).isEmpty());
     ASSERT_TRUE(o.saveLine(header(false), line(false, E::kFerti, "5", "2")));
     EXPECT_EQ(o.lbInsMod, QStringLiteral("Ultimo INSERIMENTO CONCIME TEST"));
     // Adding a product demands the operator and the licence.
     EXPECT_FALSE(o.saveLine(header(false), line(true, E::kFito, "3", "10")));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n"
-                                                      "- Operatore\n- Numero Patentino\n- Data Rilascio Patentino\n"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n"
+                                                      "- Operatore\r\n- Numero Patentino\r\n- Data Rilascio Patentino\r\n"));
     EXPECT_EQ(o.lines().size(), 1);
     ASSERT_TRUE(o.saveLine(header(), line(true, E::kFito, "3", "10")));
     // Once the order holds a product, a later fertiliser line needs them too.
@@ -206,7 +206,7 @@ TEST_F(OrderTest, DeletesStayInsideTheOrder) {
     EXPECT_EQ(m.lines().size(), 1);
     prompter->answers = {false, true};
     EXPECT_FALSE(m.deleteDocument(m.header, QStringLiteral("Agrofornitura"), QStringLiteral("Alta")));
-    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Sei SICURO di voler cancellare\n")));
+    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Sei SICURO di voler cancellare\r\n")));
     EXPECT_TRUE(m.deleteDocument(m.header, QStringLiteral("Agrofornitura"), QStringLiteral("Alta")));
     m.close();
     EXPECT_EQ(committedRows(o.nDocInterno), 0);
@@ -350,7 +350,7 @@ TEST_F(SummaryTest, DeletingTheOrderRemovesAllItsLines) {
     ASSERT_EQ(list.size(), 2);
     prompter->answers = {true};
     ASSERT_TRUE(eliminaOrdine(list[1]));
-    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Sei SICURO di voler cancellare  \n\n")));
+    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("Sei SICURO di voler cancellare  \r\n\r\n")));
     EXPECT_TRUE(ordini(year()).isEmpty());
 }
 

@@ -88,9 +88,9 @@ TEST_F(PestEditor, MissingDataIsListedAndNothingIsWritten) {
         const char* missing;
     };
     const Case cases[] = {
-        {"no name", 1001, "", "- Avversità Coltura\n"},
-        {"no crop", 0, "TIGNOLA", "- Tipo Coltura\n"},
-        {"neither", 0, "", "- Tipo Coltura\n- Avversità Coltura\n"},
+        {"no name", 1001, "", "- Avversità Coltura\r\n"},
+        {"no crop", 0, "TIGNOLA", "- Tipo Coltura\r\n"},
+        {"neither", 0, "", "- Tipo Coltura\r\n- Avversità Coltura\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST_F(PestEditor, MissingDataIsListedAndNothingIsWritten) {
         f.accept();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(prompter->lastMessage(),
-                  QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n") + QString::fromUtf8(c.missing));
+                  QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") + QString::fromUtf8(c.missing));
         prompter->answers = {true};
         f.reject();
         EXPECT_EQ(pests(100), 3);

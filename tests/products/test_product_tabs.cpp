@@ -88,6 +88,7 @@ TEST(ProductTabs, LedgerColours) {
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -153,9 +154,9 @@ TEST_F(ProductsTest, TheProductListPaintsAndSorts) {
         ASSERT_TRUE(look);
         ASSERT_EQ(tab.rows(), 2);
         auto at = [&](int r, const char* title) { return look->lookAt(tab.DBGFito->model()->index(r, col(tab, title))); };
-        const QVariant stock = tab.DBGFito->model()->index(0, col(tab, "Giacenza")).data();
-        EXPECT_EQ(at(0, "Giacenza").font, orv::Decimal::fromString(stock.toString().replace(',', '.')).sign() < 0 ? orv::gridvalues::kRed : orv::gridvalues::kLime)
-            << stock.toString().toStdString();
+        const QString stock = tab.DBGFito->model()->index(0, col(tab, "Giacenza")).data().toString();
+        EXPECT_EQ(at(0, "Giacenza").font, stock.startsWith('-') ? orv::gridvalues::kRed : orv::gridvalues::kLime)
+            << stock.toStdString();
         EXPECT_EQ(at(0, "Bio").icon, 2);
         EXPECT_EQ(at(0, "SQNPI").icon, -1);
         EXPECT_EQ(at(0, "Doc").icon, -1) << "no label, no icon";
@@ -176,6 +177,54 @@ TEST_F(ProductsTest, TheProductListPaintsAndSorts) {
     EXPECT_EQ(at(0, "Nome Commerciale").font, orv::gridvalues::kRed) << "revoked";
     EXPECT_EQ(at(0, "SQNPI").icon, 8);
     EXPECT_EQ(at(0, "Doc").icon, 4);
+}
+
+// Numbers and dates in Italian form; the header fields and the ledger follow
+// the current row, also when the keys move it.
+TEST_F(ProductsTest, TheProductListShowsItalianFormsAndFollowsTheKeys) {
+    StockEstate::build();
+    orv::estate::Writer w(100);
+    orv::estate::products::phytoProduct(w, "FT2", 22222, "ZOLFO", "ZOLFO",
+                                        {{"GIACENZA_INIZIALE", "-4.6"}, {"UM_FITO", "KG"}, {"COSTO", "0.35"},
+                                         {"DATA_SMALTIMENTO_SCORTE", QDate(2031, 3, 1)}});
+    const qint64 crop = orv::estate::land::cropType(w, "VITE", {{"ID_TIPO_COLTURA_COMUNE", 501}});
+    for (const int reg : {int(StockEstate::kRegistration), 22222})
+        orv::estate::products::cropUse(w, reg, crop, 7, "PERONOSPORA",
+                                       {{"TIPO_COLTURA_ID_COMUNE", 501}, {"DOSE_HA_MIN", "1.1"}});
+    orv::MDBData().write(orv::DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET SCADENZA_AUTORIZZAZIONE = "
+                                                           "'2030-01-31' WHERE ACCOUNT = 100"));
+    FitoTab tab;
+    tab.onShow();
+    tab.show();
+    ASSERT_EQ(tab.rows(), 2);
+    auto text = [&](int row, const char* title) {
+        const auto* m = tab.DBGFito->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(title))
+                return m->index(row, c).data().toString();
+        return QStringLiteral("?");
+    };
+    EXPECT_EQ(text(1, "Nome Commerciale"), "ZOLFO");
+    EXPECT_EQ(text(1, "Giacenza"), "-4,60");
+    EXPECT_EQ(text(1, "€ UM"), "0,35");
+    EXPECT_EQ(text(1, "Min Ha"), "1,10");
+    EXPECT_EQ(text(1, "Scad.Aut."), "31/01/2030");
+    EXPECT_EQ(text(1, "Bio"), "");
+    auto header = [&](const char* field) {
+        auto* e = tab.findChild<QLineEdit*>(QStringLiteral("eHdr_") + QLatin1String(field));
+        return e ? e->text() : QStringLiteral("?");
+    };
+    tab.tsVediMagFito->setChecked(true);
+    tab.DBGFito->setFocus();
+    tab.DBGFito->setCurrentIndex(tab.DBGFito->model()->index(0, 4));
+    EXPECT_EQ(header("DESCRIZIONE"), "RAMATO");
+    const int ramatoLedger = tab.dbgMoviMagFito->rowCount();
+    QTest::keyClick(tab.DBGFito, Qt::Key_Down);
+    EXPECT_EQ(header("DESCRIZIONE"), "ZOLFO");
+    EXPECT_EQ(header("SCADENZA_AUTORIZZAZIONE"), "31/01/2030");
+    EXPECT_EQ(header("DATA_SMALTIMENTO_SCORTE"), "01/03/2031");
+    EXPECT_EQ(header("PRINCIPIO_ATTIVO"), "ZOLFO");
+    EXPECT_NE(tab.dbgMoviMagFito->rowCount(), ramatoLedger) << "the ledger stayed on the first product";
 }
 
 } // namespace

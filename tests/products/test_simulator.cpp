@@ -7,6 +7,12 @@
 #include "products/OrdineFitoFertiLogic.h"
 #include "products/Simulatore.h"
 #include "products/SimulatoreTab.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <cmath>
 #include "reports/ReportModule.h"
 
 #include <QComboBox>
@@ -147,9 +153,9 @@ TEST_F(SimulatorTest, IncompleteChoicesAreToldAndWriteNothing) {
         bool companies, plots;
         const char* text;
     } cases[] = {
-        {"nothing", SimMode::Azienda, false, false, "- Azienda\n- Appezzamenti\n"},
-        {"no plot", SimMode::Azienda, true, false, "- Appezzamenti\n"},
-        {"no store", SimMode::Terzista, true, true, "- Azienda TERZISTA\n"},
+        {"nothing", SimMode::Azienda, false, false, "- Azienda\r\n- Appezzamenti\r\n"},
+        {"no plot", SimMode::Azienda, true, false, "- Appezzamenti\r\n"},
+        {"no store", SimMode::Terzista, true, true, "- Azienda TERZISTA\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,13 +165,13 @@ TEST_F(SimulatorTest, IncompleteChoicesAreToldAndWriteNothing) {
         prompter->messages.clear();
         EXPECT_FALSE(CaricaFitoAppo(c.mode, s));
         EXPECT_EQ(prompter->lastMessage(),
-                  QStringLiteral("Per procedere sono devi completare con\n") + QString::fromUtf8(c.text));
+                  QStringLiteral("Per procedere sono devi completare con\r\n") + QString::fromUtf8(c.text));
         EXPECT_EQ(fitoAppo().size(), before);
     }
     prompter->messages.clear();
     EXPECT_FALSE(stampaMagDaDataAData(true, std::nullopt, QString(), QDate(2024, 1, 1), QDate(2024, 12, 31)));
     EXPECT_EQ(prompter->lastMessage(),
-              QStringLiteral("Per procedere sono devi completare con\n- Magazzino di quale Azienda \n"));
+              QStringLiteral("Per procedere sono devi completare con\r\n- Magazzino di quale Azienda \r\n"));
 }
 
 TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
@@ -211,6 +217,33 @@ TEST_F(SimulatorTest, TabLoadsThePlanLand) {
     const SimSelection s = tab.selection();
     EXPECT_EQ(s.appezzamenti.size(), 2);
     EXPECT_EQ(s.superficieMq, D("30000"));
+}
+
+// The quick stock chart writes its values the Italian way, two decimals at
+// most.
+TEST_F(SimulatorTest, TheQuickChartShowsItalianNumbers) {
+    SimulatoreTab tab;
+    tab.onShow();
+    tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
+    tab.FiltraTrattProgOP();
+    int row = -1;
+    for (int i = 0; i < tab.rows().size(); ++i)
+        if (tab.rows()[i].id == E::kPlanFito)
+            row = i;
+    ASSERT_GE(row, 0);
+    tab.selectRow(row);
+    tab.btMagRapidoClick();
+    QChart* chart = tab.dbc->chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->localizeNumbers());
+    EXPECT_EQ(chart->locale().decimalPoint(), QStringLiteral(","));
+    auto* series = qobject_cast<QAbstractBarSeries*>(chart->series().value(0));
+    ASSERT_NE(series, nullptr);
+    int bars = 0;
+    for (QBarSet* set : series->barSets())
+        for (int i = 0; i < set->count(); ++i, ++bars)
+            EXPECT_DOUBLE_EQ(set->at(i), std::round(set->at(i) * 100) / 100) << set->label().toStdString();
+    EXPECT_GT(bars, 0);
 }
 
 TEST_F(SimulatorTest, ChartBarsAndTotals) {
@@ -269,7 +302,7 @@ TEST_F(SimulatorTest, ProposalsFromThePlan) {
 
     prompter->messages.clear();
     EXPECT_FALSE(creaProposte(E::kPlanFito, {}, QDate(2023, 1, 1), QDate(2023, 12, 31), {}, {}));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Trovato\nDa Data 01.01.2023\nA  Data 31.12.2023"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Trovato\r\nDa Data 01.01.2023\r\nA  Data 31.12.2023"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MOVI_PROD_APPO WHERE ACCOUNT = 100")).size(), 1);
 }
 

@@ -237,7 +237,7 @@ TEST_F(StockTest, IdBusyLooksAtTreatmentsPlannedEventsAndDocuments) {
     }
     EXPECT_TRUE(prompter->messages.isEmpty());
     EXPECT_TRUE(idBusyFitoFertiArt("3002", "FITOFARMACO", true));
-    EXPECT_EQ(prompter->lastMessage(), "ID movimentato.\nEliminazione Impossibile.");
+    EXPECT_EQ(prompter->lastMessage(), "ID movimentato.\r\nEliminazione Impossibile.");
     EXPECT_THROW(idBusyFitoFertiArt("3002 OR 1=1", "FITOFARMACO", false), DbError);
     EXPECT_THROW(idBusyFitoFertiArt("3002", "ATTREZZATURA", false), DbError);
 }

@@ -223,7 +223,10 @@ TEST_F(OperatorsTest, AUserNameOfAnotherAccountIsRefused) {
     EXPECT_TRUE(prompter->lastMessage().startsWith("Nome Utente NON UTILIZZABILE. \r\npreso@example.it"));
 }
 
-TEST_F(OperatorsTest, AFailingMainDatabaseLeavesBothAsTheyWereAndTheEditorOpen) {
+// Only the app login is lost when it cannot be written or its data is
+// incomplete: the message, then the operator row is saved and the editor
+// closes.
+TEST_F(OperatorsTest, AnAppLoginThatCannotBeWrittenIsToldAndTheOperatorIsSaved) {
     MDBData().write(DbRole::MainAux, "CREATE EXCEPTION GT_NO_PERM 'permesso rifiutato'");
     MDBData().write(DbRole::MainAux, "CREATE TRIGGER GT_NO_PERM_TRG FOR PERMESSO ACTIVE BEFORE INSERT POSITION 0 AS "
                                      "BEGIN EXCEPTION GT_NO_PERM; END");
@@ -231,34 +234,43 @@ TEST_F(OperatorsTest, AFailingMainDatabaseLeavesBothAsTheyWereAndTheEditorOpen) 
     f.frmSTATO = "MODIFICA";
     f.operatoreID = kAnna;
     f.show();
+    f.eTelefono->setText("0577 111222");
     f.abilitaApp();
     f.ePwdAPP->setText("Segreta#2024");
     f.accept();
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_TRUE(prompter->lastMessage().contains("ACCESSO APP \r\n")) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT TELEFONO FROM OPERATORI WHERE ID = :ID", {{"ID", kAnna}}).toString(),
+              "0577 111222");
     EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM UTENTE").toInt(), 0);
     EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM PERMESSO").toInt(), 0);
     EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT COUNT(*) FROM UTENTE").toInt(), 0);
     EXPECT_TRUE(MDBData().scalar(DbRole::MainAux, "SELECT ID_UTENTE_ACC_APP FROM OPERATORI WHERE ID = :ID",
                                  {{"ID", kAnna}}).isNull());
-    f.reject();
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 
-TEST_F(OperatorsTest, MissingAppDataKeepsTheEditorOpen) {
+TEST_F(OperatorsTest, MissingAppDataBlocksOnlyTheAppLogin) {
     TfrmOperatori f;
     f.frmSTATO = "MODIFICA";
     f.operatoreID = kMario;
     f.show();
+    f.eTelefono->setText("0577 333444");
     f.abilitaApp();
     f.eUtenteAPP->setText("mario@example.it");
     f.ePwdAPP->setText("Segreta#2024");
     f.eNomeBreveAPP->clear();
     f.accept();
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(prompter->lastMessage(),
               "Non è stato possibile ABILITARE \r\nL'APP per l'Operatore ROSSIPerchè non è stata inserita la\r\n"
               "MAIL, AZIENDA, NOME BREVE o la PASSWORD.");
-    f.reject();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, "SELECT TELEFONO FROM OPERATORI WHERE ID = :ID", {{"ID", kMario}}).toString(),
+              "0577 333444");
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT COUNT(*) FROM UTENTE").toInt(), 0);
+    EXPECT_TRUE(MDBData().scalar(DbRole::MainAux, "SELECT ID_UTENTE_ACC_APP FROM OPERATORI WHERE ID = :ID",
+                                 {{"ID", kMario}}).isNull());
 }
 
 // ---- Module rights -----------------------------------------------------------------------

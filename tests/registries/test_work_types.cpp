@@ -305,7 +305,7 @@ TEST_F(RegistriesTest, TheWorkTypesTabFiltersByKindAndGuardsTheSystemRows) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIPOLAVO WHERE ID = 5001")), 0);
     prompter->answers = {true};
     EXPECT_FALSE(deleteWorkType(workTypeRow(5002)));
-    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("\nEliminazione Impossibile.")));
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("\r\nEliminazione Impossibile.")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TIPOLAVO WHERE ID = 5002")), 1);
 
     // The master account may delete a seed row; any other account may not.

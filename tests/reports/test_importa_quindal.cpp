@@ -84,7 +84,7 @@ TEST(QuindalImport, ImportsTheWholeFileWithItsFixedValues) {
     EXPECT_EQ(r.imported, 2);
     EXPECT_EQ(cat.writes, 1);
     ASSERT_EQ(cat.written.size(), 2);
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Importati 2\nAggiornati 0\nRecord\nImportazione Conclusa"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Importati 2\r\nAggiornati 0\r\nRecord\r\nImportazione Conclusa"));
 
     const QVariantMap& a = cat.written[0];
     EXPECT_EQ(a.value("COD_INTERNO").toInt(), 101);
@@ -120,7 +120,7 @@ TEST(QuindalImport, AnUnknownVarietyStopsBeforeAnythingIsReplaced) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(cat.writes, 0);
     ASSERT_EQ(prompter->messages.size(), 1);
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Non Trovo la Varietà PINOT XX\n103;PINOT XX;;;;;;;;;;A;;;;;"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Non Trovo la Varietà PINOT XX\r\n103;PINOT XX;;;;;;;;;;A;;;;;"));
 }
 
 TEST(QuindalImport, AHeaderLineStopsAtLineOne) {
@@ -131,7 +131,7 @@ TEST(QuindalImport, AHeaderLineStopsAtLineOne) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(cat.writes, 0);
     EXPECT_EQ(cat.asked, QStringList{QStringLiteral("Varieta")});
-    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Non Trovo la Varietà Varieta\n")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Non Trovo la Varietà Varieta\r\n")));
 }
 
 TEST(QuindalImport, ApostrophesAreLookedUpAsBlanks) {
@@ -175,7 +175,7 @@ TEST(QuindalImport, AFailedWriteIsNeverReportedAsDone) {
     cat.failWrite = true;
     const Result r = importFile(surveyFile(dir, kGoodLine1), cat);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Errore importazione Quindal:\nlock conflict on no wait transaction"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Errore importazione Quindal:\r\nlock conflict on no wait transaction"));
     EXPECT_FALSE(prompter->messages.join(QLatin1Char('|')).contains(QStringLiteral("Importazione Conclusa")));
 }
 

@@ -4,7 +4,8 @@
 //
 // Every area picture is a flat glyph on a rounded square whose colour is the
 // icon-style letter: N (nero), B (bianco), O (ottanio), G (giallo),
-// V (verde), and R (rosso) for the few pictures that show a failed check.
+// V (verde), and R (rosso) for the few pictures that show a failed check;
+// a module the operator may not use is drawn grey ("_OFF").
 // Glyphs are drawn on a 100 x 100 grid and scaled to the picture size.
 #include <QDir>
 #include <QFont>
@@ -34,6 +35,8 @@ const std::map<QChar, Palette>& palettes() {
         {QLatin1Char('G'), {QColor(0xf5, 0xb7, 0x00), QColor(0x26, 0x32, 0x38), QColor()}},
         {QLatin1Char('V'), {QColor(0x2e, 0x9d, 0x4f), QColor(0xff, 0xff, 0xff), QColor()}},
         {QLatin1Char('R'), {QColor(0xd3, 0x2f, 0x2f), QColor(0xff, 0xff, 0xff), QColor()}},
+        // A module the operator may not use: greyed out.
+        {QLatin1Char('X'), {QColor(0xcf, 0xd8, 0xdc), QColor(0x90, 0xa4, 0xae), QColor(0xb0, 0xbe, 0xc5)}},
     };
     return p;
 }
@@ -317,6 +320,52 @@ const std::map<QString, Glyph>& glyphs() {
              g.fill();
              g.p.drawPath(gear);
          }},
+        // Utilities: a wrench.
+        {QStringLiteral("113"), [](const G& g) {
+             QPainterPath w;
+             w.addRoundedRect(QRectF(-6, -4, 12, 52), 6, 6);
+             QPainterPath head = circle(0, -12, 17);
+             QPainterPath jaw;
+             jaw.addRect(QRectF(-6, -34, 12, 20));
+             head = head.subtracted(jaw);
+             w = w.united(head);
+             QTransform t;
+             t.translate(54, 48);
+             t.rotate(45);
+             g.fill();
+             g.p.drawPath(t.map(w));
+             g.fillBadge();
+             g.p.drawEllipse(t.map(QPointF(0, 38)), 3.5, 3.5);
+         }},
+        // Import and update: an arrow down into a tray.
+        {QStringLiteral("117"), [](const G& g) {
+             g.stroke(7);
+             g.p.drawLine(QPointF(50, 16), QPointF(50, 52));
+             QPainterPath head;
+             head.moveTo(32, 44);
+             head.lineTo(68, 44);
+             head.lineTo(50, 64);
+             head.closeSubpath();
+             g.fill();
+             g.p.drawPath(head);
+             g.stroke(6.5);
+             g.p.drawPolyline(QPolygonF{{18, 60}, {18, 80}, {82, 80}, {82, 60}});
+         }},
+        // Visual check, one picture at a time: a framed landscape.
+        {QStringLiteral("img1"), [](const G& g) {
+             g.stroke(5.5);
+             g.p.drawRoundedRect(QRectF(16, 22, 68, 56), 6, 6);
+             g.fill();
+             g.p.drawEllipse(QPointF(64, 38), 6.5, 6.5);
+             g.p.drawPolygon(QPolygonF{{22, 72}, {42, 46}, {56, 62}, {64, 54}, {78, 72}});
+         }},
+        // Visual check, six pictures together: a grid of frames.
+        {QStringLiteral("img6"), [](const G& g) {
+             g.fill();
+             for (int r = 0; r < 2; ++r)
+                 for (int c = 0; c < 3; ++c)
+                     g.p.drawRoundedRect(QRectF(14 + c * 25, 26 + r * 26, 20, 20), 3, 3);
+         }},
         // Reset: an arrow turning back.
         {QStringLiteral("116"), [](const G& g) {
              arrowArc(g, QPointF(50, 52), 24, -60, 270, 7);
@@ -379,6 +428,32 @@ const std::map<QString, Glyph>& glyphs() {
     };
     return m;
 }
+
+// The slideshow's buttons: play (in the icon styles) and stop (red).
+const Glyph kPlay = [](const G& g) {
+    QPainterPath tri;
+    tri.moveTo(36, 24);
+    tri.lineTo(76, 50);
+    tri.lineTo(36, 76);
+    tri.closeSubpath();
+    g.p.setPen(QPen(g.c.glyph, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    g.p.setBrush(g.c.glyph);
+    g.p.drawPath(tri);
+};
+const Glyph kStop = [](const G& g) {
+    g.fill();
+    g.p.drawRoundedRect(QRectF(28, 28, 44, 44), 6, 6);
+};
+// The verdict of a treatment check: a tick or a cross.
+const Glyph kTick = [](const G& g) {
+    g.stroke(13);
+    g.p.drawPolyline(QPolygonF{{24, 52}, {42, 70}, {76, 32}});
+};
+const Glyph kCross = [](const G& g) {
+    g.stroke(13);
+    g.p.drawLine(QPointF(30, 30), QPointF(70, 70));
+    g.p.drawLine(QPointF(70, 30), QPointF(30, 70));
+};
 
 QImage badgeImage(int size, const Palette& pal, const Glyph& glyph) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -558,6 +633,44 @@ QImage panelImage(int size, const Panel& panel) {
     return img;
 }
 
+// A second logo of the account's prints (a certification): a seal with a
+// leaf, in green.
+QImage sealImage(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    const QColor green(0x2e, 0x7d, 0x32);
+    QPainterPath seal;
+    for (int i = 0; i < 24; ++i) {
+        const double a = qDegreesToRadians(i * 15.0);
+        const double r = i % 2 ? 40 : 46;
+        const QPointF pt(50 + r * std::cos(a), 50 + r * std::sin(a));
+        if (i == 0)
+            seal.moveTo(pt);
+        else
+            seal.lineTo(pt);
+    }
+    seal.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(green);
+    p.drawPath(seal);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(50, 50), 32, 32);
+    QPainterPath leaf;
+    leaf.moveTo(36, 68);
+    leaf.cubicTo(32, 44, 48, 30, 68, 28);
+    leaf.cubicTo(70, 52, 56, 66, 36, 68);
+    leaf.closeSubpath();
+    p.setBrush(green);
+    p.drawPath(leaf);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(40, 64), QPointF(62, 36));
+    p.end();
+    return img;
+}
+
 // The login's marks: a green tick and a red cross on a disc.
 QImage markImage(int size, bool ok) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -655,6 +768,19 @@ int main(int argc, char** argv) {
         for (QChar l : letters)
             save(badgeImage(tileSize, palettes().at(l), glyph), id + QLatin1Char('_') + l + QStringLiteral(".png"));
     }
+    // The modules an operator may not use (the module rights), grey.
+    for (int module = 100; module <= 112; ++module) {
+        const QString id = QString::number(module);
+        if (glyphs().count(id))
+            save(badgeImage(tileSize, palettes().at(QLatin1Char('X')), glyphs().at(id)), id + QStringLiteral("_OFF.png"));
+    }
+    for (QChar l : letters)
+        save(badgeImage(tileSize, palettes().at(l), kPlay), QString(l) + QStringLiteral("Play.png"));
+    save(badgeImage(tileSize, palettes().at(QLatin1Char('R')), kStop), QStringLiteral("RStop.png"));
+    // The verdict beside a treatment check, small.
+    save(badgeImage(16, palettes().at(QLatin1Char('V')), kTick), QStringLiteral("210_16_V.png"));
+    save(badgeImage(16, palettes().at(QLatin1Char('R')), kCross), QStringLiteral("211_16_R.png"));
+    save(sealImage(128), QStringLiteral("FSCLogo.png"));
     // A failed check shows the alert picture in red.
     save(badgeImage(tileSize, palettes().at(QLatin1Char('R')), glyphs().at(QStringLiteral("108"))),
          QStringLiteral("108_R.png"));
@@ -662,6 +788,9 @@ int main(int argc, char** argv) {
         save(panelImage(64, panel), QStringLiteral("IMGH_") + name + QStringLiteral(".png"));
     save(markImage(48, true), QStringLiteral("Ok.png"));
     save(markImage(48, false), QStringLiteral("Ko.png"));
+    // The home page's state marks go by these names.
+    save(markImage(48, true), QStringLiteral("OK.png"));
+    save(markImage(48, false), QStringLiteral("KO.png"));
     save(appIconImage(256), QStringLiteral("Calverra.png"));
     QTextStream(stdout) << written << " immagini in " << out.absolutePath() << Qt::endl;
     return 0;
