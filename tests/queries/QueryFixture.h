@@ -7,7 +7,9 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "land/LandArea.h"
+#include "notebook/NotebookArea.h"
 #include "products/ProductsArea.h"
+#include "registries/RegistriesArea.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QDate>
@@ -27,10 +29,12 @@ protected:
 
     void SetUp() override {
         {
-            // The land and products areas' queries, registered as the program's main does.
+            // Every area's query family, registered as the program's main does.
             AreaRegistry areas;
             land::registerLandArea(areas);
+            registries::registerRegistriesArea(areas);
             products::registerProductsArea(areas);
+            notebook::registerNotebookArea(areas);
         }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(kAccount);
