@@ -12,6 +12,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "queries/Catalogue.h"
+#include "reports/ReportModule.h"
 #include "reports/StorageTemplateFetcher.h"
 #include "core/ImpostazioniLogic.h"
 #include "toolkit/WebStorage.h"
@@ -21,6 +22,7 @@
 #include "CoreOptions.h"
 #include "toolkit/SqlHelpers.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/PendingFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -401,6 +403,10 @@ void Startup::firstShow() {
     const int year = Clock::today().year();
     for (const QString& f : workingFolders(year))
         work.mkpath(f);
+    // Attachments and layout modules a stopped program copied but never
+    // confirmed.
+    removeStalePendingFiles(work.filePath(QStringLiteral("Images_DB")));
+    removeStalePendingFiles(orv::reports::reportsFolder());
     try {
         QSqlQuery q = d.read(DbRole::Main,
                              QStringLiteral("Select a.ID, a.NOME_BREVE, a.PARTITA_IVA from AZIENDA a "

@@ -1,4 +1,5 @@
 #include "DBData.h"
+#include "LockedWrite.h"
 #include "NamedQuery.h"
 
 #include <QSqlRecord>
@@ -110,7 +111,9 @@ void DBData::startTransaction(DbRole role) {
     if (c.inTx)
         return;
     QSqlDatabase d = database(role);
-    if (!d.transaction())
+    // A write that meets a row another program's open editor holds fails
+    // after a few seconds instead of waiting until that editor closes.
+    if (!LockedWrite::startWithLockTimeout(d) && !d.transaction())
         throw DbError(d.lastError().text());
     c.inTx = true;
 }

@@ -1,10 +1,40 @@
 #include "Db.h"
+#include "LockedWrite.h"
+#include "RowConflict.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
+namespace orv {
+
+QString RowConflict::busyText() { return QStringLiteral("Record in uso da un'altra operazione: riprovare."); }
+
+QString RowConflict::changedText() {
+    return QStringLiteral("Il record è stato modificato da un'altra operazione dopo l'apertura della scheda: "
+                          "chiudere la scheda e riaprirla. I dati digitati restano nei campi per poterli copiare.");
+}
+
+} // namespace orv
+
 namespace orv::db {
+
+void throwStatementError(const QSqlError& e, qint64 waitedMs) {
+    const QString t = e.text();
+    // A lock wait that ran out (or found the row held, without waiting).
+    if (t.contains(QLatin1String("lock time-out on wait transaction"), Qt::CaseInsensitive) ||
+        t.contains(QLatin1String("lock conflict on no wait transaction"), Qt::CaseInsensitive))
+        throw RowConflict(RowConflict::Kind::Busy);
+    if (t.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)) {
+        // Still held when the wait ran out, or changed and committed after
+        // this snapshot began.
+        if (waitedMs >= (LockedWrite::kLockTimeoutSeconds - 1) * 1000)
+            throw RowConflict(RowConflict::Kind::Busy);
+        throw RowConflict(RowConflict::Kind::Changed);
+    }
+    throw DbError(t);
+}
 
 QSqlDatabase open(const QString& connectionName, const ConnectionParams& p) {
     QSqlDatabase d = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
@@ -58,8 +88,10 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
         const QString ph = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(ph, it.value());
     }
+    QElapsedTimer waited;
+    waited.start();
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throwStatementError(q.lastError(), waited.elapsed());
     return q;
 }
 
@@ -75,8 +107,10 @@ int Prepared::run(const QVariantMap& binds) {
     traceStatement(m_connection, m_sql, binds);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+    QElapsedTimer waited;
+    waited.start();
     if (!m_q.exec())
-        throw DbError(m_q.lastError().text());
+        throwStatementError(m_q.lastError(), waited.elapsed());
     const int n = m_q.numRowsAffected();
     m_q.finish();
     return n;
@@ -86,7 +120,7 @@ void execRaw(const QSqlDatabase& db, const QString& sql) {
     traceStatement(db.connectionName(), sql, {});
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(q.lastError().text());
+        throwStatementError(q.lastError());
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {

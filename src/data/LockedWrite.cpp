@@ -1,10 +1,13 @@
 #include "LockedWrite.h"
+#include "RowConflict.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QTime>
+#include <cstring>
 #include <ibase.h>
+#include <optional>
 #include <vector>
 
 namespace orv {
@@ -41,7 +44,7 @@ bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0;
 
 [[noreturn]] void raise(const ISC_STATUS* status) {
     if (hasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_lock_timeout}))
-        throw DbError(LockedWrite::lockMessage());
+        throw RowConflict(RowConflict::Kind::Busy);
     if (hasCode(status, {isc_no_dup, isc_unique_key_violation}))
         throw DbError(kDuplicateTag + statusText(status));
     throw DbError(statusText(status));
@@ -99,7 +102,99 @@ QByteArray textOf(const QVariant& v) {
 
 constexpr short kUtf8 = 4;
 
+// The parameter block of a read-write transaction that waits for a held row
+// at most seconds.
+std::vector<char> waitingTpb(char isolation, bool recVersion, int seconds) {
+    const int t = std::max(1, seconds);
+    std::vector<char> tpb{isc_tpb_version3, isc_tpb_write, isolation};
+    if (recVersion)
+        tpb.push_back(isc_tpb_rec_version);
+    for (char c : {char(isc_tpb_wait), char(isc_tpb_lock_timeout), char(4), char(t & 0xff), char((t >> 8) & 0xff),
+                   char(0), char(0)})
+        tpb.push_back(c);
+    return tpb;
+}
+
+isc_db_handle attachmentOf(const QSqlDatabase& db) {
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle))
+        return 0;
+    return *static_cast<const isc_db_handle*>(h.constData());
+}
+
+// The Qt Firebird driver keeps the handle of its explicit transaction in its
+// private data, right after the attachment handle, and offers no way to
+// start that transaction with parameters. Where the slot lies is found once
+// per process: the word after the attachment handle that
+// QSqlDatabase::transaction() fills and rollback() empties. Nothing is
+// written there unless that probe found exactly one such word.
+struct ObjectData : QObject {
+    static QObjectData* of(QObject* o) { return (o->*(&ObjectData::d_ptr)).data(); }
+};
+
+constexpr size_t kProbeBytes = 512;
+
+FB_API_HANDLE wordAt(const unsigned char* base, size_t offset) {
+    FB_API_HANDLE v;
+    std::memcpy(&v, base + offset, sizeof v);
+    return v;
+}
+
+struct SlotProbe {
+    bool probed = false;
+    std::optional<size_t> offset;
+};
+
+SlotProbe& slotProbe() {
+    static SlotProbe p;
+    return p;
+}
+
+isc_tr_handle* transactionSlot(const QSqlDatabase& constDb) {
+    QSqlDatabase db = constDb;
+    const isc_db_handle att = attachmentOf(db);
+    if (!att || db.driverName() != QLatin1String("QIBASE"))
+        return nullptr;
+    auto* base = reinterpret_cast<unsigned char*>(ObjectData::of(db.driver()));
+    if (!base)
+        return nullptr;
+    SlotProbe& p = slotProbe();
+    if (!p.probed) {
+        p.probed = true;
+        std::vector<size_t> candidates;
+        for (size_t off = sizeof(void*); off + 2 * sizeof(FB_API_HANDLE) <= kProbeBytes; off += sizeof(FB_API_HANDLE))
+            if (wordAt(base, off) == att && wordAt(base, off + sizeof(FB_API_HANDLE)) == 0)
+                candidates.push_back(off + sizeof(FB_API_HANDLE));
+        if (candidates.empty() || !db.transaction())
+            return nullptr;
+        std::vector<size_t> filled;
+        for (size_t c : candidates)
+            if (wordAt(base, c) != 0)
+                filled.push_back(c);
+        db.rollback();
+        if (filled.size() == 1 && wordAt(base, filled.front()) == 0)
+            p.offset = filled.front();
+    }
+    if (!p.offset || wordAt(base, *p.offset - sizeof(FB_API_HANDLE)) != att)
+        return nullptr;
+    return reinterpret_cast<isc_tr_handle*>(base + *p.offset);
+}
+
 } // namespace
+
+bool LockedWrite::startWithLockTimeout(const QSqlDatabase& db, int lockTimeoutSeconds) {
+    isc_tr_handle* slot = transactionSlot(db);
+    if (!slot || *slot != 0)
+        return false;
+    isc_db_handle att = attachmentOf(db);
+    const std::vector<char> tpb = waitingTpb(isc_tpb_concurrency, false, lockTimeoutSeconds);
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &att, short(tpb.size()), tpb.data()), failed(status))
+        raise(status);
+    *slot = tr;
+    return true;
+}
 
 struct LockedWrite::Impl {
     QString connection;
@@ -108,20 +203,17 @@ struct LockedWrite::Impl {
     ISC_STATUS_ARRAY status{};
 };
 
-QString LockedWrite::lockMessage() { return QStringLiteral("Record in uso da un'altra operazione: riprovare."); }
+QString LockedWrite::lockMessage() { return RowConflict::busyText(); }
 
 bool LockedWrite::isDuplicateKey(const DbError& e) { return e.text().startsWith(kDuplicateTag); }
 
 LockedWrite::LockedWrite(const QSqlDatabase& db, int lockTimeoutSeconds) : d(std::make_unique<Impl>()) {
-    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle))
+    d->db = attachmentOf(db);
+    if (!d->db)
         throw DbError(QStringLiteral("Collegamento al database non disponibile per la scrittura"));
-    d->db = *static_cast<const isc_db_handle*>(h.constData());
     d->connection = db.connectionName();
-    const int t = std::max(1, lockTimeoutSeconds);
-    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
-                        isc_tpb_lock_timeout, 4, char(t & 0xff), char((t >> 8) & 0xff), 0, 0};
-    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof tpb), tpb), failed(d->status))
+    const std::vector<char> tpb = waitingTpb(isc_tpb_read_committed, true, lockTimeoutSeconds);
+    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(tpb.size()), tpb.data()), failed(d->status))
         raise(d->status);
 }
 

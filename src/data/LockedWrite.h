@@ -32,6 +32,15 @@ public:
 
     // "Record in uso da un'altra operazione: riprovare."
     static QString lockMessage();
+
+    // Starts the explicit transaction of a Qt connection as Qt would start
+    // it (snapshot, read-write, waiting for a held row) but waiting at most
+    // lockTimeoutSeconds, after which the statement fails with a
+    // RowConflict. Qt's own QSqlDatabase::commit() and rollback()
+    // end it. False (nothing started) when the connection's driver does not
+    // let its transaction be started from outside; the caller then starts it
+    // the plain way. Throws DbError when the database refuses it.
+    static bool startWithLockTimeout(const QSqlDatabase& db, int lockTimeoutSeconds = kLockTimeoutSeconds);
     // True when a DbError from exec() was a duplicate of a unique key.
     static bool isDuplicateKey(const DbError& e);
 

@@ -19,6 +19,7 @@
 #include "toolkit/Images.h"
 #include "toolkit/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/PendingFiles.h"
 #include "toolkit/SqlHelpers.h"
 #include "toolkit/WebStorage.h"
 #include "data/NamedQuery.h"
@@ -712,10 +713,24 @@ void TfrmAzienda::saveChanges() {
                 loadImgLOCAL(img, QStringLiteral("AZIENDA"), id, id, ext, QStringLiteral("IMG1"));
         });
     }
-    for (const PendingFile& f : m_pendingModules)
-        unit().afterCommit([f] {
-            QFile::remove(f.target);
-            if (!QFile::copy(f.source, f.target)) {
+    for (const PendingFile& f : m_pendingModules) {
+        // Copied now under a pending name, put in place of the old module
+        // only once the company is committed; dropped with the unit.
+        struct Copy {
+            QString path;
+            bool swapped = false;
+            ~Copy() {
+                if (!swapped)
+                    QFile::remove(path);
+            }
+        };
+        auto copy = std::make_shared<Copy>();
+        copy->path = copyPending(f.source, f.target);
+        if (copy->path.isEmpty())
+            throw DbError(QStringLiteral("il modulo non è stato copiato in ") + f.target);
+        unit().afterCommit([f, copy] {
+            copy->swapped = swapInPending(copy->path, f.target);
+            if (!copy->swapped) {
                 Prompter::instance().message(QStringLiteral("Errore: il modulo non è stato copiato in ") + f.target,
                                              Prompter::Kind::Error);
                 return;
@@ -723,6 +738,7 @@ void TfrmAzienda::saveChanges() {
             if (loadFileToSTORAGE(f.target))
                 showMessage(QStringLiteral("Caricato su STORAGE file \r\n") + QFileInfo(f.target).fileName());
         });
+    }
     if (statoArrivo == QLatin1String("INSERIMENTO") &&
         m_logic.value(QStringLiteral("TIPO_AZIENDA")).toString() == QLatin1String("CLIENTE")) {
         QWidget* owner = this;

@@ -10,6 +10,7 @@
 #include "toolkit/EditorBinding.h"
 #include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
+#include "toolkit/PendingFiles.h"
 #include "toolkit/WebStorage.h"
 
 #include <QComboBox>
@@ -177,18 +178,15 @@ QStringList DocumentiSelLogic::missingItems(bool forFile) const {
 
 namespace {
 
-// A file copied into the store before the commit: when the work for after
-// the commit is dropped without running, the copy goes and the file it
-// replaced comes back.
+// A file waiting beside the stored document under its pending name until
+// the commit puts it in place: when the work for after the commit is dropped
+// without running, the pending copy goes and the document stays as it was.
 struct StoredFile {
-    QString path, backup;
+    QString path, pending;
     bool committed = false;
     ~StoredFile() {
-        if (committed)
-            return;
-        QFile::remove(path);
-        if (!backup.isEmpty())
-            QFile::rename(backup, path);
+        if (!committed && !pending.isEmpty())
+            QFile::remove(pending);
     }
 };
 
@@ -196,6 +194,12 @@ struct StoredFile {
 
 bool DocumentiSelLogic::storeFile(const QString& chosenFile) {
     const QString type = value(QStringLiteral("TIPO_DOCUMENTO"));
+    if (const QString tooBig = storage::uploadSizeProblem(chosenFile); !tooBig.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Inserimento ") + type + QStringLiteral(" NON Effettuato.\r\n") +
+                                         tooBig,
+                                     Prompter::Kind::Error);
+        return false;
+    }
     const QString ext = QFileInfo(chosenFile).suffix();
     const qint64 id = ensureId();
     const QString target = getFileNameEPathImgDB(accountUtente(), kDocumenti, value(QStringLiteral("AZIENDA")).toLongLong(),
@@ -209,24 +213,13 @@ bool DocumentiSelLogic::storeFile(const QString& chosenFile) {
             copied = true;   // the stored file itself was chosen: it stays whatever happens
             stored->committed = true;
         } else {
-            const QString part = target + QStringLiteral(".part");
-            QFile::remove(part);
-            if (QFile::copy(chosenFile, part)) {
-                if (QFileInfo::exists(target)) {
-                    stored->backup = target + QStringLiteral(".prev");
-                    QFile::remove(stored->backup);
-                    QFile::rename(target, stored->backup);
-                }
-                copied = QFile::rename(part, target);
-            }
-            QFile::remove(part);
+            stored->pending = copyPending(chosenFile, target);
+            copied = !stored->pending.isEmpty();
         }
     }
-    if (!copied && stored->backup.isEmpty())
-        stored->committed = true;   // nothing of ours to take back
     toEdit();
     if (!copied) {
-        stored.reset();   // puts back a file moved aside
+        stored.reset();
         m_row.setField(QStringLiteral("CARICATO_FILE"), QStringLiteral("FALSE"));
         Prompter::instance().message(QStringLiteral("Inserimento ") + type + QStringLiteral(" NON Effettuato."),
                                      Prompter::Kind::Error);
@@ -236,8 +229,8 @@ bool DocumentiSelLogic::storeFile(const QString& chosenFile) {
     m_row.setField(QStringLiteral("FORMATO_FILE"), QLatin1Char('.') + ext);
     afterCommit([stored] {
         stored->committed = true;
-        if (!stored->backup.isEmpty())
-            QFile::remove(stored->backup);
+        if (!stored->pending.isEmpty() && !swapInPending(stored->pending, stored->path))
+            throw std::runtime_error(("il documento non è stato sostituito: " + stored->path).toStdString());
         if (QFileInfo::exists(stored->path))
             loadFileToSTORAGE(stored->path);
     });
@@ -256,11 +249,11 @@ void DocumentiSelLogic::writeAlerts() {
     const QVariant company = value(QStringLiteral("AZIENDA"));
     const QString supplier = value(QStringLiteral("FORNITORE"));
     if (due.isValid())
-        InserisciAggiornaAlert(desc, m_table, note, due, from, id, type, company, rata.isValid() ? Decimal() : amount,
-                               alert::kScadenzaDocumento, supplier);
+        writeDeadlineAlert(desc, m_table, note, due, from, id, type, company, rata.isValid() ? Decimal() : amount,
+                           alert::kScadenzaDocumento, supplier);
     if (rata.isValid())
-        InserisciAggiornaAlert(desc, m_table, note, rata, from, id, type, company, amount, alert::kScadenzaRata,
-                               supplier);
+        writeDeadlineAlert(desc, m_table, note, rata, from, id, type, company, amount, alert::kScadenzaRata,
+                           supplier);
 }
 
 // ---- Dialog --------------------------------------------------------------------

@@ -26,22 +26,56 @@ constexpr BusyTable kTables[] = {
     {QChar('6'), "EVENTO", "  - Timbrature n. "},
 };
 
-// The column searched in table number digit (1..6) for the caller's column.
-QString columnFor(const QString& field, QChar digit) {
+// How table number digit (1..6) records the caller's kind of id: the rows
+// to count (FROM list and the column counted) and the condition on the id.
+struct Probe {
+    QString from;
+    QString counted = QStringLiteral("ID");
+    Where where;
+};
+
+Probe probeFor(const QString& field, QChar digit, qint64 id) {
     const int n = digit.digitValue();
+    const QString table = QString::fromLatin1(kTables[n - 1].table);
+    auto one = [&](const QString& column) {
+        Probe p{table};
+        if (column.endsWith(QLatin1String("_IDS")))
+            p.where.listContains(column, id);
+        else
+            p.where.eq(column, id);
+        return p;
+    };
     if (field == QLatin1String("OPERATORE")) {
-        if (n <= 2) return QStringLiteral("OPERATORI_IDS");
-        if (n <= 4) return QStringLiteral("OPERATORE_IDS");
-        return QStringLiteral("OPERATORE");
+        if (n <= 2) return one(QStringLiteral("OPERATORI_IDS"));
+        if (n <= 4) return one(QStringLiteral("OPERATORE_IDS"));
+        if (n == 5) return one(QStringLiteral("OPERATORE"));
+        // An app event names the app user who sent it; an operator's app
+        // user is the one of his app login.
+        Probe p{QStringLiteral("EVENTO e, UTENTE u, OPERATORI o"), QStringLiteral("e.ID")};
+        p.where.eqColumn(QStringLiteral("e.UTENTE"), QStringLiteral("u.ID"))
+            .eqColumn(QStringLiteral("u.ID_UTENTE_ACC_APP"), QStringLiteral("o.ID_UTENTE_ACC_APP"))
+            .eq(QStringLiteral("u.TIPO_UTENTE"), QStringLiteral("OPERATORE"))
+            .eq(QStringLiteral("o.ID"), id);
+        return p;
     }
     if (field == QLatin1String("AZIENDA_ID"))
-        return n <= 2 ? QStringLiteral("AZIENDA_ID") : QStringLiteral("AZIENDA");
-    if (field == QLatin1String("ATTREZZATURA_IDS"))
-        return n == 5 ? QStringLiteral("ATR_IDS") : field;
+        return one(n <= 2 ? QStringLiteral("AZIENDA_ID") : QStringLiteral("AZIENDA"));
+    if (field == QLatin1String("ATTREZZATURA_IDS")) {
+        if (n == 5) return one(QStringLiteral("ATR_IDS"));
+        if (n < 6) return one(field);
+        // An app event names one machine, or a list of them.
+        Probe p{table};
+        p.where.anyOf({Where().eq(QStringLiteral("ATTREZZATURA"), id),
+                       Where().listContains(QStringLiteral("ATTREZZATURE_IDS"), id)});
+        return p;
+    }
+    // An app event names one place, farm and plot.
     if (field == QLatin1String("LUOGHI_IDS"))
-        return n == 6 ? QStringLiteral("LUOGO") : field;
-    if (field == QLatin1String("PODERI_IDS") || field == QLatin1String("APPEZZAMENTI_IDS"))
-        return field;
+        return one(n == 6 ? QStringLiteral("LUOGO") : field);
+    if (field == QLatin1String("PODERI_IDS"))
+        return one(n == 6 ? QStringLiteral("PODERE") : field);
+    if (field == QLatin1String("APPEZZAMENTI_IDS"))
+        return one(n == 6 ? QStringLiteral("APPEZZAMENTO") : field);
     throw DbError(QStringLiteral("Colonna di controllo non prevista: ") + field);
 }
 
@@ -60,19 +94,14 @@ QString idBusyReport(const QString& TablesToCheck, const QString& FieldToChech, 
     const qint64 id = parseId(valueField);
     for (const BusyTable& t : kTables)
         if (TablesToCheck.contains(t.digit))
-            columnFor(FieldToChech, t.digit);   // an unknown column fails before any statement
+            probeFor(FieldToChech, t.digit, id);   // an unknown column fails before any statement
     QString report;
     for (const BusyTable& t : kTables) {
         if (!TablesToCheck.contains(t.digit))
             continue;
-        const QString column = columnFor(FieldToChech, t.digit);
-        Where w;
-        if (column.endsWith(QLatin1String("_IDS")))
-            w.listContains(column, id);
-        else
-            w.eq(column, id);
-        const Decimal count = Decimal::fromString(
-            getValueFieldsWhereText(QStringLiteral("COUNT"), QStringLiteral("ID"), QString::fromLatin1(t.table), w));
+        const Probe p = probeFor(FieldToChech, t.digit, id);
+        const Decimal count =
+            Decimal::fromString(getValueFieldsWhereText(QStringLiteral("COUNT"), p.counted, p.from, p.where));
         if (count.sign() > 0) {
             report += QString::fromLatin1(t.line) + ftosNdec(count, 0) + QStringLiteral(" movimenti") +
                       QStringLiteral("\r\n");

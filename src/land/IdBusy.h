@@ -12,9 +12,10 @@ namespace orv::land {
 // "4" planned works, "5" operator hours, "6" app events. The search ends at
 // the first table that uses the id. FieldToChech is the column the caller
 // names ("OPERATORE", "AZIENDA_ID", "ATTREZZATURA_IDS", "LUOGHI_IDS",
-// "PODERI_IDS", "APPEZZAMENTI_IDS"), replaced where a table names it
-// otherwise. Id lists are matched by whole elements (12 never matches 112),
-// single ids by equality. With showMsg the user is told
+// "PODERI_IDS", "APPEZZAMENTI_IDS"), replaced by the column each table
+// really records it in (an app event names its place, farm, plot and
+// machines singly, and its operator through his app user). Id lists are
+// matched by whole elements (12 never matches 112), single ids by equality. With showMsg the user is told
 //   "ID movimentato in \r\n\r\n<report>\r\n\r\nEliminazione Impossibile."
 // An id that is not a whole number, or an unknown column, throws DbError
 // before any statement runs.

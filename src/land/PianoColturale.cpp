@@ -148,7 +148,43 @@ QStringList PcFile::taxCodes() const {
     return out;
 }
 
-QString PcFileError::text() const { return QStringLiteral("Riga %1: ").arg(line) + reason; }
+QString PcFileError::text() const {
+    return line > 0 ? QStringLiteral("Riga %1: ").arg(line) + reason : reason;
+}
+
+QString pcTooBigText() {
+    return s("Il file selezionato è troppo grande per essere un Piano Colturale: non è stato importato nulla.");
+}
+
+namespace {
+
+bool hasControlCharacter(const QString& line) {
+    for (QChar c : line)
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
+// A line of the column titles, or one of empty fields (a spreadsheet's
+// blank row): nothing to read, nothing wrong.
+bool isKnownOtherLine(const QString& line) {
+    if (line.contains(QLatin1String("CUAA")) || line.contains(QLatin1String("U.V.")) ||
+        line.contains(QLatin1String("Imp.")))
+        return true;
+    for (const QString& f : line.split(QLatin1Char(';')))
+        if (!f.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString lineNumbers(const QList<int>& lines) {
+    QStringList out;
+    for (int n : lines)
+        out << QString::number(n);
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 std::optional<PcFileError> parsePianoColturale(const QByteArray& bytes, PcFile& out) {
     return parsePianoColturale(decodeOutsideText(bytes), out);
@@ -157,9 +193,12 @@ std::optional<PcFileError> parsePianoColturale(const QByteArray& bytes, PcFile& 
 std::optional<PcFileError> parsePianoColturale(const QString& text, PcFile& out) {
     out = PcFile{};
     const QStringList lines = splitLines(text);
+    QList<int> unknown;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         const int n = i + 1;
+        if (hasControlCharacter(line))
+            return PcFileError{n, s("la riga contiene un carattere di controllo (non è testo)")};
         switch (classifyPcLine(line)) {
         case PcLineKind::Header: {
             PcHeader h;
@@ -206,12 +245,29 @@ std::optional<PcFileError> parsePianoColturale(const QString& text, PcFile& out)
             } catch (const FieldError& e) {
                 return PcFileError{n, e.reason};
             }
+            if (out.units.size() >= kMaxPcUnits)
+                return PcFileError{0, pcTooBigText()};
             out.units << u;
             break;
         }
-        case PcLineKind::Other: break;
+        case PcLineKind::Other:
+            if (line.contains(QLatin1Char(';')) && !isKnownOtherLine(line))
+                unknown << n;
+            break;
         }
     }
+    // Lines that look like data but are none of the known kinds: importing
+    // without them would turn their units inactive.
+    if (!unknown.isEmpty())
+        return PcFileError{unknown.first(),
+                           (unknown.size() == 1 ? s("riga non riconosciuta (non è un'intestazione, un Comune o "
+                                                    "un'unità vitata)")
+                                                : s("righe non riconosciute (non sono intestazioni, Comuni o "
+                                                    "unità vitate): ") +
+                                                      lineNumbers(unknown))};
+    if (out.units.isEmpty())
+        return PcFileError{0, s("il file non contiene nessuna unità vitata: importarlo renderebbe inattive tutte "
+                                "quelle dell'Azienda.")};
     return std::nullopt;
 }
 
@@ -428,6 +484,10 @@ struct PcRow {
 
 PcImportResult importaPianoColturale(const QByteArray& bytes) {
     PcImportResult result;
+    if (bytes.size() > kMaxPcFileBytes) {
+        Prompter::instance().message(pcTooBigText(), Prompter::Kind::Error);
+        return result;
+    }
     PcFile file;
     const QString text = decodeOutsideText(bytes);
     if (text.trimmed().isEmpty()) {

@@ -56,15 +56,26 @@ struct PcFile {
     QStringList taxCodes() const;
 };
 
-// A line of the file that cannot be imported.
+// A line of the file that cannot be imported (line 0: the file as a whole).
 struct PcFileError {
     int line = 0;
     QString reason;
-    QString text() const;   // "Riga N: reason"
+    QString text() const;   // "Riga N: reason", or the reason alone for the whole file
 };
+
+// Bounds far above any real crop plan (a large estate has a few thousand
+// vine units): a file past them is refused, the first before it is read.
+constexpr qint64 kMaxPcFileBytes = 4LL * 1024 * 1024;
+constexpr int kMaxPcUnits = 20000;
+// "Il file selezionato è troppo grande ..."
+QString pcTooBigText();
 
 // Reads the whole file (UTF-8 when valid, else Windows-1252). Every line is
 // checked before anything is returned: the first bad line gives its error.
+// A control character in a line, a line with ";" that is neither a header,
+// nor a municipality, nor a vine unit, nor the column titles (all of them
+// by number), a file without any vine unit and one with more than
+// kMaxPcUnits units are refused.
 std::optional<PcFileError> parsePianoColturale(const QByteArray& bytes, PcFile& out);
 std::optional<PcFileError> parsePianoColturale(const QString& text, PcFile& out);
 

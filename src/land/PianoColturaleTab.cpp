@@ -548,6 +548,10 @@ void PianoColturaleTab::importa(const QString& file) {
     if (!askYesNo(pcAskImportText(QFileInfo(file).fileName())))
         return;
     QFile f(file);
+    if (f.size() > kMaxPcFileBytes) {
+        Prompter::instance().message(pcTooBigText(), Prompter::Kind::Error);
+        return;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         Prompter::instance().message(QStringLiteral("Impossibile leggere il file ") + QFileInfo(file).fileName() +
                                          QStringLiteral(": ") + f.errorString(),

@@ -117,13 +117,23 @@ QString deleteAlertQuestion() {
 bool deleteAlert(qint64 alertId) {
     if (!askYesNo(deleteAlertQuestion()))
         return false;
+    try {
+        deleteAlertRows(alertId);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+void deleteAlertRows(qint64 alertId) {
     runInUnit([&] {
         QSqlQuery q = MDBData().read(DbRole::Main,
                                      QStringLiteral("SELECT ID_TIPO_ALERT, FROM_TABLE, FROM_ID FROM ALERT "
                                                     "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                                      accountBinds({{QStringLiteral("ID"), alertId}}));
         if (!q.next())
-            return;
+            throw RowCountError(QStringLiteral("L'alert da eliminare non esiste più."));
         const int type = q.value(0).toInt();
         const QString fromTable = q.value(1).toString();
         const qint64 fromId = q.value(2).toLongLong();
@@ -144,10 +154,8 @@ bool deleteAlert(qint64 alertId) {
                                 accountBinds({{QStringLiteral("ID"), docId}}));
             }
         }
-        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM ALERT WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                        accountBinds({{QStringLiteral("ID"), alertId}}));
+        deleteKeyed(QStringLiteral("ALERT"), alertId);
     });
-    return true;
 }
 
 QString ownerOpener(const QString& fromTable) {

@@ -60,8 +60,11 @@ void setAlertActive(qint64 alertId, bool active, const QDate& today);
 QString deleteAlertQuestion();
 // Deletes the alert and, for the record deadlines that share their alert
 // with documents, the first document of the same type and owner, in one unit
-// of work. False when the user answers No (nothing changes).
+// of work. False when the user answers No, or when the alert is no longer
+// there (or is another account's): then "Errore " and why, nothing changes.
 bool deleteAlert(qint64 alertId);
+// The same without the question; throws DbError.
+void deleteAlertRows(qint64 alertId);
 
 // The opener of the editor of an alert's owner (FROM_TABLE), empty for the
 // alerts edited in the manual alert editor.

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -183,7 +184,10 @@ void GetWeatherForecastMOON(int day, const QJsonObject& forecast, QWidget* form,
     guarded("MOON exception ", [&] {
         LoadImgMeteo(icon(QStringLiteral("N.png")), QStringLiteral("imgNMoon") + suffix, form);
         LoadImgMeteo(icon(QStringLiteral("F.png")), QStringLiteral("imgFMoon") + suffix, form);
-        if (const auto code = item(forecast, "moonPhaseCode", day))
+        // The phase code names a picture: only a code of its form ("F",
+        // "WXC") becomes a file name.
+        static const QRegularExpression phaseCode(QStringLiteral("^[A-Z]{1,3}$"));
+        if (const auto code = item(forecast, "moonPhaseCode", day); code && phaseCode.match(*code).hasMatch())
             LoadImgMeteo(icon(*code + QStringLiteral(".png")), QStringLiteral("ImgMoon") + suffix, form);
         const auto dayText = item(forecast, "moonPhaseDay", day);
         if (!dayText)

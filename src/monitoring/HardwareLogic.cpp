@@ -235,8 +235,8 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
         const QDate date = v.value(f(a.field)).toDate();
         if (!date.isValid())
             continue;
-        InserisciAggiornaAlert(v.value(f("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
-                               v.value(f("AZIENDA")), Decimal(), QString(), QString());
+        writeDeadlineAlert(v.value(f("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
+                           v.value(f("AZIENDA")), Decimal(), QString(), QString());
         updateDocumentiAlert(dv::kTable, QString::number(hid), a.type, date);
     }
     return hid;

@@ -11,6 +11,7 @@
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
 #include "toolkit/ListHelpers.h"
+#include "toolkit/SqlHelpers.h"
 #include "toolkit/WebStorage.h"
 
 #include <QComboBox>
@@ -402,14 +403,24 @@ bool importaCatture(qint64 captureEventId, QWidget* owner) {
     return true;
 }
 
+namespace {
+// A delete of one row that must be there: a row gone (or another
+// account's) is told, not taken for done.
+bool deleteTold(const std::function<void()>& work) {
+    try {
+        runInUnit(work);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool eliminaCattura(qint64 catchId) {
     if (!askYesNo(QStringLiteral("Vuoi Veramente cancellare l'Insetto Selezionato?")))
         return false;
-    runInUnit([&] {
-        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM CATTURE WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                        acc({{QStringLiteral("ID"), catchId}}));
-    });
-    return true;
+    return deleteTold([&] { deleteKeyed(QStringLiteral("CATTURE"), catchId); });
 }
 
 bool modificaCattura(qint64 catchId, const QString& nomeInsetto) {
@@ -510,6 +521,10 @@ bool caricaImmagine(const Trap& trap, const QString& file) {
         tell(S("File non ammesso: sono ammessi solo file .pdf, .jpg, .jpeg, .png, .bmp."));
         return false;
     }
+    if (const QString tooBig = storage::uploadSizeProblem(file); !tooBig.isEmpty()) {
+        tell(QStringLiteral("Inserimento immagine NON Effettuato.\n") + tooBig);
+        return false;
+    }
     const std::optional<QDate> day = askDay(QStringLiteral("DATA DI RIFERIMENTO IMMAGINE"),
                                             QStringLiteral("Inserisci una data di Riferimento"), Clock::today());
     if (!day)
@@ -551,8 +566,11 @@ bool caricaImmagine(const Trap& trap, const QString& file) {
         tell(QStringLiteral("Inserimento immagine NON Effettuato."));
         return false;
     }
-    if (!loadFileToSTORAGE(dest))
+    // A failed upload has been told: no message of success follows it.
+    if (!loadFileToSTORAGE(dest)) {
         tell(QStringLiteral("Immagine NON Caricata"));
+        return true;
+    }
     showMessage(QStringLiteral("Inserimento immagine Effettuato con Successo."));
     return true;
 }
@@ -598,12 +616,11 @@ bool modificaImmagine(qint64 documentId) {
 bool eliminaImmagine(qint64 documentId) {
     if (!askYesNo(QStringLiteral("Sei SICURO di voler Eliminare l'Immagine Selezionata ?\r\n\r\n")))
         return false;
-    runInUnit([&] {
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("DELETE FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID AND FROM_TABLE = 'CATTURE'"),
-                        acc({{QStringLiteral("ID"), documentId}}));
+    return deleteTold([&] {
+        deleteWhere(QStringLiteral("DOCUMENTI"),
+                    Where().eq(QStringLiteral("ID"), documentId).eq(QStringLiteral("FROM_TABLE"), QStringLiteral("CATTURE")),
+                    Rows::One);
     });
-    return true;
 }
 
 QString pictureFile(qint64 eventId, qint64 documentId, const QString& formato) {

@@ -286,7 +286,12 @@ bool deleteFromSummary(const QSqlRecord& r) {
     if (!hasValue(id))
         return false;
     return deleteAsked(summaryDeleteQuestion(r), [&] {
-        deleteWhere(S(rows::kTreatments), Where().eq(S(rows::col::ID_TRATTAMENTO), id.toLongLong()));
+        // A treatment whose lines are no longer there (or another account's)
+        // is told, not taken for deleted.
+        const Where lines = Where().eq(S(rows::col::ID_TRATTAMENTO), id.toLongLong());
+        if (getValueFieldsWhere(S("COUNT"), S(rows::col::ID), S(rows::kTreatments), lines).sign() <= 0)
+            throw RowCountError(QStringLiteral("Il record da eliminare non esiste più."));
+        deleteWhere(S(rows::kTreatments), lines);
     });
 }
 

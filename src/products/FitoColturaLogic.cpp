@@ -432,16 +432,29 @@ bool deleteFito(qint64 productId, qint64 cropId, bool allCrops) {
     const QVariant nreg = MDBData().scalar(
         DbRole::Main, QStringLiteral("SELECT NUMERO_REGISTRAZIONE FROM FITOFARMACI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
         {{kAcc, accountUtente()}, {QStringLiteral("ID"), productId}});
-    runInUnit([&] {
-        if (allCrops) {
-            if (!nreg.isNull())
-                deleteWhere(QStringLiteral("FITO_COLTURA"), Where().eq(QStringLiteral("FITO_NREG"), nreg));
-            deleteWhere(QStringLiteral("FITOFARMACI"), Where().eq(QStringLiteral("ID"), productId));
-        } else if (!nreg.isNull()) {
-            deleteWhere(QStringLiteral("FITO_COLTURA"),
-                        Where().eq(QStringLiteral("FITO_NREG"), nreg).eq(QStringLiteral("TIPO_COLTURA"), cropId));
-        }
-    });
+    try {
+        // A product no longer there (or another account's) is told, not
+        // taken for deleted.
+        if (!nreg.isValid())
+            throw RowCountError(QStringLiteral("Il record da eliminare non esiste più."));
+        runInUnit([&] {
+            if (allCrops) {
+                if (!nreg.isNull())
+                    deleteWhere(QStringLiteral("FITO_COLTURA"), Where().eq(QStringLiteral("FITO_NREG"), nreg));
+                deleteKeyed(QStringLiteral("FITOFARMACI"), productId);
+            } else if (!nreg.isNull()) {
+                const Where uses =
+                    Where().eq(QStringLiteral("FITO_NREG"), nreg).eq(QStringLiteral("TIPO_COLTURA"), cropId);
+                if (getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("FITO_COLTURA"), uses)
+                        .sign() <= 0)
+                    throw RowCountError(QStringLiteral("Il record da eliminare non esiste più."));
+                deleteWhere(QStringLiteral("FITO_COLTURA"), uses);
+            }
+        });
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
     return true;
 }
 

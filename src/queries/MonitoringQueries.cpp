@@ -49,7 +49,19 @@ void registerMonitoring(DBData& data) {
 
     add(data, mainQuery(
         QStringLiteral("SQLHardware"),
-        QStringLiteral("SELECT H.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, L.NOME_BREVE AS NOME_LUOGO, "
+        // Every column but the password, the SIM's PIN and PUK and the
+        // network key: what the list, its print and a customised layout may
+        // show.
+        QStringLiteral("SELECT H.ACCOUNT, H.AZIENDA, H.LUOGO, H.PODERE, H.APPEZZAMENTO, H.HDW_DI_RIF, "
+                       "H.HDW_DI_RIF_DESC, H.ATTREZZATURA_DI_RIF, H.OPERATORE_DI_RIF, H.ID, H.DESCRIZIONE, "
+                       "H.MODELLO, H.TIPO_HDW, H.SERIALE, H.IP, H.USERNAME, H.ATTIVO, H.NOTE, H.FORNITORE, "
+                       "H.DATA_ACQUISTO, H.PREZZO_ACQUISTO, H.SIM_NUM_TEL, H.SIM_SERIALE, H.SIM_SCADENZA, "
+                       "H.LAT, H.LNG, H.DATA_ULT_CAMBIO_BAT, H.PERIODICITA_CAMBIO_BAT, H.DDNS, H.NOMEFILE_GEN, "
+                       "H.ACCE_ONBOARD, H.TLC_MOTORIZZATA, H.TLC_NOME_VISTA1, H.TLC_NOME_VISTA2, "
+                       "H.TLC_NOME_VISTA3, H.TLC_NOME_VISTA4, H.TLC_NOME_VISTA5, H.TLC_NOME_VISTA6, H.CODICE, "
+                       "H.CONNESSIONE, H.SN_STAZIONE, H.SN_BRIDGE, H.SN_TLC, H.UID, H.DEV_EUI, H.APP_EUI, "
+                       "H.WEBCAM, H.RIAVVIO_REMOTO, H.DATA_INSTALLAZIONE, H.FILE_METEO, H.FILE_IMG, "
+                       "AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, L.NOME_BREVE AS NOME_LUOGO, "
                        "P.NOME AS NOME_PODERE, A.NOME AS NOME_APPEZZA "
                        "FROM HARDWARE H "
                        "LEFT JOIN AZIENDA AZ ON AZ.ID = H.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "

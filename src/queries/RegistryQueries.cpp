@@ -18,7 +18,10 @@ void registerRegistries(DBData& data) {
         QStringLiteral("SQLOperatori"),
         QStringLiteral("SELECT O.*, TRIM(COALESCE(O.COGNOME, '') || ' ' || COALESCE(O.NOME, '')) AS NOME_COGNOME, "
                        "AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, U.NOME_BREVE AS NOME_BREVE, "
-                       "U.EMAIL AS USERNAME, U.PASSWD AS PASSWD, U.DELEGA AS DELEGA_TIMBRO, "
+                       "U.EMAIL AS USERNAME, "
+                       // Only whether a password is stored: the list shows it masked.
+                       "CASE WHEN COALESCE(U.PASSWD, '') = '' THEN NULL ELSE '********' END AS PASSWD, "
+                       "U.DELEGA AS DELEGA_TIMBRO, "
                        "U.DATA_SOSPENSIONE_APP AS DATA_SOSPENSIONE_APP, ST.NOME_BREVE AS NOME_STABILIMENTO, "
                        "CASE WHEN O.DATA_FINE_RAPPORTO IS NULL OR O.DATA_FINE_RAPPORTO >= :OGGI "
                        "THEN CAST('TRUE' AS VARCHAR(5)) ELSE 'FALSE' END AS ATTIVO "
@@ -54,7 +57,20 @@ void registerRegistries(DBData& data) {
 
     add(data, withRefresh(mainQuery(
         QStringLiteral("SQLAttrezzature"),
-        QStringLiteral("SELECT T.*, AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, "
+        // Every column but the portal password: what the list, its print and
+        // a customised layout may show.
+        QStringLiteral("SELECT T.ACCOUNT, T.ID, T.AZIENDA, T.CONCESSO_IN_USO_A, T.FORNITORE, T.CODICE, "
+                       "T.DESCRIZIONE, T.TIPO_ATTREZZATURA, T.MARCA, T.MODELLO, T.TARGA, T.MATRICOLA, T.NOTE, "
+                       "T.TIPO_POSSESSO, T.TIPO_LAVORAZIONE, T.SOGG_A_TRATTRICE, T.VELOCITA, T.DATA_ACQUISTO, "
+                       "T.PREZZO_ACQUISTO, T.DATA_IMMATRICOLAZIONE, T.DATA_SCADENZA_GARANZIA, T.DATA_VENDITA, "
+                       "T.PREZZO_VENDITA, T.CERTIFICATORE_REV, T.N_ATTESTATO_REV, T.DATA_ULTIMA_REV, "
+                       "T.DATA_PROSSIMA_REV, T.PERIODICITA_REV, T.DATA_SCAD_BOLLO, T.IMPORTO_BOLLO, "
+                       "T.DATA_SCAD_ASS, T.IMPORTO_ASS, T.DATA_ULTIMA_MAN, T.ORE_KM_ACQ, T.ORE_KM_ORA, "
+                       "T.ORE_KM_ULTIMA_MAN, T.INTERVALLO_MAN, T.COSTO_ORA, T.PREZZO_ORA, "
+                       "T.MINUTI_PREPARAZIONE, T.CAPACITA_LT, T.VOLUME_ACQUA_LT_HA, T.PERC_CORREZIONE_FITO, "
+                       "T.FORMATO_FILE, T.FORMATO_FILE2, T.USER_40, T.ATTIVO, T.N_UGELLI_TOT, T.TIPO_UGELLI, "
+                       "T.PRESSIONE, T.N_COLONNE, T.N_UGELLI_PER_LATO, T.GIRI_CARDANO, T.SUPERFICIE_PREVISTA, "
+                       "AZ.COLORE AS COLORE, AZ.NOME_BREVE AS NOME_AZ, "
                        "CU.COLORE AS COLORE_AZ_CONCESSO_USO, CU.NOME_BREVE AS NOME_AZ_CONCESSO_USO, "
                        "COALESCE(T.ORE_KM_ULTIMA_MAN, 0) + COALESCE(T.INTERVALLO_MAN, 0) AS PROX_MAN "
                        "FROM ATTREZZATURE T "

@@ -203,11 +203,22 @@ void AttrezzaturaLogic::setDate(const QString& field, const QDate& date) {
     const Deadline* d = deadlineOf(field);
     if (!d || !date.isValid())
         return;
+    // Written now, so that the machine's documents show the new due date;
+    // written again by the confirmation, which fails when it cannot.
+    m_pickedDeadlines.insert(field);
+    try {
+        writeDeadline(*d, date);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+void AttrezzaturaLogic::writeDeadline(const Deadline& d, const QDate& date) {
     const QString description =
         (value(f("DESCRIZIONE")).toString() + QLatin1Char(' ') + value(f("TARGA")).toString()).trimmed();
-    InserisciAggiornaAlert(description, f(kTable), QString(), date, machineId(), 0, d->alertType,
-                           value(f("AZIENDA")), Decimal(), QString(), QString());
-    updateDocumentiAlert(f(kTable), QString::number(machineId()), d->alertType, date);
+    writeDeadlineAlert(description, f(kTable), QString(), date, machineId(), 0, d.alertType, value(f("AZIENDA")),
+                       Decimal(), QString(), QString());
+    updateDocumentiAlert(f(kTable), QString::number(machineId()), d.alertType, date);
 }
 
 bool AttrezzaturaLogic::computeNextRevision() {
@@ -348,6 +359,18 @@ std::optional<QVariantMap> AttrezzaturaLogic::readRecord(const QVariant& id) {
 }
 
 QVariant AttrezzaturaLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
+    const QVariant saved = writeMachine(values, id);
+    // The deadlines picked in this editor are part of its confirmation.
+    for (const QString& field : std::as_const(m_pickedDeadlines)) {
+        const Deadline* d = deadlineOf(field);
+        const QDate date = values.value(field).toDate();
+        if (d && date.isValid())
+            writeDeadline(*d, date);
+    }
+    return saved;
+}
+
+QVariant AttrezzaturaLogic::writeMachine(const QVariantMap& values, const QVariant& id) {
     if (!id.isNull() || m_reserved <= 0)
         return TableEditorLogic::writeRecord(values, id);
     // A new machine is written under the id reserved when it was opened.

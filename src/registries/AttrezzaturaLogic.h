@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 // The equipment registry (ATTREZZATURE): machines, implements and vehicles
@@ -83,7 +84,12 @@ protected:
     QStringList furtherMissingItems() const override;
 
 private:
+    QVariant writeMachine(const QVariantMap& values, const QVariant& id);
+    // The alert and the documents' due date of a deadline; throws DbError.
+    void writeDeadline(const Deadline& d, const QDate& date);
+
     qint64 m_reserved = 0;
+    QSet<QString> m_pickedDeadlines;
 };
 
 } // namespace orv::registries

@@ -848,8 +848,8 @@ void TfrmOperatori::writeAlerts(qint64 id) {
                                                      .eq(QStringLiteral("FROM_ID"), id)
                                                      .eq(QStringLiteral("ID_TIPO_ALERT"), type));
         else
-            InserisciAggiornaAlert(descr, QStringLiteral("OPERATORI"), QString(), d->date(), id, 0, type, azienda,
-                                   Decimal(), QString(), QString());
+            writeDeadlineAlert(descr, QStringLiteral("OPERATORI"), QString(), d->date(), id, 0, type, azienda,
+                               Decimal(), QString(), QString());
     };
     one(dtpScadPatFito, alert::PatentinoOperatore);
     one(dtpDataScadContratto, alert::ContrattoOperatore);

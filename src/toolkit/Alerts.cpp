@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
@@ -57,18 +58,17 @@ qint64 companyOf(const QVariant& azienda) {
 
 QVariant nullDate() { return QVariant(QMetaType::fromType<QDate>()); }
 
-} // namespace
-
-bool InserisciAggiornaAlert(const QString& Descrizione, const QString& FromTable, const QString& note,
-                            const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
-                            const QVariant& Azienda, const Decimal& Importo, const QString& tipo,
-                            const QString& idFornitore) {
+// Writes the alert of a deadline under a savepoint of the running unit;
+// false when it lacks its type, owner or company. Throws DbError.
+bool writeAlert(const QString& Descrizione, const QString& FromTable, const QString& note,
+                const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
+                const QVariant& Azienda, const Decimal& Importo, const QString& tipo, const QString& idFornitore) {
     const qint64 company = companyOf(Azienda);
     if (IDTipoAlert <= 0 || FromId <= 0 || company < 1)
         return false;
     DBData& d = DBData::instance();
     const int account = accountUtente();
-    try {
+    {
         UnitOfWork unit(DbRole::Main);
 
         // The alert of this deadline, whatever became of its company or type.
@@ -150,12 +150,38 @@ bool InserisciAggiornaAlert(const QString& Descrizione, const QString& FromTable
                     binds);
         }
         unit.commit();
+    }
+    alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
+    return true;
+}
+
+} // namespace
+
+bool InserisciAggiornaAlert(const QString& Descrizione, const QString& FromTable, const QString& note,
+                            const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
+                            const QVariant& Azienda, const Decimal& Importo, const QString& tipo,
+                            const QString& idFornitore) {
+    try {
+        return writeAlert(Descrizione, FromTable, note, DataScadenza, FromId, IDDocumento, IDTipoAlert, Azienda,
+                          Importo, tipo, idFornitore);
     } catch (const DbError&) {
         Prompter::instance().message(QStringLiteral("Errore inserimento / modifica Alert"), Prompter::Kind::Error);
         return false;
     }
-    alert::refreshIfBrowsing(QStringLiteral("SQLAlert"));
-    return true;
+}
+
+void writeDeadlineAlert(const QString& Descrizione, const QString& FromTable, const QString& note,
+                        const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
+                        const QVariant& Azienda, const Decimal& Importo, const QString& tipo,
+                        const QString& idFornitore) {
+    try {
+        writeAlert(Descrizione, FromTable, note, DataScadenza, FromId, IDDocumento, IDTipoAlert, Azienda, Importo,
+                   tipo, idFornitore);
+    } catch (const RowConflict&) {
+        throw;
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("inserimento / modifica Alert: ") + e.text());
+    }
 }
 
 void updateDocumentiAlert(const QString& table, const QString& fromID, int IDAlert, const QDate& data) {
@@ -163,15 +189,12 @@ void updateDocumentiAlert(const QString& table, const QString& fromID, int IDAle
     const qint64 owner = fromID.trimmed().toLongLong(&ok);
     if (!ok || table.isEmpty())
         return;
-    try {
-        updateWhere(QStringLiteral("DOCUMENTI"),
+    updateWhere(QStringLiteral("DOCUMENTI"),
                     {{QStringLiteral("DATA_SCADENZA"), data.isValid() ? QVariant(data) : nullDate()}},
                     Where()
                         .eq(QStringLiteral("FROM_TABLE"), table)
                         .eq(QStringLiteral("FROM_ID"), owner)
                         .eq(QStringLiteral("ID_TIPO_ALERT"), IDAlert));
-    } catch (const DbError&) {
-    }
 }
 
 } // namespace orv

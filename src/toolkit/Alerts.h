@@ -52,8 +52,18 @@ bool InserisciAggiornaAlert(const QString& Descrizione, const QString& FromTable
                             const QVariant& Azienda, const Decimal& Importo, const QString& tipo,
                             const QString& idFornitore);
 
+// InserisciAggiornaAlert for the confirmation of an editor: a deadline that
+// has its type, owner and company and cannot be written throws DbError
+// (without a message of its own), so that the confirmation fails whole
+// instead of committing the record without its alert.
+void writeDeadlineAlert(const QString& Descrizione, const QString& FromTable, const QString& note,
+                        const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
+                        const QVariant& Azienda, const Decimal& Importo, const QString& tipo,
+                        const QString& idFornitore);
+
 // Gives the new due date to every document of the owner record that carries
-// the same alert type. Nothing is committed here; failures are silent.
+// the same alert type. Nothing is committed here; a failed write throws
+// DbError, so that the confirmation it belongs to fails with it.
 void updateDocumentiAlert(const QString& table, const QString& fromID, int IDAlert, const QDate& data);
 
 } // namespace orv

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
 
 #include <QAbstractItemView>
@@ -277,8 +278,9 @@ void EditorForm::accept() {
         saveChanges();
         m_unit->commit();
     } catch (const std::exception& e) {
-        const QString text = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).text()
-                                                               : QString::fromUtf8(e.what());
+        const auto* dbError = dynamic_cast<const DbError*>(&e);
+        const QString text = dbError ? dbError->text() : QString::fromUtf8(e.what());
+        const bool conflict = dynamic_cast<const RowConflict*>(&e) != nullptr;
         // What this attempt wrote is undone and the edited query is put back,
         // so that confirming again writes each row once.
         try {
@@ -288,7 +290,12 @@ void EditorForm::accept() {
         }
         if (before)
             m_query->restoreEditSnapshot(*before);
-        Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error);
+        // A row held or changed by another program is told as it is: the
+        // user waits or reopens, and what he typed stays in the fields.
+        if (conflict)
+            Prompter::instance().message(text, Prompter::Kind::Warning);
+        else
+            Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error);
         return;
     }
     if (m_logic)

@@ -226,6 +226,10 @@ bool CheckFilesize(const QString& nf, const QString& /*DimInPixel*/) {
 bool CustomMoveFile(const QString& SourceFile, const QString& DestFile, const QString& DimInPixel) {
     if (!DimInPixel.isEmpty() && !CheckFilesize(SourceFile, DimInPixel))
         return false;
+    if (const QString tooBig = storage::uploadSizeProblem(SourceFile); !tooBig.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Immagine NON Caricata\n") + tooBig, Prompter::Kind::Error);
+        return false;
+    }
     bool copied = false;
     const QFileInfo src(SourceFile);
     const QFileInfo dst(DestFile);

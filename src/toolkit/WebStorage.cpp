@@ -219,6 +219,18 @@ bool saveDownloaded(const QString& path, const QByteArray& body, const QDateTime
 
 } // namespace storage
 
+qint64 storage::maxUploadBytes() {
+    const int mb = Installation::current().number(QStringLiteral("Web/MaxUploadMB"), 50);
+    return qint64(mb > 0 ? mb : 50) * 1024 * 1024;
+}
+
+QString storage::uploadSizeProblem(const QString& path) {
+    const qint64 max = maxUploadBytes();
+    if (QFileInfo(path).size() <= max)
+        return {};
+    return QStringLiteral("Il file supera il limite di %1 MB per allegati e caricamenti.").arg(max / (1024 * 1024));
+}
+
 bool loadFileToSTORAGE(const QString& nomefile) {
     auto fail = [](const QString& why) {
         Prompter::instance().message(QStringLiteral("Errore Carico file ") + QStringLiteral("\r\n") + why,
@@ -228,6 +240,8 @@ bool loadFileToSTORAGE(const QString& nomefile) {
     const QString url = storage::uploadUrl(nomefile);
     if (url.isEmpty())
         return fail(QStringLiteral("Indirizzo del servizio web non impostato"));
+    if (const QString tooBig = storage::uploadSizeProblem(nomefile); !tooBig.isEmpty())
+        return fail(tooBig);
     QFile f(nomefile);
     if (!f.open(QIODevice::ReadOnly))
         return fail(f.errorString());

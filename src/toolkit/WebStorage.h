@@ -72,11 +72,18 @@ bool saveDownloaded(const QString& path, const QByteArray& body, const QDateTime
 // ".pdf" that does not start with "%PDF-".
 bool bodyLooksValid(const QString& fileName, const QByteArray& body);
 
+// The largest file that is attached or uploaded: the installation setting
+// "Web/MaxUploadMB" (megabytes, 50 when not set).
+qint64 maxUploadBytes();
+// Empty when the file may be attached or uploaded, else why not ("Il file
+// supera il limite di 50 MB ...").
+QString uploadSizeProblem(const QString& path);
+
 } // namespace storage
 
 // Uploads the local file nomefile to the account's storage under its
 // stored name. An error is shown ("Errore Carico file " and the reason) and
-// gives false.
+// gives false; a file over maxUploadBytes() is not sent.
 bool loadFileToSTORAGE(const QString& nomefile);
 
 // Brings the local file nfLocal up to date from the stored file nfToGet:

@@ -2,7 +2,9 @@
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
+#include "data/LockedWrite.h"
 #include "data/NamedQuery.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -366,6 +369,58 @@ TEST_F(FormOpenTest, OnlyTheUnitEndsItsTransaction) {
     d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_RIGHE (ID, ACCOUNT, NOME) VALUES (2, 100, 'confermata')"));
     CustomCommitTransaction();
     EXPECT_EQ(committedRows(), 1);
+}
+
+// Another program on the same installation: the data module's second link
+// plays it. A row it holds, or changed since the editor opened, is told in
+// Italian; the editor stays open with what was typed.
+TEST_F(FormOpenTest, ARowAnotherProgramHoldsOrChangedIsToldAndTheEditorKeepsWhatWasTyped) {
+    DBData& d = MDBData();
+    d.write(DbRole::MainAux, QStringLiteral("INSERT INTO GT_RIGHE (ID, ACCOUNT, NOME) VALUES (1, 100, 'Vigna')"));
+    q->reopen();
+    ASSERT_TRUE(q->locate(QStringLiteral("ID"), 1));
+    {
+        SCOPED_TRACE("held by an open editor of the other program");
+        LockedWrite other(d.mainAux());
+        other.exec(QStringLiteral("UPDATE GT_RIGHE SET NOME = 'altrove' WHERE ID = 1"));
+        q->edit();
+        RowEditor e(nullptr, q);
+        e.show();
+        e.eNOME->clear();
+        QTest::keyClicks(e.eNOME, QStringLiteral("Vigna Bassa"));
+        QElapsedTimer t;
+        t.start();
+        e.accept();
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Record in uso da un'altra operazione: riprovare."));
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.eNOME->text(), QStringLiteral("Vigna Bassa"));
+        // Once the other program lets go, the same confirmation goes through.
+        other.rollback();
+        e.accept();
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_EQ(d.scalar(DbRole::MainAux, QStringLiteral("SELECT NOME FROM GT_RIGHE WHERE ID = 1")).toString(),
+                  QStringLiteral("Vigna Bassa"));
+    }
+    {
+        SCOPED_TRACE("changed and confirmed by the other program since the editor opened");
+        ASSERT_TRUE(q->locate(QStringLiteral("ID"), 1));
+        q->edit();
+        RowEditor e(nullptr, q);
+        e.show();
+        d.write(DbRole::MainAux, QStringLiteral("UPDATE GT_RIGHE SET NOME = 'dall''altro' WHERE ID = 1"));
+        e.eNOME->clear();
+        QTest::keyClicks(e.eNOME, QStringLiteral("Vigna Nuova"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            e.accept();
+            EXPECT_EQ(prompter->lastMessage(), RowConflict::changedText());
+            EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("concurrent")));
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(e.eNOME->text(), QStringLiteral("Vigna Nuova"));
+        }
+        EXPECT_EQ(d.scalar(DbRole::MainAux, QStringLiteral("SELECT NOME FROM GT_RIGHE WHERE ID = 1")).toString(),
+                  QStringLiteral("dall'altro"));
+    }
 }
 
 TEST_F(FormOpenTest, HooksRunAfterTheOutermostCommitOnly) {

@@ -341,7 +341,23 @@ TEST_F(CropPlanTest, RefusedFilesWriteNothing) {
     };
     U u;
     u.prog = "9", u.foglio = "1", u.part = "1";
+    QStringList manyUnits{header(), comune(kSiena, QStringLiteral("SIENA"), QStringLiteral("I726"))};
+    for (int i = 1; i <= kMaxPcUnits + 1; ++i) {
+        U m;
+        m.prog = QString::number(i), m.foglio = "1", m.part = QString::number(i);
+        manyUnits << m.line();
+    }
+    QString withNul = rossiFile();
+    withNul.replace(QStringLiteral(";00124;"), QStringLiteral(";001") + QChar(0) + QStringLiteral("24;"));
     const QList<Case> cases{
+        {"a header without units", QStringList{header(), titles(), comune(kSiena, "SIENA", "I726")}.join("\r\n"), true,
+         QString::fromUtf8("nessuna unità vitata")},
+        {"lines with \";\" of no known kind", rossiFile() + "ABC;DEF;1\r\n\r\n;;;\r\n12;13;14\r\n", true,
+         "Riga 9: righe non riconosciute (non sono intestazioni, Comuni o " + QString::fromUtf8("unità vitate): 9, 12")},
+        {"a NUL byte in a field", withNul, true, "Riga 6: la riga contiene un carattere di controllo"},
+        {"more units than a crop plan holds", manyUnits.join("\r\n"), true, QString::fromUtf8("troppo grande")},
+        {"a file of several megabytes", rossiFile() + QString(int(kMaxPcFileBytes), QLatin1Char(' ')), true,
+         QString::fromUtf8("troppo grande")},
         {"an unknown company", rossiFile().replace(kRossiCf, "XXXYYY00A00Z000Z"), true,
          "Per proseguire devi CREARE L'AZIENDA.\r\n\r\nROSSI SOCIETA' AGRICOLA\r\nCUAA:  XXXYYY00A00Z000Z"},
         {"a refused company", rossiFile(), false, "Verifica CUAA del Piano Colturale e il CUAA delle Aziende Inserite."},

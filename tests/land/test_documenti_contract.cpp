@@ -7,6 +7,7 @@
 #include "toolkit/FormOpen.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -49,6 +50,7 @@ ORV_EDITOR_CONTRACT(attachments) {
         d->eDescrizione->setFocus();
         QTest::keyClicks(d->eDescrizione, QStringLiteral(" firmato"));
         QTest::keyClicks(d->eImporto, QStringLiteral("1.200,50"));
+        d->dtpDataScadDocumento->setDate(QDate(2025, 6, 30));
     };
     c.committed = [] {
         return MDBData()
@@ -62,5 +64,6 @@ ORV_EDITOR_CONTRACT(attachments) {
             .toString();
     };
     c.failTable = QStringLiteral("DOCUMENTI");
+    c.sideTables = {QStringLiteral("ALERT")};   // the document's due date
     return c;
 }

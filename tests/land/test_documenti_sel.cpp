@@ -3,12 +3,14 @@
 // the owner's unit of work.
 #include "LandFixture.h"
 
+#include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "land/DocumentiSel.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/Images.h"
+#include "toolkit/PendingFiles.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QComboBox>
@@ -170,7 +172,8 @@ TEST_F(DocumentiTest, AStoredFileFollowsTheUnitOfWork) {
     old.write("%PDF-1.4 vecchio");
     old.close();
 
-    // Stored, then the unit rolls back: the work is dropped, the old file is back.
+    // Stored, then the unit rolls back: the new file waited beside the old
+    // one, which never changed, and goes with the dropped work.
     ASSERT_TRUE(l.storeFile(someFile()));
     EXPECT_EQ(prompter->lastMessage(), "Inserimento POLIZZA Effettuato con Successo.");
     EXPECT_EQ(l.value("CARICATO_FILE"), "TRUE");
@@ -179,16 +182,18 @@ TEST_F(DocumentiTest, AStoredFileFollowsTheUnitOfWork) {
         QFile f(stored);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    EXPECT_EQ(content(), "%PDF-1.4 contratto");
+    EXPECT_EQ(content(), "%PDF-1.4 vecchio");
+    EXPECT_TRUE(QFile::exists(pendingFileName(stored)));
     ASSERT_EQ(pending.size(), 1);
     pending.clear();
     EXPECT_EQ(content(), "%PDF-1.4 vecchio");
+    EXPECT_FALSE(QFile::exists(pendingFileName(stored)));
 
-    // Stored, then committed: the new file stays.
+    // Stored, then committed: the new file takes the old one's place.
     ASSERT_TRUE(l.storeFile(someFile()));
     pending.takeFirst()();
     EXPECT_EQ(content(), "%PDF-1.4 contratto");
-    EXPECT_FALSE(QFile::exists(stored + ".prev"));
+    EXPECT_FALSE(QFile::exists(pendingFileName(stored)));
     QFile::remove(stored);
     ASSERT_TRUE(l.storeFile(someFile()));
     pending.clear();
@@ -197,6 +202,22 @@ TEST_F(DocumentiTest, AStoredFileFollowsTheUnitOfWork) {
     EXPECT_FALSE(l.storeFile(inst->path("missing.pdf")));
     EXPECT_EQ(prompter->lastMessage(), "Inserimento POLIZZA NON Effettuato.");
     EXPECT_EQ(l.value("CARICATO_FILE"), "FALSE");
+
+    // A file over the installation's size limit is not attached.
+    Installation::current().setValue(QStringLiteral("Web/MaxUploadMB"), 1);
+    const QString big = inst->path(QStringLiteral("grande.pdf"));
+    {
+        QFile out(big);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1024 * 1024 + 1, 'x'));
+    }
+    pending.clear();
+    EXPECT_FALSE(l.storeFile(big));
+    EXPECT_EQ(prompter->lastMessage(), QString::fromUtf8("Inserimento POLIZZA NON Effettuato.\r\nIl file supera il limite "
+                                                         "di 1 MB per allegati e caricamenti."));
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_FALSE(QFile::exists(pendingFileName(stored)));
+    Installation::current().setValue(QStringLiteral("Web/MaxUploadMB"), QVariant());
 }
 
 TEST_F(DocumentiTest, DialogCancelLeavesNoRowAlertOrFile) {
@@ -265,7 +286,8 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
                   "Contratto  -  Banca");
         EXPECT_EQ(count("ALERT"), 2);
         const QString stored = getFileNameEPathImgDB(100, "DOCUMENTI", LandEstate::kRossi, id, "pdf", "IMG1");
-        EXPECT_TRUE(QFile::exists(stored));
+        EXPECT_FALSE(QFile::exists(stored)) << "the file is there before the owner's commit";
+        EXPECT_TRUE(QFile::exists(pendingFileName(stored)));
         if (ownerCommits)
             editor->commit();
         else

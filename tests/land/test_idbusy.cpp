@@ -71,3 +71,29 @@ TEST_F(LandTest, IdBusyRefusesMalformedInput) {
         EXPECT_THROW(idBusy("12345", "OPERATORE", QString::fromLatin1(bad), false), DbError) << bad;
     EXPECT_THROW(idBusy("12345", "NOME; DROP", "12", false), DbError);
 }
+
+// Every kind of record the guard protects is looked for in every table by a
+// column that table has: an id nothing uses is free everywhere.
+TEST_F(LandTest, IdBusyAsksEachTableByItsOwnColumns) {
+    struct Case {
+        const char* kind;
+        const char* tables;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"company", "123456", "AZIENDA_ID"},      {"place", "123456", "LUOGHI_IDS"},
+        {"farm", "123456", "PODERI_IDS"},         {"plot", "123456", "APPEZZAMENTI_IDS"},
+        {"operator", "123456", "OPERATORE"},      {"machine", "123456", "ATTREZZATURA_IDS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_NO_THROW(EXPECT_EQ(idBusyReport(c.tables, c.field, "987654"), QString()));
+    }
+    insertLandRow("UTENTE", {{"ID", 5000}, {"EMAIL", "app@example.org"}, {"NOME", "APP"}});
+    insertLandRow("EVENTO", {{"ACCOUNT", 100}, {"ID", 1801}, {"UTENTE", 5000}, {"MITTENTE", 5000}, {"MOLTIPLICATORE", 1},
+                             {"PODERE", 1301}, {"APPEZZAMENTO", 1401}, {"ATTREZZATURE_IDS", "7,1501"}});
+    EXPECT_EQ(idBusyReport("6", "PODERI_IDS", "1301"), "  - Timbrature n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("6", "APPEZZAMENTI_IDS", "1401"), "  - Timbrature n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "1501"), "  - Timbrature n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "150"), QString());
+}

@@ -9,6 +9,7 @@
 #include "monitoring/AlertEditor.h"
 #include "monitoring/AlertsLogic.h"
 #include "monitoring/MainAlert.h"
+#include "monitoring/TrapsLogic.h"
 #include "reports/RowSource.h"
 #include "data/NamedQuery.h"
 #include "toolkit/Alerts.h"
@@ -179,6 +180,32 @@ TEST_F(AlertsTest, DeleteWithItsDocument) {
     EXPECT_EQ(col("SELECT COUNT(*) FROM ALERT WHERE ID = 2").toInt(), 0);
     EXPECT_EQ(col("SELECT LIST(ID) FROM DOCUMENTI WHERE ACCOUNT = 100").toString(), QStringLiteral("802"));
     EXPECT_EQ(col("SELECT COUNT(*) FROM ALERT WHERE ACCOUNT = 100").toInt(), 5);
+}
+
+// A delete whose row is no longer there, or is another account's, is an
+// error the user is told, not a silent success; nothing else changes.
+TEST_F(AlertsTest, DeletesOfARowGoneOrOfAnotherAccountFail) {
+    addAlert(7, 1080, "FATTURA", "ALERT", 999, day(7, 1), "Fattura altrui", "TRUE", LandEstate::kRossi, 200);
+    struct Case {
+        const char* name;
+        std::function<bool()> remove;
+    };
+    const Case cases[] = {
+        {"another account's alert", [] { return deleteAlert(7); }},
+        {"an alert no longer there", [] { return deleteAlert(70); }},
+        {"a capture no longer there", [] { return eliminaCattura(987654); }},
+        {"a picture no longer there", [] { return eliminaImmagine(987654); }},
+    };
+    const QString before = col("SELECT LIST(ID) FROM (SELECT ID FROM ALERT ORDER BY ID)").toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        prompter->answers = {true};
+        EXPECT_FALSE(c.remove());
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(col("SELECT LIST(ID) FROM (SELECT ID FROM ALERT ORDER BY ID)").toString(), before);
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    }
 }
 
 // A double click opens the owner's editor on the owner; a typed alert opens

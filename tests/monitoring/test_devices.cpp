@@ -345,6 +345,7 @@ ORV_EDITOR_CONTRACT(deviceEditor) {
         e->logic.setValue(QStringLiteral("AZIENDA"), LandEstate::kRossi);
         e->logic.choosePlace(LandEstate::kColle);
         e->logic.chooseModel(QStringLiteral("ESSENTIAL"));
+        e->logic.setValue(QStringLiteral("SIM_SCADENZA"), QDate(2026, 3, 31));
         e->syncControls();
     };
     c.committed = [] {
@@ -359,6 +360,7 @@ ORV_EDITOR_CONTRACT(deviceEditor) {
             .toString();
     };
     c.failTable = QStringLiteral("HARDWARE");
+    c.sideTables = {QStringLiteral("ALERT")};   // the SIM's deadline
     return c;
 }
 

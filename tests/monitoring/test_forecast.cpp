@@ -189,6 +189,12 @@ TEST_F(ForecastTest, MoonDaysAndNightRainAndGuards) {
     GetWeatherForecastMOON(1, object(R"({"moonPhaseCode": ["F"], "moonPhaseDay": ["luna"]})"), &w, QString());
     EXPECT_TRUE(prompter->messages.last().startsWith(QStringLiteral("MOON exception \r\n")));
     EXPECT_EQ(w.picture(QStringLiteral("ImgMoon")), QStringLiteral("F.png"));
+    // A code that is no phase code names no file.
+    for (const char* bad : {R"({"moonPhaseCode": ["../../x"]})", R"({"moonPhaseCode": ["F/../N"]})"}) {
+        Panels p;
+        GetWeatherForecastMOON(1, object(bad), &p, QString());
+        EXPECT_EQ(p.picture(QStringLiteral("ImgMoon")), QString()) << bad;
+    }
     // Override names: the board's single targets.
     auto* lb = new QLabel(&w);
     lb->setObjectName(QStringLiteral("lbBox7"));

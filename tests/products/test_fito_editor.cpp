@@ -162,9 +162,15 @@ TEST_F(FitoEditorTest, DeletionByCropOrWhole) {
     EXPECT_TRUE(deleteFito(p, vine, false));
     EXPECT_EQ(count("FITOFARMACI"), 1);
     EXPECT_EQ(count("FITO_COLTURA"), 1);
+    // An authorisation already gone, and a product already gone, are errors.
+    EXPECT_FALSE(deleteFito(p, vine, false));
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore ")) << prompter->lastMessage().toStdString();
     EXPECT_TRUE(deleteFito(p, apple, true));
     EXPECT_EQ(count("FITOFARMACI"), 0);
     EXPECT_EQ(count("FITO_COLTURA"), 0);
+    prompter->messages.clear();
+    EXPECT_FALSE(deleteFito(p, apple, true));
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore ")) << prompter->lastMessage().toStdString();
     // A product in use is refused.
     StockEstate::build();
     EXPECT_FALSE(deleteFito(StockEstate::kFito, 0, true));

@@ -8,7 +8,9 @@
 #include "data/NamedQuery.h"
 #include "harvest/HarvestArea.h"
 #include "land/LandArea.h"
+#include "notebook/NotebookArea.h"
 #include "products/ProductsArea.h"
+#include "registries/RegistriesArea.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QDate>
@@ -28,11 +30,13 @@ protected:
 
     void SetUp() override {
         {
-            // The land, products and harvest areas' queries, registered as the program's main does.
+            // The areas' query families, registered as the program's main does.
             AreaRegistry areas;
             land::registerLandArea(areas);
+            registries::registerRegistriesArea(areas);
             products::registerProductsArea(areas);
             harvest::registerHarvestArea(areas);
+            notebook::registerNotebookArea(areas);
         }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(kAccount);

@@ -131,3 +131,25 @@ TEST_F(Catalogue, NoQueryShowsAnotherAccountsRows) {
     leaks.removeDuplicates();
     EXPECT_TRUE(leaks.isEmpty()) << leaks.join(QStringLiteral(", ")).toStdString();
 }
+
+// The registers' queries hand their lists and prints no secret: no
+// password, PIN, PUK or key column, and the app password only as a mark.
+TEST_F(Catalogue, RegisterQueriesCarryNoSecrets) {
+    const QStringList secrets{"PWD", "PWD_40", "SIM_PIN", "SIM_PUK", "APP_KEY"};
+    for (const char* name : {"SQLOperatori", "SQLAttrezzature", "SQLHardware"}) {
+        SCOPED_TRACE(name);
+        NamedQuery& q = open(QString::fromLatin1(name), {{"OGGI", today()}});
+        for (const QString& f : q.fieldNames())
+            EXPECT_FALSE(secrets.contains(f.toUpper())) << f.toStdString();
+    }
+    baseLand(kAccount, 1000);
+    insertRow(QStringLiteral("UTENTE"), {{"ID", 5001}, {"EMAIL", "op@example.org"}, {"NOME", "OP"},
+                                         {"PASSWD", "Segreta#1"}});
+    insertRow(QStringLiteral("OPERATORI"), {{"ACCOUNT", kAccount}, {"ID", 1010}, {"AZIENDA", 1001}, {"COGNOME", "ROSSI"},
+                                           {"NOME", "MARIO"}, {"TIPO_OPERATORE", "DIPENDENTE"},
+                                           {"ID_UTENTE_ACC_APP", 5001}});
+    NamedQuery& ops = open(QStringLiteral("SQLOperatori"), {{"OGGI", today()}});
+    ASSERT_EQ(ops.count(), 1);
+    EXPECT_EQ(ops.value(0, QStringLiteral("PASSWD")).toString(), QStringLiteral("********"));
+    EXPECT_EQ(ops.value(0, QStringLiteral("USERNAME")).toString(), QStringLiteral("op@example.org"));
+}

@@ -479,6 +479,9 @@ ORV_EDITOR_CONTRACT(equipment) {
         emit f->cbTipoAttrezzatura->activated(f->cbTipoAttrezzatura->currentIndex());
         f->dbAziendaNome->setCurrentIndex(f->dbAziendaNome->findData(1101));
         emit f->dbAziendaNome->activated(f->dbAziendaNome->currentIndex());
+        QDateEdit* ass = f->dates.value(QStringLiteral("DATA_SCAD_ASS"));
+        ass->setSpecialValueText(QString());
+        ass->setDate(QDate(2025, 12, 31));
     };
     c.committed = [] {
         return MDBData()
@@ -492,5 +495,6 @@ ORV_EDITOR_CONTRACT(equipment) {
             .toString();
     };
     c.failTable = QStringLiteral("ATTREZZATURE");
+    c.sideTables = {QStringLiteral("ALERT")};   // the insurance deadline
     return c;
 }

@@ -442,6 +442,38 @@ TEST_F(OperatorsTest, AnOperatorWithRecordedHoursIsNotDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM OPERATORI WHERE ID = :ID", {{"ID", kMario}}), 1);
 }
 
+// The usage check looks in each table by the column it really has: an unused
+// operator is deleted; one whose app user sent a clock event is not.
+TEST_F(OperatorsTest, AnUnusedOperatorIsDeletedAndOneWithAppEventsIsNot) {
+    OperatoriTab tab;
+    tab.prepare();
+    qint64 appUser = 0;
+    runInUnit([&] {
+        land::AppLoginData d;
+        d.userName = "mario@example.it";
+        d.password = "Segreta#2024";
+        d.nomeBreve = "MARIO";
+        land::AppLoginOwner o;
+        o.azienda = LandEstate::kRossi;
+        o.tipoUtente = "OPERATORE";
+        appUser = land::AppLoginWrite().write(d, o);
+        updateKeyed("OPERATORI", {{"ID_UTENTE_ACC_APP", appUser}}, kMario);
+    });
+    ASSERT_GT(appUser, 0);
+    insertRow("EVENTO", {{"ID", 9101}, {"ACCOUNT", 100}, {"UTENTE", appUser}, {"MITTENTE", appUser},
+                         {"MOLTIPLICATORE", 1}, {"TIPO_EVENTO", 1}});
+    ASSERT_TRUE(tab.reg->locateId(kMario));
+    EXPECT_FALSE(deleteOperatore(tab.reg->query().record(tab.reg->query().currentRow())));
+    EXPECT_TRUE(prompter->lastMessage().contains("Timbrature n. 1")) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OPERATORI WHERE ID = :ID", {{"ID", kMario}}), 1);
+
+    ASSERT_TRUE(tab.reg->locateId(kLuca));
+    prompter->answers << true;
+    EXPECT_TRUE(deleteOperatore(tab.reg->query().record(tab.reg->query().currentRow())))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OPERATORI WHERE ID = :ID", {{"ID", kLuca}}), 0);
+}
+
 // ---- Contract ----------------------------------------------------------------------------
 
 ORV_EDITOR_CONTRACT(operatore) {
@@ -481,6 +513,7 @@ ORV_EDITOR_CONTRACT(operatore) {
             .toString();
     };
     c.failTable = QStringLiteral("OPERATORI");
+    c.sideTables = {QStringLiteral("ALERT")};   // the licence's deadline
     return c;
 }
 

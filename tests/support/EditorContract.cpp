@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -208,6 +209,64 @@ TEST_P(EditorContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
         for (const QString& t : c.listed()) {
             EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
         }
+    }
+}
+
+namespace {
+
+// Every write to table fails while GT_FAIL_SIDE has a row; each table gets
+// its trigger once.
+void armSideFailure(const QString& table) {
+    DBData& d = MDBData();
+    if (!db::tableExists(d.main(), QStringLiteral("GT_FAIL_SIDE")))
+        d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_FAIL_SIDE (N INTEGER)"));
+    const QString trigger = QStringLiteral("GT_FAIL_SIDE_") + table;
+    if (!d.scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :T"),
+                  {{QStringLiteral("T"), trigger}})
+             .toInt())
+        d.write(DbRole::Main, QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE OR DELETE "
+                                             "POSITION 0 AS DECLARE X INTEGER; BEGIN IF (EXISTS(SELECT 1 FROM "
+                                             "GT_FAIL_SIDE)) THEN X = 1 / 0; END")
+                                  .arg(trigger, table));
+    d.write(DbRole::Main, QStringLiteral("INSERT INTO GT_FAIL_SIDE VALUES (1)"));
+}
+
+void disarmSideFailure() { MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM GT_FAIL_SIDE")); }
+
+// Rows of each table as another connection sees them.
+QMap<QString, int> rowCounts(const QStringList& tables) {
+    QMap<QString, int> out;
+    for (const QString& t : tables)
+        out[t] = MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt();
+    return out;
+}
+
+} // namespace
+
+TEST_P(EditorContractTest, AFailedWriteToAnyTableTheConfirmationWritesFailsItWhole) {
+    if (!c.confirms || c.sideTables.isEmpty())
+        GTEST_SKIP() << "the confirmation writes no other table";
+    const QStringList tables = QStringList{c.failTable} + c.sideTables;
+    for (const QString& side : c.sideTables) {
+        SCOPED_TRACE(side.toStdString());
+        yesToEverything();
+        const int before = c.committed();
+        const QMap<QString, int> rowsBefore = rowCounts(tables);
+        armSideFailure(side);
+        EditorForm* e = openShown();
+        c.fill(e);
+        button(e, "btConferma")->click();
+        EXPECT_TRUE(e->isVisible()) << "a failed side write closes the editor";
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(c.committed(), before) << "the record was committed without its " << side.toStdString();
+        EXPECT_EQ(rowCounts(tables), rowsBefore);
+        disarmSideFailure();
+        button(e, "btConferma")->click();
+        EXPECT_FALSE(e->isVisible());
+        delete e;
+        EXPECT_EQ(c.committed(), before + 1);
+        EXPECT_GT(rowCounts({side}).value(side), rowsBefore.value(side)) << "the confirmation wrote no row there";
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     }
 }
 

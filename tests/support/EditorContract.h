@@ -4,6 +4,8 @@
 //   - cancelling by every route (the cancel button, the close box, Escape,
 //     destroying the window) leaves nothing committed and no transaction;
 //   - confirming commits once, also after a confirmation that failed;
+//   - a failed write to any table the confirmation writes (the record's,
+//     its alerts', its documents') fails the whole confirmation;
 //   - another account's rows are never shown and never touched.
 //
 // An area registers its editors once in its own test program:
@@ -62,6 +64,10 @@ struct EditorCase {
     // while it is filled and whose confirmation updates them fails on
     // "UPDATE" only.
     QString failWrites = QStringLiteral("INSERT OR UPDATE");
+    // The other tables of the main database that the confirmation of fill
+    // writes (its alerts, documents ...): each is made to fail in turn, and
+    // the whole confirmation must fail with it.
+    QStringList sideTables;
     // The installation's main database at the last schema version.
     bool upgraded = false;
     // False for an editor whose confirmation is not built yet: the contract
