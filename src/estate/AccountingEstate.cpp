@@ -100,7 +100,7 @@ void buildDemo(Estate& e) {
     const qint64 main = e.companies.value(0);
     // The bank and e-invoice data that the company's documents print.
     e.w.update(QStringLiteral("AZIENDA"),
-               {{"PEC", "vignaalta@pec.example"}, {"CODICE_SDI", "M5UXCR1"}, {"CODICE_FISCALE", "00000000101"},
+               {{"PEC", "vignaalta@pec.example"}, {"CODICE_SDI", "M5UXCR1"}, {"CODICE_FISCALE", "00000000109"},
                 {"BANCA", "Banca Agricola Senese"}, {"FILIALE", "Montalcino"}, {"IBAN", "IT60X0542811101000000123456"}},
                QStringLiteral("ID"), main);
     const qint64 consorzio = e.suppliers[0], officina = e.suppliers[1];
@@ -117,8 +117,14 @@ void buildDemo(Estate& e) {
              {{kSpareParts, "FILTRI OLIO E GASOLIO", "2.000", "38.50", tractor, "22", "PZ"},
               {kMaintenance, "TAGLIANDO 500 ORE", "1.000", "260.00", tractor}},
              {901, {{e.today.addDays(9), 100}}}, false);
+    // The payment's deadline, of a type of the account's own.
+    const qint64 paymentType =
+        e.w.insert(QStringLiteral("TIPO_ALERT"), {{"ID", e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID"))},
+                                                  {"NOME", "PAGAMENTO"}, {"GG_PRIMA", 10}, {"TABELLA", "DOCUMENTI_GEST"},
+                                                  {"GG_ULTIMO_ALERT", 3}});
     monitoring::alert(e.w, main, QStringLiteral("DOCUMENTI_GEST"), serviceId, QStringLiteral("PAGAMENTO"),
-                      QStringLiteral("Fattura Officina Meccanica Betti"), e.today.addDays(9));
+                      QStringLiteral("Fattura Officina Meccanica Betti"), e.today.addDays(9),
+                      {{"ID_TIPO_ALERT", paymentType}});
     const QDate sale(season, 10, 15);
     if (sale <= e.today) {
         // The grapes go to the cooperative cellar with a transport document,

@@ -1,5 +1,7 @@
 #include "ContractorsEstate.h"
 
+#include "RegistriesEstate.h"
+
 namespace orv::estate::contractors {
 
 namespace {
@@ -58,7 +60,8 @@ void buildPriceList(Estate& e) {
     } prices[] = {{"TRI", "HA", "180.00"}, {"SFA", "HA", "95.00"}, {"VEN", "ORA", "65.00"}};
     for (const auto& p : prices)
         if (e.workTypes.contains(QString::fromLatin1(p.work)))
-            price(e.w, QStringLiteral("C001"), e.workTypes.value(QString::fromLatin1(p.work)), QString::fromLatin1(p.um),
+            price(e.w, registries::priceListCode(e.customers[0]), e.workTypes.value(QString::fromLatin1(p.work)),
+                  QString::fromLatin1(p.um),
                   QString::fromLatin1(p.prezzo), e.today.addDays(-30));
 }
 

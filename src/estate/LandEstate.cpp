@@ -7,30 +7,36 @@ namespace {
 void buildDemo(Estate& e) {
     Writer& w = e.w;
     const int y = e.today.year();
-    e.companies << company(w, QStringLiteral("VALTA"), QStringLiteral("Tenuta Vigna Alta Società Agricola"),
+    // Record codes as the editors make them: "AZ", "LU", "PO" or "AP" and a unique number.
+    const auto code = [&w](const char* prefix) {
+        return QString::fromLatin1(prefix) + QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    };
+    e.companies << company(w, code("AZ"), QStringLiteral("Tenuta Vigna Alta Società Agricola"),
                            QStringLiteral("VIGNA ALTA"),
-                           {{"INDIRIZZO", "Strada di Colle Alto 12"}, {"CAP", "53024"}, {"LOCALITA", "Montalcino"},
+                           {{"INDIRIZZO", "Strada di Colle Alto 12"}, {"CAP", "53024"}, {"LOCALITA", "MONTALCINO"}, {"COD_NAZIONALE_COMUNE", "M378"},
                             {"PROVINCIA", "SI"}, {"TELEFONO", "0577 000101"}, {"EMAIL", "info@vignaalta.example"},
-                            {"PARTITA_IVA", "00000000101"}, {"CODICE_FISCALE", "00000000101"}, {"COLORE", "clMaroon"},
+                            {"PEC", "vignaalta@pec.example"}, {"CODICE_SDI", "0000000"}, {"RECUPERO_IVA_ACQ", "TRUE"},
+                            {"PARTITA_IVA", "00000000109"}, {"CODICE_FISCALE", "00000000109"}, {"COLORE", "clMaroon"},
                             {"BIO", "FALSE"}});
-    e.companies << company(w, QStringLiteral("PLECCI"), QStringLiteral("Cantina Poggio ai Lecci S.r.l."),
+    e.companies << company(w, code("AZ"), QStringLiteral("Cantina Poggio ai Lecci S.r.l."),
                            QStringLiteral("POGGIO LECCI"),
-                           {{"INDIRIZZO", "Via del Poggio 4"}, {"CAP", "53045"}, {"LOCALITA", "Montepulciano"},
+                           {{"INDIRIZZO", "Via del Poggio 4"}, {"CAP", "53045"}, {"LOCALITA", "MONTEPULCIANO"}, {"COD_NAZIONALE_COMUNE", "F592"},
                             {"PROVINCIA", "SI"}, {"TELEFONO", "0578 000202"}, {"EMAIL", "cantina@poggiolecci.example"},
-                            {"PARTITA_IVA", "00000000202"}, {"COLORE", "clNavy"}});
-    const qint64 colle = place(w, QStringLiteral("L01"), QStringLiteral("Colle Alto"), QStringLiteral("COLLE ALTO"),
-                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"KM_DA_SEDE", 0}});
-    const qint64 fonti = place(w, QStringLiteral("L02"), QStringLiteral("Le Fonti"), QStringLiteral("LE FONTI"),
-                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"KM_DA_SEDE", 3}});
-    const qint64 piano = place(w, QStringLiteral("L03"), QStringLiteral("Piano del Rio"), QStringLiteral("PIANO DEL RIO"),
-                               {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"KM_DA_SEDE", 18}});
+                            {"PEC", "poggiolecci@pec.example"}, {"CODICE_SDI", "0000000"}, {"RECUPERO_IVA_ACQ", "TRUE"},
+                            {"PARTITA_IVA", "00000000208"}, {"CODICE_FISCALE", "00000000208"}, {"COLORE", "clNavy"}});
+    const qint64 colle = place(w, code("LU"), QStringLiteral("Colle Alto"), QStringLiteral("COLLE ALTO"),
+                               {{"LOCALITA", "MONTALCINO"}, {"PROVINCIA", "SI"}, {"CAP", "53024"}, {"COD_NAZIONALE_COMUNE", "M378"}, {"KM_DA_SEDE", 0}});
+    const qint64 fonti = place(w, code("LU"), QStringLiteral("Le Fonti"), QStringLiteral("LE FONTI"),
+                               {{"LOCALITA", "MONTALCINO"}, {"PROVINCIA", "SI"}, {"CAP", "53024"}, {"COD_NAZIONALE_COMUNE", "M378"}, {"KM_DA_SEDE", 3}});
+    const qint64 piano = place(w, code("LU"), QStringLiteral("Piano del Rio"), QStringLiteral("PIANO DEL RIO"),
+                               {{"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"}, {"CAP", "53045"}, {"COD_NAZIONALE_COMUNE", "F592"}, {"KM_DA_SEDE", 18}});
     e.places << colle << fonti << piano;
-    const qint64 fVigna = farm(w, e.companies[0], colle, QStringLiteral("P01"), QStringLiteral("Podere Vigna Alta"),
-                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"TIPO_POSSESSO", "PROPRIETA"}});
-    const qint64 fFonti = farm(w, e.companies[0], fonti, QStringLiteral("P02"), QStringLiteral("Podere Le Fonti"),
-                               {{"LOCALITA", "Montalcino"}, {"PROVINCIA", "SI"}, {"TIPO_POSSESSO", "PROPRIETA"}});
-    const qint64 fPiano = farm(w, e.companies[1], piano, QStringLiteral("P03"), QStringLiteral("Podere Il Piano"),
-                               {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"TIPO_POSSESSO", "AFFITTO"}});
+    const qint64 fVigna = farm(w, e.companies[0], colle, code("PO"), QStringLiteral("Podere Vigna Alta"),
+                               {{"LOCALITA", "MONTALCINO"}, {"PROVINCIA", "SI"}, {"CAP", "53024"}, {"COD_NAZIONALE_COMUNE", "M378"}, {"TIPO_POSSESSO", "PROPRIETA"}});
+    const qint64 fFonti = farm(w, e.companies[0], fonti, code("PO"), QStringLiteral("Podere Le Fonti"),
+                               {{"LOCALITA", "MONTALCINO"}, {"PROVINCIA", "SI"}, {"CAP", "53024"}, {"COD_NAZIONALE_COMUNE", "M378"}, {"TIPO_POSSESSO", "PROPRIETA"}});
+    const qint64 fPiano = farm(w, e.companies[1], piano, code("PO"), QStringLiteral("Podere Il Piano"),
+                               {{"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"}, {"CAP", "53045"}, {"COD_NAZIONALE_COMUNE", "F592"}, {"TIPO_POSSESSO", "AFFITTO"}});
     e.farms << fVigna << fFonti << fPiano;
     e.companyNames.insert(e.companies[0], QStringLiteral("VIGNA ALTA"));
     e.companyNames.insert(e.companies[1], QStringLiteral("POGGIO LECCI"));
@@ -43,7 +49,7 @@ void buildDemo(Estate& e) {
 
     e.vineCrop = cropType(w, QStringLiteral("VITE"),
                           {{"ID_TIPO_COLTURA_COMUNE", kVineCommonCode}, {"TRATTAMENTI", "TRUE"},
-                           {"TIPO_IMPIANTO", "FILARI"}, {"DISTANZA_PIANTE", "0.90"}, {"DISTANZA_FILARI", "2.50"}});
+                           {"TIPO_IMPIANTO", "FILARI"}, {"DISTANZA_PIANTE", "90"}, {"DISTANZA_FILARI", "250"}});
     const qint64 olive = cropType(w, QStringLiteral("OLIVO"),
                                   {{"ID_TIPO_COLTURA_COMUNE", 1170}, {"TRATTAMENTI", "TRUE"}, {"TIPO_IMPIANTO", "SESTO"}});
     // The vine varieties with their national register codes.
@@ -90,12 +96,18 @@ void buildDemo(Estate& e) {
         const qint64 co = f == fPiano ? e.companies[1] : e.companies[0];
         const qint64 pl = f == fVigna ? colle : f == fFonti ? fonti : piano;
         const QString v = QString::fromUtf8(p.variety);
-        const qint64 id = plot(w, co, pl, f, QString::fromUtf8(p.code), QString::fromUtf8(p.name),
-                        {{"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", e.varieties.value(v)},
+        const bool montepulciano = pl == piano;
+        const qint64 id = plot(w, co, pl, f, code("AP"), QString::fromUtf8(p.name),
+                        {{"LOCALITA", montepulciano ? "MONTEPULCIANO" : "MONTALCINO"}, {"PROVINCIA", "SI"},
+                         {"CAP", montepulciano ? "53045" : "53024"},
+                         {"COD_NAZIONALE_COMUNE", montepulciano ? "F592" : "M378"},
+                         {"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", e.varieties.value(v)},
                          {"VARIETA_SPECIFICA", e.varieties.value(v)}, {"SUPERFICIE_CAT", p.surface},
                          {"SUPERFICIE_VITATA", p.surface}, {"N_CEPPI", p.vines}, {"ANNO_IMPIANTO", y - p.planted},
-                         {"FORMA_ALLEVAMENTO", p.planted > 15 ? "Cordone speronato" : "Guyot"},
-                         {"DISTANZA_VITI", "0.90"}, {"DISTANZA_FILARI", "2.50"}, {"IRRIGAZIONE", "NO"},
+                         // As the plot editor lists them; distances in centimetres (0,9 x 2,5 m).
+                         {"FORMA_ALLEVAMENTO", p.planted > 15 ? "202 = Spalliera - Cordone speronato"
+                                                              : "103 = Alberello - Guyot"},
+                         {"DISTANZA_VITI", "90"}, {"DISTANZA_FILARI", "250"}, {"IRRIGAZIONE", "NESSUNA"},
                          {"DATA_ATTIVAZIONE", QDate(y - p.planted, 3, 1)},
                          {"TIPO_POSSESSO", p.rent ? "AFFITTO" : "PROPRIETA"},
                          {"IMPORTO_A_PAGARE", p.rent ? QVariant(QString::fromLatin1(p.rent)) : QVariant()}});
@@ -131,7 +143,7 @@ void buildDemo(Estate& e) {
                                     .join(QLatin1Char('.')) +
                                 (*u.sub ? QStringLiteral(".") + QString::fromLatin1(u.sub) : QString());
             const QString group = QStringLiteral("%1.52037.1169.218.250x90.%2.0").arg(company).arg(year);
-            Row row{{"CODICE", key}, {"RAGGRUPPAMENTO", group}, {"CODICE_FISCALE", "00000000101"},
+            Row row{{"CODICE", key}, {"RAGGRUPPAMENTO", group}, {"CODICE_FISCALE", "00000000109"},
                     {"COD_NAZIONALE_COMUNE", "M378"}, {"NOME_COMUNE", "MONTALCINO"}, {"SIGLA_PROV", "SI"},
                     {"NOME", QStringLiteral("VIGNA ALTA MONTALCINO 218 %1").arg(year)}, {"AZIENDA", e.companies[0]},
                     {"COD_ISTAT", 52037}, {"REF_AGGIORNAMENTO_SOFT", e.today.toString(QStringLiteral("dd.MM.yyyy")) +
@@ -156,14 +168,20 @@ void buildDemo(Estate& e) {
 
     // An olive grove, and a vineyard bought this year that still waits to be
     // assigned to one of the companies.
-    e.plots << plot(w, e.companies[1], piano, fPiano, QStringLiteral("A08"), QStringLiteral("Oliveto del Rio"),
-                    {{"TIPO_COLTURA", olive}, {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("LECCINO"))},
+    e.plots << plot(w, e.companies[1], piano, fPiano, code("AP"), QStringLiteral("Oliveto del Rio"),
+                    {{"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"}, {"CAP", "53045"}, {"COD_NAZIONALE_COMUNE", "F592"},
+                     {"TIPO_COLTURA", olive}, {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("LECCINO"))},
+                     {"VARIETA_SPECIFICA", e.varieties.value(QStringLiteral("LECCINO"))},
                      {"SUPERFICIE_CAT", "7500.00"}, {"N_CEPPI", 210}, {"ANNO_IMPIANTO", y - 30},
                      {"DATA_ATTIVAZIONE", QDate(y - 30, 1, 1)}, {"TIPO_POSSESSO", "PROPRIETA"}});
-    plot(w, kCompanyToAssign, fonti, fFonti, QStringLiteral("A09"), QStringLiteral("Vigna ex Bianchi"),
-         {{"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("SANGIOVESE"))},
-          {"SUPERFICIE_CAT", "3200.00"}, {"SUPERFICIE_VITATA", "3000.00"}, {"N_CEPPI", 1300},
-          {"ANNO_IMPIANTO", y - 25}, {"DATA_ATTIVAZIONE", QDate(y, 1, 1) < e.today ? QDate(y, 1, 1) : e.today},
+    // Completed as the plot editor completes a plot still to be assigned.
+    const QString toAssign = code("AP");
+    plot(w, kCompanyToAssign, fonti, fFonti, toAssign, QStringLiteral("Vigna ex Bianchi"),
+         {{"LOCALITA", "MONTALCINO"}, {"PROVINCIA", "SI"}, {"CAP", "53024"}, {"COD_NAZIONALE_COMUNE", "M378"},
+          {"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", e.varieties.value(QStringLiteral("SANGIOVESE"))},
+          {"VARIETA_SPECIFICA", e.varieties.value(QStringLiteral("SANGIOVESE"))}, {"SUPERFICIE_CAT", "3200.00"}, {"SUPERFICIE_VITATA", "3000.00"}, {"N_CEPPI", 1300},
+          {"ANNO_IMPIANTO", y - 25}, {"DATA_FINE_IMPIANTO", QDate(y - 25, 3, 1)}, {"ZOOM", 18}, {"SUB", toAssign},
+          {"DATA_ATTIVAZIONE", QDate(y, 1, 1) < e.today ? QDate(y, 1, 1) : e.today},
           {"TIPO_POSSESSO", "PROPRIETA"}});
 }
 

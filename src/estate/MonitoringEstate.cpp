@@ -1,6 +1,9 @@
 #include "MonitoringEstate.h"
 
 #include "StationsEstate.h"
+#include "WorkforceEstate.h"
+
+#include <QTime>
 
 namespace orv::estate::monitoring {
 
@@ -45,24 +48,67 @@ void buildDemo(Estate& e) {
     const qint64 downy = eventType(w, QStringLiteral("PERONOSPORA FOGLIE"), {{"COLOR", "yellow"}, {"NOME_BREVE", "Peronospora"}});
     const qint64 hail = eventType(w, QStringLiteral("GRANDINE DANNI"), {{"COLOR", "red"}, {"NOME_BREVE", "Grandine"}});
     const qint64 mildew = eventType(w, QStringLiteral("OIDIO GRAPPOLI"), {{"COLOR", "orange"}, {"NOME_BREVE", "Oidio"}});
+    // Two pheromone traps for the grape moth, laid in May on a row of their
+    // place and known to the app by their tag.
+    const struct {
+        qint64 place;
+        int row;
+        const char* tag;
+    } traps[] = {{colle, 3, "TRAP-01"}, {fonti, 14, "TRAP-02"}};
+    for (const auto& trap : traps)
+        event(w, QDateTime(QDate(season, 5, 2), QTime(8, 30)), kTrap, marco,
+              {{"LUOGO", trap.place}, {"FILARE", trap.row}, {"TAG", trap.tag},
+               {"NOTE", "Trappola a feromoni per tignoletta"}});
     const struct {
         qint64 type;
         int month, day;
         qint64 place;
         const char* qty;
         const char* note;
+        int trap;   // the trap of a catch: 1 or 2
     } reports[] = {
-        {downy, 6, 3, colle, "5", "Macchie d'olio sulle foglie basse"},
-        {downy, 6, 11, fonti, "3", nullptr},
-        {mildew, 7, 2, piano, "8", "Grappoli con muffa bianca"},
-        {hail, 7, 19, colle, "15", "Grandinata, danni sul 15% dei grappoli"},
-        {kTrapCatch, 7, 8, colle, "12", "Tignoletta: 12 catture nella trappola 1"},
-        {kTrapCatch, 7, 22, fonti, "4", "Tignoletta: 4 catture nella trappola 2"},
+        {downy, 6, 3, colle, "5", "Macchie d'olio sulle foglie basse", 0},
+        {downy, 6, 11, fonti, "3", nullptr, 0},
+        {mildew, 7, 2, piano, "8", "Grappoli con muffa bianca", 0},
+        {hail, 7, 19, colle, "15", "Grandinata, danni sul 15% dei grappoli", 0},
+        {kTrapCatch, 7, 8, colle, "12", "Tignoletta: 12 catture nella trappola 1", 1},
+        {kTrapCatch, 7, 22, fonti, "4", "Tignoletta: 4 catture nella trappola 2", 2},
     };
-    for (const auto& r : reports)
-        event(w, QDateTime(QDate(season, r.month, r.day), QTime(9, 0)), int(r.type), marco,
-              {{"LUOGO", r.place}, {"QUANTITA", r.qty},
-               {"NOTE", r.note ? QVariant(QString::fromUtf8(r.note)) : QVariant()}});
+    for (const auto& r : reports) {
+        Row more{{"LUOGO", r.place}, {"QUANTITA", r.qty},
+                 {"NOTE", r.note ? QVariant(QString::fromUtf8(r.note)) : QVariant()}};
+        if (r.trap) {
+            more.insert(QStringLiteral("TAG"), QString::fromLatin1(traps[r.trap - 1].tag));
+            more.insert(QStringLiteral("FILARE"), traps[r.trap - 1].row);
+        }
+        event(w, QDateTime(QDate(season, r.month, r.day), QTime(9, 0)), int(r.type), marco, more);
+    }
+
+    // The oenologist's visits of the last two weeks, the first with its report.
+    if (e.operators.size() > 1 && !e.companies.isEmpty()) {
+        const struct {
+            int daysAgo;
+            qint64 place;
+        } visits[] = {{12, colle}, {4, fonti}};
+        bool first = true;
+        for (const auto& v : visits) {
+            const qint64 visit = workforce::hours(
+                w, e.companies[0], e.operators[1], t.addDays(-v.daysAgo), 100,
+                {{"ORA_IN", QTime(9, 0)}, {"ORA_OUT", QTime(11, 0)}, {"ORE_GIORNO_TOT", QTime(2, 0)},
+                 {"ORE_GIORNO_ALL_TOT_S", "2:00"}, {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(v.place)},
+                 {"NOME_LUOGHI", e.placeNames.value(v.place)}, {"OPERATORI", 1},
+                 {"NOTE", "Visita tecnica in vigneto"}});
+            if (first)
+                w.insert(QStringLiteral("RAPPORTI"),
+                         {{"ID_MONITORAGGIO", visit},
+                          {"OPERAZIONI_AGRONOMICHE", "Sfogliatura lato est da completare"},
+                          {"NUTRIZIONE", "Nessuna carenza visibile"},
+                          {"DIFESA", "Peronospora sotto controllo, proseguire con rame"},
+                          {"GESTIONE_INFESTANTI", "Sfalcio dell'interfila entro la settimana"},
+                          {"PROGRAMMAZIONE_FUTURA", "Nuova visita tra dieci giorni"}});
+            first = false;
+        }
+    }
 
     // Deadlines of the machines and of the operators.
     const qint64 main = e.companies.value(0);

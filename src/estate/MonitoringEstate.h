@@ -11,6 +11,7 @@ namespace orv::estate::monitoring {
 inline constexpr int kClockIn = 900;
 inline constexpr int kMessageFromApp = 905;
 inline constexpr int kNotice = 907;
+inline constexpr int kTrap = 991;
 inline constexpr int kTrapCatch = 992;
 
 // An EVENTO row sent by user (also its sender unless more says otherwise).

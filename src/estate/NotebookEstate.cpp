@@ -195,9 +195,8 @@ qint64 writeTreatment(Estate& e, bool planned, const QDate& day, const QString& 
                 {"GR_RAME", (qty * p.copperPer100 * Decimal(10)).rounded(3).toString(3)},
                 {"OPERATORI_IDS", e.operators.isEmpty() ? QVariant() : QVariant(QString::number(e.operators[0]))},
                 {"NOME_OPERATORE", e.operators.isEmpty() ? QVariant() : QVariant(opNames.first())},
-                {"ATTREZZATURA_IDS", e.machines.size() > 2
-                                         ? QVariant(QStringLiteral("%1,%2").arg(e.machines[0]).arg(e.machines[2]))
-                                         : QVariant()},
+                // The sprayer: the treatment editor lists the machines that spray.
+                {"ATTREZZATURA_IDS", e.machines.size() > 2 ? QVariant(QString::number(e.machines[2])) : QVariant()},
                 {"AZIENDA_CHE_ESEGUE", first.company},
                 {"AZIENDA_CHE_SCARICA", first.company},
                 {"CONDIZIONI_CLIMA", "SOLEGGIATO"},

@@ -10,6 +10,9 @@ namespace {
 
 Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
 
+// A cost with its VAT, at four decimals.
+Decimal withVat(const Decimal& cost, const char* rate) { return (cost * (Decimal(100) + D(rate)) / Decimal(100)).rounded(4); }
+
 // The season's stock of the demo: a load document of the main company from
 // the usual supplier at the start of spring, and an unload of copper that
 // an operator declared with the app yesterday and nobody has imported yet.
@@ -45,6 +48,7 @@ void stockMovements(Estate& e) {
         accounting::documentLine(
             w, e.companies[0], QStringLiteral("CARICO MAG"), 1, day, e.suppliers[0],
             {{p.registration ? "FITO" : "FERTI", p.id}, {"AZIONE", "+ CARICO"}, {"NUMERO_DOC_INTERNO", internal},
+             {"CAUSALE", 905}, {"PAGAMENTO", 901},
              {"NR_DOC_FINALE", "1"}, {"DESCRIZIONE_ART", p.name}, {"UM", p.unit}, {"QUANTITA_ART", l.qty},
              {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
              {"IMPOSTA_ART", lineTax.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(2)},
@@ -126,6 +130,9 @@ void buildDemo(Estate& e) {
          "KG"},
     };
     const qint64 supplier = e.suppliers.value(0);
+    // Authorised until the end of the third year from now.
+    const QDate authorisedUntil(e.today.year() + 3, 12, 31);
+    int label = 0;
     for (const Phyto& p : phyto) {
         ProductInfo info;
         info.registration = p.registration;
@@ -140,7 +147,9 @@ void buildDemo(Estate& e) {
         info.id = phytoProduct(w, QString::fromUtf8(p.code), p.registration, info.name, info.ingredient,
                                {{"PRODUTTORE", "Produttore di esempio"}, {"STATO_AMMINISTRATIVO", "Autorizzato"},
                                 {"FORNITORE", supplier ? QVariant(supplier) : QVariant()}, {"COSTO", p.cost},
-                                {"ALIVA", "22.00"}, {"UM_FITO", p.unit}, {"AVVERSITA", p.pest},
+                                {"ALIVA", "22.00"}, {"COSTO_CON_IVA", withVat(info.unitCost, "22").toString(4)},
+                                {"SCADENZA_AUTORIZZAZIONE", authorisedUntil}, {"ETICHETTA", 41001 + label++},
+                                {"UM_FITO", p.unit}, {"AVVERSITA", p.pest},
                                 {"GRAMMI_RAME_PER_100G_PRODOTTO", p.copper}, {"GIACENZA_INIZIALE", "25.000"},
                                 {"BIO_CONSENTITO", info.copperPer100.sign() > 0 || info.ingredient == "ZOLFO"
                                                        ? "TRUE" : "FALSE"}});
@@ -153,24 +162,35 @@ void buildDemo(Estate& e) {
     struct Ferti {
         const char* key;
         const char* name;
-        const char* npk;
+        const char* n;
+        const char* p;
+        const char* k;
         const char* dose;
         const char* cost;
     };
     const Ferti ferti[] = {
-        {"NPK", "CONCIME NPK 12-12-17 (ESEMPIO)", "12-12-17", "300.000", "0.85"},
-        {"ORGANICO", "LETAME PELLETTATO (ESEMPIO)", "3-3-3", "800.000", "0.32"},
+        {"NPK", "CONCIME NPK 12-12-17 (ESEMPIO)", "12", "12", "17", "300.000", "0.85"},
+        {"ORGANICO", "LETAME PELLETTATO (ESEMPIO)", "3", "3", "3", "800.000", "0.32"},
     };
     for (const Ferti& f : ferti) {
         ProductInfo info;
         info.name = QString::fromUtf8(f.name);
-        info.ingredient = QStringLiteral("N-P-K ") + QString::fromLatin1(f.npk);
+        // The composition as the fertiliser editor writes it, with the
+        // percentages and the units per kilogram.
+        const QString npk = QStringLiteral("%1 - %2 - %3").arg(QString::fromLatin1(f.n), QString::fromLatin1(f.p),
+                                                               QString::fromLatin1(f.k));
+        info.ingredient = QStringLiteral("N-P-K ") + npk;
         info.pest = QStringLiteral("FERTILIZZANTE");
         info.unit = QStringLiteral("KG");
         info.dosePerHa = D(f.dose);
         info.unitCost = D(f.cost);
-        info.id = fertiliser(w, info.name, QString::fromLatin1(f.npk),
-                             {{"UM", "KG"}, {"COSTO", f.cost}, {"ALIVA", "4.00"}, {"GIACENZA_INIZIALE", "2000.000"},
+        const auto perUnit = [](const char* percent) { return (D(percent) / Decimal(100)).rounded(2).toString(4); };
+        info.id = fertiliser(w, info.name, npk,
+                             {{"UM", "KG"}, {"COSTO", f.cost}, {"ALIVA", "4.00"},
+                              {"COSTO_CON_IVA", withVat(info.unitCost, "4").toString(4)},
+                              {"AZOTO_PERC", f.n}, {"FOSFORO_PERC", f.p}, {"POTASSIO_PERC", f.k},
+                              {"AZOTO_QTA_UM", perUnit(f.n)}, {"FOSFORO_QTA_UM", perUnit(f.p)},
+                              {"POTASSIO_QTA_UM", perUnit(f.k)}, {"GIACENZA_INIZIALE", "2000.000"},
                               {"FASE_UTILIZZO", "PRE-FIORITURA"}, {"BIO_CONSENTITO", "TRUE"}});
         e.products.insert(QString::fromLatin1(f.key), info);
     }

@@ -1,5 +1,9 @@
 #include "RegistriesEstate.h"
 
+#include "data/Db.h"
+
+#include <QRandomGenerator>
+
 namespace orv::estate::registries {
 
 namespace {
@@ -14,35 +18,38 @@ void buildDemo(Estate& e) {
         const char* type;
         const char* job;
         qint64 company;
-        const char* hourCost;
+        const char* hourCost;   // cost, pay and price per hour
+        const char* hourPay;
+        const char* hourPrice;
         bool app;
     };
     const Person people[] = {
-        {"ROSSI", "MARCO", "DIP INDETERMINATO", "TRATTORISTA", main, "18.50", true},
-        {"BIANCHI", "GIULIA", "DIP INDETERMINATO", "IMP. ENOLOGO", cantina, "22.00", true},
-        {"FERRI", "LUCA", "DIP DETERMINATO", "OPERATORE GEN.", main, "15.80", true},
-        {"CONTI", "ANDREA", "DIP A CHIAMATA", "OPERATORE GEN.", cantina, "15.00", false},
+        {"ROSSI", "MARCO", "DIP INDETERMINATO", "TRATTORISTA", main, "18.50", "13.20", "32.00", true},
+        {"BIANCHI", "GIULIA", "DIP INDETERMINATO", "IMP. ENOLOGO", cantina, "22.00", "16.40", "45.00", true},
+        {"FERRI", "LUCA", "DIP DETERMINATO", "OPERATORE GEN.", main, "15.80", "11.30", "28.00", true},
+        {"CONTI", "ANDREA", "DIP A CHIAMATA", "OPERATORE GEN.", cantina, "15.00", "10.90", "26.00", false},
     };
     for (const Person& p : people) {
         Row more{{"MANSIONE", p.job},
                  {"COSTO_ORA", p.hourCost},
+                 {"RETRIBUZIONE_ORA", p.hourPay},
+                 {"PREZZO_ORA", p.hourPrice},
                  {"DATA_ASS_CONTRATTO", QDate(y - 6, 3, 1)},
                  {"PAESE_NASCITA", "Italia"},
-                 {"LOCALITA", "Montalcino"},
+                 {"LOCALITA", "MONTALCINO"},
                  {"PROVINCIA", "SI"},
                  {"N_PATENTINO_FITO", QStringLiteral("SI-%1").arg(e.operators.size() + 101, 5, 10, QLatin1Char('0'))},
-                 {"DATA_SCAD_PAT_FITO", QDate(y + 2, 6, 30)}};
+                 {"DATA_PATENTINO_FITO", QDate(y - 3, 6, 30)},
+                 // The first one's licence runs out soon: its deadline is among the alerts.
+                 {"DATA_SCAD_PAT_FITO", e.operators.isEmpty() ? e.today.addDays(70) : QDate(y + 2, 6, 30)}};
         if (p.app) {
-            const QString first = QString::fromUtf8(p.name);
-            // An operator's login is marked as such and carries its own account link, as the app's
-            // server side writes it; the operator points at the same id.
-            const qint64 id = w.nextValue(QStringLiteral("GEN_UTENTE_ID"));
-            const qint64 user = appUser(w, first, first.toLower() + QStringLiteral("@vignaalta.example"),
-                                        {{"ID", id},
-                                         {"NOME_BREVE", first},
-                                         {"AZIENDA", p.company},
-                                         {"TIPO_UTENTE", "OPERATORE"},
-                                         {"ID_UTENTE_ACC_APP", id}});
+            const QString first = QString::fromUtf8(p.name), surname = QString::fromUtf8(p.surname);
+            // An operator's login as the operator editor writes it: one id in
+            // the account database and in the main one, each with its
+            // permission row; the operator points at the same id.
+            const qint64 user = operatorLogin(w, first.toLower() + QStringLiteral("@vignaalta.example"),
+                                              first.left(16) + QLatin1Char(' ') + surname.left(5), p.company,
+                                              QDate(y - 1, 3, 1));
             e.appUsers << user;
             more.insert(QStringLiteral("ID_UTENTE_ACC_APP"), user);
         }
@@ -103,17 +110,21 @@ void buildDemo(Estate& e) {
 
     e.suppliers << party(w, QStringLiteral("F001"), QStringLiteral("Consorzio Agrario di Siena"),
                          QStringLiteral("CONSORZIO AGRARIO"), QStringLiteral("FOR"),
-                         {{"LOCALITA", "Siena"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000303"}});
+                         {{"LOCALITA", "SIENA"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000307"}});
     e.suppliers << party(w, QStringLiteral("F002"), QStringLiteral("Officina Meccanica Betti"),
                          QStringLiteral("OFFICINA BETTI"), QStringLiteral("FOR"),
-                         {{"LOCALITA", "Buonconvento"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000404"}});
-    e.customers << party(w, QStringLiteral("C001"), QStringLiteral("Cantina Sociale Colli Senesi"),
-                         QStringLiteral("CANTINA COLLI"), QStringLiteral("CLI"),
-                         {{"LOCALITA", "Montepulciano"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000505"},
-                          {"PAGAMENTO", 901}});
+                         {{"LOCALITA", "BUONCONVENTO"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000406"}});
+    // The cooperative cellar the own companies also work for: its code is a
+    // company's ("AZ" and a number), which keys its work price list.
+    const qint64 cooperative =
+        party(w, QStringLiteral("C001"), QStringLiteral("Cantina Sociale Colli Senesi"), QStringLiteral("CANTINA COLLI"),
+              QStringLiteral("CLI"),
+              {{"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000505"}, {"PAGAMENTO", 901}});
+    w.update(QStringLiteral("ANACLIFOR"), {{"CODICE", priceListCode(cooperative)}}, QStringLiteral("ID"), cooperative);
+    e.customers << cooperative;
     e.customers << party(w, QStringLiteral("C002"), QStringLiteral("Enoteca La Botte"), QStringLiteral("LA BOTTE"),
                          QStringLiteral("CLI"),
-                         {{"LOCALITA", "Firenze"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000606"}});
+                         {{"LOCALITA", "FIRENZE"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000604"}});
 }
 
 // Ten app users, 200 suppliers, 300 staff records of the registry (not
@@ -177,6 +188,42 @@ qint64 appUser(Writer& w, const QString& name, const QString& email, Row more) {
     return w.insertShared(QStringLiteral("UTENTE"), with({{"NOME", name}, {"EMAIL", email}}, more));
 }
 
+QString priceListCode(qint64 customer) { return QStringLiteral("AZ%1").arg(customer); }
+
+qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from) {
+    DBData& d = MDBData();
+    const bool accountDb = d.isConnected(DbRole::Account);
+    // The id comes from the account database, as for every app login.
+    const qint64 id = accountDb ? db::nextId(d.account(), QStringLiteral("GEN_UTENTE_ID"))
+                                : w.nextValue(QStringLiteral("GEN_UTENTE_ID"));
+    // A password of this installation, for the credentials sheet.
+    QString password;
+    const QString chars = QStringLiteral("abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479@#");
+    for (int i = 0; i < 12; ++i)
+        password += chars.at(int(QRandomGenerator::system()->bounded(quint32(chars.size()))));
+    const Row common{{"ID", id},
+                     {"EMAIL", email},
+                     {"NOME", shortName},
+                     {"NOME_BREVE", shortName},
+                     {"ATTIVO", "1"},
+                     {"AZIENDA", company},
+                     {"TIPO_UTENTE", "OPERATORE"},
+                     {"PASSWD", password}};
+    const Row permission{{"UTENTE", id}, {"DATA_ATTIVAZIONE", from}, {"ATTIVO", 1}};
+    if (accountDb) {
+        Writer account(w.account(), DbRole::Account);
+        account.insertShared(QStringLiteral("UTENTE"), common);
+        account.insert(QStringLiteral("PERMESSO"),
+                       with(permission, {{"ID", db::nextId(d.account(), QStringLiteral("GEN_PERMESSO_ID"))}}));
+    }
+    w.insertShared(QStringLiteral("UTENTE"), with(common, {{"UTENTE_APP", email},
+                                                           {"DATA_ATTIVAZIONE_APP", from},
+                                                           {"ID_UTENTE_ACC_APP", id}}));
+    w.insert(QStringLiteral("PERMESSO"),
+             with(permission, {{"ID", w.nextValue(QStringLiteral("GEN_PERMESSO_ID"))}}));
+    return id;
+}
+
 qint64 person(Writer& w, qint64 company, const QString& surname, const QString& name, const QString& type, Row more) {
     return w.insert(QStringLiteral("OPERATORI"), with({{"AZIENDA", company}, {"COGNOME", surname}, {"NOME", name},
                                                        {"TIPO_OPERATORE", type}},
@@ -199,9 +246,16 @@ qint64 workType(Writer& w, const QString& code, const QString& name, const QStri
 
 qint64 party(Writer& w, const QString& code, const QString& name, const QString& shortName, const QString& type,
              Row more) {
-    return w.insert(QStringLiteral("ANACLIFOR"), with({{"CODICE", code}, {"DENOMINAZIONE", name},
-                                                       {"NOME_BREVE", shortName}, {"TIPO", type}},
-                                                      more));
+    // As the customer editor completes a party: the tax code of its VAT
+    // number, certified mail in place of an e-invoice code, the usual payment.
+    Row base{{"CODICE", code}, {"DENOMINAZIONE", name}, {"NOME_BREVE", shortName}, {"TIPO", type}};
+    if (more.contains(QStringLiteral("PARTITA_IVA"))) {
+        base.insert(QStringLiteral("CODICE_FISCALE"), more.value(QStringLiteral("PARTITA_IVA")));
+        base.insert(QStringLiteral("CODICE_SDI"), QStringLiteral("0000000"));
+        base.insert(QStringLiteral("PEC"), shortName.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@pec.example"));
+        base.insert(QStringLiteral("PAGAMENTO"), 901);
+    }
+    return w.insert(QStringLiteral("ANACLIFOR"), with(base, more));
 }
 
 void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }

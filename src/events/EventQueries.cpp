@@ -2,6 +2,7 @@
 // every write of EVENTO. Tables and columns are constants of this file; ids,
 // dates and texts are bound, and each statement carries the account.
 #include "Events.h"
+#include "toolkit/OperatorName.h"
 
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -106,10 +107,11 @@ QString positionSource(const QString& a) {
 }
 QString reportCount(const QString& a) { return QStringLiteral("SUM(COALESCE(%1.QUANTITA, 1))").arg(a); }
 QString whoDidIt(const QString& u) {
-    return QStringLiteral("CASE WHEN %1.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 o.COGNOME || '  ' || o.NOME "
-                          "FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT AND o.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) "
-                          "ELSE (SELECT FIRST 1 UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT "
-                          "AND az.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) END")
+    return (QStringLiteral("CASE WHEN %1.TIPO_UTENTE = 'OPERATORE' THEN (SELECT FIRST 1 ") +
+            operatorNameSql(QStringLiteral("o")) +
+            QStringLiteral(" FROM OPERATORI o WHERE o.ACCOUNT = :ACCOUNT AND o.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) "
+                           "ELSE (SELECT FIRST 1 UPPER(az.NOME_BREVE) FROM AZIENDA az WHERE az.ACCOUNT = :ACCOUNT "
+                           "AND az.ID_UTENTE_ACC_APP = %1.ID_UTENTE_ACC_APP) END"))
         .arg(u);
 }
 QString eventDay(const QString& a) { return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE)").arg(a); }

@@ -84,6 +84,9 @@ QStringList AziendaLogic::tipiAzienda(const QString& daCHI) {
 QString AziendaLogic::defaultColour() { return colorToName(QColor(Qt::white)); }
 
 void AziendaLogic::applyDefaults() {
+    // Only a new company: a stored one keeps its empty columns.
+    if (!isNew())
+        return;
     auto fill = [this](const char* column, const QVariant& v) {
         const QString c = QString::fromLatin1(column);
         if (isEmptyValue(value(c), field(c)->type))

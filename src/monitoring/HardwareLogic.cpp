@@ -211,13 +211,24 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
     const bool isInsert = id.isNull();
     if (isInsert)
         hid = db::nextId(DBData::instance().main(), QStringLiteral("GEN_HARDWARE_ID"));
+    // A stored device is written again only where the user changed it: what
+    // follows a field follows it only when that field changed.
+    const std::optional<QVariantMap> stored = isInsert ? std::nullopt : readRecord(id);
+    const auto changed = [&](const char* column) {
+        if (!stored)
+            return true;
+        const QVariant a = v.value(f(column)), b = stored->value(f(column));
+        return a.isNull() != b.isNull() || a.toString().trimmed() != b.toString().trimmed();
+    };
     // The code and picture name follow the id, the place and the model.
     const QString model = v.value(f("MODELLO")).toString();
-    QString place;
-    if (v.value(f("LUOGO")).toLongLong() > 0)
-        place = getFieldsWhere(f("NOME_BREVE"), f("LUOGO"), Where().eq(f("ID"), v.value(f("LUOGO")))).trimmed();
-    v[f("CODICE")] = model.isEmpty() || place.isEmpty() ? QString() : codeFor(hid, place, model);
-    if (v.value(f("CONNESSIONE")).toString() == dv::kMeteoBridge)
+    if (changed("MODELLO") || changed("LUOGO")) {
+        QString place;
+        if (v.value(f("LUOGO")).toLongLong() > 0)
+            place = getFieldsWhere(f("NOME_BREVE"), f("LUOGO"), Where().eq(f("ID"), v.value(f("LUOGO")))).trimmed();
+        v[f("CODICE")] = model.isEmpty() || place.isEmpty() ? QString() : codeFor(hid, place, model);
+    }
+    if (v.value(f("CONNESSIONE")).toString() == dv::kMeteoBridge && (changed("CONNESSIONE") || changed("WEBCAM")))
         v[f("FILE_IMG")] = isTrue(v.value(f("WEBCAM")))
                                ? QVariant(buildFileImageTLC(QString::number(hid), camera::kLive, Clock::today(), 0, 1)
                                               .toLower())
@@ -231,9 +242,10 @@ QVariant HardwareLogic::writeRecord(const QVariantMap& values, const QVariant& i
         TableEditorLogic::writeRecord(v, id);
     }
     // The SIM and battery alerts, now that the device has its id.
+    const bool owner = changed("DESCRIZIONE") || changed("AZIENDA");
     for (const DateAlert& a : kDateAlerts) {
         const QDate date = v.value(f(a.field)).toDate();
-        if (!date.isValid())
+        if (!date.isValid() || (!owner && !changed(a.field)))
             continue;
         writeDeadlineAlert(v.value(f("DESCRIZIONE")).toString(), dv::kTable, QString(), date, hid, 0, a.type,
                            v.value(f("AZIENDA")), Decimal(), QString(), QString());

@@ -1,4 +1,5 @@
 #include "VisitsLogic.h"
+#include "toolkit/OperatorName.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -111,7 +112,8 @@ int prepareReportPrint(const QList<qint64>& visitIds) {
         QStringLiteral("SELECT op.DATA, SUBSTRING(CAST(op.ORA_IN AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_IN, "
                        "SUBSTRING(CAST(op.ORA_OUT AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_OUT, "
                        "op.ORE_GIORNO_ALL_TOT_S AS ORE_TOTALI, azChe.NOME AS NOME_AZ_CHE, azDove.NOME AS NOME_AZ_DOVE, "
-                       "ope.NOME || ' ' || ope.COGNOME AS NOME_OPERATORE, lu.NOME_BREVE AS NOME_LUOGO, op.NOTE, "
+                       "") + operatorNameSql(QStringLiteral("ope")) + QStringLiteral(" AS NOME_OPERATORE, "
+                       "lu.NOME_BREVE AS NOME_LUOGO, op.NOTE, "
                        "r.ID_MONITORAGGIO, r.OPERAZIONI_AGRONOMICHE, r.NUTRIZIONE, r.DIFESA, r.GESTIONE_INFESTANTI, "
                        "r.PROGRAMMAZIONE_FUTURA FROM RAPPORTI r "
                        "JOIN ORE_OPERATORI op ON op.ID = r.ID_MONITORAGGIO AND op.ACCOUNT = :ACCOUNT "

@@ -1,4 +1,5 @@
 #include "ChartsQueries.h"
+#include "toolkit/OperatorName.h"
 
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -26,8 +27,8 @@ QList<QVariantMap> plantedPlaces(const QDate& day) {
 }
 
 QList<QVariantMap> operatorsInService(const QDate& day) {
-    return rows(QStringLiteral("SELECT O.ID, TRIM(COALESCE(O.NOME, '') || ' ' || COALESCE(O.COGNOME, '')) AS NOME, "
-                               "O.ID_UTENTE_ACC_APP FROM OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
+    return rows(QStringLiteral("SELECT O.ID, ") + operatorNameSql(QStringLiteral("O")) +
+                    QStringLiteral(" AS NOME, O.ID_UTENTE_ACC_APP FROM OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
                                "AND (O.DATA_FINE_RAPPORTO IS NULL OR O.DATA_FINE_RAPPORTO > :GIORNO) ORDER BY 2, 1"),
                 {{QStringLiteral("GIORNO"), day}});
 }

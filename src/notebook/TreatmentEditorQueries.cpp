@@ -2,6 +2,7 @@
 // this file; ids, dates and texts are bound, and every per-account table
 // carries the current account.
 #include "TreatmentEditorData.h"
+#include "toolkit/OperatorName.h"
 #include "TreatmentRows.h"
 
 #include "data/DBData.h"
@@ -343,26 +344,27 @@ QList<PlaceSurface> surfacesByPlace(const QList<qint64>& plots, std::optional<qi
 }
 
 QList<Item> licensedOperators(qint64 company, const QDate& day) {
-    SqlText s(QStringLiteral("SELECT o.ID, TRIM(o.NOME) || '  ' || TRIM(o.COGNOME) FROM OPERATORI o WHERE o.ACCOUNT = "));
+    SqlText s(QStringLiteral("SELECT o.ID, ") + operatorNameSql(QStringLiteral("o")) +
+              QStringLiteral(" FROM OPERATORI o WHERE o.ACCOUNT = "));
     const QString d = QString();
     s << s.bind(accountUtente()) << QStringLiteral(" AND o.AZIENDA = ") << s.bind(company);
     const QString b = s.bind(day);
     s << QStringLiteral(" AND o.DATA_SCAD_PAT_FITO >= ") << b
       << QStringLiteral(" AND (o.DATA_FINE_RAPPORTO IS NULL OR o.DATA_FINE_RAPPORTO >= ") << b
-      << QStringLiteral(") ORDER BY o.NOME, o.COGNOME, o.ID");
+      << QStringLiteral(") ORDER BY o.COGNOME, o.NOME, o.ID");
     return items(s.run());
 }
 
 QList<OperatorItem> appOperators(const QList<qint64>& users, const QDate& day, const QDate& today) {
-    SqlText s(QStringLiteral("SELECT o.ID, TRIM(o.NOME) || ' ' || TRIM(o.COGNOME), o.DATA_SCAD_PAT_FITO, o.AZIENDA, "
-                             "o.ID_UTENTE_ACC_APP FROM OPERATORI o WHERE o.ACCOUNT = "));
+    SqlText s(QStringLiteral("SELECT o.ID, ") + operatorNameSql(QStringLiteral("o")) +
+              QStringLiteral(", o.DATA_SCAD_PAT_FITO, o.AZIENDA, o.ID_UTENTE_ACC_APP FROM OPERATORI o WHERE o.ACCOUNT = "));
     s << s.bind(accountUtente());
     const QString d = s.bind(day);
     s << QStringLiteral(" AND (");
     if (!users.isEmpty())
         s << s.inIds(QStringLiteral("o.ID_UTENTE_ACC_APP"), users) << QStringLiteral(" OR ");
     s << QStringLiteral("(o.DATA_PATENTINO_FITO IS NOT NULL AND (o.DATA_FINE_RAPPORTO IS NULL OR o.DATA_FINE_RAPPORTO >= ")
-      << d << QStringLiteral("))) ORDER BY o.NOME, o.COGNOME, o.ID");
+      << d << QStringLiteral("))) ORDER BY o.COGNOME, o.NOME, o.ID");
     QSqlQuery q = s.run();
     QList<OperatorItem> first, rest;
     while (q.next()) {

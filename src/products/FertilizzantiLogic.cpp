@@ -32,20 +32,19 @@ FertilizzantiLogic::FertilizzantiLogic()
     addField(QStringLiteral("NOTE"), FieldType::Text);
 }
 
-void FertilizzantiLogic::applyOpeningDefaults(bool editing) {
+void FertilizzantiLogic::applyOpeningDefaults(bool /*editing*/) {
     m_openedOnNew = isNew();
-    if (!editing && !isNew())
+    // Defaults go into a new record only: a stored one keeps its empty columns.
+    if (!isNew())
         return;
     if (value(QStringLiteral("GIACENZA_INIZIALE")).isNull())
         setValue(QStringLiteral("GIACENZA_INIZIALE"), 0);
     if (value(kNpk).isNull())
         setValue(kNpk, QStringLiteral("0 - 0 - 0"));
-    if (isNew()) {
-        setValue(QStringLiteral("BIO_CONSENTITO"), QStringLiteral("TRUE"));
-        setValue(QStringLiteral("CON_ATOMIZZATORE"), QStringLiteral("TRUE"));
-        setValue(QStringLiteral("PERC_RICARICO"), 0);
-        setValue(QStringLiteral("ALIVA"), 10);
-    }
+    setValue(QStringLiteral("BIO_CONSENTITO"), QStringLiteral("TRUE"));
+    setValue(QStringLiteral("CON_ATOMIZZATORE"), QStringLiteral("TRUE"));
+    setValue(QStringLiteral("PERC_RICARICO"), 0);
+    setValue(QStringLiteral("ALIVA"), 10);
 }
 
 Decimal FertilizzantiLogic::perUnit(const QString& percent) { return (stoDecimal(percent) / Decimal(100)).rounded(2); }

@@ -10,6 +10,7 @@
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace orv::products {
@@ -319,6 +320,12 @@ std::optional<QVariantMap> FitoColturaLogic::readRecord(const QVariant& id) {
     return out;
 }
 
+namespace {
+bool sameText(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+}
+} // namespace
+
 QVariant FitoColturaLogic::writeRecord(const QVariantMap& v, const QVariant&) {
     DBData& d = MDBData();
     const qint64 nreg = v.value(QStringLiteral("NUMERO_REGISTRAZIONE")).toLongLong();
@@ -329,24 +336,39 @@ QVariant FitoColturaLogic::writeRecord(const QVariantMap& v, const QVariant&) {
         const QVariant s = v.value(QStringLiteral("GIACENZA_INIZIALE"));
         return s.isNull() ? QVariant(QStringLiteral("0")) : s;
     };
+    // A stored record opened here gets only the columns the user changed:
+    // what the controls cannot show as stored stays as it is.
+    const std::optional<QVariantMap> stored = !inserting && !isNew() ? readRecord(id()) : std::nullopt;
+    auto changed = [&](const QString& c) {
+        if (!stored)
+            return true;
+        const EditorField* f = field(c);
+        return f ? !sameText(normalizedValue(v.value(c), f->type), normalizedValue(stored->value(c), f->type))
+                 : !sameText(v.value(c), stored->value(c));
+    };
     // Product.
     if (const std::optional<qint64> pid = localProductId(nreg)) {
         QStringList set;
-        for (const char* c : kProductUpdated) {
-            set << name(c) + QStringLiteral(" = :") + name(c);
-            b.insert(name(c), v.value(name(c)));
-        }
-        for (const char* c : kProductWhenSet)
-            if (!isEmptyValue(v.value(name(c)), field(name(c))->type)) {
+        for (const char* c : kProductUpdated)
+            if (changed(name(c))) {
                 set << name(c) + QStringLiteral(" = :") + name(c);
                 b.insert(name(c), v.value(name(c)));
             }
-        set << QStringLiteral("GIACENZA_INIZIALE = :GIACENZA_INIZIALE");
-        b.insert(QStringLiteral("GIACENZA_INIZIALE"), stock());
+        for (const char* c : kProductWhenSet)
+            if (!isEmptyValue(v.value(name(c)), field(name(c))->type) && changed(name(c))) {
+                set << name(c) + QStringLiteral(" = :") + name(c);
+                b.insert(name(c), v.value(name(c)));
+            }
+        if (changed(QStringLiteral("GIACENZA_INIZIALE"))) {
+            set << QStringLiteral("GIACENZA_INIZIALE = :GIACENZA_INIZIALE");
+            b.insert(QStringLiteral("GIACENZA_INIZIALE"), stock());
+        }
         b.insert(QStringLiteral("ID"), *pid);
-        d.write(DbRole::Main,
-                QStringLiteral("UPDATE FITOFARMACI SET %1 WHERE ACCOUNT = :ACCOUNT AND ID = :ID").arg(set.join(QStringLiteral(", "))),
-                b);
+        if (!set.isEmpty())
+            d.write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET %1 WHERE ACCOUNT = :ACCOUNT AND ID = :ID")
+                        .arg(set.join(QStringLiteral(", "))),
+                    b);
     } else {
         QStringList cols{QStringLiteral("ID"), kAcc, QStringLiteral("CODICE"), QStringLiteral("GIACENZA_INIZIALE")};
         b.insert(QStringLiteral("ID"), db::nextId(d.main(), QStringLiteral("GEN_FITOFARMACI_ID")));
@@ -387,13 +409,20 @@ QVariant FitoColturaLogic::writeRecord(const QVariantMap& v, const QVariant&) {
         }
     qint64 id = authorisationId(nreg, crop);
     if (id > 0) {
+        // The columns that follow another field change with it.
+        const QHash<QString, QString> follows{{QStringLiteral("QTA_MAX_ANNO_HA"), QStringLiteral("DOSE_HA_MAX")},
+                                              {QStringLiteral("FITO_NREG"), QStringLiteral("NUMERO_REGISTRAZIONE")},
+                                              {QStringLiteral("TIPO_COLTURA_ID_COMUNE"), QStringLiteral("TIPO_COLTURA")}};
         QStringList set;
         for (const QString& c : cols)
-            set << c + QStringLiteral(" = :") + c;
+            if (changed(follows.value(c, c)))
+                set << c + QStringLiteral(" = :") + c;
         a.insert(QStringLiteral("ID"), id);
-        d.write(DbRole::Main,
-                QStringLiteral("UPDATE FITO_COLTURA SET %1 WHERE ACCOUNT = :ACCOUNT AND ID = :ID").arg(set.join(QStringLiteral(", "))),
-                a);
+        if (!set.isEmpty())
+            d.write(DbRole::Main,
+                    QStringLiteral("UPDATE FITO_COLTURA SET %1 WHERE ACCOUNT = :ACCOUNT AND ID = :ID")
+                        .arg(set.join(QStringLiteral(", "))),
+                    a);
     } else {
         id = db::nextId(d.main(), QStringLiteral("GEN_FITO_COLTURA_ID"));
         a.insert(QStringLiteral("ID"), id);

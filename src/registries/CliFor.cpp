@@ -494,11 +494,13 @@ void TfrmCliFor::showEvent(QShowEvent* e) {
         logic.applyDefaults();
         syncControls();
         EditorForm::showEvent(e);
-        // The controls show the defaults too.
-        eSDI->setText(textOf(logic.value(f("CODICE_SDI"))));
-        ePercSconto->setText(QStringLiteral("0"));
-        if (!textOf(logic.value(f("PERC_SCONTO"))).isEmpty())
-            ePercSconto->setText(Decimal::fromString(textOf(logic.value(f("PERC_SCONTO")))).toItalian(2));
+        // A new record's controls show its defaults too.
+        if (inserting) {
+            eSDI->setText(textOf(logic.value(f("CODICE_SDI"))));
+            ePercSconto->setText(QStringLiteral("0"));
+            if (!textOf(logic.value(f("PERC_SCONTO"))).isEmpty())
+                ePercSconto->setText(Decimal::fromString(textOf(logic.value(f("PERC_SCONTO")))).toItalian(2));
+        }
         pgRiepiolgo->setVisible(!inserting);
         if (!inserting)
             loadDocuments();

@@ -36,10 +36,11 @@ QStringList CliForLogic::kinds() {
 }
 
 void CliForLogic::applyDefaults() {
-    if (isNew()) {
-        setValue(f("CODICE_SDI"), kNoSdi);
-        setValue(f("CODICE"), GetCodice(table(), QStringLiteral("TMP"), f("CODICE")));
-    }
+    // Only a new record: a stored one keeps its empty columns.
+    if (!isNew())
+        return;
+    setValue(f("CODICE_SDI"), kNoSdi);
+    setValue(f("CODICE"), GetCodice(table(), QStringLiteral("TMP"), f("CODICE")));
     if (textOf(value(f("ATTIVO"))).trimmed().isEmpty())
         setValue(f("ATTIVO"), QStringLiteral("TRUE"));
     if (textOf(value(f("PERC_SCONTO"))).trimmed().isEmpty())
@@ -153,12 +154,17 @@ QStringList CliForLogic::furtherMissingItems() const {
 
 QVariant CliForLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
     QVariantMap v = values;
-    // The names and codes typed in capitals, the mail addresses in small letters.
+    // The names and codes typed in capitals, the mail addresses in small
+    // letters; a stored value the user left alone stays as it is.
+    const std::optional<QVariantMap> stored = id.isNull() ? std::nullopt : readRecord(id);
+    const auto edited = [&](const QString& c) {
+        return !stored || v.value(c).toString().trimmed() != stored->value(c).toString().trimmed();
+    };
     for (const char* up : {"DENOMINAZIONE", "NOME_BREVE", "CODICE_FISCALE", "CODICE_SDI", "PROVINCIA"})
-        if (!v.value(f(up)).isNull())
+        if (!v.value(f(up)).isNull() && edited(f(up)))
             v[f(up)] = v.value(f(up)).toString().toUpper();
     for (const char* low : {"EMAIL", "PEC"})
-        if (!v.value(f(low)).isNull())
+        if (!v.value(f(low)).isNull() && edited(f(low)))
             v[f(low)] = v.value(f(low)).toString().toLower();
     return TableEditorLogic::writeRecord(v, id);
 }

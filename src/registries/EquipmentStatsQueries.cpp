@@ -1,6 +1,7 @@
 // Statements of the equipment statistics: constant text, every value bound,
 // every table restricted to the account. Hours are summed as minutes.
 #include "EquipmentStats.h"
+#include "toolkit/OperatorName.h"
 
 #include "data/Session.h"
 
@@ -323,13 +324,14 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {
     const QString places = s("FROM LUOGO lu WHERE lu.ACCOUNT = a.ACCOUNT AND ((',' || REPLACE(COALESCE(a.LUOGHI_IDS, "
                              "''), ' ', '') || ',') LIKE ('%,' || CAST(lu.ID AS VARCHAR(20)) || ',%'))");
-    return QStringLiteral(
+    return (QStringLiteral(
                "SELECT a.ID, a.DATA, tl.NOME AS LAVORAZIONE, UPPER(azd.NOME_BREVE) AS NOME_AZ_DOVE, "
                "(SELECT LIST(lu.NOME, ', ') %2) AS NOME_LUOGO_COMPLETO, "
                "CAST(COALESCE(a.SUPERFICIE, (SELECT SUM(p.SUPERFICIE_VITATA) FROM GETINTEGERLIST(a.APPEZZAMENTI_IDS) g "
                "JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = a.ACCOUNT)) AS DECIMAL(18,4)) / 10000 AS SUPERFICIE, "
                "CAST(IIF(a.SUPERFICIE IS NULL, 'ANAGRAFICA', 'DICHIARATA') AS VARCHAR(10)) AS SUPERFICIE_DA, a.ORE_GIORNO_ALL_TOT_S, "
-               "COALESCE(a.QUANTITA, 0) AS QUANTITA, CAST('DIP' AS VARCHAR(3)) AS FONTE, op.NOME || ' ' || op.COGNOME AS NOMEGNOME_OPE, "
+               "COALESCE(a.QUANTITA, 0) AS QUANTITA, CAST('DIP' AS VARCHAR(3)) AS FONTE, ") +
+               operatorNameSql(QStringLiteral("op")) + QStringLiteral(" AS NOMEGNOME_OPE, "
                "a.OPERATORI, a.NOTE, a.ORA_IN, a.ORA_OUT, a.ORA_IN2, a.ORA_OUT2, tl.UM_SECONDARIA, "
                "tl.RAGGRUPPAMENTO_STAMPA "
                "FROM ORE_OPERATORI a "
@@ -338,7 +340,7 @@ QString worksOfMachine(const Scope& sc, QVariantMap& b) {
                "JOIN AZIENDA azd ON azd.ID = a.AZIENDA AND azd.ACCOUNT = a.ACCOUNT "
                "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
                "WHERE a.ACCOUNT = %1 AND a.TIPOLAVO NOT IN (950, 951, 952)%3%4 AND EXISTS (SELECT 1 %2) "
-               "ORDER BY a.DATA, a.ID")
+               "ORDER BY a.DATA, a.ID"))
         .arg(account(b), places, sc.machineIn(QStringLiteral("a.ATR_IDS"), b), sc.period(QStringLiteral("a.DATA"), b));
 }
 

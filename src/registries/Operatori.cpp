@@ -1,4 +1,5 @@
 #include "Operatori.h"
+#include "toolkit/OperatorName.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -505,7 +506,22 @@ void TfrmOperatori::opening() {
     gpUtenti->setVisible(moduleRightsShown());
     if (moduleRightsShown())
         loadModuleRights();
+    m_appAtShow = appLoginState();
+    for (const char* c : {"AZIENDA", "COGNOME", "NOME", "DATA_SCAD_PAT_FITO", "DATA_SCAD_ASS_CONTRATTO",
+                          "DATA_FINE_RAPPORTO"})
+        m_atShow.insert(f(c), m_logic.value(f(c)));
     eDescrizione->setFocus();
+}
+
+QString TfrmOperatori::appLoginState() const {
+    const land::AppLoginData d = appLoginData();
+    const land::AppLoginOwner o = appLoginOwner(DBCAziendaNome->currentData().toLongLong());
+    const auto date = [](const std::optional<QDate>& x) { return x && x->isValid() ? x->toString(Qt::ISODate) : QString(); };
+    return QStringList{QString::number(d.userId), d.userName, d.nomeBreve, d.delega, d.attivo ? QStringLiteral("1") : QString(),
+                       d.attivazione.toString(Qt::ISODate), d.sospensione.toString(Qt::ISODate), date(d.abilitaMeteo),
+                       date(d.abilitaAlert), QString::number(o.azienda), o.nome, o.indirizzo, o.cap, o.localita,
+                       o.provincia, o.telefono}
+        .join(QChar(0x1f));
 }
 
 void TfrmOperatori::loadModuleRights() {
@@ -839,9 +855,18 @@ void TfrmOperatori::accept() {
 }
 
 void TfrmOperatori::writeAlerts(qint64 id) {
-    const QString descr = eDescrizione->text().trimmed() + QLatin1Char(' ') + eNome->text().trimmed();
+    const QString descr = operatorName(eDescrizione->text(), eNome->text());
     const QVariant azienda = DBCAziendaNome->currentData();
-    const auto one = [&](QDateEdit* d, int type) {
+    // A stored operator's deadlines are written again only when what they
+    // carry changed: the date, the company, the name.
+    const auto changed = [this](const char* column) {
+        const QVariant now = m_logic.value(f(column)), shown = m_atShow.value(f(column));
+        return m_logic.isNew() || now.isNull() != shown.isNull() || now.toString() != shown.toString();
+    };
+    const bool owner = changed("AZIENDA") || changed("COGNOME") || changed("NOME");
+    const auto one = [&](QDateEdit* d, int type, const char* column) {
+        if (!owner && !changed(column))
+            return;
         if (isDatePickerEmpty(d))
             deleteWhere(QStringLiteral("ALERT"), Where()
                                                      .eq(QStringLiteral("FROM_TABLE"), QStringLiteral("OPERATORI"))
@@ -851,12 +876,14 @@ void TfrmOperatori::writeAlerts(qint64 id) {
             writeDeadlineAlert(descr, QStringLiteral("OPERATORI"), QString(), d->date(), id, 0, type, azienda,
                                Decimal(), QString(), QString());
     };
-    one(dtpScadPatFito, alert::PatentinoOperatore);
-    one(dtpDataScadContratto, alert::ContrattoOperatore);
-    if (!isDatePickerEmpty(dtpScadPatFito))
+    one(dtpScadPatFito, alert::PatentinoOperatore, "DATA_SCAD_PAT_FITO");
+    one(dtpDataScadContratto, alert::ContrattoOperatore, "DATA_SCAD_ASS_CONTRATTO");
+    if (!isDatePickerEmpty(dtpScadPatFito) && changed("DATA_SCAD_PAT_FITO"))
         updateDocumentiAlert(QStringLiteral("OPERATORI"), QString::number(id), alert::PatentinoOperatore,
                              dtpScadPatFito->date());
     // An employment that has ended silences the operator's deadlines.
+    if (!changed("DATA_FINE_RAPPORTO"))
+        return;
     const QDate fine = dateOf(dtpDataFineRapporto);
     updateWhere(QStringLiteral("ALERT"),
                 {{QStringLiteral("ATTIVO"), fine.isValid() && fine < Clock::today() ? QStringLiteral("FALSE")
@@ -867,7 +894,10 @@ void TfrmOperatori::writeAlerts(qint64 id) {
 void TfrmOperatori::saveChanges() {
     const qint64 written = m_logic.writtenId();
     writeAlerts(written);
-    if (appLoginWanted() && !m_skipAppLogin) {
+    // The app login is written when it is new or the user changed it, and not
+    // when its data are incomplete (the operator row is saved without it).
+    if (appLoginWanted() && !m_skipAppLogin &&
+        (eIDUtenteAPP->text().trimmed().isEmpty() || !ePwdAPP->text().isEmpty() || appLoginState() != m_appAtShow)) {
         const qint64 company = DBCAziendaNome->currentData().toLongLong();
         m_appWrite.emplace();
         try {

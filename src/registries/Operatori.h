@@ -7,6 +7,7 @@
 #include "toolkit/OpenerIds.h"
 
 #include <QMap>
+#include <QVariantMap>
 #include <optional>
 
 class QCheckBox;
@@ -118,6 +119,9 @@ private:
     land::AppLoginData appLoginData() const;
     land::AppLoginOwner appLoginOwner(qint64 company) const;
     void writeAlerts(qint64 id);
+    // What the app login would be written with, to tell whether the user
+    // changed it since the window showed it.
+    QString appLoginState() const;
     void openDocuments();
     void documentDone();
 
@@ -127,6 +131,8 @@ private:
     bool m_storedPassword = false;
     bool m_dirty = false;
     QString m_oldPwdUT;
+    QString m_appAtShow;
+    QVariantMap m_atShow;   // the columns the deadlines carry, as shown
     Decimal m_oldCostoOra, m_oldRetriOra, m_oldPrezzoOra;
     std::optional<land::AppLoginWrite> m_appWrite;
     bool m_mainCommitted = false;

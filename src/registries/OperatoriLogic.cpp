@@ -109,6 +109,8 @@ const QStringList& OperatoriLogic::dayFields() {
 }
 
 void OperatoriLogic::applyDefaults() {
+    if (!isNew())
+        return;
     if (value(f("FORMATO_FILE")).toString().trimmed().isEmpty())
         setValue(f("FORMATO_FILE"), QStringLiteral(".jpeg"));
 }

@@ -1,4 +1,6 @@
 #include "AreaHelpers.h"
+#include "toolkit/OperatorName.h"
+#include "SqlHelpers.h"
 #include "toolkit/GridValues.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -53,18 +55,18 @@ QList<PlannedWork> plannedWorksOf(const QString& mark, const QString& chi) {
     if (!ok || !day.isValid() || column.isEmpty())
         return out;
     auto names = [](const QString& listColumn, const QString& table, const QString& expr) {
-        return QStringLiteral("(SELECT LIST(x.%3, ', ') FROM %2 x WHERE x.ACCOUNT = r.ACCOUNT "
+        return QStringLiteral("(SELECT LIST(%3, ', ') FROM %2 x WHERE x.ACCOUNT = r.ACCOUNT "
                               "AND (',' || REPLACE(r.%1, ' ', '') || ',') LIKE ('%,' || x.ID || ',%'))")
             .arg(listColumn, table, expr);
     };
     const QString sql =
         QStringLiteral("SELECT az.NOME AS AZIENDA, tl.NOME AS LAVORAZIONE, r.DATA_ESEC_PREVISTA, tc.NOME AS COLTURA, "
                        "r.SUPERFICIE, ") +
-        names(QStringLiteral("OPERATORE_IDS"), QStringLiteral("OPERATORI"), QStringLiteral("NOME || ' ' || x.COGNOME")) +
+        names(QStringLiteral("OPERATORE_IDS"), QStringLiteral("OPERATORI"), operatorNameSql(QStringLiteral("x"))) +
         QStringLiteral(" AS NOME_OPERATORE, COALESCE(") +
-        names(QStringLiteral("TRATTRICE_IDS"), QStringLiteral("ATTREZZATURE"), QStringLiteral("DESCRIZIONE")) +
+        names(QStringLiteral("TRATTRICE_IDS"), QStringLiteral("ATTREZZATURE"), QStringLiteral("x.DESCRIZIONE")) +
         QStringLiteral(", 'NO TRATTRICE') AS TRATTRICE, COALESCE(") +
-        names(QStringLiteral("ATTREZZATURA_IDS"), QStringLiteral("ATTREZZATURE"), QStringLiteral("DESCRIZIONE")) +
+        names(QStringLiteral("ATTREZZATURA_IDS"), QStringLiteral("ATTREZZATURE"), QStringLiteral("x.DESCRIZIONE")) +
         QStringLiteral(", 'NO ATR') AS ATTREZZATURA, r.NOME_PODERI, r.NOTE "
                        "FROM LAVORAZIONI_PROG r "
                        "LEFT JOIN AZIENDA az ON az.ID = r.AZIENDA AND az.ACCOUNT = r.ACCOUNT "

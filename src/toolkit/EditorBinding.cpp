@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <optional>
 
 namespace orv {
 
@@ -51,6 +52,113 @@ QString labelOf(const FieldBinding& r) {
 
 bool sameValue(const QVariant& a, const QVariant& b) {
     return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+}
+
+// What a control shows, to tell whether the user changed it since the
+// record was copied into it.
+constexpr const char* kShownState = "orvShownState";
+// The longest text the field's rule lets the user type, while the control
+// shows a longer stored text.
+constexpr const char* kRuleMaxLength = "orvRuleMaxLength";
+
+QString controlState(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->toPlainText();
+    if (auto* d = qobject_cast<QDateTimeEdit*>(w))
+        return isDatePickerEmpty(d) ? QString() : d->date().toString(Qt::ISODate);
+    if (auto* cb = qobject_cast<QComboBox*>(w))   // an editable list is what it shows
+        return cb->isEditable() ? cb->currentText() : cb->currentText() + QChar(0x1f) + cb->currentData().toString();
+    if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
+        return QString::number(ds->value(), 'g', 17);
+    if (auto* sp = qobject_cast<QSpinBox*>(w))
+        return QString::number(sp->value());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+void markShown(QWidget* w) { w->setProperty(kShownState, controlState(w)); }
+
+// A text edit shows a stored text longer than its rule whole; the rule
+// comes back as soon as the user edits the text.
+void showWhole(QLineEdit* e, const QString& text) {
+    const QVariant rule = e->property(kRuleMaxLength);
+    const int max = rule.isValid() ? rule.toInt() : e->maxLength();
+    if (text.size() > max) {
+        if (!rule.isValid()) {
+            e->setProperty(kRuleMaxLength, max);
+            QObject::connect(e, &QLineEdit::textEdited, e, [e] {
+                const QVariant r = e->property(kRuleMaxLength);
+                if (r.isValid() && e->maxLength() != r.toInt())
+                    e->setMaxLength(r.toInt());
+            });
+        }
+        e->setMaxLength(text.size());
+    } else if (rule.isValid()) {
+        e->setMaxLength(max);
+    }
+    e->setText(text);
+}
+
+// An editable list takes the spelling of the item that its typed text names
+// but for capitals ("Montalc" completed to "MontalcINO" becomes
+// "MONTALCINO") when the user leaves it or presses Enter.
+void spellAsItem(QComboBox* cb);
+
+// Runs spellAsItem before the line edit reports the edit done.
+class ItemSpelling : public QObject {
+public:
+    explicit ItemSpelling(QComboBox* cb) : QObject(cb), m_cb(cb) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const bool done = e->type() == QEvent::FocusOut ||
+                          (e->type() == QEvent::KeyPress &&
+                           (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ||
+                            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter ||
+                            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab));
+        if (done)
+            spellAsItem(m_cb);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QComboBox* m_cb;
+};
+
+// The item whose text equals t but for capitals, or -1.
+int itemSpelledAs(const QComboBox* cb, const QString& t) {
+    if (t.isEmpty())
+        return -1;
+    const int i = cb->findText(t, Qt::MatchFixedString);
+    return i >= 0 && cb->itemText(i).compare(t, Qt::CaseInsensitive) == 0 ? i : -1;
+}
+
+void spellAsItem(QComboBox* cb) {
+    if (!cb->isEditable())
+        return;
+    // A stored name shown as it is stays as it is until the user edits it.
+    const QVariant shown = cb->property(kShownState);
+    if (shown.isValid() && shown.toString() == controlState(cb))
+        return;
+    const QString t = cb->currentText();
+    const int i = itemSpelledAs(cb, t);
+    if (i >= 0 && cb->itemText(i) != t) {
+        cb->setCurrentIndex(i);
+        cb->setEditText(cb->itemText(i));
+    }
+}
+
+void keepItemSpelling(QComboBox* cb) {
+    if (!cb->isEditable() || !cb->lineEdit() || cb->property("orvItemSpelling").toBool())
+        return;
+    cb->setProperty("orvItemSpelling", true);
+    // The list has the focus and hands its keys to the line edit.
+    auto* f = new ItemSpelling(cb);
+    cb->installEventFilter(f);
+    cb->lineEdit()->installEventFilter(f);
 }
 
 } // namespace
@@ -94,7 +202,13 @@ QString EditorBinding::displayText(const QVariant& v, FieldType type, int decima
     switch (type) {
     case FieldType::Decimal: {
         const Decimal d = Decimal::fromVariant(n);
-        return decimals >= 0 ? d.toItalian(decimals, true) : gridvalues::shortItalian(d);
+        if (decimals < 0)
+            return gridvalues::shortItalian(d);
+        // At least the given decimals, and every decimal the value has.
+        int shown = decimals;
+        while (shown < 4 && d.rounded(shown) != d)
+            ++shown;
+        return d.toItalian(shown, true);
     }
     case FieldType::Date:
         return n.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -136,11 +250,13 @@ QVariant EditorBinding::parseText(const QString& text, FieldType type, const QSt
 
 // ---- Controls --------------------------------------------------------------------------
 
-void EditorBinding::showValue(const FieldBinding& r, const QVariant& value) {
+namespace {
+
+void showControl(const FieldBinding& r, const QVariant& value) {
     const QVariant v = normalizedValue(value, r.type);
     QWidget* w = r.widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(displayText(v, r.type, r.decimals));
+        showWhole(e, EditorBinding::displayText(v, r.type, r.decimals));
         e->setModified(false);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(v.toString());
@@ -168,14 +284,20 @@ void EditorBinding::showValue(const FieldBinding& r, const QVariant& value) {
                                        : CsvCol(cb->itemText(i), QLatin1Char('-'), 1);
                 if (!id.isEmpty() && sameId(id, v.toString()))
                     found = i;
-            } else if (cb->itemText(i) == displayText(v, r.type, r.decimals)) {
+            } else if (cb->itemText(i) == EditorBinding::displayText(v, r.type, r.decimals)) {
                 found = i;
             }
         }
-        if (found < 0 && cb->isEditable() && r.type != FieldType::Key)
-            cb->setEditText(displayText(v, r.type, r.decimals));
-        else
+        if (found < 0 && cb->isEditable() && r.type != FieldType::Key) {
+            cb->setEditText(EditorBinding::displayText(v, r.type, r.decimals));
+        } else if (found < 0 && r.type != FieldType::Key) {
+            // A stored value that is not among the items (an import, an
+            // older list) is shown and kept.
+            cb->addItem(EditorBinding::displayText(v, r.type, r.decimals));
+            cb->setCurrentIndex(cb->count() - 1);
+        } else {
             cb->setCurrentIndex(found);
+        }
     } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
         ds->setValue(v.isNull() ? 0.0 : Decimal::fromVariant(v).toDouble());
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
@@ -184,6 +306,27 @@ void EditorBinding::showValue(const FieldBinding& r, const QVariant& value) {
         b->setChecked(v.toString() == QLatin1String("TRUE"));
     }
 }
+
+} // namespace
+
+// A value of the record shown in its control: a decimal with at least the
+// row's decimals and all of its own, a text longer than the edit's limit
+// whole, a value missing from a fixed list as an item of its own.
+void EditorBinding::showValue(const FieldBinding& r, const QVariant& value) {
+    showControl(r, value);
+    markShown(r.widget);
+}
+
+namespace {
+
+// Whether the control still shows what showValue put into it: then the
+// field is left as it is stored.
+bool untouched(const FieldBinding& r) {
+    const QVariant shown = r.widget->property(kShownState);
+    return shown.isValid() && shown.toString() == controlState(r.widget);
+}
+
+} // namespace
 
 QVariant EditorBinding::widgetValue(const FieldBinding& r) {
     QWidget* w = r.widget;
@@ -208,7 +351,9 @@ QVariant EditorBinding::widgetValue(const FieldBinding& r) {
             const qlonglong n = id.toLongLong(&ok);
             return ok ? normalizedValue(n, r.type) : QVariant();
         }
-        return parseText(cb->currentText(), r.type, labelOf(r));
+        // A typed name stores as the list spells it ("montalcino" is "MONTALCINO").
+        const int item = cb->isEditable() ? itemSpelledAs(cb, cb->currentText()) : -1;
+        return parseText(item >= 0 ? cb->itemText(item) : cb->currentText(), r.type, labelOf(r));
     }
     if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
         return normalizedValue(Decimal::fromDouble(ds->value()).toVariant(), r.type);
@@ -226,6 +371,8 @@ EditorBinding& EditorBinding::add(const FieldBinding& r) {
         throw std::logic_error(("no control bound to " + r.field).toStdString());
     if (!r.keys.isEmpty() && qobject_cast<QLineEdit*>(r.widget))
         installKeyFilter(r.widget, r.keys);
+    if (auto* cb = qobject_cast<QComboBox*>(r.widget); cb && r.type != FieldType::Key)
+        keepItemSpelling(cb);
     r.widget->setProperty("dataField", r.field);
     m_rows << r;
     return *this;
@@ -248,11 +395,15 @@ void EditorBinding::toWidgets() const {
 void EditorBinding::toStore() const {
     if (!m_store.set)
         return;
-    QVariantList values;
+    // A control the user left as it was shown leaves its field as it is
+    // stored: what a control cannot show exactly (a decimal of a whole-number
+    // edit, a value outside a list) is never rewritten.
+    QList<std::optional<QVariant>> values;
     for (const FieldBinding& r : m_rows)
-        values << widgetValue(r);   // throws before anything is copied
+        values << (untouched(r) ? std::nullopt : std::optional<QVariant>(widgetValue(r)));   // throws before anything is copied
     for (int i = 0; i < m_rows.size(); ++i)
-        m_store.set(m_rows[i].field, values[i]);
+        if (values[i])
+            m_store.set(m_rows[i].field, *values[i]);
 }
 
 QStringList EditorBinding::missingItems() const {
@@ -262,7 +413,7 @@ QStringList EditorBinding::missingItems() const {
             continue;
         QVariant v;
         try {
-            v = widgetValue(r);
+            v = untouched(r) && m_store.get ? normalizedValue(m_store.get(r.field), r.type) : widgetValue(r);
         } catch (const BindingError&) {
             continue;   // something is typed: the conversion error is told on its own
         }
@@ -276,6 +427,8 @@ bool EditorBinding::differs() const {
     if (!m_store.get)
         return false;
     for (const FieldBinding& r : m_rows) {
+        if (untouched(r))
+            continue;
         try {
             if (!sameValue(normalizedValue(widgetValue(r), r.type), normalizedValue(m_store.get(r.field), r.type)))
                 return true;

@@ -97,14 +97,20 @@ void EditorLogic::setValue(const QString& name, const QVariant& v) {
     m_values.insert(f->name, normalizedValue(v, f->type));
 }
 
+namespace {
+bool sameValue(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+}
+} // namespace
+
 bool EditorLogic::isModified() const {
-    for (const EditorField& f : m_fields) {
-        const QVariant a = m_values.value(f.name), b = m_read.value(f.name);
-        if (a.isNull() != b.isNull() || (!a.isNull() && a.toString() != b.toString()))
+    for (const EditorField& f : m_fields)
+        if (!sameValue(m_values.value(f.name), m_read.value(f.name)))
             return true;
-    }
     return false;
 }
+
+
 
 QStringList EditorLogic::missingItems() const {
     QStringList out;
@@ -151,8 +157,19 @@ QVariant TableEditorLogic::writeRecord(const QVariantMap& values, const QVariant
     DBData& d = DBData::instance();
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
     QStringList cols, params, sets;
+    // A stored record gets only the fields that differ from its row: a
+    // column the editor cannot show as it is stays as it is.
+    std::optional<QVariantMap> stored;
+    if (!id.isNull()) {
+        stored = readRecord(id);
+        if (!stored)
+            throw std::runtime_error(goneText().toStdString());
+    }
     int n = 0;
     for (const EditorField& f : fields()) {
+        if (stored && sameValue(normalizedValue(values.value(f.name), f.type),
+                                normalizedValue(stored->value(f.name), f.type)))
+            continue;
         const QString p = QStringLiteral("V%1").arg(n++);
         binds.insert(p, values.value(f.name));
         cols << f.name;
@@ -171,7 +188,7 @@ QVariant TableEditorLogic::writeRecord(const QVariantMap& values, const QVariant
     }
     binds.insert(QStringLiteral("ID"), id.toLongLong());
     if (sets.isEmpty())
-        sets << QStringLiteral("ID = ID");
+        return id.toLongLong();   // nothing changed: the record is left alone
     // Only the current account's row; a row that is gone is an error, never
     // a confirmation that saved nothing.
     const QVariantList out = d.writeReturning(

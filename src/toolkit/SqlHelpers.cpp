@@ -1,4 +1,5 @@
 #include "SqlHelpers.h"
+#include "OperatorName.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -397,6 +398,14 @@ QSqlDatabase idDb() {
 } // namespace
 
 int getUniqueID() { return int(db::nextId(idDb(), QStringLiteral("GEN_UNIQUE_ID"))); }
+
+QString operatorName(const QString& surname, const QString& name) {
+    return (surname.trimmed() + QLatin1Char(' ') + name.trimmed()).trimmed();
+}
+
+QString operatorNameSql(const QString& alias) {
+    return QStringLiteral("TRIM(TRIM(COALESCE(%1.COGNOME, '')) || ' ' || TRIM(COALESCE(%1.NOME, '')))").arg(alias);
+}
 
 QString GetCodice(const QString&, const QString& prefisso, const QString&) {
     return prefisso + QString::number(getUniqueID());

@@ -58,7 +58,7 @@ TEST_F(CompanyLogic, ANewCompanyTakesTheDefaultsOfItsOpener) {
     }
 }
 
-TEST_F(CompanyLogic, DefaultsFillOnlyTheEmptyColumnsOfAStoredCompany) {
+TEST_F(CompanyLogic, AStoredCompanyKeepsItsEmptyColumns) {
     MDBData().write(DbRole::Main, "UPDATE AZIENDA SET COLORE = 'clRed', SCARICA_FITO = 'FALSE', CODICE_SDI = NULL "
                                   "WHERE ID = :ID", {{"ID", LandEstate::kRossi}});
     AziendaLogic l;
@@ -67,7 +67,8 @@ TEST_F(CompanyLogic, DefaultsFillOnlyTheEmptyColumnsOfAStoredCompany) {
     EXPECT_EQ(l.value("CODICE").toString(), "AZ1101");
     EXPECT_EQ(l.value("COLORE").toString(), "clRed");
     EXPECT_EQ(l.value("SCARICA_FITO").toString(), "FALSE");
-    EXPECT_EQ(l.value("CODICE_SDI").toString(), "0000000");
+    EXPECT_TRUE(l.value("CODICE_SDI").isNull());
+    EXPECT_FALSE(l.isModified());
 }
 
 TEST_F(CompanyLogic, ClosingChecksInTheirOrder) {

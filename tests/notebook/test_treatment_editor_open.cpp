@@ -88,7 +88,7 @@ TEST_F(EditorTest, AnAppTreatmentIsCompletedFromItsEvents) {
     EXPECT_EQ(app.aziendaCheEsegue, std::optional<qint64>(EditorEstate::kCompanyB));
     EXPECT_EQ(app.aziendaCheScarica, std::optional<qint64>(EditorEstate::kCompanyB));
     ASSERT_FALSE(app.operatori.items.isEmpty());
-    EXPECT_EQ(app.operatori.items.first().text, QStringLiteral("GINO BIANCHI (No Pat.)"));
+    EXPECT_EQ(app.operatori.items.first().text, QStringLiteral("BIANCHI GINO (No Pat.)"));
     EXPECT_EQ(TreatmentEditorLogic::operatorColour(app.operatori.items.first().text), colour::kRed);
     EXPECT_EQ(app.operatori.checkedIds(), QList<qint64>{502});
     EXPECT_TRUE(app.attrezzature.isChecked(7));
