@@ -480,7 +480,7 @@ TEST_F(EquipmentStatsTest, WorksExportGoesOnPastAMachineWithoutRows) {
     EXPECT_EQ(rows[0], "DETTAGLIO LAVORAZIONI");
     EXPECT_EQ(rows[3].count(';'), 24);
     EXPECT_EQ(rows[4], "04/03/2024;TRATTORE FIAT 80 CINGOLATO;TRINCIATURA;;;ROSSI;Colle;;1,0000;ANAGRAFICA;7:45;7,75;"
-                       "0,00;DIP;MARIO ROSSI;0;prima rigaseconda riga;;08:00;12:00;;;;MESE;");
+                       "0,00;DIP;ROSSI MARIO;0;prima rigaseconda riga;;08:00;12:00;;;;MESE;");
     EXPECT_TRUE(rows[5].startsWith("06/03/2024;ATOMIZZATORE;TRINCIATURA;")) << rows[5].toStdString();
     EXPECT_TRUE(rows[5].contains(";0,2500;DICHIARATA;")) << rows[5].toStdString();
     EXPECT_FALSE(rows.join('\n').contains("ASSENZA"));
