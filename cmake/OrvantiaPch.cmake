@@ -15,7 +15,12 @@ set(ORV_PCH_WIDGETS ${ORV_PCH_SQL}
 
 # orv_precompile(<target> CORE|SQL|WIDGETS|TESTS)
 function(orv_precompile target set)
-  orv_unity(${target})
+  # The test support library stays one object per source: a test program
+  # links only the parts it uses (the editor contract's parameterised
+  # tests must not appear in a program that declares no editor).
+  if(NOT set STREQUAL "TESTS")
+    orv_unity(${target})
+  endif()
   if(NOT ORV_PCH)
     return()
   endif()
