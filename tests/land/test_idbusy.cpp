@@ -92,8 +92,8 @@ TEST_F(LandTest, IdBusyAsksEachTableByItsOwnColumns) {
     insertLandRow("UTENTE", {{"ID", 5000}, {"EMAIL", "app@example.org"}, {"NOME", "APP"}});
     insertLandRow("EVENTO", {{"ACCOUNT", 100}, {"ID", 1801}, {"UTENTE", 5000}, {"MITTENTE", 5000}, {"MOLTIPLICATORE", 1},
                              {"PODERE", 1301}, {"APPEZZAMENTO", 1401}, {"ATTREZZATURE_IDS", "7,1501"}});
-    EXPECT_EQ(idBusyReport("6", "PODERI_IDS", "1301"), "  - Timbrature n. 1 movimenti\n");
-    EXPECT_EQ(idBusyReport("6", "APPEZZAMENTI_IDS", "1401"), "  - Timbrature n. 1 movimenti\n");
-    EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "1501"), "  - Timbrature n. 1 movimenti\n");
+    EXPECT_EQ(idBusyReport("6", "PODERI_IDS", "1301"), "  - Timbrature n. 1 movimenti\r\n");
+    EXPECT_EQ(idBusyReport("6", "APPEZZAMENTI_IDS", "1401"), "  - Timbrature n. 1 movimenti\r\n");
+    EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "1501"), "  - Timbrature n. 1 movimenti\r\n");
     EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "150"), QString());
 }

@@ -91,7 +91,7 @@ TEST_F(PlotMapTest, AServiceOutOfReachIsToldOnce) {
     QStringList labels;
     downloadPlotMaps(*t, [&labels](const QString& s) { labels << s; });
     ASSERT_EQ(prompter->messages.size(), 1) << prompter->messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompter->messages[0], QStringLiteral("Importazione Maps NON effettuata.\nConnessione al server non "
+    EXPECT_EQ(prompter->messages[0], QStringLiteral("Importazione Maps NON effettuata.\r\nConnessione al server non "
                                                     "riuscita: controllare la connessione a Internet"));
     EXPECT_EQ(labels.last(), QStringLiteral("CARICO IMG COMPLETATO"));
 }

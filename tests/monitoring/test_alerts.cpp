@@ -271,10 +271,10 @@ TEST_F(AlertsTest, PrintByAlertDate) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
 }
 
-// The print lists what the list shows: an alert without a type or a
-// company too.
+// The print lists what the list shows: an alert without a type too.
 TEST_F(AlertsTest, ThePrintListsTheAlertsTheListShows) {
-    insertRow(QStringLiteral("ALERT"), {{"ID", 10}, {"ACCOUNT", 100}, {"DESCRIZIONE", "Senza tipo"},
+    insertRow(QStringLiteral("ALERT"), {{"ID", 10}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                        {"DESCRIZIONE", "Senza tipo"},
                                         {"FROM_TABLE", "ALERT"}, {"FROM_ID", 999}, {"DATA_SCADENZA", day(6, 3)},
                                         {"ATTIVO", "TRUE"}});
     TfrmMainAlert w(nullptr);

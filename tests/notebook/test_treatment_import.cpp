@@ -269,11 +269,11 @@ TEST_F(ImportTest, UndoingTheImportOfARenumberedPlanLeavesTheRecordedTreatment) 
     const QSqlDatabase db = MDBData().main();
     schema::SchemaUpgrade(db, 100).findVersion();
     db::inTransaction(db, [&] {
-        db::exec(db, QStringLiteral("DELETE FROM VERSIONE_DB WHERE VERSIONE >= 132"));
-        db::exec(db, QStringLiteral("INSERT INTO VERSIONE_DB VALUES (132, 'test', 'test', '')"));
+        db::exec(db, QStringLiteral("DELETE FROM VERSIONE_DB WHERE VERSIONE >= 133"));
+        db::exec(db, QStringLiteral("INSERT INTO VERSIONE_DB VALUES (133, 'test', 'test', '')"));
     });
     for (const auto& step : schema::upgradeSteps())
-        if (step.number == 132)
+        if (step.number == 133)
             schema::SchemaUpgrade(db, 100).run({step});
     const qint64 planned =
         MDBData()

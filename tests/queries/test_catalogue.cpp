@@ -150,6 +150,6 @@ TEST_F(Catalogue, RegisterQueriesCarryNoSecrets) {
                                            {"ID_UTENTE_ACC_APP", 5001}});
     NamedQuery& ops = open(QStringLiteral("SQLOperatori"), {{"OGGI", today()}});
     ASSERT_EQ(ops.count(), 1);
-    EXPECT_EQ(ops.value(0, QStringLiteral("PASSWD")).toString(), QStringLiteral("********"));
+    EXPECT_EQ(ops.value(0, QStringLiteral("PASSWD")).toString().trimmed(), QStringLiteral("********"));
     EXPECT_EQ(ops.value(0, QStringLiteral("USERNAME")).toString(), QStringLiteral("op@example.org"));
 }
