@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QIntValidator>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleValidator>
@@ -479,13 +478,10 @@ void ImpostazioniForm::buildUi() {
     auto* img = new QGridLayout(gbImg);
     clbAllineaImg = new QListWidget(gbImg);
     clbAllineaImg->setObjectName(QStringLiteral("clbAllineaImg"));
-    // Real check boxes, one a table (the list's own marks looked like "[ ]").
     for (const QString& t : ImpostazioniLogic::imageTables()) {
-        auto* it = new QListWidgetItem(clbAllineaImg);
-        auto* box = new QCheckBox(t, clbAllineaImg);
-        box->setObjectName(QStringLiteral("ckAllinea%1").arg(clbAllineaImg->count()));
-        it->setSizeHint(box->sizeHint());
-        clbAllineaImg->setItemWidget(it, box);
+        auto* it = new QListWidgetItem(t, clbAllineaImg);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
     }
     clbAllineaImg->setSpacing(2);
     // All six tables in sight, without a scroll bar.
@@ -496,8 +492,7 @@ void ImpostazioniForm::buildUi() {
     rbNessuno->setObjectName(QStringLiteral("rbN"));
     auto tickAll = [this](bool on) {
         for (int i = 0; i < clbAllineaImg->count(); ++i)
-            if (auto* box = qobject_cast<QCheckBox*>(clbAllineaImg->itemWidget(clbAllineaImg->item(i))))
-                box->setChecked(on);
+            clbAllineaImg->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     };
     connect(rbTutti, &QRadioButton::clicked, this, [tickAll] { tickAll(true); });
     connect(rbNessuno, &QRadioButton::clicked, this, [tickAll] { tickAll(false); });
@@ -838,8 +833,8 @@ void ImpostazioniForm::meteoPlaceChosen() {
 void ImpostazioniForm::allineaImmagini() {
     QStringList ticked;
     for (int i = 0; i < clbAllineaImg->count(); ++i)
-        if (auto* box = qobject_cast<QCheckBox*>(clbAllineaImg->itemWidget(clbAllineaImg->item(i))); box && box->isChecked())
-            ticked << box->text();
+        if (clbAllineaImg->item(i)->checkState() == Qt::Checked)
+            ticked << clbAllineaImg->item(i)->text();
     if (ticked.isEmpty()) {
         Prompter::instance().message(
             QStringLiteral("Nessuna tabella selezionata: spuntare le tabelle di cui allineare le immagini."));
