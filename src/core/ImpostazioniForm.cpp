@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QIntValidator>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleValidator>
@@ -478,10 +479,13 @@ void ImpostazioniForm::buildUi() {
     auto* img = new QGridLayout(gbImg);
     clbAllineaImg = new QListWidget(gbImg);
     clbAllineaImg->setObjectName(QStringLiteral("clbAllineaImg"));
+    // Real check boxes, one a table (the list's own marks looked like "[ ]").
     for (const QString& t : ImpostazioniLogic::imageTables()) {
-        auto* it = new QListWidgetItem(t, clbAllineaImg);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Unchecked);
+        auto* it = new QListWidgetItem(clbAllineaImg);
+        auto* box = new QCheckBox(t, clbAllineaImg);
+        box->setObjectName(QStringLiteral("ckAllinea%1").arg(clbAllineaImg->count()));
+        it->setSizeHint(box->sizeHint());
+        clbAllineaImg->setItemWidget(it, box);
     }
     clbAllineaImg->setSpacing(2);
     // All six tables in sight, without a scroll bar.
@@ -492,7 +496,8 @@ void ImpostazioniForm::buildUi() {
     rbNessuno->setObjectName(QStringLiteral("rbN"));
     auto tickAll = [this](bool on) {
         for (int i = 0; i < clbAllineaImg->count(); ++i)
-            clbAllineaImg->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            if (auto* box = qobject_cast<QCheckBox*>(clbAllineaImg->itemWidget(clbAllineaImg->item(i))))
+                box->setChecked(on);
     };
     connect(rbTutti, &QRadioButton::clicked, this, [tickAll] { tickAll(true); });
     connect(rbNessuno, &QRadioButton::clicked, this, [tickAll] { tickAll(false); });
@@ -833,8 +838,8 @@ void ImpostazioniForm::meteoPlaceChosen() {
 void ImpostazioniForm::allineaImmagini() {
     QStringList ticked;
     for (int i = 0; i < clbAllineaImg->count(); ++i)
-        if (clbAllineaImg->item(i)->checkState() == Qt::Checked)
-            ticked << clbAllineaImg->item(i)->text();
+        if (auto* box = qobject_cast<QCheckBox*>(clbAllineaImg->itemWidget(clbAllineaImg->item(i))); box && box->isChecked())
+            ticked << box->text();
     if (ticked.isEmpty()) {
         Prompter::instance().message(
             QStringLiteral("Nessuna tabella selezionata: spuntare le tabelle di cui allineare le immagini."));

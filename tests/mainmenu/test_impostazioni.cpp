@@ -2,6 +2,8 @@
 // presets, secrets, the login password and the picture realignment.
 #include "TestInstallation.h"
 
+#include <QCheckBox>
+
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "core/Dashboard.h"
@@ -321,6 +323,11 @@ TEST_F(SettingsFixture, PictureRealignment) {
 TEST_F(SettingsFixture, RealignmentWithoutStorageIsNotReportedAsDone) {
     ImpostazioniForm f;
     f.rbTutti->click();
+    // The tables are real check boxes, all ticked by "T".
+    const QList<QCheckBox*> boxes = f.clbAllineaImg->findChildren<QCheckBox*>();
+    EXPECT_EQ(boxes.size(), ImpostazioniLogic::imageTables().size());
+    for (QCheckBox* b : boxes)
+        EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
     f.allineaImmagini();
     EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("Concluso")));
     f.reject();
