@@ -885,7 +885,13 @@ void ImpostazioniForm::done(int r) {
             ImpostazioniLogic::setHrPassword(ePWDRisorseUmane->text());
         binding().toStore();
         auto text = [this](const char* key) { return m_closeValues.value(QLatin1String(key)).toString(); };
-        auto on = [this](const char* key) { return m_closeValues.value(QLatin1String(key)).toString() == QLatin1String("TRUE"); };
+        // A switch the user did not touch keeps the value it was shown with,
+        // a boolean; one he moved holds the stored text "TRUE"/"FALSE".
+        auto on = [this](const char* key) {
+            const QVariant v = m_closeValues.value(QLatin1String(key));
+            return v.typeId() == QMetaType::Bool ? v.toBool()
+                                                 : v.toString().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+        };
         ImpostazioniLogic::CloseValues v;
         v.kgRame = text("KgRame7Anni");
         v.homeSlots = m_slots;

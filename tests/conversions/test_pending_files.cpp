@@ -52,6 +52,9 @@ TEST(PendingFiles, KilledBeforeTheCommitLeavesTheOldFile) {
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child runs its one test whatever shard of the program this is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     env.insert(QString::fromLatin1(kChildTarget), target);
     env.insert(QString::fromLatin1(kChildSource), source);
     child.setProcessEnvironment(env);

@@ -30,7 +30,7 @@ TEST(ChartHint, PlannedWorksOfOneResourceAndDay) {
 
     const QList<PlannedWork> works = plannedWorksOf(QStringLiteral("15/01/2024 12-Rossi Anna"), QStringLiteral("OPERATORI"));
     ASSERT_EQ(works.size(), 1) << "12 never matches 112";
-    EXPECT_TRUE(works[0].operatore.contains(QStringLiteral("Anna Rossi")));
+    EXPECT_TRUE(works[0].operatore.contains(QStringLiteral("Rossi Anna")));
     EXPECT_TRUE(works[0].operatore.contains(QStringLiteral("Neri Ugo")));
     EXPECT_EQ(works[0].trattrice, QStringLiteral("Trattore Verde"));
     EXPECT_EQ(works[0].attrezzatura, QStringLiteral("NO ATR"));

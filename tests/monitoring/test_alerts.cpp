@@ -274,7 +274,7 @@ TEST_F(AlertsTest, PrintByAlertDate) {
 // The print lists what the list shows: an alert without a type too.
 TEST_F(AlertsTest, ThePrintListsTheAlertsTheListShows) {
     insertRow(QStringLiteral("ALERT"), {{"ID", 10}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
-                                        {"DESCRIZIONE", "Senza tipo"},
+                                        {"DESCRIZIONE", "Senza tipo"}, {"TIPO_ALERT", ""},
                                         {"FROM_TABLE", "ALERT"}, {"FROM_ID", 999}, {"DATA_SCADENZA", day(6, 3)},
                                         {"ATTIVO", "TRUE"}});
     TfrmMainAlert w(nullptr);
