@@ -42,6 +42,22 @@ inline constexpr int kEvents = 500000;
 inline constexpr int kDocuments = 50000;
 inline const QDate kToday(2024, 5, 15);
 
+// Runs a statement to its end with the raw engine, reading every value, as
+// the floor the program's own reads are measured against.
+inline void readRaw(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+}
+
 inline QTemporaryDir* g_dir = nullptr;
 
 // Connects the data module to the estate's installation in folder.
@@ -187,17 +203,7 @@ inline qint64 replayRaw(const QList<TracedStatement>& list) {
             db.transaction();
             used.insert(s.connection, db);
         }
-        QSqlQuery q(used.value(s.connection));
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(s.sql);
-        for (auto it = s.binds.cbegin(); it != s.binds.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                (void)q.value(c);
+        readRaw(used.value(s.connection), s.sql, s.binds);
     }
     for (QSqlDatabase& db : used)
         db.rollback();

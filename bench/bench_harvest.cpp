@@ -34,19 +34,7 @@ void prepareHarvest() {
     done = true;
 }
 
-void rawWhole(const QString& sql, const QVariantMap& binds) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-}
+void rawWhole(const QString& sql, const QVariantMap& binds) { readRaw(MDBData().main(), sql, binds); }
 
 // range(0): 1 the current year, 0 every year.
 void BM_DisciplinariPrimaSchermata(benchmark::State& state) {

@@ -72,19 +72,7 @@ void prepareLand() {
 }
 
 // Runs a statement to its end with the raw engine.
-void raw(const QString& sql, const QVariantMap& binds) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-}
+void raw(const QString& sql, const QVariantMap& binds) { readRaw(MDBData().main(), sql, binds); }
 
 const char* kTables[] = {"TRATTAMENTI", "TRATTAMENTI_PROG", "LAVORAZIONI", "LAVORAZIONI_PROG", "ORE_OPERATORI",
                          "EVENTO"};
