@@ -401,9 +401,14 @@ void EditorBinding::toStore() const {
     QList<std::optional<QVariant>> values;
     for (const FieldBinding& r : m_rows)
         values << (untouched(r) ? std::nullopt : std::optional<QVariant>(widgetValue(r)));   // throws before anything is copied
+    // A control once changed is the field's value from then on, also when the
+    // user types back what it first showed: the record may already hold what
+    // an earlier confirm copied from it.
     for (int i = 0; i < m_rows.size(); ++i)
-        if (values[i])
+        if (values[i]) {
             m_store.set(m_rows[i].field, *values[i]);
+            m_rows[i].widget->setProperty(kShownState, QVariant());
+        }
 }
 
 QStringList EditorBinding::missingItems() const {

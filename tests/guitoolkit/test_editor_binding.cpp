@@ -226,3 +226,23 @@ TEST_F(EditorBindingTest, AnOptionalFieldIsNamedInWordsWhenItsTextIsWrong) {
     }
     EXPECT_TRUE(e.logic.value(QStringLiteral("DATA_IMPIANTO")).isNull()) << "nothing is copied on a bad text";
 }
+
+TEST_F(EditorBindingTest, AFieldEmptiedAndTypedBackAsShownIsStoredAgain) {
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("INSERT INTO GT_VIGNE (ID, ACCOUNT, NOME, SUPERFICIE, ID_AZIENDA) "
+                                   "VALUES (1002, 100, 'Vigna Alta', 1000, 8)"));
+    SampleEditor e;
+    e.frmSTATO = QStringLiteral("MODIFICA");
+    e.idVigna = 1002;
+    e.show();
+    e.eNome->clear();
+    e.btConferma->click();
+    EXPECT_EQ(prompter->lastMessage(), EditorForm::missingText({QStringLiteral("Nome Vigna")}));
+    // The name typed back as it first showed is the name again, not the
+    // empty value the refused confirm copied into the record.
+    QTest::keyClicks(e.eNome, QStringLiteral("Vigna Alta"));
+    e.btConferma->click();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(committed(QStringLiteral("SELECT NOME FROM GT_VIGNE WHERE ID = 1002")).toString(),
+              QStringLiteral("Vigna Alta"));
+}

@@ -149,7 +149,6 @@ TEST_F(CropTypeTest, Calcola) {
 }
 
 TEST_F(CropTypeTest, ACropTypeWithoutReferenceCropTypeIsRefused) {
-    GTEST_SKIP() << "A new crop type is not stored after its missing data are filled in since the editors keep untouched fields as stored; to be mended before this runs again";
     const QVariant before = MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM TIPO_COLTURA"));
     land::TfrmTipoColtura f(nullptr);
     f.frmSTATO = QStringLiteral("INSERIMENTO");
