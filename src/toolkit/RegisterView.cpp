@@ -1,5 +1,7 @@
 #include "RegisterView.h"
 
+#include <algorithm>
+
 #include "AreaRegistry.h"
 #include "FormOpen.h"
 #include "GridLook.h"
@@ -58,6 +60,10 @@ QPushButton* navButton(const QString& text, const QString& name, const QString& 
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setToolTip(tip);
+    // A sign needs no word-wide button: two registers fit side by side on a
+    // laptop screen.
+    if (text.size() <= 2)
+        b->setMaximumWidth(std::max(32, b->fontMetrics().horizontalAdvance(text) + 22));
     return b;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "registries/AnagraficheLogic.h"
 #include "registries/AnagraficheTabs.h"
 #include "toolkit/GridModel.h"
+#include "toolkit/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -125,14 +126,14 @@ TEST_F(CropTabTest, DeletesAskFirstAndARefusalOfTheDatabaseDeletesNothing) {
 }
 
 TEST_F(CropTabTest, ThePhaseEditorOpensInItsModesAndTheOthersWhereTheBrowserPlacesThem) {
-    GTEST_SKIP() << "The phases window, now a plain dialog that stores per action, is not yet placed where the browser places the other editors";
-    tab->resize(1000, 700);
+    tab->resize(1300, 650);
     tab->show();
     QApplication::processEvents();
     choose(tab->regTipoColtura, E::kVite);
     struct Seen {
         QString title, state, crop;
         QPoint pos;
+        QRect frame;
     };
     auto watch = [this](Seen& seen) {
         QTimer::singleShot(0, [this, &seen] {
@@ -141,6 +142,7 @@ TEST_F(CropTabTest, ThePhaseEditorOpensInItsModesAndTheOthersWhereTheBrowserPlac
             prompter->answers = {true};   // "Vuoi DAVVERO ANNULLARE ...": Yes
             seen.title = d->windowTitle();
             seen.pos = d->pos();
+            seen.frame = QRect(d->pos(), d->size());
             if (auto* ph = qobject_cast<land::TfrmFasiFenologiche*>(d)) {
                 seen.state = ph->frmSTATO;
                 seen.crop = ph->idColturaSTR;
@@ -167,4 +169,5 @@ TEST_F(CropTabTest, ThePhaseEditorOpensInItsModesAndTheOthersWhereTheBrowserPlac
     tab->regAvversita->btNuovo->click();
     EXPECT_EQ(pest.title, "AVVERSITA'");
     EXPECT_EQ(pest.pos, tab->regVarieta->dbg->mapToGlobal(QPoint()));
+    EXPECT_TRUE(availableAreaFor(tab.get()).contains(pest.frame)) << "on the screen";
 }
