@@ -249,7 +249,7 @@ void StockListPanel::open() {
 }
 
 void StockListPanel::reload() {
-    m_query->open();
+    m_query->reopen();   // the rows as they are stored now, the current one kept
     refilter();
 }
 

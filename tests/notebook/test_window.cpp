@@ -97,7 +97,6 @@ TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
 // here), stops the blinking and the product list shows the new data. An
 // unreachable national list changes nothing.
 TEST_F(WindowTest, TheRegistryIconRealignsTheProductsOnAClick) {
-    GTEST_SKIP() << "The registry update from the icon does not yet rename the products of the account as the national list does";
     {
         estate::Writer w(100);
         MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET ID_TIPO_COLTURA_COMUNE = 501 WHERE ID = :I"),
