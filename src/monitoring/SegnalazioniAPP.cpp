@@ -786,7 +786,7 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     auto* h = new QHBoxLayout(page);
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel2"));
-    panel->setFixedWidth(185);
+    panel->setFixedWidth(260);   // the three states side by side
     auto* v = new QVBoxLayout(panel);
     imgLuogoLS = new QLabel(panel);
     imgLuogoLS->setObjectName(QStringLiteral("imgLuogoLS"));
@@ -800,7 +800,9 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     cbSegnalazioniLS = combo(panel, "cbSegnalazioniLS");
     v->addWidget(labelled(panel, QStringLiteral("Luogo"), cbLuogoLS));
     v->addWidget(labelled(panel, QStringLiteral("Segnalazione"), cbSegnalazioniLS));
-    v->addWidget(new QLabel(QStringLiteral("NB: La selezione considera 100 gg"), panel));
+    auto* nb = new QLabel(QStringLiteral("NB: La selezione considera 100 gg"), panel);
+    nb->setWordWrap(true);   // the panel is narrower than the line
+    v->addWidget(nb);
     StateRadios r;
     auto* g = stateGroup(panel, r, QStringLiteral("LS"));
     g->layout()->setContentsMargins(2, 2, 2, 2);

@@ -115,7 +115,7 @@ QStringList windowOpeners(const AreaRegistry& areas) {
 void ScreensFixture::SetUp() {
     (void)kLaptopScreen;
     prompter = scriptedPrompter();
-    inst = std::make_unique<TestInstallation>();
+    inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
     inst->connectAccount();
     areas = std::make_unique<AreaRegistry>();
     registerEveryArea(*areas);

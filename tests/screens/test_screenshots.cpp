@@ -34,7 +34,6 @@ QString fileName(QString id) { return id.replace(QLatin1Char('.'), QLatin1Char('
 class Screenshots : public ScreensFixture {
 protected:
     void SetUp() override {
-        GTEST_SKIP() << "The fixture of the window pictures does not open on the current schema yet";
         ScreensFixture::SetUp();
         writeDemoEstate(100, QDate::currentDate());
     }

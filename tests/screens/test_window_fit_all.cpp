@@ -127,7 +127,6 @@ TEST_F(WindowFit, TheTestScreenIsALaptop) {
 }
 
 TEST_F(WindowFit, EveryTileConsoleFits) {
-    GTEST_SKIP() << "The fixture of the fit test does not open on the current schema yet";
     QWidget owner;
     owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
     owner.show();
