@@ -76,13 +76,16 @@ void buildDemo(Estate& e) {
     const qint64 plan = planTreatment(e, e.today.addDays(4), QStringLiteral("RAME"), vines, model, defence);
     planTreatment(e, e.today.addDays(4), QStringLiteral("ZOLFO"), vines, model, defence, plan);
     // The sprayer calibrated for the first plan: its working sheets can be printed.
-    if (e.machines.size() > 2)
-        e.w.insert(QStringLiteral("TARATURA_ATR"),
+    if (e.machines.size() > 2) {
+        const qint64 calibration = e.w.insert(QStringLiteral("TARATURA_ATR"),
                    {{"ID_ATR", e.machines[2]}, {"ID_TRATTAMENTO", plan}, {"N_COLONNE", 2}, {"N_UGELLI_TOT", 16},
                     {"N_UGELLI_PER_LATO", 8}, {"N_UGELLI_IN_USO_PER_LATO", 7}, {"TIPO_UGELLI", "ROSSO (AL)"},
                     {"PRESSIONE", "10"}, {"VELOCITA", "6"}, {"EROGAZIONE_LT_HA", "350"}, {"PERC_CORREZIONE_FITO", "10"},
                     {"GIRI_CARDANO", 540}, {"SUPERFICIE_PREVISTA", surface.toString(2)},
                     {"HA_PER_BOTTE", "2.86"}, {"NOTE", "Chiudere gli ugelli alti nei filari di bordo"}});
+        e.w.update(QStringLiteral("TRATTAMENTI_PROG"), {{"ATTREZZATURA_IDS", QString::number(calibration)}},
+                   QStringLiteral("ID_TRATTAMENTO"), plan);
+    }
     planTreatment(e, e.today.addDays(16), QStringLiteral("SISTEMICO"), vines, model, defence);
 }
 
@@ -153,6 +156,9 @@ qint64 writeTreatment(Estate& e, bool planned, const QDate& day, const QString& 
         treatmentId = e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID"));
     Decimal left = total;
     int n = 0;
+    // One company carries out the whole treatment and unloads its products,
+    // as the treatment editor records it.
+    const qint64 executing = byFarm.isEmpty() ? 0 : byFarm.cbegin().value().first().company;
     for (auto it = byFarm.cbegin(); it != byFarm.cend(); ++it, ++n) {
         Decimal farmSurface;
         QList<qint64> plotIds;
@@ -197,15 +203,19 @@ qint64 writeTreatment(Estate& e, bool planned, const QDate& day, const QString& 
                 {"NOME_OPERATORE", e.operators.isEmpty() ? QVariant() : QVariant(opNames.first())},
                 // The sprayer: the treatment editor lists the machines that spray.
                 {"ATTREZZATURA_IDS", e.machines.size() > 2 ? QVariant(QString::number(e.machines[2])) : QVariant()},
-                {"AZIENDA_CHE_ESEGUE", first.company},
-                {"AZIENDA_CHE_SCARICA", first.company},
+                {"AZIENDA_CHE_ESEGUE", executing},
+                {"AZIENDA_CHE_SCARICA", executing},
                 {"CONDIZIONI_CLIMA", "SOLEGGIATO"},
                 {"QTA_CHK", "OK"},
                 {"MAGAZZINO_CHK", "OK"},
                 {"CONTROLLI_CHK", fito ? QVariant(QStringLiteral("OK")) : QVariant()},
                 {"ID_TRATTAMENTO", treatmentId}};
         if (planned) {
+            // A plan names its sprayers through their calibrations (written
+            // with them), and is not yet carried out in any weather.
             row.remove(QStringLiteral("AZIENDA_CHE_SCARICA"));
+            row.remove(QStringLiteral("CONDIZIONI_CLIMA"));
+            row.insert(QStringLiteral("ATTREZZATURA_IDS"), QVariant());
             row.insert(QStringLiteral("DATA"), day);
             row.insert(QStringLiteral("MESE"), QString::fromLatin1(kMonths[day.month() - 1]));
             row.insert(QStringLiteral("ATTIVO"), QStringLiteral("TRUE"));

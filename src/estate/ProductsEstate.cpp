@@ -191,7 +191,9 @@ void buildDemo(Estate& e) {
                               {"AZOTO_PERC", f.n}, {"FOSFORO_PERC", f.p}, {"POTASSIO_PERC", f.k},
                               {"AZOTO_QTA_UM", perUnit(f.n)}, {"FOSFORO_QTA_UM", perUnit(f.p)},
                               {"POTASSIO_QTA_UM", perUnit(f.k)}, {"GIACENZA_INIZIALE", "2000.000"},
-                              {"FASE_UTILIZZO", "PRE-FIORITURA"}, {"BIO_CONSENTITO", "TRUE"}});
+                              {"FASE_UTILIZZO", "PRE-FIORITURA"}, {"BIO_CONSENTITO", "TRUE"},
+                              {"TIPO_FERTILIZZANTE", "SPAGLIO"}, {"CON_ATOMIZZATORE", "FALSE"},
+                              {"PERC_RICARICO", "20.00"}, {"DOSE_HA_MAX", f.dose}});
         e.products.insert(QString::fromLatin1(f.key), info);
     }
     // The vine's pests and diseases the products are used against, and a few more.

@@ -103,15 +103,19 @@ void TreatmentEditorLogic::open() {
                 modelBio = m->bio;
             }
             filterFito();
-            if (programmato()) {
-                attivoApp = head.value(QString::fromLatin1(rows::col::ATTIVO)).toString() == QLatin1String("TRUE");
-            } else if (effettuato()) {
+            // A plan may already name the company and the operators that
+            // will carry it out: confirming it again keeps them.
+            if (programmato() || effettuato()) {
                 aziendaCheEsegue = id(rows::col::AZIENDA_CHE_ESEGUE);
-                aziendaCheScarica = id(rows::col::AZIENDA_CHE_SCARICA);
                 chooseExecutingCompany(aziendaCheEsegue);
                 condizioni = head.value(QString::fromLatin1(rows::col::CONDIZIONI_CLIMA)).toString();
                 for (qint64 o : land::parseIds(head.value(QString::fromLatin1(rows::col::OPERATORI_IDS)).toString()))
                     operatori.checked.insert(o);
+            }
+            if (programmato()) {
+                attivoApp = head.value(QString::fromLatin1(rows::col::ATTIVO)).toString() == QLatin1String("TRUE");
+            } else if (effettuato()) {
+                aziendaCheScarica = id(rows::col::AZIENDA_CHE_SCARICA);
                 for (qint64 a : land::parseIds(head.value(QString::fromLatin1(rows::col::ATTREZZATURA_IDS)).toString()))
                     attrezzature.checked.insert(a);
             }

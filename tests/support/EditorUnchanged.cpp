@@ -154,9 +154,12 @@ TEST_P(EditorUnchangedTest, CancellingAtOnceAsksNothing) {
         SCOPED_TRACE(QStringLiteral("record %1").arg(id).toStdString());
         prompter->questions.clear();
         EditorForm* e = openShown(id);
+        if (c.asksOnCancel)
+            prompter->answers = {true};
         click(e, c.cancelButton);
         EXPECT_FALSE(e->isVisible());
-        EXPECT_TRUE(prompter->questions.isEmpty()) << prompter->questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompter->questions.size(), c.asksOnCancel ? 1 : 0)
+            << prompter->questions.join(QLatin1Char('\n')).toStdString();
         delete e;
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     }

@@ -32,6 +32,9 @@ struct UnchangedCase {
     // The buttons that confirm and cancel, by object name.
     const char* confirmButton = "btConferma";
     const char* cancelButton = "btAnnulla";
+    // The editor asks before dropping any record opened for editing, changed
+    // or not (its window's own rule): cancelling answers Yes once.
+    bool asksOnCancel = false;
 };
 
 class UnchangedCases {
