@@ -4,6 +4,7 @@
 #include "contractors/ContractorsArea.h"
 #include "core/MainMenu.h"
 #include "core/Styles.h"
+#include "harvest/HarvestArea.h"
 #include "land/LandArea.h"
 #include "monitoring/MonitoringArea.h"
 #include "notebook/NotebookArea.h"
@@ -37,6 +38,7 @@ void registerEveryArea(AreaRegistry& areas) {
     products::registerProductsArea(areas);
     notebook::registerNotebookArea(areas);
     monitoring::registerMonitoringArea(areas);
+    harvest::registerHarvestArea(areas);
     contractors::registerContractorsArea(areas);
     accounting::registerAccountingArea(areas);
     registerAreaGridRules(areas);
