@@ -7,7 +7,12 @@
 
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/SqlHelpers.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,4 +50,39 @@ TEST_F(EveryQuery, NoNamedQueryOfAnyFamilyReachesAnotherAccount) {
         EXPECT_TRUE(names.contains(QString::fromLatin1(areaQuery))) << areaQuery;
     EXPECT_TRUE(unopened.isEmpty()) << unopened.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(unscoped.isEmpty()) << unscoped.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every window opener aimed at a record of another account of the same
+// database: no statement leaves the current account and nothing of the
+// other account changes.
+TEST_F(EveryQuery, NoWindowOpensAnotherAccountsRecord) {
+    constexpr int kOther = 200;
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE OR INSERT INTO ACCOUNT (ID) VALUES (:A) MATCHING (ID)"),
+                    {{QStringLiteral("A"), kOther}});
+    writeDemoEstate(kOther, QDate::currentDate());
+    const qint64 foreign = MDBData()
+                               .scalar(DbRole::Main, QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = :A"),
+                                       {{QStringLiteral("A"), kOther}})
+                               .toLongLong();
+    ASSERT_GT(foreign, 0);
+    TenantCheck check;
+    const auto before = check.snapshot(kOther);
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    QStringList unscoped;
+    int statements = 0;
+    for (const QString& id : windowOpeners(*areas)) {
+        check.clear();
+        OpenRequest r = requestFor(id, &owner);
+        r.mode = OpenMode::Edit;
+        r.record = foreign;
+        openAndLook(*areas, id, r, [](QDialog*) {});
+        for (const auto& f : check.findings())
+            unscoped << id + QStringLiteral(": ") + f.table;
+        statements += check.statements();
+    }
+    EXPECT_GT(statements, 50) << "the windows read their records";
+    EXPECT_TRUE(unscoped.isEmpty()) << unscoped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(check.snapshot(kOther), before);
 }
