@@ -1,5 +1,7 @@
 #include "NotebookWindow.h"
 
+#include "toolkit/Progress.h"
+
 #include "RegisterTab.h"
 
 #include "base/Clock.h"
@@ -329,12 +331,21 @@ void TfrmMainQDC::showReminderIcon() {
 void TfrmMainQDC::tmrAggFitoTimer() { imgImportaAggFito->setVisible(!imgImportaAggFito->isVisible()); }
 
 void TfrmMainQDC::imgImportaAggFitoClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = m_logic.realign([this](const QString& step) {
-        lbProg->setText(step);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    QApplication::restoreOverrideCursor();
+    bool done = false;
+    {
+        // Hundreds of products are read again from the national list: the
+        // progress window tells how far it is.
+        WorkProgress progress(this, QStringLiteral("Aggiornamento dei Fitofarmaci dal Ministero"));
+        done = m_logic.realign([this](const QString& step) {
+            lbProg->setText(step);
+            // The step is "n di N".
+            const QStringList counts = step.split(QStringLiteral(" di "));
+            if (counts.size() == 2)
+                progressStep(QStringLiteral("Prodotti aggiornati"), counts[0].toInt(), counts[1].toInt());
+            else
+                progressStep(step);
+        });
+    }
     lbProg->setText(m_logic.lbProg);
     if (!done)
         return;   // told by the realignment; the reminder stays as it was
