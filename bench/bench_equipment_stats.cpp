@@ -104,11 +104,12 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
     };
     // machine -> (year, month) -> values
     std::map<qint64, std::map<std::pair<int, int>, QVariantList>> bars;
-    auto keep = [&](const QList<QVariantList>& rows, int slot, int slots) {
+    // (Not "slots": Qt defines that word away.)
+    auto keep = [&](const QList<QVariantList>& rows, int slot, int width) {
         for (const QVariantList& r : rows) {
             QVariantList& v = bars[r[0].toLongLong()][{r[1].toInt(), r[2].toInt()}];
             if (v.isEmpty())
-                v = QVariantList(slots);
+                v = QVariantList(width);
             for (int c = 3; c < r.size(); ++c)
                 v[slot + c - 3] = r[c];
         }
