@@ -351,7 +351,7 @@ QString riepilogoOperatori(const SummaryScope& s) {
 
 // ---- The tab -------------------------------------------------------------------------------
 
-OperatoriTab::OperatoriTab(QWidget* parent) : QWidget(parent) {
+OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     setObjectName(QStringLiteral("tsOperatori"));
     auto* lay = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -382,7 +382,7 @@ OperatoriTab::OperatoriTab(QWidget* parent) : QWidget(parent) {
     filters->addStretch();
     left->addLayout(filters);
 
-    reg = new RegistryTab(operatorsList(), this);
+    reg = new RegistryTab(std::move(def), this);
     reg->eFiltro->setObjectName(QStringLiteral("eDescOpe"));
     reg->eFiltro->setPlaceholderText(QStringLiteral("Cerca per Descrizione"));
     reg->setExtraFilter(

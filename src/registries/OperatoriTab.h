@@ -83,7 +83,8 @@ bool deleteOperatore(const QSqlRecord& row);
 class OperatoriTab : public QWidget {
     Q_OBJECT
 public:
-    explicit OperatoriTab(QWidget* parent = nullptr);
+    // def: the grid's register (another window's own delete, for one).
+    explicit OperatoriTab(QWidget* parent = nullptr, ListDef def = operatorsList());
 
     RegistryTab* reg;   // DBGOperatori
     QComboBox *cbFilterByAziendaOPE, *cbStabilimento, *cbTipoOPE;
