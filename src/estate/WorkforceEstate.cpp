@@ -185,9 +185,9 @@ void buildDemoMonth(Estate& e) {
     // A contractor with its team: three persons by the hour on Tuesdays,
     // and the chopping of the prunings per hectare once.
     const qint64 contractor = land::company(e.w, QStringLiteral("AZT01"), QStringLiteral("Servizi Agricoli Val d'Orcia s.n.c."),
-                                            QStringLiteral("Val d'Orcia Servizi"),
+                                            QStringLiteral("Servizi Orcia"),
                                             {{"TIPO_AZIENDA", "TERZISTA"}, {"COLORE", 0x00c0a060}});
-    e.companyNames.insert(contractor, QStringLiteral("Val d'Orcia Servizi"));
+    e.companyNames.insert(contractor, QStringLiteral("Servizi Orcia"));
     QList<qint64> farms;
     for (const PlotInfo& q : e.plotInfo)
         if (q.place == p.place && q.vine && !farms.contains(q.farm))

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
+class QVBoxLayout;
 class QToolButton;
 
 // The operators tab of the master-data browser: the account's operators
@@ -97,6 +98,9 @@ public:
     QPushButton *Image7, *Image8;
     QTextEdit* reAlertOpe;
 
+    // A window's own group under the grid (the workforce console's prints).
+    void addUnderGrid(QWidget* w);
+
     // First showing: the filters' lists.
     void prepare();
     void filtraOperatori();
@@ -107,6 +111,9 @@ public:
     OperatoriScope::Stato stato() const;
     void EsportaStampaAnaOpe(const QString& mode);   // "STAMPA" or "EXCEL"
     void CredenzialiUTENTEAPP();
+
+private:
+    QVBoxLayout* m_gridColumn = nullptr;
 };
 
 } // namespace orv::registries

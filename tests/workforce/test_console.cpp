@@ -98,6 +98,15 @@ TEST_F(ConsoleTest, OpensOnTheHoursTabWithEveryPeriodOnThisMonth) {
     EXPECT_EQ(w.cbAnnoOP->currentText(), "2024");
     EXPECT_TRUE(w.cbMeseOP->currentText().startsWith("05"));
     EXPECT_EQ(w.operatori->reg->rowCount(), 3);
+    // Usable on a laptop's screen.
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    EXPECT_LE(w.height(), 728);
+    w.pcRisorseUmane->setCurrentWidget(w.tsOperatori);
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    EXPECT_GT(w.cbLuogoOpeST->mapTo(&w, QPoint(0, w.cbLuogoOpeST->height())).y(), 0);
+    EXPECT_LE(w.cbLuogoOpeST->mapTo(&w, QPoint(0, w.cbLuogoOpeST->height())).y(), w.height());
     w.close();
 }
 

@@ -86,7 +86,7 @@ TEST_F(WorkRecordsTest, RowsAreStoredAsTheirContractsSay) {
     EXPECT_EQ(l.value(4).toString(), "F");
     MDBData().write(DbRole::Main, "UPDATE LAVORAZIONI SET DATA_PAGAMENTO = '2024-05-10' WHERE ID = :ID", {{"ID", w}});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LAVORAZIONI WHERE ID = :ID AND %1")
-                        .arg(flagPagatoColumn({}).section(" AS ", 0, 0) + " = 'T'"),
+                        .arg(flagPagatoExpression({}) + " = 'T'"),
                     {{"ID", w}}),
               1);
 }

@@ -218,10 +218,11 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     imgResetFiltroOperatori = named(new QToolButton(stampe), "imgResetFiltroOperatori");
     imgResetFiltroOperatori->setIcon(QIcon(registries::RegistryTab::resetIconPath(false)));
     imgResetFiltroOperatori->setToolTip(QStringLiteral("RESET FILTRO"));
-    int c = 0;
+    // Two lines of labelled controls, so that the group fits a laptop's width.
+    int row = 0, c = 0;
     auto put = [&](const QString& label, QWidget* control) {
-        g->addWidget(new QLabel(label, stampe), 0, c);
-        g->addWidget(control, 1, c++);
+        g->addWidget(new QLabel(label, stampe), row, c);
+        g->addWidget(control, row + 1, c++);
     };
     put(QStringLiteral("Mese"), cbMeseOP);
     put(QStringLiteral("Anno"), cbAnnoOP);
@@ -229,13 +230,16 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     put(QStringLiteral("Al"), dtpADataOre);
     put(QStringLiteral("Azienda Dove hanno lavorato"), cbAziendaDoveOP);
     put(QStringLiteral("Lavorazione"), cbTipoLavOPE);
+    row = 2;
+    c = 0;
     put(QStringLiteral("Azienda"), cbAziendaOpeST);
     put(QStringLiteral("Operatore"), cbOperatoreOpeST);
     put(QStringLiteral("Luogo"), cbLuogoOpeST);
-    g->addWidget(imgResetFiltroOperatori, 1, c++);
+    g->addWidget(imgResetFiltroOperatori, 3, c++);
+    g->setColumnStretch(6, 1);
     for (QComboBox* cb : {cbAziendaDoveOP, cbTipoLavOPE, cbAziendaOpeST, cbOperatoreOpeST, cbLuogoOpeST})
         cb->setMinimumWidth(110);
-    lay->addWidget(stampe);
+    operatori->addUnderGrid(stampe);
 
     connect(cbMeseOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
     connect(cbAnnoOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
@@ -325,7 +329,6 @@ void TfrmMainRisorseUmane::showEvent(QShowEvent* e) {
     m_shown = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImportaOREdaFileEsterno->setVisible(consultantImportShown(accountUtente()));
-    m_oldOpeSize = operatori->reg->dbg->width();
     operatori->reg->dbg->installEventFilter(this);
     operatori->prepare();
     setPeriodsOnThisMonth();
@@ -339,13 +342,19 @@ void TfrmMainRisorseUmane::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmMainRisorseUmane::eventFilter(QObject* o, QEvent* e) {
-    if (operatori && o == operatori->reg->dbg && e->type() == QEvent::Resize) {
-        // The columns follow the grid's width.
-        const int w = static_cast<QResizeEvent*>(e)->size().width();
-        if (m_oldOpeSize > 0 && w > 0)
-            FixDBGridColumnsWidth(operatori->reg->dbg, m_oldOpeSize, w);
-        if (w > 0)
-            m_oldOpeSize = w;
+    QTableView* grid = operatori ? operatori->reg->dbg : nullptr;
+    if (grid && o == grid) {
+        // The columns follow the grid's width from the size it first showed
+        // with (a tab not yet shown has no width of its own).
+        if (e->type() == QEvent::Show)
+            m_oldOpeSize = grid->width();
+        else if (e->type() == QEvent::Resize && grid->isVisible()) {
+            const int w = static_cast<QResizeEvent*>(e)->size().width();
+            if (m_oldOpeSize > 0 && w > 0)
+                FixDBGridColumnsWidth(grid, m_oldOpeSize, w);
+            if (w > 0)
+                m_oldOpeSize = w;
+        }
     }
     return QDialog::eventFilter(o, e);
 }

@@ -175,11 +175,14 @@ inline QString appGroupingKey(qint64 company, qint64 place, const QDate& day) {
 inline QString flagPagato(const QVariant& dataPagamento) {
     return dataPagamento.isNull() || !dataPagamento.isValid() ? QStringLiteral("F") : QStringLiteral("T");
 }
-// The same as a column expression on LAVORAZIONI under the given alias.
-inline QString flagPagatoColumn(const QString& alias) {
+// The same as an expression on LAVORAZIONI under the given alias, and as
+// the list column FLAG_PAGATO.
+inline QString flagPagatoExpression(const QString& alias) {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("CAST(CASE WHEN %1DATA_PAGAMENTO IS NOT NULL THEN 'T' ELSE 'F' END AS CHAR(1)) AS FLAG_PAGATO")
-        .arg(a);
+    return QStringLiteral("CAST(CASE WHEN %1DATA_PAGAMENTO IS NOT NULL THEN 'T' ELSE 'F' END AS VARCHAR(1))").arg(a);
+}
+inline QString flagPagatoColumn(const QString& alias) {
+    return flagPagatoExpression(alias) + QStringLiteral(" AS FLAG_PAGATO");
 }
 
 } // namespace orv::workforce
