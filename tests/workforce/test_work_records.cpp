@@ -4,7 +4,9 @@
 // them.
 #include "WorkforceFixture.h"
 
+#include "data/NamedQuery.h"
 #include "estate/WorkforceEstate.h"
+#include "toolkit/SqlHelpers.h"
 #include "workforce/records/WorkWriter.h"
 
 #include <QSqlQuery>
@@ -244,6 +246,25 @@ TEST(WorkforceDemo, TheDemoHasAMonthOfHoursAndContractorWorks) {
               0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100 AND ORE_GIORNO_ALL_TOT_S IS NULL"), 0);
     Clock::reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkRecordsTest, TheAreaQueriesOpenWithinTheAccount) {
+    insertHours(hours(QDate(2024, 5, 6), QTime(8, 0), QTime(12, 0)));
+    insertContractorWork(work(QDate(2024, 5, 6)));
+    underTenantCheck([] {
+        for (const char* name : {"SQLOreOPE", "SQLLavo", "SQLOperatoriEU", "SQLLuoghiAzDove"}) {
+            SCOPED_TRACE(name);
+            NamedQuery& q = MDBData().query(QString::fromLatin1(name));
+            CustomOpenQuery(q);
+            EXPECT_TRUE(q.isOpen());
+            EXPECT_GT(q.rowCount(), 0);
+            q.close();
+        }
+    });
 }
 
 } // namespace
