@@ -217,7 +217,7 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-TEST_F(ConsoleTest, CredentialsSheetWithTheCompanyPictureOrTheLogo) {
+TEST_F(ConsoleTest, CredentialsAndOperatorSheetsArePrinted) {
     appLogin(kMario);
     const QString layouts = inst->path(QStringLiteral("Reports"));
     QDir().mkpath(layouts);
@@ -247,6 +247,28 @@ TEST_F(ConsoleTest, CredentialsSheetWithTheCompanyPictureOrTheLogo) {
     ASSERT_TRUE(registries::printCredenziali(kMario));
     text = pdfText(pdf);
     EXPECT_TRUE(text.contains("Segreta#2024"));
+
+    // The operator sheet of the selected operator, then of all those shown.
+    QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/RiepilogoOperatori.rtm"),
+                QDir(layouts).filePath("RiepilogoOperatori.rtm"));
+    const QString sheet = QDir(layouts).filePath("ppAnaOpe.pdf");
+    reports::MDBReport().report("ppAnaOpe").device = reports::Report::Device::Pdf;
+    reports::MDBReport().report("ppAnaOpe").pdfFileName = sheet;
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.operatori->reg->locateId(kAnna));
+        w.findChild<QAction*>("AnagraficaOperatoreSelezionato")->trigger();
+        text = pdfText(sheet);
+        EXPECT_TRUE(text.contains("NERI Anna")) << text.toStdString();
+        EXPECT_FALSE(text.contains("ROSSI Mario"));
+        w.findChild<QAction*>("AnagraficaTuttiOperatoriFiltrati")->trigger();
+        text = pdfText(sheet);
+        EXPECT_TRUE(text.contains("NERI Anna"));
+        EXPECT_TRUE(text.contains("ROSSI Mario"));
+        w.close();
+    }
     reports::setReportsFolder({});
     reports::ReportModule::reset();
 }

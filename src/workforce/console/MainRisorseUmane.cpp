@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -240,6 +241,28 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     for (QComboBox* cb : {cbAziendaDoveOP, cbTipoLavOPE, cbAziendaOpeST, cbOperatoreOpeST, cbLuogoOpeST})
         cb->setMinimumWidth(110);
     operatori->addUnderGrid(stampe);
+
+    // The operator sheet of the selected operator or of every operator the
+    // filter shows, beside the tab's own entries.
+    if (QMenu* pm = operatori->imgStampa->menu()) {
+        const struct {
+            const char* caption;
+            const char* name;
+            bool all;
+        } sheets[] = {{"- Anagrafica Operatore Selezionato", "AnagraficaOperatoreSelezionato", false},
+                      {"- Anagrafica di Tutti gli Operatori Filtrati", "AnagraficaTuttiOperatoriFiltrati", true}};
+        for (const auto& k : sheets) {
+            QAction* a = pm->addAction(QString::fromUtf8(k.caption));
+            a->setObjectName(QString::fromLatin1(k.name));
+            const bool all = k.all;
+            connect(a, &QAction::triggered, this, [this, all] {
+                const bool was = operatori->cbtuttiOp->isChecked();
+                operatori->cbtuttiOp->setChecked(all);
+                operatori->EsportaStampaAnaOpe(QStringLiteral("STAMPA"));
+                operatori->cbtuttiOp->setChecked(was);
+            });
+        }
+    }
 
     connect(cbMeseOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
     connect(cbAnnoOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
