@@ -127,6 +127,13 @@ TEST(HoursRowContract, EachMissingRequiredColumnIsNamed) {
         {"LAVO_RAGGRUPPAMENTO", [](HoursRow& r) { r.raggruppamento.clear(); }},
         {"ORA_OUT2", [](HoursRow& r) { r.oraOut2 = {}; }},
     };
+    // Values the columns cannot hold are refused by name too.
+    HoursRow tooMuch = goodHours();
+    tooMuch.secondary = secondaryQuantity("NR", D("1000"));
+    EXPECT_TRUE(hoursRowError(tooMuch).contains("QUANTITA"));
+    tooMuch = goodHours();
+    tooMuch.tipoEu = QStringLiteral("EAPEAPEAP|UAPUAP");
+    EXPECT_TRUE(hoursRowError(tooMuch).contains("TIPO_EU"));
     EXPECT_TRUE(hoursRowError(goodHours()).isEmpty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);

@@ -87,6 +87,12 @@ inline QString hoursRowError(const HoursRow& r) {
         return missing(r.oraIn2.isValid() ? "ORA_OUT2" : "ORA_IN2", "Seconda coppia di orari");
     if (r.operatori < 1)
         return missing("OPERATORI", "Numero Operatori");
+    if (r.tipoEu.size() > 12)
+        return QStringLiteral("Ore Operatori: TIPO_EU oltre 12 caratteri. Nessun dato salvato.");
+    if (!r.secondary.superficie.isNull() && Decimal::fromVariant(r.secondary.superficie) > maxAmount())
+        return QStringLiteral("Ore Operatori: SUPERFICIE oltre 999.999,99. Nessun dato salvato.");
+    if (!r.secondary.quantita.isNull() && Decimal::fromVariant(r.secondary.quantita) > maxQuantity())
+        return QStringLiteral("Ore Operatori: QUANTITA oltre 999,99. Nessun dato salvato.");
     for (const auto& [rate, column] : {std::pair{r.costoOra, "COSTO_GG_ALL_TOT"},
                                        std::pair{r.retribuzioneOra, "RETRIBUZIONE_GG_ALL_TOT"}})
         if (rate && dayMoney(r.minutes(), *rate, r.operatori).allPersons > maxAmount())
@@ -216,6 +222,8 @@ inline QString contractorWorkError(const ContractorWorkRow& r) {
         return missing("LUOGHI_IDS", "Luogo");
     if (r.luoghi.size() > 1)
         return QStringLiteral("Lavorazioni: LUOGHI_IDS ammette un solo luogo per riga. Nessun dato salvato.");
+    if (r.tipoEu.size() > 12)
+        return QStringLiteral("Lavorazioni: TIPO_EU oltre 12 caratteri. Nessun dato salvato.");
     if (r.hourly) {
         if (!r.oraIn.isValid())
             return missing("ORA_IN", "Ora Entrata");
