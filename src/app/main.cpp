@@ -9,6 +9,7 @@
 #include "products/ProductsArea.h"
 #include "registries/RegistriesArea.h"
 #include "reports/ListPrint.h"
+#include "workforce/WorkforceArea.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     orv::notebook::registerNotebookArea(areas);
     orv::monitoring::registerMonitoringArea(areas);
     orv::harvest::registerHarvestArea(areas);
+    orv::workforce::registerWorkforceArea(areas);
     orv::contractors::registerContractorsArea(areas);
     orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come

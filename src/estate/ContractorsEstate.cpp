@@ -1,17 +1,11 @@
 #include "ContractorsEstate.h"
 
 #include "RegistriesEstate.h"
+#include "WorkforceEstate.h"
 
 namespace orv::estate::contractors {
 
 namespace {
-
-QString idList(const QList<qint64>& ids) {
-    QStringList out;
-    for (qint64 id : ids)
-        out << QString::number(id);
-    return out.join(QLatin1Char(','));
-}
 
 // Mowing in May and chopping the prunings in February, done by a contractor
 // on every vineyard of a place.
@@ -29,22 +23,32 @@ void buildDemo(Estate& e) {
             if (day > e.today)
                 continue;
             const qint64 place = e.places[k.month == 2 ? 0 : 1];
-            QList<qint64> plots, farms;
-            qint64 company = 0;
+            ::orv::workforce::ContractorWorkRow c;
+            c.hourly = false;
+            Decimal surface;
             for (const PlotInfo& p : e.plotInfo)
                 if (p.place == place && p.vine) {
-                    plots << p.id;
-                    if (!farms.contains(p.farm))
-                        farms << p.farm;
-                    company = p.company;
+                    c.appezzamenti << p.id;
+                    if (!c.poderi.contains(p.farm))
+                        c.poderi << p.farm;
+                    c.azienda = p.company;
+                    surface += p.surface;
                 }
-            work(e.w, company, e.workTypes.value(QString::fromLatin1(k.work)), day,
-                 {{"AZIENDA_CHE_ESEGUE", company}, {"TIPO_COLTURA", e.vineCrop}, {"OPERATORI", 1},
-                  {"OPERATORE_IDS", QString::number(e.operators[3])}, {"LUOGHI", 1},
-                  {"LUOGHI_IDS", QString::number(place)}, {"NOME_LUOGHI", e.placeNames.value(place)},
-                  {"PODERI", int(farms.size())}, {"PODERI_IDS", idList(farms)}, {"APPEZZAMENTI", int(plots.size())},
-                  {"APPEZZAMENTI_IDS", idList(plots)}, {"DATA_INIZIO", day}, {"DATA_FINE", day},
-                  {"UM", "ORE"}, {"QUANTITA", "6.00"}, {"COSTO", "48.00"}, {"COSTO_TOTALE", k.cost}});
+            if (c.azienda == 0)
+                continue;
+            c.aziendaCheEsegue = c.azienda;
+            c.tipoLavo = int(e.workTypes.value(QString::fromLatin1(k.work)));
+            c.tipoColtura = e.vineCrop;
+            c.data = c.dataInizio = c.dataFine = day;
+            c.um = QStringLiteral("HA");
+            c.quantita = (surface / Decimal(10000)).rounded(2);
+            c.superficie = surface.rounded(2);
+            c.costoTotale = Decimal::fromString(QString::fromLatin1(k.cost));
+            c.costo = (*c.costoTotale / (c.quantita.isZero() ? Decimal(1) : c.quantita)).rounded(2);
+            c.luoghi = {place};
+            c.nomeLuoghi = e.placeNames.value(place);
+            c.numeroDocInterno = QStringLiteral("L000001");
+            workforce::contractorWork(e.w, c);
         }
     }
 }

@@ -1,10 +1,16 @@
 #include "WorkforceEstate.h"
 
+#include "LandEstate.h"
+
 #include <QTime>
 
 namespace orv::estate::workforce {
 
+namespace wr = ::orv::workforce;
+
 namespace {
+
+Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
 
 // Two days a week for the three field operators, from the first of January
 // of the last harvest's year up to today, on the vineyards of one place.
@@ -13,7 +19,6 @@ void buildDemo(Estate& e) {
         return;
     const Decimal costs[] = {Decimal::fromString(QStringLiteral("18.50")), Decimal::fromString(QStringLiteral("22.00")),
                              Decimal::fromString(QStringLiteral("15.80"))};
-    const Decimal hoursPerDay(8);
     QDate day(lastHarvestYear(e.today), 1, 1);
     int n = 0;
     for (; day <= e.today; day = day.addDays(1)) {
@@ -28,18 +33,23 @@ void buildDemo(Estate& e) {
             for (const PlotInfo& q : e.plotInfo)
                 if (q.place == p.place && q.vine)
                     plots << q.id;
-            QStringList ids;
-            for (qint64 id : plots)
-                ids << QString::number(id);
-            const Decimal cost = costs[k] * hoursPerDay;
-            hours(e.w, p.company, e.operators[k], day, e.workTypes.value(vineyardWorkOfMonth(day.month())),
-                  {{"ORA_IN", QTime(7, 0)}, {"ORA_OUT", QTime(11, 30)}, {"ORA_IN2", QTime(13, 0)},
-                   {"ORA_OUT2", QTime(16, 30)}, {"LAVO_RAGGRUPPAMENTO", "VIGNETO"}, {"LUOGHI", 1},
-                   {"LUOGHI_IDS", QString::number(p.place)}, {"NOME_LUOGHI", e.placeNames.value(p.place)},
-                   {"PODERI", 1}, {"PODERI_IDS", QString::number(p.farm)}, {"APPEZZAMENTI", int(plots.size())},
-                   {"APPEZZAMENTI_IDS", ids.join(QLatin1Char(','))}, {"ORE_GIORNO_TOT", QTime(8, 0)},
-                   {"COSTO_ORA", costs[k].toString(2)}, {"COSTO_GG", cost.toString(2)},
-                   {"COSTO_GG_ALL_TOT", cost.toString(2)}, {"OPERATORI", 1}});
+            wr::HoursRow r;
+            r.aziendaCheEsegue = r.azienda = p.company;
+            r.operatore = e.operators[k];
+            r.data = day;
+            r.oraIn = QTime(7, 0);
+            r.oraOut = QTime(11, 30);
+            r.oraIn2 = QTime(13, 0);
+            r.oraOut2 = QTime(16, 30);
+            r.tipoLavo = int(e.workTypes.value(vineyardWorkOfMonth(day.month())));
+            r.raggruppamento = QString::fromLatin1(wr::kGroupDialog);
+            r.tipoEu = QString::fromLatin1(wr::kOriginDialog);
+            r.luoghi = {p.place};
+            r.nomeLuoghi = e.placeNames.value(p.place);
+            r.poderi = {p.farm};
+            r.appezzamenti = plots;
+            r.costoOra = costs[k];
+            hoursRow(e.w, r);
         }
     }
 }
@@ -52,29 +62,181 @@ void buildDemoMachines(Estate& e) {
     const qint64 mowing = e.workTypes.value(QStringLiteral("SFA")), shredding = e.workTypes.value(QStringLiteral("TRI"));
     if (e.operators.size() < 3 || e.plotInfo.isEmpty() || e.machines.size() < 4 || !mowing || !shredding)
         return;
-    const QString machines = QStringLiteral("%1,%2").arg(e.machines[0]).arg(e.machines[3]);
     int n = 0;
     for (QDate day(lastHarvestYear(e.today), 1, 1); day <= e.today; day = day.addDays(1)) {
         if (day.dayOfWeek() == 3 && (day.weekNumber() % 2) == 0) {
             const PlotInfo& p = e.plotInfo[n++ % e.plotInfo.size()];
-            QStringList ids;
+            wr::HoursRow r;
+            r.aziendaCheEsegue = r.azienda = p.company;
+            r.operatore = e.operators[0];
+            r.data = day;
+            r.oraIn = QTime(7, 0);
+            r.oraOut = QTime(12, 30);
+            const bool summer = day.month() >= 4 && day.month() <= 9;
+            r.tipoLavo = int(summer ? mowing : shredding);
+            r.raggruppamento = QString::fromLatin1(wr::kGroupDialog);
+            r.tipoEu = QString::fromLatin1(wr::kOriginDialog);
+            r.luoghi = {p.place};
+            r.nomeLuoghi = e.placeNames.value(p.place);
+            r.poderi = {p.farm};
             for (const PlotInfo& q : e.plotInfo)
                 if (q.place == p.place && q.vine)
-                    ids << QString::number(q.id);
-            const bool summer = day.month() >= 4 && day.month() <= 9;
-            hours(e.w, p.company, e.operators[0], day, summer ? mowing : shredding,
-                  {{"ORA_IN", QTime(7, 0)}, {"ORA_OUT", QTime(12, 30)}, {"LAVO_RAGGRUPPAMENTO", "VIGNETO"},
-                   {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(p.place)}, {"NOME_LUOGHI", e.placeNames.value(p.place)},
-                   {"PODERI", 1}, {"PODERI_IDS", QString::number(p.farm)}, {"APPEZZAMENTI", int(ids.size())},
-                   {"APPEZZAMENTI_IDS", ids.join(QLatin1Char(','))}, {"ORE_GIORNO_TOT", QTime(5, 30)},
-                   {"ORE_GIORNO_ALL_TOT_S", "5:30"}, {"ATR_IDS", machines}, {"COSTO_ORA", "18.50"},
-                   {"COSTO_GG", "101.75"}, {"COSTO_GG_ALL_TOT", "101.75"}, {"OPERATORI", 1}});
+                    r.appezzamenti << q.id;
+            r.attrezzature = {e.machines[0], e.machines[3]};
+            r.costoOra = D("18.50");
+            hoursRow(e.w, r);
         }
-        if (day.dayOfWeek() == 5 && day.day() <= 7)
-            hours(e.w, e.companies.value(0), e.operators[2], day, 900,
-                  {{"ORA_IN", QTime(14, 0)}, {"ORA_OUT", QTime(16, 0)}, {"ORE_GIORNO_TOT", QTime(2, 0)},
-                   {"ORE_GIORNO_ALL_TOT_S", "2:00"}, {"ATR_IDS", QString::number(e.machines[0])},
-                   {"COSTO_ORA", "15.80"}, {"COSTO_GG", "31.60"}, {"COSTO_GG_ALL_TOT", "31.60"}, {"OPERATORI", 1}});
+        if (day.dayOfWeek() == 5 && day.day() <= 7) {
+            wr::HoursRow r;
+            r.aziendaCheEsegue = r.azienda = e.companies.value(0);
+            r.operatore = e.operators[2];
+            r.data = day;
+            r.oraIn = QTime(14, 0);
+            r.oraOut = QTime(16, 0);
+            r.tipoLavo = 900;
+            r.raggruppamento = QString::fromLatin1(wr::kGroupDialog);
+            r.tipoEu = QString::fromLatin1(wr::kOriginDialog);
+            r.attrezzature = {e.machines[0]};
+            r.costoOra = D("15.80");
+            hoursRow(e.w, r);
+        }
+    }
+}
+
+// This month up to today: the pruning team of three counted as one row,
+// clock-ins from the app with a missing exit, a day of holidays, and the
+// works of a contractor, by the hour with its team and per hectare.
+void buildDemoMonth(Estate& e) {
+    if (e.operators.size() < 3 || e.plotInfo.isEmpty())
+        return;
+    const PlotInfo& p = e.plotInfo[0];
+    QList<qint64> plots;
+    for (const PlotInfo& q : e.plotInfo)
+        if (q.place == p.place && q.vine)
+            plots << q.id;
+    const qint64 work = e.workTypes.value(vineyardWorkOfMonth(e.today.month()));
+    const QDate first(e.today.year(), e.today.month(), 1);
+    for (QDate day = first; day <= e.today; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        const bool monday = day.dayOfWeek() == 1;
+        // The app: entry and exit with their position, rounded to the quarter.
+        wr::HoursRow a;
+        a.aziendaCheEsegue = a.azienda = p.company;
+        a.operatore = e.operators[0];
+        a.data = day;
+        a.oraIn3 = QTime(6, 58);
+        a.oraOut3 = monday ? a.oraIn3 : QTime(15, 3);
+        a.oraIn = QTime(7, 0);
+        a.oraOut = monday ? a.oraIn : QTime(15, 0);
+        a.tipoLavo = int(work ? work : wr::kWorkTypeAppDefault);
+        a.raggruppamento = wr::appGroupingKey(p.company, p.place, day);
+        // No exit clocked on Mondays: the row is closed on itself.
+        a.tipoEu = wr::originMark(true, true) + QLatin1Char('|') + (monday ? QStringLiteral("XXX") : wr::originMark(false, true));
+        a.daApp = QStringLiteral("TRUE");
+        a.luoghi = {p.place};
+        a.nomeLuoghi = e.placeNames.value(p.place);
+        a.poderi = {p.farm};
+        a.appezzamenti = plots;
+        a.costoOra = D("18.50");
+        a.retribuzioneOra = D("12.40");
+        hoursRow(e.w, a);
+    }
+    // The third operator leads a team of three on the Wednesdays.
+    for (QDate day = first; day <= e.today; day = day.addDays(1)) {
+        if (day.dayOfWeek() != 3)
+            continue;
+        wr::HoursRow t;
+        t.aziendaCheEsegue = t.azienda = p.company;
+        t.operatore = e.operators[2];
+        t.operatori = 3;
+        t.data = day;
+        t.oraIn = QTime(8, 0);
+        t.oraOut = QTime(12, 0);
+        t.oraIn2 = QTime(13, 0);
+        t.oraOut2 = QTime(17, 30);
+        t.tipoLavo = int(work ? work : 900);
+        t.raggruppamento = QString::fromLatin1(wr::kGroupDialog);
+        t.tipoEu = QString::fromLatin1(wr::kOriginDialog);
+        t.luoghi = {p.place};
+        t.nomeLuoghi = e.placeNames.value(p.place);
+        t.poderi = {p.farm};
+        t.appezzamenti = plots;
+        t.costoOra = D("15.80");
+        t.note = QStringLiteral("Squadra di tre persone");
+        hoursRow(e.w, t);
+    }
+    // A day of holidays of the second operator, the first Friday.
+    for (QDate day = first; day <= e.today; day = day.addDays(1))
+        if (day.dayOfWeek() == 5) {
+            wr::HoursRow h;
+            h.aziendaCheEsegue = h.azienda = p.company;
+            h.operatore = e.operators[1];
+            h.data = day;
+            h.oraIn = QTime(8, 0);
+            h.oraOut = QTime(16, 0);
+            h.tipoLavo = wr::kWorkTypeHolidays;
+            h.raggruppamento = QString::fromLatin1(wr::kGroupDialog);
+            h.tipoEu = QString::fromLatin1(wr::kOriginDialog);
+            hoursRow(e.w, h);
+            break;
+        }
+
+    // A contractor with its team: three persons by the hour on Tuesdays,
+    // and the chopping of the prunings per hectare once.
+    const qint64 contractor = land::company(e.w, QStringLiteral("AZT01"), QStringLiteral("Servizi Agricoli Val d'Orcia s.n.c."),
+                                            QStringLiteral("Servizi Orcia"),
+                                            {{"TIPO_AZIENDA", "TERZISTA"}, {"COLORE", 0x00c0a060}});
+    e.companyNames.insert(contractor, QStringLiteral("Servizi Orcia"));
+    QList<qint64> farms;
+    for (const PlotInfo& q : e.plotInfo)
+        if (q.place == p.place && q.vine && !farms.contains(q.farm))
+            farms << q.farm;
+    // One opening of the hours dialog writes the month's team hours under one number.
+    const QString dialogKey = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    for (QDate day = first; day <= e.today; day = day.addDays(1)) {
+        if (day.dayOfWeek() != 2)
+            continue;
+        wr::ContractorWorkRow c;
+        c.aziendaCheEsegue = contractor;
+        c.azienda = p.company;
+        c.tipoLavo = int(work ? work : 900);
+        c.tipoColtura = e.vineCrop;
+        c.data = day;
+        c.oraIn = QTime(8, 0);
+        c.oraOut = QTime(16, 30);
+        c.operatori = 3;
+        c.costo = D("24.00");
+        c.luoghi = {p.place};
+        c.poderi = farms;
+        c.appezzamenti = plots;
+        c.nomeLuoghi = e.placeNames.value(p.place);
+        c.numeroDocInterno = dialogKey;
+        contractorWork(e.w, c);
+    }
+    const qint64 chopping = e.workTypes.value(QStringLiteral("TRI"));
+    if (chopping && e.today.day() >= 3) {
+        Decimal surface;
+        for (const PlotInfo& q : e.plotInfo)
+            if (q.place == p.place && q.vine)
+                surface += q.surface;
+        wr::ContractorWorkRow c;
+        c.hourly = false;
+        c.aziendaCheEsegue = contractor;
+        c.azienda = p.company;
+        c.tipoLavo = int(chopping);
+        c.tipoColtura = e.vineCrop;
+        c.data = c.dataInizio = c.dataFine = QDate(e.today.year(), e.today.month(), 2);
+        c.um = QStringLiteral("HA");
+        c.quantita = (surface / Decimal(10000)).rounded(2);
+        c.costo = D("180.00");
+        c.superficie = surface.rounded(2);
+        c.luoghi = {p.place};
+        c.poderi = farms;
+        c.appezzamenti = plots;
+        c.nomeLuoghi = e.placeNames.value(p.place);
+        c.numeroDocInterno = QStringLiteral("L000001");
+        contractorWork(e.w, c);
     }
 }
 
@@ -110,6 +272,74 @@ void buildLarge(Estate& e) {
                    });
 }
 
+
+// Ten years of a large workforce: a million rows of operator hours (the app's
+// clock-ins of 300 operators on the places, every ninth an absence, every
+// fifth a team of two or three) and 200,000 contractor works, hourly and
+// per hectare.
+void buildLargeWork(Estate& e) {
+    if (e.companies.isEmpty() || e.places.isEmpty() || e.farms.isEmpty() || e.plots.isEmpty())
+        return;
+    const QList<qint64> companies = e.companies, places = e.places, farms = e.farms, plots = e.plots;
+    const QDate today = e.today;
+    const Decimal rates[] = {D("15.00"), D("16.50"), D("18.25"), D("21.40")};
+    hoursRows(e.w, 2000000, kLargeHoursRows, [&](int i) {
+        wr::HoursRow r;
+        const qint64 company = companies[i % companies.size()];
+        r.aziendaCheEsegue = r.azienda = company;
+        r.operatore = 400000 + i % 300;
+        r.data = today.addDays(-(i / 300) % 3650);
+        const int start = 6 * 60 + (i % 8) * 15;
+        r.oraIn3 = QTime(start / 60, start % 60 + (i % 3));
+        r.oraIn = QTime(start / 60, start % 60);
+        const int end = start + 4 * 60 + (i % 17) * 15;
+        r.oraOut = QTime(end / 60, end % 60);
+        r.oraOut3 = r.oraOut;
+        const qint64 place = places[i % places.size()];
+        r.tipoLavo = i % 9 == 0 ? 950 + (i / 9) % 3 : 10 + i % 5;
+        r.raggruppamento = wr::appGroupingKey(company, place, r.data);
+        r.luoghi = {place};
+        r.poderi = {farms[i % farms.size()]};
+        r.appezzamenti = {plots[i % plots.size()], plots[(i + 7) % plots.size()]};
+        r.nomeLuoghi = QStringLiteral("LUOGO %1").arg(i % places.size());
+        r.operatori = i % 5 == 0 ? 2 + i % 2 : 1;
+        r.costoOra = rates[i % 4];
+        r.retribuzioneOra = rates[(i + 1) % 4];
+        r.tipoEu = i % 41 == 0 ? QStringLiteral("EAP|XXX") : QStringLiteral("EAP|UAP");
+        r.daApp = QStringLiteral("TRUE");
+        return r;
+    });
+    contractorWorks(e.w, 1200000, kLargeContractorRows, [&](int i) {
+        wr::ContractorWorkRow c;
+        c.hourly = i % 4 != 0;
+        c.aziendaCheEsegue = companies[(i + 1) % companies.size()];
+        c.azienda = companies[i % companies.size()];
+        c.tipoLavo = 10 + i % 5;
+        c.data = today.addDays(-(i / 55) % 3650);
+        const qint64 place = places[i % places.size()];
+        c.luoghi = {place};
+        c.poderi = {farms[i % farms.size()]};
+        c.appezzamenti = {plots[i % plots.size()]};
+        c.nomeLuoghi = QStringLiteral("LUOGO %1").arg(i % places.size());
+        if (c.hourly) {
+            c.oraIn = QTime(7, 0);
+            c.oraOut = QTime(12 + i % 5, (i % 4) * 15);
+            c.operatori = 1 + i % 3;
+            c.costo = D("24.00");
+            c.daApp = i % 2 == 0;
+            c.tipoEu = c.daApp ? QStringLiteral("EAP|UAP") : QString::fromLatin1(wr::kOriginDialog);
+            c.numeroDocInterno = wr::appGroupingKey(c.aziendaCheEsegue, place, c.data);
+        } else {
+            c.um = QStringLiteral("HA");
+            c.quantita = (Decimal(5000 + (i % 40) * 2500) / Decimal(10000)).rounded(2);
+            c.superficie = Decimal(5000 + (i % 40) * 2500);
+            c.costo = D("180.00");
+            c.numeroDocInterno = QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'));
+        }
+        return c;
+    });
+}
+
 } // namespace
 
 qint64 hours(Writer& w, qint64 company, qint64 person, const QDate& day, qint64 workType, Row more) {
@@ -122,10 +352,65 @@ qint64 hours(Writer& w, qint64 company, qint64 person, const QDate& day, qint64 
                          more));
 }
 
+qint64 hoursRow(Writer& w, const wr::HoursRow& row) {
+    const QString error = wr::hoursRowError(row);
+    if (!error.isEmpty())
+        throw DbError(error);
+    return w.insert(QStringLiteral("ORE_OPERATORI"), wr::hoursColumns(row));
+}
+
+qint64 contractorWork(Writer& w, const wr::ContractorWorkRow& row) {
+    const QString error = wr::contractorWorkError(row);
+    if (!error.isEmpty())
+        throw DbError(error);
+    return w.insert(QStringLiteral("LAVORAZIONI"), wr::contractorWorkColumns(row));
+}
+
+namespace {
+
+// The rows' columns in one order: the id, then the contract's columns.
+template <class R>
+void writeMany(Writer& w, const QString& table, qint64 firstId, int count, const std::function<R(int)>& row,
+               QString (*error)(const R&), QVariantMap (*columns)(const R&)) {
+    if (count <= 0)
+        return;
+    const QStringList names = columns(row(0)).keys();
+    QStringList all{QStringLiteral("ID")};
+    all << names;
+    w.insertMany(table, all, count, [&](int i) {
+        const R r = row(i);
+        const QString e = error(r);
+        if (!e.isEmpty())
+            throw DbError(e);
+        const QVariantMap c = columns(r);
+        QVariantList values{firstId + i};
+        for (const QString& n : names)
+            values << c.value(n);
+        return values;
+    });
+}
+
+} // namespace
+
+void hoursRows(Writer& w, qint64 firstId, int count, const std::function<wr::HoursRow(int)>& row) {
+    writeMany<wr::HoursRow>(w, QStringLiteral("ORE_OPERATORI"), firstId, count, row, &wr::hoursRowError,
+                            &wr::hoursColumns);
+}
+
+void contractorWorks(Writer& w, qint64 firstId, int count, const std::function<wr::ContractorWorkRow(int)>& row) {
+    writeMany<wr::ContractorWorkRow>(w, QStringLiteral("LAVORAZIONI"), firstId, count, row, &wr::contractorWorkError,
+                                     &wr::contractorWorkColumns);
+}
+
 void build(Estate& e) {
-    buildBySize(e, buildDemo, buildLarge);
-    if (e.size == EstateSize::Demo)
+    buildBySize(e, buildDemo, [](Estate& l) {
+        buildLarge(l);
+        buildLargeWork(l);
+    });
+    if (e.size == EstateSize::Demo) {
         buildDemoMachines(e);
+        buildDemoMonth(e);
+    }
 }
 
 } // namespace orv::estate::workforce

@@ -70,21 +70,8 @@ void registerWork(DBData& data) {
     lavoProg.keyField = QStringLiteral("RAGGRUPPAMENTO");
     add(data, lavoProg);
 
-    add(data, mainQuery(QStringLiteral("SQLOreOPE"),
-                                 QStringLiteral("SELECT * FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT"),
-                                 QStringLiteral("ORE_OPERATORI"), QStringLiteral("GEN_ORE_OPERATORI_ID")));
-
-    add(data, mainQuery(
-        QStringLiteral("SQLLavo"),
-        QStringLiteral("SELECT LA.*, AD.COLORE AS COLORE, AC.NOME_BREVE AS NOME_AZ_CHE, AD.NOME_BREVE AS NOME_AZ, "
-                       "T.NOME AS NOME_LAVO, CASE WHEN LA.TUTTI_APZ STARTING WITH 'TUTTI' "
-                       "THEN CAST('TUTTI' AS CHAR(25)) ELSE CAST('PARZIALE' AS CHAR(25)) END AS NOME_TERRENO "
-                       "FROM LAVORAZIONI LA "
-                       "LEFT JOIN AZIENDA AD ON AD.ID = LA.AZIENDA AND AD.ACCOUNT = :ACCOUNT "
-                       "LEFT JOIN AZIENDA AC ON AC.ID = LA.AZIENDA_CHE_ESEGUE AND AC.ACCOUNT = :ACCOUNT "
-                       "LEFT JOIN TIPOLAVO T ON T.ID = LA.TIPOLAVO AND T.ACCOUNT = :ACCOUNT "
-                       "WHERE LA.ACCOUNT = :ACCOUNT ORDER BY LA.DATA_LAVORAZIONE DESC"),
-        QStringLiteral("LAVORAZIONI"), QStringLiteral("GEN_LAVORAZIONI_ID")));
+    // Operator hours (SQLOreOPE) and contractor works (SQLLavo) are the
+    // workforce area's own family.
 
     // Planning board: operators still employed.
     add(data, mainQuery(

@@ -1,4 +1,5 @@
 #include "OperatoriLogic.h"
+#include "RateArithmetic.h"
 
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -353,22 +354,10 @@ std::optional<QDate> RateRewrite::parseDate(const QString& text) {
     return std::nullopt;
 }
 
-Decimal RateRewrite::dayValue(int minutes, const Decimal& rate) {
-    // minutes x rate / 60 in cents, half away from zero, without a rounding in between.
-    const __int128 units = __int128(minutes) * rate.raw();   // 1/10000 euro x minutes
-    const __int128 div = 60 * 100;                           // to cents
-    __int128 cents = units / div;
-    const __int128 rest = units % div;
-    if (rest * 2 >= div)
-        ++cents;
-    else if (rest * 2 <= -div)
-        --cents;
-    return Decimal::fromRaw(std::int64_t(cents * 100));
-}
+Decimal RateRewrite::dayValue(int minutes, const Decimal& rate) { return rateDayValue(minutes, rate); }
 
 Decimal RateRewrite::allValue(const Decimal& day, const QVariant& operators) {
-    const int n = operators.isNull() || operators.toInt() == 0 ? 1 : operators.toInt();
-    return (day * Decimal(n)).rounded(2);
+    return rateAllValue(day, operators.isNull() ? 1 : operators.toInt());
 }
 
 int RateRewrite::apply(qint64 operatorId, RateKind k, const Decimal& rate, const QDate& from, const QDate& to,

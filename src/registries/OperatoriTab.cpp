@@ -351,10 +351,11 @@ QString riepilogoOperatori(const SummaryScope& s) {
 
 // ---- The tab -------------------------------------------------------------------------------
 
-OperatoriTab::OperatoriTab(QWidget* parent) : QWidget(parent) {
+OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     setObjectName(QStringLiteral("tsOperatori"));
     auto* lay = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
+    m_gridColumn = left;
     auto* filters = new QHBoxLayout;
     cbFilterByAziendaOPE = new QComboBox(this);
     cbFilterByAziendaOPE->setObjectName(QStringLiteral("cbFilterByAziendaOPE"));
@@ -382,7 +383,7 @@ OperatoriTab::OperatoriTab(QWidget* parent) : QWidget(parent) {
     filters->addStretch();
     left->addLayout(filters);
 
-    reg = new RegistryTab(operatorsList(), this);
+    reg = new RegistryTab(std::move(def), this);
     reg->eFiltro->setObjectName(QStringLiteral("eDescOpe"));
     reg->eFiltro->setPlaceholderText(QStringLiteral("Cerca per Descrizione"));
     reg->setExtraFilter(
@@ -506,6 +507,11 @@ OperatoriTab::OperatoriTab(QWidget* parent) : QWidget(parent) {
     connect(cbTutteAz, &QCheckBox::clicked, this, &OperatoriTab::UpdateImgOperatore);
 }
 
+void OperatoriTab::addUnderGrid(QWidget* w) {
+    w->setParent(this);
+    m_gridColumn->addWidget(w);
+}
+
 void OperatoriTab::prepare() {
     const QVariantMap acc{{QStringLiteral("ACCOUNT"), accountUtente()}};
     cbFilterByAziendaOPE->clear();
@@ -606,7 +612,7 @@ void OperatoriTab::DoRiepilogoOPE() {
 void OperatoriTab::EsportaStampaAnaOpe(const QString& mode) {
     const OperatoriScope s = scope();
     if (mode == QLatin1String("STAMPA")) {
-        printOperatori(s, this);
+        lbNDI_Op->setText(printOperatori(s, this) ? QStringLiteral("...") : QStringLiteral("Nessun record Trovato."));
         return;
     }
     exportOperatori(s, [this](int n, int count) { lbNDI_Op->setText(QStringLiteral("%1/%2").arg(n).arg(count)); });
@@ -614,7 +620,8 @@ void OperatoriTab::EsportaStampaAnaOpe(const QString& mode) {
 }
 
 void OperatoriTab::CredenzialiUTENTEAPP() {
-    printCredenziali(reg->currentValue(QStringLiteral("ID")).toLongLong(), this);
+    const bool printed = printCredenziali(reg->currentValue(QStringLiteral("ID")).toLongLong(), this);
+    lbNDI_Op->setText(printed ? QStringLiteral("...") : QStringLiteral("Nessun record Trovato."));
 }
 
 } // namespace orv::registries

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
+class QVBoxLayout;
 class QToolButton;
 
 // The operators tab of the master-data browser: the account's operators
@@ -83,7 +84,8 @@ bool deleteOperatore(const QSqlRecord& row);
 class OperatoriTab : public QWidget {
     Q_OBJECT
 public:
-    explicit OperatoriTab(QWidget* parent = nullptr);
+    // def: the grid's register (another window's own delete, for one).
+    explicit OperatoriTab(QWidget* parent = nullptr, ListDef def = operatorsList());
 
     RegistryTab* reg;   // DBGOperatori
     QComboBox *cbFilterByAziendaOPE, *cbStabilimento, *cbTipoOPE;
@@ -96,6 +98,9 @@ public:
     QPushButton *Image7, *Image8;
     QTextEdit* reAlertOpe;
 
+    // A window's own group under the grid (the workforce console's prints).
+    void addUnderGrid(QWidget* w);
+
     // First showing: the filters' lists.
     void prepare();
     void filtraOperatori();
@@ -106,6 +111,9 @@ public:
     OperatoriScope::Stato stato() const;
     void EsportaStampaAnaOpe(const QString& mode);   // "STAMPA" or "EXCEL"
     void CredenzialiUTENTEAPP();
+
+private:
+    QVBoxLayout* m_gridColumn = nullptr;
 };
 
 } // namespace orv::registries

@@ -12,6 +12,7 @@
 #include "products/ProductsArea.h"
 #include "registries/RegistriesArea.h"
 #include "toolkit/SqlHelpers.h"
+#include "workforce/WorkforceArea.h"
 
 #include <QDate>
 #include <QStringList>
@@ -37,6 +38,7 @@ protected:
             products::registerProductsArea(areas);
             harvest::registerHarvestArea(areas);
             notebook::registerNotebookArea(areas);
+            workforce::registerWorkforceArea(areas);
         }
         inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
         inst->connectAccount(kAccount);

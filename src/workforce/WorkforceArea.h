@@ -1,0 +1,18 @@
+#pragma once
+// What the workforce area offers the rest of the program: the main menu's
+// "Risorse Umane" tile with the human-resources console and the area's
+// named queries (operator hours, contractor works, the console's lists).
+#include "toolkit/AreaRegistry.h"
+
+namespace orv::workforce {
+
+constexpr int kWorkforceTile = 102;
+
+FormFactory humanResourcesForm();
+
+// The area's named queries: SQLOreOPE, SQLLavo, SQLOperatoriEU, SQLLuoghiAzDove.
+void registerWorkforceQueries(DBData& data);
+
+void registerWorkforceArea(AreaRegistry& areas);
+
+} // namespace orv::workforce

@@ -1,0 +1,385 @@
+#include "MainRisorseUmane.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/Session.h"
+#include "registries/OperatoriTab.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/NamedWidgets.h"
+#include "toolkit/Periods.h"
+#include "toolkit/RegisterView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv::workforce {
+
+namespace {
+
+QDateEdit* datePicker(QWidget* parent, const char* name) {
+    auto* d = named(new QDateEdit(parent), name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+void fillMonths(QComboBox* cb) {
+    cb->addItem(QString());
+    for (int m = 1; m <= 12; ++m)
+        cb->addItem(QStringLiteral("%1-").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m));
+}
+
+void fillYears(QComboBox* cb, const QDate& today) {
+    for (int y = today.year() - 10; y <= today.year() + 1; ++y)
+        cb->addItem(QString::number(y));
+}
+
+int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }
+
+} // namespace
+
+TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmMainRisorseUmane"));
+    setWindowTitle(QStringLiteral("Risorse Umane"));
+    setModal(true);
+    auto* lay = new QVBoxLayout(this);
+    pnlTitolo = named(new QLabel(QStringLiteral("RISORSE UMANE"), this), "pnlTitolo");
+    pnlTitolo->setAlignment(Qt::AlignCenter);
+    QFont f = pnlTitolo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    pnlTitolo->setFont(f);
+    lay->addWidget(pnlTitolo);
+
+    pcRisorseUmane = named(new QTabWidget(this), "pcRisorseUmane");
+    const QStringList captions = consoleTabCaptions();
+    tsOperatori = buildOperatorsTab();
+    pcRisorseUmane->addTab(tsOperatori, captions[0]);
+
+    // Hours register: its period, the month label and its menu.
+    auto* euTop = new QWidget(pcRisorseUmane);
+    auto* euLay = new QHBoxLayout(euTop);
+    euLay->setContentsMargins(0, 0, 0, 0);
+    euLay->addWidget(periodRow(euTop, cbMese, cbAnno, dtpDaData, dtpAData));
+    lbMeseAnno = named(new QLabel(euTop), "lbMeseAnno");
+    QFont lf = lbMeseAnno->font();
+    lf.setBold(true);
+    lbMeseAnno->setFont(lf);
+    euLay->addWidget(lbMeseAnno);
+    imgMenuEU = named(new QToolButton(euTop), "imgMenuEU");
+    imgMenuEU->setText(QStringLiteral("Menu"));
+    auto* pmEU = new QMenu(imgMenuEU);
+    ImportaOREdaFileEsterno = pmEU->addAction(QStringLiteral("- Importa ORE da file Esterno"));
+    ImportaOREdaFileEsterno->setObjectName(QStringLiteral("ImportaOREdaFileEsterno"));
+    ImportaOREdaFileEsterno->setVisible(false);
+    connect(ImportaOREdaFileEsterno, &QAction::triggered, this,
+            [] { Prompter::instance().message(notReadyText()); });
+    imgMenuEU->setMenu(pmEU);
+    imgMenuEU->setPopupMode(QToolButton::InstantPopup);
+    euLay->addWidget(imgMenuEU);
+    euLay->addStretch();
+    tsEntrateUscite = pendingTab(QStringLiteral("tsEntrateUscite"), captions[1], euTop);
+    pcRisorseUmane->addTab(tsEntrateUscite, captions[1]);
+
+    // Clock events: their period and the presence pickers.
+    auto* detTop = new QWidget(pcRisorseUmane);
+    auto* detLay = new QHBoxLayout(detTop);
+    detLay->setContentsMargins(0, 0, 0, 0);
+    detLay->addWidget(periodRow(detTop, cbMeseDET, cbAnnoDET, dtpDaDataDET, dtpADataDET));
+    detLay->addWidget(new QLabel(QStringLiteral("Presenze dal"), detTop));
+    dtpDaDataPR = datePicker(detTop, "dtpDaDataPR");
+    detLay->addWidget(dtpDaDataPR);
+    detLay->addWidget(new QLabel(QStringLiteral("al"), detTop));
+    dtpADataPR = datePicker(detTop, "dtpADataPR");
+    detLay->addWidget(dtpADataPR);
+    detLay->addStretch();
+    tsTimbrature = pendingTab(QStringLiteral("tsTimbrature"), captions[2], detTop);
+    pcRisorseUmane->addTab(tsTimbrature, captions[2]);
+
+    tsComunicazioni = pendingTab(QStringLiteral("tsComunicazioni"), captions[3],
+                                 periodRow(pcRisorseUmane, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE));
+    pcRisorseUmane->addTab(tsComunicazioni, captions[3]);
+
+    auto* locTop = new QWidget(pcRisorseUmane);
+    auto* locLay = new QHBoxLayout(locTop);
+    locLay->setContentsMargins(0, 0, 0, 0);
+    locLay->addWidget(new QLabel(QStringLiteral("Data"), locTop));
+    dtpDataLOC = datePicker(locTop, "dtpDataLOC");
+    locLay->addWidget(dtpDataLOC);
+    locLay->addStretch();
+    tsLocalizza = pendingTab(QStringLiteral("tsLocalizza"), captions[4], locTop);
+    pcRisorseUmane->addTab(tsLocalizza, captions[4]);
+
+    tsStatistiche = pendingTab(QStringLiteral("tsStatistiche"), captions[5],
+                               periodRow(pcRisorseUmane, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart));
+    pcRisorseUmane->addTab(tsStatistiche, captions[5]);
+
+    pcRisorseUmane->setCurrentIndex(kOpeningTab);
+    lay->addWidget(pcRisorseUmane, 1);
+
+    // Never larger than the screen; the window state the forms share.
+    const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                      : QRect(0, 0, 1366, 728);
+    resize(std::min(1340, avail.width() - 20), std::min(700, avail.height() - 40));
+    setWindowState(formSize());
+}
+
+QWidget* TfrmMainRisorseUmane::periodRow(QWidget* parent, QComboBox*& mese, QComboBox*& anno, QDateEdit*& da,
+                                         QDateEdit*& a) {
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    const QDate today = Clock::today();
+    mese = new QComboBox(w);
+    fillMonths(mese);
+    anno = new QComboBox(w);
+    fillYears(anno, today);
+    da = new QDateEdit(w);
+    a = new QDateEdit(w);
+    for (QDateEdit* d : {da, a}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    l->addWidget(new QLabel(QStringLiteral("Mese"), w));
+    l->addWidget(mese);
+    l->addWidget(new QLabel(QStringLiteral("Anno"), w));
+    l->addWidget(anno);
+    l->addWidget(new QLabel(QStringLiteral("Dal"), w));
+    l->addWidget(da);
+    l->addWidget(new QLabel(QStringLiteral("Al"), w));
+    l->addWidget(a);
+    QComboBox* m = mese;
+    QComboBox* y = anno;
+    QDateEdit* from = da;
+    QDateEdit* to = a;
+    auto follow = [m, y, from, to] { setDTPDate(from, to, m->currentText(), y->currentText()); };
+    connect(mese, qOverload<int>(&QComboBox::activated), w, follow);
+    connect(anno, qOverload<int>(&QComboBox::activated), w, follow);
+    return w;
+}
+
+QWidget* TfrmMainRisorseUmane::pendingTab(const QString& name, const QString& caption, QWidget* top) {
+    auto* w = new QWidget(pcRisorseUmane);
+    w->setObjectName(name);
+    auto* lay = new QVBoxLayout(w);
+    if (top) {
+        top->setParent(w);
+        lay->addWidget(top);
+    }
+    auto* label = new QLabel(caption + QStringLiteral("\n\n") + notReadyText(), w);
+    label->setObjectName(name + QStringLiteral("_nonDisponibile"));
+    label->setAlignment(Qt::AlignCenter);
+    lay->addWidget(label, 1);
+    return w;
+}
+
+QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
+    auto* w = new QWidget(pcRisorseUmane);
+    w->setObjectName(QStringLiteral("tsOperatori"));
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(2, 2, 2, 2);
+    ListDef def = registries::operatorsList();
+    def.deleteAction = &deleteOperatoreRU;
+    operatori = new registries::OperatoriTab(w, std::move(def));
+    operatori->setObjectName(QStringLiteral("frOperatori"));   // the tab itself is tsOperatori
+    lay->addWidget(operatori, 1);
+
+    auto* stampe = named(new QGroupBox(QStringLiteral("STAMPE"), w), "gbStampe");
+    auto* g = new QGridLayout(stampe);
+    g->setContentsMargins(6, 4, 6, 4);
+    const QDate today = Clock::today();
+    cbMeseOP = named(new QComboBox(stampe), "cbMeseOP");
+    fillMonths(cbMeseOP);
+    cbAnnoOP = named(new QComboBox(stampe), "cbAnnoOP");
+    fillYears(cbAnnoOP, today);
+    dtpDaDataOre = datePicker(stampe, "dtpDaDataOre");
+    dtpADataOre = datePicker(stampe, "dtpADataOre");
+    cbAziendaDoveOP = named(new QComboBox(stampe), "cbAziendaDoveOP");
+    cbTipoLavOPE = named(new QComboBox(stampe), "cbTipoLavOPE");
+    cbAziendaOpeST = named(new QComboBox(stampe), "cbAziendaOpeST");
+    cbOperatoreOpeST = named(new QComboBox(stampe), "cbOperatoreOpeST");
+    cbLuogoOpeST = named(new QComboBox(stampe), "cbLuogoOpeST");
+    imgResetFiltroOperatori = named(new QToolButton(stampe), "imgResetFiltroOperatori");
+    imgResetFiltroOperatori->setIcon(QIcon(registries::RegistryTab::resetIconPath(false)));
+    imgResetFiltroOperatori->setToolTip(QStringLiteral("RESET FILTRO"));
+    // Two lines of labelled controls, so that the group fits a laptop's width.
+    int row = 0, c = 0;
+    auto put = [&](const QString& label, QWidget* control) {
+        g->addWidget(new QLabel(label, stampe), row, c);
+        g->addWidget(control, row + 1, c++);
+    };
+    put(QStringLiteral("Mese"), cbMeseOP);
+    put(QStringLiteral("Anno"), cbAnnoOP);
+    put(QStringLiteral("Dal"), dtpDaDataOre);
+    put(QStringLiteral("Al"), dtpADataOre);
+    put(QStringLiteral("Azienda Dove hanno lavorato"), cbAziendaDoveOP);
+    put(QStringLiteral("Lavorazione"), cbTipoLavOPE);
+    row = 2;
+    c = 0;
+    put(QStringLiteral("Azienda"), cbAziendaOpeST);
+    put(QStringLiteral("Operatore"), cbOperatoreOpeST);
+    put(QStringLiteral("Luogo"), cbLuogoOpeST);
+    g->addWidget(imgResetFiltroOperatori, 3, c++);
+    g->setColumnStretch(6, 1);
+    for (QComboBox* cb : {cbAziendaDoveOP, cbTipoLavOPE, cbAziendaOpeST, cbOperatoreOpeST, cbLuogoOpeST})
+        cb->setMinimumWidth(110);
+    operatori->addUnderGrid(stampe);
+
+    // The operator sheet of the selected operator or of every operator the
+    // filter shows, beside the tab's own entries.
+    if (QMenu* pm = operatori->imgStampa->menu()) {
+        const struct {
+            const char* caption;
+            const char* name;
+            bool all;
+        } sheets[] = {{"- Anagrafica Operatore Selezionato", "AnagraficaOperatoreSelezionato", false},
+                      {"- Anagrafica di Tutti gli Operatori Filtrati", "AnagraficaTuttiOperatoriFiltrati", true}};
+        for (const auto& k : sheets) {
+            QAction* a = pm->addAction(QString::fromUtf8(k.caption));
+            a->setObjectName(QString::fromLatin1(k.name));
+            const bool all = k.all;
+            connect(a, &QAction::triggered, this, [this, all] {
+                const bool was = operatori->cbtuttiOp->isChecked();
+                operatori->cbtuttiOp->setChecked(all);
+                operatori->EsportaStampaAnaOpe(QStringLiteral("STAMPA"));
+                operatori->cbtuttiOp->setChecked(was);
+            });
+        }
+    }
+
+    connect(cbMeseOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
+    connect(cbAnnoOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
+    connect(imgResetFiltroOperatori, &QToolButton::clicked, this, &TfrmMainRisorseUmane::resetPrintSelection);
+    return w;
+}
+
+PrintSelection TfrmMainRisorseUmane::printSelection() const {
+    PrintSelection s;
+    s.month = monthOf(cbMeseOP);
+    s.year = cbAnnoOP->currentText().toInt();
+    s.from = dtpDaDataOre->date();
+    s.to = dtpADataOre->date();
+    s.aziendaDove = cbAziendaDoveOP->currentData().toLongLong();
+    s.tipoLavo = cbTipoLavOPE->currentData().toLongLong();
+    s.azienda = cbAziendaOpeST->currentData().toLongLong();
+    s.operatore = cbOperatoreOpeST->currentData().toLongLong();
+    s.luogo = cbLuogoOpeST->currentData().toLongLong();
+    return s;
+}
+
+void TfrmMainRisorseUmane::followPrintMonth() {
+    PrintSelection s = printSelection();
+    s.choose(monthOf(cbMeseOP), cbAnnoOP->currentText().toInt());
+    dtpDaDataOre->setDate(s.from);
+    dtpADataOre->setDate(s.to);
+}
+
+void TfrmMainRisorseUmane::resetPrintSelection() {
+    PrintSelection s;
+    s.reset(Clock::today());
+    setCBMeseeAnno(cbMeseOP, cbAnnoOP, true);
+    dtpDaDataOre->setDate(s.from);
+    dtpADataOre->setDate(s.to);
+    for (QComboBox* cb : {cbAziendaOpeST, cbOperatoreOpeST, cbAziendaDoveOP, cbLuogoOpeST, cbTipoLavOPE})
+        cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
+}
+
+void TfrmMainRisorseUmane::setPeriodsOnThisMonth() {
+    const QDate today = Clock::today();
+    const Period month = monthPeriod(today.month(), today.year());
+    const struct {
+        QComboBox *mese, *anno;
+        QDateEdit *da, *a;
+    } rows[] = {{cbMeseOP, cbAnnoOP, dtpDaDataOre, dtpADataOre},
+                {cbMese, cbAnno, dtpDaData, dtpAData},
+                {cbMeseDET, cbAnnoDET, dtpDaDataDET, dtpADataDET},
+                {cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE},
+                {cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart}};
+    for (const auto& r : rows) {
+        setCBMeseeAnno(r.mese, r.anno, true);
+        r.da->setDate(month.from);
+        r.a->setDate(month.to);
+    }
+    lbMeseAnno->setText(monthYearLabel(today));
+    for (QDateEdit* d : {dtpDaDataPR, dtpADataPR, dtpDataLOC})
+        d->setDate(today);
+}
+
+void TfrmMainRisorseUmane::fillPrintSelectors() {
+    try {
+        fillIdCombo(cbAziendaOpeST, ListSource(QStringLiteral("AZIENDA"))
+                                        .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                        .orderBy(QStringLiteral("NOME_BREVE")));
+        fillIdCombo(cbAziendaDoveOP, ListSource(QStringLiteral("AZIENDA"))
+                                         .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                         .where(Where().ne(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("GENERICA")))
+                                         .orderBy(QStringLiteral("NOME_BREVE")));
+        fillIdCombo(cbTipoLavOPE, ListSource(QStringLiteral("TIPOLAVO"))
+                                      .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
+                                      .orderBy(QStringLiteral("NOME")));
+        fillIdCombo(cbOperatoreOpeST, ListSource(QStringLiteral("OPERATORI"))
+                                          .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
+                                          .orderBy(QStringLiteral("COGNOME")));
+        fillIdCombo(cbLuogoOpeST, ListSource(QStringLiteral("LUOGO"))
+                                      .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                      .orderBy(QStringLiteral("NOME_BREVE")));
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+void TfrmMainRisorseUmane::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ImportaOREdaFileEsterno->setVisible(consultantImportShown(accountUtente()));
+    operatori->reg->dbg->installEventFilter(this);
+    operatori->prepare();
+    setPeriodsOnThisMonth();
+    fillPrintSelectors();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMainRisorseUmane::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    setFormSize(windowState());
+}
+
+bool TfrmMainRisorseUmane::eventFilter(QObject* o, QEvent* e) {
+    QTableView* grid = operatori ? operatori->reg->dbg : nullptr;
+    if (grid && o == grid) {
+        // The columns follow the grid's width from the size it first showed
+        // with (a tab not yet shown has no width of its own).
+        if (e->type() == QEvent::Show)
+            m_oldOpeSize = grid->width();
+        else if (e->type() == QEvent::Resize && grid->isVisible()) {
+            const int w = static_cast<QResizeEvent*>(e)->size().width();
+            if (m_oldOpeSize > 0 && w > 0)
+                FixDBGridColumnsWidth(grid, m_oldOpeSize, w);
+            if (w > 0)
+                m_oldOpeSize = w;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace orv::workforce

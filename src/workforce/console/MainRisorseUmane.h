@@ -1,0 +1,80 @@
+#pragma once
+// The human-resources console TfrmMainRisorseUmane, opened by the main
+// menu's "Risorse Umane" tile: six tabs (operators, hours register, clock
+// events, communications, places, statistics), every tab's period on the
+// current month when it shows. The operators tab lists the operators with
+// their filter, picture, editor, guarded delete and prints, and keeps the
+// print selection of the hours prints.
+#include "ConsoleLogic.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+namespace orv::registries {
+class OperatoriTab;
+}
+
+namespace orv::workforce {
+
+class TfrmMainRisorseUmane : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmMainRisorseUmane(QWidget* owner);
+
+    static QString notReadyText() {
+        return QStringLiteral("Questa sezione non è ancora disponibile in questa versione del programma.");
+    }
+
+    QLabel* pnlTitolo = nullptr;
+    QTabWidget* pcRisorseUmane = nullptr;
+    QWidget *tsOperatori = nullptr, *tsEntrateUscite = nullptr, *tsTimbrature = nullptr, *tsComunicazioni = nullptr,
+            *tsLocalizza = nullptr, *tsStatistiche = nullptr;
+    registries::OperatoriTab* operatori = nullptr;   // DBGOperatori and its filter, detail and prints
+
+    // "STAMPE" of the operators tab.
+    QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;
+    QDateEdit *dtpDaDataOre = nullptr, *dtpADataOre = nullptr;
+    QComboBox *cbAziendaDoveOP = nullptr, *cbTipoLavOPE = nullptr, *cbAziendaOpeST = nullptr,
+              *cbOperatoreOpeST = nullptr, *cbLuogoOpeST = nullptr;
+    QToolButton* imgResetFiltroOperatori = nullptr;
+
+    // The periods of the other tabs.
+    QComboBox *cbMese = nullptr, *cbAnno = nullptr, *cbMeseDET = nullptr, *cbAnnoDET = nullptr, *cbMeseSE = nullptr,
+              *cbAnnoSE = nullptr, *cbMeseChart = nullptr, *cbAnnoChart = nullptr;
+    QDateEdit *dtpDaData = nullptr, *dtpAData = nullptr, *dtpDaDataDET = nullptr, *dtpADataDET = nullptr,
+              *dtpDaDataSE = nullptr, *dtpaDataSE = nullptr, *dtpDaDataChart = nullptr, *dtpADataChart = nullptr,
+              *dtpDaDataPR = nullptr, *dtpADataPR = nullptr, *dtpDataLOC = nullptr;
+    QLabel* lbMeseAnno = nullptr;
+    QToolButton* imgMenuEU = nullptr;           // the register's menu
+    QAction* ImportaOREdaFileEsterno = nullptr;   // "- Importa ORE da file Esterno"
+
+    // The print selection as the controls stand.
+    PrintSelection printSelection() const;
+    // Clears the print selectors and puts the print period on this month.
+    void resetPrintSelection();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QWidget* buildOperatorsTab();
+    QWidget* pendingTab(const QString& name, const QString& caption, QWidget* top);
+    QWidget* periodRow(QWidget* parent, QComboBox*& mese, QComboBox*& anno, QDateEdit*& da, QDateEdit*& a);
+    void setPeriodsOnThisMonth();
+    void fillPrintSelectors();
+    void followPrintMonth();
+
+    bool m_shown = false;
+    int m_oldOpeSize = 0;
+};
+
+} // namespace orv::workforce

@@ -1,0 +1,85 @@
+#include "WorkWriter.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/FormOpen.h"
+
+namespace orv::workforce {
+
+namespace {
+
+qint64 insertColumns(const QString& table, const QVariantMap& columns) {
+    QStringList names{QStringLiteral("ACCOUNT")}, params{QStringLiteral(":ACCOUNT")};
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << it.key();   // the contract's own column names
+        params << QLatin1Char(':') + it.key();
+        binds.insert(it.key(), it.value());
+    }
+    const QVariantList back = DBData::instance().writeReturning(
+        DbRole::Main,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
+            .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+        binds);
+    return back.value(0).toLongLong();
+}
+
+} // namespace
+
+qint64 insertHours(const HoursRow& row) {
+    const QString error = hoursRowError(row);
+    if (!error.isEmpty())
+        throw WorkRowRefused(error);
+    return insertColumns(QStringLiteral("ORE_OPERATORI"), hoursColumns(row));
+}
+
+qint64 insertContractorWork(const ContractorWorkRow& row) {
+    const QString error = contractorWorkError(row);
+    if (!error.isEmpty())
+        throw WorkRowRefused(error);
+    return insertColumns(QStringLiteral("LAVORAZIONI"), contractorWorkColumns(row));
+}
+
+QList<qint64> insertHours(const QList<HoursRow>& rows) {
+    for (const HoursRow& r : rows) {
+        const QString error = hoursRowError(r);
+        if (!error.isEmpty())
+            throw WorkRowRefused(error);
+    }
+    QList<qint64> ids;
+    runInUnit([&] {
+        for (const HoursRow& r : rows)
+            ids << insertColumns(QStringLiteral("ORE_OPERATORI"), hoursColumns(r));
+    });
+    return ids;
+}
+
+QList<qint64> insertContractorWorks(const QList<ContractorWorkRow>& rows) {
+    for (const ContractorWorkRow& r : rows) {
+        const QString error = contractorWorkError(r);
+        if (!error.isEmpty())
+            throw WorkRowRefused(error);
+    }
+    QList<qint64> ids;
+    runInUnit([&] {
+        for (const ContractorWorkRow& r : rows)
+            ids << insertColumns(QStringLiteral("LAVORAZIONI"), contractorWorkColumns(r));
+    });
+    return ids;
+}
+
+bool hoursRowExists(const HoursRow& row) {
+    const QVariant v = DBData::instance().scalar(
+        DbRole::Main,
+        QStringLiteral("SELECT FIRST 1 ID FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT AND AZIENDA_CHE_ESEGUE = :AZ "
+                       "AND OPERATORE = :OPE AND DATA = :DATA AND ORA_IN = :ORA_IN AND ORA_OUT = :ORA_OUT"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()},
+         {QStringLiteral("AZ"), row.aziendaCheEsegue},
+         {QStringLiteral("OPE"), row.operatore},
+         {QStringLiteral("DATA"), row.data},
+         {QStringLiteral("ORA_IN"), row.oraIn},
+         {QStringLiteral("ORA_OUT"), row.oraOut}});
+    return v.isValid() && !v.isNull();
+}
+
+} // namespace orv::workforce

@@ -1,0 +1,34 @@
+#pragma once
+// Writes work records of the current account through their row contracts:
+// one row of operator hours or of contractor work, or many in one unit of
+// work, each checked before anything is stored. Used by every window that
+// records hours or contractor works.
+#include "WorkRows.h"
+
+#include "data/Db.h"
+
+#include <QList>
+
+namespace orv::workforce {
+
+// A row refused by its contract; text() names the column.
+class WorkRowRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// Inserts the row and returns its id (from the table's generator). Throws
+// WorkRowRefused for a row its contract refuses (nothing stored), DbError
+// when the database refuses it.
+qint64 insertHours(const HoursRow& row);
+qint64 insertContractorWork(const ContractorWorkRow& row);
+
+// All rows or none, in one unit of work (under a savepoint of a running
+// one); every row is checked before the first is written.
+QList<qint64> insertHours(const QList<HoursRow>& rows);
+QList<qint64> insertContractorWorks(const QList<ContractorWorkRow>& rows);
+
+// Whether the account already holds a row with the row's duplicate key.
+bool hoursRowExists(const HoursRow& row);
+
+} // namespace orv::workforce

@@ -1,0 +1,307 @@
+// The human-resources console: its tabs and show sequence, the operators
+// tab's filter at today's edge, the guarded delete, the print selection,
+// the credentials sheet and the accounts that see the consultant's import.
+#include "WorkforceFixture.h"
+
+#include "registries/OperatoriTab.h"
+#include "base/Installation.h"
+#include "reports/ReportModule.h"
+#include "land/AppLogin.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/Images.h"
+#include "toolkit/RegisterView.h"
+#include "toolkit/SqlHelpers.h"
+#include "workforce/console/MainRisorseUmane.h"
+#include "workforce/records/WorkWriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::workforce;
+
+namespace {
+
+class ConsoleTest : public WorkforceTest {
+protected:
+    QSqlRecord operatorRow(registries::OperatoriTab* tab, qint64 id) {
+        EXPECT_TRUE(tab->reg->locateId(id));
+        return tab->reg->query().record(tab->reg->query().currentRow());
+    }
+    qint64 operators() const { return count("SELECT COUNT(*) FROM OPERATORI WHERE ACCOUNT = 100"); }
+    void hoursOf(qint64 ope) {
+        HoursRow r;
+        r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
+        r.operatore = ope;
+        r.data = QDate(2024, 5, 2);
+        r.oraIn = QTime(8, 0);
+        r.oraOut = QTime(12, 0);
+        r.tipoLavo = 100;
+        r.raggruppamento = QString::fromLatin1(kGroupDialog);
+        insertHours(r);
+    }
+    qint64 appLogin(qint64 ope) {
+        qint64 id = 0;
+        runInUnit([&] {
+            land::AppLoginData d;
+            d.userName = "mario@example.it";
+            d.password = "Segreta#2024";
+            d.nomeBreve = "MARIO";
+            d.attivazione = LandEstate::today();
+            land::AppLoginOwner o;
+            o.azienda = LandEstate::kRossi;
+            o.tipoUtente = "OPERATORE";
+            id = land::AppLoginWrite().write(d, o);
+            updateKeyed("OPERATORI", {{"ID_UTENTE_ACC_APP", id}}, ope);
+        });
+        return id;
+    }
+};
+
+TEST_F(ConsoleTest, OpensOnTheHoursTabWithEveryPeriodOnThisMonth) {
+    TfrmMainRisorseUmane w(nullptr);
+    underTenantCheck([&] {
+        w.show();
+        QApplication::processEvents();
+    });
+    ASSERT_EQ(w.pcRisorseUmane->count(), 6);
+    const QStringList captions{"Operatori", "Entrate Uscite", "Timbrature", "Comunicazioni", "Localizza",
+                               "Statistiche"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.pcRisorseUmane->tabText(i), captions[i]);
+    EXPECT_EQ(w.pcRisorseUmane->currentWidget(), w.tsEntrateUscite);
+    EXPECT_EQ(w.pnlTitolo->text(), "RISORSE UMANE");
+    for (QWidget* later : {w.tsEntrateUscite, w.tsTimbrature, w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
+        auto* note = later->findChild<QLabel*>(later->objectName() + "_nonDisponibile");
+        ASSERT_TRUE(note) << later->objectName().toStdString();
+        EXPECT_TRUE(note->text().contains("non è ancora disponibile"));
+    }
+    for (QDateEdit* from : {w.dtpDaDataOre, w.dtpDaData, w.dtpDaDataDET, w.dtpDaDataSE, w.dtpDaDataChart})
+        EXPECT_EQ(from->date(), QDate(2024, 5, 1)) << from->objectName().toStdString();
+    for (QDateEdit* to : {w.dtpADataOre, w.dtpAData, w.dtpADataDET, w.dtpaDataSE, w.dtpADataChart})
+        EXPECT_EQ(to->date(), QDate(2024, 5, 31));
+    for (QDateEdit* today : {w.dtpDaDataPR, w.dtpADataPR, w.dtpDataLOC})
+        EXPECT_EQ(today->date(), LandEstate::today());
+    EXPECT_EQ(w.lbMeseAnno->text(), "MAGGIO  2024");
+    EXPECT_EQ(w.cbAnnoOP->currentText(), "2024");
+    EXPECT_TRUE(w.cbMeseOP->currentText().startsWith("05"));
+    EXPECT_EQ(w.operatori->reg->rowCount(), 3);
+    // Usable on a laptop's screen.
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    EXPECT_LE(w.height(), 728);
+    w.pcRisorseUmane->setCurrentWidget(w.tsOperatori);
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    EXPECT_GT(w.cbLuogoOpeST->mapTo(&w, QPoint(0, w.cbLuogoOpeST->height())).y(), 0);
+    EXPECT_LE(w.cbLuogoOpeST->mapTo(&w, QPoint(0, w.cbLuogoOpeST->height())).y(), w.height());
+    w.close();
+}
+
+TEST_F(ConsoleTest, ActiveOperatorsIncludeOneWhoseEmploymentEndsToday) {
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    auto shown = [&] {
+        QStringList names;
+        for (int r = 0; r < w.operatori->reg->rowCount(); ++r)
+            names << w.operatori->reg->rowTexts(r).value(0);
+        names.sort();
+        return names.join(",");
+    };
+    w.operatori->rbAttiveOPE->click();
+    EXPECT_EQ(shown(), "NERI,ROSSI");   // Anna's employment ends today
+    w.operatori->rbNONAttiveOPE->click();
+    EXPECT_EQ(shown(), "VERDI");        // Luca's ended yesterday
+    w.operatori->rbTutteOPE->click();
+    EXPECT_EQ(shown(), "NERI,ROSSI,VERDI");
+    w.close();
+}
+
+TEST_F(ConsoleTest, DeletingAnOperatorIsGuarded) {
+    hoursOf(kLuca);
+    appLogin(kMario);
+    registries::OperatoriTab tab(nullptr, [] {
+        ListDef d = registries::operatorsList();
+        d.deleteAction = &deleteOperatoreRU;
+        return d;
+    }());
+    tab.prepare();
+    // An app login: refused before anything is asked.
+    EXPECT_FALSE(deleteOperatoreRU(operatorRow(&tab, kMario)));
+    EXPECT_EQ(prompter->lastMessage(), "Record non Cancellabile xchè abilitato APP.");
+    // Only hours: refused naming them.
+    EXPECT_FALSE(deleteOperatoreRU(operatorRow(&tab, kLuca)));
+    EXPECT_TRUE(prompter->lastMessage().contains("Ore Operatori n.")) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().endsWith("Eliminazione Impossibile."));
+    // No at the documents question: nothing deleted.
+    prompter->answers = {false};
+    EXPECT_FALSE(deleteOperatoreRU(operatorRow(&tab, kAnna)));
+    EXPECT_EQ(operators(), 3);
+    // Yes: the row goes.
+    prompter->answers = {true};
+    underTenantCheck([&] { EXPECT_TRUE(deleteOperatoreRU(operatorRow(&tab, kAnna))); });
+    EXPECT_EQ(operators(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OPERATORI WHERE ID = :ID", {{"ID", kAnna}}), 0);
+}
+
+TEST_F(ConsoleTest, PrintSelectionFollowsTheMonthAndResets) {
+    PrintSelection s;
+    s.reset(QDate(2024, 2, 10));
+    EXPECT_EQ(s.from, QDate(2024, 2, 1));
+    EXPECT_EQ(s.to, QDate(2024, 2, 29));
+    s.choose(0, 2023);   // no month: the whole year
+    EXPECT_EQ(s.from, QDate(2023, 1, 1));
+    EXPECT_EQ(s.to, QDate(2023, 12, 31));
+
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    w.cbMeseOP->setCurrentIndex(2);   // "02-FEBBRAIO"
+    emit w.cbMeseOP->activated(2);
+    EXPECT_EQ(w.dtpDaDataOre->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(w.dtpADataOre->date(), QDate(2024, 2, 29));
+    w.cbAziendaOpeST->setCurrentIndex(1);
+    w.cbOperatoreOpeST->setCurrentIndex(1);
+    EXPECT_GT(w.printSelection().azienda, 0);
+    w.resetPrintSelection();
+    const PrintSelection r = w.printSelection();
+    EXPECT_EQ(r.from, QDate(2024, 5, 1));
+    EXPECT_EQ(r.to, QDate(2024, 5, 31));
+    EXPECT_EQ(r.azienda, 0);
+    EXPECT_EQ(r.operatore, 0);
+    w.close();
+}
+
+TEST_F(ConsoleTest, TheConsultantImportShowsOnlyForTheAccountsOfTheSetting) {
+    EXPECT_TRUE(consultantImportShown(100));
+    EXPECT_TRUE(consultantImportShown(1022));
+    EXPECT_TRUE(consultantImportShown(1055));
+    EXPECT_FALSE(consultantImportShown(200));
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.ImportaOREdaFileEsterno->isVisible());
+        w.close();
+    }
+    {
+        QSettings ini(inst->path("orvantia.ini"), QSettings::IniFormat);
+        ini.setValue(QString::fromLatin1(kImportAccountsSetting), "1022,1055");
+    }
+    Installation::setCurrent(inst->folder());
+    EXPECT_FALSE(consultantImportShown(100));
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.ImportaOREdaFileEsterno->isVisible());
+    w.close();
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ConsoleTest, CredentialsAndOperatorSheetsArePrinted) {
+    appLogin(kMario);
+    const QString layouts = inst->path(QStringLiteral("Reports"));
+    QDir().mkpath(layouts);
+    QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/CredenzialiUtenteAPP.rtm"),
+                QDir(layouts).filePath("CredenzialiUtenteAPP.rtm"));
+    reports::setReportsFolder(layouts);
+    reports::MDBReport().report("ppOre").device = reports::Report::Device::Pdf;
+    const QString pdf = QDir(layouts).filePath("ppOre.pdf");
+    reports::MDBReport().report("ppOre").pdfFileName = pdf;
+
+    // No company picture: the program's logo.
+    QVariantMap row = registries::credenzialiRow(kMario);
+    EXPECT_TRUE(row.value("IMG_AZIENDA").toString().endsWith("IconeProgramma/Orvantia.png"));
+    ASSERT_TRUE(registries::printCredenziali(kMario));
+    QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Segreta#2024")) << text.toStdString();
+    EXPECT_TRUE(text.contains("mario@example.it"));
+
+    // The company's picture once it has one.
+    updateKeyed("AZIENDA", {{"FORMATO_FILE", "png"}}, LandEstate::kRossi);
+    const QString picture = getFileNameEPathImgDB(100, "AZIENDA", LandEstate::kRossi, LandEstate::kRossi, "png", "IMG1");
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(picture));
+    row = registries::credenzialiRow(kMario);
+    EXPECT_EQ(row.value("IMG_AZIENDA").toString(), picture);
+    ASSERT_TRUE(registries::printCredenziali(kMario));
+    text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Segreta#2024"));
+
+    // The operator sheet of the selected operator, then of all those shown.
+    QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/RiepilogoOperatori.rtm"),
+                QDir(layouts).filePath("RiepilogoOperatori.rtm"));
+    const QString sheet = QDir(layouts).filePath("ppAnaOpe.pdf");
+    reports::MDBReport().report("ppAnaOpe").device = reports::Report::Device::Pdf;
+    reports::MDBReport().report("ppAnaOpe").pdfFileName = sheet;
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.operatori->reg->locateId(kAnna));
+        w.findChild<QAction*>("AnagraficaOperatoreSelezionato")->trigger();
+        text = pdfText(sheet);
+        EXPECT_TRUE(text.contains("NERI Anna")) << text.toStdString();
+        EXPECT_FALSE(text.contains("ROSSI Mario"));
+        w.findChild<QAction*>("AnagraficaTuttiOperatoriFiltrati")->trigger();
+        text = pdfText(sheet);
+        EXPECT_TRUE(text.contains("NERI Anna"));
+        EXPECT_TRUE(text.contains("ROSSI Mario"));
+        w.close();
+    }
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
+}
+
+// The console on the operators tab of the demo, when ORV_WORKFORCE_SCREENSHOTS
+// names a folder.
+TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto prompter = scriptedPrompter();
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    registries::registerRegistriesArea(areas);
+    workforce::registerWorkforceArea(areas);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2024, 5, 15);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    writeDemoEstate(100, today);
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.resize(1366, 728);
+        w.show();
+        QApplication::processEvents();
+        w.pcRisorseUmane->setCurrentWidget(w.tsOperatori);
+        w.operatori->reg->selectRow(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-operators.png")));
+        w.close();
+    }
+    Clock::reset();
+}
+
+} // namespace
