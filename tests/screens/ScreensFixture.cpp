@@ -5,6 +5,7 @@
 #include "core/MainMenu.h"
 #include "core/Styles.h"
 #include "harvest/HarvestArea.h"
+#include "workforce/WorkforceArea.h"
 #include "land/LandArea.h"
 #include "monitoring/MonitoringArea.h"
 #include "notebook/NotebookArea.h"
@@ -39,6 +40,7 @@ void registerEveryArea(AreaRegistry& areas) {
     notebook::registerNotebookArea(areas);
     monitoring::registerMonitoringArea(areas);
     harvest::registerHarvestArea(areas);
+    workforce::registerWorkforceArea(areas);
     contractors::registerContractorsArea(areas);
     accounting::registerAccountingArea(areas);
     registerAreaGridRules(areas);
