@@ -105,8 +105,9 @@ TEST_F(AccountingTest, GridColumnsFollowTheWindowWidth) {
     setFormSize(Qt::WindowNoState);
     TfrmMainContabilita w(nullptr);
     w.PageControl1->setCurrentIndex(0);
-    w.resize(1000, 600);
     w.show();
+    QApplication::processEvents();
+    w.resize(1300, 600);   // once shown, the size is the window's own
     QApplication::processEvents();
     auto* grid = w.findChild<QTableView*>(QStringLiteral("dbgPagamenti"));
     ASSERT_NE(grid, nullptr);
@@ -120,14 +121,14 @@ TEST_F(AccountingTest, GridColumnsFollowTheWindowWidth) {
     ASSERT_EQ(w.oldSize(QStringLiteral("dbgPagamenti")), grid->width());
 
     // Five pixels more for the window: the columns stay.
-    w.resize(1005, 600);
+    w.resize(1305, 600);
     QApplication::processEvents();
     EXPECT_EQ(widths(), start);
 
     // Two hundred more: every column by the grid's ratio, the first row current.
     grid->setCurrentIndex(grid->model()->index(3, 0));
     const int before = w.oldSize(QStringLiteral("dbgPagamenti"));
-    w.resize(1205, 600);
+    w.resize(1505, 600);
     QApplication::processEvents();
     const int after = grid->width();
     ASSERT_GT(after - before, 5);

@@ -158,8 +158,9 @@ class TermsTest : public AccountingTest {
 protected:
     int termsNamed(const QString& d) {
         return MDBData()
-            .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ACCOUNT = 100 AND DESCRIZIONE = :D"),
-                    {{QStringLiteral("D"), d}})
+            .scalar(DbRole::MainAux,
+                    QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND DESCRIZIONE = :D"),
+                    {{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("D"), d}})
             .toInt();
     }
     QVariantMap row(const QVariant& id) { return paymentTermRow(id.toLongLong()); }
@@ -246,8 +247,9 @@ TEST_F(TermsTest, GuardedDeletes) {
     TenantCheck check;
     auto exists = [](qint64 id) {
         return MDBData()
-                   .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ID = :ID"),
-                           {{QStringLiteral("ID"), id}})
+                   .scalar(DbRole::MainAux,
+                           QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                           {{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("ID"), id}})
                    .toInt() == 1;
     };
 
