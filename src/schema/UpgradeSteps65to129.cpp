@@ -826,9 +826,14 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
              if (hasColumn(db, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERIODO_RIF")) &&
                  textLength(db, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERIODO_RIF")) < 100)
                  db::execRaw(db, QStringLiteral("ALTER TABLE DOCUMENTI_GEST ALTER COLUMN PERIODO_RIF TYPE VARCHAR(100)"));
-             if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+             const QStringList docCols = db::columnsOf(db, QStringLiteral("DOCUMENTI_GEST"));
+             bool indexable = true;
+             for (const char* c : {"ACCOUNT", "TIPO_DOC", "AZIENDA", "ANNO", "NUMERO_DOC"})
+                 indexable = indexable && docCols.contains(QString::fromLatin1(c));
+             if (indexable &&
+                 db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
                             {{QStringLiteral("N"), QStringLiteral("IDX_DOCUMENTI_GEST_NUMERO")}})
-                     .toInt() == 0)
+                         .toInt() == 0)
                  db::execRaw(db, QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_NUMERO ON DOCUMENTI_GEST "
                                                 "(ACCOUNT, TIPO_DOC, AZIENDA, ANNO, NUMERO_DOC)"));
          }),
@@ -843,13 +848,23 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                        {{QStringLiteral("ID"), id}})
                                 .toInt() == 0;
                  };
-                 const QStringList cols = db::columnsOf(db, QStringLiteral("ARTICOLI"));
-                 const bool atr = cols.contains(QStringLiteral("ABILITA_ATR"));
-                 const std::tuple<int, const char*, const char*> items[] = {
+                 // Tables of databases too old to hold these columns are left alone.
+                 auto holds = [&](const char* table, std::initializer_list<const char*> wanted) {
+                     const QStringList cols = db::columnsOf(db, QString::fromLatin1(table));
+                     for (const char* c : wanted)
+                         if (!cols.contains(QString::fromLatin1(c)))
+                             return false;
+                     return true;
+                 };
+                 const bool atr = holds("ARTICOLI", {"ABILITA_ATR"});
+                 const bool items = holds("ARTICOLI", {"ACCOUNT", "ID", "CODICE", "DESCRIZIONE", "UM", "PREZZO", "COSTO",
+                                                       "ALIQUOTA_IVA", "CATEGORIA", "GIACENZA_INIZIALE"});
+                 const bool reasonsTable = holds("CAUSALI", {"ACCOUNT", "ID", "DESCRIZIONE"});
+                 const std::tuple<int, const char*, const char*> systemItems[] = {
                      {900, "FITO_TER", "PRODOTTI FITOSANITARI C/TERZI"},
                      {901, "FERTI_TER", "FERTILIZZANTI C/TERZI"}};
-                 for (const auto& [id, code, descr] : items)
-                     if (missing("ARTICOLI", id)) {
+                 for (const auto& [id, code, descr] : systemItems)
+                     if (items && missing("ARTICOLI", id)) {
                          QVariantMap b = acc;
                          b.insert(QStringLiteral("ID"), id);
                          b.insert(QStringLiteral("C"), QString::fromLatin1(code));
@@ -865,7 +880,7 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                  const std::pair<int, const char*> reasons[] = {{904, "FATTURAZIONE LAVORI C/TERZI"},
                                                                 {909, "VENDITA BARBATELLE"}};
                  for (const auto& [id, descr] : reasons)
-                     if (missing("CAUSALI", id)) {
+                     if (reasonsTable && missing("CAUSALI", id)) {
                          QVariantMap b = acc;
                          b.insert(QStringLiteral("ID"), id);
                          b.insert(QStringLiteral("D"), QString::fromLatin1(descr));

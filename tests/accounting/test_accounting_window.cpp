@@ -56,6 +56,13 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
     ASSERT_NE(terms, nullptr);
     EXPECT_GE(terms->list->rowCount(), 5);
     EXPECT_EQ(terms->composer.fineMese(), QStringLiteral("S"));
+    // A tab first shown later keeps its grid's declared column widths.
+    w.PageControl1->setCurrentIndex(0);
+    QApplication::processEvents();
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("dbgPagamenti"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->columnWidth(0), 230);
+    EXPECT_EQ(w.oldSize(QStringLiteral("dbgPagamenti")), grid->width());
     // Never larger than the screen.
     const QRect avail = QApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(w.width(), avail.width());

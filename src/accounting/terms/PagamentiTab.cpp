@@ -59,10 +59,10 @@ PagamentiTab::PagamentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     auto* lay = new QHBoxLayout(this);
     list = new RegisterView(pagamentiList(), this);
     list->dbg->setToolTip(QStringLiteral("Doppio Click per copiare il Pagamento"));
-    lay->addWidget(list, 3);
+    lay->addWidget(list, 5);
 
     auto* side = new QVBoxLayout;
-    lay->addLayout(side, 2);
+    lay->addLayout(side, 3);
 
     auto* gbTipo = new QGroupBox(QStringLiteral("Tipo Pagamento"), this);
     auto* tl = new QHBoxLayout(gbTipo);

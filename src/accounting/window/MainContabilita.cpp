@@ -121,8 +121,10 @@ void TfrmMainContabilita::showEvent(QShowEvent* e) {
     state->fgRicalcolaML = true;
     for (const QString& name : gridNames()) {
         if (auto* grid = PageControl1->findChild<QTableView*>(name)) {
+            // A grid on a tab not shown yet has no width of its own: it
+            // takes the first one it gets without scaling its columns.
             m_grids.insert(grid, name);
-            m_oldSizes.insert(name, grid->width());
+            m_oldSizes.insert(name, grid->isVisible() ? grid->width() : 0);
             grid->installEventFilter(this);
         }
     }
