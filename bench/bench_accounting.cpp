@@ -40,6 +40,13 @@ const Sample& sample() {
     return s;
 }
 
+// The floor: one trivial statement through the same data layer.
+void BM_Riferimento(benchmark::State& state) {
+    sample();
+    for (auto _ : state)
+        (void)MDBData().scalar(DbRole::Main, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+}
+
 void BM_NumeroSuccessivo(benchmark::State& state) {
     const Sample& s = sample();
     int n = 0;
@@ -76,6 +83,7 @@ void BM_DocumentoGiaInserito(benchmark::State& state) {
     state.counters["doppio"] = dup;
 }
 
+BENCHMARK(BM_Riferimento)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_NumeroSuccessivo)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_VerificaData)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_VerificaNumeroData)->Unit(benchmark::kMillisecond)->Iterations(50);

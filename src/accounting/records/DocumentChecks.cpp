@@ -13,6 +13,10 @@ namespace orv::accounting {
 
 namespace {
 
+// The dates are read as "DATA_DOC + 0" so that the engine finds the rows by
+// the numbering index (account, type, company, year, number) instead of
+// walking the account's date index from one end.
+//
 // The conditions every check shares: the account, the type, the company, the
 // year, another document, and the series (empty and NULL are one series).
 const char* const kSequenceOf =
@@ -87,12 +91,12 @@ bool verificaDataDocumentoContabile(const QString& tipoDoc, const QString& Sessi
         const QString seq = QString::fromLatin1(kSequenceOf);
         const QVariant low = MDBData().scalar(
             DbRole::Main,
-            QStringLiteral("SELECT MAX(r.DATA_DOC) AS DATA FROM DOCUMENTI_GEST r WHERE ") + seq +
+            QStringLiteral("SELECT MAX(r.DATA_DOC + 0) AS DATA FROM DOCUMENTI_GEST r WHERE ") + seq +
                 QStringLiteral(" AND r.NUMERO_DOC < :N"),
             b);
         const QVariant high = MDBData().scalar(
             DbRole::Main,
-            QStringLiteral("SELECT MIN(r.DATA_DOC) AS DATA FROM DOCUMENTI_GEST r WHERE ") + seq +
+            QStringLiteral("SELECT MIN(r.DATA_DOC + 0) AS DATA FROM DOCUMENTI_GEST r WHERE ") + seq +
                 QStringLiteral(" AND r.NUMERO_DOC > :N"),
             b);
         const QDate lower = low.isNull() || !low.toDate().isValid() ? QDate(anno, 1, 1) : low.toDate();
@@ -124,7 +128,7 @@ bool verificaNumeroeSessDocumentoContabile(const QString& tipoDoc, const QString
         auto textOf = [&](const QString& title, const QString& order) {
             QSqlQuery q = MDBData().read(DbRole::Main,
                                          head + QString::fromLatin1(kSequenceOf) + order +
-                                             QStringLiteral(" ORDER BY r.DATA_DOC DESC"),
+                                             QStringLiteral(" ORDER BY r.DATA_DOC + 0 DESC"),
                                          b);
             if (!q.next())
                 return QString();
