@@ -8,6 +8,7 @@
 #include "HarvestFixture.h"
 
 #include "base/Installation.h"
+#include "data/NamedQuery.h"
 #include "events/Events.h"
 #include "harvest/AppWeightsTab.h"
 #include "harvest/DeliveryLogic.h"
@@ -560,6 +561,55 @@ TEST_F(DeliveryTest, WeightsListAndThePanelOfTheEditor) {
     again.frmSTATO = DeliveryLogic::editMode();
     EXPECT_FALSE(again.copyWeight(0, QStringLiteral("Q.li")));
     EXPECT_EQ(prompter->lastMessage(), "Funzione abilitata solo in modalità INSERIMENTO");
+}
+
+// ---- The demo ------------------------------------------------------------------------
+
+TEST(DemoDeliveries, ASeasonOfDocumentsAndWeighingsThatTheEditorReopens) {
+    {
+        AreaRegistry areas;
+        land::registerLandArea(areas);
+        harvest::registerHarvestArea(areas);
+    }
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2025, 1, 2);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    auto prompter = scriptedPrompter();
+    writeDemoEstate(100, today);
+    HarvestRegisterFilter f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 12, 31);
+    QVariantMap params;
+    NamedQuery q(harvestRegisterDef());
+    q.setSql(harvestRegisterSql(f, params));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    ASSERT_GT(q.count(), 2);
+    EXPECT_GT(Decimal::fromVariant(q.aggregate(QStringLiteral("SUM_QLI_MANUALE"))).sign(), 0);
+    EXPECT_GT(Decimal::fromVariant(q.aggregate(QStringLiteral("SUM_QLI_MECCANICA"))).sign(), 0);
+    // A document reopens in the editor with its row over several plots.
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    ASSERT_TRUE(l.loadDocument(q.value(0, QStringLiteral("ID_DOCUMENTO")).toLongLong(),
+                               q.value(0, QStringLiteral("RAGGRUPPAMENTO")).toString()));
+    ASSERT_EQ(l.lines.size(), 1);
+    EXPECT_EQ(l.lines[0].quintals, Decimal::fromVariant(q.value(0, QStringLiteral("QLI_CONSEGNATI"))));
+    EXPECT_FALSE(l.regulations.isEmpty());
+    // The season's weighings: the entered loads marked used, one not yet.
+    l.regulation = 0;
+    l.loadEntered();
+    l.placeOnly = false;
+    l.dataConsegna = QDate(2024, 10, 1);
+    l.visualizzaInfoAPP();
+    ASSERT_GT(l.weights.size(), 1);
+    int used = 0;
+    for (const QVariantMap& w : l.weights)
+        used += l.weightUsed(w) ? 1 : 0;
+    EXPECT_EQ(used, l.weights.size() - 1);
+    Clock::reset();
+    DBData::shutdown();
 }
 
 // ---- The window ---------------------------------------------------------------------
