@@ -187,10 +187,10 @@ Decimal DeliveryLogic::surface() const {
 
 QString DeliveryLogic::surfaceText() const { return ftosNdec(surface(), 0); }
 
-QString DeliveryLogic::percentText() const {
-    if (qli.trimmed().isEmpty() || litri.trimmed().isEmpty())
+QString DeliveryLogic::percentText(const QString& quintals, const QString& litres) {
+    if (quintals.trimmed().isEmpty() || litres.trimmed().isEmpty())
         return {};
-    return ftos(deliveryYieldPercent(typedNumber(qli), typedNumber(litri)));
+    return ftos(deliveryYieldPercent(typedNumber(quintals), typedNumber(litres)));
 }
 
 QVariant DeliveryLogic::selectedFile() const {

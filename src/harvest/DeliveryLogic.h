@@ -110,7 +110,8 @@ public:
     Decimal surface() const;
     QString surfaceText() const;
     // "%": litres × kYieldFactor ÷ quintals, empty while either is empty.
-    QString percentText() const;
+    QString percentText() const { return percentText(qli, litri); }
+    static QString percentText(const QString& quintals, const QString& litres);
     // The layout rule's conditions.
     bool regulationVisible() const { return variety > 0; }
     bool rowGroupVisible() const { return owner > 0 && variety > 0; }

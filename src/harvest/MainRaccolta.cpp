@@ -150,8 +150,10 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
     tsInfoAPP->list->refresh();
     tsInfoAPP->resetFilters();
     m_oldDiscSize = tsDisciplinare->dbgDisciplinare->width();
-    m_oldRaccSize = tsRaccolta->list->dbg->width();
-    m_oldAPPSize = tsInfoAPP->list->dbg->width();
+    // The grids of the tabs not shown yet take their first width when they
+    // are first laid out.
+    m_oldRaccSize = tsRaccolta->list->dbg->isVisible() ? tsRaccolta->list->dbg->width() : 0;
+    m_oldAPPSize = tsInfoAPP->list->dbg->isVisible() ? tsInfoAPP->list->dbg->width() : 0;
     for (QWidget* g : {static_cast<QWidget*>(tsDisciplinare->dbgDisciplinare), static_cast<QWidget*>(tsRaccolta->list->dbg),
                        static_cast<QWidget*>(tsInfoAPP->list->dbg)})
         g->installEventFilter(this);
@@ -173,9 +175,9 @@ bool TfrmMainRaccolta::eventFilter(QObject* o, QEvent* e) {
             if (o != grid)
                 continue;
             const int w = static_cast<QResizeEvent*>(e)->size().width();
-            if (*old > 0 && w > 0)
+            if (*old > 0 && w > 0 && grid->isVisible())
                 FixDBGridColumnsWidth(grid, *old, w);
-            if (w > 0)
+            if (w > 0 && grid->isVisible())
                 *old = w;
         }
     }

@@ -381,9 +381,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     });
     for (QLineEdit* e : {eQli, eResaLitri})
         connect(e, &QLineEdit::textChanged, this, [this] {
-            m_logic->qli = eQli->text();
-            m_logic->litri = eResaLitri->text();
-            eResaPercentuale->setText(m_logic->percentText());
+            eResaPercentuale->setText(DeliveryLogic::percentText(eQli->text(), eResaLitri->text()));
         });
     for (QLineEdit* e : {eNDoc, eNote, eOraConsegna, eBabo})
         connect(e, &QLineEdit::editingFinished, this, [this] { aggiornaTestaDocumento(); });

@@ -16,6 +16,7 @@
 #include "harvest/HarvestRegisterTab.h"
 #include "harvest/MainRaccolta.h"
 #include "harvest/Raccolta.h"
+#include "toolkit/AreaGridRules.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/RegisterView.h"
 
@@ -140,6 +141,7 @@ class DeliveryTest : public HarvestTest {
 protected:
     void SetUp() override {
         HarvestTest::SetUp();
+        registerAreaGridRules(*areas);   // the harvest documents' "Doc" icons, as the program's main does
         buildDeliveries();
     }
 };
@@ -638,6 +640,24 @@ TEST_F(DeliveryTest, Screenshots) {
         GTEST_SKIP() << "ORV_HARVEST_SCREENSHOTS not set";
     weighing(8201, "1250", QDateTime(QDate(2024, 5, 10), QTime(7, 45)), HarvestEstate::kColle);
     weighing(8202, "980", QDateTime(QDate(2024, 5, 11), QTime(8, 10)), HarvestEstate::kColle, QStringLiteral("bins"));
+    weighing(8203, "2210", QDateTime(QDate(2024, 5, 9), QTime(11, 5)), HarvestEstate::kColle,
+             QStringLiteral("pesata doppia"));
+    events::cancelHarvestWeight(8203, QDateTime(QDate(2024, 5, 9), QTime(18, 0)));
+    {
+        // An earlier document of the weighing of 10 May, by machine.
+        QListWidget plots;
+        DeliveryLogic earlier(&plots);
+        earlier.startInsert();
+        earlier.harvestDateChosen(QDate(2024, 5, 10));
+        fillHeader(earlier, QStringLiteral("DDT 40"));
+        earlier.tipoRaccolta = QStringLiteral("MECCANICA");
+        earlier.babo = QStringLiteral("20,1");
+        earlier.chooseFarm(HarvestEstate::kPoggio);
+        tick(plots, {"Vigna Vecchia"});
+        earlier.qli = QStringLiteral("12,50");
+        earlier.litri = QStringLiteral("900");
+        ASSERT_TRUE(earlier.insMod(DeliveryLogic::insertMode()));
+    }
     TfrmRaccolta f(nullptr);
     f.frmSTATO = DeliveryLogic::insertMode();
     f.id_Documento = getUniqueID();
