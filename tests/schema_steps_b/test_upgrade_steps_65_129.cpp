@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 69u);
+    ASSERT_EQ(steps.size(), 70u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -445,6 +445,24 @@ TEST_F(StepsDb, TreatmentIndexesAreAddedOnce) {
     }
 }
 
+// The indexes of the regulation groups and of the delivery documents and
+// rows: made where missing, once.
+TEST_F(StepsDb, DeliveryIndexesAreAddedOnce) {
+    ddl(QStringLiteral("CREATE TABLE DISCIPLINARE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                       "ID_RAGGRUPPAMENTO INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, ID_DOCUMENTO INTEGER, "
+                       "ID_RIGA INTEGER)"));
+    const QString indexes = QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX_DISCIPLINARE_GRUPPO', "
+        "'IDX_RACCOLTA_DOCUMENTO', 'IDX_RACCOLTA_RIGA')");
+    for (int run = 0; run < 2; ++run) {
+        runStep(134);
+        EXPECT_EQ(scalar(indexes).toInt(), 3) << run;
+        EXPECT_FALSE(noteOf(135).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(version(), 135);
+    }
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -475,7 +493,7 @@ TEST_F(StepsDb, ClashingPlannedTreatmentIdsAreRenumbered) {
     exec(QStringLiteral("INSERT INTO TARATURA_ATR VALUES (31, 100, 1000)"));
     for (int run = 0; run < 2; ++run) {
         runStep(133);
-        EXPECT_EQ(version(), schema::kTargetVersion) << run;
+        EXPECT_EQ(version(), 134) << run;
         EXPECT_FALSE(noteOf(134).startsWith(QStringLiteral("ERR"))) << run;
         EXPECT_EQ(column(QStringLiteral("SELECT ACCOUNT || ':' || ID_TRATTAMENTO FROM TRATTAMENTI_PROG ORDER BY ID")),
                   (QStringList{QStringLiteral("100:5001"), QStringLiteral("100:5001"), QStringLiteral("100:1001"),
@@ -580,7 +598,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 69);
+    EXPECT_EQ(rows, 70);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
