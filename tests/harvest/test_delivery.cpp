@@ -406,6 +406,12 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
     l.qli = QStringLiteral("5");
     ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
 
+    // A record written before deliveries had plots stays out of the lists.
+    estate::Writer old(100);
+    estate::harvest::delivery(old, HarvestEstate::kRossi, kCantina, kGroup, 2024,
+                              {{"NUMERO_DOC", "7"}, {"DATA_DOC", QDate(2024, 3, 1)}, {"AZIENDA_CHE_ESEGUE", kVendemmiatori},
+                               {"VARIETA_COLTURA", HarvestEstate::kSangiovese}, {"TIPO_RACCOLTA", "MANUALE"},
+                               {"QLI_CONSEGNATI", "99"}});
     TfrmMainRaccolta w(nullptr);
     w.show();
     QCoreApplication::processEvents();
