@@ -14,6 +14,7 @@
 #include "toolkit/NamedWidgets.h"
 #include "toolkit/RegisterView.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -210,8 +211,11 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     lay->addLayout(bottom);
 
     ePesoRAC->installEventFilter(this);
-    for (QDateEdit* d : {dtpDaDataAPP, dtpADataAPP})
+    for (QDateEdit* d : {dtpDaDataAPP, dtpADataAPP}) {
         connect(d, &QDateEdit::editingFinished, this, [this] { filtrainfoAPP(); });
+        if (d->calendarWidget())
+            connect(d->calendarWidget(), &QCalendarWidget::clicked, this, [this] { filtrainfoAPP(); });
+    }
     connect(cbLuogoAPP, qOverload<int>(&QComboBox::activated), this, [this] { filtrainfoAPP(); });
     for (QRadioButton* rb : {rbTutti, rbAnnullati, rbNonAnnullati})
         connect(rb, &QRadioButton::toggled, this, [this](bool on) {
@@ -222,6 +226,7 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     connect(btAttivaDisattiva, &QPushButton::clicked, this, [this] { AttivaDisattivaSegnalazioneAPP(); });
     // The navigator's edit cancels or restores; the grid's right button too.
     disconnect(list->btModifica, nullptr, nullptr, nullptr);
+    list->btModifica->setVisible(true);
     connect(list->btModifica, &QPushButton::clicked, this, [this] { AttivaDisattivaSegnalazioneAPP(); });
     list->dbg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list->dbg, &QTableView::customContextMenuRequested, this, [this] { AttivaDisattivaSegnalazioneAPP(); });

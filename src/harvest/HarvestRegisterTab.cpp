@@ -17,6 +17,7 @@
 #include "toolkit/RegisterView.h"
 #include "toolkit/SqlHelpers.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -180,11 +181,15 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
             onCompany(registerComboId(cbAziendaRAC));
         FiltraRaccolta();
     });
-    for (QDateEdit* d : {dtpDaDataRAC, dtpADataRAC})
-        connect(d, &QDateEdit::editingFinished, this, [this] {
+    for (QDateEdit* d : {dtpDaDataRAC, dtpADataRAC}) {
+        auto dateChosen = [this] {
             fillNumbers();
             FiltraRaccolta();
-        });
+        };
+        connect(d, &QDateEdit::editingFinished, this, dateChosen);
+        if (d->calendarWidget())
+            connect(d->calendarWidget(), &QCalendarWidget::clicked, this, dateChosen);
+    }
     connect(imgResetRAC, &QToolButton::clicked, this, &HarvestRegisterTab::resetFilters);
     connect(list->dbg, &QTableView::clicked, this, [this](const QModelIndex& ix) {
         mostraTerreniRaccolta();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -391,20 +392,29 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
             if (cb == cbDestinatarioRaccolto)
                 visualizzaInfoAPP();
         });
-    connect(dtpDataRaccolto, &QDateEdit::editingFinished, this, [this] {
+    // A date taken from the calendar or typed and left.
+    auto harvestDate = [this] {
         if (m_loading || dtpDataRaccolto->date() == m_logic->dataRaccolto)
             return;
         m_logic->harvestDateChosen(dtpDataRaccolto->date());
+        showState();
         aggiornaTestaDocumento();
         visualizzaInfoAPP();
-    });
-    connect(dtpDataConsegna, &QDateEdit::editingFinished, this, [this] {
+    };
+    auto deliveryDate = [this] {
         if (m_loading || dtpDataConsegna->date() == m_logic->dataConsegna)
             return;
         m_logic->deliveryDateChosen(dtpDataConsegna->date());
+        showState();
         aggiornaTestaDocumento();
         visualizzaInfoAPP();
-    });
+    };
+    connect(dtpDataRaccolto, &QDateEdit::editingFinished, this, harvestDate);
+    connect(dtpDataConsegna, &QDateEdit::editingFinished, this, deliveryDate);
+    if (dtpDataRaccolto->calendarWidget())
+        connect(dtpDataRaccolto->calendarWidget(), &QCalendarWidget::clicked, this, harvestDate);
+    if (dtpDataConsegna->calendarWidget())
+        connect(dtpDataConsegna->calendarWidget(), &QCalendarWidget::clicked, this, deliveryDate);
     connect(btInserisci, &QPushButton::clicked, this, [this] { inserisci(); });
     connect(btModifica, &QPushButton::clicked, this, [this] { modifica(); });
     connect(btEliminaRiga, &QPushButton::clicked, this, [this] { eliminaRiga(); });
