@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <tuple>
+
 namespace orv::schema {
 
 namespace {
@@ -889,6 +891,32 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                      }
              });
          })});
+
+    // ---- Harvest deliveries (one block) ----
+    // The harvest register names each line's regulation by its group, and the
+    // delivery editor reads, rewrites and deletes a document's and a row's
+    // records: indexes on the group of DISCIPLINARE and on the document and
+    // row of RACCOLTA.
+    add(steps, 135, QStringLiteral("DISCIPLINARE, RACCOLTA: indici per gruppo, documento e riga"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::tuple<const char*, const char*, const char*> indexes[] = {
+                {"IDX_DISCIPLINARE_GRUPPO", "DISCIPLINARE", "ID_RAGGRUPPAMENTO"},
+                {"IDX_RACCOLTA_DOCUMENTO", "RACCOLTA", "ID_DOCUMENTO"},
+                {"IDX_RACCOLTA_RIGA", "RACCOLTA", "ID_RIGA"}};
+            for (const auto& [index, table, column] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                const QStringList cols = db::columnsOf(db, QString::fromLatin1(table));
+                if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QString::fromLatin1(column)))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                    QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, ") +
+                                    QString::fromLatin1(column) + QStringLiteral(")"));
+            }
+        })});
 }
 
 } // namespace orv::schema

@@ -445,6 +445,24 @@ TEST_F(StepsDb, TreatmentIndexesAreAddedOnce) {
     }
 }
 
+// The indexes of the regulation groups and of the delivery documents and
+// rows: made where missing, once.
+TEST_F(StepsDb, DeliveryIndexesAreAddedOnce) {
+    ddl(QStringLiteral("CREATE TABLE DISCIPLINARE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                       "ID_RAGGRUPPAMENTO INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, ID_DOCUMENTO INTEGER, "
+                       "ID_RIGA INTEGER)"));
+    const QString indexes = QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX_DISCIPLINARE_GRUPPO', "
+        "'IDX_RACCOLTA_DOCUMENTO', 'IDX_RACCOLTA_RIGA')");
+    for (int run = 0; run < 2; ++run) {
+        runStep(135);
+        EXPECT_EQ(scalar(indexes).toInt(), 3) << run;
+        EXPECT_FALSE(noteOf(136).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(version(), 136);
+    }
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -505,7 +523,7 @@ TEST_F(StepsDb, AccountingNumberingAndSystemRows) {
     exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (1, 100, 'FATTURA', 7, 2025, 3, 'GEN 2025')"));
     for (int run = 0; run < 2; ++run) {
         runStep(134);
-        EXPECT_EQ(version(), schema::kTargetVersion) << run;
+        EXPECT_EQ(version(), 135) << run;
         EXPECT_FALSE(noteOf(135).startsWith(QStringLiteral("ERR"))) << run;
         EXPECT_EQ(column(QStringLiteral("SELECT ID || ':' || CODICE FROM ARTICOLI ORDER BY ID")),
                   (QStringList{QStringLiteral("900:FITO_TER"), QStringLiteral("901:FERTI_TER")}))
@@ -618,7 +636,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 70);
+    EXPECT_EQ(rows, 71);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
