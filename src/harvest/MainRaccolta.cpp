@@ -36,12 +36,7 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Raccolta - Disciplinari"));
     setModal(true);
     auto* lay = new QVBoxLayout(this);
-    pnlTitolo = named(new QLabel(QStringLiteral("DISCIPLINARI E GESTIONE RACCOLTO"), this), "pnlTitolo");
-    pnlTitolo->setAlignment(Qt::AlignCenter);
-    QFont f = pnlTitolo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    pnlTitolo->setFont(f);
+    pnlTitolo = consoleTitle(this, QStringLiteral("DISCIPLINARI E GESTIONE RACCOLTO"));
     lay->addWidget(pnlTitolo);
 
     pcRaccolta = named(new QTabWidget(this), "pcRaccolta");
