@@ -186,7 +186,13 @@ void buildDemoMonth(Estate& e) {
     // and the chopping of the prunings per hectare once.
     const qint64 contractor = land::company(e.w, QStringLiteral("AZT01"), QStringLiteral("Servizi Agricoli Val d'Orcia s.n.c."),
                                             QStringLiteral("Servizi Orcia"),
-                                            {{"TIPO_AZIENDA", "TERZISTA"}, {"COLORE", 0x00c0a060}});
+                                            {{"TIPO_AZIENDA", "TERZISTA"}, {"COLORE", 0x00c0a060},
+                                             {"INDIRIZZO", "Via della Stazione 8"}, {"CAP", "53027"},
+                                             {"LOCALITA", "SAN QUIRICO D'ORCIA"}, {"COD_NAZIONALE_COMUNE", "I135"},
+                                             {"PROVINCIA", "SI"}, {"RECUPERO_IVA_ACQ", "TRUE"},
+                                             {"PARTITA_IVA", "00000000307"}, {"CODICE_FISCALE", "00000000307"},
+                                             {"EMAIL", "info@serviziorcia.example"}, {"PEC", "serviziorcia@pec.example"},
+                                             {"CODICE_SDI", "0000000"}});
     e.companyNames.insert(contractor, QStringLiteral("Servizi Orcia"));
     QList<qint64> farms;
     for (const PlotInfo& q : e.plotInfo)
