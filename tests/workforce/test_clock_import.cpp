@@ -10,6 +10,14 @@
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"
 #include "workforce/clock/ClockImport.h"
+#include "workforce/console/MainRisorseUmane.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
 
 #include <QSqlQuery>
 
@@ -261,6 +269,27 @@ TEST_F(ClockImportTest, ContractorPlaceWithoutPlotsTwoTeamsAndAnotherAccount) {
     EXPECT_EQ(q.value(6).toInt(), LandEstate::kBianchi);   // no plot, seat or surface: the performing company
     EXPECT_EQ(count("SELECT COUNT(*) FROM LAVORAZIONI WHERE ACCOUNT = 100 AND LUOGHI_IDS = '1201'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM EVENTO WHERE ID = :ID AND DATA_LAVORAZIONE IS NULL", {{"ID", foreign}}), 1);
+}
+
+TEST_F(ClockImportTest, TheHoursTabRunsTheImportWithItsCompanyOperatorAndPeriod) {
+    clock(900, kMarioApp, at(kMonday, 8, 0));
+    clock(901, kMarioApp, at(kMonday, 12, 0));
+    orv::workforce::TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    w.cbAzienda->setCurrentIndex(w.cbAzienda->findData(LandEstate::kRossi));
+    w.cbOperatore->setCurrentIndex(w.cbOperatore->findData(2104));
+    w.rbAzDoveDipendente->setChecked(true);
+    prompter->answers = {true};
+    w.imgImportaOreAPP->click();
+    ASSERT_EQ(prompter->questions.size(), 1);
+    EXPECT_TRUE(prompter->questions[0].contains(" - Dell'Azienda  ROSSI\r\n\r\n - Dell'Operatore  BIANCO"))
+        << prompter->questions[0].toStdString();
+    EXPECT_TRUE(prompter->questions[0].endsWith(" - Da data 01/05/2024\r\n - A  data 31/05/2024 ?"));
+    EXPECT_EQ(prompter->lastMessage(), "Importazione ORE OPERATORI completata\r\nGestite 2 Entrate/Uscite.");
+    EXPECT_EQ(w.lbInfo->text(), "2/2");
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    w.close();
 }
 
 } // namespace
