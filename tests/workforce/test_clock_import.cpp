@@ -11,6 +11,7 @@
 #include "toolkit/ProgramOptions.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/console/MainRisorseUmane.h"
+#include "workforce/records/WorkWriter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,6 +135,37 @@ TEST_F(ClockImportTest, OperatorRowsOfPlotsPersonsAndAbsences) {
     EXPECT_EQ(p["PODERI_IDS"].toString(), "1301");
     EXPECT_EQ(p["APPEZZAMENTI_IDS"].toString(), "1401,1402");
     EXPECT_EQ(Decimal::fromVariant(p["COSTO_GG_ALL_TOT"]).toString(2), "255.00");
+}
+
+TEST_F(ClockImportTest, APairStoredAlreadyIsComparedAsItWillBeStored) {
+    // A row of the same operator, performing company and day with the times
+    // the pair rounds to.
+    orv::workforce::HoursRow stored;
+    stored.aziendaCheEsegue = stored.azienda = LandEstate::kRossi;
+    stored.operatore = 2104;
+    stored.data = kMonday;
+    stored.oraIn = QTime(8, 0);
+    stored.oraOut = QTime(12, 0);
+    stored.tipoLavo = 100;
+    stored.raggruppamento = QStringLiteral("L000001");
+    orv::workforce::insertHours(stored);
+    Option(opt::MinTolleranzaENT).set(15);
+    Option(opt::MinTolleranzaUSC).set(15);
+    const qint64 in = clock(900, kMarioApp, at(kMonday, 7, 58));
+    clock(901, kMarioApp, at(kMonday, 12, 3));
+    // Two absence pairs of one day both become 08:00-16:00: the second is a
+    // duplicate of the row the run has just written.
+    const QDate tuesday = kMonday.addDays(1);
+    clock(900, kMarioApp, at(tuesday, 9, 0), LandEstate::kColle, {{"TIPO_LAVORAZIONE", 951}});
+    clock(901, kMarioApp, at(tuesday, 10, 0), LandEstate::kColle, {{"TIPO_LAVORAZIONE", 951}});
+    clock(900, kMarioApp, at(tuesday, 11, 0), LandEstate::kValle, {{"TIPO_LAVORAZIONE", 951}});
+    clock(901, kMarioApp, at(tuesday, 12, 0), LandEstate::kValle, {{"TIPO_LAVORAZIONE", 951}});
+    prompter->answers = {true};
+    const ImportOutcome o = importOperatorHours(all());
+    EXPECT_EQ(o.duplicates, 2);
+    EXPECT_EQ(o.written, 1);
+    EXPECT_EQ(marked(in), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 2);
 }
 
 TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
