@@ -6,6 +6,7 @@
 #include "WorkforceFixture.h"
 
 #include "AppPeer.h"
+#include "base/Installation.h"
 #include "notebook/NotebookHelpers.h"
 #include "toolkit/Options.h"
 #include "toolkit/ProgramOptions.h"
@@ -166,6 +167,21 @@ TEST_F(ClockImportTest, APairStoredAlreadyIsComparedAsItWillBeStored) {
     EXPECT_EQ(o.written, 1);
     EXPECT_EQ(marked(in), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 2);
+}
+
+TEST_F(ClockImportTest, TheAccountsOfTheSettingWriteAnOpeningExitAtOnce) {
+    EXPECT_TRUE(immediateExitAccount(1000));
+    EXPECT_TRUE(immediateExitAccount(1003));
+    EXPECT_FALSE(immediateExitAccount(100));
+    Installation::current().setValue(kImmediateExitSetting, "100");
+    clock(901, kMarioApp, at(kMonday, 12, 0));
+    clock(900, kMarioApp, at(kMonday, 13, 0));
+    clock(901, kMarioApp, at(kMonday, 17, 0));
+    prompter->answers = {true};
+    importOperatorHours(all());
+    EXPECT_EQ(hoursRow()["TIPO_EU"].toString(), "UAP|XXX");
+    EXPECT_EQ(hoursRow("ORA_IN = '13:00'")["TIPO_EU"].toString(), "EAP|UAP");
+    Installation::current().setValue(kImmediateExitSetting, kImmediateExitDefault);
 }
 
 TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
