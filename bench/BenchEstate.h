@@ -39,7 +39,7 @@ inline constexpr int kFarms = 800;
 inline constexpr int kRowPieces = 40000;     // vine-row pieces, 20 a plot
 inline constexpr int kTreatments = 100000;   // ten years, 10000 rows a year
 inline constexpr int kEvents = 500000;
-inline constexpr int kDocuments = 50000;
+inline constexpr int kDocuments = 203000;   // purchases, sales and the workshop's invoices
 inline const QDate kToday(2024, 5, 15);
 
 // Runs a statement to its end with the raw engine, reading every value, as

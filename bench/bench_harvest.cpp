@@ -1,11 +1,13 @@
 // The harvest area on the large generated estate: the first screen of the
 // regulation tab (one line per group) for the current year and for every
-// year, each beside the raw engine running the same statement with the same
-// values to its end.
+// year, and the first screen of the harvest register (50,000 delivery
+// records) for last year without and with further filters, each beside the
+// raw engine running the same statement with the same values to its end.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
+#include "harvest/DeliveryQueries.h"
 #include "harvest/HarvestArea.h"
 #include "harvest/RegulationQueries.h"
 #include "toolkit/AreaRegistry.h"
@@ -73,6 +75,51 @@ void BM_DisciplinariPrimaSchermata(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DisciplinariPrimaSchermata)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// range(0): 0 the year's dates only, 1 also an owner and a crop type.
+void BM_RegistroRaccoltaPrimaSchermata(benchmark::State& state) {
+    prepareHarvest();
+    harvest::HarvestRegisterFilter f;
+    const int year = kToday.year() - 1;
+    f.from = QDate(year, 1, 1);
+    f.to = QDate(year, 12, 31);
+    if (state.range(0)) {
+        f.owner = 5000;
+        f.crop = 8000;
+    }
+    QVariantMap params;
+    const QString sql = harvest::harvestRegisterSql(f, params);
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    int shown = 0;
+    QVariantMap first = params;
+    first.insert(QStringLiteral("ACCOUNT"), kAccount);
+    rawWhole(sql, first);   // both start from the same cache
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        NamedQuery q(harvest::harvestRegisterDef());
+        q.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        shown = q.count();
+        (void)q.aggregate(QStringLiteral("SUM_QLI_CONSEGNATI"));
+        const qint64 named = t.nsecsElapsed();
+        const QVariantMap binds = q.boundValues();
+        t.restart();
+        rawWhole(sql, binds);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["righe"] = shown;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+BENCHMARK(BM_RegistroRaccoltaPrimaSchermata)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

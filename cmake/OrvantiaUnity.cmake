@@ -6,7 +6,7 @@
 # anonymous namespace, a fixture, a macro) never meet. ORV_UNITY=OFF compiles
 # every source on its own.
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
-set(ORV_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one batch")
+set(ORV_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one batch")
 # The system's interpreter first: a version manager's shim costs more to start
 # than the work it does here.
 find_program(ORV_PYTHON NAMES python3 PATHS /usr/bin /usr/local/bin NO_DEFAULT_PATH)

@@ -5,6 +5,11 @@
 #include "CustomerImport.h"
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
+#include "reasons/CausaliTab.h"
+#include "terms/PagamentiTab.h"
+#include "window/MainContabilita.h"
+
+#include "toolkit/AccountingWindowState.h"
 
 #include "toolkit/Files.h"
 #include "toolkit/OpenerIds.h"
@@ -78,7 +83,17 @@ int openImportCustomers(const OpenRequest& r) {
 
 } // namespace
 
+FormFactory accountingWindowForm() { return formClass<TfrmMainContabilita>(); }
+
 void registerAccountingArea(AreaRegistry& areas) {
+    areas.addTile(kAccountingTile, accountingWindowForm());
+    const QString window = QString::fromLatin1(kAccountingWindow);
+    areas.addTab(window, QStringLiteral("Pagamenti"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new PagamentiTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Causali"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new CausaliTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);

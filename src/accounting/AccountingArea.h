@@ -8,6 +8,10 @@ namespace orv::accounting {
 // preview; the lists of the registries, products and notebook open it.
 inline constexpr const char* kPrintDocumentOpener = "accounting.printDocument";
 
+// The main menu's accounting tile and its window (TfrmMainContabilita).
+inline constexpr int kAccountingTile = 111;
+FormFactory accountingWindowForm();
+
 void registerAccountingArea(AreaRegistry& areas);
 
 } // namespace orv::accounting

@@ -1,25 +1,14 @@
 #include "DocumentNumbers.h"
 
+#include "accounting/records/DocumentNumbering.h"
+
 #include "toolkit/Conversions.h"
-#include "toolkit/SqlHelpers.h"
 
 namespace orv::accounting {
 
 int GetNDocContabile(const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
                      const QDate& dataDocumento) {
-    Where w;
-    w.eq(QStringLiteral("TIPO_DOC"), tipoDocumento);
-    if (!sessionale.isEmpty())
-        w.eq(QStringLiteral("SESSIONALE"), sessionale);
-    else
-        w.anyOf({Where().eq(QStringLiteral("SESSIONALE"), QString()), Where().isNull(QStringLiteral("SESSIONALE"))});
-    if (idAzienda > 0)
-        w.eq(QStringLiteral("AZIENDA"), idAzienda);
-    w.eq(QStringLiteral("ANNO"), dataDocumento.year());
-    w.gt(QStringLiteral("NUMERO_DOC"), 0);
-    const Decimal top = getValueFieldsWhere(QStringLiteral("MAX"), QStringLiteral("NUMERO_DOC"),
-                                            QStringLiteral("DOCUMENTI_GEST"), w);
-    return int(top.toInteger()) + 1;
+    return nextDocumentNumber(DbRole::Main, tipoDocumento, sessionale, idAzienda, dataDocumento);
 }
 
 LineTax lineTax(const Decimal& imponibile, const Decimal& percIva) {

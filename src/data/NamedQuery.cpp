@@ -96,7 +96,8 @@ void NamedQuery::open() {
             if (m_layout.indexOf(f) < 0)
                 m_layout.append(QSqlField(f, QMetaType(QMetaType::QString)));
         // Only a list of the posting table's rows has a key that names one row.
-        if (m_def.rowset > 0 && !m_def.table.isEmpty() && m_rowLayout.indexOf(m_def.keyField.toUpper()) >= 0)
+        if (m_def.rowset > 0 && (!m_def.table.isEmpty() || m_def.keyNamesOneRow) &&
+            m_rowLayout.indexOf(m_def.keyField.toUpper()) >= 0)
             m_order = resumableOrder(m_def.sql, m_rowLayout);
         m_open = true;
         m_atEnd = false;

@@ -48,6 +48,9 @@ struct NamedQueryDef {
     QString keyField = QStringLiteral("ID");
     bool refreshAll = false;         // re-read the whole row after a post
     int rowset = 100;                // rows fetched per batch; 0 fetches every row at open
+    // A read-only list whose key names one row of its result (a summary's
+    // group by the id of its first row) pages like a table's list.
+    bool keyNamesOneRow = false;
     // Computed columns: names, and a routine filling them on each fetched row.
     QStringList computedFields;
     std::function<void(QSqlRecord&)> compute;

@@ -103,6 +103,13 @@ void buildDemo(Estate& e) {
                {{"PEC", "vignaalta@pec.example"}, {"CODICE_SDI", "M5UXCR1"}, {"CODICE_FISCALE", "00000000109"},
                 {"BANCA", "Banca Agricola Senese"}, {"FILIALE", "Montalcino"}, {"IBAN", "IT60X0542811101000000123456"}},
                QStringLiteral("ID"), main);
+    // Terms and reasons of the account's own beside the system ones.
+    e.w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "BB 30% Acconto  - Rimanente :  30 DF"}, {"NRATE", 2},
+                                             {"FINE_MESE", "N"}, {"PERC_ACCONTO", "30"}, {"PERC_30GG", "70"}});
+    e.w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "Data Fissa 15 NOVEMBRE"}, {"NRATE", 1},
+                                             {"GG_MESE", "15/11"}});
+    e.w.insert(QStringLiteral("CAUSALI"), {{"DESCRIZIONE", "OMAGGIO"}});
+    e.w.insert(QStringLiteral("CAUSALI"), {{"DESCRIZIONE", "CAMPIONATURA"}});
     const qint64 consorzio = e.suppliers[0], officina = e.suppliers[1];
     int number = 1;
     const int season = lastHarvestYear(e.today);
@@ -149,7 +156,8 @@ void buildDemo(Estate& e) {
              true);
 }
 
-// 50000 document lines over ten years, and the machines' maintenance.
+// 50000 purchase and delivery lines and 150000 sales lines over ten years,
+// and the machines' maintenance.
 void buildLarge(Estate& e) {
     const int companies = int(e.companies.size()), suppliers = int(e.suppliers.size());
     e.w.insertMany(QStringLiteral("DOCUMENTI_GEST"),
@@ -163,6 +171,32 @@ void buildLarge(Estate& e) {
                                            QStringLiteral("4.000"), QStringLiteral("122.0000"),
                                            QStringLiteral("Riga %1").arg(i), QStringLiteral("+ CARICO")};
                    });
+    // 150000 lines of sales invoices, three a document, numbered per company
+    // and year from 1 and dated in order through the year; every fourth
+    // company numbers a series "A". The numbering and the document checks
+    // are measured on them.
+    const QList<qint64>& buyers = e.customers.isEmpty() ? e.suppliers : e.customers;
+    if (companies > 0 && !buyers.isEmpty()) {
+        constexpr int kSalesLines = 150000;
+        const int perCompanyYear = std::max(1, kSalesLines / 3 / companies / 10);
+        e.w.insertMany(QStringLiteral("DOCUMENTI_GEST"),
+                       {"ID", "NUMERO_DOC_INTERNO", "TIPO_DOC", "AZIENDA", "ANNO", "DATA_DOC", "NUMERO_DOC",
+                        "SESSIONALE", "NR_DOC_FINALE", "CLI_FOR", "QUANTITA_ART", "IMPORTO_E_IMPOSTA_ART",
+                        "DESCRIZIONE_ART", "AZIONE"},
+                       kSalesLines, [&](int i) {
+                           const int doc = i / 3, company = doc % companies, k = doc / companies;
+                           const int year = e.today.year() - 10 + std::min(9, k / perCompanyYear);
+                           const int number = k - (year - (e.today.year() - 10)) * perCompanyYear + 1;
+                           const QDate day = QDate(year, 1, 1).addDays(std::min(363, number * 364 / perCompanyYear));
+                           const QString series = company % 4 == 3 ? QStringLiteral("A") : QString();
+                           return QVariantList{1000000 + i, QStringLiteral("S%1").arg(doc), QStringLiteral("FATTURA"),
+                                               e.companies[company], year, day, number,
+                                               series.isEmpty() ? QVariant() : QVariant(series),
+                                               series + QString::number(number), buyers[doc % buyers.size()],
+                                               QStringLiteral("6.000"), QStringLiteral("91.5000"),
+                                               QStringLiteral("ROSSO DI MONTALCINO DOC"), QStringLiteral("- SCARICO")};
+                       });
+    }
     // The workshop's invoices for ten tractors, every tenth a credit note.
     if (e.machines.size() < 60)
         return;

@@ -1,5 +1,6 @@
 #include "HarvestEstate.h"
 
+#include "harvest/DeliveryRules.h"
 #include "harvest/RegulationRules.h"
 
 #include <QMap>
@@ -40,6 +41,89 @@ QHash<qint64, int> plantingYears(const Writer& w) {
     return out;
 }
 
+// A vineyard of the last harvest with its rule group and what the rule
+// allows it.
+struct SeasonPlot {
+    PlotInfo plot;
+    qint64 group = 0;
+    Decimal producible;
+};
+
+// The deliveries of the last harvest as the delivery editor writes them:
+// one document per farm and variety, its one row over the farm's vineyards
+// split by surface with the editor's rule, about 90 % of what the rule
+// allows, 70 litres a quintal; every third by machine in bins. The app
+// weighed each load at the place (those weighings are marked used in the
+// editor), and two more loads were weighed: one not yet entered and one
+// cancelled.
+void writeSeasonDeliveries(Estate& e, int season, const QList<SeasonPlot>& plots) {
+    Writer& w = e.w;
+    const qint64 buyer = e.customers.value(0);
+    const qint64 harvester = e.suppliers.value(0, buyer);
+    const qint64 weigher = e.appUsers.value(0);
+    QMap<QPair<qint64, qint64>, QList<SeasonPlot>> byFarm;   // by farm and variety
+    for (const SeasonPlot& sp : plots)
+        byFarm[qMakePair(sp.plot.farm, sp.plot.variety)] << sp;
+    int doc = 0;
+    for (auto it = byFarm.cbegin(); it != byFarm.cend(); ++it) {
+        const QList<SeasonPlot>& farmPlots = it.value();
+        ++doc;
+        const QDate picked(season, 9, 8 + doc % 12);
+        const bool machine = doc % 3 == 0;
+        Decimal producible;
+        QList<Decimal> surfaces;
+        for (const SeasonPlot& sp : farmPlots) {
+            producible += sp.producible;
+            surfaces << sp.plot.surface;
+        }
+        harvestrules::DeliveryAmounts typed;
+        typed.quintals = (producible * D("0.9")).rounded(2);
+        typed.litres = (typed.quintals * Decimal(70)).rounded(2);
+        typed.percent = harvestrules::deliveryYieldPercent(typed.quintals, typed.litres);
+        typed.containers = machine ? (typed.quintals / Decimal(5)).rounded(0) : (typed.quintals * Decimal(5)).rounded(0);
+        const auto shares = harvestrules::splitDeliveryRow(surfaces, typed);
+        if (!shares)
+            continue;
+        const qint64 documentId = w.nextValue(QStringLiteral("GEN_UNIQUE_ID"));
+        const qint64 rowId = w.nextValue(QStringLiteral("GEN_UNIQUE_ID"));
+        const PlotInfo& first = farmPlots.first().plot;
+        for (int i = 0; i < farmPlots.size(); ++i) {
+            const PlotInfo& p = farmPlots[i].plot;
+            const harvestrules::DeliveryAmounts& a = (*shares)[i];
+            delivery(w, p.company, buyer ? buyer : p.company, farmPlots[i].group, season,
+                     {{"ID_DOCUMENTO", documentId}, {"ID_RIGA", rowId},
+                      {"RAGGRUPPAMENTO", QStringLiteral("R00%1").arg(documentId)},
+                      {"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", p.variety}, {"DATA_RACCOLTO", picked},
+                      {"NUMERO_DOC", QString::number(doc)}, {"DATA_DOC", picked}, {"ORA_DOC", "16:30"},
+                      {"GRADI_BABO", machine ? "18.80" : "19.50"},
+                      {"TIPO_RACCOLTA", machine ? "MECCANICA" : "MANUALE"}, {"LUOGO", p.place}, {"PODERE", p.farm},
+                      {"APPEZZAMENTO", p.id}, {"LUOGHI_IDS", QString::number(p.place)},
+                      {"PODERI_IDS", QString::number(p.farm)}, {"APPEZZAMENTI_IDS", QString::number(p.id)},
+                      {"SUPERFICIE", p.surface.toString(2)}, {"QLI_CONSEGNATI", a.quintals.toString(2)},
+                      {"RESA_LT", a.litres.toString(2)}, {"RESA_PERC", a.percent.toString(2)},
+                      {"AZIENDA_CHE_ESEGUE", harvester ? harvester : p.company},
+                      {"UM_CONTENITORI", machine ? "BINS" : "CASSE"}, {"QTA_CONTENITORI", a.containers.toString(0)}});
+        }
+        if (weigher)
+            w.insert(QStringLiteral("EVENTO"),
+                     {{"DATA_EVENTO", QDateTime(picked, QTime(15, 40))}, {"TIPO_EVENTO", 905}, {"UTENTE", weigher},
+                      {"MITTENTE", weigher}, {"MOLTIPLICATORE", 1}, {"TIPO_LAVORAZIONE", 105},
+                      {"QUANTITA", (typed.quintals * Decimal(100)).toString(2)}, {"LUOGO", first.place}});
+    }
+    if (!weigher || plots.isEmpty())
+        return;
+    const qint64 place = plots.first().plot.place;
+    w.insert(QStringLiteral("EVENTO"), {{"DATA_EVENTO", QDateTime(QDate(season, 9, 25), QTime(9, 10))},
+                                        {"TIPO_EVENTO", 905}, {"UTENTE", weigher}, {"MITTENTE", weigher},
+                                        {"MOLTIPLICATORE", 1}, {"TIPO_LAVORAZIONE", 105}, {"QUANTITA", "1840"},
+                                        {"LUOGO", place}, {"NOTE", "ultimi filari"}});
+    w.insert(QStringLiteral("EVENTO"), {{"DATA_EVENTO", QDateTime(QDate(season, 9, 12), QTime(11, 5))},
+                                        {"TIPO_EVENTO", 905}, {"UTENTE", weigher}, {"MITTENTE", weigher},
+                                        {"MOLTIPLICATORE", 1}, {"TIPO_LAVORAZIONE", 105}, {"QUANTITA", "2210"},
+                                        {"LUOGO", place}, {"NOTE", "ANNULLATO pesata doppia"},
+                                        {"DATA_ELIMINAZIONE", QDateTime(QDate(season, 9, 12), QTime(18, 0))}});
+}
+
 // One regulation group per variety of the vineyards for the last harvest's
 // year and, when it is another one, for this year: a row per productive
 // plot with the figures of the regulation editor; the deliveries of the
@@ -54,8 +138,7 @@ void buildDemo(Estate& e) {
     const qint64 montalcino = consortium(w, QStringLiteral("CONSORZIO VINI DI MONTALCINO"));
     const qint64 toscana = consortium(w, QStringLiteral("CONSORZIO VINI TOSCANA IGT"));
     const QList<int> years = seasonYears(e.today);
-    const qint64 buyer = e.customers.value(0);
-    int doc = 1;
+    QList<SeasonPlot> seasonPlots;
     for (int year : years) {
         QMap<QString, qint64> groups;   // by variety name
         for (const PlotInfo& p : e.plotInfo) {
@@ -87,23 +170,11 @@ void buildDemo(Estate& e) {
                       {"EURO_AVG_QLE_HA", harvestrules::regulationAveragePrice(base, none).toString(2)},
                       {"ID_RAGGRUPPAMENTO", groups.value(variety)}});
             e.rules << id;
-            if (year != season)
-                continue;
-            // Picked in September, one load a day per vineyard, about 90 %
-            // of what the rule allows.
-            const QDate picked(season, 9, 8 + int(e.rules.size() % 10));
-            const Decimal delivered = (figures->quintals * D("0.9")).rounded(2);
-            delivery(w, p.company, buyer ? buyer : p.company, groups.value(variety), season,
-                     {{"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", p.variety}, {"DATA_RACCOLTO", picked},
-                      {"NUMERO_DOC", QString::number(doc++)}, {"DATA_DOC", picked}, {"ORA_DOC", "16:30"},
-                      {"GRADI_BABO", "19.50"}, {"TIPO_RACCOLTA", "MANUALE"}, {"LUOGO", p.place}, {"PODERE", p.farm},
-                      {"APPEZZAMENTO", p.id}, {"LUOGHI_IDS", QString::number(p.place)},
-                      {"PODERI_IDS", QString::number(p.farm)}, {"APPEZZAMENTI_IDS", QString::number(p.id)},
-                      {"SUPERFICIE", p.surface.toString(2)}, {"QLI_CONSEGNATI", delivered.toString(2)},
-                      {"AZIENDA_CHE_ESEGUE", p.company}, {"UM_CONTENITORI", "CASSETTE"},
-                      {"QTA_CONTENITORI", (delivered * Decimal(5)).rounded(0).toString(0)}});
+            if (year == season)
+                seasonPlots << SeasonPlot{p, groups.value(variety), figures->quintals};
         }
     }
+    writeSeasonDeliveries(e, season, seasonPlots);
 }
 
 // A rule for every other plot and year of the ten, and a delivery for
@@ -126,14 +197,32 @@ void buildLarge(Estate& e) {
                                            QStringLiteral("2125.00"), e.plots[plot], e.farms[plot % farms],
                                            group(i / (plots / 2), i), QStringLiteral("50.00"), cons};
                    });
+    // 50,000 delivery records: 5,000 a year in 500 documents of five rows
+    // over two plots each, picked in September and October, half by hand.
+    const int perYear = 5000;
+    const int companies = int(e.companies.size());
+    const int parties = std::max(1, int(e.suppliers.size()));
     e.w.insertMany(QStringLiteral("RACCOLTA"),
-                   {"ID", "AZIENDA_PROPRIETARIA", "DESTINATARIO_PRODOTTO", "DISCIPLINARE", "ANNO_DISCIPLINARE",
-                    "TIPO_COLTURA", "VARIETA_COLTURA", "QLI_CONSEGNATI", "APPEZZAMENTO", "PODERE"},
-                   years * plots, [&](int i) {
-                       const int plot = i % plots;
-                       return QVariantList{800000 + i, e.companies[0], e.companies[0], group(i / plots, i),
-                                           year - i / plots, 8000 + plot % 3, 8100 + plot % varieties,
-                                           QStringLiteral("20.25"), e.plots[plot], e.farms[plot % farms]};
+                   {"ID", "ID_DOCUMENTO", "ID_RIGA", "AZIENDA_PROPRIETARIA", "AZIENDA_CHE_ESEGUE", "DESTINATARIO_PRODOTTO",
+                    "DISCIPLINARE", "ANNO_DISCIPLINARE", "TIPO_COLTURA", "VARIETA_COLTURA", "DATA_RACCOLTO", "NUMERO_DOC",
+                    "DATA_DOC", "ORA_DOC", "GRADI_BABO", "TIPO_RACCOLTA", "UM_CONTENITORI", "QTA_CONTENITORI",
+                    "QLI_CONSEGNATI", "RESA_LT", "RESA_PERC", "SUPERFICIE", "LUOGO", "PODERE", "APPEZZAMENTO",
+                    "LUOGHI_IDS", "PODERI_IDS", "APPEZZAMENTI_IDS"},
+                   years * perYear, [&](int i) {
+                       const int y = i / perYear, k = i % perYear, doc = k / 10, plot = k % plots;
+                       const int farm = plot % farms, place = farm % 200;
+                       const QDate day = QDate(year - 1 - y, 9, 1).addDays(doc % 50);
+                       const qint64 supplier = e.suppliers.isEmpty() ? 0 : e.suppliers[doc % parties];
+                       const qint64 recipient = e.suppliers.isEmpty() ? 0 : e.suppliers[(doc + 7) % parties];
+                       return QVariantList{800000 + i, 900000 + i / 10, 1000000 + i / 2,
+                                           e.companies[doc % companies], supplier, recipient, group(std::min(y + 1, years - 1), doc),
+                                           year - 1 - y, 8000 + doc % 3, 8100 + doc % varieties, day,
+                                           QString::number(doc + 1), day, QStringLiteral("17:00"),
+                                           QStringLiteral("18.50"), doc % 2 ? QStringLiteral("MECCANICA") : QStringLiteral("MANUALE"),
+                                           QStringLiteral("CASSE"), 4, QStringLiteral("20.25"),
+                                           QStringLiteral("1417.50"), QStringLiteral("350.00"), QStringLiteral("4200.00"),
+                                           6000 + place, e.farms[farm], e.plots[plot], QString::number(6000 + place),
+                                           QString::number(e.farms[farm]), QString::number(e.plots[plot])};
                    });
 }
 

@@ -2,6 +2,7 @@
 // every write of EVENTO. Tables and columns are constants of this file; ids,
 // dates and texts are bound, and each statement carries the account.
 #include "Events.h"
+#include "base/Decimal.h"
 #include "toolkit/OperatorName.h"
 
 #include "data/DBData.h"
@@ -9,6 +10,8 @@
 #include "data/Session.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
+
+#include <QRegularExpression>
 
 namespace orv::events {
 
@@ -386,6 +389,71 @@ int releaseBilled(const QString& documentNumber) {
                       .eq(QStringLiteral("NUMERO_DOC_INTERNO"), documentNumber)
                       .in(QStringLiteral("TIPO_LAVORAZIONE"),
                           {work::kArticleUnload, work::kTransportTrips, work::kTransportWeight}));
+}
+
+// --- harvest weights ----------------------------------------------------------
+
+namespace {
+
+Where harvestWeightRow(qint64 eventId) {
+    return byId(eventId)
+        .eq(QStringLiteral("TIPO_EVENTO"), code::kCommunication)
+        .eq(QStringLiteral("TIPO_LAVORAZIONE"), work::kHarvest);
+}
+
+// The note of the account's harvest weight; throws when there is none.
+QVariant harvestWeightNote(qint64 eventId) {
+    QVariantMap b{{kAccount, accountUtente()}};
+    const QString sql = QStringLiteral("SELECT NOTE FROM EVENTO WHERE ACCOUNT = :ACCOUNT") + harvestWeightRow(eventId).sql(b);
+    const QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, b);
+    if (rows.size() != 1)
+        throw RowCountError(QStringLiteral("Evento non trovato."));
+    return rows.first().value(QStringLiteral("NOTE"));
+}
+
+QVariant noteOf(const QString& note) { return QVariant(note.left(255)); }
+
+} // namespace
+
+QString correctedWeightNote(const QVariant& note, const Decimal& oldKg) {
+    const QString current = note.isNull() ? QString() : note.toString();
+    const QString old = oldKg.toItalian(4, false).remove(QRegularExpression(QStringLiteral(",?0+$")));
+    if (current.contains(L(text::kOriginalWeight)))
+        return current;
+    if (current.isEmpty())
+        return QLatin1Char(' ') + L(text::kOriginalWeight) + QLatin1Char(' ') + old;
+    return current + QLatin1Char(' ') + L(text::kOriginalWeight) + QLatin1Char(' ') + old;
+}
+
+void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const Decimal& oldKg) {
+    runInUnit([&] {
+        const QVariant note = harvestWeightNote(eventId);
+        update(QStringLiteral("QUANTITA = :QTA, NOTE = :NOTE"),
+               {{QStringLiteral("QTA"), newKg.toVariant()},
+                {QStringLiteral("NOTE"), noteOf(correctedWeightNote(note, oldKg))}},
+               harvestWeightRow(eventId), true);
+    });
+}
+
+void cancelHarvestWeight(qint64 eventId, const QDateTime& now) {
+    runInUnit([&] {
+        const QVariant note = harvestWeightNote(eventId);
+        QString t = note.isNull() ? QString() : note.toString();
+        if (!t.contains(L(text::kWeightCancelled)))
+            t = L(text::kWeightCancelled) + t;
+        update(QStringLiteral("DATA_ELIMINAZIONE = :QUANDO, NOTE = :NOTE"),
+               {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), noteOf(t)}}, harvestWeightRow(eventId), true);
+    });
+}
+
+void restoreHarvestWeight(qint64 eventId) {
+    runInUnit([&] {
+        const QVariant note = harvestWeightNote(eventId);
+        QString t = note.isNull() ? QString() : note.toString();
+        t.remove(L(text::kWeightCancelled));
+        update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"), {{QStringLiteral("NOTE"), noteOf(t)}},
+               harvestWeightRow(eventId), true);
+    });
 }
 
 } // namespace orv::events

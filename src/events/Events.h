@@ -12,6 +12,7 @@
 #include <optional>
 
 namespace orv {
+class Decimal;
 class Where;
 }
 
@@ -62,6 +63,8 @@ inline constexpr const char* kEnteredOnPc = "Ins.da PC";
 inline constexpr const char* kClosedByHand = "Chiuso Man.";
 inline constexpr const char* kOpenedByHand = "Aperto Man.";
 inline constexpr const char* kRetypedPrefix = "MEV;";
+inline constexpr const char* kOriginalWeight = "PESO ORIGINALE";   // a corrected harvest weight
+inline constexpr const char* kWeightCancelled = "ANNULLATO ";      // a cancelled harvest weight
 } // namespace text
 
 // Planned-treatment states.
@@ -250,5 +253,19 @@ void markCaptureImported(qint64 eventId, const QDateTime& now);
 // the document is deleted.
 int markBilled(const QList<qint64>& eventIds, const QString& documentNumber);
 int releaseBilled(const QString& documentNumber);
+
+// Harvest weights from the app (type 905 with work type 105). A correction
+// writes the new weight; the first one also keeps the weight the app sent in
+// the note (" PESO ORIGINALE " and the old weight, or the note, a blank,
+// "PESO ORIGINALE " and the old weight), later ones change only the weight.
+// Cancelling stamps the cancellation and puts "ANNULLATO " before the note
+// (once); restoring clears the stamp and every "ANNULLATO " of the note.
+// Each is one unit of work on the account's row; a row that is not a
+// harvest weight of the account is an error.
+void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const Decimal& oldKg);
+void cancelHarvestWeight(qint64 eventId, const QDateTime& now);
+void restoreHarvestWeight(qint64 eventId);
+// The note of a harvest weight after a correction from oldKg.
+QString correctedWeightNote(const QVariant& note, const Decimal& oldKg);
 
 } // namespace orv::events

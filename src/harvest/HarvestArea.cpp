@@ -1,5 +1,7 @@
 #include "HarvestArea.h"
 
+#include "AppWeightsTab.h"
+#include "DeliveryQueries.h"
 #include "MainRaccolta.h"
 #include "RegulationQueries.h"
 
@@ -25,6 +27,8 @@ void registerHarvestArea(AreaRegistry& areas) {
     areas.addTile(kHarvestTile, harvestWindowForm());
     areas.addQueryFamily(QStringLiteral("harvest.regulations"), &registerHarvestQueries);
     areas.addGridRule(QStringLiteral("dbgDisciplinare"), regulationGridRule());
+    areas.addQueryFamily(QStringLiteral("harvest.deliveries"), &registerDeliveryQueries);
+    areas.addGridRule(QStringLiteral("dbgQta"), appWeightsGridRule());
 }
 
 } // namespace orv::harvest

@@ -1,6 +1,8 @@
 #include "MainRaccolta.h"
 
+#include "AppWeightsTab.h"
 #include "ConsortiaTab.h"
+#include "HarvestRegisterTab.h"
 #include "RegulationQueries.h"
 #include "RegulationTab.h"
 
@@ -34,12 +36,7 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Raccolta - Disciplinari"));
     setModal(true);
     auto* lay = new QVBoxLayout(this);
-    pnlTitolo = named(new QLabel(QStringLiteral("DISCIPLINARI E GESTIONE RACCOLTO"), this), "pnlTitolo");
-    pnlTitolo->setAlignment(Qt::AlignCenter);
-    QFont f = pnlTitolo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    pnlTitolo->setFont(f);
+    pnlTitolo = consoleTitle(this, QStringLiteral("DISCIPLINARI E GESTIONE RACCOLTO"));
     lay->addWidget(pnlTitolo);
 
     pcRaccolta = named(new QTabWidget(this), "pcRaccolta");
@@ -49,8 +46,15 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     pcRaccolta->addTab(tsConsorzi, captions[0]);
     pcRaccolta->addTab(tsDisciplinare, captions[1]);
     pcRaccolta->addTab(pendingTab(QStringLiteral("tsMaturazione"), captions[2], nullptr, nullptr), captions[2]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsInfoAPP"), captions[3], nullptr, &cbLuogoAPP), captions[3]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsRaccolta"), captions[4], &cbAziendaRAC, &cbLuogoRAC), captions[4]);
+    tsInfoAPP = new AppWeightsTab(pcRaccolta);
+    tsRaccolta = new HarvestRegisterTab(pcRaccolta);
+    cbLuogoAPP = tsInfoAPP->cbLuogoAPP;
+    cbAziendaRAC = tsRaccolta->cbAziendaRAC;
+    cbLuogoRAC = tsRaccolta->cbLuogoRAC;
+    tsRaccolta->onCompany = [this](qint64 company) { filtraLuoghi(company); };
+    tsInfoAPP->onReset = [this](qint64 company) { filtraLuoghi(company); };
+    pcRaccolta->addTab(tsInfoAPP, captions[3]);
+    pcRaccolta->addTab(tsRaccolta, captions[4]);
     pcRaccolta->addTab(pendingTab(QStringLiteral("tsStatistiche"), captions[5], &cbAziendaChart, &cbLuogoChart),
                        captions[5]);
     pcRaccolta->addTab(pendingTab(QStringLiteral("tsMarze"), captions[6], nullptr, nullptr), captions[6]);
@@ -58,12 +62,9 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     pcRaccolta->setCurrentWidget(tsDisciplinare);
     lay->addWidget(pcRaccolta, 1);
 
-    cbLuogoAPP->setObjectName(QStringLiteral("cbLuogoAPP"));
-    cbAziendaRAC->setObjectName(QStringLiteral("cbAziendaRAC"));
-    cbLuogoRAC->setObjectName(QStringLiteral("cbLuogoRAC"));
     cbAziendaChart->setObjectName(QStringLiteral("cbAziendaCHART"));
     cbLuogoChart->setObjectName(QStringLiteral("cbLuogoChart"));
-    for (QComboBox* company : {cbAziendaRAC, cbAziendaChart})
+    for (QComboBox* company : {cbAziendaChart})
         connect(company, qOverload<int>(&QComboBox::activated), this,
                 [this, company] { filtraLuoghi(company->currentData().toLongLong()); });
 
@@ -129,8 +130,8 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
         const ListSource companies = ListSource(QStringLiteral("AZIENDA"))
                                          .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                          .orderBy(QStringLiteral("NOME_BREVE"));
-        fillIdCombo(cbAziendaRAC, companies);
         fillIdCombo(cbAziendaChart, companies);
+        tsRaccolta->fillLookups();
     } catch (const DbError& err) {
         Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
     }
@@ -138,8 +139,19 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
     tsConsorzi->refresh();
     tsDisciplinare->fillLookups();
     tsDisciplinare->resetFilters();
+    // The register from 1 January (or 30 days ago) to tomorrow, the app
+    // weights the same.
+    tsRaccolta->openRegister();
+    tsInfoAPP->list->refresh();
+    tsInfoAPP->resetFilters();
     m_oldDiscSize = tsDisciplinare->dbgDisciplinare->width();
-    tsDisciplinare->dbgDisciplinare->installEventFilter(this);
+    // The grids of the tabs not shown yet take their first width when they
+    // are first laid out.
+    m_oldRaccSize = tsRaccolta->list->dbg->isVisible() ? tsRaccolta->list->dbg->width() : 0;
+    m_oldAPPSize = tsInfoAPP->list->dbg->isVisible() ? tsInfoAPP->list->dbg->width() : 0;
+    for (QWidget* g : {static_cast<QWidget*>(tsDisciplinare->dbgDisciplinare), static_cast<QWidget*>(tsRaccolta->list->dbg),
+                       static_cast<QWidget*>(tsInfoAPP->list->dbg)})
+        g->installEventFilter(this);
     QApplication::restoreOverrideCursor();
 }
 
@@ -149,13 +161,20 @@ void TfrmMainRaccolta::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmMainRaccolta::eventFilter(QObject* o, QEvent* e) {
-    if (o == tsDisciplinare->dbgDisciplinare && e->type() == QEvent::Resize) {
+    if (e->type() == QEvent::Resize) {
         // The columns follow the grid's width (more than 5 pixels of change).
-        const int w = static_cast<QResizeEvent*>(e)->size().width();
-        if (m_oldDiscSize > 0 && w > 0)
-            FixDBGridColumnsWidth(tsDisciplinare->dbgDisciplinare, m_oldDiscSize, w);
-        if (w > 0)
-            m_oldDiscSize = w;
+        const QList<QPair<QTableView*, int*>> grids{{tsDisciplinare->dbgDisciplinare, &m_oldDiscSize},
+                                                   {tsRaccolta->list->dbg, &m_oldRaccSize},
+                                                   {tsInfoAPP->list->dbg, &m_oldAPPSize}};
+        for (const auto& [grid, old] : grids) {
+            if (o != grid)
+                continue;
+            const int w = static_cast<QResizeEvent*>(e)->size().width();
+            if (*old > 0 && w > 0 && grid->isVisible())
+                FixDBGridColumnsWidth(grid, *old, w);
+            if (w > 0 && grid->isVisible())
+                *old = w;
+        }
     }
     return QDialog::eventFilter(o, e);
 }

@@ -4,9 +4,8 @@
 // "Disciplinare - Prezzi". The window keeps the shared window state
 // (FormSize), scales the regulation grid's columns when it is resized and
 // fills the place filters of the harvest, app and statistics tabs
-// (filtraLuoghi). The tabs of the harvest register, the app weights, the
-// statistics, the ripening curves and the scions say that they are not yet
-// available.
+// (filtraLuoghi). The tabs of the statistics, the ripening curves and the
+// scions say that they are not yet available.
 #include <QDialog>
 
 class QComboBox;
@@ -15,7 +14,9 @@ class QTabWidget;
 
 namespace orv::harvest {
 
+class AppWeightsTab;
 class ConsortiaTab;
+class HarvestRegisterTab;
 class RegulationTab;
 
 class TfrmMainRaccolta : public QDialog {
@@ -33,6 +34,8 @@ public:
     QTabWidget* pcRaccolta = nullptr;
     ConsortiaTab* tsConsorzi = nullptr;
     RegulationTab* tsDisciplinare = nullptr;
+    AppWeightsTab* tsInfoAPP = nullptr;
+    HarvestRegisterTab* tsRaccolta = nullptr;
     // The place filters fed by filtraLuoghi, and the company filters that
     // narrow them.
     QComboBox* cbAziendaRAC = nullptr;
@@ -54,6 +57,8 @@ private:
     QWidget* pendingTab(const QString& name, const QString& caption, QComboBox** company, QComboBox** place);
     bool m_shown = false;
     int m_oldDiscSize = 0;
+    int m_oldRaccSize = 0;
+    int m_oldAPPSize = 0;
 };
 
 } // namespace orv::harvest

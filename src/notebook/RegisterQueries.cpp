@@ -114,6 +114,7 @@ void registerRegisterQueries(DBData& data) {
         {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
          QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))});
     summary.keyField = QStringLiteral("RIGA");
+    summary.keyNamesOneRow = true;   // a screen at a time, by the groups' order
     add(data, summary);
 
     add(data, mainQuery(QString::fromLatin1(kProductsQuery),

@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -486,7 +488,20 @@ OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     reAlertOpe->setReadOnly(true);
     reAlertOpe->setTabStopDistance(40);
     side->addWidget(reAlertOpe, 1);
-    lay->addLayout(side, 2);
+    // The operator's card scrolls on a low screen instead of making the tab
+    // taller than the window that holds it.
+    auto* sideHost = new QWidget(this);
+    sideHost->setLayout(side);
+    side->setContentsMargins(0, 0, 0, 0);
+    auto* sideScroll = new QScrollArea(this);
+    sideScroll->setObjectName(QStringLiteral("scrollSchedaOperatore"));
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setWidget(sideHost);
+    sideScroll->setMinimumWidth(sideHost->minimumSizeHint().width() +
+                                sideScroll->verticalScrollBar()->sizeHint().width());
+    lay->addWidget(sideScroll, 2);
 
     for (QComboBox* cb : {cbFilterByAziendaOPE, cbStabilimento, cbTipoOPE})
         connect(cb, qOverload<int>(&QComboBox::activated), this, &OperatoriTab::filtraOperatori);

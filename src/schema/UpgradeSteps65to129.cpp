@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <tuple>
+
 namespace orv::schema {
 
 namespace {
@@ -800,6 +802,119 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                 if (calibrations)
                     db::exec(db, QStringLiteral("UPDATE TARATURA_ATR SET ID_TRATTAMENTO = :NEW "
                                                 "WHERE ACCOUNT = :A AND ID_TRATTAMENTO = :OLD"), b);
+            }
+        })});
+
+    // ---- Accounting records: numbering and the system rows of contractor
+    // billing and nursery sales --------------------------------------------
+    // The sequence rows that a document's confirmation locks, the index that
+    // numbering and the document checks read, a reference period long enough
+    // for contractor billing's period texts; items 900 and 901 (product and
+    // fertiliser lines of contractor invoices), reasons 904 (contractor
+    // billing) and 909 (nursery sales).
+    add(steps, 134, QStringLiteral("DOCUMENTI_GEST: numerazione, PERIODO_RIF; articoli 900-901, causali 904-909"),
+        {migrate([](const QSqlDatabase& db) {
+             if (!db::tableExists(db, QStringLiteral("DOCUMENTI_NUMERAZIONE")))
+                 db::execRaw(db, QStringLiteral("CREATE TABLE DOCUMENTI_NUMERAZIONE ("
+                                                " ACCOUNT INTEGER NOT NULL,"
+                                                " TIPO_DOC VARCHAR(20) NOT NULL,"
+                                                " SESSIONALE VARCHAR(24) NOT NULL,"
+                                                " AZIENDA INTEGER NOT NULL,"
+                                                " ANNO INTEGER NOT NULL,"
+                                                " ULTIMO_NUMERO INTEGER,"
+                                                " BLOCCATO_IL TIMESTAMP,"
+                                                " CONSTRAINT PK_DOCUMENTI_NUMERAZIONE PRIMARY KEY"
+                                                " (ACCOUNT, TIPO_DOC, SESSIONALE, AZIENDA, ANNO))"));
+             if (hasColumn(db, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERIODO_RIF")) &&
+                 textLength(db, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERIODO_RIF")) < 100)
+                 db::execRaw(db, QStringLiteral("ALTER TABLE DOCUMENTI_GEST ALTER COLUMN PERIODO_RIF TYPE VARCHAR(100)"));
+             const QStringList docCols = db::columnsOf(db, QStringLiteral("DOCUMENTI_GEST"));
+             bool indexable = true;
+             for (const char* c : {"ACCOUNT", "TIPO_DOC", "AZIENDA", "ANNO", "NUMERO_DOC"})
+                 indexable = indexable && docCols.contains(QString::fromLatin1(c));
+             if (indexable &&
+                 db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                            {{QStringLiteral("N"), QStringLiteral("IDX_DOCUMENTI_GEST_NUMERO")}})
+                         .toInt() == 0)
+                 db::execRaw(db, QStringLiteral("CREATE INDEX IDX_DOCUMENTI_GEST_NUMERO ON DOCUMENTI_GEST "
+                                                "(ACCOUNT, TIPO_DOC, AZIENDA, ANNO, NUMERO_DOC)"));
+         }),
+         A::directly([](UpgradeRun& run) {
+             const QSqlDatabase db = run.mainDb();
+             db::inTransaction(db, [&] {
+                 const QVariantMap acc{{QStringLiteral("ACCOUNT"), run.account()}};
+                 // Ids are unique in the table, whatever the account.
+                 auto missing = [&](const char* table, int id) {
+                     return db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = :ID")
+                                               .arg(QString::fromLatin1(table)),
+                                       {{QStringLiteral("ID"), id}})
+                                .toInt() == 0;
+                 };
+                 // Tables of databases too old to hold these columns are left alone.
+                 auto holds = [&](const char* table, std::initializer_list<const char*> wanted) {
+                     const QStringList cols = db::columnsOf(db, QString::fromLatin1(table));
+                     for (const char* c : wanted)
+                         if (!cols.contains(QString::fromLatin1(c)))
+                             return false;
+                     return true;
+                 };
+                 const bool atr = holds("ARTICOLI", {"ABILITA_ATR"});
+                 const bool items = holds("ARTICOLI", {"ACCOUNT", "ID", "CODICE", "DESCRIZIONE", "UM", "PREZZO", "COSTO",
+                                                       "ALIQUOTA_IVA", "CATEGORIA", "GIACENZA_INIZIALE"});
+                 const bool reasonsTable = holds("CAUSALI", {"ACCOUNT", "ID", "DESCRIZIONE"});
+                 const std::tuple<int, const char*, const char*> systemItems[] = {
+                     {900, "FITO_TER", "PRODOTTI FITOSANITARI C/TERZI"},
+                     {901, "FERTI_TER", "FERTILIZZANTI C/TERZI"}};
+                 for (const auto& [id, code, descr] : systemItems)
+                     if (items && missing("ARTICOLI", id)) {
+                         QVariantMap b = acc;
+                         b.insert(QStringLiteral("ID"), id);
+                         b.insert(QStringLiteral("C"), QString::fromLatin1(code));
+                         b.insert(QStringLiteral("D"), QString::fromLatin1(descr));
+                         db::exec(db,
+                                  QStringLiteral("INSERT INTO ARTICOLI (ACCOUNT, ID, CODICE, DESCRIZIONE, UM, PREZZO, "
+                                                 "COSTO, ALIQUOTA_IVA, CATEGORIA, GIACENZA_INIZIALE%1) VALUES "
+                                                 "(:ACCOUNT, :ID, :C, :D, 'QTA', 0.00, 0.00, 22.00, 'C/TERZI', 0.00%2)")
+                                      .arg(atr ? QStringLiteral(", ABILITA_ATR") : QString(),
+                                           atr ? QStringLiteral(", NULL") : QString()),
+                                  b);
+                     }
+                 const std::pair<int, const char*> reasons[] = {{904, "FATTURAZIONE LAVORI C/TERZI"},
+                                                                {909, "VENDITA BARBATELLE"}};
+                 for (const auto& [id, descr] : reasons)
+                     if (reasonsTable && missing("CAUSALI", id)) {
+                         QVariantMap b = acc;
+                         b.insert(QStringLiteral("ID"), id);
+                         b.insert(QStringLiteral("D"), QString::fromLatin1(descr));
+                         db::exec(db, QStringLiteral("INSERT INTO CAUSALI (ACCOUNT, ID, DESCRIZIONE) VALUES (:ACCOUNT, :ID, :D)"),
+                                  b);
+                     }
+             });
+         })});
+
+    // ---- Harvest deliveries (one block) ----
+    // The harvest register names each line's regulation by its group, and the
+    // delivery editor reads, rewrites and deletes a document's and a row's
+    // records: indexes on the group of DISCIPLINARE and on the document and
+    // row of RACCOLTA.
+    add(steps, 135, QStringLiteral("DISCIPLINARE, RACCOLTA: indici per gruppo, documento e riga"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::tuple<const char*, const char*, const char*> indexes[] = {
+                {"IDX_DISCIPLINARE_GRUPPO", "DISCIPLINARE", "ID_RAGGRUPPAMENTO"},
+                {"IDX_RACCOLTA_DOCUMENTO", "RACCOLTA", "ID_DOCUMENTO"},
+                {"IDX_RACCOLTA_RIGA", "RACCOLTA", "ID_RIGA"}};
+            for (const auto& [index, table, column] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                const QStringList cols = db::columnsOf(db, QString::fromLatin1(table));
+                if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QString::fromLatin1(column)))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                    QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, ") +
+                                    QString::fromLatin1(column) + QStringLiteral(")"));
             }
         })});
 }

@@ -57,6 +57,17 @@ AreaRegistry& AreaRegistry::current() {
     return *currentSlot();
 }
 
+void AreaRegistry::addTab(const QString& windowId, const QString& caption, TabHook hook) {
+    const QString key = windowId + QLatin1Char('/') + caption;
+    claim(m_tabs, key, QStringLiteral("Tab ") + key);
+    m_tabs[key] = std::move(hook);
+}
+
+TabHook AreaRegistry::tab(const QString& windowId, const QString& caption) const {
+    auto it = m_tabs.find(windowId + QLatin1Char('/') + caption);
+    return it == m_tabs.end() ? TabHook() : it->second;
+}
+
 void AreaRegistry::addTile(int number, FormFactory console, AfterCloseFlags after) {
     claim(m_tiles, number, QStringLiteral("tile %1").arg(number));
     m_tiles[number] = Tile{std::move(console), after};

@@ -46,6 +46,10 @@ using Opener = std::function<int(const OpenRequest&)>;
 // A routine of a higher area that a lower one calls by id without linking
 // it: named arguments in, one value out (each service says which).
 using Service = std::function<QVariant(const QVariantMap&)>;
+// Fills one tab of a window that several areas share (the accounting
+// window's tabs): the tab's widget, made for the window with the window's
+// shared state (each window says which QObject it hands over).
+using TabHook = std::function<QWidget*(QWidget* parent, QObject* windowState)>;
 // Registers a family of named queries into the data module.
 using QueryFamily = std::function<void(DBData&)>;
 
@@ -110,6 +114,11 @@ public:
     // The ids of every such dialog, in order.
     QStringList formIds() const;
 
+    // The tab with this caption of a shared window (by the window's id); a
+    // window shows a tab nobody registered as not yet available.
+    void addTab(const QString& windowId, const QString& caption, TabHook hook);
+    TabHook tab(const QString& windowId, const QString& caption) const;
+
     // Called by the main menu when a tile's console has closed.
     void notifyTileClosed(int number, AfterCloseFlags after);
 
@@ -129,6 +138,7 @@ private:
     std::map<QString, Opener> m_openers;
     std::map<QString, Service> m_services;
     std::map<QString, FormFactory> m_forms;
+    std::map<QString, TabHook> m_tabs;   // window id + "/" + caption
     AreaRegistry* m_previous = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -38,6 +39,16 @@ QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hi
     b->setText(text);
     b->setToolTip(hint);
     return b;
+}
+
+QLabel* consoleTitle(QWidget* parent, const QString& text) {
+    auto* l = named(new QLabel(text, parent), "pnlTitolo");
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    l->setFont(f);
+    return l;
 }
 
 } // namespace orv

@@ -3,6 +3,7 @@
 // tests find them, and the image buttons of the tabs.
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -30,5 +31,7 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
 QTableView* readOnlyGrid(QWidget* parent, const char* name);
 // A tool button with its caption and its hint.
 QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint);
+// The title band of a console window ("pnlTitolo"): centred, bold, larger.
+QLabel* consoleTitle(QWidget* parent, const QString& text);
 
 } // namespace orv

@@ -293,29 +293,11 @@ TEST_F(TenantScope, NothingOfAnotherAccountIsReadChangedOrDeleted) {
     EXPECT_GT(check.statements(), 20);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 
-    // Every named query, opened with its default parameters and read.
+    // Every named query, opened with its default parameters and read (a
+    // query that needs values the default cannot give is opened with them
+    // by the catalogue's own test).
     int opened = 0;
-    QStringList unscoped;
-    for (const QString& name : MDBData().queryNames()) {
-        NamedQuery& q = MDBData().query(name);
-        check.clear();
-        try {
-            q.close();
-            CustomOpenQuery(q);
-            q.fetchAll();
-            ++opened;
-        } catch (const DbError&) {
-            // A query that needs parameters the default cannot give; the
-            // catalogue's own test opens it with values.
-        }
-        q.close();
-        QStringList tables;
-        for (const auto& f : check.findings())
-            if (!tables.contains(f.table))
-                tables << f.table;
-        if (!tables.isEmpty())
-            unscoped << name + QStringLiteral(": ") + tables.join(QStringLiteral(", "));
-    }
+    const QStringList unscoped = check.checkNamedQueries(nullptr, &opened);
     EXPECT_GT(opened, 90);
     EXPECT_TRUE(unscoped.isEmpty()) << unscoped.join(QLatin1Char('\n')).toStdString();
 

@@ -6,6 +6,8 @@
 #include "data/NamedQuery.h"
 #include "harvest/ConsortiaTab.h"
 #include "harvest/DisciplinareLogic.h"
+#include "harvest/AppWeightsTab.h"
+#include "harvest/HarvestRegisterTab.h"
 #include "harvest/MainRaccolta.h"
 #include "harvest/RegulationListLogic.h"
 #include "harvest/RegulationTab.h"
@@ -294,6 +296,8 @@ TEST_F(RegulationListTest, TheHarvestWindowsFrame) {
     EXPECT_EQ(w.pcRaccolta->tabText(w.pcRaccolta->currentIndex()), "Disciplinare - Prezzi");
     EXPECT_EQ(w.tsDisciplinare->list->rowCount(), 1);
     for (int i = 2; i < w.pcRaccolta->count(); ++i) {
+        if (w.pcRaccolta->widget(i) == w.tsInfoAPP || w.pcRaccolta->widget(i) == w.tsRaccolta)
+            continue;   // built: the app weights and the harvest register
         const auto labels = w.pcRaccolta->widget(i)->findChildren<QLabel*>();
         bool said = false;
         for (QLabel* l : labels)

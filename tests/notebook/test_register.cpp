@@ -246,6 +246,7 @@ TEST_F(RegisterTest, SummaryGroupedByItsNarrowKeyIsTheWideGroupingRowForRow) {
     summary->setParam(QStringLiteral("DADATA"), from);
     summary->setParam(QStringLiteral("ADATA"), to);
     summary->reopen();
+    EXPECT_TRUE(summary->pages()) << "the summary reads a screen at a time";
     summary->fetchAll();
     QStringList grouped;
     for (int i = 0; i < summary->count(); ++i) {

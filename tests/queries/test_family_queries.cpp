@@ -217,7 +217,8 @@ TEST_F(FamilyQueries, HarvestAndWork) {
     plot(kAccount, 1000, 1101, QStringLiteral("A1"), {{"TIPO_POSSESSO", "AFFITTO"}, {"IMPORTO_A_PAGARE", "300.00"}});
     plot(kAccount, 1000, 1102, QStringLiteral("A2"), {{"TIPO_POSSESSO", "AFFITTO"}, {"IMPORTO_A_PAGARE", "200.00"},
                                                       {"DATA_VENDITA", QDate(2024, 1, 1)}});
-    insertRow(QStringLiteral("UTENTE"), {{"ID", 5000}, {"EMAIL", "app@example.org"}, {"NOME", "APP"}});
+    insertRow(QStringLiteral("UTENTE"), {{"ID", 5000}, {"EMAIL", "app@example.org"}, {"NOME", "APP"},
+                                        {"ID_UTENTE_ACC_APP", 5000}});
     insertRow(QStringLiteral("OPERATORI"), {{"ACCOUNT", kAccount}, {"ID", 1100}, {"AZIENDA", 1001}, {"COGNOME", "ROSSI"},
                                            {"NOME", "MARIO"}, {"TIPO_OPERATORE", "DIPENDENTE"}, {"ID_UTENTE_ACC_APP", 5000}});
     insertRow(QStringLiteral("EVENTO"), {{"ACCOUNT", kAccount}, {"ID", 1200}, {"TIPO_EVENTO", 905}, {"UTENTE", 5000},
@@ -239,6 +240,7 @@ TEST_F(FamilyQueries, HarvestAndWork) {
         insertRow(QStringLiteral("RACCOLTA"), {{"ACCOUNT", kAccount}, {"ID", id++}, {"APPEZZAMENTO", apz}, {"PODERE", 1003},
                                               {"AZIENDA_PROPRIETARIA", 1001}, {"DESTINATARIO_PRODOTTO", 1300},
                                               {"DISCIPLINARE", 1}, {"ANNO_DISCIPLINARE", 2024}, {"NUMERO_DOC", "7"},
+                                              {"AZIENDA_CHE_ESEGUE", 1300}, {"VARIETA_COLTURA", 1005},
                                               {"DATA_DOC", today()}, {"TIPO_RACCOLTA", tipo}, {"QLI_CONSEGNATI", qli}});
     NamedQuery& rs = open(QStringLiteral("SQLRaccoltaSINT"));
     ASSERT_EQ(rs.count(), 2);

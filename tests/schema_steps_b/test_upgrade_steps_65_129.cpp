@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 69u);
+    ASSERT_EQ(steps.size(), 70u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -445,6 +445,24 @@ TEST_F(StepsDb, TreatmentIndexesAreAddedOnce) {
     }
 }
 
+// The indexes of the regulation groups and of the delivery documents and
+// rows: made where missing, once.
+TEST_F(StepsDb, DeliveryIndexesAreAddedOnce) {
+    ddl(QStringLiteral("CREATE TABLE DISCIPLINARE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                       "ID_RAGGRUPPAMENTO INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE RACCOLTA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, ID_DOCUMENTO INTEGER, "
+                       "ID_RIGA INTEGER)"));
+    const QString indexes = QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX_DISCIPLINARE_GRUPPO', "
+        "'IDX_RACCOLTA_DOCUMENTO', 'IDX_RACCOLTA_RIGA')");
+    for (int run = 0; run < 2; ++run) {
+        runStep(135);
+        EXPECT_EQ(scalar(indexes).toInt(), 3) << run;
+        EXPECT_FALSE(noteOf(136).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(version(), 136);
+    }
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -475,7 +493,7 @@ TEST_F(StepsDb, ClashingPlannedTreatmentIdsAreRenumbered) {
     exec(QStringLiteral("INSERT INTO TARATURA_ATR VALUES (31, 100, 1000)"));
     for (int run = 0; run < 2; ++run) {
         runStep(133);
-        EXPECT_EQ(version(), schema::kTargetVersion) << run;
+        EXPECT_EQ(version(), 134) << run;
         EXPECT_FALSE(noteOf(134).startsWith(QStringLiteral("ERR"))) << run;
         EXPECT_EQ(column(QStringLiteral("SELECT ACCOUNT || ':' || ID_TRATTAMENTO FROM TRATTAMENTI_PROG ORDER BY ID")),
                   (QStringList{QStringLiteral("100:5001"), QStringLiteral("100:5001"), QStringLiteral("100:1001"),
@@ -487,6 +505,44 @@ TEST_F(StepsDb, ClashingPlannedTreatmentIdsAreRenumbered) {
         EXPECT_EQ(column(QStringLiteral("SELECT ID_TRATTAMENTO FROM TRATTAMENTI ORDER BY ID")),
                   (QStringList{QStringLiteral("1000"), QStringLiteral("1001"), QStringLiteral("1000")}));
     }
+}
+
+// The accounting step: the sequence table, a reference period wide enough
+// for contractor billing, the numbering index and the system items and
+// reasons of the account, once, whatever rows were already there.
+TEST_F(StepsDb, AccountingNumberingAndSystemRows) {
+    ddl(QStringLiteral("CREATE TABLE DOCUMENTI_GEST (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
+                       " TIPO_DOC VARCHAR(20), AZIENDA INTEGER, ANNO INTEGER, NUMERO_DOC INTEGER,"
+                       " PERIODO_RIF VARCHAR(16))"));
+    ddl(QStringLiteral("CREATE TABLE ARTICOLI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, CODICE VARCHAR(30),"
+                       " DESCRIZIONE VARCHAR(100), UM VARCHAR(8), PREZZO DECIMAL(18,4), COSTO DECIMAL(18,4),"
+                       " ALIQUOTA_IVA DECIMAL(18,2), CATEGORIA VARCHAR(24), GIACENZA_INIZIALE DECIMAL(18,3),"
+                       " ABILITA_ATR VARCHAR(8))"));
+    ddl(QStringLiteral("CREATE TABLE CAUSALI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, DESCRIZIONE VARCHAR(64))"));
+    exec(QStringLiteral("INSERT INTO CAUSALI VALUES (909, 100, 'VENDITA BARBATELLE')"));
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_GEST VALUES (1, 100, 'FATTURA', 7, 2025, 3, 'GEN 2025')"));
+    for (int run = 0; run < 2; ++run) {
+        runStep(134);
+        EXPECT_EQ(version(), 135) << run;
+        EXPECT_FALSE(noteOf(135).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(column(QStringLiteral("SELECT ID || ':' || CODICE FROM ARTICOLI ORDER BY ID")),
+                  (QStringList{QStringLiteral("900:FITO_TER"), QStringLiteral("901:FERTI_TER")}))
+            << run;
+        EXPECT_EQ(column(QStringLiteral("SELECT ID FROM CAUSALI ORDER BY ID")),
+                  (QStringList{QStringLiteral("904"), QStringLiteral("909")}))
+            << run;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                        "'IDX_DOCUMENTI_GEST_NUMERO'"))
+                      .toInt(),
+                  1);
+    }
+    const QString period = QStringLiteral("01.03 -> 31.03.25, 01.04 -> 30.04.25, 01.05 -> 31.05.25");
+    exec(QStringLiteral("UPDATE DOCUMENTI_GEST SET PERIODO_RIF = :P"), {{QStringLiteral("P"), period}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PERIODO_RIF FROM DOCUMENTI_GEST")).toString(), period);
+    exec(QStringLiteral("INSERT INTO DOCUMENTI_NUMERAZIONE (ACCOUNT, TIPO_DOC, SESSIONALE, AZIENDA, ANNO) "
+                        "VALUES (100, 'FATTURA', '', 7, 2025)"));
+    EXPECT_ANY_THROW(exec(QStringLiteral("INSERT INTO DOCUMENTI_NUMERAZIONE (ACCOUNT, TIPO_DOC, SESSIONALE, AZIENDA, "
+                                         "ANNO) VALUES (100, 'FATTURA', '', 7, 2025)")));
 }
 
 // Every statement of steps 65 to 129, run in order on the base tables they
@@ -580,7 +636,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 69);
+    EXPECT_EQ(rows, 71);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

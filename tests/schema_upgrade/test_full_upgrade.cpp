@@ -27,7 +27,7 @@ TEST(FullUpgrade, NewDatabaseReachesTheLastVersionWithoutErrorsAndStaysThere) {
     inst.connectAccount();
     UpdateDatabaseSchema(100);
     EXPECT_EQ(maxVersion(), kTargetVersion);
-    EXPECT_EQ(rowCount(), kTargetVersion + 1);  // rows 0 to 134
+    EXPECT_EQ(rowCount(), kTargetVersion + 1);  // rows 0 to kTargetVersion
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
     // A second start runs nothing and writes nothing.
     UpdateDatabaseSchema(100);

@@ -6,9 +6,7 @@
 #include "TenantCheck.h"
 
 #include "data/DBData.h"
-#include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/SqlHelpers.h"
 
 #include <QDate>
 #include <QDialog>
@@ -25,26 +23,9 @@ class EveryQuery : public ScreensFixture {};
 
 TEST_F(EveryQuery, NoNamedQueryOfAnyFamilyReachesAnotherAccount) {
     TenantCheck check;
-    QStringList unscoped, unopened;
+    QStringList unopened;
+    const QStringList unscoped = check.checkNamedQueries(&unopened);
     const QStringList names = MDBData().queryNames();
-    for (const QString& name : names) {
-        NamedQuery& q = MDBData().query(name);
-        check.clear();
-        try {
-            q.close();
-            CustomOpenQuery(q);
-            q.fetchAll();
-        } catch (const DbError& e) {
-            unopened << name + QStringLiteral(": ") + e.text();
-        }
-        q.close();
-        QStringList tables;
-        for (const auto& f : check.findings())
-            if (!tables.contains(f.table))
-                tables << f.table;
-        if (!tables.isEmpty())
-            unscoped << name + QStringLiteral(": ") + tables.join(QStringLiteral(", "));
-    }
     // The areas' own families are there, not only the catalogue's.
     for (const char* areaQuery : {"SQLDisciplinare", "SQLConsorzi", "SQLAnagraficaTerreni"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(areaQuery))) << areaQuery;

@@ -133,7 +133,7 @@ TEST_P(ActionEditorContractTest, AFailedActionLeavesNothingTheRetryWritesOnceAnd
     QDialog* e = openShown();
     c.fill(e);
     EXPECT_FALSE(c.act(e));
-    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().startsWith(c.failMessage)) << prompter->lastMessage().toStdString();
     EXPECT_EQ(c.committed(), before);
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     disarmFailure();

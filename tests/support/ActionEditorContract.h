@@ -42,6 +42,8 @@ struct ActionEditorCase {
     // The table the action writes: a write to it is made to fail once.
     QString failTable;
     DbRole failRole = DbRole::Main;
+    // How the message of a failed action begins.
+    QString failMessage = QStringLiteral("Errore ");
     bool upgraded = false;
 };
 

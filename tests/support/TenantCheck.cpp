@@ -1,6 +1,7 @@
 #include "TenantCheck.h"
 
 #include "data/DBData.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -276,6 +277,35 @@ QHash<QString, QString> TenantCheck::snapshot(int account) const {
             out.insert(t, q.value(0).toString() + QLatin1Char('/') + q.value(1).toString());
     }
     return out;
+}
+
+QStringList TenantCheck::checkNamedQueries(QStringList* unopened, int* opened) {
+    QStringList unscoped;
+    int n = 0;
+    for (const QString& name : MDBData().queryNames()) {
+        NamedQuery& q = MDBData().query(name);
+        clear();
+        try {
+            q.close();
+            CustomOpenQuery(q);
+            q.fetchAll();
+            ++n;
+        } catch (const DbError& e) {
+            if (unopened)
+                *unopened << name + QStringLiteral(": ") + e.text();
+        }
+        q.close();
+        QStringList tables;
+        for (const Finding& f : m_findings)
+            if (!tables.contains(f.table))
+                tables << f.table;
+        if (!tables.isEmpty())
+            unscoped << name + QStringLiteral(": ") + tables.join(QStringLiteral(", "));
+    }
+    clear();
+    if (opened)
+        *opened = n;
+    return unscoped;
 }
 
 } // namespace orv::test

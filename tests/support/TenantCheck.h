@@ -57,6 +57,12 @@ public:
     // checksum of their stored columns, table by table.
     QHash<QString, QString> snapshot(int account) const;
 
+    // Opens every named query of the data module with its default
+    // parameters and reads it to its end. Gives "name: tables" for each one
+    // that reached beyond the account; the ones that could not open go to
+    // unopened ("name: error") and count is how many did.
+    QStringList checkNamedQueries(QStringList* unopened = nullptr, int* opened = nullptr);
+
 private:
     void add(const QString& sql, const QString& table, const QString& why);
     QSet<QString> m_accountTables;   // tables with an ACCOUNT column

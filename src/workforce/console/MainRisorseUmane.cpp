@@ -63,12 +63,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Risorse Umane"));
     setModal(true);
     auto* lay = new QVBoxLayout(this);
-    pnlTitolo = named(new QLabel(QStringLiteral("RISORSE UMANE"), this), "pnlTitolo");
-    pnlTitolo->setAlignment(Qt::AlignCenter);
-    QFont f = pnlTitolo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    pnlTitolo->setFont(f);
+    pnlTitolo = consoleTitle(this, QStringLiteral("RISORSE UMANE"));
     lay->addWidget(pnlTitolo);
 
     pcRisorseUmane = named(new QTabWidget(this), "pcRisorseUmane");

@@ -1,0 +1,30 @@
+#include "Reasons.h"
+
+#include "accounting/terms/PaymentTerms.h"
+
+#include "data/Session.h"
+#include "toolkit/SqlHelpers.h"
+
+namespace orv::accounting {
+
+ReasonLogic::ReasonLogic() : TableEditorLogic(QStringLiteral("CAUSALI"), QStringLiteral("GEN_CAUSALI_ID")) {
+    addField(QStringLiteral("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione"));
+}
+
+QString reasonChangeRefusal(qint64 id) {
+    if (id > 0 && id <= kLastSystemReason && accountUtente() != masterAccount())
+        return reasonNotEditableText();
+    return {};
+}
+
+QString reasonDeleteRefusal(qint64 id) {
+    const QString refusal = reasonChangeRefusal(id);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("DOCUMENTI_GEST"),
+                            Where().eq(QStringLiteral("CAUSALE"), id)) > Decimal())
+        return usedIdText();
+    return {};
+}
+
+} // namespace orv::accounting

@@ -1,0 +1,34 @@
+#pragma once
+// The number a document takes when it is confirmed. The confirming unit of
+// work locks the row of its sequence (account, type, series, company, year)
+// in DOCUMENTI_NUMERAZIONE before it reads the highest number and writes its
+// own, so that two computers confirming into one sequence never take the
+// same number: the second waits for the first and then fails with
+// "Record in uso..." (or the changed-row message), and its retry reads the
+// number the first one wrote.
+#include "data/DBData.h"
+
+#include <QDate>
+#include <QString>
+
+namespace orv::accounting {
+
+// The next number of the sequence as GetNDocContabile counts it, read on the
+// given connection (the second link reads inside its own transaction).
+int nextDocumentNumber(DbRole role, const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
+                       const QDate& dataDocumento);
+
+// Inside the confirming unit (a transaction must be open on role): locks
+// the sequence row, then answers the next number. Throws RowConflict when
+// another confirmation holds the sequence, DbError on other failures,
+// ProgrammingError without an open transaction.
+int lockNextDocumentNumber(const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
+                           const QDate& dataDocumento, DbRole role = DbRole::Main);
+
+// The series as the sequence table keeps it: empty and NULL are one series,
+// the empty text.
+inline QString sequenceSeries(const QString& sessionale) {
+    return sessionale.isNull() ? QStringLiteral("") : sessionale;
+}
+
+} // namespace orv::accounting

@@ -1,0 +1,93 @@
+#pragma once
+// The tab "Informazioni da APP" of the harvest window: the harvest weights
+// the app sent (above 0 kg), filtered by period, place and state, with the
+// weight correction, the cancel and the restore of a weighing. Every write
+// goes through the events module, one unit of work each.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSqlRecord;
+class QToolButton;
+
+namespace orv {
+class Decimal;
+class RegisterView;
+struct GridRule;
+} // namespace orv
+
+namespace orv::harvest {
+
+// The state filter of the list.
+enum class WeightState { All, Cancelled, Active };
+
+// A weighing as the actions need it.
+struct AppWeight {
+    qint64 id = 0;
+    QString place, date, time;
+    QVariant kg, note, cancelled;
+    static AppWeight of(const std::function<QVariant(const QString&)>& value);
+};
+
+class AppWeightsLogic {
+public:
+    // Whether a row of the list passes the filters.
+    static bool passes(const QSqlRecord& r, const QDate& from, const QDate& to, qint64 place, WeightState state);
+    static QString correctQuestion(const AppWeight& w, const QString& oldKg, const QString& newKg);
+    static QString toggleQuestion(const AppWeight& w);
+    static QString notNumberText() { return QStringLiteral("Il peso deve essere un numero."); }
+    // Leaving the weight edit: nothing when unchanged, a refusal when not a
+    // number, else the question and the correction; true when stored.
+    static bool correct(const AppWeight& w, const QString& oldText, const QString& newText);
+    // Cancel an active weighing or restore a cancelled one, after the
+    // question; true when stored.
+    static bool toggle(const AppWeight& w);
+};
+
+// Cancelled weighings in red.
+GridRule appWeightsGridRule();
+
+class AppWeightsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppWeightsTab(QWidget* parent = nullptr);
+
+    RegisterView* list = nullptr;
+    QLabel* lbInfoAPP = nullptr;
+    QDateEdit *dtpDaDataAPP = nullptr, *dtpADataAPP = nullptr;
+    QComboBox* cbLuogoAPP = nullptr;
+    QRadioButton *rbTutti = nullptr, *rbAnnullati = nullptr, *rbNonAnnullati = nullptr;
+    QToolButton* imgResetAPP = nullptr;
+    QPushButton* btAttivaDisattiva = nullptr;
+    QGroupBox* gbModificaPeso = nullptr;
+    QLineEdit* ePesoRAC = nullptr;
+
+    // Reads the list again (the navigator's refresh) and filters it.
+    void refresh();
+    void filtrainfoAPP();
+    void resetFilters();
+    // The weight typed in ePesoRAC for the current weighing.
+    bool correggiPeso();
+    bool AttivaDisattivaSegnalazioneAPP();
+    WeightState state() const;
+
+    std::function<void(qint64)> onReset;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void showCurrent();
+    QString m_oldPeso;
+};
+
+} // namespace orv::harvest
