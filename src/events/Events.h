@@ -220,6 +220,33 @@ void updateReportDetails(qint64 eventId, const QVariant& row, const QVariant& ta
 // Clock events taken into (or released from) operator hours or contractor work.
 int markClockImported(const QList<qint64>& eventIds, const QDate& day);
 int clearClockImported(const QList<qint64>& eventIds);
+// ---------------------------------------------------------------------------
+// Clock events (900 entries, 901 exits) not yet taken into operator hours or
+// contractor work, as the imports pair them.
+struct ClockEventRow {
+    qint64 id = 0;
+    QDateTime when;            // DATA_EVENTO
+    bool entry = true;         // 900; false for 901
+    qint64 user = 0;           // UTENTE
+    qint64 userCompany = 0;    // the app user's company (UTENTE.AZIENDA), 0 when none
+    qint64 place = 0;          // LUOGO, 0 when none
+    qint64 plot = 0;           // APPEZZAMENTO, 0 when none
+    QString plotIds;           // APPEZZAMENTI_IDS as the app wrote it
+    QString equipmentIds;      // ATTREZZATURE_IDS as the app wrote it
+    int persons = 1;           // MOLTIPLICATORE
+    int workType = 0;          // TIPO_LAVORAZIONE, 0 when none
+    QString note;
+    QVariant quantity;         // QUANTITA, null when none
+    bool withPosition = false; // LAT present
+};
+// The live, not yet imported clock events of the account whose day lies
+// from .. to, of the app users of kind userKind ("OPERATORE", "AZIENDA"),
+// only of users when given (an empty list reads nothing). One statement;
+// ordered by the user's company, user, time, place, plot (when byPlot),
+// work type and id, the order the pairing of clock events relies on.
+QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& from, const QDate& to,
+                                        const std::optional<QList<qint64>>& users, bool byPlot);
+
 // A capture event taken into the catches.
 void markCaptureImported(qint64 eventId, const QDateTime& now);
 // Article and transport events billed with a document, and released when

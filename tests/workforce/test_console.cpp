@@ -299,6 +299,10 @@ TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
         w.operatori->reg->selectRow(0);
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-operators.png")));
+        // The hours tab with the import of the app's clock events.
+        w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-hours-import.png")));
         w.close();
     }
     Clock::reset();

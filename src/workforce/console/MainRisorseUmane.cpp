@@ -11,9 +11,11 @@
 #include "toolkit/NamedWidgets.h"
 #include "toolkit/Periods.h"
 #include "toolkit/RegisterView.h"
+#include "workforce/clock/ClockImport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
@@ -68,10 +71,14 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     tsOperatori = buildOperatorsTab();
     pcRisorseUmane->addTab(tsOperatori, captions[0]);
 
-    // Hours register: its period, the month label and its menu.
+    // Hours register: its period, the month label and its menu; below, the
+    // import of the app's clock events.
     auto* euTop = new QWidget(pcRisorseUmane);
-    auto* euLay = new QHBoxLayout(euTop);
-    euLay->setContentsMargins(0, 0, 0, 0);
+    auto* euRows = new QVBoxLayout(euTop);
+    euRows->setContentsMargins(0, 0, 0, 0);
+    euRows->setSpacing(0);
+    auto* euLay = new QHBoxLayout;
+    euRows->addLayout(euLay);
     euLay->addWidget(periodRow(euTop, cbMese, cbAnno, dtpDaData, dtpAData));
     lbMeseAnno = named(new QLabel(euTop), "lbMeseAnno");
     QFont lf = lbMeseAnno->font();
@@ -90,6 +97,33 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgMenuEU->setPopupMode(QToolButton::InstantPopup);
     euLay->addWidget(imgMenuEU);
     euLay->addStretch();
+    auto* impLay = new QHBoxLayout;
+    euRows->addLayout(impLay);
+    impLay->addWidget(new QLabel(QStringLiteral("Azienda"), euTop));
+    cbAzienda = named(new QComboBox(euTop), "cbAzienda");
+    cbAzienda->setMinimumWidth(140);
+    impLay->addWidget(cbAzienda);
+    rbAzDoveDipendente = named(new QRadioButton(QStringLiteral("DI CUI è Dipendente"), euTop), "rbAzDoveDipendente");
+    rbAzDoveHaLavorato = named(new QRadioButton(QStringLiteral("DOVE ha Lavorato"), euTop), "rbAzDoveHaLavorato");
+    auto* rbGroup = new QButtonGroup(euTop);
+    rbGroup->addButton(rbAzDoveDipendente);
+    rbGroup->addButton(rbAzDoveHaLavorato);
+    rbAzDoveDipendente->setChecked(true);
+    impLay->addWidget(rbAzDoveDipendente);
+    impLay->addWidget(rbAzDoveHaLavorato);
+    impLay->addWidget(new QLabel(QStringLiteral("Operatore"), euTop));
+    cbOperatore = named(new QComboBox(euTop), "cbOperatore");
+    cbOperatore->setMinimumWidth(160);
+    impLay->addWidget(cbOperatore);
+    imgImportaOreAPP = named(new QToolButton(euTop), "imgImportaOreAPP");
+    imgImportaOreAPP->setText(QStringLiteral("Importa ore da APP"));
+    imgImportaOreAPP->setToolTip(QStringLiteral("IMPORTA ORE DA APP"));
+    impLay->addWidget(imgImportaOreAPP);
+    lbInfo = named(new QLabel(euTop), "lbInfo");
+    lbInfo->setMinimumWidth(80);
+    impLay->addWidget(lbInfo);
+    impLay->addStretch();
+    connect(imgImportaOreAPP, &QToolButton::clicked, this, &TfrmMainRisorseUmane::ImportaOreDaApp);
     tsEntrateUscite = pendingTab(QStringLiteral("tsEntrateUscite"), captions[1], euTop);
     pcRisorseUmane->addTab(tsEntrateUscite, captions[1]);
 
@@ -296,6 +330,24 @@ void TfrmMainRisorseUmane::resetPrintSelection() {
         cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
 }
 
+void TfrmMainRisorseUmane::ImportaOreDaApp() {
+    clock::OperatorImportRequest r;
+    r.from = dtpDaData->date();
+    r.to = dtpAData->date();
+    r.company = cbAzienda->currentData().toLongLong();
+    r.companyName = cbAzienda->currentText();
+    r.employerCompany = rbAzDoveDipendente->isChecked();
+    r.operatorId = cbOperatore->currentData().toLongLong();
+    r.operatorName = cbOperatore->currentText();
+    imgImportaOreAPP->setEnabled(false);
+    lbInfo->clear();
+    clock::importOperatorHours(r, [this](int done, int total) {
+        lbInfo->setText(QStringLiteral("%1/%2").arg(done).arg(total));
+        lbInfo->repaint();
+    });
+    imgImportaOreAPP->setEnabled(true);
+}
+
 void TfrmMainRisorseUmane::setPeriodsOnThisMonth() {
     const QDate today = Clock::today();
     const Period month = monthPeriod(today.month(), today.year());
@@ -332,6 +384,13 @@ void TfrmMainRisorseUmane::fillPrintSelectors() {
         fillIdCombo(cbOperatoreOpeST, ListSource(QStringLiteral("OPERATORI"))
                                           .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
                                           .orderBy(QStringLiteral("COGNOME")));
+        fillIdCombo(cbAzienda, ListSource(QStringLiteral("AZIENDA"))
+                                   .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                   .where(Where().ne(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("GENERICA")))
+                                   .orderBy(QStringLiteral("NOME_BREVE")));
+        fillIdCombo(cbOperatore, ListSource(QStringLiteral("OPERATORI"))
+                                     .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
+                                     .orderBy(QStringLiteral("COGNOME")));
         fillIdCombo(cbLuogoOpeST, ListSource(QStringLiteral("LUOGO"))
                                       .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                       .orderBy(QStringLiteral("NOME_BREVE")));

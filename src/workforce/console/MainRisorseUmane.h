@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QRadioButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -53,6 +54,15 @@ public:
               *dtpDaDataPR = nullptr, *dtpADataPR = nullptr, *dtpDataLOC = nullptr;
     QLabel* lbMeseAnno = nullptr;
     QToolButton* imgMenuEU = nullptr;           // the register's menu
+    // The import of the app's clock events: its company and operator, the
+    // company's meaning, the button and the progress label.
+    QComboBox *cbAzienda = nullptr, *cbOperatore = nullptr;
+    QRadioButton *rbAzDoveDipendente = nullptr, *rbAzDoveHaLavorato = nullptr;
+    QToolButton* imgImportaOreAPP = nullptr;    // "IMPORTA ORE DA APP"
+    QLabel* lbInfo = nullptr;
+
+    // Imports the operators' clock events of the tab's period, company and operator.
+    void ImportaOreDaApp();
     QAction* ImportaOREdaFileEsterno = nullptr;   // "- Importa ORE da file Esterno"
 
     // The print selection as the controls stand.

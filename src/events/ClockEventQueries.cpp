@@ -1,0 +1,60 @@
+// The read of the clock events that the imports of operator hours and of
+// contractor work pair: one statement, values bound, ordered for the pairing.
+#include "Events.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QSqlQuery>
+
+namespace orv::events {
+
+QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& from, const QDate& to,
+                                        const std::optional<QList<qint64>>& users, bool byPlot) {
+    QList<ClockEventRow> out;
+    if ((users && users->isEmpty()) || !from.isValid() || !to.isValid() || to < from)
+        return out;
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()},
+                      {QStringLiteral("KIND"), userKind},
+                      {QStringLiteral("DAL"), QDateTime(from, QTime(0, 0))},
+                      {QStringLiteral("AL"), QDateTime(to.addDays(1), QTime(0, 0))}};
+    Where users_;
+    if (users)
+        users_.inIds(QStringLiteral("A.UTENTE"), *users);
+    // The time range, not the cast day, so that the account's date index serves.
+    const QString sql =
+        QStringLiteral("SELECT A.ID, A.DATA_EVENTO, A.TIPO_EVENTO, A.UTENTE, U.AZIENDA, A.LUOGO, A.APPEZZAMENTO, "
+                       "A.APPEZZAMENTI_IDS, A.ATTREZZATURE_IDS, A.MOLTIPLICATORE, A.TIPO_LAVORAZIONE, A.NOTE, "
+                       "A.QUANTITA, A.LAT "
+                       "FROM EVENTO A JOIN UTENTE U ON U.ID = A.UTENTE "
+                       "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA_LAVORAZIONE IS NULL "
+                       "AND A.TIPO_EVENTO IN (900, 901) AND A.DATA_ELIMINAZIONE IS NULL "
+                       "AND U.TIPO_UTENTE = :KIND AND A.DATA_EVENTO >= :DAL AND A.DATA_EVENTO < :AL") +
+        users_.sql(binds) +
+        (byPlot ? QStringLiteral(" ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO, A.LUOGO, A.APPEZZAMENTO, "
+                                 "A.TIPO_LAVORAZIONE, A.ID")
+                : QStringLiteral(" ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO, A.LUOGO, A.TIPO_LAVORAZIONE, A.ID"));
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    while (q.next()) {
+        ClockEventRow r;
+        r.id = q.value(0).toLongLong();
+        r.when = q.value(1).toDateTime();
+        r.entry = q.value(2).toInt() == code::kClockIn;
+        r.user = q.value(3).toLongLong();
+        r.userCompany = q.value(4).toLongLong();
+        r.place = q.value(5).toLongLong();
+        r.plot = q.value(6).toLongLong();
+        r.plotIds = q.value(7).toString();
+        r.equipmentIds = q.value(8).toString();
+        r.persons = q.value(9).toInt();
+        r.workType = q.value(10).toInt();
+        r.note = q.value(11).toString();
+        r.quantity = q.value(12).isNull() ? QVariant() : q.value(12);
+        r.withPosition = !q.value(13).isNull() && !q.value(13).toString().trimmed().isEmpty();
+        out << r;
+    }
+    return out;
+}
+
+} // namespace orv::events
