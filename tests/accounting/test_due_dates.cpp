@@ -1,0 +1,320 @@
+// Due dates: the one engine from a payment term (its table of cases and the
+// entry form's preview) and the schedule written inside the caller's unit.
+#include "AccountingFixture.h"
+#include "TenantCheck.h"
+
+#include "accounting/duedates/DueDateEngine.h"
+#include "accounting/duedates/Scadenziario.h"
+#include "toolkit/FormOpen.h"
+
+namespace orv::test {
+
+using namespace orv::accounting;
+
+namespace {
+
+Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+
+DueDateTerm term(const char* fineMese, std::array<const char*, 6> perc, const char* ggMese = "") {
+    DueDateTerm t;
+    t.fineMese = QLatin1String(fineMese) == QLatin1String("S");
+    t.ggMese = QString::fromLatin1(ggMese);
+    for (int i = 0; i < 6; ++i)
+        t.percents[i] = perc[i] ? D(perc[i]) : Decimal();
+    return t;
+}
+
+struct Row {
+    const char* label;
+    QDate due;
+    const char* amount;
+};
+
+} // namespace
+
+TEST(DueDateEngine, TableOfCases) {
+    const auto thirds = std::array<const char*, 6>{nullptr, nullptr, "33.33", "33.33", "33.33", nullptr};
+    struct Case {
+        const char* name;
+        QDate docDate;
+        const char* total;
+        DueDateTerm term;
+        QList<Row> rows;
+    };
+    const QList<Case> cases = {
+        {"tre rate fine mese, anno bisestile", {2024, 1, 15}, "1000", term("S", thirds),
+         {{"a 30 giorni", {2024, 2, 29}, "333.30"}, {"a 60 giorni", {2024, 3, 31}, "333.30"},
+          {"a 90 giorni", {2024, 4, 30}, "333.40"}}},
+        {"tre rate fine mese, anno comune", {2025, 1, 15}, "1000", term("S", thirds),
+         {{"a 30 giorni", {2025, 2, 28}, "333.30"}, {"a 60 giorni", {2025, 3, 31}, "333.30"},
+          {"a 90 giorni", {2025, 4, 30}, "333.40"}}},
+        {"tre rate data fattura, anno comune", {2025, 1, 15}, "1000", term("N", thirds),
+         {{"a 30 giorni", {2025, 2, 14}, "333.30"}, {"a 60 giorni", {2025, 3, 16}, "333.30"},
+          {"a 90 giorni", {2025, 4, 15}, "333.40"}}},
+        {"tre rate data fattura, anno bisestile", {2024, 1, 15}, "1000", term("N", thirds),
+         {{"a 30 giorni", {2024, 2, 14}, "333.30"}, {"a 60 giorni", {2024, 3, 15}, "333.30"},
+          {"a 90 giorni", {2024, 4, 14}, "333.40"}}},
+        {"FINE_MESE diverso da S conta i giorni", {2025, 1, 15}, "100", term("", {nullptr, nullptr, "100"}),
+         {{"a 30 giorni", {2025, 2, 14}, "100"}}},
+        {"acconto e 30 giorni fine mese dal 31 gennaio", {2024, 1, 31}, "200",
+         term("S", {"30", nullptr, "70", nullptr, nullptr, nullptr}),
+         {{"Acconto", {2024, 1, 31}, "60"}, {"a 30 giorni", {2024, 2, 29}, "140"}}},
+        {"acconto 30% e 70% a 30 giorni fine mese", {2025, 1, 15}, "1000",
+         term("S", {"30", nullptr, "70", nullptr, nullptr, nullptr}),
+         {{"Acconto", {2025, 1, 15}, "300"}, {"a 30 giorni", {2025, 2, 28}, "700"}}},
+        {"data fissa prima della data del documento", {2025, 11, 20}, "1234.565",
+         term("", {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, "05/08"),
+         {{"Data Unica ", {2025, 8, 5}, "1234.57"}}},
+        {"data fissa in un mese più corto", {2025, 1, 10}, "50",
+         term("", {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, "31/02"),
+         {{"Data Unica ", {2025, 2, 28}, "50"}}},
+        {"50% con mezzi centesimi", {2025, 3, 1}, "123.45",
+         term("N", {"50", "50", nullptr, nullptr, nullptr, nullptr}),
+         {{"Acconto", {2025, 3, 1}, "61.725"}, {"Consegna", {2025, 3, 1}, "61.725"}}},
+        {"l'ultima rata assorbe la differenza", {2025, 3, 1}, "100", term("S", thirds),
+         {{"a 30 giorni", {2025, 4, 30}, "33.33"}, {"a 60 giorni", {2025, 5, 31}, "33.33"},
+          {"a 90 giorni", {2025, 6, 30}, "33.34"}}},
+        {"sei rate, 120 giorni con lo spazio finale", {2025, 8, 31}, "600",
+         term("S", {"10", "10", "20", "20", "20", "20"}),
+         {{"Acconto", {2025, 8, 31}, "60"}, {"Consegna", {2025, 8, 31}, "60"},
+          {"a 30 giorni", {2025, 9, 30}, "120"}, {"a 60 giorni", {2025, 10, 31}, "120"},
+          {"a 90 giorni", {2025, 11, 30}, "120"}, {"a 120 giorni ", {2025, 12, 31}, "120"}}},
+        {"nessuna rata configurata", {2025, 3, 1}, "100", term("S", {}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<DueInstalment> got = dueInstalments(c.docDate, D(c.total), c.term);
+        ASSERT_EQ(got.size(), c.rows.size());
+        Decimal sum;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].label, QString::fromUtf8(c.rows[i].label)) << i;
+            EXPECT_EQ(got[i].due, c.rows[i].due) << i;
+            EXPECT_EQ(got[i].amount.toString(), D(c.rows[i].amount).toString()) << i;
+            sum += got[i].amount;
+        }
+        if (c.term.ggMese.isEmpty() && !got.isEmpty())
+            EXPECT_EQ(sum, D(c.total));
+    }
+}
+
+TEST(DueDateEngine, SharesRoundToFourDecimalsTiesToEven) {
+    EXPECT_EQ(shareOf(D("0.0001"), D("50")), Decimal());          // 0,00005 -> 0
+    EXPECT_EQ(shareOf(D("0.0003"), D("50")), D("0.0002"));        // 0,00015 -> 0,0002
+    EXPECT_EQ(shareOf(D("-0.0003"), D("50")), D("-0.0002"));
+    EXPECT_EQ(shareOf(D("100"), D("33.33")), D("33.33"));
+    EXPECT_EQ(shareOf(D("0.0007"), D("50")), D("0.0004"));        // 0,00035 -> 0,0004
+}
+
+TEST(DueDateEngine, PreviewLinesByteForByte) {
+    const DueDateTerm t = term("S", {"30", nullptr, "70", nullptr, nullptr, nullptr});
+    EXPECT_EQ(dueDatePreview(QStringLiteral("FATTURA"), QDate(2025, 1, 15), D("1000"), t),
+              QString::fromUtf8("Acconto\t300,00 €\t15/01/2025\na 30 giorni\t700,00 €\t28/02/2025"));
+    EXPECT_TRUE(dueDatePreview(QStringLiteral("DDT"), QDate(2025, 1, 15), D("1000"), t).isEmpty());
+    EXPECT_TRUE(dueDatePreview(QStringLiteral("FATTURA"), QDate(2025, 1, 15), Decimal(), t).isEmpty());
+    EXPECT_EQ(dueKind(QStringLiteral("FATTURA")), QStringLiteral("CREDITO"));
+    EXPECT_EQ(dueKind(QStringLiteral("NOTA CREDITO FOR")), QStringLiteral("CREDITO"));
+    EXPECT_EQ(dueKind(QStringLiteral("FATTURA FOR")), QStringLiteral("DEBITO"));
+    EXPECT_EQ(dueKind(QStringLiteral("NOTA CREDITO")), QStringLiteral("DEBITO"));
+}
+
+// ---- Generation ---------------------------------------------------------------
+
+class DueDateGeneration : public AccountingTest {
+protected:
+    struct Stored {
+        QString des, numero, tipoScad, note;
+        QDate due, paid;
+        Decimal amount;
+        QVariant pagamento;
+    };
+    QList<Stored> stored(const QString& internal) {
+        QList<Stored> out;
+        for (const QVariantMap& r : DBData::instance().readRows(
+                 DbRole::Main,
+                 QStringLiteral("SELECT DES_RATA, NUMERO_RATA, TIPO_SCADENZA, NOTE, DATA_SCADENZA, DATA_PAGAMENTO, "
+                                "IMPORTO_RATA, PAGAMENTO FROM SCADENZIARIO WHERE ACCOUNT = :A AND "
+                                "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                 {{QStringLiteral("A"), 100}, {QStringLiteral("N"), internal}}))
+            out << Stored{r.value(QStringLiteral("DES_RATA")).toString(), r.value(QStringLiteral("NUMERO_RATA")).toString(),
+                          r.value(QStringLiteral("TIPO_SCADENZA")).toString(), r.value(QStringLiteral("NOTE")).toString(),
+                          r.value(QStringLiteral("DATA_SCADENZA")).toDate(), r.value(QStringLiteral("DATA_PAGAMENTO")).toDate(),
+                          Decimal::fromVariant(r.value(QStringLiteral("IMPORTO_RATA"))), r.value(QStringLiteral("PAGAMENTO"))};
+        return out;
+    }
+    QString generate(const QString& internal) {
+        UnitOfWork u;
+        const QString r = CaricaScadenziario(internal);
+        if (r == QLatin1String("TRUE"))
+            u.commit();
+        return r;
+    }
+    // An invoice of 1.000,00 (no VAT) on 5 March 2025 with the term.
+    QString invoice(const QString& type, const QVariant& term, int number = 1) {
+        return document(type, number, type.contains(QLatin1String("FOR")) ? supplier : customer,
+                        {{QStringLiteral("Vino"), QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("0"),
+                          QStringLiteral("N4")}},
+                        term);
+    }
+    void setPaid(const QString& internal, const QString& rata, const QDate& d, const QString& note) {
+        runInUnit([&] {
+            DBData::instance().write(DbRole::Main,
+                                     QStringLiteral("UPDATE SCADENZIARIO SET DATA_PAGAMENTO = :D, NOTE = :NT WHERE "
+                                                    "ACCOUNT = :A AND NUMERO_DOC_INTERNO = :N AND NUMERO_RATA = :R"),
+                                     {{QStringLiteral("D"), d}, {QStringLiteral("NT"), note}, {QStringLiteral("A"), 100},
+                                      {QStringLiteral("N"), internal}, {QStringLiteral("R"), rata}});
+        });
+    }
+    void setTotal(const QString& internal, const char* total) {
+        runInUnit([&] {
+            DBData::instance().write(DbRole::Main,
+                                     QStringLiteral("UPDATE DOCUMENTI_GEST SET TOTALE_DOCUMENTO = :T WHERE ACCOUNT = :A "
+                                                    "AND NUMERO_DOC_INTERNO = :N"),
+                                     {{QStringLiteral("T"), QString::fromLatin1(total)}, {QStringLiteral("A"), 100},
+                                      {QStringLiteral("N"), internal}});
+        });
+    }
+};
+
+TEST_F(DueDateGeneration, WritesEveryColumnOfTheSchedule) {
+    TenantCheck check;
+    const QString internal = invoice(QStringLiteral("FATTURA FOR"), 903);
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    const QList<Stored> s = stored(internal);
+    ASSERT_EQ(s.size(), 3);
+    const QStringList des = {QStringLiteral("a 30 giorni"), QStringLiteral("a 60 giorni"), QStringLiteral("a 90 giorni")};
+    const QList<QDate> due = {{2025, 4, 30}, {2025, 5, 31}, {2025, 6, 30}};
+    const QStringList amounts = {QStringLiteral("333.3000"), QStringLiteral("333.3000"), QStringLiteral("333.4000")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s[i].des, des[i]);
+        EXPECT_EQ(s[i].numero, QStringLiteral("Rata %1/3").arg(i + 1));
+        EXPECT_EQ(s[i].tipoScad, QStringLiteral("DEBITO"));
+        EXPECT_EQ(s[i].due, due[i]);
+        EXPECT_EQ(s[i].amount.toString(), amounts[i]);
+        EXPECT_FALSE(s[i].paid.isValid());
+        EXPECT_EQ(s[i].pagamento.toInt(), 903);
+    }
+    const QVariantMap head = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT FIRST 1 AZIENDA, ANNO, TIPO_DOC, NUMERO_DOC, NR_DOC_FINALE, DATA_DOC, CLI_FOR FROM "
+                       "SCADENZIARIO WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :N"),
+        {{QStringLiteral("A"), 100}, {QStringLiteral("N"), internal}}).first();
+    EXPECT_EQ(head.value(QStringLiteral("AZIENDA")).toInt(), kCompany);
+    EXPECT_EQ(head.value(QStringLiteral("ANNO")).toInt(), 2025);
+    EXPECT_EQ(head.value(QStringLiteral("TIPO_DOC")).toString(), QStringLiteral("FATTURA FOR"));
+    EXPECT_EQ(head.value(QStringLiteral("NR_DOC_FINALE")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(head.value(QStringLiteral("DATA_DOC")).toDate(), kDay);
+    EXPECT_EQ(head.value(QStringLiteral("CLI_FOR")).toLongLong(), supplier);
+}
+
+TEST_F(DueDateGeneration, RollingBackTheUnitKeepsTheOldRows) {
+    const QString internal = invoice(QStringLiteral("FATTURA"), 903);
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    {
+        UnitOfWork u;
+        DBData::instance().write(DbRole::Main,
+                                 QStringLiteral("UPDATE DOCUMENTI_GEST SET PAGAMENTO = 901 WHERE ACCOUNT = :A AND "
+                                                "NUMERO_DOC_INTERNO = :N"),
+                                 {{QStringLiteral("A"), 100}, {QStringLiteral("N"), internal}});
+        ASSERT_EQ(CaricaScadenziario(internal), QStringLiteral("TRUE"));
+        EXPECT_EQ(stored(internal).size(), 1);
+        u.rollback();
+    }
+    const QList<Stored> s = stored(internal);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[2].numero, QStringLiteral("Rata 3/3"));
+}
+
+TEST_F(DueDateGeneration, ReconfirmingKeepsAnUnchangedPaidInstalment) {
+    const QString internal = invoice(QStringLiteral("FATTURA"), 903);
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    setPaid(internal, QStringLiteral("Rata 1/3"), QDate(2025, 4, 28), QStringLiteral("Bonifico"));
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    EXPECT_TRUE(prompter->questions.isEmpty());
+    QList<Stored> s = stored(internal);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0].paid, QDate(2025, 4, 28));
+    EXPECT_EQ(s[0].note, QStringLiteral("Bonifico"));
+    EXPECT_FALSE(s[1].paid.isValid());
+
+    // A new total changes the paid instalment: the user is asked; No keeps everything.
+    setTotal(internal, "1200");
+    prompter->answers = {false};
+    EXPECT_EQ(generate(internal), regenerationStoppedText());
+    ASSERT_EQ(prompter->questions.size(), 1);
+    EXPECT_TRUE(prompter->questions[0].contains(QStringLiteral("Rata 1/3 del 30/04/2025 di 333,30 € pagata il 28/04/2025")))
+        << prompter->questions[0].toStdString();
+    s = stored(internal);
+    EXPECT_EQ(s[0].paid, QDate(2025, 4, 28));
+    EXPECT_EQ(s[0].amount.toString(2), QStringLiteral("333.30"));
+
+    prompter->answers = {true};
+    EXPECT_EQ(generate(internal), QStringLiteral("TRUE"));
+    s = stored(internal);
+    EXPECT_FALSE(s[0].paid.isValid());
+    EXPECT_TRUE(s[0].note.isEmpty());
+    EXPECT_EQ(s[0].amount.toString(2), QStringLiteral("399.96"));
+}
+
+TEST_F(DueDateGeneration, RefusalsWriteNothing) {
+    const QString internal = invoice(QStringLiteral("FATTURA"), 903);
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+
+    // A term that no longer exists: refused, the old rows stay.
+    runInUnit([&] {
+        DBData::instance().write(DbRole::Main,
+                                 QStringLiteral("UPDATE DOCUMENTI_GEST SET PAGAMENTO = 987654 WHERE ACCOUNT = :A AND "
+                                                "NUMERO_DOC_INTERNO = :N"),
+                                 {{QStringLiteral("A"), 100}, {QStringLiteral("N"), internal}});
+    });
+    {
+        UnitOfWork u;
+        EXPECT_EQ(CaricaScadenziario(internal), termNotFoundText(internal));
+        EXPECT_EQ(stored(internal).size(), 3);
+    }
+    // No term at all.
+    const QString noTerm = invoice(QStringLiteral("FATTURA"), QVariant(), 2);
+    {
+        UnitOfWork u;
+        EXPECT_EQ(CaricaScadenziario(noTerm), termNotFoundText(noTerm));
+        EXPECT_TRUE(stored(noTerm).isEmpty());
+    }
+    // No document.
+    {
+        UnitOfWork u;
+        EXPECT_EQ(CaricaScadenziario(QStringLiteral("424242")),
+                  QStringLiteral("SCADENZIARIO: Non riesco a trovare il Documento 424242"));
+    }
+}
+
+TEST_F(DueDateGeneration, OtherTypesGetNoRowsAndLoseOldOnes) {
+    const QString internal = invoice(QStringLiteral("FATTURA"), 903);
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    runInUnit([&] {
+        DBData::instance().write(DbRole::Main,
+                                 QStringLiteral("UPDATE DOCUMENTI_GEST SET TIPO_DOC = 'DDT' WHERE ACCOUNT = :A AND "
+                                                "NUMERO_DOC_INTERNO = :N"),
+                                 {{QStringLiteral("A"), 100}, {QStringLiteral("N"), internal}});
+    });
+    EXPECT_EQ(generate(internal), QStringLiteral("TRUE"));
+    EXPECT_TRUE(stored(internal).isEmpty());
+}
+
+TEST_F(DueDateGeneration, AnotherAccountsRowsAreNeverTouched) {
+    const QString internal = invoice(QStringLiteral("FATTURA"), 903);
+    insertRow(QStringLiteral("SCADENZIARIO"),
+              {{QStringLiteral("ID"), 990001}, {QStringLiteral("ACCOUNT"), 101}, {QStringLiteral("AZIENDA"), kCompany},
+               {QStringLiteral("ANNO"), 2025}, {QStringLiteral("TIPO_DOC"), QStringLiteral("FATTURA")},
+               {QStringLiteral("NUMERO_DOC"), 1}, {QStringLiteral("NUMERO_DOC_INTERNO"), internal},
+               {QStringLiteral("DATA_DOC"), kDay}, {QStringLiteral("CLI_FOR"), customer},
+               {QStringLiteral("IMPORTO_RATA"), QStringLiteral("5")}});
+    TenantCheck check;
+    const auto before = check.snapshot(101);
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    ASSERT_EQ(generate(internal), QStringLiteral("TRUE"));
+    EXPECT_EQ(check.snapshot(101), before);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    EXPECT_EQ(stored(internal).size(), 3);
+}
+
+} // namespace orv::test
