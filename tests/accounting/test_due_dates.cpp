@@ -318,3 +318,167 @@ TEST_F(DueDateGeneration, AnotherAccountsRowsAreNeverTouched) {
 }
 
 } // namespace orv::test
+
+// ---- Tab ----------------------------------------------------------------------
+
+#include "accounting/duedates/ScadenziarioTab.h"
+#include "base/Clock.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/RegisterView.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace orv::test {
+
+class DueDatesTab : public DueDateGeneration {
+protected:
+    void SetUp() override {
+        DueDateGeneration::SetUp();
+        a = invoice(QStringLiteral("FATTURA"), 903, 1);
+        b = invoice(QStringLiteral("FATTURA FOR"), 902, 2);
+        ASSERT_EQ(generate(a), QStringLiteral("TRUE"));
+        ASSERT_EQ(generate(b), QStringLiteral("TRUE"));
+        Clock::set(QDateTime(QDate(2025, 4, 15), QTime(9, 0)));
+        tab = std::make_unique<ScadenziarioTab>(nullptr, &state);
+        state.announceShown();
+    }
+    void TearDown() override {
+        tab.reset();
+        Clock::reset();
+        DueDateGeneration::TearDown();
+    }
+    void wholeYear() {
+        tab->cbMeseScad->setCurrentIndex(0);
+        tab->cbMeseScad->activated(0);
+        tab->filtraSQLScadenze();
+    }
+    int rowOf(const QString& internal, const QString& rata) {
+        for (int r = 0; r < tab->list->rowCount(); ++r)
+            if (tab->list->model().value(r, QStringLiteral("NUMERO_DOC_INTERNO")).toString() == internal &&
+                tab->list->model().value(r, QStringLiteral("NUMERO_RATA")).toString() == rata)
+                return r;
+        return -1;
+    }
+    ScadenzeCellLook look(int row, const char* field) {
+        return scadenzeCellLook(QString::fromLatin1(field), tab->list->model().rowValues(row), &state);
+    }
+    QString a, b;
+    AccountingWindowState state;
+    std::unique_ptr<ScadenziarioTab> tab;
+};
+
+TEST_F(DueDatesTab, OpensOnTheCurrentMonthAndPaysAnInstalment) {
+    // April 2025: the first instalment of the invoice, 30 April (the supplier's are in April and May too).
+    EXPECT_EQ(tab->dtpDaDataScad->date(), QDate(2025, 4, 1));
+    EXPECT_EQ(tab->dtpADataScad->date(), QDate(2025, 4, 30));
+    ASSERT_EQ(tab->list->rowCount(), 2);
+    EXPECT_EQ(tab->ePagatoScad->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(tab->eNONPagatoScad->text(), QStringLiteral("833,30"));   // 333,30 + 500,00
+
+    wholeYear();
+    ASSERT_EQ(tab->list->rowCount(), 5);
+    const int r = rowOf(a, QStringLiteral("Rata 1/3"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(look(r, "IMPORTO_RATA").font, QColor(255, 0, 0));
+    EXPECT_EQ(look(r, "TIPO_DOC").font, QColor(0, 128, 0));
+    tab->list->selectRow(r);
+    EXPECT_EQ(tab->dtpDataPagamento->date(), QDate(2025, 4, 30));
+
+    prompter->answers = {false};
+    tab->btPagata->click();
+    EXPECT_EQ(prompter->questions.last(), QStringLiteral("Sei SICURO di Registrare come PAGATA \nIn data 30/04/2025\nLa Rata Selezionata?"));
+    EXPECT_EQ(tab->ePagatoScad->text(), QStringLiteral("0,00"));
+
+    QSignalSpy changed(&state, &AccountingWindowState::documentsChanged);
+    prompter->answers = {true};
+    tab->btPagata->click();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(tab->ePagatoScad->text(), QStringLiteral("333,30"));
+    EXPECT_EQ(tab->eNONPagatoScad->text(), QStringLiteral("1.666,70"));
+    const int paid = rowOf(a, QStringLiteral("Rata 1/3"));
+    EXPECT_EQ(look(paid, "IMPORTO_RATA").font, QColor(0, 128, 0));
+    EXPECT_EQ(tab->list->model().value(paid, QStringLiteral("PAGATO_DOC")).toString().toDouble(), 333.3);
+    EXPECT_EQ(tab->list->currentRow(), paid);
+
+    tab->rbNONPagatiScad->setChecked(true);
+    tab->Image10->click();
+    EXPECT_EQ(tab->list->rowCount(), 4);
+    EXPECT_EQ(tab->ePagatoScad->text(), QStringLiteral("0,00"));
+}
+
+TEST_F(DueDatesTab, EmptyListHidesTheEditsAndTodayInThePickers) {
+    tab->cbAnnoScad->setCurrentIndex(tab->cbAnnoScad->findText(QStringLiteral("2020")));
+    tab->cbAnnoScad->activated(tab->cbAnnoScad->currentIndex());
+    tab->Image10->click();
+    EXPECT_EQ(tab->list->rowCount(), 0);
+    EXPECT_TRUE(tab->gbModificaPag->isHidden());
+    EXPECT_EQ(tab->ePagatoScad->text(), QStringLiteral("0"));
+    for (QDateEdit* d : {tab->dtpDataScadenzaMOD, tab->dtpDataPagamentoMOD, tab->dtpDataPagamento})
+        EXPECT_EQ(d->date(), QDate(2025, 4, 15));
+    EXPECT_EQ(tab->cbAnnoScad->itemText(0), QStringLiteral("2025"));
+}
+
+TEST_F(DueDatesTab, HighlightGivesEachDocumentItsColour) {
+    wholeYear();
+    tab->imgEvidenziaSCAD->click();
+    ASSERT_EQ(state.TPListPAG.size(), 2);
+    ASSERT_EQ(state.AColorsOR.size(), 2);
+    const QColor a1 = look(rowOf(a, QStringLiteral("Rata 1/3")), "NOME_CLIFOR").background;
+    EXPECT_TRUE(a1.isValid());
+    EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 2/3")), "NOME_CLIFOR").background, a1);
+    EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 3/3")), "DATA_SCADENZA").background, a1);
+    EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 3/3")), "DATA_SCADENZA").font, QColor(0, 0, 0));
+    if (state.AColorsOR[0] != state.AColorsOR[1])
+        EXPECT_NE(look(rowOf(b, QStringLiteral("Rata 1/2")), "NOME_CLIFOR").background, a1);
+    // Kept across a later filter.
+    tab->rbNONPagatiScad->setChecked(true);
+    tab->Image10->click();
+    EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 2/3")), "NOME_CLIFOR").background, a1);
+}
+
+TEST_F(DueDatesTab, AmountAndNoteAreStoredWhenTheRowIsLeft) {
+    wholeYear();
+    const int r = rowOf(a, QStringLiteral("Rata 2/3"));
+    tab->list->selectRow(r);
+    tab->DBEdit2->clear();
+    QTest::keyClicks(tab->DBEdit2, QStringLiteral("12.5"));
+    EXPECT_EQ(tab->DBEdit2->text(), QStringLiteral("12,5"));
+    QTest::keyClicks(tab->DBEdit1, QStringLiteral("Assegno"));
+    tab->list->selectRow(rowOf(b, QStringLiteral("Rata 1/2")));
+    const QList<Stored> s = stored(a);
+    EXPECT_EQ(s[1].amount.toString(2), QStringLiteral("12.50"));
+    EXPECT_EQ(s[1].note, QStringLiteral("Assegno"));
+    // Committed: another connection's view is not needed, a rollback keeps it.
+    DBData::instance().rollback();
+    EXPECT_EQ(stored(a)[1].amount.toString(2), QStringLiteral("12.50"));
+}
+
+TEST_F(DueDatesTab, DateChangesAskFirst) {
+    wholeYear();
+    const int r = rowOf(a, QStringLiteral("Rata 1/3"));
+    tab->list->selectRow(r);
+    const qint64 id = tab->list->idAt(r).toLongLong();
+    prompter->answers = {false};
+    EXPECT_FALSE(modificaDataScadenza(id, QDate(2025, 5, 2)));
+    EXPECT_EQ(stored(a)[0].due, QDate(2025, 4, 30));
+    prompter->answers = {true};
+    EXPECT_TRUE(modificaDataScadenza(id, QDate(2025, 5, 2)));
+    EXPECT_EQ(prompter->questions.last(), QStringLiteral("Sei SICURO di voler Modificare \nLa Data di SCADENZA?"));
+    EXPECT_EQ(stored(a)[0].due, QDate(2025, 5, 2));
+    prompter->answers = {true};
+    EXPECT_TRUE(modificaDataPagamento(id, QDate(2025, 5, 3)));
+    EXPECT_EQ(stored(a)[0].paid, QDate(2025, 5, 3));
+    prompter->answers = {true};
+    EXPECT_TRUE(registraNonPagata(id));
+    EXPECT_FALSE(stored(a)[0].paid.isValid());
+}
+
+} // namespace orv::test
