@@ -482,3 +482,89 @@ TEST_F(DueDatesTab, DateChangesAskFirst) {
 }
 
 } // namespace orv::test
+
+// ---- Demo estate and screenshot -------------------------------------------------
+
+#include "accounting/AccountingArea.h"
+#include "accounting/window/MainContabilita.h"
+#include "estate/Estate.h"
+#include "toolkit/AreaRegistry.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+namespace orv::test {
+
+TEST_F(AccountingTest, DemoEstateDueDatesComeFromTheEngine) {
+    const QDate today(2025, 11, 20);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    estate::Writer w(100);
+    estate::buildEstate(w, estate::EstateSize::Demo, today);
+    Clock::reset();
+    const QList<QVariantMap> docs = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT d.NUMERO_DOC_INTERNO, MAX(d.TOTALE_DOCUMENTO) AS T, MAX(d.DATA_DOC) AS D, MAX(d.TIPO_DOC) AS TIPO,"
+                       " (SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = d.ACCOUNT"
+                       " AND s.NUMERO_DOC_INTERNO = d.NUMERO_DOC_INTERNO) AS S,"
+                       " (SELECT COUNT(*) FROM SCADENZIARIO s WHERE s.ACCOUNT = d.ACCOUNT"
+                       " AND s.NUMERO_DOC_INTERNO = d.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL) AS P"
+                       " FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = 100 GROUP BY d.ACCOUNT, d.NUMERO_DOC_INTERNO"),
+        {});
+    int invoices = 0, paid = 0;
+    for (const QVariantMap& d : docs) {
+        const QString tipo = d.value(QStringLiteral("TIPO")).toString();
+        if (!hasDueDates(tipo)) {
+            EXPECT_TRUE(d.value(QStringLiteral("S")).isNull()) << tipo.toStdString();
+            continue;
+        }
+        ++invoices;
+        paid += d.value(QStringLiteral("P")).toInt();
+        EXPECT_EQ(Decimal::fromVariant(d.value(QStringLiteral("S"))), Decimal::fromVariant(d.value(QStringLiteral("T"))));
+    }
+    EXPECT_GT(invoices, 3);
+    EXPECT_GT(paid, 0);
+    // The wine shop's invoice: three instalments at month end, as the engine gives them.
+    const QList<QVariantMap> shop = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT s.DES_RATA, s.NUMERO_RATA, s.TIPO_SCADENZA FROM SCADENZIARIO s WHERE s.ACCOUNT = 100"
+                       " AND s.PAGAMENTO = 903 ORDER BY s.ID"),
+        {});
+    ASSERT_EQ(shop.size(), 3);
+    EXPECT_EQ(shop[2].value(QStringLiteral("DES_RATA")).toString(), QStringLiteral("a 90 giorni"));
+    EXPECT_EQ(shop[2].value(QStringLiteral("NUMERO_RATA")).toString(), QStringLiteral("Rata 3/3"));
+    EXPECT_EQ(shop[0].value(QStringLiteral("TIPO_SCADENZA")).toString(), QStringLiteral("CREDITO"));
+}
+
+// The tab on the demo estate after "EVIDENZIA DATE", written when
+// ORV_ACCOUNTING_SCREENSHOTS names a folder.
+TEST_F(AccountingTest, DueDatesTabScreenshot) {
+    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_ACCOUNTING_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    const QDate today(2025, 11, 20);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    estate::Writer w(100);
+    estate::buildEstate(w, estate::EstateSize::Demo, today);
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita win(nullptr);
+    win.resize(1366, 768);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<ScadenziarioTab*>();
+    ASSERT_NE(tab, nullptr);
+    for (int i = 0; i < win.PageControl1->count(); ++i)
+        if (win.PageControl1->tabText(i) == QLatin1String("Scadenziario"))
+            win.PageControl1->setCurrentIndex(i);
+    tab->cbMeseScad->setCurrentIndex(0);
+    tab->cbMeseScad->activated(0);
+    tab->Image10->click();
+    tab->imgEvidenziaSCAD->click();
+    tab->list->selectRow(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-due-dates-tab.png"))));
+    Clock::reset();
+}
+
+} // namespace orv::test

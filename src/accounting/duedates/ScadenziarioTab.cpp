@@ -35,15 +35,15 @@ ListDef scadenzeList() {
     QVariantMap ignored;
     d.query.sql = scadenzeSql(ScadenzeFilter{{}, {}, {}, {}, Clock::today(), Clock::today()}, ignored);
     d.query.table = QStringLiteral("SCADENZIARIO");
-    d.columns = {{QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 90},
-                 {QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo Documento"), 110},
-                 {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 80, ColumnFormat::Date},
-                 {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("N. Doc"), 60},
-                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 150},
-                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 70},
-                 {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Scadenza"), 80, ColumnFormat::Date},
-                 {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagata"), 80, ColumnFormat::Date},
-                 {QStringLiteral("IMPORTO_RATA"), QStringLiteral("Importo Rata"), 90, ColumnFormat::Decimal, 2}};
+    d.columns = {{QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 80},
+                 {QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo Documento"), 100},
+                 {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 72, ColumnFormat::Date},
+                 {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("N. Doc"), 45},
+                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 125},
+                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 58},
+                 {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Scadenza"), 72, ColumnFormat::Date},
+                 {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagata"), 72, ColumnFormat::Date},
+                 {QStringLiteral("IMPORTO_RATA"), QStringLiteral("Importo Rata"), 85, ColumnFormat::Decimal, 2}};
     d.gridName = QStringLiteral("dbgScad");
     d.title = QStringLiteral("SCADENZIARIO");
     d.csvName = QStringLiteral("Scadenziario");
