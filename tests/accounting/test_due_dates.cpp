@@ -461,6 +461,24 @@ TEST_F(DueDatesTab, AmountAndNoteAreStoredWhenTheRowIsLeft) {
     EXPECT_EQ(stored(a)[1].amount.toString(2), QStringLiteral("12.50"));
 }
 
+TEST_F(DueDatesTab, PrintsTheListWithItsLayout) {
+    wholeYear();
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppScadenze"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(QStringLiteral("scadenziario.pdf"));
+    ASSERT_TRUE(tab->stampa()) << prompter->lastMessage().toStdString();
+    const QString text = flat(pdfText(rep.pdfFileName));
+    EXPECT_TRUE(text.contains(QStringLiteral("SCADENZIARIO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Rata 3/3"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Non pagato €: 2.000,00"))) << text.toStdString();
+
+    tab->cbAnnoScad->setCurrentIndex(tab->cbAnnoScad->findText(QStringLiteral("2020")));
+    tab->cbAnnoScad->activated(tab->cbAnnoScad->currentIndex());
+    tab->Image10->click();
+    EXPECT_FALSE(tab->stampa());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Trovato"));
+}
+
 TEST_F(DueDatesTab, DateChangesAskFirst) {
     wholeYear();
     const int r = rowOf(a, QStringLiteral("Rata 1/3"));
@@ -491,6 +509,7 @@ TEST_F(DueDatesTab, DateChangesAskFirst) {
 #include "toolkit/AreaRegistry.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTabWidget>
 
 namespace orv::test {
@@ -564,6 +583,17 @@ TEST_F(AccountingTest, DueDatesTabScreenshot) {
     tab->list->selectRow(0);
     QApplication::processEvents();
     EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-due-dates-tab.png"))));
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppScadenze"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = QDir(out).filePath(QStringLiteral("accounting-due-dates-list.pdf"));
+    ASSERT_TRUE(tab->stampa());
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), rep.pdfFileName,
+                                         QDir(out).filePath(QStringLiteral("accounting-due-dates-list"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QFile::remove(rep.pdfFileName);
     Clock::reset();
 }
 

@@ -9,6 +9,8 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/RegisterView.h"
+#include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,13 +40,13 @@ ListDef scadenzeList() {
     d.query.table = QStringLiteral("SCADENZIARIO");
     d.columns = {{QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 80},
                  {QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo Documento"), 100},
-                 {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 72, ColumnFormat::Date},
+                 {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 82, ColumnFormat::Date},
                  {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("N. Doc"), 45},
-                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 125},
-                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 58},
-                 {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Scadenza"), 72, ColumnFormat::Date},
-                 {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagata"), 72, ColumnFormat::Date},
-                 {QStringLiteral("IMPORTO_RATA"), QStringLiteral("Importo Rata"), 85, ColumnFormat::Decimal, 2}};
+                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 128},
+                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 60},
+                 {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Scadenza"), 82, ColumnFormat::Date},
+                 {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagata"), 82, ColumnFormat::Date},
+                 {QStringLiteral("IMPORTO_RATA"), QStringLiteral("Importo Rata"), 88, ColumnFormat::Decimal, 2}};
     d.gridName = QStringLiteral("dbgScad");
     d.title = QStringLiteral("SCADENZIARIO");
     d.csvName = QStringLiteral("Scadenziario");
@@ -167,7 +170,7 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     auto* middle = new QHBoxLayout;
     list = new RegisterView(scadenzeList(), this);
     list->dbg->setItemDelegate(new ScadDelegate(list, state));
-    middle->addWidget(list, 3);
+    middle->addWidget(list, 5);
 
     auto* side = new QVBoxLayout;
     auto* gbTot = new QGroupBox(QStringLiteral("TOTALI DA FILTRO"), this);
@@ -238,7 +241,7 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     pl->addWidget(btNonPagata, 1, 2);
     side->addWidget(gbPag);
     side->addStretch();
-    middle->addLayout(side, 2);
+    middle->addLayout(side, 3);
     main->addLayout(middle, 1);
 
     for (QComboBox* cb : {cbAziendaScad, cbCausaleScad, cbCliForScad})
@@ -252,7 +255,7 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
             Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
             return;
         }
-        list->print();
+        stampa();
     });
     connect(cbMeseScad, &QComboBox::activated, this, &ScadenziarioTab::monthOrYearChosen);
     connect(cbAnnoScad, &QComboBox::activated, this, &ScadenziarioTab::monthOrYearChosen);
@@ -301,6 +304,41 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     });
     if (state)
         connect(state, &AccountingWindowState::shown, this, &ScadenziarioTab::prepare);
+}
+
+bool ScadenziarioTab::stampa() {
+    NamedQuery& q = list->query();
+    try {
+        q.fetchAll();
+        if (q.count() == 0) {
+            Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
+            return false;
+        }
+        QStringList fields;
+        const QSqlRecord layout = q.record(0);
+        for (int i = 0; i < layout.count(); ++i)
+            fields << layout.fieldName(i);
+        auto rows = std::make_shared<reports::MemoryRows>(fields);
+        for (int r = 0; r < q.count(); ++r) {
+            QVariantList values;
+            for (const QString& name : fields)
+                values << q.value(r, name);
+            rows->addRow(values);
+        }
+        reports::ReportModule& m = reports::MDBReport();
+        m.query(QStringLiteral("SQLScadenziarioStampa")).setRows(rows);
+        reports::Report& rep = m.report(QStringLiteral("ppScadenze"));
+        rep.parameters = reports::letterhead();
+        rep.loadFromFile(QStringLiteral("Scadenziario.rtm"));
+        list->dbg->setUpdatesEnabled(false);
+        const bool done = rep.print(this);
+        list->dbg->setUpdatesEnabled(true);
+        return done;
+    } catch (const DbError& e) {
+        list->dbg->setUpdatesEnabled(true);
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
 }
 
 void ScadenziarioTab::fillCombo(QComboBox* cb, const QString& sql) {

@@ -32,6 +32,8 @@ public:
     void setDateinModifica();
     void resetFiltro();
     void evidenzia();
+    // Prints the list with "Scadenziario.rtm"; "Nessun Record Trovato" with no rows.
+    bool stampa();
     ScadenzeFilter currentFilter() const;
 
     QComboBox *cbTipoDocSCAD = nullptr, *cbAziendaScad = nullptr, *cbCausaleScad = nullptr, *cbCliForScad = nullptr;
