@@ -479,6 +479,21 @@ TEST_F(DueDatesTab, PrintsTheListWithItsLayout) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Trovato"));
 }
 
+TEST_F(DueDatesTab, StatementsStayInTheAccount) {
+    TenantCheck check;
+    const auto before = check.snapshot(101);
+    tab->cbCausaleScad->setCurrentIndex(1);
+    wholeYear();
+    tab->cbCausaleScad->setCurrentIndex(0);
+    wholeYear();
+    const qint64 id = tab->list->idAt(0).toLongLong();
+    prompter->answers = {true};
+    EXPECT_TRUE(registraPagata(id, QDate(2025, 5, 1)));
+    EXPECT_TRUE(salvaImportoNote(id, QStringLiteral("10,5"), QStringLiteral("nota")));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    EXPECT_EQ(check.snapshot(101), before);
+}
+
 TEST_F(DueDatesTab, DateChangesAskFirst) {
     wholeYear();
     const int r = rowOf(a, QStringLiteral("Rata 1/3"));
