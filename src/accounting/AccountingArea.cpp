@@ -5,6 +5,7 @@
 #include "CustomerImport.h"
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
+#include "duedates/ScadenziarioTab.h"
 #include "reasons/CausaliTab.h"
 #include "terms/PagamentiTab.h"
 #include "window/MainContabilita.h"
@@ -93,6 +94,9 @@ void registerAccountingArea(AreaRegistry& areas) {
     });
     areas.addTab(window, QStringLiteral("Causali"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new CausaliTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Scadenziario"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new ScadenziarioTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);

@@ -2,6 +2,9 @@
 
 #include "MonitoringEstate.h"
 
+#include "accounting/duedates/DueDateEngine.h"
+#include "data/DBData.h"
+
 namespace orv::estate::accounting {
 
 namespace {
@@ -23,11 +26,10 @@ struct Line {
     const char* unit = "QTA";
 };
 
-// What a document carries besides its lines: payment term, instalments
-// (due date and share in percent; the last one takes the rest) and notes.
+// What a document carries besides its lines: payment term (its due dates
+// come from the term through the due-date engine) and notes.
 struct DocExtra {
     int payment = 901;
-    QList<std::pair<QDate, int>> due;
     QString notes;
     QString series;
 };
@@ -70,26 +72,26 @@ qint64 document(Estate& e, qint64 company, const QString& type, int number, cons
         if (!first)
             first = id;
     }
-    Decimal given;
-    for (int k = 0; k < x.due.size(); ++k) {
-        const bool last = k + 1 == x.due.size();
-        const Decimal share = last ? total - given : (total * Decimal(x.due[k].second) / Decimal(100)).rounded(2);
-        given += share;
-        const QDate due = x.due[k].first;
-        instalment(e.w, company, type, number, day, party, due, share.toString(2),
-                   {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", x.series + QString::number(number)},
-                    {"PAGAMENTO", x.payment}, {"NUMERO_RATA", QStringLiteral("Rata %1/%2").arg(k + 1).arg(x.due.size())},
-                    {"DES_RATA", QStringLiteral("a %1 giorni").arg(30 * (k + 1))},
-                    {"TIPO_SCADENZA", type == QLatin1String("FATTURA FOR") ? "DEBITO" : "CREDITO"},
-                    {"DATA_PAGAMENTO", paid && due < e.today ? QVariant(due) : noDate()}});
+    // The due dates through the one engine, from the document's term.
+    if (x.payment && ::orv::accounting::hasDueDates(type)) {
+        const QList<QVariantMap> terms = DBData::instance().readRows(
+            DbRole::Main,
+            QStringLiteral("SELECT GG_MESE, FINE_MESE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, "
+                           "PERC_120GG FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+            {{QStringLiteral("ACCOUNT"), e.w.account()}, {QStringLiteral("ID"), x.payment}});
+        const QList<::orv::accounting::DueInstalment> rows =
+            terms.isEmpty() ? QList<::orv::accounting::DueInstalment>{}
+                            : ::orv::accounting::dueInstalments(day, total, ::orv::accounting::DueDateTerm::fromRow(terms.first()));
+        for (int k = 0; k < rows.size(); ++k) {
+            const QDate due = rows[k].due;
+            instalment(e.w, company, type, number, day, party, due, rows[k].amount.toString(4),
+                       {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", x.series + QString::number(number)},
+                        {"PAGAMENTO", x.payment}, {"NUMERO_RATA", QStringLiteral("Rata %1/%2").arg(k + 1).arg(rows.size())},
+                        {"DES_RATA", rows[k].label}, {"TIPO_SCADENZA", ::orv::accounting::dueKind(type)},
+                        {"DATA_PAGAMENTO", paid && due < e.today ? QVariant(due) : noDate()}});
+        }
     }
     return first;
-}
-
-// The last day of the month k months after day.
-QDate monthEnd(const QDate& day, int k) {
-    const QDate d = QDate(day.year(), day.month(), 1).addMonths(k);
-    return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
 // Diesel every month, a tractor service, the sale of the grapes; the
@@ -116,14 +118,14 @@ void buildDemo(Estate& e) {
     for (QDate day(season, 1, 5); day <= e.today; day = day.addMonths(1)) {
         const QDate due = QDate(day.year(), day.month(), 1).addMonths(2).addDays(-1);
         document(e, main, QStringLiteral("FATTURA FOR"), number++, day, consorzio,
-                 {{kDiesel, "GASOLIO AGRICOLO", "400.000", "1.0500", 0, "22", "LT"}}, {901, {{due, 100}}}, due < e.today);
+                 {{kDiesel, "GASOLIO AGRICOLO", "400.000", "1.0500", 0, "22", "LT"}}, {901}, due < e.today);
     }
     const qint64 tractor = e.machines[0];
     const QDate service = e.today.addDays(-21);
     const qint64 serviceId = document(e, main, QStringLiteral("FATTURA FOR"), number++, service, officina,
              {{kSpareParts, "FILTRI OLIO E GASOLIO", "2.000", "38.50", tractor, "22", "PZ"},
               {kMaintenance, "TAGLIANDO 500 ORE", "1.000", "260.00", tractor}},
-             {901, {{e.today.addDays(9), 100}}}, false);
+             {901}, false);
     // The payment's deadline, of a type of the account's own.
     const qint64 paymentType =
         e.w.insert(QStringLiteral("TIPO_ALERT"), {{"ID", e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID"))},
@@ -138,9 +140,9 @@ void buildDemo(Estate& e) {
         // then the invoice.
         const QList<Line> grapes = {{0, "UVE SANGIOVESE ROSSO DI MONTALCINO", "150.000", "160.00", 0, "22", "QLI"}};
         document(e, main, QStringLiteral("DDT"), 1, sale.addDays(-20), e.customers[0], grapes,
-                 {0, {}, QStringLiteral("Consegna in cantina sociale, conferimento vendemmia %1").arg(season)}, false);
+                 {0, QStringLiteral("Consegna in cantina sociale, conferimento vendemmia %1").arg(season)}, false);
         document(e, main, QStringLiteral("FATTURA"), 1, sale, e.customers[0], grapes,
-                 {901, {{sale.addDays(60), 100}}}, true);
+                 {901}, true);
     }
     // Wine and oil to the wine shop, paid in three instalments at month end.
     QDate shop = e.today.addDays(-10);
@@ -151,8 +153,7 @@ void buildDemo(Estate& e) {
               {0, "BRUNELLO DI MONTALCINO DOCG - BOTTIGLIA 0,75 L", "48", "38.00", 0, "22", "BT"},
               {0, "OLIO EXTRAVERGINE DI OLIVA - LATTINA 3 L", "20", "42.00", 0, "4", "PZ"},
               {0, "CASSE IN LEGNO DA 6 BOTTIGLIE", "10", "6.50", 0, "22", "PZ"}},
-             {903, {{monthEnd(shop, 1), 33}, {monthEnd(shop, 2), 33}, {monthEnd(shop, 3), 34}},
-              QStringLiteral("Merce consegnata franco destino.")},
+             {903, QStringLiteral("Merce consegnata franco destino.")},
              true);
 }
 

@@ -204,6 +204,7 @@ const QVector<ReportInfo>& reportCatalogue() {
          QStringLiteral("monitoraggio")},
         {"ppStampaAlert", "dbpStampaAlert", "SQLStampaAlert", L({"Scadenze per Data Scadenza.rtm"}),
          QStringLiteral("alert")},
+        {"ppScadenze", "dbpScadenze", "SQLScadenziarioStampa", L({"Scadenziario.rtm"}), QStringLiteral("contabilità")},
         {"ppDisciplinare", "dbpDisciplinare", "SQLDisciplinareAppo",
          L({"ReseDaDisciplinare.rtm", "ReseDaDisciplinareApz.rtm", "ReseDisciplinarePodere.rtm"}),
          QStringLiteral("raccolta")},

@@ -917,6 +917,29 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                     QString::fromLatin1(column) + QStringLiteral(")"));
             }
         })});
+
+    // ---- Due dates (one block) ----
+    // The due-dates tab sums each listed instalment's document and filters by
+    // due date: indexes on the internal number and the due date of
+    // SCADENZIARIO.
+    add(steps, 136, QStringLiteral("SCADENZIARIO: indici per documento e data scadenza"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::pair<const char*, const char*> indexes[] = {
+                {"IDX_SCADENZIARIO_NDOCINT", "NUMERO_DOC_INTERNO"}, {"IDX_SCADENZIARIO_SCADENZA", "DATA_SCADENZA"}};
+            const QStringList cols = db::columnsOf(db, QStringLiteral("SCADENZIARIO"));
+            for (const auto& [index, column] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QString::fromLatin1(column)))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name +
+                                    QStringLiteral(" ON SCADENZIARIO (ACCOUNT, ") + QString::fromLatin1(column) +
+                                    QStringLiteral(")"));
+            }
+        })});
 }
 
 } // namespace orv::schema

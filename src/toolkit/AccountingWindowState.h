@@ -57,6 +57,9 @@ public:
 
 signals:
     void shown();
+    // A document's payments or due dates changed: the documents register
+    // reads again.
+    void documentsChanged();
 };
 
 } // namespace orv

@@ -1,0 +1,169 @@
+#pragma once
+// The one engine of due dates (header-only): from a document's date, its total and its
+// payment term to the ordered instalments (label, due date, amount). The
+// entry form's preview and the schedule written at confirmation both call
+// it, so what the user sees is what is stored.
+//
+// Amounts are exact four-decimal values: each share is total x percent /
+// 100 rounded to the fourth decimal, ties to even; shares are not rounded to
+// cents (50 % of 123,45 is 61,725). The last share absorbs the difference so
+// the shares add up to the total.
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <QStringList>
+#include <optional>
+
+namespace orv::accounting {
+
+// The columns of a payment term (PAGAMENTI) the engine reads.
+struct DueDateTerm {
+    QString ggMese;      // GG_MESE "dd/mm": one fixed date; empty when none
+    bool fineMese = false;   // FINE_MESE "S": end of month, else days
+    // PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, PERC_120GG
+    std::array<Decimal, 6> percents{};
+
+    // From a row of PAGAMENTI as column name to value (nulls count 0).
+    static DueDateTerm fromRow(const QVariantMap& row);
+};
+
+struct DueInstalment {
+    QString label;   // DES_RATA: "Data Unica ", "Acconto", "Consegna", "a 30 giorni" ... "a 120 giorni "
+    QDate due;
+    Decimal amount;
+    friend bool operator==(const DueInstalment&, const DueInstalment&) = default;
+};
+
+// The four document types that have due dates.
+bool hasDueDates(const QString& tipoDoc);
+// "CREDITO" for money to receive ("FATTURA", "NOTA CREDITO FOR"), "DEBITO"
+// for money to pay ("FATTURA FOR", "NOTA CREDITO").
+QString dueKind(const QString& tipoDoc);
+
+// The last day of the month k months after the day (a day the target month
+// lacks becomes its last day first).
+QDate endOfMonthAfter(const QDate& day, int months);
+
+// total x percent / 100 to four decimals, ties to even.
+Decimal shareOf(const Decimal& total, const Decimal& percent);
+
+// The instalments of a document, in order: the fixed date first (whole
+// total rounded to the cent), then the six shares whose percent is above 0.
+QList<DueInstalment> dueInstalments(const QDate& docDate, const Decimal& total, const DueDateTerm& term);
+
+// The preview under the payment term of the entry form: one line per
+// instalment, label, tab, amount with two decimals + " €", tab, the short
+// date. Empty for a type without due dates or a zero total.
+QString dueDatePreview(const QString& tipoDoc, const QDate& docDate, const Decimal& total, const DueDateTerm& term);
+
+// ---- inline definitions: header-only, so that the estate builders write
+// the demo's due dates through the same engine.
+
+
+namespace duedates_detail {
+
+inline const char* const kPercColumns[] = {"PERC_ACCONTO", "PERC_CONSEGNA", "PERC_30GG", "PERC_60GG", "PERC_90GG", "PERC_120GG"};
+inline const char* const kShareLabels[] = {"Acconto", "Consegna", "a 30 giorni", "a 60 giorni", "a 90 giorni", "a 120 giorni "};
+
+// The day and month of "dd/mm" in the year; a day the month lacks becomes
+// its last day. Invalid when the text is no day and month.
+inline QDate fixedDate(const QString& ggMese, int year) {
+    const QStringList parts = ggMese.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return {};
+    bool okD = false, okM = false;
+    const int d = parts[0].trimmed().toInt(&okD);
+    const int m = parts[1].trimmed().toInt(&okM);
+    if (!okD || !okM || m < 1 || m > 12 || d < 1)
+        return {};
+    const QDate first(year, m, 1);
+    return QDate(year, m, qMin(d, first.daysInMonth()));
+}
+
+} // namespace duedates_detail
+
+inline DueDateTerm DueDateTerm::fromRow(const QVariantMap& row) {
+    DueDateTerm t;
+    t.ggMese = row.value(QStringLiteral("GG_MESE")).toString().trimmed();
+    t.fineMese = row.value(QStringLiteral("FINE_MESE")).toString().trimmed() == QLatin1String("S");
+    for (int i = 0; i < 6; ++i) {
+        const QVariant v = row.value(QString::fromLatin1(duedates_detail::kPercColumns[i]));
+        t.percents[i] = v.isNull() ? Decimal() : Decimal::fromVariant(v);
+    }
+    return t;
+}
+
+inline bool hasDueDates(const QString& tipoDoc) {
+    const QString t = tipoDoc.trimmed();
+    return t == QLatin1String("FATTURA") || t == QLatin1String("FATTURA FOR") || t == QLatin1String("NOTA CREDITO") ||
+           t == QLatin1String("NOTA CREDITO FOR");
+}
+
+inline QString dueKind(const QString& tipoDoc) {
+    const QString t = tipoDoc.trimmed();
+    return t == QLatin1String("FATTURA FOR") || t == QLatin1String("NOTA CREDITO") ? QStringLiteral("DEBITO")
+                                                                                   : QStringLiteral("CREDITO");
+}
+
+inline QDate endOfMonthAfter(const QDate& day, int months) {
+    const QDate moved = day.addMonths(months);   // Qt clamps a missing day to the month's last
+    return QDate(moved.year(), moved.month(), moved.daysInMonth());
+}
+
+inline Decimal shareOf(const Decimal& total, const Decimal& percent) {
+    // raw values carry four decimals each: the product carries eight, and a
+    // division by 100 more leaves 10^6 to divide away.
+    const __int128 num = static_cast<__int128>(total.raw()) * percent.raw();
+    const __int128 den = 1000000;
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > den || (twice == den && (q % 2 != 0)))
+        q += (num < 0 ? -1 : 1);
+    return Decimal::fromRaw(static_cast<std::int64_t>(q));
+}
+
+inline QList<DueInstalment> dueInstalments(const QDate& docDate, const Decimal& total, const DueDateTerm& term) {
+    QList<DueInstalment> out;
+    if (!docDate.isValid())
+        return out;
+    if (!term.ggMese.isEmpty()) {
+        const QDate d = duedates_detail::fixedDate(term.ggMese, docDate.year());
+        if (d.isValid())
+            out << DueInstalment{QStringLiteral("Data Unica "), d, total.rounded(2)};
+    }
+    Decimal sum;
+    qsizetype last = -1;
+    for (int i = 0; i < 6; ++i) {
+        if (term.percents[i] <= Decimal())
+            continue;
+        QDate due = docDate;
+        if (i >= 2) {
+            const int k = i - 1;   // 1..4 months, 30..120 days
+            due = term.fineMese ? endOfMonthAfter(docDate, k) : docDate.addDays(30 * k);
+        }
+        const Decimal amount = shareOf(total, term.percents[i]);
+        sum += amount;
+        out << DueInstalment{QString::fromLatin1(duedates_detail::kShareLabels[i]), due, amount};
+        last = out.size() - 1;
+    }
+    if (last >= 0 && sum != total)
+        out[last].amount = total - sum + out[last].amount;
+    return out;
+}
+
+inline QString dueDatePreview(const QString& tipoDoc, const QDate& docDate, const Decimal& total, const DueDateTerm& term) {
+    if (!hasDueDates(tipoDoc) || total.isZero())
+        return {};
+    QStringList lines;
+    for (const DueInstalment& i : dueInstalments(docDate, total, term))
+        lines << i.label + QLatin1Char('\t') + i.amount.toItalian(2) + QStringLiteral(" €") + QLatin1Char('\t') +
+                     i.due.toString(QStringLiteral("dd/MM/yyyy"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace orv::accounting

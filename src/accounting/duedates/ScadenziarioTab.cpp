@@ -1,0 +1,509 @@
+#include "ScadenziarioTab.h"
+
+#include "accounting/DocumentPrint.h"
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/RegisterView.h"
+#include "reports/ReportModule.h"
+#include "reports/RowSource.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orv::accounting {
+
+namespace {
+
+ListDef scadenzeList() {
+    ListDef d;
+    d.query.name = QStringLiteral("SQLScadenziario");
+    QVariantMap ignored;
+    d.query.sql = scadenzeSql(ScadenzeFilter{{}, {}, {}, {}, Clock::today(), Clock::today()}, ignored);
+    d.query.table = QStringLiteral("SCADENZIARIO");
+    d.columns = {{QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 80},
+                 {QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo Documento"), 100},
+                 {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 82, ColumnFormat::Date},
+                 {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("N. Doc"), 45},
+                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 128},
+                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 60},
+                 {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Scadenza"), 82, ColumnFormat::Date},
+                 {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagata"), 82, ColumnFormat::Date},
+                 {QStringLiteral("IMPORTO_RATA"), QStringLiteral("Importo Rata"), 88, ColumnFormat::Decimal, 2}};
+    d.gridName = QStringLiteral("dbgScad");
+    d.title = QStringLiteral("SCADENZIARIO");
+    d.csvName = QStringLiteral("Scadenziario");
+    return d;
+}
+
+// Paints the grid's cells by the tab's rules (company colour, paid state,
+// document type, highlight).
+class ScadDelegate : public QStyledItemDelegate {
+public:
+    ScadDelegate(RegisterView* list, AccountingWindowState* state) : QStyledItemDelegate(list), m_list(list), m_state(state) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QString field = m_list->def().columns.value(index.column()).field;
+        const RowValues row = m_list->model().rowValues(index.row());
+        const ScadenzeCellLook look = scadenzeCellLook(field, row, m_state);
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        if (look.background.isValid() && !(o.state & QStyle::State_Selected))
+            p->fillRect(o.rect, look.background);
+        else if (!(o.state & QStyle::State_Selected))
+            p->fillRect(o.rect, QColor(52, 55, 62));
+        o.backgroundBrush = Qt::NoBrush;
+        o.palette.setColor(QPalette::Text, look.font);
+        o.palette.setColor(QPalette::HighlightedText, look.font);
+        QStyledItemDelegate::paint(p, o, index);
+    }
+
+private:
+    RegisterView* m_list;
+    AccountingWindowState* m_state;
+};
+
+QLineEdit* readOnly(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+QDateEdit* picker(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("0,00") : Decimal::fromVariant(v).toItalian(2); }
+
+} // namespace
+
+ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent), m_state(state) {
+    setObjectName(QStringLiteral("tsScadenziario"));
+    auto* main = new QVBoxLayout(this);
+
+    auto* gbFiltro = new QGroupBox(QStringLiteral("FILTRO"), this);
+    auto* fl = new QGridLayout(gbFiltro);
+    cbTipoDocSCAD = new QComboBox(gbFiltro);
+    cbTipoDocSCAD->setObjectName(QStringLiteral("cbTipoDocSCAD"));
+    cbTipoDocSCAD->addItems({QString(), QStringLiteral("FATTURA"), QStringLiteral("FATTURA FOR"),
+                             QStringLiteral("NOTA CREDITO"), QStringLiteral("NOTA CREDITO FOR")});
+    cbAziendaScad = new QComboBox(gbFiltro);
+    cbAziendaScad->setObjectName(QStringLiteral("cbAziendaScad"));
+    cbCausaleScad = new QComboBox(gbFiltro);
+    cbCausaleScad->setObjectName(QStringLiteral("cbCausaleScad"));
+    cbCliForScad = new QComboBox(gbFiltro);
+    cbCliForScad->setObjectName(QStringLiteral("cbCliForScad"));
+    cbMeseScad = new QComboBox(gbFiltro);
+    cbMeseScad->setObjectName(QStringLiteral("cbMeseScad"));
+    cbMeseScad->addItem(QString());
+    cbMeseScad->addItems(monthItems());
+    cbAnnoScad = new QComboBox(gbFiltro);
+    cbAnnoScad->setObjectName(QStringLiteral("cbAnnoScad"));
+    cbAnnoScad->addItems(yearItems(Clock::today()));
+    dtpDaDataScad = picker(gbFiltro, "dtpDaDataScad");
+    dtpADataScad = picker(gbFiltro, "dtpADataScad");
+    rbTutteScad = new QRadioButton(QStringLiteral("Tutti"), gbFiltro);
+    rbTutteScad->setObjectName(QStringLiteral("rbTutteScad"));
+    rbTutteScad->setChecked(true);
+    rbPagatiScad = new QRadioButton(QStringLiteral("Pagati"), gbFiltro);
+    rbPagatiScad->setObjectName(QStringLiteral("rbPagatiScad"));
+    rbNONPagatiScad = new QRadioButton(QStringLiteral("NON Pagati"), gbFiltro);
+    rbNONPagatiScad->setObjectName(QStringLiteral("rbNONPagatiScad"));
+    Image10 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), gbFiltro);
+    Image10->setObjectName(QStringLiteral("Image10"));
+    imgFiltroScad = new QPushButton(QStringLiteral("RESET FILTRO"), gbFiltro);
+    imgFiltroScad->setObjectName(QStringLiteral("imgFiltroScad"));
+    imgEvidenziaSCAD = new QPushButton(QStringLiteral("EVIDENZIA DATE"), gbFiltro);
+    imgEvidenziaSCAD->setObjectName(QStringLiteral("imgEvidenziaSCAD"));
+    imgStampaSca = new QPushButton(QStringLiteral("Stampa"), gbFiltro);
+    imgStampaSca->setObjectName(QStringLiteral("imgStampaSca"));
+    auto label = [&](const char* t) { return new QLabel(QString::fromUtf8(t), gbFiltro); };
+    fl->addWidget(label("Tipo Documento"), 0, 0);
+    fl->addWidget(cbTipoDocSCAD, 1, 0);
+    fl->addWidget(label("Azienda"), 0, 1);
+    fl->addWidget(cbAziendaScad, 1, 1);
+    fl->addWidget(label("Causale"), 0, 2);
+    fl->addWidget(cbCausaleScad, 1, 2);
+    fl->addWidget(label("Cliente - Fornitore"), 0, 3);
+    fl->addWidget(cbCliForScad, 1, 3);
+    fl->addWidget(label("Mese"), 0, 4);
+    fl->addWidget(cbMeseScad, 1, 4);
+    fl->addWidget(label("Anno"), 0, 5);
+    fl->addWidget(cbAnnoScad, 1, 5);
+    fl->addWidget(label("Da Data Scadenza"), 0, 6);
+    fl->addWidget(dtpDaDataScad, 1, 6);
+    fl->addWidget(label("A Data Scadenza"), 0, 7);
+    fl->addWidget(dtpADataScad, 1, 7);
+    auto* rb = new QHBoxLayout;
+    rb->addWidget(rbTutteScad);
+    rb->addWidget(rbPagatiScad);
+    rb->addWidget(rbNONPagatiScad);
+    rb->addStretch();
+    rb->addWidget(Image10);
+    rb->addWidget(imgFiltroScad);
+    rb->addWidget(imgEvidenziaSCAD);
+    rb->addWidget(imgStampaSca);
+    fl->addLayout(rb, 2, 0, 1, 8);
+    main->addWidget(gbFiltro);
+
+    auto* middle = new QHBoxLayout;
+    list = new RegisterView(scadenzeList(), this);
+    list->dbg->setItemDelegate(new ScadDelegate(list, state));
+    middle->addWidget(list, 5);
+
+    auto* side = new QVBoxLayout;
+    auto* gbTot = new QGroupBox(QStringLiteral("TOTALI DA FILTRO"), this);
+    auto* tl = new QGridLayout(gbTot);
+    ePagatoScad = readOnly(gbTot, "ePagatoScad");
+    eNONPagatoScad = readOnly(gbTot, "eNONPagatoScad");
+    eResiduoScad = readOnly(gbTot, "eResiduoScad");
+    eResiduoScad->setVisible(false);
+    tl->addWidget(new QLabel(QStringLiteral("PAGATO"), gbTot), 0, 0);
+    tl->addWidget(ePagatoScad, 0, 1);
+    tl->addWidget(new QLabel(QStringLiteral("NON PAGATO"), gbTot), 1, 0);
+    tl->addWidget(eNONPagatoScad, 1, 1);
+    tl->addWidget(eResiduoScad, 2, 1);
+    side->addWidget(gbTot);
+
+    gbModificaPag = new QGroupBox(QStringLiteral("MODIFICHE ALLA RATA SELEZIONATA"), this);
+    gbModificaPag->setObjectName(QStringLiteral("gbModificaPag"));
+    auto* ml = new QGridLayout(gbModificaPag);
+    DBEdit1 = new QLineEdit(gbModificaPag);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setMaxLength(200);
+    DBEdit2 = new QLineEdit(gbModificaPag);
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.\\-]*")), DBEdit2));
+    DBEdit3 = readOnly(gbModificaPag, "DBEdit3");
+    dtpDataScadenzaMOD = picker(gbModificaPag, "dtpDataScadenzaMOD");
+    dtpDataPagamentoMOD = picker(gbModificaPag, "dtpDataPagamentoMOD");
+    ml->addWidget(new QLabel(QStringLiteral("Note Pagamento"), gbModificaPag), 0, 0);
+    ml->addWidget(DBEdit1, 0, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Importo Rata"), gbModificaPag), 1, 0);
+    ml->addWidget(DBEdit2, 1, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Pagamento"), gbModificaPag), 2, 0);
+    ml->addWidget(DBEdit3, 2, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Data Scadenza"), gbModificaPag), 3, 0);
+    ml->addWidget(dtpDataScadenzaMOD, 3, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Data Pagamento"), gbModificaPag), 4, 0);
+    ml->addWidget(dtpDataPagamentoMOD, 4, 1);
+    side->addWidget(gbModificaPag);
+
+    auto* gbDoc = new QGroupBox(QStringLiteral("DOCUMENTO SELEZIONATO"), this);
+    auto* dl = new QGridLayout(gbDoc);
+    eNumero = readOnly(gbDoc, "eNumeroDocScad");
+    eData = readOnly(gbDoc, "eDataDocScad");
+    eTotale = readOnly(gbDoc, "eTotaleDocScad");
+    ePagatoDoc = readOnly(gbDoc, "ePagatoDocScad");
+    eNonPagatoDoc = readOnly(gbDoc, "eNonPagatoDocScad");
+    eTipoDoc = readOnly(gbDoc, "eTipoDocScad");
+    const QList<QPair<const char*, QLineEdit*>> docFields = {
+        {"Numero", eNumero}, {"Data", eData}, {"Totale € Documento", eTotale},
+        {"Pagato", ePagatoDoc}, {"Non Pagato", eNonPagatoDoc}, {"Tipo Documento", eTipoDoc}};
+    for (int i = 0; i < docFields.size(); ++i) {
+        dl->addWidget(new QLabel(QString::fromUtf8(docFields[i].first), gbDoc), i / 2, (i % 2) * 2);
+        dl->addWidget(docFields[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    side->addWidget(gbDoc);
+
+    auto* gbPag = new QGroupBox(QStringLiteral("REGISTRA PAGAMENTO"), this);
+    auto* pl = new QGridLayout(gbPag);
+    dtpDataPagamento = picker(gbPag, "dtpDataPagamento");
+    btPagata = new QPushButton(QStringLiteral("PAGATA"), gbPag);
+    btPagata->setObjectName(QStringLiteral("btPagata"));
+    btNonPagata = new QPushButton(QStringLiteral("NON PAGATA"), gbPag);
+    btNonPagata->setObjectName(QStringLiteral("btNonPagata"));
+    pl->addWidget(new QLabel(QStringLiteral("Data Pagamento"), gbPag), 0, 0);
+    pl->addWidget(dtpDataPagamento, 0, 1);
+    pl->addWidget(new QLabel(QStringLiteral("Registra la Rata come.."), gbPag), 1, 0);
+    pl->addWidget(btPagata, 1, 1);
+    pl->addWidget(btNonPagata, 1, 2);
+    side->addWidget(gbPag);
+    side->addStretch();
+    middle->addLayout(side, 3);
+    main->addLayout(middle, 1);
+
+    for (QComboBox* cb : {cbAziendaScad, cbCausaleScad, cbCliForScad})
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    connect(Image10, &QPushButton::clicked, this, &ScadenziarioTab::filtraSQLScadenze);
+    connect(imgFiltroScad, &QPushButton::clicked, this, &ScadenziarioTab::resetFiltro);
+    connect(imgEvidenziaSCAD, &QPushButton::released, this, &ScadenziarioTab::evidenzia);
+    connect(imgStampaSca, &QPushButton::clicked, this, [this] {
+        if (list->rowCount() == 0) {
+            Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
+            return;
+        }
+        stampa();
+    });
+    connect(cbMeseScad, &QComboBox::activated, this, &ScadenziarioTab::monthOrYearChosen);
+    connect(cbAnnoScad, &QComboBox::activated, this, &ScadenziarioTab::monthOrYearChosen);
+    connect(list->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ScadenziarioTab::rowChanged);
+    connect(list->dbg, &QTableView::doubleClicked, this, [this] {
+        const QString n = currentValue(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+        if (!n.isEmpty())
+            PrintDocGest(n, QString(), QString(), true, false, this);
+    });
+    connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.contains(QLatin1Char('.'))) {
+            const int pos = DBEdit2->cursorPosition();
+            DBEdit2->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
+            DBEdit2->setCursorPosition(pos);
+        }
+    });
+    connect(btPagata, &QPushButton::clicked, this, [this] {
+        const qint64 id = currentId();
+        if (id > 0 && registraPagata(id, dtpDataPagamento->date()))
+            afterPayment(id);
+    });
+    connect(btNonPagata, &QPushButton::clicked, this, [this] {
+        const qint64 id = currentId();
+        if (id > 0 && registraNonPagata(id))
+            afterPayment(id);
+    });
+    connect(dtpDataPagamentoMOD, &QDateEdit::editingFinished, this, [this] {
+        const qint64 id = currentId();
+        if (m_loading || id <= 0)
+            return;
+        if (dtpDataPagamentoMOD->date() == currentValue(QStringLiteral("DATA_PAGAMENTO")).toDate())
+            return;
+        if (modificaDataPagamento(id, dtpDataPagamentoMOD->date()))
+            afterPayment(id);
+        else
+            setDateinModifica();
+    });
+    connect(dtpDataScadenzaMOD, &QDateEdit::editingFinished, this, [this] {
+        const qint64 id = currentId();
+        if (m_loading || id <= 0 || dtpDataScadenzaMOD->date() == currentValue(QStringLiteral("DATA_SCADENZA")).toDate())
+            return;
+        if (modificaDataScadenza(id, dtpDataScadenzaMOD->date()))
+            list->query().refreshCurrent();
+        else
+            setDateinModifica();
+    });
+    if (state)
+        connect(state, &AccountingWindowState::shown, this, &ScadenziarioTab::prepare);
+}
+
+bool ScadenziarioTab::stampa() {
+    NamedQuery& q = list->query();
+    try {
+        q.fetchAll();
+        if (q.count() == 0) {
+            Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
+            return false;
+        }
+        QStringList fields;
+        const QSqlRecord layout = q.record(0);
+        for (int i = 0; i < layout.count(); ++i)
+            fields << layout.fieldName(i);
+        auto rows = std::make_shared<reports::MemoryRows>(fields);
+        for (int r = 0; r < q.count(); ++r) {
+            QVariantList values;
+            for (const QString& name : fields)
+                values << q.value(r, name);
+            rows->addRow(values);
+        }
+        reports::ReportModule& m = reports::MDBReport();
+        m.query(QStringLiteral("SQLScadenziarioStampa")).setRows(rows);
+        reports::Report& rep = m.report(QStringLiteral("ppScadenze"));
+        rep.parameters = reports::letterhead();
+        rep.loadFromFile(QStringLiteral("Scadenziario.rtm"));
+        list->dbg->setUpdatesEnabled(false);
+        const bool done = rep.print(this);
+        list->dbg->setUpdatesEnabled(true);
+        return done;
+    } catch (const DbError& e) {
+        list->dbg->setUpdatesEnabled(true);
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+}
+
+void ScadenziarioTab::fillCombo(QComboBox* cb, const QString& sql) {
+    cb->clear();
+    cb->addItem(QString(), QVariant());
+    try {
+        for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, {{QStringLiteral("ACCOUNT"), accountUtente()}}))
+            cb->addItem(r.value(QStringLiteral("NOME")).toString(), r.value(QStringLiteral("ID")));
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+}
+
+void ScadenziarioTab::prepare() {
+    fillCombo(cbAziendaScad, QStringLiteral("SELECT ID, NOME_BREVE AS NOME FROM AZIENDA WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"));
+    fillCombo(cbCausaleScad, QStringLiteral("SELECT ID, DESCRIZIONE AS NOME FROM CAUSALI WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"));
+    fillCombo(cbCliForScad, QStringLiteral("SELECT ID, NOME_BREVE AS NOME FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"));
+    resetFiltro();
+}
+
+ScadenzeFilter ScadenziarioTab::currentFilter() const {
+    ScadenzeFilter f;
+    f.tipoDoc = cbTipoDocSCAD->currentText();
+    f.azienda = cbAziendaScad->currentData();
+    f.causale = cbCausaleScad->currentData();
+    f.cliFor = cbCliForScad->currentData();
+    f.da = dtpDaDataScad->date();
+    f.a = dtpADataScad->date();
+    f.paid = rbPagatiScad->isChecked()     ? ScadenzeFilter::Paid::Pagati
+             : rbNONPagatiScad->isChecked() ? ScadenzeFilter::Paid::NonPagati
+                                            : ScadenzeFilter::Paid::Tutti;
+    return f;
+}
+
+void ScadenziarioTab::filtraSQLScadenze() {
+    storePendingEdit();
+    const ScadenzeFilter f = currentFilter();
+    QVariantMap binds;
+    NamedQuery& q = list->query();
+    q.setSql(scadenzeSql(f, binds));
+    for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
+    list->refresh();
+    ScadenzeTotals t;
+    try {
+        t = scadenzeTotals(f);
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+    const bool any = q.count() > 0;
+    ePagatoScad->setText(any ? t.pagato.toItalian(2) : QStringLiteral("0"));
+    eNONPagatoScad->setText(any ? t.nonPagato.toItalian(2) : QStringLiteral("0"));
+    eResiduoScad->setText(any ? t.differenza().toItalian(2) : QStringLiteral("0"));
+    gbModificaPag->setVisible(any);
+    if (any && list->currentRow() < 0)
+        list->selectRow(0);
+    rowChanged();
+}
+
+void ScadenziarioTab::monthOrYearChosen() {
+    const auto r = monthRange(cbAnnoScad->currentText().toInt(), cbMeseScad->currentIndex());
+    dtpDaDataScad->setDate(r.first);
+    dtpADataScad->setDate(r.second);
+}
+
+void ScadenziarioTab::resetFiltro() {
+    cbTipoDocSCAD->setCurrentIndex(0);
+    cbAziendaScad->setCurrentIndex(0);
+    cbCausaleScad->setCurrentIndex(0);
+    cbCliForScad->setCurrentIndex(0);
+    rbTutteScad->setChecked(true);
+    const QDate today = Clock::today();
+    cbMeseScad->setCurrentIndex(today.month());
+    cbAnnoScad->setCurrentIndex(qMax(0, cbAnnoScad->findText(QString::number(today.year()))));
+    monthOrYearChosen();
+    filtraSQLScadenze();
+}
+
+void ScadenziarioTab::evidenzia() {
+    if (!m_state)
+        return;
+    NamedQuery& q = list->query();
+    q.fetchAll();
+    QList<QVariantMap> rows;
+    for (int i = 0; i < q.count(); ++i)
+        rows << QVariantMap{{QStringLiteral("AZIENDA"), q.value(i, QStringLiteral("AZIENDA"))},
+                            {QStringLiteral("TIPO_DOC"), q.value(i, QStringLiteral("TIPO_DOC"))},
+                            {QStringLiteral("NUMERO_DOC_INTERNO"), q.value(i, QStringLiteral("NUMERO_DOC_INTERNO"))}};
+    evidenziaDate(*m_state, rows);
+    list->dbg->viewport()->update();
+}
+
+qint64 ScadenziarioTab::currentId() const { return currentValue(QStringLiteral("ID")).toLongLong(); }
+
+QVariant ScadenziarioTab::currentValue(const QString& field) const {
+    const int row = list->currentRow();
+    return row < 0 ? QVariant() : list->model().value(row, field);
+}
+
+void ScadenziarioTab::setDateinModifica() {
+    m_loading = true;
+    const QDate today = Clock::today();
+    if (list->currentRow() < 0) {
+        dtpDataScadenzaMOD->setDate(today);
+        dtpDataPagamento->setDate(today);
+        dtpDataPagamentoMOD->setDate(today);
+    } else {
+        const QDate due = currentValue(QStringLiteral("DATA_SCADENZA")).toDate();
+        const QDate paid = currentValue(QStringLiteral("DATA_PAGAMENTO")).toDate();
+        dtpDataScadenzaMOD->setDate(due);
+        dtpDataPagamento->setDate(due);
+        dtpDataPagamentoMOD->setDate(paid.isValid() ? paid : today);
+    }
+    m_loading = false;
+}
+
+void ScadenziarioTab::storePendingEdit() {
+    if (m_editId <= 0)
+        return;
+    const QString amount = DBEdit2->text().trimmed(), note = DBEdit1->text();
+    const qint64 id = m_editId;
+    m_editId = 0;
+    if (amount == m_editAmount && note == m_editNote)
+        return;
+    salvaImportoNote(id, amount, note);
+}
+
+void ScadenziarioTab::rowChanged() {
+    storePendingEdit();
+    setDateinModifica();
+    const bool any = list->currentRow() >= 0;
+    auto text = [&](const char* f) { return any ? currentValue(QString::fromLatin1(f)).toString() : QString(); };
+    auto date = [&](const char* f) {
+        return any ? currentValue(QString::fromLatin1(f)).toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    eNumero->setText(text("NUMERO_DOC"));
+    eData->setText(date("DATA_DOC"));
+    eTotale->setText(any ? money(currentValue(QStringLiteral("TOTALE_DOCUMENTO"))) : QString());
+    ePagatoDoc->setText(any ? money(currentValue(QStringLiteral("PAGATO_DOC"))) : QString());
+    eNonPagatoDoc->setText(any ? money(currentValue(QStringLiteral("NON_PAGATO_DOC"))) : QString());
+    eTipoDoc->setText(text("TIPO_DOC"));
+    DBEdit3->setText(text("NOME_PAG"));
+    m_editAmount = any ? Decimal::fromVariant(currentValue(QStringLiteral("IMPORTO_RATA"))).toItalian(2, false) : QString();
+    m_editNote = text("NOTE");
+    DBEdit2->setText(m_editAmount);
+    DBEdit1->setText(m_editNote);
+    m_editId = any ? currentId() : 0;
+}
+
+void ScadenziarioTab::afterPayment(qint64 id) {
+    m_editId = 0;
+    filtraSQLScadenze();
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->idAt(r).toLongLong() == id) {
+            list->selectRow(r);
+            break;
+        }
+    emit paymentsChanged();
+    if (m_state)
+        emit m_state->documentsChanged();
+}
+
+void ScadenziarioTab::hideEvent(QHideEvent* e) {
+    storePendingEdit();
+    QWidget::hideEvent(e);
+}
+
+} // namespace orv::accounting
