@@ -159,6 +159,9 @@ TEST_P(ActionEditorContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
     EXPECT_EQ(c.otherRows(), otherBefore);
 }
 
+// A program that links the support library without declaring any case of
+// this contract (the linker may still bring it in) runs none of it.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActionEditorContractTest);
 INSTANTIATE_TEST_SUITE_P(ActionEditors, ActionEditorContractTest,
                          ::testing::Range(0, int(ActionEditorContracts::all().size())),
                          [](const ::testing::TestParamInfo<int>& info) {

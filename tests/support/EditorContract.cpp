@@ -270,6 +270,9 @@ TEST_P(EditorContractTest, AFailedWriteToAnyTableTheConfirmationWritesFailsItWho
     }
 }
 
+// A program that links the support library without declaring any case of
+// this contract (the linker may still bring it in) runs none of it.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EditorContractTest);
 INSTANTIATE_TEST_SUITE_P(Editors, EditorContractTest, ::testing::Range(0, int(EditorContracts::all().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                              QString n = EditorContracts::all().at(info.param)().name;

@@ -165,6 +165,9 @@ TEST_P(EditorUnchangedTest, CancellingAtOnceAsksNothing) {
     }
 }
 
+// A program that links the support library without declaring any case of
+// this contract (the linker may still bring it in) runs none of it.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EditorUnchangedTest);
 INSTANTIATE_TEST_SUITE_P(Editors, EditorUnchangedTest, ::testing::Range(0, int(UnchangedCases::all().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                              QString n = UnchangedCases::all().at(info.param)().name;
