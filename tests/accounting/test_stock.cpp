@@ -5,13 +5,30 @@
 #include "AccountingFixture.h"
 #include "TenantCheck.h"
 
+#include "accounting/AccountingArea.h"
+#include "accounting/items/ArticoliTab.h"
 #include "accounting/items/Items.h"
+#include "accounting/stock/MagazzinoTab.h"
+#include "accounting/window/MainContabilita.h"
+#include "base/Clock.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/RegisterView.h"
 #include "accounting/stock/Movements.h"
 #include "accounting/stock/StockCard.h"
 #include "accounting/stock/StockRule.h"
 #include "estate/MonitoringEstate.h"
 #include "toolkit/Files.h"
 #include "toolkit/SqlHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 
 namespace orv::test {
 
@@ -332,6 +349,64 @@ TEST_F(StockTest, RealignmentPerKindLeavesProformaAlone) {
     EXPECT_EQ(items::realignQuestion(QStringLiteral("ARTICOLO X"), true),
               QStringLiteral("VUOI MODIFICARE IL MAGAZZINO ANCHE NEI\nDOCUMENTI GIA' REGISTRATI COME "
                              "** MOVIMENTA MAGAZZINO **?  \n\n\tPer l'Articolo    \tARTICOLO X"));
+}
+
+TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
+    Clock::set(QDateTime(QDate(2025, 12, 31), QTime(10, 0)));
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita w(nullptr);
+    w.resize(1366, 740);
+    w.show();
+    QApplication::processEvents();
+    auto* art = w.findChild<items::ArticoliTab*>();
+    auto* mag = w.findChild<MagazzinoTab*>();
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(mag, nullptr);
+
+    // Items: the row of the item, its panel, its card.
+    w.PageControl1->setCurrentWidget(art);
+    int row = -1;
+    for (int r = 0; r < art->dbgArticoli->rowCount(); ++r)
+        if (art->dbgArticoli->idAt(r).toLongLong() == item)
+            row = r;
+    ASSERT_GE(row, 0);
+    art->dbgArticoli->selectRow(row);
+    art->copiaArticolo();
+    EXPECT_EQ(art->eCodiceArt->text(), QStringLiteral("CONC"));
+    EXPECT_EQ(art->eGiacenzaAttuale->text(), QStringLiteral("23,00"));
+    art->tsVediMagArticoli->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(art->dbgMagArticoli->rowCount(), 8);
+    EXPECT_EQ(art->dbgMagArticoli->item(0, 2)->text(), QStringLiteral("23,00"));
+    // The filter by description.
+    art->eDescARTF->setText(QStringLiteral("SERVIZIO"));
+    art->filtraArt();
+    EXPECT_EQ(art->dbgArticoli->rowCount(), 1);
+    art->imgResetARTClick();
+    EXPECT_GT(art->dbgArticoli->rowCount(), 1);
+    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        for (int r = 0; r < art->dbgArticoli->rowCount(); ++r)
+            if (art->dbgArticoli->idAt(r).toLongLong() == item)
+                art->dbgArticoli->selectRow(r);
+        art->copiaArticolo();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("accounting-articoli.png"))));
+    }
+
+    // Movements of the year with the balance panel.
+    w.PageControl1->setCurrentWidget(mag);
+    EXPECT_EQ(mag->dbgMag->rowCount(), 5);
+    mag->tsVediDettaglioMag->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(mag->gbRiepilogoArtMag->isVisible());
+    EXPECT_EQ(mag->lbAttuale->text(), QStringLiteral("23,00"));
+    EXPECT_EQ(mag->lbApp->text(), QStringLiteral("-3,00"));
+    if (!out.isEmpty())
+        EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("accounting-movimenti-magazzino.png"))));
+    Clock::reset();
 }
 
 } // namespace orv::test
