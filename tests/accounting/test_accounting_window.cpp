@@ -38,7 +38,7 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
         SCOPED_TRACE(captions[i].toStdString());
         EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
         EXPECT_EQ(w.PageControl1->widget(i)->objectName(), TfrmMainContabilita::tabNames()[i]);
-        const bool built = i < 2;   // Pagamenti and Causali
+        const bool built = i < 2 || i == 3 || i == 5;   // Pagamenti, Causali, Articoli, Movimenti di Magazzino
         EXPECT_EQ(w.PageControl1->isTabEnabled(i), built);
         if (!built)
             EXPECT_NE(w.PageControl1->widget(i)->findChild<QLabel*>(), nullptr);

@@ -87,7 +87,7 @@ void fillOwnCompanies(QComboBox* cb) {
 }
 
 ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent) {
-    setObjectName(QStringLiteral("tsArticoli"));
+    setObjectName(QStringLiteral("Articoli"));
     auto* lay = new QHBoxLayout(this);
 
     // ---- Panel ----
