@@ -16,6 +16,7 @@
 #include "accounting/stock/Movements.h"
 #include "accounting/stock/StockCard.h"
 #include "accounting/stock/StockRule.h"
+#include "estate/Estate.h"
 #include "estate/MonitoringEstate.h"
 #include "toolkit/Files.h"
 #include "toolkit/SqlHelpers.h"
@@ -407,6 +408,25 @@ TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
     if (!out.isEmpty())
         EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("accounting-movimenti-magazzino.png"))));
     Clock::reset();
+}
+
+TEST_F(AccountingTest, DemoEstateHasAnItemInStock) {
+    const QDate today(2025, 11, 20);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    estate::Writer w(100);
+    estate::buildEstate(w, estate::EstateSize::Demo, today);
+    Clock::reset();
+    const qint64 pellet =
+        DBData::instance()
+            .scalar(DbRole::Main, QStringLiteral("SELECT ID FROM ARTICOLI WHERE ACCOUNT = 100 AND CODICE = 'CONC-PELLET'"))
+            .toLongLong();
+    ASSERT_GT(pellet, 0);
+    const ItemStock s = itemStock(pellet);
+    EXPECT_EQ(s.initial, D("200"));
+    EXPECT_EQ(s.loads, D("500"));
+    EXPECT_EQ(s.unloads, D("300"));
+    EXPECT_EQ(s.appUnloads, D("75"));
+    EXPECT_EQ(s.stock, D("325"));
 }
 
 } // namespace orv::test
