@@ -162,7 +162,7 @@ void buildDemo(Estate& e) {
     stockLine(QStringLiteral("CARICO MAG"), loadDay, consorzio, "500.000", "310.00", "+ CARICO");
     stockLine(QStringLiteral("SCARICO MAG"), e.today.addDays(-25), e.customers[0], "300.000", "186.00", "- SCARICO");
     if (!e.appUsers.isEmpty())
-        monitoring::event(e.w, QDateTime(e.today.addDays(-4), QTime(8, 20)), monitoring::kMessageFromApp,
+        monitoring::event(e.w, QDateTime(e.today.addDays(-4), QTime(8, 20)), 701 /* app unload */,
                           e.appUsers[0],
                           {{"LUOGO", e.places.isEmpty() ? QVariant() : QVariant(e.places[0])},
                            {"TIPO_LAVORAZIONE", 122}, {"ARTICOLO", pellet}, {"QUANTITA", "75.000"},
