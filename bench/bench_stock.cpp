@@ -46,10 +46,10 @@ void prepare() {
                     {{QStringLiteral("A"), kAccount}});
     const qint64 user = scalar(QStringLiteral("SELECT MIN(UTENTE) FROM EVENTO WHERE ACCOUNT = :A")).toLongLong();
     w.insertMany(QStringLiteral("EVENTO"),
-                 {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MOLTIPLICATORE", "TIPO_LAVORAZIONE", "ARTICOLO",
+                 {"ID", "DATA_EVENTO", "TIPO_EVENTO", "UTENTE", "MITTENTE", "MOLTIPLICATORE", "TIPO_LAVORAZIONE", "ARTICOLO",
                   "QUANTITA"},
                  kUnloads, [user](int i) {
-                     return QVariantList{9000000 + i, QDateTime(kToday.addDays(-(i % 3650)), QTime(9, 0)), 701, user, 1,
+                     return QVariantList{9000000 + i, QDateTime(kToday.addDays(-(i % 3650)), QTime(9, 0)), 701, user, user, 1,
                                          122, 5000 + i % kItems, QStringLiteral("1.000")};
                  });
 }
