@@ -6,7 +6,9 @@
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
+#include "items/ArticoliTab.h"
 #include "reasons/CausaliTab.h"
+#include "stock/MagazzinoTab.h"
 #include "terms/PagamentiTab.h"
 #include "window/MainContabilita.h"
 
@@ -97,6 +99,12 @@ void registerAccountingArea(AreaRegistry& areas) {
     });
     areas.addTab(window, QStringLiteral("Scadenziario"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new ScadenziarioTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Articoli"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new items::ArticoliTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Movimenti di Magazzino"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new stock::MagazzinoTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);

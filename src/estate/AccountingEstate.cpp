@@ -144,6 +144,31 @@ void buildDemo(Estate& e) {
         document(e, main, QStringLiteral("FATTURA"), 1, sale, e.customers[0], grapes,
                  {901}, true);
     }
+    // An item kept in stock: its initial stock, a load from the cooperative,
+    // an unload to the vineyard and an unload recorded with the app that no
+    // document holds yet.
+    const qint64 pellet = item(e.w, QStringLiteral("CONC-PELLET"), QStringLiteral("CONCIME ORGANICO PELLET"),
+                               {{"UM", "KG"}, {"PREZZO", "0.90"}, {"COSTO", "0.62"}, {"ALIQUOTA_IVA", "4"},
+                                {"CATEGORIA", "CONCIMI"}, {"ABILITA_MAGAZZINO", "TRUE"}, {"VEDI_SU_APP", "TRUE"},
+                                {"GIACENZA_INIZIALE", "200"}});
+    const QDate loadDay = e.today.addDays(-40);
+    const auto stockLine = [&](const QString& type, const QDate& day, qint64 party, const char* qty,
+                               const char* amount, const char* action) {
+        documentLine(e.w, main, type, 1, day, party,
+                     {{"NUMERO_DOC_INTERNO", QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")))},
+                      {"NR_DOC_FINALE", "1"}, {"ARTICOLO", pellet},
+                      {"DESCRIZIONE_ART", "CONCIME ORGANICO PELLET - SACCHI DA 25 KG"}, {"UM", "KG"},
+                      {"QUANTITA_ART", qty}, {"PREZZO_ART", "0.62"}, {"IMPORTO_ART", amount},
+                      {"ALIQUOTA_IVA_ART", "4"}, {"AZIONE", action}});
+    };
+    stockLine(QStringLiteral("CARICO MAG"), loadDay, consorzio, "500.000", "310.00", "+ CARICO");
+    stockLine(QStringLiteral("SCARICO MAG"), e.today.addDays(-25), e.customers[0], "300.000", "186.00", "- SCARICO");
+    if (!e.appUsers.isEmpty())
+        monitoring::event(e.w, QDateTime(e.today.addDays(-4), QTime(8, 20)), 701 /* app unload */,
+                          e.appUsers[0],
+                          {{"LUOGO", e.places.isEmpty() ? QVariant() : QVariant(e.places[0])},
+                           {"TIPO_LAVORAZIONE", 122}, {"ARTICOLO", pellet}, {"QUANTITA", "75.000"},
+                           {"NOTE", "Concimazione filari giovani"}});
     // Wine and oil to the wine shop, paid in three instalments at month end.
     QDate shop = e.today.addDays(-10);
     if (sale <= e.today && shop < sale)

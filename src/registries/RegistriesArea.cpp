@@ -8,6 +8,7 @@
 #include "ClientiTab.h"
 #include "TipoLavo.h"
 
+#include "toolkit/AccountingWindowState.h"
 #include "toolkit/OpenerIds.h"
 
 namespace orv::registries {
@@ -26,6 +27,15 @@ void registerRegistriesArea(AreaRegistry& areas) {
         registerCliForListQueries(d);
     });
     registerCliForLooks(areas);
+    // The same register is the "Clienti e Fornitori" tab of the accounting
+    // window; it reads its rows when the window has shown.
+    areas.addTab(QString::fromLatin1(kAccountingWindow), QStringLiteral("Clienti e Fornitori"),
+                 [](QWidget* parent, QObject* state) -> QWidget* {
+                     auto* tab = new ClientiTab(parent);
+                     if (auto* s = qobject_cast<AccountingWindowState*>(state))
+                         QObject::connect(s, &AccountingWindowState::shown, tab, &ClientiTab::prepare);
+                     return tab;
+                 });
     areas.addOpener(QString::fromLatin1(kCliForOpener), &openCliFor);
 }
 

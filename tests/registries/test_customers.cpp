@@ -8,6 +8,9 @@
 #include "data/NamedQuery.h"
 #include "registries/CliFor.h"
 #include "registries/ClientiTab.h"
+#include "registries/RegistriesArea.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/AreaRegistry.h"
 #include "reports/ReportModule.h"
 #include "toolkit/FormOpen.h"
 
@@ -225,6 +228,28 @@ TEST_F(CustomersTest, TabFilterAndDelete) {
     ASSERT_TRUE(tab.reg->locateId(verdi));
     EXPECT_FALSE(deleteCliFor(tab.reg->query().record(tab.reg->query().currentRow())));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("ID movimentato.\r\nEliminazione Impossibile."));
+}
+
+TEST_F(CustomersTest, AccountingWindowTabIsTheRegister) {
+    // A party with credit notes only: its turnover is 0, never negative.
+    const qint64 credit = party(QStringLiteral("Bottega Nota"), QStringLiteral("33333333333"));
+    estate::Writer w(100);
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    w.insert(QStringLiteral("DOCUMENTI_GEST"), {{"NUMERO_DOC_INTERNO", "9101"}, {"AZIENDA", company}, {"NUMERO_DOC", 1},
+                                                {"TIPO_DOC", "NOTA CREDITO"}, {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)},
+                                                {"CLI_FOR", credit}, {"IMPORTO_E_IMPOSTA_ART", "40.00"}});
+    AreaRegistry areas;
+    registerRegistriesArea(areas);
+    const TabHook hook = areas.tab(QString::fromLatin1(kAccountingWindow), QStringLiteral("Clienti e Fornitori"));
+    ASSERT_TRUE(bool(hook));
+    AccountingWindowState state;
+    QWidget parent;
+    auto* tab = qobject_cast<ClientiTab*>(hook(&parent, &state));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->pmImportaCliFor, nullptr);
+    state.announceShown();
+    ASSERT_TRUE(tab->reg->locateId(credit));
+    EXPECT_EQ(Decimal::fromVariant(tab->reg->currentValue(QStringLiteral("FATTURATO_TOT"))), Decimal());
 }
 
 TEST_F(CustomersTest, RegistryPrintReadBack) {

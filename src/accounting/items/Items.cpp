@@ -1,0 +1,244 @@
+#include "Items.h"
+
+#include "accounting/records/DocumentTypes.h"
+#include "accounting/stock/StockRule.h"
+#include "accounting/terms/PaymentTerms.h"
+
+#include "base/Decimal.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/SqlHelpers.h"
+
+namespace orv::accounting::items {
+
+namespace {
+
+QVariant flag(bool on) { return on ? QVariant(QStringLiteral("TRUE")) : QVariant(); }
+QVariant textOrNull(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); }
+bool isTrue(const QVariant& v) { return v.toString() == QLatin1String("TRUE"); }
+
+} // namespace
+
+QStringList exemptionKinds() {
+    return {QStringLiteral("ESENTE"), QStringLiteral("NON SOGGETTO"), QStringLiteral("ESENTE ART 15"),
+            QStringLiteral("ESENTE ART 74")};
+}
+
+QStringList ivaChoices() { return QStringList{QStringLiteral("04"), QStringLiteral("10"), QStringLiteral("22")} + exemptionKinds(); }
+
+QStringList umChoices() {
+    return {QString(),          QStringLiteral("KG"),  QStringLiteral("LT"), QStringLiteral("PZ"),
+            QStringLiteral("ORE"), QStringLiteral("QTA"), QStringLiteral("BT"), QStringLiteral("QLI")};
+}
+
+ItemLogic::ItemLogic() : TableEditorLogic(QStringLiteral("ARTICOLI"), QStringLiteral("GEN_ARTICOLI_ID")) {
+    addField(QStringLiteral("CODICE"), FieldType::Text, QStringLiteral("Codice ART Azienda"));
+    addField(QStringLiteral("DESCRIZIONE"), FieldType::Text, QStringLiteral("Descrizione ART Azienda"));
+    addField(QStringLiteral("UM"), FieldType::Text);
+    addField(QStringLiteral("PREZZO"), FieldType::Decimal, {}, QStringLiteral("0"));
+    addField(QStringLiteral("COSTO"), FieldType::Decimal, {}, QStringLiteral("0"));
+    addField(QStringLiteral("ALIQUOTA_IVA"), FieldType::Decimal);
+    addField(QStringLiteral("TIPO_ESENZIONE_IVA"), FieldType::Text);
+    addField(QStringLiteral("CATEGORIA"), FieldType::Text);
+    addField(QStringLiteral("ABILITA_MAGAZZINO"), FieldType::Text, {}, QStringLiteral("TRUE"));
+    addField(QStringLiteral("GIACENZA_INIZIALE"), FieldType::Decimal, {}, QStringLiteral("0"));
+    addField(QStringLiteral("NOTE"), FieldType::Text);
+    addField(QStringLiteral("ABILITA_ATR"), FieldType::Text);
+    addField(QStringLiteral("VEDI_SU_APP"), FieldType::Text);
+}
+
+bool ItemLogic::isSystem() const { return !isNew() && id().toLongLong() <= kLastSystemItem; }
+
+void ItemLogic::fillFrom(const ItemPanel& p) {
+    if (!isSystem()) {
+        setValue(QStringLiteral("CODICE"), p.codice.trimmed());
+        setValue(QStringLiteral("DESCRIZIONE"), p.descrizione.trimmed());
+    }
+    m_iva = p.iva.trimmed();
+    m_um = p.um.trimmed();
+    setValue(QStringLiteral("UM"), textOrNull(m_um));
+    setValue(QStringLiteral("PREZZO"), stoDecimal(p.prezzo).toVariant());
+    setValue(QStringLiteral("COSTO"), stoDecimal(p.costo).toVariant());
+    if (exemptionKinds().contains(m_iva)) {
+        setValue(QStringLiteral("ALIQUOTA_IVA"), Decimal().toVariant());
+        setValue(QStringLiteral("TIPO_ESENZIONE_IVA"), m_iva);
+    } else {
+        setValue(QStringLiteral("ALIQUOTA_IVA"), m_iva.isEmpty() ? QVariant() : stoDecimal(m_iva).toVariant());
+        setValue(QStringLiteral("TIPO_ESENZIONE_IVA"), QVariant());
+    }
+    setValue(QStringLiteral("CATEGORIA"), textOrNull(p.categoria));
+    setValue(QStringLiteral("ABILITA_MAGAZZINO"), flag(p.abilitaMagazzino));
+    setValue(QStringLiteral("ABILITA_ATR"), flag(p.abilitaAtr));
+    setValue(QStringLiteral("VEDI_SU_APP"), flag(p.vediSuApp));
+    setValue(QStringLiteral("GIACENZA_INIZIALE"), stoDecimal(p.giacenzaIniziale).toVariant());
+    setValue(QStringLiteral("NOTE"), textOrNull(p.note));
+}
+
+ItemPanel ItemLogic::panel() const {
+    ItemPanel p;
+    p.codice = value(QStringLiteral("CODICE")).toString();
+    p.descrizione = value(QStringLiteral("DESCRIZIONE")).toString();
+    p.um = value(QStringLiteral("UM")).toString();
+    p.prezzo = ftos(value(QStringLiteral("PREZZO")));
+    p.costo = ftos(value(QStringLiteral("COSTO")));
+    const QString exemption = value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString();
+    if (exemptionKinds().contains(exemption)) {
+        p.iva = exemption;
+    } else if (!value(QStringLiteral("ALIQUOTA_IVA")).isNull()) {
+        const QString rate = QString::number(Decimal::fromVariant(value(QStringLiteral("ALIQUOTA_IVA"))).toInteger());
+        for (const QString& c : ivaChoices())
+            if (c.contains(rate) && !exemptionKinds().contains(c))
+                p.iva = c;
+    }
+    p.categoria = value(QStringLiteral("CATEGORIA")).toString();
+    p.abilitaMagazzino = isTrue(value(QStringLiteral("ABILITA_MAGAZZINO")));
+    p.abilitaAtr = isTrue(value(QStringLiteral("ABILITA_ATR")));
+    p.vediSuApp = isTrue(value(QStringLiteral("VEDI_SU_APP")));
+    p.giacenzaIniziale = ftos(value(QStringLiteral("GIACENZA_INIZIALE")));
+    p.note = value(QStringLiteral("NOTE")).toString();
+    return p;
+}
+
+QStringList ItemLogic::furtherMissingItems() const {
+    QStringList out;
+    if (m_iva.isEmpty() && !isSystem())
+        out << QStringLiteral("Aliquota IVA");
+    if (m_um.isEmpty() && !isSystem())
+        out << QStringLiteral("Unità di Misura");
+    return out;
+}
+
+QString saveRefusal(const ItemLogic& logic) {
+    const QStringList missing = logic.missingItems();
+    if (!missing.isEmpty()) {
+        QString text = missingTitle() + QLatin1Char('\n');
+        for (const QString& m : missing)
+            text += QStringLiteral("- ") + m + QLatin1Char('\n');
+        return text;
+    }
+    Where w;
+    w.eq(QStringLiteral("CODICE"), logic.value(QStringLiteral("CODICE")));
+    if (!logic.isNew())
+        w.ne(QStringLiteral("ID"), logic.id());
+    const QString other = getFieldsWhere(QStringLiteral("DESCRIZIONE"), QStringLiteral("ARTICOLI"), w);
+    if (getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("ARTICOLI"), w) > Decimal())
+        return codeTakenText(other);
+    return {};
+}
+
+bool saveItem(ItemLogic& logic, const ItemPanel& panel) {
+    Prompter& prompter = Prompter::instance();
+    logic.fillFrom(panel);
+    try {
+        const QString refusal = saveRefusal(logic);
+        if (!refusal.isEmpty()) {
+            prompter.message(refusal, Prompter::Kind::Error);
+            return false;
+        }
+        UnitOfWork unit;
+        const QVariant id = logic.save();
+        unit.commit();
+        logic.saved(id);
+        return true;
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        prompter.message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
+                         Prompter::Kind::Error);
+        return false;
+    }
+}
+
+QString deleteRefusal(qint64 id) {
+    if (id <= kLastSystemItem)
+        return notEditableText();
+    const Where w = Where().eq(QStringLiteral("ARTICOLO"), id);
+    if (getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("EVENTO"), w) > Decimal() ||
+        getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("DOCUMENTI_GEST"), w) >
+            Decimal())
+        return usedIdText();
+    return {};
+}
+
+QString realignQuestion(const QString& description, bool moves) {
+    return QStringLiteral("VUOI MODIFICARE IL MAGAZZINO ANCHE NEI\nDOCUMENTI GIA' REGISTRATI COME ") +
+           (moves ? QStringLiteral("** MOVIMENTA MAGAZZINO **") : QStringLiteral("** NON MOVIMENTA MAGAZZINO **")) +
+           QStringLiteral("?  \n\n\tPer l'Articolo    \t") + description;
+}
+
+int realignStock(qint64 item, bool moves) {
+    const QString table = QStringLiteral("DOCUMENTI_GEST");
+    const QString azione = QStringLiteral("AZIONE");
+    const Where mine = Where().eq(QStringLiteral("ARTICOLO"), item);
+    const auto count = [&](const Where& w) {
+        return int(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), table, w).toInteger());
+    };
+    int changed = 0;
+    UnitOfWork unit;
+    if (!moves) {
+        changed = count(mine);
+        updateWhere(table, {{azione, QString::fromLatin1(kNonMovimenta)}}, mine);
+    } else {
+        for (const char* action : {kCarico, kScarico}) {
+            QVariantList kinds;
+            for (const DocumentType& t : documentTypes())
+                if (t.stockAction == QLatin1String(action))
+                    kinds << t.tipo;
+            Where w = mine;
+            w.in(QStringLiteral("TIPO_DOC"), kinds);
+            changed += count(w);
+            updateWhere(table, {{azione, QString::fromLatin1(action)}}, w);
+        }
+    }
+    unit.commit();
+    return changed;
+}
+
+QString itemsListSql(const ItemFilter& f, QVariantMap& binds) {
+    const stock::StockParts p = stock::stockParts({});
+    binds.insert(p.binds);
+    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    QString where;
+    if (!f.categoria.isEmpty()) {
+        where += QStringLiteral(" AND A.CATEGORIA = :F_CAT");
+        binds.insert(QStringLiteral("F_CAT"), f.categoria);
+    }
+    if (f.conMagazzino)
+        where += QStringLiteral(" AND A.ABILITA_MAGAZZINO = 'TRUE'");
+    if (f.suApp)
+        where += QStringLiteral(" AND A.VEDI_SU_APP = 'TRUE'");
+    if (f.conAtr)
+        where += QStringLiteral(" AND A.ABILITA_ATR = 'TRUE'");
+    if (!f.descrizione.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(A.DESCRIZIONE) LIKE :F_DESC");
+        binds.insert(QStringLiteral("F_DESC"), QLatin1Char('%') + f.descrizione.trimmed().toUpper() + QLatin1Char('%'));
+    }
+    if (!f.cercaCategoria.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(A.CATEGORIA) LIKE :F_CATS");
+        binds.insert(QStringLiteral("F_CATS"), QLatin1Char('%') + f.cercaCategoria.trimmed().toUpper() + QLatin1Char('%'));
+    }
+    return QStringLiteral(
+               "SELECT A.*, "
+               "CASE WHEN A.ABILITA_MAGAZZINO = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS MAGAZZINO_ABILITATO, "
+               "CASE WHEN A.ABILITA_ATR = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS ATR_ABILITATA, "
+               "CASE WHEN A.VEDI_SU_APP = 'TRUE' THEN CAST('SI' AS VARCHAR(2)) ELSE 'NO' END AS APP_ABILITATA, "
+               "%1 AS GIACENZA_ATTUALE, CAST((%1) * COALESCE(A.COSTO, 0) AS DECIMAL(18,4)) AS VALORE_MAG "
+               "FROM ARTICOLI A%2WHERE A.ACCOUNT = :ACCOUNT%3 ORDER BY A.DESCRIZIONE")
+        .arg(p.stock, p.joins, where);
+}
+
+QStringList categories() {
+    QStringList out{QString()};
+    const QList<QVariantMap> rows = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT DISTINCT CATEGORIA FROM ARTICOLI WHERE ACCOUNT = :ACCOUNT AND CATEGORIA IS NOT NULL "
+                       "AND TRIM(CATEGORIA) <> '' ORDER BY CATEGORIA"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    for (const QVariantMap& r : rows)
+        out << r.value(QStringLiteral("CATEGORIA")).toString();
+    return out;
+}
+
+} // namespace orv::accounting::items

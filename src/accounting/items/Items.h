@@ -1,0 +1,91 @@
+#pragma once
+// The items (ARTICOLI) of the "Articoli" tab: the record as the panel edits
+// it, the save that finds its row by id (never by a code or description of
+// the list), the unique code of the account, the locked code and
+// description of system items, the guarded delete and the realignment of
+// the stock actions of an item's document lines.
+#include "toolkit/EditorLogic.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orv::accounting::items {
+
+// System items are the ids up to this.
+inline constexpr int kLastSystemItem = 998;
+
+// The panel's entries as typed.
+struct ItemPanel {
+    QString codice, descrizione;
+    QString iva;          // "04", "10", "22", or an exemption kind; empty: not chosen
+    QString um;           // "KG", "LT", ...; empty: not chosen
+    QString costo, prezzo;
+    QString categoria;
+    bool abilitaMagazzino = true;
+    bool abilitaAtr = false;
+    bool vediSuApp = false;
+    QString giacenzaIniziale;
+    QString note;
+};
+
+QStringList ivaChoices();        // "04", "10", "22", "ESENTE", "NON SOGGETTO", "ESENTE ART 15", "ESENTE ART 74"
+QStringList umChoices();         // "", "KG", "LT", "PZ", "ORE", "QTA", "BT", "QLI"
+QStringList exemptionKinds();    // the four exemption kinds
+
+class ItemLogic : public TableEditorLogic {
+public:
+    ItemLogic();
+    bool isSystem() const;
+    // Copies the panel into the record; a system item keeps its code and
+    // description.
+    void fillFrom(const ItemPanel& p);
+    // The panel of the loaded record.
+    ItemPanel panel() const;
+
+protected:
+    QStringList furtherMissingItems() const override;
+
+private:
+    QString m_iva, m_um;
+};
+
+inline QString missingTitle() { return QStringLiteral("Attenzione, ci sono delle informazioni mancanti "); }
+inline QString codeTakenText(const QString& other) { return QStringLiteral("Codice già utilizzato dall'Articolo ") + other; }
+inline QString notEditableText() { return QStringLiteral("Record non Modificabile"); }
+
+// The refusal of a save (missing data, a code another item of the account
+// has), or empty.
+QString saveRefusal(const ItemLogic& logic);
+// Saves the panel into the loaded item (or a new one) in one unit of work;
+// the refusal or error text comes back through the prompter and false.
+bool saveItem(ItemLogic& logic, const ItemPanel& panel);
+
+// The refusal of a delete: a system item, or one that events or document
+// lines use; empty when it may go.
+QString deleteRefusal(qint64 id);
+
+// The question of the realignment and the realignment itself: with moves
+// true each line of a kind that moves stock gets that kind's action, other
+// kinds (a pro-forma) are left; with moves false every line of the item gets
+// "NON MOVIMENTA". One transaction; the number of lines changed.
+QString realignQuestion(const QString& description, bool moves);
+int realignStock(qint64 item, bool moves);
+
+// The filters of the items list.
+struct ItemFilter {
+    QString categoria;          // exact category chosen in the list
+    bool conMagazzino = false;  // " Con Magazzino Abilitato"
+    bool conAtr = false;        // " Con Attrezzatura Abilitata"
+    bool suApp = false;         // " Visibile su Scarico da APP"
+    QString descrizione;        // "Cerca per Descrizione": contained, any case
+    QString cercaCategoria;     // "Cerca per Categoria - Raggruppamento": contained, any case
+};
+// The items list: every column of the item, MAGAZZINO_ABILITATO,
+// ATR_ABILITATA, APP_ABILITATA ("SI"/"NO"), GIACENZA_ATTUALE and VALORE_MAG
+// from the stock rule; the filters as bound predicates; by description.
+QString itemsListSql(const ItemFilter& f, QVariantMap& binds);
+
+// The distinct non-empty categories of the account's items, the first entry empty.
+QStringList categories();
+
+} // namespace orv::accounting::items

@@ -1,0 +1,125 @@
+#include "Movements.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/Files.h"
+
+namespace orv::accounting::stock {
+
+QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
+    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    binds.insert(QStringLiteral("DA"), f.from);
+    binds.insert(QStringLiteral("A"), f.to);
+    QString docWhere, appWhere;
+    if (!f.tipoDoc.isEmpty()) {
+        docWhere += QStringLiteral(" AND D.TIPO_DOC = :TIPO");
+        binds.insert(QStringLiteral("TIPO"), f.tipoDoc);
+    }
+    if (f.company > 0) {
+        docWhere += QStringLiteral(" AND D.AZIENDA = :AZ");
+        appWhere += QStringLiteral(" AND U.AZIENDA = :AZ");
+        binds.insert(QStringLiteral("AZ"), f.company);
+    }
+    if (f.cliFor > 0) {
+        docWhere += QStringLiteral(" AND D.CLI_FOR = :CF");
+        binds.insert(QStringLiteral("CF"), f.cliFor);
+    }
+    if (f.item > 0) {
+        docWhere += QStringLiteral(" AND D.ARTICOLO = :ART");
+        appWhere += QStringLiteral(" AND E.ARTICOLO = :ART");
+        binds.insert(QStringLiteral("ART"), f.item);
+    }
+    const QString day = appUnloadDay();
+    return QStringLiteral(
+               "SELECT M.* FROM ("
+               "SELECT D.AZIENDA, AZ.NOME_BREVE AS NOME_AZ, AZ.COLORE, D.ANNO, CAST(D.TIPO_DOC AS VARCHAR(32)) AS TIPO_DOC, "
+               "D.NR_DOC_FINALE AS NUMERO_DOC, D.NUMERO_DOC_INTERNO, D.DATA_DOC, D.CLI_FOR, C.NOME_BREVE AS NOME_CLIFOR, "
+               "D.ARTICOLO, A.ID AS ID_ART, A.CODICE AS COD_ART, A.DESCRIZIONE AS NOME_ART, A.GIACENZA_INIZIALE, "
+               "D.UM, CAST(D.QUANTITA_ART AS DECIMAL(18,4)) AS QUANTITA_ART, "
+               "CAST(D.PREZZO_ART AS DECIMAL(18,4)) AS PREZZO_ART, CAST(D.IMPORTO_ART AS DECIMAL(18,4)) AS IMPORTO_ART, "
+               "CAST(D.AZIONE AS VARCHAR(32)) AS AZIONE, "
+               "CAST(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS CARICO, "
+               "CAST(CASE WHEN D.AZIONE = '- SCARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS SCARICO "
+               "FROM DOCUMENTI_GEST D "
+               "JOIN ARTICOLI A ON A.ID = D.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
+               "JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+               "WHERE D.ACCOUNT = :ACCOUNT AND A.ABILITA_MAGAZZINO = 'TRUE' AND D.AZIONE IS NOT NULL "
+               "AND D.AZIONE <> 'NON MOVIMENTA' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%1 "
+               "UNION ALL "
+               "SELECT U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, EXTRACT(YEAR FROM %3), '%4', "
+               "NULL, NULL, %3, NULL, AZL.NOME_BREVE, "
+               "E.ARTICOLO, A.ID, A.CODICE, A.DESCRIZIONE, A.GIACENZA_INIZIALE, "
+               "A.UM, CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(A.PREZZO AS DECIMAL(18,4)), "
+               "CAST(SUM(E.QUANTITA) * COALESCE(A.COSTO, 0) AS DECIMAL(18,2)), '%5', "
+               "CAST(0 AS DECIMAL(18,4)), CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)) "
+               "FROM EVENTO E "
+               "JOIN ARTICOLI A ON A.ID = E.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
+               "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
+               "WHERE %6 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %3 >= :DA AND %3 <= :A%2 "
+               "GROUP BY U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, %3, AZL.NOME_BREVE, E.ARTICOLO, A.ID, A.CODICE, "
+               "A.DESCRIZIONE, A.GIACENZA_INIZIALE, A.UM, A.PREZZO, A.COSTO"
+               ") M ORDER BY M.ID_ART, M.TIPO_DOC, M.DATA_DOC")
+        .arg(docWhere, appWhere, day, appUnloadKind(), appUnloadAction(), appUnloadCondition());
+}
+
+QList<QVariantMap> movements(const MovementFilter& f) {
+    QVariantMap binds;
+    const QString sql = movementsSql(f, binds);
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
+}
+
+Balance balanceOf(qint64 item) {
+    const ItemStock s = itemStock(item, {});
+    return {s.initial, s.loads, s.unloads, s.appUnloads, s.stock};
+}
+
+QString movementsCsvName(const QString& companyName, const QString& partyName, const QDate& from, const QDate& to) {
+    return (companyName.isEmpty() ? QStringLiteral("Tutte_Azi_") : companyName + QLatin1Char('_')) +
+           (partyName.isEmpty() ? QStringLiteral("Tutti_Cli_For") : partyName) + QLatin1Char('_') +
+           from.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('_') + to.toString(QStringLiteral("dd.MM.yyyy")) +
+           QLatin1Char('_');
+}
+
+QStringList movementsCsvHeader() {
+    return {QStringLiteral("AZIENDA CHE"), QStringLiteral("AZIENDA DOVE"), QStringLiteral("TIPO DOC"),
+            QStringLiteral("N. DOC"),      QStringLiteral("DATA DOC"),     QStringLiteral("ANNO"),
+            QStringLiteral("NOME_ART"),    QStringLiteral("UM"),           QStringLiteral("QUANTITA_ART"),
+            QStringLiteral("PREZZO_ART"),  QStringLiteral("IMPORTO_ART"),  QStringLiteral("CARICO"),
+            QStringLiteral("SCARICO")};
+}
+
+QStringList movementsCsvRow(const QVariantMap& r) {
+    const auto t = [&](const char* c) { return r.value(QString::fromLatin1(c)).toString(); };
+    const auto n = [&](const char* c) { return ftos(r.value(QString::fromLatin1(c))); };
+    return {t("NOME_AZ"), t("NOME_CLIFOR"), t("TIPO_DOC"), t("NUMERO_DOC"),
+            dtos(r.value(QStringLiteral("DATA_DOC")).toDate()), t("ANNO"), t("NOME_ART"), t("UM"),
+            n("QUANTITA_ART"), n("PREZZO_ART"), n("IMPORTO_ART"), n("CARICO"), n("SCARICO")};
+}
+
+bool exportMovementsCsv(const QString& name, const QList<QVariantMap>& rows,
+                        const std::function<void(const QString&)>& progress) {
+    if (rows.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
+        return false;
+    }
+    CsvExport out(name);
+    if (!out.begin())
+        return false;
+    out.writeHeader(movementsCsvHeader());
+    for (int i = 0; i < rows.size(); ++i) {
+        if (progress)
+            progress(CsvExport::progressText(i + 1, int(rows.size())));
+        out.writeRow(movementsCsvRow(rows.at(i)));
+    }
+    if (progress)
+        progress(QStringLiteral("...."));
+    return out.finish();
+}
+
+} // namespace orv::accounting::stock
