@@ -138,9 +138,8 @@ bool saveItem(ItemLogic& logic, const ItemPanel& panel) {
             prompter.message(refusal, Prompter::Kind::Error);
             return false;
         }
-        UnitOfWork unit;
-        const QVariant id = logic.save();
-        unit.commit();
+        QVariant id;
+        runInUnit([&] { id = logic.save(); });
         logic.saved(id);
         return true;
     } catch (const std::exception& e) {
@@ -176,23 +175,23 @@ int realignStock(qint64 item, bool moves) {
         return int(getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), table, w).toInteger());
     };
     int changed = 0;
-    UnitOfWork unit;
-    if (!moves) {
-        changed = count(mine);
-        updateWhere(table, {{azione, QString::fromLatin1(kNonMovimenta)}}, mine);
-    } else {
-        for (const char* action : {kCarico, kScarico}) {
-            QVariantList kinds;
-            for (const DocumentType& t : documentTypes())
-                if (t.stockAction == QLatin1String(action))
-                    kinds << t.tipo;
-            Where w = mine;
-            w.in(QStringLiteral("TIPO_DOC"), kinds);
-            changed += count(w);
-            updateWhere(table, {{azione, QString::fromLatin1(action)}}, w);
+    runInUnit([&] {
+        if (!moves) {
+            changed = count(mine);
+            updateWhere(table, {{azione, QString::fromLatin1(kNonMovimenta)}}, mine);
+        } else {
+            for (const char* action : {kCarico, kScarico}) {
+                QVariantList kinds;
+                for (const DocumentType& t : documentTypes())
+                    if (t.stockAction == QLatin1String(action))
+                        kinds << t.tipo;
+                Where w = mine;
+                w.in(QStringLiteral("TIPO_DOC"), kinds);
+                changed += count(w);
+                updateWhere(table, {{azione, QString::fromLatin1(action)}}, w);
+            }
         }
-    }
-    unit.commit();
+    });
     return changed;
 }
 

@@ -12,6 +12,8 @@ QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     binds.insert(QStringLiteral("DA"), f.from);
     binds.insert(QStringLiteral("A"), f.to);
+    binds.insert(QStringLiteral("TIPO_APP"), appUnloadKind());
+    binds.insert(QStringLiteral("AZIONE_APP"), appUnloadAction());
     QString docWhere, appWhere;
     if (!f.tipoDoc.isEmpty()) {
         docWhere += QStringLiteral(" AND D.TIPO_DOC = :TIPO");
@@ -49,11 +51,11 @@ QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
                "WHERE D.ACCOUNT = :ACCOUNT AND A.ABILITA_MAGAZZINO = 'TRUE' AND D.AZIONE IS NOT NULL "
                "AND D.AZIONE <> 'NON MOVIMENTA' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%1 "
                "UNION ALL "
-               "SELECT U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, EXTRACT(YEAR FROM %3), '%4', "
+               "SELECT U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, EXTRACT(YEAR FROM %3), CAST(:TIPO_APP AS VARCHAR(32)), "
                "NULL, NULL, %3, NULL, AZL.NOME_BREVE, "
                "E.ARTICOLO, A.ID, A.CODICE, A.DESCRIZIONE, A.GIACENZA_INIZIALE, "
                "A.UM, CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(A.PREZZO AS DECIMAL(18,4)), "
-               "CAST(SUM(E.QUANTITA) * COALESCE(A.COSTO, 0) AS DECIMAL(18,2)), '%5', "
+               "CAST(SUM(E.QUANTITA) * COALESCE(A.COSTO, 0) AS DECIMAL(18,2)), CAST(:AZIONE_APP AS VARCHAR(32)), "
                "CAST(0 AS DECIMAL(18,4)), CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)) "
                "FROM EVENTO E "
                "JOIN ARTICOLI A ON A.ID = E.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
@@ -61,11 +63,11 @@ QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
                "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
                "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
                "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
-               "WHERE %6 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %3 >= :DA AND %3 <= :A%2 "
+               "WHERE %4 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %3 >= :DA AND %3 <= :A%2 "
                "GROUP BY U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, %3, AZL.NOME_BREVE, E.ARTICOLO, A.ID, A.CODICE, "
                "A.DESCRIZIONE, A.GIACENZA_INIZIALE, A.UM, A.PREZZO, A.COSTO"
                ") M ORDER BY M.ID_ART, M.TIPO_DOC, M.DATA_DOC")
-        .arg(docWhere, appWhere, day, appUnloadKind(), appUnloadAction(), appUnloadCondition());
+        .arg(docWhere, appWhere, day, appUnloadCondition());
 }
 
 QList<QVariantMap> movements(const MovementFilter& f) {
