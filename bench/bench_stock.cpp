@@ -3,6 +3,7 @@
 // first screen with its stock and the movements of a year, each against the
 // raw engine running the same statement.
 #include "BenchMain.h"
+#include "BenchCompare.h"
 #include "BenchEstate.h"
 
 #include "accounting/items/Items.h"
@@ -54,46 +55,7 @@ void prepare() {
                  });
 }
 
-double median(std::vector<qint64> v) {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return double(v[v.size() / 2]);
-}
 
-void compare(benchmark::State& state, const std::function<void()>& named, const std::function<void()>& rawRun) {
-    named();
-    rawRun();
-    std::vector<qint64> namedNs, rawNs;
-    bool rawFirst = false;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        qint64 n = 0, r = 0;
-        if (rawFirst) {
-            t.start();
-            rawRun();
-            r = t.nsecsElapsed();
-            t.restart();
-            named();
-            n = t.nsecsElapsed();
-        } else {
-            t.start();
-            named();
-            n = t.nsecsElapsed();
-            t.restart();
-            rawRun();
-            r = t.nsecsElapsed();
-        }
-        rawFirst = !rawFirst;
-        state.SetIterationTime(n / 1e9);
-        namedNs.push_back(n);
-        rawNs.push_back(r);
-    }
-    const double nm = median(namedNs), rm = median(rawNs);
-    state.counters["nominata_ms"] = nm / 1e6;
-    state.counters["grezzo_ms"] = rm / 1e6;
-    state.counters["rapporto"] = rm > 0 ? nm / rm : 0;
-}
 
 // The items list's first screen, as the tab opens it.
 void BM_ListaArticoli(benchmark::State& state) {
