@@ -42,9 +42,10 @@ inline constexpr int kEvents = 500000;
 inline constexpr int kDocuments = 203000;   // purchases, sales and the workshop's invoices
 inline const QDate kToday(2024, 5, 15);
 
-// Runs a statement to its end with the raw engine, reading every value, as
-// the floor the program's own reads are measured against.
-inline void readRaw(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+// Runs a statement with the raw engine, reading every value of at most rows
+// rows (all of them when rows < 0), as the floor the program's own reads are
+// measured against; the rows read.
+inline int readRawRows(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds, int rows) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -53,9 +54,18 @@ inline void readRaw(const QSqlDatabase& db, const QString& sql, const QVariantMa
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     q.exec();
     const int columns = q.record().count();
-    while (q.next())
+    int n = 0;
+    while ((rows < 0 || n < rows) && q.next()) {
         for (int c = 0; c < columns; ++c)
             (void)q.value(c);
+        ++n;
+    }
+    return n;
+}
+
+// A statement read to its end.
+inline void readRaw(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
+    readRawRows(db, sql, binds, -1);
 }
 
 inline QTemporaryDir* g_dir = nullptr;
@@ -216,21 +226,7 @@ inline QVariant scalar(const QString& sql) { return MDBData().scalar(DbRole::Mai
 // Runs a statement with the raw engine as far as the rows a screen shows
 // (all of them when rows is 0), reading every value; the rows read.
 inline int rawFirst(const QString& sql, const QVariantMap& binds, int rows) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
-    const int columns = q.record().count();
-    int n = 0;
-    while ((rows <= 0 || n < rows) && q.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-        ++n;
-    }
-    return n;
+    return readRawRows(MDBData().main(), sql, binds, rows <= 0 ? -1 : rows);
 }
 
 } // namespace orv::benchestate

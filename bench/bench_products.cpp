@@ -68,17 +68,7 @@ void prepare() {
 // The raw engine: the statement prepared and run with the same values, at
 // most rows rows read (all when rows < 0).
 void raw(const QString& sql, const QVariantMap& binds, int rows = -1) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
-    const int columns = q.record().count();
-    for (int got = 0; (rows < 0 || got < rows) && q.next(); ++got)
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
+    readRawRows(MDBData().main(), sql, binds, rows);
 }
 
 
