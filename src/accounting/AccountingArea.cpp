@@ -106,6 +106,7 @@ void registerAccountingArea(AreaRegistry& areas) {
     areas.addTab(window, QStringLiteral("Movimenti di Magazzino"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new stock::MagazzinoTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
+    areas.addGridRule(items::itemsGridName(), items::itemsGridRule());
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);

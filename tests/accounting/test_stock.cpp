@@ -19,6 +19,10 @@
 #include "estate/Estate.h"
 #include "estate/MonitoringEstate.h"
 #include "toolkit/Files.h"
+#include "toolkit/GridLook.h"
+#include "toolkit/GridValues.h"
+#include "reports/ReportModule.h"
+#include "../reports/ReportTestSupport.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QApplication>
@@ -352,6 +356,106 @@ TEST_F(StockTest, RealignmentPerKindLeavesProformaAlone) {
                              "** MOVIMENTA MAGAZZINO **?  \n\n\tPer l'Articolo    \tARTICOLO X"));
 }
 
+TEST_F(StockTest, ItemDetailRowsSumToTheStock) {
+    TenantCheck check;
+    struct Case {
+        const char* name;
+        qint64 company;
+        QStringList rows;   // date|action|company|quantity|value, newest first
+    } cases[] = {
+        {"tutte le aziende",
+         0,
+         {QStringLiteral("2025-05-01|- DA APP NON IMP|S.ANNA|-1|-2.50"),
+          QStringLiteral("2025-04-01|- SCARICO|S.ANNA|-3|-7.50"),
+          QStringLiteral("2025-03-15|- DA APP NON IMP|LE CRETE|-2|-5.00"),
+          QStringLiteral("2025-03-10|- SCARICO|LE CRETE|-5|-12.50"),
+          QStringLiteral("2025-02-01|+ CARICO DOC.|LE CRETE|20|50.00"),
+          QStringLiteral("2025-01-01|+ GIACENZA INI||10|25.00"),
+          QStringLiteral("2025-01-01|+ MAGAZZINO INI||4|10.00")}},
+        {"azienda 8",
+         kOther,
+         {QStringLiteral("2025-05-01|- DA APP NON IMP|S.ANNA|-1|-2.50"),
+          QStringLiteral("2025-04-01|- SCARICO|S.ANNA|-3|-7.50"),
+          QStringLiteral("2025-01-01|+ GIACENZA INI||10|25.00"),
+          QStringLiteral("2025-01-01|+ MAGAZZINO INI||0|0.00")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovementFilter scope;
+        scope.company = c.company;
+        scope.from = QDate(2025, 1, 1);
+        scope.to = QDate(2025, 12, 31);
+        QVariantMap binds;
+        const QString sql = itemDetailSql(item, scope, binds);
+        QStringList got;
+        Decimal total;
+        for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, binds)) {
+            const Decimal qta = Decimal::fromVariant(r.value(QStringLiteral("QTA")));
+            total = total + qta;
+            EXPECT_EQ(r.value(QStringLiteral("PRODOTTO")).toString(), QStringLiteral("CONCIME ORGANICO"));
+            EXPECT_EQ(r.value(QStringLiteral("UM")).toString(), QStringLiteral("KG"));
+            got << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(r.value(QStringLiteral("DATA_DOC")).toDate().toString(Qt::ISODate),
+                            r.value(QStringLiteral("AZIONE")).toString().trimmed(),
+                            r.value(QStringLiteral("NOME_AZIENDA_CHE")).toString(), qta.toString(0),
+                            Decimal::fromVariant(r.value(QStringLiteral("COSTO_EURO"))).toString(2));
+        }
+        // The two opening rows share the period's first day: compare them unordered.
+        std::sort(got.end() - 2, got.end());
+        EXPECT_EQ(got, c.rows);
+        EXPECT_EQ(total, itemStock(item, {c.company, {}, scope.to}).stock);
+    }
+}
+
+TEST_F(StockTest, ItemDetailPrint) {
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppStampaProd"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(QStringLiteral("movimentazione.pdf"));
+    MovementFilter scope;
+    scope.from = QDate(2025, 1, 1);
+    scope.to = QDate(2025, 12, 31);
+    ASSERT_TRUE(stampaMag(item, scope, nullptr)) << prompter->lastMessage().toStdString();
+    const QString text = flat(pdfText(rep.pdfFileName));
+    for (const char* expected : {"MOVIMENTAZIONE PRODOTTI", "CONCIME ORGANICO", "+ GIACENZA INI", "+ MAGAZZINO INI",
+                                 "+ CARICO DOC.", "- DA APP NON IMP", "S.ANNA", "Quantità netta: 23,00",
+                                 "Valore €: 57,50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // No item, and an item without stock or unloads in the period.
+    EXPECT_FALSE(stampaMag(0, scope, nullptr));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Articolo Selezionato."));
+    EXPECT_FALSE(stampaMag(off, scope, nullptr));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Trovato."));
+}
+
+TEST(ItemsGrid, ColoursByField) {
+    struct Case {
+        const char* field;
+        QVariantMap row;
+        QColor expected;
+    } cases[] = {
+        {"MAGAZZINO_ABILITATO", {{"MAGAZZINO_ABILITATO", "SI"}}, gridvalues::kGreen},
+        {"MAGAZZINO_ABILITATO", {{"MAGAZZINO_ABILITATO", "NO"}}, gridvalues::kRed},
+        {"ATR_ABILITATA", {{"ATR_ABILITATA", "SI"}}, gridvalues::kGreen},
+        {"APP_ABILITATA", {{"APP_ABILITATA", "NO"}}, gridvalues::kRed},
+        {"GIACENZA_ATTUALE", {{"GIACENZA_ATTUALE", "-0.01"}}, gridvalues::kRed},
+        {"GIACENZA_ATTUALE", {{"GIACENZA_ATTUALE", "0"}}, gridvalues::kGreen},
+        {"VALORE_MAG", {{"GIACENZA_ATTUALE", "-2"}, {"VALORE_MAG", "5"}}, gridvalues::kRed},
+        {"VALORE_MAG", {{"GIACENZA_ATTUALE", "3"}, {"VALORE_MAG", "0"}}, gridvalues::kGreen},
+        {"GIACENZA_INIZIALE", {{"GIACENZA_INIZIALE", "0"}}, gridvalues::kRed},
+        {"GIACENZA_INIZIALE", {{"GIACENZA_INIZIALE", QVariant()}}, gridvalues::kRed},
+        {"GIACENZA_INIZIALE", {{"GIACENZA_INIZIALE", "0.5"}}, gridvalues::kGreen},
+        {"DESCRIZIONE", {{"DESCRIZIONE", "SI"}, {"GIACENZA_ATTUALE", "-1"}}, QColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + QVariant(c.row).toString().toStdString());
+        const QVariantMap row = c.row;
+        EXPECT_EQ(items::itemCellColour(QString::fromLatin1(c.field),
+                                        [&](const QString& f) { return row.value(f); }),
+                  c.expected);
+    }
+}
+
 TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
     Clock::set(QDateTime(QDate(2025, 12, 31), QTime(10, 0)));
     AreaRegistry areas;
@@ -376,6 +480,9 @@ TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
     art->copiaArticolo();
     EXPECT_EQ(art->eCodiceArt->text(), QStringLiteral("CONC"));
     EXPECT_EQ(art->eGiacenzaAttuale->text(), QStringLiteral("23,00"));
+    // The grid paints by the items' rule: stock enabled in green.
+    auto* look = static_cast<ColorGridDelegate*>(art->dbgArticoli->dbg->itemDelegate());
+    EXPECT_EQ(look->lookAt(art->dbgArticoli->model().index(row, 7)).font, gridvalues::kGreen);
     art->tsVediMagArticoli->setChecked(true);
     QApplication::processEvents();
     EXPECT_EQ(art->dbgMagArticoli->rowCount(), 8);

@@ -1,5 +1,7 @@
 #include "Items.h"
 
+#include "toolkit/GridValues.h"
+
 #include "accounting/records/DocumentTypes.h"
 #include "accounting/stock/StockRule.h"
 #include "accounting/terms/PaymentTerms.h"
@@ -238,6 +240,33 @@ QStringList categories() {
     for (const QVariantMap& r : rows)
         out << r.value(QStringLiteral("CATEGORIA")).toString();
     return out;
+}
+
+} // namespace orv::accounting::items
+
+namespace orv::accounting::items {
+
+QColor itemCellColour(const QString& field, const RowValues& row) {
+    using namespace gridvalues;
+    const auto sign = [&](const char* f) { return Decimal::fromVariant(row(QLatin1String(f))).sign(); };
+    if (field == QLatin1String("MAGAZZINO_ABILITATO") || field == QLatin1String("ATR_ABILITATA") ||
+        field == QLatin1String("APP_ABILITATA"))
+        return text(row(field)).trimmed() == QLatin1String("SI") ? kGreen : kRed;
+    if (field == QLatin1String("GIACENZA_ATTUALE") || field == QLatin1String("VALORE_MAG"))
+        return sign("GIACENZA_ATTUALE") < 0 ? kRed : kGreen;
+    if (field == QLatin1String("GIACENZA_INIZIALE"))
+        return sign("GIACENZA_INIZIALE") > 0 ? kGreen : kRed;
+    return {};
+}
+
+GridRule itemsGridRule() {
+    GridRule r;
+    r.cell = [](const GridCell& c, CellLook& look) {
+        const QColor colour = itemCellColour(c.field, c.row);
+        if (colour.isValid())
+            look.font = colour;
+    };
+    return r;
 }
 
 } // namespace orv::accounting::items

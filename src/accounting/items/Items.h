@@ -5,6 +5,7 @@
 // description of system items, the guarded delete and the realignment of
 // the stock actions of an item's document lines.
 #include "toolkit/EditorLogic.h"
+#include "toolkit/GridRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,16 @@ struct ItemFilter {
 // ATR_ABILITATA, APP_ABILITATA ("SI"/"NO"), GIACENZA_ATTUALE and VALORE_MAG
 // from the stock rule; the filters as bound predicates; by description.
 QString itemsListSql(const ItemFilter& f, QVariantMap& binds);
+
+// The font colour of a cell of the items list by its field: "Mag.", "ATR"
+// and "APP" green for "SI", red otherwise; "Giacenza" and "Mag. al Costo"
+// red when the stock is below 0, green otherwise; "Mag. Ini." green when
+// the initial stock is above 0, red otherwise; other columns keep the
+// grid's own colour (invalid).
+QColor itemCellColour(const QString& field, const RowValues& row);
+// The items grid's rule, registered under "dbgArticoli".
+GridRule itemsGridRule();
+inline QString itemsGridName() { return QStringLiteral("dbgArticoli"); }
 
 // The distinct non-empty categories of the account's items, the first entry empty.
 QStringList categories();

@@ -74,6 +74,30 @@ bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner) {
     return rep.print(owner);
 }
 
+bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
+    if (item <= 0) {
+        Prompter::instance().message(noItemSelectedText(), Prompter::Kind::Warning);
+        return false;
+    }
+    QVariantMap binds;
+    const QString sql = itemDetailSql(item, scope, binds);
+    reports::ReportModule& m = reports::MDBReport();
+    reports::ReportQuery& q = m.query(QStringLiteral("SQLStampaProd"));
+    q.setSql(sql);
+    q.clearParams();
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    if (q.rows()->rowCount() == 0) {
+        Prompter::instance().message(QStringLiteral("Nessun Record Trovato."), Prompter::Kind::Warning);
+        return false;
+    }
+    reports::Report& rep = m.report(QStringLiteral("ppStampaProd"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(QStringLiteral("MovimentazioneProdotti.rtm"));
+    return rep.print(owner);
+}
+
 MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent) {
     setObjectName(QStringLiteral("tsMagazzino"));
     auto* lay = new QVBoxLayout(this);
@@ -176,6 +200,7 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
     connect(imgStampaMag, &QPushButton::clicked, this, [this] {
         QMenu menu(this);
         menu.addAction(QStringLiteral("DETTAGLIO MOVIMENTI"))->setEnabled(false);
+        menu.addAction(QStringLiteral("- Articolo Selezionato"), this, &MagazzinoTab::stampaArticolo);
         menu.addAction(QStringLiteral("- Tutti gli Articoli EXCEL"), this, &MagazzinoTab::esportaCsv);
         menu.addSeparator();
         menu.addAction(QStringLiteral("GIACENZA DI MAGAZZINO - TUTTI GLI ARTICOLI"))->setEnabled(false);
@@ -304,6 +329,12 @@ void MagazzinoTab::visSaldiMagART() {
     lbAttuale->setText(ftos(b.stock));
     lbAttuale->setStyleSheet(b.stock > Decimal() ? QStringLiteral("color: green; font-weight: bold")
                                                  : QStringLiteral("color: red; font-weight: bold"));
+}
+
+bool MagazzinoTab::stampaArticolo() {
+    const int row = dbgMag->currentRow();
+    const qint64 item = row >= 0 && dbgMag->item(row, 0) ? dbgMag->item(row, 0)->data(Qt::UserRole + 1).toLongLong() : 0;
+    return stampaMag(item, filter(), this);
 }
 
 void MagazzinoTab::esportaCsv() {

@@ -24,6 +24,10 @@ namespace orv::accounting::stock {
 // Prints the stock report of every stock-moving item; "Nessun Record
 // Trovato." when there is none.
 bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner);
+// Prints the movements of one item over the scope's period and company on
+// "MovimentazioneProdotti.rtm"; "Nessun Articolo Selezionato." without an
+// item, "Nessun Record Trovato." when it has no rows.
+bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner);
 
 class MagazzinoTab : public QWidget {
     Q_OBJECT
@@ -47,6 +51,8 @@ public:
     void reset();
     void visSaldiMagART();
     void esportaCsv();
+    // "- Articolo Selezionato": the detail report of the current row's item.
+    bool stampaArticolo();
 
 private:
     void setPeriodFromMonth();

@@ -70,6 +70,66 @@ QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
         .arg(docWhere, appWhere, day, appUnloadCondition());
 }
 
+QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& binds) {
+    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    binds.insert(QStringLiteral("ART"), item);
+    binds.insert(QStringLiteral("DA"), scope.from);
+    binds.insert(QStringLiteral("A"), scope.to);
+    QString docCompany, appCompany;
+    if (scope.company > 0) {
+        docCompany = QStringLiteral(" AND D.AZIENDA = :AZ");
+        appCompany = QStringLiteral(" AND U.AZIENDA = :AZ");
+        binds.insert(QStringLiteral("AZ"), scope.company);
+    }
+    // The stock before the period: the rule's movements up to its eve.
+    const StockParts before = stockParts(StockScope{scope.company, QDate(), scope.from.addDays(-1)});
+    binds.insert(before.binds);
+    const QString item4 = QStringLiteral("A.ACCOUNT = :ACCOUNT AND A.ID = :ART");
+    const QString cost = QStringLiteral("COALESCE(A.COSTO, 0)");
+    const QString day = appUnloadDay();
+    const auto docRows = [&](const char* action, const char* label, const char* sign) {
+        return QStringLiteral(
+                   "SELECT A.DESCRIZIONE AS PRODOTTO, AZ.NOME_BREVE AS NOME_AZIENDA_CHE, "
+                   "CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_DOVE, D.DATA_DOC, CAST(%2 AS VARCHAR(32)) AS AZIONE, "
+                   "A.UM, CAST(%3SUM(D.QUANTITA_ART) AS DECIMAL(18,4)) AS QTA, "
+                   "CAST(%3SUM(D.QUANTITA_ART) * %4 AS DECIMAL(18,2)) AS COSTO_EURO "
+                   "FROM DOCUMENTI_GEST D JOIN ARTICOLI A ON A.ID = D.ARTICOLO AND %5 "
+                   "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+                   "WHERE D.ACCOUNT = :ACCOUNT AND D.ARTICOLO = :ART AND A.ABILITA_MAGAZZINO = 'TRUE' "
+                   "AND D.AZIONE = '%1' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%6 "
+                   "GROUP BY A.DESCRIZIONE, D.AZIENDA, AZ.NOME_BREVE, D.DATA_DOC, D.AZIONE, A.UM, A.COSTO")
+            .arg(QLatin1String(action), QLatin1String(label), QLatin1String(sign), cost, item4, docCompany);
+    };
+    return QStringLiteral(
+               "SELECT R.* FROM ("
+               "SELECT A.DESCRIZIONE AS PRODOTTO, CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_CHE, "
+               "CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_DOVE, CAST(:DA AS DATE) AS DATA_DOC, "
+               "CAST('+ GIACENZA INI' AS VARCHAR(32)) AS AZIONE, A.UM, %1 AS QTA, "
+               "CAST(%1 * %2 AS DECIMAL(18,2)) AS COSTO_EURO "
+               "FROM ARTICOLI A WHERE %3 AND A.ABILITA_MAGAZZINO = 'TRUE' "
+               "UNION ALL "
+               "SELECT A.DESCRIZIONE, NULL, NULL, CAST(:DA AS DATE), '+ MAGAZZINO INI', A.UM, "
+               "CAST(%4 - %5 - %6 AS DECIMAL(18,4)), CAST((%4 - %5 - %6) * %2 AS DECIMAL(18,2)) "
+               "FROM ARTICOLI A%7WHERE %3 AND A.ABILITA_MAGAZZINO = 'TRUE' "
+               "UNION ALL %8 "
+               "UNION ALL %9 "
+               "UNION ALL ")
+               .arg(before.initial, cost, item4, before.loads, before.unloads, before.appUnloads, before.joins,
+                    docRows("+ CARICO", "'+ CARICO DOC.'", ""), docRows("- SCARICO", "D.AZIONE", "-")) +
+           QStringLiteral(
+               "SELECT A.DESCRIZIONE, AZU.NOME_BREVE, AZL.NOME_BREVE, %1, '- DA APP NON IMP', A.UM, "
+               "CAST(-SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(-SUM(E.QUANTITA) * %2 AS DECIMAL(18,2)) "
+               "FROM EVENTO E JOIN ARTICOLI A ON A.ID = E.ARTICOLO AND %3 "
+               "LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
+               "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
+               "WHERE %4 AND E.ARTICOLO = :ART AND %1 >= :DA AND %1 <= :A%5 "
+               "GROUP BY A.DESCRIZIONE, U.AZIENDA, AZU.NOME_BREVE, AZL.NOME_BREVE, %1, A.UM, A.COSTO"
+               ") R ORDER BY R.PRODOTTO, R.DATA_DOC DESC")
+               .arg(day, cost, item4, appUnloadCondition(), appCompany);
+}
+
 QList<QVariantMap> movements(const MovementFilter& f) {
     QVariantMap binds;
     const QString sql = movementsSql(f, binds);

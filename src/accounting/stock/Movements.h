@@ -32,6 +32,18 @@ inline QString appUnloadAction() { return QStringLiteral("- DA APP NON IMP"); }
 QString movementsSql(const MovementFilter& f, QVariantMap& binds);
 QList<QVariantMap> movements(const MovementFilter& f);
 
+// ---- The detail report of one item (MovimentazioneProdotti.rtm) ----
+// Rows PRODOTTO, NOME_AZIENDA_CHE, NOME_AZIENDA_DOVE, DATA_DOC, AZIONE, UM,
+// QTA, COSTO_EURO over the period of the scope and its company (0: every
+// company): for a stock-moving item the initial stock and the stock before
+// the period ("+ GIACENZA INI", "+ MAGAZZINO INI", dated the period's start),
+// the loads ("+ CARICO DOC.") and the unloads (their action, negative) per
+// company and day; for any item its app unloads not yet in a document per
+// user's company, place's company and day ("- DA APP NON IMP", negative).
+// Quantities in the item's unit, valued at its cost; newest first.
+QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& binds);
+inline QString noItemSelectedText() { return QStringLiteral("Nessun Articolo Selezionato."); }
+
 // The balance panel of an item: the same figures and the same stock as the
 // items list (every date, every company).
 struct Balance {
