@@ -180,7 +180,7 @@ QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVari
     auto run = [&] {
         QSqlQuery q = db::exec(d, sql, binds);
         if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0, n = q.record().count(); i < n; ++i)
                 out << q.value(i);
     };
     if (inTransaction(role))
@@ -196,9 +196,19 @@ QSqlQuery DBData::read(DbRole role, const QString& sql, const QVariantMap& binds
 
 QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVariantMap& binds) const {
     QSqlQuery q = read(role, sql, binds);
+    // The names once: QSqlQuery::record() asks the database about every
+    // numeric column, which costs milliseconds a row.
+    const QSqlRecord layout = q.record();
+    QStringList names;
+    for (int i = 0; i < layout.count(); ++i)
+        names << layout.fieldName(i);
     QList<QVariantMap> out;
-    while (q.next())
-        out << rowOf(q);
+    while (q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < names.size(); ++i)
+            m.insert(names.at(i), q.value(i));
+        out << m;
+    }
     return out;
 }
 

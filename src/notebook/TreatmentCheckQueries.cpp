@@ -78,9 +78,10 @@ QList<QVariantList> rowsOf(const Statement& s, DbRole role = DbRole::Main) {
     }
     QSqlQuery q = s.run(role);
     QList<QVariantList> rows;
+    const int columns = q.record().count();   // once: record() asks the database
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             row << q.value(i);
         rows << row;
     }

@@ -940,6 +940,29 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                     QStringLiteral(")"));
             }
         })});
+
+    // ---- Item stock (one block) ----
+    // The items list sums each item's document lines and app unloads: with
+    // no index on the item the engine read every line and every event of the
+    // account once per item (minutes on a large estate). Indexes on the item
+    // of DOCUMENTI_GEST and of EVENTO.
+    add(steps, 137, QStringLiteral("DOCUMENTI_GEST, EVENTO: indici per articolo"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::pair<const char*, const char*> indexes[] = {{"IDX_DOCUMENTI_GEST_ARTICOLO", "DOCUMENTI_GEST"},
+                                                                   {"IDX_EVENTO_ARTICOLO", "EVENTO"}};
+            for (const auto& [index, table] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                const QStringList cols = db::columnsOf(db, QString::fromLatin1(table));
+                if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QStringLiteral("ARTICOLO")))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                    QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, ARTICOLO)"));
+            }
+        })});
 }
 
 } // namespace orv::schema

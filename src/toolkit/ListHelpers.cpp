@@ -207,9 +207,10 @@ QList<QVariantList> ListSource::rows() const {
     const QString statement = sql(binds);
     QList<QVariantList> out;
     QSqlQuery q = DBData::instance().read(role(), statement, binds);
+    const int columns = q.record().count();   // once: record() asks the database
     while (q.next()) {
         QVariantList r;
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             r << q.value(i);
         out << r;
     }

@@ -380,9 +380,10 @@ void getFieldsWhereToSL(const QString& nFields, const QString& fromTables, const
     else
         sql += QStringLiteral(" ORDER BY ") + nFields.toLower().remove(QStringLiteral("distinct"));
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    const int columns = q.record().count();   // once: record() asks the database
     while (q.next()) {
         QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             cols << q.value(i).toString();
         sl << cols.join(QLatin1Char(';'));
     }
