@@ -25,13 +25,17 @@ namespace {
 constexpr int kItems = 40;
 constexpr int kUnloads = 50000;
 
-// Items kept in stock on every document line, and the app unloads.
+// Items kept in stock on every document line, and the app unloads: one
+// statement for the lines, one prepared insert run for the unloads, each in
+// one transaction.
 void prepare() {
     static bool done = false;
     if (done)
         return;
     done = true;
     makeEstate();
+    QElapsedTimer t;
+    t.start();
     estate::Writer w(kAccount);
     w.insertMany(QStringLiteral("ARTICOLI"),
                  {"ID", "CODICE", "DESCRIZIONE", "UM", "COSTO", "PREZZO", "ALIQUOTA_IVA", "ABILITA_MAGAZZINO",
@@ -53,6 +57,10 @@ void prepare() {
                      return QVariantList{9000000 + i, QDateTime(kToday.addDays(-(i % 3650)), QTime(9, 0)), 701, user, user, 1,
                                          122, 5000 + i % kItems, QStringLiteral("1.000")};
                  });
+    std::fprintf(stderr, "Articoli su %lld righe documento e %d scarichi da app in %.1f s\n",
+                 scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :A AND ARTICOLO >= 5000"))
+                     .toLongLong(),
+                 kUnloads, t.elapsed() / 1000.0);
 }
 
 

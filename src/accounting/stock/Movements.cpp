@@ -63,11 +63,11 @@ QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
                "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
                "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
                "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
-               "WHERE %4 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %3 >= :DA AND %3 <= :A%2 "
+               "WHERE %4 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %5%2 "
                "GROUP BY U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, %3, AZL.NOME_BREVE, E.ARTICOLO, A.ID, A.CODICE, "
                "A.DESCRIZIONE, A.GIACENZA_INIZIALE, A.UM, A.PREZZO, A.COSTO"
                ") M ORDER BY M.ID_ART, M.TIPO_DOC, M.DATA_DOC")
-        .arg(docWhere, appWhere, day, appUnloadCondition());
+        .arg(docWhere, appWhere, day, appUnloadCondition(), appUnloadPeriod(QStringLiteral("MV"), f.from, f.to, binds));
 }
 
 QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& binds) {
@@ -124,10 +124,11 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
                "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
                "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
-               "WHERE %4 AND E.ARTICOLO = :ART AND %1 >= :DA AND %1 <= :A%5 "
+               "WHERE %4 AND E.ARTICOLO = :ART AND %6%5 "
                "GROUP BY A.DESCRIZIONE, U.AZIENDA, AZU.NOME_BREVE, AZL.NOME_BREVE, %1, A.UM, A.COSTO"
                ") R ORDER BY R.PRODOTTO, R.DATA_DOC DESC")
-               .arg(day, cost, item4, appUnloadCondition(), appCompany);
+               .arg(day, cost, item4, appUnloadCondition(), appCompany,
+                    appUnloadPeriod(QStringLiteral("MV"), scope.from, scope.to, binds));
 }
 
 QList<QVariantMap> movements(const MovementFilter& f) {

@@ -1,5 +1,8 @@
 #include "StockRule.h"
 
+#include <QDateTime>
+#include <QStringList>
+
 #include "data/DBData.h"
 #include "data/Session.h"
 
@@ -32,14 +35,8 @@ QString unloadLimits(const StockScope& s, QVariantMap& binds) {
         w += QStringLiteral(" AND E.UTENTE IN (SELECT U.ID FROM UTENTE U WHERE U.AZIENDA = :SK_AZ)");
         binds.insert(QStringLiteral("SK_AZ"), s.company);
     }
-    if (s.from.isValid()) {
-        w += QStringLiteral(" AND ") + appUnloadDay() + QStringLiteral(" >= :SK_DA");
-        binds.insert(QStringLiteral("SK_DA"), s.from);
-    }
-    if (s.upTo.isValid()) {
-        w += QStringLiteral(" AND ") + appUnloadDay() + QStringLiteral(" <= :SK_A");
-        binds.insert(QStringLiteral("SK_A"), s.upTo);
-    }
+    if (s.from.isValid() || s.upTo.isValid())
+        w += QStringLiteral(" AND ") + appUnloadPeriod(QStringLiteral("SK_E"), s.from, s.upTo, binds);
     return w;
 }
 
@@ -53,6 +50,19 @@ QString appUnloadCondition(const QString& e) {
 }
 
 QString appUnloadDay(const QString& e) { return QStringLiteral("CAST(%1.DATA_EVENTO AS DATE)").arg(e); }
+
+QString appUnloadPeriod(const QString& name, const QDate& from, const QDate& to, QVariantMap& binds, const QString& e) {
+    QStringList w;
+    if (from.isValid()) {
+        w << QStringLiteral("%1.DATA_EVENTO >= :%2_DA").arg(e, name);
+        binds.insert(name + QStringLiteral("_DA"), QDateTime(from, QTime(0, 0)));
+    }
+    if (to.isValid()) {
+        w << QStringLiteral("%1.DATA_EVENTO < :%2_A").arg(e, name);
+        binds.insert(name + QStringLiteral("_A"), QDateTime(to.addDays(1), QTime(0, 0)));
+    }
+    return w.isEmpty() ? QStringLiteral("1 = 1") : w.join(QStringLiteral(" AND "));
+}
 
 StockParts stockParts(const StockScope& scope, const QString& a) {
     StockParts p;

@@ -48,6 +48,11 @@ StockParts stockParts(const StockScope& scope, const QString& itemAlias = QStrin
 QString appUnloadCondition(const QString& e = QStringLiteral("E"));
 // The event's day of an app unload.
 QString appUnloadDay(const QString& e = QStringLiteral("E"));
+// An app unload's day from one day to another, both included, as a range of
+// its timestamp (so that the index on the events' date serves it), with the
+// bounds bound as :<name>_DA and :<name>_A into binds.
+QString appUnloadPeriod(const QString& name, const QDate& from, const QDate& to, QVariantMap& binds,
+                        const QString& e = QStringLiteral("E"));
 
 // The figures of one item within a scope.
 struct ItemStock {
