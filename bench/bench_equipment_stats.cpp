@@ -92,11 +92,12 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
         q.exec();
         ++*statements;
         QList<QVariantList> rows;
+        const int columns = q.record().count();   // once: record() asks the database
         while (q.next()) {
             if (!machines.contains(q.value(0).toLongLong()))
                 continue;
             QVariantList row;
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 row << q.value(c);
             rows << row;
         }

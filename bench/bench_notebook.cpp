@@ -95,8 +95,9 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
             raw.exec();
             QVariant last;
             int got = 0;
+            const int columns = raw.record().count();   // once: record() asks the database
             while ((limit <= 0 || got < limit) && raw.next()) {
-                for (int c = 0; c < raw.record().count(); ++c)
+                for (int c = 0; c < columns; ++c)
                     (void)raw.value(c);
                 last = raw.value(0);
                 ++got;

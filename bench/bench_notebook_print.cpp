@@ -162,8 +162,9 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
                     QString::fromLatin1(sql).contains(QLatin1Char(':') + it.key() + QLatin1Char(')')))
                     q.bindValue(QLatin1Char(':') + it.key(), it.value());
             q.exec();
+            const int columns = q.record().count();   // once: record() asks the database
             while (q.next())
-                for (int c = 0; c < q.record().count(); ++c)
+                for (int c = 0; c < columns; ++c)
                     (void)q.value(c);
         }
         floorNs = t.nsecsElapsed();
