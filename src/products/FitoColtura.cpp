@@ -272,7 +272,7 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     lbScegliColtura = new QLabel(QStringLiteral("Scegliere il tipo di coltura per inserire il fitofarmaco."), this);
     lbScegliColtura->setObjectName(QStringLiteral("lbScegliColtura"));
     lbScegliColtura->setAlignment(Qt::AlignCenter);
-    main->addWidget(lbScegliColtura);
+    main->addWidget(lbScegliColtura, 1);
     main->addStretch(0);
 
     auto* buttons = new QHBoxLayout;

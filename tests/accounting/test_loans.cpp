@@ -716,7 +716,12 @@ TEST_F(AccountingTest, DemoEstateHasLoansRentsAndOpeningCash) {
         loans->filtra();
         QApplication::processEvents();
         EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-loans-list.png"))));
+        for (int r = 0; r < loans->dbgML->rowCount(); ++r)
+            if (loans->listRowsShown.value(loans->dbgML->item(r, 0)->data(Qt::UserRole).toInt())
+                    .value(QStringLiteral("TIPO_INSERIMENTO")) == kMutuo)
+                loans->dbgML->setCurrentCell(r, 0);
         loans->btDettagliML->click();
+        QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-loans-instalments.png"))));
         win.PageControl1->setCurrentWidget(flow);

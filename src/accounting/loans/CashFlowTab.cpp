@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -276,6 +277,8 @@ void CashFlowTab::paintList() {
             dbgPFT->setItem(r, c, it);
         }
     }
+    dbgPFT->resizeColumnsToContents();
+    dbgPFT->setColumnWidth(2, std::min(dbgPFT->columnWidth(2), 360));
     dbgPFT->setUpdatesEnabled(true);
 }
 
@@ -334,6 +337,9 @@ void CashFlowTab::filtraChart() {
     auto* y = new QValueAxis;
     y->setRange(lo, hi > lo ? hi : lo + 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
+    y->applyNiceNumbers();
+    c->setLocalizeNumbers(true);
+    c->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

@@ -29,10 +29,12 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv::accounting::loans {
@@ -108,6 +110,8 @@ QTableWidget* grid(QWidget* parent, const char* name, const QList<Col>& cols) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setVisible(false);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->setWordWrap(false);
     g->setSortingEnabled(false);
     g->setStyleSheet(QStringLiteral("QTableWidget { background-color: #34373E; }"));
     return g;
@@ -156,7 +160,8 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumWidth(380);
-    scroll->setMaximumWidth(430);
+    scroll->setMaximumWidth(470);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* panel = new QGroupBox(QStringLiteral("INSERISCI (MUTUO - LEASING - SCADENZE)"));
     scroll->setWidget(panel);
     auto* pl = new QVBoxLayout(panel);
@@ -238,6 +243,10 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     pair(QStringLiteral("Periodicità"), cbPeriodicitaML, new QLabel(QStringLiteral("Rate Anno"), gbValoriML), eNRateAnnoML);
     pair(QStringLiteral("Durata Anni"), eDurataAnniML, lbNRateML, seNRateML);
     vl->addWidget(cbPiuUnaRataML, r, 1);
+    vl->setColumnStretch(1, 1);
+    vl->setColumnStretch(3, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{eImportoRataML, eRiscattoML, eNRateAnnoML, seNRateML})
+        w->setMinimumWidth(80);
     pl->addWidget(gbValoriML);
 
     gbValoriUnicaRataML = new QGroupBox(QStringLiteral("VALORI SCADENZA UNICA"), panel);
@@ -265,6 +274,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     pl->addWidget(lbProgML);
     pl->addStretch(1);
     main->addWidget(scroll);
+    scroll->setMinimumWidth(std::min(470, panel->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4));
 
     // ---- The right side: list, instalments or preview.
     right = new QStackedWidget(this);
@@ -311,7 +321,9 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     reInfoML = new QTextEdit(listPage);
     reInfoML->setObjectName(QStringLiteral("reInfoML"));
     reInfoML->setReadOnly(true);
-    reInfoML->setFixedWidth(230);
+    reInfoML->setFixedWidth(290);
+    reInfoML->setLineWrapMode(QTextEdit::NoWrap);
+    reInfoML->setTabStopDistance(96);
     reInfoML->setStyleSheet(QStringLiteral("QTextEdit { background-color: #34373E; color: yellow; font-family: monospace; }"));
     lr->addWidget(reInfoML);
     ll->addLayout(lr, 1);
@@ -709,6 +721,9 @@ void LoansTab::fillList() {
             dbgML->setItem(r, c, it);
         }
     }
+    // Each column as wide as its longest text, the description within reason.
+    dbgML->resizeColumnsToContents();
+    dbgML->setColumnWidth(2, std::min(dbgML->columnWidth(2), cbVediSaldiML->isChecked() ? 200 : 280));
     dbgML->setUpdatesEnabled(true);
 }
 
@@ -808,6 +823,7 @@ void LoansTab::fillDetail() {
             dbgDettML->setItem(r, c, it);
         }
     }
+    dbgDettML->resizeColumnsToContents();
     const int current = rowOfYear(detailRowsShown, Clock::today().year());
     if (current >= 0)
         dbgDettML->setCurrentCell(current, 0);
@@ -815,8 +831,10 @@ void LoansTab::fillDetail() {
 
 void LoansTab::dettagli(bool open) {
     if (open) {
-        fillDetail();
         right->setCurrentIndex(1);
+        fillDetail();
+        // The grid takes its width once shown: its columns follow then.
+        QTimer::singleShot(0, dbgDettML, [this] { dbgDettML->resizeColumnsToContents(); });
     } else {
         right->setCurrentIndex(0);
     }
