@@ -193,39 +193,49 @@ QList<QVariantMap> listRows(const Query& q) {
                        " LEFT JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT"
                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_PAGAMENTO IS NULL"
                        " AND a.DATA_SCADENZA >= :DA AND a.DATA_SCADENZA <= :A") +
-        company + QStringLiteral(") t WHERE ") + dir + QStringLiteral(" <> 0 ORDER BY t.DATA_SCADENZA, t.ID");
-    struct Item {
-        QVariantMap row;
-        Decimal amount;
-        int sign;
-    };
-    QList<Item> items;
+        company + QStringLiteral(") t WHERE ") + dir +
+        QStringLiteral(" <> 0 ORDER BY t.DATA_SCADENZA DESC, t.IMPORTO_RATA, t.ID");
+    // Newest first, as the list shows them; the running balance of a row
+    // counts everything due on or before its day: the closing balance less
+    // what falls due after that day.
     QSqlQuery r = DBData::instance().read(DbRole::Main, sql, b);
     auto isCredit = [&q](const QString& t) {
         return q.crediti ? t.contains(QLatin1String("CREDITO")) : t == QLatin1String("CREDITO");
     };
+    static const QString names[] = {QStringLiteral("NOME_AZ"),       QStringLiteral("COLORE_AZ"),
+                                    QStringLiteral("DATA_SCADENZA"), QStringLiteral("DESCRIZIONE"),
+                                    QStringLiteral("NUMERO_DOC"),    QStringLiteral("NUMERO_DOC_INTERNO"),
+                                    QStringLiteral("DATA_DOC"),      QStringLiteral("IMPORTO_RATA"),
+                                    QStringLiteral("TIPO_SCADENZA")};
+    static const QString kDelta = QStringLiteral("DELTA"), kTitolo = QStringLiteral("TITOLO"),
+                         kMeseAnno = QStringLiteral("MESE_ANNO");
+    QList<Decimal> signedAmounts;
+    QList<QDate> days;
+    Decimal closing = q.disponibilita + opening.credits - opening.debits;
     while (r.next()) {
         QVariantMap m;
-        static const char* const names[] = {"NOME_AZ",  "COLORE_AZ",    "DATA_SCADENZA", "DESCRIZIONE", "NUMERO_DOC",
-                                            "NUMERO_DOC_INTERNO", "DATA_DOC", "IMPORTO_RATA", "TIPO_SCADENZA"};
         for (int i = 0; i < 9; ++i)
-            m.insert(QString::fromLatin1(names[i]), r.value(i));
+            m.insert(names[i], r.value(i));
         const Decimal amount = Decimal::fromVariant(r.value(7));
-        items << Item{m, amount, isCredit(r.value(8).toString()) ? 1 : -1};
+        const Decimal signedAmount = isCredit(r.value(8).toString()) ? amount : -amount;
+        closing += signedAmount;
+        signedAmounts << signedAmount;
+        days << r.value(2).toDate();
+        m.insert(kTitolo, tit);
+        m.insert(kMeseAnno, monthYear(days.last()));
+        out << m;
     }
-    // The running balance of a row counts everything due on or before its day.
-    Decimal running = q.disponibilita + opening.credits - opening.debits;
-    QHash<QDate, Decimal> atDay;
-    for (const Item& i : items) {
-        running += i.sign > 0 ? i.amount : -i.amount;
-        atDay.insert(i.row.value(QStringLiteral("DATA_SCADENZA")).toDate(), running);
-    }
-    for (Item& i : items) {
-        const QDate d = i.row.value(QStringLiteral("DATA_SCADENZA")).toDate();
-        i.row.insert(QStringLiteral("DELTA"), QVariant::fromValue(atDay.value(d)));
-        i.row.insert(QStringLiteral("TITOLO"), tit);
-        i.row.insert(QStringLiteral("MESE_ANNO"), monthYear(d));
-        out << i.row;
+    Decimal later;   // due after the current day
+    for (qsizetype i = 0; i < out.size();) {
+        qsizetype j = i;
+        Decimal sameDay;
+        while (j < out.size() && days[j] == days[i])
+            sameDay += signedAmounts[j++];
+        const QVariant delta = QVariant::fromValue(closing - later);
+        for (qsizetype k = i; k < j; ++k)
+            out[k].insert(kDelta, delta);
+        later += sameDay;
+        i = j;
     }
     if (q.a > q.da) {
         auto openingRow = [&](const QString& des, const Decimal& amount, const Decimal& delta) {
@@ -242,17 +252,18 @@ QList<QVariantMap> listRows(const Query& q) {
                                {QStringLiteral("TITOLO"), tit},
                                {QStringLiteral("MESE_ANNO"), monthYear(q.da)}};
         };
-        out << openingRow(QStringLiteral("Saldo Iniziale"), Decimal(), opening.credits - opening.debits);
-        out << openingRow(QStringLiteral("Disponibilità"), q.disponibilita,
-                          q.disponibilita + opening.credits - opening.debits);
+        // The two opening rows stand among the rows of the first day, by amount.
+        QList<QVariantMap> firstDay{openingRow(QStringLiteral("Saldo Iniziale"), Decimal(), opening.credits - opening.debits),
+                                    openingRow(QStringLiteral("Disponibilità"), q.disponibilita,
+                                               q.disponibilita + opening.credits - opening.debits)};
+        while (!out.isEmpty() && out.last().value(QStringLiteral("DATA_SCADENZA")).toDate() == q.da)
+            firstDay.prepend(out.takeLast());
+        std::stable_sort(firstDay.begin(), firstDay.end(), [](const QVariantMap& x, const QVariantMap& y) {
+            return Decimal::fromVariant(x.value(QStringLiteral("IMPORTO_RATA"))) <
+                   Decimal::fromVariant(y.value(QStringLiteral("IMPORTO_RATA")));
+        });
+        out << firstDay;
     }
-    std::stable_sort(out.begin(), out.end(), [](const QVariantMap& x, const QVariantMap& y) {
-        const QDate dx = x.value(QStringLiteral("DATA_SCADENZA")).toDate(), dy = y.value(QStringLiteral("DATA_SCADENZA")).toDate();
-        if (dx != dy)
-            return dx > dy;
-        return Decimal::fromVariant(x.value(QStringLiteral("IMPORTO_RATA"))) <
-               Decimal::fromVariant(y.value(QStringLiteral("IMPORTO_RATA")));
-    });
     return out;
 }
 
