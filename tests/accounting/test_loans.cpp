@@ -556,7 +556,7 @@ TEST_F(CashFlowTest, ChartAndListOfTheOpeningCashAndOpenItems) {
     EXPECT_EQ(c[1].deltaProg.toString(2), QStringLiteral("700.00"));
     EXPECT_EQ(cf::chartTitle(q, c), QStringLiteral("PIANO FINANZIARIO      DI TUTTE LE AZIENDE      SALDO AL 31.05.2025 € 700,00"));
 
-    QList<QVariantMap> l = cf::listRows(q);
+    const QList<cf::ListRow> l = cf::listRows(q);
     ASSERT_EQ(l.size(), 4);
     EXPECT_EQ(l[0].value(QStringLiteral("DESCRIZIONE")).toString(), QStringLiteral("IMPORTO 1 RATA"));
     EXPECT_EQ(dec(l[0].value(QStringLiteral("DELTA"))), QStringLiteral("610.00"));   // with the preventive debit

@@ -8,6 +8,7 @@
 
 #include "base/OptionDecl.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -161,8 +162,39 @@ QString chartTitle(const Query& q, const QList<ChartRow>& rows) {
            ftos(rows.isEmpty() ? Decimal() : rows.last().deltaProg);
 }
 
-QList<QVariantMap> listRows(const Query& q) {
-    QList<QVariantMap> out;
+const QStringList& ListRow::columns() {
+    static const QStringList c{QStringLiteral("NOME_AZ"),      QStringLiteral("COLORE_AZ"),     QStringLiteral("DATA_SCADENZA"),
+                               QStringLiteral("DESCRIZIONE"),  QStringLiteral("NUMERO_DOC"),    QStringLiteral("NUMERO_DOC_INTERNO"),
+                               QStringLiteral("DATA_DOC"),     QStringLiteral("IMPORTO_RATA"),  QStringLiteral("TIPO_SCADENZA"),
+                               QStringLiteral("DELTA"),        QStringLiteral("TITOLO"),        QStringLiteral("MESE_ANNO")};
+    return c;
+}
+
+int ListRow::column(const QString& field) {
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < columns().size(); ++i)
+            h.insert(columns()[i], i);
+        return h;
+    }();
+    return index.value(field, -1);
+}
+
+QVariantMap ListRow::toMap() const {
+    QVariantMap m;
+    for (int i = 0; i < columns().size(); ++i) {
+        const QVariant v = m_values.value(i);
+        m.insert(columns()[i], v.userType() == qMetaTypeId<Decimal>() ? QVariant(v.value<Decimal>().toString(4)) : v);
+    }
+    return m;
+}
+
+namespace {
+enum Col { cNomeAz, cColoreAz, cScadenza, cDescrizione, cNumeroDoc, cInterno, cDataDoc, cImporto, cTipo, cDelta, cTitolo, cMeseAnno };
+}
+
+QList<ListRow> listRows(const Query& q) {
+    QList<ListRow> out;
     if (!q.da.isValid() || !q.a.isValid() || q.a < q.da)
         return out;
     const Sums opening = sumsBefore(q, q.da, true);
@@ -199,31 +231,24 @@ QList<QVariantMap> listRows(const Query& q) {
     // counts everything due on or before its day: the closing balance less
     // what falls due after that day.
     QSqlQuery r = DBData::instance().read(DbRole::Main, sql, b);
-    auto isCredit = [&q](const QString& t) {
-        return q.crediti ? t.contains(QLatin1String("CREDITO")) : t == QLatin1String("CREDITO");
-    };
-    static const QString names[] = {QStringLiteral("NOME_AZ"),       QStringLiteral("COLORE_AZ"),
-                                    QStringLiteral("DATA_SCADENZA"), QStringLiteral("DESCRIZIONE"),
-                                    QStringLiteral("NUMERO_DOC"),    QStringLiteral("NUMERO_DOC_INTERNO"),
-                                    QStringLiteral("DATA_DOC"),      QStringLiteral("IMPORTO_RATA"),
-                                    QStringLiteral("TIPO_SCADENZA")};
-    static const QString kDelta = QStringLiteral("DELTA"), kTitolo = QStringLiteral("TITOLO"),
-                         kMeseAnno = QStringLiteral("MESE_ANNO");
+    const QLatin1String credito("CREDITO");
     QList<Decimal> signedAmounts;
     QList<QDate> days;
     Decimal closing = q.disponibilita + opening.credits - opening.debits;
     while (r.next()) {
-        QVariantMap m;
+        QVariantList v;
+        v.reserve(12);
         for (int i = 0; i < 9; ++i)
-            m.insert(names[i], r.value(i));
-        const Decimal amount = Decimal::fromVariant(r.value(7));
-        const Decimal signedAmount = isCredit(r.value(8).toString()) ? amount : -amount;
+            v << r.value(i);
+        const Decimal amount = Decimal::fromVariant(v[cImporto]);
+        const QString kind = v[cTipo].toString();
+        const bool credit = q.crediti ? kind.contains(credito) : kind == credito;
+        const Decimal signedAmount = credit ? amount : -amount;
         closing += signedAmount;
         signedAmounts << signedAmount;
-        days << r.value(2).toDate();
-        m.insert(kTitolo, tit);
-        m.insert(kMeseAnno, monthYear(days.last()));
-        out << m;
+        days << v[cScadenza].toDate();
+        v << QVariant() << tit << monthYear(days.last());
+        out << ListRow(std::move(v));
     }
     Decimal later;   // due after the current day
     for (qsizetype i = 0; i < out.size();) {
@@ -233,34 +258,24 @@ QList<QVariantMap> listRows(const Query& q) {
             sameDay += signedAmounts[j++];
         const QVariant delta = QVariant::fromValue(closing - later);
         for (qsizetype k = i; k < j; ++k)
-            out[k].insert(kDelta, delta);
+            out[k].set(cDelta, delta);
         later += sameDay;
         i = j;
     }
     if (q.a > q.da) {
         auto openingRow = [&](const QString& des, const Decimal& amount, const Decimal& delta) {
-            return QVariantMap{{QStringLiteral("NOME_AZ"), QStringLiteral("AZIENDA")},
-                               {QStringLiteral("COLORE_AZ"), QVariant()},
-                               {QStringLiteral("DATA_SCADENZA"), q.da},
-                               {QStringLiteral("DESCRIZIONE"), des},
-                               {QStringLiteral("NUMERO_DOC"), QVariant()},
-                               {QStringLiteral("NUMERO_DOC_INTERNO"), QVariant()},
-                               {QStringLiteral("DATA_DOC"), QVariant()},
-                               {QStringLiteral("IMPORTO_RATA"), QVariant::fromValue(amount)},
-                               {QStringLiteral("TIPO_SCADENZA"), QStringLiteral("SALDO")},
-                               {QStringLiteral("DELTA"), QVariant::fromValue(delta)},
-                               {QStringLiteral("TITOLO"), tit},
-                               {QStringLiteral("MESE_ANNO"), monthYear(q.da)}};
+            return ListRow(QVariantList{QStringLiteral("AZIENDA"), QVariant(), q.da, des, QVariant(), QVariant(), QVariant(),
+                                        QVariant::fromValue(amount), QStringLiteral("SALDO"), QVariant::fromValue(delta), tit,
+                                        monthYear(q.da)});
         };
         // The two opening rows stand among the rows of the first day, by amount.
-        QList<QVariantMap> firstDay{openingRow(QStringLiteral("Saldo Iniziale"), Decimal(), opening.credits - opening.debits),
-                                    openingRow(QStringLiteral("Disponibilità"), q.disponibilita,
-                                               q.disponibilita + opening.credits - opening.debits)};
-        while (!out.isEmpty() && out.last().value(QStringLiteral("DATA_SCADENZA")).toDate() == q.da)
+        QList<ListRow> firstDay{openingRow(QStringLiteral("Saldo Iniziale"), Decimal(), opening.credits - opening.debits),
+                                openingRow(QStringLiteral("Disponibilità"), q.disponibilita,
+                                           q.disponibilita + opening.credits - opening.debits)};
+        while (!out.isEmpty() && out.last().at(cScadenza).toDate() == q.da)
             firstDay.prepend(out.takeLast());
-        std::stable_sort(firstDay.begin(), firstDay.end(), [](const QVariantMap& x, const QVariantMap& y) {
-            return Decimal::fromVariant(x.value(QStringLiteral("IMPORTO_RATA"))) <
-                   Decimal::fromVariant(y.value(QStringLiteral("IMPORTO_RATA")));
+        std::stable_sort(firstDay.begin(), firstDay.end(), [](const ListRow& x, const ListRow& y) {
+            return Decimal::fromVariant(x.at(cImporto)) < Decimal::fromVariant(y.at(cImporto));
         });
         out << firstDay;
     }
@@ -269,16 +284,16 @@ QList<QVariantMap> listRows(const Query& q) {
 
 QString monthKey(const QDate& d) { return QString::number(d.year()) + QLatin1Char('|') + QString::number(d.month()); }
 
-void evidenzia(AccountingWindowState& state, const QList<QVariantMap>& rows, const std::function<QColor()>& colour) {
+void evidenzia(AccountingWindowState& state, const QList<ListRow>& rows, const std::function<QColor()>& colour) {
     state.TPListPFT.clear();
-    for (const QVariantMap& r : rows)
+    for (const ListRow& r : rows)
         AccountingWindowState::addSorted(state.TPListPFT, monthKey(r.value(QStringLiteral("DATA_SCADENZA")).toDate()));
     state.AColorsOR.clear();
     for (qsizetype i = 0; i < state.TPListPFT.size(); ++i)
         state.AColorsOR << (colour ? colour() : getcolor());
 }
 
-CellLook cellLook(const QString& field, const QVariantMap& row, const AccountingWindowState* state) {
+CellLook cellLook(const QString& field, const ListRow& row, const AccountingWindowState* state) {
     const QColor white(255, 255, 255), darkGreen(0, 128, 0), red(255, 0, 0), lime(0, 255, 0);
     CellLook look{white, {}};
     bool own = false;

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QStringList>
+#include <functional>
 
 namespace orv {
 class AccountingWindowState;
@@ -49,19 +51,40 @@ QList<ChartRow> chartRows(const Query& q);
 QString chartTitle(const Query& q, const QList<ChartRow>& rows);
 QString titolo(const Query& q);
 
-// The list's rows, newest first: NOME_AZ, COLORE_AZ, DATA_SCADENZA,
-// DESCRIZIONE, NUMERO_DOC, NUMERO_DOC_INTERNO, DATA_DOC, IMPORTO_RATA,
-// TIPO_SCADENZA, DELTA, TITOLO, MESE_ANNO.
-QList<QVariantMap> listRows(const Query& q);
+// A row of the list: its values by column, read by name. A year's list
+// holds tens of thousands of rows, so a row is a plain list of values.
+class ListRow {
+public:
+    // NOME_AZ, COLORE_AZ, DATA_SCADENZA, DESCRIZIONE, NUMERO_DOC,
+    // NUMERO_DOC_INTERNO, DATA_DOC, IMPORTO_RATA, TIPO_SCADENZA, DELTA,
+    // TITOLO, MESE_ANNO.
+    static const QStringList& columns();
+    static int column(const QString& field);
+    ListRow() = default;
+    explicit ListRow(QVariantList values) : m_values(std::move(values)) {}
+    QVariant value(const QString& field) const { return m_values.value(column(field)); }
+    QVariant at(int column) const { return m_values.value(column); }
+    void set(int column, const QVariant& v) {
+        if (column >= 0 && column < m_values.size())
+            m_values[column] = v;
+    }
+    QVariantMap toMap() const;
+
+private:
+    QVariantList m_values;
+};
+
+// The list's rows, newest first.
+QList<ListRow> listRows(const Query& q);
 
 // "EVIDENZIA DATE": the keys year|month of the rows and a light colour each.
 QString monthKey(const QDate& d);
-void evidenzia(AccountingWindowState& state, const QList<QVariantMap>& rows, const std::function<QColor()>& colour = {});
+void evidenzia(AccountingWindowState& state, const QList<ListRow>& rows, const std::function<QColor()>& colour = {});
 
 struct CellLook {
     QColor font;
     QColor background;   // invalid: none
 };
-CellLook cellLook(const QString& field, const QVariantMap& row, const AccountingWindowState* state);
+CellLook cellLook(const QString& field, const ListRow& row, const AccountingWindowState* state);
 
 } // namespace orv::accounting::cashflow

@@ -390,7 +390,10 @@ bool CashFlowTab::stampaDettaglio() {
     rbTabellaPF->setChecked(true);
     dbgPFT->setUpdatesEnabled(false);
     filtraTable();
-    const bool done = printRows(this, rows, QStringLiteral("SQLPFTabella"), QStringLiteral("ppPFT"),
+    QList<QVariantMap> maps;
+    for (const ListRow& r : rows)
+        maps << r.toMap();
+    const bool done = printRows(this, maps, QStringLiteral("SQLPFTabella"), QStringLiteral("ppPFT"),
                                 QStringLiteral("PianoFinanziarioDettaglio.rtm"));
     dbgPFT->setUpdatesEnabled(true);
     return done;

@@ -47,7 +47,7 @@ public:
     QPushButton *imgEseguiChPF = nullptr, *imgResetPF = nullptr, *imgEvidenziaPF = nullptr, *imgStampaPF = nullptr;
     QTableWidget* dbgPFT = nullptr;
     QChartView* dbcPF = nullptr;
-    QList<QVariantMap> rows;
+    QList<ListRow> rows;
     QList<ChartRow> chart;
 
 private:
