@@ -676,6 +676,33 @@ TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
     EXPECT_TRUE(flat(pdfText(det.pdfFileName)).contains(QStringLiteral("008/008")));
 }
 
+TEST_F(LoansTest, UntickingVediSaldiKeepsTheChosenDirection) {
+    insertLoan("MUTUO A");
+    PlanEntry credit;
+    credit.kind = kImportoRate;
+    credit.direction = QStringLiteral("CREDITO");
+    credit.start = QDate(2025, 2, 1);
+    credit.total = QStringLiteral("600");
+    credit.instalment = QStringLiteral("100");
+    credit.perYear = QStringLiteral("12");
+    credit.years = QStringLiteral("1");
+    credit.totalInstalments = QStringLiteral("6");
+    prompter->answers = {true};
+    ASSERT_TRUE(creaMutuo(header("AFFITTO ATTIVO"), credit, Mode::Inserisci).written);
+    LoansTab tab(nullptr, nullptr);
+    tab.filtra();
+    EXPECT_EQ(tab.dbgML->rowCount(), 2);
+    tab.cbVediSaldiML->setChecked(true);
+    tab.cbCreditoDebitoFML->setCurrentIndex(tab.cbCreditoDebitoFML->findText(QStringLiteral("DEBITO")));
+    tab.filtra();
+    ASSERT_EQ(tab.dbgML->rowCount(), 1);
+    tab.cbVediSaldiML->setChecked(false);
+    EXPECT_EQ(tab.dbgML->rowCount(), 1);   // not read again
+    tab.filtra();
+    ASSERT_EQ(tab.dbgML->rowCount(), 1);
+    EXPECT_EQ(tab.dbgML->item(0, 2)->text(), QStringLiteral("MUTUO A"));
+}
+
 TEST_F(AccountingTest, DemoEstateHasLoansRentsAndOpeningCash) {
     const QDate today(2025, 11, 20);
     Clock::set(QDateTime(today, QTime(10, 0)));

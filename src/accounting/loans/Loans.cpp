@@ -29,18 +29,6 @@ QVariant keyOrNull(const QVariant& v) {
 }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : nullOf(QMetaType::QDate); }
 
-QList<QVariantMap> allRows(QSqlQuery q) {
-    QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
-        out << m;
-    }
-    return out;
-}
-
 QString planLines(const PlanHeader& h, const Fine& total, const QDate& start, bool lastBreak) {
     auto line = [](const char* caption, const QString& value) {
         return QLatin1Char('\t') + QString::fromLatin1(caption) + QLatin1Char('\t') + value;
@@ -387,7 +375,7 @@ Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, co
     sql += QStringLiteral(" GROUP BY a.AZIENDA, a.PODERE, a.FORNITORE, a.TIPO_POSSESSO, a.DATA_PRIMO_PAG,"
                           " a.PERIODICITA_PAGAMENTO, a.DATA_SCAD_CONTR_MUTUO, cf.NOME_BREVE, po.NOME, az.NOME_BREVE"
                           " ORDER BY a.AZIENDA, a.PODERE");
-    const QList<QVariantMap> groups = allRows(DBData::instance().read(DbRole::Main, sql, b));
+    const QList<QVariantMap> groups = DBData::instance().readRows(DbRole::Main, sql, b);
     if (groups.isEmpty()) {
         ask.message(QStringLiteral("Nessun Record Trovato"));
         return out;
@@ -544,7 +532,7 @@ QString listSql(const ListFilter& f, QVariantMap& binds) {
 QList<QVariantMap> listRows(const ListFilter& f) {
     QVariantMap b;
     const QString sql = listSql(f, b);
-    return allRows(DBData::instance().read(DbRole::Main, sql, b));
+    return DBData::instance().readRows(DbRole::Main, sql, b);
 }
 
 Balances balancesOf(const QList<QVariantMap>& rows) {
@@ -629,7 +617,7 @@ QString detailSql(const QString& nDocInterno, QVariantMap& binds) {
 QList<QVariantMap> detailRows(const QString& nDocInterno) {
     QVariantMap b;
     const QString sql = detailSql(nDocInterno, b);
-    return allRows(DBData::instance().read(DbRole::Main, sql, b));
+    return DBData::instance().readRows(DbRole::Main, sql, b);
 }
 
 int rowOfYear(const QList<QVariantMap>& rows, int year) {

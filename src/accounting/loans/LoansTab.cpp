@@ -36,6 +36,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace orv::accounting::loans {
 
@@ -324,6 +325,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     reInfoML->setFixedWidth(290);
     reInfoML->setLineWrapMode(QTextEdit::NoWrap);
     reInfoML->setTabStopDistance(96);
+    reInfoML->viewport()->installEventFilter(this);
     reInfoML->setStyleSheet(QStringLiteral("QTextEdit { background-color: #34373E; color: yellow; font-family: monospace; }"));
     lr->addWidget(reInfoML);
     ll->addLayout(lr, 1);
@@ -405,6 +407,9 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     mmAmmortamento->setReadOnly(true);
     mmAmmortamento->setTabStopDistance(48);
     mmAmmortamento->setStyleSheet(QStringLiteral("QPlainTextEdit { font-family: monospace; }"));
+    // The wheel scrolls the preview and the summary one line per notch.
+    mmAmmortamento->verticalScrollBar()->setSingleStep(1);
+    mmAmmortamento->viewport()->installEventFilter(this);
     right->addWidget(mmAmmortamento);
     main->addWidget(right, 1);
 
@@ -514,6 +519,16 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     dbgML->setColumnHidden(9, true);
     nuovo();
     paymentLayout();
+}
+
+bool LoansTab::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Wheel && (o == mmAmmortamento || o == mmAmmortamento->viewport() || o == reInfoML->viewport())) {
+        QScrollBar* bar = o == reInfoML->viewport() ? reInfoML->verticalScrollBar() : mmAmmortamento->verticalScrollBar();
+        const int notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / 120;
+        bar->setValue(bar->value() - notches * (o == reInfoML->viewport() ? reInfoML->fontMetrics().lineSpacing() : 1));
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void LoansTab::fillCombo(QComboBox* cb, const QString& sql, bool empty) {

@@ -87,6 +87,9 @@ public:
 
     QList<QVariantMap> listRowsShown, detailRowsShown;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void kindChosen();
     void recalc();
