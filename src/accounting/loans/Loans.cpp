@@ -479,17 +479,17 @@ QString listSql(const ListFilter& f, QVariantMap& binds) {
         " CASE WHEN a.ATTREZZATURA IS NOT NULL THEN atr.DESCRIZIONE WHEN a.PODERE IS NOT NULL THEN po.NOME"
         " ELSE 'No Beni Collegati' END AS NOME_BENE, ");
     if (f.vediSaldi) {
-        auto part = [](const char* col, const char* cond) {
+        auto sumOf = [](const char* col, const char* cond) {
             return QStringLiteral("COALESCE((SELECT SUM(s.%1) FROM PIANO_FINANZIARIO s WHERE s.ACCOUNT = a.ACCOUNT"
                                   " AND s.NUMERO_DOC_INTERNO = a.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO %2), 0)")
                 .arg(QString::fromLatin1(col), QString::fromLatin1(cond));
         };
         sql += QStringLiteral("SUM(COALESCE(a.RATA_CAPITALE, 0)) AS IMPORTO_INIZIALE_CAPITALE,"
                               " SUM(COALESCE(a.IMPORTO_RATA, 0)) AS IMPORTO_INIZIALE_RATA, ") +
-               part("RATA_CAPITALE", "IS NULL") + QStringLiteral(" AS IMPORTO_RESIDUO_CAPITALE, ") +
-               part("RATA_CAPITALE", "IS NOT NULL") + QStringLiteral(" AS IMPORTO_PAGATO_CAPITALE, ") +
-               part("IMPORTO_RATA", "IS NULL") + QStringLiteral(" AS IMPORTO_RESIDUO_RATA, ") +
-               part("IMPORTO_RATA", "IS NOT NULL") + QStringLiteral(" AS IMPORTO_PAGATO_RATA");
+               sumOf("RATA_CAPITALE", "IS NULL") + QStringLiteral(" AS IMPORTO_RESIDUO_CAPITALE, ") +
+               sumOf("RATA_CAPITALE", "IS NOT NULL") + QStringLiteral(" AS IMPORTO_PAGATO_CAPITALE, ") +
+               sumOf("IMPORTO_RATA", "IS NULL") + QStringLiteral(" AS IMPORTO_RESIDUO_RATA, ") +
+               sumOf("IMPORTO_RATA", "IS NOT NULL") + QStringLiteral(" AS IMPORTO_PAGATO_RATA");
     } else {
         sql += QStringLiteral("CAST(0 AS DOUBLE PRECISION) AS IMPORTO_INIZIALE_CAPITALE,"
                               " CAST(0 AS DOUBLE PRECISION) AS IMPORTO_INIZIALE_RATA,"
