@@ -446,6 +446,40 @@ TEST_F(LoansTest, RentsFromThePlots) {
     EXPECT_EQ(listRows({}).size(), 3);
 }
 
+TEST_F(LoansTest, EachInstalmentIsToldBeforeItIsGenerated) {
+    QStringList told;
+    QList<int> stored;
+    const auto record = [&](const QString& text) {
+        told << text;
+        stored << count();
+    };
+    QStringList twelve;
+    for (int j = 1; j <= 12; ++j)
+        twelve << QStringLiteral("%1 di 12").arg(j);
+    const PlanEntry e = loanEntry("10000", "6", 12, 1, 12);
+    EXPECT_FALSE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Visualizza, record).written);
+    EXPECT_EQ(told, twelve);
+    // "No" generates nothing and tells nothing.
+    told.clear();
+    stored.clear();
+    prompter->answers = {false};
+    EXPECT_FALSE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Inserisci, record).written);
+    EXPECT_TRUE(told.isEmpty());
+    // Writing: each instalment is told before its row.
+    prompter->answers = {true};
+    ASSERT_TRUE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Inserisci, record).written);
+    EXPECT_EQ(told, twelve);
+    ASSERT_EQ(stored.size(), 12);
+    EXPECT_EQ(stored.first(), 0);
+    EXPECT_EQ(stored.last(), 11);
+    // The rents count each plan's instalments on their own.
+    rentPlot(farmUnit(QStringLiteral("COLLE")), "A1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "700.00");
+    told.clear();
+    prompter->answers = {true};
+    ASSERT_TRUE(importaAffitti({}, false, {}, record).written);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("1 di 3"), QStringLiteral("2 di 3"), QStringLiteral("3 di 3")}));
+}
+
 TEST_F(LoansTest, ARentImportThatFailsLeavesEverythingAsBefore) {
     const qint64 colle = farmUnit(QStringLiteral("COLLE"));
     rentPlot(colle, "A1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "700.00");
@@ -653,6 +687,7 @@ TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
     EXPECT_EQ(tab.right->currentWidget(), tab.mmAmmortamento);
     EXPECT_EQ(tab.btVisualizzaML->text(), QStringLiteral("NASCONDI"));
     EXPECT_TRUE(tab.mmAmmortamento->toPlainText().contains(QStringLiteral("008/008\t\t01/12/2026")));
+    EXPECT_EQ(tab.lbProgML->text(), QStringLiteral("8 di 8"));
     prompter->answers = {true};
     tab.btInserisciML->click();
     EXPECT_EQ(count(), 8);

@@ -51,6 +51,10 @@ QString first15(const QString& s) { return s.left(15); }
 
 } // namespace
 
+QString instalmentProgressText(int instalment, int count) {
+    return QString::number(instalment) + QStringLiteral(" di ") + QString::number(count);
+}
+
 QString duplicateQuestion(const PlanHeader& h, const QString& kind, const Fine& total, const QDate& start) {
     return QStringLiteral("SEMBRA CHE SIA GIA' STATO INSERITO QUESTO ** ") + kind + QStringLiteral(" **") + blanks(20) +
            QStringLiteral("\n\n") + planLines(h, total, start, true) + QStringLiteral("VUOI INSERIRLO COMUNQUE ?");
@@ -66,7 +70,7 @@ QString confirmQuestion(const PlanHeader& h, const QString& kind, const Fine& to
 }
 
 void writePlanRows(const PlanHeader& h, const Plan& p, const QString& number, const QString& years,
-                   const QString& rate) {
+                   const QString& rate, const InstalmentProgress& progress) {
     DBData& db = DBData::instance();
     const qint64 account = accountUtente();
     QHash<QString, qint64> existing;
@@ -109,6 +113,8 @@ void writePlanRows(const PlanHeader& h, const Plan& p, const QString& number, co
     if (p.rataFinale || p.kind == kLeasing)
         rowCols << QStringLiteral("RATA_FINALE");
     for (const PlanRow& r : p.rows) {
+        if (progress)
+            progress(instalmentProgressText(r.number, p.n));
         QVariantMap b = plan;
         b.insert(QStringLiteral("DES_RATA"), r.label);
         b.insert(QStringLiteral("DATA_SCADENZA"), r.due);
@@ -144,7 +150,7 @@ void writePlanRows(const PlanHeader& h, const Plan& p, const QString& number, co
     }
 }
 
-Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode) {
+Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode, const InstalmentProgress& progress) {
     Outcome out;
     const QString missing = missingItems(e);
     if (!missing.isEmpty()) {
@@ -153,8 +159,12 @@ Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode) {
     }
     const Plan p = generate(e);
     out.preview = p.preview;
-    if (mode == Mode::Visualizza)
+    if (mode == Mode::Visualizza) {
+        if (progress)
+            for (const PlanRow& r : p.rows)
+                progress(instalmentProgressText(r.number, p.n));
         return out;
+    }
     Prompter& ask = Prompter::instance();
     const bool modify = !h.nDocInterno.trimmed().isEmpty();
     bool duplicate = false;
@@ -187,7 +197,7 @@ Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode) {
                                          QStringLiteral("DELETE FROM PIANO_FINANZIARIO WHERE ACCOUNT = :ACCOUNT"
                                                         " AND NUMERO_DOC_INTERNO = :N"),
                                          {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), h.nDocInterno}});
-            writePlanRows(h, p, number, e.years, e.rate);
+            writePlanRows(h, p, number, e.years, e.rate, progress);
         });
     } catch (const DbError& err) {
         reportFailure(err);
@@ -347,7 +357,8 @@ bool spostaDate(const QString& nDocInterno, const QDate& selectedDue) {
     return true;
 }
 
-Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, const QString& entryDescription) {
+Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, const QString& entryDescription,
+                       const InstalmentProgress& progress) {
     Outcome out;
     Prompter& ask = Prompter::instance();
     const QString head =
@@ -440,7 +451,7 @@ Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, co
                     out.preview << p.rows.last().label + QStringLiteral("\t\t") + shortDate(p.rows.last().due) +
                                        QStringLiteral("\t\t") + dotted(p.nominal) + QStringLiteral("\t\t") + dotted(residual);
                 }
-                writePlanRows(h, p, number, QString::number(wholeYears(first, end)), QString());
+                writePlanRows(h, p, number, QString::number(wholeYears(first, end)), QString(), progress);
                 out.number = number;
             }
         });

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace orv::accounting::loans {
 
 // The plan columns of the entry panel that are not amounts.
@@ -41,6 +43,11 @@ struct Outcome {
     QString progress;        // lbProgML at the end
 };
 
+// Told before each instalment of a plan is generated, with its text for the
+// progress label ("3 di 120").
+using InstalmentProgress = std::function<void(const QString&)>;
+QString instalmentProgressText(int instalment, int count);
+
 // The questions, word for word.
 QString duplicateQuestion(const PlanHeader& h, const QString& kind, const Fine& total, const QDate& start);
 QString confirmQuestion(const PlanHeader& h, const QString& kind, const Fine& total, const QDate& start);
@@ -48,13 +55,13 @@ QString confirmQuestion(const PlanHeader& h, const QString& kind, const Fine& to
 // Generates the plan of the entry panel: "Visualizza" only fills the
 // preview; "Inserisci" checks, asks, and writes the plan under a new
 // internal number (a modified plan's old rows go in the same transaction).
-Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode);
+Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode, const InstalmentProgress& progress = {});
 
 // Writes a plan's rows under the number inside the caller's transaction:
 // an instalment number that already has a row of that plan updates it (its
 // payment stays), the others are inserted.
 void writePlanRows(const PlanHeader& h, const Plan& p, const QString& number, const QString& years,
-                   const QString& rate);
+                   const QString& rate, const InstalmentProgress& progress = {});
 
 // Deletes every row of the plan after its question.
 bool eliminaPiano(const QString& nDocInterno, const QString& descrizione);
@@ -84,7 +91,8 @@ bool spostaDate(const QString& nDocInterno, const QDate& selectedDue);
 
 // The rents of the rented plots: every group, or the one whose description
 // is selectedDescription. One transaction for the whole import.
-Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, const QString& entryDescription);
+Outcome importaAffitti(const QString& selectedDescription, bool selectedOnly, const QString& entryDescription,
+                       const InstalmentProgress& progress = {});
 
 // ---- The list of plans -------------------------------------------------------
 struct ListFilter {

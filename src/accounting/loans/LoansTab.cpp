@@ -769,13 +769,22 @@ void LoansTab::resetFiltro() {
     filtra();
 }
 
+InstalmentProgress LoansTab::showProgress() {
+    // Painted at once: the rows are written without going back to the
+    // event loop.
+    return [this](const QString& text) {
+        lbProgML->setText(text);
+        lbProgML->repaint();
+    };
+}
+
 void LoansTab::anteprima() {
     if (right->currentWidget() == mmAmmortamento) {
         right->setCurrentIndex(0);
         btVisualizzaML->setText(QStringLiteral("VISUALIZZA"));
         return;
     }
-    const Outcome o = creaMutuo(currentHeader(), currentEntry(), Mode::Visualizza);
+    const Outcome o = creaMutuo(currentHeader(), currentEntry(), Mode::Visualizza, showProgress());
     if (o.preview.isEmpty())
         return;
     mmAmmortamento->setPlainText(o.preview.join(QLatin1Char('\n')));
@@ -793,9 +802,9 @@ void LoansTab::inserisci(bool selectedRent) {
             selected = listRowsShown.value(dbgML->item(dbgML->currentRow(), 0)->data(Qt::UserRole).toInt())
                            .value(QStringLiteral("DESCRIZIONE"))
                            .toString();
-        o = importaAffitti(selected, selectedRent, eDescML->text());
+        o = importaAffitti(selected, selectedRent, eDescML->text(), showProgress());
     } else {
-        o = creaMutuo(currentHeader(), currentEntry(), Mode::Inserisci);
+        o = creaMutuo(currentHeader(), currentEntry(), Mode::Inserisci, showProgress());
     }
     dbgML->setUpdatesEnabled(true);
     if (!o.written)

@@ -91,6 +91,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Shows each instalment's "i di n" in lbProgML while a plan is generated.
+    InstalmentProgress showProgress();
     void kindChosen();
     void recalc();
     void periodicityChosen();
