@@ -79,12 +79,13 @@ on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_WINDOW_SCREENSHOTS="$OUT" \
 
 # The pictures each area's tests take; every variable names the folder (the
 # older ones only switch the pictures on and write into docs/screenshots).
-for area in land registries products notebook monitoring dashboard accounting contractors reports; do
+for area in land registries products notebook monitoring dashboard accounting contractors reports harvest workforce; do
   echo "== immagini dell'area $area"
   on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_SCREENSHOTS=1 ORV_DASH_SCREENSHOT="$OUT/dashboard.png" \
     ORV_LAND_SCREENSHOTS="$OUT" ORV_REGISTRIES_SCREENSHOTS="$OUT" ORV_PRODUCTS_SCREENSHOTS="$OUT" \
     ORV_NOTEBOOK_SCREENSHOTS="$OUT" ORV_MONITORING_SCREENSHOTS="$OUT" ORV_REPORTS_SCREENSHOTS="$OUT" \
     ORV_ACCOUNTING_SCREENSHOTS="$OUT" ORV_CONTRACTORS_SCREENSHOTS="$OUT" \
+    ORV_HARVEST_SCREENSHOTS="$OUT" ORV_WORKFORCE_SCREENSHOTS="$OUT" \
     "$BUILD/tests/test_$area" --gtest_brief=1 \
     --gtest_filter='*Screenshot*:CoverageWithStationPanel.*:OperatorPrints.*Credentials*' || true
 done

@@ -7,6 +7,8 @@
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
 #include "items/ArticoliTab.h"
+#include "loans/CashFlowTab.h"
+#include "loans/LoansTab.h"
 #include "reasons/CausaliTab.h"
 #include "stock/MagazzinoTab.h"
 #include "terms/PagamentiTab.h"
@@ -99,6 +101,12 @@ void registerAccountingArea(AreaRegistry& areas) {
     });
     areas.addTab(window, QStringLiteral("Scadenziario"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new ScadenziarioTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Mutui - Leasing - Scadenze"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new loans::LoansTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Piano Finanziario"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new cashflow::CashFlowTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
     areas.addTab(window, QStringLiteral("Articoli"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new items::ArticoliTab(parent, qobject_cast<AccountingWindowState*>(state));

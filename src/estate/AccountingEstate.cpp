@@ -3,6 +3,7 @@
 #include "MonitoringEstate.h"
 
 #include "accounting/duedates/DueDateEngine.h"
+#include "accounting/loans/LoanPlan.h"
 #include "data/DBData.h"
 
 namespace orv::estate::accounting {
@@ -96,6 +97,8 @@ qint64 document(Estate& e, qint64 company, const QString& type, int number, cons
 
 // Diesel every month, a tractor service, the sale of the grapes; the
 // last service is still to be paid.
+void buildLoans(Estate& e);
+
 void buildDemo(Estate& e) {
     if (e.suppliers.size() < 2 || e.customers.size() < 2 || e.machines.isEmpty())
         return;
@@ -180,6 +183,107 @@ void buildDemo(Estate& e) {
               {0, "CASSE IN LEGNO DA 6 BOTTIGLIE", "10", "6.50", 0, "22", "PZ"}},
              {903, QStringLiteral("Merce consegnata franco destino.")},
              true);
+    buildLoans(e);
+}
+
+// The rows of a plan worked out by the loans engine, under a new internal
+// number.
+void writePlan(Estate& e, qint64 company, const QString& description, const QVariant& party, const QVariant& farm,
+               const QVariant& machine, const QString& periodicity, const QString& years, const QString& rate,
+               const orv::accounting::loans::Plan& p) {
+    const QString number = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    for (const auto& r : p.rows)
+        e.w.insert(QStringLiteral("PIANO_FINANZIARIO"),
+                   {{"DESCRIZIONE", description}, {"AZIENDA", company}, {"CLI_FOR", party}, {"PODERE", farm},
+                    {"ATTREZZATURA", machine}, {"TIPO_SCADENZA", p.direction}, {"TIPO_INSERIMENTO", p.kind},
+                    {"NUMERO_DOC_INTERNO", number}, {"TASSO_INTERESSE_ANNO", rate.isEmpty() ? QVariant() : QVariant(rate)},
+                    {"DURATA_ANNI", years.isEmpty() ? QVariant() : QVariant(years.toInt())},
+                    {"NUMERO_PAGAMENTI_ANNO", p.perYear}, {"PERIODICITA", periodicity}, {"DES_RATA", r.label},
+                    {"DATA_INIZIO_PAGAMENTO", p.start}, {"DATA_FINE", p.end}, {"DATA_SCADENZA", r.due},
+                    {"DATA_PAGAMENTO", r.due < e.today ? QVariant(r.due) : QVariant()},
+                    {"IMPORTO_RATA", r.amount.toDouble()}, {"RATA_MAX_IMP", p.nominal.toDouble()},
+                    {"NUMERO_RATE_TOTALI", p.n}, {"NUMERO_RATA", QString::number(r.number)},
+                    {"IMPORTO_INIZIALE", p.total.toDouble()}, {"RATA_CAPITALE", r.capital.toDouble()},
+                    {"RATA_INTERESSI", r.interest.toDouble()}, {"IMPORTO_RESIDUO", r.residual.toDouble()},
+                    {"RATA_FINALE", p.rataFinale ? QVariant(p.rataFinale->toDouble()) : QVariant()}});
+}
+
+// A loan for the new cellar, a leasing for a tractor, the rents of the
+// rented plots from their landlord and the companies' opening cash.
+void buildLoans(Estate& e) {
+    namespace ln = orv::accounting::loans;
+    if (e.companies.isEmpty() || e.suppliers.isEmpty())
+        return;
+    const qint64 main = e.companies.value(0);
+    const qint64 bank = e.suppliers.value(0);
+    const int year = e.today.year();
+    ln::PlanEntry loan;
+    loan.kind = ln::kMutuo;
+    loan.start = QDate(year - 1, 3, 31);
+    loan.endOfMonth = true;
+    loan.total = QStringLiteral("120000");
+    loan.rate = QStringLiteral("4,5");
+    loan.perYear = QStringLiteral("2");
+    loan.years = QStringLiteral("10");
+    loan.totalInstalments = QStringLiteral("20");
+    writePlan(e, main, QStringLiteral("MUTUO NUOVA CANTINA DI VINIFICAZIONE"), bank, QVariant(), QVariant(),
+              QStringLiteral("Semestrale"), loan.years, QStringLiteral("4.5"), ln::generate(loan));
+    if (!e.machines.isEmpty()) {
+        ln::PlanEntry leasing;
+        leasing.kind = ln::kLeasing;
+        leasing.start = QDate(year - 1, 6, 15);
+        leasing.instalment = QStringLiteral("1450");
+        leasing.riscatto = QStringLiteral("3500");
+        leasing.perYear = QStringLiteral("12");
+        leasing.years = QStringLiteral("4");
+        leasing.totalInstalments = QStringLiteral("48");
+        leasing.total = ln::recompute(leasing).total.value_or(QString());
+        writePlan(e, main, QStringLiteral("LEASING TRATTORE CINGOLATO"), e.suppliers.value(1, bank), QVariant(),
+                  e.machines[0], QStringLiteral("Mensile"), leasing.years, QString(), ln::generate(leasing));
+    }
+    // The rented plots: their landlord, first payment and contract's end.
+    const qint64 landlord = e.suppliers.value(e.suppliers.size() - 1, bank);
+    const QDate first(year - 1, 11, 11), end(year + 4, 11, 10);
+    e.w.update(QStringLiteral("APPEZZAMENTO"),
+               {{"FORNITORE", landlord}, {"DATA_PRIMO_PAG", first}, {"DATA_SCAD_CONTR_MUTUO", end},
+                {"PERIODICITA_PAGAMENTO", "ANNUALE"}},
+               QStringLiteral("TIPO_POSSESSO"), QStringLiteral("AFFITTO"));
+    const QList<QVariantMap> groups = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT a.AZIENDA, a.PODERE, MAX(po.NOME) AS NOME, MAX(cf.NOME_BREVE) AS NOME_CF,"
+                       " SUM(a.IMPORTO_A_PAGARE) AS IMPORTO FROM APPEZZAMENTO a"
+                       " JOIN PODERE po ON po.ID = a.PODERE AND po.ACCOUNT = a.ACCOUNT"
+                       " LEFT JOIN ANACLIFOR cf ON cf.ID = a.FORNITORE AND cf.ACCOUNT = a.ACCOUNT"
+                       " WHERE a.ACCOUNT = :A AND a.TIPO_POSSESSO = 'AFFITTO' AND a.IMPORTO_A_PAGARE > 0"
+                       " GROUP BY a.AZIENDA, a.PODERE ORDER BY a.AZIENDA, a.PODERE"),
+        {{QStringLiteral("A"), e.w.account()}});
+    for (const QVariantMap& g : groups) {
+        ln::Plan p;
+        p.kind = ln::kAffitti;
+        p.direction = QStringLiteral("DEBITO");
+        p.perYear = 1;
+        p.start = first;
+        p.end = end;
+        p.n = ln::rentInstalments(first, end, 1);
+        p.nominal = ln::Fine::fromDecimal(Decimal::fromVariant(g.value(QStringLiteral("IMPORTO"))));
+        p.total = p.nominal * ln::Fine::fromInt(p.n);
+        ln::Fine residual = p.total;
+        for (int j = 1; j <= p.n; ++j) {
+            residual -= p.nominal;
+            p.rows << ln::PlanRow{j, ln::instalmentLabel(j, p.n), ln::instalmentDate(first, j - 1, 1, false), p.nominal,
+                                  p.nominal, ln::Fine(), residual};
+        }
+        writePlan(e, g.value(QStringLiteral("AZIENDA")).toLongLong(),
+                  QStringLiteral("AFFITTO - ") + g.value(QStringLiteral("NOME_CF")).toString() + QStringLiteral(" - ") +
+                      g.value(QStringLiteral("NOME")).toString(),
+                  landlord, g.value(QStringLiteral("PODERE")), QVariant(), QStringLiteral("Annua"),
+                  QString::number(ln::wholeYears(first, end)), QString(), p);
+    }
+    // Opening cash of the cash-flow plan.
+    const char* cash[] = {"48000,00", "15500,00"};
+    for (int i = 0; i < std::min<int>(2, int(e.companies.size())); ++i)
+        e.w.insert(QStringLiteral("OPZIONI"),
+                   {{"PARAM_NAME", QStringLiteral("Liquidita_%1").arg(e.companies[i])}, {"PARAM_VALUE", cash[i]}});
 }
 
 // 50000 purchase and delivery lines and 150000 sales lines over ten years,
@@ -221,6 +325,48 @@ void buildLarge(Estate& e) {
                                                series + QString::number(number), buyers[doc % buyers.size()],
                                                QStringLiteral("6.000"), QStringLiteral("91.5000"),
                                                QStringLiteral("ROSSO DI MONTALCINO DOC"), QStringLiteral("- SCARICO")};
+                       });
+    }
+    // 50,000 open instalments of plans (loans and leasing of the companies,
+    // twelve a year from last year to next) and 50,000 open due dates of
+    // documents, for the cash-flow plan and the loans list.
+    if (companies > 0 && !e.suppliers.isEmpty()) {
+        constexpr int kInstalments = 50000, kPerPlan = 36;
+        e.w.insertMany(QStringLiteral("PIANO_FINANZIARIO"),
+                       {"ID", "DESCRIZIONE", "AZIENDA", "TIPO_SCADENZA", "TIPO_INSERIMENTO", "NUMERO_DOC_INTERNO",
+                        "CLI_FOR", "NUMERO_PAGAMENTI_ANNO", "DURATA_ANNI", "NUMERO_RATE_TOTALI", "NUMERO_RATA",
+                        "DES_RATA", "DATA_INIZIO_PAGAMENTO", "DATA_FINE", "DATA_SCADENZA", "DATA_PAGAMENTO",
+                        "IMPORTO_RATA", "RATA_CAPITALE", "RATA_INTERESSI", "IMPORTO_RESIDUO", "RATA_MAX_IMP",
+                        "IMPORTO_INIZIALE"},
+                       kInstalments, [&](int i) {
+                           const int plan = i / kPerPlan, j = i % kPerPlan;
+                           const QDate start(e.today.year() - 1, 1 + plan % 12, 1 + plan % 28);
+                           const QDate due = start.addMonths(j);
+                           const bool credit = plan % 7 == 6;
+                           return QVariantList{2000000 + i, QStringLiteral("PIANO %1").arg(plan), e.companies[plan % companies],
+                                               credit ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO"),
+                                               plan % 2 ? QStringLiteral("LEASING") : QStringLiteral("MUTUO"),
+                                               QStringLiteral("PF%1").arg(plan), e.suppliers[plan % suppliers], 12, 3,
+                                               kPerPlan, QString::number(j + 1),
+                                               QStringLiteral("%1/%2").arg(j + 1, 3, 10, QLatin1Char('0')).arg(kPerPlan),
+                                               start, start.addMonths(kPerPlan), due,
+                                               due < e.today.addMonths(-6) ? QVariant(due) : QVariant(),
+                                               450.0 + plan % 300, 400.0 + plan % 300, 50.0, 1000.0, 450.0 + plan % 300,
+                                               16200.0 + plan % 300 * 36};
+                       });
+        e.w.insertMany(QStringLiteral("SCADENZIARIO"),
+                       {"ID", "AZIENDA", "ANNO", "TIPO_DOC", "TIPO_SCADENZA", "NUMERO_DOC", "NUMERO_DOC_INTERNO",
+                        "DATA_DOC", "CLI_FOR", "DATA_SCADENZA", "IMPORTO_RATA", "NUMERO_RATA"},
+                       50000, [&](int i) {
+                           const QDate due = QDate(e.today.year(), 1, 1).addDays(i % 365);
+                           const bool sale = i % 3 == 0;
+                           return QVariantList{3000000 + i, e.companies[i % companies], due.year(),
+                                               sale ? QStringLiteral("FATTURA") : QStringLiteral("FATTURA FOR"),
+                                               sale ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO"), 50000 + i,
+                                               QStringLiteral("SC%1").arg(i / 2), due.addDays(-30),
+                                               e.suppliers[i % suppliers], due,
+                                               QStringLiteral("%1.0000").arg(100 + i % 900),
+                                               QStringLiteral("Rata %1/2").arg(i % 2 + 1)};
                        });
     }
     // The workshop's invoices for ten tractors, every tenth a credit note.

@@ -225,6 +225,10 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         const qsizetype sep = d.Risultato.indexOf(QLatin1Char(';'));
         return ed::Item{d.Risultato.left(sep).toLongLong(), d.Risultato.mid(sep + 1)};
     };
+    // The notes keep their height: the room the hidden groups leave goes to
+    // the grids above, not between a note's caption and its box.
+    for (QWidget* w : std::initializer_list<QWidget*>{u->lbNote, u->lbNoteQDC, u->reNote, u->reNoteQDC})
+        w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
     // The checks' pane shows once there is something to read: no black box
     // beside the product lines of a treatment not yet checked.

@@ -90,6 +90,12 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     btResetFiltro->setAutoDefault(false);
     ckRitirati = new QCheckBox(QStringLiteral("Ritirati"), gbFitoMinistero);
     ckRitirati->setObjectName(QStringLiteral("ckRitirati"));
+    // Long ingredient and consortium names must not widen the dialog.
+    for (QComboBox* cb : {cbPrincipioA, cbAttivita, cbConsorzio}) {
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(10);
+    }
+    cbCercaFito->setMinimumWidth(200);
     fl->addWidget(cbCercaFito, 2);
     fl->addWidget(new QLabel(QStringLiteral("Principio Attivo"), gbFitoMinistero));
     fl->addWidget(cbPrincipioA, 1);
@@ -153,15 +159,26 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
         });
         return box;
     };
-    auto put = [&](const QString& caption, QWidget* w) {
-        g->addWidget(new QLabel(caption, gbAutorizzazione), r, c);
-        g->addWidget(w, r, c + 1);
-        c += 2;
+    // Four caption and field pairs a row; a wide field takes the room of
+    // several pairs, and a field that does not fit the row starts the next.
+    auto putWith = [&](QWidget* label, QWidget* w, int pairs) {
+        if (c + 2 * pairs > 8) {
+            c = 0;
+            ++r;
+        }
+        g->addWidget(label, r, c);
+        g->addWidget(w, r, c + 1, 1, 2 * pairs - 1);
+        c += 2 * pairs;
         if (c >= 8) {
             c = 0;
             ++r;
         }
     };
+    auto put = [&](const QString& caption, QWidget* w, int pairs = 1) {
+        putWith(new QLabel(caption, gbAutorizzazione), w, pairs);
+    };
+    for (int col = 1; col < 8; col += 2)
+        g->setColumnStretch(col, 1);
     eNReg = edit(this, "eNReg", true);
     eDescrizione = edit(this, "eDescrizione", true);
     ePrincipioAttivo = edit(this, "ePrincipioAttivo", true);
@@ -203,12 +220,19 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     cbFinoAFase = combo(this, "cbFinoAFase");
     cbDopoFase = combo(this, "cbDopoFase");
     cbDivietoInFase = combo(this, "cbDivietoInFase");
-    lbCosto = new QLabel(QStringLiteral("Costo € UM"), this);
+    lbCosto = new QLabel(QStringLiteral("Costo € UM"), gbAutorizzazione);
 
+    // The hazard code with its two buttons shares one field.
+    auto* hazard = new QWidget(this);
+    auto* hl = new QHBoxLayout(hazard);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addWidget(cbIndPericolo, 1);
+    hl->addWidget(btInserisciH);
+    hl->addWidget(btEliminaH);
     put(QStringLiteral("N. Reg."), eNReg);
-    put(QStringLiteral("Nome Commerciale"), eDescrizione);
-    put(QStringLiteral("Principio Attivo"), ePrincipioAttivo);
-    put(QStringLiteral("Produttore"), eProduttore);
+    put(QStringLiteral("Nome Commerciale"), eDescrizione, 3);
+    put(QStringLiteral("Principio Attivo"), ePrincipioAttivo, 2);
+    put(QStringLiteral("Produttore"), eProduttore, 2);
     put(QStringLiteral("Attività"), eAttivita);
     put(QStringLiteral("Stato Amm."), eStatoAmm);
     put(QStringLiteral("Scadenza Aut."), eScadAut);
@@ -218,16 +242,10 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     put(QStringLiteral("gr CU x 100 ml"), eGrX100MLProd);
     put(QStringLiteral("Fasce di Rispetto"), eRispetto);
     put(QStringLiteral("M. da Corpi Idrici"), spin(eMdaCorpi));
-    put(QStringLiteral("Indicazioni di Pericolo"), eIndPericoloH);
-    put(QStringLiteral("Codice H"), cbIndPericolo);
-    g->addWidget(btInserisciH, r, c++);
-    g->addWidget(btEliminaH, r, c++);
-    c += 0;
-    put(QStringLiteral("Fornitore Abituale"), cblFornitore);
-    g->addWidget(lbCosto, r, c);
-    g->addWidget(eCosto, r, c + 1);
-    c += 2;
-    if (c >= 8) { c = 0; ++r; }
+    put(QStringLiteral("Indicazioni di Pericolo"), eIndPericoloH, 3);
+    put(QStringLiteral("Codice H"), hazard, 2);
+    put(QStringLiteral("Fornitore Abituale"), cblFornitore, 2);
+    putWith(lbCosto, eCosto, 1);
     put(QStringLiteral("Iva %"), cbIva);
     put(QStringLiteral("Costo + Iva"), eCostoeIva);
     put(QStringLiteral("% Ricarico Vendita"), ePercRicarico);
@@ -246,9 +264,16 @@ TfrmFitoColtura::TfrmFitoColtura(QWidget* owner) : EditorForm(owner) {
     put(QStringLiteral("Fino a Fase"), cbFinoAFase);
     put(QStringLiteral("Dopo Fase"), cbDopoFase);
     put(QStringLiteral("Divieto in Fase"), cbDivietoInFase);
-    put(QStringLiteral("Limiti d'uso"), eNoteLImUso);
-    put(QStringLiteral("Note del Fitofarmaco"), eNote);
+    put(QStringLiteral("Limiti d'uso"), eNoteLImUso, 2);
+    put(QStringLiteral("Note del Fitofarmaco"), eNote, 2);
     main->addWidget(gbAutorizzazione);
+    // Until a crop is chosen both panels are hidden: the room says what to do
+    // first; in MODIFICA the fields stand at the top.
+    lbScegliColtura = new QLabel(QStringLiteral("Scegliere il tipo di coltura per inserire il fitofarmaco."), this);
+    lbScegliColtura->setObjectName(QStringLiteral("lbScegliColtura"));
+    lbScegliColtura->setAlignment(Qt::AlignCenter);
+    main->addWidget(lbScegliColtura, 1);
+    main->addStretch(0);
 
     auto* buttons = new QHBoxLayout;
     btSalva = new QPushButton(QStringLiteral("INSERISCI - MODIFICA"), this);
@@ -461,6 +486,8 @@ void TfrmFitoColtura::afterLoad() {
         select(cbDopoFase, QStringLiteral("DOPO_FASE"));
         select(cbDivietoInFase, QStringLiteral("FASE_DIVIETO"));
         logic.rememberCopper(eGrX100MLProd->text());
+        // Without the national list the dialog is as tall as its fields.
+        resize(width(), sizeHint().height());
     } else {
         loadMinistry();
     }
@@ -475,6 +502,7 @@ void TfrmFitoColtura::cropChosen() {
     cbDopoFase->clear();
     cbDivietoInFase->clear();
     gbAutorizzazione->setVisible(any);
+    lbScegliColtura->setVisible(!any);
     const bool inserting = frmSTATO != QLatin1String("MODIFICA");
     gbFitoMinistero->setVisible(any && inserting);
     btCopia->setVisible(any && inserting);

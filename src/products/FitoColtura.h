@@ -44,7 +44,7 @@ public:
     QRadioButton *rbBio, *rbConv, *rbSQNPI, *rbTutti;
     QPushButton* btResetFiltro;
     QCheckBox* ckRitirati;
-    QLabel *lbInsMod, *lbCosto;
+    QLabel *lbInsMod, *lbCosto, *lbScegliColtura = nullptr;
     QGroupBox *gbFitoMinistero, *gbAutorizzazione;
     QTableWidget* dbgFitoMAIN;
     QPushButton *btCopia, *btSalva, *btChiudi, *btInserisciH, *btEliminaH;

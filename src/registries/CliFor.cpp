@@ -121,6 +121,7 @@ void TfrmCliFor::build() {
     lbLocalita = row(QStringLiteral("Località(*)"), cbComune, 0);
     g->addWidget(eComune, r, 1);
     lbComune = new QLabel(QStringLiteral("Seleziona il Comune da Anagrafica Nazionale"), this);
+    lbComune->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     g->addWidget(lbComune, r + 1, 1);
     eCAP = edit(this, "eCAP", 5);
     lbCAP = row(QStringLiteral("CAP"), eCAP, 1);
@@ -218,6 +219,9 @@ void TfrmCliFor::build() {
     pgRiepiolgo->addTab(dbgScad, QStringLiteral("SCADENZIARIO"));
     pgRiepiolgo->addTab(listino, QStringLiteral("LISTINO LAVORAZIONI"));
     top->addWidget(pgRiepiolgo, 1);
+    // A new record has no summary tabs: the free room goes below the fields
+    // instead of opening gaps between their rows.
+    top->addStretch(0);
 
     auto* buttons = new QHBoxLayout;
     btAnnulla = new QPushButton(QStringLiteral("Annulla"), this);

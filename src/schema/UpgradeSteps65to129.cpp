@@ -963,6 +963,28 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                     QString::fromLatin1(table) + QStringLiteral(" (ACCOUNT, ARTICOLO)"));
             }
         })});
+
+    // ---- Loans and cash-flow plan (one block) ----
+    // A plan is read, rewritten and summed by its internal number, and the
+    // cash-flow plan reads the open instalments by due date.
+    add(steps, 138, QStringLiteral("PIANO_FINANZIARIO: indici per numero interno e data scadenza"),
+        {migrate([](const QSqlDatabase& db) {
+            const std::pair<const char*, const char*> indexes[] = {
+                {"IDX_PIANO_FIN_NDOCINT", "NUMERO_DOC_INTERNO"}, {"IDX_PIANO_FIN_SCADENZA", "DATA_SCADENZA"}};
+            const QStringList cols = db::columnsOf(db, QStringLiteral("PIANO_FINANZIARIO"));
+            for (const auto& [index, column] : indexes) {
+                const QString name = QString::fromLatin1(index);
+                if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QString::fromLatin1(column)))
+                    continue;
+                if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+                        .toInt() > 0)
+                    continue;
+                db::execRaw(db, QStringLiteral("CREATE INDEX ") + name +
+                                    QStringLiteral(" ON PIANO_FINANZIARIO (ACCOUNT, ") + QString::fromLatin1(column) +
+                                    QStringLiteral(")"));
+            }
+        })});
 }
 
 } // namespace orv::schema

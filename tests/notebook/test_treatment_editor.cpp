@@ -433,3 +433,26 @@ TEST_F(EditorTest, Screenshots) {
     f->reject();
     delete f;
 }
+
+// A new planned treatment, before and after its model is chosen, at the
+// size it opens with on a laptop screen.
+TEST_F(EditorTest, PlannedScreenshots) {
+    const QString out = qEnvironmentVariable("ORV_NOTEBOOK_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_NOTEBOOK_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
+    f->frmSTATO = QStringLiteral("INSERIMENTO");
+    f->logic.daCHI = QStringLiteral("PROGRAMMATO");
+    f->setWindowTitle(QStringLiteral("INSERIMENTO PROGRAMMATO"));
+    f->resize(1366, 728);
+    f->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-editor-new.png")));
+    f->logic.chooseModel(EditorEstate::kModel);
+    f->syncControls();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-editor-new-model.png")));
+    f->reject();
+    delete f;
+}

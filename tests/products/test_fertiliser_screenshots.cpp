@@ -95,4 +95,24 @@ TEST_F(ProductsTest, ProductTabAndEditorScreenshots) {
         f.lbInsMod->setText(QStringLiteral("....."));
         f.reject();
     }
+    {
+        TfrmFitoColtura f(nullptr);
+        f.frmSTATO = QStringLiteral("INSERIMENTO");
+        f.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.grab().save(out + QStringLiteral("/product-editor-new-no-crop.png")));
+        f.reject();
+    }
+    {
+        TfrmFitoColtura f(nullptr);
+        f.frmSTATO = QStringLiteral("MODIFICA");
+        f.FitoNReg = QString::number(StockEstate::kRegistration);
+        f.ColturaComuneID = QStringLiteral("501");
+        f.colturaID = QString::number(crop);
+        f.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.grab().save(out + QStringLiteral("/product-editor-edit.png")));
+        f.lbInsMod->setText(QStringLiteral("....."));
+        f.reject();
+    }
 }

@@ -14,6 +14,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/FormOpen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,6 +181,13 @@ TEST_F(CustomersTest, EditorShowsDefaultsAndHidesThePriceListWithoutAZ) {
     EXPECT_TRUE(form.eCodice->text().startsWith(QLatin1String("TMP")));
     EXPECT_EQ(form.cbNazione->currentText(), QStringLiteral("Italia"));
     EXPECT_FALSE(form.pgRiepiolgo->isVisible());
+    // Without the summary tabs the free room stays below the fields: the
+    // municipality hint and the next row follow the Località field closely.
+    form.resize(1200, 720);
+    QApplication::processEvents();
+    const int rowHeight = form.cbComune->height();
+    EXPECT_LT(form.lbComune->geometry().top() - form.cbComune->geometry().bottom(), rowHeight);
+    EXPECT_LT(form.ePiva->geometry().top() - form.cbComune->geometry().bottom(), 3 * rowHeight);
     form.cbTipo->setCurrentIndex(form.cbTipo->findText(QStringLiteral("FOR")));
     emit form.cbTipo->activated(form.cbTipo->currentIndex());
     EXPECT_TRUE(form.eCodice->text().startsWith(QLatin1String("FOR")));

@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 73u);
+    ASSERT_EQ(steps.size(), 74u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -493,6 +493,20 @@ TEST_F(StepsDb, ItemIndexesAreAddedOnce) {
     }
 }
 
+// The plans' indexes: made where missing, once.
+TEST_F(StepsDb, PlanIndexesAreAddedOnce) {
+    ddl(QStringLiteral("CREATE TABLE PIANO_FINANZIARIO (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                       "NUMERO_DOC_INTERNO VARCHAR(50), DATA_SCADENZA DATE)"));
+    const QString indexes = QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX_PIANO_FIN_NDOCINT', 'IDX_PIANO_FIN_SCADENZA')");
+    for (int run = 0; run < 2; ++run) {
+        runStep(138);
+        EXPECT_EQ(scalar(indexes).toInt(), 2) << run;
+        EXPECT_FALSE(noteOf(139).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(version(), 139);
+    }
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -666,7 +680,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 73);
+    EXPECT_EQ(rows, 74);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
