@@ -132,7 +132,7 @@ RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart) {
     }
     if (writeChart) {
         runInUnit([&] {
-            deleteWhere(QStringLiteral("CHART_APPO"), Where());
+            deleteWhere(QStringLiteral("CHART_APPO"), Where::all());
             const QList<std::pair<const char*, Decimal>> bars{
                 {"COSTO", t.cost}, {"RETRIBUZIONE", t.pay}, {"ORE", Decimal(chartHours(t.minutes))}};
             int n = 0;
@@ -140,10 +140,9 @@ RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart) {
                 ++n;
                 DBData::instance().write(
                     DbRole::Main,
-                    QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, DATA_INIZIO, LEVELCH, NOMECH, VALORE) "
-                                   "VALUES (:ID, :ACCOUNT, :OGGI, :LIV, :NOME, :VALORE)"),
-                    {{QStringLiteral("ID"), n},
-                     {QStringLiteral("ACCOUNT"), accountUtente()},
+                    QStringLiteral("INSERT INTO CHART_APPO (ACCOUNT, DATA_INIZIO, LEVELCH, NOMECH, VALORE) "
+                                   "VALUES (:ACCOUNT, :OGGI, :LIV, :NOME, :VALORE)"),
+                    {{QStringLiteral("ACCOUNT"), accountUtente()},
                      {QStringLiteral("OGGI"), Clock::today()},
                      {QStringLiteral("LIV"), n},
                      {QStringLiteral("NOME"), QLatin1String(name)},

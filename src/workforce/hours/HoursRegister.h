@@ -39,7 +39,9 @@ struct RegisterTotals {
 };
 // The totals of the filter; with writeChart the account's chart rows are
 // rewritten (COSTO, RETRIBUZIONE and ORE, the hours to the nearest whole
-// number, a half to the even one) in one unit of work.
+// number, a half to the even one) in one unit of work. Their LEVELCH is 1,
+// 2, 3; their ids come from the table's generator, since the key is shared
+// by every account.
 RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart = true);
 // The chart's bar of hours: decimal hours rounded half to even.
 qint64 chartHours(int minutes);
