@@ -83,7 +83,7 @@ TEST_F(ConsoleTest, OpensOnTheHoursTabWithEveryPeriodOnThisMonth) {
         EXPECT_EQ(w.pcRisorseUmane->tabText(i), captions[i]);
     EXPECT_EQ(w.pcRisorseUmane->currentWidget(), w.tsEntrateUscite);
     EXPECT_EQ(w.pnlTitolo->text(), "RISORSE UMANE");
-    for (QWidget* later : {w.tsEntrateUscite, w.tsTimbrature, w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
+    for (QWidget* later : {w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
         auto* note = later->findChild<QLabel*>(later->objectName() + "_nonDisponibile");
         ASSERT_TRUE(note) << later->objectName().toStdString();
         EXPECT_TRUE(note->text().contains("non è ancora disponibile"));

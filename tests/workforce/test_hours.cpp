@@ -490,3 +490,47 @@ TEST_F(ClockEventsTest, AnImportedEventCannotBeCancelledAndAnEmptyListSaysSo) {
 }
 
 } // namespace
+
+// ---- The dialog on screen ------------------------------------------------------
+
+#include "workforce/hours/TfrmOreOperatore.h"
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
+    TfrmOreOperatore f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    auto edit = [&](const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); };
+    auto* dtpData = f.findChild<QDateEdit*>(QStringLiteral("dtpData"));
+    auto *eNote = edit("eNote"), *eIN = edit("eIN");
+    const QDate day = dtpData->date();
+    for (QLineEdit* e : {eNote, eIN, edit("eQuantita"), edit("eCostoORA")}) {
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("+-/"));
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+    }
+    EXPECT_EQ(dtpData->date(), day);   // each "+" undone by its "-"
+    QTest::keyClick(eNote, '+');
+    EXPECT_EQ(dtpData->date(), day.addDays(1));
+    prompter->answers = {false};
+    QTest::keyClick(eNote, '.');
+    EXPECT_EQ(eNote->text(), QString());
+    EXPECT_EQ(prompter->questions.value(0), QStringLiteral("Vuoi MODIFICARE il record selezionato"));
+    QTest::keyClick(eNote, '*');   // a save with nothing typed: refused, nothing typed
+    EXPECT_EQ(eNote->text(), QString());
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("Inserimento Impossibile")));
+    // A time typed key by key in the real edit.
+    eIN->setFocus();
+    QTest::keyClicks(eIN, QStringLiteral("0830"));
+    EXPECT_EQ(eIN->text(), QStringLiteral("08:30"));
+    EXPECT_EQ(hoursRows(), 0);
+}
+
+} // namespace

@@ -24,6 +24,9 @@ class OperatoriTab;
 
 namespace orv::workforce {
 
+class ClockEventsTab;
+class HoursRegisterTab;
+
 class TfrmMainRisorseUmane : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ public:
     QWidget *tsOperatori = nullptr, *tsEntrateUscite = nullptr, *tsTimbrature = nullptr, *tsComunicazioni = nullptr,
             *tsLocalizza = nullptr, *tsStatistiche = nullptr;
     registries::OperatoriTab* operatori = nullptr;   // DBGOperatori and its filter, detail and prints
+    HoursRegisterTab* registro = nullptr;            // the hours register of "Entrate Uscite"
+    ClockEventsTab* timbrature = nullptr;            // the clock events of "Timbrature"
 
     // "STAMPE" of the operators tab.
     QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;

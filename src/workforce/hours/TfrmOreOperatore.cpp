@@ -151,7 +151,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     for (QComboBox* cb : {u->cbOperatoreFLT, u->cbAziendaDoveFLT, u->cbTipoLavoFLT})
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this] { reminder(true); });
     for (QDateEdit* d : {u->dtpDaData, u->dtpAData})
-        connect(d, &QDateEdit::userDateChanged, this, [this] { reminder(true); });
+        connect(d, &QDateEdit::editingFinished, this, [this] { reminder(true); });
     for (QRadioButton* rb : {u->rbTutte, u->rbLAV, u->rbFER, u->rbMAL, u->rbCAS})
         connect(rb, &QRadioButton::clicked, this, [this] { reminder(true); });
     for (QRadioButton* rb : {u->rbUF, u->rbUX, u->rbAP, u->rbMA, u->rbXXX, u->rbTutti})
