@@ -113,12 +113,13 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     });
     connect(u->cbATR, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         const qint64 id = m_ui->cbATR->itemData(i).toLongLong();
-        if (id <= 0 || !m_ui->clbAtr->findItems(m_ui->cbATR->itemText(i), Qt::MatchExactly).isEmpty())
+        if (id <= 0 || checkedIds(m_ui->clbAtr).contains(id))
             return;
-        auto* it = new QListWidgetItem(m_ui->cbATR->itemText(i), m_ui->clbAtr);
-        it->setData(Qt::UserRole, QStringLiteral("%1;%2").arg(id).arg(m_ui->cbATR->itemText(i)));
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Checked);
+        for (int k = 0; k < m_ui->clbAtr->count(); ++k)
+            if (TStringObject{stringObject(m_ui->clbAtr->item(k))}.id().toLongLong() == id)
+                return;
+        addCheckItem(m_ui->clbAtr, m_ui->cbATR->itemText(i), QStringLiteral("%1;%2").arg(id).arg(m_ui->cbATR->itemText(i)),
+                     true);
     });
     connect(u->imgResetATR, &QToolButton::clicked, this, [this] {
         m_ui->cbATR->setCurrentIndex(0);
