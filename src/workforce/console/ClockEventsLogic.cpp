@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/SqlHelpers.h"
+#include "workforce/hours/HoursRows.h"
 
 namespace orv::workforce {
 
@@ -65,10 +66,10 @@ QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds) {
     return sql;
 }
 
-QList<QVariantMap> loadClockEvents(const ClockEventFilter& f) {
+QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
     QVariantMap binds;
     const QString sql = clockEventStatement(f, binds);
-    return DBData::instance().readRows(DbRole::Main, sql, binds);
+    return readFirstRows(sql, binds, maxRows);
 }
 
 QString eventCellColour(const QVariantMap& row, const QString& column) {

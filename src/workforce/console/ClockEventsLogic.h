@@ -21,7 +21,7 @@ struct ClockEventFilter {
 };
 
 QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds);
-QList<QVariantMap> loadClockEvents(const ClockEventFilter& f);
+QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows = -1);
 
 // Colours of the list, as colour names; empty for the default.
 QString eventCellColour(const QVariantMap& row, const QString& column);

@@ -6,6 +6,7 @@
 #include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
+#include "workforce/hours/HoursRows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -129,6 +131,15 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, QDateEdit* from, QDateEdit* to)
         fillPlaces();
         filtraEventi();
     });
+    connect(dbgEventi->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == dbgEventi->verticalScrollBar()->maximum() && m_rows.size() == m_limit) {
+            m_limit *= 4;
+            const int row = dbgEventi->currentIndex().row();
+            m_rows = loadClockEvents(filter(), m_limit);
+            paint();
+            dbgEventi->selectRow(row);
+        }
+    });
     connect(dbgEventi, &QTableView::doubleClicked, this, [this] { openFormEventi(QStringLiteral("MODIFICA")); });
     connect(dbgEventi->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ClockEventsTab::showDetail);
 }
@@ -177,7 +188,8 @@ ClockEventFilter ClockEventsTab::filter() const {
 void ClockEventsTab::filtraEventi() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_rows = loadClockEvents(filter());
+        m_limit = kFirstScreenRows;
+        m_rows = loadClockEvents(filter(), m_limit);
     } catch (const DbError& e) {
         m_rows.clear();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -54,6 +54,7 @@ private:
     void goTo(qint64 id);
     QDateEdit *m_from, *m_to;
     QList<QVariantMap> m_rows;
+    int m_limit = 300;
 };
 
 } // namespace orv::workforce

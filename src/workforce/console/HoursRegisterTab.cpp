@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -241,6 +242,16 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     });
     connect(dbg1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HoursRegisterTab::showDetail);
     dbg1->installEventFilter(this);
+    // The first screen comes at once; the rest when the grid is scrolled to its end.
+    connect(dbg1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == dbg1->verticalScrollBar()->maximum() && m_rows.size() == m_limit) {
+            m_limit *= 4;
+            const int row = dbg1->currentIndex().row();
+            m_rows = loadRegister(filter(), m_limit);
+            paint();
+            dbg1->selectRow(row);
+        }
+    });
 }
 
 bool HoursRegisterTab::eventFilter(QObject* o, QEvent* e) {
@@ -284,9 +295,10 @@ RegisterFilter HoursRegisterTab::filter() const {
 
 void HoursRegisterTab::filtraOre() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_limit = kFirstScreenRows;
     try {
         const RegisterFilter f = filter();
-        m_rows = loadRegister(f);
+        m_rows = loadRegister(f, m_limit);
         paint();
         showTotals(registerTotals(f));
     } catch (const DbError& e) {

@@ -71,6 +71,7 @@ private:
     RegisterPickers m_p;
     QList<QVariantMap> m_rows;
     bool m_details = false;
+    int m_limit = kFirstScreenRows;
     QBarSet* m_bars = nullptr;
 };
 

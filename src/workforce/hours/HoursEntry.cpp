@@ -439,10 +439,10 @@ QString listStatement(HoursMode m, const ListFilter& f, QVariantMap& binds) {
                : QStringLiteral(" ORDER BY a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ORA_IN DESC, a.ID"));
 }
 
-QList<QVariantMap> loadList(HoursMode m, const ListFilter& f) {
+QList<QVariantMap> loadList(HoursMode m, const ListFilter& f, int maxRows) {
     QVariantMap binds;
     const QString sql = listStatement(m, f, binds);
-    QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, binds);
+    QList<QVariantMap> rows = readFirstRows(sql, binds, f.origin.isEmpty() ? maxRows : -1);
     if (!f.origin.isEmpty())   // the origin buttons filter the loaded rows
         rows.removeIf([&](const QVariantMap& r) { return !r.value(QStringLiteral("TIPO_EU")).toString().contains(f.origin); });
     return rows;

@@ -105,7 +105,7 @@ struct ListFilter {
     QString origin;            // "UF", "UX", "AP", "MA", "XXX"; empty for all
 };
 QString listStatement(HoursMode m, const ListFilter& f, QVariantMap& binds);
-QList<QVariantMap> loadList(HoursMode m, const ListFilter& f);
+QList<QVariantMap> loadList(HoursMode m, const ListFilter& f, int maxRows = -1);
 struct ListTotals {
     int minutes = 0;
     Decimal cost, pay;

@@ -105,10 +105,10 @@ QString registerStatement(const RegisterFilter& f, QVariantMap& binds) {
            QStringLiteral(" ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID");
 }
 
-QList<QVariantMap> loadRegister(const RegisterFilter& f) {
+QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows) {
     QVariantMap binds;
     const QString sql = registerStatement(f, binds);
-    return DBData::instance().readRows(DbRole::Main, sql, binds);
+    return readFirstRows(sql, binds, maxRows);
 }
 
 qint64 chartHours(int minutes) {

@@ -30,7 +30,7 @@ struct RegisterFilter {
 
 // The register's statement and its bound values.
 QString registerStatement(const RegisterFilter& f, QVariantMap& binds);
-QList<QVariantMap> loadRegister(const RegisterFilter& f);
+QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows = -1);
 
 struct RegisterTotals {
     int minutes = 0;

@@ -7,6 +7,8 @@
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
 
+#include <QSqlQuery>
+
 namespace orv::workforce {
 
 QString tableName(HoursTable t) {
@@ -141,6 +143,16 @@ bool deleteHoursRow(HoursTable table, qint64 id, QString* message) {
         done = true;
     });
     return done;
+}
+
+QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows) {
+    if (maxRows < 0)
+        return DBData::instance().readRows(DbRole::Main, sql, binds);
+    QList<QVariantMap> out;
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    while (out.size() < maxRows && q.next())
+        out << DBData::rowOf(q);
+    return out;
 }
 
 int spanMinutes(const QString& span) {

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QList>
 #include <QVariantMap>
 #include <optional>
 
@@ -45,6 +46,11 @@ bool deleteHoursRow(HoursTable table, qint64 id, QString* message = nullptr);
 
 // Whether the account's row id is billed (NDOC_INT_TER set).
 bool isBilled(HoursTable table, qint64 id);
+
+// The rows of a list's statement, at most maxRows of them (all when
+// maxRows < 0): a list shows its first screen without reading the rest.
+inline constexpr int kFirstScreenRows = 300;
+QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows);
 
 // A stored span "d.hh:mm:ss" or "hh:mm:ss" as minutes (0 when empty).
 int spanMinutes(const QString& span);

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 namespace orv::workforce {
@@ -174,6 +175,15 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
             correggiOrario(i.row(), title);
         else
             AggiornaDatiDaGrid(QString());
+    });
+    connect(u->dbgOreLavo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == m_ui->dbgOreLavo->verticalScrollBar()->maximum() && m_rows.size() == m_limit) {
+            m_limit *= 4;
+            const int row = m_ui->dbgOreLavo->currentIndex().row();
+            m_rows = loadList(mode(), listFilter(), m_limit);
+            paintList();
+            m_ui->dbgOreLavo->selectRow(row);
+        }
     });
     connect(u->dbgOreLavo->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmOreOperatore::showDetail);
@@ -588,7 +598,8 @@ void TfrmOreOperatore::reminder(bool on) { timerRefreshON_OFF(m_ui->lbAttiva, nu
 void TfrmOreOperatore::FiltraGrid() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_rows = loadList(mode(), listFilter());
+        m_limit = kFirstScreenRows;
+        m_rows = loadList(mode(), listFilter(), m_limit);
     } catch (const DbError& e) {
         m_rows.clear();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -78,6 +78,7 @@ private:
     QList<QLineEdit*> m_timeEdits;
     QString m_oldUM;
     bool m_shown = false;
+    int m_limit = 300;
 };
 
 } // namespace orv::workforce
