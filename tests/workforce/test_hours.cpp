@@ -534,3 +534,73 @@ TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
 }
 
 } // namespace
+
+// ---- Screenshots of the demo ----------------------------------------------------
+
+#include "registries/RegistriesArea.h"
+#include "workforce/console/ClockEventsTab.h"
+#include "workforce/console/HoursRegisterTab.h"
+#include "workforce/console/MainRisorseUmane.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+TEST(HoursScreenshots, DialogRegisterAndClockEventsOfTheDemo) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto prompter = scriptedPrompter();
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    registries::registerRegistriesArea(areas);
+    workforce::registerWorkforceArea(areas);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2024, 5, 15);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    writeDemoEstate(100, today);
+    for (const char* mode : {"RISORSE UMANE", "TERZISTI"}) {
+        TfrmOreOperatore f(nullptr);
+        f.fromFORM = QLatin1String(mode);
+        f.resize(1366, 728);
+        f.show();
+        QApplication::processEvents();
+        f.FiltraGrid();
+        auto* grid = f.findChild<QTableView*>(QStringLiteral("dbgOreLavo"));
+        if (grid->model()->rowCount() > 0) {
+            grid->selectRow(0);
+            f.AggiornaDatiDaGrid(QString());
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(f.grab().save(out + (QLatin1String(mode) == QLatin1String("TERZISTI")
+                                              ? QStringLiteral("/workforce-hours-dialog-contractors.png")
+                                              : QStringLiteral("/workforce-hours-dialog-operators.png"))));
+        f.close();
+    }
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.resize(1366, 728);
+        w.show();
+        QApplication::processEvents();
+        w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
+        w.registro->chkApzAtr->setChecked(true);
+        w.registro->filtraOre();
+        w.registro->dbg1->selectRow(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-hours-register.png")));
+        w.pcRisorseUmane->setCurrentWidget(w.tsTimbrature);
+        w.timbrature->filtraEventi();
+        w.timbrature->dbgEventi->selectRow(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-clock-events.png")));
+        w.close();
+    }
+    Clock::reset();
+}
+
+} // namespace

@@ -247,6 +247,8 @@ void TfrmOreOperatore::setUpMode() {
     u->lbSquadra->setVisible(!ru);
     u->seSquadra->setVisible(!ru);
     u->tsFiltraOpAttivi->setVisible(ru);
+    u->lbRetriTotGG->setVisible(ru);
+    u->eRetriTotGG->setVisible(ru);
     const bool varieties = !ru && getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"),
                                                       QStringLiteral("BARBATELLE")) > Decimal();
     u->pnlVarieta->setVisible(varieties);
@@ -631,7 +633,7 @@ void TfrmOreOperatore::paintList() {
             add(timeText(r.value(QLatin1String(c))));
         add(r.value(QStringLiteral("OPERATORI")).toString(), personsColour(r));
         add(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_S")).toString(), personsColour(r));
-        add(r.value(QStringLiteral("ID_SQUADRA")).toString());
+        add(r.value(QStringLiteral("ID_SQUADRA")).isNull() ? QString() : r.value(QStringLiteral("ID_SQUADRA")).toString());
         m_model->appendRow(items);
     }
     m_ui->dbgOreLavo->resizeColumnsToContents();
