@@ -316,6 +316,24 @@ TEST_F(HoursTest, ListTotalsAndTheOriginFilter) {
     EXPECT_EQ(label.caption, QStringLiteral("CANC. ROSSI Ma - 14.05.2024 08:00-12:00"));
 }
 
+TEST_F(HoursTest, EveryReadOfTheListsStaysInTheAccount) {
+    saveEntry(mario(), false, 0);
+    saveEntry(verdi(), false, 0);
+    const ListFilter may{QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    RegisterFilter reg{QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    reg.apzAtr = true;
+    underTenantCheck([&] {
+        for (HoursMode m : {HoursMode::Operators, HoursMode::Contractors}) {
+            EXPECT_EQ(loadList(m, may).size(), 1);
+            listTotals(m, may);
+        }
+        EXPECT_EQ(loadRegister(reg, kFirstScreenRows).size(), 1);
+        loadClockEvents({QDate(2024, 5, 1), QDate(2024, 5, 31), LandEstate::kRossi, kMario, LandEstate::kColle});
+        cercaPrezzoTerzista(kTerzista, kPotatura);
+        readStandardDay();
+    });
+}
+
 // ---- The register --------------------------------------------------------------
 
 class RegisterTest : public HoursTest {
