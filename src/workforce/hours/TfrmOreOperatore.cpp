@@ -122,6 +122,27 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
         addCheckItem(m_ui->clbAtr, m_ui->cbATR->itemText(i), QStringLiteral("%1;%2").arg(id).arg(m_ui->cbATR->itemText(i)),
                      true);
     });
+    connect(u->eNomeATR, &QLineEdit::editingFinished, this, &TfrmOreOperatore::filtraATR);
+    connect(u->tsFiltraATRAttive, &QCheckBox::toggled, this, &TfrmOreOperatore::filtraATR);
+    connect(u->eNomeVarieta, &QLineEdit::editingFinished, this, &TfrmOreOperatore::filtraVarieta);
+    connect(u->cbFilare, qOverload<int>(&QComboBox::activated), this, &TfrmOreOperatore::filtraVarieta);
+    connect(u->cbVarieta, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        const qint64 id = m_ui->cbVarieta->itemData(i).toLongLong();
+        if (id <= 0)
+            return;
+        for (int k = 0; k < m_ui->clbVarieta->count(); ++k)
+            if (TStringObject{stringObject(m_ui->clbVarieta->item(k))}.id().toLongLong() == id)
+                return;
+        addCheckItem(m_ui->clbVarieta, m_ui->cbVarieta->itemText(i),
+                     QStringLiteral("%1;%2").arg(id).arg(m_ui->cbVarieta->itemText(i)), true);
+    });
+    connect(u->imgResetVarieta, &QToolButton::clicked, this, [this] {
+        m_ui->cbFilare->setCurrentIndex(0);
+        m_ui->cbVarieta->setCurrentIndex(0);
+        m_ui->eNomeVarieta->clear();
+        if (Prompter::instance().question(QStringLiteral("Annullare anche le Varietà già Selezionate?")))
+            m_ui->clbVarieta->clear();
+    });
     connect(u->imgResetATR, &QToolButton::clicked, this, [this] {
         m_ui->cbATR->setCurrentIndex(0);
         m_ui->eNomeATR->clear();
@@ -305,9 +326,60 @@ void TfrmOreOperatore::fillLists() {
                                       .orderBy(QStringLiteral("NOME_BREVE")));
     if (u->cbAddebitareA->count() == 2)
         u->cbAddebitareA->setCurrentIndex(1);
-    fillIdCombo(u->cbATR, ListSource(QStringLiteral("ATTREZZATURE"))
-                              .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE"))
-                              .orderBy(QStringLiteral("DESCRIZIONE")));
+    filtraATR();
+}
+
+void TfrmOreOperatore::filtraATR() {
+    auto* u = m_ui.get();
+    Where w;
+    if (u->tsFiltraATRAttive->isChecked())
+        w.eq(QStringLiteral("ATTIVO"), QStringLiteral("TRUE"));
+    const QString search = u->eNomeATR->text().trimmed().toUpper();
+    u->cbATR->clear();
+    u->cbATR->addItem(QString(), QVariant());
+    for (const QVariantList& r : ListSource(QStringLiteral("ATTREZZATURE"))
+                                     .columns(QStringLiteral("ID"), QStringLiteral("DESCRIZIONE"))
+                                     .where(w)
+                                     .orderBy(QStringLiteral("DESCRIZIONE"))
+                                     .rows())
+        if (search.isEmpty() || r.value(1).toString().toUpper().contains(search))
+            u->cbATR->addItem(r.value(1).toString(), r.value(0));
+}
+
+void TfrmOreOperatore::filtraVarieta() {
+    auto* u = m_ui.get();
+    const QList<qint64> plots = checkedIds(u->clbAppezza);
+    const QString row = u->cbFilare->currentText();
+    u->cbFilare->blockSignals(true);
+    u->cbFilare->clear();
+    u->cbFilare->addItem(QString());
+    u->cbVarieta->clear();
+    u->cbVarieta->addItem(QString(), QVariant());
+    if (!u->pnlVarieta->isVisible() || plots.isEmpty()) {
+        u->cbFilare->blockSignals(false);
+        return;
+    }
+    for (const QVariantList& r : ListSource(QStringLiteral("BARBATELLE"))
+                                     .columns(QStringLiteral("FILARE"))
+                                     .where(Where().inIds(QStringLiteral("APPEZZAMENTO"), plots).notNull(QStringLiteral("FILARE")))
+                                     .orderBy(QStringLiteral("FILARE"))
+                                     .rows())
+        u->cbFilare->addItem(r.value(0).toString());
+    u->cbFilare->setCurrentIndex(std::max(0, u->cbFilare->findText(row)));
+    u->cbFilare->blockSignals(false);
+    Where w = Where().inIds(QStringLiteral("r.APPEZZAMENTO"), plots);
+    if (!u->cbFilare->currentText().isEmpty())
+        w.eq(QStringLiteral("r.FILARE"), u->cbFilare->currentText());
+    const QString search = u->eNomeVarieta->text().trimmed().toUpper();
+    for (const QVariantList& r : ListSource(QStringLiteral("BARBATELLE"), QStringLiteral("r"))
+                                     .join(QStringLiteral("VARIETA_COLTURA"), QStringLiteral("vc"),
+                                           Where().eqColumn(QStringLiteral("vc.ID"), QStringLiteral("r.VARIETA_COLTURA")))
+                                     .columns(QStringLiteral("r.VARIETA_COLTURA"), QStringLiteral("vc.NOME_VARIETA"))
+                                     .where(w)
+                                     .orderBy(QStringLiteral("vc.NOME_VARIETA"))
+                                     .rows())
+        if (search.isEmpty() || r.value(1).toString().toUpper().contains(search))
+            u->cbVarieta->addItem(r.value(1).toString(), r.value(0));
 }
 
 void TfrmOreOperatore::chooseOperator() {
@@ -400,6 +472,7 @@ void TfrmOreOperatore::fillPlots() {
 }
 
 void TfrmOreOperatore::updateSurface() {
+    filtraVarieta();
     const QList<qint64> plots = checkedIds(m_ui->clbAppezza);
     if (plots.isEmpty()) {
         m_ui->lbSuperficie->setText(QStringLiteral("10.000"));

@@ -59,6 +59,8 @@ protected:
 private:
     void setUpMode();
     void fillLists();
+    void filtraATR();
+    void filtraVarieta();
     void chooseOperator();
     void chooseWorkType();
     void chooseCompany();
