@@ -264,7 +264,7 @@ void ClockEventsTab::openFormEventi(const QString& mode) {
     r.mode = mode == QLatin1String("INSERIMENTO") ? OpenMode::Insert : OpenMode::Edit;
     r.record = mode == QLatin1String("INSERIMENTO") ? -1 : id;
     r.args = {{QStringLiteral("modalita"), QStringLiteral("RISORSE UMANE")},
-              {QStringLiteral("caption"), mode + QStringLiteral(" Singolo Evento da ANAGRAFICHE")}};
+              {QStringLiteral("caption"), QStringLiteral(" Singolo Evento da ANAGRAFICHE")}};
     if (r.mode == OpenMode::Edit && id <= 0) {
         Prompter::instance().message(QString::fromUtf8("Nessun Record Presente."));
         return;
