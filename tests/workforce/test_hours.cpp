@@ -507,6 +507,18 @@ TEST_F(ClockEventsTest, AnImportedEventCannotBeCancelledAndAnEmptyListSaysSo) {
     EXPECT_EQ(prompter->questions.value(0), QString::fromUtf8(kImportedWarning));
 }
 
+TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
+    const qint64 id = event(900, 8);
+    events::cancelClockEvent(id, QDateTime(QDate(2024, 5, 14), QTime(9, 0)));
+    prompter->answers = {false};
+    EXPECT_FALSE(beforeEventEditor(listed(id)));
+    EXPECT_EQ(prompter->questions.value(0), QString::fromUtf8(kReenableQuestion));
+    EXPECT_FALSE(listed(id).value("DATA_ELIMINAZIONE").isNull());
+    prompter->answers = {true};
+    EXPECT_TRUE(beforeEventEditor(listed(id)));
+    EXPECT_TRUE(listed(id).value("DATA_ELIMINAZIONE").isNull());
+}
+
 } // namespace
 
 // ---- The dialog on screen ------------------------------------------------------
