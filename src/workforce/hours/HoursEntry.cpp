@@ -131,7 +131,7 @@ QList<qint64> placesOf(const QList<qint64>& farms) {
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
     const QString sql = QStringLiteral("SELECT DISTINCT LUOGO FROM PODERE WHERE ACCOUNT = :ACCOUNT") +
                         Where().inIds(QStringLiteral("ID"), farms).sql(b);
-    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, b))
+    for (const QVariantMap& r : readFirstRows(sql, b, -1))
         out << r.value(QStringLiteral("LUOGO")).toLongLong();
     return out;
 }
@@ -141,7 +141,7 @@ QString placeNames(const QList<qint64>& places, const QList<qint64>& plots) {
     QStringList names;
     const QString sql = QStringLiteral("SELECT NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT") +
                         Where().inIds(QStringLiteral("ID"), places).orderBy(QStringLiteral("ID")).sql(b);
-    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, b))
+    for (const QVariantMap& r : readFirstRows(sql, b, -1))
         names << r.value(QStringLiteral("NOME_BREVE")).toString();
     QString text = names.join(QLatin1Char(','));
     if (plots.size() == 1) {
@@ -459,7 +459,7 @@ ListTotals listTotals(HoursMode m, const ListFilter& f) {
                              "AND a.ORE_GIORNO_TOT IS NOT NULL")) +
         listWhere(m, f, QStringLiteral("a.")).sql(binds);
     ListTotals t;
-    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, binds)) {
+    for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += spanMinutes(r.value(QStringLiteral("ORE_ALL")).toString());
         t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_ALL")));
         t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRI_ALL")));

@@ -125,7 +125,7 @@ RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart) {
                                        "FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT") +
                         filterWhere(f, QString()).sql(binds);
     RegisterTotals t;
-    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, binds)) {
+    for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString());
         t.cost += Decimal::fromVariant(r.value(QStringLiteral("COSTO_GG_ALL_TOT")));
         t.pay += Decimal::fromVariant(r.value(QStringLiteral("RETRIBUZIONE_GG_ALL_TOT")));
@@ -237,7 +237,7 @@ DeleteOutcome deleteByFilter(const QString& mode, const RegisterFilter& f, const
                                            "AND a.UTENTE = op.ID_UTENTE_ACC_APP") +
                             ev.sql(b);
         QList<qint64> ids;
-        for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, b))
+        for (const QVariantMap& r : readFirstRows(sql, b, -1))
             ids << r.value(QStringLiteral("ID")).toLongLong();
         out.released = events::clearClockImported(ids);
     });

@@ -8,6 +8,7 @@
 #include "toolkit/SqlHelpers.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orv::workforce {
 
@@ -146,12 +147,20 @@ bool deleteHoursRow(HoursTable table, qint64 id, QString* message) {
 }
 
 QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows) {
-    if (maxRows < 0)
-        return DBData::instance().readRows(DbRole::Main, sql, binds);
     QList<QVariantMap> out;
     QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
-    while (out.size() < maxRows && q.next())
-        out << DBData::rowOf(q);
+    // The column names are read once: asking the driver for the record of
+    // every row costs more than the rows themselves.
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    while ((maxRows < 0 || out.size() < maxRows) && q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < names.size(); ++i)
+            m.insert(names[i], q.value(i));
+        out << m;
+    }
     return out;
 }
 
