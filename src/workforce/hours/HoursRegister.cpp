@@ -9,6 +9,7 @@
 #include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace orv::workforce {
@@ -76,19 +77,6 @@ const char* const kRegisterHead =
 const char* const kNamesNotAsked =
     "CAST('Non Richiesto' AS VARCHAR(256)) AS NOME_APZ, CAST('Non Richiesto' AS VARCHAR(256)) AS NOME_ATR ";
 
-// The plot names of the row (or "TUTTI APZ" when it holds every plot of its
-// places) and its equipment, one per line.
-const char* const kNamesAsked =
-    "CAST(CASE WHEN (SELECT COUNT(DISTINCT p.ID) FROM APPEZZAMENTO p WHERE p.ACCOUNT = :ACCOUNT "
-    "AND p.ID IN (SELECT ID FROM GetIntegerList(a.APPEZZAMENTI_IDS))) = "
-    "(SELECT COUNT(DISTINCT p2.ID) FROM APPEZZAMENTO p2 WHERE p2.ACCOUNT = :ACCOUNT "
-    "AND p2.LUOGO IN (SELECT ID FROM GetIntegerList(a.LUOGHI_IDS))) THEN 'TUTTI APZ' "
-    "ELSE (SELECT LIST(DISTINCT p3.NOME, ASCII_CHAR(10)) FROM APPEZZAMENTO p3 WHERE p3.ACCOUNT = :ACCOUNT "
-    "AND p3.ID IN (SELECT ID FROM GetIntegerList(a.APPEZZAMENTI_IDS))) END AS VARCHAR(256)) AS NOME_APZ, "
-    "CAST(CASE WHEN COALESCE(TRIM(a.ATR_IDS), '') = '' THEN 'NO ATTREZZATURA' "
-    "ELSE (SELECT LIST(DISTINCT r.DESCRIZIONE, ASCII_CHAR(10)) FROM ATTREZZATURE r WHERE r.ACCOUNT = :ACCOUNT "
-    "AND r.ID IN (SELECT ID FROM GetIntegerList(a.ATR_IDS))) END AS VARCHAR(256)) AS NOME_ATR ";
-
 const char* const kRegisterFrom =
     "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
     "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
@@ -100,15 +88,92 @@ const char* const kRegisterFrom =
 
 QString registerStatement(const RegisterFilter& f, QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    return QLatin1String(kRegisterHead) + QLatin1String(f.apzAtr ? kNamesAsked : kNamesNotAsked) +
+    return QLatin1String(kRegisterHead) + QLatin1String(kNamesNotAsked) +
            QLatin1String(kRegisterFrom) + filterWhere(f, QStringLiteral("a.")).sql(binds) +
            QStringLiteral(" ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC, a.ID");
+}
+
+namespace {
+
+QList<qint64> idsOf(const QVariant& v) {
+    QList<qint64> out;
+    for (const QString& s : v.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = s.trimmed().toLongLong(&ok);
+        if (ok && !out.contains(id))
+            out << id;
+    }
+    return out;
+}
+
+} // namespace
+
+void addPlotAndEquipmentNames(QList<QVariantMap>& rows) {
+    QList<qint64> plots, places, machines;
+    for (const QVariantMap& r : rows) {
+        for (qint64 id : idsOf(r.value(QStringLiteral("APPEZZAMENTI_IDS"))))
+            if (!plots.contains(id))
+                plots << id;
+        for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_IDS"))))
+            if (!places.contains(id))
+                places << id;
+        for (qint64 id : idsOf(r.value(QStringLiteral("ATR_IDS"))))
+            if (!machines.contains(id))
+                machines << id;
+    }
+    // Three grouped reads for the whole screen: the plots' names, the plots
+    // of each place, the equipment's descriptions.
+    QHash<qint64, QString> plotName, machineName;
+    QHash<qint64, int> plotsOfPlace;
+    auto read = [](const QString& head, const Where& w, const QString& tail) {
+        QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
+        const QString sql = head + w.sql(b) + tail;
+        return readFirstRows(sql, b, -1);
+    };
+    if (!plots.isEmpty())
+        for (const QVariantMap& r : read(QStringLiteral("SELECT ID, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"),
+                                         Where().inIds(QStringLiteral("ID"), plots), QString()))
+            plotName.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME")).toString());
+    if (!places.isEmpty())
+        for (const QVariantMap& r : read(QStringLiteral("SELECT LUOGO, COUNT(*) AS N FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"),
+                                         Where().inIds(QStringLiteral("LUOGO"), places), QStringLiteral(" GROUP BY LUOGO")))
+            plotsOfPlace.insert(r.value(QStringLiteral("LUOGO")).toLongLong(), r.value(QStringLiteral("N")).toInt());
+    if (!machines.isEmpty())
+        for (const QVariantMap& r : read(QStringLiteral("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT"),
+                                         Where().inIds(QStringLiteral("ID"), machines), QString()))
+            machineName.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("DESCRIZIONE")).toString());
+    for (QVariantMap& r : rows) {
+        QStringList names;
+        int known = 0;
+        for (qint64 id : idsOf(r.value(QStringLiteral("APPEZZAMENTI_IDS"))))
+            if (plotName.contains(id)) {
+                ++known;
+                if (!names.contains(plotName.value(id)))
+                    names << plotName.value(id);
+            }
+        int ofPlaces = 0;
+        for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_IDS"))))
+            ofPlaces += plotsOfPlace.value(id);
+        names.sort();
+        r.insert(QStringLiteral("NOME_APZ"), (known == ofPlaces ? QStringLiteral("TUTTI APZ") : names.join(QLatin1Char('\n'))).left(256));
+        QStringList atr;
+        for (qint64 id : idsOf(r.value(QStringLiteral("ATR_IDS"))))
+            if (machineName.contains(id) && !atr.contains(machineName.value(id)))
+                atr << machineName.value(id);
+        atr.sort();
+        r.insert(QStringLiteral("NOME_ATR"), r.value(QStringLiteral("ATR_IDS")).toString().trimmed().isEmpty()
+                                                 ? QStringLiteral("NO ATTREZZATURA")
+                                                 : atr.join(QLatin1Char('\n')).left(256));
+    }
 }
 
 QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows) {
     QVariantMap binds;
     const QString sql = registerStatement(f, binds);
-    return readFirstRows(sql, binds, maxRows);
+    QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+    if (f.apzAtr)
+        addPlotAndEquipmentNames(rows);
+    return rows;
 }
 
 qint64 chartHours(int minutes) {

@@ -28,9 +28,14 @@ struct RegisterFilter {
     bool apzAtr = false;             // plot and equipment names computed
 };
 
-// The register's statement and its bound values.
+// The register's statement and its bound values; its NOME_APZ and NOME_ATR
+// read "Non Richiesto".
 QString registerStatement(const RegisterFilter& f, QVariantMap& binds);
+// The rows (at most maxRows); with apzAtr their plot names ("TUTTI APZ" when
+// a row holds every plot of its places) and equipment ("NO ATTREZZATURA"
+// without any), one per line, read for the rows in three grouped statements.
 QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows = -1);
+void addPlotAndEquipmentNames(QList<QVariantMap>& rows);
 
 struct RegisterTotals {
     int minutes = 0;
