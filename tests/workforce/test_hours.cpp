@@ -474,6 +474,10 @@ TEST_F(ClockEventsTest, ValidityRadiosSplitLiveAndCancelledEvents) {
     EXPECT_EQ(eventCellColour(c, QStringLiteral("Ora")), QStringLiteral("red"));
     EXPECT_EQ(note(gone), QStringLiteral(" ANNULLATO MAN PC"));
     EXPECT_EQ(listed(live).value("IN_OUT").toString(), QStringLiteral("ENTRA"));
+    EXPECT_EQ(listed(live).value("NOME_APZ").toString(), QStringLiteral("TUTTI APZ"));
+    const qint64 plots = event(900, 13, {{"APPEZZAMENTI_IDS", "1402,1401"}});
+    EXPECT_EQ(listed(plots).value("NOME_APZ").toString(), QStringLiteral("Vigna Alta\nVigna Bassa"));
+    EXPECT_EQ(listed(plots).value("NOME_ATR").toString(), QStringLiteral("NO ATTREZZATURA"));
 }
 
 TEST_F(ClockEventsTest, AnAppNoteSurvivesCancelAndReenable) {

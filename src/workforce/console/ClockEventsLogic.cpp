@@ -1,6 +1,9 @@
 #include "ClockEventsLogic.h"
 
 #include "base/Clock.h"
+
+#include <QHash>
+#include <QStringList>
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -24,13 +27,7 @@ const char* const kEventsHead =
     "(SELECT FIRST 1 azd.NOME_BREVE FROM PODERE po2, AZIENDA azd WHERE po2.ACCOUNT = :ACCOUNT AND azd.ACCOUNT = "
     ":ACCOUNT AND po2.LUOGO = a.LUOGO AND azd.ID = po2.AZIENDA ORDER BY po2.ID) AS NOME_AZ_DOVE, "
     "CAST(CASE WHEN a.LAT IS NULL THEN 'MAN' ELSE 'AUT' END AS VARCHAR(3)) AS FONTE, "
-    "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5)) AS IN_OUT, "
-    "CAST(CASE WHEN COALESCE(TRIM(a.APPEZZAMENTI_IDS), '') = '' THEN 'TUTTI APZ' ELSE "
-    "(SELECT LIST(DISTINCT p.NOME, ASCII_CHAR(10)) FROM APPEZZAMENTO p WHERE p.ACCOUNT = :ACCOUNT AND p.ID IN "
-    "(SELECT ID FROM GetIntegerList(a.APPEZZAMENTI_IDS))) END AS VARCHAR(256)) AS NOME_APZ, "
-    "CAST(CASE WHEN COALESCE(TRIM(a.ATTREZZATURE_IDS), '') = '' THEN 'NO ATTREZZATURA' ELSE "
-    "(SELECT LIST(DISTINCT r.DESCRIZIONE, ASCII_CHAR(10)) FROM ATTREZZATURE r WHERE r.ACCOUNT = :ACCOUNT AND r.ID IN "
-    "(SELECT ID FROM GetIntegerList(a.ATTREZZATURE_IDS))) END AS VARCHAR(256)) AS NOME_ATR "
+    "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5)) AS IN_OUT "
     "FROM EVENTO a JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
     "JOIN UTENTE ut ON a.UTENTE = ut.ID "
     "JOIN OPERATORI op ON op.ID_UTENTE_ACC_APP = a.UTENTE AND op.ACCOUNT = :ACCOUNT "
@@ -66,10 +63,66 @@ QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds) {
     return sql;
 }
 
+namespace {
+
+QList<qint64> listIds(const QVariant& v) {
+    QList<qint64> out;
+    if (!events::isValidIdList(v.toString()))
+        return out;
+    for (const QString& s : v.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << s.toLongLong();
+    return out;
+}
+
+// The plot names ("TUTTI APZ" without a list) and the equipment ("NO
+// ATTREZZATURA" without a list) of the rows read, one per line, in two
+// grouped reads for the whole screen.
+void addNames(QList<QVariantMap>& rows) {
+    QList<qint64> plots, machines;
+    for (const QVariantMap& r : rows) {
+        plots += listIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")));
+        machines += listIds(r.value(QStringLiteral("ATTREZZATURE_IDS")));
+    }
+    auto names = [](const char* head, const QList<qint64>& ids, const char* text) {
+        QHash<qint64, QString> out;
+        if (ids.isEmpty())
+            return out;
+        QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
+        const QString sql = QLatin1String(head) + Where().inIds(QStringLiteral("ID"), ids).sql(b);
+        for (const QVariantMap& r : readFirstRows(sql, b, -1))
+            out.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QLatin1String(text)).toString());
+        return out;
+    };
+    const QHash<qint64, QString> plotName =
+        names("SELECT ID, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT", plots, "NOME");
+    const QHash<qint64, QString> machineName =
+        names("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT", machines, "DESCRIZIONE");
+    auto joined = [](const QList<qint64>& ids, const QHash<qint64, QString>& names) {
+        QStringList out;
+        for (qint64 id : ids)
+            if (names.contains(id) && !out.contains(names.value(id)))
+                out << names.value(id);
+        out.sort();
+        return out.join(QLatin1Char('\n')).left(256);
+    };
+    for (QVariantMap& r : rows) {
+        const QString apz = r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString().trimmed();
+        const QString atr = r.value(QStringLiteral("ATTREZZATURE_IDS")).toString().trimmed();
+        r.insert(QStringLiteral("NOME_APZ"), apz.isEmpty() ? QStringLiteral("TUTTI APZ")
+                                                           : joined(listIds(apz), plotName));
+        r.insert(QStringLiteral("NOME_ATR"), atr.isEmpty() ? QStringLiteral("NO ATTREZZATURA")
+                                                           : joined(listIds(atr), machineName));
+    }
+}
+
+} // namespace
+
 QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
     QVariantMap binds;
     const QString sql = clockEventStatement(f, binds);
-    return readFirstRows(sql, binds, maxRows);
+    QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+    addNames(rows);
+    return rows;
 }
 
 QString eventCellColour(const QVariantMap& row, const QString& column) {
