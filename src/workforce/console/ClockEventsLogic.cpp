@@ -83,20 +83,21 @@ void addNames(QList<QVariantMap>& rows) {
         plots += listIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")));
         machines += listIds(r.value(QStringLiteral("ATTREZZATURE_IDS")));
     }
-    auto names = [](const char* head, const QList<qint64>& ids, const char* text) {
+    auto names = [](const char* sql, const QList<qint64>& ids, const char* text) {
         QHash<qint64, QString> out;
         if (ids.isEmpty())
             return out;
-        QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
-        const QString sql = QLatin1String(head) + Where().inIds(QStringLiteral("ID"), ids).sql(b);
-        for (const QVariantMap& r : readFirstRows(sql, b, -1))
+        for (const QVariantMap& r : readByIdList(QLatin1String(sql), ids))
             out.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QLatin1String(text)).toString());
         return out;
     };
     const QHash<qint64, QString> plotName =
-        names("SELECT ID, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT", plots, "NOME");
+        names("SELECT p.ID, p.NOME FROM GetIntegerList(:IDS) g JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = :ACCOUNT",
+              plots, "NOME");
     const QHash<qint64, QString> machineName =
-        names("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT", machines, "DESCRIZIONE");
+        names("SELECT r.ID, r.DESCRIZIONE FROM GetIntegerList(:IDS) g JOIN ATTREZZATURE r ON r.ID = g.ID "
+              "AND r.ACCOUNT = :ACCOUNT",
+              machines, "DESCRIZIONE");
     auto joined = [](const QList<qint64>& ids, const QHash<qint64, QString>& names) {
         QStringList out;
         for (qint64 id : ids)

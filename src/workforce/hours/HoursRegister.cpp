@@ -125,22 +125,21 @@ void addPlotAndEquipmentNames(QList<QVariantMap>& rows) {
     // of each place, the equipment's descriptions.
     QHash<qint64, QString> plotName, machineName;
     QHash<qint64, int> plotsOfPlace;
-    auto read = [](const QString& head, const Where& w, const QString& tail) {
-        QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
-        const QString sql = head + w.sql(b) + tail;
-        return readFirstRows(sql, b, -1);
-    };
     if (!plots.isEmpty())
-        for (const QVariantMap& r : read(QStringLiteral("SELECT ID, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"),
-                                         Where().inIds(QStringLiteral("ID"), plots), QString()))
+        for (const QVariantMap& r : readByIdList(QStringLiteral("SELECT p.ID, p.NOME FROM GetIntegerList(:IDS) g "
+                                                                "JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = :ACCOUNT"),
+                                                 plots))
             plotName.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME")).toString());
     if (!places.isEmpty())
-        for (const QVariantMap& r : read(QStringLiteral("SELECT LUOGO, COUNT(*) AS N FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"),
-                                         Where().inIds(QStringLiteral("LUOGO"), places), QStringLiteral(" GROUP BY LUOGO")))
+        for (const QVariantMap& r : readByIdList(QStringLiteral("SELECT p.LUOGO, COUNT(*) AS N FROM GetIntegerList(:IDS) g "
+                                                                "JOIN APPEZZAMENTO p ON p.LUOGO = g.ID AND p.ACCOUNT = :ACCOUNT "
+                                                                "GROUP BY p.LUOGO"),
+                                                 places))
             plotsOfPlace.insert(r.value(QStringLiteral("LUOGO")).toLongLong(), r.value(QStringLiteral("N")).toInt());
     if (!machines.isEmpty())
-        for (const QVariantMap& r : read(QStringLiteral("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT"),
-                                         Where().inIds(QStringLiteral("ID"), machines), QString()))
+        for (const QVariantMap& r : readByIdList(QStringLiteral("SELECT r.ID, r.DESCRIZIONE FROM GetIntegerList(:IDS) g "
+                                                                "JOIN ATTREZZATURE r ON r.ID = g.ID AND r.ACCOUNT = :ACCOUNT"),
+                                                 machines))
             machineName.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("DESCRIZIONE")).toString());
     for (QVariantMap& r : rows) {
         QStringList names;

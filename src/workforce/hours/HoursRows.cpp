@@ -164,6 +164,25 @@ QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, i
     return out;
 }
 
+QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids) {
+    QList<QVariantMap> out;
+    QString piece;
+    auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        out += readFirstRows(sql, {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("IDS"), piece}}, -1);
+        piece.clear();
+    };
+    for (qint64 id : ids) {
+        const QString t = QString::number(id);
+        if (piece.size() + t.size() + 1 > 3000)
+            flush();
+        piece += (piece.isEmpty() ? QString() : QStringLiteral(",")) + t;
+    }
+    flush();
+    return out;
+}
+
 int spanMinutes(const QString& span) {
     QString s = span.trimmed();
     if (s.isEmpty())

@@ -52,6 +52,11 @@ bool isBilled(HoursTable table, qint64 id);
 inline constexpr int kFirstScreenRows = 300;
 QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows);
 
+// The rows of a statement over an id list, bound as :IDS in pieces that
+// the database procedure GetIntegerList takes (the statement joins it);
+// the pieces' rows are put together.
+QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids);
+
 // A stored span "d.hh:mm:ss" or "hh:mm:ss" as minutes (0 when empty).
 int spanMinutes(const QString& span);
 // Hours of a total: whole hours (days x 24 + hours), ":" and two-digit minutes.
