@@ -433,6 +433,64 @@ TEST_F(RegisterTest, APeriodHoldingABilledRowIsNotDeleted) {
     EXPECT_EQ(hoursRows(), 2);
 }
 
+TEST_F(RegisterTest, TheOperatorListFollowsTheEmployingCompanyAndTheActiveSwitch) {
+    constexpr qint64 kPiero = 2104;
+    operatore(kPiero, "BIANCHI", "Piero", {{"AZIENDA", LandEstate::kBianchi}});
+    const struct {
+        qint64 company;
+        bool employing, activeOnly;
+        QList<qint64> ids;   // by surname
+    } cases[] = {
+        {0, true, false, {kPiero, kAnna, kMario, kLuca}},
+        {0, true, true, {kPiero, kAnna, kMario}},   // Luca left yesterday, Anna leaves today
+        {LandEstate::kRossi, true, false, {kAnna, kMario, kLuca}},
+        {LandEstate::kRossi, true, true, {kAnna, kMario}},
+        {LandEstate::kRossi, false, false, {kPiero, kAnna, kMario, kLuca}},   // where they worked: no narrowing
+    };
+    for (const auto& c : cases) {
+        QList<qint64> ids;
+        underTenantCheck([&] {
+            for (const QVariantList& r : registerOperators(c.company, c.employing, c.activeOnly, LandEstate::today()).rows())
+                ids << r.value(0).toLongLong();
+        });
+        EXPECT_EQ(ids, c.ids) << c.company << " " << c.employing << " " << c.activeOnly;
+    }
+}
+
+TEST(HoursRegisterSort, TitleClicksSortByValueAndTurnOnTheSecondClick) {
+    auto row = [](const char* total, const char* cost, QDate day) {
+        return QVariantMap{{"ORE_GIORNO_ALL_TOT_S", total}, {"COSTO_GG", cost}, {"DATA", day}};
+    };
+    const QList<QVariantMap> start{row("12:30", "9.50", QDate(2024, 5, 3)), row("100:00", "10.00", QDate(2024, 5, 1)),
+                                   row("08:00", "120.00", QDate(2024, 5, 2))};
+    auto firstOf = [](const QList<QVariantMap>& rows, const char* col) {
+        QStringList out;
+        for (const QVariantMap& r : rows)
+            out << r.value(col).toString();
+        return out.join(' ');
+    };
+    const struct {
+        QString title;
+        const char* column;
+        QString ascending, descending;
+    } cases[] = {
+        // Text order would put 100:00 before 12:30 and 120.00 before 9.50.
+        {"Ore TOT", "ORE_GIORNO_ALL_TOT_S", "08:00 12:30 100:00", "100:00 12:30 08:00"},
+        {"Costo gg", "COSTO_GG", "9.50 10.00 120.00", "120.00 10.00 9.50"},
+        {"Data", "COSTO_GG", "10.00 120.00 9.50", "9.50 120.00 10.00"},
+    };
+    for (const auto& c : cases) {
+        ColumnSort sort;
+        QList<QVariantMap> rows = start;
+        sort.click(int(registerTitles().indexOf(c.title)));
+        sortRegister(rows, sort);
+        EXPECT_EQ(firstOf(rows, c.column), c.ascending) << c.title.toStdString();
+        sort.click(int(registerTitles().indexOf(c.title)));
+        sortRegister(rows, sort);
+        EXPECT_EQ(firstOf(rows, c.column), c.descending) << c.title.toStdString();
+    }
+}
+
 // ---- Clock events --------------------------------------------------------------
 
 class ClockEventsTest : public HoursTest {
@@ -624,6 +682,7 @@ TEST(HoursScreenshots, DialogRegisterAndClockEventsOfTheDemo) {
         w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
         w.registro->chkApzAtr->setChecked(true);
         w.registro->filtraOre();
+        w.registro->evidenziaDate();
         w.registro->dbg1->selectRow(0);
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-hours-register.png")));

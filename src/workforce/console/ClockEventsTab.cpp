@@ -1,15 +1,20 @@
 #include "ClockEventsTab.h"
+#include "ConsoleLogic.h"
 
+#include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/Periods.h"
 #include "toolkit/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -36,6 +41,13 @@ const QStringList kTitles{QStringLiteral("Imp"),  QStringLiteral("Im"),         
 
 } // namespace
 
+QStringList clockEventMonths() {
+    QStringList out;
+    for (int m = 1; m <= 12; ++m)
+        out << QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m).left(3);
+    return out;
+}
+
 QMenu* ClockEventsTab::utilityMenu(QWidget* owner, const std::function<void(const QString&)>& editor,
                                    const std::function<void(const QString&)>& modify) {
     auto* pm = new QMenu(owner);
@@ -51,8 +63,8 @@ QMenu* ClockEventsTab::utilityMenu(QWidget* owner, const std::function<void(cons
     return pm;
 }
 
-ClockEventsTab::ClockEventsTab(QWidget* parent, QDateEdit* from, QDateEdit* to)
-    : QWidget(parent), m_from(from), m_to(to) {
+ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
+    : QWidget(parent), m_p(pickers), m_from(pickers.dtpDaDataDET), m_to(pickers.dtpADataDET) {
     setObjectName(QStringLiteral("frTimbrature"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +91,12 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, QDateEdit* from, QDateEdit* to)
     imgRefreshTRAPP = new QToolButton(filt);
     imgRefreshTRAPP->setText(QStringLiteral("Aggiorna"));
     imgRefreshTRAPP->setToolTip(QStringLiteral("REFRESH"));
+    imgResetTIM = new QToolButton(filt);
+    imgResetTIM->setObjectName(QStringLiteral("imgResetTIM"));
+    imgResetTIM->setText(QStringLiteral("Reset"));
+    imgResetTIM->setToolTip(QStringLiteral("RESET FILTRO"));
+    tsFiltraOpAttiviDET = new QCheckBox(QStringLiteral("TUTTI"), filt);
+    tsFiltraOpAttiviDET->setObjectName(QStringLiteral("tsFiltraOpAttiviDET"));
     imgUtilityTimbra = new QToolButton(filt);
     imgUtilityTimbra->setObjectName(QStringLiteral("imgUtilityTimbra"));
     imgUtilityTimbra->setText(QStringLiteral("Utilità"));
@@ -91,12 +109,14 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, QDateEdit* from, QDateEdit* to)
     g->addWidget(cbAziendaDET);
     g->addWidget(new QLabel(QStringLiteral("Operatore"), filt));
     g->addWidget(cbOperatoreDET);
+    g->addWidget(tsFiltraOpAttiviDET);
     g->addWidget(new QLabel(QStringLiteral("Luogo"), filt));
     g->addWidget(cbLuogoDET);
     g->addWidget(rbTutti);
     g->addWidget(rbValidi);
     g->addWidget(rbAnnullati);
     g->addWidget(imgRefreshTRAPP);
+    g->addWidget(imgResetTIM);
     g->addWidget(imgUtilityTimbra);
     g->addStretch();
     lay->addWidget(filt);
@@ -124,6 +144,19 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, QDateEdit* from, QDateEdit* to)
     body->addWidget(lbDettaglio, 1);
 
     connect(imgRefreshTRAPP, &QToolButton::clicked, this, &ClockEventsTab::filtraEventi);
+    connect(imgResetTIM, &QToolButton::clicked, this, &ClockEventsTab::resetFilter);
+    connect(tsFiltraOpAttiviDET, &QCheckBox::toggled, this, [this](bool active) {
+        tsFiltraOpAttiviDET->setText(active ? QStringLiteral("ATTIVI") : QStringLiteral("TUTTI"));
+        fillOperators();
+    });
+    // The month and the year set the period, then the list follows.
+    m_p.cbMeseDET->clear();
+    m_p.cbMeseDET->addItems(clockEventMonths());
+    for (QComboBox* cb : {m_p.cbMeseDET, m_p.cbAnnoDET})
+        connect(cb, qOverload<int>(&QComboBox::activated), this, [this] {
+            setDTPDate(m_from, m_to, m_p.cbMeseDET->currentText(), m_p.cbAnnoDET->currentText());
+            filtraEventi();
+        });
     connect(cbOperatoreDET, qOverload<int>(&QComboBox::activated), this, &ClockEventsTab::filtraEventi);
     connect(cbLuogoDET, qOverload<int>(&QComboBox::activated), this, &ClockEventsTab::filtraEventi);
     connect(cbAziendaDET, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -149,17 +182,49 @@ void ClockEventsTab::prepare() {
         fillIdCombo(cbAziendaDET, ListSource(QStringLiteral("AZIENDA"))
                                       .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
                                       .orderBy(QStringLiteral("NOME_BREVE")));
-        cbOperatoreDET->clear();
-        cbOperatoreDET->addItem(QString(), QVariant());
-        for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
-                                         .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
-                                         .orderBy(QStringLiteral("COGNOME, NOME"))
-                                         .rows())
-            cbOperatoreDET->addItem(r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString(), r.value(0));
+        fillOperators();
         fillPlaces();
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
+}
+
+void ClockEventsTab::fillOperators() {
+    Where w;
+    // Active while the employment has not ended before today.
+    if (tsFiltraOpAttiviDET->isChecked())
+        w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today().addDays(-1));
+    try {
+        cbOperatoreDET->clear();
+        cbOperatoreDET->addItem(QString(), QVariant());
+        for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
+                                         .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
+                                         .where(w)
+                                         .orderBy(QStringLiteral("COGNOME, NOME"))
+                                         .rows())
+            cbOperatoreDET->addItem(r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString(), r.value(0));
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    cbOperatoreDET->setCurrentIndex(0);
+}
+
+void ClockEventsTab::resetFilter() {
+    const Period month = monthPeriod(Clock::today().month(), Clock::today().year());
+    for (QDateEdit* d : {m_p.dtpDaDataDET, m_p.dtpDaDataPR})
+        d->setDate(month.from);
+    for (QDateEdit* d : {m_p.dtpADataDET, m_p.dtpADataPR})
+        d->setDate(month.to);
+    setCBMeseeAnno(m_p.cbMeseDET, m_p.cbAnnoDET, true);
+    cbAziendaDET->setCurrentIndex(0);
+    cbOperatoreDET->setCurrentIndex(0);
+    try {
+        fillPlaces();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    cbLuogoDET->setCurrentIndex(0);
+    filtraEventi();
 }
 
 void ClockEventsTab::fillPlaces() {

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -21,10 +22,19 @@ class QToolButton;
 
 namespace orv::workforce {
 
+// The console's period pickers of the tab and of its presence panel.
+struct ClockPickers {
+    QComboBox *cbMeseDET, *cbAnnoDET;
+    QDateEdit *dtpDaDataDET, *dtpADataDET, *dtpDaDataPR, *dtpADataPR;
+};
+
+// The month list of the tab: "01- GEN" to "12- DIC".
+QStringList clockEventMonths();
+
 class ClockEventsTab : public QWidget {
     Q_OBJECT
 public:
-    ClockEventsTab(QWidget* parent, QDateEdit* from, QDateEdit* to);
+    ClockEventsTab(QWidget* parent, ClockPickers pickers);
 
     ClockEventFilter filter() const;
     void filtraEventi();
@@ -34,6 +44,10 @@ public:
     void openFormEventi(const QString& mode);
     void ModificaSingoloEventoAPP(const QString& mode);
     void prepare();
+    // The operators, only the active ones with "ATTIVI"; the choice is cleared.
+    void fillOperators();
+    // "RESET FILTRO": this month on both period pickers, filters cleared.
+    void resetFilter();
 
     // The utility menu, built once for a grid's owner.
     static QMenu* utilityMenu(QWidget* owner, const std::function<void(const QString&)>& editor,
@@ -41,7 +55,8 @@ public:
 
     QComboBox *cbAziendaDET = nullptr, *cbOperatoreDET = nullptr, *cbLuogoDET = nullptr;
     QRadioButton *rbTutti = nullptr, *rbValidi = nullptr, *rbAnnullati = nullptr;
-    QToolButton *imgRefreshTRAPP = nullptr, *imgUtilityTimbra = nullptr;
+    QToolButton *imgRefreshTRAPP = nullptr, *imgUtilityTimbra = nullptr, *imgResetTIM = nullptr;
+    QCheckBox* tsFiltraOpAttiviDET = nullptr;   // checked: "ATTIVI"
     QMenu* pmUtilityTimbra = nullptr;
     QTableView* dbgEventi = nullptr;
     QStandardItemModel* model = nullptr;
@@ -52,6 +67,7 @@ private:
     void fillPlaces();
     void showDetail();
     void goTo(qint64 id);
+    ClockPickers m_p;
     QDateEdit *m_from, *m_to;
     QList<QVariantMap> m_rows;
     int m_limit = 300;

@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/GridLook.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/Periods.h"
@@ -43,11 +44,9 @@ namespace orv::workforce {
 
 namespace {
 
-const QStringList kTitles{QStringLiteral("Nte"),   QStringLiteral("Operatore"), QStringLiteral("Data"),
-                          QStringLiteral("Tipo"),  QStringLiteral("IN"),        QStringLiteral("OUT"),
-                          QStringLiteral("Check"), QStringLiteral("IN 2"),      QStringLiteral("OUT 2"),
-                          QStringLiteral("ORE GG"), QStringLiteral("Costo gg"), QStringLiteral("Retr. gg"),
-                          QStringLiteral("Dove"),  QStringLiteral("Ope"),       QStringLiteral("Ore TOT")};
+const QStringList& kTitles = registerTitles();
+
+QString dayKey(const QVariantMap& r) { return r.value(QStringLiteral("DATA")).toDate().toString(Qt::ISODate); }
 
 QString hm(const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm")); }
 
@@ -124,6 +123,10 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     imgDaApp->setText(QStringLiteral("APP"));
     imgDaApp->setToolTip(QStringLiteral("ORARIO IMPORTO DA APP"));
     imgDaApp->setVisible(false);
+    imgEvidenziaDate = new QToolButton(filt);
+    imgEvidenziaDate->setObjectName(QStringLiteral("imgEvidenziaDate"));
+    imgEvidenziaDate->setText(QStringLiteral("Date"));
+    imgEvidenziaDate->setToolTip(QStringLiteral("EVIDENZIA DATE"));
     int c = 0;
     g->addWidget(new QLabel(QStringLiteral("Luogo"), filt), 0, c);
     g->addWidget(cbLuogo, 1, c++);
@@ -143,6 +146,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     g->addWidget(Button11, 1, c++);
     g->addWidget(imgUtilityAPP, 0, c);
     g->addWidget(imgDaApp, 1, c++);
+    g->addWidget(imgEvidenziaDate, 0, c++);
     g->setColumnStretch(c, 1);
     lay->addWidget(filt);
 
@@ -209,6 +213,21 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     side->addWidget(dbcTotali, 1);
 
     connect(imgRefresh, &QToolButton::clicked, this, &HoursRegisterTab::filtraOre);
+    connect(imgEvidenziaDate, &QToolButton::clicked, this, &HoursRegisterTab::evidenziaDate);
+    dbg1->horizontalHeader()->setSortIndicatorShown(false);
+    connect(dbg1->horizontalHeader(), &QHeaderView::sectionClicked, this, &HoursRegisterTab::OrderColumn);
+    // The operator list follows the company, its radio buttons, the period and the switch.
+    connect(m_p.cbAzienda, qOverload<int>(&QComboBox::activated), this, [this] { fillOperators(); });
+    connect(m_p.rbDipendente, &QRadioButton::toggled, this, [this] { fillCompanies(); });
+    for (QDateEdit* d : {m_p.dtpDaData, m_p.dtpAData})
+        connect(d, &QDateEdit::editingFinished, this, [this] { fillOperators(); });
+    m_p.tsFiltraOpAttiviEU->setCheckable(true);
+    m_p.tsFiltraOpAttiviEU->setChecked(false);
+    m_p.tsFiltraOpAttiviEU->setText(QStringLiteral("TUTTI"));
+    connect(m_p.tsFiltraOpAttiviEU, &QCheckBox::toggled, this, [this](bool active) {
+        m_p.tsFiltraOpAttiviEU->setText(active ? QStringLiteral("ATTIVI") : QStringLiteral("TUTTI"));
+        fillOperators(true);
+    });
     connect(imgDaApp, &QToolButton::clicked, this, [this] { if (m_p.importFromApp) m_p.importFromApp(); });
     connect(Button11, &QPushButton::clicked, this, &HoursRegisterTab::deleteSelected);
     connect(btDettagli, &QPushButton::clicked, this, [this] {
@@ -247,7 +266,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
         if (v == dbg1->verticalScrollBar()->maximum() && m_rows.size() == m_limit) {
             m_limit *= 4;
             const int row = dbg1->currentIndex().row();
-            m_rows = loadRegister(filter(), m_limit);
+            load();
             paint();
             dbg1->selectRow(row);
         }
@@ -270,6 +289,7 @@ void HoursRegisterTab::prepare() {
         fillIdCombo(cbTipoLavoro, ListSource(QStringLiteral("TIPOLAVO"))
                                       .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
                                       .orderBy(QStringLiteral("NOME")));
+        fillCompanies();
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
@@ -298,13 +318,77 @@ void HoursRegisterTab::filtraOre() {
     m_limit = kFirstScreenRows;
     try {
         const RegisterFilter f = filter();
-        m_rows = loadRegister(f, m_limit);
+        load();
         paint();
         showTotals(registerTotals(f));
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
     QApplication::restoreOverrideCursor();
+}
+
+void HoursRegisterTab::load() {
+    // A sorted register is sorted whole, not only its first screen.
+    m_rows = loadRegister(filter(), m_sort.column >= 0 ? -1 : m_limit);
+    sortRegister(m_rows, m_sort);
+    if (m_dateBands) {
+        QStringList days;
+        for (const QVariantMap& r : m_rows)
+            days << dayKey(r);
+        loadColorsGrid(days, 0);
+    }
+}
+
+void HoursRegisterTab::fillCompanies() {
+    const qint64 keep = m_p.cbAzienda->currentData().toLongLong();
+    try {
+        fillIdCombo(m_p.cbAzienda, registerCompanies(m_p.rbDipendente->isChecked()));
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    const int i = keep > 0 ? m_p.cbAzienda->findData(keep) : -1;
+    m_p.cbAzienda->setCurrentIndex(i >= 0 ? i : 0);
+    fillOperators();
+}
+
+void HoursRegisterTab::fillOperators(bool clearChoice) {
+    const qint64 keep = clearChoice ? 0 : m_p.cbOperatore->currentData().toLongLong();
+    try {
+        fillIdCombo(m_p.cbOperatore, registerOperators(m_p.cbAzienda->currentData().toLongLong(),
+                                                       m_p.rbDipendente->isChecked(),
+                                                       m_p.tsFiltraOpAttiviEU->isChecked(), Clock::today()));
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    const int i = keep > 0 ? m_p.cbOperatore->findData(keep) : -1;
+    m_p.cbOperatore->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+void HoursRegisterTab::OrderColumn(int column) {
+    m_sort.click(column);
+    dbg1->horizontalHeader()->setSortIndicatorShown(true);
+    dbg1->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (m_rows.size() == m_limit)
+            load();   // the rest of the period first
+        else
+            sortRegister(m_rows, m_sort);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    paint();
+    QApplication::restoreOverrideCursor();
+}
+
+void HoursRegisterTab::evidenziaDate() {
+    QStringList days;
+    for (const QVariantMap& r : m_rows)
+        days << dayKey(r);
+    const int next = loadColorsGrid(days, m_dateClicks);
+    m_dateBands = next != 0;
+    m_dateClicks = next == 0 ? 1 : next;
+    paint();
 }
 
 void HoursRegisterTab::showTotals(const RegisterTotals& t) {
@@ -324,10 +408,16 @@ void HoursRegisterTab::paint() {
     const int keep = dbg1->currentIndex().row();
     model->removeRows(0, model->rowCount());
     const HoursLook look{seOreMin->value(), seOreMax->value(), m_details};
+    const bool bands = m_dateBands && GridHighlight::instance().evidenziaInGrid;
     for (const QVariantMap& r : m_rows) {
         QList<QStandardItem*> items;
+        const HighlightLook day = bands ? getGridColor(dayKey(r)) : HighlightLook{};
         auto add = [&](const QString& text, const QString& colour = {}) {
             auto* it = new QStandardItem(text);
+            if (bands) {
+                it->setBackground(day.background);
+                it->setForeground(day.font);
+            }
             if (!colour.isEmpty())
                 it->setForeground(QColor(colour));
             items << it;

@@ -32,6 +32,7 @@ struct RegisterPickers {
     QDateEdit *dtpDaData, *dtpAData;
     QComboBox *cbAzienda, *cbOperatore;
     QRadioButton *rbDipendente, *rbDove;
+    QCheckBox* tsFiltraOpAttiviEU;   // checked: "ATTIVI"
     std::function<void()> importFromApp;
 };
 
@@ -47,12 +48,23 @@ public:
     bool deleteSelected();
     bool deleteByFilter(const QString& mode);
     void prepare();   // the lists, once the console shows
+    // The company list of the chosen radio button, then the operators.
+    void fillCompanies();
+    // The operators of the chosen company (when it employs them), only the
+    // active ones with "ATTIVI"; clearChoice drops the chosen operator.
+    void fillOperators(bool clearChoice = false);
+    // A click on a column title.
+    void OrderColumn(int column);
+    // "EVIDENZIA DATE": rows coloured by their date, off every second click.
+    void evidenziaDate();
+    bool datesHighlighted() const { return m_dateBands; }
 
     QComboBox *cbLuogo = nullptr, *cbTipoLavoro = nullptr;
     QRadioButton *rbTutte = nullptr, *rbLAV = nullptr, *rbFER = nullptr, *rbCAS = nullptr, *rbMAL = nullptr;
     QSpinBox *seOreMin = nullptr, *seOreMax = nullptr;
     QCheckBox* chkApzAtr = nullptr;   // "APZ e ATR "
-    QToolButton *imgRefresh = nullptr, *imgUtilityAPP = nullptr, *imgResetInOut = nullptr, *imgDaApp = nullptr;
+    QToolButton *imgRefresh = nullptr, *imgUtilityAPP = nullptr, *imgResetInOut = nullptr, *imgDaApp = nullptr,
+                *imgEvidenziaDate = nullptr;
     QPushButton *btInsOre = nullptr, *Button11 = nullptr, *btDettagli = nullptr;
     QLabel* lbTotOre = nullptr;
     QLineEdit *eOreMese = nullptr, *eCostoTotMese = nullptr, *eRetriMese = nullptr;
@@ -68,11 +80,15 @@ private:
     void paint();
     void showDetail();
     void showTotals(const RegisterTotals& t);
+    void load();          // the rows of the filter, sorted, with their date colours
     RegisterPickers m_p;
     QList<QVariantMap> m_rows;
     bool m_details = false;
     int m_limit = kFirstScreenRows;
     QBarSet* m_bars = nullptr;
+    ColumnSort m_sort;
+    bool m_dateBands = false;
+    int m_dateClicks = 1;
 };
 
 } // namespace orv::workforce

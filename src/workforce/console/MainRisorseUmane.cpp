@@ -117,6 +117,8 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     cbOperatore = named(new QComboBox(euTop), "cbOperatore");
     cbOperatore->setMinimumWidth(160);
     impLay->addWidget(cbOperatore);
+    tsFiltraOpAttiviEU = named(new QCheckBox(QStringLiteral("TUTTI"), euTop), "tsFiltraOpAttiviEU");
+    impLay->addWidget(tsFiltraOpAttiviEU);
     imgImportaOreAPP = named(new QToolButton(euTop), "imgImportaOreAPP");
     imgImportaOreAPP->setText(QStringLiteral("Importa ore da APP"));
     imgImportaOreAPP->setToolTip(QStringLiteral("IMPORTA ORE DA APP"));
@@ -134,7 +136,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         euTop->setParent(tsEntrateUscite);
         l->addWidget(euTop);
         registro = new HoursRegisterTab(tsEntrateUscite, {cbMese, cbAnno, dtpDaData, dtpAData, cbAzienda, cbOperatore,
-                                                          rbAzDoveDipendente, rbAzDoveHaLavorato,
+                                                          rbAzDoveDipendente, rbAzDoveHaLavorato, tsFiltraOpAttiviEU,
                                                           [this] { ImportaOreDaApp(); }});
         l->addWidget(registro, 1);
         auto follow = [this] { lbMeseAnno->setText(monthYearLabel(dtpDaData->date())); };
@@ -162,10 +164,9 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         l->setContentsMargins(2, 2, 2, 2);
         detTop->setParent(tsTimbrature);
         l->addWidget(detTop);
-        timbrature = new ClockEventsTab(tsTimbrature, dtpDaDataDET, dtpADataDET);
+        timbrature = new ClockEventsTab(tsTimbrature, {cbMeseDET, cbAnnoDET, dtpDaDataDET, dtpADataDET, dtpDaDataPR,
+                                                       dtpADataPR});
         l->addWidget(timbrature, 1);
-        for (QComboBox* cb : {cbMeseDET, cbAnnoDET})
-            connect(cb, qOverload<int>(&QComboBox::activated), this, [this] { timbrature->filtraEventi(); });
         // A picker closed: its date goes to its twin and the list follows.
         const std::pair<QDateEdit*, QDateEdit*> twins[] = {{dtpDaDataDET, dtpDaDataPR}, {dtpADataDET, dtpADataPR},
                                                            {dtpDaDataPR, dtpDaDataDET}, {dtpADataPR, dtpADataDET}};

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -62,6 +63,7 @@ public:
     // The import of the app's clock events: its company and operator, the
     // company's meaning, the button and the progress label.
     QComboBox *cbAzienda = nullptr, *cbOperatore = nullptr;
+    QCheckBox* tsFiltraOpAttiviEU = nullptr;
     QRadioButton *rbAzDoveDipendente = nullptr, *rbAzDoveHaLavorato = nullptr;
     QToolButton* imgImportaOreAPP = nullptr;    // "IMPORTA ORE DA APP"
     QLabel* lbInfo = nullptr;

@@ -26,6 +26,79 @@ HoursKind hoursKindOf(const QString& text) {
     return HoursKind::All;
 }
 
+ListSource registerCompanies(bool employing) {
+    ListSource src(QStringLiteral("AZIENDA"));
+    src.columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE")).orderBy(QStringLiteral("NOME_BREVE"));
+    if (employing)
+        src.where(Where().in(QStringLiteral("TIPO_AZIENDA"), {QStringLiteral("PROPRIA"), QStringLiteral("CLIENTE")}));
+    else
+        src.where(Where().ne(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("GENERICA")));
+    return src;
+}
+
+ListSource registerOperators(qint64 company, bool employing, bool activeOnly, const QDate& today) {
+    Where w;
+    if (company > 0 && employing)
+        w.eq(QStringLiteral("AZIENDA"), company);
+    // Active while the employment has not ended before today.
+    if (activeOnly)
+        w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), today.addDays(-1));
+    ListSource src(QStringLiteral("OPERATORI"));
+    src.columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
+        .where(w)
+        .orderBy(QStringLiteral("COGNOME, NOME"));
+    return src;
+}
+
+const QStringList& registerTitles() {
+    static const QStringList titles{QStringLiteral("Nte"),    QStringLiteral("Operatore"), QStringLiteral("Data"),
+                                    QStringLiteral("Tipo"),   QStringLiteral("IN"),        QStringLiteral("OUT"),
+                                    QStringLiteral("Check"),  QStringLiteral("IN 2"),      QStringLiteral("OUT 2"),
+                                    QStringLiteral("ORE GG"), QStringLiteral("Costo gg"),  QStringLiteral("Retr. gg"),
+                                    QStringLiteral("Dove"),   QStringLiteral("Ope"),       QStringLiteral("Ore TOT")};
+    return titles;
+}
+
+QVariant registerSortKey(const QVariantMap& row, int column) {
+    auto v = [&](const char* c) { return row.value(QLatin1String(c)); };
+    auto money = [&](const char* c) -> QVariant {
+        const QVariant x = v(c);
+        return x.isNull() ? QVariant() : QVariant(Decimal::fromVariant(x).toDouble());
+    };
+    switch (column) {
+    case 0: return v("NOTE").toString().trimmed();
+    case 1: return v("NOME_OPE").toString();
+    case 2: return v("DATA").toDate();
+    case 3: return v("TIPO_ORE").toString();
+    case 4: return v("ORA_IN").toTime();
+    case 5: return v("ORA_OUT").toTime();
+    case 6: return v("TIPO_EU").toString();
+    case 7: return v("ORA_IN2").toTime();
+    case 8: return v("ORA_OUT2").toTime();
+    case 9: return v("ORE_GIORNO_TOT").toTime();
+    case 10: return money("COSTO_GG");
+    case 11: return money("RETRIBUZIONE_GG");
+    case 12: return v("NOME_LUOGHI").toString();
+    case 13: return v("OPERATORI").toInt();
+    case 14: {
+        // "hhh:mm": more than a day's hours for several persons.
+        const QString t = v("ORE_GIORNO_ALL_TOT_S").toString();
+        const int colon = t.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            return QVariant(qint64(0));
+        return QVariant(t.left(colon).toLongLong() * 60 + t.mid(colon + 1).toLongLong());
+    }
+    default: return {};
+    }
+}
+
+void sortRegister(QList<QVariantMap>& rows, const ColumnSort& sort) {
+    if (sort.column < 0)
+        return;
+    const int c = sort.column;
+    sort.apply(rows, [c](const QVariantMap& r) { return registerSortKey(r, c); });
+}
+
 QString totalsLabel(HoursKind k) {
     switch (k) {
     case HoursKind::Worked: return QStringLiteral("TOT ORE LAV");

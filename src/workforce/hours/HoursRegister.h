@@ -5,6 +5,8 @@
 // console's chart; the deletion of one row and of the rows of a filter,
 // which for the app's rows also releases the marks of the clock events.
 #include "HoursRows.h"
+#include "toolkit/ColumnSort.h"
+#include "toolkit/ListHelpers.h"
 
 #include <QDate>
 #include <QList>
@@ -50,6 +52,21 @@ struct RegisterTotals {
 RegisterTotals registerTotals(const RegisterFilter& f, bool writeChart = true);
 // The chart's bar of hours: decimal hours rounded half to even.
 qint64 chartHours(int minutes);
+
+// The register's company list: the companies that employ (own companies
+// and customers) or every company where work may have been done.
+ListSource registerCompanies(bool employing);
+// The register's operator list: those of the company when one is chosen
+// and it employs them, only the active ones (employment not ended before
+// today) when asked.
+ListSource registerOperators(qint64 company, bool employing, bool activeOnly, const QDate& today);
+
+// The grid's columns, by title, in order.
+const QStringList& registerTitles();
+// Sorting by a click on a column title: times, dates and amounts by value,
+// the total of hours of all persons by its minutes.
+QVariant registerSortKey(const QVariantMap& row, int column);
+void sortRegister(QList<QVariantMap>& rows, const ColumnSort& sort);
 
 // The question before deleting one row.
 QString deleteOneQuestion(const QVariantMap& row);
