@@ -587,6 +587,7 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 
 #include "workforce/hours/TfrmOreOperatore.h"
 #include <QDateEdit>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <QApplication>
@@ -623,6 +624,15 @@ TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
     QTest::keyClicks(eIN, QStringLiteral("0830"));
     EXPECT_EQ(eIN->text(), QStringLiteral("08:30"));
     EXPECT_EQ(hoursRows(), 0);
+}
+
+TEST_F(HoursTest, TheDialogsActiveOperatorsIncludeThoseLeavingToday) {
+    TfrmOreOperatore f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    auto* cb = f.findChild<QComboBox*>(QStringLiteral("cbOperatore"));
+    EXPECT_GE(cb->findData(kAnna), 0);   // leaves today
+    EXPECT_LT(cb->findData(kLuca), 0);   // left yesterday
 }
 
 } // namespace

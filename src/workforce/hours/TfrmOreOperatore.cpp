@@ -292,7 +292,7 @@ void TfrmOreOperatore::fillLists() {
         if (ru) {
             Where w;
             if (cb == u->cbOperatore && !u->tsFiltraOpAttivi->isChecked())
-                w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today());
+                w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today().addDays(-1));   // not ended before today
             cb->clear();
             cb->addItem(QString(), QVariant());
             for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
