@@ -145,8 +145,11 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     g->addWidget(btInsOre, 0, c);
     g->addWidget(Button11, 1, c++);
     g->addWidget(imgUtilityAPP, 0, c);
-    g->addWidget(imgDaApp, 1, c++);
-    g->addWidget(imgEvidenziaDate, 0, c++);
+    auto* small = new QHBoxLayout;
+    small->setContentsMargins(0, 0, 0, 0);
+    small->addWidget(imgEvidenziaDate);
+    small->addWidget(imgDaApp);
+    g->addLayout(small, 1, c++);
     g->setColumnStretch(c, 1);
     lay->addWidget(filt);
 
