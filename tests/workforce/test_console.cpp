@@ -191,6 +191,24 @@ TEST_F(ConsoleTest, RegisterOperatorSwitchDateColoursAndTitleSort) {
     EXPECT_EQ(w.cbOperatore->currentData().toLongLong(), 0);
     w.tsFiltraOpAttiviEU->click();
     EXPECT_GE(w.cbOperatore->findData(kLuca), 0);
+    // A company that employs nobody empties the list; "DOVE ha Lavorato" does not narrow it.
+    w.cbAzienda->setCurrentIndex(w.cbAzienda->findData(LandEstate::kBianchi));
+    emit w.cbAzienda->activated(w.cbAzienda->currentIndex());
+    EXPECT_EQ(w.cbOperatore->count(), 1);
+    w.rbAzDoveHaLavorato->click();
+    EXPECT_EQ(w.cbAzienda->currentData().toLongLong(), LandEstate::kBianchi);
+    EXPECT_GE(w.cbOperatore->findData(kMario), 0);
+    w.rbAzDoveDipendente->click();
+    EXPECT_EQ(w.cbOperatore->count(), 1);
+    // Reset: no company, every operator, this month.
+    w.cbMese->setCurrentIndex(2);
+    emit w.cbMese->activated(2);
+    EXPECT_EQ(w.lbMeseAnno->text(), "FEBBRAIO  2024");
+    reg->imgResetInOut->click();
+    EXPECT_EQ(w.cbAzienda->currentData().toLongLong(), 0);
+    EXPECT_GE(w.cbOperatore->findData(kMario), 0);
+    EXPECT_EQ(w.lbMeseAnno->text(), "MAGGIO  2024");
+    EXPECT_EQ(w.dtpDaData->date(), QDate(2024, 5, 1));
 
     // Newest first; a click on "Ope" sorts by persons, "Data" ascending then descending.
     reg->filtraOre();

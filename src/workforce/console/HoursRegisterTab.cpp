@@ -1,4 +1,5 @@
 #include "HoursRegisterTab.h"
+#include "ConsoleLogic.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -245,6 +246,8 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
             cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
         setCBMeseeAnno(m_p.cbMese, m_p.cbAnno, true);
         setDTPDate(m_p.dtpDaData, m_p.dtpAData, m_p.cbMese->currentText(), m_p.cbAnno->currentText());
+        m_p.lbMeseAnno->setText(monthYearLabel(m_p.dtpDaData->date()));
+        fillOperators(true);   // no company now: every operator
         filtraOre();
     });
     connect(seOreMin, qOverload<int>(&QSpinBox::valueChanged), this, &HoursRegisterTab::paint);

@@ -33,6 +33,7 @@ struct RegisterPickers {
     QComboBox *cbAzienda, *cbOperatore;
     QRadioButton *rbDipendente, *rbDove;
     QCheckBox* tsFiltraOpAttiviEU;   // checked: "ATTIVI"
+    QLabel* lbMeseAnno;
     std::function<void()> importFromApp;
 };
 

@@ -136,7 +136,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         euTop->setParent(tsEntrateUscite);
         l->addWidget(euTop);
         registro = new HoursRegisterTab(tsEntrateUscite, {cbMese, cbAnno, dtpDaData, dtpAData, cbAzienda, cbOperatore,
-                                                          rbAzDoveDipendente, rbAzDoveHaLavorato, tsFiltraOpAttiviEU,
+                                                          rbAzDoveDipendente, rbAzDoveHaLavorato, tsFiltraOpAttiviEU, lbMeseAnno,
                                                           [this] { ImportaOreDaApp(); }});
         l->addWidget(registro, 1);
         auto follow = [this] { lbMeseAnno->setText(monthYearLabel(dtpDaData->date())); };
