@@ -493,6 +493,24 @@ TEST(HoursRegisterSort, TitleClicksSortByValueAndTurnOnTheSecondClick) {
 
 // ---- Clock events --------------------------------------------------------------
 
+TEST(ClockEventSort, PersonsAndDatesSortByValue) {
+    const QList<QVariantMap> rows{{{"MOLTIPLICATORE", 10}, {"DATA", QDate(2024, 5, 9)}, {"NOME_UTENTE", "ROSSI  MARIO"}},
+                                  {{"MOLTIPLICATORE", 2}, {"DATA", QDate(2024, 5, 10)}, {"NOME_UTENTE", "NERI  ANNA"}}};
+    const struct {
+        int column;   // "N.Per", "Data", "Operatore"
+        const char* first;
+    } cases[] = {{11, "NERI  ANNA"}, {11, "ROSSI  MARIO"}, {5, "ROSSI  MARIO"}, {4, "NERI  ANNA"}};   // text would put 10 before 2
+    QList<QVariantMap> sorted = rows;
+    ColumnSort sort;
+    for (const auto& c : cases) {
+        sort.click(c.column);   // the first click ascending, a second on the same column descending
+        const int col = c.column;
+        sort.apply(sorted, [col](const QVariantMap& r) { return clockEventSortKey(r, col); });
+        EXPECT_EQ(sorted.first().value("NOME_UTENTE").toString(), QLatin1String(c.first)) << c.column;
+    }
+}
+
+
 class ClockEventsTest : public HoursTest {
 protected:
     static constexpr qint64 kMarioApp = 7001;

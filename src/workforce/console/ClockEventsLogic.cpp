@@ -221,4 +221,18 @@ bool beforeEventEditor(const QVariantMap& row) {
     return true;
 }
 
+QVariant clockEventSortKey(const QVariantMap& row, int column) {
+    static const char* const text[] = {nullptr, "IMPORTATO", "NOTE", "NOME_AZ", "NOME_UTENTE", nullptr,
+                                       "ORA", "IN_OUT", "NOME_LUOGO", "NOME_LAVORO", "FONTE", nullptr};
+    switch (column) {
+    case 0: return importIcon(row);
+    case 5: return row.value(QStringLiteral("DATA")).toDate();
+    case 11: return row.value(QStringLiteral("MOLTIPLICATORE")).toDouble();
+    default:
+        if (column > 0 && column < 11)
+            return row.value(QLatin1String(text[column])).toString().trimmed();
+        return {};
+    }
+}
+
 } // namespace orv::workforce

@@ -23,6 +23,10 @@ struct ClockEventFilter {
 QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds);
 QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows = -1);
 
+// Sorting by a click on a column title ("Imp" to "N.Per"): dates and the
+// number of persons by value, the rest as text.
+QVariant clockEventSortKey(const QVariantMap& row, int column);
+
 // Colours of the list, as colour names; empty for the default.
 QString eventCellColour(const QVariantMap& row, const QString& column);
 // The icon of "Imp": 0 not imported, 1 imported, 12 the app's placeholder company.

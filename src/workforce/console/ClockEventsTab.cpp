@@ -145,6 +145,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
 
     connect(imgRefreshTRAPP, &QToolButton::clicked, this, &ClockEventsTab::filtraEventi);
     connect(imgResetTIM, &QToolButton::clicked, this, &ClockEventsTab::resetFilter);
+    connect(dbgEventi->horizontalHeader(), &QHeaderView::sectionClicked, this, &ClockEventsTab::OrderColumn);
     connect(tsFiltraOpAttiviDET, &QCheckBox::toggled, this, [this](bool active) {
         tsFiltraOpAttiviDET->setText(active ? QStringLiteral("ATTIVI") : QStringLiteral("TUTTI"));
         fillOperators();
@@ -168,7 +169,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
         if (v == dbgEventi->verticalScrollBar()->maximum() && m_rows.size() == m_limit) {
             m_limit *= 4;
             const int row = dbgEventi->currentIndex().row();
-            m_rows = loadClockEvents(filter(), m_limit);
+            load();
             paint();
             dbgEventi->selectRow(row);
         }
@@ -207,6 +208,31 @@ void ClockEventsTab::fillOperators() {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
     cbOperatoreDET->setCurrentIndex(0);
+}
+
+void ClockEventsTab::load() {
+    // A sorted list is sorted whole, not only its first screen.
+    m_rows = loadClockEvents(filter(), m_sort.column >= 0 ? -1 : m_limit);
+    if (m_sort.column >= 0) {
+        const int c = m_sort.column;
+        m_sort.apply(m_rows, [c](const QVariantMap& r) { return clockEventSortKey(r, c); });
+    }
+}
+
+void ClockEventsTab::OrderColumn(int column) {
+    const qint64 id = currentRow().value(QStringLiteral("ID")).toLongLong();
+    m_sort.click(column);
+    dbgEventi->horizontalHeader()->setSortIndicatorShown(true);
+    dbgEventi->horizontalHeader()->setSortIndicator(column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        load();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    paint();
+    goTo(id);
+    QApplication::restoreOverrideCursor();
 }
 
 void ClockEventsTab::resetFilter() {
@@ -254,7 +280,7 @@ void ClockEventsTab::filtraEventi() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_limit = kFirstScreenRows;
-        m_rows = loadClockEvents(filter(), m_limit);
+        load();
     } catch (const DbError& e) {
         m_rows.clear();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -5,6 +5,7 @@
 // insert, cancel, re-enable a single event), which the communications tab
 // reuses on its own grid.
 #include "ClockEventsLogic.h"
+#include "toolkit/ColumnSort.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -48,6 +49,8 @@ public:
     void fillOperators();
     // "RESET FILTRO": this month on both period pickers, filters cleared.
     void resetFilter();
+    // A click on a column title.
+    void OrderColumn(int column);
 
     // The utility menu, built once for a grid's owner.
     static QMenu* utilityMenu(QWidget* owner, const std::function<void(const QString&)>& editor,
@@ -67,10 +70,12 @@ private:
     void fillPlaces();
     void showDetail();
     void goTo(qint64 id);
+    void load();   // the events of the filter, sorted
     ClockPickers m_p;
     QDateEdit *m_from, *m_to;
     QList<QVariantMap> m_rows;
     int m_limit = 300;
+    ColumnSort m_sort;
 };
 
 } // namespace orv::workforce
