@@ -369,6 +369,54 @@ int clearClockImported(const QList<qint64>& eventIds) {
                                                                    {code::kClockIn, code::kClockOut}));
 }
 
+QString clockEventNote(const QVariant& note, bool cancelled) {
+    QString t = note.isNull() ? QString() : note.toString();
+    for (bool again = true; again;) {
+        again = false;
+        for (const char* mark : {text::kClockCancelled, text::kClockReenabled})
+            if (t.startsWith(L(mark))) {
+                t = t.mid(L(mark).size());
+                again = true;
+            }
+    }
+    return (L(cancelled ? text::kClockCancelled : text::kClockReenabled) + t).left(255);
+}
+
+namespace {
+
+// The note of the account's clock event not yet imported; throws otherwise.
+QVariant openClockNote(qint64 eventId) {
+    QVariantMap b{{kAccount, accountUtente()}};
+    const QString sql = QStringLiteral("SELECT NOTE, DATA_LAVORAZIONE FROM EVENTO WHERE ACCOUNT = :ACCOUNT") +
+                        byId(eventId).in(QStringLiteral("TIPO_EVENTO"), {code::kClockIn, code::kClockOut}).sql(b);
+    const QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, b);
+    if (rows.size() != 1)
+        throw RowCountError(QStringLiteral("Evento non trovato."));
+    if (!rows.first().value(QStringLiteral("DATA_LAVORAZIONE")).isNull())
+        throw DbError(QStringLiteral("Evento già IMPORTATO Annullamento Impossibile."));
+    return rows.first().value(QStringLiteral("NOTE"));
+}
+
+} // namespace
+
+void cancelClockEvent(qint64 eventId, const QDateTime& now) {
+    runInUnit([&] {
+        const QVariant note = openClockNote(eventId);
+        update(QStringLiteral("DATA_ELIMINAZIONE = :QUANDO, NOTE = :NOTE"),
+               {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), clockEventNote(note, true)}},
+               byId(eventId).isNull(QStringLiteral("DATA_LAVORAZIONE")), true);
+    });
+}
+
+void reenableClockEvent(qint64 eventId) {
+    runInUnit([&] {
+        const QVariant note = openClockNote(eventId);
+        update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"),
+               {{QStringLiteral("NOTE"), clockEventNote(note, false)}},
+               byId(eventId).isNull(QStringLiteral("DATA_LAVORAZIONE")), true);
+    });
+}
+
 void markCaptureImported(qint64 eventId, const QDateTime& now) {
     update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO"), {{QStringLiteral("GIORNO"), now.date()}},
            byId(eventId).eq(QStringLiteral("TIPO_EVENTO"), code::kCapture), true);

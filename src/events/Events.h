@@ -65,6 +65,8 @@ inline constexpr const char* kOpenedByHand = "Aperto Man.";
 inline constexpr const char* kRetypedPrefix = "MEV;";
 inline constexpr const char* kOriginalWeight = "PESO ORIGINALE";   // a corrected harvest weight
 inline constexpr const char* kWeightCancelled = "ANNULLATO ";      // a cancelled harvest weight
+inline constexpr const char* kClockCancelled = " ANNULLATO MAN PC";      // a clock event cancelled by hand
+inline constexpr const char* kClockReenabled = " RIABILITATO MAN PC";    // and re-enabled
 } // namespace text
 
 // Planned-treatment states.
@@ -220,6 +222,14 @@ void updateReportDetails(qint64 eventId, const QVariant& row, const QVariant& ta
 // Clock events taken into (or released from) operator hours or contractor work.
 int markClockImported(const QList<qint64>& eventIds, const QDate& day);
 int clearClockImported(const QList<qint64>& eventIds);
+// A clock event cancelled by hand: stamped now, " ANNULLATO MAN PC" put in
+// front of the app's note; re-enabled: the stamp goes and the mark becomes
+// " RIABILITATO MAN PC". An event without note gets the mark alone. Only a
+// clock event of the account not yet imported is changed; else DbError.
+void cancelClockEvent(qint64 eventId, const QDateTime& now);
+void reenableClockEvent(qint64 eventId);
+// The note after such a change: the marks of earlier changes leave the front.
+QString clockEventNote(const QVariant& note, bool cancelled);
 // ---------------------------------------------------------------------------
 // Clock events (900 entries, 901 exits) not yet taken into operator hours or
 // contractor work, as the imports pair them.

@@ -119,4 +119,11 @@ inline constexpr const char* kStationChartForm = "monitoring.stationChart";
 // says whether the editor committed.
 inline constexpr const char* kHardware = "monitoring.device";
 
+// Workforce: the hours entry dialog (TfrmOreOperatore). The argument
+// "fromFORM" names its mode ("RISORSE UMANE" or "TERZISTI"), "caption" its
+// window title and "raggruppa" the grouping text of the rows it saves (when
+// missing: "L000001", or a new unique number in "TERZISTI"). The answer is
+// the dialog's result.
+inline constexpr const char* kOreOperatore = "workforce.hoursEntry";
+
 } // namespace orv::openers

@@ -1,14 +1,32 @@
 #include "WorkforceArea.h"
 
 #include "console/MainRisorseUmane.h"
+#include "hours/TfrmOreOperatore.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/SqlHelpers.h"
+#include "workforce/records/WorkRules.h"
+
+#include <QLineEdit>
 
 namespace orv::workforce {
 
 FormFactory humanResourcesForm() { return formClass<TfrmMainRisorseUmane>(); }
 
+int openHoursEntry(const OpenRequest& r) {
+    TfrmOreOperatore f(r.owner);
+    f.fromFORM = r.args.value(QStringLiteral("fromFORM"), QStringLiteral("RISORSE UMANE")).toString();
+    f.setWindowTitle(r.args.value(QStringLiteral("caption"), QStringLiteral("Inserimento Ore Operatore da ANAGRAFICHE")).toString());
+    QString group = r.args.value(QStringLiteral("raggruppa")).toString();
+    if (group.isEmpty())
+        group = f.fromFORM == QLatin1String("TERZISTI") ? QString::number(getUniqueID()) : QString::fromLatin1(kGroupDialog);
+    f.eRaggruppa->setText(group);
+    return f.exec();
+}
+
 void registerWorkforceArea(AreaRegistry& areas) {
     areas.addTile(kWorkforceTile, humanResourcesForm(), AfterClose::Deadlines);
     areas.addQueryFamily(QStringLiteral("workforce"), &registerWorkforceQueries);
+    areas.addOpener(QString::fromLatin1(openers::kOreOperatore), &openHoursEntry);
 }
 
 } // namespace orv::workforce

@@ -11,10 +11,15 @@
 #include "toolkit/Images.h"
 #include "toolkit/RegisterView.h"
 #include "toolkit/SqlHelpers.h"
+#include "workforce/console/ClockEventsTab.h"
+#include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
 #include "workforce/records/WorkWriter.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -83,7 +88,7 @@ TEST_F(ConsoleTest, OpensOnTheHoursTabWithEveryPeriodOnThisMonth) {
         EXPECT_EQ(w.pcRisorseUmane->tabText(i), captions[i]);
     EXPECT_EQ(w.pcRisorseUmane->currentWidget(), w.tsEntrateUscite);
     EXPECT_EQ(w.pnlTitolo->text(), "RISORSE UMANE");
-    for (QWidget* later : {w.tsEntrateUscite, w.tsTimbrature, w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
+    for (QWidget* later : {w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
         auto* note = later->findChild<QLabel*>(later->objectName() + "_nonDisponibile");
         ASSERT_TRUE(note) << later->objectName().toStdString();
         EXPECT_TRUE(note->text().contains("non è ancora disponibile"));
@@ -155,6 +160,117 @@ TEST_F(ConsoleTest, DeletingAnOperatorIsGuarded) {
     underTenantCheck([&] { EXPECT_TRUE(deleteOperatoreRU(operatorRow(&tab, kAnna))); });
     EXPECT_EQ(operators(), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM OPERATORI WHERE ID = :ID", {{"ID", kAnna}}), 0);
+}
+
+TEST_F(ConsoleTest, RegisterOperatorSwitchDateColoursAndTitleSort) {
+    hoursOf(kMario);
+    {
+        HoursRow r;
+        r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
+        r.operatore = kLuca;
+        r.data = QDate(2024, 5, 9);
+        r.oraIn = QTime(8, 0);
+        r.oraOut = QTime(9, 0);
+        r.tipoLavo = 100;
+        r.raggruppamento = QString::fromLatin1(kGroupDialog);
+        insertHours(r);
+    }
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    HoursRegisterTab* reg = w.registro;
+
+    // "ATTIVI" drops Luca, who left yesterday, and clears the choice.
+    w.cbOperatore->setCurrentIndex(w.cbOperatore->findData(kMario));
+    EXPECT_GE(w.cbOperatore->findData(kLuca), 0);
+    EXPECT_EQ(w.tsFiltraOpAttiviEU->text(), "TUTTI");
+    w.tsFiltraOpAttiviEU->click();
+    EXPECT_EQ(w.tsFiltraOpAttiviEU->text(), "ATTIVI");
+    EXPECT_LT(w.cbOperatore->findData(kLuca), 0);
+    EXPECT_GE(w.cbOperatore->findData(kMario), 0);
+    EXPECT_EQ(w.cbOperatore->currentData().toLongLong(), 0);
+    w.tsFiltraOpAttiviEU->click();
+    EXPECT_GE(w.cbOperatore->findData(kLuca), 0);
+    // A company that employs nobody empties the list; "DOVE ha Lavorato" does not narrow it.
+    w.cbAzienda->setCurrentIndex(w.cbAzienda->findData(LandEstate::kBianchi));
+    emit w.cbAzienda->activated(w.cbAzienda->currentIndex());
+    EXPECT_EQ(w.cbOperatore->count(), 1);
+    w.rbAzDoveHaLavorato->click();
+    EXPECT_EQ(w.cbAzienda->currentData().toLongLong(), LandEstate::kBianchi);
+    EXPECT_GE(w.cbOperatore->findData(kMario), 0);
+    w.rbAzDoveDipendente->click();
+    EXPECT_EQ(w.cbOperatore->count(), 1);
+    // Reset: no company, every operator, this month.
+    w.cbMese->setCurrentIndex(2);
+    emit w.cbMese->activated(2);
+    EXPECT_EQ(w.lbMeseAnno->text(), "FEBBRAIO  2024");
+    reg->imgResetInOut->click();
+    EXPECT_EQ(w.cbAzienda->currentData().toLongLong(), 0);
+    EXPECT_GE(w.cbOperatore->findData(kMario), 0);
+    EXPECT_EQ(w.lbMeseAnno->text(), "MAGGIO  2024");
+    EXPECT_EQ(w.dtpDaData->date(), QDate(2024, 5, 1));
+
+    // Newest first; a click on "Ope" sorts by persons, "Data" ascending then descending.
+    reg->filtraOre();
+    ASSERT_EQ(reg->model->rowCount(), 2);
+    const int data = int(registerTitles().indexOf("Data"));
+    EXPECT_EQ(reg->model->item(0, data)->text(), "09/05/2024");
+    reg->dbg1->horizontalHeader()->sectionClicked(data);
+    EXPECT_EQ(reg->model->item(0, data)->text(), "02/05/2024");
+    reg->dbg1->horizontalHeader()->sectionClicked(data);
+    EXPECT_EQ(reg->model->item(0, data)->text(), "09/05/2024");
+    reg->filtraOre();   // the sort holds over a reload
+    EXPECT_EQ(reg->model->item(0, data)->text(), "09/05/2024");
+
+    // "EVIDENZIA DATE": two days, two backgrounds; the second click switches it off.
+    const int ope = int(registerTitles().indexOf("Operatore"));
+    reg->imgEvidenziaDate->click();
+    ASSERT_TRUE(reg->datesHighlighted());
+    const QBrush a = reg->model->item(0, ope)->background(), b = reg->model->item(1, ope)->background();
+    EXPECT_NE(a.style(), Qt::NoBrush);
+    EXPECT_NE(a.color(), b.color());
+    reg->imgEvidenziaDate->click();
+    EXPECT_FALSE(reg->datesHighlighted());
+    EXPECT_EQ(reg->model->item(0, ope)->background().style(), Qt::NoBrush);
+    reg->imgEvidenziaDate->click();
+    EXPECT_TRUE(reg->datesHighlighted());
+    w.close();
+}
+
+TEST_F(ConsoleTest, ClockEventMonthsSetThePeriodAndResetBringsThisMonthBack) {
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    ClockEventsTab* tab = w.timbrature;
+    ASSERT_EQ(w.cbMeseDET->count(), 12);
+    EXPECT_EQ(w.cbMeseDET->itemText(0), "01- GEN");
+    EXPECT_EQ(w.cbMeseDET->itemText(11), "12- DIC");
+    EXPECT_EQ(w.cbMeseDET->currentText(), "05- MAG");
+    w.cbMeseDET->setCurrentIndex(1);
+    emit w.cbMeseDET->activated(1);
+    EXPECT_EQ(w.dtpDaDataDET->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(w.dtpADataDET->date(), QDate(2024, 2, 29));
+    const int y2023 = w.cbAnnoDET->findText("2023");
+    w.cbAnnoDET->setCurrentIndex(y2023);
+    emit w.cbAnnoDET->activated(y2023);
+    EXPECT_EQ(tab->filter().from, QDate(2023, 2, 1));
+    EXPECT_EQ(tab->filter().to, QDate(2023, 2, 28));
+
+    tab->tsFiltraOpAttiviDET->click();
+    EXPECT_EQ(tab->tsFiltraOpAttiviDET->text(), "ATTIVI");
+    EXPECT_LT(tab->cbOperatoreDET->findData(kLuca), 0);
+    EXPECT_GE(tab->cbOperatoreDET->findData(kAnna), 0);
+    tab->cbOperatoreDET->setCurrentIndex(tab->cbOperatoreDET->findData(kAnna));
+
+    tab->imgResetTIM->click();
+    for (QDateEdit* from : {w.dtpDaDataDET, w.dtpDaDataPR})
+        EXPECT_EQ(from->date(), QDate(2024, 5, 1)) << from->objectName().toStdString();
+    for (QDateEdit* to : {w.dtpADataDET, w.dtpADataPR})
+        EXPECT_EQ(to->date(), QDate(2024, 5, 31)) << to->objectName().toStdString();
+    EXPECT_EQ(w.cbMeseDET->currentText(), "05- MAG");
+    EXPECT_EQ(w.cbAnnoDET->currentText(), "2024");
+    EXPECT_EQ(tab->filter().operatore, 0);
+    w.close();
 }
 
 TEST_F(ConsoleTest, PrintSelectionFollowsTheMonthAndResets) {

@@ -11,6 +11,8 @@
 #include "toolkit/NamedWidgets.h"
 #include "toolkit/Periods.h"
 #include "toolkit/RegisterView.h"
+#include "ClockEventsTab.h"
+#include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
 
 #include <QAction>
@@ -115,6 +117,8 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     cbOperatore = named(new QComboBox(euTop), "cbOperatore");
     cbOperatore->setMinimumWidth(160);
     impLay->addWidget(cbOperatore);
+    tsFiltraOpAttiviEU = named(new QCheckBox(QStringLiteral("TUTTI"), euTop), "tsFiltraOpAttiviEU");
+    impLay->addWidget(tsFiltraOpAttiviEU);
     imgImportaOreAPP = named(new QToolButton(euTop), "imgImportaOreAPP");
     imgImportaOreAPP->setText(QStringLiteral("Importa ore da APP"));
     imgImportaOreAPP->setToolTip(QStringLiteral("IMPORTA ORE DA APP"));
@@ -124,7 +128,21 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     impLay->addWidget(lbInfo);
     impLay->addStretch();
     connect(imgImportaOreAPP, &QToolButton::clicked, this, &TfrmMainRisorseUmane::ImportaOreDaApp);
-    tsEntrateUscite = pendingTab(QStringLiteral("tsEntrateUscite"), captions[1], euTop);
+    tsEntrateUscite = new QWidget(pcRisorseUmane);
+    tsEntrateUscite->setObjectName(QStringLiteral("tsEntrateUscite"));
+    {
+        auto* l = new QVBoxLayout(tsEntrateUscite);
+        l->setContentsMargins(2, 2, 2, 2);
+        euTop->setParent(tsEntrateUscite);
+        l->addWidget(euTop);
+        registro = new HoursRegisterTab(tsEntrateUscite, {cbMese, cbAnno, dtpDaData, dtpAData, cbAzienda, cbOperatore,
+                                                          rbAzDoveDipendente, rbAzDoveHaLavorato, tsFiltraOpAttiviEU, lbMeseAnno,
+                                                          [this] { ImportaOreDaApp(); }});
+        l->addWidget(registro, 1);
+        auto follow = [this] { lbMeseAnno->setText(monthYearLabel(dtpDaData->date())); };
+        connect(cbMese, qOverload<int>(&QComboBox::activated), this, follow);
+        connect(cbAnno, qOverload<int>(&QComboBox::activated), this, follow);
+    }
     pcRisorseUmane->addTab(tsEntrateUscite, captions[1]);
 
     // Clock events: their period and the presence pickers.
@@ -139,7 +157,25 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     dtpADataPR = datePicker(detTop, "dtpADataPR");
     detLay->addWidget(dtpADataPR);
     detLay->addStretch();
-    tsTimbrature = pendingTab(QStringLiteral("tsTimbrature"), captions[2], detTop);
+    tsTimbrature = new QWidget(pcRisorseUmane);
+    tsTimbrature->setObjectName(QStringLiteral("tsTimbrature"));
+    {
+        auto* l = new QVBoxLayout(tsTimbrature);
+        l->setContentsMargins(2, 2, 2, 2);
+        detTop->setParent(tsTimbrature);
+        l->addWidget(detTop);
+        timbrature = new ClockEventsTab(tsTimbrature, {cbMeseDET, cbAnnoDET, dtpDaDataDET, dtpADataDET, dtpDaDataPR,
+                                                       dtpADataPR});
+        l->addWidget(timbrature, 1);
+        // A picker closed: its date goes to its twin and the list follows.
+        const std::pair<QDateEdit*, QDateEdit*> twins[] = {{dtpDaDataDET, dtpDaDataPR}, {dtpADataDET, dtpADataPR},
+                                                           {dtpDaDataPR, dtpDaDataDET}, {dtpADataPR, dtpADataDET}};
+        for (const auto& [from, to] : twins)
+            connect(from, &QDateEdit::editingFinished, this, [this, from, to] {
+                to->setDate(from->date());
+                timbrature->filtraEventi();
+            });
+    }
     pcRisorseUmane->addTab(tsTimbrature, captions[2]);
 
     tsComunicazioni = pendingTab(QStringLiteral("tsComunicazioni"), captions[3],
@@ -410,6 +446,8 @@ void TfrmMainRisorseUmane::showEvent(QShowEvent* e) {
     operatori->prepare();
     setPeriodsOnThisMonth();
     fillPrintSelectors();
+    registro->prepare();
+    timbrature->prepare();
     QApplication::restoreOverrideCursor();
 }
 

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -23,6 +24,9 @@ class OperatoriTab;
 }
 
 namespace orv::workforce {
+
+class ClockEventsTab;
+class HoursRegisterTab;
 
 class TfrmMainRisorseUmane : public QDialog {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
     QWidget *tsOperatori = nullptr, *tsEntrateUscite = nullptr, *tsTimbrature = nullptr, *tsComunicazioni = nullptr,
             *tsLocalizza = nullptr, *tsStatistiche = nullptr;
     registries::OperatoriTab* operatori = nullptr;   // DBGOperatori and its filter, detail and prints
+    HoursRegisterTab* registro = nullptr;            // the hours register of "Entrate Uscite"
+    ClockEventsTab* timbrature = nullptr;            // the clock events of "Timbrature"
 
     // "STAMPE" of the operators tab.
     QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;
@@ -57,6 +63,7 @@ public:
     // The import of the app's clock events: its company and operator, the
     // company's meaning, the button and the progress label.
     QComboBox *cbAzienda = nullptr, *cbOperatore = nullptr;
+    QCheckBox* tsFiltraOpAttiviEU = nullptr;
     QRadioButton *rbAzDoveDipendente = nullptr, *rbAzDoveHaLavorato = nullptr;
     QToolButton* imgImportaOreAPP = nullptr;    // "IMPORTA ORE DA APP"
     QLabel* lbInfo = nullptr;

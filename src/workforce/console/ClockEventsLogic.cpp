@@ -1,0 +1,238 @@
+#include "ClockEventsLogic.h"
+
+#include "base/Clock.h"
+
+#include <QHash>
+#include <QStringList>
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Db.h"
+#include "data/Session.h"
+#include "events/Events.h"
+#include "toolkit/SqlHelpers.h"
+#include "workforce/hours/HoursRows.h"
+
+namespace orv::workforce {
+
+namespace {
+
+const char* const kEventsHead =
+    "SELECT te.NOME AS NOME_EVENTO, CAST(CASE WHEN a.DATA_LAVORAZIONE IS NULL THEN 'F' ELSE 'T' END AS VARCHAR(1)) "
+    "AS IMPORTATO, op.COGNOME || '  ' || op.NOME AS NOME_UTENTE, op.COGNOME, op.NOME, lu.NOME_BREVE AS NOME_LUOGO, "
+    "az.NOME_BREVE AS NOME_AZ, az.COLORE AS COLORE_AZ, a.*, CAST(a.DATA_EVENTO AS DATE) AS DATA, "
+    "SUBSTRING(CAST(CAST(a.DATA_EVENTO AS TIME) AS VARCHAR(13)) FROM 1 FOR 5) AS ORA, "
+    "(SELECT tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = :ACCOUNT AND tl.ID = a.TIPO_LAVORAZIONE) AS NOME_LAVORO, "
+    "(SELECT FIRST 1 po.AZIENDA FROM PODERE po WHERE po.ACCOUNT = :ACCOUNT AND po.LUOGO = a.LUOGO ORDER BY po.ID) "
+    "AS ID_AZ_DOVE, "
+    "(SELECT FIRST 1 azd.NOME_BREVE FROM PODERE po2, AZIENDA azd WHERE po2.ACCOUNT = :ACCOUNT AND azd.ACCOUNT = "
+    ":ACCOUNT AND po2.LUOGO = a.LUOGO AND azd.ID = po2.AZIENDA ORDER BY po2.ID) AS NOME_AZ_DOVE, "
+    "CAST(CASE WHEN a.LAT IS NULL THEN 'MAN' ELSE 'AUT' END AS VARCHAR(3)) AS FONTE, "
+    "CAST(CASE WHEN a.TIPO_EVENTO = 900 THEN 'ENTRA' ELSE 'FINE' END AS VARCHAR(5)) AS IN_OUT "
+    "FROM EVENTO a JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = :ACCOUNT "
+    "JOIN UTENTE ut ON a.UTENTE = ut.ID "
+    "JOIN OPERATORI op ON op.ID_UTENTE_ACC_APP = a.UTENTE AND op.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN AZIENDA az ON az.ID = op.AZIENDA AND az.ACCOUNT = :ACCOUNT "
+    "WHERE a.ACCOUNT = :ACCOUNT AND ut.TIPO_UTENTE = 'OPERATORE' AND a.TIPO_EVENTO IN (900, 901)";
+
+} // namespace
+
+QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds) {
+    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    Where w;
+    if (f.validity == EventValidity::Valid)
+        w.isNull(QStringLiteral("a.DATA_ELIMINAZIONE"));
+    else if (f.validity == EventValidity::Cancelled)
+        w.notNull(QStringLiteral("a.DATA_ELIMINAZIONE"));
+    if (f.operatore > 0)
+        w.eq(QStringLiteral("op.ID"), f.operatore);
+    if (f.luogo > 0)
+        w.eq(QStringLiteral("a.LUOGO"), f.luogo);
+    w.ge(QStringLiteral("a.DATA_EVENTO"), QDateTime(f.from, QTime(0, 0)))
+        .lt(QStringLiteral("a.DATA_EVENTO"), QDateTime(f.to.addDays(1), QTime(0, 0)));
+    QString sql = QLatin1String(kEventsHead) + w.sql(binds);
+    if (f.aziendaDove > 0) {
+        binds.insert(QStringLiteral("AZ_DOVE"), f.aziendaDove);
+        sql += QStringLiteral(" AND a.LUOGO IN (SELECT DISTINCT pz.LUOGO FROM PODERE pz WHERE pz.ACCOUNT = :ACCOUNT "
+                              "AND pz.AZIENDA = :AZ_DOVE)");
+    }
+    sql += f.byUser ? QStringLiteral(" ORDER BY ut.AZIENDA, a.UTENTE, CAST(a.DATA_EVENTO AS DATE) DESC, "
+                                     "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID")
+                    : QStringLiteral(" ORDER BY CAST(a.DATA_EVENTO AS DATE) DESC, ut.AZIENDA, a.UTENTE, "
+                                     "CAST(a.DATA_EVENTO AS TIME) DESC, a.LUOGO, a.TIPO_LAVORAZIONE, a.ID");
+    return sql;
+}
+
+namespace {
+
+QList<qint64> listIds(const QVariant& v) {
+    QList<qint64> out;
+    if (!events::isValidIdList(v.toString()))
+        return out;
+    for (const QString& s : v.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << s.toLongLong();
+    return out;
+}
+
+// The plot names ("TUTTI APZ" without a list) and the equipment ("NO
+// ATTREZZATURA" without a list) of the rows read, one per line, in two
+// grouped reads for the whole screen.
+void addNames(QList<QVariantMap>& rows) {
+    QList<qint64> plots, machines;
+    for (const QVariantMap& r : rows) {
+        plots += listIds(r.value(QStringLiteral("APPEZZAMENTI_IDS")));
+        machines += listIds(r.value(QStringLiteral("ATTREZZATURE_IDS")));
+    }
+    auto names = [](const char* sql, const QList<qint64>& ids, const char* text) {
+        QHash<qint64, QString> out;
+        if (ids.isEmpty())
+            return out;
+        for (const QVariantMap& r : readByIdList(QLatin1String(sql), ids))
+            out.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QLatin1String(text)).toString());
+        return out;
+    };
+    const QHash<qint64, QString> plotName =
+        names("SELECT p.ID, p.NOME FROM GetIntegerList(:IDS) g JOIN APPEZZAMENTO p ON p.ID = g.ID AND p.ACCOUNT = :ACCOUNT",
+              plots, "NOME");
+    const QHash<qint64, QString> machineName =
+        names("SELECT r.ID, r.DESCRIZIONE FROM GetIntegerList(:IDS) g JOIN ATTREZZATURE r ON r.ID = g.ID "
+              "AND r.ACCOUNT = :ACCOUNT",
+              machines, "DESCRIZIONE");
+    auto joined = [](const QList<qint64>& ids, const QHash<qint64, QString>& names) {
+        QStringList out;
+        for (qint64 id : ids)
+            if (names.contains(id) && !out.contains(names.value(id)))
+                out << names.value(id);
+        out.sort();
+        return out.join(QLatin1Char('\n')).left(256);
+    };
+    for (QVariantMap& r : rows) {
+        const QString apz = r.value(QStringLiteral("APPEZZAMENTI_IDS")).toString().trimmed();
+        const QString atr = r.value(QStringLiteral("ATTREZZATURE_IDS")).toString().trimmed();
+        r.insert(QStringLiteral("NOME_APZ"), apz.isEmpty() ? QStringLiteral("TUTTI APZ")
+                                                           : joined(listIds(apz), plotName));
+        r.insert(QStringLiteral("NOME_ATR"), atr.isEmpty() ? QStringLiteral("NO ATTREZZATURA")
+                                                           : joined(listIds(atr), machineName));
+    }
+}
+
+} // namespace
+
+QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows) {
+    QVariantMap binds;
+    const QString sql = clockEventStatement(f, binds);
+    QList<QVariantMap> rows = readFirstRows(sql, binds, maxRows);
+    addNames(rows);
+    return rows;
+}
+
+QString eventCellColour(const QVariantMap& row, const QString& column) {
+    if (!row.value(QStringLiteral("DATA_ELIMINAZIONE")).isNull())
+        return QStringLiteral("red");
+    if (column == QLatin1String("Evento")) {
+        const int t = row.value(QStringLiteral("TIPO_EVENTO")).toInt();
+        return t == events::code::kClockIn ? QStringLiteral("lime")
+             : t == events::code::kClockOut ? QStringLiteral("red") : QStringLiteral("#ff8c00");
+    }
+    if (column == QLatin1String("Fonte"))
+        return row.value(QStringLiteral("FONTE")).toString() == QLatin1String("AUT") ? QStringLiteral("lime")
+                                                                                     : QStringLiteral("red");
+    if (column == QLatin1String("Azienda")) {
+        const QString c = row.value(QStringLiteral("COLORE_AZ")).toString();
+        return c.isEmpty() || c == QLatin1String("clWindowText") ? QStringLiteral("white") : c;
+    }
+    if (column == QLatin1String("Lavorazione")) {
+        const QString w = row.value(QStringLiteral("NOME_LAVORO")).toString();
+        if (w == QLatin1String("CASSA INTEGRAZIONE"))
+            return QStringLiteral("aqua");
+        if (w == QLatin1String("MALATTIA"))
+            return QStringLiteral("red");
+        if (w == QLatin1String("FERIE"))
+            return QStringLiteral("yellow");
+        return QStringLiteral("lime");
+    }
+    if (column == QLatin1String("N.Per"))
+        return row.value(QStringLiteral("MOLTIPLICATORE")).toInt() < 2 ? QStringLiteral("lime") : QStringLiteral("red");
+    return {};
+}
+
+int importIcon(const QVariantMap& row) {
+    if (row.value(QStringLiteral("ID_AZ_DOVE")).toLongLong() == 999)
+        return 12;
+    return row.value(QStringLiteral("IMPORTATO")).toString() == QLatin1String("T") ? 1 : 0;
+}
+
+QString modifyQuestion(const QVariantMap& row, const QString& mode, bool communications) {
+    auto v = [&](const char* c) { return row.value(QLatin1String(c)).toString(); };
+    QString q = QStringLiteral("SEI SICURO DI VOLER MODIFICARE                 \r\nCOME ") + mode +
+                QStringLiteral(" L'EVENTO             \r\n\r\n");
+    q += QStringLiteral("\tUtente\t") + v("NOME_UTENTE") + QStringLiteral("\r\n");
+    q += QStringLiteral("\tLuogo \t") + v("NOME_LUOGO") + QStringLiteral("\r\n");
+    if (communications)
+        q += QStringLiteral("\tComunica\t") + v("COMUNICAZIONE") + QStringLiteral("\r\n");
+    else
+        q += QStringLiteral("\tLavoro\t") + v("NOME_LAVORO") + QStringLiteral("\r\n");
+    q += QStringLiteral("\tData  \t") + row.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+         QStringLiteral("\r\n\tOra   \t") + v("ORA");
+    return q;
+}
+
+bool modifySingleEvent(const QVariantMap* row, const QString& mode, bool communications) {
+    Prompter& p = Prompter::instance();
+    if (!row || row->isEmpty()) {
+        p.message(QStringLiteral("Nessun Record Presente."));
+        return false;
+    }
+    if (!row->value(QStringLiteral("DATA_LAVORAZIONE")).isNull()) {
+        p.message(QStringLiteral("Evento già IMPORTATO Annullamento Impossibile."));
+        return false;
+    }
+    if (!p.question(modifyQuestion(*row, mode, communications)))
+        return false;
+    const qint64 id = row->value(QStringLiteral("ID")).toLongLong();
+    try {
+        if (mode == QLatin1String("ANNULLATO"))
+            events::cancelClockEvent(id, Clock::now());
+        else
+            events::reenableClockEvent(id);
+    } catch (const DbError& e) {
+        p.message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+bool beforeEventEditor(const QVariantMap& row) {
+    Prompter& p = Prompter::instance();
+    if (row.isEmpty())
+        return true;
+    if (!row.value(QStringLiteral("DATA_LAVORAZIONE")).isNull() && !p.question(QString::fromUtf8(kImportedWarning)))
+        return false;
+    if (!row.value(QStringLiteral("DATA_ELIMINAZIONE")).isNull()) {
+        if (!p.question(QString::fromUtf8(kReenableQuestion)))
+            return false;
+        try {
+            events::reenableClockEvent(row.value(QStringLiteral("ID")).toLongLong());
+        } catch (const DbError& e) {
+            p.message(e.text(), Prompter::Kind::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariant clockEventSortKey(const QVariantMap& row, int column) {
+    static const char* const text[] = {nullptr, "IMPORTATO", "NOTE", "NOME_AZ", "NOME_UTENTE", nullptr,
+                                       "ORA", "IN_OUT", "NOME_LUOGO", "NOME_LAVORO", "FONTE", nullptr};
+    switch (column) {
+    case 0: return importIcon(row);
+    case 5: return row.value(QStringLiteral("DATA")).toDate();
+    case 11: return row.value(QStringLiteral("MOLTIPLICATORE")).toDouble();
+    default:
+        if (column > 0 && column < 11)
+            return row.value(QLatin1String(text[column])).toString().trimmed();
+        return {};
+    }
+}
+
+} // namespace orv::workforce

@@ -1,0 +1,52 @@
+#pragma once
+// The clock-event list of the workforce console ("Timbrature"): the app's
+// entries and exits of the operators in a period under its filters, their
+// colours, and the corrections of one event: cancelled or re-enabled here,
+// changed in the event editor after the warnings. The communications tab
+// uses the same actions on its own grid.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace orv::workforce {
+
+enum class EventValidity { Valid, Cancelled, All };   // "Validi", "Annullati", "Tutti"
+
+struct ClockEventFilter {
+    QDate from, to;
+    qint64 aziendaDove = 0, operatore = 0, luogo = 0;
+    EventValidity validity = EventValidity::Valid;
+    bool byUser = false;   // the order of the clock-event print
+};
+
+QString clockEventStatement(const ClockEventFilter& f, QVariantMap& binds);
+QList<QVariantMap> loadClockEvents(const ClockEventFilter& f, int maxRows = -1);
+
+// Sorting by a click on a column title ("Imp" to "N.Per"): dates and the
+// number of persons by value, the rest as text.
+QVariant clockEventSortKey(const QVariantMap& row, int column);
+
+// Colours of the list, as colour names; empty for the default.
+QString eventCellColour(const QVariantMap& row, const QString& column);
+// The icon of "Imp": 0 not imported, 1 imported, 12 the app's placeholder company.
+int importIcon(const QVariantMap& row);
+
+// Cancelling ("ANNULLATO") or re-enabling ("RIABILITATO") the event of the
+// row: "Nessun Record Presente." without a row, "Evento già IMPORTATO
+// Annullamento Impossibile." for an imported one, else the confirmation
+// (communications: the communication in place of the work type) and the
+// change. True when the event changed.
+bool modifySingleEvent(const QVariantMap* row, const QString& mode, bool communications = false);
+QString modifyQuestion(const QVariantMap& row, const QString& mode, bool communications);
+
+// Before the event editor opens on the row: the warning of an imported
+// event and, for a cancelled one, the offer to re-enable it first. False
+// when the user stops.
+bool beforeEventEditor(const QVariantMap& row);
+inline constexpr const char* kImportedWarning =
+    "ATTENZIONE:\r\n\r\nEvento già importatoUn Eventuale MODIFICA \r\nPotrebbe disallineare i TIMBRI con le ORE "
+    "OPERATORE\r\n\r\nVuoi Proseguire comunque?";
+inline constexpr const char* kReenableQuestion = "Evento ANNULLATO. Vuoi Riattivarlo?";
+
+} // namespace orv::workforce

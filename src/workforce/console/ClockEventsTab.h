@@ -1,0 +1,81 @@
+#pragma once
+// The clock-event list of the workforce console ("Timbrature"): filters,
+// the grid of the operators' app entries and exits with their icons and
+// colours, the detail panel and the utility menu pmUtilityTimbra (change,
+// insert, cancel, re-enable a single event), which the communications tab
+// reuses on its own grid.
+#include "ClockEventsLogic.h"
+#include "toolkit/ColumnSort.h"
+
+#include <QList>
+#include <QVariantMap>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+namespace orv::workforce {
+
+// The console's period pickers of the tab and of its presence panel.
+struct ClockPickers {
+    QComboBox *cbMeseDET, *cbAnnoDET;
+    QDateEdit *dtpDaDataDET, *dtpADataDET, *dtpDaDataPR, *dtpADataPR;
+};
+
+// The month list of the tab: "01- GEN" to "12- DIC".
+QStringList clockEventMonths();
+
+class ClockEventsTab : public QWidget {
+    Q_OBJECT
+public:
+    ClockEventsTab(QWidget* parent, ClockPickers pickers);
+
+    ClockEventFilter filter() const;
+    void filtraEventi();
+    QVariantMap currentRow() const;
+    // The event editor on the current event ("MODIFICA") or a new one
+    // ("INSERIMENTO"), after the warnings; back on the same event.
+    void openFormEventi(const QString& mode);
+    void ModificaSingoloEventoAPP(const QString& mode);
+    void prepare();
+    // The operators, only the active ones with "ATTIVI"; the choice is cleared.
+    void fillOperators();
+    // "RESET FILTRO": this month on both period pickers, filters cleared.
+    void resetFilter();
+    // A click on a column title.
+    void OrderColumn(int column);
+
+    // The utility menu, built once for a grid's owner.
+    static QMenu* utilityMenu(QWidget* owner, const std::function<void(const QString&)>& editor,
+                              const std::function<void(const QString&)>& modify);
+
+    QComboBox *cbAziendaDET = nullptr, *cbOperatoreDET = nullptr, *cbLuogoDET = nullptr;
+    QRadioButton *rbTutti = nullptr, *rbValidi = nullptr, *rbAnnullati = nullptr;
+    QToolButton *imgRefreshTRAPP = nullptr, *imgUtilityTimbra = nullptr, *imgResetTIM = nullptr;
+    QCheckBox* tsFiltraOpAttiviDET = nullptr;   // checked: "ATTIVI"
+    QMenu* pmUtilityTimbra = nullptr;
+    QTableView* dbgEventi = nullptr;
+    QStandardItemModel* model = nullptr;
+    QLabel* lbDettaglio = nullptr;
+
+private:
+    void paint();
+    void fillPlaces();
+    void showDetail();
+    void goTo(qint64 id);
+    void load();   // the events of the filter, sorted
+    ClockPickers m_p;
+    QDateEdit *m_from, *m_to;
+    QList<QVariantMap> m_rows;
+    int m_limit = 300;
+    ColumnSort m_sort;
+};
+
+} // namespace orv::workforce

@@ -1,0 +1,205 @@
+#include "HoursRows.h"
+#include "HoursTimes.h"
+
+#include "workforce/records/WorkRows.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::workforce {
+
+QString tableName(HoursTable t) {
+    return t == HoursTable::Operator ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+}
+
+std::optional<TimeColumn> timeColumnOfTitle(const QString& title) {
+    if (title == QLatin1String("IN"))
+        return TimeColumn::In;
+    if (title == QLatin1String("OUT"))
+        return TimeColumn::Out;
+    if (title == QLatin1String("IN 2"))
+        return TimeColumn::In2;
+    if (title == QLatin1String("OUT 2"))
+        return TimeColumn::Out2;
+    return std::nullopt;
+}
+
+namespace {
+
+QVariantMap readRow(HoursTable table, qint64 id) {
+    const QString sql = table == HoursTable::Operator
+        ? QStringLiteral("SELECT ID, ORA_IN, ORA_OUT, ORA_IN2, ORA_OUT2, TIPO_EU, OPERATORI, COSTO_ORA, "
+                         "RETRIBUZIONE_ORA, NDOC_INT_TER FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT AND ID = :ID")
+        : QStringLiteral("SELECT ID, ORA_IN, ORA_OUT, ORA_IN2, ORA_OUT2, TIPO_EU, OPERATORI, COSTO, "
+                         "DATA_LAVORAZIONE, NDOC_INT_TER FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT AND ID = :ID");
+    const QList<QVariantMap> rows =
+        DBData::instance().readRows(DbRole::Main, sql, {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
+    return rows.value(0);
+}
+
+QString timeText(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return QString();
+    return v.toTime().toString(QStringLiteral("hh:mm"));
+}
+
+std::optional<Decimal> rateOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return Decimal::fromVariant(v);
+}
+
+} // namespace
+
+bool isBilled(HoursTable table, qint64 id) {
+    const QVariantMap row = readRow(table, id);
+    return !row.value(QStringLiteral("NDOC_INT_TER")).isNull() && row.value(QStringLiteral("NDOC_INT_TER")).isValid();
+}
+
+CorrectionResult correctTime(HoursTable table, qint64 id, TimeColumn column, const QString& answer) {
+    QString shown;
+    const std::optional<QString> typed = correctionTime(answer, &shown);
+    if (!typed)
+        return {false, QString::fromUtf8(kInvalidValue) + shown};
+    CorrectionResult result;
+    runInUnit([&] {
+        const QVariantMap row = readRow(table, id);
+        if (row.isEmpty()) {
+            result.message = QString::fromUtf8(kNoRecord);
+            return;
+        }
+        if (!row.value(QStringLiteral("NDOC_INT_TER")).isNull()) {
+            result.message = QString::fromUtf8(kBilledRow);
+            return;
+        }
+        QString t[4] = {timeText(row.value(QStringLiteral("ORA_IN"))), timeText(row.value(QStringLiteral("ORA_OUT"))),
+                        timeText(row.value(QStringLiteral("ORA_IN2"))), timeText(row.value(QStringLiteral("ORA_OUT2")))};
+        const int c = int(column);
+        t[c] = *typed;
+        auto m = [&](int i) { return timeTextMinutes(t[i].isEmpty() ? QStringLiteral("00:00") : t[i]).value_or(0); };
+        const bool firstPair = column == TimeColumn::In || column == TimeColumn::Out;
+        if ((firstPair && m(0) > m(1)) || (!firstPair && m(2) > m(3))) {
+            result.message = QString::fromUtf8(kOutBeforeIn);
+            return;
+        }
+        const int minutes = (m(1) - m(0)) + (t[2].isEmpty() || t[3].isEmpty() ? 0 : m(3) - m(2));
+        const int persons = std::max(1, row.value(QStringLiteral("OPERATORI")).toInt());
+        const int all = minutes * persons;
+        static const char* const names[4] = {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"};
+        Assignments set{
+            {QLatin1String(names[c]), QTime::fromString(*typed, QStringLiteral("hh:mm"))},
+            {QStringLiteral("TIPO_EU"), textOrNull(editedOriginCode(row.value(QStringLiteral("TIPO_EU")).toString()))},
+            {QStringLiteral("ORE_GIORNO_TOT"), timeOfMinutes(minutes)},
+            {QStringLiteral("ORE_GIORNO_ALL_TOT_S"), hoursText(all)},
+            {QStringLiteral("ORE_GIORNO_ALL_TOT_DT"), timeSpanText(all)},
+        };
+        if (table == HoursTable::Operator) {
+            for (const auto& [rateCol, dayCol, allCol] :
+                 {std::tuple{"COSTO_ORA", "COSTO_GG", "COSTO_GG_ALL_TOT"},
+                  std::tuple{"RETRIBUZIONE_ORA", "RETRIBUZIONE_GG", "RETRIBUZIONE_GG_ALL_TOT"}}) {
+                const std::optional<Decimal> rate = rateOf(row.value(QLatin1String(rateCol)));
+                if (rate) {
+                    const DayMoney money = dayMoney(minutes, *rate, persons);
+                    set.append({QLatin1String(dayCol), money.perPerson.toString(2)});
+                    set.append({QLatin1String(allCol), money.allPersons.toString(2)});
+                } else {
+                    set.append({QLatin1String(dayCol), QVariant(QMetaType(QMetaType::QString))});
+                    set.append({QLatin1String(allCol), QStringLiteral("0")});
+                }
+            }
+        } else {
+            const Decimal price = rateOf(row.value(QStringLiteral("COSTO"))).value_or(Decimal());
+            const QDate day = row.value(QStringLiteral("DATA_LAVORAZIONE")).toDate();
+            set.append({QStringLiteral("GG_DI_LAVO"), 1});
+            set.append({QStringLiteral("DATA_INIZIO"), day});
+            set.append({QStringLiteral("DATA_FINE"), day});
+            set.append({QStringLiteral("QUANTITA"), decimalHours(all).toString(2)});
+            set.append({QStringLiteral("COSTO_TOTALE"), registries::rateDayValue(all, price).toString(2)});
+        }
+        updateKeyed(tableName(table), set, id);
+        result.stored = true;
+    });
+    return result;
+}
+
+bool deleteHoursRow(HoursTable table, qint64 id, QString* message) {
+    bool done = false;
+    runInUnit([&] {
+        const QVariantMap row = readRow(table, id);
+        if (row.isEmpty()) {
+            if (message)
+                *message = QString::fromUtf8(kNoRecord);
+            return;
+        }
+        if (!row.value(QStringLiteral("NDOC_INT_TER")).isNull()) {
+            if (message)
+                *message = QString::fromUtf8(kBilledRow);
+            return;
+        }
+        deleteKeyed(tableName(table), id);
+        done = true;
+    });
+    return done;
+}
+
+QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows) {
+    QList<QVariantMap> out;
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    // The column names are read once: asking the driver for the record of
+    // every row costs more than the rows themselves.
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    while ((maxRows < 0 || out.size() < maxRows) && q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < names.size(); ++i)
+            m.insert(names[i], q.value(i));
+        out << m;
+    }
+    return out;
+}
+
+QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids) {
+    QList<QVariantMap> out;
+    QString piece;
+    auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        out += readFirstRows(sql, {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("IDS"), piece}}, -1);
+        piece.clear();
+    };
+    for (qint64 id : ids) {
+        const QString t = QString::number(id);
+        if (piece.size() + t.size() + 1 > 3000)
+            flush();
+        piece += (piece.isEmpty() ? QString() : QStringLiteral(",")) + t;
+    }
+    flush();
+    return out;
+}
+
+int spanMinutes(const QString& span) {
+    QString s = span.trimmed();
+    if (s.isEmpty())
+        return 0;
+    int days = 0;
+    const qsizetype colon = s.indexOf(QLatin1Char(':'));
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && (colon < 0 || dot < colon)) {
+        days = s.left(dot).toInt();
+        s = s.mid(dot + 1);
+    }
+    const QStringList p = s.split(QLatin1Char(':'));
+    return days * 1440 + p.value(0).toInt() * 60 + p.value(1).toInt();
+}
+
+QString totalHoursText(int minutes) {
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace orv::workforce

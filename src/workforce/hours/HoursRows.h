@@ -1,0 +1,65 @@
+#pragma once
+// What the hours dialog's list and the hours register do to one stored row:
+// correct one of its clock times (the row's own rates, persons and price),
+// delete it, and refuse both on a row billed by a document. Each is one unit
+// of work of its own, committed before it answers.
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <QList>
+#include <QVariantMap>
+#include <optional>
+
+namespace orv::workforce {
+
+inline constexpr const char* kBilledRow = "Record già FATTURATO.";
+inline constexpr const char* kNoRecord = "Nessun Record Presente.";
+
+// The two tables of hourly rows.
+enum class HoursTable { Operator, Contractor };   // ORE_OPERATORI, LAVORAZIONI
+QString tableName(HoursTable t);
+
+// The time columns a correction may change.
+enum class TimeColumn { In, Out, In2, Out2 };
+// "IN", "OUT", "IN 2", "OUT 2" -> the column; nullopt for any other title.
+std::optional<TimeColumn> timeColumnOfTitle(const QString& title);
+
+// The answer of a correction; message is what the user is told (empty when
+// nothing needs to be said, as after a cancelled box).
+struct CorrectionResult {
+    bool stored = false;
+    QString message;
+};
+
+// Corrects one time of the account's row id with the answer typed in the
+// box: points become colons and the time is completed; a time that is not
+// one ("Valore non Valido " + it), an entry after its exit (the pair rule)
+// or a billed row is refused and nothing changes. Otherwise the day's
+// hours, the totals of all persons, the money from the row's own rates
+// (or price) and, when it carries "XXX", the origin code are rewritten.
+CorrectionResult correctTime(HoursTable table, qint64 id, TimeColumn column, const QString& answer);
+
+// Deletes the account's row id; a billed row is refused ("Record già
+// FATTURATO.") and false is answered.
+bool deleteHoursRow(HoursTable table, qint64 id, QString* message = nullptr);
+
+// Whether the account's row id is billed (NDOC_INT_TER set).
+bool isBilled(HoursTable table, qint64 id);
+
+// The rows of a list's statement, at most maxRows of them (all when
+// maxRows < 0): a list shows its first screen without reading the rest.
+inline constexpr int kFirstScreenRows = 300;
+QList<QVariantMap> readFirstRows(const QString& sql, const QVariantMap& binds, int maxRows);
+
+// The rows of a statement over an id list, bound as :IDS in pieces that
+// the database procedure GetIntegerList takes (the statement joins it);
+// the pieces' rows are put together.
+QList<QVariantMap> readByIdList(const QString& sql, const QList<qint64>& ids);
+
+// A stored span "d.hh:mm:ss" or "hh:mm:ss" as minutes (0 when empty).
+int spanMinutes(const QString& span);
+// Hours of a total: whole hours (days x 24 + hours), ":" and two-digit minutes.
+QString totalHoursText(int minutes);
+
+} // namespace orv::workforce
