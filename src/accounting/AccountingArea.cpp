@@ -6,6 +6,7 @@
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
+#include "entry/DocumentEntryForm.h"
 #include "items/ArticoliTab.h"
 #include "reasons/CausaliTab.h"
 #include "stock/MagazzinoTab.h"
@@ -86,6 +87,27 @@ int openImportCustomers(const OpenRequest& r) {
 
 } // namespace
 
+int openDocumentEntry(const OpenRequest& r) {
+    auto* f = new DocumentEntryForm(r.owner);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool insert = r.mode == OpenMode::Insert;
+    f->frmSTATO = insert ? kInserimento : kModifica;
+    f->nDocInterno = r.args.contains(QStringLiteral("nDocInterno"))
+                         ? r.args.value(QStringLiteral("nDocInterno")).toString().trimmed()
+                         : (r.record > 0 ? QString::number(r.record) : QString());
+    f->label = r.args.value(QStringLiteral("label")).toString();
+    f->magazzino = r.args.value(QStringLiteral("magazzino"), true).toBool();
+    const QVariant work = r.args.value(QStringLiteral("lavoro"));
+    if (work.canConvert<openers::UnitWork>()) {
+        const auto fn = work.value<openers::UnitWork>();
+        if (fn)
+            fn();
+    }
+    f->exec();
+    delete f;
+    return QDialog::Accepted;
+}
+
 FormFactory accountingWindowForm() { return formClass<TfrmMainContabilita>(); }
 
 void registerAccountingArea(AreaRegistry& areas) {
@@ -107,6 +129,7 @@ void registerAccountingArea(AreaRegistry& areas) {
         return new stock::MagazzinoTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
+    areas.addOpener(QString::fromLatin1(openers::kDocumentEntry), &openDocumentEntry);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
     areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);
