@@ -4,6 +4,7 @@
 // preview, and the unit of work of confirm, cancel and further documents.
 #include "AccountingFixture.h"
 #include "EditorContract.h"
+#include "TenantCheck.h"
 
 #include "accounting/AccountingArea.h"
 #include "accounting/DocumentReads.h"
@@ -197,7 +198,7 @@ TEST_F(EntryTest, OpenedDocumentRefusesADateOutOfOrderAndKeepsItsLines) {
     EXPECT_FALSE(l.setDataDoc(QDate(2025, 1, 20)));
     EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("DATA INCONGRUENTE"))) << prompter->lastMessage().toStdString();
     EXPECT_EQ(docLines(d5).first().value(QStringLiteral("DATA_DOC")).toDate(), kDay);
-    l.rollback();
+    l.discard();
 }
 
 TEST_F(EntryTest, SupplierDeliveryNoteAlreadyRecordedWarns) {
@@ -246,7 +247,7 @@ TEST_F(EntryTest, LineAmountsAndVatAreStoredExactly) {
         EXPECT_EQ(r.value(QStringLiteral("AZIONE")).toString(), QStringLiteral("- SCARICO"));
         EXPECT_EQ(r.value(QStringLiteral("DESCRIZIONE_ART")).toString(), QStringLiteral("Pali in castagno"));
         EXPECT_EQ(l.lbInsMod, QStringLiteral("Ultimo Articolo INSERITO Pali in castagno"));
-        l.rollback();
+        l.discard();
     }
 }
 
@@ -295,7 +296,7 @@ TEST_F(EntryTest, MissingDataIsListedAndNothingStored) {
             EXPECT_TRUE(stored) << prompter->lastMessage().toStdString();
             EXPECT_EQ(docLines(l.nDocInterno).size(), 1);
         }
-        l.rollback();
+        l.discard();
     }
 }
 
@@ -366,7 +367,7 @@ TEST_F(EntryTest, CostOrPriceOfTheItemFollowsTheLine) {
                           .first()
                           .value(QStringLiteral("V"))),
                   dec(c.expected));
-        l.rollback();
+        l.discard();
     }
 }
 
@@ -392,7 +393,7 @@ TEST_F(EntryTest, StockActionByTypeAndBox) {
         l.recomputeAmount();
         ASSERT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
         EXPECT_EQ(docLines(l.nDocInterno).first().value(QStringLiteral("AZIONE")).toString(), QString::fromLatin1(c.azione));
-        l.rollback();
+        l.discard();
     }
 }
 
@@ -447,7 +448,7 @@ TEST_F(EntryTest, ViewShowsCountVatSummaryAndPreview) {
     EXPECT_EQ(l.vatSummary(), QStringLiteral("Iva 22 %  \tImp. ....819,67  \tIva € ....180,33"));
     EXPECT_EQ(l.totalDocumento().rounded(2), dec("1000"));
     EXPECT_EQ(l.duePreview(), QStringLiteral("Acconto\t300,00 €\t15/01/2025\na 30 giorni\t700,00 €\t28/02/2025"));
-    l.rollback();
+    l.discard();
 
     DocumentEntryLogic& d = start(QStringLiteral("DDT"), customer);
     d.setPagamento(termine);
@@ -494,7 +495,7 @@ TEST_F(EntryTest, YesToAFurtherDocumentStartsAFreshOne) {
     l.setTipoDoc(QStringLiteral("FATTURA"));
     l.setAzienda(kCompany);
     EXPECT_EQ(l.header().nDoc, QStringLiteral("2"));
-    l.rollback();
+    l.discard();
     EXPECT_EQ(docLines(first).size(), 1) << "the confirmed document stays";
 }
 
@@ -530,9 +531,38 @@ TEST_F(EntryTest, CancellingAnOpenedDocumentRestoresItsLines) {
             ASSERT_TRUE(l.storeLine(accounting::kModifica, line.id)) << prompter->lastMessage().toStdString();
         }
         EXPECT_EQ(dec(docLines(d).first().value(QStringLiteral("QUANTITA_ART"))), dec("9"));
-        l.rollback();
+        l.discard();
     }
     EXPECT_EQ(docLines(d), before);
+}
+
+TEST_F(EntryTest, StatementsStayInTheAccount) {
+    const auto other = TenantCheck().snapshot(kOtherAccount);
+    TenantCheck check;
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), terCustomer);
+    for (LineKind k : {LineKind::Fito, LineKind::Ferti, LineKind::Articolo, LineKind::Lavoro})
+        l.products(k);
+    l.companies();
+    l.parties();
+    l.reasons();
+    l.paymentTerms();
+    l.seriesList();
+    l.equipment();
+    l.operators();
+    l.chooseOperator(operatore);
+    ASSERT_TRUE(add(LineKind::Lavoro, vendemmia, QStringLiteral("2"), QString(), QStringLiteral("22")))
+        << prompter->lastMessage().toStdString();
+    ASSERT_TRUE(add(LineKind::Articolo, stockItem, QStringLiteral("2"), QStringLiteral("3,50")));
+    l.copyLine(l.lines().last().id);
+    l.line.qta = QStringLiteral("3");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(accounting::kModifica, l.lines().last().id));
+    l.setNote(QStringLiteral("nota"));
+    l.setDdtRif(QStringLiteral("4"));
+    l.deleteLine(l.lines().last().id);
+    ASSERT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    EXPECT_EQ(check.snapshot(kOtherAccount), other);
 }
 
 // ---- The form and its opener ----------------------------------------------------------------------

@@ -459,7 +459,7 @@ void DocumentEntryForm::build() {
     connect(btConferma, &QPushButton::clicked, this, &DocumentEntryForm::accept);
     connect(btAnnulla, &QPushButton::clicked, this, &DocumentEntryForm::reject);
     connect(btChiudi, &QPushButton::clicked, this, [this] {
-        m_logic.rollback();
+        m_logic.discard();
         done(QDialog::Accepted);
     });
     connect(btStampa, &QPushButton::clicked, this, [this] { m_logic.print(this); });
@@ -731,7 +731,7 @@ void DocumentEntryForm::reject() {
     // lines the user is asked first.
     if (!m_logic.lines().isEmpty() && !Prompter::instance().question(m_logic.cancelQuestion()))
         return;
-    m_logic.rollback();
+    m_logic.discard();
     done(QDialog::Accepted);
 }
 

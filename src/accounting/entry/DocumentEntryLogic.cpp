@@ -583,7 +583,7 @@ QString DocumentEntryLogic::cancelQuestion() const {
            QStringLiteral("?");
 }
 
-void DocumentEntryLogic::rollback() {
+void DocumentEntryLogic::discard() {
     if (m_unit)
         m_unit->rollback();
 }

@@ -195,7 +195,7 @@ public:
     bool furtherStarted() const { return m_further; }
     QString cancelQuestion() const;
     // Rolls the document back (cancel, close, "CHIUDI").
-    void rollback();
+    void discard();
     // The print of the document (a check print while the number has a "-").
     void print(QWidget* owner) const;
 
