@@ -17,6 +17,7 @@
 #include "toolkit/OpenerIds.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -631,6 +632,46 @@ TEST_F(EntryTest, LinesTheOpenerWritesBelongToTheFormsUnit) {
     EXPECT_EQ(accounting::openDocumentEntry(r), QDialog::Accepted);
     EXPECT_TRUE(docLines(internal).isEmpty()) << "a cancelled billing leaves no line";
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+// The form with a three-line invoice and its due-date preview, written when
+// ORV_ACCOUNTING_SCREENSHOTS names a folder.
+TEST_F(EntryTest, Screenshot) {
+    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_ACCOUNTING_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto* f = new accounting::DocumentEntryForm(nullptr);
+    f->frmSTATO = accounting::kInserimento;
+    f->resize(1366, 740);
+    f->show();
+    QCoreApplication::processEvents();
+    DocumentEntryLogic& l = f->logic();
+    l.setTipoDoc(QStringLiteral("FATTURA"));
+    l.setCliFor(customer);
+    l.setPagamento(termine);
+    const struct {
+        LineKind kind;
+        qint64 id;
+        const char* qta;
+        const char* prezzo;
+        const char* iva;
+    } lines[] = {{LineKind::Articolo, stockItem, "120", "3,00", "22"},
+                 {LineKind::Articolo, plainItem, "6", "40,00", "22"},
+                 {LineKind::Ferti, ferti, "300", "0,80", "04"}};
+    for (const auto& x : lines) {
+        l.chooseProduct(x.kind, x.id);
+        l.line.qta = QString::fromLatin1(x.qta);
+        l.line.prezzo = QString::fromLatin1(x.prezzo);
+        l.line.iva = QString::fromLatin1(x.iva);
+        l.recomputeAmount();
+        ASSERT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
+    }
+    f->refresh();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QDir(out).filePath(QStringLiteral("accounting-document-entry.png"))));
+    delete f;
 }
 
 // ---- The editor contract ----------------------------------------------------------------------------
