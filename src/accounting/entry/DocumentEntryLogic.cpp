@@ -310,8 +310,10 @@ void DocumentEntryLogic::checkDuplicateNumber() {
     }
     running = true;
     const qint64 party = isOwnNumbered(m_h.tipoDoc) ? -1 : (m_h.cliFor > 0 ? m_h.cliFor : -1);
-    fgGiaInserito = DocumentoContabilegiaInserito(m_h.tipoDoc, QString(), m_h.nDocFinale, nDocInterno, m_h.azienda,
-                                                  party, m_h.dataDoc);
+    // The final number is compared together with its series, as the
+    // confirmation does: a number taken in series "A" is taken as "1A".
+    fgGiaInserito = DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
+                                                  m_h.azienda, party, m_h.dataDoc);
     if (fgGiaInserito && !m_h.sessionale.trimmed().isEmpty() && !seriesList().contains(m_h.sessionale.trimmed())) {
         // A typed series that is not in the list does not stay.
         m_h.sessionale.clear();
