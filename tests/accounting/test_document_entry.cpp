@@ -457,6 +457,53 @@ TEST_F(EntryTest, ViewShowsCountVatSummaryAndPreview) {
     EXPECT_TRUE(d.duePreview().isEmpty()) << "a delivery note has no due dates";
 }
 
+TEST_F(EntryTest, PreviewFollowsThePaymentTerm) {
+    estate::Writer w(100);
+    const qint64 thirds = w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "30 60 90"}, {"NRATE", 3}, {"FINE_MESE", "N"},
+                                                                 {"PERC_30GG", "33.33"}, {"PERC_60GG", "33.33"},
+                                                                 {"PERC_90GG", "33.33"}});
+    const qint64 fixed = w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "5 agosto"}, {"NRATE", 1},
+                                                                {"FINE_MESE", "N"}, {"GG_MESE", "05/08"}});
+    struct Case {
+        const char* name;
+        qint64 term;
+        QDate day;
+        QString preview;
+    };
+    const Case cases[] = {
+        {"three equal thirds", thirds, QDate(2025, 3, 5),
+         QStringLiteral("a 30 giorni\t33,33 €\t04/04/2025\na 60 giorni\t33,33 €\t04/05/2025\n"
+                        "a 90 giorni\t33,34 €\t03/06/2025")},
+        {"fixed day", fixed, QDate(2025, 11, 20), QStringLiteral("Data Unica \t100,00 €\t05/08/2025")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+        l.setDataDoc(c.day);
+        l.setPagamento(c.term);
+        EXPECT_TRUE(l.duePreview().isEmpty()) << "no lines, no total, no preview";
+        ASSERT_TRUE(add(LineKind::Articolo, plainItem, QStringLiteral("1"), QStringLiteral("100,00"),
+                        QStringLiteral("ESENTE"), QStringLiteral("0")));
+        EXPECT_EQ(l.duePreview(), c.preview);
+        l.discard();
+    }
+}
+
+TEST_F(EntryTest, NumberTakenInTheSameSeriesTurnsTheCheckOn) {
+    const QString d = document(QStringLiteral("FATTURA"), 1, customer, {{QStringLiteral("Vino"), "1", "10", "22"}});
+    estate::Writer(100).update(QStringLiteral("DOCUMENTI_GEST"), {{"SESSIONALE", "A"}, {"NR_DOC_FINALE", "1A"}},
+                               QStringLiteral("NUMERO_DOC_INTERNO"), d);
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+    l.setSessionale(QStringLiteral("A"));
+    EXPECT_FALSE(l.fgGiaInserito);
+    EXPECT_EQ(l.header().nDocFinale, QStringLiteral("2A"));
+    l.setNDoc(QStringLiteral("1"));
+    EXPECT_TRUE(l.fgGiaInserito) << "1A is taken";
+    l.setSessionale(QStringLiteral("Z"));
+    l.setNDoc(QStringLiteral("1"));
+    EXPECT_FALSE(l.fgGiaInserito) << "1Z is free";
+}
+
 // ---- Unit of work -------------------------------------------------------------------------------
 
 TEST_F(EntryTest, ConfirmNumbersEveryLineWritesDueDatesAndCommits) {
