@@ -689,6 +689,11 @@ void DocumentEntryForm::refreshLine() {
                     i = k;
         cbOperatore->setCurrentIndex(i);
     }
+    cbAttrezzatura->setVisible(m_logic.attrezzaturaVisible);
+    for (const auto& [name, shown] : {std::pair{"btModificaFito", l.fito > 0}, std::pair{"btModificaFerti", l.ferti > 0},
+                                      std::pair{"btModificaLavo", l.tipoLavo > 0}})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->setVisible(shown);
     setText(eDataPat, m_logic.licenceDate);
     setText(eNumPat, m_logic.licenceNumber);
     eDataPat->setVisible(l.operatore > 0);

@@ -160,6 +160,7 @@ public:
     LineInput line;
     bool fgBlankProd = true;
     qint64 currentLine = 0;                      // the grid's current line
+    bool attrezzaturaVisible = false;            // the item takes equipment (ABILITA_ATR)
     QString lbTrovatoTL;
     QString licenceNumber, licenceDate;          // eNumPat, eDataPat
     void chooseKind(LineKind kind);               // posizionaPannelli

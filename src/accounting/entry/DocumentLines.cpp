@@ -115,6 +115,7 @@ void DocumentEntryLogic::resetLine() {
     if (!fgBlankProd)
         return;
     line.fito = line.ferti = line.articolo = line.tipoLavo = line.attrezzatura = 0;
+    attrezzaturaVisible = false;
     line.prezzoConf.clear();
     line.confDa.clear();
     line.nConf.clear();
@@ -187,6 +188,7 @@ void DocumentEntryLogic::prefill() {
                                                     "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                                      id);
         const bool stock = r.value(QStringLiteral("ABILITA_MAGAZZINO")).toString().trimmed() == QLatin1String("TRUE");
+        attrezzaturaVisible = r.value(QStringLiteral("ABILITA_ATR")).toString().trimmed() == QLatin1String("TRUE");
         line.magazzino = stock;
         if (!r.value(QStringLiteral("UM")).isNull())
             line.um = r.value(QStringLiteral("UM")).toString().trimmed();
@@ -556,6 +558,7 @@ void DocumentEntryLogic::copyLine(qint64 id) {
     line.qta = field(l.quantita);
     line.importo = field(l.importo);
     line.attrezzatura = l.attrezzatura;
+    attrezzaturaVisible = l.attrezzatura > 0;
     line.descrArticolo.clear();
     line.descrLavoro.clear();
     if (!l.descrizione.isEmpty()) {
