@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -356,6 +357,21 @@ void DocumentEntryForm::build() {
     buttons->addWidget(btConferma);
     outer->addLayout(buttons);
     resize(1270, 700);
+
+    // Numbers: digits, the decimal comma and the sign; a typed point becomes
+    // a comma. Document numbers: digits only, at most nine.
+    const QRegularExpression numeric(QStringLiteral("-?[0-9.,]*"));
+    for (QLineEdit* e : {eQta, ePrezzo, eScontoPerc, ePrezzoConf, eConfDa, eNConf}) {
+        e->setValidator(new QRegularExpressionValidator(numeric, e));
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t.contains(QLatin1Char('.'))) {
+                const int pos = e->cursorPosition();
+                e->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
+                e->setCursorPosition(pos);
+            }
+        });
+    }
+    eNDoc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), eNDoc));
 
     // ---- Wiring: each control hands its change to the logic ----
     auto guarded = [this](auto fn) {
