@@ -154,7 +154,10 @@ TEST_F(EntryTest, PartyFillsPaymentTermAndDiscount) {
     EXPECT_EQ(l.header().pagamento, 901);
     EXPECT_EQ(l.line.sconto, QStringLiteral("5,00"));
     EXPECT_TRUE(l.visibility().sconto);
+    EXPECT_TRUE(l.partyInfo().contains(QStringLiteral("Indirizzo: Via Roma 3")));
+    EXPECT_TRUE(l.partyInfo().contains(QStringLiteral("Codice SDI: KRRH6B9")));
     l.setCliFor(0);
+    EXPECT_TRUE(l.partyInfo().isEmpty());
     EXPECT_EQ(l.header().pagamento, 0);
     EXPECT_TRUE(l.line.sconto.isEmpty());
 }
@@ -597,6 +600,7 @@ TEST_F(EntryTest, StatementsStayInTheAccount) {
     l.seriesList();
     l.equipment();
     l.operators();
+    l.partyInfo();
     l.chooseOperator(operatore);
     ASSERT_TRUE(add(LineKind::Lavoro, vendemmia, QStringLiteral("2"), QString(), QStringLiteral("22")))
         << prompter->lastMessage().toStdString();

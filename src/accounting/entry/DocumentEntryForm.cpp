@@ -147,7 +147,12 @@ void DocumentEntryForm::build() {
     g->addWidget(cbCausali, r, 8);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("Cliente / Fornitore"), gbTesta), r, 0);
-    g->addWidget(cbFornitore, r, 1, 1, 2);
+    auto* party = new QHBoxLayout;
+    btInfoCliFor = named(new QPushButton(QStringLiteral("+  INFO"), gbTesta), "btInfoCliFor");
+    btInfoCliFor->setAutoDefault(false);
+    party->addWidget(cbFornitore, 1);
+    party->addWidget(btInfoCliFor);
+    g->addLayout(party, r, 1, 1, 2);
     gbPagamento = new QGroupBox(gbTesta);
     auto* pg = new QHBoxLayout(gbPagamento);
     pg->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +173,11 @@ void DocumentEntryForm::build() {
     dg->addWidget(new QLabel(QStringLiteral("Data"), gbDdt));
     dg->addWidget(dtpDataDDT);
     g->addWidget(gbDdt, r, 0, 1, 5);
+    mmInfoCliFor = named(new QPlainTextEdit(gbTesta), "mmInfoCliFor");
+    mmInfoCliFor->setReadOnly(true);
+    mmInfoCliFor->setMaximumHeight(110);
+    mmInfoCliFor->hide();
+    g->addWidget(mmInfoCliFor, r + 1, 1, 1, 4);
     lbOkkioMag = named(new QLabel(QStringLiteral("..."), gbTesta), "lbOkkioMag");
     lbOkkioMag->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     g->addWidget(lbOkkioMag, r, 5, 1, 4);
@@ -386,6 +396,9 @@ void DocumentEntryForm::build() {
     connect(cbAzienda, &QComboBox::activated, this, guarded([this] {
         m_logic.setAzienda(idOf(cbAzienda));
         fillChoices(cbAttrezzatura, m_logic.equipment());
+        const QSignalBlocker b(cbOperatore);
+        cbOperatore->clear();
+        cbOperatore->addItems(m_logic.operators());
     }));
     connect(dtpDataDoc, &QDateEdit::dateChanged, this, guarded([this] { m_logic.setDataDoc(dtpDataDoc->date()); }));
     connect(cbSessionale, &QComboBox::activated, this, guarded([this] { m_logic.setSessionale(cbSessionale->currentText()); }));
@@ -429,6 +442,12 @@ void DocumentEntryForm::build() {
             readLine();
             m_logic.recomputePacks();
         }));
+    connect(btInfoCliFor, &QPushButton::clicked, this, [this] {
+        const bool show = !mmInfoCliFor->isVisible();
+        mmInfoCliFor->setVisible(show);
+        btInfoCliFor->setText(show ? QStringLiteral("-  INFO") : QStringLiteral("+  INFO"));
+        refresh();
+    });
     connect(btConfezioni, &QPushButton::clicked, this, [this] {
         const bool show = !pnConfezioni->isVisible();
         pnConfezioni->setVisible(show);
@@ -629,6 +648,13 @@ void DocumentEntryForm::refresh() {
     lbOkkioMag->setText(m_logic.lbOkkioMag);
 
     cbFornitore->setVisible(vis.cliFor);
+    btInfoCliFor->setVisible(vis.info);
+    if (!vis.info) {
+        mmInfoCliFor->hide();
+        btInfoCliFor->setText(QStringLiteral("+  INFO"));
+    }
+    if (mmInfoCliFor->isVisible())
+        mmInfoCliFor->setPlainText(m_logic.partyInfo());
     gbPagamento->setVisible(vis.pagamento);
     gbTotali->setVisible(vis.totali);
     eNote->setVisible(vis.note);

@@ -55,7 +55,8 @@ public:
     QTableWidget* dbgDoc;
     QLineEdit *eImponibile, *eImposta, *eTotale;
     QPlainTextEdit *mmIva, *reScadenze;
-    QPushButton *btChiudi, *btAnnulla, *btConferma, *btStampa;
+    QPushButton *btChiudi, *btAnnulla, *btConferma, *btStampa, *btInfoCliFor;
+    QPlainTextEdit* mmInfoCliFor;
 
 public slots:
     void accept() override;   // "CONFERMA DOC"

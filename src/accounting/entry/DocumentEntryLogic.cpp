@@ -382,6 +382,26 @@ Visibility DocumentEntryLogic::visibility() const {
     return v;
 }
 
+QString DocumentEntryLogic::partyInfo() const {
+    if (m_h.cliFor <= 0)
+        return {};
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT INDIRIZZO, PROVINCIA, LOCALITA, REFERENTE, CODICE_SDI, TELEFONO FROM ANACLIFOR "
+                       "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), m_h.cliFor}});
+    if (rows.isEmpty())
+        return {};
+    const QVariantMap& r = rows.first();
+    const std::pair<const char*, const char*> fields[] = {{"Indirizzo", "INDIRIZZO"}, {"Provincia", "PROVINCIA"},
+                                                          {"Località", "LOCALITA"},   {"Referente", "REFERENTE"},
+                                                          {"Codice SDI", "CODICE_SDI"}, {"Telefono", "TELEFONO"}};
+    QStringList lines;
+    for (const auto& [label, column] : fields)
+        lines << QString::fromUtf8(label) + QStringLiteral(": ") + r.value(QString::fromLatin1(column)).toString().trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
 QVariantMap DocumentEntryLogic::partyRow(qint64 id) const {
     if (id <= 0)
         return {};

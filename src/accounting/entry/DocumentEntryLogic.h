@@ -142,6 +142,9 @@ public:
     QString stockColour() const { return m_stockColour; }
     QString priceLabel() const { return m_priceLabel; }
     Visibility visibility() const;
+    // The chosen party's address panel ("+  INFO"): address, province, town,
+    // contact, SDI code, telephone, one per line; empty without a party.
+    QString partyInfo() const;
 
     // ---- Lists ----
     QList<Choice> companies() const;              // own companies
