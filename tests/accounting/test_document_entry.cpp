@@ -694,7 +694,8 @@ TEST_F(EntryTest, Screenshot) {
     QDir().mkpath(out);
     auto* f = new accounting::DocumentEntryForm(nullptr);
     f->frmSTATO = accounting::kInserimento;
-    f->resize(1366, 740);
+    f->resize(qEnvironmentVariableIntValue("ORV_ENTRY_WIDTH") > 0 ? qEnvironmentVariableIntValue("ORV_ENTRY_WIDTH") : 1366,
+              qEnvironmentVariableIntValue("ORV_ENTRY_HEIGHT") > 0 ? qEnvironmentVariableIntValue("ORV_ENTRY_HEIGHT") : 740);
     f->show();
     QCoreApplication::processEvents();
     DocumentEntryLogic& l = f->logic();
