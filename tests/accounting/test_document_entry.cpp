@@ -8,10 +8,12 @@
 
 #include "accounting/AccountingArea.h"
 #include "accounting/DocumentReads.h"
+#include "accounting/entry/DemoDocuments.h"
 #include "accounting/entry/DocumentEntryForm.h"
 #include "accounting/entry/DocumentEntryLogic.h"
 #include "accounting/entry/EntryText.h"
 #include "base/Clock.h"
+#include "estate/Estate.h"
 #include "estate/ProductsEstate.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
@@ -724,6 +726,28 @@ TEST_F(EntryTest, Screenshot) {
         QCoreApplication::processEvents();
     EXPECT_TRUE(f->grab().save(QDir(out).filePath(QStringLiteral("accounting-document-entry.png"))));
     delete f;
+}
+
+TEST(DemoDocuments, ASeasonOfDocumentsThroughTheForm) {
+    auto prompter = scriptedPrompter();
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2025, 11, 20);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    estate::Writer w(100);
+    estate::buildEstate(w, estate::EstateSize::Demo, today);
+    const int before = committedDocuments();
+    const int written = accounting::writeDemoDocuments(today);
+    Clock::reset();
+    EXPECT_GE(written, 5);
+    EXPECT_EQ(committedDocuments(), before + written);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    const QList<QVariantMap> due = rows(QStringLiteral("SELECT COUNT(*) AS N FROM SCADENZIARIO s WHERE s.ACCOUNT = :ACCOUNT "
+                                                       "AND s.NUMERO_DOC_INTERNO IN (SELECT d.NUMERO_DOC_INTERNO FROM "
+                                                       "DOCUMENTI_GEST d WHERE d.ACCOUNT = :ACCOUNT AND d.DATA_DOC >= :D)"),
+                                        {{QStringLiteral("D"), QDate(2025, 6, 1)}});
+    EXPECT_GT(due.first().value(QStringLiteral("N")).toInt(), 0) << "the invoices have their due dates";
+    DBData::shutdown();
 }
 
 // ---- The editor contract ----------------------------------------------------------------------------
