@@ -108,7 +108,7 @@ protected:
     // Stores a line of the kind with quantity and price as typed.
     bool add(LineKind kind, qint64 id, const QString& qta, const QString& prezzo, const QString& iva = {},
              const QString& sconto = {}) {
-        DocumentEntryLogic& l = *logic;
+        DocumentEntryLogic& l = target ? *target : *logic;
         l.chooseProduct(kind, id);
         l.line.qta = qta;
         if (!prezzo.isNull())
@@ -122,6 +122,7 @@ protected:
     }
 
     std::unique_ptr<DocumentEntryLogic> logic;
+    DocumentEntryLogic* target = nullptr;   // a form's logic, when add() drives one
     qint64 stockItem = 0, plainItem = 0, fito = 0, ferti = 0, operatore = 0, termine = 0, vendemmia = 0;
 };
 
@@ -652,6 +653,40 @@ TEST_F(EntryTest, EveryCloseRouteOfAnOpenedDocumentRollsItBack) {
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
         EXPECT_EQ(docLines(d), before);
     }
+}
+
+TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
+    const int before = committedDocuments();
+    auto* f = new accounting::DocumentEntryForm(nullptr);
+    f->frmSTATO = accounting::kInserimento;
+    f->show();
+    QCoreApplication::processEvents();
+    DocumentEntryLogic& l = f->logic();
+    target = &l;
+    l.setTipoDoc(QStringLiteral("FATTURA"));
+    l.setCliFor(customer);
+    ASSERT_TRUE(add(LineKind::Articolo, stockItem, QStringLiteral("2"), QStringLiteral("3,00")));
+    f->refresh();
+    const QString first = f->eNDocInterno->text();
+    prompter->answers = {true};
+    f->btConferma->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(committedDocuments(), before + 1);
+    EXPECT_NE(f->eNDocInterno->text(), first);
+    EXPECT_TRUE(f->cbTipoDoc->isEnabled());
+    EXPECT_TRUE(MDBData().inTransaction(DbRole::Main));
+    EXPECT_EQ(l.header().azienda, 0) << "the further document starts without a company";
+    l.setAzienda(kCompany);
+    l.setTipoDoc(QStringLiteral("FATTURA"));
+    l.setCliFor(customer);
+    ASSERT_TRUE(add(LineKind::Articolo, plainItem, QStringLiteral("1"), QStringLiteral("40,00")));
+    f->refresh();
+    prompter->answers = {true};
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    delete f;
+    EXPECT_EQ(committedDocuments(), before + 1) << "the second document was cancelled, the first stays";
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 
 TEST_F(EntryTest, LinesTheOpenerWritesBelongToTheFormsUnit) {
