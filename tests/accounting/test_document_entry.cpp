@@ -675,6 +675,11 @@ TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
     EXPECT_NE(f->eNDocInterno->text(), first);
     EXPECT_TRUE(f->cbTipoDoc->isEnabled());
     EXPECT_TRUE(MDBData().inTransaction(DbRole::Main));
+    f->refresh();
+    l.setPagamento(901);
+    QTest::keyClick(f->cbPagamento, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(l.header().pagamento, 0) << "Shift+Esc empties the lookup";
+    EXPECT_TRUE(f->isVisible()) << "and does not close the form";
     EXPECT_EQ(l.header().azienda, 0) << "the further document starts without a company";
     l.setAzienda(kCompany);
     l.setTipoDoc(QStringLiteral("FATTURA"));

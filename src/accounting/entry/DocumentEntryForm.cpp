@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -498,6 +499,29 @@ void DocumentEntryForm::build() {
         done(QDialog::Accepted);
     });
     connect(btStampa, &QPushButton::clicked, this, [this] { m_logic.print(this); });
+    for (QComboBox* cb : {cbAzienda, cbCausali, cbFornitore, cbPagamento})
+        cb->installEventFilter(this);
+}
+
+bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Escape && (k->modifiers() & Qt::ShiftModifier)) {
+            if (watched == cbAzienda)
+                m_logic.setAzienda(0);
+            else if (watched == cbCausali)
+                m_logic.setCausale(0);
+            else if (watched == cbFornitore)
+                m_logic.setCliFor(0);
+            else if (watched == cbPagamento)
+                m_logic.setPagamento(0);
+            else
+                return EditorForm::eventFilter(watched, event);
+            refresh();
+            return true;
+        }
+    }
+    return EditorForm::eventFilter(watched, event);
 }
 
 void DocumentEntryForm::openMaster(const char* opener, bool insert) {

@@ -64,6 +64,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Shift+Esc empties a header lookup (company, reason, party, payment term).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
