@@ -401,7 +401,13 @@ void DocumentEntryForm::build() {
         cbOperatore->clear();
         cbOperatore->addItems(m_logic.operators());
     }));
-    connect(dtpDataDoc, &QDateEdit::dateChanged, this, guarded([this] { m_logic.setDataDoc(dtpDataDoc->date()); }));
+    connect(dtpDataDoc, &QDateEdit::dateChanged, this, guarded([this] {
+        m_logic.setDataDoc(dtpDataDoc->date());
+        // Licences are valid up to a day: the operators follow the date.
+        const QSignalBlocker b(cbOperatore);
+        cbOperatore->clear();
+        cbOperatore->addItems(m_logic.operators());
+    }));
     connect(cbSessionale, &QComboBox::activated, this, guarded([this] { m_logic.setSessionale(cbSessionale->currentText()); }));
     connect(cbSessionale->lineEdit(), &QLineEdit::editingFinished, this,
             guarded([this] { m_logic.setSessionale(cbSessionale->currentText()); }));
