@@ -9,6 +9,8 @@
 #include "entry/DocumentEntryForm.h"
 #include "items/ArticoliTab.h"
 #include "reasons/CausaliTab.h"
+#include "register/DocumentRegister.h"
+#include "register/DocumentiTab.h"
 #include "stock/MagazzinoTab.h"
 #include "terms/PagamentiTab.h"
 #include "window/MainContabilita.h"
@@ -119,6 +121,9 @@ void registerAccountingArea(AreaRegistry& areas) {
     areas.addTab(window, QStringLiteral("Causali"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new CausaliTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
+    areas.addTab(window, QStringLiteral("Documenti"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new DocumentiTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
     areas.addTab(window, QStringLiteral("Scadenziario"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new ScadenziarioTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
@@ -131,6 +136,12 @@ void registerAccountingArea(AreaRegistry& areas) {
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
     areas.addOpener(QString::fromLatin1(openers::kDocumentEntry), &openDocumentEntry);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
+    // The one delete of a document, for the register and for the other areas
+    // that delete documents they made (load and unload, scion documents).
+    areas.addService(QString::fromLatin1(openers::kDeleteDocument), [](const QVariantMap& args) -> QVariant {
+        deleteDocument(args.value(QStringLiteral("nDocInterno")).toString());
+        return true;
+    });
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
     areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);
     areas.addOpener(QString::fromLatin1(openers::kCreateCompanyFromCustomer), &openCreateCompany);

@@ -37,6 +37,9 @@ inline constexpr const char* kPrintDocGest = "accounting.printDocument";
 // writes for it are confirmed or cancelled with it. The answer is always
 // Accepted: the caller reads the outcome from the database.
 inline constexpr const char* kDocumentEntry = "accounting.document";
+// Service: deletes a document with its due dates and frees the works and
+// events billed into it, all or nothing. Args: "nDocInterno". Result: bool.
+inline constexpr const char* kDeleteDocument = "accounting.deleteDocument";
 // Accounting: the next number of a document sequence (GetNDocContabile).
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
 // answer is the number (0 when it cannot be read).

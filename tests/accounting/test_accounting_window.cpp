@@ -38,8 +38,9 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
         SCOPED_TRACE(captions[i].toStdString());
         EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
         EXPECT_EQ(w.PageControl1->widget(i)->objectName(), TfrmMainContabilita::tabNames()[i]);
-        // Pagamenti, Causali, Articoli, Movimenti di Magazzino and the due dates.
-        const bool built = i < 2 || i == 3 || i == 5 || captions[i] == QLatin1String("Scadenziario");
+        // Pagamenti, Causali, Articoli, Movimenti di Magazzino, the documents and the due dates.
+        const bool built = i < 2 || i == 3 || i == 5 || captions[i] == QLatin1String("Documenti") ||
+                           captions[i] == QLatin1String("Scadenziario");
         EXPECT_EQ(w.PageControl1->isTabEnabled(i), built);
         if (!built)
             EXPECT_NE(w.PageControl1->widget(i)->findChild<QLabel*>(), nullptr);
