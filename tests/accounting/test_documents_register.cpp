@@ -8,6 +8,7 @@
 #include "base/Installation.h"
 #include "toolkit/MailComposer.h"
 
+#include "accounting/entry/EmployeeNotes.h"
 #include "accounting/register/DocumentChange.h"
 #include "accounting/AccountingArea.h"
 #include "accounting/register/DocumentRegister.h"
@@ -535,6 +536,38 @@ TEST(DocumentChangeMonths, WholeCalendarMonths) {
     EXPECT_EQ(moveDueDate({2025, 2, 28}, 1), QDate(2025, 3, 31));
     EXPECT_EQ(moveDueDate({2025, 1, 31}, 1), QDate(2025, 2, 28));
     EXPECT_EQ(moveDueDate({2025, 3, 15}, -1), QDate(2025, 2, 15));
+}
+
+} // namespace orv::test
+
+namespace orv::test {
+
+TEST_F(AccountingTest, EmployeeNotesOfTheCustomersCompany) {
+    using namespace orv::accounting;
+    // No own company with the customer's code.
+    EXPECT_FALSE(noteDipendenti(customer, QDate(2025, 3, 1), QDate(2025, 3, 31)).has_value());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Non Trovo L'Azienda Fornitore."));
+
+    estate::Writer w(100);
+    const qint64 poggio = estate::land::company(w, QStringLiteral("C2"), QStringLiteral("Fattoria Poggio Basso"),
+                                                QStringLiteral("POGGIO"), {{"TIPO_AZIENDA", "PROPRIA"}});
+    const qint64 op = w.insert(QStringLiteral("OPERATORI"), {{"AZIENDA", kCompany}, {"COGNOME", "Bianchi"}, {"NOME", "Anna"}, {"TIPO_OPERATORE", "DIPENDENTE"}});
+    const qint64 work = estate::registries::workType(w, QStringLiteral("POT"), QStringLiteral("POTATURA"),
+                                                     QStringLiteral("MANUALE"), false);
+    estate::workforce::hours(w, poggio, op, QDate(2025, 3, 4), work, {{"NOTE", "filare 3 finito"}});
+    estate::workforce::hours(w, poggio, op, QDate(2025, 3, 10), work, {{"NOTE", "  "}});
+    estate::workforce::hours(w, poggio, op, QDate(2025, 4, 1), work, {{"NOTE", "fuori periodo"}});
+    estate::workforce::hours(w, kCompany, op, QDate(2025, 3, 5), work, {{"NOTE", "altra azienda"}});
+    TenantCheck check;
+    const auto notes = noteDipendenti(terCustomer, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    ASSERT_TRUE(notes.has_value());
+    ASSERT_EQ(notes->size(), 1);
+    EXPECT_EQ(notes->at(0).nome, QStringLiteral("Bianchi Anna"));
+    EXPECT_TRUE(employeeNotesHtml(*notes).contains(QStringLiteral("filare 3 finito")));
+    prompter->messages.clear();
+    EXPECT_TRUE(noteDipendenti(terCustomer, QDate(2025, 5, 1), QDate(2025, 5, 31))->isEmpty());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna NOTA dagli Operatori"));
 }
 
 } // namespace orv::test

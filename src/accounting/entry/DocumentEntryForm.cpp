@@ -1,10 +1,13 @@
 #include "DocumentEntryForm.h"
 
+#include "EmployeeNotes.h"
+
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/TextWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +27,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace orv::accounting {
@@ -362,6 +366,21 @@ void DocumentEntryForm::build() {
     for (auto* b : {btStampa, btChiudi, btAnnulla, btConferma})
         b->setAutoDefault(false);
     buttons->addWidget(btStampa);
+    btNoteDipendenti = named(new QPushButton(QStringLiteral("Vedi Note Dipendenti"), this), "btNoteDipendenti");
+    btNoteDipendenti->setAutoDefault(false);
+    auto notePicker = [this](const char* name) {
+        auto* d = named(new QDateEdit(this), name);
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return d;
+    };
+    dtpDaDataNote = notePicker("dtpDaDataNote");
+    dtpADataNote = notePicker("dtpADataNote");
+    buttons->addWidget(btNoteDipendenti);
+    buttons->addWidget(named(new QLabel(QStringLiteral("DA DATA"), this), "lbDaDataNote"));
+    buttons->addWidget(dtpDaDataNote);
+    buttons->addWidget(named(new QLabel(QStringLiteral("A DATA"), this), "lbADataNote"));
+    buttons->addWidget(dtpADataNote);
     buttons->addStretch();
     buttons->addWidget(btChiudi);
     buttons->addWidget(btAnnulla);
@@ -401,6 +420,23 @@ void DocumentEntryForm::build() {
         cbOperatore->clear();
         cbOperatore->addItems(m_logic.operators());
     }));
+    connect(dtpDataDoc, &QDateEdit::dateChanged, this, [this] {
+        const QDate d = dtpDataDoc->date();
+        dtpDaDataNote->setDate(QDate(d.year(), d.month(), 1));
+        dtpADataNote->setDate(QDate(d.year(), d.month(), d.daysInMonth()));
+    });
+    connect(btNoteDipendenti, &QPushButton::clicked, this, [this] {
+        const auto notes = noteDipendenti(m_logic.header().cliFor, dtpDaDataNote->date(), dtpADataNote->date());
+        if (!notes || notes->isEmpty())
+            return;
+        InfoDialog info(this);
+        info.setWindowTitle(QStringLiteral("Note Dipendenti"));
+        info.setGeometry(QRect(geometry().left(), geometry().top(), 450, height()));
+        info.reInfo->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(52, 55, 62); }"));
+        info.reInfo->setHtml(employeeNotesHtml(*notes));
+        info.reInfo->moveCursor(QTextCursor::Start);
+        info.exec();
+    });
     connect(dtpDataDoc, &QDateEdit::dateChanged, this, guarded([this] {
         m_logic.setDataDoc(dtpDataDoc->date());
         // Licences are valid up to a day: the operators follow the date.
@@ -691,6 +727,20 @@ void DocumentEntryForm::refresh() {
     gbRighe->setVisible(vis.righe);
     gbDdt->setVisible(vis.ddtRif);
     btChiudi->setVisible(vis.chiudi);
+    for (QWidget* w : {static_cast<QWidget*>(btNoteDipendenti), static_cast<QWidget*>(dtpDaDataNote),
+                       static_cast<QWidget*>(dtpADataNote), findChild<QWidget*>(QStringLiteral("lbDaDataNote")),
+                       findChild<QWidget*>(QStringLiteral("lbADataNote"))})
+        if (w)
+            w->setVisible(vis.noteDipendenti);
+    {
+        // The notes' period follows the month of the document date.
+        const QDate d = dtpDataDoc->date();
+        const QDate first(d.year(), d.month(), 1);
+        if (d.isValid() && dtpDaDataNote->date() != first) {
+            dtpDaDataNote->setDate(first);
+            dtpADataNote->setDate(QDate(d.year(), d.month(), d.daysInMonth()));
+        }
+    }
     btAnnulla->setVisible(vis.annulla);
     btConferma->setVisible(vis.conferma);
     btAnnulla->setText(m_logic.annullaCaption());

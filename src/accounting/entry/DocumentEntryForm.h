@@ -56,6 +56,9 @@ public:
     QLineEdit *eImponibile, *eImposta, *eTotale;
     QPlainTextEdit *mmIva, *reScadenze;
     QPushButton *btChiudi, *btAnnulla, *btConferma, *btStampa, *btInfoCliFor;
+    // "Vedi Note Dipendenti" and its period, which follows the document's month.
+    QPushButton* btNoteDipendenti = nullptr;
+    QDateEdit *dtpDaDataNote = nullptr, *dtpADataNote = nullptr;
     QPlainTextEdit* mmInfoCliFor;
 
 public slots:
