@@ -397,9 +397,10 @@ protected:
             out << r.value(S("DATA_SCADENZA")).toDate();
         return out;
     }
-    QStringList stored(const QString& n, const char* column) {
+    QStringList stored(const QString& n, const char* column, bool dueDatesToo = true) {
         QStringList out;
         for (const char* table : {"DOCUMENTI_GEST", "SCADENZIARIO"})
+            if (dueDatesToo || QByteArray(table) == "DOCUMENTI_GEST")
             for (const QVariantMap& r : DBData::instance().readRows(
                      DbRole::Main,
                      S("SELECT DISTINCT ") + S(column) + S(" AS V FROM ") + S(table) +
@@ -472,7 +473,7 @@ TEST_F(DocumentChange, SeriesProposesNumberAndSeriesAsFinalNumber) {
     ASSERT_TRUE(cambiaDatiDocumento(kCambioSessionale, row(n), {}));
     EXPECT_EQ(rec->initials, (QStringList{QString(), S("12B")}));
     EXPECT_EQ(stored(n, "NR_DOC_FINALE"), (QStringList{S("12B"), S("12B")}));
-    EXPECT_EQ(stored(n, "SESSIONALE").first(), S("B"));
+    EXPECT_EQ(stored(n, "SESSIONALE", false), QStringList{S("B")});
     EXPECT_TRUE(rec->questions.last().contains(S("*** NUOVI DATI ***\n\tAzienda       \tLE CRETE")));
     EXPECT_TRUE(rec->questions.last().endsWith(S("\tN.Doc Finale  \t12B")));
     Prompter::install(prompter);
@@ -524,6 +525,7 @@ TEST_F(DocumentChange, RefusalsAndCancelsChangeNothing) {
 
 TEST_F(DocumentChange, PartyChangeRewritesLinesAndDueDates) {
     const QString n = invoice(S("FATTURA"), 9, customer, {{{2025, 4, 30}, S("244.00")}});
+    exec(S("UPDATE ANACLIFOR SET ATTIVO = 'TRUE' WHERE ACCOUNT = :ACCOUNT AND ID = :ID"), {{S("ACCOUNT"), 100}, {S("ID"), terCustomer}});
     ASSERT_TRUE(change(kCambioCliFor, n, {}, true, terCustomer));
     EXPECT_EQ(stored(n, "CLI_FOR"), (QStringList{QString::number(terCustomer), QString::number(terCustomer)}));
     EXPECT_EQ(dueDates(n), QList<QDate>{QDate(2025, 4, 30)});

@@ -42,8 +42,9 @@ QString nameOf(const char* table, qint64 id) {
 QList<QPair<qint64, QString>> choices(bool company) {
     const QString sql = company ? L("SELECT DISTINCT r.ID, r.NOME_BREVE FROM AZIENDA r WHERE r.ACCOUNT = :ACCOUNT"
                                     " AND r.TIPO_AZIENDA = 'PROPRIA' ORDER BY r.NOME_BREVE")
+                                // Copies and imports write 'T', the customer editor 'TRUE'.
                                 : L("SELECT DISTINCT r.ID, r.NOME_BREVE FROM ANACLIFOR r WHERE r.ACCOUNT = :ACCOUNT"
-                                    " AND r.ATTIVO = 'T' ORDER BY r.NOME_BREVE");
+                                    " AND r.ATTIVO IN ('T', 'TRUE') ORDER BY r.NOME_BREVE");
     QList<QPair<qint64, QString>> out;
     for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, {{L("ACCOUNT"), accountUtente()}}))
         out.append({r.value(L("ID")).toLongLong(), r.value(L("NOME_BREVE")).toString()});
