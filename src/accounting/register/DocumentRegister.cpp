@@ -106,7 +106,7 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     const QString payingR = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("R"), binds) + L(")");
     return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", CASE WHEN ") + payingP + L(" THEN ") +
            paid + L(" END AS TOT_PAGATO, CASE WHEN ") + payingR + L(" THEN d.TOTALE_DOCUMENTO - COALESCE(") + paid +
-           L(", 0) END AS TOT_RESIDUO, CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS ATR FROM (") + inner +
+           L(", 0) END AS TOT_RESIDUO, CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + inner +
            L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE");
 }
 
