@@ -47,15 +47,15 @@ ListDef documentsList() {
     d.query.keyField = L("NUMERO_DOC_INTERNO");
     d.query.rowset = 0;   // every row at once: the totals cover the whole result
     d.columns = {{L("NOME_AZ"), L("Azienda"), 80},
-                 {L("TIPO_DOC"), L("Tipo Documento"), 104},
-                 {L("DATA_DOC"), L("Data"), 76, ColumnFormat::Date},
+                 {L("TIPO_DOC"), L("Tipo Documento"), 116},
+                 {L("DATA_DOC"), L("Data"), 86, ColumnFormat::Date},
                  {L("NR_DOC_FINALE"), L("N. Doc"), 50},
-                 {L("NOME_CLIFOR"), L("Cli - For"), 130},
+                 {L("NOME_CLIFOR"), L("Cli - For"), 150},
                  {L("TOTALE_IMPONIBILE_DOC"), L("Imponibile"), 80, ColumnFormat::Decimal, 2},
                  {L("TOTALE_IMPOSTA_DOC"), L("Imposta"), 70, ColumnFormat::Decimal, 2},
                  {L("TOTALE_DOCUMENTO"), L("Totale"), 80, ColumnFormat::Decimal, 2},
-                 {L("INVIATO_PDF"), L("PDF"), 76, ColumnFormat::Date},
-                 {L("INVIATO_XML"), L("XML"), 76, ColumnFormat::Date},
+                 {L("INVIATO_PDF"), L("PDF"), 82, ColumnFormat::Date},
+                 {L("INVIATO_XML"), L("XML"), 82, ColumnFormat::Date},
                  {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
                  {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
                  {L("ATR"), L("ATR"), 36}};
@@ -235,8 +235,10 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     }
 
     // The navigator's new, change and delete act on the document, not on a row.
-    for (QPushButton* b : {list->btNuovo, list->btModifica, list->btElimina})
+    for (QPushButton* b : {list->btNuovo, list->btModifica, list->btElimina}) {
         b->disconnect(SIGNAL(clicked(bool)));
+        b->setVisible(true);
+    }
     connect(list->btNuovo, &QPushButton::clicked, this, &DocumentiTab::nuovoDocumento);
     connect(list->btModifica, &QPushButton::clicked, this, &DocumentiTab::modificaDocumento);
     connect(list->btElimina, &QPushButton::clicked, this, &DocumentiTab::eliminaDocumentoCorrente);
