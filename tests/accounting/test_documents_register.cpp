@@ -182,6 +182,16 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     tab->imgRefresh->click();
     EXPECT_EQ(tab->list->rowCount(), 1);
 
+    // The summary print of the register as filtered.
+    reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(S("riepilogo.pdf"));
+    ASSERT_TRUE(tab->stampaRiepilogo()) << prompter->lastMessage().toStdString();
+    const QString text = flat(pdfText(rep.pdfFileName));
+    EXPECT_TRUE(text.contains(S("RIEPILOGO DOCUMENTI"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("POGGIO BASSO"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(S("IL CALICE"))) << text.toStdString();
+
     tab->resetFiltro();
     tab->cbTipoDoc->setCurrentText(S("DDT"));
     tab->tsTipoDoc->click();   // "Solo Doc Contabili"
