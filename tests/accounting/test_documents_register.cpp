@@ -200,6 +200,13 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     EXPECT_EQ(tab->cbTipoDoc->count(), 4);
     ASSERT_EQ(tab->list->rowCount(), 1);
     EXPECT_EQ(tab->currentDocument().value(S("TIPO_DOC")).toString(), S("FATTURA"));
+
+    // The navigator's delete: asked, deleted, the register and its totals read again.
+    prompter->answers = {true};
+    tab->list->btElimina->click();
+    EXPECT_EQ(tab->list->rowCount(), 0);
+    EXPECT_EQ(tab->eNDoc->text(), S("0"));
+    EXPECT_EQ(tab->eTotDocIvato->text(), S("0"));
     Clock::reset();
 }
 

@@ -268,7 +268,10 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     });
     if (state) {
         connect(state, &AccountingWindowState::shown, this, &DocumentiTab::prepare);
-        connect(state, &AccountingWindowState::documentsChanged, this, [this] { afterChange(currentNumber()); });
+        connect(state, &AccountingWindowState::documentsChanged, this, [this] {
+            if (!m_announcing)
+                afterChange(currentNumber());
+        });
     }
 }
 
@@ -397,6 +400,14 @@ void DocumentiTab::afterChange(const QString& nDocInterno) {
     returnTo(nDocInterno);
 }
 
+void DocumentiTab::announce() {
+    if (!m_state)
+        return;
+    m_announcing = true;
+    emit m_state->documentsChanged();
+    m_announcing = false;
+}
+
 bool DocumentiTab::refusedWhenSent() {
     if (currentDocument().value(L("INVIATO_XML")).isNull())
         return false;
@@ -411,8 +422,7 @@ void DocumentiTab::nuovoDocumento() {
     req.mode = OpenMode::Insert;
     AreaRegistry::current().open(QString::fromLatin1(openers::kDocumentEntry), req);
     afterChange(keep);
-    if (m_state)
-        emit m_state->documentsChanged();
+    announce();
 }
 
 void DocumentiTab::modificaDocumento() {
@@ -427,6 +437,7 @@ void DocumentiTab::modificaDocumento() {
     req.args.insert(L("nDocInterno"), keep);
     AreaRegistry::current().open(QString::fromLatin1(openers::kDocumentEntry), req);
     afterChange(keep);
+    announce();
 }
 
 void DocumentiTab::eliminaDocumentoCorrente() {
@@ -436,8 +447,7 @@ void DocumentiTab::eliminaDocumentoCorrente() {
     if (!eliminaDocumento(row))
         return;
     afterChange(QString());
-    if (m_state)
-        emit m_state->documentsChanged();
+    announce();
 }
 
 void DocumentiTab::cambiaDati(const QString& cosa) {
@@ -458,8 +468,7 @@ void DocumentiTab::cambiaDati(const QString& cosa) {
     };
     if (cambiaDatiDocumento(cosa, row, chooser)) {
         afterChange(row.value(L("NUMERO_DOC_INTERNO")).toString().trimmed());
-        if (m_state)
-            emit m_state->documentsChanged();
+        announce();
     }
 }
 

@@ -68,9 +68,12 @@ private:
     void afterChange(const QString& nDocInterno);
     QString currentNumber() const;
     bool refusedWhenSent();
+    // Tells the other tabs that documents changed (the register has read again itself).
+    void announce();
 
     AccountingWindowState* m_state = nullptr;
     QList<QVariantMap> m_rows;
+    bool m_announcing = false;
 };
 
 } // namespace orv::accounting
