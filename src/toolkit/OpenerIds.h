@@ -38,7 +38,8 @@ inline constexpr const char* kPrintDocGest = "accounting.printDocument";
 // Accepted: the caller reads the outcome from the database.
 inline constexpr const char* kDocumentEntry = "accounting.document";
 // Service: deletes a document with its due dates and frees the works and
-// events billed into it, all or nothing. Args: "nDocInterno". Result: bool.
+// events billed into it, all or nothing (inside an open unit, under its
+// savepoint). Args: "nDocInterno". Result: true; a failure throws DbError.
 inline constexpr const char* kDeleteDocument = "accounting.deleteDocument";
 // Accounting: the next number of a document sequence (GetNDocContabile).
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the

@@ -309,11 +309,7 @@ TEST_F(DocumentDelete, AFailureInTheLastStepLeavesEverything) {
 
 TEST_F(DocumentDelete, IsTheRegistryService) {
     AreaRegistry areas;
-    areas.addService(S(openers::kDeleteDocument), [](const QVariantMap& a) -> QVariant {
-        deleteDocument(a.value(S("nDocInterno")).toString());
-        return true;
-    });
-    // The area registers the same routine; here the call by id reaches it.
+    registerAccountingArea(areas);
     EXPECT_TRUE(areas.call(S(openers::kDeleteDocument), {{S("nDocInterno"), nDoc}}).toBool());
     expectLinked(nDoc, false);
     expectLinked(other, true);
