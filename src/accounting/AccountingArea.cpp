@@ -6,10 +6,13 @@
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
+#include "entry/DocumentEntryForm.h"
 #include "items/ArticoliTab.h"
 #include "loans/CashFlowTab.h"
 #include "loans/LoansTab.h"
 #include "reasons/CausaliTab.h"
+#include "register/DocumentRegister.h"
+#include "register/DocumentiTab.h"
 #include "stock/MagazzinoTab.h"
 #include "terms/PagamentiTab.h"
 #include "window/MainContabilita.h"
@@ -88,6 +91,27 @@ int openImportCustomers(const OpenRequest& r) {
 
 } // namespace
 
+int openDocumentEntry(const OpenRequest& r) {
+    auto* f = new DocumentEntryForm(r.owner);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool insert = r.mode == OpenMode::Insert;
+    f->frmSTATO = insert ? kInserimento : kModifica;
+    f->nDocInterno = r.args.contains(QStringLiteral("nDocInterno"))
+                         ? r.args.value(QStringLiteral("nDocInterno")).toString().trimmed()
+                         : (r.record > 0 ? QString::number(r.record) : QString());
+    f->label = r.args.value(QStringLiteral("label")).toString();
+    f->magazzino = r.args.value(QStringLiteral("magazzino"), true).toBool();
+    const QVariant work = r.args.value(QStringLiteral("lavoro"));
+    if (work.canConvert<openers::UnitWork>()) {
+        const auto fn = work.value<openers::UnitWork>();
+        if (fn)
+            fn();
+    }
+    f->exec();
+    delete f;
+    return QDialog::Accepted;
+}
+
 FormFactory accountingWindowForm() { return formClass<TfrmMainContabilita>(); }
 
 void registerAccountingArea(AreaRegistry& areas) {
@@ -98,6 +122,9 @@ void registerAccountingArea(AreaRegistry& areas) {
     });
     areas.addTab(window, QStringLiteral("Causali"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new CausaliTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
+    areas.addTab(window, QStringLiteral("Documenti"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new DocumentiTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
     areas.addTab(window, QStringLiteral("Scadenziario"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new ScadenziarioTab(parent, qobject_cast<AccountingWindowState*>(state));
@@ -116,7 +143,14 @@ void registerAccountingArea(AreaRegistry& areas) {
     });
     areas.addGridRule(items::itemsGridName(), items::itemsGridRule());
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
+    areas.addOpener(QString::fromLatin1(openers::kDocumentEntry), &openDocumentEntry);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
+    // The one delete of a document, for the register and for the other areas
+    // that delete documents they made (load and unload, scion documents).
+    areas.addService(QString::fromLatin1(openers::kDeleteDocument), [](const QVariantMap& args) -> QVariant {
+        deleteDocument(args.value(QStringLiteral("nDocInterno")).toString());
+        return true;
+    });
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
     areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);
     areas.addOpener(QString::fromLatin1(openers::kCreateCompanyFromCustomer), &openCreateCompany);

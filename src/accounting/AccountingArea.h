@@ -12,6 +12,9 @@ inline constexpr const char* kPrintDocumentOpener = "accounting.printDocument";
 inline constexpr int kAccountingTile = 111;
 FormFactory accountingWindowForm();
 
+// The document entry form, as the opener "accounting.document" opens it.
+int openDocumentEntry(const OpenRequest& r);
+
 void registerAccountingArea(AreaRegistry& areas);
 
 } // namespace orv::accounting

@@ -439,6 +439,13 @@ int releaseBilled(const QString& documentNumber) {
                           {work::kArticleUnload, work::kTransportTrips, work::kTransportWeight}));
 }
 
+int releaseDocument(const QString& documentNumber) {
+    if (documentNumber.trimmed().isEmpty())
+        return 0;
+    return update(QStringLiteral("NUMERO_DOC_INTERNO = NULL, TP_IMPORTATO = NULL"), {},
+                  Where().eq(QStringLiteral("NUMERO_DOC_INTERNO"), documentNumber.trimmed()));
+}
+
 // --- harvest weights ----------------------------------------------------------
 
 namespace {

@@ -263,6 +263,9 @@ void markCaptureImported(qint64 eventId, const QDateTime& now);
 // the document is deleted.
 int markBilled(const QList<qint64>& eventIds, const QString& documentNumber);
 int releaseBilled(const QString& documentNumber);
+// Every event billed or imported into a document that is being deleted:
+// free again for a new document or a new import.
+int releaseDocument(const QString& documentNumber);
 
 // Harvest weights from the app (type 905 with work type 105). A correction
 // writes the new weight; the first one also keeps the weight the app sent in

@@ -12,7 +12,8 @@
 
 namespace orv {
 
-void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step) {
+void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step,
+                     const std::function<void()>& areas) {
     Installation::setCurrent(folder);
     connectAccountDatabases(account);
     if (step)
@@ -28,6 +29,14 @@ void writeDemoEstate(const QString& folder, int account, const std::function<voi
         d.rollback();
         DBData::shutdown();
         throw;
+    }
+    if (areas) {
+        try {
+            areas();
+        } catch (...) {
+            DBData::shutdown();
+            throw;
+        }
     }
     DBData::shutdown();
 }

@@ -10,6 +10,10 @@ namespace orv {
 // the main database is brought to the last schema version first, and the
 // estate is written in one transaction. Throws DbError. Each step, when
 // asked, is told as it starts ("Aggiornamento dello schema", "Terreni" ...).
-void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step = {});
+// Work of the areas that writes through their own logic (the documents of
+// the accounting area), run once the estate is committed, on the same
+// connection.
+void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step = {},
+                     const std::function<void()>& areas = {});
 
 } // namespace orv

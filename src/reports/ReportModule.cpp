@@ -222,6 +222,8 @@ const QVector<ReportInfo>& reportCatalogue() {
          L({"DocumentoContabileFor.rtm", "DocumentoContabile.rtm", "DocumentoContabileTER.rtm", "DDT.rtm"}),
          QStringLiteral("contabilità")},
         {"ppDocBarba", "dbpDocBarba", "SQLDocBarba", L({"DDTBarba.rtm"}), QStringLiteral("contabilità")},
+        {"ppRiepilogoDoc", "dbpRiepilogoDoc", "SQLRiepilogoDocumenti", L({"RiepilogoDocumenti.rtm"}),
+         QStringLiteral("contabilità")},
     };
     return cat;
 }

@@ -1,6 +1,8 @@
 // orvantia-setup: creates an installation and adds accounts and supervisors.
 #include "base/Installation.h"
 #include "install/DemoEstate.h"
+#include "accounting/entry/DemoDocuments.h"
+#include "base/Clock.h"
 #include "install/Installer.h"
 #include "data/FirebirdAdmin.h"
 
@@ -50,9 +52,15 @@ void makeDemo(const QString& folder, const QString& comuni) {
     acct.email = QStringLiteral("demo@example.org");
     step(QStringLiteral("Creazione dell'account 100"));
     Installer::addAccount(folder, acct);
-    writeDemoEstate(folder, acct.number, [](const QString& what) {
-        step(what.startsWith(QLatin1String("Aggiornamento")) ? what : QStringLiteral("Dati dimostrativi: ") + what);
-    });
+    writeDemoEstate(
+        folder, acct.number,
+        [](const QString& what) {
+            step(what.startsWith(QLatin1String("Aggiornamento")) ? what : QStringLiteral("Dati dimostrativi: ") + what);
+        },
+        [] {
+            step(QStringLiteral("Dati dimostrativi: documenti contabili"));
+            accounting::writeDemoDocuments(Clock::today());
+        });
     step(QStringLiteral("Conferma dell'installazione"));
 }
 

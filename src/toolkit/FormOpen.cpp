@@ -161,6 +161,12 @@ EditorForm::EditorForm(QWidget* owner, NamedQuery* editedQuery)
     setModal(true);
 }
 
+UnitOfWork& EditorForm::renewUnit() {
+    if (!m_unit->active())
+        m_unit = std::make_unique<UnitOfWork>(DbRole::Main);
+    return *m_unit;
+}
+
 EditorBinding& EditorForm::binding() {
     if (!m_binding) {
         m_binding = std::make_unique<EditorBinding>();

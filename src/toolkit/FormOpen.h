@@ -155,6 +155,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
     UnitOfWork& unit() { return *m_unit; }
+    // A fresh unit once the last one has committed or rolled back: an
+    // editor that enters one record after another in the same window.
+    UnitOfWork& renewUnit();
     // Copies the controls into the record; a text that does not fit its
     // field is told and false comes back.
     bool storeControls();

@@ -4,7 +4,14 @@
 // the area registry's openers (AreaRegistry::open), so that no library links
 // a higher-numbered one. Each id's owner registers it and says which
 // arguments of the request it reads.
+#include <QMetaType>
+#include <functional>
+
 namespace orv::openers {
+
+// Work a caller hands to a form, run inside the form's unit of work.
+using UnitWork = std::function<void()>;
+
 
 // Contractors: the print of a customer's work price list.
 inline constexpr const char* kPrintListino = "contractors.printListino";
@@ -21,6 +28,19 @@ inline constexpr const char* kSuperficieLavorata = "contractors.workedSurface";
 // screen preview and the check print; "nomefile", when given, is a PDF file
 // that the print writes as well.
 inline constexpr const char* kPrintDocGest = "accounting.printDocument";
+// Accounting: the document entry form. Insert: a new document; Edit: the
+// document of the argument "nDocInterno" (else the request's record). The
+// argument "label" sets the form's last-action label first ("Fattura da
+// TERZISTI", "Fattura da XML"), "magazzino" (default true) the line panel's
+// stock box, and "lavoro" (an openers::UnitWork) runs inside the form's unit
+// of work before the document is read, so that the lines and locks a caller
+// writes for it are confirmed or cancelled with it. The answer is always
+// Accepted: the caller reads the outcome from the database.
+inline constexpr const char* kDocumentEntry = "accounting.document";
+// Service: deletes a document with its due dates and frees the works and
+// events billed into it, all or nothing (inside an open unit, under its
+// savepoint). Args: "nDocInterno". Result: true; a failure throws DbError.
+inline constexpr const char* kDeleteDocument = "accounting.deleteDocument";
 // Accounting: the next number of a document sequence (GetNDocContabile).
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
 // answer is the number (0 when it cannot be read).
@@ -127,3 +147,5 @@ inline constexpr const char* kHardware = "monitoring.device";
 inline constexpr const char* kOreOperatore = "workforce.hoursEntry";
 
 } // namespace orv::openers
+
+Q_DECLARE_METATYPE(orv::openers::UnitWork)

@@ -302,8 +302,14 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
         else
             setDateinModifica();
     });
-    if (state)
+    if (state) {
         connect(state, &AccountingWindowState::shown, this, &ScadenziarioTab::prepare);
+        // A document deleted or changed in the register: its due dates read again.
+        connect(state, &AccountingWindowState::documentsChanged, this, [this] {
+            if (!m_announcing)
+                filtraSQLScadenze();
+        });
+    }
 }
 
 bool ScadenziarioTab::stampa() {
@@ -497,8 +503,11 @@ void ScadenziarioTab::afterPayment(qint64 id) {
             break;
         }
     emit paymentsChanged();
-    if (m_state)
+    if (m_state) {
+        m_announcing = true;
         emit m_state->documentsChanged();
+        m_announcing = false;
+    }
 }
 
 void ScadenziarioTab::hideEvent(QHideEvent* e) {

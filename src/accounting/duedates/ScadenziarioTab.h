@@ -71,6 +71,7 @@ private:
     qint64 m_editId = 0;        // the row whose amount and note are shown
     QString m_editAmount, m_editNote;
     bool m_loading = false;
+    bool m_announcing = false;   // while it tells the other tabs of a payment
 };
 
 } // namespace orv::accounting

@@ -1,0 +1,741 @@
+#include "DocumentEntryLogic.h"
+#include "EntryText.h"
+
+#include "accounting/DocumentNumbers.h"
+#include "accounting/DocumentPrint.h"
+#include "accounting/DocumentReads.h"
+#include "accounting/duedates/DueDateEngine.h"
+#include "accounting/duedates/Scadenziario.h"
+#include "accounting/records/DocumentChecks.h"
+#include "accounting/records/DocumentNumbering.h"
+#include "accounting/records/DocumentTypes.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/SqlHelpers.h"
+
+namespace orv::accounting {
+
+namespace {
+
+const QString kTable = QStringLiteral("DOCUMENTI_GEST");
+
+Where documentRows(const QString& nDocInterno) { return Where().eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno); }
+
+QVariant keyOrNull(qint64 v) { return v > 0 ? QVariant(v) : QVariant(); }
+QVariant textOrNull(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); }
+
+} // namespace
+
+QString periodoRif(const QDate& d) {
+    static const char* const months[] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU",
+                                         "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+    if (!d.isValid())
+        return {};
+    return QString::fromLatin1(months[d.month() - 1]) + QLatin1Char(' ') + QString::number(d.year());
+}
+
+DocumentEntryLogic::DocumentEntryLogic() = default;
+DocumentEntryLogic::~DocumentEntryLogic() = default;
+
+void DocumentEntryLogic::setUnit(UnitOfWork* unit) { m_unit = unit; }
+
+void DocumentEntryLogic::begin() {
+    if (m_unit && m_unit->active())
+        return;
+    m_own = std::make_unique<UnitOfWork>();
+    m_unit = m_own.get();
+}
+
+QString DocumentEntryLogic::confermaCaption() const {
+    return frmSTATO == kModifica && lbInsMod != kFatturaTerzisti ? QStringLiteral("CONFERMA MOD")
+                                                                 : QStringLiteral("CONFERMA DOC");
+}
+
+QString DocumentEntryLogic::annullaCaption() const {
+    return frmSTATO == kModifica && lbInsMod != kFatturaTerzisti ? QStringLiteral("ANNULLA MOD")
+                                                                 : QStringLiteral("ANNULLA DOC");
+}
+
+// ---- Opening -----------------------------------------------------------------------
+
+bool DocumentEntryLogic::open(const QString& mode, const QString& nDoc, const QString& label, bool magazzino) {
+    begin();
+    frmSTATO = mode;
+    fgUpdateDoc = true;
+    fgBlankProd = true;
+    fgGiaInserito = false;
+    m_further = false;
+    m_h = DocumentHeader{};
+    line = LineInput{};
+    line.magazzino = magazzino;
+    if (!label.isEmpty())
+        lbInsMod = label;
+    if (mode != kModifica) {
+        m_h.dataDoc = Clock::today();
+        m_h.dataDdtRif = Clock::today();
+        nDocInterno = QString::number(getUniqueID());
+        tipoEnabled = true;
+        const QList<Choice> own = companies();
+        if (own.size() == 1)
+            setAzienda(own.first().id);
+        reload();
+        return true;
+    }
+    nDocInterno = nDoc.trimmed();
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT FIRST 1 TIPO_DOC, AZIENDA, CLI_FOR, PAGAMENTO, DATA_DOC, NUMERO_DOC, NR_DOC_FINALE, "
+                       "SESSIONALE, NOTE, CAUSALE, DDT_RIF, DATA_DDT_RIF FROM DOCUMENTI_GEST "
+                       "WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
+    if (rows.isEmpty())
+        return false;
+    const QVariantMap& r = rows.first();
+    m_h.tipoDoc = r.value(QStringLiteral("TIPO_DOC")).toString().trimmed();
+    m_h.azienda = r.value(QStringLiteral("AZIENDA")).toLongLong();
+    m_h.cliFor = r.value(QStringLiteral("CLI_FOR")).toLongLong();
+    m_h.pagamento = r.value(QStringLiteral("PAGAMENTO")).toLongLong();
+    m_h.dataDoc = r.value(QStringLiteral("DATA_DOC")).toDate();
+    m_h.nDoc = r.value(QStringLiteral("NUMERO_DOC")).toString();
+    m_h.nDocFinale = r.value(QStringLiteral("NR_DOC_FINALE")).toString();
+    m_h.sessionale = r.value(QStringLiteral("SESSIONALE")).toString();
+    m_h.note = r.value(QStringLiteral("NOTE")).toString();
+    m_h.causale = r.value(QStringLiteral("CAUSALE")).toLongLong();
+    m_h.ddtRif = r.value(QStringLiteral("DDT_RIF")).toString();
+    m_h.dataDdtRif = r.value(QStringLiteral("DDT_RIF")).isNull() ? Clock::today()
+                                                                  : r.value(QStringLiteral("DATA_DDT_RIF")).toDate();
+    // A final number written before series came after the number.
+    m_h.sessionalePrima = !m_h.sessionale.isEmpty() && m_h.nDocFinale.startsWith(m_h.sessionale) &&
+                          m_h.nDocFinale != m_h.nDoc + m_h.sessionale;
+    tipoEnabled = false;
+    applyTypeLook(true);
+    reload();
+    return true;
+}
+
+// ---- Header --------------------------------------------------------------------------
+
+void DocumentEntryLogic::applyTypeLook(bool fromOpen) {
+    const QString t = m_h.tipoDoc;
+    auto in = [&t](std::initializer_list<const char*> list) {
+        for (const char* s : list)
+            if (t == QLatin1String(s))
+                return true;
+        return false;
+    };
+    const QVariantMap party = partyRow(m_h.cliFor);
+    const QString partySconto =
+        m_h.cliFor > 0 ? Decimal::fromVariant(party.value(QStringLiteral("PERC_SCONTO"))).toItalian(2, false)
+                       : line.sconto;
+    if (fromOpen) {
+        if (in({"FATTURA FOR", "NOTA CREDITO", "CARICO MAG", "DDT FOR"})) {
+            m_stockLabel = QStringLiteral("+ CARICO MAG.");
+            m_stockColour = QStringLiteral("lightgreen");
+            m_priceLabel = QStringLiteral("Costo UM");
+            m_scontoVisible = false;
+        } else if (in({"FATTURA", "NOTA CREDITO FOR", "SCARICO MAG", "DDT"})) {
+            m_stockLabel = QStringLiteral("- SCARICO MAG.");
+            m_stockColour = QStringLiteral("red");
+            m_priceLabel = QStringLiteral("Prezzo UM");
+            m_scontoVisible = true;
+        } else {
+            m_stockLabel = QStringLiteral("...");
+            m_stockColour = QStringLiteral("white");
+            m_priceLabel = QStringLiteral("Costo UM");
+            m_scontoVisible = false;
+        }
+        return;
+    }
+    if (in({"FATTURA FOR", "CARICO MAG", "DDT FOR", "NOTA CREDITO FOR"})) {
+        const bool nc = t == QLatin1String("NOTA CREDITO FOR");
+        m_stockLabel = nc ? QStringLiteral("- SCARICO MAG.") : QStringLiteral("+ CARICO MAG.");
+        m_stockColour = nc ? QStringLiteral("red") : QStringLiteral("lightgreen");
+        m_h.causale = 900;
+        m_priceLabel = QStringLiteral("Costo UM");
+        m_scontoVisible = false;
+        line.sconto = QStringLiteral("0");
+    } else if (in({"FATTURA", "SCARICO MAG", "DDT", "NOTA CREDITO"})) {
+        const bool nc = t == QLatin1String("NOTA CREDITO");
+        m_stockLabel = nc ? QStringLiteral("+ CARICO MAG.") : QStringLiteral("- SCARICO MAG.");
+        m_stockColour = nc ? QStringLiteral("lightgreen") : QStringLiteral("red");
+        m_h.causale = 901;
+        m_priceLabel = QStringLiteral("Prezzo UM");
+        m_scontoVisible = true;
+        line.sconto = partySconto;
+    } else {
+        m_stockLabel = QStringLiteral("...");
+        m_stockColour = QStringLiteral("white");
+        m_priceLabel = QStringLiteral("Costo UM");
+        m_scontoVisible = false;
+        line.sconto = QStringLiteral("0");
+    }
+}
+
+void DocumentEntryLogic::setTipoDoc(const QString& tipo) {
+    m_h.tipoDoc = tipo.trimmed();
+    if (isOwnNumbered(m_h.tipoDoc) || !documentType(m_h.tipoDoc)) {
+        provisionalNumber();
+    } else {
+        m_h.nDoc.clear();
+        m_h.sessionale.clear();
+        completeFinalNumber();
+    }
+    applyTypeLook(false);
+    updateDoc();
+}
+
+void DocumentEntryLogic::setAzienda(qint64 azienda) {
+    m_h.azienda = azienda;
+    provisionalNumber();
+    updateDoc();
+    checkDuplicateNumber();
+}
+
+bool DocumentEntryLogic::setDataDoc(const QDate& d) {
+    const QDate before = m_h.dataDoc;
+    m_h.dataDoc = d;
+    provisionalNumber();
+    if (frmSTATO == kModifica && d != before &&
+        !verificaDataDocumentoContabile(m_h.tipoDoc, m_h.sessionale, m_h.nDoc, nDocInterno, m_h.azienda, d))
+        return false;
+    updateDoc();
+    reload();
+    return true;
+}
+
+void DocumentEntryLogic::setSessionale(const QString& s) {
+    m_h.sessionale = s;
+    provisionalNumber();
+    completeFinalNumber();
+    updateDoc();
+}
+
+void DocumentEntryLogic::setSessionalePrima(bool sp) {
+    m_h.sessionalePrima = sp;
+    completeFinalNumber();
+    updateDoc();
+}
+
+void DocumentEntryLogic::setNDoc(const QString& n) {
+    m_h.nDoc = n.trimmed();
+    completeFinalNumber();
+    updateDoc();
+}
+
+void DocumentEntryLogic::setCausale(qint64 causale) {
+    m_h.causale = causale;
+    updateDoc();
+}
+
+void DocumentEntryLogic::setCliFor(qint64 cliFor) {
+    m_h.cliFor = cliFor;
+    if (cliFor > 0) {
+        const QVariantMap p = partyRow(cliFor);
+        m_h.pagamento = p.value(QStringLiteral("PAGAMENTO")).toLongLong();
+        line.sconto = Decimal::fromVariant(p.value(QStringLiteral("PERC_SCONTO"))).toItalian(2, false);
+    } else {
+        m_h.pagamento = 0;
+        line.sconto.clear();
+    }
+    updateDoc();
+    checkDuplicateNumber();
+    reload();
+}
+
+void DocumentEntryLogic::setPagamento(qint64 pagamento) {
+    m_h.pagamento = pagamento;
+    updateDoc();
+    reload();
+}
+
+void DocumentEntryLogic::setNote(const QString& note) {
+    m_h.note = note;
+    updateDoc();
+}
+
+bool DocumentEntryLogic::setDdtRif(const QString& n) {
+    m_h.ddtRif = n.trimmed();
+    lbOkkioMag = QStringLiteral("...");
+    if (m_h.tipoDoc != QLatin1String("FATTURA FOR") && m_h.tipoDoc != QLatin1String("NOTA CREDITO FOR"))
+        return false;
+    if (m_h.ddtRif.isEmpty())
+        return false;
+    const Decimal n2 = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), kTable,
+                                           Where()
+                                               .eq(QStringLiteral("TIPO_DOC"), QStringLiteral("DDT FOR"))
+                                               .eq(QStringLiteral("ANNO"), m_h.dataDoc.year())
+                                               .eq(QStringLiteral("CLI_FOR"), m_h.cliFor)
+                                               .eq(QStringLiteral("NUMERO_DOC"), m_h.ddtRif.toLongLong()));
+    if (n2.sign() > 0) {
+        lbOkkioMag = ddtAlreadyLoadedText(m_h.ddtRif);
+        return true;
+    }
+    return false;
+}
+
+void DocumentEntryLogic::setDataDdtRif(const QDate& d) {
+    m_h.dataDdtRif = d;
+    updateDoc();
+}
+
+void DocumentEntryLogic::provisionalNumber() {
+    if (frmSTATO == kModifica || !isOwnNumbered(m_h.tipoDoc))
+        return;
+    if (!m_h.tipoDoc.isEmpty() && m_h.azienda > 0 && m_h.dataDoc.isValid())
+        m_h.nDoc = QString::number(GetNDocContabile(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc));
+    else
+        m_h.nDoc.clear();
+    completeFinalNumber();
+}
+
+void DocumentEntryLogic::completeFinalNumber() {
+    const QString s = m_h.sessionale.trimmed();
+    const QString f = m_h.sessionalePrima ? s + m_h.nDoc : m_h.nDoc + s;
+    if (f == m_h.nDocFinale)
+        return;
+    m_h.nDocFinale = f;
+    checkDuplicateNumber();
+}
+
+void DocumentEntryLogic::checkDuplicateNumber() {
+    static bool running = false;
+    if (running || m_h.tipoDoc.isEmpty() || m_h.nDoc.isEmpty()) {
+        if (!running)
+            fgGiaInserito = false;
+        return;
+    }
+    running = true;
+    const qint64 party = isOwnNumbered(m_h.tipoDoc) ? -1 : (m_h.cliFor > 0 ? m_h.cliFor : -1);
+    // The final number is compared together with its series, as the
+    // confirmation does: a number taken in series "A" is taken as "1A".
+    fgGiaInserito = DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
+                                                  m_h.azienda, party, m_h.dataDoc);
+    if (fgGiaInserito && !m_h.sessionale.trimmed().isEmpty() && !seriesList().contains(m_h.sessionale.trimmed())) {
+        // A typed series that is not in the list does not stay.
+        m_h.sessionale.clear();
+        m_h.nDocFinale = m_h.nDoc;
+    }
+    running = false;
+}
+
+void DocumentEntryLogic::updateDoc() {
+    if (!fgUpdateDoc || m_lines.isEmpty() || nDocInterno.isEmpty())
+        return;
+    Assignments set{{QStringLiteral("TIPO_DOC"), m_h.tipoDoc}};
+    if (m_h.azienda > 0)
+        set << qMakePair(QStringLiteral("AZIENDA"), QVariant(m_h.azienda));
+    set << qMakePair(QStringLiteral("DATA_DOC"), QVariant(m_h.dataDoc));
+    set << qMakePair(QStringLiteral("ANNO"), QVariant(m_h.dataDoc.year()));
+    bool numeric = false;
+    const qint64 n = m_h.nDoc.toLongLong(&numeric);
+    if (numeric)
+        set << qMakePair(QStringLiteral("NUMERO_DOC"), QVariant(n));
+    set << qMakePair(QStringLiteral("NR_DOC_FINALE"), textOrNull(m_h.nDocFinale));
+    set << qMakePair(QStringLiteral("SESSIONALE"), textOrNull(m_h.sessionale));
+    if (m_h.causale > 0)
+        set << qMakePair(QStringLiteral("CAUSALE"), QVariant(m_h.causale));
+    // CLI_FOR may not be empty on a stored line: a cleared party keeps the
+    // one the lines have until another is chosen.
+    if (m_h.cliFor > 0)
+        set << qMakePair(QStringLiteral("CLI_FOR"), QVariant(m_h.cliFor));
+    set << qMakePair(QStringLiteral("PAGAMENTO"), keyOrNull(m_h.pagamento));
+    set << qMakePair(QStringLiteral("NOTE"), textOrNull(m_h.note));
+    const bool ddt = !m_h.ddtRif.trimmed().isEmpty();
+    set << qMakePair(QStringLiteral("DDT_RIF"), ddt ? QVariant(m_h.ddtRif.trimmed()) : QVariant());
+    set << qMakePair(QStringLiteral("DATA_DDT_RIF"), ddt ? QVariant(m_h.dataDdtRif) : QVariant());
+    set << qMakePair(QStringLiteral("PERIODO_RIF"), QVariant(periodoRif(m_h.dataDoc)));
+    updateWhere(kTable, set, documentRows(nDocInterno));
+
+    Assignments due{{QStringLiteral("DATA_DOC"), m_h.dataDoc}, {QStringLiteral("ANNO"), m_h.dataDoc.year()}};
+    if (m_h.azienda > 0)
+        due << qMakePair(QStringLiteral("AZIENDA"), QVariant(m_h.azienda));
+    if (numeric)
+        due << qMakePair(QStringLiteral("NUMERO_DOC"), QVariant(n));
+    if (!m_h.nDocFinale.isEmpty())
+        due << qMakePair(QStringLiteral("NR_DOC_FINALE"), QVariant(m_h.nDocFinale));
+    if (m_h.cliFor > 0)
+        due << qMakePair(QStringLiteral("CLI_FOR"), QVariant(m_h.cliFor));
+    updateWhere(QStringLiteral("SCADENZIARIO"), due, documentRows(nDocInterno));
+    reload();
+    lbInsMod = QStringLiteral("MODIFICATA TESTA DOCUMENTO");
+}
+
+Visibility DocumentEntryLogic::visibility() const {
+    Visibility v;
+    v.noteDipendenti = m_h.tipoDoc == QLatin1String("FATTURA") || m_h.tipoDoc == QLatin1String("NOTA CREDITO");
+    const bool complete = !m_h.tipoDoc.isEmpty() && m_h.causale > 0 && m_h.azienda > 0 && !m_h.nDoc.isEmpty();
+    if (complete) {
+        const bool party = m_h.cliFor > 0;
+        v.cliFor = true;
+        v.info = v.pagamento = v.totali = v.note = party;
+        v.righe = true;
+        v.ddtRif = party && (m_h.tipoDoc == QLatin1String("FATTURA FOR") ||
+                             m_h.tipoDoc == QLatin1String("NOTA CREDITO FOR"));
+    }
+    v.chiudi = m_lines.isEmpty();
+    v.annulla = v.conferma = !m_lines.isEmpty();
+    v.sconto = m_scontoVisible;
+    return v;
+}
+
+QString DocumentEntryLogic::partyInfo() const {
+    if (m_h.cliFor <= 0)
+        return {};
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT INDIRIZZO, PROVINCIA, LOCALITA, REFERENTE, CODICE_SDI, TELEFONO FROM ANACLIFOR "
+                       "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), m_h.cliFor}});
+    if (rows.isEmpty())
+        return {};
+    const QVariantMap& r = rows.first();
+    const std::pair<const char*, const char*> fields[] = {{"Indirizzo", "INDIRIZZO"}, {"Provincia", "PROVINCIA"},
+                                                          {"Località", "LOCALITA"},   {"Referente", "REFERENTE"},
+                                                          {"Codice SDI", "CODICE_SDI"}, {"Telefono", "TELEFONO"}};
+    QStringList lines;
+    for (const auto& [label, column] : fields)
+        lines << QString::fromUtf8(label) + QStringLiteral(": ") + r.value(QString::fromLatin1(column)).toString().trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QVariantMap DocumentEntryLogic::partyRow(qint64 id) const {
+    if (id <= 0)
+        return {};
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT CODICE, DENOMINAZIONE, PAGAMENTO, PERC_SCONTO FROM ANACLIFOR "
+                       "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+// ---- Document view ---------------------------------------------------------------------
+
+void DocumentEntryLogic::reload() {
+    m_lines.clear();
+    m_sumImp = m_sumIva = m_sumTot = Decimal();
+    m_vatSummary.clear();
+    m_preview.clear();
+    if (nDocInterno.isEmpty())
+        return;
+    const QList<QVariantMap> rows = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral(
+            "SELECT D.ID, D.DESCRIZIONE_ART, D.UM, D.QTA_STR, D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, "
+            "D.PERC_SCONTO, D.ALIQUOTA_IVA_ART, D.IMPOSTA_ART, D.IMPORTO_E_IMPOSTA_ART, D.TIPO_ESENZIONE_IVA, "
+            "D.AZIONE, D.NOTE_ARTICOLO, D.DDT_RIF, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, "
+            "D.OPERATORE, T.TIPO_ATTREZZATURA || ' - ' || T.DESCRIZIONE || COALESCE(' - ' || T.TARGA, '') AS NOME_ATR "
+            "FROM DOCUMENTI_GEST D LEFT JOIN ATTREZZATURE T ON T.ID = D.ATTREZZATURA AND T.ACCOUNT = D.ACCOUNT "
+            "WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
+    for (const QVariantMap& r : rows) {
+        DocumentLine l;
+        auto s = [&r](const char* c) { return r.value(QString::fromLatin1(c)).toString(); };
+        auto d = [&r](const char* c) { return Decimal::fromVariant(r.value(QString::fromLatin1(c))); };
+        auto k = [&r](const char* c) { return r.value(QString::fromLatin1(c)).toLongLong(); };
+        l.id = k("ID");
+        l.descrizione = s("DESCRIZIONE_ART");
+        l.um = s("UM");
+        l.qtaStr = s("QTA_STR");
+        l.azione = s("AZIONE");
+        l.esenzione = s("TIPO_ESENZIONE_IVA");
+        l.note = s("NOTE_ARTICOLO");
+        l.ddtRif = s("DDT_RIF");
+        l.nomeAtr = s("NOME_ATR");
+        l.quantita = d("QUANTITA_ART");
+        l.prezzo = d("PREZZO_ART");
+        l.importo = d("IMPORTO_ART");
+        l.sconto = d("PERC_SCONTO");
+        l.aliquota = d("ALIQUOTA_IVA_ART");
+        l.imposta = d("IMPOSTA_ART");
+        l.totale = d("IMPORTO_E_IMPOSTA_ART");
+        l.articolo = k("ARTICOLO");
+        l.fito = k("FITO");
+        l.ferti = k("FERTI");
+        l.tipoLavo = k("TIPOLAVO");
+        l.attrezzatura = k("ATTREZZATURA");
+        l.operatore = k("OPERATORE");
+        l.tipoArt = lineKind(r.value(QStringLiteral("ARTICOLO")), r.value(QStringLiteral("FITO")),
+                             r.value(QStringLiteral("FERTI")), r.value(QStringLiteral("TIPOLAVO")));
+        m_sumImp += l.importo;
+        m_sumIva += l.imposta;
+        m_sumTot += l.totale;
+        m_lines << l;
+    }
+    QStringList vat;
+    if (!m_lines.isEmpty()) {
+        for (const VatSummaryRow& v : accounting::vatSummary(nDocInterno)) {
+            const QString rate = QStringLiteral("%1").arg(v.rate.rounded(0).toString(0).toInt(), 2, 10, QLatin1Char('0'));
+            QString head;
+            if (!v.rate.isZero())
+                head = QStringLiteral("Iva ") + rate + QStringLiteral(" %  ");
+            else if (v.exemption.trimmed().isEmpty())
+                head = QStringLiteral("Esente  ") + rate + QStringLiteral(" %  ");
+            else
+                head = v.exemption.trimmed();
+            vat << head + QStringLiteral("\tImp. ") + v.taxable.toItalian(2).rightJustified(10, QLatin1Char('.')) +
+                       QStringLiteral("  \tIva € ") + v.tax.toItalian(2).rightJustified(10, QLatin1Char('.'));
+        }
+    }
+    m_vatSummary = vat.join(QLatin1Char('\n'));
+    // The due-date preview under the payment term.
+    if (m_h.pagamento > 0 && hasDueDates(m_h.tipoDoc)) {
+        const QList<QVariantMap> terms = MDBData().readRows(
+            DbRole::Main,
+            QStringLiteral("SELECT GG_MESE, FINE_MESE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, "
+                           "PERC_120GG FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), m_h.pagamento}});
+        if (!terms.isEmpty())
+            m_preview = dueDatePreview(m_h.tipoDoc, m_h.dataDoc, m_sumTot.rounded(2), DueDateTerm::fromRow(terms.first()));
+    }
+}
+
+QString DocumentEntryLogic::lineCountText() const {
+    return QString::number(m_lines.size()) +
+           (m_lines.size() == 1 ? QStringLiteral("   PROD. INSERITO") : QStringLiteral("   PROD. INSERITI"));
+}
+
+// ---- End ---------------------------------------------------------------------------------
+
+bool DocumentEntryLogic::confirm() {
+    m_further = false;
+    fgUpdateDoc = false;
+    struct Resume {
+        bool& flag;
+        ~Resume() { flag = true; }
+    } resume{fgUpdateDoc};
+    Prompter& p = Prompter::instance();
+    if (m_lines.isEmpty()) {
+        p.message(QStringLiteral("Nessun Documento in Linea."), Prompter::Kind::Warning);
+        return false;
+    }
+    bool isInt = false;
+    nDocInterno.toLongLong(&isInt);
+    if (!isInt) {
+        p.message(QStringLiteral("Il numero documento interno deve essere un valore numerico valido."),
+                  Prompter::Kind::Error);
+        return false;
+    }
+    begin();
+    UnitOfWork::Savepoint attempt(*m_unit);
+    try {
+        // The sequence is locked first: the duplicate check then sees every
+        // number another computer confirmed.
+        if (isOwnNumbered(m_h.tipoDoc))
+            lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc);
+        if (DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
+                                          m_h.azienda, -1, m_h.dataDoc) ||
+            !verificaDataDocumentoContabile(m_h.tipoDoc, m_h.sessionale, m_h.nDoc, nDocInterno, m_h.azienda,
+                                            m_h.dataDoc)) {
+            attempt.undo();
+            return false;
+        }
+        bool numeric = false;
+        const qint64 n = m_h.nDoc.toLongLong(&numeric);
+        try {
+            if (!numeric)
+                throw DbError(QStringLiteral("NUMERO_DOC"));
+            updateWhere(kTable,
+                        {{QStringLiteral("NUMERO_DOC"), n},
+                         {QStringLiteral("SESSIONALE"), textOrNull(m_h.sessionale)},
+                         {QStringLiteral("NR_DOC_FINALE"), textOrNull(m_h.nDocFinale)}},
+                        documentRows(nDocInterno));
+        } catch (const DbError&) {
+            attempt.undo();
+            p.message(QStringLiteral("Errore durante l'aggiornamento del documento."), Prompter::Kind::Error);
+            return false;
+        }
+        const QString due = CaricaScadenziario(nDocInterno);
+        if (due != QLatin1String("TRUE")) {
+            attempt.undo();
+            p.message(due, Prompter::Kind::Error);
+            return false;
+        }
+        m_unit->commit();
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        try {
+            attempt.undo();
+        } catch (const std::exception&) {
+        }
+        p.message(QStringLiteral("Errore durante la conferma del documento: ") +
+                      (db ? db->text() : QString::fromUtf8(e.what())),
+                  Prompter::Kind::Error);
+        return false;
+    }
+    p.message(QStringLiteral("Documento Contabilizzato."));
+    if (p.question(QStringLiteral("Vuoi inserire un nuovo Documento ?")))
+        startFurther();
+    return true;
+}
+
+void DocumentEntryLogic::startFurther() {
+    if (renewUnit) {
+        m_unit = renewUnit();
+    } else {
+        m_own = std::make_unique<UnitOfWork>();
+        m_unit = m_own.get();
+    }
+    m_further = true;
+    frmSTATO = kInserimento;
+    m_h = DocumentHeader{};
+    m_h.dataDoc = Clock::today();
+    m_h.dataDdtRif = Clock::today();
+    tipoEnabled = true;
+    nDocInterno = QString::number(getUniqueID());
+    reload();
+    m_stockLabel = QStringLiteral("...");
+    m_stockColour = QStringLiteral("white");
+    m_priceLabel = QStringLiteral("Costo UM");
+    m_scontoVisible = false;
+    line.sconto = QStringLiteral("0");
+    line.operatore = 0;
+    licenceNumber.clear();
+    licenceDate.clear();
+    fgGiaInserito = false;
+}
+
+QString DocumentEntryLogic::cancelQuestion() const {
+    return QStringLiteral("VUOI ANNULLARE ") +
+           (frmSTATO == kModifica ? QStringLiteral(" LE MODIFICHE AL DOCUMENTO ") : QStringLiteral(" IL DOCUMENTO ")) +
+           QStringLiteral("?");
+}
+
+void DocumentEntryLogic::discard() {
+    if (m_unit)
+        m_unit->rollback();
+}
+
+void DocumentEntryLogic::print(QWidget* owner) const {
+    if (nDocInterno.isEmpty() || m_lines.isEmpty())
+        return;
+    PrintDocGest(nDocInterno, QString(), QString(), true, m_h.nDoc.contains(QLatin1Char('-')), owner);
+}
+
+// ---- Lists ---------------------------------------------------------------------------------
+
+namespace {
+QList<Choice> choices(const QString& sql, const QVariantMap& binds) {
+    QList<Choice> out;
+    for (const QVariantMap& r : MDBData().readRows(DbRole::Main, sql, binds))
+        out << Choice{r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("T")).toString()};
+    return out;
+}
+QVariantMap acc() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
+} // namespace
+
+QList<Choice> DocumentEntryLogic::companies() const {
+    return choices(QStringLiteral("SELECT ID, NOME_BREVE AS T FROM AZIENDA WHERE ACCOUNT = :ACCOUNT "
+                                  "AND TIPO_AZIENDA = 'PROPRIA' ORDER BY NOME_BREVE"),
+                   acc());
+}
+
+QList<Choice> DocumentEntryLogic::parties() const {
+    return choices(QStringLiteral("SELECT ID, DENOMINAZIONE AS T FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT "
+                                  "ORDER BY DENOMINAZIONE"),
+                   acc());
+}
+
+QList<Choice> DocumentEntryLogic::reasons() const {
+    return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM CAUSALI WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
+                   acc());
+}
+
+QList<Choice> DocumentEntryLogic::paymentTerms() const {
+    return choices(
+        QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"),
+        acc());
+}
+
+QStringList DocumentEntryLogic::seriesList() const {
+    QStringList out{QString()};
+    for (const QVariantMap& r :
+         MDBData().readRows(DbRole::Main,
+                            QStringLiteral("SELECT DISTINCT SESSIONALE FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT "
+                                           "AND SESSIONALE IS NOT NULL AND SESSIONALE <> '' ORDER BY SESSIONALE"),
+                            acc()))
+        out << r.value(QStringLiteral("SESSIONALE")).toString().trimmed();
+    return out;
+}
+
+QList<Choice> DocumentEntryLogic::equipment() const {
+    if (m_h.azienda <= 0)
+        return {};
+    return choices(QStringLiteral("SELECT ID, TIPO_ATTREZZATURA || ' - ' || DESCRIZIONE || "
+                                  "COALESCE(' - ' || TARGA, '') AS T FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT "
+                                  "AND AZIENDA = :AZ AND TIPO_POSSESSO = 'PROPRIETA' "
+                                  "AND (DATA_VENDITA IS NULL OR DATA_VENDITA > :D) ORDER BY TIPO_ATTREZZATURA"),
+                   {{QStringLiteral("ACCOUNT"), accountUtente()},
+                    {QStringLiteral("AZ"), m_h.azienda},
+                    {QStringLiteral("D"), Clock::today()}});
+}
+
+QStringList DocumentEntryLogic::operators() const {
+    QStringList out{QString()};
+    for (const QVariantMap& r : MDBData().readRows(
+             DbRole::Main,
+             QStringLiteral("SELECT ID, NOME, COGNOME FROM OPERATORI WHERE ACCOUNT = :ACCOUNT "
+                            "AND DATA_SCAD_PAT_FITO > :D AND (DATA_FINE_RAPPORTO IS NULL OR DATA_FINE_RAPPORTO > :T) "
+                            "ORDER BY NOME, COGNOME"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()},
+              {QStringLiteral("D"), m_h.dataDoc.isValid() ? m_h.dataDoc : Clock::today()},
+              {QStringLiteral("T"), Clock::today()}}))
+        out << QStringLiteral("%1").arg(r.value(QStringLiteral("ID")).toLongLong(), 4, 10, QLatin1Char('0')) +
+                   QLatin1Char('-') + r.value(QStringLiteral("NOME")).toString().trimmed() + QLatin1Char(' ') +
+                   r.value(QStringLiteral("COGNOME")).toString().trimmed();
+    return out;
+}
+
+QList<Choice> DocumentEntryLogic::products(LineKind kind) const {
+    switch (kind) {
+    case LineKind::Fito:
+        return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM FITOFARMACI WHERE ACCOUNT = :ACCOUNT "
+                                      "ORDER BY DESCRIZIONE"),
+                       acc());
+    case LineKind::Ferti:
+        return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM FERTILIZZANTI WHERE ACCOUNT = :ACCOUNT "
+                                      "ORDER BY DESCRIZIONE"),
+                       acc());
+    case LineKind::Articolo:
+        return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM ARTICOLI WHERE ACCOUNT = :ACCOUNT "
+                                      "ORDER BY DESCRIZIONE"),
+                       acc());
+    case LineKind::Lavoro:
+        return choices(
+            QStringLiteral("SELECT ID, NOME AS T FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT ORDER BY NOME"), acc());
+    }
+    return {};
+}
+
+QStringList DocumentEntryLogic::documentTypeList(bool modifica) {
+    QStringList out;
+    for (const DocumentType& t : documentTypes())
+        if (t.tipo != QLatin1String("CHIUSURA LAVORI") || modifica)
+            out << t.tipo;
+    if (modifica && !out.contains(QStringLiteral("CHIUSURA LAVORI")))
+        out << QStringLiteral("CHIUSURA LAVORI");
+    return out;
+}
+
+QStringList DocumentEntryLogic::umChoices() {
+    return {QString(),          QStringLiteral("KG"),  QStringLiteral("LT"), QStringLiteral("PZ"),
+            QStringLiteral("ORA"), QStringLiteral("QTA"), QStringLiteral("BT"), QStringLiteral("QLI"),
+            QStringLiteral("HA"),  QStringLiteral("NR")};
+}
+
+QStringList DocumentEntryLogic::ivaChoices() {
+    return {QStringLiteral("04"),           QStringLiteral("10"),
+            QStringLiteral("22"),           QStringLiteral("ESENTE"),
+            QStringLiteral("NON SOGGETTO"), QStringLiteral("ESENTE ART 15"),
+            QStringLiteral("ESENTE ART 74")};
+}
+
+QString DocumentEntryLogic::missingText(const QStringList& items) {
+    return QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n") + items.join(QLatin1Char('\n'));
+}
+
+} // namespace orv::accounting

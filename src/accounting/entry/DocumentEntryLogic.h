@@ -1,0 +1,240 @@
+#pragma once
+// What the document entry form (TfrmCaricaDocumentiContabili) reads, checks,
+// computes and writes, without a screen: the header and its propagation to
+// the lines and due dates, the line panel (pre-fill, amounts, packs, the
+// missing list, storing, copying, deleting), the document view (lines,
+// totals, VAT summary, due-date preview) and the confirmation. Everything
+// it writes goes into the unit of work it is given; only confirm() commits.
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace orv {
+class UnitOfWork;
+}
+
+namespace orv::accounting {
+
+inline const QString kInserimento = QStringLiteral("INSERIMENTO");
+inline const QString kModifica = QStringLiteral("MODIFICA");
+inline const QString kFatturaTerzisti = QStringLiteral("Fattura da TERZISTI");
+inline const QString kFatturaXml = QStringLiteral("Fattura da XML");
+
+// The header of the document as the form holds it.
+struct DocumentHeader {
+    QString tipoDoc;
+    qint64 azienda = 0;
+    QDate dataDoc;
+    QString nDoc;              // eNDoc
+    QString sessionale;        // cbSessionale's text
+    bool sessionalePrima = false;   // "SP"
+    QString nDocFinale;        // eNDocFinale
+    qint64 causale = 0;
+    qint64 cliFor = 0;
+    qint64 pagamento = 0;
+    QString note;
+    QString ddtRif;            // eNumeroDDT
+    QDate dataDdtRif;
+};
+
+enum class LineKind { Fito, Ferti, Articolo, Lavoro };
+
+// The line being typed in the panel.
+struct LineInput {
+    LineKind kind = LineKind::Fito;
+    qint64 fito = 0, ferti = 0, articolo = 0, tipoLavo = 0;
+    qint64 attrezzatura = 0;
+    qint64 operatore = 0;
+    QString descrArticolo;     // "Descrizione Personalizzata Articolo"
+    QString descrLavoro;       // the work type's custom description
+    QString um, iva;
+    QString qta, prezzo, sconto, prezzoScontato, importo;
+    bool magazzino = true;
+    QString prezzoConf, confDa, nConf;
+    QString note;              // reInsModNote
+};
+
+// One stored line of the document view.
+struct DocumentLine {
+    qint64 id = 0;
+    QString descrizione, um, qtaStr, tipoArt, azione, esenzione, note, ddtRif, nomeAtr;
+    Decimal quantita, prezzo, importo, sconto, aliquota, imposta, totale;
+    qint64 articolo = 0, fito = 0, ferti = 0, tipoLavo = 0, attrezzatura = 0, operatore = 0;
+};
+
+// Which groups of the form are shown (visualizzaCOMP).
+struct Visibility {
+    bool noteDipendenti = false;
+    bool cliFor = false;
+    bool info = false, pagamento = false, totali = false, note = false;
+    bool righe = false;
+    bool ddtRif = false;
+    bool chiudi = true, annulla = false, conferma = false;
+    bool sconto = false;
+};
+
+// A choice of a list: id and text.
+struct Choice {
+    qint64 id = 0;
+    QString text;
+};
+
+class DocumentEntryLogic {
+public:
+    DocumentEntryLogic();
+    ~DocumentEntryLogic();
+
+    // ---- Opening and the unit of work ----
+    // The unit the form writes in (not owned). Without one, begin() starts
+    // one of the logic's own.
+    void setUnit(UnitOfWork* unit);
+    // How a further document gets its fresh unit once the last one has
+    // committed; without it the logic starts one of its own.
+    std::function<UnitOfWork*()> renewUnit;
+    void begin();
+    UnitOfWork* unit() const { return m_unit; }
+
+    // The showing of the form: mode "INSERIMENTO" (a fresh internal number,
+    // today's dates, the only own company chosen) or "MODIFICA" (the header
+    // read from the first line of nDocInterno). False when a document to
+    // change has no line of the account.
+    bool open(const QString& mode, const QString& nDocInterno = {}, const QString& label = {},
+              bool magazzino = true);
+
+    QString frmSTATO;
+    QString nDocInterno;       // eNDocInterno
+    QString lbInsMod;
+    QString lbOkkioMag = QStringLiteral("...");
+    bool fgUpdateDoc = true;
+    bool fgGiaInserito = false;
+    bool tipoEnabled = true;
+    QString umIN;
+    QString confermaCaption() const;
+    QString annullaCaption() const;
+
+    // ---- Header ----
+    const DocumentHeader& header() const { return m_h; }
+    void setTipoDoc(const QString& tipo);
+    void setAzienda(qint64 azienda);
+    // False when the date order check refused it (the lines stay as they were).
+    bool setDataDoc(const QDate& d);
+    void setSessionale(const QString& s);
+    void setSessionalePrima(bool sp);
+    void setNDoc(const QString& n);
+    void setCausale(qint64 causale);
+    void setCliFor(qint64 cliFor);
+    void setPagamento(qint64 pagamento);
+    void setNote(const QString& note);
+    // Leaving the reference delivery-note number: the supplier check.
+    bool setDdtRif(const QString& n);
+    void setDataDdtRif(const QDate& d);
+
+    // The stock label, its colour name and the price label of the type.
+    QString stockLabel() const { return m_stockLabel; }
+    QString stockColour() const { return m_stockColour; }
+    QString priceLabel() const { return m_priceLabel; }
+    Visibility visibility() const;
+    // The chosen party's address panel ("+  INFO"): address, province, town,
+    // contact, SDI code, telephone, one per line; empty without a party.
+    QString partyInfo() const;
+
+    // ---- Lists ----
+    QList<Choice> companies() const;              // own companies
+    QList<Choice> parties() const;                // customers and suppliers
+    QList<Choice> reasons() const;
+    QList<Choice> paymentTerms() const;
+    QStringList seriesList() const;               // "" and the account's series
+    QList<Choice> equipment() const;              // of the chosen company
+    QStringList operators() const;                // "" and "0012-NOME COGNOME"
+    QList<Choice> products(LineKind kind) const;
+    static QStringList documentTypeList(bool modifica);
+    static QStringList umChoices();
+    static QStringList ivaChoices();
+
+    // ---- Line panel ----
+    LineInput line;
+    bool fgBlankProd = true;
+    qint64 currentLine = 0;                      // the grid's current line
+    bool attrezzaturaVisible = false;            // the item takes equipment (ABILITA_ATR)
+    QString lbTrovatoTL;
+    QString licenceNumber, licenceDate;          // eNumPat, eDataPat
+    void chooseKind(LineKind kind);               // posizionaPannelli
+    void resetLine();                              // resetCampiInserimentoMod
+    void chooseProduct(LineKind kind, qint64 id);  // choice and completaArtFitoFerti
+    void chooseOperator(qint64 id);
+    // False when the unit differs from the recorded one (umIN comes back).
+    bool setUm(const QString& um);
+    void recomputeAmount();                        // on leaving price, quantity or discount
+    void recomputePacks();                         // ricalcolaDaConfezioni
+    QStringList missingLineItems() const;          // VerificaInfo
+    // Stores the line ("INSERIMENTO" appends, "MODIFICA" rewrites the line
+    // currentId); false when nothing was stored.
+    bool storeLine(const QString& modo, qint64 currentId = 0);
+    void deleteLine(qint64 id);
+    void copyLine(qint64 id);                      // double click on the grid
+
+    // ---- Document view ----
+    QList<DocumentLine> lines() const { return m_lines; }
+    Decimal totalImponibile() const { return m_sumImp; }
+    Decimal totalImposta() const { return m_sumIva; }
+    Decimal totalDocumento() const { return m_sumTot; }
+    QString lineCountText() const;                 // lbNart
+    QString vatSummary() const { return m_vatSummary; }   // mmIva
+    QString duePreview() const { return m_preview; }      // reScadenze
+    void reload();                                 // filtraSQLDoc
+
+    // ---- End ----
+    // The confirmation of "CONFERMA DOC": true when committed. The further
+    // document question is asked; furtherStarted() says the form stays open
+    // on a new document.
+    bool confirm();
+    bool furtherStarted() const { return m_further; }
+    QString cancelQuestion() const;
+    // Rolls the document back (cancel, close, "CHIUDI").
+    void discard();
+    // The print of the document (a check print while the number has a "-").
+    void print(QWidget* owner) const;
+
+    // Message texts.
+    static QString missingText(const QStringList& items);
+    static QString unitGuardText();
+    static QString duplicateLineQuestion(LineKind kind, const QString& name);
+
+private:
+    void applyTypeLook(bool fromOpen);
+    void provisionalNumber();
+    void completeFinalNumber();
+    void checkDuplicateNumber();
+    void updateDoc();
+    void prefill();
+    void startFurther();
+    qint64 mainId() const;
+    QString productName(LineKind kind, qint64 id) const;
+    QVariantMap partyRow(qint64 id) const;
+    void writeTotals();
+    void updateMasterPrice(const Decimal& prezzoScontato, const Decimal& aliquota, bool exempt);
+
+    DocumentHeader m_h;
+    QString m_stockLabel = QStringLiteral("..."), m_stockColour = QStringLiteral("white"),
+            m_priceLabel = QStringLiteral("Costo UM");
+    bool m_scontoVisible = false;
+    QList<DocumentLine> m_lines;
+    Decimal m_sumImp, m_sumIva, m_sumTot;
+    QString m_vatSummary, m_preview;
+    UnitOfWork* m_unit = nullptr;
+    std::unique_ptr<UnitOfWork> m_own;
+    bool m_further = false;
+};
+
+// The month and year of a document as PERIODO_RIF keeps them ("GEN 2025").
+QString periodoRif(const QDate& d);
+
+} // namespace orv::accounting

@@ -1,0 +1,333 @@
+#include "DocumentRegister.h"
+
+#include "accounting/DocumentPrint.h"
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "events/Events.h"
+#include "toolkit/ColorNames.h"
+#include "toolkit/Files.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/MailComposer.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace orv::accounting {
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+// The header columns the lines of one document share.
+const char* const kHeader[] = {"AZIENDA", "ANNO", "TIPO_DOC", "NUMERO_DOC", "SESSIONALE", "NR_DOC_FINALE",
+                               "NUMERO_DOC_INTERNO", "DATA_DOC", "CAUSALE", "PAGAMENTO", "TOTALE_IMPONIBILE_DOC",
+                               "TOTALE_IMPOSTA_DOC", "TOTALE_DOCUMENTO", "INVIATO_PDF", "INVIATO_XML", "NOTE",
+                               "CLI_FOR"};
+
+QString typeList(const QStringList& types, const QString& prefix, QVariantMap& binds) {
+    QStringList names;
+    for (int i = 0; i < types.size(); ++i) {
+        const QString n = prefix + QString::number(i);
+        names << QLatin1Char(':') + n;
+        binds.insert(n, types[i]);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString dateText(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString moneyText(const QVariant& v) { return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2); }
+
+Decimal sumOf(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
+
+} // namespace
+
+QStringList registerTypes() {
+    return {L("FATTURA"), L("FATTURA FOR"), L("NOTA CREDITO"), L("NOTA CREDITO FOR"), L("DDT"),
+            L("DDT FOR"), L("PROFORMA"),    L("CARICO MAG"),   L("SCARICO MAG"),      L("CHIUSURA LAVORI")};
+}
+
+QStringList accountingTypes() { return registerTypes().mid(0, 4); }
+
+QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
+    binds.insert(L("ACCOUNT"), accountUtente());
+    QStringList cols{L("a.ACCOUNT")}, shown, outer{L("d.ACCOUNT")};
+    for (const char* c : kHeader) {
+        cols << QStringLiteral("a.") + QString::fromLatin1(c);
+        outer << QStringLiteral("d.") + QString::fromLatin1(c);
+    }
+    cols << L("az.NOME_BREVE") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE");
+    shown = cols.mid(0, cols.size() - 4);
+    shown << L("az.NOME_BREVE AS NOME_AZ") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE AS NOME_CLIFOR");
+    outer << L("d.NOME_AZ") << L("d.COLORE") << L("d.PARTITA_IVA") << L("d.NOME_CLIFOR");
+
+    QString inner = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+                    L(", MAX(CASE WHEN a.ATTREZZATURA IS NULL THEN 0 ELSE 1 END) AS CON_ATR"
+                      " FROM DOCUMENTI_GEST a"
+                      " JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT"
+                      " JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT"
+                      " WHERE a.ACCOUNT = :ACCOUNT");
+    const QString tipo = f.tipoDoc.trimmed();
+    if (!tipo.isEmpty()) {
+        inner += L(" AND a.TIPO_DOC = :TIPO_DOC");
+        binds.insert(L("TIPO_DOC"), tipo);
+    } else {
+        inner += L(" AND a.TIPO_DOC IN (") +
+                 typeList(f.tuttiDocumenti ? registerTypes() : accountingTypes(), L("T"), binds) + L(")");
+    }
+    if (!f.azienda.isNull()) {
+        inner += L(" AND a.AZIENDA = :AZIENDA");
+        binds.insert(L("AZIENDA"), f.azienda);
+    }
+    if (!f.causale.isNull()) {
+        inner += L(" AND a.CAUSALE = :CAUSALE");
+        binds.insert(L("CAUSALE"), f.causale);
+    }
+    if (!f.cliFor.isNull()) {
+        inner += L(" AND a.CLI_FOR = :CLI_FOR");
+        binds.insert(L("CLI_FOR"), f.cliFor);
+    }
+    inner += L(" AND a.DATA_DOC >= :DA_DATA AND a.DATA_DOC <= :A_DATA");
+    binds.insert(L("DA_DATA"), f.da);
+    binds.insert(L("A_DATA"), f.a);
+    inner += QStringLiteral(" GROUP BY ") + cols.join(QStringLiteral(", "));
+
+    // Paid and residual only for invoices and credit notes.
+    const QString paid = L("(SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = d.ACCOUNT"
+                           " AND s.NUMERO_DOC_INTERNO = d.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL)");
+    const QString payingP = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("P"), binds) + L(")");
+    const QString payingR = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("R"), binds) + L(")");
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", CASE WHEN ") + payingP + L(" THEN ") +
+           paid + L(" END AS TOT_PAGATO, CASE WHEN ") + payingR + L(" THEN d.TOTALE_DOCUMENTO - COALESCE(") + paid +
+           L(", 0) END AS TOT_RESIDUO, CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + inner +
+           L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE");
+}
+
+QList<QVariantMap> readDocuments(const DocumentFilter& f) {
+    QVariantMap binds;
+    const QString sql = documentsSql(f, binds);
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
+}
+
+DocumentTotals documentTotals(const QList<QVariantMap>& rows) {
+    DocumentTotals t;
+    t.documenti = rows.size();
+    for (const QVariantMap& r : rows) {
+        t.imponibile += sumOf(r.value(L("TOTALE_IMPONIBILE_DOC")));
+        t.imposta += sumOf(r.value(L("TOTALE_IMPOSTA_DOC")));
+        t.totale += sumOf(r.value(L("TOTALE_DOCUMENTO")));
+        t.pagato += sumOf(r.value(L("TOT_PAGATO")));
+        t.residuo += sumOf(r.value(L("TOT_RESIDUO")));
+    }
+    return t;
+}
+
+QColor documentCellColour(const QString& field, const std::function<QVariant(const QString&)>& row) {
+    const QColor red(255, 0, 0), green(0, 128, 0), yellow(255, 255, 0), white(255, 255, 255);
+    if (field == L("NOME_AZ")) {
+        const QString c = row(L("COLORE")).toString().trimmed();
+        if (c.isEmpty() || c == L("clWindowText"))
+            return white;
+        bool ok = false;
+        const QColor named = colorFromName(c, &ok);
+        return ok && named.isValid() ? named : white;
+    }
+    if (field == L("TOT_PAGATO"))
+        return green;
+    if (field == L("TOT_RESIDUO")) {
+        const QVariant v = row(L("TOT_RESIDUO"));
+        return !v.isNull() && Decimal::fromVariant(v) > Decimal() ? red : green;
+    }
+    if (field == L("ATR"))
+        return row(L("ATR")).toString() == L("NO") ? red : green;
+    if (field == L("TIPO_DOC") || field == L("TOTALE_DOCUMENTO")) {
+        const QString t = row(L("TIPO_DOC")).toString().trimmed();
+        if (t == L("FATTURA") || t == L("NOTA CREDITO FOR"))
+            return green;
+        if (t == L("FATTURA FOR") || t == L("NOTA CREDITO"))
+            return red;
+        return yellow;
+    }
+    return white;
+}
+
+QString sentToAgencyText() { return L("Documento già inviato \nall'AGENZIA delle ENTRATE."); }
+
+QString askDeleteDocumentText(const QVariantMap& row) {
+    auto v = [&](const char* f) { return row.value(QString::fromLatin1(f)); };
+    QString s = L("SEI SICURO DI VOLER CANCELLARE IL DOCUMENTO") + QString(8, QLatin1Char(' ')) + L("\n\n");
+    s += L("\tTipo   \t") + v("TIPO_DOC").toString() + L("\n");
+    s += L("\tNumero \t") + v("NUMERO_DOC").toString() + L("\n");
+    s += L("\tData   \t") + dateText(v("DATA_DOC")) + L("\n");
+    s += L("\tCli-For\t") + v("NOME_CLIFOR").toString() + L("\n");
+    s += L("\tAzienda\t") + v("NOME_AZ").toString() + L(" ?\n");
+    s += L("\n*** VERRANNO RIALLINEATI  ANCHE ***\n\n");
+    s += L("\t - Scadenze\n\t - Importazione da Terzisti\n\t - Importazioni da APP\n");
+    s += L("\n*** NOTA ***\nI costi di Lavorazione TERZISTI saranno\nRESI DISPONIBILI per una NUOVA FATTURAZIONE\n");
+    return s;
+}
+
+void deleteDocument(const QString& nDocInterno) {
+    const QString n = nDocInterno.trimmed();
+    if (n.isEmpty())
+        return;
+    bool numeric = false;
+    const qint64 number = n.toLongLong(&numeric);
+    runInUnit([&] {
+        DBData& db = DBData::instance();
+        const QVariantMap byDoc{{L("ACCOUNT"), accountUtente()}, {L("N"), n}};
+        db.write(DbRole::Main, L("DELETE FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"), byDoc);
+        db.write(DbRole::Main, L("DELETE FROM SCADENZIARIO WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"), byDoc);
+        if (numeric) {
+            // The works billed into the document become billable again.
+            const QVariantMap byTer{{L("ACCOUNT"), accountUtente()}, {L("N"), number}};
+            for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI", "TRATTAMENTI"})
+                db.write(DbRole::Main,
+                         QStringLiteral("UPDATE ") + QString::fromLatin1(table) +
+                             L(" SET NDOC_INT_TER = NULL WHERE ACCOUNT = :ACCOUNT AND NDOC_INT_TER = :N"),
+                         byTer);
+        }
+        events::releaseDocument(n);
+    });
+}
+
+bool eliminaDocumento(const QVariantMap& row) {
+    if (!row.value(L("INVIATO_XML")).isNull()) {
+        Prompter::instance().message(sentToAgencyText(), Prompter::Kind::Warning);
+        return false;
+    }
+    const QString n = row.value(L("NUMERO_DOC_INTERNO")).toString().trimmed();
+    if (n.isEmpty())
+        return false;
+    if (!Prompter::instance().question(askDeleteDocumentText(row)))
+        return false;
+    try {
+        deleteDocument(n);
+        return true;
+    } catch (const DbError& e) {
+        Prompter::instance().message(L("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+}
+
+DocumentMail documentMail(const QVariantMap& row) {
+    DBData& db = DBData::instance();
+    const QVariantMap company = db.readRows(DbRole::Main, L("SELECT EMAIL, NOME FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                                            {{L("ACCOUNT"), accountUtente()}, {L("ID"), row.value(L("AZIENDA"))}})
+                                    .value(0);
+    const QVariant partyMail = db.scalar(DbRole::Main, L("SELECT EMAIL FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                                         {{L("ACCOUNT"), accountUtente()}, {L("ID"), row.value(L("CLI_FOR"))}});
+    const QString tipo = row.value(L("TIPO_DOC")).toString();
+    const QString numero = row.value(L("NUMERO_DOC")).toString();
+    const QString data = dateText(row.value(L("DATA_DOC")));
+    DocumentMail m;
+    m.from = company.value(L("EMAIL")).toString().trimmed();
+    m.to = partyMail.toString().trimmed();
+    m.subject = tipo + L(" PDF di cortesia ") + L(" n. ") + numero + L(" del ") + data + L(" Fornitore ") +
+                company.value(L("NOME")).toString();
+    m.body = L("Buongiorno,\n\nIn allegato la ") + tipo + L(" di cortesia n. ") + numero + L(" del ") + data + L(".\n\n");
+    // The e-invoice is named only when it has gone to the agency.
+    if (!row.value(L("INVIATO_XML")).isNull())
+        m.body += L("Il file XML della fattura elettronica è già stato inoltrato all'Agenzia delle Entrate\n\n"
+                    "che provvederà a consegnarvelo entro 5 giorni\n\n");
+    m.body += L("Cordiali Saluti");
+    m.attachment = QDir(tmpFolder()).filePath(L("(") + QString::number(accountUtente()) + L(") - fattura di Cortesia.pdf"));
+    return m;
+}
+
+QString askMailAgainText(const QVariantMap& row) {
+    return L("IL DOCUMENTO  \n\n\tTipo Documento\t") + row.value(L("TIPO_DOC")).toString() + L("\n\tN. Documento  \t") +
+           row.value(L("NUMERO_DOC")).toString() + L("\n\tData          \t") + dateText(row.value(L("DATA_DOC"))) +
+           L("\n\nE' GIA' STATO INVIATO\n\nVUOI INVIARLO COMUNQUE?");
+}
+
+bool mailDocumento(const QVariantMap& row, QWidget* owner, const std::function<bool(const DocumentMail&)>& show) {
+    Prompter& p = Prompter::instance();
+    if (row.isEmpty()) {
+        p.message(L("Invio Impossibile :\n\n- Nessun Documento Rilevato\n"), Prompter::Kind::Warning);
+        return false;
+    }
+    const QString n = row.value(L("NUMERO_DOC_INTERNO")).toString().trimmed();
+    if (n.isEmpty())
+        return false;
+    if (!row.value(L("INVIATO_PDF")).isNull() && !p.question(askMailAgainText(row)))
+        return false;
+    DocumentMail m;
+    try {
+        m = documentMail(row);
+    } catch (const DbError& e) {
+        p.message(L("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    if (!PrintDocGest(n, QString(), m.attachment, false, false, owner))
+        return false;
+    bool sent = false;
+    if (show) {
+        sent = show(m);
+    } else {
+        MailDialog d(owner);
+        d.eMittente->setText(m.from);
+        d.eDestinatario->setText(m.to);
+        d.eOggetto->setText(m.subject);
+        d.reCorpo->setPlainText(m.body);
+        d.eAllegato->setText(m.attachment);
+        d.exec();
+        sent = inviataMAIL;
+    }
+    if (!sent)
+        return false;
+    try {
+        runInUnit([&] {
+            DBData::instance().write(
+                DbRole::Main,
+                L("UPDATE DOCUMENTI_GEST SET INVIATO_PDF = :OGGI WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+                {{L("ACCOUNT"), accountUtente()}, {L("N"), n}, {L("OGGI"), QDateTime(Clock::today(), QTime(0, 0))}});
+        });
+    } catch (const DbError& e) {
+        p.message(L("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+QString exportFileName(const QString& cliForName, const QDate& da, const QDate& a) {
+    const QString who = cliForName.trimmed().isEmpty() ? L("Tutti_Cli_For_") : cliForName.trimmed() + L("_");
+    return who + da.toString(L("dd.MM.yyyy")) + L("_") + a.toString(L("dd.MM.yyyy")) + L("_");
+}
+
+bool exportDocuments(const QList<QVariantMap>& rows, const QString& cliForName, const QDate& da, const QDate& a,
+                     const std::function<void(const QString&)>& progress) {
+    if (rows.isEmpty()) {
+        Prompter::instance().message(L("Nessun Record Trovato"));
+        return false;
+    }
+    CsvExport out(exportFileName(cliForName, da, a));
+    if (!out.begin())
+        return false;
+    out.writeLine(L("AZIENDA CHE;AZIENDA DOVE;TIPO DOC;N. DOC;SESSIONALE;NR DOC FINALE;DATA DOC;IMPONIBILE;"
+                    "IMPOSTA;TOT. DOCUMENTO;INVIATO PDF;INVIATO XML;TOT. PAGATO;TOT_RESIDUO;NOTE;ATR"));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap& r = rows[i];
+        auto t = [&](const char* f) { return r.value(QString::fromLatin1(f)).toString(); };
+        auto m = [&](const char* f) { return moneyText(r.value(QString::fromLatin1(f))); };
+        auto d = [&](const char* f) { return dateText(r.value(QString::fromLatin1(f))); };
+        out.writeRow({t("NOME_AZ"), t("NOME_CLIFOR"), t("TIPO_DOC"), t("NUMERO_DOC"), t("SESSIONALE"),
+                      t("NR_DOC_FINALE"), d("DATA_DOC"), m("TOTALE_IMPONIBILE_DOC"), m("TOTALE_IMPOSTA_DOC"),
+                      m("TOTALE_DOCUMENTO"), d("INVIATO_PDF"), d("INVIATO_XML"), m("TOT_PAGATO"), m("TOT_RESIDUO"),
+                      t("NOTE"), t("ATR")});
+        if (progress)
+            progress(CsvExport::progressText(i + 1, rows.size()));
+    }
+    if (progress)
+        progress(L("...."));
+    return out.finish();
+}
+
+} // namespace orv::accounting

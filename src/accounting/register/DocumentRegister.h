@@ -1,0 +1,89 @@
+#pragma once
+// What the "Documenti" tab of the accounting window reads, computes and
+// writes, without a screen: the register of documents (one row per
+// document, with paid, residual and equipment flag), its totals and cell
+// colours, the one routine that deletes a document with everything linked
+// to it, and the CSV export of the register.
+#include "base/Decimal.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class QWidget;
+
+namespace orv::accounting {
+
+// The ten types of the register, and the four that carry payments.
+QStringList registerTypes();
+QStringList accountingTypes();
+
+struct DocumentFilter {
+    QString tipoDoc;            // empty: the types of the toggle
+    bool tuttiDocumenti = true; // toggle on: the ten types, off: the four accounting ones
+    QVariant azienda;           // null: every company
+    QVariant causale;           // null: every reason
+    QVariant cliFor;            // null: every customer/supplier
+    QDate da, a;                // document-date range, both ends included
+};
+
+// The register's statement: code constants only, every value a bound
+// parameter (binds receives them, the account included).
+QString documentsSql(const DocumentFilter& f, QVariantMap& binds);
+
+struct DocumentTotals {
+    int documenti = 0;
+    Decimal imponibile, imposta, totale, pagato, residuo;
+};
+// Sums of the register's rows (as read by documentsSql).
+DocumentTotals documentTotals(const QList<QVariantMap>& rows);
+// The register's rows, read at once.
+QList<QVariantMap> readDocuments(const DocumentFilter& f);
+
+// The font colour of a cell of the grid; field is the column's field.
+QColor documentCellColour(const QString& field, const std::function<QVariant(const QString&)>& row);
+
+// The refusal shown for a document whose e-invoice was sent.
+QString sentToAgencyText();
+// The delete question for the register's row.
+QString askDeleteDocumentText(const QVariantMap& row);
+
+// Deletes the document with this internal number: its lines and due dates,
+// the billing marks of the hours, contractor works and treatments billed
+// into it, and the links of the app events billed or imported into it; all
+// in one unit of work (inside an open unit, under its savepoint). Throws
+// DbError; nothing is changed then.
+void deleteDocument(const QString& nDocInterno);
+
+// The register's delete: refuses a sent document, asks, deletes. True when
+// the document was deleted (and committed).
+bool eliminaDocumento(const QVariantMap& row);
+
+// The courtesy mail of a document's PDF: sender and recipient (the
+// company's and the party's EMAIL), subject, body and the attached file.
+struct DocumentMail {
+    QString from, to, subject, body, attachment;
+};
+DocumentMail documentMail(const QVariantMap& row);
+// The question asked before mailing a document already mailed.
+QString askMailAgainText(const QVariantMap& row);
+// "INVIA MAIL RIEPILOGO": prints the PDF, shows the mail (show, or the
+// program's mail dialog) and, when it was sent, stamps INVIATO_PDF with today
+// on every line of the document. True when the mail was sent and stamped.
+bool mailDocumento(const QVariantMap& row, QWidget* owner = nullptr,
+                   const std::function<bool(const DocumentMail&)>& show = {});
+
+// Tmp/<name> of the export: the party's shown name + "_" or
+// "Tutti_Cli_For_", then the dates as dd.mm.yyyy and "_.csv".
+QString exportFileName(const QString& cliForName, const QDate& da, const QDate& a);
+// Writes the register's rows; progress gets "n di total". False when
+// nothing was written (no rows, an input/output error).
+bool exportDocuments(const QList<QVariantMap>& rows, const QString& cliForName, const QDate& da, const QDate& a,
+                     const std::function<void(const QString&)>& progress = {});
+
+} // namespace orv::accounting

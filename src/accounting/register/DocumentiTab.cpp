@@ -1,0 +1,517 @@
+#include "DocumentiTab.h"
+
+#include "DocumentChange.h"
+#include "accounting/DocumentPrint.h"
+#include "accounting/duedates/ScadenzeLogic.h"
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "reports/ReportModule.h"
+#include "reports/RowSource.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/Chooser.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/RegisterView.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orv::accounting {
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+ListDef documentsList() {
+    ListDef d;
+    d.query.name = L("SQLDoc");
+    QVariantMap ignored;
+    d.query.sql = documentsSql(DocumentFilter{{}, true, {}, {}, {}, Clock::today(), Clock::today()}, ignored);
+    d.query.keyField = L("NUMERO_DOC_INTERNO");
+    d.query.rowset = 0;   // every row at once: the totals cover the whole result
+    d.columns = {{L("NOME_AZ"), L("Azienda"), 80},
+                 {L("TIPO_DOC"), L("Tipo Documento"), 116},
+                 {L("DATA_DOC"), L("Data"), 86, ColumnFormat::Date},
+                 {L("NR_DOC_FINALE"), L("N. Doc"), 50},
+                 {L("NOME_CLIFOR"), L("Cli - For"), 150},
+                 {L("TOTALE_IMPONIBILE_DOC"), L("Imponibile"), 80, ColumnFormat::Decimal, 2},
+                 {L("TOTALE_IMPOSTA_DOC"), L("Imposta"), 70, ColumnFormat::Decimal, 2},
+                 {L("TOTALE_DOCUMENTO"), L("Totale"), 80, ColumnFormat::Decimal, 2},
+                 {L("INVIATO_PDF"), L("PDF"), 82, ColumnFormat::Date},
+                 {L("INVIATO_XML"), L("XML"), 82, ColumnFormat::Date},
+                 {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
+                 {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
+                 {L("ATR"), L("ATR"), 36}};
+    d.gridName = L("dbgDoc");
+    d.title = L("RIEPILOGO DOCUMENTI");
+    d.csvName = L("RiepilogoDocumenti");
+    return d;
+}
+
+// Paints the register's cells by the tab's colour rules on a dark grid.
+class DocDelegate : public QStyledItemDelegate {
+public:
+    explicit DocDelegate(RegisterView* list) : QStyledItemDelegate(list), m_list(list) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QString field = m_list->def().columns.value(index.column()).field;
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        if (!(o.state & QStyle::State_Selected))
+            p->fillRect(o.rect, QColor(52, 55, 62));
+        o.backgroundBrush = Qt::NoBrush;
+        const QColor font = documentCellColour(field, m_list->model().rowValues(index.row()));
+        o.palette.setColor(QPalette::Text, font);
+        o.palette.setColor(QPalette::HighlightedText, font);
+        if (field == QLatin1String("ATR"))
+            o.displayAlignment = Qt::AlignCenter;
+        QStyledItemDelegate::paint(p, o, index);
+    }
+
+private:
+    RegisterView* m_list;
+};
+
+QLineEdit* readOnly(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QDateEdit* picker(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(L("dd/MM/yyyy"));
+    return d;
+}
+
+QStringList shortMonths() {
+    return {L("01- GEN"), L("02- FEB"), L("03- MAR"), L("04- APR"), L("05- MAG"), L("06- GIU"),
+            L("07- LUG"), L("08- AGO"), L("09- SET"), L("10- OTT"), L("11- NOV"), L("12- DIC")};
+}
+
+QString money(const Decimal& d, int rows) { return rows == 0 ? L("0") : d.toItalian(2); }
+
+} // namespace
+
+DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent), m_state(state) {
+    setObjectName(L("tsDocumenti"));
+    auto* main = new QVBoxLayout(this);
+
+    auto* gbFiltro = new QGroupBox(L("FILTRO"), this);
+    auto* fl = new QGridLayout(gbFiltro);
+    auto combo = [&](const char* name) {
+        auto* cb = new QComboBox(gbFiltro);
+        cb->setObjectName(QString::fromLatin1(name));
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(8);
+        return cb;
+    };
+    cbTipoDoc = combo("cbTipoDoc");
+    cbTipoDoc->addItem(QString());
+    cbTipoDoc->addItems(registerTypes());
+    tsTipoDoc = new QPushButton(L("Tutti i Documenti"), gbFiltro);
+    tsTipoDoc->setObjectName(L("tsTipoDoc"));
+    tsTipoDoc->setCheckable(true);
+    tsTipoDoc->setChecked(true);
+    cbAziendaDOC = combo("cbAziendaDOC");
+    cbCausaliDOC = combo("cbCausaliDOC");
+    cbCliForDOC = combo("cbCliForDOC");
+    cbMeseDOC = combo("cbMeseDOC");
+    cbMeseDOC->addItem(QString());
+    cbMeseDOC->addItems(shortMonths());
+    cbAnnoDOC = combo("cbAnnoDOC");
+    cbAnnoDOC->addItem(QString());
+    cbAnnoDOC->addItems(yearItems(Clock::today()));
+    dtpDaDataDOC = picker(gbFiltro, "dtpDaDataDOC");
+    dtpADataDOC = picker(gbFiltro, "dtpADataDOC");
+    auto button = [&](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, gbFiltro);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    imgRefresh = button(L("REFRESH RIEPILOGO"), "imgRefresh");
+    imgResetDOC = button(L("RESET FILTRO"), "imgResetDOC");
+    imgStampaDoc = button(L("STAMPA"), "imgStampaDoc");
+    imgUtilityAPP = button(L("UTILITA'"), "imgUtilityAPP");
+    imgMailDoc = button(L("INVIA MAIL"), "imgMailDoc");
+    imgMailDoc->setToolTip(L("INVIA MAIL RIEPILOGO"));
+    const QList<QPair<const char*, QWidget*>> fields = {
+        {"TIPO DOCUMENTO", cbTipoDoc}, {"AZIENDA", cbAziendaDOC},   {"CAUSALE", cbCausaliDOC},
+        {"CLIENTE - FORNITORE", cbCliForDOC}, {"Mese", cbMeseDOC}, {"Anno", cbAnnoDOC},
+        {"Da Data", dtpDaDataDOC},     {"A Data", dtpADataDOC}};
+    for (int i = 0; i < fields.size(); ++i) {
+        fl->addWidget(new QLabel(QString::fromUtf8(fields[i].first), gbFiltro), 0, i);
+        fl->addWidget(fields[i].second, 1, i);
+    }
+    auto* bl = new QHBoxLayout;
+    bl->addWidget(tsTipoDoc);
+    bl->addStretch();
+    bl->addWidget(imgRefresh);
+    bl->addWidget(imgResetDOC);
+    bl->addWidget(imgStampaDoc);
+    bl->addWidget(imgMailDoc);
+    bl->addWidget(imgUtilityAPP);
+    fl->addLayout(bl, 2, 0, 1, fields.size());
+    main->addWidget(gbFiltro);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    list = new RegisterView(documentsList(), this);
+    list->dbg->setItemDelegate(new DocDelegate(list));
+    left->addWidget(list, 1);
+    auto* nl = new QHBoxLayout;
+    nl->addWidget(new QLabel(L("Note Documento"), this));
+    DBEdit11 = new QLineEdit(this);
+    DBEdit11->setObjectName(L("DBEdit11"));
+    DBEdit11->setReadOnly(true);
+    nl->addWidget(DBEdit11, 1);
+    lbInfoDOC = new QLabel(L("....."), this);
+    lbInfoDOC->setObjectName(L("lbInfoDOC"));
+    nl->addWidget(lbInfoDOC);
+    left->addLayout(nl);
+    middle->addLayout(left, 5);
+
+    auto* gbTot = new QGroupBox(L("TOTALI DA FILTRO"), this);
+    auto* tl = new QGridLayout(gbTot);
+    eNDoc = readOnly(gbTot, "eNDoc");
+    eImponibile = readOnly(gbTot, "eImponibile");
+    eImposta = readOnly(gbTot, "eImposta");
+    eTotDocIvato = readOnly(gbTot, "eTotDocIvato");
+    ePagato = readOnly(gbTot, "ePagato");
+    eResiduo = readOnly(gbTot, "eResiduo");
+    const QList<QPair<const char*, QLineEdit*>> totals = {
+        {"NUMERO DOCUMENTI", eNDoc}, {"IMPONIBILE", eImponibile}, {"IMPOSTA", eImposta},
+        {"IMPONIBILE + IVA", eTotDocIvato}, {"PAGATO", ePagato}, {"DIFFERENZA", eResiduo}};
+    for (int i = 0; i < totals.size(); ++i) {
+        tl->addWidget(new QLabel(QString::fromUtf8(totals[i].first), gbTot), i * 2, 0);
+        tl->addWidget(totals[i].second, i * 2 + 1, 0);
+    }
+    tl->setRowStretch(totals.size() * 2, 1);
+    gbTot->setMaximumWidth(190);
+    middle->addWidget(gbTot);
+    main->addLayout(middle, 1);
+
+    pmStampaDoc = new QMenu(this);
+    pmStampaDoc->setObjectName(L("pmStampaDoc"));
+    pmStampaDoc->addAction(L("STAMPA RIEPILOGO DOCUMENTI"))->setEnabled(false);
+    pmStampaDoc->addAction(L("- Documento (Modulo di Cortesia)"), this, [this] {
+        const QString n = currentNumber();
+        if (!n.isEmpty())
+            PrintDocGest(n, QString(), QString(), true, false, this);
+    });
+    pmStampaDoc->addAction(L("- Riepilogo Documenti"), this, [this] { stampaRiepilogo(); });
+    pmStampaDoc->addAction(L("- Riepilogo Documenti EXCEL"), this, [this] { esportaRiepilogo(); });
+
+    pmUtilityDoc = new QMenu(this);
+    pmUtilityDoc->setObjectName(L("pmUtilityDoc"));
+    pmUtilityDoc->addAction(L("MODIFICA DATI AL DOCUMENTO SELEZIONATO"))->setEnabled(false);
+    const QList<QPair<const char*, QString>> modes = {
+        {"- Data", kCambioData},           {"- Numero", kCambioNumero},   {"- Sessionale", kCambioSessionale},
+        {"- Sessionale e Numero", kCambioSessENumero}, {"- Azienda", kCambioAzienda},
+        {"- Cliente / Fornitore", kCambioCliFor}};
+    for (const auto& m : modes) {
+        const QString mode = m.second;
+        pmUtilityDoc->addAction(QString::fromUtf8(m.first), this, [this, mode] { cambiaDati(mode); });
+    }
+
+    // The navigator's new, change and delete act on the document, not on a row.
+    for (QPushButton* b : {list->btNuovo, list->btModifica, list->btElimina}) {
+        b->disconnect(SIGNAL(clicked(bool)));
+        b->setVisible(true);
+    }
+    connect(list->btNuovo, &QPushButton::clicked, this, &DocumentiTab::nuovoDocumento);
+    connect(list->btModifica, &QPushButton::clicked, this, &DocumentiTab::modificaDocumento);
+    connect(list->btElimina, &QPushButton::clicked, this, &DocumentiTab::eliminaDocumentoCorrente);
+    list->btAggiorna->disconnect(SIGNAL(clicked(bool)));
+    connect(list->btAggiorna, &QPushButton::clicked, this, &DocumentiTab::filtraSQLDoc);
+    list->btEsporta->disconnect(SIGNAL(clicked(bool)));
+    connect(list->btEsporta, &QPushButton::clicked, this, &DocumentiTab::esportaRiepilogo);
+    list->btStampa->disconnect(SIGNAL(clicked(bool)));
+    connect(list->btStampa, &QPushButton::clicked, this, &DocumentiTab::stampaRiepilogo);
+
+    connect(imgRefresh, &QPushButton::clicked, this, &DocumentiTab::filtraSQLDoc);
+    connect(imgResetDOC, &QPushButton::clicked, this, &DocumentiTab::resetFiltro);
+    connect(imgMailDoc, &QPushButton::clicked, this, &DocumentiTab::mailDocumentoCorrente);
+    connect(tsTipoDoc, &QPushButton::toggled, this, &DocumentiTab::setTuttiDocumenti);
+    connect(imgStampaDoc, &QPushButton::released, this,
+            [this] { pmStampaDoc->popup(QCursor::pos() - QPoint(180, 50)); });
+    connect(imgUtilityAPP, &QPushButton::released, this,
+            [this] { pmUtilityDoc->popup(QCursor::pos() - QPoint(150, 150)); });
+    connect(cbMeseDOC, &QComboBox::activated, this, &DocumentiTab::monthOrYearChosen);
+    connect(cbAnnoDOC, &QComboBox::activated, this, &DocumentiTab::monthOrYearChosen);
+    connect(list->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DBEdit11->setText(currentDocument().value(L("NOTE")).toString()); });
+    connect(list->dbg, &QTableView::doubleClicked, this, [this] {
+        const QString n = currentNumber();
+        if (!n.isEmpty())
+            PrintDocGest(n, QString(), QString(), true, false, this);
+    });
+    if (state) {
+        connect(state, &AccountingWindowState::shown, this, &DocumentiTab::prepare);
+        connect(state, &AccountingWindowState::documentsChanged, this, [this] {
+            if (!m_announcing)
+                afterChange(currentNumber());
+        });
+    }
+}
+
+void DocumentiTab::fillCombo(QComboBox* cb, const QString& sql) {
+    cb->clear();
+    cb->addItem(QString(), QVariant());
+    try {
+        for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, sql, {{L("ACCOUNT"), accountUtente()}}))
+            cb->addItem(r.value(L("NOME")).toString(), r.value(L("ID")));
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+}
+
+void DocumentiTab::prepare() {
+    fillCombo(cbAziendaDOC, L("SELECT ID, NOME_BREVE AS NOME FROM AZIENDA WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"));
+    fillCombo(cbCausaliDOC, L("SELECT ID, DESCRIZIONE AS NOME FROM CAUSALI WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"));
+    fillCombo(cbCliForDOC, L("SELECT ID, NOME_BREVE AS NOME FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"));
+    resetFiltro();
+}
+
+DocumentFilter DocumentiTab::currentFilter() const {
+    DocumentFilter f;
+    f.tipoDoc = cbTipoDoc->currentText();
+    f.tuttiDocumenti = tsTipoDoc->isChecked();
+    f.azienda = cbAziendaDOC->currentData();
+    f.causale = cbCausaliDOC->currentData();
+    f.cliFor = cbCliForDOC->currentData();
+    f.da = dtpDaDataDOC->date();
+    f.a = dtpADataDOC->date();
+    return f;
+}
+
+void DocumentiTab::filtraSQLDoc() {
+    QVariantMap binds;
+    NamedQuery& q = list->query();
+    list->dbg->setUpdatesEnabled(false);
+    q.setSql(documentsSql(currentFilter(), binds));
+    for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
+    list->refresh();
+    m_rows.clear();
+    try {
+        q.fetchAll();
+        const QStringList names = q.fieldNames();
+        m_rows.reserve(q.count());
+        for (int r = 0; r < q.count(); ++r) {
+            QVariantMap row;
+            const QSqlRecord& rec = q.record(r);
+            for (int i = 0; i < names.size(); ++i)
+                row.insert(names[i], rec.value(i));
+            m_rows << row;
+        }
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+    list->dbg->setUpdatesEnabled(true);
+    const DocumentTotals t = documentTotals(m_rows);
+    eNDoc->setText(QString::number(t.documenti));
+    eImponibile->setText(money(t.imponibile, t.documenti));
+    eImposta->setText(money(t.imposta, t.documenti));
+    eTotDocIvato->setText(money(t.totale, t.documenti));
+    ePagato->setText(money(t.pagato, t.documenti));
+    eResiduo->setText(money(t.residuo, t.documenti));
+    if (!m_rows.isEmpty() && list->dbg->currentIndex().row() < 0)
+        list->selectRow(0);
+    DBEdit11->setText(currentDocument().value(L("NOTE")).toString());
+}
+
+void DocumentiTab::setTuttiDocumenti(bool on) {
+    tsTipoDoc->setText(on ? L("Tutti i Documenti") : L("Solo Doc Contabili"));
+    cbTipoDoc->clear();
+    cbTipoDoc->addItems(on ? registerTypes() : accountingTypes());
+    cbTipoDoc->setCurrentIndex(-1);
+    filtraSQLDoc();
+}
+
+void DocumentiTab::monthOrYearChosen() {
+    const int year = cbAnnoDOC->currentText().toInt();
+    if (year <= 0)
+        return;
+    const auto r = monthRange(year, cbMeseDOC->currentIndex());
+    dtpDaDataDOC->setDate(r.first);
+    dtpADataDOC->setDate(r.second);
+}
+
+void DocumentiTab::resetFiltro() {
+    cbTipoDoc->setCurrentIndex(-1);
+    cbAziendaDOC->setCurrentIndex(0);
+    cbCausaliDOC->setCurrentIndex(0);
+    cbCliForDOC->setCurrentIndex(0);
+    cbMeseDOC->setCurrentIndex(0);
+    cbAnnoDOC->setCurrentIndex(0);
+    const QDate today = Clock::today();
+    dtpDaDataDOC->setDate(QDate(today.year(), 1, 1));
+    dtpADataDOC->setDate(QDate(today.year(), 12, 31));
+    filtraSQLDoc();
+}
+
+QVariantMap DocumentiTab::currentDocument() const {
+    const int row = list->dbg->currentIndex().isValid() ? list->dbg->currentIndex().row() : (m_rows.isEmpty() ? -1 : 0);
+    if (row < 0 || row >= list->rowCount())
+        return {};
+    QVariantMap out;
+    for (const QString& f : list->query().fieldNames())
+        out.insert(f, list->model().value(row, f));
+    return out;
+}
+
+QString DocumentiTab::currentNumber() const {
+    return currentDocument().value(L("NUMERO_DOC_INTERNO")).toString().trimmed();
+}
+
+void DocumentiTab::returnTo(const QString& nDocInterno) {
+    if (nDocInterno.isEmpty())
+        return;
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->model().value(r, L("NUMERO_DOC_INTERNO")).toString().trimmed() == nDocInterno) {
+            list->selectRow(r);
+            return;
+        }
+}
+
+void DocumentiTab::afterChange(const QString& nDocInterno) {
+    filtraSQLDoc();
+    returnTo(nDocInterno);
+}
+
+void DocumentiTab::announce() {
+    if (!m_state)
+        return;
+    m_announcing = true;
+    emit m_state->documentsChanged();
+    m_announcing = false;
+}
+
+bool DocumentiTab::refusedWhenSent() {
+    if (currentDocument().value(L("INVIATO_XML")).isNull())
+        return false;
+    Prompter::instance().message(sentToAgencyText(), Prompter::Kind::Warning);
+    return true;
+}
+
+void DocumentiTab::nuovoDocumento() {
+    const QString keep = currentNumber();
+    OpenRequest req;
+    req.owner = this;
+    req.mode = OpenMode::Insert;
+    AreaRegistry::current().open(QString::fromLatin1(openers::kDocumentEntry), req);
+    afterChange(keep);
+    announce();
+}
+
+void DocumentiTab::modificaDocumento() {
+    if (m_rows.isEmpty() || refusedWhenSent())
+        return;
+    const QString keep = currentNumber();
+    if (keep.isEmpty())
+        return;
+    OpenRequest req;
+    req.owner = this;
+    req.mode = OpenMode::Edit;
+    req.args.insert(L("nDocInterno"), keep);
+    AreaRegistry::current().open(QString::fromLatin1(openers::kDocumentEntry), req);
+    afterChange(keep);
+    announce();
+}
+
+void DocumentiTab::eliminaDocumentoCorrente() {
+    if (m_rows.isEmpty())
+        return;
+    const QVariantMap row = currentDocument();
+    if (!eliminaDocumento(row))
+        return;
+    afterChange(QString());
+    announce();
+}
+
+void DocumentiTab::cambiaDati(const QString& cosa) {
+    if (m_rows.isEmpty())
+        return;
+    const QVariantMap row = currentDocument();
+    const auto chooser = [this](const QString& title, const QString& text,
+                                const QList<QPair<qint64, QString>>& items) -> std::optional<qint64> {
+        CustomDialog dlg(this);
+        dlg.setWindowTitle(title);
+        dlg.Visualizza = L("DOCUMENTI");
+        dlg.lbSel->setText(text);
+        for (const auto& it : items)
+            dlg.cbSel->addItem(it.second, it.first);
+        if (dlg.exec() != QDialog::Accepted || dlg.cbSel->currentIndex() < 0)
+            return std::nullopt;
+        return dlg.cbSel->currentData().toLongLong();
+    };
+    if (cambiaDatiDocumento(cosa, row, chooser)) {
+        afterChange(row.value(L("NUMERO_DOC_INTERNO")).toString().trimmed());
+        announce();
+    }
+}
+
+bool DocumentiTab::stampaRiepilogo() {
+    if (m_rows.isEmpty()) {
+        Prompter::instance().message(L("Nessun Record Trovato"));
+        return false;
+    }
+    try {
+        const QStringList fields = list->query().fieldNames();
+        auto rows = std::make_shared<reports::MemoryRows>(fields);
+        for (const QVariantMap& r : m_rows) {
+            QVariantList values;
+            for (const QString& f : fields)
+                values << r.value(f);
+            rows->addRow(values);
+        }
+        reports::ReportModule& m = reports::MDBReport();
+        m.query(L("SQLRiepilogoDocumenti")).setRows(rows);
+        reports::Report& rep = m.report(L("ppRiepilogoDoc"));
+        rep.parameters = reports::letterhead();
+        rep.loadFromFile(L("RiepilogoDocumenti.rtm"));
+        return rep.print(this);
+    } catch (const DbError& e) {
+        Prompter::instance().message(L("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+}
+
+bool DocumentiTab::mailDocumentoCorrente() {
+    const QString keep = currentNumber();
+    const bool sent = mailDocumento(m_rows.isEmpty() ? QVariantMap() : currentDocument(), this);
+    afterChange(keep);
+    return sent;
+}
+
+bool DocumentiTab::esportaRiepilogo() {
+    const QString party = cbCliForDOC->currentData().isNull() ? QString() : cbCliForDOC->currentText();
+    const bool done = exportDocuments(m_rows, party, dtpDaDataDOC->date(), dtpADataDOC->date(), [this](const QString& t) {
+        lbInfoDOC->setText(t);
+        lbInfoDOC->repaint();
+    });
+    return done;
+}
+
+} // namespace orv::accounting
