@@ -218,6 +218,9 @@ const QVector<ReportInfo>& reportCatalogue() {
          L({"DocumentoContabileFor.rtm", "DocumentoContabile.rtm", "DocumentoContabileTER.rtm", "DDT.rtm"}),
          QStringLiteral("contabilità")},
         {"ppDocBarba", "dbpDocBarba", "SQLDocBarba", L({"DDTBarba.rtm"}), QStringLiteral("contabilità")},
+        {"ppCostiCH", "dbpCostiCH", "SQLCostiCh", L({"StatisticheContabilita.rtm"}), QStringLiteral("contabilità")},
+        {"ppStatisticheLuoghi", "dbpStatisticheLuoghi", "SQLStatisticheLuoghi",
+         L({"StatisticheContabilitaLuoghi.rtm"}), QStringLiteral("contabilità")},
     };
     return cat;
 }

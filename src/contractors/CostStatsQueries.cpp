@@ -1,0 +1,364 @@
+// The statements of the cost statistics: constant text, every value bound.
+#include "CostStats.h"
+
+#include "data/Session.h"
+#include "land/LandSql.h"
+
+namespace orv::contractors::stats_sql {
+
+namespace {
+
+QString account(land::SqlText& s) { return s.bind(accountUtente()); }
+
+// A plot counts at the end date: not sold by it and activated by it.
+QString activePlot(land::SqlText& s, const QString& p, const QDate& to) {
+    const QString d = s.bind(to);
+    return QStringLiteral(" AND (%1.DATA_VENDITA IS NULL OR %1.DATA_VENDITA > %2)"
+                          " AND (%1.DATA_ATTIVAZIONE IS NULL OR %1.DATA_ATTIVAZIONE <= %2)")
+        .arg(p, d);
+}
+
+// The (farm) year of a date column.
+QString yearOf(const QString& column, bool farmYear) {
+    if (!farmYear)
+        return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(column);
+    return QStringLiteral("(EXTRACT(YEAR FROM %1) + IIF(EXTRACT(MONTH FROM %1) >= 11, 1, 0))").arg(column);
+}
+
+// Minutes of a row's "h:mm" total (0 for anything else).
+QString minutesOf(const QString& column) {
+    const QString t = QStringLiteral("TRIM(COALESCE(%1, ''))").arg(column);
+    return QStringLiteral(
+               "(CASE WHEN %1 SIMILAR TO '[0-9]{1,6}:[0-9]{1,2}' "
+               "THEN CAST(LEFT(%1, POSITION(':' IN %1) - 1) AS INTEGER) * 60 "
+               "+ CAST(SUBSTRING(%1 FROM POSITION(':' IN %1) + 1) AS INTEGER) ELSE 0 END)")
+        .arg(t);
+}
+
+// Summed hours as the whole number the bars show: the hours, one more when
+// the minutes are 50 or more (h.mm rounded).
+QString roundedHours(const QString& minutes) {
+    return QStringLiteral("(CAST(SUM(%1) AS BIGINT) / 60 + IIF(MOD(CAST(SUM(%1) AS BIGINT), 60) >= 50, 1, 0))")
+        .arg(minutes);
+}
+
+// Summed hours as a decimal number.
+QString decimalHours(const QString& minutes) {
+    return QStringLiteral("(CAST(SUM(%1) AS NUMERIC(18,4)) / 60)").arg(minutes);
+}
+
+QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(e); }
+
+// The row's place list names exactly this place.
+QString rowPlace(const QString& row) {
+    return QStringLiteral("CAST(lu.ID AS VARCHAR(20)) = TRIM(%1.LUOGHI_IDS)").arg(row);
+}
+
+// The surface of the place lu of the checked companies and crops at the end
+// date, optionally only plots above 10 m².
+QString placeSurface(land::SqlText& s, const CostSelection& sel, bool onlyLarger) {
+    return QStringLiteral("(SELECT COALESCE(SUM(sp.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO sp "
+                          "WHERE sp.ACCOUNT = lu.ACCOUNT AND sp.LUOGO = lu.ID AND ") +
+           s.inIds(QStringLiteral("sp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+           s.inIds(QStringLiteral("sp.TIPO_COLTURA"), sel.crops) +
+           (onlyLarger ? QStringLiteral(" AND sp.SUPERFICIE_VITATA > 10") : QString()) +
+           activePlot(s, QStringLiteral("sp"), sel.period.to) + QStringLiteral(")");
+}
+
+QString period(land::SqlText& s, const QString& column, const Period& p) {
+    return QStringLiteral(" AND %1 >= %2 AND %1 <= %3").arg(column, s.bind(p.from), s.bind(p.to));
+}
+
+QString workTypeFilter(land::SqlText& s, const QString& column, const QList<qint64>& workTypes) {
+    return workTypes.isEmpty() ? QString() : QStringLiteral(" AND ") + s.inIds(column, workTypes);
+}
+
+QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
+    QList<qint64> items;
+    for (int c : {kCostBenzine, kCostMateriale, kCostManutenzioni})
+        if (sel.has(c))
+            for (int i : costItemsOf(c))
+                items << i;
+    return s.inIds(column, items);
+}
+
+} // namespace
+
+void companies(land::SqlText& s) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT az.ID, COALESCE(az.NOME_BREVE, az.NOME) FROM AZIENDA az WHERE az.ACCOUNT = ") + acc +
+             QStringLiteral(" AND az.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') ORDER BY 2");
+}
+
+void crops(land::SqlText& s, const QList<qint64>& companies, const QDate& to) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT DISTINCT tc.ID, tc.NOME FROM APPEZZAMENTO p "
+                        "JOIN TIPO_COLTURA tc ON tc.ID = p.TIPO_COLTURA AND tc.ACCOUNT = p.ACCOUNT "
+                        "WHERE p.ACCOUNT = ") +
+        acc + QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.AZIENDA"), companies) +
+        activePlot(s, QStringLiteral("p"), to) + QStringLiteral(" ORDER BY 2");
+}
+
+void farms(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& crops, const QDate& to,
+           bool onlyDisadvantaged) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT DISTINCT po.ID, po.NOME FROM APPEZZAMENTO p "
+                        "JOIN PODERE po ON po.ID = p.PODERE AND po.ACCOUNT = p.ACCOUNT "
+                        "JOIN LUOGO lu ON lu.ID = p.LUOGO AND lu.ACCOUNT = p.ACCOUNT "
+                        "WHERE p.ACCOUNT = ") +
+        acc + QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.AZIENDA"), companies) +
+        QStringLiteral(" AND ") + s.inIds(QStringLiteral("p.TIPO_COLTURA"), crops) + activePlot(s, QStringLiteral("p"), to);
+    if (onlyDisadvantaged)
+        s << QStringLiteral(" AND lu.LUOGO_DISAGIATO = 'TRUE'");
+    s << QStringLiteral(" ORDER BY 2");
+}
+
+void area(land::SqlText& s, const QList<qint64>& farms, const QList<qint64>& crops, const QDate& to) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(p.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = ") + acc +
+             QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.PODERE"), farms) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("p.TIPO_COLTURA"), crops) +
+             activePlot(s, QStringLiteral("p"), to);
+}
+
+void companySurface(land::SqlText& s, const QList<qint64>& companies, const QDate& to) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(p.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = ") + acc +
+             QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.AZIENDA"), companies) +
+             activePlot(s, QStringLiteral("p"), to);
+}
+
+void places(land::SqlText& s, const QList<qint64>& farms) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT DISTINCT po.LUOGO FROM PODERE po WHERE po.ACCOUNT = ") + acc + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("po.ID"), farms);
+}
+
+void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = ") + acc +
+             QStringLiteral(" AND (EXISTS (SELECT 1 FROM ORE_OPERATORI a JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
+             rowPlace(QStringLiteral("a")) +
+             QStringLiteral(" WHERE a.ACCOUNT = tl.ACCOUNT AND a.TIPOLAVO = tl.ID AND a.TIPOLAVO NOT IN (950, 951, 952)") +
+             period(s, QStringLiteral("a.DATA"), p) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), places) +
+             QStringLiteral(") OR EXISTS (SELECT 1 FROM LAVORAZIONI a JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
+             rowPlace(QStringLiteral("a")) + QStringLiteral(" WHERE a.ACCOUNT = tl.ACCOUNT AND a.TIPOLAVO = tl.ID") +
+             period(s, QStringLiteral("a.DATA_LAVORAZIONE"), p) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), places) +
+             QStringLiteral(")) ORDER BY 2");
+}
+
+void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
+    const QString acc = account(s);
+    const QString titolo = QStringLiteral("CAST(%1 AS VARCHAR(120))").arg(s.bind(w.titolo));
+    const QString um = QStringLiteral("CAST(%1 AS VARCHAR(8))").arg(s.bind(w.titoloUm));
+    QStringList arms;
+    auto head = [&](const QString& tipo, const QString& nome, const QString& costo, const char* fonte) {
+        return QStringLiteral("SELECT CAST(%1 AS INTEGER) AS TIPOLAVO, CAST(%2 AS VARCHAR(160)) AS NOME_LAVO, %3 AS TITOLO, "
+                              "%4 AS TITOLO_UM, %5 AS COSTO, CAST(%6 AS VARCHAR(16)) AS FONTE ")
+            .arg(tipo, nome, titolo, um, money(costo), QLatin1Char('\'') + QLatin1String(fonte) + QLatin1Char('\''));
+    };
+    auto work = [&](bool hours) {
+        const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+        const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
+        const QString year = yearOf(date, sel.farmYear);
+        const QString minutes = minutesOf(QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"));
+        QString costo;
+        if (sel.hoursMode)
+            costo = roundedHours(minutes);
+        else if (hours && sel.valueByWorkType)
+            costo = roundedHours(minutes) + QStringLiteral(" * COALESCE(tl.COSTO_HA_STIMATO, 0)");
+        else
+            costo = hours ? QStringLiteral("COALESCE(SUM(a.COSTO_GG_ALL_TOT), 0)")
+                          : QStringLiteral("COALESCE(SUM(a.COSTO_TOTALE), 0)");
+        const QString nome = QStringLiteral("tl.NOME || '  ' || %1%2").arg(year, hours ? QStringLiteral(" || ' OP'") : QString());
+        return head(QStringLiteral("a.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") +
+               QStringLiteral("FROM %1 a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
+                              "JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND %2 WHERE a.ACCOUNT = %3 "
+                              "AND a.TIPOLAVO NOT IN (950, 951, 952)")
+                   .arg(table, rowPlace(QStringLiteral("a")), acc) +
+               period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
+               QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), w.places) +
+               workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
+               QStringLiteral(" GROUP BY a.TIPOLAVO, %1, tl.NOME, tl.COSTO_HA_STIMATO").arg(year);
+    };
+    auto treatments = [&](const char* label, const char* column) {
+        const QString year = yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear);
+        return head(QStringLiteral("101"), QStringLiteral("'%1  ' || %2").arg(QLatin1String(label), year),
+                    QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"), "TRATTAMENTI") +
+               QStringLiteral("FROM TRATTAMENTI t JOIN LUOGO lu ON lu.ACCOUNT = t.ACCOUNT AND %1 WHERE t.ACCOUNT = %2 "
+                              "AND t.%3 IS NOT NULL")
+                   .arg(rowPlace(QStringLiteral("t")), acc, QLatin1String(column)) +
+               period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("lu.ID"), w.places) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY %1").arg(year);
+    };
+    auto documents = [&](int code, const char* label) {
+        const QString year = yearOf(QStringLiteral("d.DATA_DOC"), sel.farmYear);
+        return head(QStringLiteral("100"), QStringLiteral("'%1  ' || %2").arg(QLatin1String(label), year),
+                    QStringLiteral("COALESCE(SUM(d.IMPORTO_E_IMPOSTA_ART), 0)"), "DOCUMENTI") +
+               QStringLiteral("FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = %1 AND d.TIPO_DOC = 'FATTURA FOR' AND ").arg(acc) +
+               s.inIds(QStringLiteral("d.ARTICOLO"), [&] {
+                   QList<qint64> ids;
+                   for (int i : costItemsOf(code))
+                       ids << i;
+                   return ids;
+               }()) +
+               period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("d.AZIENDA"), sel.companies) + QStringLiteral(" GROUP BY %1").arg(year);
+    };
+    if (sel.has(kCostOperatori))
+        arms << work(true);
+    if (sel.has(kCostTerzisti))
+        arms << work(false);
+    if (sel.has(kCostFitofarmaci))
+        arms << treatments(" FITOFARMACI", "FITOFARMACO");
+    if (sel.has(kCostFertilizzanti))
+        arms << treatments(" FERTILIZZANTI", "FERTILIZZANTE");
+    if (sel.has(kCostBenzine))
+        arms << documents(kCostBenzine, " BENZINE AGRICOLE");
+    if (sel.has(kCostMateriale))
+        arms << documents(kCostMateriale, " MATERIALI USO");
+    if (sel.has(kCostManutenzioni))
+        arms << documents(kCostManutenzioni, "MANUTENZIONE MEZZI");
+    if (sel.has(kCostAffitti))
+        arms << head(QStringLiteral("100"), QStringLiteral("' AFFITTI TOTALI PERIODO'"),
+                     QStringLiteral("COALESCE(SUM(p.IMPORTO_A_PAGARE), 0)"), "APPEZZAMENTI") +
+                    QStringLiteral("FROM APPEZZAMENTO p WHERE p.ACCOUNT = %1 AND p.TIPO_POSSESSO = 'AFFITTO'").arg(acc) +
+                    activePlot(s, QStringLiteral("p"), sel.period.to) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("p.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("p.LUOGO"), w.places) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
+    s << arms.join(QStringLiteral(" UNION ALL ")) << QStringLiteral(" ORDER BY 2");
+}
+
+void documentsTotal(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(d.IMPORTO_E_IMPOSTA_ART), 0) FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = ") +
+             acc + QStringLiteral(" AND d.TIPO_DOC = 'FATTURA FOR' AND ") + itemsOf(s, QStringLiteral("d.ARTICOLO"), sel) +
+             period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("d.AZIENDA"), sel.companies);
+}
+
+void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(p.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = ") + acc +
+             QStringLiteral(" AND p.TIPO_POSSESSO = 'AFFITTO'") + activePlot(s, QStringLiteral("p"), sel.period.to) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("p.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("p.LUOGO"), places) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
+}
+
+void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool withGeneral) {
+    const QString acc = account(s);
+    QStringList arms;
+    auto row = [](const QString& nome, const QString& anno, const QString& sup, const QString& ope, const QString& ter,
+                  const QString& tra, const QString& div) {
+        return QStringLiteral("SELECT lu.ID AS LUOGO, CAST(%1 AS VARCHAR(160)) AS NOME_LUOGO, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
+                              "%3 AS SUPERFICIE, %4 AS COSTO_OPERATORI, %5 AS COSTO_TERZISTI, %6 AS COSTO_TRATTAMENTI, "
+                              "%7 AS COSTI_DIVERSI ")
+            .arg(nome, anno, money(sup), money(ope), money(ter), money(tra), money(div));
+    };
+    auto placeCondition = [&] {
+        return QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), w.places) + QStringLiteral(" AND ") +
+               placeSurface(s, sel, true) + QStringLiteral(" > 0");
+    };
+    const QString zero = QStringLiteral("0");
+    auto work = [&](bool hours) {
+        const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+        const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
+        const QString year = yearOf(date, sel.farmYear);
+        const QString minutes = minutesOf(QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"));
+        QString costo;
+        if (sel.hoursMode)
+            costo = decimalHours(minutes);
+        else if (hours && sel.valueByWorkType)
+            // Each year row is valued by its own hours at the work types' rates.
+            costo = QStringLiteral("SUM(CAST(%1 AS NUMERIC(18,4)) / 60 * COALESCE(tl.COSTO_HA_STIMATO, 0))").arg(minutes);
+        else
+            costo = hours ? QStringLiteral("COALESCE(SUM(a.COSTO_GG_ALL_TOT), 0)")
+                          : QStringLiteral("COALESCE(SUM(a.COSTO_TOTALE), 0)");
+        const QString sup = placeSurface(s, sel, false);
+        return row(QStringLiteral("lu.NOME_BREVE || '  ' || %1").arg(year), year, sup, hours ? costo : zero,
+                   hours ? zero : costo, zero, zero) +
+               QStringLiteral("FROM %1 a JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND %2 "
+                              "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT WHERE a.ACCOUNT = %3")
+                   .arg(table, rowPlace(QStringLiteral("a")), acc) +
+               (hours ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) + period(s, date, sel.period) +
+               QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
+               workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + placeCondition() +
+               QStringLiteral(" GROUP BY lu.ID, lu.ACCOUNT, lu.NOME_BREVE, %1").arg(year);
+    };
+    if (sel.has(kCostOperatori))
+        arms << work(true);
+    if (sel.has(kCostTerzisti))
+        arms << work(false);
+    if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
+        const QString year = yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear);
+        QString kind;
+        if (!sel.has(kCostFertilizzanti))
+            kind = QStringLiteral(" AND t.FITOFARMACO IS NOT NULL");
+        else if (!sel.has(kCostFitofarmaci))
+            kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
+        const QString sup = placeSurface(s, sel, false);
+        arms << row(QStringLiteral("lu.NOME_BREVE || '  ' || %1").arg(year), year, sup, zero, zero,
+                    QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"), zero) +
+                    QStringLiteral("FROM TRATTAMENTI t JOIN LUOGO lu ON lu.ACCOUNT = t.ACCOUNT AND %1 WHERE t.ACCOUNT = %2")
+                        .arg(rowPlace(QStringLiteral("t")), acc) +
+                    period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + kind + placeCondition() +
+                    QStringLiteral(" GROUP BY lu.ID, lu.ACCOUNT, lu.NOME_BREVE, %1").arg(year);
+    }
+    if (withGeneral) {
+        // The place's yearly rents; the invoices are allotted by surface
+        // afterwards.
+        const QString rents = QStringLiteral("(SELECT COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO rp "
+                                             "WHERE rp.ACCOUNT = lu.ACCOUNT AND rp.LUOGO = lu.ID AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
+                              s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+                              s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) +
+                              activePlot(s, QStringLiteral("rp"), sel.period.to) + QStringLiteral(")");
+        const QString sup = placeSurface(s, sel, false);
+        arms << row(QStringLiteral("lu.NOME_BREVE || '  Costi Diversi Totali'"), QStringLiteral("'9999'"), sup, zero, zero,
+                    zero, sel.has(kCostAffitti) ? rents : zero) +
+                    QStringLiteral("FROM LUOGO lu WHERE lu.ACCOUNT = %1").arg(acc) + placeCondition();
+    }
+    s << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY x.NOME_LUOGO, x.ANNO_RIF) AS PROG, MIN(x.LUOGO) AS LUOGO, "
+                        "x.NOME_LUOGO, x.ANNO_RIF, x.SUPERFICIE, SUM(x.COSTO_OPERATORI) AS COSTO_OPERATORI, "
+                        "SUM(x.COSTO_TERZISTI) AS COSTO_TERZISTI, SUM(x.COSTO_TRATTAMENTI) AS COSTO_TRATTAMENTI, "
+                        "SUM(x.COSTI_DIVERSI) AS COSTI_DIVERSI FROM (")
+      << arms.join(QStringLiteral(" UNION ALL "))
+      << QStringLiteral(") x GROUP BY x.NOME_LUOGO, x.ANNO_RIF, x.SUPERFICIE ORDER BY 3, 4");
+}
+
+void production(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    const QString year = s.bind(sel.year);
+    auto part = [&](const char* table, const char* column) {
+        return QStringLiteral("(SELECT COALESCE(SUM(r.%1), 0) FROM %2 r WHERE r.ACCOUNT = %3 AND r.ANNO_DISCIPLINARE = %4 "
+                              "AND r.APPEZZAMENTO IS NOT NULL AND ")
+                   .arg(QLatin1String(column), QLatin1String(table), acc, year) +
+               s.inIds(QStringLiteral("r.PODERE"), sel.farms) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("r.TIPO_COLTURA"), sel.crops) + QStringLiteral(")");
+    };
+    s << QStringLiteral("SELECT ") + part("RACCOLTA", "QLI_CONSEGNATI") + QStringLiteral(", ") +
+             part("DISCIPLINARE", "QLI_TOT") + QStringLiteral(" FROM RDB$DATABASE");
+}
+
+void detail(land::SqlText& s, const QList<int>& items, const CostSelection& sel) {
+    const QString acc = account(s);
+    QList<qint64> ids;
+    for (int i : items)
+        ids << i;
+    s << QStringLiteral("SELECT d.DATA_DOC, d.NUMERO_DOC, d.DESCRIZIONE_ART, d.IMPORTO_E_IMPOSTA_ART, c.ID, c.NOME_BREVE "
+                        "FROM DOCUMENTI_GEST d JOIN ANACLIFOR c ON c.ID = d.CLI_FOR AND c.ACCOUNT = d.ACCOUNT "
+                        "WHERE d.ACCOUNT = ") +
+             acc + QStringLiteral(" AND d.TIPO_DOC = 'FATTURA FOR' AND ") + s.inIds(QStringLiteral("d.ARTICOLO"), ids) +
+             period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("d.AZIENDA"), sel.companies) +
+             QStringLiteral(" ORDER BY c.NOME_BREVE, d.DATA_DOC DESC, d.NUMERO_DOC, d.ID");
+}
+
+} // namespace orv::contractors::stats_sql
