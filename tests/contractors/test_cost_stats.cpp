@@ -131,6 +131,14 @@ protected:
                                   {{"LUOGHI_IDS", QString::number(piano)}, {"LUOGHI", 1}, {"COSTO_TOTALE", "250.00"},
                                    {"ORE_GIORNO_ALL_TOT_S", "3:00"}});
 
+        auto treatment = [&](const char* column, const QVariant& product, qint64 crop, const char* cost) {
+            estate::notebook::treatmentRow(w, {2024, 5, 2},
+                                           {{"AZIENDA_ID", own}, {"LUOGHI_IDS", QString::number(colle)},
+                                            {"TIPO_COLTURA", crop}, {column, product}, {"COSTO_TOTALE", cost}});
+        };
+        treatment("FITOFARMACO", QStringLiteral("12345"), vite, "80.00");
+        treatment("FERTILIZZANTE", 7, vite, "30.00");
+        treatment("FITOFARMACO", QStringLiteral("12346"), olivo, "999.00");   // another crop
         fuel = reg::party(w, QStringLiteral("FC1"), QStringLiteral("Carburanti Rossi"), QStringLiteral("CARB ROSSI"),
                           QStringLiteral("FORNITORE"));
         auto line = [&](qint64 company, const char* type, int n, const QDate& day, int item, const char* text,
@@ -209,6 +217,9 @@ TEST_F(CostStatsTest, SyntheticView) {
              s.period = statsPeriod(2024, 0, true);
          },
          {QStringLiteral("POTATURA  2024 OP=167.00")}},
+        {"products and fertilisers of the checked crops",
+         [](CostSelection& s) { s.costTypes = {kCostFitofarmaci, kCostFertilizzanti}; },
+         {QStringLiteral(" FERTILIZZANTI  2024=30.00"), QStringLiteral(" FITOFARMACI  2024=80.00")}},
         {"fuel by the exact share, supplier invoices only",
          [](CostSelection& s) { s.costTypes = {kCostBenzine}; },
          {QStringLiteral(" BENZINE AGRICOLE  2024=200.00")}},
