@@ -86,6 +86,7 @@ QPushButton* toggle(const QString& off, const QString& on, QWidget* parent, cons
     auto* b = new QPushButton(off, parent);
     b->setObjectName(QLatin1String(name));
     b->setCheckable(true);
+    b->setStyleSheet(QStringLiteral("QPushButton:checked { background: #3E7CB1; color: white; font-weight: bold; }"));
     b->setProperty("offText", off);
     b->setProperty("onText", on);
     QObject::connect(b, &QPushButton::toggled, b, [b](bool checked) {
@@ -116,7 +117,9 @@ StatisticheTab::StatisticheTab(QWidget* parent, AccountingWindowState* state) : 
     reHint->setFrameStyle(QFrame::NoFrame);
     reHint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reHint->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(52,55,62); color: rgb(255,251,240); }"));
-    reHint->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    reHint->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    reHint->setTabStopDistance(12);
+    reHint->setLineWrapMode(QTextEdit::NoWrap);
     reHint->hide();
     reHint->installEventFilter(this);
     reHint->viewport()->installEventFilter(this);
@@ -516,11 +519,17 @@ void StatisticheTab::imgResetSTClick() {
 // ---- Chart -------------------------------------------------------------------------------
 
 void StatisticheTab::buildChart() {
+    // Each page is drawn on a chart of its own: the old one goes with its
+    // series, axes and labels.
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("RIEPILOGO COSTI"));
     chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setTitle(m_title.isEmpty() ? QStringLiteral("RIEPILOGO COSTI") : m_title);
     chart->legend()->hide();
+    QChart* old = dbcST->chart();
     dbcST->setChart(chart);
+    delete old;
+    m_valueLabels.clear();
+    m_barSets.clear();
     connect(chart, &QChart::plotAreaChanged, this, [this] { placeValueLabels(); });
     // The page number at the bottom right of the chart, printed with it.
     m_pageText = new QGraphicsSimpleTextItem(chart);
@@ -542,22 +551,22 @@ void StatisticheTab::showPage(int page) {
 }
 
 void StatisticheTab::drawPage() {
+    buildChart();
     QChart* chart = dbcST->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
-        chart->removeAxis(a);
-    for (QGraphicsSimpleTextItem* t : m_valueLabels)
-        delete t;
-    m_valueLabels.clear();
-    m_barSets.clear();
-    chart->setTitle(m_title);
-    QFont subFont = chart->titleFont();
-    chart->setTitle(m_title + QStringLiteral("\n") + m_subtitle);
-    subFont.setPointSize(9);
-    chart->setTitleFont(subFont);
+    // Title, then the subtitle on two lines: surface and totals, then the
+    // figures per kilogram.
+    const qsizetype kg = m_subtitle.indexOf(QStringLiteral("     -  al Kg"));
+    const QString line1 = kg < 0 ? m_subtitle : m_subtitle.left(kg);
+    const QString line2 = kg < 0 ? QString() : m_subtitle.mid(kg + 8).trimmed();
+    auto html = [](const QString& t) { return t.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp; ")); };
+    chart->setTitle(QStringLiteral("<b>%1</b><br><span style=\"font-size: 8pt\">%2<br>%3</span>")
+                        .arg(html(m_title), html(line1), html(line2)));
 
     auto* axisX = new QBarCategoryAxis;
     auto* axisY = new QValueAxis;
+    QFont labels = axisX->labelsFont();
+    labels.setPointSize(7);
+    axisX->setLabelsFont(labels);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     const int first = m_page * kBarsPerPage;
@@ -661,6 +670,7 @@ void StatisticheTab::placeValueLabels() {
 
 void StatisticheTab::showNotice(const QString& title, const QString& mark, const QPoint& at, int w, int h) {
     reHint->clear();
+    reHint->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     reHint->setHtml(QStringLiteral("<span style=\"color: rgb(255,255,0); font-weight: bold\">%1</span><br>"
                                    "<span style=\"color: rgb(255,251,240)\">%2</span>")
                         .arg(title.toHtmlEscaped(), mark.toHtmlEscaped()));
@@ -700,6 +710,7 @@ void StatisticheTab::showDetail(const QList<DetailLine>& lines) {
     }
     reHint->setHtml(html);
     QWidget* area = reHint->parentWidget();
+    area->layout()->setContentsMargins(0, 0, kHintWidth, 0);
     reHint->setGeometry(area->width() - kHintWidth, 0, kHintWidth, area->height());
     reHint->moveCursor(QTextCursor::Start);
     reHint->show();
@@ -728,6 +739,8 @@ void StatisticheTab::Series1Click(int index, const QPoint& at) {
 bool StatisticheTab::eventFilter(QObject* o, QEvent* e) {
     if (o == reHint && e->type() == QEvent::Leave)
         reHint->hide();
+    if (o == reHint && e->type() == QEvent::Hide)
+        reHint->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     if (o == reHint->viewport() && e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
         QScrollBar* bar = reHint->verticalScrollBar();

@@ -478,6 +478,8 @@ TEST_F(CostStatsTest, StatementsStayInTheAccount) {
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -581,6 +583,40 @@ TEST_F(CostStatsTabTest, BarDetails) {
     tab->Series1Click(fuelBar, {40, 40});
     EXPECT_TRUE(tab->reHint->toPlainText().contains(QStringLiteral("Totale Fornitore € 300,00")));
     EXPECT_EQ(tab->reHint->width(), 258);
+}
+
+TEST_F(CostStatsTabTest, ChartPagesOfTenBarsAllPrinted) {
+    {
+        estate::Writer w(100);
+        const qint64 person = estate::registries::person(w, own, "VERDI", "ANNA", "DIPENDENTE");
+        for (int i = 0; i < 10; ++i) {
+            const qint64 type = estate::registries::workType(w, QStringLiteral("X%1").arg(i), QStringLiteral("LAVORO %1").arg(i),
+                                                             QStringLiteral("MANUALE"), false);
+            estate::workforce::hours(w, own, person, {2024, 6, 3}, type,
+                                     {{"LUOGHI_IDS", QString::number(colle)}, {"LUOGHI", 1},
+                                      {"ORE_GIORNO_ALL_TOT_S", "1:00"}, {"COSTO_GG_ALL_TOT", "10.00"}});
+        }
+    }
+    tab->fillCLBLavoST();
+    tab->show();
+    tab->imgRefreshSTClick();
+    ASSERT_EQ(tab->costRows().size(), 16);
+    EXPECT_EQ(tab->pageCount(), 2);
+    EXPECT_EQ(tab->lbPagina->text(), QStringLiteral("Pagina 1 di 2"));
+    tab->showPage(1);
+    EXPECT_EQ(tab->lbPagina->text(), QStringLiteral("Pagina 2 di 2"));
+
+    const QString pdf = inst->path(QStringLiteral("grafico.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    tab->printChart(&printer);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromLatin1(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(tab->lbPagina->text(), QStringLiteral("Pagina 2 di 2"));   // the page shown before printing
 }
 
 // Pictures of the tab and of the first page of each print, written when
