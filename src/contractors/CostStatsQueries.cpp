@@ -49,20 +49,33 @@ QString decimalHours(const QString& minutes) {
 
 QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(e); }
 
-// The row's place list names exactly this place.
-QString rowPlace(const QString& row) {
-    return QStringLiteral("CAST(lu.ID AS VARCHAR(20)) = TRIM(%1.LUOGHI_IDS)").arg(row);
+// The row's place list names exactly one of the places. The list is
+// compared as text, so that the row's column is read as it is (a row of
+// several places never matches); a long list travels as one bound text.
+QString rowInPlaces(land::SqlText& s, const QString& row, const QList<qint64>& places) {
+    if (places.isEmpty())
+        return QStringLiteral("(1 = 0)");
+    constexpr int kMaxParams = 200;
+    if (places.size() <= kMaxParams) {
+        QStringList ph;
+        for (qint64 id : places)
+            ph << s.bind(QString::number(id));
+        return QStringLiteral("(TRIM(%1.LUOGHI_IDS) IN (%2))").arg(row, ph.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("(POSITION(',' IN %1.LUOGHI_IDS) = 0 AND (',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) "
+                          "|| ',') LIKE ('%,' || TRIM(%1.LUOGHI_IDS) || ',%'))")
+        .arg(row, s.bind(land::joinIds(places)));
 }
 
-// The surface of the place lu of the checked companies and crops at the end
-// date, optionally only plots above 10 m².
-QString placeSurface(land::SqlText& s, const CostSelection& sel, bool onlyLarger) {
-    return QStringLiteral("(SELECT COALESCE(SUM(sp.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO sp "
-                          "WHERE sp.ACCOUNT = lu.ACCOUNT AND sp.LUOGO = lu.ID AND ") +
-           s.inIds(QStringLiteral("sp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
-           s.inIds(QStringLiteral("sp.TIPO_COLTURA"), sel.crops) +
-           (onlyLarger ? QStringLiteral(" AND sp.SUPERFICIE_VITATA > 10") : QString()) +
-           activePlot(s, QStringLiteral("sp"), sel.period.to) + QStringLiteral(")");
+// The places of the selection with their surface: the plots of the checked
+// companies and crops at the end date, a place only when its plots above
+// 10 m² hold some surface.
+QString placeSurfaces(land::SqlText& s, const CostSelection& sel) {
+    return QStringLiteral("(SELECT sp.LUOGO, SUM(sp.SUPERFICIE_VITATA) AS SUP FROM APPEZZAMENTO sp WHERE sp.ACCOUNT = ") +
+           s.bind(accountUtente()) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("sp.AZIENDA"), sel.companies) +
+           QStringLiteral(" AND ") + s.inIds(QStringLiteral("sp.TIPO_COLTURA"), sel.crops) +
+           activePlot(s, QStringLiteral("sp"), sel.period.to) +
+           QStringLiteral(" GROUP BY sp.LUOGO HAVING SUM(IIF(sp.SUPERFICIE_VITATA > 10, sp.SUPERFICIE_VITATA, 0)) > 0)");
 }
 
 QString period(land::SqlText& s, const QString& column, const Period& p) {
@@ -136,17 +149,16 @@ void places(land::SqlText& s, const QList<qint64>& farms) {
 
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p) {
     const QString acc = account(s);
+    // The work types of the period's rows, read once per table.
     s << QStringLiteral("SELECT tl.ID, tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = ") + acc +
-             QStringLiteral(" AND (EXISTS (SELECT 1 FROM ORE_OPERATORI a JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
-             rowPlace(QStringLiteral("a")) +
-             QStringLiteral(" WHERE a.ACCOUNT = tl.ACCOUNT AND a.TIPOLAVO = tl.ID AND a.TIPOLAVO NOT IN (950, 951, 952)") +
-             period(s, QStringLiteral("a.DATA"), p) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) +
-             QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), places) +
-             QStringLiteral(") OR EXISTS (SELECT 1 FROM LAVORAZIONI a JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND ") +
-             rowPlace(QStringLiteral("a")) + QStringLiteral(" WHERE a.ACCOUNT = tl.ACCOUNT AND a.TIPOLAVO = tl.ID") +
+             QStringLiteral(" AND tl.ID IN (SELECT DISTINCT a.TIPOLAVO FROM ORE_OPERATORI a WHERE a.ACCOUNT = ") + acc +
+             QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") + period(s, QStringLiteral("a.DATA"), p) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
+             rowInPlaces(s, QStringLiteral("a"), places) +
+             QStringLiteral(" UNION SELECT DISTINCT a.TIPOLAVO FROM LAVORAZIONI a WHERE a.ACCOUNT = ") + acc +
              period(s, QStringLiteral("a.DATA_LAVORAZIONE"), p) + QStringLiteral(" AND ") +
-             s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), places) +
-             QStringLiteral(")) ORDER BY 2");
+             s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
+             rowInPlaces(s, QStringLiteral("a"), places) + QStringLiteral(") ORDER BY 2");
 }
 
 void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
@@ -175,11 +187,10 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
         const QString nome = QStringLiteral("tl.NOME || '  ' || %1%2").arg(year, hours ? QStringLiteral(" || ' OP'") : QString());
         return head(QStringLiteral("a.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") +
                QStringLiteral("FROM %1 a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
-                              "JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND %2 WHERE a.ACCOUNT = %3 "
-                              "AND a.TIPOLAVO NOT IN (950, 951, 952)")
-                   .arg(table, rowPlace(QStringLiteral("a")), acc) +
+                              "WHERE a.ACCOUNT = %2 AND a.TIPOLAVO NOT IN (950, 951, 952)")
+                   .arg(table, acc) +
                period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
-               QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), w.places) +
+               QStringLiteral(" AND ") + rowInPlaces(s, QStringLiteral("a"), w.places) +
                workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
                QStringLiteral(" GROUP BY a.TIPOLAVO, %1, tl.NOME, tl.COSTO_HA_STIMATO").arg(year);
     };
@@ -187,12 +198,10 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
         const QString year = yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear);
         return head(QStringLiteral("101"), QStringLiteral("'%1  ' || %2").arg(QLatin1String(label), year),
                     QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"), "TRATTAMENTI") +
-               QStringLiteral("FROM TRATTAMENTI t JOIN LUOGO lu ON lu.ACCOUNT = t.ACCOUNT AND %1 WHERE t.ACCOUNT = %2 "
-                              "AND t.%3 IS NOT NULL")
-                   .arg(rowPlace(QStringLiteral("t")), acc, QLatin1String(column)) +
+               QStringLiteral("FROM TRATTAMENTI t WHERE t.ACCOUNT = %1 AND t.%2 IS NOT NULL").arg(acc, QLatin1String(column)) +
                period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
                s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-               s.inIds(QStringLiteral("lu.ID"), w.places) + QStringLiteral(" AND ") +
+               rowInPlaces(s, QStringLiteral("t"), w.places) + QStringLiteral(" AND ") +
                s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY %1").arg(year);
     };
     auto documents = [&](int code, const char* label) {
@@ -254,16 +263,13 @@ void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>&
 void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool withGeneral) {
     const QString acc = account(s);
     QStringList arms;
-    auto row = [](const QString& nome, const QString& anno, const QString& sup, const QString& ope, const QString& ter,
-                  const QString& tra, const QString& div) {
-        return QStringLiteral("SELECT lu.ID AS LUOGO, CAST(%1 AS VARCHAR(160)) AS NOME_LUOGO, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
-                              "%3 AS SUPERFICIE, %4 AS COSTO_OPERATORI, %5 AS COSTO_TERZISTI, %6 AS COSTO_TRATTAMENTI, "
-                              "%7 AS COSTI_DIVERSI ")
-            .arg(nome, anno, money(sup), money(ope), money(ter), money(tra), money(div));
-    };
-    auto placeCondition = [&] {
-        return QStringLiteral(" AND ") + s.inIds(QStringLiteral("lu.ID"), w.places) + QStringLiteral(" AND ") +
-               placeSurface(s, sel, true) + QStringLiteral(" > 0");
+    // Each branch gives the place (its id as text), the year and its parts;
+    // the places are named and measured once, outside.
+    auto row = [](const QString& place, const QString& anno, const QString& ope, const QString& ter, const QString& tra,
+                  const QString& div) {
+        return QStringLiteral("SELECT CAST(%1 AS VARCHAR(20)) AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
+                              "%3 AS COSTO_OPERATORI, %4 AS COSTO_TERZISTI, %5 AS COSTO_TRATTAMENTI, %6 AS COSTI_DIVERSI ")
+            .arg(place, anno, money(ope), money(ter), money(tra), money(div));
     };
     const QString zero = QStringLiteral("0");
     auto work = [&](bool hours) {
@@ -280,16 +286,13 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
         else
             costo = hours ? QStringLiteral("COALESCE(SUM(a.COSTO_GG_ALL_TOT), 0)")
                           : QStringLiteral("COALESCE(SUM(a.COSTO_TOTALE), 0)");
-        const QString sup = placeSurface(s, sel, false);
-        return row(QStringLiteral("lu.NOME_BREVE || '  ' || %1").arg(year), year, sup, hours ? costo : zero,
-                   hours ? zero : costo, zero, zero) +
-               QStringLiteral("FROM %1 a JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND %2 "
-                              "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT WHERE a.ACCOUNT = %3")
-                   .arg(table, rowPlace(QStringLiteral("a")), acc) +
+        return row(QStringLiteral("TRIM(a.LUOGHI_IDS)"), year, hours ? costo : zero, hours ? zero : costo, zero, zero) +
+               QStringLiteral("FROM %1 a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT WHERE a.ACCOUNT = %2")
+                   .arg(table, acc) +
                (hours ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) + period(s, date, sel.period) +
                QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
-               workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + placeCondition() +
-               QStringLiteral(" GROUP BY lu.ID, lu.ACCOUNT, lu.NOME_BREVE, %1").arg(year);
+               workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + QStringLiteral(" AND ") +
+               rowInPlaces(s, QStringLiteral("a"), w.places) + QStringLiteral(" GROUP BY TRIM(a.LUOGHI_IDS), %1").arg(year);
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
@@ -302,35 +305,40 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
             kind = QStringLiteral(" AND t.FITOFARMACO IS NOT NULL");
         else if (!sel.has(kCostFitofarmaci))
             kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
-        const QString sup = placeSurface(s, sel, false);
-        arms << row(QStringLiteral("lu.NOME_BREVE || '  ' || %1").arg(year), year, sup, zero, zero,
-                    QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"), zero) +
-                    QStringLiteral("FROM TRATTAMENTI t JOIN LUOGO lu ON lu.ACCOUNT = t.ACCOUNT AND %1 WHERE t.ACCOUNT = %2")
-                        .arg(rowPlace(QStringLiteral("t")), acc) +
+        arms << row(QStringLiteral("TRIM(t.LUOGHI_IDS)"), year, zero, zero, QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"),
+                    zero) +
+                    QStringLiteral("FROM TRATTAMENTI t WHERE t.ACCOUNT = %1").arg(acc) +
                     period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
                     s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-                    s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + kind + placeCondition() +
-                    QStringLiteral(" GROUP BY lu.ID, lu.ACCOUNT, lu.NOME_BREVE, %1").arg(year);
+                    s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + kind + QStringLiteral(" AND ") +
+                    rowInPlaces(s, QStringLiteral("t"), w.places) +
+                    QStringLiteral(" GROUP BY TRIM(t.LUOGHI_IDS), %1").arg(year);
     }
     if (withGeneral) {
         // The place's yearly rents; the invoices are allotted by surface
         // afterwards.
         const QString rents = QStringLiteral("(SELECT COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO rp "
-                                             "WHERE rp.ACCOUNT = lu.ACCOUNT AND rp.LUOGO = lu.ID AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
+                                             "WHERE rp.ACCOUNT = gl.ACCOUNT AND rp.LUOGO = gl.ID AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
                               s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
                               s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) +
                               activePlot(s, QStringLiteral("rp"), sel.period.to) + QStringLiteral(")");
-        const QString sup = placeSurface(s, sel, false);
-        arms << row(QStringLiteral("lu.NOME_BREVE || '  Costi Diversi Totali'"), QStringLiteral("'9999'"), sup, zero, zero,
-                    zero, sel.has(kCostAffitti) ? rents : zero) +
-                    QStringLiteral("FROM LUOGO lu WHERE lu.ACCOUNT = %1").arg(acc) + placeCondition();
+        arms << row(QStringLiteral("gl.ID"), QStringLiteral("'9999'"), zero, zero, zero,
+                    sel.has(kCostAffitti) ? rents : zero) +
+                    QStringLiteral("FROM LUOGO gl WHERE gl.ACCOUNT = %1 AND ").arg(acc) +
+                    s.inIds(QStringLiteral("gl.ID"), w.places);
     }
-    s << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY x.NOME_LUOGO, x.ANNO_RIF) AS PROG, MIN(x.LUOGO) AS LUOGO, "
-                        "x.NOME_LUOGO, x.ANNO_RIF, x.SUPERFICIE, SUM(x.COSTO_OPERATORI) AS COSTO_OPERATORI, "
-                        "SUM(x.COSTO_TERZISTI) AS COSTO_TERZISTI, SUM(x.COSTO_TRATTAMENTI) AS COSTO_TRATTAMENTI, "
-                        "SUM(x.COSTI_DIVERSI) AS COSTI_DIVERSI FROM (")
+    // Named, measured and kept only when the place's plots meet the
+    // condition; numbered in the order of the rows.
+    const QString name = QStringLiteral("CAST(lu.NOME_BREVE || '  ' || IIF(x.ANNO_RIF = '9999', 'Costi Diversi Totali', "
+                                        "x.ANNO_RIF) AS VARCHAR(160))");
+    s << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY %1, x.ANNO_RIF, lu.ID) AS PROG, lu.ID AS LUOGO, "
+                        "%1 AS NOME_LUOGO, x.ANNO_RIF, ps.SUP AS SUPERFICIE, ").arg(name) +
+             QStringLiteral("SUM(x.COSTO_OPERATORI) AS COSTO_OPERATORI, SUM(x.COSTO_TERZISTI) AS COSTO_TERZISTI, "
+                        "SUM(x.COSTO_TRATTAMENTI) AS COSTO_TRATTAMENTI, SUM(x.COSTI_DIVERSI) AS COSTI_DIVERSI FROM (")
       << arms.join(QStringLiteral(" UNION ALL "))
-      << QStringLiteral(") x GROUP BY x.NOME_LUOGO, x.ANNO_RIF, x.SUPERFICIE ORDER BY 3, 4");
+      << QStringLiteral(") x JOIN LUOGO lu ON lu.ACCOUNT = ") + acc +
+             QStringLiteral(" AND lu.ID = CAST(x.LUOGO_ID AS INTEGER) JOIN ") + placeSurfaces(s, sel) +
+             QStringLiteral(" ps ON ps.LUOGO = lu.ID GROUP BY lu.ID, lu.NOME_BREVE, x.ANNO_RIF, ps.SUP ORDER BY 1");
 }
 
 void production(land::SqlText& s, const CostSelection& sel) {
