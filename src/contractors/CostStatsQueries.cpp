@@ -86,6 +86,31 @@ QString workTypeFilter(land::SqlText& s, const QString& column, const QList<qint
     return workTypes.isEmpty() ? QString() : QStringLiteral(" AND ") + s.inIds(column, workTypes);
 }
 
+// The work rows of the selection grouped by work type, year, place text and
+// the hours text: the hours and the place list are then read once per group,
+// not once per row.
+QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, const QString& acc, bool absencesOut = true) {
+    const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+    const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
+    const QString cost = hours ? QStringLiteral("a.COSTO_GG_ALL_TOT") : QStringLiteral("a.COSTO_TOTALE");
+    return QStringLiteral("(SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, TRIM(a.LUOGHI_IDS) AS LUOGHI_IDS, "
+                          "a.ORE_GIORNO_ALL_TOT_S AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
+               .arg(yearOf(date, sel.farmYear), cost, table, acc) +
+           (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
+           period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
+           workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + QStringLiteral(" GROUP BY 1, 2, 3, 4) g");
+}
+
+// The treatment rows of the selection grouped by year and place text.
+QString groupedTreatments(land::SqlText& s, const CostSelection& sel, const QString& acc, const QString& kind) {
+    return QStringLiteral("(SELECT %1 AS ANNO, TRIM(t.LUOGHI_IDS) AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
+                          "FROM TRATTAMENTI t WHERE t.ACCOUNT = %2")
+               .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), acc) +
+           kind + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
+           s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
+           s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) g");
+}
+
 QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
     QList<qint64> items;
     for (int c : {kCostBenzine, kCostMateriale, kCostManutenzioni})
@@ -150,15 +175,15 @@ void places(land::SqlText& s, const QList<qint64>& farms) {
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p) {
     const QString acc = account(s);
     // The work types of the period's rows, read once per table.
-    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM TIPOLAVO tl WHERE tl.ACCOUNT = ") + acc +
-             QStringLiteral(" AND tl.ID IN (SELECT DISTINCT a.TIPOLAVO FROM ORE_OPERATORI a WHERE a.ACCOUNT = ") + acc +
-             QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") + period(s, QStringLiteral("a.DATA"), p) +
+    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM (SELECT DISTINCT a.TIPOLAVO AS ID FROM ORE_OPERATORI a WHERE a.ACCOUNT = ") +
+             acc + QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") + period(s, QStringLiteral("a.DATA"), p) +
              QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
              rowInPlaces(s, QStringLiteral("a"), places) +
              QStringLiteral(" UNION SELECT DISTINCT a.TIPOLAVO FROM LAVORAZIONI a WHERE a.ACCOUNT = ") + acc +
              period(s, QStringLiteral("a.DATA_LAVORAZIONE"), p) + QStringLiteral(" AND ") +
              s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
-             rowInPlaces(s, QStringLiteral("a"), places) + QStringLiteral(") ORDER BY 2");
+             rowInPlaces(s, QStringLiteral("a"), places) +
+             QStringLiteral(") x JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
 }
 
 void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
@@ -172,37 +197,26 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
             .arg(tipo, nome, titolo, um, money(costo), QLatin1Char('\'') + QLatin1String(fonte) + QLatin1Char('\''));
     };
     auto work = [&](bool hours) {
-        const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
-        const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
-        const QString year = yearOf(date, sel.farmYear);
-        const QString minutes = minutesOf(QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"));
+        const QString minutes = minutesOf(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
         QString costo;
         if (sel.hoursMode)
             costo = roundedHours(minutes);
         else if (hours && sel.valueByWorkType)
             costo = roundedHours(minutes) + QStringLiteral(" * COALESCE(tl.COSTO_HA_STIMATO, 0)");
         else
-            costo = hours ? QStringLiteral("COALESCE(SUM(a.COSTO_GG_ALL_TOT), 0)")
-                          : QStringLiteral("COALESCE(SUM(a.COSTO_TOTALE), 0)");
-        const QString nome = QStringLiteral("tl.NOME || '  ' || %1%2").arg(year, hours ? QStringLiteral(" || ' OP'") : QString());
-        return head(QStringLiteral("a.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") +
-               QStringLiteral("FROM %1 a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
-                              "WHERE a.ACCOUNT = %2 AND a.TIPOLAVO NOT IN (950, 951, 952)")
-                   .arg(table, acc) +
-               period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
-               QStringLiteral(" AND ") + rowInPlaces(s, QStringLiteral("a"), w.places) +
-               workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
-               QStringLiteral(" GROUP BY a.TIPOLAVO, %1, tl.NOME, tl.COSTO_HA_STIMATO").arg(year);
+            costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
+        const QString nome = QStringLiteral("tl.NOME || '  ' || g.ANNO%1").arg(hours ? QStringLiteral(" || ' OP'") : QString());
+        return head(QStringLiteral("g.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") + QStringLiteral("FROM ") +
+               groupedWork(s, hours, sel, acc) + QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
+               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) +
+               QStringLiteral(" GROUP BY g.TIPOLAVO, g.ANNO, tl.NOME, tl.COSTO_HA_STIMATO");
     };
     auto treatments = [&](const char* label, const char* column) {
-        const QString year = yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear);
-        return head(QStringLiteral("101"), QStringLiteral("'%1  ' || %2").arg(QLatin1String(label), year),
-                    QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"), "TRATTAMENTI") +
-               QStringLiteral("FROM TRATTAMENTI t WHERE t.ACCOUNT = %1 AND t.%2 IS NOT NULL").arg(acc, QLatin1String(column)) +
-               period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
-               s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-               rowInPlaces(s, QStringLiteral("t"), w.places) + QStringLiteral(" AND ") +
-               s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY %1").arg(year);
+        return head(QStringLiteral("101"), QStringLiteral("'%1  ' || g.ANNO").arg(QLatin1String(label)),
+                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), "TRATTAMENTI") +
+               QStringLiteral("FROM ") +
+               groupedTreatments(s, sel, acc, QStringLiteral(" AND t.%1 IS NOT NULL").arg(QLatin1String(column))) +
+               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.ANNO");
     };
     auto documents = [&](int code, const char* label) {
         const QString year = yearOf(QStringLiteral("d.DATA_DOC"), sel.farmYear);
@@ -273,10 +287,7 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
     };
     const QString zero = QStringLiteral("0");
     auto work = [&](bool hours) {
-        const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
-        const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
-        const QString year = yearOf(date, sel.farmYear);
-        const QString minutes = minutesOf(QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"));
+        const QString minutes = minutesOf(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
         QString costo;
         if (sel.hoursMode)
             costo = decimalHours(minutes);
@@ -284,35 +295,28 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
             // Each year row is valued by its own hours at the work types' rates.
             costo = QStringLiteral("SUM(CAST(%1 AS NUMERIC(18,4)) / 60 * COALESCE(tl.COSTO_HA_STIMATO, 0))").arg(minutes);
         else
-            costo = hours ? QStringLiteral("COALESCE(SUM(a.COSTO_GG_ALL_TOT), 0)")
-                          : QStringLiteral("COALESCE(SUM(a.COSTO_TOTALE), 0)");
-        return row(QStringLiteral("TRIM(a.LUOGHI_IDS)"), year, hours ? costo : zero, hours ? zero : costo, zero, zero) +
-               QStringLiteral("FROM %1 a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT WHERE a.ACCOUNT = %2")
-                   .arg(table, acc) +
-               (hours ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) + period(s, date, sel.period) +
-               QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
-               workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + QStringLiteral(" AND ") +
-               rowInPlaces(s, QStringLiteral("a"), w.places) + QStringLiteral(" GROUP BY TRIM(a.LUOGHI_IDS), %1").arg(year);
+            costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
+        return row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), hours ? costo : zero, hours ? zero : costo, zero,
+                   zero) +
+               // The per-place view leaves the contractors' works of any work type.
+               QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc, hours) +
+               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc + QStringLiteral(" WHERE ") +
+               rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
     if (sel.has(kCostTerzisti))
         arms << work(false);
     if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
-        const QString year = yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear);
         QString kind;
         if (!sel.has(kCostFertilizzanti))
             kind = QStringLiteral(" AND t.FITOFARMACO IS NOT NULL");
         else if (!sel.has(kCostFitofarmaci))
             kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
-        arms << row(QStringLiteral("TRIM(t.LUOGHI_IDS)"), year, zero, zero, QStringLiteral("COALESCE(SUM(t.COSTO_TOTALE), 0)"),
-                    zero) +
-                    QStringLiteral("FROM TRATTAMENTI t WHERE t.ACCOUNT = %1").arg(acc) +
-                    period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
-                    s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-                    s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + kind + QStringLiteral(" AND ") +
-                    rowInPlaces(s, QStringLiteral("t"), w.places) +
-                    QStringLiteral(" GROUP BY TRIM(t.LUOGHI_IDS), %1").arg(year);
+        arms << row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), zero, zero,
+                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
+                    QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) + QStringLiteral(" WHERE ") +
+                    rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
     }
     if (withGeneral) {
         // The place's yearly rents; the invoices are allotted by surface
