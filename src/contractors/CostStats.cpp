@@ -28,6 +28,15 @@ QList<int> costItemsOf(int costType) {
     }
 }
 
+QList<ItemState> costTypesForMode(bool hoursMode) {
+    QList<ItemState> out;
+    for (int i = 0; i < costTypeItems().size(); ++i) {
+        const bool on = !hoursMode || i < 2;
+        out << ItemState{on, on};
+    }
+    return out;
+}
+
 Period statsPeriod(int year, int month, bool farmYear) {
     if (month >= 1 && month <= 12) {
         const QDate first(year, month, 1);

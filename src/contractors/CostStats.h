@@ -37,6 +37,19 @@ inline constexpr int kCostAffitti = 107;
 // The supplier-invoice items of a general-cost type (104 to 106).
 QList<int> costItemsOf(int costType);
 
+// The items of the cost-type list after a change of mode: in hours mode only
+// 100 and 101 can be checked (and are); otherwise every item is enabled and
+// checked.
+struct ItemState {
+    bool enabled = true;
+    bool checked = true;
+};
+QList<ItemState> costTypesForMode(bool hoursMode);
+// The work types are offered exactly when 100 or 101 is checked.
+inline bool workTypesOffered(const QSet<int>& checkedCostTypes) {
+    return checkedCostTypes.contains(kCostOperatori) || checkedCostTypes.contains(kCostTerzisti);
+}
+
 // ---- Period and years --------------------------------------------------------------
 
 struct Period {

@@ -409,11 +409,11 @@ void StatisticheTab::tsOreEuroSTClick() {
     const bool hours = tsOreEuroST->isChecked();
     {
         const QSignalBlocker block(clbTipoCostoST);
-        for (int i = 0; i < clbTipoCostoST->count(); ++i) {
+        const QList<ItemState> states = costTypesForMode(hours);
+        for (int i = 0; i < clbTipoCostoST->count() && i < states.size(); ++i) {
             QListWidgetItem* it = clbTipoCostoST->item(i);
-            const bool off = hours && i >= 2;
-            it->setFlags(off ? Qt::ItemIsUserCheckable : (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable));
-            it->setCheckState(off ? Qt::Unchecked : Qt::Checked);
+            it->setFlags(states[i].enabled ? (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable) : Qt::ItemIsUserCheckable);
+            it->setCheckState(states[i].checked ? Qt::Checked : Qt::Unchecked);
         }
     }
     tsCostoDipOTipoLavo->setVisible(!hours);
@@ -423,8 +423,10 @@ void StatisticheTab::tsOreEuroSTClick() {
 }
 
 void StatisticheTab::clbTipoCostoSTClickCheck() {
-    const QList<qint64> codes = checkedIds(clbTipoCostoST);
-    const bool show = codes.contains(kCostOperatori) || codes.contains(kCostTerzisti);
+    QSet<int> codes;
+    for (qint64 c : checkedIds(clbTipoCostoST))
+        codes.insert(int(c));
+    const bool show = workTypesOffered(codes);
     const bool shown = !gbLavorazioniST->isHidden();
     if (show != shown) {
         gbLavorazioniST->setVisible(show);
