@@ -102,7 +102,7 @@ struct PlaceRow {
     QString nomeLuogo, annoRif, titolo, titoloUm;
     Decimal superficie, operatori, terzisti, trattamenti, diversi;
     Decimal totale() const { return operatori + terzisti + trattamenti + diversi; }
-    // A part per hectare of the place's surface (0 without surface).
+    // A value per hectare of the place's surface (0 without surface).
     Decimal perHa(const Decimal& v) const;
 };
 

@@ -348,15 +348,15 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
 void production(land::SqlText& s, const CostSelection& sel) {
     const QString acc = account(s);
     const QString year = s.bind(sel.year);
-    auto part = [&](const char* table, const char* column) {
+    auto quintals = [&](const char* table, const char* column) {
         return QStringLiteral("(SELECT COALESCE(SUM(r.%1), 0) FROM %2 r WHERE r.ACCOUNT = %3 AND r.ANNO_DISCIPLINARE = %4 "
                               "AND r.APPEZZAMENTO IS NOT NULL AND ")
                    .arg(QLatin1String(column), QLatin1String(table), acc, year) +
                s.inIds(QStringLiteral("r.PODERE"), sel.farms) + QStringLiteral(" AND ") +
                s.inIds(QStringLiteral("r.TIPO_COLTURA"), sel.crops) + QStringLiteral(")");
     };
-    s << QStringLiteral("SELECT ") + part("RACCOLTA", "QLI_CONSEGNATI") + QStringLiteral(", ") +
-             part("DISCIPLINARE", "QLI_TOT") + QStringLiteral(" FROM RDB$DATABASE");
+    s << QStringLiteral("SELECT ") + quintals("RACCOLTA", "QLI_CONSEGNATI") + QStringLiteral(", ") +
+             quintals("DISCIPLINARE", "QLI_TOT") + QStringLiteral(" FROM RDB$DATABASE");
 }
 
 void detail(land::SqlText& s, const QList<int>& items, const CostSelection& sel) {
