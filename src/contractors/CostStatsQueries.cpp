@@ -3,10 +3,13 @@
 
 #include "data/Session.h"
 #include "land/LandSql.h"
+#include "queries/QueryKit.h"
 
 namespace orv::contractors::stats_sql {
 
 namespace {
+
+using queries::minutesOfHoursText;
 
 QString account(land::SqlText& s) { return s.bind(accountUtente()); }
 
@@ -23,16 +26,6 @@ QString yearOf(const QString& column, bool farmYear) {
     if (!farmYear)
         return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(column);
     return QStringLiteral("(EXTRACT(YEAR FROM %1) + IIF(EXTRACT(MONTH FROM %1) >= 11, 1, 0))").arg(column);
-}
-
-// Minutes of a row's "h:mm" total (0 for anything else).
-QString minutesOf(const QString& column) {
-    const QString t = QStringLiteral("TRIM(COALESCE(%1, ''))").arg(column);
-    return QStringLiteral(
-               "(CASE WHEN %1 SIMILAR TO '[0-9]{1,6}:[0-9]{1,2}' "
-               "THEN CAST(LEFT(%1, POSITION(':' IN %1) - 1) AS INTEGER) * 60 "
-               "+ CAST(SUBSTRING(%1 FROM POSITION(':' IN %1) + 1) AS INTEGER) ELSE 0 END)")
-        .arg(t);
 }
 
 // Summed hours as the whole number the bars show: the hours, one more when
@@ -197,7 +190,7 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
             .arg(tipo, nome, titolo, um, money(costo), QLatin1Char('\'') + QLatin1String(fonte) + QLatin1Char('\''));
     };
     auto work = [&](bool hours) {
-        const QString minutes = minutesOf(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
+        const QString minutes = minutesOfHoursText(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
         QString costo;
         if (sel.hoursMode)
             costo = roundedHours(minutes);
@@ -287,7 +280,7 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
     };
     const QString zero = QStringLiteral("0");
     auto work = [&](bool hours) {
-        const QString minutes = minutesOf(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
+        const QString minutes = minutesOfHoursText(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
         QString costo;
         if (sel.hoursMode)
             costo = decimalHours(minutes);
