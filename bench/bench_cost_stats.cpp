@@ -13,11 +13,8 @@
 #include "toolkit/AreaRegistry.h"
 
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -26,42 +23,10 @@ using namespace orv::benchestate;
 namespace {
 
 void prepare() {
-    static bool done = false;
-    if (done)
-        return;
-    static AreaRegistry* areas = [] {
-        auto* a = new AreaRegistry;
-        land::registerLandArea(*a);
-        contractors::registerContractorsArea(*a);
-        return a;
-    }();
-    (void)areas;
-    makeEstate();
-    done = true;
-}
-
-struct Statement {
-    QString sql;
-    QVariantMap binds;
-};
-QList<Statement> g_trace;
-
-// The same statements through the raw engine, every row fetched.
-void replay(const QList<Statement>& statements) {
-    QSqlDatabase db = MDBData().main();
-    for (const Statement& s : statements) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(s.sql);
-        for (auto it = s.binds.cbegin(); it != s.binds.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                (void)q.value(c);
-    }
+    prepareEstate([](AreaRegistry& a) {
+        land::registerLandArea(a);
+        contractors::registerContractorsArea(a);
+    });
 }
 
 void BM_StatisticheCosti(benchmark::State& state) {
@@ -76,29 +41,18 @@ void BM_StatisticheCosti(benchmark::State& state) {
     tab.AggiornaPicettiST();
     tab.fillCLBLavoST();
     tab.tsSinteOLuoghiST->setChecked(perPlace);
-    const QString main = MDBData().main().connectionName();
     qint64 namedNs = 0, rawNs = 0, rounds = 0;
     int statements = 0, rows = 0;
     for (auto _ : state) {
-        g_trace.clear();
-        db::setStatementTrace([&main](const QString& connection, const QString& sql, const QVariantMap& binds) {
-            if (connection == main)
-                g_trace << Statement{sql, binds};
+        const TracedRound r = tracedRound([&] {
+            tab.imgRefreshSTClick();
+            QCoreApplication::processEvents();   // the chart laid out and drawn
         });
-        QElapsedTimer t;
-        t.start();
-        tab.imgRefreshSTClick();
-        QCoreApplication::processEvents();   // the chart laid out and drawn
-        const qint64 named = t.nsecsElapsed();
-        db::setStatementTrace({});
-        statements = int(g_trace.size());
+        statements = r.statements;
         rows = perPlace ? int(tab.placeRows().size()) : int(tab.costRows().size());
-        t.restart();
-        replay(g_trace);
-        const qint64 raw = t.nsecsElapsed();
-        state.SetIterationTime(named / 1e9);
-        namedNs += named;
-        rawNs += raw;
+        state.SetIterationTime(r.namedNs / 1e9);
+        namedNs += r.namedNs;
+        rawNs += r.rawNs;
         ++rounds;
     }
     if (auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance()); p && !p->messages.isEmpty())
