@@ -13,6 +13,7 @@
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"
 #include "estate/Estate.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -28,6 +29,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <functional>
 
 namespace orv::benchestate {
@@ -168,6 +170,20 @@ inline void makeEstate() {
     std::fprintf(stderr, "Tenuta pronta in %.1f s (modello %s)\n", t.elapsed() / 1000.0, qPrintable(folder));
 }
 
+// The first call registers the areas a benchmark needs, as the program's
+// main does (the registry lives to the end of the program), and makes the
+// estate; it gives true, so that the caller adds its own preparations. Later
+// calls do nothing and give false.
+inline bool prepareEstate(const std::function<void(AreaRegistry&)>& registerAreas) {
+    static AreaRegistry* areas = nullptr;
+    if (areas)
+        return false;
+    areas = new AreaRegistry;
+    registerAreas(*areas);
+    makeEstate();
+    return true;
+}
+
 // Counts the statements sent to the databases while it lives.
 class CountStatements {
 public:
@@ -218,6 +234,28 @@ inline qint64 replayRaw(const QList<TracedStatement>& list) {
     for (QSqlDatabase& db : used)
         db.rollback();
     return t.nsecsElapsed();
+}
+
+// One round of a routine beside the raw engine: the routine timed with its
+// statements traced, then the same statements through replayRaw.
+struct TracedRound {
+    qint64 namedNs = 0, rawNs = 0;
+    int statements = 0;
+};
+inline TracedRound tracedRound(const std::function<void()>& routine) {
+    TracedRound r;
+    QList<TracedStatement> sent;
+    {
+        TraceStatements traced;
+        QElapsedTimer t;
+        t.start();
+        routine();
+        r.namedNs = t.nsecsElapsed();
+        sent = traced.list;
+    }
+    r.statements = int(sent.size());
+    r.rawNs = replayRaw(sent);
+    return r;
 }
 
 // One value of a statement over the estate's account (bound as :A).

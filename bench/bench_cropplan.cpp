@@ -61,16 +61,8 @@ QByteArray makeFile() {
 }
 
 void prepare() {
-    static bool done = false;
-    if (done)
+    if (!prepareEstate([](AreaRegistry& a) { land::registerLandArea(a); }))
         return;
-    static AreaRegistry* areas = [] {
-        auto* a = new AreaRegistry;
-        land::registerLandArea(*a);
-        return a;
-    }();
-    (void)areas;
-    makeEstate();
     g_prompter = std::make_shared<ScriptedPrompter>();
     Prompter::install(g_prompter);
     const qint64 company = scalar(QStringLiteral("SELECT FIRST 1 ID FROM AZIENDA WHERE ACCOUNT = :A "
@@ -80,7 +72,6 @@ void prepare() {
     g_file = makeFile();
     std::fprintf(stderr, "Piano colturale generato: %lld byte, %d righe di dati, azienda %lld\n",
                  qint64(g_file.size()), int(g_file.count('\n')) - kMunicipalities - 2, company);
-    done = true;
 }
 
 qint64 planRows() {

@@ -87,15 +87,13 @@ void BM_DashboardRefresh(benchmark::State& state) {
     qint64 namedNs = 0, rawNs = 0;
     int rounds = 0, statements = 0;
     for (auto _ : state) {
-        TraceStatements traced;
-        QElapsedTimer t;
-        t.start();
-        w.refreshAll();
-        QApplication::processEvents();
-        namedNs += t.nsecsElapsed();
-        statements = int(traced.list.size());
-        const QList<TracedStatement> sent = traced.list;
-        rawNs += replayRaw(sent);
+        const TracedRound r = tracedRound([&] {
+            w.refreshAll();
+            QApplication::processEvents();
+        });
+        namedNs += r.namedNs;
+        statements = r.statements;
+        rawNs += r.rawNs;
         ++rounds;
     }
     // The floor: the refresh's own grouped statements through the raw

@@ -32,50 +32,12 @@ using namespace orv::benchestate;
 namespace {
 
 void prepare() {
-    static bool done = false;
-    if (done)
-        return;
-    static AreaRegistry* areas = [] {
-        auto* a = new AreaRegistry;
-        land::registerLandArea(*a);
-        registries::registerRegistriesArea(*a);
-        contractors::registerContractorsArea(*a);
-        return a;
-    }();
-    (void)areas;
-    makeEstate();
-    done = true;
+    prepareEstate([](AreaRegistry& a) {
+        land::registerLandArea(a);
+        registries::registerRegistriesArea(a);
+        contractors::registerContractorsArea(a);
+    });
 }
-
-struct Statement {
-    QString sql;
-    QVariantMap binds;
-};
-
-// Every statement of the main database, in order, with its values.
-QList<Statement> g_trace;
-
-// The same statements through the raw engine: reads fetched to their end,
-// writes in one transaction committed at the end.
-void replay(const QList<Statement>& statements) {
-    QSqlDatabase db = MDBData().main();
-    MDBData().startTransaction(DbRole::Main);
-    for (const Statement& s : statements) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(s.sql);
-        for (auto it = s.binds.cbegin(); it != s.binds.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                (void)q.value(c);
-    }
-    MDBData().commit(DbRole::Main);
-}
-
 
 // The floor: grouped reads by machine and month, then the bars written by
 // one prepared insert in one transaction. Gives the bars written.
@@ -223,36 +185,26 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     tab.dtpADataST->setDate(kToday);
     tab.tsOreManutenzioni->setChecked(maintenance);
     const int machines = tab.clbAtrST->count();
-    const QString main = MDBData().main().connectionName();
     QSet<qint64> checked;
     for (const registries::StatMachine& m : tab.filter().machines)
         checked << m.id;
     qint64 namedNs = 0, rawNs = 0, floorNs = 0, rounds = 0;
     int bars = 0, statements = 0, floorBars = 0, floorStatements = 0;
     for (auto _ : state) {
-        g_trace.clear();
-        db::setStatementTrace([&main](const QString& connection, const QString& sql, const QVariantMap& binds) {
-            if (connection == main)
-                g_trace << Statement{sql, binds};
+        const TracedRound r = tracedRound([&] {
+            tab.refreshChart();
+            QCoreApplication::processEvents();   // the chart laid out and drawn
         });
+        bars = int(tab.logic().rows().size());
+        statements = r.statements;
+        floorStatements = 0;
         QElapsedTimer t;
         t.start();
-        tab.refreshChart();
-        QCoreApplication::processEvents();   // the chart laid out and drawn
-        const qint64 named = t.nsecsElapsed();
-        db::setStatementTrace({});
-        bars = int(tab.logic().rows().size());
-        statements = int(g_trace.size());
-        t.restart();
-        replay(g_trace);
-        const qint64 raw = t.nsecsElapsed();
-        floorStatements = 0;
-        t.restart();
         floorBars = floorBuild(maintenance, tab.dtpDaDataST->date(), kToday, checked, &floorStatements);
         floorNs += t.nsecsElapsed();
-        state.SetIterationTime(named / 1e9);
-        namedNs += named;
-        rawNs += raw;
+        state.SetIterationTime(r.namedNs / 1e9);
+        namedNs += r.namedNs;
+        rawNs += r.rawNs;
         ++rounds;
     }
     if (auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance()); p && !p->messages.isEmpty())

@@ -23,17 +23,7 @@ using namespace orv::benchestate;
 namespace {
 
 void prepareHarvest() {
-    static bool done = false;
-    if (done)
-        return;
-    static AreaRegistry* areas = [] {
-        auto* a = new AreaRegistry;
-        harvest::registerHarvestArea(*a);
-        return a;
-    }();
-    (void)areas;
-    makeEstate();
-    done = true;
+    prepareEstate([](AreaRegistry& a) { harvest::registerHarvestArea(a); });
 }
 
 void rawWhole(const QString& sql, const QVariantMap& binds) { readRaw(MDBData().main(), sql, binds); }

@@ -40,17 +40,9 @@ Ids g_ids;
 // The treatments name their plots (written here when the estate left them
 // out); the cases take their ids from the estate.
 void prepareLand() {
-    static bool done = false;
-    if (done)
-        return;
     // The land area's queries and grid rules, as the program's main adds them.
-    static AreaRegistry* areas = [] {
-        auto* a = new AreaRegistry;
-        land::registerLandArea(*a);
-        return a;
-    }();
-    (void)areas;
-    makeEstate();
+    if (!prepareEstate([](AreaRegistry& a) { land::registerLandArea(a); }))
+        return;
     const qint64 firstPlot = scalar(QStringLiteral("SELECT MIN(ID) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
     const qint64 plots = scalar(QStringLiteral("SELECT COUNT(*) FROM APPEZZAMENTO WHERE ACCOUNT = :A")).toLongLong();
     if (scalar(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = :A AND APPEZZAMENTI_IDS > ''")).toLongLong() == 0)
@@ -68,7 +60,6 @@ void prepareLand() {
                                           "GROUP BY AZIENDA ORDER BY COUNT(*) DESC")).toLongLong();
     std::fprintf(stderr, "Casi: appezzamento libero %lld, usato %lld, luogo %lld, azienda %lld (%lld appezzamenti)\n",
                  g_ids.freePlot, g_ids.usedPlot, g_ids.place, g_ids.company, plots);
-    done = true;
 }
 
 // Runs a statement to its end with the raw engine.

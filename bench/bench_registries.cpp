@@ -26,23 +26,16 @@ namespace {
 qint64 g_crop = 0;
 
 void prepare() {
-    static bool done = false;
-    if (done)
+    if (!prepareEstate([](AreaRegistry& a) {
+            land::registerLandArea(a);
+            registries::registerRegistriesArea(a);
+        }))
         return;
-    static AreaRegistry* areas = [] {
-        auto* a = new AreaRegistry;
-        land::registerLandArea(*a);
-        registries::registerRegistriesArea(*a);
-        return a;
-    }();
-    (void)areas;
-    makeEstate();
     g_crop = MDBData()
                  .scalar(DbRole::Main, QStringLiteral("SELECT FIRST 1 TIPO_COLTURA FROM VARIETA_COLTURA WHERE ACCOUNT = :A "
                                                       "GROUP BY TIPO_COLTURA ORDER BY COUNT(*) DESC"),
                          {{"A", kAccount}})
                  .toLongLong();
-    done = true;
 }
 
 ListDef listOf(int which) {

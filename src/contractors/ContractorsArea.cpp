@@ -2,8 +2,10 @@
 
 #include "PriceListCopy.h"
 #include "PriceListPrint.h"
+#include "StatisticheTab.h"
 #include "WorkedSurface.h"
 
+#include "toolkit/AccountingWindowState.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QDialog>
@@ -43,6 +45,16 @@ void registerContractorsArea(AreaRegistry& areas) {
     areas.addService(QString::fromLatin1(openers::kSuperficieLavorata), [](const QVariantMap& args) {
         return QVariant(getSuperficieLavorata(workedSurfaceFilter(args)).toString());
     });
+    // The cost statistics of the accounting window; their lists fill when
+    // the window has shown.
+    areas.addTab(QString::fromLatin1(kAccountingWindow), QStringLiteral("Statistiche"),
+                 [](QWidget* parent, QObject* state) -> QWidget* {
+                     auto* s = qobject_cast<AccountingWindowState*>(state);
+                     auto* tab = new StatisticheTab(parent, s);
+                     if (s)
+                         QObject::connect(s, &AccountingWindowState::shown, tab, &StatisticheTab::prepare);
+                     return tab;
+                 });
 }
 
 } // namespace orv::contractors

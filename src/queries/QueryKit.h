@@ -61,6 +61,20 @@ inline QString plotCountsOn(const QString& a, const QString& date) {
         .arg(a, date);
 }
 
+// Minutes of a text column that holds a time written "h:mm", "h.mm" or whole
+// hours "h" (blanks around it are ignored); anything else, and NULL, counts
+// as 0. The column is a code constant; the result is an integer expression
+// that sums as minutes.
+inline QString minutesOfHoursText(const QString& column) {
+    const QString t = QStringLiteral("REPLACE(TRIM(COALESCE(%1, '')), '.', ':')").arg(column);
+    return QStringLiteral(
+               "(CASE WHEN %1 SIMILAR TO '[0-9]{1,6}:[0-9]{1,2}' "
+               "THEN CAST(LEFT(%1, POSITION(':' IN %1) - 1) AS INTEGER) * 60 "
+               "+ CAST(SUBSTRING(%1 FROM POSITION(':' IN %1) + 1) AS INTEGER) "
+               "WHEN %1 SIMILAR TO '[0-9]{1,6}' THEN CAST(%1 AS INTEGER) * 60 ELSE 0 END)")
+        .arg(t);
+}
+
 // The families of queries kept here (see registerQueryFamilies).
 void registerCore(DBData& data);
 void registerDocuments(DBData& data);

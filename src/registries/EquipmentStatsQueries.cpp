@@ -4,27 +4,19 @@
 #include "toolkit/OperatorName.h"
 
 #include "data/Session.h"
+#include "queries/QueryKit.h"
 
 namespace orv::registries::statsql {
 
 namespace {
+
+using queries::minutesOfHoursText;
 
 QString s(const char* text) { return QString::fromLatin1(text); }
 
 // Minutes of a TIME column.
 QString minutesOfTime(const QString& c) {
     return QStringLiteral("(EXTRACT(HOUR FROM %1) * 60 + EXTRACT(MINUTE FROM %1))").arg(c);
-}
-
-// Minutes of a text "h:mm" (or "h.mm", or whole hours "h"); anything else 0.
-QString minutesOfText(const QString& c) {
-    const QString t = QStringLiteral("REPLACE(TRIM(COALESCE(%1, '')), '.', ':')").arg(c);
-    return QStringLiteral(
-               "(CASE WHEN %1 SIMILAR TO '[0-9]{1,6}:[0-9]{1,2}' "
-               "THEN CAST(LEFT(%1, POSITION(':' IN %1) - 1) AS INTEGER) * 60 "
-               "+ CAST(SUBSTRING(%1 FROM POSITION(':' IN %1) + 1) AS INTEGER) "
-               "WHEN %1 SIMILAR TO '[0-9]{1,6}' THEN CAST(%1 AS INTEGER) * 60 ELSE 0 END)")
-        .arg(t);
 }
 
 // Decimal hours as "h:mm" text (to the nearest minute).
@@ -126,7 +118,7 @@ QString machineSurface(const Scope& sc, qint64 workType, QVariantMap& b) {
 }
 
 QString maintenanceFigures(const Scope& sc, QVariantMap& b) {
-    const QString textMinutes = minutesOfText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S"));
+    const QString textMinutes = minutesOfHoursText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S"));
     return QStringLiteral("SELECT (SELECT SUM(%1) %2) AS H_MINUTI, %3 AS ESTERNE, %4 AS INTERNE, %5 AS M_MINUTI "
                           "FROM RDB$DATABASE")
         .arg(textMinutes, equipmentRows(sc, b), externalCosts(sc, b),
@@ -180,7 +172,7 @@ QString byMachine(const QString& columns, const QString& sums, const QString& jo
 
 QString hoursByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
     return byMachine(QStringLiteral("%1 AS MINUTI, %2 AS MINUTI_TXT")
-                         .arg(minutesOfTime(s("r.ORE_GIORNO_TOT")), minutesOfText(s("r.ORE_GIORNO_ALL_TOT_S"))),
+                         .arg(minutesOfTime(s("r.ORE_GIORNO_TOT")), minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"))),
                      s("SUM(x.MINUTI) AS MINUTI, SUM(x.MINUTI_TXT) AS MINUTI_TXT"),
                      s("JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "),
                      s(" AND tl.RICH_ATTREZZA = 'TRUE'"), range, year, month, b);
@@ -196,7 +188,7 @@ QString surfaceByMachine(const Scope& range, bool year, bool month, QVariantMap&
 
 QString internalByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
     return byMachine(QStringLiteral("r.COSTO_GG_ALL_TOT AS COSTO, %1 AS M_MINUTI")
-                         .arg(minutesOfText(s("r.ORE_GIORNO_ALL_TOT_S"))),
+                         .arg(minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"))),
                      s("SUM(x.COSTO) AS COSTO, SUM(x.M_MINUTI) AS M_MINUTI"), QString(), s(" AND r.TIPOLAVO = 900"),
                      range, year, month, b);
 }
@@ -318,7 +310,7 @@ QString machineCosts(const Scope& sc, QVariantMap& b) {
                  sc.period(QStringLiteral("CAST(e.DATA_EVENTO AS DATE)"), b));
     return QStringLiteral("SELECT %1 AS ESTERNE, %2 AS INTERNE, %3 AS M_MINUTI, %4 AS GASOLIO FROM RDB$DATABASE")
         .arg(externalCosts(sc, b), internalOf(sc, QStringLiteral("r.COSTO_GG_ALL_TOT"), b),
-             internalOf(sc, minutesOfText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S")), b), diesel);
+             internalOf(sc, minutesOfHoursText(QStringLiteral("r.ORE_GIORNO_ALL_TOT_S")), b), diesel);
 }
 
 QString worksOfMachine(const Scope& sc, QVariantMap& b) {

@@ -224,6 +224,9 @@ const QVector<ReportInfo>& reportCatalogue() {
         {"ppDocBarba", "dbpDocBarba", "SQLDocBarba", L({"DDTBarba.rtm"}), QStringLiteral("contabilità")},
         {"ppRiepilogoDoc", "dbpRiepilogoDoc", "SQLRiepilogoDocumenti", L({"RiepilogoDocumenti.rtm"}),
          QStringLiteral("contabilità")},
+        {"ppCostiCH", "dbpCostiCH", "SQLCostiCh", L({"StatisticheContabilita.rtm"}), QStringLiteral("contabilità")},
+        {"ppStatisticheLuoghi", "dbpStatisticheLuoghi", "SQLStatisticheLuoghi",
+         L({"StatisticheContabilitaLuoghi.rtm"}), QStringLiteral("contabilità")},
     };
     return cat;
 }
