@@ -386,7 +386,7 @@ AttendanceInput loadAttendance(const HoursSelection& s) {
         "SELECT a.OPERATORE, a.DATA, a.ORE_GIORNO_TOT, a.NOTE, UPPER(azche.NOME_BREVE) AS NOME_AZ_CHE "
         "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID "
         "JOIN AZIENDA azche ON a.AZIENDA_CHE_ESEGUE = azche.ID "
-        "WHERE a.ACCOUNT = :ACCOUNT AND b.ACCOUNT = :ACCOUNT");
+        "WHERE a.ACCOUNT = :ACCOUNT AND b.ACCOUNT = :ACCOUNT AND azche.ACCOUNT = :ACCOUNT");
     sql += s.kindCondition(binds);
     if (s.operatore > 0) {
         sql += QStringLiteral(" AND a.OPERATORE = :OPE");
