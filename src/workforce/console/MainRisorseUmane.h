@@ -71,6 +71,7 @@ public:
     // Imports the operators' clock events of the tab's period, company and operator.
     void ImportaOreDaApp();
     QAction* ImportaOREdaFileEsterno = nullptr;   // "- Importa ORE da file Esterno"
+    QToolButton* imgEXCInOut = nullptr;            // the attendance file's menu
 
     // The print selection as the controls stand.
     PrintSelection printSelection() const;
