@@ -419,23 +419,25 @@ AttendanceInput loadAttendance(const HoursSelection& s) {
     }
     if (ids.isEmpty())
         return in;
-    QStringList params;
-    QVariantMap idBinds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    for (int i = 0; i < ids.size(); ++i) {
-        params << QStringLiteral(":O%1").arg(i);
-        idBinds.insert(QStringLiteral("O%1").arg(i), ids[i]);
-    }
-    const QString inList = params.join(QLatin1Char(','));
+    // The registry rows and absences of the operators with hours in the range,
+    // in one statement each, without a list of ids of any length.
+    const QVariantMap idBinds{{QStringLiteral("ACCOUNT"), accountUtente()},
+                              {QStringLiteral("DA"), s.from},
+                              {QStringLiteral("A"), s.to}};
+    const QString inRange = QStringLiteral(
+        "(SELECT h.OPERATORE FROM ORE_OPERATORI h WHERE h.ACCOUNT = :ACCOUNT AND h.DATA >= :DA AND h.DATA <= :A)");
     const QList<QVariantMap> ops = DBData::instance().readRows(
         DbRole::Main,
         QStringLiteral("SELECT ID, COGNOME, NOME, TIPO_OPERATORE, LIVELLO, DATA_ASS_CONTRATTO, "
                        "DATA_SCAD_ASS_CONTRATTO, LUN, MAR, MER, GIO, VEN, SAB, DOM FROM OPERATORI "
-                       "WHERE ACCOUNT = :ACCOUNT AND ID IN (%1)")
-            .arg(inList),
+                       "WHERE ACCOUNT = :ACCOUNT AND ID IN %1")
+            .arg(inRange),
         idBinds);
     for (const QVariantMap& o : ops) {
         AttendanceOperator op;
         const qint64 id = o.value(QStringLiteral("ID")).toLongLong();
+        if (!companyOf.contains(id))
+            continue;
         op.company = companyOf.value(id);
         op.name = (o.value(QStringLiteral("COGNOME")).toString() + QLatin1Char(' ') +
                    o.value(QStringLiteral("NOME")).toString());
@@ -448,16 +450,15 @@ AttendanceInput loadAttendance(const HoursSelection& s) {
             op.contract[k++] = minutesOfValue(o.value(QLatin1String(day)));
         in.operators.insert(id, op);
     }
-    idBinds.insert(QStringLiteral("DA"), s.from);
-    idBinds.insert(QStringLiteral("A"), s.to);
     const QList<QVariantMap> absences = DBData::instance().readRows(
         DbRole::Main,
         QStringLiteral("SELECT OPERATORE, DATA, TIPOLAVO FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT "
-                       "AND TIPOLAVO IN (950, 951, 952) AND DATA >= :DA AND DATA <= :A AND OPERATORE IN (%1)")
-            .arg(inList),
+                       "AND TIPOLAVO IN (950, 951, 952) AND DATA >= :DA AND DATA <= :A"),
         idBinds);
     for (const QVariantMap& a : absences) {
         const qint64 ope = a.value(QStringLiteral("OPERATORE")).toLongLong();
+        if (!companyOf.contains(ope))
+            continue;
         const QDate day = a.value(QStringLiteral("DATA")).toDate();
         switch (a.value(QStringLiteral("TIPOLAVO")).toInt()) {
         case kWorkTypeWageFund: in.wageFund[ope].insert(day); break;
