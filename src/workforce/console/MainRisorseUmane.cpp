@@ -308,6 +308,16 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     put(QStringLiteral("Operatore"), cbOperatoreOpeST);
     put(QStringLiteral("Luogo"), cbLuogoOpeST);
     g->addWidget(imgResetFiltroOperatori, 3, c++);
+    imgEXC = named(new QToolButton(stampe), "imgEXC");
+    imgEXC->setText(QStringLiteral("Excel"));
+    imgEXC->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    imgEXC->setMenu(attendanceMenu(imgEXC, [this] {
+        const PrintSelection p = printSelection();
+        return selectionFromOperatorsTab(p.from, p.to, p.azienda, p.aziendaDove, p.operatore, p.luogo, p.tipoLavo,
+                                         cbTipoLavOPE->currentText());
+    }));
+    imgEXC->setPopupMode(QToolButton::InstantPopup);
+    g->addWidget(imgEXC, 3, c++);
     g->setColumnStretch(6, 1);
     for (QComboBox* cb : {cbAziendaDoveOP, cbTipoLavOPE, cbAziendaOpeST, cbOperatoreOpeST, cbLuogoOpeST})
         cb->setMinimumWidth(110);
