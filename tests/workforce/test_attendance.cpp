@@ -6,10 +6,15 @@
 
 #include "base/CodePage.h"
 #include "toolkit/Files.h"
+#include "workforce/console/MainRisorseUmane.h"
 #include "workforce/exports/Attendance.h"
 #include "workforce/records/WorkWriter.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QToolButton>
 #include <QFile>
 
 using namespace orv;
@@ -284,6 +289,27 @@ TEST_F(AttendanceTest, OnlyWorkedRowsOfTheSelectionAreRead) {
     EXPECT_EQ(in.days[1].operatore, kLuca);
     EXPECT_TRUE(in.holidays.value(kMario).contains(QDate(2023, 2, 8)));
     EXPECT_EQ(in.operators.value(kLuca).company, QStringLiteral("ROSSI"));
+}
+
+TEST_F(AttendanceTest, TheRegistersExportMenuWritesTheMonthOfItsFilter) {
+    hours(kMario, QDate(2024, 5, 2), QTime(8, 0), QTime(17, 0));
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    auto* button = w.findChild<QToolButton*>("imgEXCInOut");
+    ASSERT_TRUE(button && button->menu());
+    QAction* entry = nullptr;
+    for (QAction* a : button->menu()->actions())
+        if (a->text() == QStringLiteral("- Completa solo STRAORDINARIE e PERMESSI in Automatico") && !entry)
+            entry = a;   // the horizontal group's
+    ASSERT_TRUE(entry);
+    prompter->answers = {false};
+    entry->trigger();
+    ASSERT_FALSE(prompter->questions.isEmpty());
+    EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("Vuoi Aprirlo?")));
+    const QString file = QDir(tmpFolder()).filePath(QStringLiteral("2024 magROSSI Tutti Dip  Completa Ext e Perm  Oriz.csv"));
+    EXPECT_TRUE(fromWindows1252(readAll(file)).startsWith(QStringLiteral("MAGGIO;2024\r\nLEGENDA\r\n")));
+    w.close();
 }
 
 TEST(PrintSelection, TheTabsGiveTypedValuesAndTheSubtitle) {
