@@ -14,6 +14,7 @@
 #include "ClockEventsTab.h"
 #include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
+#include "workforce/exports/ExportMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,11 +94,16 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     ImportaOREdaFileEsterno = pmEU->addAction(QStringLiteral("- Importa ORE da file Esterno"));
     ImportaOREdaFileEsterno->setObjectName(QStringLiteral("ImportaOREdaFileEsterno"));
     ImportaOREdaFileEsterno->setVisible(false);
-    connect(ImportaOREdaFileEsterno, &QAction::triggered, this,
-            [] { Prompter::instance().message(notReadyText()); });
+    connect(ImportaOREdaFileEsterno, &QAction::triggered, this, [this] { runPayrollImport(this); });
     imgMenuEU->setMenu(pmEU);
     imgMenuEU->setPopupMode(QToolButton::InstantPopup);
     euLay->addWidget(imgMenuEU);
+    imgEXCInOut = named(new QToolButton(euTop), "imgEXCInOut");
+    imgEXCInOut->setText(QStringLiteral("Excel"));
+    imgEXCInOut->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    imgEXCInOut->setMenu(attendanceMenu(imgEXCInOut, [this] { return selectionFromRegister(registro->filter()); }));
+    imgEXCInOut->setPopupMode(QToolButton::InstantPopup);
+    euLay->addWidget(imgEXCInOut);
     euLay->addStretch();
     auto* impLay = new QHBoxLayout;
     euRows->addLayout(impLay);
@@ -302,6 +308,16 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     put(QStringLiteral("Operatore"), cbOperatoreOpeST);
     put(QStringLiteral("Luogo"), cbLuogoOpeST);
     g->addWidget(imgResetFiltroOperatori, 3, c++);
+    imgEXC = named(new QToolButton(stampe), "imgEXC");
+    imgEXC->setText(QStringLiteral("Excel"));
+    imgEXC->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    imgEXC->setMenu(attendanceMenu(imgEXC, [this] {
+        const PrintSelection p = printSelection();
+        return selectionFromOperatorsTab(p.from, p.to, p.azienda, p.aziendaDove, p.operatore, p.luogo, p.tipoLavo,
+                                         cbTipoLavOPE->currentText());
+    }));
+    imgEXC->setPopupMode(QToolButton::InstantPopup);
+    g->addWidget(imgEXC, 3, c++);
     g->setColumnStretch(6, 1);
     for (QComboBox* cb : {cbAziendaDoveOP, cbTipoLavOPE, cbAziendaOpeST, cbOperatoreOpeST, cbLuogoOpeST})
         cb->setMinimumWidth(110);

@@ -71,6 +71,8 @@ public:
     // Imports the operators' clock events of the tab's period, company and operator.
     void ImportaOreDaApp();
     QAction* ImportaOREdaFileEsterno = nullptr;   // "- Importa ORE da file Esterno"
+    QToolButton* imgEXCInOut = nullptr;            // the attendance file's menu, on "Entrate Uscite"
+    QToolButton* imgEXC = nullptr;                 // the same on "Operatori"
 
     // The print selection as the controls stand.
     PrintSelection printSelection() const;
