@@ -12,6 +12,7 @@
 #include "toolkit/Periods.h"
 #include "toolkit/RegisterView.h"
 #include "ClockEventsTab.h"
+#include "CommunicationsTab.h"
 #include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
 
@@ -178,8 +179,17 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     }
     pcRisorseUmane->addTab(tsTimbrature, captions[2]);
 
-    tsComunicazioni = pendingTab(QStringLiteral("tsComunicazioni"), captions[3],
-                                 periodRow(pcRisorseUmane, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE));
+    // Communications from the app: the period row and the list under it.
+    tsComunicazioni = new QWidget(pcRisorseUmane);
+    tsComunicazioni->setObjectName(QStringLiteral("tsComunicazioni"));
+    {
+        auto* l = new QVBoxLayout(tsComunicazioni);
+        l->setContentsMargins(2, 2, 2, 2);
+        auto* top = periodRow(tsComunicazioni, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE);
+        l->addWidget(top);
+        comunicazioni = new CommunicationsTab(tsComunicazioni, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE);
+        l->addWidget(comunicazioni, 1);
+    }
     pcRisorseUmane->addTab(tsComunicazioni, captions[3]);
 
     auto* locTop = new QWidget(pcRisorseUmane);
@@ -448,6 +458,7 @@ void TfrmMainRisorseUmane::showEvent(QShowEvent* e) {
     fillPrintSelectors();
     registro->prepare();
     timbrature->prepare();
+    comunicazioni->prepare();
     QApplication::restoreOverrideCursor();
 }
 

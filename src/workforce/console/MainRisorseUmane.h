@@ -26,6 +26,7 @@ class OperatoriTab;
 namespace orv::workforce {
 
 class ClockEventsTab;
+class CommunicationsTab;
 class HoursRegisterTab;
 
 class TfrmMainRisorseUmane : public QDialog {
@@ -44,6 +45,7 @@ public:
     registries::OperatoriTab* operatori = nullptr;   // DBGOperatori and its filter, detail and prints
     HoursRegisterTab* registro = nullptr;            // the hours register of "Entrate Uscite"
     ClockEventsTab* timbrature = nullptr;            // the clock events of "Timbrature"
+    CommunicationsTab* comunicazioni = nullptr;      // the app's communications of "Comunicazioni"
 
     // "STAMPE" of the operators tab.
     QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;
