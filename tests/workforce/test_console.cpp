@@ -14,6 +14,9 @@
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
+#include "workforce/console/CommunicationsTab.h"
+#include "workforce/charts/HoursChartTab.h"
+#include <QChartView>
 #include "workforce/records/WorkWriter.h"
 
 #include <QAction>
@@ -88,11 +91,11 @@ TEST_F(ConsoleTest, OpensOnTheHoursTabWithEveryPeriodOnThisMonth) {
         EXPECT_EQ(w.pcRisorseUmane->tabText(i), captions[i]);
     EXPECT_EQ(w.pcRisorseUmane->currentWidget(), w.tsEntrateUscite);
     EXPECT_EQ(w.pnlTitolo->text(), "RISORSE UMANE");
-    for (QWidget* later : {w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
-        auto* note = later->findChild<QLabel*>(later->objectName() + "_nonDisponibile");
-        ASSERT_TRUE(note) << later->objectName().toStdString();
-        EXPECT_TRUE(note->text().contains("non è ancora disponibile"));
-    }
+    auto* note = w.tsLocalizza->findChild<QLabel*>("tsLocalizza_nonDisponibile");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains("non è ancora disponibile"));
+    EXPECT_TRUE(w.comunicazioni->rows().isEmpty());   // empty until the first refresh
+    EXPECT_FALSE(w.statistiche->dbcOreLavo->isVisibleTo(&w));   // hidden until the first rebuild
     for (QDateEdit* from : {w.dtpDaDataOre, w.dtpDaData, w.dtpDaDataDET, w.dtpDaDataSE, w.dtpDaDataChart})
         EXPECT_EQ(from->date(), QDate(2024, 5, 1)) << from->objectName().toStdString();
     for (QDateEdit* to : {w.dtpADataOre, w.dtpAData, w.dtpADataDET, w.dtpaDataSE, w.dtpADataChart})

@@ -13,6 +13,8 @@
 #include "toolkit/RegisterView.h"
 #include "ClockEventsTab.h"
 #include "CommunicationsTab.h"
+#include "workforce/charts/HoursChartTab.h"
+#include "workforce/charts/PresenceChart.h"
 #include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
 
@@ -168,6 +170,15 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         timbrature = new ClockEventsTab(tsTimbrature, {cbMeseDET, cbAnnoDET, dtpDaDataDET, dtpADataDET, dtpDaDataPR,
                                                        dtpADataPR});
         l->addWidget(timbrature, 1);
+        // The presence chart: "Presenze di Oggi" puts both ranges on today.
+        presenze = new PresenceChart(
+            tsTimbrature, dtpDaDataPR, dtpADataPR, [this] { timbrature->filtraEventi(); },
+            [this] {
+                for (QDateEdit* d : {dtpDaDataPR, dtpADataPR, dtpDaDataDET, dtpADataDET})
+                    d->setDate(Clock::today());
+                timbrature->filtraEventi();
+            });
+        l->addWidget(presenze);
         // A picker closed: its date goes to its twin and the list follows.
         const std::pair<QDateEdit*, QDateEdit*> twins[] = {{dtpDaDataDET, dtpDaDataPR}, {dtpADataDET, dtpADataPR},
                                                            {dtpDaDataPR, dtpDaDataDET}, {dtpADataPR, dtpADataDET}};
@@ -202,8 +213,16 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     tsLocalizza = pendingTab(QStringLiteral("tsLocalizza"), captions[4], locTop);
     pcRisorseUmane->addTab(tsLocalizza, captions[4]);
 
-    tsStatistiche = pendingTab(QStringLiteral("tsStatistiche"), captions[5],
-                               periodRow(pcRisorseUmane, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart));
+    // The hours chart under its period row.
+    tsStatistiche = new QWidget(pcRisorseUmane);
+    tsStatistiche->setObjectName(QStringLiteral("tsStatistiche"));
+    {
+        auto* l = new QVBoxLayout(tsStatistiche);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->addWidget(periodRow(tsStatistiche, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart));
+        statistiche = new HoursChartTab(tsStatistiche, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart);
+        l->addWidget(statistiche, 1);
+    }
     pcRisorseUmane->addTab(tsStatistiche, captions[5]);
 
     pcRisorseUmane->setCurrentIndex(kOpeningTab);
@@ -459,6 +478,7 @@ void TfrmMainRisorseUmane::showEvent(QShowEvent* e) {
     registro->prepare();
     timbrature->prepare();
     comunicazioni->prepare();
+    statistiche->prepare();
     QApplication::restoreOverrideCursor();
 }
 

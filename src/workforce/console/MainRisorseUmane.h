@@ -27,6 +27,8 @@ namespace orv::workforce {
 
 class ClockEventsTab;
 class CommunicationsTab;
+class HoursChartTab;
+class PresenceChart;
 class HoursRegisterTab;
 
 class TfrmMainRisorseUmane : public QDialog {
@@ -46,6 +48,8 @@ public:
     HoursRegisterTab* registro = nullptr;            // the hours register of "Entrate Uscite"
     ClockEventsTab* timbrature = nullptr;            // the clock events of "Timbrature"
     CommunicationsTab* comunicazioni = nullptr;      // the app's communications of "Comunicazioni"
+    HoursChartTab* statistiche = nullptr;            // the hours chart of "Statistiche"
+    PresenceChart* presenze = nullptr;               // the presence chart of "Timbrature"
 
     // "STAMPE" of the operators tab.
     QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;
