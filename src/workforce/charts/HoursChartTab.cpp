@@ -249,6 +249,7 @@ void HoursChartTab::showPage(int page) {
         c->removeAxis(a);
     auto* set = new QBarSet(QString());
     set->setColor(QColor(QStringLiteral("#2e7d32")));
+    set->setLabelColor(Qt::black);
     QStringList labels;
     double top = 0;
     for (int i = m_page * kBarsPerPage; i < std::min<int>(m_chart.bars.size(), (m_page + 1) * kBarsPerPage); ++i) {

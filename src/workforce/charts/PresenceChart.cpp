@@ -102,6 +102,7 @@ void PresenceChart::updateChartTimbri() {
         for (int j = 0; j < n; ++j)
             *set << (j == i && m_bars[i].value ? *m_bars[i].value : 0);
         set->setColor(QColor::fromHsv((i * 47) % 360, 200, 220));
+        set->setLabelColor(Qt::black);
         series->append(set);
         top = std::max(top, m_bars[i].value.value_or(0));
     }
@@ -113,7 +114,10 @@ void PresenceChart::updateChartTimbri() {
     c->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(0, top * 1.2);
+    y->setRange(0, top + 1);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(top > 10 ? 5 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);

@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/Files.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/OpenerIds.h"

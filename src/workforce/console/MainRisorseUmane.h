@@ -27,6 +27,7 @@ namespace orv::workforce {
 
 class ClockEventsTab;
 class CommunicationsTab;
+class BoardView;
 class HoursChartTab;
 class PresenceChart;
 class HoursRegisterTab;
@@ -50,6 +51,11 @@ public:
     CommunicationsTab* comunicazioni = nullptr;      // the app's communications of "Comunicazioni"
     HoursChartTab* statistiche = nullptr;            // the hours chart of "Statistiche"
     PresenceChart* presenze = nullptr;               // the presence chart of "Timbrature"
+    BoardView* board = nullptr;                      // the boxes of "Localizza"
+    QRadioButton *rbPresenzeLOC = nullptr, *rbPassaggiLOC = nullptr;
+    QToolButton *imgRefreshLoc = nullptr, *imgUP = nullptr, *imgDOWN = nullptr;
+    // Builds the board of the day in the chosen view, on the active "Localizza" tab.
+    void refreshBoard();
 
     // "STAMPE" of the operators tab.
     QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;
