@@ -388,7 +388,11 @@ namespace {
 QVariant openClockNote(qint64 eventId) {
     QVariantMap b{{kAccount, accountUtente()}};
     const QString sql = QStringLiteral("SELECT NOTE, DATA_LAVORAZIONE FROM EVENTO WHERE ACCOUNT = :ACCOUNT") +
-                        byId(eventId).in(QStringLiteral("TIPO_EVENTO"), {code::kClockIn, code::kClockOut}).sql(b);
+                        byId(eventId)
+                            .in(QStringLiteral("TIPO_EVENTO"), {code::kClockIn, code::kClockOut, code::kCommunication,
+                                                                code::kCommunication + 1, code::kCommunication + 2,
+                                                                code::kCommunicationLast})
+                            .sql(b);
     const QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, b);
     if (rows.size() != 1)
         throw RowCountError(QStringLiteral("Evento non trovato."));

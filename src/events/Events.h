@@ -225,7 +225,8 @@ int clearClockImported(const QList<qint64>& eventIds);
 // A clock event cancelled by hand: stamped now, " ANNULLATO MAN PC" put in
 // front of the app's note; re-enabled: the stamp goes and the mark becomes
 // " RIABILITATO MAN PC". An event without note gets the mark alone. Only a
-// clock event of the account not yet imported is changed; else DbError.
+// clock event or a communication of the account not yet imported is
+// changed; else DbError.
 void cancelClockEvent(qint64 eventId, const QDateTime& now);
 void reenableClockEvent(qint64 eventId);
 // The note after such a change: the marks of earlier changes leave the front.

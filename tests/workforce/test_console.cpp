@@ -14,6 +14,9 @@
 #include "workforce/console/ClockEventsTab.h"
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
+#include "workforce/console/CommunicationsTab.h"
+#include "workforce/charts/HoursChartTab.h"
+#include <QChartView>
 #include "workforce/records/WorkWriter.h"
 
 #include <QAction>
@@ -88,11 +91,8 @@ TEST_F(ConsoleTest, OpensOnTheHoursTabWithEveryPeriodOnThisMonth) {
         EXPECT_EQ(w.pcRisorseUmane->tabText(i), captions[i]);
     EXPECT_EQ(w.pcRisorseUmane->currentWidget(), w.tsEntrateUscite);
     EXPECT_EQ(w.pnlTitolo->text(), "RISORSE UMANE");
-    for (QWidget* later : {w.tsComunicazioni, w.tsLocalizza, w.tsStatistiche}) {
-        auto* note = later->findChild<QLabel*>(later->objectName() + "_nonDisponibile");
-        ASSERT_TRUE(note) << later->objectName().toStdString();
-        EXPECT_TRUE(note->text().contains("non è ancora disponibile"));
-    }
+    EXPECT_TRUE(w.comunicazioni->rows().isEmpty());   // empty until the first refresh
+    EXPECT_FALSE(w.statistiche->dbcOreLavo->isVisibleTo(&w));   // hidden until the first rebuild
     for (QDateEdit* from : {w.dtpDaDataOre, w.dtpDaData, w.dtpDaDataDET, w.dtpDaDataSE, w.dtpDaDataChart})
         EXPECT_EQ(from->date(), QDate(2024, 5, 1)) << from->objectName().toStdString();
     for (QDateEdit* to : {w.dtpADataOre, w.dtpAData, w.dtpADataDET, w.dtpaDataSE, w.dtpADataChart})
@@ -419,6 +419,92 @@ TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
         w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-hours-import.png")));
+        w.close();
+    }
+    Clock::reset();
+}
+
+} // namespace
+
+#include "AppPeer.h"
+#include "workforce/charts/BoardView.h"
+#include "workforce/charts/PresenceChart.h"
+
+namespace {
+
+// The communications, the hours chart, the presence chart and the board of
+// four places of the demo, with a few app events written for today.
+TEST(WorkforceScreenshots, CommunicationsChartsAndBoardOfTheDemo) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto prompter = scriptedPrompter();
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    registries::registerRegistriesArea(areas);
+    workforce::registerWorkforceArea(areas);
+    TestInstallation inst(TestInstallation::Options{.upgraded = true});
+    inst.connectAccount(100);
+    const QDate today(2024, 5, 15);
+    Clock::set(QDateTime(today, QTime(17, 0)));
+    writeDemoEstate(100, today);
+    QList<qint64> places;
+    QSqlQuery q = MDBData().read(DbRole::MainAux, "SELECT FIRST 4 ID FROM LUOGO WHERE ACCOUNT = 100 ORDER BY ID");
+    while (q.next())
+        places << q.value(0).toLongLong();
+    while (places.size() < 4) {   // the demo may hold fewer places
+        const qint64 id = 9100 + places.size();
+        insertRow("LUOGO", {{"ID", id}, {"ACCOUNT", 100}, {"CODICE", QStringLiteral("LU%1").arg(id)},
+                            {"NOME", QStringLiteral("Poggio %1").arg(places.size())},
+                            {"NOME_BREVE", QStringLiteral("Poggio %1").arg(places.size())}});
+        places << id;
+    }
+    AppPeer peer(100);
+    const char* names[] = {"Mario", "Anna", "Luca", "Sara", "Piero", "Giulia"};
+    for (int i = 0; i < 6; ++i) {
+        const qint64 user = 7100 + i;
+        insertRow("UTENTE", {{"ID", user}, {"EMAIL", QStringLiteral("u%1@example.org").arg(user)}, {"NOME", names[i]},
+                             {"NOME_BREVE", names[i]}, {"TIPO_UTENTE", "OPERATORE"}});
+        const qint64 place = places[i % 4];
+        if (i < 3)   // the first operators of the demo clock in with these users
+            MDBData().write(DbRole::Main,
+                            "UPDATE OPERATORI SET ID_UTENTE_ACC_APP = :U WHERE ACCOUNT = 100 AND ID = "
+                            "(SELECT MIN(o.ID) FROM OPERATORI o WHERE o.ACCOUNT = 100 AND o.ID_UTENTE_ACC_APP IS NULL)",
+                            {{"U", user}});
+        peer.event(900, user, QDateTime(today, QTime(7, 10 * i)), {{"LUOGO", place}});
+        if (i % 2 == 0)
+            peer.event(901, user, QDateTime(today, QTime(12, 5 * i)), {{"LUOGO", places[(i + 1) % 4]}});
+        peer.event(905, user, QDateTime(today, QTime(9, 3 * i)),
+                   {{"LUOGO", place}, {"QUANTITA", i % 3 == 0 ? QVariant(0) : QVariant(2.5 * i)},
+                    {"NOTE", i % 2 ? QStringLiteral("cancello aperto") : QString()}});
+    }
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.resize(1366, 728);
+        w.show();
+        QApplication::processEvents();
+        w.pcRisorseUmane->setCurrentWidget(w.tsComunicazioni);
+        w.comunicazioni->rbTutti->setChecked(true);
+        w.comunicazioni->filtraComunicazioni();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-communications.png")));
+        w.pcRisorseUmane->setCurrentWidget(w.tsStatistiche);
+        w.dtpDaDataChart->setDate(QDate(2024, 1, 1));
+        w.statistiche->updateChart();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-hours-chart.png")));
+        w.pcRisorseUmane->setCurrentWidget(w.tsTimbrature);
+        w.presenze->updateChartTimbri();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-presence-chart.png")));
+        w.pcRisorseUmane->setCurrentWidget(w.tsLocalizza);
+        QApplication::processEvents();
+        w.rbPassaggiLOC->setChecked(true);
+        w.refreshBoard();
+        QApplication::processEvents();
+        EXPECT_EQ(w.board->layoutNow().positions.size(), 4);
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-board-passages.png")));
         w.close();
     }
     Clock::reset();

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/Db.h"
 #include "data/Session.h"
 #include "registries/OperatoriTab.h"
 #include "toolkit/Conversions.h"
@@ -12,6 +13,10 @@
 #include "toolkit/Periods.h"
 #include "toolkit/RegisterView.h"
 #include "ClockEventsTab.h"
+#include "CommunicationsTab.h"
+#include "workforce/charts/BoardView.h"
+#include "workforce/charts/HoursChartTab.h"
+#include "workforce/charts/PresenceChart.h"
 #include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/exports/ExportMenus.h"
@@ -173,6 +178,15 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         timbrature = new ClockEventsTab(tsTimbrature, {cbMeseDET, cbAnnoDET, dtpDaDataDET, dtpADataDET, dtpDaDataPR,
                                                        dtpADataPR});
         l->addWidget(timbrature, 1);
+        // The presence chart: "Presenze di Oggi" puts both ranges on today.
+        presenze = new PresenceChart(
+            tsTimbrature, dtpDaDataPR, dtpADataPR, [this] { timbrature->filtraEventi(); },
+            [this] {
+                for (QDateEdit* d : {dtpDaDataPR, dtpADataPR, dtpDaDataDET, dtpADataDET})
+                    d->setDate(Clock::today());
+                timbrature->filtraEventi();
+            });
+        l->addWidget(presenze);
         // A picker closed: its date goes to its twin and the list follows.
         const std::pair<QDateEdit*, QDateEdit*> twins[] = {{dtpDaDataDET, dtpDaDataPR}, {dtpADataDET, dtpADataPR},
                                                            {dtpDaDataPR, dtpDaDataDET}, {dtpADataPR, dtpADataDET}};
@@ -184,8 +198,17 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     }
     pcRisorseUmane->addTab(tsTimbrature, captions[2]);
 
-    tsComunicazioni = pendingTab(QStringLiteral("tsComunicazioni"), captions[3],
-                                 periodRow(pcRisorseUmane, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE));
+    // Communications from the app: the period row and the list under it.
+    tsComunicazioni = new QWidget(pcRisorseUmane);
+    tsComunicazioni->setObjectName(QStringLiteral("tsComunicazioni"));
+    {
+        auto* l = new QVBoxLayout(tsComunicazioni);
+        l->setContentsMargins(2, 2, 2, 2);
+        auto* top = periodRow(tsComunicazioni, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE);
+        l->addWidget(top);
+        comunicazioni = new CommunicationsTab(tsComunicazioni, cbMeseSE, cbAnnoSE, dtpDaDataSE, dtpaDataSE);
+        l->addWidget(comunicazioni, 1);
+    }
     pcRisorseUmane->addTab(tsComunicazioni, captions[3]);
 
     auto* locTop = new QWidget(pcRisorseUmane);
@@ -194,12 +217,56 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     locLay->addWidget(new QLabel(QStringLiteral("Data"), locTop));
     dtpDataLOC = datePicker(locTop, "dtpDataLOC");
     locLay->addWidget(dtpDataLOC);
+    auto* locGroup = new QButtonGroup(locTop);
+    rbPresenzeLOC = named(new QRadioButton(QStringLiteral("PRESENZE"), locTop), "rbPresenzeLOC");
+    rbPassaggiLOC = named(new QRadioButton(QStringLiteral("PASSAGGI"), locTop), "rbPassaggiLOC");
+    locGroup->addButton(rbPresenzeLOC);
+    locGroup->addButton(rbPassaggiLOC);
+    rbPresenzeLOC->setChecked(true);
+    imgRefreshLoc = named(new QToolButton(locTop), "imgRefreshLoc");
+    imgRefreshLoc->setText(QStringLiteral("Aggiorna"));
+    imgRefreshLoc->setToolTip(QStringLiteral("REFRESH"));
+    auto* entrate = new QLabel(QStringLiteral("ENTRATE"), locTop);
+    entrate->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    auto* uscite = new QLabel(QStringLiteral("USCITE"), locTop);
+    uscite->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    imgUP = named(new QToolButton(locTop), "imgUP");
+    imgUP->setArrowType(Qt::UpArrow);
+    imgDOWN = named(new QToolButton(locTop), "imgDOWN");
+    imgDOWN->setArrowType(Qt::DownArrow);
+    for (QWidget* c : std::initializer_list<QWidget*>{rbPresenzeLOC, rbPassaggiLOC, imgRefreshLoc, entrate, uscite, imgUP, imgDOWN})
+        locLay->addWidget(c);
     locLay->addStretch();
-    tsLocalizza = pendingTab(QStringLiteral("tsLocalizza"), captions[4], locTop);
+    tsLocalizza = new QWidget(pcRisorseUmane);
+    tsLocalizza->setObjectName(QStringLiteral("tsLocalizza"));
+    {
+        auto* l = new QVBoxLayout(tsLocalizza);
+        l->setContentsMargins(2, 2, 2, 2);
+        locTop->setParent(tsLocalizza);
+        l->addWidget(locTop);
+        board = new BoardView(tsLocalizza);
+        board->setArrows(imgUP, imgDOWN);
+        l->addWidget(board, 1);
+        connect(board, &BoardView::captionChanged, this, [this](const QString& c) {
+            if (pcRisorseUmane->currentWidget() == tsLocalizza)
+                setWindowTitle(c);
+        });
+        connect(imgUP, &QToolButton::clicked, board, &BoardView::scrollUp);
+        connect(imgDOWN, &QToolButton::clicked, board, &BoardView::scrollDown);
+        connect(imgRefreshLoc, &QToolButton::clicked, this, [this] { refreshBoard(); });
+    }
     pcRisorseUmane->addTab(tsLocalizza, captions[4]);
 
-    tsStatistiche = pendingTab(QStringLiteral("tsStatistiche"), captions[5],
-                               periodRow(pcRisorseUmane, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart));
+    // The hours chart under its period row.
+    tsStatistiche = new QWidget(pcRisorseUmane);
+    tsStatistiche->setObjectName(QStringLiteral("tsStatistiche"));
+    {
+        auto* l = new QVBoxLayout(tsStatistiche);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->addWidget(periodRow(tsStatistiche, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart));
+        statistiche = new HoursChartTab(tsStatistiche, cbMeseChart, cbAnnoChart, dtpDaDataChart, dtpADataChart);
+        l->addWidget(statistiche, 1);
+    }
     pcRisorseUmane->addTab(tsStatistiche, captions[5]);
 
     pcRisorseUmane->setCurrentIndex(kOpeningTab);
@@ -464,7 +531,29 @@ void TfrmMainRisorseUmane::showEvent(QShowEvent* e) {
     fillPrintSelectors();
     registro->prepare();
     timbrature->prepare();
+    comunicazioni->prepare();
+    statistiche->prepare();
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmMainRisorseUmane::refreshBoard() {
+    if (pcRisorseUmane->currentWidget() != tsLocalizza)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QDate day = dtpDataLOC->date();
+    const bool presences = rbPresenzeLOC->isChecked();
+    QList<BoardBox> boxes;
+    try {
+        boxes = buildBoard(presences ? BoardKind::Presences : BoardKind::Passages, day);
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return;
+    }
+    board->setBoxes(boxes, presences ? QStringLiteral("PRESENZE") : QStringLiteral("PASSAGGI"));
+    QApplication::restoreOverrideCursor();
+    if (boxes.isEmpty())
+        Prompter::instance().message(noOperatorText(day));
 }
 
 void TfrmMainRisorseUmane::resizeEvent(QResizeEvent* e) {

@@ -26,6 +26,10 @@ class OperatoriTab;
 namespace orv::workforce {
 
 class ClockEventsTab;
+class CommunicationsTab;
+class BoardView;
+class HoursChartTab;
+class PresenceChart;
 class HoursRegisterTab;
 
 class TfrmMainRisorseUmane : public QDialog {
@@ -44,6 +48,14 @@ public:
     registries::OperatoriTab* operatori = nullptr;   // DBGOperatori and its filter, detail and prints
     HoursRegisterTab* registro = nullptr;            // the hours register of "Entrate Uscite"
     ClockEventsTab* timbrature = nullptr;            // the clock events of "Timbrature"
+    CommunicationsTab* comunicazioni = nullptr;      // the app's communications of "Comunicazioni"
+    HoursChartTab* statistiche = nullptr;            // the hours chart of "Statistiche"
+    PresenceChart* presenze = nullptr;               // the presence chart of "Timbrature"
+    BoardView* board = nullptr;                      // the boxes of "Localizza"
+    QRadioButton *rbPresenzeLOC = nullptr, *rbPassaggiLOC = nullptr;
+    QToolButton *imgRefreshLoc = nullptr, *imgUP = nullptr, *imgDOWN = nullptr;
+    // Builds the board of the day in the chosen view, on the active "Localizza" tab.
+    void refreshBoard();
 
     // "STAMPE" of the operators tab.
     QComboBox *cbMeseOP = nullptr, *cbAnnoOP = nullptr;
