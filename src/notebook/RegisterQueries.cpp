@@ -16,12 +16,15 @@ using namespace orv::queries;
 namespace {
 
 // The summary's groups by their narrow key, with the first row of each,
-// the treatment's crop and the group's sums.
-QString summaryGroups() {
-    return QStringLiteral(
-        "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID) AS RIGA, MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, "
-        "SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT A.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
-        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE "
+// the treatment's crop and the group's sums; for the totals, the two sums
+// alone.
+QString summaryGroups(bool totalsOnly = false) {
+    return (totalsOnly ? QStringLiteral("SELECT SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")
+                       : QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID) AS RIGA, "
+                                        "MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, "
+                                        "SUM(DISTINCT A.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
+                                        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")) +
+           QStringLiteral(
         "FROM TRATTAMENTI A "
         "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
         "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
@@ -46,7 +49,7 @@ SummaryTotals summaryTotals(const QVariantMap& binds) {
         b.insert(QString::fromLatin1(name), binds.value(QString::fromLatin1(name)));
     b.insert(QStringLiteral("ACCOUNT"), accountUtente());
     QSqlQuery q = MDBData().read(DbRole::Main,
-                                 QStringLiteral("SELECT SUM(G.COSTO_TOTALE), SUM(G.SUPERFICIE) FROM (%1) G").arg(summaryGroups()),
+                                 QStringLiteral("SELECT SUM(G.COSTO_TOTALE), SUM(G.SUPERFICIE) FROM (%1) G").arg(summaryGroups(true)),
                                  b);
     SummaryTotals t;
     if (q.next()) {

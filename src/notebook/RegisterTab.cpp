@@ -79,6 +79,8 @@ int RegisterTabLogic::rowOf(RegisterMode m, const char* column, qint64 id) const
 }
 
 void RegisterTabLogic::open(NamedQuery& q) {
+    if (&q == &m_summary)
+        m_summaryTotals.reset();
     q.close();
     q.setParam(QStringLiteral("DADATA"), filter.from);
     q.setParam(QStringLiteral("ADATA"), filter.to);
@@ -163,7 +165,9 @@ Decimal RegisterTabLogic::total(const char* column, const char* aggregate) const
     NamedQuery& q = mode == RegisterMode::Summary ? self->m_summary : self->m_detail;
     if (!filtering(mode) && mode == RegisterMode::Summary) {
         // Every group of the period, summed by the groups' narrow key.
-        const SummaryTotals t = summaryTotals(q.boundValues());
+        if (!m_summaryTotals)
+            m_summaryTotals = summaryTotals(q.boundValues());
+        const SummaryTotals& t = *m_summaryTotals;
         return QLatin1String(aggregate) == QLatin1String("SUM_COSTO_TOTALE") ? t.cost : t.surface;
     }
     if (!filtering(mode)) {

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -98,6 +100,8 @@ private:
     RegisterFilterProxy m_detailProxy{RegisterMode::Detailed};
     int m_current[2] = {-1, -1};
     QHash<qint64, QString> m_machines;
+    // The summary's totals, read once per opening of the summary.
+    mutable std::optional<SummaryTotals> m_summaryTotals;
 };
 
 class RegisterTab : public QWidget {

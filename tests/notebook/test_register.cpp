@@ -4,6 +4,8 @@
 #include "NotebookFixture.h"
 #include "TenantCheck.h"
 
+#include "data/Db.h"
+
 #include "notebook/RegisterChecks.h"
 #include "notebook/RegisterTab.h"
 #include "notebook/TreatmentRegister.h"
@@ -260,6 +262,25 @@ TEST_F(RegisterTest, SummaryGroupedByItsNarrowKeyIsTheWideGroupingRowForRow) {
     const SummaryTotals totals = summaryTotals(summary->boundValues());
     EXPECT_EQ(totals.cost, cost);
     EXPECT_EQ(totals.surface, surface);
+}
+
+TEST_F(RegisterTest, SummaryTotalsAreReadOncePerOpeningAndAgainWhenThePeriodChanges) {
+    logic->start(Register::today());
+    int sums = 0;
+    db::setStatementTrace([&sums](const QString&, const QString& sql, const QVariantMap&) {
+        if (sql.contains(QStringLiteral("SUM(G.COSTO_TOTALE)")))
+            ++sums;
+    });
+    const QString cost = logic->costLabel();
+    (void)logic->surfaceLabel();
+    (void)logic->costLabel();
+    EXPECT_EQ(sums, 1);
+    // Last year's T3 joins the period: the labels follow the reopened summary.
+    logic->filter.from = Register::today().addYears(-3);
+    logic->FiltraTrattaSINT();
+    EXPECT_NE(logic->costLabel(), cost);
+    EXPECT_EQ(sums, 2);
+    db::setStatementTrace({});
 }
 
 TEST_F(RegisterTest, TheLimitationCheckReadsTheCompanyAndCropInTheStatementAndFindsWhatTheListGives) {
