@@ -384,15 +384,7 @@ std::optional<QString> EventiLogic::completeHour(const QString& text) {
     QString t = text.trimmed();
     if (t.isEmpty())
         return t;
-    const bool colon = t.contains(QLatin1Char(':'));
-    if (t.size() == 1 && !colon)
-        t = QLatin1Char('0') + t + QStringLiteral(":00");
-    else if (t.size() == 2 && !colon)
-        t += QStringLiteral(":00");
-    else if (t.size() == 3)
-        t += QStringLiteral("00");
-    else if (t.size() == 4)
-        t += QLatin1Char('0');
+    t = CompleteTypedTime(t);
     if (t.size() != 5 || t.at(2) != QLatin1Char(':') || !EntryValidHour(t))
         return std::nullopt;
     return t;

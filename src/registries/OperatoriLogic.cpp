@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/Options.h"
 
@@ -200,15 +201,7 @@ QString hoursText(int minutes) { return QString::asprintf("%d:%.2d", minutes / 6
 
 QString autocompleteOre(const QString& text) {
     QString t = text.trimmed();
-    const bool colon = t.contains(QLatin1Char(':'));
-    if (t.size() == 1 && !colon)
-        t = QLatin1Char('0') + t + QStringLiteral(":00");
-    else if (t.size() == 2 && !colon)
-        t += QStringLiteral(":00");
-    else if (t.size() == 3)
-        t += QStringLiteral("00");
-    else if (t.size() == 4)
-        t += QLatin1Char('0');
+    t = CompleteTypedTime(t);
     return entryValid(t) ? t : QString();
 }
 

@@ -266,6 +266,19 @@ QString SingleToTimeString(double S) {
     return MinutesToTimeString(S < 0 ? -minutes : minutes);
 }
 
+QString CompleteTypedTime(QString t) {
+    const bool colon = t.contains(QLatin1Char(':'));
+    if (t.size() == 1 && !colon)
+        t = QLatin1Char('0') + t + QStringLiteral(":00");
+    else if (t.size() == 2 && !colon)
+        t += QStringLiteral(":00");
+    else if (t.size() == 3)
+        t += QStringLiteral("00");
+    else if (t.size() == 4)
+        t += QLatin1Char('0');
+    return t;
+}
+
 bool EntryValidHour(const QString& text) {
     if (QStringView(text).trimmed().isEmpty())
         return true;

@@ -40,6 +40,10 @@ QString SingleToTimeString(double S);
 // and minutes 0 to 59 (24 only as 24:00). A blank field is accepted (no time);
 // letters and other text are not.
 bool EntryValidHour(const QString& text);
+// A time typed short, padded to "hh:mm" as the time fields complete it:
+// "7" is "07:00", "12" is "12:00", "07:" is "07:00", "07:3" is "07:30". The
+// text is neither trimmed nor checked.
+QString CompleteTypedTime(QString text);
 // "GENNAIO" ... "DICEMBRE"; "" outside 1..12.
 QString getMeseNome(int n);
 

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 
@@ -62,29 +63,6 @@ QString text(const QString& field, const QVariant& v) {
     return v.toString().trimmed();
 }
 
-bool printRows(QWidget* owner, const QList<QVariantMap>& rows, const QString& query, const QString& report,
-               const QString& layout) {
-    if (rows.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
-        return false;
-    }
-    const QStringList fields = rows.first().keys();
-    auto source = std::make_shared<reports::MemoryRows>(fields);
-    for (const QVariantMap& r : rows) {
-        QVariantList values;
-        for (const QString& f : fields) {
-            const QVariant v = r.value(f);
-            values << (v.userType() == qMetaTypeId<Decimal>() ? QVariant(v.value<Decimal>().toString(4)) : v);
-        }
-        source->addRow(values);
-    }
-    reports::ReportModule& m = reports::MDBReport();
-    m.query(query).setRows(source);
-    reports::Report& rep = m.report(report);
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(layout);
-    return rep.print(owner);
-}
 
 } // namespace
 
@@ -383,7 +361,7 @@ bool CashFlowTab::stampaMese() {
                            {QStringLiteral("DELTA"), r.delta.toString(4)},
                            {QStringLiteral("DELTA_PROG"), r.deltaProg.toString(4)},
                            {QStringLiteral("TITOLO"), titolo(q)}};
-    return printRows(this, out, QStringLiteral("SQLPF"), QStringLiteral("ppPF"), QStringLiteral("PianoFinanziarioMese.rtm"));
+    return loans::printPlanRows(this, out, QStringLiteral("SQLPF"), QStringLiteral("ppPF"), QStringLiteral("PianoFinanziarioMese.rtm"));
 }
 
 bool CashFlowTab::stampaDettaglio() {
@@ -393,7 +371,7 @@ bool CashFlowTab::stampaDettaglio() {
     QList<QVariantMap> maps;
     for (const ListRow& r : rows)
         maps << r.toMap();
-    const bool done = printRows(this, maps, QStringLiteral("SQLPFTabella"), QStringLiteral("ppPFT"),
+    const bool done = loans::printPlanRows(this, maps, QStringLiteral("SQLPFTabella"), QStringLiteral("ppPFT"),
                                 QStringLiteral("PianoFinanziarioDettaglio.rtm"));
     dbgPFT->setUpdatesEnabled(true);
     return done;

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 
@@ -923,37 +924,10 @@ void LoansTab::esegui() {
     fillDetail();
 }
 
-namespace {
-
-bool printRows(QWidget* owner, const QList<QVariantMap>& rows, const QString& query, const QString& report,
-               const QString& layout) {
-    if (rows.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Nessun Record Trovato"));
-        return false;
-    }
-    const QStringList fields = rows.first().keys();
-    auto source = std::make_shared<reports::MemoryRows>(fields);
-    for (const QVariantMap& r : rows) {
-        QVariantList values;
-        for (const QString& f : fields) {
-            const QVariant v = r.value(f);
-            values << (v.userType() == qMetaTypeId<Decimal>() ? QVariant(v.value<Decimal>().toString(4)) : v);
-        }
-        source->addRow(values);
-    }
-    reports::ReportModule& m = reports::MDBReport();
-    m.query(query).setRows(source);
-    reports::Report& rep = m.report(report);
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(layout);
-    return rep.print(owner);
-}
-
-} // namespace
 
 bool LoansTab::stampaRiepilogo() {
     dbgML->setUpdatesEnabled(false);
-    const bool done = printRows(this, listRowsShown, QStringLiteral("SQLMutuiSint"), QStringLiteral("ppMutuiSint"),
+    const bool done = printPlanRows(this, listRowsShown, QStringLiteral("SQLMutuiSint"), QStringLiteral("ppMutuiSint"),
                                 QStringLiteral("RiepilogoMutui.rtm"));
     dbgML->setUpdatesEnabled(true);
     return done;
@@ -971,7 +945,7 @@ bool LoansTab::stampaDettaglio() {
         return false;
     }
     const bool done =
-        printRows(this, rows, QStringLiteral("SQLMutuoDett"), QStringLiteral("ppMutuoDett"), QStringLiteral("MutuoDettaglio.rtm"));
+        printPlanRows(this, rows, QStringLiteral("SQLMutuoDett"), QStringLiteral("ppMutuoDett"), QStringLiteral("MutuoDettaglio.rtm"));
     dbgML->setUpdatesEnabled(true);
     return done;
 }

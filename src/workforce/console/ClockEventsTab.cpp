@@ -190,20 +190,24 @@ void ClockEventsTab::prepare() {
     }
 }
 
-void ClockEventsTab::fillOperators() {
+void ClockEventsTab::fillOperatorChoice(QComboBox* box, bool activeOnly) {
     Where w;
     // Active while the employment has not ended before today.
-    if (tsFiltraOpAttiviDET->isChecked())
+    if (activeOnly)
         w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today().addDays(-1));
+    box->clear();
+    box->addItem(QString(), QVariant());
+    for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
+                                     .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
+                                     .where(w)
+                                     .orderBy(QStringLiteral("COGNOME, NOME"))
+                                     .rows())
+        box->addItem(r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString(), r.value(0));
+}
+
+void ClockEventsTab::fillOperators() {
     try {
-        cbOperatoreDET->clear();
-        cbOperatoreDET->addItem(QString(), QVariant());
-        for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
-                                         .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
-                                         .where(w)
-                                         .orderBy(QStringLiteral("COGNOME, NOME"))
-                                         .rows())
-            cbOperatoreDET->addItem(r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString(), r.value(0));
+        fillOperatorChoice(cbOperatoreDET, tsFiltraOpAttiviDET->isChecked());
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }

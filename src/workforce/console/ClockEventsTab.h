@@ -53,6 +53,10 @@ public:
     void OrderColumn(int column);
 
     // The utility menu, built once for a grid's owner.
+    // Fills an operator choice (an empty first item, then "COGNOME NOME" by
+    // name), only the operators still employed today when activeOnly; the
+    // communications tab uses it too. Throws DbError.
+    static void fillOperatorChoice(QComboBox* box, bool activeOnly);
     static QMenu* utilityMenu(QWidget* owner, const std::function<void(const QString&)>& editor,
                               const std::function<void(const QString&)>& modify);
 

@@ -169,19 +169,8 @@ void CommunicationsTab::prepare() {
 }
 
 void CommunicationsTab::fillOperators() {
-    Where w;
-    // Active while the employment has not ended before today.
-    if (tsFiltraOpAttiviSE->isChecked())
-        w.nullOrAfter(QStringLiteral("DATA_FINE_RAPPORTO"), Clock::today().addDays(-1));
     try {
-        cbOperatoreSE->clear();
-        cbOperatoreSE->addItem(QString(), QVariant());
-        for (const QVariantList& r : ListSource(QStringLiteral("OPERATORI"))
-                                         .columns(QStringLiteral("ID"), QStringLiteral("COGNOME"), QStringLiteral("NOME"))
-                                         .where(w)
-                                         .orderBy(QStringLiteral("COGNOME, NOME"))
-                                         .rows())
-            cbOperatoreSE->addItem(r.value(1).toString() + QLatin1Char(' ') + r.value(2).toString(), r.value(0));
+        ClockEventsTab::fillOperatorChoice(cbOperatoreSE, tsFiltraOpAttiviSE->isChecked());
     } catch (const DbError& e) {
         showError(e);
     }

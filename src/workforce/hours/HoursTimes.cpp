@@ -1,5 +1,7 @@
 #include "HoursTimes.h"
 
+#include "toolkit/Conversions.h"
+
 namespace orv::workforce {
 
 std::optional<int> timeTextMinutes(const QString& text) {
@@ -22,15 +24,7 @@ QString hhmm(int minutes) {
 
 QString completeTime(const QString& text) {
     QString t = text;
-    const bool colon = t.contains(QLatin1Char(':'));
-    if (t.size() == 1 && !colon)
-        t = QLatin1Char('0') + t + QStringLiteral(":00");
-    else if (t.size() == 2 && !colon)
-        t += QStringLiteral(":00");
-    else if (t.size() == 3)
-        t += QStringLiteral("00");
-    else if (t.size() == 4)
-        t += QLatin1Char('0');
+    t = CompleteTypedTime(t);
     return t.left(5);
 }
 
