@@ -34,7 +34,10 @@ protected:
         layouts = inst->path(QStringLiteral("Reports"));
         QDir().mkpath(layouts);
         for (const char* f : {"EventiIN_OUT.rtm", "IN_OUTCon_Note.rtm"})
+        {
+            QFile::remove(QDir(layouts).filePath(f));   // the cached installation may hold an older layout
             QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/") + f, QDir(layouts).filePath(f));
+        }
         reports::setReportsFolder(layouts);
         reports::Report& r = reports::MDBReport().report("ppStampaEventi");
         r.device = reports::Report::Device::Pdf;

@@ -117,7 +117,10 @@ protected:
         layouts = inst->path(QStringLiteral("Reports"));
         QDir().mkpath(layouts);
         for (const char* f : {"OrePodere.rtm", "IncidenzaLavoHA.rtm"})
+        {
+            QFile::remove(QDir(layouts).filePath(f));   // the cached installation may hold an older layout
             QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/") + f, QDir(layouts).filePath(f));
+        }
         reports::setReportsFolder(layouts);
         reports::Report& r = reports::MDBReport().report("ppOre");
         r.device = reports::Report::Device::Pdf;
@@ -176,6 +179,10 @@ TEST_F(PlacePrintsTest, IncidencePrintSharesColleAmongItsFarms) {
     EXPECT_TRUE(text.contains(QRegularExpression("Poggio\\s+6\\.000\\s+600,00\\s+600,00\\s+1\\.000,00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("Fonte\\s+4\\.000\\s+400,00\\s+400,00\\s+1\\.000,00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("Piano\\s+8\\.000\\s+40,00"))) << text.toStdString();
+    const QString shots = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (!shots.isEmpty())
+        QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", QDir(layouts).filePath("ore.pdf"),
+                                       QDir(shots).filePath("workforce-incidence-print")});
 }
 
 TEST_F(PlacePrintsTest, DistributionPrintReadsTheHoursAndNothingToPrintTellsSo) {
