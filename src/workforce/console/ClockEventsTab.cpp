@@ -10,6 +10,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/Periods.h"
 #include "toolkit/SqlHelpers.h"
+#include "workforce/exports/ClockPrints.h"
 #include "workforce/hours/HoursRows.h"
 
 #include <QApplication>
@@ -105,6 +106,18 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     pmUtilityTimbra = utilityMenu(this, [this](const QString& m) { openFormEventi(m); },
                                   [this](const QString& m) { ModificaSingoloEventoAPP(m); });
     imgUtilityTimbra->setMenu(pmUtilityTimbra);
+    lbStatus = new QLabel(QStringLiteral("..."), filt);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    imgStampaTimbri = new QToolButton(filt);
+    imgStampaTimbri->setObjectName(QStringLiteral("imgStampaTimbri"));
+    imgStampaTimbri->setText(QStringLiteral("Stampa"));
+    imgStampaTimbri->setToolTip(QStringLiteral("STAMPA"));
+    imgStampaTimbri->setPopupMode(QToolButton::InstantPopup);
+    pmStampaTimbri = clockPrintMenu(this, [this] { return filter(); }, [this](const QString& t) {
+        lbStatus->setText(t);
+        lbStatus->repaint();
+    });
+    imgStampaTimbri->setMenu(pmStampaTimbri);
     g->addWidget(new QLabel(QStringLiteral("Azienda Dove"), filt));
     g->addWidget(cbAziendaDET);
     g->addWidget(new QLabel(QStringLiteral("Operatore"), filt));
@@ -118,6 +131,8 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     g->addWidget(imgRefreshTRAPP);
     g->addWidget(imgResetTIM);
     g->addWidget(imgUtilityTimbra);
+    g->addWidget(imgStampaTimbri);
+    g->addWidget(lbStatus);
     g->addStretch();
     lay->addWidget(filt);
     lay->addWidget(new QLabel(QStringLiteral("Per selezionare più RIGHE  tenere premuto il tasto CTRL e cliccare con il "

@@ -65,6 +65,10 @@ public:
     QToolButton *imgRefreshTRAPP = nullptr, *imgUtilityTimbra = nullptr, *imgResetTIM = nullptr;
     QCheckBox* tsFiltraOpAttiviDET = nullptr;   // checked: "ATTIVI"
     QMenu* pmUtilityTimbra = nullptr;
+    // The print menu: the two prints and the CSV of the list; lbStatus tells how it went.
+    QToolButton* imgStampaTimbri = nullptr;
+    QMenu* pmStampaTimbri = nullptr;
+    QLabel* lbStatus = nullptr;
     QTableView* dbgEventi = nullptr;
     QStandardItemModel* model = nullptr;
     QLabel* lbDettaglio = nullptr;
