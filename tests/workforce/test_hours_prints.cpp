@@ -115,7 +115,7 @@ TEST_F(HoursPrintsTest, TheDayTotalsFileInItalianNumbers) {
     EXPECT_TRUE(out.path.endsWith(QStringLiteral("/2024 05 15 - Ore Totali Giorno.csv")));
     const QStringList lines = fileText(out.path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[2], QStringLiteral("ROSSI;ROSSI;Mario;10,00;9,00;06/05/2024;8:15;82,50;74,25"));
+    EXPECT_EQ(lines[2], QStringLiteral("Rossi;ROSSI;Mario;10,00;9,00;06/05/2024;8:15;82,50;74,25"));
 }
 
 TEST_F(HoursPrintsTest, NothingToWriteLeavesNoFile) {
