@@ -1,0 +1,351 @@
+#include "HoursPrints.h"
+
+#include "workforce/hours/HoursRegister.h"
+#include "workforce/records/WorkRules.h"
+#include "base/Clock.h"
+#include "base/SafePath.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/Files.h"
+
+#include <QMap>
+#include <map>
+#include <tuple>
+
+namespace orv::workforce {
+
+namespace {
+
+const QString kNothingFound = QStringLiteral("Nessun record Rilevato");
+const char* const kMonthShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
+                                   "lug", "ago", "set", "ott", "nov", "dic"};
+
+int minutesOfValue(const QVariant& v) { return v.isNull() ? 0 : minutesOf(v.toTime()); }
+int minutesOfText(const QVariant& v) { return parseHours(v.toString()).value_or(0); }
+QString col(const char* c) { return QString::fromLatin1(c); }
+Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+QString dayText(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+QString hoursKindName(int tipoLavo) {
+    switch (tipoLavo) {
+    case kWorkTypeWageFund: return QStringLiteral("CASSA INT");
+    case kWorkTypeSickness: return QStringLiteral("MALATTIA");
+    case kWorkTypeHolidays: return QStringLiteral("FERIE");
+    default: return QStringLiteral("LAVORO");
+    }
+}
+
+QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bool withEquipment) {
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    QString sql = QStringLiteral(
+        "SELECT a.*, b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
+        "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.LUN, b.MAR, b.MER, b.GIO, b.VEN, b.SAB, b.DOM, "
+        "tl.NOME AS LAVORAZIONE, UPPER(azDove.NOME_BREVE) AS NOME_AZ, UPPER(azChe.NOME_BREVE) AS NOME_AZ_CHE, "
+        "azChe.NOME_BREVE AS NOME_AZIENDA_CHE, lu.NOME_BREVE AS NOME_LUOGO "
+        "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
+        "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
+        "LEFT JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
+        "LEFT JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
+        "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = :ACCOUNT "
+        "WHERE a.ACCOUNT = :ACCOUNT");
+    sql += s.kindCondition(binds);
+    if (s.luogo > 0) {
+        sql += QStringLiteral(" AND a.LUOGHI_IDS = :LUOGO");
+        binds.insert(QStringLiteral("LUOGO"), QString::number(s.luogo));
+    }
+    if (s.operatore > 0) {
+        sql += QStringLiteral(" AND a.OPERATORE = :OPE");
+        binds.insert(QStringLiteral("OPE"), s.operatore);
+    }
+    if (c.companies && s.aziendaChe > 0) {
+        sql += QStringLiteral(" AND a.AZIENDA_CHE_ESEGUE = :AZCHE");
+        binds.insert(QStringLiteral("AZCHE"), s.aziendaChe);
+    }
+    if (c.companies && c.whereWorked && s.aziendaDove > 0) {
+        sql += QStringLiteral(" AND a.AZIENDA = :AZDOVE");
+        binds.insert(QStringLiteral("AZDOVE"), s.aziendaDove);
+    }
+    QString range;
+    if (s.from.isValid()) {
+        range += QStringLiteral(" AND a.DATA >= :DA");
+        binds.insert(QStringLiteral("DA"), s.from);
+    }
+    if (s.to.isValid()) {
+        range += QStringLiteral(" AND a.DATA <= :A");
+        binds.insert(QStringLiteral("A"), s.to);
+    }
+    sql += range + QStringLiteral(" ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID");
+    QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, binds);
+    if (rows.isEmpty())
+        return rows;
+
+    // Each operator's hours of the whole range, whatever the other conditions.
+    QVariantMap totBinds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    if (s.from.isValid())
+        totBinds.insert(QStringLiteral("DA"), s.from);
+    if (s.to.isValid())
+        totBinds.insert(QStringLiteral("A"), s.to);
+    QString totSql = QStringLiteral("SELECT a.OPERATORE, a.ORE_GIORNO_ALL_TOT_S FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT");
+    if (s.operatore > 0) {
+        totSql += QStringLiteral(" AND a.OPERATORE = :OPE");
+        totBinds.insert(QStringLiteral("OPE"), s.operatore);
+    }
+    QHash<qint64, int> total;
+    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, totSql + range, totBinds))
+        total[r.value(col("OPERATORE")).toLongLong()] += minutesOfText(r.value(col("ORE_GIORNO_ALL_TOT_S")));
+
+    if (withEquipment)
+        addPlotAndEquipmentNames(rows);
+    const QString title = s.subtitle().toUpper();
+    for (QVariantMap& r : rows) {
+        const QDate d = r.value(col("DATA")).toDate();
+        r.insert(col("MESE"), getMeseNome(d.month()));
+        r.insert(col("Anno"), d.year());
+        r.insert(col("Mese_Numero"), d.month());
+        r.insert(col("ANNO_MESE"), QStringLiteral("%1;%2").arg(d.year()).arg(d.month()));
+        r.insert(col("TIPO_ORE"), hoursKindName(r.value(col("TIPOLAVO")).toInt()));
+        r.insert(col("TITOLO"), title);
+        r.insert(col("TITOLO_TIPO"), s.tipoLavoCaption);
+        if (!withEquipment)
+            r.insert(col("NOME_ATR"), QVariant());
+        r.insert(col("TOT_ORE_OP"), hoursText(total.value(r.value(col("OPERATORE")).toLongLong())));
+    }
+    return rows;
+}
+
+CompanyMode companyModeFromText(const QString& mode) {
+    if (mode.contains(QLatin1String("CON DETT E POD")))
+        return CompanyMode::DoveDettPod;
+    if (mode.contains(QLatin1String("CON DETT")))
+        return CompanyMode::DoveDett;
+    return mode.contains(QLatin1String("DOVE")) ? CompanyMode::Dove : CompanyMode::Che;
+}
+
+namespace {
+
+// Rows grouped by a key in the order their keys first sort; each group
+// keeps its first row's columns and the sums.
+struct Group {
+    QVariantMap first;
+    int minutes = 0;
+    Decimal costo, retribuzione;
+};
+
+void add(Group& g, const QVariantMap& r) {
+    if (g.first.isEmpty())
+        g.first = r;
+    g.minutes += minutesOfValue(r.value(col("ORE_GIORNO_TOT")));
+    g.costo += dec(r.value(col("COSTO_GG")));
+    g.retribuzione += dec(r.value(col("RETRIBUZIONE_GG")));
+}
+
+QString rate(const QVariant& v) { return dec(v).toString(2); }
+
+} // namespace
+
+QList<QVariantMap> companyRows(const QList<QVariantMap>& rows, CompanyMode mode,
+                               const QHash<qint64, QStringList>& farmsOfPlace) {
+    const bool dove = mode != CompanyMode::Che;
+    const bool dett = mode == CompanyMode::DoveDett || mode == CompanyMode::DoveDettPod;
+    std::map<QStringList, Group> groups;
+    for (const QVariantMap& r : rows) {
+        const QDate d = r.value(col("DATA")).toDate();
+        QStringList key{r.value(col("NOME_AZ_CHE")).toString(), dove ? r.value(col("NOME_AZ")).toString() : QString(),
+                        QString::number(d.year()), QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')),
+                        r.value(col("NOME_OPE")).toString(), r.value(col("COGNOME")).toString(),
+                        rate(r.value(col("COSTO_ORA"))), rate(r.value(col("RETRIBUZIONE_ORA"))),
+                        r.value(col("TIPO_ORE")).toString()};
+        QStringList farms{QString()};
+        if (mode == CompanyMode::DoveDettPod) {
+            farms = farmsOfPlace.value(r.value(col("LUOGHI_IDS")).toString().toLongLong());
+            if (farms.isEmpty())
+                farms << QString();
+        }
+        for (const QString& farm : farms) {
+            QStringList k = key;
+            k << farm << (dett ? r.value(col("LAVORAZIONE")).toString() : QString());
+            Group& g = groups[k];
+            add(g, r);
+            if (mode == CompanyMode::DoveDettPod)
+                g.first.insert(col("NOME_LUOGHI"), farm);
+        }
+    }
+    QList<QVariantMap> out;
+    for (const auto& [key, g] : groups) {
+        QVariantMap v{{col("NOME_AZ_CHE"), key[0]},
+                      {col("Anno"), key[2].toInt()},
+                      {col("MESE"), getMeseNome(key[3].toInt())},
+                      {col("NOME_OPE"), key[4]},
+                      {col("COGNOME"), key[5]},
+                      {col("COSTO_ORA"), g.first.value(col("COSTO_ORA"))},
+                      {col("RETRIBUZIONE_ORA"), g.first.value(col("RETRIBUZIONE_ORA"))},
+                      {col("TIPO_ORE"), key[8]},
+                      {col("TITOLO"), g.first.value(col("TITOLO"))},
+                      {col("TITOLO_TIPO"), g.first.value(col("TITOLO_TIPO"))},
+                      {col("ORE"), g.minutes / 60},
+                      {col("MINUTI"), g.minutes % 60},
+                      {col("ORE_TOT"), hoursText(g.minutes)},
+                      {col("COSTO_MESE"), g.costo.toVariant()},
+                      {col("RETRIBUZIONE_MESE"), g.retribuzione.toVariant()}};
+        if (dove)
+            v.insert(col("NOME_AZ"), key[1]);
+        if (mode == CompanyMode::DoveDettPod)
+            v.insert(col("NOME_LUOGHI"), key[9]);
+        if (dett)
+            v.insert(col("LAVORAZIONE"), key[10]);
+        out << v;
+    }
+    return out;
+}
+
+QList<QVariantMap> daySummaryRows(const QList<QVariantMap>& rows) {
+    static const char* const kWeekday[] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
+    std::map<std::tuple<qint64, QString, qint64, QString, QDate, QString, QString, QString>, Group> groups;
+    for (const QVariantMap& r : rows) {
+        const QString name = r.value(col("COGNOME")).toString() + QLatin1Char(' ') + r.value(col("NOME_OPE")).toString();
+        add(groups[{r.value(col("AZIENDA_CHE_ESEGUE")).toLongLong(), r.value(col("NOME_AZ_CHE")).toString(),
+                    r.value(col("OPERATORE")).toLongLong(), name, r.value(col("DATA")).toDate(),
+                    rate(r.value(col("COSTO_ORA"))), rate(r.value(col("RETRIBUZIONE_ORA"))),
+                    r.value(col("TIPO_ORE")).toString()}],
+            r);
+    }
+    QList<QVariantMap> out;
+    for (const auto& [key, g] : groups) {
+        const QDate d = std::get<4>(key);
+        const QVariantMap& f = g.first;
+        out << QVariantMap{{col("ACCOUNT"), f.value(col("ACCOUNT"))},
+                           {col("AZIENDA_CHE_ESEGUE"), std::get<0>(key)},
+                           {col("NOME_AZ_CHE"), std::get<1>(key)},
+                           {col("OPERATORE"), std::get<2>(key)},
+                           {col("NOME_OPE"), std::get<3>(key)},
+                           {col("DATA"), d},
+                           {col("COSTO_ORA"), f.value(col("COSTO_ORA"))},
+                           {col("RETRIBUZIONE_ORA"), f.value(col("RETRIBUZIONE_ORA"))},
+                           {col("COSTO_GG"), g.costo.toVariant()},
+                           {col("RETRIBUZIONE_GG"), g.retribuzione.toVariant()},
+                           {col("ORE_GIORNO_TOT"), hoursText(g.minutes)},
+                           {col("ORE_PREVISTE_GIORNO"), hoursText(minutesOfValue(f.value(QLatin1String(kWeekday[d.dayOfWeek() - 1]))))},
+                           {col("MESE"), getMeseNome(d.month())},
+                           {col("Anno"), d.year()},
+                           {col("TIPO_ORE"), std::get<7>(key)},
+                           {col("TITOLO"), f.value(col("TITOLO"))}};
+    }
+    return out;
+}
+
+QList<QVariantMap> dayTotalRows(const QList<QVariantMap>& rows) {
+    std::map<std::tuple<QString, qint64, QDate>, Group> groups;
+    QHash<qint64, int> period;
+    for (const QVariantMap& r : rows) {
+        const qint64 ope = r.value(col("OPERATORE")).toLongLong();
+        add(groups[{r.value(col("NOME_AZIENDA_CHE")).toString(), ope, r.value(col("DATA")).toDate()}], r);
+        period[ope] += minutesOfValue(r.value(col("ORE_GIORNO_TOT")));
+    }
+    QList<QVariantMap> out;
+    for (const auto& [key, g] : groups) {
+        const QVariantMap& f = g.first;
+        out << QVariantMap{{col("NOME_AZIENDA_CHE"), std::get<0>(key)},
+                           {col("OPERATORE"), std::get<1>(key)},
+                           {col("DATA"), std::get<2>(key)},
+                           {col("NOME_OPE"), f.value(col("NOME_OPE"))},
+                           {col("COGNOME"), f.value(col("COGNOME"))},
+                           {col("COSTO_ORA"), f.value(col("COSTO_ORA_OPE"))},
+                           {col("RETRIBUZIONE_ORA"), f.value(col("RETRIBUZIONE_ORA_OPE"))},
+                           {col("COSTO_GG"), g.costo.toVariant()},
+                           {col("RETRIBUZIONE_GG"), g.retribuzione.toVariant()},
+                           {col("ORE_GIORNO_TOT"), hoursText(g.minutes)},
+                           {col("ORE_TOTALI_PERIODO"), hoursText(period.value(std::get<1>(key)))},
+                           {col("TITOLO"), f.value(col("TITOLO"))}};
+    }
+    return out;
+}
+
+QString detailCsvName(const QDate& from, bool withEquipment) {
+    return QStringLiteral("%1 %2").arg(from.year()).arg(QLatin1String(kMonthShort[from.month() - 1])) +
+           (withEquipment ? QStringLiteral(" Ore Dettaglio con ATR.csv") : QStringLiteral(" Ore Dettaglio.csv"));
+}
+
+QString dayTotalsCsvName(const QDate& today) {
+    return today.toString(QStringLiteral("yyyy MM dd")) + QStringLiteral(" - Ore Totali Giorno.csv");
+}
+
+QStringList detailCsvLines(const QList<QVariantMap>& rows, const HoursSelection& s, bool withEquipment,
+                           bool hoursOrigin) {
+    QStringList out;
+    if (rows.isEmpty())
+        return out;
+    out << QStringLiteral("ORE OPERATORE - LUOGO - LAVORO dal ") + rows.first().value(col("TITOLO")).toString() +
+               QStringLiteral("   - ") + getMeseNome(s.from.month()) + QStringLiteral("  ") + QString::number(s.from.year());
+    out << QString();
+    out << QStringLiteral("Azienda CHE;Azienda Dove;Luogo;Cognome OP; Nome OP;Tipo Ore;") +
+               (hoursOrigin ? QStringLiteral("Fonte;Uff/App;") : QString()) +
+               QStringLiteral("Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura");
+    auto time = [](const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); };
+    for (const QVariantMap& r : rows) {
+        QStringList f{r.value(col("NOME_AZ_CHE")).toString(), r.value(col("NOME_AZ")).toString(),
+                      r.value(col("NOME_LUOGO")).toString(), r.value(col("COGNOME")).toString(),
+                      r.value(col("NOME_OPE")).toString(), r.value(col("TIPO_ORE")).toString()};
+        if (hoursOrigin)
+            f << r.value(col("TIPO_EU")).toString()
+              << (r.value(col("DA_APP")).toString() == QLatin1String("TRUE") ? QStringLiteral("APP") : QStringLiteral("UFF"));
+        f << dayText(r.value(col("DATA"))) << r.value(col("Anno")).toString() << r.value(col("MESE")).toString()
+          << time(r.value(col("ORA_IN"))) << time(r.value(col("ORA_OUT")))
+          << hoursText(minutesOfValue(r.value(col("ORE_GIORNO_TOT")))) << r.value(col("OPERATORI")).toString()
+          << r.value(col("ORE_GIORNO_ALL_TOT_S")).toString() << r.value(col("LAVORAZIONE")).toString()
+          << r.value(col("NOTE")).toString()
+          << (withEquipment ? r.value(col("NOME_ATR")).toString().replace(QLatin1Char('\n'), QStringLiteral(" - "))
+                            : QStringLiteral("NON RICHIESTO"));
+        out << CsvLine(f);
+    }
+    return out;
+}
+
+QStringList dayTotalsCsvLines(const QList<QVariantMap>& dayTotals, const HoursSelection& s) {
+    QStringList out;
+    out << QStringLiteral("ORE TOTALI GIORNO dal ") + dtos(s.from) + QStringLiteral(" al ") + dtos(s.to) << QString()
+        << QStringLiteral("Azienda;Cognome OP; Nome OP;Costo ORA €;Retribuzione ORA €;Data;Ore Giorno TOTALI;"
+                          "Costo GIORNO €;Retribuzione GIORNO;");
+    for (const QVariantMap& r : dayTotals)
+        out << CsvLine({r.value(col("NOME_AZIENDA_CHE")).toString(), r.value(col("COGNOME")).toString(),
+                        r.value(col("NOME_OPE")).toString(), ftos(r.value(col("COSTO_ORA"))),
+                        ftos(r.value(col("RETRIBUZIONE_ORA"))), dayText(r.value(col("DATA"))),
+                        r.value(col("ORE_GIORNO_TOT")).toString(), ftos(r.value(col("COSTO_GG"))),
+                        ftos(r.value(col("RETRIBUZIONE_GG")))});
+    return out;
+}
+
+namespace {
+
+HoursPrintOutcome writeInTmp(const QString& name, const QStringList& lines) {
+    HoursPrintOutcome out;
+    const QString path = safeJoin(tmpFolder(), safeFileName(name, QStringLiteral("ore.csv")));
+    QString error;
+    if (path.isEmpty() || !WriteFileWhole(path, lines, nullptr, &error)) {
+        out.message = QStringLiteral("Il file delle ore non è stato scritto: ") +
+                      (error.isEmpty() ? QStringLiteral("percorso non valido") : error);
+        return out;
+    }
+    out.path = path;
+    return out;
+}
+
+} // namespace
+
+HoursPrintOutcome exportHoursDetail(const HoursSelection& s, bool withEquipment, bool hoursOrigin) {
+    const QList<QVariantMap> rows = hoursPrintRows(s, {}, withEquipment);
+    if (rows.isEmpty() || !s.from.isValid())
+        return {QString(), kNothingFound};
+    return writeInTmp(detailCsvName(s.from, withEquipment), detailCsvLines(rows, s, withEquipment, hoursOrigin));
+}
+
+HoursPrintOutcome exportDayTotals(const HoursSelection& s) {
+    const QList<QVariantMap> rows = dayTotalRows(hoursPrintRows(s));
+    if (rows.isEmpty())
+        return {QString(), kNothingFound};
+    return writeInTmp(dayTotalsCsvName(Clock::today()), dayTotalsCsvLines(rows, s));
+}
+
+} // namespace orv::workforce
