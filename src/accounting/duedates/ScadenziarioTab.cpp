@@ -7,6 +7,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
+#include "toolkit/ColorNames.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/RegisterView.h"
 #include "reports/ReportModule.h"
@@ -64,13 +65,13 @@ public:
         const ScadenzeCellLook look = scadenzeCellLook(field, row, m_state);
         QStyleOptionViewItem o(option);
         initStyleOption(&o, index);
-        if (look.background.isValid() && !(o.state & QStyle::State_Selected))
-            p->fillRect(o.rect, look.background);
-        else if (!(o.state & QStyle::State_Selected))
-            p->fillRect(o.rect, QColor(52, 55, 62));
+        const QColor ground = look.background.isValid() ? look.background : QColor(52, 55, 62);
+        if (!(o.state & QStyle::State_Selected))
+            p->fillRect(o.rect, ground);
         o.backgroundBrush = Qt::NoBrush;
-        o.palette.setColor(QPalette::Text, look.font);
-        o.palette.setColor(QPalette::HighlightedText, look.font);
+        // The rule's text colour stays readable on its ground and on the selection.
+        o.palette.setColor(QPalette::Text, readableOn(look.font, ground));
+        o.palette.setColor(QPalette::HighlightedText, readableOn(look.font, o.palette.color(QPalette::Highlight)));
         QStyledItemDelegate::paint(p, o, index);
     }
 

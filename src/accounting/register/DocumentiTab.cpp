@@ -9,6 +9,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
+#include "toolkit/ColorNames.h"
 #include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
@@ -73,12 +74,15 @@ public:
         const QString field = m_list->def().columns.value(index.column()).field;
         QStyleOptionViewItem o(option);
         initStyleOption(&o, index);
+        const QColor ground(52, 55, 62);
         if (!(o.state & QStyle::State_Selected))
-            p->fillRect(o.rect, QColor(52, 55, 62));
+            p->fillRect(o.rect, ground);
         o.backgroundBrush = Qt::NoBrush;
+        // A company's colour (navy, dark red ...) stays readable on the dark
+        // grid and on the selection.
         const QColor font = documentCellColour(field, m_list->model().rowValues(index.row()));
-        o.palette.setColor(QPalette::Text, font);
-        o.palette.setColor(QPalette::HighlightedText, font);
+        o.palette.setColor(QPalette::Text, readableOn(font, ground));
+        o.palette.setColor(QPalette::HighlightedText, readableOn(font, o.palette.color(QPalette::Highlight)));
         if (field == QLatin1String("ATR"))
             o.displayAlignment = Qt::AlignCenter;
         QStyledItemDelegate::paint(p, o, index);
