@@ -32,6 +32,18 @@ QString oneLine(const QString& t) {
 
 void MailDialog::setSender(Sender s) { mailSender() = std::move(s); }
 
+bool MailDialog::compose(QWidget* owner, const QString& from, const QString& to, const QString& subject,
+                         const QString& body, const QString& attachment) {
+    MailDialog d(owner);
+    d.eMittente->setText(from);
+    d.eDestinatario->setText(to);
+    d.eOggetto->setText(subject);
+    d.reCorpo->setPlainText(body);
+    d.eAllegato->setText(attachment);
+    d.exec();
+    return inviataMAIL;
+}
+
 MailDialog::MailDialog(QWidget* owner) : QDialog(owner) {
     setModal(true);
     setWindowTitle(QStringLiteral("INVIA MAIL"));

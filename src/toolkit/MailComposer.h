@@ -40,6 +40,10 @@ public:
                                       const QString& body, const QString& attachment)>;
     static void setSender(Sender s);
 
+    // Shows the composer filled with a prepared mail; true when it was sent.
+    static bool compose(QWidget* owner, const QString& from, const QString& to, const QString& subject,
+                        const QString& body, const QString& attachment);
+
 protected:
     void showEvent(QShowEvent* e) override;
 };

@@ -272,14 +272,7 @@ bool mailDocumento(const QVariantMap& row, QWidget* owner, const std::function<b
     if (show) {
         sent = show(m);
     } else {
-        MailDialog d(owner);
-        d.eMittente->setText(m.from);
-        d.eDestinatario->setText(m.to);
-        d.eOggetto->setText(m.subject);
-        d.reCorpo->setPlainText(m.body);
-        d.eAllegato->setText(m.attachment);
-        d.exec();
-        sent = inviataMAIL;
+        sent = MailDialog::compose(owner, m.from, m.to, m.subject, m.body, m.attachment);
     }
     if (!sent)
         return false;
