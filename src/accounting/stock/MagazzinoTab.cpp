@@ -54,11 +54,14 @@ QColor kindColour(const QString& kind) {
 
 } // namespace
 
-bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner) {
-    QVariantMap binds;
-    const QString sql = stockReportSql(scope, order, binds);
+namespace {
+
+// Runs a stock statement on its report query and prints it on its layout;
+// "Nessun Record Trovato." when it gives no row.
+bool printStockStatement(const QString& query, const QString& sql, const QVariantMap& binds, const QString& report,
+                         const QString& layout, QWidget* owner) {
     reports::ReportModule& m = reports::MDBReport();
-    reports::ReportQuery& q = m.query(QStringLiteral("SQLGiacProd"));
+    reports::ReportQuery& q = m.query(query);
     q.setSql(sql);
     q.clearParams();
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
@@ -68,10 +71,19 @@ bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner) {
         Prompter::instance().message(QStringLiteral("Nessun Record Trovato."), Prompter::Kind::Warning);
         return false;
     }
-    reports::Report& rep = m.report(QStringLiteral("ppGiacProd"));
+    reports::Report& rep = m.report(report);
     rep.parameters = reports::letterhead();
-    rep.loadFromFile(QStringLiteral("GiacenzaProdotti.rtm"));
+    rep.loadFromFile(layout);
     return rep.print(owner);
+}
+
+} // namespace
+
+bool stampaGiacenza(const StockScope& scope, StockOrder order, QWidget* owner) {
+    QVariantMap binds;
+    const QString sql = stockReportSql(scope, order, binds);
+    return printStockStatement(QStringLiteral("SQLGiacProd"), sql, binds, QStringLiteral("ppGiacProd"),
+                               QStringLiteral("GiacenzaProdotti.rtm"), owner);
 }
 
 bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
@@ -81,21 +93,8 @@ bool stampaMag(qint64 item, const MovementFilter& scope, QWidget* owner) {
     }
     QVariantMap binds;
     const QString sql = itemDetailSql(item, scope, binds);
-    reports::ReportModule& m = reports::MDBReport();
-    reports::ReportQuery& q = m.query(QStringLiteral("SQLStampaProd"));
-    q.setSql(sql);
-    q.clearParams();
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    if (q.rows()->rowCount() == 0) {
-        Prompter::instance().message(QStringLiteral("Nessun Record Trovato."), Prompter::Kind::Warning);
-        return false;
-    }
-    reports::Report& rep = m.report(QStringLiteral("ppStampaProd"));
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(QStringLiteral("MovimentazioneProdotti.rtm"));
-    return rep.print(owner);
+    return printStockStatement(QStringLiteral("SQLStampaProd"), sql, binds, QStringLiteral("ppStampaProd"),
+                               QStringLiteral("MovimentazioneProdotti.rtm"), owner);
 }
 
 MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWidget(parent) {
