@@ -1,5 +1,6 @@
 #include "EInvoiceFixture.h"
 #include "../net/LocalServers.h"
+#include "WebServicePeer.h"
 
 #include "accounting/einvoice/EInvoiceSending.h"
 #include "accounting/register/DocumentRegister.h"
@@ -289,6 +290,34 @@ TEST_F(SendingTest, ModuloAgenziaOfASupplierDocument) {
     EXPECT_FALSE(QFile::exists(folder + name));
     ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("fatturapa/samples/IT01234567890_FPR01.xml")), folder + name));
     ASSERT_TRUE(fe::stampaModuloSDI(r));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral(".html")));
+}
+
+// The mail went out but the upload failed: the document is sent all the same,
+// and the upload is made when its file is next opened.
+TEST_F(SendingTest, FailedUploadIsRetriedAtTheNextOpening) {
+    const QString internal = invoice();
+    auto sink = startSink(QStringLiteral("starttls"));
+    ASSERT_TRUE(sink->running());
+    prompter->answers = {true};
+    EXPECT_TRUE(fe::inviaASDI(row(internal)));
+    EXPECT_EQ(sink->stop().size(), 1);
+    const QString path = fe::ownFilePath(row(internal));
+    const QString mark = path + QStringLiteral(".da-caricare");
+    EXPECT_TRUE(QFile::exists(mark));
+    EXPECT_EQ(stamped(internal).size(), 1);
+    EXPECT_FALSE(stamped(internal).first().isEmpty());
+
+    WebServicePeer web;
+    ASSERT_TRUE(web.running());
+    web.use();
+    opened.clear();
+    ASSERT_TRUE(fe::stampaModuloSDI(row(internal)));
+    EXPECT_FALSE(QFile::exists(mark));
+    QFile local(path);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(WebServicePeer::read(web.stored(100, QFileInfo(path).fileName().toLower())), local.readAll());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral(".html")));
 }
