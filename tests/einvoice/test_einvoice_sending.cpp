@@ -1,5 +1,6 @@
 #include "EInvoiceFixture.h"
 #include "../net/LocalServers.h"
+#include "TenantCheck.h"
 #include "WebServicePeer.h"
 
 #include "accounting/einvoice/EInvoiceSending.h"
@@ -113,7 +114,11 @@ TEST_F(SendingTest, SendsOverImplicitTlsAndStampsEveryLine) {
     prompter->answers = {true};
     const QVariantMap r = row(internal);
     ASSERT_FALSE(r.isEmpty());
-    EXPECT_TRUE(fe::inviaASDI(r));
+    {
+        TenantCheck tenants;
+        EXPECT_TRUE(fe::inviaASDI(r));
+        EXPECT_TRUE(tenants.findings().isEmpty()) << qPrintable(tenants.report());
+    }
 
     ASSERT_EQ(prompter->questions.size(), 1);
     EXPECT_TRUE(prompter->questions.first().startsWith(
