@@ -79,7 +79,7 @@ on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_WINDOW_SCREENSHOTS="$OUT" \
 
 # The pictures each area's tests take; every variable names the folder (the
 # older ones only switch the pictures on and write into docs/screenshots).
-for area in land registries products notebook monitoring dashboard accounting contractors reports harvest workforce; do
+for area in land registries products notebook monitoring dashboard accounting einvoice contractors reports harvest workforce; do
   echo "== immagini dell'area $area"
   on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_SCREENSHOTS=1 ORV_DASH_SCREENSHOT="$OUT/dashboard.png" \
     ORV_LAND_SCREENSHOTS="$OUT" ORV_REGISTRIES_SCREENSHOTS="$OUT" ORV_PRODUCTS_SCREENSHOTS="$OUT" \

@@ -17,7 +17,7 @@ void buildDemo(Estate& e) {
                             {"PROVINCIA", "SI"}, {"TELEFONO", "0577 000101"}, {"EMAIL", "info@vignaalta.example"},
                             {"PEC", "vignaalta@pec.example"}, {"CODICE_SDI", "0000000"}, {"RECUPERO_IVA_ACQ", "TRUE"},
                             {"PARTITA_IVA", "00000000109"}, {"CODICE_FISCALE", "00000000109"}, {"COLORE", "clMaroon"},
-                            {"BIO", "FALSE"}});
+                            {"BIO", "FALSE"}, {"REGIME_FISCALE", "RF01"}});
     e.companies << company(w, code("AZ"), QStringLiteral("Cantina Poggio ai Lecci S.r.l."),
                            QStringLiteral("POGGIO LECCI"),
                            {{"INDIRIZZO", "Via del Poggio 4"}, {"CAP", "53045"}, {"LOCALITA", "MONTEPULCIANO"}, {"COD_NAZIONALE_COMUNE", "F592"},

@@ -119,12 +119,14 @@ void buildDemo(Estate& e) {
     const qint64 cooperative =
         party(w, QStringLiteral("C001"), QStringLiteral("Cantina Sociale Colli Senesi"), QStringLiteral("CANTINA COLLI"),
               QStringLiteral("CLI"),
-              {{"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"}, {"PARTITA_IVA", "00000000505"}, {"PAGAMENTO", 901}});
+              {{"INDIRIZZO", "Via di Martiena 2"}, {"CAP", "53045"}, {"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"},
+               {"PARTITA_IVA", "00000000505"}, {"CODICE_SDI", "M5UXCR1"}, {"PAGAMENTO", 901}});
     w.update(QStringLiteral("ANACLIFOR"), {{"CODICE", priceListCode(cooperative)}}, QStringLiteral("ID"), cooperative);
     e.customers << cooperative;
     e.customers << party(w, QStringLiteral("C002"), QStringLiteral("Enoteca La Botte"), QStringLiteral("LA BOTTE"),
                          QStringLiteral("CLI"),
-                         {{"LOCALITA", "FIRENZE"}, {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000604"}});
+                         {{"INDIRIZZO", "Via dei Neri 21"}, {"CAP", "50122"}, {"LOCALITA", "FIRENZE"},
+                          {"PROVINCIA", "FI"}, {"PARTITA_IVA", "00000000604"}, {"PEC", "labotte@pec.example"}});
 }
 
 // Ten app users, 200 suppliers, 300 staff records of the registry (not

@@ -2,6 +2,7 @@
 #include "base/Installation.h"
 #include "install/DemoEstate.h"
 #include "accounting/entry/DemoDocuments.h"
+#include "accounting/einvoice/EInvoiceDemo.h"
 #include "base/Clock.h"
 #include "install/Installer.h"
 #include "data/FirebirdAdmin.h"
@@ -60,6 +61,8 @@ void makeDemo(const QString& folder, const QString& comuni) {
         [] {
             step(QStringLiteral("Dati dimostrativi: documenti contabili"));
             accounting::writeDemoDocuments(Clock::today());
+            step(QStringLiteral("Dati dimostrativi: fattura elettronica inviata"));
+            accounting::einvoice::writeDemoEInvoice(Clock::today());
         });
     step(QStringLiteral("Conferma dell'installazione"));
 }

@@ -3,6 +3,7 @@
 #include "DocumentChange.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
+#include "accounting/einvoice/EInvoiceSending.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -159,6 +160,10 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     imgUtilityAPP = button(L("UTILITA'"), "imgUtilityAPP");
     imgMailDoc = button(L("INVIA MAIL"), "imgMailDoc");
     imgMailDoc->setToolTip(L("INVIA MAIL RIEPILOGO"));
+    imgCreaFE = button(L("CREA FE"), "imgCreaFE");
+    imgCreaFE->setToolTip(L("CREA FATTURA ELETTRONICA"));
+    imgInviaASDI = button(L("INVIA A SDI"), "imgInviaASDI");
+    imgInviaASDI->setToolTip(L("INVIA A SDI"));
     const QList<QPair<const char*, QWidget*>> fields = {
         {"TIPO DOCUMENTO", cbTipoDoc}, {"AZIENDA", cbAziendaDOC},   {"CAUSALE", cbCausaliDOC},
         {"CLIENTE - FORNITORE", cbCliForDOC}, {"Mese", cbMeseDOC}, {"Anno", cbAnnoDOC},
@@ -174,6 +179,8 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     bl->addWidget(imgResetDOC);
     bl->addWidget(imgStampaDoc);
     bl->addWidget(imgMailDoc);
+    bl->addWidget(imgCreaFE);
+    bl->addWidget(imgInviaASDI);
     bl->addWidget(imgUtilityAPP);
     fl->addLayout(bl, 2, 0, 1, fields.size());
     main->addWidget(gbFiltro);
@@ -223,6 +230,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
         if (!n.isEmpty())
             PrintDocGest(n, QString(), QString(), true, false, this);
     });
+    pmStampaDoc->addAction(L("- Documento (Modulo  Agenzia)"), this, [this] { stampaModuloSDICorrente(); });
     pmStampaDoc->addAction(L("- Riepilogo Documenti"), this, [this] { stampaRiepilogo(); });
     pmStampaDoc->addAction(L("- Riepilogo Documenti EXCEL"), this, [this] { esportaRiepilogo(); });
 
@@ -256,6 +264,8 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     connect(imgRefresh, &QPushButton::clicked, this, &DocumentiTab::filtraSQLDoc);
     connect(imgResetDOC, &QPushButton::clicked, this, &DocumentiTab::resetFiltro);
     connect(imgMailDoc, &QPushButton::clicked, this, &DocumentiTab::mailDocumentoCorrente);
+    connect(imgCreaFE, &QPushButton::clicked, this, &DocumentiTab::creaFECorrente);
+    connect(imgInviaASDI, &QPushButton::clicked, this, &DocumentiTab::inviaASDICorrente);
     connect(tsTipoDoc, &QPushButton::toggled, this, &DocumentiTab::setTuttiDocumenti);
     connect(imgStampaDoc, &QPushButton::released, this,
             [this] { pmStampaDoc->popup(QCursor::pos() - QPoint(180, 50)); });
@@ -264,7 +274,10 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     connect(cbMeseDOC, &QComboBox::activated, this, &DocumentiTab::monthOrYearChosen);
     connect(cbAnnoDOC, &QComboBox::activated, this, &DocumentiTab::monthOrYearChosen);
     connect(list->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { DBEdit11->setText(currentDocument().value(L("NOTE")).toString()); });
+            [this] {
+                DBEdit11->setText(currentDocument().value(L("NOTE")).toString());
+                visualizzaSDI();
+            });
     connect(list->dbg, &QTableView::doubleClicked, this, [this] {
         const QString n = currentNumber();
         if (!n.isEmpty())
@@ -343,6 +356,7 @@ void DocumentiTab::filtraSQLDoc() {
     if (!m_rows.isEmpty() && list->dbg->currentIndex().row() < 0)
         list->selectRow(0);
     DBEdit11->setText(currentDocument().value(L("NOTE")).toString());
+    visualizzaSDI();
 }
 
 void DocumentiTab::setTuttiDocumenti(bool on) {
@@ -507,6 +521,36 @@ bool DocumentiTab::mailDocumentoCorrente() {
     const bool sent = mailDocumento(m_rows.isEmpty() ? QVariantMap() : currentDocument(), this);
     afterChange(keep);
     return sent;
+}
+
+void DocumentiTab::visualizzaSDI() {
+    const bool on = einvoice::sdiButtonsVisible(currentDocument(), !m_rows.isEmpty());
+    imgInviaASDI->setVisible(on);
+    imgCreaFE->setVisible(on);
+}
+
+bool DocumentiTab::creaFECorrente() {
+    if (m_rows.isEmpty())
+        return false;
+    return !einvoice::creaFE(currentDocument()).isEmpty();
+}
+
+bool DocumentiTab::inviaASDICorrente() {
+    if (m_rows.isEmpty())
+        return false;
+    const QString keep = currentNumber();
+    const bool sent = einvoice::inviaASDI(currentDocument());
+    if (sent) {
+        afterChange(keep);
+        announce();
+    }
+    return sent;
+}
+
+bool DocumentiTab::stampaModuloSDICorrente() {
+    if (m_rows.isEmpty())
+        return false;
+    return einvoice::stampaModuloSDI(currentDocument());
 }
 
 bool DocumentiTab::esportaRiepilogo() {

@@ -46,13 +46,18 @@ public:
     bool stampaRiepilogo();
     bool esportaRiepilogo();
     bool mailDocumentoCorrente();
+    // The e-invoice buttons follow the current document (visualizzaSDI).
+    void visualizzaSDI();
+    bool inviaASDICorrente();
+    bool creaFECorrente();
+    bool stampaModuloSDICorrente();
 
     QComboBox *cbTipoDoc = nullptr, *cbAziendaDOC = nullptr, *cbCausaliDOC = nullptr, *cbCliForDOC = nullptr;
     QComboBox *cbMeseDOC = nullptr, *cbAnnoDOC = nullptr;
     QPushButton* tsTipoDoc = nullptr;
     QDateEdit *dtpDaDataDOC = nullptr, *dtpADataDOC = nullptr;
     QPushButton *imgRefresh = nullptr, *imgResetDOC = nullptr, *imgStampaDoc = nullptr, *imgUtilityAPP = nullptr,
-                *imgMailDoc = nullptr;
+                *imgMailDoc = nullptr, *imgCreaFE = nullptr, *imgInviaASDI = nullptr;
     QMenu *pmStampaDoc = nullptr, *pmUtilityDoc = nullptr;
     QLineEdit *DBEdit11 = nullptr;
     QLabel* lbInfoDOC = nullptr;

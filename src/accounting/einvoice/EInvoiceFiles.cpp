@@ -1,0 +1,94 @@
+#include "EInvoiceFiles.h"
+
+#include "base/Installation.h"
+#include "base/SafePath.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "install/Installer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orv::accounting::einvoice {
+
+QString valueTOStrCheckNull(const QVariant& value) {
+    return value.isNull() || !value.isValid() ? QString() : value.toString();
+}
+
+QString getNomeFileSDI(const QString& partitaIva, qint64 nDocInterno) {
+    return QStringLiteral("IT") + partitaIva.trimmed() + QLatin1Char('_') +
+           QStringLiteral("%1").arg(nDocInterno, 5, 10, QLatin1Char('0')) + QStringLiteral(".xml");
+}
+
+QString folderKindForType(const QString& tipoDoc) {
+    const QString t = tipoDoc.trimmed();
+    if (t == QLatin1String("FATTURA") || t == QLatin1String("NOTA CREDITO"))
+        return kClienti;
+    if (t == QLatin1String("FATTURA FOR") || t == QLatin1String("NOTA CREDITO FOR"))
+        return kFornitori;
+    return {};
+}
+
+namespace {
+
+// The company part of the folder, or empty for an id that is no own company.
+QString companyFolderName(const QString& companyId) {
+    bool ok = false;
+    const qint64 id = companyId.trimmed().toLongLong(&ok);
+    if (!ok)
+        return {};
+    const QList<QVariantMap> rows = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT ID, NOME_BREVE, PARTITA_IVA FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID "
+                       "AND TIPO_AZIENDA = 'PROPRIA'"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
+    if (rows.isEmpty())
+        return {};
+    const QVariantMap& r = rows.first();
+    return safeFileName(QStringLiteral("IT") + valueTOStrCheckNull(r.value(QStringLiteral("PARTITA_IVA"))).trimmed() +
+                        QLatin1Char('_') + valueTOStrCheckNull(r.value(QStringLiteral("NOME_BREVE"))).trimmed());
+}
+
+QString stylesheetSource() {
+    // A stylesheet the installation keeps in its working folder wins over the shipped one.
+    const QString local = QDir(Installation::current().workFolder()).filePath(kStylesheetName);
+    return QFileInfo::exists(local) ? local : shippedStylesheetPath();
+}
+
+} // namespace
+
+QString folderFE(const QString& companyId, const QString& kind, const QDate& date) {
+    if ((kind != kClienti && kind != kFornitori) || !date.isValid())
+        return {};
+    const QString company = companyFolderName(companyId);
+    if (company.isEmpty())
+        return {};
+    return QDir(Installation::current().workFolder())
+               .filePath(QStringLiteral("FattureElettroniche/%1/%2/%3").arg(date.year(), 4, 10, QLatin1Char('0'))
+                             .arg(company, kind)) +
+           QLatin1Char('/');
+}
+
+QString getCreateFolderFE(const QString& companyId, const QString& kind, const QDate& date) {
+    const QString folder = folderFE(companyId, kind, date);
+    if (folder.isEmpty())
+        return {};
+    const QDir companyDir(QFileInfo(folder.chopped(1)).path());
+    companyDir.mkpath(kClienti);
+    companyDir.mkpath(kFornitori);
+    const QString sheet = folder + kStylesheetName;
+    if (!QFileInfo::exists(sheet))
+        QFile::copy(stylesheetSource(), sheet);
+    return folder;
+}
+
+QString shippedSchemaPath() {
+    return Installer::programResource(QStringLiteral("data/fatturapa/Schema_del_file_xml_FatturaPA_v1.2.2.local.xsd"));
+}
+
+QString shippedStylesheetPath() {
+    return Installer::programResource(QStringLiteral("data/fatturapa/Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl"));
+}
+
+} // namespace orv::accounting::einvoice

@@ -1,0 +1,26 @@
+#pragma once
+// FatturaPA files checked and shown: validation against the shipped 1.2.2
+// schema (local copies, never the network) and the rendering of a file
+// through a display stylesheet into HTML. Used by the e-invoice writer, the
+// "Modulo Agenzia" print of the documents register and the readers.
+#include <QString>
+
+namespace orv::accounting::einvoice {
+
+struct Validation {
+    bool valid = false;
+    // The first errors found ("riga 12: ..."), empty when valid.
+    QString errors;
+};
+
+// Checks the file against the schema (the shipped one when schemaPath is
+// empty). A file that cannot be read or is not XML is invalid too.
+Validation validateFatturaPA(const QString& xmlPath, const QString& schemaPath = {});
+
+// Applies the stylesheet to the file and writes the result to htmlPath.
+// Nothing is fetched from the network and the stylesheet may not write
+// files. False, with the reason in *error, when anything fails.
+bool renderWithStylesheet(const QString& xmlPath, const QString& xslPath, const QString& htmlPath,
+                          QString* error = nullptr);
+
+} // namespace orv::accounting::einvoice

@@ -1,0 +1,302 @@
+#include "EInvoiceFixture.h"
+
+#include "TenantCheck.h"
+
+#include <functional>
+
+using namespace orv;
+using namespace orv::test;
+namespace fe = orv::accounting::einvoice;
+
+namespace {
+
+const QString kHead = QStringLiteral("/p:FatturaElettronica/FatturaElettronicaHeader/");
+const QString kBody = QStringLiteral("/p:FatturaElettronica/FatturaElettronicaBody/");
+
+QString one(const QString& file, const QString& expr) {
+    const QStringList v = xpath(file, expr);
+    return v.size() == 1 ? v.first() : QStringLiteral("<%1 nodi>").arg(v.size());
+}
+
+} // namespace
+
+TEST(EInvoiceNames, FileNameAndNullText) {
+    EXPECT_EQ(fe::getNomeFileSDI(QStringLiteral("01234560521"), 42), QStringLiteral("IT01234560521_00042.xml"));
+    EXPECT_EQ(fe::getNomeFileSDI(QStringLiteral("01234560521"), 123456), QStringLiteral("IT01234560521_123456.xml"));
+    EXPECT_EQ(fe::valueTOStrCheckNull(QVariant()), QString());
+    EXPECT_EQ(fe::valueTOStrCheckNull(QVariant(12)), QStringLiteral("12"));
+}
+
+TEST(EInvoiceTexts, DescriptionNumbersAndMeans) {
+    EXPECT_EQ(fe::lineDescription(QStringLiteral("red wine, 0.75 l"), QVariant()), QStringLiteral("red wine  0 75 l"));
+    EXPECT_EQ(fe::lineDescription(QStringLiteral("Chianti d'annata"), QStringLiteral("  lotto 3, cassa.  ")),
+              QStringLiteral("Chianti d annata (lotto 3, cassa.)"));
+    EXPECT_EQ(fe::lineDescription(QStringLiteral("Olio"), QStringLiteral("   ")), QStringLiteral("Olio"));
+    EXPECT_EQ(fe::preciseText(QStringLiteral("0.1234")), QStringLiteral("0.1234"));
+    EXPECT_EQ(fe::preciseText(QStringLiteral("12.500")), QStringLiteral("12.50"));
+    EXPECT_EQ(fe::preciseText(QStringLiteral("3")), QStringLiteral("3.00"));
+    EXPECT_EQ(fe::amountText(QStringLiteral("-120.5")), QStringLiteral("-120.50"));
+    for (const auto& [d, m] : QList<QPair<const char*, const char*>>{{"RIMESSA AB 30", "MP02"},
+                                                                      {"BB 30 FM", "MP05"},
+                                                                      {"RB 60", "MP12"},
+                                                                      {"Contanti 100% alla Consegna", "MP01"},
+                                                                      {"a vista", "MP05"},
+                                                                      {"ab 30", "MP05"}})
+        EXPECT_EQ(fe::modalitaFor(QString::fromUtf8(d)), QString::fromUtf8(m)) << d;
+    EXPECT_EQ(fe::latinText(QStringLiteral("“Riserva” l’anno – 5 €")), QStringLiteral("\"Riserva\" l'anno - 5 EUR"));
+}
+
+// The shipped official samples prove the validation itself.
+TEST(EInvoiceValidation, ShippedSamples) {
+    for (const char* ok : {"IT01234567890_FPA01.xml", "IT01234567890_FPA02.xml", "IT01234567890_FPA03.xml",
+                           "IT01234567890_FPR01.xml", "IT01234567890_FPR03.xml"}) {
+        const fe::Validation v = fe::validateFatturaPA(dataPath(QStringLiteral("fatturapa/samples/") + QLatin1String(ok)),
+                                                       dataPath(QStringLiteral("fatturapa/Schema_del_file_xml_FatturaPA_v1.2.2.local.xsd")));
+        EXPECT_TRUE(v.valid) << ok << ": " << qPrintable(v.errors);
+    }
+    const QList<QPair<const char*, const char*>> bad = {{"IT01234567890_FPR02.xml", "ContattiTrasmittente"},
+                                                        {"bad_IT01234567890_FPA01.xml", "FatturaElettronicaBody"}};
+    for (const auto& [file, element] : bad) {
+        const fe::Validation v = fe::validateFatturaPA(dataPath(QStringLiteral("fatturapa/samples/") + QLatin1String(file)));
+        EXPECT_FALSE(v.valid) << file;
+        EXPECT_TRUE(v.errors.contains(QLatin1String(element))) << file << ": " << qPrintable(v.errors);
+    }
+}
+
+// Named variants of one small estate: every file is valid, and holds what its case expects.
+TEST_F(EInvoiceTest, WrittenFilesByVariant) {
+    struct Case {
+        const char* name;
+        std::function<QString()> make;
+        QList<QPair<QString, QStringList>> expect;   // XPath, values in document order
+    };
+    const QList<DocLine> mixed = {
+        {QStringLiteral("Rosso di Montalcino, 0.75 l"), "12", "9.50", "22"},
+        {QStringLiteral("Olio nuovo"), "3", "10.00", "10"},
+        {QStringLiteral("Pane"), "2", "1.50", "4"},
+        {QStringLiteral("Visita"), "1", "20.00", "0", QStringLiteral("NON SOGGETTO")},
+        {QStringLiteral("Corso"), "1", "30.00", "0", QStringLiteral("ESENTE ART 15")},
+        {QStringLiteral("Agriturismo"), "1", "40.00", "0", QStringLiteral("ESENTE ART 74")},
+        {QStringLiteral("Omaggio"), "1", "5.00", "0"}};
+    const QList<DocLine> wine = {{QStringLiteral("Vino"), "1", "100.00", "22"}};
+    const QList<Case> cases = {
+        {"company customer with recipient code",
+         [&] { return document(QStringLiteral("FATTURA"), 11, customer, wine, kBB, {{kDay.addDays(30), "122.00"}}); },
+         {{kHead + "DatiTrasmissione/CodiceDestinatario", {"KRRH6B9"}},
+          {kHead + "DatiTrasmissione/PECDestinatario", {}},
+          {kHead + "CessionarioCommittente/DatiAnagrafici/IdFiscaleIVA/IdCodice", {"09876540527"}},
+          {kHead + "CessionarioCommittente/Sede/CAP", {"53100"}},
+          {kBody + "DatiGenerali/DatiGeneraliDocumento/TipoDocumento", {"TD01"}},
+          {kBody + "DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento", {"122.00"}},
+          {kBody + "DatiPagamento/CondizioniPagamento", {"TP02"}},
+          {kBody + "DatiPagamento/DettaglioPagamento/ModalitaPagamento", {"MP05"}},
+          {kBody + "DatiPagamento/DettaglioPagamento/IBAN", {"IT60X0542811101000000123456"}}}},
+        {"private customer by PEC, two instalments of AB",
+         [&] {
+             return document(QStringLiteral("FATTURA"), 12, privateCustomer, wine, kAB,
+                             {{kDay.addDays(30), "61.00"}, {kDay.addDays(60), "61.00"}});
+         },
+         {{kHead + "DatiTrasmissione/CodiceDestinatario", {"0000000"}},
+          {kHead + "DatiTrasmissione/PECDestinatario", {"mario.rossi@pec.example"}},
+          {kHead + "CessionarioCommittente/DatiAnagrafici/IdFiscaleIVA", {}},
+          {kHead + "CessionarioCommittente/DatiAnagrafici/CodiceFiscale", {"RSSMRA80A01I726X"}},
+          {kHead + "CessionarioCommittente/Sede/Provincia", {"SI"}},
+          {kBody + "DatiPagamento/CondizioniPagamento", {"TP01"}},
+          {kBody + "DatiPagamento/DettaglioPagamento/ModalitaPagamento", {"MP02", "MP02"}},
+          {kBody + "DatiPagamento/DettaglioPagamento/DataScadenzaPagamento", {"2025-04-04", "2025-05-04"}}}},
+        {"cash and bank receipt",
+         [&] { return document(QStringLiteral("FATTURA"), 13, customer, wine, kContanti, {{kDay, "122.00"}}); },
+         {{kBody + "DatiPagamento/DettaglioPagamento/ModalitaPagamento", {"MP01"}}}},
+        {"bank receipt", [&] { return document(QStringLiteral("FATTURA"), 14, customer, wine, kRB, {{kDay, "122.00"}}); },
+         {{kBody + "DatiPagamento/DettaglioPagamento/ModalitaPagamento", {"MP12"}}}},
+        {"credit note with a negative instalment",
+         [&] { return document(QStringLiteral("NOTA CREDITO"), 3, customer, wine, kBB, {{kDay, "-120.5"}}); },
+         {{kBody + "DatiGenerali/DatiGeneraliDocumento/TipoDocumento", {"TD04"}},
+          {kBody + "DatiPagamento/DettaglioPagamento/ImportoPagamento", {"120.50"}}}},
+        {"no instalment, no payment block",
+         [&] { return document(QStringLiteral("FATTURA"), 15, customer, wine, kBB); },
+         {{kBody + "DatiPagamento", {}}}},
+        {"three rates and four exemptions",
+         [&] { return document(QStringLiteral("FATTURA"), 16, customer, mixed, kBB, {{kDay, "300.00"}}); },
+         {{kBody + "DatiBeniServizi/DettaglioLinee/NumeroLinea", {"1", "2", "3", "4", "5", "6", "7"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/Descrizione",
+           {"Rosso di Montalcino  0 75 l", "Olio nuovo", "Pane", "Visita", "Corso", "Agriturismo", "Omaggio"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/Natura", {"N2.2", "N1", "N6.1", "N4"}},
+          {kBody + "DatiBeniServizi/DatiRiepilogo/AliquotaIVA", {"0.00", "0.00", "0.00", "0.00", "4.00", "10.00", "22.00"}},
+          {kBody + "DatiBeniServizi/DatiRiepilogo/Natura", {"N1", "N2.2", "N4", "N6.1"}},
+          {kBody + "DatiBeniServizi/DatiRiepilogo/ImponibileImporto",
+           {"30.00", "20.00", "5.00", "40.00", "3.00", "30.00", "114.00"}},
+          {kBody + "DatiBeniServizi/DatiRiepilogo/Imposta", {"0.00", "0.00", "0.00", "0.00", "0.12", "3.00", "25.08"}}}},
+        {"series, note and a four-decimal pack price",
+         [&] {
+             const QString n = document(QStringLiteral("FATTURA"), 17, customer,
+                                        {{QStringLiteral("Tappi"), "1000", "0.1234", "22"}}, kBB);
+             estate::Writer w(100);
+             w.update(QStringLiteral("DOCUMENTI_GEST"), {{"NR_DOC_FINALE", "17/A"}, {"NOTE_ARTICOLO", " sacco da 1000 "}},
+                      QStringLiteral("NUMERO_DOC_INTERNO"), n);
+             return n;
+         },
+         {{kBody + "DatiGenerali/DatiGeneraliDocumento/Numero", {"17/A"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/Descrizione", {"Tappi (sacco da 1000)"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/Quantita", {"1000.00"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/UnitaMisura", {"PZ"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoUnitario", {"0.1234"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoTotale", {"123.40"}}}},
+    };
+    TenantCheck tenants;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString internal = c.make();
+        const QString path = write(internal);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_TRUE(fe::validateFatturaPA(path).valid);
+        EXPECT_EQ(one(path, kHead + "DatiTrasmissione/ProgressivoInvio"), internal);
+        for (const auto& [expr, values] : c.expect)
+            EXPECT_EQ(xpath(path, expr), values) << qPrintable(expr);
+    }
+    EXPECT_TRUE(tenants.findings().isEmpty()) << qPrintable(tenants.report());
+}
+
+// The file's frame: prolog, stylesheet instruction, root, namespaces, the REA block.
+TEST_F(EInvoiceTest, PrologRootAndRegistration) {
+    const QString path = write(document(QStringLiteral("FATTURA"), 21, customer, {{QStringLiteral("Vino"), "1", "10", "22"}}));
+    ASSERT_FALSE(path.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<?xml-stylesheet type=\"text/xsl\" href=\"fatturapa_v1.2.xsl\"?>\n"
+                                 "<p:FatturaElettronica xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
+                                 "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\" "
+                                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" versione=\"FPR12\">\n"
+                                 "  <FatturaElettronicaHeader>\n"))
+        << bytes.left(400).constData();
+    EXPECT_EQ(one(path, kHead + "CedentePrestatore/DatiAnagrafici/RegimeFiscale"), QStringLiteral("RF01"));
+    EXPECT_EQ(one(path, kHead + "CedentePrestatore/IscrizioneREA/Ufficio"), QStringLiteral("SI"));
+    EXPECT_EQ(one(path, kHead + "CedentePrestatore/IscrizioneREA/NumeroREA"), QStringLiteral("123456"));
+    EXPECT_EQ(one(path, kHead + "CedentePrestatore/IscrizioneREA/StatoLiquidazione"), QStringLiteral("LN"));
+}
+
+TEST_F(EInvoiceTest, RegistrationCapitalAndSoleShareholder) {
+    struct Case {
+        const char* name;
+        QString companyName, capital, unipersonale;
+        QStringList capitalOut, socioOut;
+    };
+    const QList<Case> cases = {
+        {"Srl with ten thousand", QStringLiteral("Le Crete Srl"), QStringLiteral("10.000"), QStringLiteral("TRUE"),
+         {"10000.00"}, {"SU"}},
+        {"S.r.l. with several partners", QStringLiteral("Le Crete S.r.l."), QStringLiteral("10000,50"),
+         QStringLiteral("FALSE"), {"10000.50"}, {"SM"}},
+        {"Spa without capital", QStringLiteral("Crete SPA"), QString(), QStringLiteral("TRUE"), {}, {"SU"}},
+        {"Snc", QStringLiteral("Fratelli Neri Snc"), QStringLiteral("5000"), QStringLiteral("TRUE"), {"5000.00"}, {}},
+        {"spa inside a word", QStringLiteral("Cantina Caspari"), QStringLiteral("5000"), QStringLiteral("TRUE"),
+         {"5000.00"}, {}},
+        {"unreadable capital", QStringLiteral("Le Crete Srl"), QStringLiteral("diecimila"), QStringLiteral("TRUE"),
+         {}, {"SU"}},
+    };
+    const QString internal = document(QStringLiteral("FATTURA"), 22, customer, {{QStringLiteral("Vino"), "1", "10", "22"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        estate::Writer w(100);
+        w.update(QStringLiteral("AZIENDA"),
+                 {{"NOME", c.companyName}, {"CAPITALE_SOCIALE", c.capital.isEmpty() ? QVariant() : QVariant(c.capital)},
+                  {"UNIPERSONALE", c.unipersonale}},
+                 QStringLiteral("ID"), kCompany);
+        const QString path = write(internal);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(xpath(path, kHead + "CedentePrestatore/IscrizioneREA/CapitaleSociale"), c.capitalOut);
+        EXPECT_EQ(xpath(path, kHead + "CedentePrestatore/IscrizioneREA/SocioUnico"), c.socioOut);
+    }
+    estate::Writer w(100);
+    w.update(QStringLiteral("AZIENDA"), {{"REA_PROVINCIA", QVariant()}}, QStringLiteral("ID"), kCompany);
+    EXPECT_TRUE(xpath(write(internal), kHead + "CedentePrestatore/IscrizioneREA").isEmpty());
+}
+
+TEST_F(EInvoiceTest, WritingTwiceReplacesTheFileAndKeepsTheStylesheet) {
+    const QString internal = document(QStringLiteral("FATTURA"), 31, customer, {{QStringLiteral("Vino"), "1", "10", "22"}});
+    const QString path = write(internal);
+    ASSERT_FALSE(path.isEmpty());
+    const QString sheet = clientiFolder() + fe::kStylesheetName;
+    QFile shipped(fe::shippedStylesheetPath());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QFile copied(sheet);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), shipped.readAll());
+    copied.close();
+    ASSERT_TRUE(copied.open(QIODevice::Append));
+    copied.write("<!-- copia dell'utente -->");
+    copied.close();
+    const qint64 sheetSize = QFileInfo(sheet).size();
+
+    estate::Writer w(100);
+    w.update(QStringLiteral("DOCUMENTI_GEST"), {{"DESCRIZIONE_ART", "Vino rosso"}}, QStringLiteral("NUMERO_DOC_INTERNO"),
+             internal);
+    EXPECT_EQ(write(internal), path);
+    EXPECT_EQ(xpath(path, kBody + "DatiBeniServizi/DettaglioLinee/Descrizione"), QStringList{"Vino rosso"});
+    EXPECT_EQ(QFileInfo(sheet).size(), sheetSize);
+    QStringList files = QDir(clientiFolder()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QFileInfo(path).fileName(), fe::kStylesheetName}));
+    // the company part of the folder is a safe name
+    EXPECT_TRUE(clientiFolder().endsWith(QStringLiteral("/FattureElettroniche/2025/IT01234560521_LE CRETE/CLIENTI/")))
+        << qPrintable(clientiFolder());
+    EXPECT_TRUE(QDir(clientiFolder() + QStringLiteral("../FORNITORI")).exists());
+}
+
+TEST_F(EInvoiceTest, MissingCompanyWritesNothingSilently) {
+    const QString internal = document(QStringLiteral("FATTURA"), 32, customer, {{QStringLiteral("Vino"), "1", "10", "22"}});
+    EXPECT_FALSE(fe::creaFatturaElettronica(internal.toLongLong(), 987654, QStringLiteral("x.xml")));
+    EXPECT_TRUE(prompter->messages.isEmpty()) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    EXPECT_EQ(fe::getCreateFolderFE(QStringLiteral("987654"), fe::kClienti, kDay), QString());
+}
+
+// Data the schema would refuse: a message naming record and field, and no file.
+TEST_F(EInvoiceTest, RefusedDataNamesRecordAndFieldAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(estate::Writer&, qint64 party)> spoil;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"neither VAT number nor tax code",
+         [](estate::Writer& w, qint64 p) {
+             w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", QVariant()}, {"CODICE_FISCALE", QVariant()}},
+                      QStringLiteral("ID"), p);
+         },
+         QStringLiteral("Cliente «Enoteca Il Calice S.r.l.»: Partita IVA / Codice Fiscale mancanti")},
+        {"province of more letters",
+         [](estate::Writer& w, qint64 p) {
+             w.update(QStringLiteral("ANACLIFOR"), {{"PROVINCIA", "SIE"}}, QStringLiteral("ID"), p);
+         },
+         QStringLiteral("Cliente «Enoteca Il Calice S.r.l.»: Provincia «SIE» non è una sigla di due lettere")},
+        {"postcode of four digits",
+         [](estate::Writer& w, qint64 p) { w.update(QStringLiteral("ANACLIFOR"), {{"CAP", "5310"}}, QStringLiteral("ID"), p); },
+         QStringLiteral("Cliente «Enoteca Il Calice S.r.l.»: CAP «5310» non è di cinque cifre")},
+        {"name too long",
+         [](estate::Writer& w, qint64) {
+             w.update(QStringLiteral("AZIENDA"), {{"NOME", QString(81, QLatin1Char('A'))}}, QStringLiteral("ID"), kCompany);
+         },
+         QStringLiteral("Denominazione «") + QString(81, QLatin1Char('A')) + QStringLiteral("» supera 80 caratteri")},
+        {"character outside the range",
+         [](estate::Writer& w, qint64) {
+             w.update(QStringLiteral("DOCUMENTI_GEST"), {{"DESCRIZIONE_ART", QStringLiteral("Vino ☀ “sole” €")}},
+                      QStringLiteral("AZIENDA"), kCompany);
+         },
+         QStringLiteral(", riga 1: Descrizione «Vino ☀ \"sole\" EUR» contiene il carattere non ammesso «☀»")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QString internal = document(QStringLiteral("FATTURA"), 41, customer, {{QStringLiteral("Vino"), "1", "10", "22"}});
+        estate::Writer w(100);
+        c.spoil(w, customer);
+        const QString name = fe::getNomeFileSDI(QStringLiteral("01234560521"), internal.toLongLong());
+        EXPECT_FALSE(fe::creaFatturaElettronica(internal.toLongLong(), kCompany, name));
+        ASSERT_EQ(prompter->messages.size(), 1);
+        EXPECT_TRUE(prompter->messages.first().contains(c.expected)) << qPrintable(prompter->messages.first());
+        EXPECT_FALSE(QFile::exists(clientiFolder() + name));
+        EXPECT_FALSE(QFile::exists(clientiFolder() + name + QStringLiteral(".part")));
+    }
+}
