@@ -540,6 +540,7 @@ TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-operators.png")));
         // The hours tab with the import of the app's clock events.
         w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
+        w.registro->filtraOre();
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-hours-import.png")));
         // The print menus open under their images.
