@@ -49,12 +49,11 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
         "SELECT a.*, b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
         "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.LUN, b.MAR, b.MER, b.GIO, b.VEN, b.SAB, b.DOM, "
         "tl.NOME AS LAVORAZIONE, UPPER(azDove.NOME_BREVE) AS NOME_AZ, UPPER(azChe.NOME_BREVE) AS NOME_AZ_CHE, "
-        "azChe.NOME_BREVE AS NOME_AZIENDA_CHE, lu.NOME_BREVE AS NOME_LUOGO "
+        "azChe.NOME_BREVE AS NOME_AZIENDA_CHE "
         "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
         "LEFT JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
         "LEFT JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
-        "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = :ACCOUNT "
         "WHERE a.ACCOUNT = :ACCOUNT");
     sql += s.kindCondition(binds);
     if (s.luogo > 0) {
@@ -102,11 +101,21 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
     for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, totSql + range, totBinds))
         total[r.value(col("OPERATORE")).toLongLong()] += minutesOfText(r.value(col("ORE_GIORNO_ALL_TOT_S")));
 
+    // The place of a row that names one place, from one read of the places
+    // (a join on the id list's text would compare every place with every row).
+    QHash<QString, QString> placeNames;
+    for (const QVariantMap& r : DBData::instance().readRows(
+             DbRole::Main, QStringLiteral("SELECT lu.ID, lu.NOME_BREVE FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}}))
+        placeNames.insert(r.value(col("ID")).toString(), r.value(col("NOME_BREVE")).toString());
+
     if (withEquipment)
         addPlotAndEquipmentNames(rows);
     const QString title = s.subtitle().toUpper();
     for (QVariantMap& r : rows) {
         const QDate d = r.value(col("DATA")).toDate();
+        const QString place = placeNames.value(r.value(col("LUOGHI_IDS")).toString().trimmed());
+        r.insert(col("NOME_LUOGO"), place.isNull() ? QVariant() : QVariant(place));
         r.insert(col("MESE"), getMeseNome(d.month()));
         r.insert(col("Anno"), QString::number(d.year()));   // text: the layouts write it as it is
         r.insert(col("Mese_Numero"), d.month());
