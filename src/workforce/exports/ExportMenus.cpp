@@ -4,6 +4,7 @@
 #include "PlacePrints.h"
 #include "base/Prompter.h"
 #include "toolkit/Files.h"
+#include "toolkit/Progress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,12 +31,21 @@ void disabledEntry(QMenu* menu, const char* caption, QAction* before = nullptr) 
 
 } // namespace
 
-void runHoursOutput(const std::function<HoursPrintOutcome()>& work, const StatusSink& status) {
+void runHoursOutput(const std::function<HoursPrintOutcome()>& work, const StatusSink& status,
+                    const QString& progressTitle) {
     if (status)
         status(QStringLiteral("..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const HoursPrintOutcome out = work();
-    QApplication::restoreOverrideCursor();
+    HoursPrintOutcome out;
+    if (progressTitle.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        out = work();
+        QApplication::restoreOverrideCursor();
+    } else {
+        // The files run over a whole year of hours: the progress window
+        // tells the step and the rows done, and closes before the question.
+        WorkProgress progress(QApplication::activeWindow(), progressTitle);
+        out = work();
+    }
     if (status)
         status(out.status());
     if (!out.message.isEmpty())
@@ -68,7 +78,7 @@ QMenu* attendanceMenu(QWidget* parent, std::function<HoursSelection()> selection
         QObject::connect(a, &QAction::triggered, menu, [selection, hoursOrigin, status, work] {
             const HoursSelection s = selection();
             const bool origin = hoursOrigin && hoursOrigin();
-            runHoursOutput([&] { return work(s, origin); }, status);
+            runHoursOutput([&] { return work(s, origin); }, status, QStringLiteral("File delle ore"));
         });
     };
     file("- Ore Totali Giorno",

@@ -35,9 +35,11 @@ void addHoursPrintEntries(QMenu* menu, PrintMenuTab tab, std::function<HoursSele
 // The print menu pmStampaInOut of tab "Entrate Uscite".
 QMenu* hoursPrintMenu(QWidget* parent, std::function<HoursSelection()> selection, StatusSink status = {});
 
-// Runs a print or a file of the hours menus under a wait cursor: tells why
+// Runs a print or a file of the hours menus under a wait cursor, or under a
+// progress window when given its title (the files): tells why
 // nothing came out, offers to open a file written, sets the status.
-void runHoursOutput(const std::function<HoursPrintOutcome()>& work, const StatusSink& status);
+void runHoursOutput(const std::function<HoursPrintOutcome()>& work, const StatusSink& status,
+                    const QString& progressTitle = QString());
 
 // The import: the file chooser in the desktop folder, the question, the
 // import with a wait cursor and its closing message.

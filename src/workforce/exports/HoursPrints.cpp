@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/Files.h"
+#include "toolkit/Progress.h"
 #include "PlacePrints.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
@@ -15,6 +16,8 @@
 #include "reports/RowSource.h"
 
 #include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <map>
 #include <tuple>
 
@@ -23,6 +26,8 @@ namespace orv::workforce {
 namespace {
 
 const QString kNothingFound = QStringLiteral("Nessun record Rilevato");
+// Rows between two looks at the progress window.
+constexpr int kRowsPerStep = 1000;
 const char* const kMonthShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
                                    "lug", "ago", "set", "ott", "nov", "dic"};
 
@@ -82,7 +87,25 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
         binds.insert(QStringLiteral("A"), s.to);
     }
     sql += range + QStringLiteral(" ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID");
-    QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, binds);
+    // A year of an estate's hours is a hundred thousand rows and more: they
+    // are read row by row, and the progress window counts them as they come.
+    progressStep(QStringLiteral("Lettura delle ore"));
+    QList<QVariantMap> rows;
+    {
+        QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+        const QSqlRecord layout = q.record();
+        QStringList names;
+        for (int i = 0; i < layout.count(); ++i)
+            names << layout.fieldName(i);
+        while (q.next()) {
+            QVariantMap m;
+            for (int i = 0; i < names.size(); ++i)
+                m.insert(names.at(i), q.value(i));
+            rows << m;
+            if (rows.size() % kRowsPerStep == 0)
+                progressStep(QStringLiteral("Lettura delle ore: %1 righe").arg(rows.size()));
+        }
+    }
     if (rows.isEmpty())
         return rows;
 
@@ -112,7 +135,10 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
     if (withEquipment)
         addPlotAndEquipmentNames(rows);
     const QString title = s.subtitle().toUpper();
+    int done = 0;
     for (QVariantMap& r : rows) {
+        if (++done % kRowsPerStep == 0)
+            progressStep(QStringLiteral("Preparazione delle righe"), done, int(rows.size()));
         const QDate d = r.value(col("DATA")).toDate();
         const QString place = placeNames.value(r.value(col("LUOGHI_IDS")).toString().trimmed());
         r.insert(col("NOME_LUOGO"), place.isNull() ? QVariant() : QVariant(place));
@@ -303,7 +329,10 @@ QStringList detailCsvLines(const QList<QVariantMap>& rows, const HoursSelection&
                (hoursOrigin ? QStringLiteral("Fonte;Uff/App;") : QString()) +
                QStringLiteral("Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura");
     auto time = [](const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); };
+    int done = 0;
     for (const QVariantMap& r : rows) {
+        if (++done % kRowsPerStep == 0)
+            progressStep(QStringLiteral("Scrittura del file"), done, int(rows.size()));
         QStringList f{r.value(col("NOME_AZ_CHE")).toString(), r.value(col("NOME_AZ")).toString(),
                       r.value(col("NOME_LUOGO")).toString(), r.value(col("COGNOME")).toString(),
                       r.value(col("NOME_OPE")).toString(), r.value(col("TIPO_ORE")).toString()};
