@@ -202,6 +202,19 @@ QString formatValue(const QVariant& v, const QString& formatIn) {
         }
         return d.toItalian(decimals, false);
     }
+    if (kind == QLatin1String("hm")) {
+        // A number of minutes as hours and two-digit minutes: 495 -> "8:15".
+        bool ok = true;
+        const Decimal d = toDecimal(v, &ok);
+        if (!ok)
+            return plainText(v);
+        const qint64 m = d.rounded(0).toInteger();
+        if (blankZero && m == 0)
+            return {};
+        const qint64 a = m < 0 ? -m : m;
+        return (m < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 60) + QLatin1Char(':') +
+               QStringLiteral("%1").arg(a % 60, 2, 10, QLatin1Char('0'));
+    }
     if (kind == QLatin1String("date"))
         return dateText(v);
     if (kind == QLatin1String("datetime"))

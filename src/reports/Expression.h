@@ -71,7 +71,8 @@ private:
 
 // How a value is written on the page. Format: "text" (default), "int",
 // "num" or "num:N", "plain" (digits without thousands points: years, codes),
-// "date", "datetime", "upper"; the suffix ";blank0" ("num:2;blank0") leaves
+// "date", "datetime", "upper", "hm" (a number of minutes as hours and
+// two-digit minutes, 495 -> "8:15", for the hours prints' totals); the suffix ";blank0" ("num:2;blank0") leaves
 // zero blank. Numbers and dates are always written in Italian form.
 QString formatValue(const QVariant& v, const QString& format = {});
 

@@ -125,6 +125,9 @@ TEST(ReportExpression, FormatsValuesInItalian) {
     EXPECT_EQ(formatValue(2005), QStringLiteral("2.005"));
     EXPECT_EQ(formatValue(0, QStringLiteral("num:2;blank0")), QString());
     EXPECT_EQ(formatValue(QVariant(), QStringLiteral("num:2")), QString());
+    EXPECT_EQ(formatValue(495, QStringLiteral("hm")), QStringLiteral("8:15"));
+    EXPECT_EQ(formatValue(QStringLiteral("10205"), QStringLiteral("hm")), QStringLiteral("170:05"));
+    EXPECT_EQ(formatValue(0, QStringLiteral("hm;blank0")), QString());
     EXPECT_EQ(formatValue(QDateTime(QDate(2024, 12, 1), QTime(8, 5)), QStringLiteral("datetime")),
               QStringLiteral("01/12/2024 08:05"));
 }

@@ -8,6 +8,7 @@
 #include "reports/ReportModule.h"
 #include "land/AppLogin.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/Files.h"
 #include "toolkit/Images.h"
 #include "toolkit/RegisterView.h"
 #include "toolkit/SqlHelpers.h"
@@ -30,6 +31,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -389,6 +394,124 @@ TEST_F(ConsoleTest, CredentialsAndOperatorSheetsArePrinted) {
     reports::ReportModule::reset();
 }
 
+QStringList captions(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+TEST_F(ConsoleTest, PrintAndExportMenusHoldTheEntriesOfTheirTab) {
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    const QStringList operators{
+        "            ORE DIPENDENTI", "- Sintetica", "- Dettaglio", "- Ore Totali Giorno", "- Con Dettaglio LAVORI",
+        "- Distibuzione su Podere", "- Incidenza HA",
+        "STAMPA OPERATORI", "- Anagrafica Operatori", "- Credenziali UTENTE APP", "..",
+        "- Anagrafica Operatore Selezionato", "- Anagrafica di Tutti gli Operatori Filtrati",
+        "         LAVORAZIONI C/ TERZI", "- Sintetica", "- Con Dettagli Lavoro", "- Con Dettagli Lavoro e Podere",
+        "- Con Dettaglio Lavoro Podere Sintetco", "- Incidenza HA"};
+    EXPECT_EQ(captions(w.operatori->imgStampa->menu()), operators);
+    const QStringList inOut{
+        "            ORE DIPENDENTI", "- Sintetica", "- Dettaglio", "- Ore Totali Giorno", "- Con Dettaglio LAVORI",
+        "- Distibuzione su Podere", "         LAVORAZIONI C/ TERZI", "- Sintetica", "- Con Dettagli Lavoro",
+        "- Con Dettagli Lavoro e Podere", "- Con Dettaglio Lavoro Podere Sintetico"};
+    EXPECT_EQ(captions(w.imgStampaInOut->menu()), inOut);
+    EXPECT_EQ(w.imgStampaInOut->menu()->objectName(), QStringLiteral("pmStampaInOut"));
+    const QStringList excel{"___________________  MODULO ORIZZONTALE ___________________",
+                            "- Solo le ORE TIMBRATE (Lavoro, Malattia e Cassa)",
+                            "- Completamenta TUTTI i Dati Mancanti in Automatico",
+                            "- Completa solo STRAORDINARIE e PERMESSI in Automatico",
+                            "_____________________  MODULO VERTICALE  ____________________",
+                            "- Completamenta TUTTI i Dati Mancanti in Automatico",
+                            "- Completa solo STRAORDINARIE e PERMESSI in Automatico",
+                            "ESPORTAZIONI EXCEL", "- Ore Totali Giorno", "- Operatore - Luogo - Lavoro",
+                            "- Operatore - Luogo - Lavoro - ATR"};
+    EXPECT_EQ(captions(w.imgEXC->menu()), excel);
+    EXPECT_EQ(captions(w.imgEXCInOut->menu()), excel);
+    // Group captions do nothing.
+    for (const QMenu* m : {w.operatori->imgStampa->menu(), w.imgStampaInOut->menu(), w.imgEXC->menu()})
+        for (const QAction* a : m->actions())
+            if (!a->text().startsWith(QLatin1Char('-')) && a->text() != QLatin1String(".."))
+                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    w.close();
+}
+
+QAction* entry(const QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+TEST_F(ConsoleTest, HoursMenusPrintAndWriteTheTabsSelection) {
+    hoursOf(kMario);
+    hoursOf(kLuca);
+    const QString layouts = inst->path(QStringLiteral("Reports"));
+    QDir().mkpath(layouts);
+    QFile::remove(QDir(layouts).filePath("OreDettaglio.rtm"));
+    QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/OreDettaglio.rtm"), QDir(layouts).filePath("OreDettaglio.rtm"));
+    reports::setReportsFolder(layouts);
+    const QString pdf = QDir(layouts).filePath("ppOre.pdf");
+    reports::MDBReport().report("ppOre").device = reports::Report::Device::Pdf;
+    reports::MDBReport().report("ppOre").pdfFileName = pdf;
+    {
+        TfrmMainRisorseUmane w(nullptr);
+        w.show();
+        QApplication::processEvents();
+        // "Entrate Uscite": the register's operator narrows the print and names it in the subtitle.
+        w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
+        w.cbOperatore->setCurrentIndex(w.cbOperatore->findData(kMario));
+        ASSERT_GE(w.cbOperatore->currentIndex(), 0);
+        entry(w.imgStampaInOut->menu(), "- Dettaglio")->trigger();
+        QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QRegularExpression("01\\.05\\.2024 -->\\s+31\\.05\\.2024\\s+ROSSI"))) << text.toStdString();
+        EXPECT_TRUE(text.contains("ROSSI Mario"));
+        EXPECT_FALSE(text.contains("VERDI Luca"));
+        EXPECT_EQ(w.lbStatus->text(), QStringLiteral("..."));
+
+        // The detail file with the origin columns ("T.O." on either tab).
+        w.cbTipoOreOP->setChecked(true);
+        EXPECT_TRUE(w.cbTipoOre->isChecked());
+        prompter->answers = {false};
+        entry(w.imgEXCInOut->menu(), "- Operatore - Luogo - Lavoro")->trigger();
+        ASSERT_EQ(prompter->questions.size(), 1);
+        EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("Vuoi Aprirlo?")));
+        QFile f(QDir(tmpFolder()).filePath("2024 mag Ore Dettaglio.csv"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("Tipo Ore;Fonte;Uff/App;Data"));
+
+        // "Operatori": a month without hours.
+        w.pcRisorseUmane->setCurrentWidget(w.tsOperatori);
+        w.dtpDaDataOre->setDate(QDate(2024, 6, 1));
+        w.dtpADataOre->setDate(QDate(2024, 6, 30));
+        entry(w.operatori->imgStampa->menu(), "- Dettaglio")->trigger();
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
+        EXPECT_EQ(w.lbStatusOP->text(), QStringLiteral("Nessun record Trovato."));
+        w.close();
+    }
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
+}
+
+// The window with the image's menu drawn open under the image.
+QImage withMenuOpen(QWidget* window, QToolButton* image) {
+    QMenu* menu = image->menu();
+    QPoint at = image->mapTo(window, QPoint(0, image->height()));
+    menu->ensurePolished();
+    menu->adjustSize();
+    QImage shot = window->grab().toImage();
+    const QImage list = menu->grab().toImage();
+    at.setX(std::min(at.x(), shot.width() - list.width()));
+    at.setY(std::max(0, std::min(at.y(), shot.height() - list.height())));
+    QPainter p(&shot);
+    p.drawImage(at, list);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(QRect(at, list.size()).adjusted(0, 0, -1, -1));
+    return shot;
+}
+
 // The console on the operators tab of the demo, when ORV_WORKFORCE_SCREENSHOTS
 // names a folder.
 TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
@@ -417,8 +540,21 @@ TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-operators.png")));
         // The hours tab with the import of the app's clock events.
         w.pcRisorseUmane->setCurrentWidget(w.tsEntrateUscite);
+        w.registro->filtraOre();
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/workforce-console-hours-import.png")));
+        // The print menus open under their images.
+        const struct {
+            QWidget* tab;
+            QToolButton* image;
+            const char* file;
+        } menus[] = {{w.tsEntrateUscite, w.imgStampaInOut, "/workforce-print-menu-hours.png"},
+                     {w.tsOperatori, w.operatori->imgStampa, "/workforce-print-menu-operators.png"}};
+        for (const auto& m : menus) {
+            w.pcRisorseUmane->setCurrentWidget(m.tab);
+            QApplication::processEvents();
+            ASSERT_TRUE(withMenuOpen(&w, m.image).save(out + QLatin1String(m.file)));
+        }
         w.close();
     }
     Clock::reset();

@@ -1,13 +1,17 @@
-// The hours prints' rows and the two hours CSV files.
+// The hours prints' rows, the two hours CSV files and the six layouts read
+// back from their PDF.
 #include "WorkforceFixture.h"
 
 #include "base/CodePage.h"
+#include "reports/ReportModule.h"
 #include "toolkit/Files.h"
 #include "workforce/exports/HoursPrints.h"
 #include "workforce/records/WorkWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 
 using namespace orv;
 using namespace orv::workforce;
@@ -144,6 +148,127 @@ TEST(HoursPrintsGrouping, ContractorSideModesSplitByFarmAndWork) {
     }
     EXPECT_EQ(companyRows(rows, CompanyMode::DoveDettPod, farms)[2].value("NOME_LUOGHI").toString(), QStringLiteral("PODERE B"));
     EXPECT_EQ(companyModeFromText(QStringLiteral("DOVE ESEGUONO CON DETT E POD")), CompanyMode::DoveDettPod);
+}
+
+// ---- The layouts, read back from the PDF ----------------------------------------
+
+class HoursLayoutsTest : public HoursPrintsTest {
+protected:
+    void SetUp() override {
+        HoursPrintsTest::SetUp();
+        layouts = inst->path(QStringLiteral("Reports"));
+        QDir().mkpath(layouts);
+        for (const char* f : {"OreDettaglio.rtm", "OreEsteso.rtm", "OreSinteticoAzChe.rtm", "OreSinteticoAzDove.rtm",
+                              "TotOreGiornoSint.rtm", "OreTotaliGiornoDipendente.rtm"}) {
+            QFile::remove(QDir(layouts).filePath(f));   // the cached installation may hold an older layout
+            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/") + f, QDir(layouts).filePath(f));
+        }
+        reports::setReportsFolder(layouts);
+        reports::Report& r = reports::MDBReport().report("ppOre");
+        r.device = reports::Report::Device::Pdf;
+        r.pdfFileName = pdf();
+    }
+    void TearDown() override {
+        reports::setReportsFolder({});
+        reports::ReportModule::reset();
+        HoursPrintsTest::TearDown();
+    }
+    QString pdf() const { return QDir(layouts).filePath("ore.pdf"); }
+    QString pdfText() const {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString layouts;
+};
+
+// Every print of the menus on Mario's and Luca's days: what each page must show.
+TEST_F(HoursLayoutsTest, EveryLayoutPrintsItsRowsAndTotals) {
+    marioDays();
+    using Print = std::function<HoursPrintOutcome(const HoursSelection&)>;
+    struct Case {
+        const char* what;
+        Print print;
+        QStringList expected;   // patterns of the page's text
+    } cases[] = {
+        {"detail", [](const HoursSelection& s) { return StampaOre(s, "DETTAGLIO"); },
+         {"ORE DIPENDENTI - DETTAGLIO", "ROSSI Mario.*ore nel periodo 10:15", "06/05/2024\\s+LAVORO.*07:00\\s+10:45\\s+3:45",
+          "Totale ROSSI Mario\\s+10:15\\s+10:15", "Totale ore stampate\\s+11:15"}},
+        {"extended", [](const HoursSelection& s) { return StampaOre(s, "ESTESO"); },
+         {"CON DETTAGLIO LAVORI", "MAGGIO 2024", "3:45.*37,50.*potatura", "Totale generale\\s+11:15\\s+112,50"}},
+        {"employing companies", [](const HoursSelection& s) { return StampaOreAziende(s, "CHE ESEGUONO"); },
+         {"Azienda ROSSI", "ROSSI Mario\\s+LAVORO\\s+10,00\\s+9,00\\s+8:15\\s+82,50\\s+74,25",
+          "ROSSI Mario\\s+CASSA INT.*2:00", "Totale generale\\s+11:15"}},
+        {"day summary", [](const HoursSelection& s) { return OreTotaliGiorno(s); },
+         {"ORE TOTALI GIORNO", "ROSSI Mario", "06/05/2024\\s+LAVORO\\s+0:00\\s+8:15", "07/05/2024\\s+CASSA INT\\s+0:00\\s+2:00",
+          "Totale VERDI Luca\\s+1:00"}},
+        {"day totals", [](const HoursSelection& s) { return StampaOreGiorno(s, "STAMPA"); },
+         {"ROSSI Mario\\s+ore nel periodo 10:15", "06/05/2024\\s+8:15\\s+10,00\\s+9,00\\s+82,50\\s+74,25",
+          "Totale generale\\s+11:15"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(pdf());
+        HoursPrintOutcome out;
+        underTenantCheck([&] { out = c.print(may()); });
+        ASSERT_TRUE(out.printed) << c.what << " " << prompter->lastMessage().toStdString();
+        EXPECT_EQ(out.status(), QStringLiteral("...")) << c.what;
+        const QString text = pdfText();
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(text.contains(QRegularExpression(e))) << c.what << ": " << e.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(HoursLayoutsTest, WageFundPrintListsOnlyItsRowsUnderTheOperatorsWholeTotal) {
+    marioDays();
+    HoursSelection s = may();
+    s.kind = HoursKind::WageFund;
+    s.tipoLavoCaption = kindCaption(s.kind);
+    HoursPrintOutcome out;
+    underTenantCheck([&] { out = StampaOre(s, "DETTAGLIO"); });
+    ASSERT_TRUE(out.printed);
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QRegularExpression("CASSA INTEGRAZIONE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("ROSSI Mario.*ore nel periodo 10:15"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("07/05/2024\\s+CASSA INT")));
+    EXPECT_FALSE(text.contains(QStringLiteral("LAVORO")));
+    EXPECT_FALSE(text.contains(QStringLiteral("VERDI")));
+    EXPECT_TRUE(text.contains(QRegularExpression("Totale ore stampate\\s+2:00")));
+    const QString shots = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (!shots.isEmpty()) {   // a page of the detail print with every row
+        StampaOre(may(), "DETTAGLIO");
+        QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf(), QDir(shots).filePath("workforce-hours-detail-print")});
+    }
+}
+
+TEST_F(HoursLayoutsTest, ContractorSidePrintListsAPlaceOncePerFarm) {
+    marioDays();
+    HoursSelection s = may();
+    s.operatore = kMario;
+    s.kind = HoursKind::Worked;
+    HoursPrintOutcome out;
+    underTenantCheck([&] { out = StampaOreAziende(s, "DOVE ESEGUONO CON DETT E POD"); });
+    ASSERT_TRUE(out.printed);
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lavori presso ROSSI"))) << text.toStdString();
+    // Colle has two farms: the day's 8:15 stands under each of them.
+    EXPECT_TRUE(text.contains(QRegularExpression("ROSSI Mario\\s+Fonte.*8:15"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("ROSSI Mario\\s+Poggio.*8:15"))) << text.toStdString();
+}
+
+TEST_F(HoursLayoutsTest, NothingToPrintTellsSoAndPrintsNothing) {
+    marioDays();
+    HoursSelection june = may();
+    june.from = QDate(2024, 6, 1);
+    june.to = QDate(2024, 6, 30);
+    QFile::remove(pdf());
+    for (const HoursPrintOutcome& out : {StampaOre(june, "DETTAGLIO"), StampaOreAziende(june, "DOVE ESEGUONO"),
+                                         OreTotaliGiorno(june), StampaOreGiorno(june, "STAMPA")}) {
+        EXPECT_FALSE(out.printed);
+        EXPECT_EQ(out.message, QStringLiteral("Nessun record Rilevato"));
+        EXPECT_EQ(out.status(), QStringLiteral("Nessun record Trovato."));
+    }
+    EXPECT_FALSE(QFile::exists(pdf()));
 }
 
 } // namespace

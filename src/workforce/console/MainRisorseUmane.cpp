@@ -106,9 +106,26 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgEXCInOut = named(new QToolButton(euTop), "imgEXCInOut");
     imgEXCInOut->setText(QStringLiteral("Excel"));
     imgEXCInOut->setToolTip(QStringLiteral("Esporta le presenze del mese"));
-    imgEXCInOut->setMenu(attendanceMenu(imgEXCInOut, [this] { return selectionFromRegister(registro->filter()); }));
+    lbStatus = named(new QLabel(QStringLiteral("..."), euTop), "lbStatus");
+    cbTipoOre = named(new QCheckBox(QStringLiteral("T.O."), euTop), "cbTipoOre");
+    cbTipoOre->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
+    connect(cbTipoOre, &QCheckBox::toggled, cbTipoOreOP, &QCheckBox::setChecked);
+    auto euStatus = [this](const QString& t) {
+        lbStatus->setText(t);
+        lbStatus->repaint();
+    };
+    imgEXCInOut->setMenu(attendanceMenu(
+        imgEXCInOut, [this] { return inOutSelection(); }, [this] { return cbTipoOre->isChecked(); }, euStatus));
     imgEXCInOut->setPopupMode(QToolButton::InstantPopup);
     euLay->addWidget(imgEXCInOut);
+    euLay->addWidget(cbTipoOre);
+    imgStampaInOut = named(new QToolButton(euTop), "imgStampaInOut");
+    imgStampaInOut->setText(QStringLiteral("Stampa"));
+    imgStampaInOut->setToolTip(QStringLiteral("STAMPA"));
+    imgStampaInOut->setMenu(hoursPrintMenu(imgStampaInOut, [this] { return inOutSelection(); }, euStatus));
+    imgStampaInOut->setPopupMode(QToolButton::InstantPopup);
+    euLay->addWidget(imgStampaInOut);
+    euLay->addWidget(lbStatus);
     euLay->addStretch();
     auto* impLay = new QHBoxLayout;
     euRows->addLayout(impLay);
@@ -378,13 +395,19 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     imgEXC = named(new QToolButton(stampe), "imgEXC");
     imgEXC->setText(QStringLiteral("Excel"));
     imgEXC->setToolTip(QStringLiteral("Esporta le presenze del mese"));
-    imgEXC->setMenu(attendanceMenu(imgEXC, [this] {
-        const PrintSelection p = printSelection();
-        return selectionFromOperatorsTab(p.from, p.to, p.azienda, p.aziendaDove, p.operatore, p.luogo, p.tipoLavo,
-                                         cbTipoLavOPE->currentText());
-    }));
+    cbTipoOreOP = named(new QCheckBox(QStringLiteral("T.O."), stampe), "cbTipoOreOP");
+    cbTipoOreOP->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
+    lbStatusOP = named(new QLabel(QStringLiteral("..."), stampe), "lbStatusOP");
+    auto opStatus = [this](const QString& t) {
+        lbStatusOP->setText(t);
+        lbStatusOP->repaint();
+    };
+    imgEXC->setMenu(attendanceMenu(
+        imgEXC, [this] { return operatorsTabSelection(); }, [this] { return cbTipoOreOP->isChecked(); }, opStatus));
     imgEXC->setPopupMode(QToolButton::InstantPopup);
     g->addWidget(imgEXC, 3, c++);
+    g->addWidget(cbTipoOreOP, 3, c++);
+    g->addWidget(lbStatusOP, 3, c++);
     g->setColumnStretch(6, 1);
     for (QComboBox* cb : {cbAziendaDoveOP, cbTipoLavOPE, cbAziendaOpeST, cbOperatoreOpeST, cbLuogoOpeST})
         cb->setMinimumWidth(110);
@@ -410,9 +433,17 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
                 operatori->cbtuttiOp->setChecked(was);
             });
         }
+        // The hours prints: the employees' group above the operators' sheets,
+        // the contractor side below them.
+        addHoursPrintEntries(pm, PrintMenuTab::Operators, [this] { return operatorsTabSelection(); }, opStatus,
+                             pm->actions().isEmpty() ? nullptr : pm->actions().first());
     }
 
     connect(cbMeseOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
+    connect(cbTipoOreOP, &QCheckBox::toggled, this, [this](bool on) {
+        if (cbTipoOre)
+            cbTipoOre->setChecked(on);
+    });
     connect(cbAnnoOP, qOverload<int>(&QComboBox::activated), this, &TfrmMainRisorseUmane::followPrintMonth);
     connect(imgResetFiltroOperatori, &QToolButton::clicked, this, &TfrmMainRisorseUmane::resetPrintSelection);
     return w;
@@ -429,6 +460,32 @@ PrintSelection TfrmMainRisorseUmane::printSelection() const {
     s.azienda = cbAziendaOpeST->currentData().toLongLong();
     s.operatore = cbOperatoreOpeST->currentData().toLongLong();
     s.luogo = cbLuogoOpeST->currentData().toLongLong();
+    return s;
+}
+
+namespace {
+
+// The text of a picker that names a row, empty for none.
+QString pickedName(const QComboBox* cb) { return cb->currentData().toLongLong() > 0 ? cb->currentText() : QString(); }
+
+} // namespace
+
+HoursSelection TfrmMainRisorseUmane::operatorsTabSelection() const {
+    const PrintSelection p = printSelection();
+    HoursSelection s = selectionFromOperatorsTab(p.from, p.to, p.azienda, p.aziendaDove, p.operatore, p.luogo,
+                                                 p.tipoLavo, cbTipoLavOPE->currentText());
+    s.aziendaCheName = pickedName(cbAziendaOpeST);
+    s.aziendaDoveName = pickedName(cbAziendaDoveOP);
+    s.operatoreName = pickedName(cbOperatoreOpeST);
+    s.luogoName = pickedName(cbLuogoOpeST);
+    return s;
+}
+
+HoursSelection TfrmMainRisorseUmane::inOutSelection() const {
+    HoursSelection s = selectionFromRegister(registro->filter());
+    (s.aziendaChe > 0 ? s.aziendaCheName : s.aziendaDoveName) = pickedName(cbAzienda);
+    s.operatoreName = pickedName(cbOperatore);
+    s.luogoName = pickedName(registro->cbLuogo);
     return s;
 }
 

@@ -6,6 +6,7 @@
 // their filter, picture, editor, guarded delete and prints, and keeps the
 // print selection of the hours prints.
 #include "ConsoleLogic.h"
+#include "workforce/exports/Attendance.h"
 
 #include <QDialog>
 
@@ -83,8 +84,17 @@ public:
     // Imports the operators' clock events of the tab's period, company and operator.
     void ImportaOreDaApp();
     QAction* ImportaOREdaFileEsterno = nullptr;   // "- Importa ORE da file Esterno"
-    QToolButton* imgEXCInOut = nullptr;            // the attendance file's menu, on "Entrate Uscite"
+    QToolButton* imgEXCInOut = nullptr;            // the export menu pmExcel, on "Entrate Uscite"
     QToolButton* imgEXC = nullptr;                 // the same on "Operatori"
+    QToolButton* imgStampaInOut = nullptr;         // the hours prints pmStampaInOut, on "Entrate Uscite"
+    // "T.O.": the detail file carries the origin columns; one box on each
+    // tab, kept alike.
+    QCheckBox *cbTipoOre = nullptr, *cbTipoOreOP = nullptr;
+    QLabel *lbStatus = nullptr, *lbStatusOP = nullptr;   // the prints' status on the two tabs
+
+    // The print selection of each tab, with the names of the picked rows.
+    HoursSelection operatorsTabSelection() const;
+    HoursSelection inOutSelection() const;
 
     // The print selection as the controls stand.
     PrintSelection printSelection() const;

@@ -8,8 +8,16 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/Files.h"
+#include "toolkit/Progress.h"
+#include "PlacePrints.h"
+#include "base/Prompter.h"
+#include "data/Db.h"
+#include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 
 #include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <map>
 #include <tuple>
 
@@ -18,6 +26,8 @@ namespace orv::workforce {
 namespace {
 
 const QString kNothingFound = QStringLiteral("Nessun record Rilevato");
+// Rows between two looks at the progress window.
+constexpr int kRowsPerStep = 1000;
 const char* const kMonthShort[] = {"gen", "feb", "mar", "apr", "mag", "giu",
                                    "lug", "ago", "set", "ott", "nov", "dic"};
 
@@ -44,12 +54,11 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
         "SELECT a.*, b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
         "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.LUN, b.MAR, b.MER, b.GIO, b.VEN, b.SAB, b.DOM, "
         "tl.NOME AS LAVORAZIONE, UPPER(azDove.NOME_BREVE) AS NOME_AZ, UPPER(azChe.NOME_BREVE) AS NOME_AZ_CHE, "
-        "azChe.NOME_BREVE AS NOME_AZIENDA_CHE, lu.NOME_BREVE AS NOME_LUOGO "
+        "azChe.NOME_BREVE AS NOME_AZIENDA_CHE "
         "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
         "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
         "LEFT JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
         "LEFT JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
-        "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = a.LUOGHI_IDS AND lu.ACCOUNT = :ACCOUNT "
         "WHERE a.ACCOUNT = :ACCOUNT");
     sql += s.kindCondition(binds);
     if (s.luogo > 0) {
@@ -78,7 +87,25 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
         binds.insert(QStringLiteral("A"), s.to);
     }
     sql += range + QStringLiteral(" ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID");
-    QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, binds);
+    // A year of an estate's hours is a hundred thousand rows and more: they
+    // are read row by row, and the progress window counts them as they come.
+    progressStep(QStringLiteral("Lettura delle ore"));
+    QList<QVariantMap> rows;
+    {
+        QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+        const QSqlRecord layout = q.record();
+        QStringList names;
+        for (int i = 0; i < layout.count(); ++i)
+            names << layout.fieldName(i);
+        while (q.next()) {
+            QVariantMap m;
+            for (int i = 0; i < names.size(); ++i)
+                m.insert(names.at(i), q.value(i));
+            rows << m;
+            if (rows.size() % kRowsPerStep == 0)
+                progressStep(QStringLiteral("Lettura delle ore: %1 righe").arg(rows.size()));
+        }
+    }
     if (rows.isEmpty())
         return rows;
 
@@ -97,13 +124,26 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
     for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, totSql + range, totBinds))
         total[r.value(col("OPERATORE")).toLongLong()] += minutesOfText(r.value(col("ORE_GIORNO_ALL_TOT_S")));
 
+    // The place of a row that names one place, from one read of the places
+    // (a join on the id list's text would compare every place with every row).
+    QHash<QString, QString> placeNames;
+    for (const QVariantMap& r : DBData::instance().readRows(
+             DbRole::Main, QStringLiteral("SELECT lu.ID, lu.NOME_BREVE FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}}))
+        placeNames.insert(r.value(col("ID")).toString(), r.value(col("NOME_BREVE")).toString());
+
     if (withEquipment)
         addPlotAndEquipmentNames(rows);
     const QString title = s.subtitle().toUpper();
+    int done = 0;
     for (QVariantMap& r : rows) {
+        if (++done % kRowsPerStep == 0)
+            progressStep(QStringLiteral("Preparazione delle righe"), done, int(rows.size()));
         const QDate d = r.value(col("DATA")).toDate();
+        const QString place = placeNames.value(r.value(col("LUOGHI_IDS")).toString().trimmed());
+        r.insert(col("NOME_LUOGO"), place.isNull() ? QVariant() : QVariant(place));
         r.insert(col("MESE"), getMeseNome(d.month()));
-        r.insert(col("Anno"), d.year());
+        r.insert(col("Anno"), QString::number(d.year()));   // text: the layouts write it as it is
         r.insert(col("Mese_Numero"), d.month());
         r.insert(col("ANNO_MESE"), QStringLiteral("%1;%2").arg(d.year()).arg(d.month()));
         r.insert(col("TIPO_ORE"), hoursKindName(r.value(col("TIPOLAVO")).toInt()));
@@ -112,6 +152,8 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
         if (!withEquipment)
             r.insert(col("NOME_ATR"), QVariant());
         r.insert(col("TOT_ORE_OP"), hoursText(total.value(r.value(col("OPERATORE")).toLongLong())));
+        r.insert(col("MINUTI_GG"), minutesOfValue(r.value(col("ORE_GIORNO_TOT"))));
+        r.insert(col("MINUTI_ALL_TOT"), minutesOfText(r.value(col("ORE_GIORNO_ALL_TOT_S"))));
     }
     return rows;
 }
@@ -176,7 +218,7 @@ QList<QVariantMap> companyRows(const QList<QVariantMap>& rows, CompanyMode mode,
     QList<QVariantMap> out;
     for (const auto& [key, g] : groups) {
         QVariantMap v{{col("NOME_AZ_CHE"), key[0]},
-                      {col("Anno"), key[2].toInt()},
+                      {col("Anno"), key[2]},
                       {col("MESE"), getMeseNome(key[3].toInt())},
                       {col("NOME_OPE"), key[4]},
                       {col("COGNOME"), key[5]},
@@ -188,6 +230,7 @@ QList<QVariantMap> companyRows(const QList<QVariantMap>& rows, CompanyMode mode,
                       {col("ORE"), g.minutes / 60},
                       {col("MINUTI"), g.minutes % 60},
                       {col("ORE_TOT"), hoursText(g.minutes)},
+                      {col("MINUTI_TOT"), g.minutes},
                       {col("COSTO_MESE"), g.costo.toVariant()},
                       {col("RETRIBUZIONE_MESE"), g.retribuzione.toVariant()}};
         if (dove)
@@ -227,9 +270,10 @@ QList<QVariantMap> daySummaryRows(const QList<QVariantMap>& rows) {
                            {col("COSTO_GG"), g.costo.toVariant()},
                            {col("RETRIBUZIONE_GG"), g.retribuzione.toVariant()},
                            {col("ORE_GIORNO_TOT"), hoursText(g.minutes)},
+                           {col("MINUTI_GG"), g.minutes},
                            {col("ORE_PREVISTE_GIORNO"), hoursText(minutesOfValue(f.value(QLatin1String(kWeekday[d.dayOfWeek() - 1]))))},
                            {col("MESE"), getMeseNome(d.month())},
-                           {col("Anno"), d.year()},
+                           {col("Anno"), QString::number(d.year())},
                            {col("TIPO_ORE"), std::get<7>(key)},
                            {col("TITOLO"), f.value(col("TITOLO"))}};
     }
@@ -258,6 +302,7 @@ QList<QVariantMap> dayTotalRows(const QList<QVariantMap>& rows) {
                            {col("RETRIBUZIONE_GG"), g.retribuzione.toVariant()},
                            {col("ORE_GIORNO_TOT"), hoursText(g.minutes)},
                            {col("ORE_TOTALI_PERIODO"), hoursText(period.value(std::get<1>(key)))},
+                           {col("MINUTI_GG"), g.minutes},
                            {col("TITOLO"), f.value(col("TITOLO"))}};
     }
     return out;
@@ -284,7 +329,10 @@ QStringList detailCsvLines(const QList<QVariantMap>& rows, const HoursSelection&
                (hoursOrigin ? QStringLiteral("Fonte;Uff/App;") : QString()) +
                QStringLiteral("Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura");
     auto time = [](const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); };
+    int done = 0;
     for (const QVariantMap& r : rows) {
+        if (++done % kRowsPerStep == 0)
+            progressStep(QStringLiteral("Scrittura del file"), done, int(rows.size()));
         QStringList f{r.value(col("NOME_AZ_CHE")).toString(), r.value(col("NOME_AZ")).toString(),
                       r.value(col("NOME_LUOGO")).toString(), r.value(col("COGNOME")).toString(),
                       r.value(col("NOME_OPE")).toString(), r.value(col("TIPO_ORE")).toString()};
@@ -346,6 +394,104 @@ HoursPrintOutcome exportDayTotals(const HoursSelection& s) {
     if (rows.isEmpty())
         return {QString(), kNothingFound};
     return writeInTmp(dayTotalsCsvName(Clock::today()), dayTotalsCsvLines(rows, s));
+}
+
+HoursPrintOutcome printOnOre(const QList<QVariantMap>& rows, const QString& layout, QWidget* parent) {
+    if (rows.isEmpty())
+        return {QString(), kNothingFound};
+    auto mem = std::make_shared<reports::MemoryRows>();
+    for (const QVariantMap& r : rows)
+        mem->addRow(r);
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(QStringLiteral("SQLOre")).setRows(mem);
+    reports::Report& rep = m.report(QStringLiteral("ppOre"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(layout);
+    m.templateFilename = layout;
+    HoursPrintOutcome out;
+    out.printed = rep.print(parent);
+    return out;
+}
+
+QHash<qint64, QStringList> farmsOfPlaces() {
+    QHash<qint64, QStringList> out;
+    for (const QVariantMap& r : DBData::instance().readRows(
+             DbRole::Main,
+             QStringLiteral("SELECT po.LUOGO, po.NOME FROM PODERE po WHERE po.ACCOUNT = :ACCOUNT ORDER BY po.LUOGO, po.NOME"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}}))
+        out[r.value(col("LUOGO")).toLongLong()] << r.value(col("NOME")).toString();
+    return out;
+}
+
+namespace {
+
+// A statement error is told to the user; the outcome then holds nothing.
+template <typename F>
+HoursPrintOutcome told(F f) {
+    try {
+        return f();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        HoursPrintOutcome out;
+        out.message = QString();
+        return out;
+    }
+}
+
+// The clock times as a timesheet writes them ("07:30"), empty when none.
+void clockTexts(QList<QVariantMap>& rows) {
+    for (QVariantMap& r : rows)
+        for (const char* c : {"ORA_IN", "ORA_OUT", "ORA_IN2", "ORA_OUT2"}) {
+            const QVariant v = r.value(col(c));
+            r.insert(col(c), v.isNull() || !v.toTime().isValid() ? QString()
+                                                                 : v.toTime().toString(QStringLiteral("HH:mm")));
+        }
+}
+
+} // namespace
+
+HoursPrintOutcome StampaOre(const HoursSelection& s, const QString& modo, bool hoursOrigin, QWidget* parent) {
+    return told([&] {
+        if (modo.contains(QLatin1String("EXCEL")))
+            return exportHoursDetail(s, modo.contains(QLatin1String("ATR")), hoursOrigin);
+        QList<QVariantMap> rows = hoursPrintRows(s);
+        clockTexts(rows);
+        return printOnOre(rows, modo == QLatin1String("ESTESO") ? QStringLiteral("OreEsteso.rtm")
+                                                                 : QStringLiteral("OreDettaglio.rtm"),
+                          parent);
+    });
+}
+
+HoursPrintOutcome StampaOreAziende(const HoursSelection& s, const QString& modo, QWidget* parent) {
+    return told([&] {
+        const CompanyMode mode = companyModeFromText(modo);
+        HoursConditions c;
+        c.whereWorked = mode != CompanyMode::Che;
+        const QList<QVariantMap> rows = hoursPrintRows(s, c);
+        if (rows.isEmpty())
+            return HoursPrintOutcome{QString(), kNothingFound};
+        return printOnOre(companyRows(rows, mode, mode == CompanyMode::DoveDettPod ? farmsOfPlaces()
+                                                                                   : QHash<qint64, QStringList>{}),
+                          mode == CompanyMode::Che ? QStringLiteral("OreSinteticoAzChe.rtm")
+                                                   : QStringLiteral("OreSinteticoAzDove.rtm"),
+                          parent);
+    });
+}
+
+HoursPrintOutcome OreTotaliGiorno(const HoursSelection& s, QWidget* parent) {
+    return told([&] {
+        HoursConditions c;
+        c.companies = false;
+        return printOnOre(daySummaryRows(hoursPrintRows(s, c)), QStringLiteral("TotOreGiornoSint.rtm"), parent);
+    });
+}
+
+HoursPrintOutcome StampaOreGiorno(const HoursSelection& s, const QString& modo, QWidget* parent) {
+    return told([&] {
+        if (modo == QLatin1String("EXCEL"))
+            return exportDayTotals(s);
+        return printOnOre(dayTotalRows(hoursPrintRows(s)), QStringLiteral("OreTotaliGiornoDipendente.rtm"), parent);
+    });
 }
 
 } // namespace orv::workforce

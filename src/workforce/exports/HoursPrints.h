@@ -4,8 +4,11 @@
 // groups them here, in minutes, for its template or file.
 #include "Attendance.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariantMap>
+
+class QWidget;
 
 namespace orv::workforce {
 
@@ -49,9 +52,40 @@ QString dayTotalsCsvName(const QDate& today);                    // "2024 05 15 
 struct HoursPrintOutcome {
     QString path;      // the file written; empty when none
     QString message;   // why nothing was written or printed
+    bool printed = false;
+    bool nothingFound = false;   // no row (the message already told)
+    // The console's status label afterwards: "..." after a print or a file,
+    // "Nessun record Trovato." when there was nothing.
+    QString status() const {
+        return nothingFound || message == QLatin1String("Nessun record Rilevato") ? QStringLiteral("Nessun record Trovato.")
+                                                                                  : QStringLiteral("...");
+    }
 };
 // The two CSV files, written whole into Tmp; "Nessun record Rilevato" with no rows.
 HoursPrintOutcome exportHoursDetail(const HoursSelection& s, bool withEquipment, bool hoursOrigin);
 HoursPrintOutcome exportDayTotals(const HoursSelection& s);
+
+// The rows handed to the query SQLOre and printed through the report ppOre
+// with the layout (its preview, unless the report's device says otherwise);
+// without rows nothing is printed and the message is "Nessun record Rilevato".
+HoursPrintOutcome printOnOre(const QList<QVariantMap>& rows, const QString& layout, QWidget* parent = nullptr);
+
+// The farm names of the account per place (PODERE.LUOGO), by name.
+QHash<qint64, QStringList> farmsOfPlaces();
+
+// The prints and files of the consoles' menus. Statement errors are told to
+// the user and give an outcome without print or file.
+// "DETTAGLIO" (OreDettaglio.rtm), "ESTESO" (OreEsteso.rtm), "EXCEL" and
+// "EXCEL ATR" (the detail file; hoursOrigin adds the origin columns).
+HoursPrintOutcome StampaOre(const HoursSelection& s, const QString& modo, bool hoursOrigin = false,
+                            QWidget* parent = nullptr);
+// "CHE ESEGUONO" (OreSinteticoAzChe.rtm), "DOVE ESEGUONO", "DOVE ESEGUONO CON
+// DETT", "DOVE ESEGUONO CON DETT E POD" (OreSinteticoAzDove.rtm).
+HoursPrintOutcome StampaOreAziende(const HoursSelection& s, const QString& modo, QWidget* parent = nullptr);
+// Day sums with the contract hours (TotOreGiornoSint.rtm); the company
+// choices do not apply.
+HoursPrintOutcome OreTotaliGiorno(const HoursSelection& s, QWidget* parent = nullptr);
+// "STAMPA" (OreTotaliGiornoDipendente.rtm) or "EXCEL" (the day-totals file).
+HoursPrintOutcome StampaOreGiorno(const HoursSelection& s, const QString& modo, QWidget* parent = nullptr);
 
 } // namespace orv::workforce

@@ -1,5 +1,7 @@
 #include "PlacePrints.h"
 
+#include "HoursPrints.h"
+
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
@@ -191,19 +193,10 @@ QList<FarmSurface> loadFarmSurfaces(QHash<qint64, Decimal>& placeSurface) {
 namespace {
 
 bool printRows(const QList<QVariantMap>& rows, const QString& layout, QWidget* parent) {
-    if (rows.isEmpty()) {
-        showMessage(QStringLiteral("Nessun record Rilevato"));
-        return false;
-    }
-    auto mem = std::make_shared<reports::MemoryRows>();
-    for (const QVariantMap& r : rows)
-        mem->addRow(r);
-    reports::ReportModule& m = reports::MDBReport();
-    m.query(QStringLiteral("SQLOre")).setRows(mem);
-    reports::Report& rep = m.report(QStringLiteral("ppOre"));
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(layout);
-    return rep.print(parent);
+    const HoursPrintOutcome out = printOnOre(rows, layout, parent);
+    if (!out.message.isEmpty())
+        showMessage(out.message);
+    return out.printed;
 }
 
 template <typename F>
