@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
@@ -109,22 +110,32 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
             e.second += clock.nsecsElapsed();
         }
     };
-    if (trace)
+    int traced = 0;
+    auto startTrace = [&] {
         db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
             account();
+            ++traced;
             last = sql;
             clock.restart();
         });
+    };
     QString message;
     qint64 namedNs = 0, floorNs = 0;
     int statements = 0;
     for (auto _ : state) {
-        const CountStatements counted;
+        // The trace counts on its own: a count would take the trace's place.
+        std::optional<CountStatements> counted;
+        if (trace) {
+            traced = 0;
+            startTrace();
+        } else {
+            counted.emplace();
+        }
         QElapsedTimer t;
         t.start();
         message = logic.limitationCheck();
         namedNs += t.nsecsElapsed();
-        statements = counted.count;
+        statements = counted ? counted->count : traced;
     }
     {
         QElapsedTimer t;

@@ -7,6 +7,7 @@
 
 #include "products/Stock.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/Options.h"
 
 namespace orv::notebook {
 
@@ -152,8 +153,10 @@ QString verificaLimitazioni(CheckLists& lists, const QList<QSqlRecord>& rows,
         return QStringLiteral("Nessun Trattamento Selezionato");
     LimitationCheck check;
     // The pass writes nothing: the registry rows and the copper sums it reads
-    // again and again are read once.
+    // again and again are read once, and so are the account's options (the
+    // checks read their limits at every row).
     const checkdata::ReadReuse reuse;
+    const Options::ReadOnce options;
     for (int i = 0; i < rows.size(); ++i) {
         if (progress)
             progress(QString::number(i + 1) + QStringLiteral(" / ") + QString::number(rows.size()));

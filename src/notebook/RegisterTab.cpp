@@ -39,7 +39,8 @@ QString S(const char* s) { return QString::fromLatin1(s); }
 
 // --- logic ------------------------------------------------------------------
 
-RegisterTabLogic::RegisterTabLogic(NamedQuery& summary, NamedQuery& detail) : m_summary(summary), m_detail(detail) {
+RegisterTabLogic::RegisterTabLogic(NamedQuery& summary, NamedQuery& detail)
+    : m_summary(summary), m_detail(detail), m_detailSql(detail.def().sql) {
     m_summaryProxy.setSourceModel(&m_summary);
     m_detailProxy.setSourceModel(&m_detail);
 }
@@ -105,6 +106,16 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
             filter.detailTreatment = cur.value(S(rows::col::ID_TRATTAMENTO)).toLongLong();
             filter.detailCompany = cur.value(S(rows::col::AZIENDA_ID)).toLongLong();
         }
+    }
+    // A company and a crop chosen: the statement reads their rows alone
+    // instead of the whole period's, the rest of the filter applies as ever.
+    const QString narrow = filter.company && filter.crop ? companyAndCropRows(m_detailSql) : QString();
+    const QString sql = narrow.isEmpty() ? m_detailSql : narrow;
+    if (m_detail.def().sql != sql)
+        m_detail.setSql(sql);
+    if (!narrow.isEmpty()) {
+        m_detail.setParam(QStringLiteral("AZIENDA"), *filter.company);
+        m_detail.setParam(QStringLiteral("COLTURA"), *filter.crop);
     }
     open(m_detail);
     // A list filtered beyond its period is read whole; otherwise its first

@@ -96,6 +96,9 @@ private:
     bool filtering(RegisterMode m) const;
     NamedQuery& m_summary;
     NamedQuery& m_detail;
+    // The detailed list's own statement; with a company and a crop chosen
+    // the list reads only their rows (companyAndCropRows).
+    QString m_detailSql;
     RegisterFilterProxy m_summaryProxy{RegisterMode::Summary};
     RegisterFilterProxy m_detailProxy{RegisterMode::Detailed};
     int m_current[2] = {-1, -1};

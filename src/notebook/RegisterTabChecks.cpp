@@ -38,29 +38,14 @@ QString RegisterTabLogic::limitationCheck(const std::function<void(const QString
         !missing.isEmpty())
         return missing;
     checks.clear();
+    // The list reads the company's rows of the crop and the rest of the
+    // filter picks among them: the pass takes the list's rows as they are.
     FiltraTrattamenti();
+    detail().fetchAll();
     QList<QSqlRecord> rows;
-    // The rows of the company and crop come from the statement; the rest of
-    // the filter applies to them as the list applies it.
-    if (const QString sql = companyAndCropRows(detail().def().sql); !sql.isEmpty()) {
-        NamedQuery q(detail().def());
-        q.setSql(sql);
-        const QVariantMap bound = detail().boundValues();
-        for (auto it = bound.cbegin(); it != bound.cend(); ++it)
-            if (q.hasParam(it.key()))
-                q.setParam(it.key(), it.value());
-        q.setParam(QStringLiteral("AZIENDA"), *filter.company);
-        q.setParam(QStringLiteral("COLTURA"), *filter.crop);
-        q.open();
-        q.fetchAll();
-        for (int i = 0; i < q.count(); ++i)
-            if (filter.matchesDetailed(q.record(i)))
-                rows << q.record(i);
-    } else {
-        detail().fetchAll();
-        for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
-            rows << visibleRecord(RegisterMode::Detailed, i);
-    }
+    rows.reserve(visibleCount(RegisterMode::Detailed));
+    for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
+        rows << visibleRecord(RegisterMode::Detailed, i);
     const QString message = verificaLimitazioni(checks, rows, progress);
     if (!checks.keys.isEmpty())
         fgVerificaQDCAttiva = true;

@@ -302,6 +302,41 @@ TEST_F(RegisterTest, TheLimitationCheckReadsTheCompanyAndCropInTheStatementAndFi
     EXPECT_EQ(logic->checks.info, lists.info);
 }
 
+TEST_F(RegisterTest, TheLimitationCheckGivesWhatARowByRowPassOverTheWholePeriodGives) {
+    logic->filter = RegisterFilter::wholeYear(Register::today());
+    logic->filter.from = Register::today().addYears(-3);
+    // An organic company with a product not allowed in organic farming: a
+    // fault to compare.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET BIO = 'TRUE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kCompanyA}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET BIO_CONSENTITO = 'FALSE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kFito}});
+    // Row by row: the whole period's list, company and crop picked here, and
+    // every row checked on its own, with nothing kept from one row to the next.
+    logic->FiltraTrattamenti();
+    logic->detail().fetchAll();
+    CheckLists byRow;
+    for (int i = 0; i < logic->visibleCount(RegisterMode::Detailed); ++i) {
+        const QSqlRecord r = logic->visibleRecord(RegisterMode::Detailed, i);
+        if (r.value(QStringLiteral("AZIENDA_ID")).toLongLong() != Register::kCompanyA ||
+            r.value(QStringLiteral("TIPO_COLTURA")).toLongLong() != Register::kCrop ||
+            r.value(QStringLiteral("FITOFARMACO")).isNull())
+            continue;
+        LimitationCheck single;
+        single.verificaTrattamenti(byRow, r);
+    }
+    ASSERT_FALSE(byRow.info.isEmpty()) << "the fixture must give anomalies to compare";
+
+    logic->filter.company = Register::kCompanyA;
+    logic->filter.crop = Register::kCrop;
+    const QString message = logic->limitationCheck();
+    EXPECT_EQ(message, QStringLiteral("Riscontrate n. ") + QString::number(byRow.keys.size()) +
+                           QStringLiteral(" ANOMALIE nel controllo delle Limitazioni"));
+    EXPECT_EQ(logic->checks.keys, byRow.keys);
+    EXPECT_EQ(logic->checks.info, byRow.info);
+}
+
 TEST_F(RegisterTest, FiltersOfBothViewsAndTheDetailRestriction) {
     logic->filter.operatorId = 1;
     logic->FiltraTrattaSINT();
