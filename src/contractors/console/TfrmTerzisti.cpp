@@ -23,6 +23,7 @@
 #include "workforce/charts/BoardView.h"
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
+#include "workforce/hours/HoursRows.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -44,6 +45,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -528,6 +530,11 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     connect(cbMeseORA, &QComboBox::activated, this, [this] { cbAnnoORASelect(); });
     connect(cbAnnoORA, &QComboBox::activated, this, [this] { cbAnnoORASelect(); });
     connect(imgRefreshOra, &QToolButton::clicked, this, [this] { filtraOre(); });
+    // The first screen comes at once; the rest when the list is scrolled to its end.
+    connect(dbg1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_limit > 0 && m_hourly.size() >= m_limit && v == dbg1->verticalScrollBar()->maximum())
+            filtraOre(-1);
+    });
     connect(imgResetFiltroTerziORA, &QToolButton::clicked, this, [this] { imgResetFiltroTerziORAClick(); });
     connect(seOreMin, &QSpinBox::valueChanged, this, [this] { paintHourly(); });
     connect(seOreMax, &QSpinBox::valueChanged, this, [this] { paintHourly(); });
@@ -594,10 +601,15 @@ void TfrmTerzisti::imgResetFiltroTerziORAClick() {
 }
 
 void TfrmTerzisti::filtraOre() {
+    filtraOre(workforce::kFirstScreenRows);
+}
+
+void TfrmTerzisti::filtraOre(int limit) {
+    m_limit = limit;
     const qint64 keep = currentHourlyId();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_hourly = hourlyRows(hourlyFilter());
+        m_hourly = hourlyRows(hourlyFilter(), m_limit);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -83,7 +83,8 @@ public:
     QStandardItemModel* m1 = nullptr;
     QChartView* dbcTotali = nullptr;
     HourlyFilter hourlyFilter() const;
-    void filtraOre();
+    void filtraOre();            // the first screen of rows
+    void filtraOre(int limit);   // at most limit rows, -1 all
     void calcolaTotMese();
     void staleOn();
     void cbAnnoORASelect();
@@ -149,6 +150,7 @@ private:
     bool m_stale = false;
     bool m_dateBands = false;
     int nClickEvidenziaDate = 1;
+    int m_limit = -1;
     QList<QVariantMap> m_companies, m_hourly, m_events;
 };
 
