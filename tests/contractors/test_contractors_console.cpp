@@ -87,7 +87,7 @@ protected:
         r.operatori = persons;
         r.costo = Decimal::fromString("20.00");
         r.luoghi = {LandEstate::kColle};
-        r.appezzamenti = {LandEstate::kAlta, LandEstate::kBassa};
+        r.appezzamenti = {LandEstate::kAlta, LandEstate::kBassa, LandEstate::kOliveto};
         r.daApp = fromApp;
         return workforce::insertContractorWork(r);
     }
@@ -374,16 +374,20 @@ TEST_F(ConsoleTest, CostChartTitles) {
         const char* title;
     };
     const QDate a(2024, 5, 1), b(2024, 5, 31);
+    auto filter = [&](CostGroup g, qint64 che, const char* cheName, qint64 dove, const char* doveName, qint64 luogo,
+                      const char* luogoName) {
+        return CostChartFilter{a, b, g, che, cheName, dove, doveName, luogo, luogoName};
+    };
     const QList<Case> cases{
-        {{a, b, CostGroup::WorkTypes, kOrcia, "Servizi Orcia"}, "0", "120.00",
+        {filter(CostGroup::WorkTypes, kOrcia, "Servizi Orcia", 0, "", 0, ""), "0", "120.00",
          "AZ.CHE ESEGUE    SERVIZI ORCIA     -    TUTTI I LUOGHI      01/05/2024  <-->  31/05/2024     - €  120,00"},
-        {{a, b, CostGroup::Contractors, 0, {}, LandEstate::kRossi, "Rossi", LandEstate::kColle, "Colle"}, "25000", "5000",
+        {filter(CostGroup::Contractors, 0, "", LandEstate::kRossi, "Rossi", LandEstate::kColle, "Colle"), "25000", "5000",
          "AZ.DOVE    ROSSI     -    COLLE     01/05/2024  <-->  31/05/2024     - MQ. 25.000     - €  5.000,00"
          "     - Media HA €  2.000,00"},
-        {{a, b, CostGroup::Months, kOrcia, "Servizi Orcia", LandEstate::kRossi, "Rossi"}, "100.6", "0",
+        {filter(CostGroup::Months, kOrcia, "Servizi Orcia", LandEstate::kRossi, "Rossi", 0, ""), "100.6", "0",
          "AZ.CHE ESEGUE    SERVIZI ORCIA  -   (AZ.DOVE)    ROSSI     -    TUTTI I LUOGHI      01/05/2024  <-->  31/05/2024"
          "     - MQ. 100     - €  0,00"},
-        {{a, b}, "0", "0", "TUTTE LE AZIENDE      -    TUTTI I LUOGHI      01/05/2024  <-->  31/05/2024     - €  0,00"},
+        {filter(CostGroup::Contractors, 0, "", 0, "", 0, ""), "0", "0", "TUTTE LE AZIENDE      -    TUTTI I LUOGHI      01/05/2024  <-->  31/05/2024     - €  0,00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(costChartTitle(c.f, Decimal::fromString(c.surface), Decimal::fromString(c.total)), c.title);
@@ -393,7 +397,9 @@ TEST_F(ConsoleTest, CostChartBarsAndSurface) {
     hourly(kOrcia, kMonday, QTime(8, 0), QTime(12, 0));        // 80
     hourly(kSquadra, kMonday, QTime(8, 0), QTime(10, 0));      // 40
     hourly(kOrcia, QDate(2024, 4, 2), QTime(8, 0), QTime(9, 0));
-    CostChartFilter f{QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    CostChartFilter f;
+    f.from = QDate(2024, 5, 1);
+    f.to = QDate(2024, 5, 31);
     CostChart c;
     underTenantCheck([&] { c = buildCostChart(f); });
     ASSERT_EQ(c.bars.size(), 2);

@@ -50,7 +50,8 @@ QString eventsStatement(const EventsFilter& f, QVariantMap& binds) {
                "SELECT a.ID, a.ACCOUNT, a.TIPO_EVENTO, a.TIPO_LAVORAZIONE, a.DATA_LAVORAZIONE, "
                "CAST(a.DATA_EVENTO AS DATE) AS DATA_EVENTO, CAST(a.DATA_EVENTO AS TIME) AS ORA_EVENTO, "
                "tl.NOME AS NOME_LAVORO, a.UTENTE, ut.NOME AS UTENTE_NOME, a.LUOGO, lu.NOME AS NOME_LUOGO, a.NOTE, "
-               "a.LAVORAZIONE, a.MOLTIPLICATORE, tl.COLORE, te.NOME AS ENTRATA_USCITA, "
+               "a.LAVORAZIONE, a.MOLTIPLICATORE, tl.COLORE, "
+               "COALESCE(te.NOME, CASE a.TIPO_EVENTO WHEN 900 THEN 'ENTRATA' ELSE 'USCITA' END) AS ENTRATA_USCITA, "
                "CAST((SELECT LIST(DISTINCT azd.NOME_BREVE) FROM AZIENDA azd WHERE azd.ACCOUNT = a.ACCOUNT AND azd.ID IN "
                "(SELECT p.AZIENDA FROM PODERE p WHERE p.LUOGO = a.LUOGO AND p.ACCOUNT = a.ACCOUNT)) AS VARCHAR(260)) "
                "AS NOME_AZ_DOVE, az.NOME_BREVE AS NOME_AZ_CHE, az.COLORE AS COLORE_AZ_CHE, "
@@ -59,7 +60,7 @@ QString eventsStatement(const EventsFilter& f, QVariantMap& binds) {
                "JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT "
                "JOIN AZIENDA az ON az.ID_UTENTE_ACC_APP = ut.ID AND az.ACCOUNT = a.ACCOUNT "
                "JOIN TIPOLAVO tl ON tl.ID = a.TIPO_LAVORAZIONE AND tl.ACCOUNT = a.ACCOUNT "
-               "JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO "
+               "LEFT JOIN TIPO_EVENTO te ON te.ID = a.TIPO_EVENTO AND te.ACCOUNT = a.ACCOUNT "
                "WHERE a.ACCOUNT = :ACCOUNT AND ut.TIPO_UTENTE = 'AZIENDA' AND a.TIPO_LAVORAZIONE IS NOT NULL") +
            w.sql(binds) + QStringLiteral(" ORDER BY a.UTENTE, a.DATA_EVENTO DESC, a.ID DESC");
 }

@@ -72,7 +72,7 @@ bool deleteContractorCompany(const QVariantMap& row) {
     return registries::deleteCompany(r);
 }
 
-Period monthPeriod(int month, int year) {
+MonthPeriod monthPeriod(int month, int year) {
     const QDate first(year, month, 1);
     return {first, first.addMonths(1).addDays(-1)};
 }

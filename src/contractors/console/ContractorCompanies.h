@@ -31,10 +31,10 @@ const QList<std::pair<QString, QString>>& companiesColumns();
 bool deleteContractorCompany(const QVariantMap& row);
 
 // The print filters' month: from the first to the last day.
-struct Period {
+struct MonthPeriod {
     QDate from, to;
 };
-Period monthPeriod(int month, int year);
+MonthPeriod monthPeriod(int month, int year);
 
 // The credentials sheet of a company's app login ("CredenzialiUtenteAPP.rtm"):
 // the row it prints, empty when the company has no app user.

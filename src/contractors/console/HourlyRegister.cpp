@@ -127,7 +127,7 @@ QList<QVariantMap> hourlyRows(const HourlyFilter& f, int maxRows) {
     return rows;
 }
 
-QString HourlyTotals::hoursText() const { return workforce::totalHoursText(minutes); }
+QString HourlyTotals::hoursText() const { return workforce::hoursText(minutes); }
 QString HourlyTotals::costText() const { return ftos(cost); }
 
 HourlyTotals calcolaTotMese(const HourlyFilter& f, bool writeChart) {

@@ -378,7 +378,7 @@ bool TfrmTerzisti::deleteCurrentCompany() {
 void TfrmTerzisti::cbMeseTOTSelect() {
     if (yearOf(cbAnnoTOT) <= 0 || monthOf(cbMeseTOT) <= 0)
         return;
-    const Period p = monthPeriod(monthOf(cbMeseTOT), yearOf(cbAnnoTOT));
+    const MonthPeriod p = monthPeriod(monthOf(cbMeseTOT), yearOf(cbAnnoTOT));
     dtpDaDataTOT->setDate(p.from);
     dtpADataTOT->setDate(p.to);
 }
@@ -387,7 +387,7 @@ void TfrmTerzisti::imgResetTOTClick() {
     for (QComboBox* cb : {cbAziendaTerziTOT, cbAziendaDoveTOT, cbLuogoTOT, cbTipoLavoTOT})
         cb->setCurrentIndex(0);
     const QDate today = Clock::today();
-    const Period p = monthPeriod(today.month(), today.year());
+    const MonthPeriod p = monthPeriod(today.month(), today.year());
     dtpDaDataTOT->setDate(p.from);
     dtpADataTOT->setDate(p.to);
     selectText(cbMeseTOT, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
@@ -587,7 +587,7 @@ void TfrmTerzisti::cbAnnoORASelect() {
     if (m <= 0 || y <= 0)
         return;
     lbMeseAnnoORA->setText(getMeseNome(m) + QStringLiteral("  ") + QString::number(y));
-    const Period p = monthPeriod(m, y);
+    const MonthPeriod p = monthPeriod(m, y);
     dtpDaDataORA->setDate(p.from);
     dtpADataORA->setDate(p.to);
     staleOn();
@@ -909,7 +909,7 @@ void TfrmTerzisti::cbAnnoDETSelect() {
     const int m = monthOf(cbMeseDET), y = yearOf(cbAnnoDET);
     if (m <= 0 || y <= 0)
         return;
-    const Period p = monthPeriod(m, y);
+    const MonthPeriod p = monthPeriod(m, y);
     dtpDaDataDET->setDate(p.from);
     dtpADataDET->setDate(p.to);
     filtraEventi();
@@ -917,7 +917,7 @@ void TfrmTerzisti::cbAnnoDETSelect() {
 
 void TfrmTerzisti::imgResetTAClick() {
     const QDate today = Clock::today();
-    const Period p = monthPeriod(today.month(), today.year());
+    const MonthPeriod p = monthPeriod(today.month(), today.year());
     for (QDateEdit* d : {dtpDaDataDET, dtpDaDataPR})
         d->setDate(p.from);
     for (QDateEdit* d : {dtpADataDET, dtpADataPR})
@@ -1147,7 +1147,7 @@ void TfrmTerzisti::cbAziendaDoveChartClick() {
 void TfrmTerzisti::cbAnnoChartSelect() {
     const int m = monthOf(cbMeseChart), y = yearOf(cbAnnoChart);
     if (m > 0 && y > 0) {
-        const Period p = monthPeriod(m, y);
+        const MonthPeriod p = monthPeriod(m, y);
         dtpDaDataChart->setDate(p.from);
         dtpADataChart->setDate(p.to);
     }
@@ -1200,7 +1200,7 @@ void TfrmTerzisti::fillSelectors() {
 void TfrmTerzisti::FormShow() {
     fgFiltraChart = true;
     const QDate today = Clock::today();
-    const Period month = monthPeriod(today.month(), today.year());
+    const MonthPeriod month = monthPeriod(today.month(), today.year());
     const QString mm = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString yyyy = QString::number(today.year());
     fillSelectors();
