@@ -9,6 +9,7 @@
 #include "contractors/console/ContractorCompanies.h"
 #include "contractors/console/HourlyRegister.h"
 #include "contractors/console/TfrmTerzisti.h"
+#include "workforce/charts/PresenceChart.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -83,6 +84,8 @@ TEST_F(DemoConsole, Screenshots) {
         }
         if (w.tsTerzisstiHA->currentWidget() == w.tsEntrateUscite)
             w.dbg1->selectRow(0);
+        if (w.tsTerzisstiHA->currentWidget() == w.TabSheet2)
+            w.presenze->updateChartTimbri();
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(out + QStringLiteral("/contractors-console-%1.png").arg(QLatin1String(names[i]))));
     }

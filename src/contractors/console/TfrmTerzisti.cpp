@@ -802,14 +802,18 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     f->addWidget(dtpADataDET);
     f->addWidget(caption(tab, QStringLiteral("Luogo")));
     f->addWidget(cbLuogoDET);
-    f->addWidget(rbSoloValidiT);
-    f->addWidget(rbSoloAnnT);
-    f->addWidget(rbTuttiT);
-    f->addWidget(imgRefreshTRAPP);
-    f->addWidget(imgResetTA);
-    f->addWidget(Image1);
     f->addStretch();
     lay->addLayout(f);
+    // The second row keeps the filters inside a 1366 pixel screen.
+    auto* f2 = new QHBoxLayout;
+    f2->addWidget(rbSoloValidiT);
+    f2->addWidget(rbSoloAnnT);
+    f2->addWidget(rbTuttiT);
+    f2->addWidget(imgRefreshTRAPP);
+    f2->addWidget(imgResetTA);
+    f2->addWidget(Image1);
+    f2->addStretch();
+    lay->addLayout(f2);
     dbgTerziAPP = readOnlyGrid(tab, "dbgTerziAPP");
     mTerziAPP = new QStandardItemModel(this);
     dbgTerziAPP->setModel(mTerziAPP);
