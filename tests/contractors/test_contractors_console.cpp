@@ -104,7 +104,8 @@ TEST_F(ConsoleTest, CompanyDeletionRefusesInOrderAndNoKeepsEverything) {
                 return r;
         return QVariantMap();
     };
-    const QList<QVariantMap> rows = companiesRows();
+    QList<QVariantMap> rows;
+    underTenantCheck([&] { rows = companiesRows(); });
     QStringList names;
     for (const QVariantMap& r : rows)
         names << r.value("NOME_BREVE").toString();
@@ -131,7 +132,7 @@ TEST_F(ConsoleTest, CompanyDeletionRefusesInOrderAndNoKeepsEverything) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM LISTINI_LAVO_CLI WHERE COD_AZI_CLI = 'AZ1152'"), 1);
     // Yes: the company and its price list go together.
     prompter->answers = {true};
-    EXPECT_TRUE(deleteContractorCompany(row(kLibera)));
+    underTenantCheck([&] { EXPECT_TRUE(deleteContractorCompany(row(kLibera))); });
     EXPECT_EQ(count("SELECT COUNT(*) FROM AZIENDA WHERE ID = 1152"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LISTINI_LAVO_CLI WHERE COD_AZI_CLI = 'AZ1152'"), 0);
 }
@@ -140,7 +141,8 @@ TEST_F(ConsoleTest, CredentialsOfACompanyWithoutAppUserPrintNothing) {
     EXPECT_TRUE(companyCredentialsRow(kLibera).isEmpty());
     EXPECT_FALSE(printCompanyCredentials(kLibera));
     EXPECT_EQ(prompter->lastMessage(), "Nessun record Rilevato");
-    const QVariantMap r = companyCredentialsRow(kOrcia);
+    QVariantMap r;
+    underTenantCheck([&] { r = companyCredentialsRow(kOrcia); });
     EXPECT_EQ(r.value("COGNOME").toString(), "Servizi Orcia");
     EXPECT_EQ(r.value("PASSWD").toString(), "segreta");   // the sheet hands it to its owner
     EXPECT_TRUE(companyCredentialsRow(kAltroConto).isEmpty());

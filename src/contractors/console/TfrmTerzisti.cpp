@@ -144,6 +144,14 @@ void showChart(QChartView* view, const QStringList& labels, const QList<double>&
     series->attachAxis(y);
 }
 
+QScrollArea* scrolled(QWidget* content) {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
 QChartView* chartView(QWidget* parent, const char* name) {
     auto* chart = new QChart;
     chart->legend()->hide();
@@ -162,17 +170,18 @@ TfrmTerzisti::TfrmTerzisti(QWidget* owner) : QDialog(owner) {
     Panel1 = named(consoleTitle(this, QStringLiteral("TERZISTI - SQUADRE DI LAVORO")), "Panel1");
     lay->addWidget(Panel1);
     tsTerzisstiHA = named(new QTabWidget(this), "tsTerzisstiHA");
-    TabSheet1 = buildCompaniesTab();
+    // Each tab scrolls when the screen is smaller than its content.
+    TabSheet1 = scrolled(buildCompaniesTab());
     tsTerzisstiHA->addTab(TabSheet1, QStringLiteral("Aziende - Squadre di lavoro"));
-    tsEntrateUscite = buildHourlyTab();
+    tsEntrateUscite = scrolled(buildHourlyTab());
     tsTerzisstiHA->addTab(tsEntrateUscite, QStringLiteral("Lavorazioni  a ORA"));
-    tsTerzistiHA = buildOtherWorksTab();
+    tsTerzistiHA = scrolled(buildOtherWorksTab());
     tsTerzisstiHA->addTab(tsTerzistiHA, QStringLiteral("ALTRE Lavorazioni"));
-    TabSheet2 = buildEventsTab();
+    TabSheet2 = scrolled(buildEventsTab());
     tsTerzisstiHA->addTab(TabSheet2, QStringLiteral("Lavorazioni Parti Terze - Squadre  da APP"));
-    tsLocalizza = buildLocalizzaTab();
+    tsLocalizza = scrolled(buildLocalizzaTab());
     tsTerzisstiHA->addTab(tsLocalizza, QStringLiteral("Localizza"));
-    tsStatistiche = buildStatsTab();
+    tsStatistiche = scrolled(buildStatsTab());
     tsTerzisstiHA->addTab(tsStatistiche, QStringLiteral("Statistiche"));
     lay->addWidget(tsTerzisstiHA, 1);
 
@@ -462,7 +471,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     lbDettaglio->setWordWrap(true);
     lbDettaglio->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lbDettaglio->setFrameShape(QFrame::StyledPanel);
-    lbDettaglio->setMinimumHeight(120);
+    lbDettaglio->setMinimumHeight(100);
     side->addWidget(lbDettaglio);
     auto* tot = new QHBoxLayout;
     eOreMeseORA = readOnly(tab, "eOreMeseORA");
@@ -473,7 +482,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     tot->addWidget(ePrezzoORATotMese);
     side->addLayout(tot);
     dbcTotali = chartView(tab, "dbcTotali");
-    dbcTotali->setMinimumHeight(150);
+    dbcTotali->setMinimumHeight(120);
     dbcTotali->setVisible(false);
     side->addWidget(dbcTotali, 1);
 
