@@ -4,6 +4,7 @@
 #include "PriceListPrint.h"
 #include "StatisticheTab.h"
 #include "WorkedSurface.h"
+#include "console/TfrmTerzisti.h"
 
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/OpenerIds.h"
@@ -40,6 +41,11 @@ int openCopiaListino(const OpenRequest& r) {
 } // namespace
 
 void registerContractorsArea(AreaRegistry& areas) {
+    areas.addTile(kContractorsTile, formClass<TfrmTerzisti>());
+    areas.addOpener(QString::fromLatin1(kContractorsConsoleOpener), [](const OpenRequest& r) {
+        TfrmTerzisti f(r.owner);
+        return f.exec();
+    });
     areas.addOpener(QString::fromLatin1(kPrintListinoOpener), &openPrintListino);
     areas.addOpener(QString::fromLatin1(openers::kCopiaListino), &openCopiaListino);
     areas.addService(QString::fromLatin1(openers::kSuperficieLavorata), [](const QVariantMap& args) {

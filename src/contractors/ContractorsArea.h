@@ -11,6 +11,12 @@ namespace orv::contractors {
 // "VERIFICA") and "tipiLavoro" (work-type ids, comma-separated; empty: all).
 inline constexpr const char* kPrintListinoOpener = openers::kPrintListino;
 
+// The main menu's tile of the contractors console.
+inline constexpr int kContractorsTile = 110;
+
+// The contractors console (TfrmTerzisti), also opened by the accounting window.
+inline constexpr const char* kContractorsConsoleOpener = "contractors.console";
+
 void registerContractorsArea(AreaRegistry& areas);
 
 } // namespace orv::contractors

@@ -1,5 +1,6 @@
 #include "ContractorsEstate.h"
 
+#include "LandEstate.h"
 #include "RegistriesEstate.h"
 #include "WorkforceEstate.h"
 
@@ -48,6 +49,102 @@ void buildDemo(Estate& e) {
             c.luoghi = {place};
             c.nomeLuoghi = e.placeNames.value(place);
             c.numeroDocInterno = QStringLiteral("L000001");
+            workforce::contractorWork(e.w, c);
+        }
+    }
+}
+
+// Two contractors and a work team that clock in and out with the app: a
+// month of working days at the places, the hourly works made from the clock
+// events up to the end of last week (their events marked as imported, as the
+// import run leaves them) and the days since left for the user to import.
+void buildTeams(Estate& e) {
+    QList<qint64> vinePlaces;
+    for (const PlotInfo& p : e.plotInfo)
+        if (p.vine && !vinePlaces.contains(p.place))
+            vinePlaces << p.place;
+    if (vinePlaces.isEmpty() || e.companies.isEmpty())
+        return;
+    const qint64 pruning = e.workTypes.value(vineyardWorkOfMonth(e.today.month()));
+    const qint64 workType = pruning ? pruning : e.workTypes.value(QStringLiteral("TRI"));
+    if (!workType)
+        return;
+    const struct {
+        const char *code, *name, *shortName, *kind, *email, *rate;
+        int persons;
+        QTime in, out, in2, out2;
+    } teams[] = {
+        {"AZT11", "Agriservizi Montalcino s.r.l.", "Agriservizi", "TERZISTA", "agriservizi@app.example", "27.50", 2,
+         QTime(7, 0), QTime(12, 0), QTime(13, 0), QTime(16, 30)},
+        {"AZT12", "Contoterzi Val d'Arbia di Neri Paolo", "Contoterzi Arbia", "TERZISTA", "arbia@app.example", "31.00", 1,
+         QTime(7, 30), QTime(12, 30), QTime(), QTime()},
+        {"AZS13", "Squadra Potatori Crete Senesi", "Squadra Potatori", "SQUADRA", "potatori@app.example", "22.00", 4,
+         QTime(6, 30), QTime(12, 0), QTime(12, 45), QTime(15, 15)},
+    };
+    const QDate from = e.today.addMonths(-1);
+    // Works are made up to last Sunday; this week's events wait for the import.
+    const QDate lastImported = e.today.addDays(-e.today.dayOfWeek());
+    int n = 0;
+    for (const auto& t : teams) {
+        const qint64 company = land::company(e.w, QString::fromLatin1(t.code), QString::fromUtf8(t.name),
+                                             QString::fromUtf8(t.shortName),
+                                             {{"TIPO_AZIENDA", t.kind}, {"ATTIVA", "TRUE"}, {"PROVINCIA", "SI"},
+                                              {"LOCALITA", "MONTALCINO"}, {"EMAIL", QString::fromLatin1(t.email)},
+                                              {"LEGALE_RAPPRESENTANTE", QString::fromUtf8(t.shortName)}});
+        e.companyNames.insert(company, QString::fromUtf8(t.shortName));
+        const qint64 user =
+            registries::companyLogin(e.w, QString::fromLatin1(t.email), QString::fromUtf8(t.shortName), company, from);
+        const qint64 place = vinePlaces[n % vinePlaces.size()];
+        QList<qint64> plots, farms;
+        qint64 where = 0;
+        for (const PlotInfo& p : e.plotInfo)
+            if (p.place == place && p.vine) {
+                plots << p.id;
+                if (!farms.contains(p.farm))
+                    farms << p.farm;
+                where = p.company;
+            }
+        ++n;
+        if (!where)
+            continue;
+        for (QDate day = from; day < e.today; day = day.addDays(1)) {
+            if (day.dayOfWeek() > 5)
+                continue;
+            const bool imported = day <= lastImported;
+            const QVariant mark = imported ? QVariant(lastImported.addDays(1)) : QVariant(QMetaType(QMetaType::QDate));
+            auto clock = [&](int type, const QTime& at) {
+                if (at.isValid())
+                    e.w.insert(QStringLiteral("EVENTO"),
+                               {{"DATA_EVENTO", QDateTime(day, at)}, {"TIPO_EVENTO", type}, {"UTENTE", user},
+                                {"MITTENTE", user}, {"LUOGO", place}, {"TIPO_LAVORAZIONE", workType},
+                                {"MOLTIPLICATORE", t.persons}, {"LAT", "43.0581"}, {"LNG", "11.4893"},
+                                {"DATA_LAVORAZIONE", mark}});
+            };
+            clock(900, t.in);
+            clock(901, t.out);
+            clock(900, t.in2);
+            clock(901, t.out2);
+            if (!imported)
+                continue;
+            ::orv::workforce::ContractorWorkRow c;
+            c.aziendaCheEsegue = company;
+            c.azienda = where;
+            c.aziendaDaAddebitare = e.companies[0];
+            c.tipoLavo = int(workType);
+            c.tipoColtura = e.vineCrop;
+            c.data = day;
+            c.oraIn = t.in;
+            c.oraOut = t.out;
+            c.oraIn2 = t.in2;
+            c.oraOut2 = t.out2;
+            c.operatori = t.persons;
+            c.costo = Decimal::fromString(QString::fromLatin1(t.rate));
+            c.luoghi = {place};
+            c.poderi = farms;
+            c.appezzamenti = plots;
+            c.nomeLuoghi = e.placeNames.value(place);
+            c.daApp = true;
+            c.numeroDocInterno = ::orv::workforce::appGroupingKey(company, place, day);
             workforce::contractorWork(e.w, c);
         }
     }
@@ -104,6 +201,7 @@ void build(Estate& e) {
         e,
         [](Estate& d) {
             buildDemo(d);
+            buildTeams(d);
             buildPriceList(d);
         },
         buildLarge);

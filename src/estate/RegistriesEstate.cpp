@@ -192,7 +192,11 @@ qint64 appUser(Writer& w, const QString& name, const QString& email, Row more) {
 
 QString priceListCode(qint64 customer) { return QStringLiteral("AZ%1").arg(customer); }
 
-qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from) {
+namespace {
+
+// An app login of the kind "OPERATORE" or "AZIENDA" (a contractor or team).
+qint64 appLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from,
+                const QString& kind) {
     DBData& d = MDBData();
     const bool accountDb = d.isConnected(DbRole::Account);
     // The id comes from the account database, as for every app login.
@@ -209,7 +213,7 @@ qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, 
                      {"NOME_BREVE", shortName},
                      {"ATTIVO", "1"},
                      {"AZIENDA", company},
-                     {"TIPO_UTENTE", "OPERATORE"},
+                     {"TIPO_UTENTE", kind},
                      {"PASSWD", password}};
     const Row permission{{"UTENTE", id}, {"DATA_ATTIVAZIONE", from}, {"ATTIVO", 1}};
     if (accountDb) {
@@ -223,6 +227,18 @@ qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, 
                                                            {"ID_UTENTE_ACC_APP", id}}));
     w.insert(QStringLiteral("PERMESSO"),
              with(permission, {{"ID", w.nextValue(QStringLiteral("GEN_PERMESSO_ID"))}}));
+    return id;
+}
+
+} // namespace
+
+qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from) {
+    return appLogin(w, email, shortName, company, from, QStringLiteral("OPERATORE"));
+}
+
+qint64 companyLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from) {
+    const qint64 id = appLogin(w, email, shortName, company, from, QStringLiteral("AZIENDA"));
+    w.update(QStringLiteral("AZIENDA"), {{"ID_UTENTE_ACC_APP", id}}, QStringLiteral("ID"), company);
     return id;
 }
 

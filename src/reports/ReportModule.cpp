@@ -186,7 +186,7 @@ const QVector<ReportInfo>& reportCatalogue() {
         {"ppProdLuogo", "dbpProdLuogo", "SQLProdLuogo", L({"ProdottoLuogo.rtm"}), QStringLiteral("quaderno di campagna")},
         {"ppCostiTR", "dbpCostiTR", "SQLCostiTR", L({"CostoTrattamentoPerProdotto.rtm"}),
          QStringLiteral("quaderno di campagna")},
-        {"ppStampaEventi", "dbpStampaEventi", "SQLEventi", L({"EventiTrattamenti.rtm", "EventiIN_OUT.rtm", "IN_OUTCon_Note.rtm"}),
+        {"ppStampaEventi", "dbpStampaEventi", "SQLEventi", L({"EventiTrattamenti.rtm", "EventiIN_OUT.rtm", "IN_OUTCon_Note.rtm", "EventiIN_OUT_Terzi.rtm"}),
          QStringLiteral("quaderno di campagna, trattamenti da app")},
         {"ppScarico", "dbpScarico", "SQLScarico", L({"EventiScarico.rtm"}),
          QStringLiteral("quaderno di campagna, scarichi da app")},

@@ -73,7 +73,7 @@ void PresenceChart::updateChartTimbri() {
     const PresenceBy by = rbPresenzeLuoghi->isChecked() ? PresenceBy::Places : PresenceBy::Operators;
     const QDate from = m_from->date(), to = m_to->date();
     try {
-        m_bars = presenceBars(by, from, to, Clock::today());
+        m_bars = m_source ? m_source(by, from, to) : presenceBars(by, from, to, Clock::today());
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return;

@@ -23,6 +23,10 @@ public:
                   std::function<void()> today);
 
     void updateChartTimbri();
+    // Where the bars come from (by default the operators' presenceBars); the
+    // contractors console counts its companies instead.
+    using BarSource = std::function<QList<PresenceBar>(PresenceBy, const QDate&, const QDate&)>;
+    void setBarSource(BarSource source) { m_source = std::move(source); }
     const QList<PresenceBar>& bars() const { return m_bars; }
 
     QRadioButton *rbPresenza, *rbPresenzeLuoghi;
@@ -33,6 +37,7 @@ public:
 private:
     QDateEdit *m_from, *m_to;
     QList<PresenceBar> m_bars;
+    BarSource m_source;
 };
 
 } // namespace orv::workforce

@@ -1,0 +1,61 @@
+#include "BillableQuantity.h"
+
+namespace orv::contractors {
+
+namespace {
+
+// The unit of the group's price-list row.
+QString priceUnit() {
+    return QStringLiteral("(select first 1 l.UM from LISTINI_LAVO_CLI l"
+                          " where l.ACCOUNT = :ACCOUNT and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
+                          " order by l.DATA desc nulls last, l.ID desc)");
+}
+
+// The group's minutes: each row's "h:mm" read as hours and minutes.
+QString groupMinutes() {
+    return QStringLiteral(
+        "coalesce(sum(case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
+        " cast(substring(a.ORE_GIORNO_ALL_TOT_S from 1 for position(':' in a.ORE_GIORNO_ALL_TOT_S) - 1) as integer) * 60"
+        " + cast(substring(a.ORE_GIORNO_ALL_TOT_S from position(':' in a.ORE_GIORNO_ALL_TOT_S) + 1 for 2) as integer)"
+        " else 0 end), 0)");
+}
+
+// The group's hectares: its own surfaces, else its plots' cultivated surface.
+QString groupHectares() {
+    return QStringLiteral(
+        "cast(case when coalesce(sum(a.SUPERFICIE), 0) > 0 then sum(a.SUPERFICIE)"
+        " else coalesce((select sum(ap.SUPERFICIE_VITATA) from APPEZZAMENTO ap"
+        " where ap.ACCOUNT = :ACCOUNT and ap.ID in (select g.ID from GetIntegerList("
+        "cast(list(distinct a.APPEZZAMENTI_IDS) as varchar(3200))) g)), 0) end / 10000.0 as decimal(18,2))");
+}
+
+QString groupQuantity() { return QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"); }
+
+QString expression(const QString& hours) {
+    return QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
+           QStringLiteral(" when 'HA' then ") + groupHectares() + QStringLiteral(" when 'NR' then ") +
+           groupQuantity() + QStringLiteral(" when 'QLI' then ") + groupQuantity() +
+           QStringLiteral(" when 'KM' then ") + groupQuantity() + QStringLiteral(" else 0 end ");
+}
+
+} // namespace
+
+QString getFiltroQuantitaCENT() {
+    return expression(QStringLiteral("cast(") + groupMinutes() + QStringLiteral(" / 60.000 as decimal(18,3))"));
+}
+
+QString getFiltroQuantitaSTR() {
+    // Every branch gives text so that the case has one type.
+    const QString m = groupMinutes();
+    const QString hours = QStringLiteral("cast(") + m + QStringLiteral(" / 60 as varchar(12)) || ':' || lpad(cast(mod(") +
+                          m + QStringLiteral(", 60) as varchar(2)), 2, '0')");
+    QString e = QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
+                QStringLiteral(" when 'HA' then cast(") + groupHectares() +
+                QStringLiteral(" as varchar(24)) when 'NR' then cast(") + groupQuantity() +
+                QStringLiteral(" as varchar(24)) when 'QLI' then cast(") + groupQuantity() +
+                QStringLiteral(" as varchar(24)) when 'KM' then cast(") + groupQuantity() +
+                QStringLiteral(" as varchar(24)) else '0' end ");
+    return e;
+}
+
+} // namespace orv::contractors
