@@ -7,6 +7,7 @@
 #include "TenantCheck.h"
 
 #include "accounting/nursery/NurseryDocument.h"
+#include "accounting/records/DocumentNumbering.h"
 #include "accounting/nursery/TfrmCaricaDocBarbatelle.h"
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -260,24 +261,21 @@ TEST_F(NurseryTest, ClosingWithoutLinesOrAfterAFailureLeavesNothing) {
                                                             "AND BARBATELLE IS NOT NULL")).toInt(),
               0);
 
-    // The final update fails once: the document stays whole in the form and
-    // the retry commits it once.
+    // Another computer holds the document sequence: the closing fails, the
+    // document stays whole in the form and the retry commits it once.
     NurseryDocumentLogic doc;
     doc.open(QString::fromLatin1(kInserimento));
     doc.chooseType(QStringLiteral("DDT"));
     doc.setAzienda(kCompany);
     doc.insertLine(merlot181, QStringLiteral("3"));
     doc.insertLine(sangioveseR24, QStringLiteral("5"));
-    MDBData().write(DbRole::Main, QStringLiteral("CREATE TABLE GT_FAIL_ONCE (N INTEGER)"));
-    MDBData().write(DbRole::Main,
-                    QStringLiteral("CREATE TRIGGER GT_FAIL_NR FOR DOCUMENTI_GEST ACTIVE BEFORE UPDATE POSITION 0 AS "
-                                   "DECLARE X INTEGER; BEGIN IF (EXISTS(SELECT 1 FROM GT_FAIL_ONCE)) THEN X = 1 / 0; END"));
-    MDBData().write(DbRole::Main, QStringLiteral("INSERT INTO GT_FAIL_ONCE VALUES (1)"));
+    MDBData().startTransaction(DbRole::MainAux);
+    accounting::lockNextDocumentNumber(QStringLiteral("DDT"), QString(), kCompany, doc.dataDoc, DbRole::MainAux);
     EXPECT_FALSE(doc.close());
-    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore ")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+    MDBData().rollback(DbRole::MainAux);
     EXPECT_EQ(committedLines(), 0);
     EXPECT_EQ(doc.lines.size(), 2);
-    MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM GT_FAIL_ONCE"));
     EXPECT_TRUE(doc.close()) << prompter->lastMessage().toStdString();
     EXPECT_EQ(committedLines(), 2);
 }
@@ -346,11 +344,12 @@ TEST_F(NurseryTest, PrintReadsBackAsText) {
     ASSERT_TRUE(PrintDocGestBarba(nDoc, kCompany, false, pdf)) << prompter->lastMessage().toStdString();
     const QString text = flat(pdfText(pdf));
     for (const char* want : {"DDT nr. 1 del 2.12.2025", "Tenuta Le Crete", "Vivai Cooperativi Rauscedo", "SANGIOVESE",
-                             "MERLOT", "R24", "VCR5", "SG-R24", "RIEPILOGO PER VARIETA'"})
+                             "MERLOT", "R24", "VCR5", "SG-R24", "RIEPILOGO PER VARIETA'", "FASCI TOTALI 40"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
-    // The summary: Merlot 15, Sangiovese 25.
-    EXPECT_TRUE(text.contains(QStringLiteral("MERLOT 15"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("SANGIOVESE 25"))) << text.toStdString();
+    // The summary: Merlot 15, Sangiovese 25, in their columns after the lines.
+    const int summary = int(text.indexOf(QStringLiteral("RIEPILOGO PER VARIETA'")));
+    EXPECT_GT(summary, int(text.indexOf(QStringLiteral("SG-R24"))));
+    EXPECT_TRUE(text.mid(summary).contains(QStringLiteral("MERLOT 15 SANGIOVESE 25"))) << text.toStdString();
     // A document without lines prints nothing.
     EXPECT_FALSE(PrintDocGestBarba(QStringLiteral("123456789"), kCompany, false, inst->path(QStringLiteral("x.pdf"))));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Trovato"));

@@ -11,6 +11,7 @@
 #include "toolkit/RegisterView.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSpinBox>
@@ -258,6 +259,30 @@ TEST_F(LoadUnloadTest, LedgerOnlyWhileTheSwitchIsOn) {
     for (int r = 0; r < tab.dbgMoviMagDoc->rowCount(); ++r)
         load |= tab.dbgMoviMagDoc->item(r, 1)->text().startsWith(QLatin1String("+ CARICO"));
     EXPECT_TRUE(load);
+}
+
+// The tab with its ledger, written when ORV_PRODUCTS_SCREENSHOTS names a folder.
+TEST_F(LoadUnloadTest, Screenshot) {
+    const QString out = qEnvironmentVariable("ORV_PRODUCTS_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_PRODUCTS_SCREENSHOTS not set";
+    doc(QStringLiteral("DDT FOR"), {2024, 2, 1}, E::kSupplier,
+        {{"FITO", E::kFito, "10", "9"}, {"FERTI", E::kFerti, "50", "1.8"}});
+    doc(QStringLiteral("FATTURA"), {2024, 4, 3}, customer, {{"FERTI", E::kFerti, "12", "3"}}, "- SCARICO");
+    doc(QStringLiteral("DDT FOR"), {2024, 5, 6}, E::kSupplier, {{"FITO", E::kFitoNoVat, "20", "5"}});
+    products::DocumentiCSTab tab;
+    tab.resize(1340, 600);
+    tab.show();
+    tab.onShow();
+    tab.dtpDaDataDoc->setDate({2024, 1, 1});
+    tab.dtpADataDoc->setDate({2024, 12, 31});
+    tab.FiltraDoc();
+    tab.seAnnoDoc->setValue(2024);
+    tab.dbgDoc->selectRow(0);
+    tab.tsVediMagDoc->setChecked(true);
+    QCoreApplication::processEvents();
+    QDir().mkpath(out);
+    tab.grab().save(QDir(out).filePath(QStringLiteral("notebook-documenti-carico-scarico.png")));
 }
 
 } // namespace orv::test

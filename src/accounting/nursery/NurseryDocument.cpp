@@ -717,15 +717,28 @@ bool PrintDocGestBarba(const QString& nDocInterno, qint64 azienda, bool anteprim
         Prompter::instance().message(kNessunRecordTrovato);
         return false;
     }
-    // The logo's picture beside the statement's columns.
+    // The logo's picture and the summary per variety beside the statement's
+    // columns, for the document's closing box.
+    QStringList varieties, bundles;
+    Decimal total;
+    if (sum.rows())
+        for (int r = 0; r < sum.rows()->rowCount(); ++r) {
+            const Decimal n = Decimal::fromVariant(sum.rows()->value(r, QStringLiteral("QUANTITA_ART")));
+            varieties << sum.rows()->value(r, QStringLiteral("NOME_VARIETA")).toString();
+            bundles << n.toItalian(0);
+            total += n;
+        }
     const reports::MemoryRows& in = *q.rows();
-    auto out = std::make_shared<reports::MemoryRows>(in.fieldNames() + QStringList{QStringLiteral("AZ_LOGO")});
+    auto out = std::make_shared<reports::MemoryRows>(
+        in.fieldNames() + QStringList{QStringLiteral("AZ_LOGO"), QStringLiteral("RIEPILOGO_VARIETA"),
+                                      QStringLiteral("RIEPILOGO_FASCI"), QStringLiteral("FASCI_TOTALI")});
     const QByteArray picture = documentPictureBytes(logo);
     for (int r = 0; r < in.rowCount(); ++r) {
         QVariantList values;
         for (const QString& f : in.fieldNames())
             values << in.value(r, f);
-        values << picture;
+        values << picture << varieties.join(QLatin1Char('\n')) << bundles.join(QLatin1Char('\n'))
+               << total.toItalian(0);
         out->addRow(values);
     }
     q.setRows(out);
