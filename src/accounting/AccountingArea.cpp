@@ -7,6 +7,8 @@
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
 #include "entry/DocumentEntryForm.h"
+#include "fuel/BenzineTab.h"
+#include "nursery/TfrmCaricaDocBarbatelle.h"
 #include "items/ArticoliTab.h"
 #include "loans/CashFlowTab.h"
 #include "loans/LoansTab.h"
@@ -112,6 +114,18 @@ int openDocumentEntry(const OpenRequest& r) {
     return QDialog::Accepted;
 }
 
+int openNurseryDocument(const OpenRequest& r) {
+    auto* f = new nursery::TfrmCaricaDocBarbatelle(r.owner);
+    const bool insert = r.mode == OpenMode::Insert;
+    f->frmSTATO = QString::fromLatin1(insert ? nursery::kInserimento : nursery::kModifica);
+    f->nDocInterno = r.args.contains(QStringLiteral("nDocInterno"))
+                         ? r.args.value(QStringLiteral("nDocInterno")).toString().trimmed()
+                         : (r.record > 0 ? QString::number(r.record) : QString());
+    f->exec();
+    delete f;
+    return QDialog::Accepted;
+}
+
 FormFactory accountingWindowForm() { return formClass<TfrmMainContabilita>(); }
 
 void registerAccountingArea(AreaRegistry& areas) {
@@ -141,8 +155,19 @@ void registerAccountingArea(AreaRegistry& areas) {
     areas.addTab(window, QStringLiteral("Movimenti di Magazzino"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new stock::MagazzinoTab(parent, qobject_cast<AccountingWindowState*>(state));
     });
+    areas.addTab(window, QStringLiteral("Benzine Agricole"), [](QWidget* parent, QObject* state) -> QWidget* {
+        return new fuel::BenzineTab(parent, qobject_cast<AccountingWindowState*>(state));
+    });
     areas.addGridRule(items::itemsGridName(), items::itemsGridRule());
+    areas.addGridRule(fuel::gridName(), fuel::gridRule());
     areas.addOpener(QString::fromLatin1(kPrintDocumentOpener), &openDocumentPrint);
+    areas.addOpener(QString::fromLatin1(openers::kNurseryDocument), &openNurseryDocument);
+    areas.addService(QString::fromLatin1(openers::kNurseryDocumentPrint), [](const QVariantMap& args) -> QVariant {
+        return nursery::PrintDocGestBarba(args.value(QStringLiteral("nDocInterno")).toString(),
+                                          args.value(QStringLiteral("azienda")).toLongLong(),
+                                          args.value(QStringLiteral("anteprima"), true).toBool(),
+                                          args.value(QStringLiteral("nomefile")).toString());
+    });
     areas.addOpener(QString::fromLatin1(openers::kDocumentEntry), &openDocumentEntry);
     areas.addOpener(QString::fromLatin1(kCreateCustomerOpener), &openCreateCustomer);
     // The one delete of a document, for the register and for the other areas

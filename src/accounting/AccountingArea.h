@@ -14,6 +14,8 @@ FormFactory accountingWindowForm();
 
 // The document entry form, as the opener "accounting.document" opens it.
 int openDocumentEntry(const OpenRequest& r);
+// The nursery-plant document form (opener "accounting.nurseryDocument").
+int openNurseryDocument(const OpenRequest& r);
 
 void registerAccountingArea(AreaRegistry& areas);
 

@@ -136,6 +136,10 @@ bool writePdf(const reports::RenderedReport& rr, const QString& nomefile) {
 
 } // namespace
 
+QByteArray documentPictureBytes(const QString& path) { return pictureBytes(path); }
+
+bool writeDocumentPdf(const reports::RenderedReport& rr, const QString& nomefile) { return writePdf(rr, nomefile); }
+
 QString getTemplateDoc(const QString& nomeTemplate, const QString& idAzi) {
     return reports::chooseDocumentTemplate(nomeTemplate, accountUtente(), idAzi.trimmed().toLongLong());
 }

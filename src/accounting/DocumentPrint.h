@@ -5,9 +5,13 @@
 // of the company, fetched from the web storage).
 #include "DocumentReads.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
+namespace orv::reports {
+struct RenderedReport;
+}
 
 namespace orv::accounting {
 
@@ -70,5 +74,11 @@ DocumentLogos documentLogos(const QString& tipoDoc, qint64 azienda);
 // of one document (:NDOCINT) when oneDocument; the texts computed here come
 // in as the bound values :TITOLO, :CAST_IVA, :SCADENZE, :AZ_NOME_IMG, :FSC_IMG.
 QString documentPrintStatement(bool oneDocument);
+// The bytes of a logo file for a layout's picture (empty when missing or
+// larger than 8 MB).
+QByteArray documentPictureBytes(const QString& path);
+// Writes a rendered document to PDF through a file beside the target, so
+// that a failure leaves no half-written file; a failure is told.
+bool writeDocumentPdf(const reports::RenderedReport& rr, const QString& nomefile);
 
 } // namespace orv::accounting

@@ -183,6 +183,41 @@ void buildDemo(Estate& e) {
               {0, "CASSE IN LEGNO DA 6 BOTTIGLIE", "10", "6.50", 0, "22", "PZ"}},
              {903, QStringLiteral("Merce consegnata franco destino.")},
              true);
+    // The farm-fuel allotments of the seasons, set against the diesel
+    // invoices above.
+    for (int year : seasonYears(e.today)) {
+        fuelAllotment(e.w, main, kDiesel, year, QStringLiteral("4800.00"),
+                      {{"NUMERO_DOC", QString::number(3100 + year % 100)}, {"DATA_DOC", QDate(year, 1, 20)},
+                       {"NOTE", "Assegnazione UMA"}});
+        fuelAllotment(e.w, main, 912, year, QStringLiteral("250.00"));
+    }
+    // Mother plants of the nursery on the first vine plots and a delivery
+    // note of their bundles of cuttings.
+    QList<QPair<qint64, QString>> plants;
+    int row = 4;
+    for (const PlotInfo& p : e.plotInfo) {
+        if (!p.vine || !p.variety || plants.size() >= 3)
+            continue;
+        const QString clone = QStringList{QStringLiteral("R24"), QStringLiteral("VCR5"), QStringLiteral("181")}
+                                  .value(int(plants.size()));
+        plants << qMakePair(nurseryPlant(e.w, p, e.vineCrop,
+                                         {{"FILARE", row}, {"CLONE", clone}, {"CATEGORIA", "BASE"},
+                                          {"NOME_APZ_INTERNO", QStringLiteral("VIGNA %1").arg(plants.size() + 1)},
+                                          {"POSIZIONE_CLONE", "1-30"}, {"COD_PIANTA", QStringLiteral("PM-%1").arg(clone)},
+                                          {"N_GEMME_X_FASCIO", 50}}),
+                            QStringLiteral("%1").arg(row * 5));
+        row += 3;
+    }
+    if (!plants.isEmpty()) {
+        const QDate day = e.today.addDays(-12);
+        const QString internal = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+        const int ddt = sale <= e.today && sale.addDays(-20) < day ? 2 : 1;
+        for (const auto& [plant, bundles] : plants)
+            documentLine(e.w, main, QStringLiteral("DDT"), ddt, day, e.customers[0],
+                         {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", QString::number(ddt)}, {"CAUSALE", 909},
+                          {"PAGAMENTO", 900}, {"UM", "FASCI"}, {"BARBATELLE", plant}, {"QUANTITA_ART", bundles},
+                          {"AZIONE", "- SCARICO"}});
+    }
     buildLoans(e);
 }
 
@@ -406,6 +441,20 @@ qint64 instalment(Writer& w, qint64 company, const QString& type, int number, co
 
 qint64 item(Writer& w, const QString& code, const QString& description, Row more) {
     return w.insert(QStringLiteral("ARTICOLI"), with({{"CODICE", code}, {"DESCRIZIONE", description}}, more));
+}
+
+qint64 nurseryPlant(Writer& w, const PlotInfo& plot, qint64 cropType, Row more) {
+    return w.insert(QStringLiteral("BARBATELLE"),
+                    with({{"DATA_CREAZIONE", QDate(2020, 1, 1)}, {"AZIENDA", plot.company}, {"LUOGO", plot.place},
+                          {"PODERE", plot.farm}, {"APPEZZAMENTO", plot.id}, {"TIPO_COLTURA", cropType},
+                          {"VARIETA_COLTURA", plot.variety}, {"UM", "FASCI"}},
+                         more));
+}
+
+qint64 fuelAllotment(Writer& w, qint64 company, int item, int year, const QString& quantity, Row more) {
+    return w.insert(QStringLiteral("BENZINE"), with({{"AZIENDA", company}, {"ARTICOLO", item}, {"ANNO", year},
+                                                     {"UM", "LT"}, {"QTA_ASSEGNATA", quantity}},
+                                                    more));
 }
 
 void build(Estate& e) { buildBySize(e, buildDemo, buildLarge); }

@@ -12,6 +12,11 @@ qint64 documentLine(Writer& w, qint64 company, const QString& type, int number, 
 qint64 instalment(Writer& w, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
                   const QDate& due, const QString& amount, Row more = {});
 qint64 item(Writer& w, const QString& code, const QString& description, Row more = {});
+// A mother plant of the nursery (BARBATELLE) on a plot: row, clone,
+// category, plot name, position and unit in more.
+qint64 nurseryPlant(Writer& w, const PlotInfo& plot, qint64 cropType, Row more = {});
+// A farm-fuel allotment (BENZINE) of a company, a fuel item and a year.
+qint64 fuelAllotment(Writer& w, qint64 company, int item, int year, const QString& quantity, Row more = {});
 
 void build(Estate& e);
 

@@ -11,6 +11,7 @@
 #include "TfrmTrattamentiProgrammatiNEW.h"
 #include "TreatmentRegister.h"
 
+#include "products/DocumentiCSTab.h"
 #include "products/FertiTab.h"
 #include "products/FitoTab.h"
 #include "products/OrdiniTab.h"
@@ -42,6 +43,9 @@ void registerNotebookArea(AreaRegistry& areas) {
                  [](QWidget* p) { static_cast<products::FitoTab*>(p)->reload(); }});
     setTabSetup(NotebookTab::Fertilizzanti,
                 {&products::makeFertiTab, [](QWidget* p) { static_cast<products::FertiTab*>(p)->onShow(); }, {}});
+    setTabSetup(NotebookTab::MoviProd,
+                {&products::makeDocumentiCSTab,
+                 [](QWidget* p) { static_cast<products::DocumentiCSTab*>(p)->onShow(); }, {}});
     setTabSetup(NotebookTab::ProiezioneFito,
                 {&products::makeSimulatoreTab,
                  [](QWidget* p) { static_cast<products::SimulatoreTab*>(p)->onShow(); }, {}});

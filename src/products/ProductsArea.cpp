@@ -1,6 +1,7 @@
 #include "ProductsArea.h"
 
 #include "Avversita.h"
+#include "DocumentiCS.h"
 #include "Etichette.h"
 #include "Fertilizzanti.h"
 #include "FitoColtura.h"
@@ -19,6 +20,7 @@ void registerProductsArea(AreaRegistry& areas) {
     // The product list: revoked or expired rows, and the label icon of a
     // product with an official label.
     areas.addGridRule(QStringLiteral("DBGFito"), productGridRule(QStringLiteral("DATA_REVOCA"), true));
+    areas.addGridRule(docs::gridName(), docs::gridRule());
     areas.addOpener(QString::fromLatin1(kFertiliserOpener), &openFertilizzante);
     areas.addOpener(QString::fromLatin1(kFitoOpener), &openFitoColtura);
     areas.addOpener(QString::fromLatin1(openers::kAvversita), &openAvversita);

@@ -41,6 +41,16 @@ inline constexpr const char* kDocumentEntry = "accounting.document";
 // events billed into it, all or nothing (inside an open unit, under its
 // savepoint). Args: "nDocInterno". Result: true; a failure throws DbError.
 inline constexpr const char* kDeleteDocument = "accounting.deleteDocument";
+// Accounting: the nursery-plant document form. Insert: a new document;
+// Edit: the document of the argument "nDocInterno" (else the request's
+// record). The form holds the document as one unit of work and commits it at
+// "CONFERMA" or when it closes with lines; the answer is always Accepted.
+inline constexpr const char* kNurseryDocument = "accounting.nurseryDocument";
+// Service: the print of a nursery-plant document. Args: "nDocInterno", and
+// optionally "azienda" (the company whose picture heads it), "anteprima"
+// (default true) and "nomefile" (a PDF to write as well). Result: true when
+// everything asked was done.
+inline constexpr const char* kNurseryDocumentPrint = "accounting.nurseryDocumentPrint";
 // Accounting: the next number of a document sequence (GetNDocContabile).
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
 // answer is the number (0 when it cannot be read).

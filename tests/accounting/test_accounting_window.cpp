@@ -38,9 +38,9 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
         SCOPED_TRACE(captions[i].toStdString());
         EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
         EXPECT_EQ(w.PageControl1->widget(i)->objectName(), TfrmMainContabilita::tabNames()[i]);
-        // Pagamenti, Causali, Articoli, Movimenti di Magazzino, the documents,
-        // the due dates, the loans and the cash-flow plan.
-        const bool built = i < 2 || i == 3 || i == 5 || captions[i] == QLatin1String("Documenti") ||
+        // Pagamenti, Causali, Articoli, the fuel allotments, Movimenti di
+        // Magazzino, the documents, the due dates, the loans and the cash-flow plan.
+        const bool built = i < 2 || i == 3 || i == 4 || i == 5 || captions[i] == QLatin1String("Documenti") ||
                            captions[i] == QLatin1String("Scadenziario") ||
                            captions[i] == QLatin1String("Mutui - Leasing - Scadenze") ||
                            captions[i] == QLatin1String("Piano Finanziario");

@@ -11,6 +11,7 @@
 #include "accounting/terms/PaymentTermComposer.h"
 #include "accounting/terms/PaymentTerms.h"
 #include "base/Installation.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QCheckBox>
 #include <QDialog>
