@@ -472,6 +472,14 @@ TEST(OperationsScreenshots, TabsOfTheDemo) {
     QApplication::processEvents();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("/operations-statistics.png")));
     w.close();
+    // The company register of the first company, as a PDF beside the pictures' folder.
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    reports::Report& rep = reports::MDBReport().report("ppRegistro");
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = QDir::temp().filePath(QStringLiteral("orv-registro-lavorazioni.pdf"));
+    EXPECT_TRUE(printWorksRegister(registerCompanies().first().id, QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
     Clock::reset();
 }
 
