@@ -8,6 +8,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/Files.h"
 #include "toolkit/RegisterView.h"
+#include "workforce/operations/PlanningLogic.h"
 #include "workforce/operations/StatsLogic.h"
 #include "workforce/operations/StatsTab.h"
 #include "workforce/operations/TfrmOperativita.h"
@@ -404,6 +405,47 @@ TEST_F(OperationsTest, StatisticsCountNoAbsencesAndOnlyCultivatedPlaces) {
     EXPECT_TRUE(s.isZero());
     EXPECT_TRUE(statsSubtitle(none, s, Decimal(100)).endsWith("Costo a HA €  0,00"))
         << statsSubtitle(none, s, Decimal(100)).toStdString();
+}
+
+// ---- Planning chart ---------------------------------------------------------------------
+
+TEST_F(OperationsTest, PlanningChartShowsEmployedOperatorsAndItsFilters) {
+    insertRow("ATTREZZATURE", {{"ID", 2501}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"CODICE", "T1"},
+                               {"DESCRIZIONE", "Trattore Verde"}, {"TIPO_ATTREZZATURA", "TRATTORE"}});
+    auto planned = [](int id, const QDate& day, qint64 executing, const char* operators, const char* tractors) {
+        insertRow("LAVORAZIONI_PROG", {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                       {"AZIENDA_CHE_ESEGUE", executing}, {"TIPOLAVO", kPotatura},
+                                       {"DATA_ESEC_PREVISTA", day}, {"OPERATORI", 2}, {"OPERATORE_IDS", operators},
+                                       {"TRATTRICE", 1}, {"TRATTRICE_IDS", tractors}, {"ATTREZZATURA", 0},
+                                       {"ATTREZZATURA_IDS", ""}, {"PRODOTTI", 0}, {"PRODOTTI_IDS", ""}});
+    };
+    // Luca's employment ended yesterday, Anna's ends today: neither ever shows.
+    planned(2601, QDate(2024, 5, 14), LandEstate::kRossi, "2101,2102,2103", "2501");
+    planned(2602, QDate(2024, 5, 16), kTerzista, "2101", "");
+    PlanFilter f;
+    f.from = planFrom(LandEstate::today());
+    f.to = planTo(LandEstate::today());
+    EXPECT_EQ(f.from, QDate(2024, 5, 12));
+    EXPECT_EQ(f.to, QDate(2024, 5, 30));
+    QList<PlanBar> bars;
+    underTenantCheck([&] { bars = planningBars(f); });
+    QStringList marks;
+    for (const PlanBar& b : bars)
+        marks << b.mark();
+    EXPECT_EQ(marks, (QStringList{"14/05/2024 2101-ROSSI Mario", "16/05/2024 2101-ROSSI Mario"}));
+    EXPECT_EQ(bars.first().end, QDate(2024, 5, 15));
+    EXPECT_EQ(planRows(bars).value(kMario), 1);
+
+    f.company = kTerzista;   // the executing company
+    ASSERT_EQ(planningBars(f).size(), 1);
+    EXPECT_EQ(planningBars(f).first().start, QDate(2024, 5, 16));
+    f.company = 0;
+    f.kind = PlanKind::Tractors;
+    ASSERT_EQ(planningBars(f).size(), 1);
+    EXPECT_EQ(planningBars(f).first().label, "2501-Trattore Verde");
+    f.kind = PlanKind::Equipment;
+    EXPECT_TRUE(planningBars(f).isEmpty());
+    EXPECT_EQ(planEmptyText(f.kind), "ATR NON IMPIEGATE");
 }
 
 // ---- Window ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "TfrmOperativita.h"
 
+#include "PlanningTab.h"
 #include "StatsTab.h"
 #include "WorkTypesTab.h"
 #include "WorksTab.h"
@@ -48,7 +49,7 @@ TfrmOperativita::TfrmOperativita(QWidget* owner) : QDialog(owner) {
     pgOperativita->setObjectName(QStringLiteral("pgOperativita"));
     tsTipoLavo = new WorkTypesTab(pgOperativita);
     tsLavoProg = notYet(pgOperativita, "tsLavoProg");
-    tsAnalisiProgrammazioneNuova = notYet(pgOperativita, "tsAnalisiProgrammazioneNuova");
+    tsAnalisiProgrammazioneNuova = new PlanningTab(pgOperativita);
     tsLavorazioni = new WorksTab(pgOperativita);
     taStatistiche = new StatsTab(pgOperativita);
     pgOperativita->addTab(tsTipoLavo, QStringLiteral("Tipo Lavorazioni"));
@@ -80,6 +81,7 @@ void TfrmOperativita::showEvent(QShowEvent* e) {
     m_prepared = true;
     // Show sequence: the lists of each tab, the periods, the groupings, the view.
     tsTipoLavo->prepare();
+    tsAnalisiProgrammazioneNuova->prepare();
     taStatistiche->prepare();
     tsLavorazioni->prepare();
     tsLavorazioni->setGroupings(tsTipoLavo->groupings());

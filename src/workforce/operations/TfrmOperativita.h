@@ -12,6 +12,7 @@ namespace orv::workforce::ops {
 class WorkTypesTab;
 class WorksTab;
 class StatsTab;
+class PlanningTab;
 
 class TfrmOperativita : public QDialog {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     QTabWidget* pgOperativita = nullptr;
     WorkTypesTab* tsTipoLavo = nullptr;
     QWidget* tsLavoProg = nullptr;
-    QWidget* tsAnalisiProgrammazioneNuova = nullptr;
+    PlanningTab* tsAnalisiProgrammazioneNuova = nullptr;
     WorksTab* tsLavorazioni = nullptr;
     StatsTab* taStatistiche = nullptr;
 
