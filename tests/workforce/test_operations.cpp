@@ -9,6 +9,7 @@
 #include "toolkit/Files.h"
 #include "toolkit/RegisterView.h"
 #include "workforce/operations/PlanningLogic.h"
+#include "workforce/operations/PlanningTab.h"
 #include "workforce/operations/StatsLogic.h"
 #include "workforce/operations/StatsTab.h"
 #include "workforce/operations/TfrmOperativita.h"
@@ -477,6 +478,7 @@ TEST_F(OperationsTest, WindowOpensOnTheWorksTabAndFollowsTheTitle) {
 
 #include <QApplication>
 #include <QRadioButton>
+#include <QSqlQuery>
 
 namespace {
 
@@ -513,6 +515,24 @@ TEST(OperationsScreenshots, TabsOfTheDemo) {
     w.taStatistiche->refresh();
     QApplication::processEvents();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("/operations-statistics.png")));
+    {
+        // A few planned days of the demo's operators for the planning chart.
+        QSqlQuery q = MDBData().read(DbRole::Main, "SELECT FIRST 4 ID FROM OPERATORI WHERE ACCOUNT = 100 "
+                                                   "AND DATA_FINE_RAPPORTO IS NULL ORDER BY ID");
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        for (int i = 0; i < 8 && !ids.isEmpty(); ++i)
+            insertRow("LAVORAZIONI_PROG",
+                      {{"ID", 900000 + i}, {"ACCOUNT", 100}, {"DATA_ESEC_PREVISTA", today.addDays(i - 2)},
+                       {"OPERATORI", 1}, {"OPERATORE_IDS", ids[i % ids.size()] + "," + ids[(i + 1) % ids.size()]},
+                       {"TRATTRICE", 0}, {"TRATTRICE_IDS", ""}, {"ATTREZZATURA", 0}, {"ATTREZZATURA_IDS", ""},
+                       {"PRODOTTI", 0}, {"PRODOTTI_IDS", ""}});
+        w.pgOperativita->setCurrentWidget(w.tsAnalisiProgrammazioneNuova);
+        w.tsAnalisiProgrammazioneNuova->refresh();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(out + QStringLiteral("/operations-planning-chart.png")));
+    }
     w.close();
     // The company register of the first company, as a PDF beside the pictures' folder.
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
