@@ -6,6 +6,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/ListHelpers.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -114,13 +115,16 @@ void StatsTab::refresh() {
     const StatsFilter f = filter();
     const bool byPlace = rbLuoghiCHART->isChecked();
     Decimal surface;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_bars = byPlace ? costsByPlace(f) : costsByWorkType(f);
         surface = totalSurface(f);
     } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return;
     }
+    QApplication::restoreOverrideCursor();
     if (m_bars.isEmpty()) {
         dbcST->hide();
         lbStatus->setText(QStringLiteral("Nessun record Trovato."));

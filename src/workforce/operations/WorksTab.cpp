@@ -13,6 +13,7 @@
 #include "toolkit/RegisterView.h"
 #include "workforce/records/WorkRules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -367,13 +368,17 @@ WorksFilter WorksTab::filter() const {
 
 void WorksTab::refresh() {
     remind(false);
+    // A year of a large estate takes a few seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_rows = loadWorks(filter(), kGridOrder);
     } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
         return;
     }
     showRows();
+    QApplication::restoreOverrideCursor();
 }
 
 void WorksTab::showRows() {
