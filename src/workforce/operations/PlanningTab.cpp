@@ -4,7 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "notebook/GanttChart.h"
-#include "toolkit/AreaHelpers.h"
+#include "PlannedWorkHint.h"
 #include "toolkit/ListHelpers.h"
 
 #include <QChart>
