@@ -10,6 +10,7 @@
 
 #include "workforce/hours/HoursEntry.h"
 #include "workforce/hours/HoursRegister.h"
+#include "workforce/operations/WorksRegister.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,25 @@ void BM_ListaDialogoOreMese(benchmark::State& state) {
     state.counters["righe"] = shown;
 }
 BENCHMARK(BM_ListaDialogoOreMese)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The works register of the operations window for a year (operator hours,
+// contractor works and the app's clock events not yet imported), read whole
+// as the grid reads it, beside the raw engine on the same union.
+void BM_RegistroLavorazioniAnno(benchmark::State& state) {
+    makeEstate();
+    orv::workforce::ops::WorksFilter f;
+    f.from = QDate(kToday.year(), 1, 1);
+    f.to = QDate(kToday.year(), 12, 31);
+    f.view = state.range(0) ? orv::workforce::ops::WorksView::Data : orv::workforce::ops::WorksView::NoTerreni;
+    f.appEvents = true;
+    const orv::workforce::ops::WorksStatement st = orv::workforce::ops::worksStatement(f);
+    const QString sql = st.text + QLatin1String(orv::workforce::ops::kGridOrder);
+    int shown = 0;
+    compare(state, [&] { shown = int(orv::workforce::ops::loadWorks(f).size()); },
+            [&] { rawFirst(sql, st.binds, -1); });
+    state.counters["righe"] = shown;
+}
+BENCHMARK(BM_RegistroLavorazioniAnno)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

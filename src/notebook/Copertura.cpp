@@ -1,4 +1,5 @@
 #include "Copertura.h"
+#include "GanttChart.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -60,110 +61,15 @@ std::pair<QDate, QDate> rangeFromLatest(const QDate& latest, const QDate& today)
     return {d.addDays(-5), d.addDays(10)};
 }
 
-// --- the chart ----------------------------------------------------------------
-
-class CoverageChart : public QChartView {
-public:
-    explicit CoverageChart(QWidget* parent) : QChartView(new QChart, parent) {
-        setObjectName(QStringLiteral("dbcAvversita"));
-        setRenderHint(QPainter::Antialiasing);
-        setRubberBand(QChartView::HorizontalRubberBand);   // horizontal zoom
-        chart()->legend()->hide();
-        chart()->setLocalizeNumbers(true);
-        chart()->setTitle(QStringLiteral("Avversità"));
-        setMouseTracking(true);
-    }
-    std::function<void(const CoverageBar*)> onHover;
-
-    void setBars(const QList<CoverageBar>& bars, const QDate& from, const QDate& to) {
-        m_bars = bars;
-        QChart* c = chart();
-        c->removeAllSeries();
-        for (QAbstractAxis* a : c->axes())
-            c->removeAxis(a);
-        auto* x = new QDateTimeAxis;
-        x->setFormat(QStringLiteral("dd/MM"));
-        x->setTickCount(std::min(16, int(from.daysTo(to)) + 2));
-        x->setRange(from.startOfDay(), to.addDays(1).startOfDay());
-        auto* y = new QCategoryAxis;
-        y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        y->setRange(0, bars.size() + 1);
-        c->addAxis(x, Qt::AlignBottom);
-        c->addAxis(y, Qt::AlignLeft);
-        const int thickness = std::clamp(int(300 / std::max<qsizetype>(1, bars.size())), 4, 14);
-        const QColor colours[] = {QColor(0x2F, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0), QColor(0xEF, 0x6C, 0x00),
-                                  QColor(0x6A, 0x1B, 0x9A), QColor(0xC6, 0x28, 0x28), QColor(0x00, 0x83, 0x8F)};
-        for (const CoverageBar& b : bars) {
-            auto* s = new QLineSeries;
-            s->append(b.start.startOfDay().toMSecsSinceEpoch(), b.prog);
-            s->append(b.end.startOfDay().toMSecsSinceEpoch(), b.prog);
-            s->setPen(QPen(colours[b.prog % 6], thickness, Qt::SolidLine, Qt::FlatCap));
-            s->setPointLabelsVisible(false);
-            c->addSeries(s);
-            s->attachAxis(x);
-            s->attachAxis(y);
-            y->append(b.label + QStringLiteral(" #") + QString::number(b.prog), b.prog);
-            const int prog = b.prog;
-            QObject::connect(s, &QLineSeries::hovered, this, [this, prog](const QPointF&, bool state) {
-                if (onHover)
-                    onHover(state && prog >= 1 && prog <= m_bars.size() ? &m_bars[prog - 1] : nullptr);
-            });
-        }
-    }
-
-protected:
-    // The wheel zooms the dates, a drag with the right button pans them.
-    void wheelEvent(QWheelEvent* e) override {
-        chart()->zoom(e->angleDelta().y() > 0 ? 1.25 : 0.8);
-        e->accept();
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::RightButton) {
-            m_pan = e->position();
-            m_panning = true;
-            e->accept();
-            return;
-        }
-        QChartView::mousePressEvent(e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (m_panning) {
-            const QPointF d = e->position() - m_pan;
-            chart()->scroll(-d.x(), 0);
-            m_pan = e->position();
-            e->accept();
-            return;
-        }
-        if (!chart()->plotArea().contains(e->position()) && onHover)
-            onHover(nullptr);
-        QChartView::mouseMoveEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::RightButton && m_panning) {
-            m_panning = false;
-            e->accept();
-            return;
-        }
-        QChartView::mouseReleaseEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        if (onHover)
-            onHover(nullptr);
-        QChartView::leaveEvent(e);
-    }
-
-private:
-    QList<CoverageBar> m_bars;
-    QPointF m_pan;
-    bool m_panning = false;
-};
-
 // --- the tab ----------------------------------------------------------------
 
 CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsAnalisiCopertura"));
     auto* lay = new QVBoxLayout(this);
-    dbcAvversita = new CoverageChart(this);
+    dbcAvversita = new GanttChart(this);
+    dbcAvversita->setObjectName(QStringLiteral("dbcAvversita"));
+    dbcAvversita->setRubberBand(QChartView::HorizontalRubberBand);   // horizontal zoom
+    dbcAvversita->chart()->setTitle(QStringLiteral("Avversità"));
     dbcAvversita->hide();
     lay->addWidget(dbcAvversita, 3);
     Panel_Hint = new QLabel(dbcAvversita);
@@ -220,7 +126,8 @@ CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
     connect(cbLuoghiChart, qOverload<int>(&QComboBox::activated), this, [this] { refresh(); });
     connect(imgRefreshCop, &QPushButton::clicked, this, [this] { refresh(); });
     connect(imgResetAC, &QPushButton::clicked, this, [this] { reset(); });
-    dbcAvversita->onHover = [this](const CoverageBar* b) {
+    dbcAvversita->onHover = [this](int index) {
+        const CoverageBar* b = index >= 0 && index < m_bars.size() ? &m_bars[index] : nullptr;
         if (!b || !place()) {
             Panel_Hint->hide();
             return;
@@ -290,7 +197,13 @@ void CoperturaTab::refreshGantt() {
         Prompter::instance().message(QStringLiteral("Non ho trovato nessun Trattamento con questi parametri."));
         return;
     }
-    dbcAvversita->setBars(m_bars, fromDate(), toDate());
+    QList<GanttBar> bars;
+    QMap<int, QString> rows;
+    for (const CoverageBar& b : m_bars) {
+        bars << GanttBar{b.prog, b.start, b.end};
+        rows.insert(b.prog, b.label + QStringLiteral(" #") + QString::number(b.prog));
+    }
+    dbcAvversita->setBars(bars, fromDate(), toDate(), rows);
     dbcAvversita->show();
 }
 

@@ -56,7 +56,7 @@ QList<CoverageBar> barsOfGroups(const QList<coverreads::Group>& groups, const QD
 // setDateUltimoTrattamento: latest treatment - 5 .. + 10, or today's.
 std::pair<QDate, QDate> rangeFromLatest(const QDate& latest, const QDate& today);
 
-class CoverageChart;
+class GanttChart;
 
 class CoperturaTab : public QWidget {
     Q_OBJECT
@@ -75,7 +75,7 @@ public:
     QDateEdit* dtpADataChart = nullptr;
     QPushButton* imgResetAC = nullptr;
     QPushButton* imgRefreshCop = nullptr;
-    CoverageChart* dbcAvversita = nullptr;
+    GanttChart* dbcAvversita = nullptr;
     QLabel* Panel_Hint = nullptr;
     // The monitoring area's panel, when the program has one: its place,
     // dates, reset and refresh take the place of the tab's own.

@@ -20,7 +20,8 @@ const char* const kBoardDates =
 const char* const kBoardTail =
     "TRIM(COALESCE(O.COGNOME, '') || ' ' || COALESCE(O.NOME, '')) AS NOME_OPERATORE, "
     "COALESCE(TRA.DESCRIZIONE, 'NO TRATTRICE.') AS NOME_TRATTRICE, COALESCE(ATR.DESCRIZIONE, 'NO ATR') AS NOME_ATR, "
-    "LP.NOME_PODERI, T.NOME AS NOME_LAVO, LP.RAGGRUPPAMENTO, LP.ID AS ID_LAVO_PROG "
+    "LP.NOME_PODERI, T.NOME AS NOME_LAVO, LP.RAGGRUPPAMENTO, LP.ID AS ID_LAVO_PROG, "
+    "LP.AZIENDA_CHE_ESEGUE, LP.OPERATORE_IDS, LP.TRATTRICE_IDS, LP.ATTREZZATURA_IDS "
     "FROM LAVORAZIONI_PROG LP ";
 
 const char* const kBoardJoins =
@@ -73,15 +74,17 @@ void registerWork(DBData& data) {
     // Operator hours (SQLOreOPE) and contractor works (SQLLavo) are the
     // workforce area's own family.
 
-    // Planning board: operators still employed.
+    // Planning board: operators still employed, each of the row's operators
+    // (OPERATORE_IDS) on a line of its own.
     add(data, mainQuery(
         QStringLiteral("SQLOpeCh"),
         QStringLiteral("SELECT O.ID AS LEVEL_CH, %1"
                        "CAST(O.ID AS VARCHAR(12)) || '-' || TRIM(COALESCE(O.COGNOME, '') || ' ' || "
                        "COALESCE(O.NOME, '')) AS LABEL, %2"
-                       "JOIN OPERATORI O ON O.ID = LP.OPERATORI AND O.ACCOUNT = :ACCOUNT %3"
-                       "WHERE %4AND O.DATA_FINE_RAPPORTO IS NULL ORDER BY O.ID, LP.DATA_ESEC_PREVISTA")
-            .arg(QLatin1String(kBoardDates), QLatin1String(kBoardTail), QLatin1String(kBoardJoins),
+                       "JOIN OPERATORI O ON O.ACCOUNT = :ACCOUNT AND %3 %4"
+                       "WHERE %5AND O.DATA_FINE_RAPPORTO IS NULL ORDER BY O.ID, LP.DATA_ESEC_PREVISTA")
+            .arg(QLatin1String(kBoardDates), QLatin1String(kBoardTail),
+                 listHolds(QStringLiteral("LP.OPERATORE_IDS"), QStringLiteral("O.ID")), QLatin1String(kBoardJoins),
                  QLatin1String(kBoardRange))));
 
     // Planning board: implements (listed in ATTREZZATURA_IDS) and tractors

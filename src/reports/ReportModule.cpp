@@ -186,6 +186,11 @@ const QVector<ReportInfo>& reportCatalogue() {
         {"ppProdLuogo", "dbpProdLuogo", "SQLProdLuogo", L({"ProdottoLuogo.rtm"}), QStringLiteral("quaderno di campagna")},
         {"ppCostiTR", "dbpCostiTR", "SQLCostiTR", L({"CostoTrattamentoPerProdotto.rtm"}),
          QStringLiteral("quaderno di campagna")},
+        {"ppLavoUnion", "dbpLavoUnion", "SQLLavoUnionST",
+         L({"LavorazioniRiepilogo.rtm", "RiepilogoLavorazioniOrdinatePerLavorazione.rtm", "LavorazioniRiepilogoSint.rtm",
+            "LavorazioniRiepilogoSint2.rtm", "LavorazioniRiepilogoConRaggruppamento.rtm"}),
+         QStringLiteral("lavorazioni")},
+        {"ppRegistro", "dbpRegistro", "SQLRegistro", L({"Lavorazioni.rtm"}), QStringLiteral("lavorazioni")},
         {"ppStampaEventi", "dbpStampaEventi", "SQLEventi", L({"EventiTrattamenti.rtm", "EventiIN_OUT.rtm", "IN_OUTCon_Note.rtm", "EventiIN_OUT_Terzi.rtm"}),
          QStringLiteral("quaderno di campagna, trattamenti da app")},
         {"ppScarico", "dbpScarico", "SQLScarico", L({"EventiScarico.rtm"}),
@@ -244,7 +249,8 @@ ReportModule::ReportModule() {
     // Pipelines beside the design-time one of a report.
     static const std::pair<const char*, const char*> extra[] = {
         {"dbpPoderiQDC", "SQLPoderIQDC"}, {"dbpOpeQDC", "SQLOpeQDC"},   {"dbpRame", "SQLRame"},
-        {"dbpDocGestTotQta", "SQLDocGestTotQta"}, {"dbpRiepilogo", "SQLRiepilogo"}};
+        {"dbpDocGestTotQta", "SQLDocGestTotQta"}, {"dbpRiepilogo", "SQLRiepilogo"},
+        {"dbpAziUnion", "SQLAziUnion"},   {"dbpLuoghiUnion", "SQLLuoghiUnion"}};
     for (const ReportInfo& info : reportCatalogue()) {
         Report r;
         r.name = QString::fromLatin1(info.report);
@@ -264,6 +270,9 @@ ReportModule::ReportModule() {
     m_reports.at(QStringLiteral("ppQDC")).pipelines.insert(QStringLiteral("dbpRame"), QStringLiteral("SQLRame"));
     m_reports.at(QStringLiteral("ppDocGest")).pipelines.insert(QStringLiteral("dbpDocGestTotQta"),
                                                                QStringLiteral("SQLDocGestTotQta"));
+    m_reports.at(QStringLiteral("ppRegistro")).pipelines.insert(QStringLiteral("dbpAziUnion"), QStringLiteral("SQLAziUnion"));
+    m_reports.at(QStringLiteral("ppRegistro")).pipelines.insert(QStringLiteral("dbpLuoghiUnion"),
+                                                              QStringLiteral("SQLLuoghiUnion"));
     m_reports.at(QStringLiteral("ppDocBarba")).pipelines.insert(QStringLiteral("dbpRiepilogo"), QStringLiteral("SQLRiepilogo"));
 }
 

@@ -13,26 +13,12 @@ class QLabel;
 class QTextEdit;
 
 // Helpers of single areas kept in the toolkit until their area lands: the
-// planned-work hint of the planning charts, the chart hint panel and the
-// blinking alert indicator.
+// chart hint panel and the blinking alert indicator.
 namespace orv {
 
 class NamedQuery;
 
 // ---- Chart hints -------------------------------------------------------------------------
-
-// The planned works of one resource on one day, for the hint of a planning
-// chart. mark is the clicked point's mark ("dd/mm/yyyy <id>-<name> ...");
-// chi is "OPERATORI", "TRATTRICI" or "ATTREZZATURE".
-struct PlannedWork {
-    QString azienda, lavorazione, coltura, operatore, trattrice, attrezzatura, poderi, note;
-    QDate data;
-    QString superficie;
-};
-QList<PlannedWork> plannedWorksOf(const QString& mark, const QString& chi);
-QString plannedWorksHint(const QList<PlannedWork>& rows, const QString& mark);
-void serieOpeTPClick(QTextEdit* reHint, const QString& mark, const QString& chi, const QPoint& pos,
-                     Qt::MouseButton Button = Qt::LeftButton);
 
 // Where the hint panel goes for a mouse point: the nearest point of the
 // series (positions in the chart's pixels), the panel centred above it. None

@@ -2,6 +2,8 @@
 
 #include "console/MainRisorseUmane.h"
 #include "hours/TfrmOreOperatore.h"
+#include "operations/TfrmOperativita.h"
+#include "operations/WorkTypesLogic.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/SqlHelpers.h"
 #include "workforce/records/WorkRules.h"
@@ -11,6 +13,8 @@
 namespace orv::workforce {
 
 FormFactory humanResourcesForm() { return formClass<TfrmMainRisorseUmane>(); }
+
+FormFactory operationsForm() { return formClass<ops::TfrmOperativita>(); }
 
 int openHoursEntry(const OpenRequest& r) {
     TfrmOreOperatore f(r.owner);
@@ -25,7 +29,9 @@ int openHoursEntry(const OpenRequest& r) {
 
 void registerWorkforceArea(AreaRegistry& areas) {
     areas.addTile(kWorkforceTile, humanResourcesForm(), AfterClose::Deadlines);
+    areas.addTile(kOperationsTile, operationsForm());
     areas.addQueryFamily(QStringLiteral("workforce"), &registerWorkforceQueries);
+    areas.addGridRule(QString::fromLatin1(ops::kGridTipoLavoOps), ops::workTypeGridRule());
     areas.addOpener(QString::fromLatin1(openers::kOreOperatore), &openHoursEntry);
 }
 

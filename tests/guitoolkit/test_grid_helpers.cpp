@@ -438,7 +438,7 @@ TEST(EditHelpers, DataAwareEditsMirrorIntoTheirControls) {
     EXPECT_EQ(cb->currentText(), QStringLiteral("TRINCIA"));
 }
 
-TEST(ChartHints, PlacementAndEmptyResult) {
+TEST(ChartHints, Placement) {
     const QRectF area(50, 20, 400, 300);
     bool outside = false;
     EXPECT_FALSE(chartHintPlacement(area, {{100, 100}}, QPoint(10, 10), 50, 20, 0, 0, &outside));
@@ -449,20 +449,6 @@ TEST(ChartHints, PlacementAndEmptyResult) {
     ASSERT_TRUE(h);
     EXPECT_EQ(h->index, 1);
     EXPECT_EQ(h->rect, QRect(5 + 200 - 29, 7 + 150 - 20 - 2, 58, 20));
-
-    const QString empty = plannedWorksHint({}, QStringLiteral("15/01/2024 0012-Rossi"));
-    EXPECT_TRUE(empty.contains(QStringLiteral("Non trovo Record")));
-    EXPECT_LT(empty.indexOf(QStringLiteral("0012-Rossi")), empty.indexOf(QStringLiteral("15/01/2024")));
-    PlannedWork w;
-    w.data = QDate(2024, 1, 15);
-    w.operatore = QStringLiteral("Anna Rossi");
-    w.lavorazione = QStringLiteral("Potatura");
-    w.poderi = QStringLiteral("Podere dal nome davvero molto lungo,Colle");
-    const QString two = plannedWorksHint({w, w}, QString());
-    EXPECT_TRUE(two.contains(QStringLiteral("2 Lavorazioni Previste")));
-    EXPECT_TRUE(two.contains(QStringLiteral("Lavorazione n.2")));
-    EXPECT_TRUE(two.contains(QStringLiteral(">Podere dal nome davvero m<")));
-    EXPECT_FALSE(two.contains(QStringLiteral(">Note<")));
 }
 
 TEST(GridModel, DelegatePaintsFromTheGridRow) {

@@ -2,12 +2,13 @@
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
-#include "toolkit/GridHelpers.h"
+#include "workforce/operations/PlannedWorkHint.h"
 
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace orv;
+using namespace orv::workforce::ops;
 
 TEST(ChartHint, PlannedWorksOfOneResourceAndDay) {
     auto prompter = test::scriptedPrompter();
@@ -44,4 +45,20 @@ TEST(ChartHint, PlannedWorksOfOneResourceAndDay) {
     EXPECT_TRUE(hint.toPlainText().contains(QStringLiteral("Trattore Verde")));
     EXPECT_EQ(hint.textCursor().position(), 0);
     DBData::shutdown();
+}
+
+TEST(ChartHint, EmptyResultAndSeveralWorks) {
+    const QString empty = plannedWorksHint({}, QStringLiteral("15/01/2024 0012-Rossi"));
+    EXPECT_TRUE(empty.contains(QStringLiteral("Non trovo Record")));
+    EXPECT_LT(empty.indexOf(QStringLiteral("0012-Rossi")), empty.indexOf(QStringLiteral("15/01/2024")));
+    PlannedWork w;
+    w.data = QDate(2024, 1, 15);
+    w.operatore = QStringLiteral("Anna Rossi");
+    w.lavorazione = QStringLiteral("Potatura");
+    w.poderi = QStringLiteral("Podere dal nome davvero molto lungo,Colle");
+    const QString two = plannedWorksHint({w, w}, QString());
+    EXPECT_TRUE(two.contains(QStringLiteral("2 Lavorazioni Previste")));
+    EXPECT_TRUE(two.contains(QStringLiteral("Lavorazione n.2")));
+    EXPECT_TRUE(two.contains(QStringLiteral(">Podere dal nome davvero m<")));
+    EXPECT_FALSE(two.contains(QStringLiteral(">Note<")));
 }

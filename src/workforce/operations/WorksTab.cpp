@@ -1,0 +1,551 @@
+#include "WorksTab.h"
+
+#include "WorkTypesLogic.h"
+#include "WorksPrints.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/RegisterView.h"
+#include "workforce/records/WorkRules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv::workforce::ops {
+
+namespace {
+
+struct GridCol {
+    const char* field;
+    const char* title;
+    int width;
+};
+const GridCol kCols[] = {{"DATA", "Data", 78},          {"NOME_AZ_CHE", "Az. Che", 110},
+                         {"NOME_AZ_DOVE", "Az. Dove", 110}, {"NOME_LAVO", "Lavorazione", 180},
+                         {"RAGGRUPPAMENTO", "Raggruppamento", 110}, {"NOME_LUOGHI", "Luogo", 120},
+                         {"FONTE", "Fonte", 100},       {"COSTO", "Costo", 80},
+                         {"ORE_60", "Ore in 60", 70},   {"ORE_100", "Ore in 100", 70}};
+
+QList<qint64> checkedIds(const QListWidget* clb) {
+    QList<qint64> ids;
+    for (int i = 0; i < clb->count(); ++i)
+        if (clb->item(i)->checkState() == Qt::Checked)
+            ids << clb->item(i)->data(Qt::UserRole).toLongLong();
+    return ids;
+}
+
+void fillList(QListWidget* clb, const QList<IdName>& items) {
+    QSignalBlocker b(clb);
+    clb->clear();
+    for (const IdName& it : items) {
+        auto* i = new QListWidgetItem(it.name, clb);
+        i->setData(Qt::UserRole, it.id);
+        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
+        i->setCheckState(Qt::Checked);
+    }
+}
+
+void checkAll(QListWidget* clb, bool on) {
+    QSignalBlocker b(clb);
+    for (int i = 0; i < clb->count(); ++i)
+        clb->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+QToolButton* tool(QWidget* parent, const char* name, const QString& text, const QString& hint = {}) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(hint.isEmpty() ? text : hint);
+    return b;
+}
+
+} // namespace
+
+WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsLavorazioni"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+
+    dbgLavo = new QTableView(this);
+    dbgLavo->setObjectName(QStringLiteral("dbgLavo"));
+    dbgLavo->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgLavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgLavo->setSortingEnabled(true);
+    dbgLavo->setStyleSheet(QStringLiteral("QTableView { background-color: #3c3f41; color: white; }"));
+    dbgLavo->verticalHeader()->setDefaultSectionSize(20);
+    m_model = new QStandardItemModel(this);
+    QStringList titles;
+    for (const GridCol& c : kCols)
+        titles << QString::fromLatin1(c.title);
+    m_model->setHorizontalHeaderLabels(titles);
+    dbgLavo->setModel(m_model);
+    for (int i = 0; i < int(std::size(kCols)); ++i)
+        dbgLavo->setColumnWidth(i, kCols[i].width);
+    lay->addWidget(dbgLavo, 1);
+
+    auto* totals = new QHBoxLayout;
+    lbTotLav = new QLabel(QStringLiteral("...."), this);
+    lbTotLav->setObjectName(QStringLiteral("lbTotLav"));
+    lbInfo = new QLabel(this);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    totals->addWidget(lbTotLav, 1);
+    totals->addWidget(lbInfo);
+    lay->addLayout(totals);
+
+    // Filter panel.
+    auto* panel = new QHBoxLayout;
+    auto checkList = [&](QListWidget*& clb, const char* name, const QString& caption, QLabel* extra = nullptr) {
+        auto* col = new QVBoxLayout;
+        auto* head = new QHBoxLayout;
+        head->addWidget(new QLabel(caption, this));
+        auto* t = tool(this, (QByteArray(name) + "T").constData(), QStringLiteral("T"), QStringLiteral("Seleziona tutti"));
+        auto* n = tool(this, (QByteArray(name) + "N").constData(), QStringLiteral("N"), QStringLiteral("Deseleziona tutti"));
+        head->addStretch();
+        head->addWidget(t);
+        head->addWidget(n);
+        col->addLayout(head);
+        clb = new QListWidget(this);
+        clb->setObjectName(QLatin1String(name));
+        clb->setMinimumWidth(110);
+        clb->setMaximumHeight(120);
+        col->addWidget(clb);
+        if (extra)
+            col->addWidget(extra);
+        panel->addLayout(col, 1);
+        QListWidget* list = clb;
+        connect(t, &QToolButton::clicked, this, [list] { checkAll(list, true); emit list->itemChanged(nullptr); });
+        connect(n, &QToolButton::clicked, this, [list] { checkAll(list, false); emit list->itemChanged(nullptr); });
+    };
+    lbAreaST = new QLabel(QStringLiteral("mq. 0"), this);
+    lbAreaST->setObjectName(QStringLiteral("lbAreaST"));
+    checkList(clbAziendeST, "clbAziendeST", QStringLiteral("AZIENDE DOVE"));
+    checkList(clbColtureST, "clbColtureST", QStringLiteral("COLTURE"));
+    checkList(clbPoderiST, "clbPoderiST", QStringLiteral("PODERI"), lbAreaST);
+    checkList(clbLavorazioniST, "clbLavorazioniST", QStringLiteral("LAVORAZIONI"));
+
+    auto* side = new QGridLayout;
+    cbAziendaCHElav = new QComboBox(this);
+    cbAziendaCHElav->setObjectName(QStringLiteral("cbAziendaCHElav"));
+    dtpDaDataST = new QDateEdit(this);
+    dtpDaDataST->setObjectName(QStringLiteral("dtpDaDataST"));
+    dtpADataST = new QDateEdit(this);
+    dtpADataST->setObjectName(QStringLiteral("dtpADataST"));
+    for (QDateEdit* d : {dtpDaDataST, dtpADataST}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    cbMeseST = new QComboBox(this);
+    cbMeseST->setObjectName(QStringLiteral("cbMeseST"));
+    cbMeseST->addItem(QString());
+    for (int m = 1; m <= 12; ++m)
+        cbMeseST->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    seAnnoST = new QSpinBox(this);
+    seAnnoST->setObjectName(QStringLiteral("seAnnoST"));
+    seAnnoST->setRange(2019, 2030);
+    tsAnnoST = new QCheckBox(QStringLiteral(" Agricolo"), this);
+    tsAnnoST->setObjectName(QStringLiteral("tsAnnoST"));
+    cbRaggruppamentoTER = new QComboBox(this);
+    cbRaggruppamentoTER->setObjectName(QStringLiteral("cbRaggruppamentoTER"));
+    cbRaggruppamentoTER->setMinimumWidth(110);
+    side->addWidget(new QLabel(QStringLiteral("Azienda CHE "), this), 0, 0);
+    side->addWidget(cbAziendaCHElav, 0, 1, 1, 3);
+    side->addWidget(new QLabel(QStringLiteral("Da Data"), this), 1, 0);
+    side->addWidget(dtpDaDataST, 1, 1);
+    side->addWidget(new QLabel(QStringLiteral("A Data"), this), 1, 2);
+    side->addWidget(dtpADataST, 1, 3);
+    side->addWidget(new QLabel(QStringLiteral("MESE"), this), 2, 0);
+    side->addWidget(cbMeseST, 2, 1);
+    side->addWidget(new QLabel(QStringLiteral("ANNO"), this), 2, 2);
+    side->addWidget(seAnnoST, 2, 3);
+    side->addWidget(tsAnnoST, 3, 0, 1, 2);
+    side->addWidget(new QLabel(QStringLiteral("Raggruppamento"), this), 3, 2);
+    side->addWidget(cbRaggruppamentoTER, 3, 3);
+    panel->addLayout(side);
+
+    auto* switches = new QVBoxLayout;
+    rbSinteticaST = new QRadioButton(QStringLiteral("PODERI"), this);
+    rbSinteticaST->setObjectName(QStringLiteral("rbSinteticaST"));
+    rbNoTerreniST = new QRadioButton(QStringLiteral(" NO TERRENI"), this);
+    rbNoTerreniST->setObjectName(QStringLiteral("rbNoTerreniST"));
+    rbNoTerreniST->setChecked(true);
+    rbDataST = new QRadioButton(QStringLiteral("DATA"), this);
+    rbDataST->setObjectName(QStringLiteral("rbDataST"));
+    tsTuttiOReg = new QCheckBox(QStringLiteral("Tutte"), this);
+    tsTuttiOReg->setObjectName(QStringLiteral("tsTuttiOReg"));
+    tsTuttiOReg->setChecked(true);
+    tsDaImportareAPPST = new QCheckBox(QStringLiteral("Da Importare APP: NO"), this);
+    tsDaImportareAPPST->setObjectName(QStringLiteral("tsDaImportareAPPST"));
+    tsDaImportareAPPST->setChecked(true);
+    tsDipOTerzi = new QCheckBox(QStringLiteral("Terzisti"), this);
+    tsDipOTerzi->setObjectName(QStringLiteral("tsDipOTerzi"));
+    for (QWidget* w : std::initializer_list<QWidget*>{rbSinteticaST, rbNoTerreniST, rbDataST, tsTuttiOReg,
+                                                      tsDaImportareAPPST, tsDipOTerzi})
+        switches->addWidget(w);
+    panel->addLayout(switches);
+
+    auto* buttons = new QGridLayout;
+    imgRefreshLAV = tool(this, "imgRefreshLAV", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    imgResetST = tool(this, "imgResetST", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    imgStampaST = tool(this, "imgStampaST", QStringLiteral("Stampa"), QStringLiteral("STAMPA LAVORAZIONI"));
+    imgEXCST = tool(this, "imgEXCST", QStringLiteral("Excel"), QStringLiteral("Esporta CSV"));
+    imgRisorseU = tool(this, "imgRisorseU", QStringLiteral("Ore Dip."),
+                       QStringLiteral("Aggiungi/Modifica Lavorazione Risorse Umane"));
+    imgTerzisti = tool(this, "imgTerzisti", QStringLiteral("Ore Terzi"), QStringLiteral("Aggiungi/Modifica Lavorazione Terzisti"));
+    lbAlertFiltraTER = new QLabel(QStringLiteral("ATTIVA"), this);
+    lbAlertFiltraTER->setObjectName(QStringLiteral("lbAlertFiltraTER"));
+    lbAlertFiltraTER->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    buttons->addWidget(imgRefreshLAV, 0, 0);
+    buttons->addWidget(lbAlertFiltraTER, 0, 1);
+    buttons->addWidget(imgResetST, 1, 0);
+    buttons->addWidget(imgStampaST, 1, 1);
+    buttons->addWidget(imgEXCST, 2, 0);
+    buttons->addWidget(imgRisorseU, 3, 0);
+    buttons->addWidget(imgTerzisti, 3, 1);
+    panel->addLayout(buttons);
+    lay->addLayout(panel);
+
+    pmStampaLavo = new QMenu(this);
+    pmStampaLavo->setObjectName(QStringLiteral("pmStampaLavo"));
+    pmStampaLavo->addSection(QStringLiteral("STAMPA LAVORAZIONI"));
+    auto item = [&](QAction*& a, const char* name, const char* caption, std::function<void()> run) {
+        a = pmStampaLavo->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    item(miRegistroST, "miRegistroST", "- Registro Lavorazioni", [this] { printRegister(); });
+    item(miDettagliGiornoST, "miDettagliGiornoST", "- Lavorazioni Dettaglio Giorno",
+         [this] { printSummary(QStringLiteral("LavorazioniRiepilogo.rtm"), kOrderDefault); });
+    item(miLavorazioniDettaglioGiornoPerlavorazione, "miLavorazioniDettaglioGiornoPerlavorazione",
+         "- Lavorazioni Dettaglio Giorno Per lavorazione",
+         [this] { printSummary(QStringLiteral("RiepilogoLavorazioniOrdinatePerLavorazione.rtm"), kOrderPerLavorazione); });
+    item(miSinteticaST, "miSinteticaST", "- Lavorazioni Sintetico",
+         [this] { printSummary(QStringLiteral("LavorazioniRiepilogoSint.rtm"), kOrderDefault); });
+    item(LavorazioniSintetico21, "LavorazioniSintetico21", "- Lavorazioni Sintetico 2",
+         [this] { printSummary(QStringLiteral("LavorazioniRiepilogoSint2.rtm"), kOrderDefault); });
+    item(miLavorazioniRaggruppamentoST, "miLavorazioniRaggruppamentoST", "-Lavorazioni Raggruppamento",
+         [this] { printSummary(QStringLiteral("LavorazioniRiepilogoConRaggruppamento.rtm"), kOrderRaggruppa); });
+
+    m_blink = new QTimer(this);
+    m_blink->setInterval(1000);
+    connect(m_blink, &QTimer::timeout, this, [this] { lbAlertFiltraTER->setVisible(!lbAlertFiltraTER->isVisible()); });
+
+    // Wiring.
+    connect(imgRefreshLAV, &QToolButton::clicked, this, &WorksTab::refresh);
+    connect(imgResetST, &QToolButton::clicked, this, &WorksTab::reset);
+    connect(imgStampaST, &QToolButton::clicked, this, [this] {
+        pmStampaLavo->popup(QCursor::pos() - QPoint(180, 50));
+    });
+    connect(imgEXCST, &QToolButton::clicked, this, &WorksTab::exportCsv);
+    connect(imgRisorseU, &QToolButton::clicked, this, [this] { openHours(false); });
+    connect(imgTerzisti, &QToolButton::clicked, this, [this] { openHours(true); });
+    connect(clbAziendeST, &QListWidget::itemChanged, this, [this] {
+        if (!m_filling) {
+            remind(true);
+            fillCrops();
+        }
+    });
+    connect(clbColtureST, &QListWidget::itemChanged, this, [this] {
+        if (!m_filling) {
+            remind(true);
+            fillFarms();
+        }
+    });
+    connect(clbPoderiST, &QListWidget::itemChanged, this, [this] {
+        if (!m_filling) {
+            remind(true);
+            updateArea();
+        }
+    });
+    connect(clbLavorazioniST, &QListWidget::itemChanged, this, [this] {
+        if (!m_filling)
+            remind(true);
+    });
+    connect(cbAziendaCHElav, &QComboBox::activated, this, [this] { remind(true); });
+    connect(cbRaggruppamentoTER, &QComboBox::activated, this, [this] { remind(true); });
+    connect(dtpDaDataST, &QDateEdit::dateChanged, this, [this] {
+        if (!m_filling) {
+            remind(true);
+            emit periodChanged(dtpDaDataST->date(), dtpADataST->date());
+        }
+    });
+    connect(dtpADataST, &QDateEdit::dateChanged, this, [this] {
+        if (!m_filling) {
+            remind(true);
+            emit periodChanged(dtpDaDataST->date(), dtpADataST->date());
+        }
+    });
+    connect(dtpDaDataST, &QDateEdit::editingFinished, this, &WorksTab::fillWorkTypes);
+    connect(dtpADataST, &QDateEdit::editingFinished, this, &WorksTab::fillWorkTypes);
+    connect(seAnnoST, &QSpinBox::valueChanged, this, [this] {
+        if (!m_filling)
+            applyPeriod();
+    });
+    connect(cbMeseST, &QComboBox::activated, this, &WorksTab::applyPeriod);
+    auto yearKind = [this] {
+        QSignalBlocker b(cbMeseST);
+        cbMeseST->setCurrentIndex(0);
+        applyPeriod();
+    };
+    connect(tsAnnoST, &QCheckBox::clicked, this, yearKind);
+    connect(tsDipOTerzi, &QCheckBox::clicked, this, yearKind);
+    connect(tsTuttiOReg, &QCheckBox::toggled, this, [this](bool on) {
+        tsTuttiOReg->setText(on ? QStringLiteral("Tutte") : QStringLiteral("Registo"));
+        tsTuttiOReg->setToolTip(on ? QString()
+                                   : QStringLiteral("Per il REGISTRO i Trattamenti vengono Importati da QDC - ATTIVO SOLO PER DATA"));
+        remind(true);
+    });
+    connect(tsDaImportareAPPST, &QCheckBox::toggled, this, [this](bool on) {
+        tsDaImportareAPPST->setText(on ? QStringLiteral("Da Importare APP: NO") : QStringLiteral("Da Importare APP: SI"));
+        remind(true);
+    });
+    for (QRadioButton* rb : {rbSinteticaST, rbNoTerreniST, rbDataST})
+        connect(rb, &QRadioButton::clicked, this, [this] {
+            remind(true);
+            applyView();
+        });
+    applyView();
+}
+
+void WorksTab::prepare() {
+    m_filling = true;
+    seAnnoST->setValue(Clock::today().year());
+    const WorksPeriod p = worksPeriod(Clock::today().year(), 0, false);
+    dtpDaDataST->setDate(p.from);
+    dtpADataST->setDate(p.to);
+    m_filling = false;
+    try {
+        fillWorkTypes();
+        fillCompanies();
+        cbAziendaCHElav->clear();
+        cbAziendaCHElav->addItem(QString(), 0);
+        for (const IdName& c : registerCompanies())
+            cbAziendaCHElav->addItem(c.name, c.id);
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+    applyView();
+    remind(true);
+    emit periodChanged(p.from, p.to);
+}
+
+WorksFilter WorksTab::filter() const {
+    WorksFilter f;
+    f.from = dtpDaDataST->date();
+    f.to = dtpADataST->date();
+    f.companies = checkedIds(clbAziendeST);
+    f.farms = checkedIds(clbPoderiST);
+    f.workTypes = checkedIds(clbLavorazioniST);
+    f.executing = cbAziendaCHElav->currentData().toLongLong();
+    f.executingName = f.executing > 0 ? cbAziendaCHElav->currentText() : QString();
+    f.grouping = cbRaggruppamentoTER->currentText();
+    f.view = rbDataST->isChecked() ? WorksView::Data : rbSinteticaST->isChecked() ? WorksView::Poderi : WorksView::NoTerreni;
+    f.registerOnly = !tsTuttiOReg->isChecked();
+    f.appEvents = !tsDaImportareAPPST->isChecked();
+    f.contractorOperators = tsDipOTerzi->isChecked();
+    return f;
+}
+
+void WorksTab::refresh() {
+    remind(false);
+    // A year of a large estate takes a few seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_rows = loadWorks(filter(), kGridOrder);
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return;
+    }
+    showRows();
+    QApplication::restoreOverrideCursor();
+}
+
+void WorksTab::showRows() {
+    dbgLavo->setUpdatesEnabled(false);
+    dbgLavo->setSortingEnabled(false);
+    m_model->removeRows(0, m_model->rowCount());
+    const GridRule rule = worksGridRule();
+    const GridLookParams grid{QString::fromLatin1(kGridLavo), {}, {}, MarkMode::None};
+    const QDate today = Clock::today();
+    for (const QVariantMap& r : m_rows) {
+        QList<QStandardItem*> items;
+        const RowValues values = [&r](const QString& f) { return r.value(f); };
+        for (const GridCol& c : kCols) {
+            const QString field = QLatin1String(c.field);
+            const QVariant v = r.value(field);
+            QString text;
+            if (field == QLatin1String("DATA"))
+                text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            else if (field == QLatin1String("COSTO") || field == QLatin1String("ORE_100"))
+                text = ftos(v);
+            else
+                text = v.toString();
+            auto* it = new QStandardItem(text);
+            const QString title = QString::fromLatin1(c.title);
+            GridCell cell{grid, title, field, values, today, {}};
+            CellLook look;
+            rule.cell(cell, look);
+            if (look.font.isValid())
+                it->setForeground(look.font);
+            if (field == QLatin1String("COSTO") || field == QLatin1String("ORE_100"))
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << it;
+        }
+        m_model->appendRow(items);
+    }
+    dbgLavo->setSortingEnabled(true);
+    dbgLavo->setUpdatesEnabled(true);
+    lbTotLav->setText(worksTotalsText(m_rows));
+}
+
+void WorksTab::reset() {
+    m_filling = true;
+    tsAnnoST->setChecked(false);
+    cbMeseST->setCurrentIndex(0);
+    seAnnoST->setValue(Clock::today().year());
+    m_filling = false;
+    applyPeriod();
+    try {
+        fillCompanies();
+        fillWorkTypes();
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+    }
+    tsTuttiOReg->setChecked(true);
+    refresh();
+}
+
+void WorksTab::applyPeriod() {
+    const int month = cbMeseST->currentText().toInt();
+    const WorksPeriod p = worksPeriod(seAnnoST->value(), month, tsAnnoST->isChecked());
+    m_filling = true;
+    dtpDaDataST->setDate(p.from);
+    dtpADataST->setDate(p.to);
+    m_filling = false;
+    remind(true);
+    emit periodChanged(p.from, p.to);
+}
+
+void WorksTab::fillWorkTypes() {
+    m_filling = true;
+    fillList(clbLavorazioniST, registerWorkTypes());
+    m_filling = false;
+    remind(true);
+}
+
+void WorksTab::fillCompanies() {
+    m_filling = true;
+    fillList(clbAziendeST, registerCompanies());
+    m_filling = false;
+    fillCrops();
+}
+
+void WorksTab::fillCrops() {
+    remind(true);
+    m_filling = true;
+    fillList(clbColtureST, registerCrops(checkedIds(clbAziendeST), dtpADataST->date()));
+    m_filling = false;
+    fillFarms();
+}
+
+void WorksTab::fillFarms() {
+    m_filling = true;
+    const QList<qint64> crops = checkedIds(clbColtureST);
+    fillList(clbPoderiST, crops.isEmpty() ? QList<IdName>{}
+                                          : registerFarms(checkedIds(clbAziendeST), crops, dtpADataST->date()));
+    m_filling = false;
+    updateArea();
+}
+
+void WorksTab::updateArea() {
+    lbAreaST->setText(cultivatedAreaText(checkedIds(clbPoderiST), checkedIds(clbColtureST), dtpADataST->date()));
+}
+
+void WorksTab::applyView() {
+    const bool byDay = rbDataST->isChecked();
+    dbgLavo->setColumnHidden(0, !byDay);
+    miRegistroST->setVisible(byDay);
+    miDettagliGiornoST->setVisible(byDay);
+    miLavorazioniDettaglioGiornoPerlavorazione->setVisible(byDay);
+    miSinteticaST->setVisible(!byDay);
+    miLavorazioniRaggruppamentoST->setVisible(!byDay);
+}
+
+void WorksTab::remind(bool on) {
+    m_reminding = on;
+    if (on) {
+        imgRefreshLAV->setStyleSheet(QStringLiteral("QToolButton { color: #c00000; font-weight: bold; }"));
+        m_blink->start();
+    } else {
+        imgRefreshLAV->setStyleSheet(QString());
+        m_blink->stop();
+        lbAlertFiltraTER->hide();
+    }
+}
+
+void WorksTab::setGroupings(const QStringList& items) {
+    const QString keep = cbRaggruppamentoTER->currentText();
+    cbRaggruppamentoTER->clear();
+    cbRaggruppamentoTER->addItems(items);
+    cbRaggruppamentoTER->setCurrentIndex(std::max(0, cbRaggruppamentoTER->findText(keep)));
+}
+
+void WorksTab::printSummary(const QString& layout, const char* order) {
+    printWorksSummary(filter(), m_rows.isEmpty(), layout, order, this);
+}
+
+void WorksTab::printRegister() {
+    const QList<qint64> companies = checkedIds(clbAziendeST);
+    const QString refused = registerRefusal(companies.size());
+    if (!refused.isEmpty()) {
+        Prompter::instance().message(refused, Prompter::Kind::Error);
+        return;
+    }
+    tsTuttiOReg->setChecked(false);
+    if (m_rows.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Nessun Record Rilevato"), Prompter::Kind::Information);
+        return;
+    }
+    printWorksRegister(companies.first(), dtpDaDataST->date(), dtpADataST->date(), this);
+}
+
+void WorksTab::exportCsv() {
+    lbInfo->setText(QStringLiteral("..."));
+    lbInfo->setText(exportWorks(filter(), [this](int n, int total) {
+        lbInfo->setText(QString::number(n) + QStringLiteral(" di ") + QString::number(total));
+    }));
+}
+
+void WorksTab::openHours(bool contractors) {
+    OpenRequest r;
+    r.owner = this;
+    r.args.insert(QStringLiteral("fromFORM"), contractors ? QStringLiteral("TERZISTI") : QStringLiteral("RISORSE UMANE"));
+    r.args.insert(QStringLiteral("caption"), contractors ? QStringLiteral("Inserimento Ore Terzisti da LAVORAZIONI")
+                                                         : QStringLiteral("Inserimento Ore Operatore da LAVORAZIONI"));
+    r.args.insert(QStringLiteral("raggruppa"), QString::fromLatin1(kGroupDialog));
+    AreaRegistry::current().open(QString::fromLatin1(openers::kOreOperatore), r);
+    reset();
+}
+
+} // namespace orv::workforce::ops
