@@ -2,11 +2,18 @@
 // the header, the lines and the payments as one table, and the refusals.
 #include "EInvoiceFixture.h"
 
+#include "accounting/AccountingArea.h"
 #include "accounting/einvoice/EInvoiceImport.h"
+#include "accounting/einvoice/EInvoiceImportDialogs.h"
+#include "toolkit/AreaRegistry.h"
 #include "estate/AccountingEstate.h"
 #include "toolkit/FormOpen.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -323,4 +330,50 @@ TEST(EInvoiceImportRules, AmountsVatAndWords) {
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP05")), QStringLiteral("bonifico"));
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP17")), QStringLiteral("domiciliazione postale"));
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP18")), QString());
+}
+
+// Pictures of an import, written when ORV_ACCOUNTING_SCREENSHOTS names a
+// folder: the payment choice with the file's instalments, and the entry form
+// labelled "Fattura da XML" holding the imported line.
+TEST_F(EInvoiceImportTest, Screenshots) {
+    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_ACCOUNTING_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    AreaRegistry areas;
+    accounting::registerAccountingArea(areas);
+    QWidget owner;
+    owner.resize(1366, 768);
+    fe::EInvoiceImport imp;
+    fe::wireImportDialogs(imp, &owner);
+    // Each window that opens is pictured when it is one of the two, then closed.
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->property("pictured").toBool())
+            return;
+        w->setProperty("pictured", true);
+        QApplication::processEvents();
+        seen << w->windowTitle();
+        auto* d = qobject_cast<QDialog*>(w);
+        if (w->windowTitle() == QLatin1String("Pagamenti Disponibili")) {
+            EXPECT_TRUE(w->grab().save(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-payment.png"))));
+            d->accept();   // the supplier's usual terms, preselected
+            return;
+        }
+        if (w->findChild<QLabel*>(QStringLiteral("lbInsMod"))) {
+            w->resize(1366, 740);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->grab().save(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-entry.png"))));
+        }
+        if (d)
+            d->reject();
+    });
+    poll.start(300);
+    prompter->answers = {true, true, true, true};
+    imp.run(file({}));
+    poll.stop();
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-entry.png"))))
+        << qPrintable(seen.join(QLatin1Char('|')) + QLatin1Char('|') + prompter->messages.join(QLatin1Char('|')));
 }
