@@ -1,6 +1,7 @@
 // The import of a supplier's e-invoice on small files made here: the cases of
 // the header, the lines and the payments as one table, and the refusals.
 #include "EInvoiceFixture.h"
+#include "TenantCheck.h"
 
 #include "accounting/AccountingArea.h"
 #include "accounting/einvoice/EInvoiceImport.h"
@@ -297,7 +298,12 @@ TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
     prompter->answers = {true, true};
     choices = {QString(), QString::number(kRB)};
     fe::EInvoiceImport imp = importer();
-    ASSERT_TRUE(imp.run(file({})));
+    {
+        // Every statement of the import, the new supplier's included, stays in the account.
+        TenantCheck tenants;
+        ASSERT_TRUE(imp.run(file({})));
+        EXPECT_TRUE(tenants.findings().isEmpty()) << qPrintable(tenants.report());
+    }
     EXPECT_EQ(supplierEdits, 1);
     EXPECT_EQ(documentRows(), 0);
     const auto party = MDBData().readRows(
