@@ -25,7 +25,7 @@ using namespace orv::test;
 
 namespace {
 
-struct FileSpec {
+struct FileShape {
     QString tipo = QStringLiteral("TD01");
     QString numero = QStringLiteral("123");
     QString buyerVat = QStringLiteral("01234560521");
@@ -40,7 +40,7 @@ struct FileSpec {
     int bodies = 1;
 };
 
-QByteArray fattura(const FileSpec& s) {
+QByteArray fattura(const FileShape& s) {
     QByteArray body = "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>" + s.tipo.toUtf8() +
                       "</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-10</Data><Numero>" + s.numero.toUtf8() +
                       "</Numero><ImportoTotaleDocumento>" + s.total.toUtf8() +
@@ -103,7 +103,7 @@ protected:
         return imp;
     }
 
-    QString file(const FileSpec& s, const QString& name = QStringLiteral("IT05550001234_00001.xml")) {
+    QString file(const FileShape& s, const QString& name = QStringLiteral("IT05550001234_00001.xml")) {
         const QString path = dir.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -128,18 +128,18 @@ protected:
 TEST_F(EInvoiceImportTest, RowsByCase) {
     struct Case {
         const char* name;
-        FileSpec spec;
+        FileShape spec;
         std::optional<QString> typed;   // the number box's answer
         bool chooseItem = true;
         QVariantMap expect;             // columns of the first row
     };
-    FileSpec td04;
+    FileShape td04;
     td04.tipo = QStringLiteral("TD04");
-    FileSpec td06;
+    FileShape td06;
     td06.tipo = QStringLiteral("TD06");
-    FileSpec series;
+    FileShape series;
     series.numero = QStringLiteral("FPR 12/2024");
-    FileSpec bare;
+    FileShape bare;
     bare.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Trasporto</Descrizione>"
                 "<PrezzoUnitario>110.00</PrezzoUnitario><PrezzoTotale>110.00</PrezzoTotale>"
                 "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
@@ -159,7 +159,7 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileSpec spec = c.spec;
+        FileShape spec = c.spec;
         spec.numero = spec.numero == QStringLiteral("123") ? QString::number(200 + n) : spec.numero;
         if (QLatin1String(c.name) == QLatin1String("TD01"))
             spec.numero = QStringLiteral("123");
@@ -203,7 +203,7 @@ TEST_F(EInvoiceImportTest, PaymentChoice) {
     ASSERT_GE(t.preselected, 0);
     EXPECT_EQ(t.items.at(t.preselected).second, QStringLiteral("RB 60 FM"));
 
-    FileSpec none;
+    FileShape none;
     none.payment.clear();
     none.numero = QStringLiteral("124");
     prompter->answers = {true};
@@ -218,19 +218,19 @@ TEST_F(EInvoiceImportTest, PaymentChoice) {
 TEST_F(EInvoiceImportTest, Refusals) {
     struct Case {
         const char* name;
-        FileSpec spec;
+        FileShape spec;
         QList<bool> answers;
         QStringList choices;
         std::optional<QString> typed;
         QString message;   // expected last message (empty: stops silently)
     };
-    FileSpec foreign;
+    FileShape foreign;
     foreign.buyerVat = QStringLiteral("01234560522");
-    FileSpec several;
+    FileShape several;
     several.bodies = 2;
-    FileSpec series;
+    FileShape series;
     series.numero = QStringLiteral("FPR 12/2024");
-    FileSpec offTotal;
+    FileShape offTotal;
     offTotal.total = QStringLiteral("136.20");
     const QString terms = QString::number(kRB);
     const QList<Case> cases = {
@@ -265,7 +265,7 @@ TEST_F(EInvoiceImportTest, Refusals) {
 
 // A total that differs from taxable plus tax is shown and may be accepted.
 TEST_F(EInvoiceImportTest, DifferentTotalAccepted) {
-    FileSpec s;
+    FileShape s;
     s.total = QStringLiteral("136.20");
     prompter->answers = {true, true};
     choices = {QString(), QString::number(kRB)};

@@ -332,7 +332,6 @@ qint64 EInvoiceImport::addSupplier(const PartyRecord& s) {
             : MDBData()
                   .scalar(DbRole::Reference, L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE CAP = :CAP ORDER BY NOME"), cb)
                   .toString();
-    UnitOfWork unit;
     QVariantMap v{{L("ACCOUNT"), accountUtente()},
                   {L("CODICE"), GetCodice(L("ANACLIFOR"), L("FOR"), L("CODICE"))},
                   {L("DENOMINAZIONE"), s.denominazione},
@@ -353,17 +352,25 @@ qint64 EInvoiceImport::addSupplier(const PartyRecord& s) {
         v.insert(L("TELEFONO"), s.telefono);
     if (!s.email.trimmed().isEmpty())
         v.insert(L("EMAIL"), s.email);
-    const QStringList cols = v.keys();
-    const QVariantList back = MDBData().writeReturning(
-        DbRole::Main,
-        L("INSERT INTO ANACLIFOR (") + cols.join(L(", ")) + L(") VALUES (:") + cols.join(L(", :")) + L(") RETURNING ID"),
-        v);
-    const qint64 id = back.value(0).toLongLong();
-    if (id <= 0 || !editSupplier(id)) {
-        unit.rollback();
+    // The row and the editor's changes are kept together, only when the
+    // editor is confirmed.
+    struct Cancelled {};
+    qint64 id = 0;
+    try {
+        runInUnit([&] {
+            const QStringList cols = v.keys();
+            const QVariantList back = MDBData().writeReturning(
+                DbRole::Main,
+                L("INSERT INTO ANACLIFOR (") + cols.join(L(", ")) + L(") VALUES (:") + cols.join(L(", :")) +
+                    L(") RETURNING ID"),
+                v);
+            id = back.value(0).toLongLong();
+            if (id <= 0 || !editSupplier(id))
+                throw Cancelled{};
+        });
+    } catch (const Cancelled&) {
         return 0;
     }
-    unit.commit();
     return id;
 }
 

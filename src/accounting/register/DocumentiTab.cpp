@@ -566,7 +566,13 @@ bool DocumentiTab::importaFE() {
         return false;
     einvoice::EInvoiceImport imp;
     einvoice::wireImportDialogs(imp, this);
-    const bool done = imp.run(chosen);
+    bool done = false;
+    try {
+        done = imp.run(chosen);
+    } catch (const DbError& e) {
+        Prompter::instance().message(L("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
     if (done) {
         lbInfoDOC->setText(imp.info);
         afterChange(imp.nDocInterno);
