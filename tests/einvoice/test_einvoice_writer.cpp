@@ -1,4 +1,5 @@
 #include "EInvoiceFixture.h"
+#include "accounting/einvoice/EInvoiceReaders.h"
 
 #include "TenantCheck.h"
 
@@ -61,6 +62,47 @@ TEST(EInvoiceValidation, ShippedSamples) {
         EXPECT_FALSE(v.valid) << file;
         EXPECT_TRUE(v.errors.contains(QLatin1String(element))) << file << ": " << qPrintable(v.errors);
     }
+}
+
+// The readers give back what the writer wrote.
+void readBack(const QString& path) {
+    fe::FatturaPAFile f(path);
+    ASSERT_TRUE(f.ok()) << qPrintable(f.error());
+    const QString body = QStringLiteral("/p:FatturaElettronica/FatturaElettronicaBody/");
+    std::optional<fe::PartyRecord> buyer, seller;
+    f.getanaAZIeFOR(buyer, seller);
+    ASSERT_TRUE(buyer && seller);
+    EXPECT_EQ(QStringList{seller->idCodice}, xpath(path, QStringLiteral("//CedentePrestatore/DatiAnagrafici/IdFiscaleIVA/IdCodice")));
+    EXPECT_EQ(QStringList{buyer->denominazione + buyer->codiceFiscale},
+              QStringList{xpath(path, QStringLiteral("//CessionarioCommittente/DatiAnagrafici/Anagrafica/Denominazione")).join(QString()) +
+                          xpath(path, QStringLiteral("//CessionarioCommittente/DatiAnagrafici/CodiceFiscale")).join(QString())});
+    QStringList descr, totals, rates, taxable;
+    for (const auto& l : f.getDettaglioLineeFE()) {
+        descr << l.descrizione;
+        totals << l.prezzoTotale;
+        rates << l.aliquotaIva;
+    }
+    EXPECT_EQ(descr, xpath(path, body + QStringLiteral("DatiBeniServizi/DettaglioLinee/Descrizione")));
+    EXPECT_EQ(totals, xpath(path, body + QStringLiteral("DatiBeniServizi/DettaglioLinee/PrezzoTotale")));
+    EXPECT_EQ(rates, xpath(path, body + QStringLiteral("DatiBeniServizi/DettaglioLinee/AliquotaIVA")));
+    for (const auto& r : f.getDatiRiepilogoFE())
+        taxable << r.imponibile;
+    EXPECT_EQ(taxable, xpath(path, body + QStringLiteral("DatiBeniServizi/DatiRiepilogo/ImponibileImporto")));
+    QStringList due;
+    for (const auto& p : f.getDettaglioPagamentiFE())
+        due << p.scadenza + QLatin1Char(' ') + p.importo;
+    QStringList dueWritten;
+    const QStringList dates = xpath(path, body + QStringLiteral("DatiPagamento/DettaglioPagamento/DataScadenzaPagamento"));
+    const QStringList amounts = xpath(path, body + QStringLiteral("DatiPagamento/DettaglioPagamento/ImportoPagamento"));
+    for (int i = 0; i < amounts.size(); ++i)
+        dueWritten << dates.value(i) + QLatin1Char(' ') + amounts.at(i);
+    EXPECT_EQ(due, dueWritten);
+    const auto h = f.getDatiTestaFE();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(QStringList{h->numero}, xpath(path, body + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/Numero")));
+    EXPECT_EQ(QStringList{h->tipoDocumento}, xpath(path, body + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/TipoDocumento")));
+    EXPECT_EQ(QStringList{h->importoTotale},
+              xpath(path, body + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento")));
 }
 
 // Named variants of one small estate: every file is valid, and holds what its case expects.
@@ -153,6 +195,7 @@ TEST_F(EInvoiceTest, WrittenFilesByVariant) {
         EXPECT_EQ(one(path, kHead + "DatiTrasmissione/ProgressivoInvio"), internal);
         for (const auto& [expr, values] : c.expect)
             EXPECT_EQ(xpath(path, expr), values) << qPrintable(expr);
+        readBack(path);
     }
     EXPECT_TRUE(tenants.findings().isEmpty()) << qPrintable(tenants.report());
 }

@@ -3,7 +3,10 @@
 #include "DocumentChange.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
+#include "accounting/einvoice/EInvoiceImport.h"
+#include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "accounting/einvoice/EInvoiceSending.h"
+#include "base/Installation.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -22,6 +25,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,6 +169,8 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     imgCreaFE->setToolTip(L("CREA FATTURA ELETTRONICA"));
     imgInviaASDI = button(L("INVIA A SDI"), "imgInviaASDI");
     imgInviaASDI->setToolTip(L("INVIA A SDI"));
+    imgImportaFE = button(L("IMPORTA FE"), "imgImportaFE");
+    imgImportaFE->setToolTip(L("IMPORTA DOCUMENTO PASSIVO"));
     const QList<QPair<const char*, QWidget*>> fields = {
         {"TIPO DOCUMENTO", cbTipoDoc}, {"AZIENDA", cbAziendaDOC},   {"CAUSALE", cbCausaliDOC},
         {"CLIENTE - FORNITORE", cbCliForDOC}, {"Mese", cbMeseDOC}, {"Anno", cbAnnoDOC},
@@ -181,6 +188,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     bl->addWidget(imgMailDoc);
     bl->addWidget(imgCreaFE);
     bl->addWidget(imgInviaASDI);
+    bl->addWidget(imgImportaFE);
     bl->addWidget(imgUtilityAPP);
     fl->addLayout(bl, 2, 0, 1, fields.size());
     main->addWidget(gbFiltro);
@@ -266,6 +274,7 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     connect(imgMailDoc, &QPushButton::clicked, this, &DocumentiTab::mailDocumentoCorrente);
     connect(imgCreaFE, &QPushButton::clicked, this, &DocumentiTab::creaFECorrente);
     connect(imgInviaASDI, &QPushButton::clicked, this, &DocumentiTab::inviaASDICorrente);
+    connect(imgImportaFE, &QPushButton::clicked, this, &DocumentiTab::importaFE);
     connect(tsTipoDoc, &QPushButton::toggled, this, &DocumentiTab::setTuttiDocumenti);
     connect(imgStampaDoc, &QPushButton::released, this,
             [this] { pmStampaDoc->popup(QCursor::pos() - QPoint(180, 50)); });
@@ -545,6 +554,31 @@ bool DocumentiTab::inviaASDICorrente() {
         announce();
     }
     return sent;
+}
+
+bool DocumentiTab::importaFE() {
+    const QString start = QDir(Installation::current().workFolder())
+                              .filePath(QStringLiteral("FattureElettroniche/%1").arg(QDate::currentDate().year()));
+    const QString chosen = QFileDialog::getOpenFileName(this, L("IMPORTA DOCUMENTO PASSIVO"),
+                                                        QDir(start).exists() ? start : QString(),
+                                                        L("Documenti XML (*.xml *.XML *.xml.p7m *.XML.P7M)"));
+    if (chosen.isEmpty())
+        return false;
+    einvoice::EInvoiceImport imp;
+    einvoice::wireImportDialogs(imp, this);
+    bool done = false;
+    try {
+        done = imp.run(chosen);
+    } catch (const DbError& e) {
+        Prompter::instance().message(L("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    if (done) {
+        lbInfoDOC->setText(imp.info);
+        afterChange(imp.nDocInterno);
+        announce();
+    }
+    return done;
 }
 
 bool DocumentiTab::stampaModuloSDICorrente() {

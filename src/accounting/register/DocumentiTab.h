@@ -51,13 +51,15 @@ public:
     bool inviaASDICorrente();
     bool creaFECorrente();
     bool stampaModuloSDICorrente();
+    // A supplier's e-invoice (XML or signed envelope) imported as a purchase document.
+    bool importaFE();
 
     QComboBox *cbTipoDoc = nullptr, *cbAziendaDOC = nullptr, *cbCausaliDOC = nullptr, *cbCliForDOC = nullptr;
     QComboBox *cbMeseDOC = nullptr, *cbAnnoDOC = nullptr;
     QPushButton* tsTipoDoc = nullptr;
     QDateEdit *dtpDaDataDOC = nullptr, *dtpADataDOC = nullptr;
     QPushButton *imgRefresh = nullptr, *imgResetDOC = nullptr, *imgStampaDoc = nullptr, *imgUtilityAPP = nullptr,
-                *imgMailDoc = nullptr, *imgCreaFE = nullptr, *imgInviaASDI = nullptr;
+                *imgMailDoc = nullptr, *imgCreaFE = nullptr, *imgInviaASDI = nullptr, *imgImportaFE = nullptr;
     QMenu *pmStampaDoc = nullptr, *pmUtilityDoc = nullptr;
     QLineEdit *DBEdit11 = nullptr;
     QLabel* lbInfoDOC = nullptr;

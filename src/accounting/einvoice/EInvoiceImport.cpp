@@ -1,0 +1,377 @@
+#include "EInvoiceImport.h"
+#include "EInvoiceEnvelope.h"
+#include "EInvoiceReaders.h"
+
+#include "accounting/DocumentNumbers.h"
+#include "accounting/entry/DocumentEntryLogic.h"
+#include "accounting/records/DocumentChecks.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace orv::accounting::einvoice {
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+QVariantMap account() { return {{L("ACCOUNT"), accountUtente()}}; }
+
+QList<QVariantMap> rows(const QString& sql, QVariantMap binds = {}) {
+    binds.insert(L("ACCOUNT"), accountUtente());
+    return MDBData().readRows(DbRole::Main, sql, binds);
+}
+
+QString taxCode(const QString& s) {
+    QString out = s;
+    out.remove(QRegularExpression(QStringLiteral("\\s")));
+    return out.toUpper();
+}
+
+// The own company whose VAT number is the buyer's; 0 when none or several.
+qint64 ownCompanyFor(const QString& vat) {
+    qint64 found = 0;
+    for (const QVariantMap& r : rows(L("SELECT ID, PARTITA_IVA FROM AZIENDA WHERE ACCOUNT = :ACCOUNT ORDER BY ID"))) {
+        if (normalVat(r.value(L("PARTITA_IVA")).toString()) != normalVat(vat))
+            continue;
+        if (found)
+            return 0;
+        found = r.value(L("ID")).toLongLong();
+    }
+    return found;
+}
+
+// The account's party with the seller's VAT number, else its tax code.
+qint64 partyFor(const QString& vat, const QString& cf) {
+    const auto all = rows(L("SELECT ID, PARTITA_IVA, CODICE_FISCALE FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT ORDER BY ID"));
+    if (!normalVat(vat).isEmpty())
+        for (const QVariantMap& r : all)
+            if (normalVat(r.value(L("PARTITA_IVA")).toString()) == normalVat(vat))
+                return r.value(L("ID")).toLongLong();
+    if (!taxCode(cf).isEmpty())
+        for (const QVariantMap& r : all)
+            if (taxCode(r.value(L("CODICE_FISCALE")).toString()) == taxCode(cf))
+                return r.value(L("ID")).toLongLong();
+    return 0;
+}
+
+QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+
+} // namespace
+
+QString paymentMethodWord(const QString& code) {
+    static const QStringList words = {
+        L("contanti"), L("assegno"), L("assegno circolare"), L("contanti presso Tesoreria"), L("bonifico"),
+        L("vaglia cambiario"), L("bollettino bancario"), L("carta di credito"), L("RID"), L("RID utenze"),
+        L("RID veloce"), L("RIBA"), L("MAV"), L("quietanza erario"), L("giroconto su conti di contabilità speciale"),
+        L("domiciliazione bancaria"), L("domiciliazione postale")};
+    static const QRegularExpression re(QStringLiteral("^MP(\\d\\d)$"));
+    const auto m = re.match(code.trimmed());
+    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+    return n >= 1 && n <= words.size() ? words.at(n - 1) : QString();
+}
+
+Decimal fileAmount(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d{1,13})(?:\\.(\\d+))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return Decimal();
+    std::int64_t raw = m.captured(2).toLongLong() * Decimal::kFactor;
+    const QString frac = m.captured(3);
+    const QString four = (frac + L("0000")).left(4);
+    raw += four.toLongLong();
+    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
+        raw += 1;
+    return Decimal::fromRaw(m.captured(1) == L("-") ? -raw : raw);
+}
+
+QString normalVat(const QString& vat) {
+    QString v = vat;
+    v.remove(QRegularExpression(QStringLiteral("\\s")));
+    v = v.toUpper();
+    static const QRegularExpression prefix(QStringLiteral("^[A-Z]{2}(?=\\d)"));
+    v.remove(prefix);
+    return v;
+}
+
+bool EInvoiceImport::run(const QString& chosenFile) {
+    Prompter& p = Prompter::instance();
+    nDocInterno.clear();
+    azienda = supplier = item = equipment = terms = 0;
+    info.clear();
+
+    // The file: unwrapped, checked and read before anything is asked.
+    const ExtractedXml x = p7m_to_xml(chosenFile);
+    if (x.error == kBrokenSignature) {
+        p.message(kBrokenSignature, Prompter::Kind::Error);
+        return false;
+    }
+    if (x.path.isEmpty()) {
+        p.message(x.error.isEmpty() ? kNotConverted : kNotConverted + L("\n") + x.error, Prompter::Kind::Error);
+        return false;
+    }
+    if (x.envelope && !x.vouched &&
+        !p.question(L("Il documento è firmato da:\n\t") + x.signer +
+                    L("\n\nNessuna autorità fidata garantisce questa firma.\nVuoi proseguire con l'importazione?")))
+        return false;
+    FatturaPAFile file(x.path);
+    if (!file.ok()) {
+        p.message(file.error(), Prompter::Kind::Error);
+        return false;
+    }
+    if (file.bodyCount() > 1) {
+        p.message(kSeveralInvoices, Prompter::Kind::Warning);
+        return false;
+    }
+    const auto header = file.getDatiTestaFE();
+    if (file.bodyCount() == 0 || !header) {
+        p.message(kNoInvoiceBody, Prompter::Kind::Warning);
+        return false;
+    }
+
+    if (!p.question(L("VUOI IMPORTARE LA FATTURA NEL TUO GESTIONALE?") + blanks(40) +
+                    L("\n\n\tNome file da Importare \n\n\t-") + QFileInfo(chosenFile).fileName()))
+        return false;
+
+    // The item, and the equipment for an item used with machines.
+    Selection items{L("Articoli"), L("Seleziona l'ARTICOLO a cui vuoi imputare TUTTA l'Importazione"), {}, -1};
+    for (const QVariantMap& r : rows(L("SELECT DISTINCT ID, DESCRIZIONE, ABILITA_ATR FROM ARTICOLI "
+                                       "WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"))) {
+        const QString text = r.value(L("DESCRIZIONE")).toString();
+        const bool atr = r.value(L("ABILITA_ATR")).toString().trimmed().toLower() == L("true") ||
+                         r.value(L("ABILITA_ATR")).toString().trimmed().toUpper() == L("T");
+        if (items.preselected < 0 && text.contains(L("GENERICO XML"), Qt::CaseInsensitive))
+            items.preselected = int(items.items.size());
+        items.items.append({r.value(L("ID")).toString() + (atr ? L(";true") : L(";false")), text});
+    }
+    if (items.items.isEmpty()) {
+        p.message(kNoItems, Prompter::Kind::Warning);
+        return false;
+    }
+    const QStringList itemChoice = choose(items).split(QLatin1Char(';'));
+    item = itemChoice.value(0).toLongLong();
+    if (item <= 0)
+        item = kGenericXmlItem;
+    if (itemChoice.value(1).toLower() == L("true")) {
+        Selection eq{L("Attrezzature"), L("Seleziona l'ATTREZZATURA a cui vuoi imputare TUTTA l'Importazione"), {}, -1};
+        for (const QVariantMap& r : rows(L("SELECT DISTINCT ID, DESCRIZIONE FROM ATTREZZATURE "
+                                           "WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE")))
+            eq.items.append({r.value(L("ID")).toString(), r.value(L("DESCRIZIONE")).toString()});
+        if (eq.items.isEmpty()) {
+            p.message(kNoEquipment, Prompter::Kind::Warning);
+            return false;
+        }
+        equipment = choose(eq).split(QLatin1Char(';')).value(0).toLongLong();
+    }
+
+    // The parties.
+    std::optional<PartyRecord> buyer, seller;
+    file.getanaAZIeFOR(buyer, seller);
+    const QString buyerVat = buyer ? buyer->idCodice : QString();
+    if (buyerVat.trimmed().isEmpty()) {
+        p.message(L("Non trovo (IDCodice del CessionarioCommittente (PIVA)) nel xml\nImportazione impossibile. ") + buyerVat,
+                  Prompter::Kind::Warning);
+        return false;
+    }
+    azienda = ownCompanyFor(buyerVat);
+    if (!azienda) {
+        p.message(L("L'Azienda a cui è intestata la Fattura\nNON ESISTE nella tua anagrafica P.IVA ") + buyerVat,
+                  Prompter::Kind::Warning);
+        return false;
+    }
+    const PartyRecord s = seller.value_or(PartyRecord{});
+    supplier = partyFor(s.idCodice, s.codiceFiscale);
+    if (!supplier) {
+        if (!p.question(L("Il Fornitore") + blanks(47) + L("\n\n\t") + s.denominazione.toUpper() +
+                        L("\n\nNON ESISTE nelle tue anagrafiche\nVuoi Inserirlo?")))
+            return false;
+        supplier = addSupplier(s);
+        if (!supplier) {
+            p.message(kSupplierCancelled, Prompter::Kind::Warning);
+            return false;
+        }
+    }
+
+    // The header: date, number, type, the duplicate check.
+    const QDate date = QDate::fromString(header->data.trimmed(), L("yyyy-MM-dd"));
+    if (!date.isValid()) {
+        p.message(L("Data del documento non valida: ") + header->data, Prompter::Kind::Warning);
+        return false;
+    }
+    nDocInterno = QString::number(getUniqueID());
+    static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
+    QString numero = header->numero.trimmed();
+    if (!whole.match(numero).hasMatch()) {
+        const auto typed = p.askText(L("NUMERO DOCUMENTO"),
+                                     L("Numero Documento non Interpretabile (") + header->numero +
+                                         L(")\nInserisci il NUMERO del DOCUMENTO\n(Solo numeri Es. 123, 564 *** NON 123/B ***)"));
+        if (!typed)
+            return false;
+        numero = typed->trimmed();
+        if (!whole.match(numero).hasMatch()) {
+            p.message(kBadNumber, Prompter::Kind::Warning);
+            return false;
+        }
+    }
+    const QString tipo = header->tipoDocumento.trimmed() == L("TD04") ? L("NOTA CREDITO FOR") : L("FATTURA FOR");
+    if (DocumentoContabilegiaInserito(tipo, QString(), header->numero, nDocInterno, azienda, supplier, date))
+        return false;
+
+    // The payment terms, with the file's instalments shown.
+    QVariantMap sb = account();
+    sb.insert(L("ID"), supplier);
+    const QString usual =
+        MDBData()
+            .scalar(DbRole::Main,
+                    L("SELECT p.DESCRIZIONE FROM ANACLIFOR c JOIN PAGAMENTI p ON p.ID = c.PAGAMENTO AND p.ACCOUNT = c.ACCOUNT "
+                      "WHERE c.ACCOUNT = :ACCOUNT AND c.ID = :ID"),
+                    sb)
+            .toString();
+    const auto pays = file.getDettaglioPagamentiFE();
+    const QString method = pays.empty() ? L("MP05") : pays.front().modalita;
+    Selection t{L("Pagamenti Disponibili"), {}, {}, -1};
+    QStringList text{L("Pagamento Abituale del Fornitore:"), QString(), usual, QString(),
+                     L("Seleziona Il Tipo di Pagamento della Fattura"), L("Scadenze della Fattura:"), QString(),
+                     paymentMethodWord(method).toUpper(), QString()};
+    int n = 0;
+    for (const PaymentRecord& r : pays)
+        text << L("Scad %1\t%2\t € %3")
+                    .arg(++n)
+                    .arg(QDate::fromString(r.scadenza.trimmed(), L("yyyy-MM-dd")).toString(L("dd.MM.yyyy")), r.importo);
+    t.text = text.join(QLatin1Char('\n'));
+    for (const QVariantMap& r : rows(L("SELECT DISTINCT ID, DESCRIZIONE FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT "
+                                       "ORDER BY DESCRIZIONE"))) {
+        const QString d = r.value(L("DESCRIZIONE")).toString();
+        if (t.preselected < 0 && !usual.isEmpty() && d.contains(usual))
+            t.preselected = int(t.items.size());
+        t.items.append({r.value(L("ID")).toString(), d});
+    }
+    if (t.items.isEmpty()) {
+        p.message(kNoTerms, Prompter::Kind::Warning);
+        return false;
+    }
+    terms = choose(t).split(QLatin1Char(';')).value(0).toLongLong();
+    if (terms <= 0) {
+        p.message(kNoTermsChosen, Prompter::Kind::Warning);
+        return false;
+    }
+
+    // The totals; a file total that differs (stamp duty, withholding) is shown.
+    Decimal imponibile, imposta;
+    for (const SummaryRecord& r : file.getDatiRiepilogoFE()) {
+        imponibile = imponibile + fileAmount(r.imponibile);
+        imposta = imposta + fileAmount(r.imposta);
+    }
+    const Decimal total = imponibile + imposta;
+    if (!header->importoTotale.trimmed().isEmpty() && fileAmount(header->importoTotale) != total &&
+        !p.question(L("Il totale del documento nel file (") + fileAmount(header->importoTotale).toItalian() +
+                    L(") differisce da imponibile più imposta (") + total.toItalian() +
+                    L(").\nVuoi importare comunque la fattura?")))
+        return false;
+
+    const auto lines = file.getDettaglioLineeFE();
+    const QString finale = header->numero;
+    const std::function<void()> writeRows = [=, this] {
+        for (const LineRecord& l : lines) {
+            const Decimal importo = fileAmount(l.prezzoTotale);
+            const Decimal aliquota = fileAmount(l.aliquotaIva);
+            const LineTax tax = aliquota == Decimal() ? LineTax{Decimal(), importo} : lineTax(importo, aliquota);
+            const QString qta = l.quantita.trimmed().isEmpty() ? L("1") : l.quantita.trimmed();
+            QVariantMap v{{L("ACCOUNT"), accountUtente()},
+                          {L("DATA_DOC"), date},
+                          {L("AZIENDA"), azienda},
+                          {L("ANNO"), date.year()},
+                          {L("TIPO_DOC"), tipo},
+                          {L("NUMERO_DOC"), numero.toLongLong()},
+                          {L("NUMERO_DOC_INTERNO"), nDocInterno.toLongLong()},
+                          {L("NR_DOC_FINALE"), finale},
+                          {L("CLI_FOR"), supplier},
+                          {L("PAGAMENTO"), terms},
+                          {L("CAUSALE"), kSupplierInvoiceReason},
+                          {L("UM"), l.unitaMisura.trimmed().isEmpty() ? L("NR") : l.unitaMisura.trimmed()},
+                          {L("ARTICOLO"), item},
+                          {L("ATTREZZATURA"), equipment > 0 ? QVariant(equipment) : QVariant()},
+                          {L("QTA_STR"), qta.left(16)},
+                          {L("QUANTITA_ART"), fileAmount(qta).toVariant()},
+                          {L("PERIODO_RIF"), periodoRif(date)},
+                          {L("PREZZO_ART"), fileAmount(l.prezzoUnitario).toVariant()},
+                          {L("IMPORTO_ART"), importo.toVariant()},
+                          {L("PERC_SCONTO"), fileAmount(l.scontoPercentuale).toVariant()},
+                          {L("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
+                          {L("IMPOSTA_ART"), tax.imposta.toVariant()},
+                          {L("IMPORTO_E_IMPOSTA_ART"), tax.totale.toVariant()},
+                          {L("DESCRIZIONE_ART"), l.descrizione.left(256)},
+                          {L("AZIONE"), L("NON MOVIMENTA")},
+                          {L("TOTALE_IMPONIBILE_DOC"), imponibile.toVariant()},
+                          {L("TOTALE_IMPOSTA_DOC"), imposta.toVariant()},
+                          {L("TOTALE_DOCUMENTO"), total.toVariant()},
+                          {L("NOTE_ARTICOLO"), L("DA_XML")}};
+            const QStringList cols = v.keys();
+            MDBData().write(DbRole::Main,
+                            L("INSERT INTO DOCUMENTI_GEST (") + cols.join(L(", ")) + L(") VALUES (:") +
+                                cols.join(L(", :")) + L(")"),
+                            v);
+        }
+    };
+    info = L("ULTIMO INSERIMENTO:  Fattura da XML n. ") + header->numero;
+    openEntryForm(nDocInterno, writeRows);
+    return true;
+}
+
+qint64 EInvoiceImport::addSupplier(const PartyRecord& s) {
+    QVariantMap cb;
+    cb.insert(L("CAP"), s.cap.trimmed());
+    const QString localita =
+        s.cap.trimmed().isEmpty() || !MDBData().isConnected(DbRole::Reference)
+            ? QString()
+            : MDBData()
+                  .scalar(DbRole::Reference, L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE CAP = :CAP ORDER BY NOME"), cb)
+                  .toString();
+    QVariantMap v{{L("ACCOUNT"), accountUtente()},
+                  {L("CODICE"), GetCodice(L("ANACLIFOR"), L("FOR"), L("CODICE"))},
+                  {L("DENOMINAZIONE"), s.denominazione},
+                  {L("NOME_BREVE"), s.denominazione.left(8)},
+                  {L("TIPO"), L("FOR")},
+                  {L("INDIRIZZO"), s.indirizzo},
+                  {L("CAP"), s.cap},
+                  {L("LOCALITA"), localita},
+                  {L("PROVINCIA"), s.provincia},
+                  {L("PARTITA_IVA"), s.idCodice},
+                  {L("CODICE_FISCALE"), s.codiceFiscale},
+                  {L("ATTIVO"), L("T")},
+                  {L("CODICE_SDI"), L("0000000")},
+                  {L("PAGAMENTO"), kNewSupplierTerms},
+                  {L("PERC_SCONTO"), 0},
+                  {L("NAZIONE"), L("Italia")}};
+    if (!s.telefono.trimmed().isEmpty())
+        v.insert(L("TELEFONO"), s.telefono);
+    if (!s.email.trimmed().isEmpty())
+        v.insert(L("EMAIL"), s.email);
+    // The row and the editor's changes are kept together, only when the
+    // editor is confirmed.
+    struct Cancelled {};
+    qint64 id = 0;
+    try {
+        runInUnit([&] {
+            const QStringList cols = v.keys();
+            const QVariantList back = MDBData().writeReturning(
+                DbRole::Main,
+                L("INSERT INTO ANACLIFOR (") + cols.join(L(", ")) + L(") VALUES (:") + cols.join(L(", :")) +
+                    L(") RETURNING ID"),
+                v);
+            id = back.value(0).toLongLong();
+            if (id <= 0 || !editSupplier(id))
+                throw Cancelled{};
+        });
+    } catch (const Cancelled&) {
+        return 0;
+    }
+    return id;
+}
+
+} // namespace orv::accounting::einvoice

@@ -1,0 +1,385 @@
+// The import of a supplier's e-invoice on small files made here: the cases of
+// the header, the lines and the payments as one table, and the refusals.
+#include "EInvoiceFixture.h"
+#include "TenantCheck.h"
+
+#include "accounting/AccountingArea.h"
+#include "accounting/einvoice/EInvoiceImport.h"
+#include "accounting/einvoice/EInvoiceImportDialogs.h"
+#include "toolkit/AreaRegistry.h"
+#include "estate/AccountingEstate.h"
+#include "toolkit/FormOpen.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fe = orv::accounting::einvoice;
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct FileShape {
+    QString tipo = QStringLiteral("TD01");
+    QString numero = QStringLiteral("123");
+    QString buyerVat = QStringLiteral("01234560521");
+    QString total = QStringLiteral("134.20");
+    QByteArray line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime; sacchi</Descrizione>"
+                      "<Quantita>2.00</Quantita><UnitaMisura>KG</UnitaMisura><PrezzoUnitario>55.00</PrezzoUnitario>"
+                      "<PrezzoTotale>110.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    QByteArray payment = "<DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento><DettaglioPagamento>"
+                         "<ModalitaPagamento>MP12</ModalitaPagamento><DataScadenzaPagamento>2025-04-30"
+                         "</DataScadenzaPagamento><ImportoPagamento>134.20</ImportoPagamento></DettaglioPagamento>"
+                         "</DatiPagamento>";
+    int bodies = 1;
+};
+
+QByteArray fattura(const FileShape& s) {
+    QByteArray body = "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>" + s.tipo.toUtf8() +
+                      "</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-10</Data><Numero>" + s.numero.toUtf8() +
+                      "</Numero><ImportoTotaleDocumento>" + s.total.toUtf8() +
+                      "</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>" + s.line +
+                      "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>110.00</ImponibileImporto>"
+                      "<Imposta>24.20</Imposta></DatiRiepilogo></DatiBeniServizi>" + s.payment +
+                      "</FatturaElettronicaBody>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:FatturaElettronica versione=\"FPR12\" "
+           "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\"><FatturaElettronicaHeader>"
+           "<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>05550001234</IdCodice>"
+           "</IdFiscaleIVA><CodiceFiscale>05550001234</CodiceFiscale><Anagrafica><Denominazione>Agrifornitura Val "
+           "d'Arbia S.r.l.</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
+           "<Indirizzo>Via del Mulino 2</Indirizzo><CAP>53041</CAP><Comune>Asciano</Comune><Provincia>SI</Provincia>"
+           "</Sede><Contatti><Email>info@agrifornitura.example</Email></Contatti></CedentePrestatore>"
+           "<CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>" +
+           s.buyerVat.toUtf8() +
+           "</IdCodice></IdFiscaleIVA></DatiAnagrafici></CessionarioCommittente></FatturaElettronicaHeader>" +
+           body.repeated(s.bodies) + "</p:FatturaElettronica>";
+}
+
+} // namespace
+
+class EInvoiceImportTest : public EInvoiceTest {
+protected:
+    QTemporaryDir dir;
+    qint64 concime = 0;
+    QStringList choices;          // values answered to the choices, in order
+    QList<fe::Selection> asked;   // the choices shown
+    bool confirmEntry = true, confirmSupplier = true;
+    int supplierEdits = 0, entryOpened = 0;
+
+    void SetUp() override {
+        EInvoiceTest::SetUp();
+        estate::Writer w(100);
+        concime = estate::accounting::item(w, QStringLiteral("CONC"), QStringLiteral("CONCIME ORGANICO"));
+        // The known supplier has the file's VAT number with its country prefix.
+        w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "it05550001234"}, {"PAGAMENTO", kRB}},
+                 QStringLiteral("ID"), supplier);
+    }
+
+    fe::EInvoiceImport importer() {
+        fe::EInvoiceImport imp;
+        imp.choose = [this](const fe::Selection& s) {
+            asked << s;
+            return choices.isEmpty() ? QString() : choices.takeFirst();
+        };
+        imp.editSupplier = [this](qint64) {
+            ++supplierEdits;
+            return confirmSupplier;
+        };
+        imp.openEntryForm = [this](const QString&, const std::function<void()>& work) {
+            ++entryOpened;
+            UnitOfWork unit;
+            work();
+            if (confirmEntry)
+                unit.commit();
+            else
+                unit.rollback();
+        };
+        return imp;
+    }
+
+    QString file(const FileShape& s, const QString& name = QStringLiteral("IT05550001234_00001.xml")) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(fattura(s));
+        return path;
+    }
+
+    QList<QVariantMap> rows(const QString& nDocInterno) {
+        return MDBData().readRows(DbRole::Main,
+                                  QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND "
+                                                 "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                                  {{QStringLiteral("N"), nDocInterno.toLongLong()}});
+    }
+    int documentRows() {
+        return MDBData()
+            .scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE NOTE_ARTICOLO = 'DA_XML'"))
+            .toInt();
+    }
+};
+
+// The accepted files and what their rows hold.
+TEST_F(EInvoiceImportTest, RowsByCase) {
+    struct Case {
+        const char* name;
+        FileShape spec;
+        std::optional<QString> typed;   // the number box's answer
+        bool chooseItem = true;
+        QVariantMap expect;             // columns of the first row
+    };
+    FileShape td04;
+    td04.tipo = QStringLiteral("TD04");
+    FileShape td06;
+    td06.tipo = QStringLiteral("TD06");
+    FileShape series;
+    series.numero = QStringLiteral("FPR 12/2024");
+    FileShape bare;
+    bare.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Trasporto</Descrizione>"
+                "<PrezzoUnitario>110.00</PrezzoUnitario><PrezzoTotale>110.00</PrezzoTotale>"
+                "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    const QList<Case> cases = {
+        {"TD01", {}, {}, true,
+         {{"TIPO_DOC", "FATTURA FOR"}, {"NUMERO_DOC", 123}, {"NR_DOC_FINALE", "123"}, {"UM", "KG"},
+          {"QTA_STR", "2.00"}, {"DESCRIZIONE_ART", "Concime; sacchi"}, {"IMPORTO_ART", "110.0000"},
+          {"IMPOSTA_ART", "24.2000"}, {"TOTALE_DOCUMENTO", "134.2000"}, {"CAUSALE", 900}, {"AZIONE", "NON MOVIMENTA"},
+          {"PERIODO_RIF", "MAR 2025"}, {"AZIENDA", kCompany}}},
+        {"TD04", td04, {}, true, {{"TIPO_DOC", "NOTA CREDITO FOR"}}},
+        {"TD06", td06, {}, true, {{"TIPO_DOC", "FATTURA FOR"}}},
+        {"number with series", series, QStringLiteral("12"), true,
+         {{"NUMERO_DOC", 12}, {"NR_DOC_FINALE", "FPR 12/2024"}}},
+        {"no quantity nor unit", bare, {}, true, {{"QTA_STR", "1"}, {"UM", "NR"}, {"QUANTITA_ART", "1.0000"}}},
+        {"no item chosen", {}, {}, false, {{"ARTICOLO", 914}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileShape spec = c.spec;
+        spec.numero = spec.numero == QStringLiteral("123") ? QString::number(200 + n) : spec.numero;
+        if (QLatin1String(c.name) == QLatin1String("TD01"))
+            spec.numero = QStringLiteral("123");
+        ++n;
+        prompter->answers = {true};
+        if (c.typed)
+            prompter->texts = {c.typed};
+        asked.clear();
+        choices = {c.chooseItem ? QString::number(concime) + QStringLiteral(";false") : QString(), QString::number(kRB)};
+        fe::EInvoiceImport imp = importer();
+        ASSERT_TRUE(imp.run(file(spec))) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+        EXPECT_EQ(imp.supplier, supplier);
+        ASSERT_EQ(asked.size(), 2);   // item and terms, no equipment
+        const auto r = rows(imp.nDocInterno);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].value(QStringLiteral("ARTICOLO")).toLongLong(), c.chooseItem ? concime : 914);
+        EXPECT_EQ(r[0].value(QStringLiteral("PAGAMENTO")).toLongLong(), kRB);
+        EXPECT_EQ(r[0].value(QStringLiteral("CLI_FOR")).toLongLong(), supplier);
+        for (auto it = c.expect.cbegin(); it != c.expect.cend(); ++it) {
+            const QVariant got = r[0].value(it.key());
+            // Amounts compare as exact decimals, whatever type the driver gives.
+            static const QRegularExpression exact(QStringLiteral("\\.\\d{4}$"));
+            const bool amount = exact.match(it.value().toString()).hasMatch();
+            EXPECT_EQ(amount ? Decimal::fromVariant(got).toString() : got.toString().trimmed(), it.value().toString())
+                << qPrintable(it.key());
+        }
+        EXPECT_EQ(imp.info, QStringLiteral("ULTIMO INSERIMENTO:  Fattura da XML n. ") + spec.numero);
+    }
+}
+
+// The payment choice shows the file's instalments and the supplier's usual terms first.
+TEST_F(EInvoiceImportTest, PaymentChoice) {
+    prompter->answers = {true};
+    choices = {QString(), QString::number(kAB)};
+    fe::EInvoiceImport imp = importer();
+    ASSERT_TRUE(imp.run(file({})));
+    const fe::Selection& t = asked.last();
+    EXPECT_EQ(t.caption, QStringLiteral("Pagamenti Disponibili"));
+    EXPECT_TRUE(t.text.contains(QStringLiteral("RIBA"))) << qPrintable(t.text);
+    EXPECT_TRUE(t.text.contains(QStringLiteral("Scad 1\t30.04.2025\t € 134.20"))) << qPrintable(t.text);
+    ASSERT_GE(t.preselected, 0);
+    EXPECT_EQ(t.items.at(t.preselected).second, QStringLiteral("RB 60 FM"));
+
+    FileShape none;
+    none.payment.clear();
+    none.numero = QStringLiteral("124");
+    prompter->answers = {true};
+    choices = {QString(), QString::number(kAB)};
+    asked.clear();
+    ASSERT_TRUE(imp.run(file(none)));
+    EXPECT_TRUE(asked.last().text.contains(QStringLiteral("BONIFICO")));
+    EXPECT_FALSE(asked.last().text.contains(QStringLiteral("Scad ")));
+}
+
+// Every refusal: its message, no document row.
+TEST_F(EInvoiceImportTest, Refusals) {
+    struct Case {
+        const char* name;
+        FileShape spec;
+        QList<bool> answers;
+        QStringList choices;
+        std::optional<QString> typed;
+        QString message;   // expected last message (empty: stops silently)
+    };
+    FileShape foreign;
+    foreign.buyerVat = QStringLiteral("01234560522");
+    FileShape several;
+    several.bodies = 2;
+    FileShape series;
+    series.numero = QStringLiteral("FPR 12/2024");
+    FileShape offTotal;
+    offTotal.total = QStringLiteral("136.20");
+    const QString terms = QString::number(kRB);
+    const QList<Case> cases = {
+        {"not imported", {}, {false}, {}, {}, {}},
+        {"buyer not an own company", foreign, {true}, {QString(), terms}, {}, QStringLiteral("NON ESISTE nella tua anagrafica P.IVA 01234560522")},
+        {"several invoices", several, {true}, {}, {}, fe::kSeveralInvoices},
+        {"number not whole", series, {true}, {QString(), terms}, QStringLiteral("12/B"), fe::kBadNumber},
+        {"number box cancelled", series, {true}, {QString(), terms}, std::nullopt, {}},
+        {"no terms chosen", {}, {true}, {QString(), QString()}, {}, fe::kNoTermsChosen},
+        {"total differs, refused", offTotal, {true, false}, {QString(), terms}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        prompter->answers = c.answers;
+        prompter->texts = {c.typed};
+        choices = c.choices;
+        fe::EInvoiceImport imp = importer();
+        EXPECT_FALSE(imp.run(file(c.spec)));
+        EXPECT_EQ(entryOpened, 0);
+        EXPECT_EQ(documentRows(), 0);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(prompter->messages.isEmpty()) << qPrintable(prompter->lastMessage());
+        else
+            EXPECT_TRUE(prompter->lastMessage().contains(c.message)) << qPrintable(prompter->lastMessage());
+    }
+    // The sample without a body is refused before anything is asked.
+    fe::EInvoiceImport imp = importer();
+    EXPECT_FALSE(imp.run(dataPath(QStringLiteral("fatturapa/samples/bad_IT01234567890_FPA01.xml"))));
+    EXPECT_EQ(prompter->lastMessage(), fe::kNoInvoiceBody);
+}
+
+// A total that differs from taxable plus tax is shown and may be accepted.
+TEST_F(EInvoiceImportTest, DifferentTotalAccepted) {
+    FileShape s;
+    s.total = QStringLiteral("136.20");
+    prompter->answers = {true, true};
+    choices = {QString(), QString::number(kRB)};
+    fe::EInvoiceImport imp = importer();
+    ASSERT_TRUE(imp.run(file(s)));
+    EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("136,20")));
+    EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("134,20")));
+    EXPECT_EQ(rows(imp.nDocInterno).size(), 1);
+}
+
+// A re-import of the same file is refused by the duplicate check.
+TEST_F(EInvoiceImportTest, ReimportRefused) {
+    prompter->answers = {true};
+    choices = {QString(), QString::number(kRB)};
+    ASSERT_TRUE(importer().run(file({})));
+    ASSERT_EQ(documentRows(), 1);
+    prompter->answers = {true};
+    choices = {QString(), QString::number(kRB)};
+    fe::EInvoiceImport again = importer();
+    EXPECT_FALSE(again.run(file({})));
+    EXPECT_EQ(documentRows(), 1);
+    EXPECT_FALSE(prompter->lastMessage().isEmpty());
+}
+
+// A new supplier is written through the editor and stays when the document is cancelled.
+TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
+    estate::Writer w(100);
+    w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "99999999999"}}, QStringLiteral("ID"), supplier);
+    confirmEntry = false;
+    prompter->answers = {true, true};
+    choices = {QString(), QString::number(kRB)};
+    fe::EInvoiceImport imp = importer();
+    {
+        // Every statement of the import, the new supplier's included, stays in the account.
+        TenantCheck tenants;
+        ASSERT_TRUE(imp.run(file({})));
+        EXPECT_TRUE(tenants.findings().isEmpty()) << qPrintable(tenants.report());
+    }
+    EXPECT_EQ(supplierEdits, 1);
+    EXPECT_EQ(documentRows(), 0);
+    const auto party = MDBData().readRows(
+        DbRole::Main, QStringLiteral("SELECT * FROM ANACLIFOR WHERE ACCOUNT = 100 AND ID = :ID"), {{QStringLiteral("ID"), imp.supplier}});
+    ASSERT_EQ(party.size(), 1);
+    EXPECT_EQ(party[0].value(QStringLiteral("PARTITA_IVA")).toString().trimmed(), QStringLiteral("05550001234"));
+    EXPECT_EQ(party[0].value(QStringLiteral("EMAIL")).toString().trimmed(), QStringLiteral("info@agrifornitura.example"));
+    EXPECT_EQ(party[0].value(QStringLiteral("TIPO")).toString().trimmed(), QStringLiteral("FOR"));
+    EXPECT_EQ(party[0].value(QStringLiteral("CODICE_SDI")).toString().trimmed(), QStringLiteral("0000000"));
+
+    // The editor cancelled: no supplier, no document.
+    w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "88888888888"}, {"CODICE_FISCALE", "88888888888"}},
+             QStringLiteral("ID"), imp.supplier);
+    confirmSupplier = false;
+    prompter->answers = {true, true};
+    choices = {QString(), QString::number(kRB)};
+    const int before = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR")).toInt();
+    fe::EInvoiceImport again = importer();
+    EXPECT_FALSE(again.run(file({})));
+    EXPECT_EQ(prompter->lastMessage(), fe::kSupplierCancelled);
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR")).toInt(), before);
+}
+
+TEST(EInvoiceImportRules, AmountsVatAndWords) {
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("1.234")).toString(), QStringLiteral("1.2340"));
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("-12.345678")).toString(), QStringLiteral("-12.3457"));
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("1,50")).toString(), QStringLiteral("0.0000"));
+    EXPECT_EQ(fe::normalVat(QStringLiteral(" it 0123 4560521")), QStringLiteral("01234560521"));
+    EXPECT_NE(fe::normalVat(QStringLiteral("01234560521")), fe::normalVat(QStringLiteral("1234560521")));
+    EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP05")), QStringLiteral("bonifico"));
+    EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP17")), QStringLiteral("domiciliazione postale"));
+    EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP18")), QString());
+}
+
+// Pictures of an import, written when ORV_ACCOUNTING_SCREENSHOTS names a
+// folder: the payment choice with the file's instalments, and the entry form
+// labelled "Fattura da XML" holding the imported line.
+TEST_F(EInvoiceImportTest, Screenshots) {
+    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_ACCOUNTING_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    AreaRegistry areas;
+    accounting::registerAccountingArea(areas);
+    QWidget owner;
+    owner.resize(1366, 768);
+    fe::EInvoiceImport imp;
+    fe::wireImportDialogs(imp, &owner);
+    // Each window that opens is pictured when it is one of the two, then closed.
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->property("pictured").toBool())
+            return;
+        w->setProperty("pictured", true);
+        QApplication::processEvents();
+        seen << w->windowTitle();
+        auto* d = qobject_cast<QDialog*>(w);
+        if (w->windowTitle() == QLatin1String("Pagamenti Disponibili")) {
+            EXPECT_TRUE(w->grab().save(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-payment.png"))));
+            d->accept();   // the supplier's usual terms, preselected
+            return;
+        }
+        if (w->findChild<QLabel*>(QStringLiteral("lbInsMod"))) {
+            w->resize(1366, 740);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->grab().save(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-entry.png"))));
+        }
+        if (d)
+            d->reject();
+    });
+    poll.start(300);
+    prompter->answers = {true, true, true, true};
+    imp.run(file({}));
+    poll.stop();
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-entry.png"))))
+        << qPrintable(seen.join(QLatin1Char('|')) + QLatin1Char('|') + prompter->messages.join(QLatin1Char('|')));
+}
