@@ -6,7 +6,9 @@
 
 #include "workforce/operations/TfrmProgrammaRisorse.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,6 +119,23 @@ TEST_F(PlannedEditorTest, MissingGroupAndMissingItems) {
     EXPECT_FALSE(f->inserisciModifica());
     EXPECT_TRUE(prompter->lastMessage().startsWith("Attenzione, ci sono delle informazioni mancanti \r\n"));
     EXPECT_EQ(storedGroups(), 0);
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+TEST_F(PlannedEditorTest, ScreenshotOfTheEditor) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    fillEditor(f);
+    f->eNote->setText(QStringLiteral("Portare le forbici nuove"));
+    QApplication::processEvents();
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-work-editor.png")));
     prompter->answers = {true};
     f->close();
     delete f;
