@@ -4,6 +4,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
+#include "toolkit/FormOpen.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/SqlHelpers.h"
 
@@ -168,9 +169,8 @@ void savePlannedWork(const PlannedWorkEntry& e) {
     const QString insert = QStringLiteral("INSERT INTO LAVORAZIONI_PROG (%1) VALUES (%2)")
                                .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
-    // The old rows go and the new ones come in one transaction.
-    d.startTransaction(DbRole::Main);
-    try {
+    // The old rows go and the new ones come in one unit of work.
+    runInUnit([&] {
         d.write(DbRole::Main,
                 QStringLiteral("DELETE FROM LAVORAZIONI_PROG WHERE ACCOUNT = :A AND RAGGRUPPAMENTO = :R"),
                 {{QStringLiteral("A"), acc}, {QStringLiteral("R"), e.code}});
@@ -179,11 +179,7 @@ void savePlannedWork(const PlannedWorkEntry& e) {
             row[QStringLiteral("DATA_ESEC_PREVISTA")] = e.from.addDays(i);
             d.write(DbRole::Main, insert, row);
         }
-        d.commit(DbRole::Main);
-    } catch (...) {
-        d.rollback(DbRole::Main);
-        throw;
-    }
+    });
 }
 
 bool loadPlannedWork(const QString& code, PlannedWorkEntry& e) {
