@@ -1,0 +1,178 @@
+// The planned-work editor on the workforce estate: filled as a user fills
+// it, stored per action, reopened on its group.
+#include "ActionEditorContract.h"
+#include "EditorContract.h"
+#include "WorkforceFixture.h"
+
+#include "workforce/operations/TfrmProgrammaRisorse.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::workforce::ops;
+
+namespace {
+
+constexpr int kPotatura = 2201;
+
+void pick(QComboBox* cb, qint64 id) {
+    const int i = cb->findData(id);
+    ASSERT_GE(i, 0) << cb->objectName().toStdString() << " has no " << id;
+    cb->setCurrentIndex(i);
+    emit cb->activated(i);
+}
+
+void prepareWork() {
+    insertRow("TIPOLAVO", {{"ID", kPotatura}, {"ACCOUNT", 100}, {"CODICE", "TL2201"}, {"NOME", "POTATURA"},
+                           {"TIPO_LAVORAZIONE", "MANUALE"}, {"SOGG_A_TRATTRICE", "FALSE"}});
+}
+
+// Work type, both companies Rossi, the vine, Mario and every listed farm.
+void fillEditor(TfrmProgrammaRisorse* f) {
+    pick(f->cbTipoLavo, kPotatura);
+    pick(f->cbAzCHE, LandEstate::kRossi);
+    pick(f->cbOperatore, 2101);
+    pick(f->cbAzDOVE, LandEstate::kRossi);
+    pick(f->cbColtura, LandEstate::kVite);
+    for (int i = 0; i < f->clbPoderi->count(); ++i)
+        f->clbPoderi->item(i)->setCheckState(Qt::Checked);
+}
+
+int storedGroups() {
+    return MDBData()
+        .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(DISTINCT RAGGRUPPAMENTO) FROM LAVORAZIONI_PROG "
+                                                "WHERE ACCOUNT = 100"))
+        .toInt();
+}
+
+class PlannedEditorTest : public WorkforceTest {
+protected:
+    void SetUp() override {
+        WorkforceTest::SetUp();
+        prepareWork();
+    }
+};
+
+TEST_F(PlannedEditorTest, SavesTheGroupAndReopensIt) {
+    prompter->answers = {true};
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    const QString code = f->eRaggruppamento->text();
+    EXPECT_TRUE(code.startsWith("L00"));
+    fillEditor(f);
+    ASSERT_GT(f->clbPoderi->count(), 0);
+    EXPECT_NE(f->lbSuperficie->text(), QStringLiteral("0"));
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().startsWith("INSERITA la Lavorazione  " + code));
+    EXPECT_EQ(f->lbInfo->text(), "Ultimo INSERIMENTO " + code);
+    EXPECT_EQ(f->btInsModLavorazione->text(), QStringLiteral("MODIFICA"));
+    ASSERT_TRUE(f->inserisciModifica());
+    EXPECT_EQ(f->lbInfo->text(), "Ultima MODIFICA " + code);
+    EXPECT_EQ(storedGroups(), 1);
+
+    // Another operator: same work, a new code, a second group.
+    f->nuovoOperatore();
+    EXPECT_NE(f->eRaggruppamento->text(), code);
+    pick(f->cbOperatore, 2101);
+    EXPECT_EQ(f->entry().workType, kPotatura);
+    EXPECT_FALSE(f->entry().farms.isEmpty());
+    ASSERT_TRUE(f->inserisciModifica());
+    EXPECT_EQ(storedGroups(), 2);
+    prompter->questions.clear();
+    f->close();
+    EXPECT_TRUE(prompter->questions.isEmpty()) << "closing after a save asks nothing";
+    delete f;
+
+    auto* g = new TfrmProgrammaRisorse;
+    g->frmSTATO = QStringLiteral("MODIFICA");
+    g->eRaggruppamento->setText(code);
+    g->show();
+    EXPECT_EQ(g->windowTitle(), QStringLiteral("MODIFICA LAVORAZIONE PROGRAMMATA"));
+    const PlannedWorkEntry e = g->entry();
+    EXPECT_EQ(e.operatore, 2101);
+    EXPECT_EQ(e.crop, LandEstate::kVite);
+    EXPECT_EQ(e.farms.size(), g->clbPoderi->count());
+    EXPECT_EQ(g->btInsModLavorazione->text(), QStringLiteral("MODIFICA"));
+    prompter->answers = {false};
+    g->close();
+    EXPECT_TRUE(g->isVisible()) << "No keeps the editor open";
+    ASSERT_FALSE(prompter->questions.isEmpty());
+    EXPECT_TRUE(prompter->questions.last().startsWith("NON è stato fatto nessun inserimento/modifica"));
+    prompter->answers = {true};
+    g->close();
+    delete g;
+}
+
+TEST_F(PlannedEditorTest, MissingGroupAndMissingItems) {
+    auto* f = new TfrmProgrammaRisorse;
+    f->frmSTATO = QStringLiteral("MODIFICA");
+    f->eRaggruppamento->setText(QStringLiteral("L00nessuno"));
+    f->show();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Lavorazione NON Trovata"));
+    EXPECT_FALSE(f->inserisciModifica());
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Attenzione, ci sono delle informazioni mancanti \r\n"));
+    EXPECT_EQ(storedGroups(), 0);
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+TEST_F(PlannedEditorTest, ScreenshotOfTheEditor) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    fillEditor(f);
+    f->eNote->setText(QStringLiteral("Portare le forbici nuove"));
+    QApplication::processEvents();
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-work-editor.png")));
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+} // namespace
+
+ORV_ACTION_EDITOR_CONTRACT(plannedWork) {
+    ActionEditorCase c;
+    c.name = QStringLiteral("TfrmProgrammaRisorse");
+    c.upgraded = true;
+    c.prepare = [] {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+            workforce::registerWorkforceArea(areas);
+        }
+        LandEstate::build(100);
+        insertRow("OPERATORI", {{"ID", 2101}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"COGNOME", "ROSSI"},
+                                {"NOME", "Mario"}, {"TIPO_OPERATORE", "DIP INDETERMINATO"}});
+        prepareWork();
+        insertRow("LAVORAZIONI_PROG", {{"ID", 9001}, {"ACCOUNT", kOtherAccount}, {"RAGGRUPPAMENTO", "L00ALTRO"},
+                                       {"OPERATORI", 1}, {"OPERATORE_IDS", "1"}, {"NOME_SQUADRA", kOtherAccountMark}});
+    };
+    c.open = [](QWidget* owner) -> QDialog* { return new TfrmProgrammaRisorse(owner); };
+    c.fill = [](QDialog* d) { fillEditor(static_cast<TfrmProgrammaRisorse*>(d)); };
+    c.act = [](QDialog* d) { return static_cast<TfrmProgrammaRisorse*>(d)->inserisciModifica(); };
+    c.committed = [] { return storedGroups(); };
+    c.otherRows = [] {
+        QStringList out;
+        for (const QVariantMap& r : MDBData().readRows(
+                 DbRole::MainAux, QStringLiteral("SELECT ID, RAGGRUPPAMENTO, NOME_SQUADRA FROM LAVORAZIONI_PROG "
+                                                 "WHERE ACCOUNT = 200 ORDER BY ID")))
+            out << r["ID"].toString() + ";" + r["RAGGRUPPAMENTO"].toString().trimmed() + ";" +
+                       r["NOME_SQUADRA"].toString().trimmed();
+        return out.join('|');
+    };
+    c.failTable = QStringLiteral("LAVORAZIONI_PROG");
+    return c;
+}
