@@ -13,6 +13,8 @@
 #include "base/Installation.h"
 
 #include <QComboBox>
+#include <memory>
+#include <tuple>
 #include <QKeyEvent>
 #include <QTest>
 #include <QLabel>
@@ -382,49 +384,85 @@ TEST_F(NurseryTest, FormShowsTheDocumentAndClosingCommitsIt) {
     delete f;
 }
 
-// The form's contract: it has no cancel of the whole document, its closing
-// confirms. Every way of closing commits a document with lines once and
-// writes nothing for one without; a window destroyed unclosed leaves
-// nothing; another account's plants never show.
-TEST_F(NurseryTest, EveryClosingRouteEndsTheDocumentWhole) {
-    estate::Writer other(kOtherAccount);
-    const auto otherCompany = estate::land::company(other, QStringLiteral("X1"), QStringLiteral("Altra"),
-                                                    QStringLiteral("ALTRA"), {{"TIPO_AZIENDA", "PROPRIA"}});
-    Q_UNUSED(otherCompany);
-    enum class Route { CloseBox, Escape, Destroy };
-    const auto open = [&](bool withLines) {
-        auto* f = new TfrmCaricaDocBarbatelle(nullptr);
-        f->show();
-        QCoreApplication::processEvents();
-        if (withLines) {
-            f->logic().chooseType(QStringLiteral("DDT"));
-            f->logic().setAzienda(kCompany);
-            f->logic().insertLine(merlot181, QStringLiteral("2"));
-            f->logic().insertLine(sangioveseR24, QStringLiteral("3"));
-        }
-        return f;
+// The form in the contract of editors whose closing confirms: a document
+// with lines commits once by every closing route, one without writes
+// nothing, and no route leaves half a document.
+ORV_CLOSING_CONFIRMS_CONTRACT(nurseryDocument) {
+    ClosingConfirmsCase c;
+    c.name = QStringLiteral("TfrmCaricaDocBarbatelle");
+    c.upgraded = true;
+    struct Plants {
+        qint64 merlot = 0, sangiovese = 0;
     };
-    int expected = 0;
-    for (Route route : {Route::CloseBox, Route::Escape, Route::Destroy}) {
-        for (bool withLines : {false, true}) {
-            SCOPED_TRACE(int(route) * 2 + int(withLines));
-            prompter->answers = {true};
-            TfrmCaricaDocBarbatelle* f = open(withLines);
-            for (const QString& t : visibleTexts(f))
-                EXPECT_FALSE(t.contains(QStringLiteral("ALTRA")));
-            if (route == Route::CloseBox) {
-                f->close();
-            } else if (route == Route::Escape) {
-                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(f, &esc);
-            }
-            QCoreApplication::processEvents();
-            delete f;
-            if (withLines && route != Route::Destroy)
-                expected += 2;
-            EXPECT_EQ(committedLines(), expected);
-        }
-    }
+    auto plants = std::make_shared<Plants>();
+    c.prepare = [plants] {
+        namespace land = estate::land;
+        const auto plantsOf = [](estate::Writer& w, int company, const QString& mark) {
+            const qint64 place = land::place(w, QStringLiteral("L1"), QStringLiteral("Asciano"), QStringLiteral("ASCIANO"));
+            const qint64 farm = land::farm(w, company, place, QStringLiteral("P1"), QStringLiteral("Podere"));
+            const qint64 vine = land::cropType(w, QStringLiteral("VITE"));
+            const qint64 merlot = land::variety(w, vine, QStringLiteral("MERLOT"));
+            const qint64 sangiovese = land::variety(w, vine, QStringLiteral("SANGIOVESE"));
+            const qint64 plot = land::plot(w, company, place, farm, QStringLiteral("A1"), mark,
+                                           {{"TIPO_COLTURA", vine}, {"VARIETA_COLTURA", merlot}});
+            const auto on = [&](qint64 variety) {
+                estate::PlotInfo p;
+                p.id = plot;
+                p.company = company;
+                p.place = place;
+                p.farm = farm;
+                p.variety = variety;
+                return p;
+            };
+            return std::pair{estate::accounting::nurseryPlant(w, on(merlot), vine,
+                                                              {{"FILARE", 1}, {"CLONE", "181"},
+                                                               {"NOME_APZ_INTERNO", mark}, {"COD_PIANTA", "ME-181"}}),
+                             estate::accounting::nurseryPlant(w, on(sangiovese), vine,
+                                                              {{"FILARE", 2}, {"CLONE", "R24"},
+                                                               {"NOME_APZ_INTERNO", mark}, {"COD_PIANTA", "SG-R24"}})};
+        };
+        estate::Writer own(100);
+        land::company(own, QStringLiteral("AZ7"), QStringLiteral("Tenuta Le Crete"), QStringLiteral("LE CRETE"),
+                      {{"ID", 7}, {"TIPO_AZIENDA", "PROPRIA"}});
+        std::tie(plants->merlot, plants->sangiovese) = plantsOf(own, 7, QStringLiteral("VIGNA MADRE"));
+        const qint64 customer = estate::registries::party(own, QStringLiteral("C1001"), QStringLiteral("Vivai Rauscedo"),
+                                                          QStringLiteral("RAUSCEDO"), QStringLiteral("CLIENTE"));
+        Installation::current().setValue(QStringLiteral("Barbatelle/AziendaVendita"), 7);
+        Installation::current().setValue(QStringLiteral("Barbatelle/ClienteVendita"), customer);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE OR INSERT INTO ACCOUNT (ID) VALUES (:A) MATCHING (ID)"),
+                        {{QStringLiteral("A"), kOtherAccount}});
+        estate::Writer other(kOtherAccount);
+        const qint64 otherCompany = land::company(other, QStringLiteral("X1"), kOtherAccountMark, kOtherAccountMark,
+                                                  {{"TIPO_AZIENDA", "PROPRIA"}});
+        plantsOf(other, int(otherCompany), kOtherAccountMark);
+    };
+    c.open = [](QWidget* owner) -> QDialog* { return new TfrmCaricaDocBarbatelle(owner); };
+    c.fill = [plants](QDialog* d) {
+        auto* f = static_cast<TfrmCaricaDocBarbatelle*>(d);
+        f->logic().chooseType(QStringLiteral("DDT"));
+        f->logic().setAzienda(7);
+        for (auto [plant, qta] : {std::pair{plants->merlot, "2"}, std::pair{plants->sangiovese, "3"}})
+            if (f->logic().insertLine(plant, QString::fromLatin1(qta)) == 0)
+                ADD_FAILURE() << "line not entered";
+    };
+    c.committed = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                                    "AND BARBATELLE IS NOT NULL AND NR_DOC_FINALE IS NOT NULL"))
+            .toInt();
+    };
+    c.perChange = 2;
+    c.otherRows = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux,
+                    QStringLiteral("SELECT (SELECT LIST(ID || ':' || NOME_APZ_INTERNO) FROM BARBATELLE WHERE "
+                                   "ACCOUNT = 200) || '/' || (SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE "
+                                   "ACCOUNT = 200) FROM RDB$DATABASE"))
+            .toString();
+    };
+    c.failTable = QStringLiteral("DOCUMENTI_GEST");
+    c.failWrites = QStringLiteral("UPDATE");
+    return c;
 }
 
 } // namespace orv::test

@@ -6,6 +6,10 @@
 #include "OrdersFixture.h"
 #include "TenantCheck.h"
 
+#include "estate/ContractorsEstate.h"
+#include "estate/MonitoringEstate.h"
+#include "estate/NotebookEstate.h"
+#include "estate/WorkforceEstate.h"
 #include "products/DocumentiCS.h"
 #include "products/DocumentiCSTab.h"
 #include "toolkit/RegisterView.h"
@@ -167,6 +171,54 @@ TEST_F(LoadUnloadTest, DeletingOneLineRemovesTheWholeDocumentInOneGo) {
     QVariantMap bare = left.first();
     bare.remove(QStringLiteral("NUMERO_DOC_INTERNO"));
     EXPECT_FALSE(deleteDocument(bare));
+}
+
+// The hours, contractor works and treatment billed into the document and
+// the app event imported into it are freed with it, in the same unit of
+// work: a failure on any of them leaves the document and every link.
+TEST_F(LoadUnloadTest, DeleteFreesTheDocumentsLinksInOneGoOrNothing) {
+    const QDate day(2024, 2, 1);
+    const QString n = doc(QStringLiteral("FATTURA"), day, customer, {{"FITO", E::kFito, "1", "9"}}, "- SCARICO");
+    estate::Writer w(100);
+    const qint64 work = estate::registries::workType(w, QStringLiteral("POT"), QStringLiteral("POTATURA"),
+                                                     QStringLiteral("MANUALE"), false);
+    const qint64 user = estate::registries::appUser(w, QStringLiteral("Mario"), QStringLiteral("mario@example.org"));
+    estate::workforce::hours(w, E::kCompanyA, 1, day, work, {{"NDOC_INT_TER", n.toLongLong()}});
+    estate::contractors::work(w, E::kCompanyA, work, day, {{"NDOC_INT_TER", n.toLongLong()}});
+    estate::notebook::treatmentRow(w, day, {{"NDOC_INT_TER", n.toLongLong()}});
+    estate::monitoring::event(w, QDateTime(day, QTime(8, 0)), 900, user,
+                              {{"NUMERO_DOC_INTERNO", n}, {"TP_IMPORTATO", "01.02.2024 08:00"}});
+    const auto linked = [&] {
+        QStringList out;
+        for (auto [table, column] : {std::pair{"DOCUMENTI_GEST", "NUMERO_DOC_INTERNO"}, {"ORE_OPERATORI", "NDOC_INT_TER"},
+                                     {"LAVORAZIONI", "NDOC_INT_TER"}, {"TRATTAMENTI", "NDOC_INT_TER"},
+                                     {"EVENTO", "NUMERO_DOC_INTERNO"}})
+            out << QString::fromLatin1(table) + QLatin1Char('=') +
+                       QString::number(rows(QStringLiteral("SELECT 1 FROM %1 WHERE ACCOUNT = 100 AND %2 = :N")
+                                                .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+                                            {{QStringLiteral("N"), n}})
+                                           .size());
+        return out.join(QLatin1Char(' '));
+    };
+    const QString all = QStringLiteral("DOCUMENTI_GEST=1 ORE_OPERATORI=1 LAVORAZIONI=1 TRATTAMENTI=1 EVENTO=1");
+    ASSERT_EQ(linked(), all);
+    QVariantMap row;
+    for (const QVariantMap& r : listed(year2024()))
+        if (r.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString() == n)
+            row = r;
+    ASSERT_FALSE(row.isEmpty());
+    // The last link freed fails: nothing of the delete stays.
+    MDBData().write(DbRole::Main, QStringLiteral("CREATE EXCEPTION GT_NO_FREE 'no'"));
+    MDBData().write(DbRole::Main, QStringLiteral("CREATE TRIGGER GT_NO_FREE_TRG FOR TRATTAMENTI ACTIVE BEFORE UPDATE "
+                                                 "POSITION 0 AS BEGIN EXCEPTION GT_NO_FREE; END"));
+    prompter->answers = {true};
+    EXPECT_FALSE(deleteDocument(row));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(linked(), all);
+    MDBData().write(DbRole::Main, QStringLiteral("DROP TRIGGER GT_NO_FREE_TRG"));
+    prompter->answers = {true};
+    EXPECT_TRUE(deleteDocument(row)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(linked(), QStringLiteral("DOCUMENTI_GEST=0 ORE_OPERATORI=0 LAVORAZIONI=0 TRATTAMENTI=0 EVENTO=0"));
 }
 
 TEST_F(LoadUnloadTest, SentDocumentCannotBeChangedOrDeleted) {

@@ -41,6 +41,16 @@ QList<std::function<PerActionCase()>>& PerActionContracts::all() {
     return cases;
 }
 
+int ClosingConfirmsContracts::add(std::function<ClosingConfirmsCase()> make) {
+    all() << std::move(make);
+    return all().size();
+}
+
+QList<std::function<ClosingConfirmsCase()>>& ClosingConfirmsContracts::all() {
+    static QList<std::function<ClosingConfirmsCase()>> cases;
+    return cases;
+}
+
 QStringList visibleTexts(QWidget* w) {
     QStringList out;
     const auto widgets = w->findChildren<QWidget*>();
@@ -361,6 +371,125 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PerActionContractTest);
 INSTANTIATE_TEST_SUITE_P(PerAction, PerActionContractTest, ::testing::Range(0, int(PerActionContracts::all().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                              QString n = PerActionContracts::all().at(info.param)().name;
+                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             return n.toStdString();
+                         });
+
+// ---- Editors whose closing confirms -------------------------------------------------------
+
+namespace {
+
+class ClosingConfirmsContractTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        prompter = scriptedPrompter();
+        c = ClosingConfirmsContracts::all().at(GetParam())();
+        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = c.upgraded});
+        inst->connectAccount();
+        if (c.prepare)
+            c.prepare();
+    }
+    void TearDown() override {
+        c = ClosingConfirmsCase{};
+        DBData::shutdown();
+    }
+    void yesToEverything() {
+        prompter->answers.clear();
+        for (int i = 0; i < 20; ++i)
+            prompter->answers << true;
+    }
+    QDialog* openShown() {
+        QDialog* d = c.open(nullptr);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        QCoreApplication::processEvents();
+        return d;
+    }
+    static void closeBy(QDialog* d, Route route) {
+        if (route == Route::CloseBox) {
+            d->close();
+        } else if (route == Route::Escape) {
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+    }
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestInstallation> inst;
+    ClosingConfirmsCase c;
+};
+
+} // namespace
+
+// Closing commits a window with a change once and writes nothing for one
+// without; a window destroyed unclosed leaves nothing. No route leaves a
+// transaction or part of a change behind.
+TEST_P(ClosingConfirmsContractTest, EveryClosingRouteCommitsAWholeChangeOnceOrNothing) {
+    int expected = c.committed();
+    for (Route route : {Route::CloseBox, Route::Escape, Route::Destroy}) {
+        for (bool filled : {false, true}) {
+            SCOPED_TRACE(std::string(routeName(route)) + (filled ? ", with a change" : ", empty"));
+            yesToEverything();
+            QDialog* w = openShown();
+            if (filled)
+                c.fill(w);
+            closeBy(w, route);
+            if (route != Route::Destroy)
+                EXPECT_FALSE(w->isVisible());
+            delete w;
+            if (filled && route != Route::Destroy)
+                expected += c.perChange;
+            EXPECT_EQ(c.committed(), expected);
+            EXPECT_FALSE(MDBData().inTransaction(DbRole::Main)) << "closing left a transaction open";
+        }
+    }
+}
+
+// A commit at closing that fails writes nothing and keeps the window open
+// with its change; closing again commits it once.
+TEST_P(ClosingConfirmsContractTest, AFailedCommitAtClosingKeepsTheWindowAndWritesNothing) {
+    const int before = c.committed();
+    DBData& d = MDBData();
+    d.write(c.failRole, QStringLiteral("CREATE TABLE GT_FAIL_ONCE (N INTEGER)"));
+    d.write(c.failRole, QStringLiteral("CREATE TRIGGER GT_FAIL_ONCE_TRG FOR %1 ACTIVE BEFORE %2 "
+                                       "POSITION 0 AS DECLARE X INTEGER; BEGIN IF (EXISTS(SELECT 1 FROM "
+                                       "GT_FAIL_ONCE)) THEN X = 1 / 0; END")
+                            .arg(c.failTable, c.failWrites));
+    d.write(c.failRole, QStringLiteral("INSERT INTO GT_FAIL_ONCE VALUES (1)"));
+    yesToEverything();
+    QDialog* w = openShown();
+    c.fill(w);
+    prompter->messages.clear();
+    closeBy(w, Route::CloseBox);
+    EXPECT_TRUE(w->isVisible()) << "the window closed on a failed commit";
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(c.committed(), before);
+    d.write(c.failRole, QStringLiteral("DELETE FROM GT_FAIL_ONCE"));
+    yesToEverything();
+    closeBy(w, Route::CloseBox);
+    EXPECT_FALSE(w->isVisible());
+    delete w;
+    EXPECT_EQ(c.committed(), before + c.perChange);
+    EXPECT_FALSE(d.inTransaction(DbRole::Main));
+}
+
+TEST_P(ClosingConfirmsContractTest, AnotherAccountsRowsAreNeverShownOrTouched) {
+    const QString otherBefore = c.otherRows();
+    ASSERT_FALSE(otherBefore.isEmpty()) << "the case prepares no row of the other account";
+    yesToEverything();
+    QDialog* w = openShown();
+    for (const QString& t : visibleTexts(w))
+        EXPECT_FALSE(t.contains(kOtherAccountMark)) << t.toStdString();
+    c.fill(w);
+    closeBy(w, Route::CloseBox);
+    delete w;
+    EXPECT_EQ(c.otherRows(), otherBefore);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ClosingConfirmsContractTest);
+INSTANTIATE_TEST_SUITE_P(ClosingConfirms, ClosingConfirmsContractTest,
+                         ::testing::Range(0, int(ClosingConfirmsContracts::all().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             QString n = ClosingConfirmsContracts::all().at(info.param)().name;
                              n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
                              return n.toStdString();
                          });

@@ -112,6 +112,41 @@ public:
     static QList<std::function<PerActionCase()>>& all();
 };
 
+// An editor whose closing confirms: no overall cancel, the work of the
+// window is one unit of work that closing commits when it holds something
+// (the filled change) and drops when it holds nothing. The contract checks
+// every closing route (the close box, Escape) with and without the change,
+// a window destroyed unclosed, a commit at closing that fails (nothing
+// written, the window stays open, closing again commits once), and another
+// account's rows.
+struct ClosingConfirmsCase {
+    QString name;
+    std::function<void()> prepare;
+    // The window as its caller makes it, not yet shown.
+    std::function<QDialog*(QWidget* owner)> open;
+    // Enters a complete change into the shown window, not yet committed.
+    std::function<void(QDialog*)> fill;
+    // How many rows of the window's changes are committed, as another
+    // connection sees them.
+    std::function<int()> committed;
+    // What one filled change adds to committed().
+    int perChange = 1;
+    std::function<QString()> otherRows;
+    // The table that the commit at closing writes, and which of its writes
+    // fail once (a window that writes rows while it is filled and updates
+    // them at closing fails on "UPDATE" only).
+    QString failTable;
+    QString failWrites = QStringLiteral("INSERT OR UPDATE");
+    DbRole failRole = DbRole::Main;
+    bool upgraded = false;
+};
+
+class ClosingConfirmsContracts {
+public:
+    static int add(std::function<ClosingConfirmsCase()> make);
+    static QList<std::function<ClosingConfirmsCase()>>& all();
+};
+
 // Every text a window shows: edits, labels, combo items, lists, grids.
 QStringList visibleTexts(QWidget* w);
 
@@ -128,3 +163,9 @@ QStringList visibleTexts(QWidget* w);
     [[maybe_unused]] static const int orvPerActionCaseAdded_##id =                          \
         orv::test::PerActionContracts::add(&orvPerActionCase_##id);                         \
     static orv::test::PerActionCase orvPerActionCase_##id()
+
+#define ORV_CLOSING_CONFIRMS_CONTRACT(id)                                                    \
+    static orv::test::ClosingConfirmsCase orvClosingCase_##id();                            \
+    [[maybe_unused]] static const int orvClosingCaseAdded_##id =                            \
+        orv::test::ClosingConfirmsContracts::add(&orvClosingCase_##id);                     \
+    static orv::test::ClosingConfirmsCase orvClosingCase_##id()

@@ -20,6 +20,13 @@ namespace {
 
 const QString kTable = QStringLiteral("DOCUMENTI_GEST");
 
+// The toolkit's update tells a database error by returning false; here it
+// must fail the whole action, never let its unit of work commit without it.
+void mustUpdate(const QString& table, const Assignments& set, const Where& where, Rows expect = Rows::Any) {
+    if (!updateWhere(table, set, where, expect))
+        throw DbError(QStringLiteral("Impossibile modificare il documento"));
+}
+
 Where documentRows(const QString& nDoc) { return Where().eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDoc); }
 
 QVariant keyOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(); }
@@ -267,7 +274,7 @@ void NurseryDocumentLogic::updateDoc() {
     try {
         UnitOfWork::Savepoint sp(*m_unit);
         try {
-            updateWhere(kTable, set, documentRows(nDocInterno));
+            mustUpdate(kTable, set, documentRows(nDocInterno));
         } catch (...) {
             sp.undo();
             throw;
@@ -470,7 +477,7 @@ bool NurseryDocumentLogic::changeQuantity(qint64 lineId) {
     try {
         UnitOfWork::Savepoint sp(*m_unit);
         try {
-            updateWhere(kTable, {{QStringLiteral("QUANTITA_ART"), n}},
+            mustUpdate(kTable, {{QStringLiteral("QUANTITA_ART"), n}},
                         Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),
                         Rows::One);
         } catch (...) {
@@ -542,7 +549,7 @@ bool NurseryDocumentLogic::storeObservations(qint64 lineId, const QString& typed
     try {
         UnitOfWork::Savepoint sp(*m_unit);
         try {
-            updateWhere(kTable, {{QStringLiteral("NOTE"), value}},
+            mustUpdate(kTable, {{QStringLiteral("NOTE"), value}},
                         Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),
                         Rows::One);
             if (alsoPlant)
@@ -573,7 +580,7 @@ void NurseryDocumentLogic::finish() {
             qint64 number = nDoc.toLongLong();
             if (frmSTATO == QLatin1String(kInserimento) && !isSupplierType(tipoDoc))
                 number = lockNextDocumentNumber(tipoDoc, s, azienda, dataDoc);
-            updateWhere(kTable,
+            mustUpdate(kTable,
                         {{QStringLiteral("NUMERO_DOC"), number},
                          {QStringLiteral("SESSIONALE"), s.isEmpty() ? QVariant() : QVariant(s)},
                          {QStringLiteral("NR_DOC_FINALE"), QString::number(number) + s}},
