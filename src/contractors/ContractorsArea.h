@@ -15,7 +15,7 @@ inline constexpr const char* kPrintListinoOpener = openers::kPrintListino;
 inline constexpr int kContractorsTile = 110;
 
 // The contractors console (TfrmTerzisti), also opened by the accounting window.
-inline constexpr const char* kContractorsConsoleOpener = "contractors.console";
+inline constexpr const char* kContractorsConsoleOpener = openers::kContractorsConsole;
 
 void registerContractorsArea(AreaRegistry& areas);
 

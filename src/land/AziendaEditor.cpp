@@ -482,7 +482,8 @@ void TfrmAzienda::opening() {
     m_oldUserName = eUtenteAPP->text();
     btAbilitaAPP->setVisible(contractor && userId <= 0 && m_logic.isStored());
     gbAPP->setVisible(contractor && userId > 0);
-    pnlInfo->setVisible(true);
+    // The contractors console keeps a company's flags itself: no info panel.
+    pnlInfo->setVisible(!contractor);
     gbCaricaConsulta->setVisible(!contractor);
     cbTipoAz->clear();
     cbTipoAz->addItems(AziendaLogic::tipiAzienda(daCHI));

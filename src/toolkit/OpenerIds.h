@@ -16,6 +16,11 @@ using UnitWork = std::function<void()>;
 // Contractors: the print of a customer's work price list.
 inline constexpr const char* kPrintListino = "contractors.printListino";
 
+// Contractors: the contractors console (companies and teams, their hours,
+// app events, boards and cost chart), opened by the accounting window. It
+// reads nothing of the request but its owner.
+inline constexpr const char* kContractorsConsole = "contractors.console";
+
 // Contractors: the surface worked in hectares (a service, AreaRegistry::call):
 // "tabella" ("ORE_OPERATORI" or "LAVORAZIONI"), "tipoLavoro" and
 // "attrezzatura" (ids, 0 or missing: any), "daData" and "aData" (dates,

@@ -10,6 +10,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/FormOpen.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/RegisterView.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace orv::test {
 
@@ -109,6 +111,33 @@ TEST_F(AccountingTest, TabOfAnotherAreaAppearsAtItsPlace) {
     EXPECT_EQ(shownCalls, 1);
     // The billing tab is made (and set up) first.
     EXPECT_EQ(order, (QStringList{QStringLiteral("TERZISTI"), QStringLiteral("Statistiche")}));
+}
+
+// "Terzisti" sits beside the tabs while the billing tab is current and opens
+// the contractors console through the registry, owned by the window.
+TEST_F(AccountingTest, TerzistiOpensTheContractorsConsole) {
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    QList<OpenRequest> asked;
+    areas.addOpener(QString::fromLatin1(openers::kContractorsConsole), [&asked](const OpenRequest& r) {
+        asked << r;
+        return int(QDialog::Accepted);
+    });
+    TfrmMainContabilita w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_NE(w.Image8, nullptr);
+    EXPECT_EQ(w.Image8->text(), QStringLiteral("Terzisti"));
+    EXPECT_TRUE(w.Image8->isVisible());
+    w.Image8->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].owner, &w);
+    EXPECT_EQ(asked[0].record, 0);
+    EXPECT_TRUE(asked[0].args.isEmpty());
+    w.PageControl1->setCurrentIndex(0);
+    EXPECT_FALSE(w.Image8->isVisible());
+    w.PageControl1->setCurrentIndex(TfrmMainContabilita::kTerzistiTab);
+    EXPECT_TRUE(w.Image8->isVisible());
 }
 
 TEST_F(AccountingTest, GridColumnsFollowTheWindowWidth) {

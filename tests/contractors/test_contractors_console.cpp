@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QLabel>
 #include <QToolButton>
 
@@ -294,6 +295,33 @@ TEST_F(ConsoleTest, AFilterChangeLightsTheReminderUntilRefresh) {
     EXPECT_FALSE(f.staleReminder());
     EXPECT_EQ(f.m1->rowCount(), 0);
     EXPECT_EQ(f.ePasswordApp->echoMode(), QLineEdit::Password);
+}
+
+// The companies' columns follow the list's width; five pixels leave them be.
+TEST_F(ConsoleTest, CompanyColumnsFollowTheListWidth) {
+    TfrmTerzisti f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    QTableView* grid = f.DBGAziende;
+    ASSERT_GT(grid->model()->columnCount(), 1);
+    grid->resize(600, 300);
+    QApplication::processEvents();
+    ASSERT_EQ(f.oldSize(grid), grid->width());
+    auto widths = [&] {
+        QVector<int> v;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            v << grid->columnWidth(c);
+        return v;
+    };
+    const QVector<int> start = widths();
+    const int from = grid->width();
+    grid->resize(from + 5, 300);
+    EXPECT_EQ(widths(), start);
+    grid->resize(from + 305, 300);
+    const QVector<int> scaled = widths();
+    for (int c = 0; c < start.size(); ++c)
+        EXPECT_NEAR(scaled[c], double(start[c]) * (from + 305) / (from + 5), 1.0) << "column " << c;
+    EXPECT_EQ(f.oldSize(grid), from + 305);
 }
 
 // ---- App events and boards ---------------------------------------------------------

@@ -191,6 +191,7 @@ TEST_F(CompanyForm, ANewCompanyShowsTheDefaultsOfItsOpener) {
         EXPECT_FALSE(f->btAbilitaAPP->isVisibleTo(f));   // not before the company is stored
         EXPECT_FALSE(f->gbAPP->isVisibleTo(f));
         EXPECT_EQ(f->gbCaricaConsulta->isVisibleTo(f), !contractor);
+        EXPECT_EQ(f->pnlInfo->isVisibleTo(f), !contractor);
         form.reset();
     }
 }

@@ -5,6 +5,7 @@
 #include "toolkit/FormOpen.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/NamedWidgets.h"
+#include "toolkit/OpenerIds.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orv::accounting {
@@ -90,11 +92,29 @@ TfrmMainContabilita::TfrmMainContabilita(QWidget* owner) : QDialog(owner) {
     PageControl1->setCurrentIndex(kTerzistiTab);
     lay->addWidget(PageControl1, 1);
 
+    // The contractors console, opened from the billing tab; it belongs to a
+    // higher area, so the registry opens it.
+    Image8 = named(new QToolButton(PageControl1), "Image8");
+    Image8->setText(QStringLiteral("Terzisti"));
+    Image8->setToolTip(QStringLiteral("Terzisti - Squadre di Lavoro"));
+    Image8->setCursor(Qt::PointingHandCursor);
+    PageControl1->setCornerWidget(Image8, Qt::TopRightCorner);
+    connect(Image8, &QToolButton::clicked, this, &TfrmMainContabilita::Image8Click);
+    const auto followTab = [this](int index) { Image8->setVisible(index == kTerzistiTab); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, followTab);
+    followTab(PageControl1->currentIndex());
+
     // Never larger than the screen; the window state the consoles share.
     const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                       : QRect(0, 0, 1366, 728);
     resize(std::min(1340, avail.width() - 20), std::min(700, avail.height() - 40));
     setWindowState(formSize());
+}
+
+void TfrmMainContabilita::Image8Click() {
+    OpenRequest r;
+    r.owner = this;
+    AreaRegistry::current().open(QString::fromLatin1(openers::kContractorsConsole), r);
 }
 
 QWidget* TfrmMainContabilita::pendingTab(const QString& name, const QString& caption) {

@@ -15,6 +15,7 @@
 class QLabel;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 
 namespace orv {
 class AccountingWindowState;
@@ -41,6 +42,11 @@ public:
     QLabel* Panel1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     AccountingWindowState* state = nullptr;
+    // "Terzisti": opens the contractors console; beside the tabs while the
+    // "TERZISTI" tab is the current one.
+    QToolButton* Image8 = nullptr;
+
+    void Image8Click();
 
     // The last known width of each grid (oldPagSize ... oldPFTSize).
     int oldSize(const QString& grid) const { return m_oldSizes.value(grid); }

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -184,6 +185,11 @@ TfrmTerzisti::TfrmTerzisti(QWidget* owner) : QDialog(owner) {
     tsStatistiche = scrolled(buildStatsTab());
     tsTerzisstiHA->addTab(tsStatistiche, QStringLiteral("Statistiche"));
     lay->addWidget(tsTerzisstiHA, 1);
+    // The columns of the three lists follow their width.
+    for (QTableView* grid : {DBGAziende, dbg1, dbgTerziAPP}) {
+        m_gridWidths.insert(grid, 0);
+        grid->installEventFilter(this);
+    }
 
     // Never larger than the screen; the window state the consoles share.
     const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
@@ -1265,6 +1271,21 @@ void TfrmTerzisti::showEvent(QShowEvent* e) {
 void TfrmTerzisti::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     setFormSize(windowState());
+}
+
+bool TfrmTerzisti::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize) {
+        const auto it = m_gridWidths.find(o);
+        if (it != m_gridWidths.end()) {
+            // A list seen for the first time takes its width as it is.
+            const int w = static_cast<QResizeEvent*>(e)->size().width();
+            if (*it > 0 && w > 0)
+                FixDBGridColumnsWidth(static_cast<QTableView*>(o), *it, w);
+            if (w > 0)
+                *it = w;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 } // namespace orv::contractors

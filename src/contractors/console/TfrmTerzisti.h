@@ -8,6 +8,7 @@
 #include "HourlyRegister.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVariantMap>
 
 class QButtonGroup;
@@ -133,9 +134,14 @@ public:
     void cbAnnoChartSelect();
     void Image3Click();
 
+    // The last known width of DBGAziende, dbg1 and dbgTerziAPP, from which
+    // their columns are scaled when the window changes size.
+    int oldSize(const QTableView* grid) const { return m_gridWidths.value(grid); }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QWidget* buildCompaniesTab();
@@ -152,6 +158,7 @@ private:
     int nClickEvidenziaDate = 1;
     int m_limit = -1;
     QList<QVariantMap> m_companies, m_hourly, m_events;
+    QHash<const QObject*, int> m_gridWidths;
 };
 
 } // namespace orv::contractors
