@@ -70,15 +70,18 @@ void buildTeams(Estate& e) {
     if (!workType)
         return;
     const struct {
-        const char *code, *name, *shortName, *kind, *email, *rate;
+        const char *code, *name, *shortName, *kind, *email, *rate, *vat, *pec;
         int persons;
         QTime in, out, in2, out2;
     } teams[] = {
-        {"AZT11", "Agriservizi Montalcino s.r.l.", "Agriservizi", "TERZISTA", "agriservizi@app.example", "27.50", 2,
+        {"AZT11", "Agriservizi Montalcino s.r.l.", "Agriservizi", "TERZISTA", "agriservizi@app.example", "27.50", "00000000414",
+         "agriservizi@pec.example", 2,
          QTime(7, 0), QTime(12, 0), QTime(13, 0), QTime(16, 30)},
-        {"AZT12", "Contoterzi Val d'Arbia di Neri Paolo", "Contoterzi Arbia", "TERZISTA", "arbia@app.example", "31.00", 1,
+        {"AZT12", "Contoterzi Val d'Arbia di Neri Paolo", "Contoterzi Arbia", "TERZISTA", "arbia@app.example", "31.00", "00000000422",
+         "contoterziarbia@pec.example", 1,
          QTime(7, 30), QTime(12, 30), QTime(), QTime()},
-        {"AZS13", "Squadra Potatori Crete Senesi", "Squadra Potatori", "SQUADRA", "potatori@app.example", "22.00", 4,
+        {"AZS13", "Squadra Potatori Crete Senesi", "Squadra Potatori", "SQUADRA", "potatori@app.example", "22.00", "00000000430",
+         "potatori@pec.example", 4,
          QTime(6, 30), QTime(12, 0), QTime(12, 45), QTime(15, 15)},
     };
     const QDate from = e.today.addMonths(-1);
@@ -89,11 +92,19 @@ void buildTeams(Estate& e) {
         const qint64 company = land::company(e.w, QString::fromLatin1(t.code), QString::fromUtf8(t.name),
                                              QString::fromUtf8(t.shortName),
                                              {{"TIPO_AZIENDA", t.kind}, {"ATTIVA", "TRUE"}, {"PROVINCIA", "SI"},
-                                              {"LOCALITA", "MONTALCINO"}, {"EMAIL", QString::fromLatin1(t.email)},
+                                              {"INDIRIZZO", "Via Traversa dei Monti 12"}, {"CAP", "53024"},
+                                              {"LOCALITA", "MONTALCINO"}, {"COD_NAZIONALE_COMUNE", "M378"},
+                                              {"RECUPERO_IVA_ACQ", "TRUE"}, {"PARTITA_IVA", QString::fromLatin1(t.vat)},
+                                              {"CODICE_FISCALE", QString::fromLatin1(t.vat)},
+                                              {"PEC", QString::fromLatin1(t.pec)}, {"CODICE_SDI", "0000000"},
+                                              {"EMAIL", QString::fromLatin1(t.email)},
                                               {"LEGALE_RAPPRESENTANTE", QString::fromUtf8(t.shortName)}});
         e.companyNames.insert(company, QString::fromUtf8(t.shortName));
         const qint64 user =
-            registries::companyLogin(e.w, QString::fromLatin1(t.email), QString::fromUtf8(t.shortName), company, from);
+            registries::companyLogin(e.w, QString::fromLatin1(t.email), QString::fromUtf8(t.shortName), company, from,
+                                     // the company's address, as the company editor keeps it on the login
+                                     {{"INDIRIZZO", "Via Traversa dei Monti 12"}, {"CAP", "53024"},
+                                      {"LOCALITA", "MONTALCINO"}, {"PROVINCIA", "SI"}});
         const qint64 place = vinePlaces[n % vinePlaces.size()];
         QList<qint64> plots, farms;
         qint64 where = 0;

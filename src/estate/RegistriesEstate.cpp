@@ -196,7 +196,7 @@ namespace {
 
 // An app login of the kind "OPERATORE" or "AZIENDA" (a contractor or team).
 qint64 appLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from,
-                const QString& kind) {
+                const QString& kind, const Row& more = {}) {
     DBData& d = MDBData();
     const bool accountDb = d.isConnected(DbRole::Account);
     // The id comes from the account database, as for every app login.
@@ -207,14 +207,15 @@ qint64 appLogin(Writer& w, const QString& email, const QString& shortName, qint6
     const QString chars = QStringLiteral("abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479@#");
     for (int i = 0; i < 12; ++i)
         password += chars.at(int(QRandomGenerator::system()->bounded(quint32(chars.size()))));
-    const Row common{{"ID", id},
-                     {"EMAIL", email},
-                     {"NOME", shortName},
-                     {"NOME_BREVE", shortName},
-                     {"ATTIVO", "1"},
-                     {"AZIENDA", company},
-                     {"TIPO_UTENTE", kind},
-                     {"PASSWD", password}};
+    const Row common = with({{"ID", id},
+                              {"EMAIL", email},
+                              {"NOME", shortName},
+                              {"NOME_BREVE", shortName},
+                              {"ATTIVO", "1"},
+                              {"AZIENDA", company},
+                              {"TIPO_UTENTE", kind},
+                              {"PASSWD", password}},
+                             more);
     const Row permission{{"UTENTE", id}, {"DATA_ATTIVAZIONE", from}, {"ATTIVO", 1}};
     if (accountDb) {
         Writer account(w.account(), DbRole::Account);
@@ -236,8 +237,9 @@ qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, 
     return appLogin(w, email, shortName, company, from, QStringLiteral("OPERATORE"));
 }
 
-qint64 companyLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from) {
-    const qint64 id = appLogin(w, email, shortName, company, from, QStringLiteral("AZIENDA"));
+qint64 companyLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from,
+                    const Row& address) {
+    const qint64 id = appLogin(w, email, shortName, company, from, QStringLiteral("AZIENDA"), address);
     w.update(QStringLiteral("AZIENDA"), {{"ID_UTENTE_ACC_APP", id}}, QStringLiteral("ID"), company);
     return id;
 }

@@ -12,7 +12,8 @@ qint64 appUser(Writer& w, const QString& name, const QString& email, Row more = 
 qint64 operatorLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from);
 // The app login of a contractor or team company (kind "AZIENDA"), written
 // into the company's ID_UTENTE_ACC_APP.
-qint64 companyLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from);
+qint64 companyLogin(Writer& w, const QString& email, const QString& shortName, qint64 company, const QDate& from,
+                    const Row& address = {});
 qint64 person(Writer& w, qint64 company, const QString& surname, const QString& name, const QString& type,
               Row more = {});
 qint64 machine(Writer& w, qint64 company, const QString& code, const QString& description, const QString& type,

@@ -360,8 +360,13 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
         connect(e, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
     connect(cbDelega, &QComboBox::activated, this, [this] { m_dirty = true; });
     connect(tsAttivoUtenteApp, &QCheckBox::clicked, this, [this] { m_dirty = true; });
+    // The date edits signal the dates set while a login loads too: only the
+    // user's changes count.
     for (QDateEdit* d : {dtpDataAttivaAPP, dtpDataSospAPP})
-        connect(d, &QDateEdit::userDateChanged, this, [this] { m_dirty = true; });
+        connect(d, &QDateEdit::userDateChanged, this, [this] {
+            if (m_changeDtSospAPP)
+                m_dirty = true;
+        });
     connect(tsAttivoUtenteApp, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_changeDtSospAPP)
             return;
