@@ -138,7 +138,22 @@ bool writePdf(const reports::RenderedReport& rr, const QString& nomefile) {
 
 QByteArray documentPictureBytes(const QString& path) { return pictureBytes(path); }
 
-bool writeDocumentPdf(const reports::RenderedReport& rr, const QString& nomefile) { return writePdf(rr, nomefile); }
+bool previewAndWritePdf(reports::Report& report, QWidget* parent, bool anteprima, const QString& nomefile) {
+    bool ok = true;
+    if (anteprima)
+        ok = report.print(parent);
+    if (ok && !nomefile.isEmpty()) {
+        reports::RenderedReport rr;
+        try {
+            rr = report.render();
+        } catch (const reports::LayoutError& e) {
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+            return false;
+        }
+        ok = writePdf(rr, nomefile);
+    }
+    return ok;
+}
 
 QString getTemplateDoc(const QString& nomeTemplate, const QString& idAzi) {
     return reports::chooseDocumentTemplate(nomeTemplate, accountUtente(), idAzi.trimmed().toLongLong());
@@ -311,20 +326,7 @@ bool PrintDocGest(const QString& NDocInterno, const QString& TemplateDoc, const 
 
     reports::Report& report = reports::MDBReport().report(kDocReport);
     report.loadFromFile(templateName);
-    bool ok = true;
-    if (anteprima)
-        ok = report.print(parent);
-    if (ok && !nomefile.isEmpty()) {
-        reports::RenderedReport rr;
-        try {
-            rr = report.render();
-        } catch (const reports::LayoutError& e) {
-            Prompter::instance().message(e.text(), Prompter::Kind::Error);
-            return false;
-        }
-        ok = writePdf(rr, nomefile);
-    }
-    return ok;
+    return previewAndWritePdf(report, parent, anteprima, nomefile);
 }
 
 } // namespace orv::accounting

@@ -11,6 +11,7 @@
 class QWidget;
 namespace orv::reports {
 struct RenderedReport;
+class Report;
 }
 
 namespace orv::accounting {
@@ -77,8 +78,10 @@ QString documentPrintStatement(bool oneDocument);
 // The bytes of a logo file for a layout's picture (empty when missing or
 // larger than 8 MB).
 QByteArray documentPictureBytes(const QString& path);
-// Writes a rendered document to PDF through a file beside the target, so
-// that a failure leaves no half-written file; a failure is told.
-bool writeDocumentPdf(const reports::RenderedReport& rr, const QString& nomefile);
+// Shows a loaded document layout's preview when asked, then, unless the
+// preview was abandoned, writes its PDF when a file is named: through a file
+// beside the target, so that a failure leaves no half-written file; a failure
+// is told.
+bool previewAndWritePdf(reports::Report& report, QWidget* parent, bool anteprima, const QString& nomefile);
 
 } // namespace orv::accounting

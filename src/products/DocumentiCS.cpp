@@ -289,14 +289,6 @@ QColor cellColour(const QString& field, const RowValues& row) {
     return {};
 }
 
-GridRule gridRule() {
-    GridRule r;
-    r.cell = [](const GridCell& c, CellLook& look) {
-        const QColor colour = cellColour(c.field, c.row);
-        if (colour.isValid())
-            look.font = colour;
-    };
-    return r;
-}
+GridRule gridRule() { return fontColourRule(cellColour); }
 
 } // namespace orv::products::docs

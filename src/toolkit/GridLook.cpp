@@ -362,4 +362,14 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
+GridRule fontColourRule(std::function<QColor(const QString& field, const RowValues& row)> colourOf) {
+    GridRule r;
+    r.cell = [colourOf = std::move(colourOf)](const GridCell& c, CellLook& look) {
+        const QColor colour = colourOf(c.field, c.row);
+        if (colour.isValid())
+            look.font = colour;
+    };
+    return r;
+}
+
 } // namespace orv

@@ -65,4 +65,8 @@ struct GridRule {
     std::function<void(const GridCell& cell, CellLook& look)> cell;
 };
 
+// A grid whose cells take their text colour from their field and row
+// (an invalid colour leaves a cell as the other rules made it).
+GridRule fontColourRule(std::function<QColor(const QString& field, const RowValues& row)> colourOf);
+
 } // namespace orv

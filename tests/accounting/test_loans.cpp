@@ -763,8 +763,8 @@ TEST_F(AccountingTest, DemoEstateHasLoansRentsAndOpeningCash) {
     if (!out.isEmpty()) {
         QDir().mkpath(out);
         AreaRegistry areas;
-        registerAccountingArea(areas);
-        TfrmMainContabilita win(nullptr);
+        accounting::registerAccountingArea(areas);
+        accounting::TfrmMainContabilita win(nullptr);
         win.resize(1366, 728);
         win.show();
         QApplication::processEvents();

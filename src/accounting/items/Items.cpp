@@ -259,14 +259,6 @@ QColor itemCellColour(const QString& field, const RowValues& row) {
     return {};
 }
 
-GridRule itemsGridRule() {
-    GridRule r;
-    r.cell = [](const GridCell& c, CellLook& look) {
-        const QColor colour = itemCellColour(c.field, c.row);
-        if (colour.isValid())
-            look.font = colour;
-    };
-    return r;
-}
+GridRule itemsGridRule() { return fontColourRule(itemCellColour); }
 
 } // namespace orv::accounting::items

@@ -752,20 +752,7 @@ bool PrintDocGestBarba(const QString& nDocInterno, qint64 azienda, bool anteprim
 
     reports::Report& report = module.report(QStringLiteral("ppDocBarba"));
     report.loadFromFile(QStringLiteral("DDTBarba.rtm"));
-    bool ok = true;
-    if (anteprima)
-        ok = report.print(parent);
-    if (ok && !pdf.isEmpty()) {
-        reports::RenderedReport rr;
-        try {
-            rr = report.render();
-        } catch (const reports::LayoutError& e) {
-            Prompter::instance().message(e.text(), Prompter::Kind::Error);
-            return false;
-        }
-        ok = writeDocumentPdf(rr, pdf);
-    }
-    return ok;
+    return previewAndWritePdf(report, parent, anteprima, pdf);
 }
 
 } // namespace orv::accounting::nursery
