@@ -128,7 +128,7 @@ protected:
 TEST_F(EInvoiceImportTest, RowsByCase) {
     struct Case {
         const char* name;
-        FileShape spec;
+        FileShape shape;
         std::optional<QString> typed;   // the number box's answer
         bool chooseItem = true;
         QVariantMap expect;             // columns of the first row
@@ -159,10 +159,10 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileShape spec = c.spec;
-        spec.numero = spec.numero == QStringLiteral("123") ? QString::number(200 + n) : spec.numero;
+        FileShape shape = c.shape;
+        shape.numero = shape.numero == QStringLiteral("123") ? QString::number(200 + n) : shape.numero;
         if (QLatin1String(c.name) == QLatin1String("TD01"))
-            spec.numero = QStringLiteral("123");
+            shape.numero = QStringLiteral("123");
         ++n;
         prompter->answers = {true};
         if (c.typed)
@@ -170,7 +170,7 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
         asked.clear();
         choices = {c.chooseItem ? QString::number(concime) + QStringLiteral(";false") : QString(), QString::number(kRB)};
         fe::EInvoiceImport imp = importer();
-        ASSERT_TRUE(imp.run(file(spec))) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+        ASSERT_TRUE(imp.run(file(shape))) << qPrintable(prompter->messages.join(QLatin1Char('|')));
         EXPECT_EQ(imp.supplier, supplier);
         ASSERT_EQ(asked.size(), 2);   // item and terms, no equipment
         const auto r = rows(imp.nDocInterno);
@@ -186,7 +186,7 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
             EXPECT_EQ(amount ? Decimal::fromVariant(got).toString() : got.toString().trimmed(), it.value().toString())
                 << qPrintable(it.key());
         }
-        EXPECT_EQ(imp.info, QStringLiteral("ULTIMO INSERIMENTO:  Fattura da XML n. ") + spec.numero);
+        EXPECT_EQ(imp.info, QStringLiteral("ULTIMO INSERIMENTO:  Fattura da XML n. ") + shape.numero);
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(EInvoiceImportTest, PaymentChoice) {
 TEST_F(EInvoiceImportTest, Refusals) {
     struct Case {
         const char* name;
-        FileShape spec;
+        FileShape shape;
         QList<bool> answers;
         QStringList choices;
         std::optional<QString> typed;
@@ -249,7 +249,7 @@ TEST_F(EInvoiceImportTest, Refusals) {
         prompter->texts = {c.typed};
         choices = c.choices;
         fe::EInvoiceImport imp = importer();
-        EXPECT_FALSE(imp.run(file(c.spec)));
+        EXPECT_FALSE(imp.run(file(c.shape)));
         EXPECT_EQ(entryOpened, 0);
         EXPECT_EQ(documentRows(), 0);
         if (c.message.isEmpty())
