@@ -13,6 +13,7 @@
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"
 #include "estate/Estate.h"
+#include "estate/EstateSteps.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QCryptographicHash>
@@ -101,7 +102,19 @@ inline void buildEstate(const QString& folder) {
     QElapsedTimer t;
     t.start();
     estate::Writer w(kAccount);
-    estate::buildEstate(w, estate::EstateSize::Large, kToday);
+    // Each area's share of the generation, on stderr.
+    QElapsedTimer stepClock;
+    QString stepName;
+    const auto stepDone = [&] {
+        if (!stepName.isEmpty())
+            std::fprintf(stderr, "  %s: %.1f s\n", qPrintable(stepName), stepClock.elapsed() / 1000.0);
+    };
+    estate::buildEstate(w, estate::EstateSize::Large, kToday, [&](const QString& step) {
+        stepDone();
+        stepName = step;
+        stepClock.restart();
+    });
+    stepDone();
     std::fprintf(stderr, "Tenuta generata in %.1f s: %d luoghi, %d poderi, %d appezzamenti, %d pezzi di filare, "
                  "%d trattamenti, %d eventi, %d righe documento (e le altre aree)\n",
                  t.elapsed() / 1000.0, kPlaces, kFarms, kPlots, kRowPieces, kTreatments, kEvents, kDocuments);
