@@ -115,6 +115,14 @@ HarvestStatsTab::HarvestStatsTab(QWidget* parent) : QWidget(parent) {
     QFont tf = m_chart->titleFont();
     tf.setBold(true);
     m_chart->setTitleFont(tf);
+    m_x = new QBarCategoryAxis;
+    QFont lf = m_x->labelsFont();
+    lf.setPointSizeF(std::max(6.5, lf.pointSizeF() - 1.5));
+    m_x->setLabelsFont(lf);
+    m_chart->addAxis(m_x, Qt::AlignBottom);
+    m_y = new QValueAxis;
+    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(m_y, Qt::AlignLeft);
     dbcRaccolto = new QChartView(m_chart, this);
     dbcRaccolto->setObjectName(QStringLiteral("dbcRaccolto"));
     dbcRaccolto->setRenderHint(QPainter::Antialiasing);
@@ -265,10 +273,11 @@ void HarvestStatsTab::showPage(int page) {
 void HarvestStatsTab::buildSeries() {
     Panel_Hint->hide();
     m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes())
-        m_chart->removeAxis(a);
+    m_x->clear();
     m_chart->setTitle(m_logic.subtitle());
     const QList<QVariantMap> rows = m_logic.pageLines();
+    m_x->setVisible(!rows.isEmpty());
+    m_y->setVisible(!rows.isEmpty());
     if (rows.isEmpty())
         return;
     const QStringList titles = HarvestStatsLogic::seriesTitles(m_logic.quintals());
@@ -297,25 +306,22 @@ void HarvestStatsTab::buildSeries() {
     }
     series->setBarWidth(0.9);
     m_chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
     QStringList labels;
     for (const QVariantMap& r : rows) {
-        const QString l = r.value(QStringLiteral("NOME_LUOGO")).toString();
+        // The percentage on a line of its own under the name, so that a
+        // narrow bar keeps it.
+        QString l = r.value(QStringLiteral("NOME_LUOGO")).toString().toHtmlEscaped();
+        const int cut = l.lastIndexOf(QStringLiteral(" ("));
+        if (cut > 0)
+            l = l.left(cut) + QStringLiteral("<br>") + l.mid(cut + 1);
         labels << (labels.contains(l) ? l + QStringLiteral(" #") + r.value(QStringLiteral("ID")).toString() : l);
     }
-    x->append(labels);
-    QFont lf = x->labelsFont();
-    lf.setPointSizeF(std::max(6.5, lf.pointSizeF() - 1.5));
-    x->setLabelsFont(lf);
-    m_chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis;
+    m_x->append(labels);
+    series->attachAxis(m_x);
     const double span = std::max(1.0, high - low);
-    y->setRange(low < 0 ? low - span * 0.05 : 0, high + span * 0.05);
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    m_chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    m_y->setRange(low < 0 ? low - span * 0.05 : 0, high + span * 0.05);
+    m_y->applyNiceNumbers();
+    series->attachAxis(m_y);
 }
 
 void HarvestStatsTab::showHint(int index, bool on) {

@@ -13,8 +13,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QToolButton;
+class QBarCategoryAxis;
 class QChart;
 class QChartView;
+class QValueAxis;
 
 namespace orv::harvest {
 
@@ -95,6 +97,9 @@ private:
     void showHint(int index, bool on);
     HarvestStatsLogic m_logic;
     QChart* m_chart = nullptr;
+    // The chart keeps its two axes; each page refills them.
+    QBarCategoryAxis* m_x = nullptr;
+    QValueAxis* m_y = nullptr;
 };
 
 } // namespace orv::harvest

@@ -67,12 +67,14 @@ TEST(YieldScreenshots, PrintsAndChartOnTheDemo) {
     HarvestStatsTab* t = w.tsStatistiche;
     t->cbAnnoCHART->setCurrentIndex(t->cbAnnoCHART->findText(QStringLiteral("2023")));
     t->imgAttiva->click();
-    QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     ASSERT_TRUE(t->logic().hasLines()) << prompter->lastMessage().toStdString();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("/harvest-statistics-quintals.png")));
     t->tsQliEur->setChecked(false);
     t->imgAttiva->click();
-    QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("/harvest-statistics-euro.png")));
     w.close();
     reports::setReportsFolder({});
