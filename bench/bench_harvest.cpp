@@ -4,7 +4,7 @@
 // records) for last year without and with further filters, each beside the
 // raw engine running the same statement with the same values to its end;
 // the yield check of the statistics chart over the ten years (by place and
-// by plot) beside the raw engine on its statement.
+// by plot) beside the raw engine on its two statements.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -121,11 +121,13 @@ void BM_VerificaReseChart(benchmark::State& state) {
     f.fromYear = kToday.year() - 9;
     f.toYear = kToday.year();
     f.byPlot = state.range(0) == 1;
-    QVariantMap params;
+    QVariantMap params, deliveredParams;
     const QString sql = harvest::yieldCheckSql(harvest::kYieldChart, f, params);
+    const QString deliveredSql = harvest::yieldDeliveredSql(harvest::kYieldChart, f, deliveredParams);
     qint64 namedNs = 0, rawNs = 0, rounds = 0;
     int lines = 0;
     rawWhole(sql, params);   // both start from the same cache
+    rawWhole(deliveredSql, deliveredParams);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -136,6 +138,7 @@ void BM_VerificaReseChart(benchmark::State& state) {
         const qint64 named = t.nsecsElapsed();
         t.restart();
         rawWhole(sql, params);
+        rawWhole(deliveredSql, deliveredParams);
         const qint64 r = t.nsecsElapsed();
         state.SetIterationTime(named / 1e9);
         namedNs += named;

@@ -9,6 +9,9 @@
 
 #include "base/Prompter.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSqlQuery>
 #include <tuple>
 
 namespace orv::harvest {
@@ -108,31 +111,47 @@ QString yieldCheckSql(const QString& mode, const YieldCheckFilter& f, QVariantMa
     if (g == YieldGrouping::Plot)
         lines += QStringLiteral(", ap.NOME, r.APPEZZAMENTO, r.SUPERFICIE");
 
-    // The deliveries of every group, summed once per group and place (farm,
-    // plot): a line takes those of its own group and place only.
-    const QString delivered = QStringLiteral(
-                                  "SELECT ra.DISCIPLINARE, ra.%1 AS LINK_ID, SUM(ra.QLI_CONSEGNATI) AS QLI "
-                                  "FROM RACCOLTA ra WHERE ra.ACCOUNT = :ACCOUNT AND ra.DISCIPLINARE IS NOT NULL "
-                                  "GROUP BY ra.DISCIPLINARE, ra.%1")
-                                  .arg(QLatin1String(link));
-
-    QString order;
-    const QString plotName = g == YieldGrouping::Plot ? QStringLiteral(", l.NOME_APZ") : QString();
     if (chart && f.orderByPlace)
-        order = QStringLiteral(" ORDER BY l.NOME_BREVE_LUOGO, l.NOME_DISCIPLINARE, l.ANNO_DISCIPLINARE") + plotName;
+        lines += QStringLiteral(" ORDER BY lu.NOME_BREVE, r.NOME, r.ANNO_DISCIPLINARE") +
+                 (g == YieldGrouping::Plot ? QStringLiteral(", ap.NOME") : QString());
     else if (chart)
-        order = QStringLiteral(" ORDER BY l.ANNO_DISCIPLINARE, l.NOME_BREVE_LUOGO") + plotName +
-                QStringLiteral(", l.NOME_DISCIPLINARE");
+        lines += QStringLiteral(" ORDER BY r.ANNO_DISCIPLINARE, lu.NOME_BREVE") +
+                 (g == YieldGrouping::Plot ? QStringLiteral(", ap.NOME") : QString()) + QStringLiteral(", r.NOME");
     else
-        order = QStringLiteral(" ORDER BY l.NOME_BREVE_LUOGO") + plotName +
-                QStringLiteral(", l.NOME_DISCIPLINARE, l.ANNO_DISCIPLINARE DESC");
+        lines += QStringLiteral(" ORDER BY lu.NOME_BREVE") +
+                 (g == YieldGrouping::Plot ? QStringLiteral(", ap.NOME") : QString()) +
+                 QStringLiteral(", r.NOME, r.ANNO_DISCIPLINARE DESC");
     // Lines of the same order keys keep one order from run to run.
-    order += QStringLiteral(", l.ID_RAGGRUPPAMENTO, l.LINK_ID");
+    lines += QStringLiteral(", r.ID_RAGGRUPPAMENTO, r.%1").arg(QLatin1String(link));
+    return lines;
+}
 
-    return QStringLiteral("WITH l AS (") + lines + QStringLiteral("), d AS (") + delivered +
-           QStringLiteral(") SELECT l.*, COALESCE(d.QLI, 0) AS QLI_PRODOTTI FROM l LEFT JOIN d "
-                          "ON d.DISCIPLINARE = l.ID_RAGGRUPPAMENTO AND d.LINK_ID = l.LINK_ID") +
-           order;
+QString yieldDeliveredSql(const QString& mode, const YieldCheckFilter& f, QVariantMap& params) {
+    const YieldGrouping g = yieldGrouping(mode, f);
+    const bool chart = mode == kYieldChart;
+    const char* link = g == YieldGrouping::Farm ? "PODERE" : g == YieldGrouping::Plot ? "APPEZZAMENTO" : "LUOGO";
+    params.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    QString sql = QStringLiteral("SELECT ra.DISCIPLINARE, ra.%1 AS LINK_ID, SUM(ra.QLI_CONSEGNATI) AS QLI "
+                                 "FROM RACCOLTA ra WHERE ra.ACCOUNT = :ACCOUNT AND ra.DISCIPLINARE IS NOT NULL")
+                      .arg(QLatin1String(link));
+    if (f.group > 0) {
+        sql += QStringLiteral(" AND ra.DISCIPLINARE = :GRUPPO");
+        params.insert(QStringLiteral("GRUPPO"), f.group);
+    } else if (f.fromYear) {
+        // Only the groups of the years asked for (by the groups' index).
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM DISCIPLINARE g WHERE g.ACCOUNT = :ACCOUNT "
+                              "AND g.ID_RAGGRUPPAMENTO = ra.DISCIPLINARE");
+        if (chart && f.toYear) {
+            sql += QStringLiteral(" AND g.ANNO_DISCIPLINARE >= :DA_ANNO AND g.ANNO_DISCIPLINARE <= :A_ANNO)");
+            params.insert(QStringLiteral("DA_ANNO"), *f.fromYear);
+            params.insert(QStringLiteral("A_ANNO"), *f.toYear);
+        } else {
+            sql += QStringLiteral(" AND g.ANNO_DISCIPLINARE = :DA_ANNO)");
+            params.insert(QStringLiteral("DA_ANNO"), *f.fromYear);
+        }
+    }
+    sql += QStringLiteral(" GROUP BY ra.DISCIPLINARE, ra.%1").arg(QLatin1String(link));
+    return sql;
 }
 
 QVariantMap yieldLine(const QVariantMap& raw, YieldGrouping g, int id) {
@@ -188,14 +207,25 @@ QVariantMap yieldLine(const QVariantMap& raw, YieldGrouping g, int id) {
 }
 
 QList<QVariantMap> yieldCheckRows(const QString& mode, const YieldCheckFilter& f) {
-    QVariantMap params;
+    QVariantMap params, deliveredParams;
     const QString sql = yieldCheckSql(mode, f, params);
+    const QString deliveredSql = yieldDeliveredSql(mode, f, deliveredParams);
     const YieldGrouping g = yieldGrouping(mode, f);
+    const DBData& db = DBData::instance();
+    // The deliveries by group and place (farm, plot), read once for every line.
+    QHash<QPair<qint64, qint64>, Decimal> delivered;
+    QSqlQuery d = db.read(DbRole::Main, deliveredSql, deliveredParams);
+    while (d.next())
+        delivered.insert(qMakePair(d.value(0).toLongLong(), d.value(1).toLongLong()), Decimal::fromVariant(d.value(2)));
     QList<QVariantMap> out;
-    const QList<QVariantMap> raw = DBData::instance().readRows(DbRole::Main, sql, params);
+    const QList<QVariantMap> raw = db.readRows(DbRole::Main, sql, params);
     out.reserve(raw.size());
-    for (const QVariantMap& r : raw)
+    for (QVariantMap r : raw) {
+        const auto key = qMakePair(r.value(QStringLiteral("ID_RAGGRUPPAMENTO")).toLongLong(),
+                                   r.value(QStringLiteral("LINK_ID")).toLongLong());
+        r.insert(QStringLiteral("QLI_PRODOTTI"), delivered.value(key).toVariant());
         out << yieldLine(r, g, int(out.size()) + 1);
+    }
     return out;
 }
 

@@ -2,9 +2,9 @@
 // The yield check (ReseSuDisciplinare): for each place, farm or plot the
 // quintals delivered under a regulation group against what the regulation
 // allows, in quintals and euro, with the differences and percentages. One
-// statement of bound values reads the lines with their sums and the
-// deliveries of each line; the figures, the bar numbers, the labels and the
-// totals are computed here, exactly. The same lines feed the printed check
+// statement of bound values reads the lines with their sums; the figures, the bar numbers, the labels and the
+// totals are computed here, exactly. A second grouped statement reads the
+// delivered quintals once for all lines. The same lines feed the printed check
 // ("STAMPA", "STAMPA APZ") and the statistics chart ("CHART").
 #include "base/Decimal.h"
 
@@ -36,10 +36,14 @@ struct YieldCheckFilter {
 enum class YieldGrouping { Place, Farm, Plot };
 YieldGrouping yieldGrouping(const QString& mode, const YieldCheckFilter& f);
 
-// The statement: one row per line with its sums and its delivered quintals
-// (QLI_PRODOTTI, 0 without deliveries), in the order of the mode; the
-// account and every filter value go into params.
+// The statement of the lines: one row per line with its sums and LINK_ID
+// (its place, farm or plot), in the order of the mode; the account and
+// every filter value go into params.
 QString yieldCheckSql(const QString& mode, const YieldCheckFilter& f, QVariantMap& params);
+// The statement of the delivered quintals by group and LINK_ID (of the
+// groups of the filter's group or years): a line takes those of its own
+// group and place (farm, plot) only, 0 without any.
+QString yieldDeliveredSql(const QString& mode, const YieldCheckFilter& f, QVariantMap& params);
 
 // A line of the statement with its figures: ID (its bar number, from 1),
 // NOME_LUOGO (the label with its percentage), QLI_PRODUCIBILI, DELTA_QLI,
@@ -47,7 +51,7 @@ QString yieldCheckSql(const QString& mode, const YieldCheckFilter& f, QVariantMa
 // NON_PRODOTTO_PERC, RESA_QLI_HA, SUPERFICIE_2 and the averages. A line
 // whose allowed quantity is 0 shows 0 for both percentages and in its label.
 QVariantMap yieldLine(const QVariantMap& raw, YieldGrouping g, int id);
-// Runs the statement and computes its lines. Throws DbError.
+// Runs the two statements and computes the lines. Throws DbError.
 QList<QVariantMap> yieldCheckRows(const QString& mode, const YieldCheckFilter& f);
 
 // The six running totals of the chart.
