@@ -1,4 +1,4 @@
-// Pictures of the yield check and capacity prints and of the statistics
+// Pictures of the yield check, capacity and delivery-document prints and of the statistics
 // chart in quintals and in euro on the demo estate, written when
 // ORV_HARVEST_SCREENSHOTS names a folder.
 #include "ReportPictures.h"
@@ -58,6 +58,15 @@ TEST(YieldScreenshots, PrintsAndChartOnTheDemo) {
     ASSERT_TRUE(stampaDisciplinare(QStringLiteral("RIEPILOGO"), rf));
     const reports::RenderedReport capacity = reports::MDBReport().report(QStringLiteral("ppDisciplinare")).render();
     ASSERT_TRUE(reportPage(capacity).save(out + QStringLiteral("/harvest-print-rese-da-disciplinare.png")));
+
+    reports::MDBReport().report(QStringLiteral("ppDocRaccolto")).device = reports::Report::Device::Pdf;
+    reports::MDBReport().report(QStringLiteral("ppDocRaccolto")).pdfFileName = tmp.filePath(QStringLiteral("doc.pdf"));
+    HarvestRegisterFilter df;
+    df.from = QDate(2023, 1, 1);
+    df.to = QDate(2023, 12, 31);
+    ASSERT_TRUE(StampaDocRaccolto(QStringLiteral("CON NOTE"), df)) << prompter->lastMessage().toStdString();
+    const reports::RenderedReport documents = reports::MDBReport().report(QStringLiteral("ppDocRaccolto")).render();
+    ASSERT_TRUE(reportPage(documents).save(out + QStringLiteral("/harvest-print-documenti-raccolta.png")));
 
     TfrmMainRaccolta w(nullptr);
     w.resize(1366, 740);
