@@ -2,7 +2,9 @@
 // regulation tab (one line per group) for the current year and for every
 // year, and the first screen of the harvest register (50,000 delivery
 // records) for last year without and with further filters, each beside the
-// raw engine running the same statement with the same values to its end.
+// raw engine running the same statement with the same values to its end;
+// the yield check of the statistics chart over the ten years (by place and
+// by plot) beside the raw engine on its two statements.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -10,6 +12,7 @@
 #include "harvest/DeliveryQueries.h"
 #include "harvest/HarvestArea.h"
 #include "harvest/RegulationQueries.h"
+#include "harvest/YieldCheck.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QElapsedTimer>
@@ -110,6 +113,44 @@ void BM_RegistroRaccoltaPrimaSchermata(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RegistroRaccoltaPrimaSchermata)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// range(0): 0 by place, 1 by plot.
+void BM_VerificaReseChart(benchmark::State& state) {
+    prepareHarvest();
+    harvest::YieldCheckFilter f;
+    f.fromYear = kToday.year() - 9;
+    f.toYear = kToday.year();
+    f.byPlot = state.range(0) == 1;
+    QVariantMap params, deliveredParams;
+    const QString sql = harvest::yieldCheckSql(harvest::kYieldChart, f, params);
+    const QString deliveredSql = harvest::yieldDeliveredSql(harvest::kYieldChart, f, deliveredParams);
+    qint64 namedNs = 0, rawNs = 0, rounds = 0;
+    int lines = 0;
+    rawWhole(sql, params);   // both start from the same cache
+    rawWhole(deliveredSql, deliveredParams);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const QList<QVariantMap> rows = harvest::yieldCheckRows(harvest::kYieldChart, f);
+        const harvest::YieldTotals totals = harvest::yieldTotals(rows);
+        benchmark::DoNotOptimize(totals.qliProdotti);
+        lines = int(rows.size());
+        const qint64 named = t.nsecsElapsed();
+        t.restart();
+        rawWhole(sql, params);
+        rawWhole(deliveredSql, deliveredParams);
+        const qint64 r = t.nsecsElapsed();
+        state.SetIterationTime(named / 1e9);
+        namedNs += named;
+        rawNs += r;
+        ++rounds;
+    }
+    state.counters["righe"] = lines;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+}
+
+BENCHMARK(BM_VerificaReseChart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

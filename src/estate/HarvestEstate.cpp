@@ -177,8 +177,8 @@ void buildDemo(Estate& e) {
     writeSeasonDeliveries(e, season, seasonPlots);
 }
 
-// A rule for every other plot and year of the ten, and a delivery for
-// every plot and year.
+// A rule for every other plot and year of the ten (at the plot's place, on
+// the surface its quintals need), and a delivery for every plot and year.
 void buildLarge(Estate& e) {
     const int years = 10, plots = int(e.plots.size()), farms = int(e.farms.size()), varieties = 30;
     const int year = e.today.year();
@@ -188,14 +188,17 @@ void buildLarge(Estate& e) {
     e.w.insertMany(QStringLiteral("DISCIPLINARE"),
                    {"ID", "NOME", "ANNO_DISCIPLINARE", "TIPO_COLTURA", "VARIETA_COLTURA", "DENOMINAZIONE",
                     "RESA_QLI_HA_ANNO", "RESA_QLI_HA_ANNO1", "EURO_QLE", "RESA_QLI_HA_TOTALE", "QLI_TOT", "EURO_TOT",
-                    "APPEZZAMENTO", "PODERE", "ID_RAGGRUPPAMENTO", "EURO_AVG_QLE_HA", "ID_CONSORZIO"},
+                    "APPEZZAMENTO", "PODERE", "ID_RAGGRUPPAMENTO", "EURO_AVG_QLE_HA", "ID_CONSORZIO", "LUOGO",
+                    "SUPERFICIE"},
                    years * plots / 2, [&](int i) {
                        const int plot = (i * 2) % plots;
+                       const int place = (plot % farms) % int(e.places.size());
                        return QVariantList{700000 + i, QStringLiteral("DISCIPLINARE %1").arg(i % 12),
                                            year - i / (plots / 2), 8000 + plot % 3, 8100 + plot % varieties,
                                            QStringLiteral("DOC"), 100, 100, 50, 100, QStringLiteral("42.50"),
                                            QStringLiteral("2125.00"), e.plots[plot], e.farms[plot % farms],
-                                           group(i / (plots / 2), i), QStringLiteral("50.00"), cons};
+                                           group(i / (plots / 2), i), QStringLiteral("50.00"), cons,
+                                           e.places[place], QStringLiteral("4250.00")};
                    });
     // 50,000 delivery records: 5,000 a year in 500 documents of five rows
     // over two plots each, picked in September and October, half by hand.

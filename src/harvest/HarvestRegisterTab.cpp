@@ -1,5 +1,6 @@
 #include "HarvestRegisterTab.h"
 
+#include "HarvestPrints.h"
 #include "Raccolta.h"
 #include "RegulationQueries.h"
 
@@ -19,6 +20,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -172,6 +175,19 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
     imgResetRAC = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     imgResetRAC->setObjectName(QStringLiteral("imgResetRAC"));
     filters->addWidget(imgResetRAC, 1, int(cells.size()));
+    // The prints of the delivery documents of the period and filters.
+    imgStampaRac = imageButton(this, QStringLiteral("Stampe"), QStringLiteral("STAMPA"));
+    imgStampaRac->setObjectName(QStringLiteral("imgStampaRac"));
+    filters->addWidget(imgStampaRac, 1, int(cells.size()) + 1);
+    pmStampaRac = new QMenu(this);
+    pmStampaRac->setObjectName(QStringLiteral("pmStampaRac"));
+    pmStampaRac->addAction(QStringLiteral("STAMPA RIEPILOGO DOCUMENTI RACCOLTA"))->setEnabled(false);
+    pmStampaRac->addAction(QStringLiteral("- Documenti"), this, [this] { stampaDocumenti(QStringLiteral("SOLO DOC")); });
+    pmStampaRac->addAction(QStringLiteral("- Documenti e NOTE"), this,
+                           [this] { stampaDocumenti(QStringLiteral("CON NOTE")); });
+    pmStampaRac->addAction(QStringLiteral("- Documenti e Tipo Uve"), this,
+                           [this] { stampaDocumenti(QStringLiteral("CON DISCIPLINARE")); });
+    connect(imgStampaRac, &QToolButton::clicked, this, [this] { pmStampaRac->popup(QCursor::pos() - QPoint(180, 50)); });
     lay->addLayout(filters);
 
     for (QComboBox* cb : {cbLuogoRAC, cbTipoColturaRAC, cbVarietaRAC, cbDisciplinareRAC, cbDestinatarioRAC, cbNDocRAC})
@@ -275,6 +291,13 @@ void HarvestRegisterTab::FiltraRaccolta() {
         list->selectRow(0);
     lbRiepRAC->setText(totalsText());
     mostraTerreniRaccolta();
+}
+
+bool HarvestRegisterTab::stampaDocumenti(const QString& kind) {
+    setEnabled(false);
+    const bool printed = StampaDocRaccolto(kind, filter(), this);
+    setEnabled(true);
+    return printed;
 }
 
 void HarvestRegisterTab::fillNumbers() {

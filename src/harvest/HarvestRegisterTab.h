@@ -14,6 +14,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSqlRecord;
 class QTextEdit;
 class QToolButton;
@@ -33,7 +34,8 @@ public:
     QComboBox *cbAziendaRAC = nullptr, *cbLuogoRAC = nullptr, *cbTipoColturaRAC = nullptr, *cbVarietaRAC = nullptr,
               *cbDisciplinareRAC = nullptr, *cbDestinatarioRAC = nullptr, *cbNDocRAC = nullptr;
     QToolButton *imgResetRAC = nullptr, *imgCaricaImgDoc = nullptr, *imgEliminaImgDoc = nullptr,
-                *imgMostraPdfDoc = nullptr;
+                *imgMostraPdfDoc = nullptr, *imgStampaRac = nullptr;
+    QMenu* pmStampaRac = nullptr;
     RegisterView* list = nullptr;
     QTextEdit* reLuoghi = nullptr;
     QGroupBox* gbDocSelezionato = nullptr;
@@ -57,6 +59,9 @@ public:
     // The same dates, every other filter empty.
     void resetFilters();
     QString totalsText() const;
+    // A print of pmStampaRac ("SOLO DOC", "CON NOTE", "CON DISCIPLINARE")
+    // over the period and filters; the tab is disabled while it prints.
+    bool stampaDocumenti(const QString& kind);
     // The whole document of the current line: asks, deletes; true when gone.
     bool deleteDocument();
     // The editor for a new document (insert) or the current line's.

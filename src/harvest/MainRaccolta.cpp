@@ -3,6 +3,7 @@
 #include "AppWeightsTab.h"
 #include "ConsortiaTab.h"
 #include "HarvestRegisterTab.h"
+#include "HarvestStatsTab.h"
 #include "RegulationQueries.h"
 #include "RegulationTab.h"
 
@@ -55,8 +56,11 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     tsInfoAPP->onReset = [this](qint64 company) { filtraLuoghi(company); };
     pcRaccolta->addTab(tsInfoAPP, captions[3]);
     pcRaccolta->addTab(tsRaccolta, captions[4]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsStatistiche"), captions[5], &cbAziendaChart, &cbLuogoChart),
-                       captions[5]);
+    tsStatistiche = new HarvestStatsTab(pcRaccolta);
+    cbAziendaChart = tsStatistiche->cbAziendaCHART;
+    cbLuogoChart = tsStatistiche->cbLuogoChart;
+    tsStatistiche->onReset = [this] { filtraLuoghi(0); };
+    pcRaccolta->addTab(tsStatistiche, captions[5]);
     pcRaccolta->addTab(pendingTab(QStringLiteral("tsMarze"), captions[6], nullptr, nullptr), captions[6]);
     pcRaccolta->addTab(pendingTab(QStringLiteral("tsDocMarze"), captions[7], nullptr, nullptr), captions[7]);
     pcRaccolta->setCurrentWidget(tsDisciplinare);
@@ -132,6 +136,7 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
                                          .orderBy(QStringLiteral("NOME_BREVE"));
         fillIdCombo(cbAziendaChart, companies);
         tsRaccolta->fillLookups();
+        tsStatistiche->fillLookups();
     } catch (const DbError& err) {
         Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
     }

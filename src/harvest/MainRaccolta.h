@@ -4,8 +4,8 @@
 // "Disciplinare - Prezzi". The window keeps the shared window state
 // (FormSize), scales the regulation grid's columns when it is resized and
 // fills the place filters of the harvest, app and statistics tabs
-// (filtraLuoghi). The tabs of the statistics, the ripening curves and the
-// scions say that they are not yet available.
+// (filtraLuoghi). The tabs of the ripening curves and the scions say that
+// they are not yet available.
 #include <QDialog>
 
 class QComboBox;
@@ -17,6 +17,7 @@ namespace orv::harvest {
 class AppWeightsTab;
 class ConsortiaTab;
 class HarvestRegisterTab;
+class HarvestStatsTab;
 class RegulationTab;
 
 class TfrmMainRaccolta : public QDialog {
@@ -36,6 +37,7 @@ public:
     RegulationTab* tsDisciplinare = nullptr;
     AppWeightsTab* tsInfoAPP = nullptr;
     HarvestRegisterTab* tsRaccolta = nullptr;
+    HarvestStatsTab* tsStatistiche = nullptr;
     // The place filters fed by filtraLuoghi, and the company filters that
     // narrow them.
     QComboBox* cbAziendaRAC = nullptr;

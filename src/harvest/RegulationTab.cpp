@@ -1,6 +1,8 @@
 #include "RegulationTab.h"
 
 #include "Disciplinare.h"
+#include "HarvestPrints.h"
+#include "YieldCheck.h"
 #include "RegulationListLogic.h"
 
 #include "base/Clock.h"
@@ -118,8 +120,23 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
     connect(imgResetDIS, &QToolButton::clicked, this, &RegulationTab::resetFilters);
     connect(imgUtility, &QToolButton::clicked, this,
             [this] { pmUtility->popup(QCursor::pos() - QPoint(200, 100)); });
+    // The prints: the productive capacity and the yield check.
+    pmStampaDisc = new QMenu(this);
+    pmStampaDisc->setObjectName(QStringLiteral("pmStampaDisc"));
+    pmStampaDisc->addAction(QStringLiteral("STAMPA RESE SU DISCIPLINARE"))->setEnabled(false);
+    pmStampaDisc->addAction(QStringLiteral("______________ CAPACITA' PRODUTTIVA ______________"))->setEnabled(false);
+    for (const auto& [caption, kind] : QList<QPair<QString, QString>>{{QStringLiteral("- Riepilogo"), QStringLiteral("RIEPILOGO")},
+                                                                      {QStringLiteral("- Podere"), QStringLiteral("PODERE")},
+                                                                      {QStringLiteral("- Appezzamento"), QStringLiteral("APPEZZAMENTO")}})
+        pmStampaDisc->addAction(caption, this, [this, kind] { stampaDisciplinare(kind, filter(), this); });
+    pmStampaDisc->addAction(QStringLiteral(".."))->setEnabled(false);
+    pmStampaDisc->addAction(QStringLiteral("__________________ VERIFICA RESE _______________"))->setEnabled(false);
+    pmStampaDisc->addAction(QStringLiteral("- Confronto Rese - Disciplinare (Luogo)"), this,
+                            [this] { ReseSuDisciplinare(kYieldPrint, yieldFilter(), this); });
+    pmStampaDisc->addAction(QStringLiteral("- Confronto Rese - Disciplinare (Appezzamento)"), this,
+                            [this] { ReseSuDisciplinare(kYieldPrintByPlot, yieldFilter(), this); });
     connect(imgStampaDaDisc, &QToolButton::clicked, this,
-            [] { Prompter::instance().message(printsNotReadyText(), Prompter::Kind::Information); });
+            [this] { pmStampaDisc->popup(QCursor::pos() - QPoint(180, 150)); });
     lay->addWidget(filters);
 
     // The list.
@@ -255,6 +272,17 @@ RegulationFilter RegulationTab::filter() const {
     f.consortium = regulationTabComboId(cbConsorzioDisc);
     f.group = regulationTabComboId(cbDisciplinareDisc);
     f.company = regulationTabComboId(cbAziendaDisc);
+    return f;
+}
+
+YieldCheckFilter RegulationTab::yieldFilter() const {
+    const RegulationFilter r = filter();
+    YieldCheckFilter f;
+    f.fromYear = r.year;
+    f.company = r.company;
+    f.crop = r.crop;
+    f.variety = r.variety;
+    f.group = r.group;
     return f;
 }
 

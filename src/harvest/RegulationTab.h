@@ -4,6 +4,7 @@
 // the selected group, the totals, the group editor from the navigator and
 // the double click, the guarded delete and the yearly copy.
 #include "RegulationQueries.h"
+#include "YieldCheck.h"
 
 #include <QWidget>
 
@@ -36,6 +37,7 @@ public:
     QToolButton* imgUtility = nullptr;
     QToolButton* imgStampaDaDisc = nullptr;
     QMenu* pmUtility = nullptr;
+    QMenu* pmStampaDisc = nullptr;
     RegisterView* list = nullptr;
     QTableView* dbgDisciplinare = nullptr;
     QGroupBox* gbDettaglio = nullptr;
@@ -44,9 +46,6 @@ public:
     // The year lists offer three years after the current one down to five
     // before it, after an empty item.
     static QStringList yearChoices();
-    static QString printsNotReadyText() {
-        return QStringLiteral("Le stampe dei disciplinari e la verifica delle rese non sono ancora disponibili.");
-    }
 
     // Fills the look-ups (once, and again after a change of the groups).
     void fillLookups();
@@ -55,6 +54,9 @@ public:
     // Year of today, the other filters empty, the list rebuilt.
     void resetFilters();
     RegulationFilter filter() const;
+    // What the printed yield check reads of the filters (the consortium
+    // does not apply).
+    YieldCheckFilter yieldFilter() const;
     // The text of the totals label for the list as it stands.
     QString totalsText() const;
 

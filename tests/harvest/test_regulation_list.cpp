@@ -8,6 +8,7 @@
 #include "harvest/DisciplinareLogic.h"
 #include "harvest/AppWeightsTab.h"
 #include "harvest/HarvestRegisterTab.h"
+#include "harvest/HarvestStatsTab.h"
 #include "harvest/MainRaccolta.h"
 #include "harvest/RegulationListLogic.h"
 #include "harvest/RegulationTab.h"
@@ -296,8 +297,9 @@ TEST_F(RegulationListTest, TheHarvestWindowsFrame) {
     EXPECT_EQ(w.pcRaccolta->tabText(w.pcRaccolta->currentIndex()), "Disciplinare - Prezzi");
     EXPECT_EQ(w.tsDisciplinare->list->rowCount(), 1);
     for (int i = 2; i < w.pcRaccolta->count(); ++i) {
-        if (w.pcRaccolta->widget(i) == w.tsInfoAPP || w.pcRaccolta->widget(i) == w.tsRaccolta)
-            continue;   // built: the app weights and the harvest register
+        if (w.pcRaccolta->widget(i) == w.tsInfoAPP || w.pcRaccolta->widget(i) == w.tsRaccolta ||
+            w.pcRaccolta->widget(i) == w.tsStatistiche)
+            continue;   // built: the app weights, the harvest register and the statistics
         const auto labels = w.pcRaccolta->widget(i)->findChildren<QLabel*>();
         bool said = false;
         for (QLabel* l : labels)
