@@ -5,6 +5,8 @@
 #include "HarvestRegisterTab.h"
 #include "RegulationQueries.h"
 #include "RegulationTab.h"
+#include "RipeningTab.h"
+#include "ScionsTab.h"
 
 #include "base/Prompter.h"
 #include "toolkit/FormOpen.h"
@@ -45,7 +47,9 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     tsDisciplinare = new RegulationTab(pcRaccolta);
     pcRaccolta->addTab(tsConsorzi, captions[0]);
     pcRaccolta->addTab(tsDisciplinare, captions[1]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsMaturazione"), captions[2], nullptr, nullptr), captions[2]);
+    tsMaturazione = new RipeningTab(pcRaccolta);
+    tsMaturazione->onReset = [this] { filtraLuoghi(0); };
+    pcRaccolta->addTab(tsMaturazione, captions[2]);
     tsInfoAPP = new AppWeightsTab(pcRaccolta);
     tsRaccolta = new HarvestRegisterTab(pcRaccolta);
     cbLuogoAPP = tsInfoAPP->cbLuogoAPP;
@@ -57,8 +61,10 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     pcRaccolta->addTab(tsRaccolta, captions[4]);
     pcRaccolta->addTab(pendingTab(QStringLiteral("tsStatistiche"), captions[5], &cbAziendaChart, &cbLuogoChart),
                        captions[5]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsMarze"), captions[6], nullptr, nullptr), captions[6]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsDocMarze"), captions[7], nullptr, nullptr), captions[7]);
+    tsMarze = new ScionsRegisterTab(pcRaccolta);
+    tsDocMarze = new ScionDocumentsTab(pcRaccolta);
+    pcRaccolta->addTab(tsMarze, captions[6]);
+    pcRaccolta->addTab(tsDocMarze, captions[7]);
     pcRaccolta->setCurrentWidget(tsDisciplinare);
     lay->addWidget(pcRaccolta, 1);
 
@@ -144,6 +150,12 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
     tsRaccolta->openRegister();
     tsInfoAPP->list->refresh();
     tsInfoAPP->resetFilters();
+    // Ripening samples of this year, the scions register and this year's
+    // scion documents.
+    tsMaturazione->fillLookups();
+    tsMaturazione->filtraMaturazione();
+    tsMarze->refresh();
+    tsDocMarze->filtraDoc();
     m_oldDiscSize = tsDisciplinare->dbgDisciplinare->width();
     // The grids of the tabs not shown yet take their first width when they
     // are first laid out.

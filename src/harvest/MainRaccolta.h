@@ -4,8 +4,7 @@
 // "Disciplinare - Prezzi". The window keeps the shared window state
 // (FormSize), scales the regulation grid's columns when it is resized and
 // fills the place filters of the harvest, app and statistics tabs
-// (filtraLuoghi). The tabs of the statistics, the ripening curves and the
-// scions say that they are not yet available.
+// (filtraLuoghi). The statistics tab says that it is not yet available.
 #include <QDialog>
 
 class QComboBox;
@@ -18,6 +17,9 @@ class AppWeightsTab;
 class ConsortiaTab;
 class HarvestRegisterTab;
 class RegulationTab;
+class RipeningTab;
+class ScionDocumentsTab;
+class ScionsRegisterTab;
 
 class TfrmMainRaccolta : public QDialog {
     Q_OBJECT
@@ -36,6 +38,9 @@ public:
     RegulationTab* tsDisciplinare = nullptr;
     AppWeightsTab* tsInfoAPP = nullptr;
     HarvestRegisterTab* tsRaccolta = nullptr;
+    RipeningTab* tsMaturazione = nullptr;
+    ScionsRegisterTab* tsMarze = nullptr;
+    ScionDocumentsTab* tsDocMarze = nullptr;
     // The place filters fed by filtraLuoghi, and the company filters that
     // narrow them.
     QComboBox* cbAziendaRAC = nullptr;

@@ -11,6 +11,8 @@
 #include "harvest/MainRaccolta.h"
 #include "harvest/RegulationListLogic.h"
 #include "harvest/RegulationTab.h"
+#include "harvest/RipeningTab.h"
+#include "harvest/ScionsTab.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/RegisterView.h"
 
@@ -296,8 +298,10 @@ TEST_F(RegulationListTest, TheHarvestWindowsFrame) {
     EXPECT_EQ(w.pcRaccolta->tabText(w.pcRaccolta->currentIndex()), "Disciplinare - Prezzi");
     EXPECT_EQ(w.tsDisciplinare->list->rowCount(), 1);
     for (int i = 2; i < w.pcRaccolta->count(); ++i) {
-        if (w.pcRaccolta->widget(i) == w.tsInfoAPP || w.pcRaccolta->widget(i) == w.tsRaccolta)
-            continue;   // built: the app weights and the harvest register
+        const QWidget* tab = w.pcRaccolta->widget(i);
+        if (tab == w.tsInfoAPP || tab == w.tsRaccolta || tab == w.tsMaturazione || tab == w.tsMarze ||
+            tab == w.tsDocMarze)
+            continue;   // built: app weights, harvest register, ripening, scions
         const auto labels = w.pcRaccolta->widget(i)->findChildren<QLabel*>();
         bool said = false;
         for (QLabel* l : labels)
