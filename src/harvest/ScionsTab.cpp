@@ -197,6 +197,7 @@ ScionDocumentsTab::ScionDocumentsTab(QWidget* parent) : QWidget(parent) {
     dbgVarietaDoc->verticalHeader()->setVisible(false);
     dbgVarietaDoc->horizontalHeader()->setStretchLastSection(true);
     dbgVarietaDoc->setColumnWidth(0, 170);
+    side->setMinimumWidth(300);
     sideLay->addWidget(dbgVarietaDoc, 1);
     split->addWidget(side);
     split->setStretchFactor(0, 3);
