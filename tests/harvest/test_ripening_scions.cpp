@@ -2,6 +2,8 @@
 // of daily averages) and the scions: the register's search, the scion
 // documents with their varieties, and the nursery form, print and delete
 // reached through the registry.
+#include "ActionEditorContract.h"
+#include "EditorContract.h"
 #include "HarvestFixture.h"
 
 #include "accounting/AccountingArea.h"
@@ -179,6 +181,53 @@ TEST_F(RipeningTest, TheEntryFiltersTheListAndTheFactorColoursItsCell) {
                    {"ALTRO", QColor(255, 255, 255)}};
     for (const auto& c : colours)
         EXPECT_EQ(RipeningLogic::factorColour(QString::fromLatin1(c.text)), c.colour) << c.text;
+}
+
+// The ripening entry of the harvest window stores per action: each
+// "INSERISCI  - MODIFICA" is committed at once.
+ORV_ACTION_EDITOR_CONTRACT(ripeningEntry) {
+    ActionEditorCase c;
+    c.name = QStringLiteral("TfrmMainRaccolta_Maturazione");
+    c.upgraded = true;
+    c.prepare = [] {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+            harvest::registerHarvestArea(areas);
+        }
+        HarvestEstate::build();
+        HarvestEstate::buildOther();
+        estate::Writer other(kOtherAccount);
+        other.insert(QStringLiteral("MATURAZIONE"),
+                     {{"DATA_PRELIEVO", QDate(2024, 8, 20)}, {"FATTORE", "ZUCCHERI"}, {"UM", "g/l"}, {"VALORE", "170"},
+                      {"LUOGO", 2201}, {"TIPO_COLTURA", 2001}, {"VARIETA_COLTURA", 2011}, {"NOTE", kOtherAccountMark}});
+    };
+    c.open = [](QWidget* owner) -> QDialog* { return new TfrmMainRaccolta(owner); };
+    c.fill = [](QDialog* d) {
+        RipeningTab* t = static_cast<TfrmMainRaccolta*>(d)->tsMaturazione;
+        t->cbLuogoMaturazione->setCurrentIndex(t->cbLuogoMaturazione->findData(HarvestEstate::kColle));
+        t->cbTipoColturaMaturazione->setCurrentIndex(t->cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
+        t->cbTipoColturaMaturazioneClick();
+        t->cbVarietaColturaMaturazione->setCurrentIndex(
+            t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
+        t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+        t->eValoreMaturazione->setText(QStringLiteral("182,5"));
+    };
+    c.act = [](QDialog* d) { return static_cast<TfrmMainRaccolta*>(d)->tsMaturazione->Button1Click(); };
+    auto rowsOf = [](int account) {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::MainAux,
+                                     QStringLiteral("SELECT FATTORE, VALORE, NOTE FROM MATURAZIONE WHERE ACCOUNT = :A "
+                                                    "ORDER BY ID"),
+                                     {{QStringLiteral("A"), account}});
+        while (q.next())
+            out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+        return out;
+    };
+    c.committed = [rowsOf] { return int(rowsOf(100).size()); };
+    c.otherRows = [rowsOf] { return rowsOf(kOtherAccount).join('|'); };
+    c.failTable = QStringLiteral("MATURAZIONE");
+    return c;
 }
 
 // ---- Scions ----------------------------------------------------------------------
