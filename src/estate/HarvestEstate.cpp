@@ -128,6 +128,42 @@ void writeSeasonDeliveries(Estate& e, int season, const QList<SeasonPlot>& plots
 // year and, when it is another one, for this year: a row per productive
 // plot with the figures of the regulation editor; the deliveries of the
 // last harvest.
+// Ripening samples of the season: five weekly samplings before the harvest
+// on the vine plots of two places, one row per place, crop type, variety,
+// factor and day, sugars rising and acids falling.
+void writeRipeningSamples(Estate& e, int season) {
+    QList<const PlotInfo*> plots;
+    QList<qint64> places;
+    for (const PlotInfo& p : e.plotInfo)
+        if (p.vine && p.variety && !places.contains(p.place) && places.size() < 2) {
+            places << p.place;
+            plots << &p;
+        }
+    struct Factor {
+        const char* name;
+        const char* unit;
+        double first, step;
+    };
+    const Factor factors[] = {{"ZUCCHERI", "g/l", 150, 17},
+                              {"ACIDITA", "meq/l", 150, -14},
+                              {"MALICO", "meq/l", 70, -9},
+                              {"TARTARICO", "meq/l", 95, -4}};
+    for (int i = 0; i < plots.size(); ++i) {
+        const PlotInfo& p = *plots[i];
+        for (int week = 0; week < 5; ++week) {
+            const QDate day = QDate(season, 8, 5).addDays(7 * week);
+            for (const Factor& f : factors) {
+                const double value = f.first + f.step * week + (i == 0 ? 0 : f.step * 0.3) + (week % 2) * 1.5;
+                e.w.insert(QStringLiteral("MATURAZIONE"),
+                           {{"DATA_PRELIEVO", day}, {"FATTORE", f.name}, {"UM", f.unit},
+                            {"VALORE", QString::number(value, 'f', 1)}, {"LUOGO", p.place},
+                            {"TIPO_COLTURA", e.vineCrop}, {"VARIETA_COLTURA", p.variety},
+                            {"NOTE", week == 0 ? QVariant(QStringLiteral("Primo campionamento")) : QVariant()}});
+            }
+        }
+    }
+}
+
 void buildDemo(Estate& e) {
     Writer& w = e.w;
     const int season = lastHarvestYear(e.today);
@@ -175,6 +211,7 @@ void buildDemo(Estate& e) {
         }
     }
     writeSeasonDeliveries(e, season, seasonPlots);
+    writeRipeningSamples(e, season);
 }
 
 // A rule for every other plot and year of the ten (at the plot's place, on

@@ -4,6 +4,7 @@
 #include "DeliveryQueries.h"
 #include "MainRaccolta.h"
 #include "RegulationQueries.h"
+#include "RipeningTab.h"
 
 #include "base/Decimal.h"
 
@@ -29,6 +30,7 @@ void registerHarvestArea(AreaRegistry& areas) {
     areas.addGridRule(QStringLiteral("dbgDisciplinare"), regulationGridRule());
     areas.addQueryFamily(QStringLiteral("harvest.deliveries"), &registerDeliveryQueries);
     areas.addGridRule(QStringLiteral("dbgQta"), appWeightsGridRule());
+    areas.addGridRule(QStringLiteral("dbgMaturazione"), ripeningGridRule());
 }
 
 } // namespace orv::harvest

@@ -6,6 +6,8 @@
 #include "HarvestStatsTab.h"
 #include "RegulationQueries.h"
 #include "RegulationTab.h"
+#include "RipeningTab.h"
+#include "ScionsTab.h"
 
 #include "base/Prompter.h"
 #include "toolkit/FormOpen.h"
@@ -46,7 +48,9 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     tsDisciplinare = new RegulationTab(pcRaccolta);
     pcRaccolta->addTab(tsConsorzi, captions[0]);
     pcRaccolta->addTab(tsDisciplinare, captions[1]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsMaturazione"), captions[2], nullptr, nullptr), captions[2]);
+    tsMaturazione = new RipeningTab(pcRaccolta);
+    tsMaturazione->onReset = [this] { filtraLuoghi(0); };
+    pcRaccolta->addTab(tsMaturazione, captions[2]);
     tsInfoAPP = new AppWeightsTab(pcRaccolta);
     tsRaccolta = new HarvestRegisterTab(pcRaccolta);
     cbLuogoAPP = tsInfoAPP->cbLuogoAPP;
@@ -61,8 +65,10 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
     cbLuogoChart = tsStatistiche->cbLuogoChart;
     tsStatistiche->onReset = [this] { filtraLuoghi(0); };
     pcRaccolta->addTab(tsStatistiche, captions[5]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsMarze"), captions[6], nullptr, nullptr), captions[6]);
-    pcRaccolta->addTab(pendingTab(QStringLiteral("tsDocMarze"), captions[7], nullptr, nullptr), captions[7]);
+    tsMarze = new ScionsRegisterTab(pcRaccolta);
+    tsDocMarze = new ScionDocumentsTab(pcRaccolta);
+    pcRaccolta->addTab(tsMarze, captions[6]);
+    pcRaccolta->addTab(tsDocMarze, captions[7]);
     pcRaccolta->setCurrentWidget(tsDisciplinare);
     lay->addWidget(pcRaccolta, 1);
 
@@ -77,36 +83,6 @@ TfrmMainRaccolta::TfrmMainRaccolta(QWidget* owner) : QDialog(owner) {
                                                       : QRect(0, 0, 1366, 728);
     resize(std::min(1340, avail.width() - 20), std::min(700, avail.height() - 40));
     setWindowState(formSize());
-}
-
-QWidget* TfrmMainRaccolta::pendingTab(const QString& name, const QString& caption, QComboBox** company,
-                                      QComboBox** place) {
-    auto* w = new QWidget(pcRaccolta);
-    w->setObjectName(name);
-    auto* lay = new QVBoxLayout(w);
-    if (company || place) {
-        auto* filters = new QGridLayout;
-        int c = 0;
-        if (company) {
-            *company = new QComboBox(w);
-            (*company)->setMinimumWidth(180);
-            filters->addWidget(new QLabel(QStringLiteral("Azienda"), w), 0, c);
-            filters->addWidget(*company, 1, c++);
-        }
-        if (place) {
-            *place = new QComboBox(w);
-            (*place)->setMinimumWidth(180);
-            filters->addWidget(new QLabel(QStringLiteral("Luogo"), w), 0, c);
-            filters->addWidget(*place, 1, c++);
-        }
-        filters->setColumnStretch(c, 1);
-        lay->addLayout(filters);
-    }
-    auto* label = new QLabel(caption + QStringLiteral("\n\n") + notReadyText(), w);
-    label->setObjectName(name + QStringLiteral("_nonDisponibile"));
-    label->setAlignment(Qt::AlignCenter);
-    lay->addWidget(label, 1);
-    return w;
 }
 
 void TfrmMainRaccolta::filtraLuoghi(qint64 company) {
@@ -149,6 +125,12 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
     tsRaccolta->openRegister();
     tsInfoAPP->list->refresh();
     tsInfoAPP->resetFilters();
+    // Ripening samples of this year, the scions register and this year's
+    // scion documents.
+    tsMaturazione->fillLookups();
+    tsMaturazione->filtraMaturazione();
+    tsMarze->refresh();
+    tsDocMarze->filtraDoc();
     m_oldDiscSize = tsDisciplinare->dbgDisciplinare->width();
     // The grids of the tabs not shown yet take their first width when they
     // are first laid out.

@@ -4,8 +4,7 @@
 // "Disciplinare - Prezzi". The window keeps the shared window state
 // (FormSize), scales the regulation grid's columns when it is resized and
 // fills the place filters of the harvest, app and statistics tabs
-// (filtraLuoghi). The tabs of the ripening curves and the scions say that
-// they are not yet available.
+// (filtraLuoghi).
 #include <QDialog>
 
 class QComboBox;
@@ -19,6 +18,9 @@ class ConsortiaTab;
 class HarvestRegisterTab;
 class HarvestStatsTab;
 class RegulationTab;
+class RipeningTab;
+class ScionDocumentsTab;
+class ScionsRegisterTab;
 
 class TfrmMainRaccolta : public QDialog {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
     AppWeightsTab* tsInfoAPP = nullptr;
     HarvestRegisterTab* tsRaccolta = nullptr;
     HarvestStatsTab* tsStatistiche = nullptr;
+    RipeningTab* tsMaturazione = nullptr;
+    ScionsRegisterTab* tsMarze = nullptr;
+    ScionDocumentsTab* tsDocMarze = nullptr;
     // The place filters fed by filtraLuoghi, and the company filters that
     // narrow them.
     QComboBox* cbAziendaRAC = nullptr;
@@ -56,7 +61,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    QWidget* pendingTab(const QString& name, const QString& caption, QComboBox** company, QComboBox** place);
     bool m_shown = false;
     int m_oldDiscSize = 0;
     int m_oldRaccSize = 0;

@@ -985,6 +985,34 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                     QStringLiteral(")"));
             }
         })});
+
+    // ---- Ripening samples (one block) ----
+    // One measured value per place, crop type, variety, factor and sampling
+    // day: the entry replaces the value of a key, and two computers storing
+    // the same key at once must not make two rows. Older duplicates keep
+    // their latest row.
+    add(steps, 139, QStringLiteral("MATURAZIONE: un valore per chiave (indice univoco)"),
+        {migrate([](const QSqlDatabase& db) {
+            const QString name = QStringLiteral("UNQ_MATURAZIONE_CHIAVE");
+            const QStringList cols = db::columnsOf(db, QStringLiteral("MATURAZIONE"));
+            for (const char* c : {"ACCOUNT", "LUOGO", "TIPO_COLTURA", "VARIETA_COLTURA", "FATTORE", "DATA_PRELIEVO"})
+                if (!cols.contains(QString::fromLatin1(c)))
+                    return;
+            if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                           {{QStringLiteral("N"), name}})
+                    .toInt() > 0)
+                return;
+            db::execRaw(db, QStringLiteral(
+                                "DELETE FROM MATURAZIONE m WHERE EXISTS (SELECT 1 FROM MATURAZIONE o "
+                                "WHERE o.ACCOUNT = m.ACCOUNT AND o.LUOGO = m.LUOGO "
+                                "AND o.TIPO_COLTURA IS NOT DISTINCT FROM m.TIPO_COLTURA "
+                                "AND o.VARIETA_COLTURA IS NOT DISTINCT FROM m.VARIETA_COLTURA "
+                                "AND o.FATTORE IS NOT DISTINCT FROM m.FATTORE "
+                                "AND o.DATA_PRELIEVO IS NOT DISTINCT FROM m.DATA_PRELIEVO AND o.ID > m.ID)"));
+            db::execRaw(db, QStringLiteral("CREATE UNIQUE INDEX ") + name +
+                                QStringLiteral(" ON MATURAZIONE (ACCOUNT, LUOGO, TIPO_COLTURA, VARIETA_COLTURA, "
+                                               "FATTORE, DATA_PRELIEVO)"));
+        })});
 }
 
 } // namespace orv::schema

@@ -12,6 +12,8 @@
 #include "harvest/MainRaccolta.h"
 #include "harvest/RegulationListLogic.h"
 #include "harvest/RegulationTab.h"
+#include "harvest/RipeningTab.h"
+#include "harvest/ScionsTab.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/RegisterView.h"
 
@@ -296,16 +298,10 @@ TEST_F(RegulationListTest, TheHarvestWindowsFrame) {
                                  "Informazioni da APP", "Raccolto", "Statistiche", "Marze", "Documenti Marze"}));
     EXPECT_EQ(w.pcRaccolta->tabText(w.pcRaccolta->currentIndex()), "Disciplinare - Prezzi");
     EXPECT_EQ(w.tsDisciplinare->list->rowCount(), 1);
-    for (int i = 2; i < w.pcRaccolta->count(); ++i) {
-        if (w.pcRaccolta->widget(i) == w.tsInfoAPP || w.pcRaccolta->widget(i) == w.tsRaccolta ||
-            w.pcRaccolta->widget(i) == w.tsStatistiche)
-            continue;   // built: the app weights, the harvest register and the statistics
-        const auto labels = w.pcRaccolta->widget(i)->findChildren<QLabel*>();
-        bool said = false;
-        for (QLabel* l : labels)
-            said = said || l->text().contains(TfrmMainRaccolta::notReadyText());
-        EXPECT_TRUE(said) << tabs[i].toStdString();
-    }
+    // Every tab is built: none says that it is not yet available.
+    for (int i = 0; i < w.pcRaccolta->count(); ++i)
+        for (QLabel* l : w.pcRaccolta->widget(i)->findChildren<QLabel*>())
+            EXPECT_FALSE(l->text().contains(TfrmMainRaccolta::notReadyText())) << tabs[i].toStdString();
     // The place filters of three tabs, narrowed by a company.
     for (QComboBox* cb : {w.cbLuogoRAC, w.cbLuogoAPP, w.cbLuogoChart})
         EXPECT_EQ(cb->count(), 2) << "an empty item and Colle";

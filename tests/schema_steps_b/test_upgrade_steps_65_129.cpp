@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 74u);
+    ASSERT_EQ(steps.size(), 75u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -507,6 +507,29 @@ TEST_F(StepsDb, PlanIndexesAreAddedOnce) {
     }
 }
 
+// Ripening samples: duplicates of a key keep their latest row, and from
+// then on the key takes one row only; a rerun changes nothing.
+TEST_F(StepsDb, RipeningKeyBecomesUnique) {
+    ddl(QStringLiteral("CREATE TABLE MATURAZIONE (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER NOT NULL, "
+                       "DATA_PRELIEVO DATE, FATTORE VARCHAR(64), UM VARCHAR(16), VALORE DECIMAL(18,3), "
+                       "LUOGO INTEGER NOT NULL, TIPO_COLTURA INTEGER, VARIETA_COLTURA INTEGER, NOTE VARCHAR(240))"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO MATURAZIONE (ID, ACCOUNT, DATA_PRELIEVO, FATTORE, VALORE, LUOGO, TIPO_COLTURA, VARIETA_COLTURA) "
+        "VALUES (:ID, 1, '2024-08-20', :F, :V, 5, 7, 9)");
+    exec(insert, {{QStringLiteral("ID"), 1}, {QStringLiteral("F"), QStringLiteral("ZUCCHERI")}, {QStringLiteral("V"), 150}});
+    exec(insert, {{QStringLiteral("ID"), 2}, {QStringLiteral("F"), QStringLiteral("ZUCCHERI")}, {QStringLiteral("V"), 180}});
+    exec(insert, {{QStringLiteral("ID"), 3}, {QStringLiteral("F"), QStringLiteral("ACIDITA")}, {QStringLiteral("V"), 90}});
+    for (int run = 0; run < 2; ++run) {
+        runStep(139);
+        EXPECT_FALSE(noteOf(140).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(column(QStringLiteral("SELECT ID || ':' || CAST(VALORE AS INTEGER) FROM MATURAZIONE ORDER BY ID")),
+                  (QStringList{QStringLiteral("2:180"), QStringLiteral("3:90")}))
+            << run;
+    }
+    EXPECT_ANY_THROW(exec(insert, {{QStringLiteral("ID"), 4}, {QStringLiteral("F"), QStringLiteral("ZUCCHERI")},
+                                   {QStringLiteral("V"), 1}}));
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -680,7 +703,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 74);
+    EXPECT_EQ(rows, 75);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));
