@@ -195,6 +195,10 @@ TEST_F(PlannedEditorTest, ScreenshotOfTheEditor) {
     f->show();
     fillEditor(f);
     f->eNote->setText(QStringLiteral("Portare le forbici nuove"));
+    // Saved: the resource chart shows the planned day, its details open.
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    QApplication::processEvents();
+    f->showBarDetails(0, QPoint(330, 30));
     QApplication::processEvents();
     EXPECT_LE(f->frameGeometry().height(), 768);
     ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-work-editor.png")));

@@ -261,6 +261,7 @@ TEST_F(TeamBoardWindowTest, ScreenshotOfTheBoard) {
     w->board().moveAcross("OP", kMario);
     w->board().moveAcross("AT", kTrattore);
     w->riposizionaPannelli();
+    w->riepilogoOPE();
     QApplication::processEvents();
     EXPECT_LE(w->frameGeometry().height(), 768);
     ASSERT_TRUE(w->grab().save(out + QStringLiteral("/team-board.png")));

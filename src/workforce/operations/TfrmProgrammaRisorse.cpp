@@ -129,7 +129,7 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
         auto* w = new QWidget(this);
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(img);
+        l->addWidget(img, 0, Qt::AlignTop);
         auto* v = new QVBoxLayout;
         v->addWidget(cb);
         if (below)
@@ -181,6 +181,7 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     fl->addLayout(sizes);
     m_gbPoderi = box(QStringLiteral("DOVE VOGLIO EFFETTUARE IL LAVORO"), farms, this);
     grid->addWidget(m_gbPoderi, 1, 2);
+    grid->setRowStretch(1, 1);
     left->addLayout(grid, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -189,7 +190,11 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(btNuovoOperatore);
     bottom->addWidget(btInsModLavorazione);
     left->addLayout(bottom);
-    main->addLayout(left, 5);
+    auto* entryPane = new QWidget(this);
+    entryPane->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    entryPane->setFixedWidth(680);
+    main->addWidget(entryPane);
 
     // The resource chart.
     gbChart = new QGroupBox(QStringLiteral("IMPEGNO RISORSE"), this);
@@ -232,7 +237,8 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     dbcAP = new notebook::GanttChart(gbChart);
     dbcAP->setObjectName(QStringLiteral("dbcAP"));
     dbcAP->setZoomable(false);
-    dbcAP->setMinimumWidth(420);
+    dbcAP->setMinimumWidth(600);
+    dbcAP->setMaxDayLabels(7);
     dbcAP->hide();
     cl->addWidget(dbcAP, 1);
     cl->addStretch();
@@ -240,11 +246,12 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     reHint->setObjectName(QStringLiteral("reHint"));
     reHint->setReadOnly(true);
     reHint->resize(260, 220);
+    reHint->setStyleSheet(QStringLiteral("QTextEdit { background-color: #2b2b2b; }"));
     reHint->hide();
     reHint->viewport()->installEventFilter(this);
     reHint->installEventFilter(this);
     dbcAP->onClick = [this](int index, const QPoint& pos) { showBarDetails(index, pos); };
-    main->addWidget(gbChart, 4);
+    main->addWidget(gbChart, 1);
     connect(imgRefreshCh, &QToolButton::clicked, this, &TfrmProgrammaRisorse::refreshChart);
     connect(imgResetCh, &QToolButton::clicked, this, &TfrmProgrammaRisorse::resetChart);
     for (QRadioButton* r : {rbOpeCh, rbAtrCh, rbTrattCh})

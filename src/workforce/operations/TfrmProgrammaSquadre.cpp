@@ -68,8 +68,7 @@ QPixmap cardPicture(bool operators, const BoardCard& c, const QSize& size) {
         if (operators)
             file = programImage(QStringLiteral("Galleria/Operatori/Operatore.png"));
         else
-            file = programImage(QStringLiteral("IconeProgramma/") +
-                                (c.tipo == QLatin1String("TRATTORE") ? QStringLiteral("110_V.png") : QStringLiteral("103_V.png")));
+            file = programImage(QStringLiteral("IconeProgramma/103_V.png"));   // the equipment icon
     }
     QPixmap p(file);
     if (p.isNull())
@@ -400,7 +399,7 @@ void TfrmProgrammaSquadre::layOut(const QString& prefix) {
                                      content);
             title->setObjectName(QStringLiteral("lbTitoloSquadra_") + team);
             title->setGeometry(5, 3, kOpW, 18);
-            title->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: #3E5C2B; }"));
+            title->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; font-size: 8pt; color: #3E5C2B; }"));
             title->show();
             cards = m_board.team(team);
         }
