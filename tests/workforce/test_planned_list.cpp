@@ -340,7 +340,19 @@ TEST_F(PlannedTabTest, FiltersTakeEffectAtRefreshAndTheLandAnswer) {
     tab->cbVisLavoProg->setCurrentIndex(2);
     tab->fillLandNames();
     EXPECT_FALSE(tab->cbVisNomeTerrLavoProg->isEnabled());
+    // With Rossi as the company where, the farm picked by name filters on its whole id.
+    tab->cbAziendaDOVE_LavoProg->setCurrentIndex(tab->cbAziendaDOVE_LavoProg->findData(LandEstate::kRossi));
+    tab->fillLandNames();
+    ASSERT_TRUE(tab->cbVisNomeTerrLavoProg->isEnabled());
+    const int poggio = tab->cbVisNomeTerrLavoProg->findText("1301", Qt::MatchStartsWith);
+    ASSERT_GE(poggio, 0);
+    tab->cbVisNomeTerrLavoProg->setCurrentIndex(poggio);
+    tab->cbTipoLavProg->setCurrentIndex(0);
+    tab->cbAziendaDOVE_LavoProg->setCurrentIndex(0);
+    tab->refresh();
+    EXPECT_EQ(keys(tab->lines()), (QStringList{"L00A/2103", "L00A/2101"}));
     tab->reset();
+    EXPECT_FALSE(tab->cbVisNomeTerrLavoProg->isEnabled());
     tab->setCurrentRow(1);
     tab->btEsclusiLavProg->click();
     EXPECT_EQ(tab->reLavoProg->toPlainText(), "PODERI  ESCLUSI\n\n  - Piano");
