@@ -28,7 +28,7 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
         c->removeAxis(a);
     auto* x = new QDateTimeAxis;
     x->setFormat(QStringLiteral("dd/MM"));
-    x->setTickCount(std::min(16, int(from.daysTo(to)) + 2));
+    x->setTickCount(std::min(m_maxTicks, int(from.daysTo(to)) + 2));
     x->setRange(from.startOfDay(), to.addDays(1).startOfDay());
     auto* y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 namespace orv::notebook {
@@ -27,6 +28,9 @@ public:
     const QList<GanttBar>& bars() const { return m_bars; }
     // The wheel zooms the days (the coverage analysis); without, it only pans.
     void setZoomable(bool on) { m_zoomable = on; }
+    // At most this many day labels on the bottom axis (16 unless set): a
+    // narrow chart keeps them readable.
+    void setMaxDayLabels(int n) { m_maxTicks = std::max(2, n); }
 
     // The bar under the mouse (its index in bars(), -1 none) and a click on
     // one, with the click's position in the view.
@@ -45,6 +49,7 @@ private:
     QPointF m_pan;
     bool m_panning = false;
     bool m_zoomable = true;
+    int m_maxTicks = 16;
     int m_hovered = -1;
 };
 

@@ -4,11 +4,21 @@
 #include "EditorContract.h"
 #include "WorkforceFixture.h"
 
+#include "toolkit/FormOpen.h"
+#include "toolkit/Images.h"
 #include "workforce/operations/TfrmProgrammaRisorse.h"
+#include "notebook/GanttChart.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -124,6 +134,58 @@ TEST_F(PlannedEditorTest, MissingGroupAndMissingItems) {
     delete f;
 }
 
+TEST_F(PlannedEditorTest, ResourceChartPicturesAndSavedSize) {
+    // Mario's picture in the local store.
+    MDBData().write(DbRole::MainAux, QStringLiteral("UPDATE OPERATORI SET FORMATO_FILE = 'png' WHERE ID = 2101"), {});
+    QImage pic(40, 30, QImage::Format_RGB32);
+    pic.fill(Qt::darkGreen);
+    ASSERT_TRUE(pic.save(getFileNameEPathImgDB(100, "OPERATORI", LandEstate::kRossi, 2101, "png", "IMG1")));
+    setFormSize(Qt::WindowMaximized);
+    auto* f = new TfrmProgrammaRisorse;
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized) << "the shared window state";
+    f->show();
+    EXPECT_FALSE(f->gbChart->isVisible()) << "no executing company, no chart";
+    fillEditor(f);
+    EXPECT_TRUE(f->gbChart->isVisible());
+    EXPECT_EQ(f->dtpDaDataCh->date(), QDate(2024, 5, 12));
+    EXPECT_EQ(f->dtpADataCh->date(), QDate(2024, 5, 30));
+    EXPECT_EQ(f->lbdbcInfo->text(), "OPERATORI NON IMPIEGATI");
+    EXPECT_FALSE(f->dbcAP->isVisible());
+    ASSERT_FALSE(f->imgOperatore->pixmap().isNull()) << "the chosen operator's picture";
+    EXPECT_TRUE(f->imgATR->pixmap().isNull()) << "no implement, no picture";
+
+    prompter->answers = {true};
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    // The chart now shows Mario's planned day; a click on its bar tells what he does.
+    ASSERT_EQ(f->chartBars().size(), 1);
+    EXPECT_EQ(f->chartBars().first().label, "2101-ROSSI Mario");
+    EXPECT_EQ(f->lbdbcInfo->text(), "...");
+    EXPECT_TRUE(f->dbcAP->isVisible());
+    f->showBarDetails(0, QPoint(20, 20));
+    EXPECT_TRUE(f->reHint->isVisible());
+    EXPECT_TRUE(f->reHint->toPlainText().contains("POTATURA")) << f->reHint->toPlainText().toStdString();
+    f->rbTrattCh->setChecked(true);
+    EXPECT_EQ(f->lbdbcInfo->text(), "TRATTRICI NON IMPIEGATE");
+    f->resetChart();
+    EXPECT_TRUE(f->rbOpeCh->isChecked());
+    EXPECT_EQ(f->chartBars().size(), 1);
+
+    // A double click on the operator's frame clears the choice and its picture.
+    QWidget* frame = f->cbOperatore->parentWidget();
+    while (frame && !qobject_cast<QGroupBox*>(frame))
+        frame = frame->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(frame, &dbl);
+    EXPECT_EQ(f->entry().operatore, 0);
+    EXPECT_TRUE(f->imgOperatore->pixmap().isNull());
+
+    f->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(formSize() & Qt::WindowMaximized) << "the window stores its state";
+    f->close();
+    delete f;
+}
+
 TEST_F(PlannedEditorTest, ScreenshotOfTheEditor) {
     const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
     if (out.isEmpty())
@@ -133,6 +195,10 @@ TEST_F(PlannedEditorTest, ScreenshotOfTheEditor) {
     f->show();
     fillEditor(f);
     f->eNote->setText(QStringLiteral("Portare le forbici nuove"));
+    // Saved: the resource chart shows the planned day, its details open.
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    QApplication::processEvents();
+    f->showBarDetails(0, QPoint(330, 30));
     QApplication::processEvents();
     EXPECT_LE(f->frameGeometry().height(), 768);
     ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-work-editor.png")));

@@ -1,5 +1,6 @@
 #include "TfrmOperativita.h"
 
+#include "PlannedListTab.h"
 #include "PlanningTab.h"
 #include "StatsTab.h"
 #include "WorkTypesTab.h"
@@ -18,20 +19,6 @@
 
 namespace orv::workforce::ops {
 
-namespace {
-
-QWidget* notYet(QWidget* parent, const char* name) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QLatin1String(name));
-    auto* l = new QVBoxLayout(w);
-    auto* t = new QLabel(QStringLiteral("Funzione non ancora disponibile."), w);
-    t->setAlignment(Qt::AlignCenter);
-    l->addWidget(t);
-    return w;
-}
-
-} // namespace
-
 TfrmOperativita::TfrmOperativita(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TfrmOperativita"));
     setWindowTitle(QStringLiteral("Lavorazioni"));
@@ -48,7 +35,7 @@ TfrmOperativita::TfrmOperativita(QWidget* owner) : QDialog(owner) {
     pgOperativita = new QTabWidget(this);
     pgOperativita->setObjectName(QStringLiteral("pgOperativita"));
     tsTipoLavo = new WorkTypesTab(pgOperativita);
-    tsLavoProg = notYet(pgOperativita, "tsLavoProg");
+    tsLavoProg = new PlannedListTab(pgOperativita);
     tsAnalisiProgrammazioneNuova = new PlanningTab(pgOperativita);
     tsLavorazioni = new WorksTab(pgOperativita);
     taStatistiche = new StatsTab(pgOperativita);
@@ -81,6 +68,7 @@ void TfrmOperativita::showEvent(QShowEvent* e) {
     m_prepared = true;
     // Show sequence: the lists of each tab, the periods, the groupings, the view.
     tsTipoLavo->prepare();
+    tsLavoProg->prepare();
     tsAnalisiProgrammazioneNuova->prepare();
     taStatistiche->prepare();
     tsLavorazioni->prepare();

@@ -13,6 +13,7 @@ class WorkTypesTab;
 class WorksTab;
 class StatsTab;
 class PlanningTab;
+class PlannedListTab;
 
 class TfrmOperativita : public QDialog {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     QLabel* pnl = nullptr;
     QTabWidget* pgOperativita = nullptr;
     WorkTypesTab* tsTipoLavo = nullptr;
-    QWidget* tsLavoProg = nullptr;
+    PlannedListTab* tsLavoProg = nullptr;
     PlanningTab* tsAnalisiProgrammazioneNuova = nullptr;
     WorksTab* tsLavorazioni = nullptr;
     StatsTab* taStatistiche = nullptr;

@@ -2,8 +2,13 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "notebook/GanttChart.h"
+#include "PlannedWorkHint.h"
+#include "toolkit/FormOpen.h"
+#include "toolkit/Images.h"
 #include "land/LandPickers.h"
 #include "toolkit/ListHelpers.h"
 #include "toolkit/SqlHelpers.h"
@@ -18,6 +23,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -49,7 +59,9 @@ QGroupBox* box(const QString& title, QWidget* content, QWidget* parent) {
 TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmProgrammaRisorse"));
     setWindowTitle(QStringLiteral("INSERIMENTO LAVORAZIONE PROGRAMMATA"));
-    resize(900, 640);
+    resize(1340, 700);
+    if (formSize() & Qt::WindowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
     eRaggruppamento = new QLineEdit(this);
     eRaggruppamento->setVisible(false);
     eRaggruppamento->setEnabled(false);
@@ -81,7 +93,23 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     btNuovaLavorazione = new QPushButton(QStringLiteral("NUOVA LAV."), this);
     btNuovoOperatore = new QPushButton(QStringLiteral("NUOVO OPE"), this);
 
-    auto* main = new QVBoxLayout(this);
+    auto picture = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFixedSize(64, 48);
+        l->setScaledContents(true);
+        l->setFrameShape(QFrame::StyledPanel);
+        return l;
+    };
+    imgAzCHE = picture("imgAzCHE");
+    imgAzDOVE = picture("imgAzDOVE");
+    imgColtura = picture("imgColtura");
+    imgOperatore = picture("imgOperatore");
+    imgATR = picture("imgATR");
+    imgTrattrice = picture("imgTrattrice");
+
+    auto* main = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
     auto* top = new QFormLayout;
     top->addRow(QStringLiteral("TIPO LAVORAZIONE"), cbTipoLavo);
     auto* period = new QHBoxLayout;
@@ -93,23 +121,44 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     period->addWidget(eGG);
     top->addRow(QStringLiteral("PERIODO"), period);
     top->addRow(QStringLiteral("Nome Squadra"), cbNomeSquadra);
-    main->addLayout(top);
+    left->addLayout(top);
 
+    // A choice in its frame, its picture beside it; a double click on the
+    // frame clears the choice.
+    auto choice = [this](const QString& title, QLabel* img, QComboBox* cb, QWidget* below = nullptr) {
+        auto* w = new QWidget(this);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(img, 0, Qt::AlignTop);
+        auto* v = new QVBoxLayout;
+        v->addWidget(cb);
+        if (below)
+            v->addWidget(below);
+        v->addStretch();
+        l->addLayout(v, 1);
+        QGroupBox* g = box(title, w, this);
+        g->installEventFilter(this);
+        m_frames.insert(g, cb);
+        return g;
+    };
     auto* grid = new QGridLayout;
-    m_gbChe = box(QStringLiteral("AZ. CHE ESEGUE IL LAVORO"), cbAzCHE, this);
-    m_gbDove = box(QStringLiteral("AZ. DOVE VIENE ESEGUITO"), cbAzDOVE, this);
-    m_gbColtura = box(QStringLiteral("COLTURA DA LAVORARE"), cbColtura, this);
+    m_gbChe = choice(QStringLiteral("AZ. CHE ESEGUE IL LAVORO"), imgAzCHE, cbAzCHE);
+    m_gbDove = choice(QStringLiteral("AZ. DOVE VIENE ESEGUITO"), imgAzDOVE, cbAzDOVE);
+    m_gbColtura = choice(QStringLiteral("COLTURA DA LAVORARE"), imgColtura, cbColtura);
     grid->addWidget(m_gbChe, 0, 0);
     grid->addWidget(m_gbDove, 0, 1);
     grid->addWidget(m_gbColtura, 0, 2);
 
     auto* res = new QWidget(this);
-    auto* rl = new QFormLayout(res);
-    rl->addRow(QStringLiteral("OPERATORE"), cbOperatore);
-    rl->addRow(QString(), lbOperatori);
-    rl->addRow(QStringLiteral("ATTREZZATURA"), cbATR);
-    rl->addRow(QStringLiteral("TRATTRICE"), cbTrattrice);
-    rl->addRow(QStringLiteral("NOTE"), eNote);
+    auto* rl = new QVBoxLayout(res);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(choice(QStringLiteral("OPERATORE"), imgOperatore, cbOperatore, lbOperatori));
+    rl->addWidget(choice(QStringLiteral("ATTREZZATURA"), imgATR, cbATR));
+    rl->addWidget(choice(QStringLiteral("TRATTRICE"), imgTrattrice, cbTrattrice));
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(new QLabel(QStringLiteral("NOTE"), res));
+    noteRow->addWidget(eNote, 1);
+    rl->addLayout(noteRow);
     m_gbRisorse = box(QStringLiteral("RISORSE"), res, this);
     grid->addWidget(m_gbRisorse, 1, 0, 1, 2);
 
@@ -120,24 +169,99 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     auto* tn = new QHBoxLayout;
     auto* btAll = new QPushButton(QStringLiteral("T"), farms);
     auto* btNone = new QPushButton(QStringLiteral("N"), farms);
+    btAll->setFixedWidth(28);
+    btNone->setFixedWidth(28);
     tn->addWidget(btAll);
     tn->addWidget(btNone);
     tn->addStretch();
-    tn->addWidget(new QLabel(QStringLiteral("PODERE MQ"), farms));
-    tn->addWidget(lbSuperficie);
-    tn->addWidget(new QLabel(QStringLiteral("m. Filari"), farms));
-    tn->addWidget(lbmFilari);
     fl->addLayout(tn);
+    auto* sizes = new QFormLayout;
+    sizes->addRow(QStringLiteral("PODERE MQ"), lbSuperficie);
+    sizes->addRow(QStringLiteral("m. Filari"), lbmFilari);
+    fl->addLayout(sizes);
     m_gbPoderi = box(QStringLiteral("DOVE VOGLIO EFFETTUARE IL LAVORO"), farms, this);
     grid->addWidget(m_gbPoderi, 1, 2);
-    main->addLayout(grid, 1);
+    grid->setRowStretch(1, 1);
+    left->addLayout(grid, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lbInfo, 1);
     bottom->addWidget(btNuovaLavorazione);
     bottom->addWidget(btNuovoOperatore);
     bottom->addWidget(btInsModLavorazione);
-    main->addLayout(bottom);
+    left->addLayout(bottom);
+    auto* entryPane = new QWidget(this);
+    entryPane->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    entryPane->setFixedWidth(680);
+    main->addWidget(entryPane);
+
+    // The resource chart.
+    gbChart = new QGroupBox(QStringLiteral("IMPEGNO RISORSE"), this);
+    gbChart->setObjectName(QStringLiteral("gbChart"));
+    auto* cl = new QVBoxLayout(gbChart);
+    auto* kinds = new QHBoxLayout;
+    rbOpeCh = new QRadioButton(QStringLiteral("OPERATORE"), gbChart);
+    rbOpeCh->setChecked(true);
+    rbAtrCh = new QRadioButton(QStringLiteral("ATTREZZATURA"), gbChart);
+    rbTrattCh = new QRadioButton(QStringLiteral("TRATTRICE"), gbChart);
+    kinds->addWidget(rbOpeCh);
+    kinds->addWidget(rbAtrCh);
+    kinds->addWidget(rbTrattCh);
+    kinds->addStretch();
+    cl->addLayout(kinds);
+    auto* chartPeriod = new QHBoxLayout;
+    dtpDaDataCh = new QDateEdit(gbChart);
+    dtpADataCh = new QDateEdit(gbChart);
+    for (QDateEdit* d : {dtpDaDataCh, dtpADataCh}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    imgRefreshCh = new QToolButton(gbChart);
+    imgRefreshCh->setText(QStringLiteral("Aggiorna"));
+    imgRefreshCh->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    imgResetCh = new QToolButton(gbChart);
+    imgResetCh->setText(QStringLiteral("Reset"));
+    imgResetCh->setToolTip(QStringLiteral("RESET FILTRO"));
+    chartPeriod->addWidget(new QLabel(QStringLiteral("Da"), gbChart));
+    chartPeriod->addWidget(dtpDaDataCh);
+    chartPeriod->addWidget(new QLabel(QStringLiteral("A"), gbChart));
+    chartPeriod->addWidget(dtpADataCh);
+    chartPeriod->addWidget(imgRefreshCh);
+    chartPeriod->addWidget(imgResetCh);
+    chartPeriod->addStretch();
+    cl->addLayout(chartPeriod);
+    lbdbcInfo = new QLabel(QStringLiteral("..."), gbChart);
+    lbdbcInfo->setObjectName(QStringLiteral("lbdbcInfo"));
+    cl->addWidget(lbdbcInfo);
+    dbcAP = new notebook::GanttChart(gbChart);
+    dbcAP->setObjectName(QStringLiteral("dbcAP"));
+    dbcAP->setZoomable(false);
+    dbcAP->setMinimumWidth(600);
+    dbcAP->setMaxDayLabels(7);
+    dbcAP->hide();
+    cl->addWidget(dbcAP, 1);
+    cl->addStretch();
+    reHint = new QTextEdit(dbcAP);
+    reHint->setObjectName(QStringLiteral("reHint"));
+    reHint->setReadOnly(true);
+    reHint->resize(260, 220);
+    reHint->setStyleSheet(QStringLiteral("QTextEdit { background-color: #2b2b2b; }"));
+    reHint->hide();
+    reHint->viewport()->installEventFilter(this);
+    reHint->installEventFilter(this);
+    dbcAP->onClick = [this](int index, const QPoint& pos) { showBarDetails(index, pos); };
+    main->addWidget(gbChart, 1);
+    connect(imgRefreshCh, &QToolButton::clicked, this, &TfrmProgrammaRisorse::refreshChart);
+    connect(imgResetCh, &QToolButton::clicked, this, &TfrmProgrammaRisorse::resetChart);
+    for (QRadioButton* r : {rbOpeCh, rbAtrCh, rbTrattCh})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                refreshChart();
+        });
+    connect(cbOperatore, &QComboBox::activated, this, [this] { showPictures(); });
+    connect(cbATR, &QComboBox::activated, this, [this] { showPictures(); });
+    connect(cbTrattrice, &QComboBox::activated, this, [this] { showPictures(); });
 
     connect(cbTipoLavo, &QComboBox::activated, this, [this] { visualizzaComponenti(); });
     connect(cbAzCHE, &QComboBox::activated, this, [this] { executingChanged(); });
@@ -256,11 +380,142 @@ void TfrmProgrammaRisorse::visualizzaComponenti() {
     m_gbColtura->setVisible(type && where);
     m_gbPoderi->setVisible(type && where && comboValue(cbColtura) > 0);
     m_gbRisorse->setVisible(type && exe);
+    gbChart->setVisible(exe);
     if (!exe) {
         cbOperatore->clear();
         cbATR->clear();
         cbTrattrice->clear();
+        dbcAP->hide();
+        reHint->hide();
+    } else {
+        refreshChart();
     }
+    showPictures();
+}
+
+void TfrmProgrammaRisorse::showPictures() {
+    // The picture of every choice; an empty choice shows none.
+    auto record = [](QLabel* img, const QString& table, qint64 id) {
+        img->clear();
+        if (id <= 0)
+            return;
+        try {
+            const QList<QVariantMap> rows = DBData::instance().readRows(
+                DbRole::Main,
+                QStringLiteral("SELECT AZIENDA, FORMATO_FILE FROM %1 WHERE ACCOUNT = :A AND ID = :I").arg(table),
+                {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), id}});
+            if (rows.isEmpty() || rows.first().value(QStringLiteral("FORMATO_FILE")).toString().trimmed().isEmpty())
+                return;
+            const qint64 company = table == QLatin1String("AZIENDA")
+                                       ? id
+                                       : rows.first().value(QStringLiteral("AZIENDA")).toLongLong();
+            loadImgLOCAL(img, table, company, id, rows.first().value(QStringLiteral("FORMATO_FILE")),
+                         QStringLiteral("IMG1"));
+        } catch (const DbError&) {
+            img->clear();
+        }
+    };
+    record(imgAzCHE, QStringLiteral("AZIENDA"), comboValue(cbAzCHE));
+    record(imgAzDOVE, QStringLiteral("AZIENDA"), comboValue(cbAzDOVE));
+    record(imgOperatore, QStringLiteral("OPERATORI"), comboValue(cbOperatore));
+    record(imgATR, QStringLiteral("ATTREZZATURE"), comboValue(cbATR));
+    record(imgTrattrice, QStringLiteral("ATTREZZATURE"), comboValue(cbTrattrice));
+    imgColtura->clear();
+    if (comboValue(cbColtura) > 0 && comboValue(cbAzDOVE) > 0)
+        loadImgNAME(imgColtura, QString(), QVariant(comboValue(cbColtura)), QStringLiteral("TC"));
+}
+
+void TfrmProgrammaRisorse::clearChoice(QComboBox* cb) {
+    cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
+    if (cb == cbAzCHE)
+        executingChanged();
+    else if (cb == cbAzDOVE)
+        whereChanged();
+    else if (cb == cbColtura)
+        cropChanged();
+    else
+        showPictures();
+}
+
+void TfrmProgrammaRisorse::refreshChart() {
+    PlanFilter f;
+    f.from = dtpDaDataCh->date();
+    f.to = dtpADataCh->date();
+    f.kind = rbAtrCh->isChecked() ? PlanKind::Equipment : rbTrattCh->isChecked() ? PlanKind::Tractors : PlanKind::Operators;
+    reHint->hide();
+    try {
+        m_bars = planningBars(f);
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return;
+    }
+    m_kind = f.kind;
+    if (m_bars.isEmpty()) {
+        lbdbcInfo->setText(planEmptyText(f.kind));
+        dbcAP->hide();
+        return;
+    }
+    const QMap<qint64, int> rows = planRows(m_bars);
+    QList<notebook::GanttBar> bars;
+    QMap<int, QString> names;
+    for (const PlanBar& b : m_bars) {
+        bars << notebook::GanttBar{rows.value(b.resource), b.start, b.end};
+        names.insert(rows.value(b.resource), b.label);
+    }
+    dbcAP->setBars(bars, f.from, f.to, names);
+    dbcAP->show();
+    lbdbcInfo->setText(QStringLiteral("..."));
+}
+
+void TfrmProgrammaRisorse::resetChart() {
+    const QDate today = Clock::today();
+    dtpDaDataCh->setDate(planFrom(today));
+    dtpADataCh->setDate(planTo(today));
+    {
+        QSignalBlocker b(rbOpeCh);
+        rbOpeCh->setChecked(true);
+    }
+    refreshChart();
+}
+
+void TfrmProgrammaRisorse::showBarDetails(int index, const QPoint& pos) {
+    if (index < 0 || index >= m_bars.size())
+        return;
+    serieOpeTPClick(reHint, m_bars[index].mark(), planDetailKind(m_kind), pos);
+    reHint->raise();
+}
+
+void TfrmProgrammaRisorse::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        setFormSize(windowState());
+}
+
+bool TfrmProgrammaRisorse::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick && m_frames.contains(o)) {
+        clearChoice(m_frames.value(o));
+        return true;
+    }
+    if (!reHint)
+        return QDialog::eventFilter(o, e);
+    if (o == reHint && e->type() == QEvent::Leave) {
+        reHint->hide();
+        return false;
+    }
+    if (o == reHint->viewport() && e->type() == QEvent::Wheel) {
+        // One line per notch.
+        const auto* w = static_cast<QWheelEvent*>(e);
+        reHint->verticalScrollBar()->triggerAction(w->angleDelta().y() > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                                            : QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfrmProgrammaRisorse::leaveEvent(QEvent* e) {
+    QDialog::leaveEvent(e);
+    if (reHint)
+        reHint->hide();
 }
 
 void TfrmProgrammaRisorse::updatePlantationArea() {
@@ -374,6 +629,8 @@ void TfrmProgrammaRisorse::showEvent(QShowEvent* ev) {
     try {
         fillLookups();
         const QDate today = Clock::today();
+        dtpDaDataCh->setDate(planFrom(today));
+        dtpADataCh->setDate(planTo(today));
         if (frmSTATO == QLatin1String("MODIFICA")) {
             setWindowTitle(QStringLiteral("MODIFICA LAVORAZIONE PROGRAMMATA"));
             PlannedWorkEntry e;
