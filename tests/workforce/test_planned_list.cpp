@@ -267,6 +267,10 @@ TEST_F(PlannedPrintsTest, EachPrintShowsItsHeadingsAndOneLineADay) {
                                                                << text.toStdString();
         EXPECT_EQ(text.count(QRegularExpression(c.dayLine, QRegularExpression::MultilineOption)), 7)
             << c.mode << "\n" << text.toStdString();
+        const QString shots = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+        if (!shots.isEmpty() && QString(c.mode) == "PER AZIENDA")   // a page of the print by company
+            QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf(),
+                                           QDir(shots).filePath("planned-works-print")});
     }
     PlannedListFilter none = may();
     none.from = none.to = QDate(2024, 5, 1);
