@@ -8,6 +8,7 @@
 #include "workforce/operations/PlannedListLogic.h"
 #include "workforce/operations/PlannedListTab.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -363,6 +364,18 @@ TEST_F(PlannedTabTest, FiltersTakeEffectAtRefreshAndTheLandAnswer) {
     tab->rbLuoghiPR->setChecked(true);
     tab->btInclusiLavProg->click();
     EXPECT_EQ(tab->reLavoProg->toPlainText(), "LUOGHI  INCLUSI\n\n  - Colle");
+}
+
+TEST_F(PlannedTabTest, ScreenshotOfTheTab) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    tab->resize(1366, 700);
+    tab->show();
+    tab->setCurrentRow(1);
+    tab->btEsclusiLavProg->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(tab->grab().save(out + QStringLiteral("/planned-works-list.png")));
 }
 
 } // namespace
