@@ -8,6 +8,7 @@
 #include "workforce/operations/PlannedListLogic.h"
 #include "workforce/operations/PlannedListTab.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -267,6 +268,10 @@ TEST_F(PlannedPrintsTest, EachPrintShowsItsHeadingsAndOneLineADay) {
                                                                << text.toStdString();
         EXPECT_EQ(text.count(QRegularExpression(c.dayLine, QRegularExpression::MultilineOption)), 7)
             << c.mode << "\n" << text.toStdString();
+        const QString shots = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+        if (!shots.isEmpty() && QString(c.mode) == "PER AZIENDA")   // a page of the print by company
+            QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf(),
+                                           QDir(shots).filePath("planned-works-print")});
     }
     PlannedListFilter none = may();
     none.from = none.to = QDate(2024, 5, 1);
@@ -359,6 +364,18 @@ TEST_F(PlannedTabTest, FiltersTakeEffectAtRefreshAndTheLandAnswer) {
     tab->rbLuoghiPR->setChecked(true);
     tab->btInclusiLavProg->click();
     EXPECT_EQ(tab->reLavoProg->toPlainText(), "LUOGHI  INCLUSI\n\n  - Colle");
+}
+
+TEST_F(PlannedTabTest, ScreenshotOfTheTab) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    tab->resize(1366, 700);
+    tab->show();
+    tab->setCurrentRow(1);
+    tab->btEsclusiLavProg->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(tab->grab().save(out + QStringLiteral("/planned-works-list.png")));
 }
 
 } // namespace

@@ -161,16 +161,18 @@ PlannedListTab::PlannedListTab(QWidget* parent) : QWidget(parent) {
         fl->addWidget(new QLabel(QString::fromUtf8(caption), this), row, col * 2);
         fl->addWidget(w, row, col * 2 + 1);
     };
+    // Three rows, so that the tab fits a 1366 pixel screen.
     put(0, 0, "Da Data", dtpDaDataLavoProg);
     put(1, 0, "A Data", dtpADataLavoProg);
     put(0, 1, "Azienda CHE", cbAziendaCHE_LavoProg);
     put(1, 1, "Azienda DOVE", cbAziendaDOVE_LavoProg);
-    put(0, 2, "Lavorazione", cbTipoLavProg);
-    put(1, 2, "Operatore", cbOpeLavoProg);
-    put(0, 3, "Trattrici", cbTrattLavoProg);
-    put(1, 3, "Attrezzatura", cbAtrLavoProg);
-    put(0, 4, "Visualizza per Raggr. Terreno", cbVisLavoProg);
-    put(1, 4, "Visualizza per Nome Terreno", cbVisNomeTerrLavoProg);
+    put(2, 1, "Lavorazione", cbTipoLavProg);
+    put(0, 2, "Operatore", cbOpeLavoProg);
+    put(1, 2, "Trattrici", cbTrattLavoProg);
+    put(2, 2, "Attrezzatura", cbAtrLavoProg);
+    put(0, 3, "Visualizza per\nRaggr. Terreno", cbVisLavoProg);
+    put(1, 3, "Visualizza per\nNome Terreno", cbVisNomeTerrLavoProg);
+    fl->setVerticalSpacing(2);
     bottom->addWidget(filters, 1);
 
     auto* vis = new QGroupBox(QStringLiteral("Visualizza"), this);
@@ -190,14 +192,14 @@ PlannedListTab::PlannedListTab(QWidget* parent) : QWidget(parent) {
     reLavoProg = new QTextEdit(vis);
     reLavoProg->setObjectName(QStringLiteral("reLavoProg"));
     reLavoProg->setReadOnly(true);
-    reLavoProg->setFixedHeight(80);
-    reLavoProg->setMinimumWidth(220);
+    reLavoProg->setFixedHeight(84);
+    reLavoProg->setFixedWidth(210);
     vl->addWidget(rbLuoghiPR, 0, 0);
-    vl->addWidget(rbPoderiPR, 0, 1);
-    vl->addWidget(rbAppezzaPR, 0, 2);
-    vl->addWidget(btEsclusiLavProg, 1, 0, 1, 2);
-    vl->addWidget(btInclusiLavProg, 1, 2);
-    vl->addWidget(reLavoProg, 0, 3, 2, 1);
+    vl->addWidget(rbPoderiPR, 1, 0);
+    vl->addWidget(rbAppezzaPR, 2, 0);
+    vl->addWidget(btEsclusiLavProg, 0, 1);
+    vl->addWidget(btInclusiLavProg, 1, 1);
+    vl->addWidget(reLavoProg, 0, 2, 3, 1);
     bottom->addWidget(vis);
     lay->addLayout(bottom);
 
