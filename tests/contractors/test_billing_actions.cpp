@@ -3,6 +3,7 @@
 // work by end-of-work dates, the price edit from the grid, the summary mail
 // and the details window. The counts lines are built by hand: each test
 // names the source rows its line stands for.
+#include "TenantCheck.h"
 #include "TestInstallation.h"
 
 #include "base/Clock.h"
@@ -14,7 +15,9 @@
 #include "contractors/billing/WorkDetails.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "estate/AccountingEstate.h"
 #include "estate/LandEstate.h"
+#include "estate/MonitoringEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "estate/WorkforceEstate.h"
 #include "toolkit/AccountingWindowState.h"
@@ -528,6 +531,79 @@ TEST_F(BillingActions, DetailsOfASplitWorkListOnlyItsOwnRows) {
     EXPECT_TRUE(hasLine(dettagliConteggio(vuota), QStringLiteral("NESSUN OPERATORE"), colori::kArancio));
     vuota.centroDiCosto = QStringLiteral("TRATTAMENTI");
     EXPECT_TRUE(hasLine(dettagliConteggio(vuota), QStringLiteral("NESSUN PRODOTTO"), colori::kArancio));
+}
+
+// One line of each source: a treatment, a contractor's hectare work charged
+// on by the own company and an item unloaded through the app, all for the
+// customer; their details, the split, the price edit and the mail stay in
+// the account.
+TEST_F(BillingActions, EveryActionStaysInTheAccountAndEachSourceShowsItsRecords) {
+    ConteggioRiga trattamento = linea(), terzista = linea(), articolo = linea();
+    {
+        estate::Writer w(100);
+        trattamento.ids = QString::number(w.insert(
+            QStringLiteral("TRATTAMENTI"),
+            {{"DATA", QDate(2024, 5, 9)}, {"AZIENDA_ID", cliente}, {"AZIENDA_CHE_ESEGUE", own},
+             {"TIPO_TRATTAMENTO", w.insert(QStringLiteral("TIPO_TRATTAMENTO"), {{"NOME", "PERONOSPORA"}})},
+             {"TP_T_RAGGRUPPAMENTO", "TP;2024-05-09;1203;1170"}, {"FITO_FERTI", "FITO"}, {"NOME_PRODOTTO", "RAMEOK"},
+             {"QTA_TOT", "2.50"}, {"PREZZO_TOTALE", "30.00"}, {"NOME_OPERATORE", "MARIO ROSSI"},
+             {"NOME_LUOGHI", "MURLO"}, {"LUOGHI_IDS", QString::number(place)}}));
+        trattamento.centroDiCosto = QStringLiteral("TRATTAMENTI");
+        const qint64 contoterzi = el::company(w, QStringLiteral("T1"), QStringLiteral("Contoterzi Val d'Arbia"),
+                                              QStringLiteral("VAL D'ARBIA"), {{"TIPO_AZIENDA", "TERZISTA"}});
+        workforce::ContractorWorkRow cw;
+        cw.hourly = false;
+        cw.aziendaCheEsegue = contoterzi;
+        cw.azienda = cliente;
+        cw.aziendaDaAddebitare = own;
+        cw.tipoLavo = int(trinciatura);
+        cw.data = cw.dataInizio = cw.dataFine = QDate(2024, 5, 10);
+        cw.um = QStringLiteral("HA");
+        cw.quantita = Decimal::fromString(QStringLiteral("1.5"));
+        cw.costo = Decimal(60);
+        cw.luoghi = {place};
+        cw.appezzamenti = {plots[0]};
+        terzista.ids = QString::number(estate::workforce::contractorWork(w, cw));
+        terzista.centroDiCosto = QStringLiteral("TERZISTI");
+        const qint64 legacci = estate::accounting::item(w, QStringLiteral("LEG"), QStringLiteral("LEGACCI"),
+                                                        {{"PREZZO", "0.50"}});
+        const qint64 user = reg::appUser(w, QStringLiteral("ROSSI"), QStringLiteral("rossi@lecrete.example"));
+        w.update(QStringLiteral("OPERATORI"), {{"ID_UTENTE_ACC_APP", user}}, QStringLiteral("ID"), person);
+        articolo.ids = QString::number(estate::monitoring::event(
+            w, QDateTime(QDate(2024, 5, 31), QTime(17, 0)), 1, user,
+            {{"TIPO_LAVORAZIONE", 122}, {"ARTICOLO", legacci}, {"LUOGO", place}, {"QUANTITA", "40"}}));
+        articolo.centroDiCosto = QStringLiteral("ARTICOLI");
+    }
+    TenantCheck check;
+    const auto has = [](const QList<RigaDettaglio>& lines, const QString& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const RigaDettaglio& l) { return l.testo.contains(part); });
+    };
+    const QList<RigaDettaglio> t = dettagliConteggio(trattamento);
+    EXPECT_TRUE(has(t, QStringLiteral("TRATTAMENTO : \tPERONOSPORA 09/05"))) << t.size();
+    EXPECT_TRUE(has(t, QStringLiteral("FITO\tRAMEOK.........\t\t..2,50\t.12,00\t...30,00")));
+    const QList<RigaDettaglio> c = dettagliConteggio(terzista);
+    EXPECT_TRUE(has(c, QStringLiteral("Murlo (Ha 2,50) - Costo Terzista € 90,00")));
+    EXPECT_TRUE(has(c, QStringLiteral("   UM Conteggio al Cliente   = LISTINO NON VALORIZZATO")));
+    EXPECT_TRUE(has(c, QStringLiteral("   (Ha Lavorati 1,50 di 2,50 Totali)")));
+    const QList<RigaDettaglio> a = dettagliConteggio(articolo);
+    EXPECT_TRUE(has(a, QStringLiteral("31/05\tLEGACCI.......\t\tMARIO ROSSI...\t\t.40,00")));
+
+    setSceltaDate([](const QString&, const QList<QDate>& days, QWidget*) { return days; });
+    prompter->answers = {true};
+    EXPECT_TRUE(updateLavorazioni(filtri(), linea(), {}));
+    prompter->texts = {QStringLiteral("75")};
+    prompter->answers = {true};
+    EXPECT_TRUE(modificaPrezzo(linea(), {}));
+    AccountingWindowState state;
+    setModuloMail([](const MailRiepilogo&, QWidget*) {});
+    setPassoStampa([](QMenu*, const QPoint&) {});
+    DatiMailRiepilogo m;
+    m.aziendaChe = own;
+    m.aziendaDove = cliente;
+    m.righe = 1;
+    imgMailROMouseUp(m, state, nullptr, Qt::LeftButton, QPoint());
+    EXPECT_GT(check.statements(), 0);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
 // The details window of an operators' line with notes and equipment, at

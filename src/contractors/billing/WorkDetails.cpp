@@ -475,7 +475,12 @@ std::unique_ptr<InfoDialog> finestraDettagli(const QList<RigaDettaglio>& righe, 
         QTextCharFormat f;
         f.setForeground(l.colore);
         f.setFontWeight(l.grassetto ? QFont::Bold : QFont::Normal);
-        QStringList parts = QString(l.testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        // A list whose every name ends its own line ends with a break of
+        // its own: no empty line after it.
+        QString text = l.testo;
+        while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        QStringList parts = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                 .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                                 .split(QLatin1Char('\n'));
         for (const QString& part : parts) {
