@@ -486,12 +486,15 @@ TEST_F(BillingActions, TheDoubleClickActsByColumn) {
     ConteggioRiga ha = linea();
     ConteggioRiga ora = linea();
     ora.um = QStringLiteral("ORA");
+    ConteggioRiga terzista = linea();
+    terzista.centroDiCosto = QStringLiteral("TERZISTI");
     const struct {
         const char* column;
         const ConteggioRiga* line;
         DoppioClick action;
     } cases[] = {{"€", &ha, DoppioClick::Prezzo},        {"Ver", &ha, DoppioClick::Dividi},
-                 {"Ver", &ora, DoppioClick::Dettagli},   {"Luogo", &ha, DoppioClick::Dettagli},
+                 {"Ver", &ora, DoppioClick::Dettagli},   {"Ver", &terzista, DoppioClick::Dettagli},
+                 {"Luogo", &ha, DoppioClick::Dettagli},
                  {"Sel", &ha, DoppioClick::Nessuno},     {"", &ha, DoppioClick::Nessuno},
                  {"Importo", nullptr, DoppioClick::Nessuno}};
     for (const auto& c : cases) {

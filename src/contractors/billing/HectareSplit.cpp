@@ -92,6 +92,16 @@ QList<RigaOre> righeDelLavoro(const ConteggiFiltri& f, const ConteggioRiga& riga
     return out;
 }
 
+// The distinct days of the rows without an end-of-work date, ascending.
+QList<QDate> giorniSenzaFine(const QList<RigaOre>& righe) {
+    QList<QDate> out;
+    for (const RigaOre& r : righe)
+        if (r.senzaFine && !out.contains(r.data))
+            out << r.data;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 QString domanda(const ConteggioRiga& riga, const QList<QDate>& ticked) {
     QString t = (QStringLiteral("VUOI CREARE   ") + QString::number(ticked.size()) +
                  QStringLiteral("   LAVORAZIONI PER"))
@@ -134,12 +144,7 @@ bool rigaNeiLuoghi(const QString& luoghiIds, const QString& idsLuoghi, Vista vis
 void setSceltaDate(SceltaDate chooser) { sceltaSlot() = std::move(chooser); }
 
 QList<QDate> giorniCandidati(const ConteggiFiltri& f, const ConteggioRiga& riga) {
-    QList<QDate> out;
-    for (const RigaOre& r : righeDelLavoro(f, riga))
-        if (r.senzaFine && !out.contains(r.data))
-            out << r.data;
-    std::sort(out.begin(), out.end());
-    return out;
+    return giorniSenzaFine(righeDelLavoro(f, riga));
 }
 
 bool updateLavorazioni(const ConteggiFiltri& f, const ConteggioRiga& riga, const std::function<void()>& riesegui,
@@ -156,11 +161,7 @@ bool updateLavorazioni(const ConteggiFiltri& f, const ConteggioRiga& riga, const
         p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
-    QList<QDate> giorni;
-    for (const RigaOre& r : righe)
-        if (r.senzaFine && !giorni.contains(r.data))
-            giorni << r.data;
-    std::sort(giorni.begin(), giorni.end());
+    const QList<QDate> giorni = giorniSenzaFine(righe);
     if (giorni.isEmpty()) {
         p.message(QStringLiteral("Nessuna Lavorazione Presente"));
         return false;

@@ -430,7 +430,10 @@ DoppioClick azioneDoppioClick(const QString& colonna, const ConteggioRiga* riga)
         return DoppioClick::Nessuno;
     if (c == QStringLiteral("€"))
         return DoppioClick::Prezzo;
-    if (c == QLatin1String("Ver") && riga->um.trimmed() == QLatin1String("HA"))
+    // The split rewrites operators' hours only: it is offered where the
+    // "Ver" cell shows its picture, on operators' lines valued by hectare.
+    if (c == QLatin1String("Ver") && riga->um.trimmed() == QLatin1String("HA") &&
+        riga->centroDiCosto.trimmed() == QLatin1String("OPERATORI"))
         return DoppioClick::Dividi;
     return DoppioClick::Dettagli;
 }

@@ -21,7 +21,9 @@ class InfoDialog;
 
 namespace orv::contractors::billing {
 
-// What a double click on a grid cell does, by the column's title.
+// What a double click on a grid cell does, by the column's title: "€" the
+// price edit, "Ver" of an operators' line valued by hectare the split, the
+// row indicator and "Sel" nothing, anything else the details.
 enum class DoppioClick { Nessuno, Prezzo, Dividi, Dettagli };
 // colonna: the title of the column under the pointer (empty for the row
 // indicator); riga: the current line, null when the counts are empty.
