@@ -439,6 +439,17 @@ TEST_F(PriceEditTest, ALineWithPriceZeroAsksToInsertButReplacesTheRow) {
     EXPECT_TRUE(info.startsWith(QStringLiteral("MODIFICATO prezzo di TRINCIATURA")));
 }
 
+// The price list keeps cents: a price typed with more decimals is asked and
+// stored as the cents the list holds.
+TEST_F(PriceEditTest, APriceWithMoreDecimalsIsStoredInCents) {
+    price("HA", "80");
+    prompter->texts = {QStringLiteral("12,34567")};
+    prompter->answers = {true};
+    ASSERT_TRUE(modificaPrezzo(linea(), {}));
+    EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("\tNuovo Prezzo a HA €\t12,35")));
+    EXPECT_EQ(Decimal::fromVariant(row().value("PREZZO")), Decimal::fromString(QStringLiteral("12.35")));
+}
+
 TEST_F(PriceEditTest, RefusalsAndCancelsLeaveThePriceListAsItWas) {
     price("HA", "80");
     const struct {
