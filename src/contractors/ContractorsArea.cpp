@@ -3,6 +3,7 @@
 #include "PriceListCopy.h"
 #include "PriceListPrint.h"
 #include "StatisticheTab.h"
+#include "billing/TerzistiActions.h"
 #include "WorkedSurface.h"
 #include "billing/TerzistiTab.h"
 #include "console/TfrmTerzisti.h"
@@ -67,6 +68,7 @@ void registerContractorsArea(AreaRegistry& areas) {
                  [](QWidget* parent, QObject* state) -> QWidget* {
                      auto* s = qobject_cast<AccountingWindowState*>(state);
                      auto* tab = new billing::TerzistiTab(parent, s);
+                     billing::collegaAzioniTER(tab);   // invoicing, mail, split, price edit, details
                      if (s)
                          QObject::connect(s, &AccountingWindowState::shown, tab, &billing::TerzistiTab::prepare);
                      return tab;
