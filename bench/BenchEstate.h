@@ -10,6 +10,7 @@
 #include "install/Connect.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/FirebirdAdmin.h"
 #include "data/Session.h"
 #include "schema/SchemaUpgrade.h"
 #include "estate/Estate.h"
@@ -30,7 +31,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
 #include <functional>
 
 namespace orv::benchestate {
@@ -98,6 +98,14 @@ inline void buildEstate(const QString& folder) {
     acct.username = QStringLiteral("demo");
     acct.password = QStringLiteral("demo1234");
     Installer::addAccount(folder, acct);
+    // A new database flushes every page it writes at once: over a million
+    // rows that is most of the generation. The estate is written with the
+    // flushes left to the system and the commits, and handed to the
+    // benchmarks as a new database is (flushing again).
+    Installation::setCurrent(folder);
+    ConnectionParams mainP;
+    mainP.path = Installation::current().resolve(QStringLiteral("db_clienti/%1/%1-main.fdb").arg(kAccount));
+    firebird::setForcedWrites(mainP, false);
     connectEstate(folder);
     QElapsedTimer t;
     t.start();
@@ -119,6 +127,7 @@ inline void buildEstate(const QString& folder) {
                  "%d trattamenti, %d eventi, %d righe documento (e le altre aree)\n",
                  t.elapsed() / 1000.0, kPlaces, kFarms, kPlots, kRowPieces, kTreatments, kEvents, kDocuments);
     DBData::shutdown();
+    firebird::setForcedWrites(mainP, true);
 }
 
 inline void copyTree(const QString& from, const QString& to) {

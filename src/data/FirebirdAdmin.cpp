@@ -54,7 +54,7 @@ namespace {
 // Runs one database-level action (create or drop) with the connection's
 // user and password; the engine's error text becomes a DbError.
 template <typename Action>
-void withDatabase(const ConnectionParams& p, bool creating, Action action) {
+void withDatabase(const ConnectionParams& p, bool creating, Action action, int forcedWrites = -1) {
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper status(master->getStatus());
     IXpbBuilder* dpb = nullptr;
@@ -79,6 +79,8 @@ void withDatabase(const ConnectionParams& p, bool creating, Action action) {
             if (qEnvironmentVariableIsSet("ORV_FB_ASYNC_WRITES"))
                 dpb->insertInt(&status, isc_dpb_force_write, 0);
         }
+        if (forcedWrites >= 0)
+            dpb->insertInt(&status, isc_dpb_force_write, forcedWrites);
         // The action ends with the attachment detached or the database dropped;
         // until then the attachment is released here on failure.
         action(prov, &status, targetBytes.constData(), dpb, att);
@@ -112,6 +114,16 @@ void dropDatabase(const ConnectionParams& p) {
         att = prov->attachDatabase(status, target, dpb->getBufferLength(status), dpb->getBuffer(status));
         att->dropDatabase(status);
     });
+}
+
+void setForcedWrites(const ConnectionParams& p, bool on) {
+    withDatabase(
+        p, false,
+        [](IProvider* prov, ThrowStatusWrapper* status, const char* target, IXpbBuilder* dpb, IAttachment*& att) {
+            att = prov->attachDatabase(status, target, dpb->getBufferLength(status), dpb->getBuffer(status));
+            att->detach(status);
+        },
+        on ? 1 : 0);
 }
 
 } // namespace orv::firebird

@@ -17,5 +17,10 @@ void createDatabase(const ConnectionParams& p);
 // Throws DbError.
 void dropDatabase(const ConnectionParams& p);
 
+// Whether the engine flushes every page it writes to the disk at once
+// (on, the default of a new database) or leaves it to the system (off, for
+// the bulk generation of a throw-away estate). Kept in the database; needs
+// its owner. Throws DbError.
+void setForcedWrites(const ConnectionParams& p, bool on);
 
 } // namespace orv::firebird
