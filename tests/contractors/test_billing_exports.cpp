@@ -2,6 +2,7 @@
 // billing estate.
 #include "BillingFixture.h"
 
+#include "contractors/billing/BalanceExport.h"
 #include "contractors/billing/Exports.h"
 #include "contractors/billing/WorkTypeTotals.h"
 #include "toolkit/Conversions.h"
@@ -380,6 +381,166 @@ TEST_F(WorkTypeTotalsTest, ThePrintShowsTitleAndTotals) {
     EXPECT_TRUE(text.contains(QStringLiteral("POTATURA"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("13:15"))) << text.toStdString();
     EXPECT_EQ(info.last(), QStringLiteral("..."));
+}
+
+} // namespace
+
+// ---- Work detail with balance ----
+
+namespace {
+
+class BalanceTest : public BillingExports {
+protected:
+    void SetUp() override {
+        BillingExports::SetUp();
+        estate::Writer w(100);
+        bianchi = estate::registries::person(w, own, QStringLiteral("BIANCHI"), QStringLiteral("LUCA"),
+                                             QStringLiteral("DIPENDENTE"));
+        auto costo = [&](qint64 company, int day, const char* hm, const char* cost, const QString& luogo,
+                         qint64 who = 0) {
+            estate::Row more{{"LUOGHI_IDS", luogo}, {"COSTO_GG_ALL_TOT", cost}, {"COSTO_ORA", "20"},
+                             {"AZIENDA_CHE_ESEGUE", own}, {"ORE_GIORNO_ALL_TOT_S", QString::fromLatin1(hm)}};
+            estate::workforce::hours(w, company, who ? who : person, QDate(2024, 3, day), potatura, more);
+        };
+        costo(aurora, 10, "12:30", "250", QString::number(aurora2));
+        costo(aurora, 14, "20:00", "400", QString::number(aurora2));
+        costo(aurora, 20, "4:00", "80", QString::number(aurora2));
+        costo(aurora, 20, "1:00", "30", QString::number(aurora2), bianchi);
+        costo(aurora, 5, "1:00", "20", QString::number(murlo));
+        costo(aurora, 6, "1:00", "20", QString::number(murlo));
+    }
+
+    ConteggioRiga riga(const char* fonte, qint64 tipo, qint64 luogo, const char* um, const char* qta, int fine,
+                       const char* importo) const {
+        ConteggioRiga r;
+        r.idAzChe = own;
+        r.idAzDove = aurora;
+        r.tipoLavo = tipo;
+        r.idsLuoghi = QString::number(luogo);
+        r.um = QString::fromLatin1(um);
+        r.qtaStr = QString::fromLatin1(qta);
+        r.prezzo = Decimal(20);
+        r.importo = Decimal::fromString(QString::fromLatin1(importo));
+        r.descrizione = QStringLiteral("POTATURA");
+        r.centroDiCosto = QString::fromLatin1(fonte);
+        r.dataFineLavoro = QDate(2024, 3, fine);
+        return r;
+    }
+
+    // The lines of the grid in the counts' order.
+    QList<ConteggioRiga> griglia() const {
+        return {riga("OPERATORI", potatura, aurora2, "ORA", "30:15", 15, "700"),
+                riga("OPERATORI", potatura, aurora2, "ORA", "4:00", 31, "100"),
+                // A new place: its costs from the period start again.
+                riga("OPERATORI", potatura, murlo, "ORA", "2:00", 31, "40"),
+                // No cost records.
+                riga("OPERATORI", vendemmia, aurora2, "HA", "2.50", 31, "50"),
+                // Treatments have no cost statement.
+                riga("TRATTAMENTI", 0, aurora2, "QTA", "1", 31, "30")};
+    }
+
+    ContestoEsportazione marzo() const {
+        ContestoEsportazione c;
+        c.filtri.daData = QDate(2024, 3, 1);
+        c.filtri.aData = QDate(2024, 3, 31);
+        c.prompter = prompter.get();
+        return c;
+    }
+
+    qint64 bianchi = 0;
+};
+
+TEST_F(BalanceTest, CostWindowsLinesAndTotalsByMode) {
+    const ContestoEsportazione c = marzo();
+    const CostiBilancio costi(c.filtri.daData, c.filtri.aData);
+    struct Case {
+        const char* modo;
+        // Expected lines from the header's next one, each checked by its prefix (after the three
+        // leading fields) or whole when it starts with ";".
+        QStringList lines;
+    } cases[] = {
+        {"SINTETICO",
+         {// Up to 15 March included: 12:30 + 20:00, days newest first.
+          "15/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;30:15;;;20,00;700,00;;;14/03/2024 - 10/03/2024;ORA;32:30;32,50;"
+          "650,00;50,00;MARIO ROSSI;;",
+          // From 16 March: both operators of the 20th in one group.
+          "31/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;4:00;;;20,00;100,00;;;20/03/2024;ORA;5:00;5,00;110,00;-10,00;"
+          "MARIO ROSSI, LUCA BIANCHI;;",
+          // A new place: from the period's first day again.
+          "31/03/2024;POTATURA;OPERATORI;Murlo;;;ORA;2:00;;;20,00;40,00;;;06/03/2024 - 05/03/2024;ORA;2:00;2,00;40,00;"
+          "0,00;MARIO ROSSI;;",
+          "31/03/2024;POTATURA;OPERATORI;;; **** NESSUN RECORD ****;HA;;2,50;;20,00;50,00;;;",
+          "31/03/2024;POTATURA;TRATTAMENTI;;; **** NESSUN RECORD ****;QTA;;;1,00;20,00;30,00;;;"}},
+        {"OPERATORI SINGOLI",
+         {// Two entries (one per day): the main line ends after DELTA, then one line each.
+          "15/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;30:15;;;20,00;700,00;;;14/03/2024 - 10/03/2024;ORA;32:30;32,50;"
+          "650,00;50,00;",
+          ";;;;;;;;;;;;;;;;;;;;MARIO ROSSI;20:00;20,00;400,00;;", ";;;;;;;;;;;;;;;;;;;;MARIO ROSSI;12:30;20,00;250,00;;",
+          "31/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;4:00;;;20,00;100,00;;;20/03/2024;ORA;5:00;5,00;110,00;-10,00;",
+          ";;;;;;;;;;;;;;;;;;;;MARIO ROSSI;4:00;20,00;80,00;;", ";;;;;;;;;;;;;;;;;;;;LUCA BIANCHI;1:00;20,00;30,00;;"}},
+        {"OPERATORI SINGOLI TOT RIPETUTI",
+         {"15/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;30:15;;;20,00;700,00;;;14/03/2024 - 10/03/2024;ORA;32:30;32,50;"
+          "650,00;50,00;MARIO ROSSI;20:00;20,00;400,00;;",
+          "15/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;30:15;;;20,00;700,00;;;14/03/2024 - 10/03/2024;ORA;32:30;32,50;"
+          "650,00;50,00;MARIO ROSSI;12:30;20,00;250,00;;",
+          "31/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;4:00;;;20,00;100,00;;;20/03/2024;ORA;5:00;5,00;110,00;-10,00;"
+          "MARIO ROSSI;4:00;20,00;80,00;;",
+          "31/03/2024;POTATURA;OPERATORI;Aurora;;;ORA;4:00;;;20,00;100,00;;;20/03/2024;ORA;5:00;5,00;110,00;-10,00;"
+          "LUCA BIANCHI;1:00;20,00;30,00;;",
+          "31/03/2024;POTATURA;OPERATORI;Murlo;;;ORA;2:00;;;20,00;40,00;;;06/03/2024 - 05/03/2024;ORA;2:00;2,00;40,00;"
+          "0,00;MARIO ROSSI;1:00;20,00;20,00;;"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.modo);
+        int senza = 0;
+        const QStringList out = righeBilancio(c, griglia(), QString::fromLatin1(k.modo), costi, &senza);
+        ASSERT_GE(out.size(), 4 + k.lines.size());
+        EXPECT_EQ(out[0], QStringLiteral("PROSPETTO LAVORAZIONI"));
+        EXPECT_EQ(senza, 1);
+        for (int i = 0; i < k.lines.size(); ++i)
+            EXPECT_EQ(out[4 + i], k.lines[i]) << i;
+        // The totals: charged hours, hectares and pieces, amounts, cost hours beyond 24.
+        EXPECT_TRUE(out[out.size() - 2].isEmpty());
+        EXPECT_EQ(out.last(), QStringLiteral(";;;;;;TOTALI;36:15;2,50;1,00;;920,00;;;;;39:30;;800,00;120,00;"));
+    }
+}
+
+TEST_F(BalanceTest, GatheringListsEachValueOnce) {
+    struct Case {
+        QStringList values;
+        const char* expected;
+    } cases[] = {
+        {{"MURLO", "MURLO"}, "MURLO"},
+        {{"MURLO", "AURORA"}, "MURLO - AURORA"},
+        // A name contained in an earlier one is not listed again.
+        {{"VESCOVADO ALTO", "VESCOVADO"}, "VESCOVADO ALTO"},
+        {{"", "A"}, "A"},
+    };
+    for (const Case& k : cases) {
+        QString t;
+        for (const QString& v : k.values)
+            raccogli(t, v);
+        EXPECT_EQ(t, QString::fromLatin1(k.expected));
+    }
+    EXPECT_EQ(oreMinuti(36 * 60 + 5), QStringLiteral("36:05"));
+}
+
+TEST_F(BalanceTest, RefusalsAndTheFile) {
+    ContestoEsportazione c = marzo();
+    c.filtri.vista = Vista::Sintetica;
+    EXPECT_TRUE(exportLavorazioniConBilancio(c, griglia(), QStringLiteral("SINTETICO")).isEmpty());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("L'Esportazione è possibile solo con la VISUALIZZAZIONE CON DETTAGLIO"));
+    c.filtri.vista = Vista::Dettagliata;
+    EXPECT_TRUE(exportLavorazioniConBilancio(c, {}, QStringLiteral("SINTETICO")).isEmpty());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Record Selezionato."));
+
+    c.filtri.perGiorno = true;
+    c.testoAzDove = QStringLiteral("AURORA");
+    const QString path = exportLavorazioniConBilancio(c, griglia(), QStringLiteral("SINTETICO"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("AURORA__01.03.2024_31.03.2024_DETTAGLIO_LAVORI_GIORNO_SINTETICO.csv"));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("NESSUN RECORD"));
+    EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("Vuoi Aprirlo?")));
 }
 
 } // namespace

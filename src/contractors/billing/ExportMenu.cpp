@@ -1,5 +1,6 @@
 // The export menu of the TERZISTI tab and the tab's state handed to the
 // exports.
+#include "BalanceExport.h"
 #include "Exports.h"
 #include "TerzistiTab.h"
 #include "BillingTab.h"
@@ -41,6 +42,12 @@ QMenu* pmExcTerzi(TerzistiTab* tab) {
     auto esporta = [tab](QString (*f)(const ContestoEsportazione&, const QString&), const QString& modo) -> Azione {
         return [tab, f, modo] { f(contestoEsportazione(*tab), modo); };
     };
+    auto bilancio = [tab](const QString& modo) -> Azione {
+        return [tab, modo] {
+            const ContestoEsportazione c = contestoEsportazione(*tab);
+            exportLavorazioniConBilancio(c, tab->logic().righe(), modo);
+        };
+    };
     const struct {
         const char* name;
         const char* caption;
@@ -56,9 +63,10 @@ QMenu* pmExcTerzi(TerzistiTab* tab) {
          esporta(&VERIFICATOTALI, QStringLiteral("SI APZ"))},
         {"N4", "...", {}},
         {"DettaglioLavorazioniConBilancio2", "________  Dettaglio Lavorazioni Con Bilancio  _____", {}},
-        {"DettaglioLavorazioniConBilancio1", "- Sintetico", {}},
-        {"miconOperatoriSingoli", "- Con Dettaglio Operatori", {}},
-        {"ConDettaglioOperatoriTotaliRipetuti1", "- Con Dettaglio Operatori e Totali Ripetuti", {}},
+        {"DettaglioLavorazioniConBilancio1", "- Sintetico", bilancio(QStringLiteral("SINTETICO"))},
+        {"miconOperatoriSingoli", "- Con Dettaglio Operatori", bilancio(QStringLiteral("OPERATORI SINGOLI"))},
+        {"ConDettaglioOperatoriTotaliRipetuti1", "- Con Dettaglio Operatori e Totali Ripetuti",
+         bilancio(QStringLiteral("OPERATORI SINGOLI TOT RIPETUTI"))},
     };
     for (const auto& it : items) {
         QAction* a = menu->addAction(QString::fromUtf8(it.caption));
