@@ -1,6 +1,7 @@
 // The exports of the billing tab and the totals per work type, on the
 // billing estate.
 #include "BillingFixture.h"
+#include "TenantCheck.h"
 
 #include "contractors/billing/BalanceExport.h"
 #include "contractors/billing/Exports.h"
@@ -541,6 +542,31 @@ TEST_F(BalanceTest, RefusalsAndTheFile) {
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("AURORA__01.03.2024_31.03.2024_DETTAGLIO_LAVORI_GIORNO_SINTETICO.csv"));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("NESSUN RECORD"));
     EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("Vuoi Aprirlo?")));
+}
+
+} // namespace
+
+namespace {
+
+// Every statement of the exports, the totals and the balance stays in the account.
+TEST_F(BalanceTest, EveryStatementStaysInTheAccount) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPOLAVO SET UM_SECONDARIA = 'HA' WHERE ACCOUNT = 100 AND ID = :ID"),
+                    {{QStringLiteral("ID"), vendemmia}});
+    TenantCheck check;
+    ContestoEsportazione c = contesto();
+    EXPECT_FALSE(EsportaLavoTerzi(c, QStringLiteral("NORMALE")).isEmpty());
+    EXPECT_FALSE(esportaStampaLavoroDipTER(c, QStringLiteral("NO ANTEPRIMA")).isEmpty());
+    EXPECT_FALSE(VERIFICATOTALI(c, QStringLiteral("SI APZ")).isEmpty());
+    const CostiBilancio costi(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    EXPECT_FALSE(righeBilancio(marzo(), griglia(), QStringLiteral("SINTETICO"), costi).isEmpty());
+    FiltroTotali f;
+    f.daData = QDate(2024, 5, 1);
+    f.aData = QDate(2024, 5, 31);
+    f.aziendaChe = own;
+    f.idsAziDove = {poggio};
+    scriviTotaliChartAppo(calcolaTotaliPerLavorazione(f, QStringLiteral("TUTTE")), titoloTotali(f));
+    EXPECT_GT(check.statements(), 8);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
 } // namespace
