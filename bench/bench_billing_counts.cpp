@@ -152,7 +152,7 @@ void BM_ConteggiTerzistiDettagliata(benchmark::State& state) {
         std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
 }
 BENCHMARK(BM_ConteggiTerzistiDettagliata)
-    ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -211,17 +211,12 @@ void buildBilling(Estate& e) {
                           {"NOME_LUOGHI", e.placeNames.value(place)}, {"NDOC_INT_TER", billedBy}});
     };
     // Billed: last month's first working day, 2 operators x 8 hours at 65.00.
-    const QString internal = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    const QString internal = accounting::workInvoice(e, own, 90, lastMonth.addMonths(1).addDays(-1), e.customers[0],
+                                                     QStringLiteral("VENDEMMIA - ore operatori"), QStringLiteral("ORA"),
+                                                     QStringLiteral("16"), QStringLiteral("65.00"));
     const QDate billedDay = lastMonth.addDays(2);
     hours(billedDay, 0, "8:00", internal.toLongLong());
     hours(billedDay, 1, "8:00", internal.toLongLong());
-    accounting::documentLine(e.w, own, QStringLiteral("FATTURA"), 90, lastMonth.addMonths(1).addDays(-1), e.customers[0],
-                             {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", "90"}, {"CAUSALE", 901},
-                              {"DESCRIZIONE_ART", "VENDEMMIA - ore operatori"}, {"UM", "ORA"}, {"QUANTITA_ART", "16"},
-                              {"PREZZO_ART", "65.00"}, {"IMPORTO_ART", "1040.00"}, {"ALIQUOTA_IVA_ART", "22"},
-                              {"IMPOSTA_ART", "228.80"}, {"IMPORTO_E_IMPOSTA_ART", "1268.80"},
-                              {"TOTALE_IMPONIBILE_DOC", "1040.00"}, {"TOTALE_IMPOSTA_DOC", "228.80"},
-                              {"TOTALE_DOCUMENTO", "1268.80"}});
     // Open: the following days and this month's.
     const char* const times[] = {"7:30", "8:00", "6:45", "8:15"};
     for (int d = 0; d < 4; ++d) {

@@ -3,6 +3,7 @@
 // lock, the painting and a failed run.
 #include "BillingFixture.h"
 
+#include "TenantCheck.h"
 #include "contractors/billing/BillingTab.h"
 #include "toolkit/AccountingWindowState.h"
 
@@ -121,6 +122,7 @@ TEST_F(BillingTabTest, ClosedWorkListsTheYearsDocuments) {
         MDBData().scalar(DbRole::Main, QStringLiteral("SELECT ID FROM ANACLIFOR WHERE ACCOUNT = 100 AND CODICE = 'C3'")).toLongLong();
     estate::accounting::documentLine(w, own, QStringLiteral("FT"), 9, QDate(2024, 3, 1), auroraParty,
                                      {{"NUMERO_DOC_INTERNO", "7003"}, {"NR_DOC_FINALE", "9/A"}});
+    TenantCheck check;
     EXPECT_TRUE(logic->documentiChiusi().isEmpty());   // open work
     logic->filtri().chiuse = true;
     ASSERT_TRUE(logic->documentoVisibile());
@@ -129,6 +131,7 @@ TEST_F(BillingTabTest, ClosedWorkListsTheYearsDocuments) {
     EXPECT_EQ(docs[0].testo, QStringLiteral("8/A  (01/02/2024)"));
     EXPECT_EQ(docs[1].testo, QStringLiteral("7/A  (25/05/2024)"));
     EXPECT_EQ(docs[1].numeroDocInterno, 7001);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
 TEST_F(BillingTabTest, CompaniesAndMultiAz) {
@@ -136,6 +139,7 @@ TEST_F(BillingTabTest, CompaniesAndMultiAz) {
     estate::Writer w(100);
     estate::land::company(w, QStringLiteral("C4"), QStringLiteral("Podere dell'Olmo"), QStringLiteral("DELL'OLMO"),
                           {{"TIPO_AZIENDA", "CLIENTE"}});
+    TenantCheck check;
     const QList<AziendaVoce> found = logic->aziendeDove(QStringLiteral("dell'o"));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].nomeBreve, QStringLiteral("DELL'OLMO"));
@@ -162,6 +166,7 @@ TEST_F(BillingTabTest, CompaniesAndMultiAz) {
     EXPECT_EQ(anno, QStringLiteral("2024"));
     EXPECT_EQ(logic->filtri().aData, QDate(2024, 5, 31));
     EXPECT_EQ(logic->riepilogoAziende(5), QStringLiteral("N.Az 5"));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
 TEST_F(BillingTabTest, Painting) {

@@ -84,9 +84,9 @@ QString listino(const QString& column) {
 QString nrFattura(const Sorgente& s, bool chiuse) {
     if (!chiuse)
         return nullText(256, QStringLiteral("NR_FATTURA"));
-    return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from DOCUMENTI_GEST d"
-                          " where d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO in (select cast(g.ID as varchar(50))"
-                          " from GETINTEGERLIST(%1) g)) AS NR_FATTURA")
+    return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from GETINTEGERLIST(%1) g"
+                          " join DOCUMENTI_GEST d on d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO = cast(g.ID as varchar(50)))"
+                          " AS NR_FATTURA")
         .arg(gruppoLista(s.link));
 }
 
@@ -101,15 +101,15 @@ QString luoghiAzienda() {
 }
 // Short names of the places of a list, joined by sep.
 QString nomiLuoghi(const QString& listExpr, const QString& sep, int n) {
-    return QStringLiteral("(select cast(list(l.NOME_BREVE, %1) as varchar(%3)) from LUOGO l where l.ACCOUNT = :ACCOUNT"
-                          " and l.ID in (select g.ID from GETINTEGERLIST(%2) g))")
+    return QStringLiteral("(select cast(list(distinct l.NOME_BREVE, %1) as varchar(%3)) from GETINTEGERLIST(%2) g"
+                          " join LUOGO l on l.ID = g.ID and l.ACCOUNT = :ACCOUNT)")
         .arg(sep, listExpr)
         .arg(n);
 }
 // Plots of the places of a list.
 QString apzDeiLuoghi(const QString& listExpr) {
-    return QStringLiteral("(select count(*) from APPEZZAMENTO ap where ap.ACCOUNT = :ACCOUNT"
-                          " and ap.LUOGO in (select g.ID from GETINTEGERLIST(%1) g))")
+    return QStringLiteral("(select count(distinct ap.ID) from GETINTEGERLIST(%1) g"
+                          " join APPEZZAMENTO ap on ap.LUOGO = g.ID and ap.ACCOUNT = :ACCOUNT)")
         .arg(listExpr);
 }
 
@@ -148,8 +148,8 @@ VistaSql vistaLavori(Vista v, bool contractor) {
         // One line per place list: a list of one place names that place,
         // a list of several joins their names.
         luoghiLista = QStringLiteral("a.LUOGHI_IDS");
-        r.luoghi = QStringLiteral("(select case when count(*) = 1 then max(l.ID) end from LUOGO l"
-                                  " where l.ACCOUNT = :ACCOUNT and l.ID in (select g.ID from GETINTEGERLIST(a.LUOGHI_IDS) g))"
+        r.luoghi = QStringLiteral("(select case when count(distinct l.ID) = 1 then max(l.ID) end from GETINTEGERLIST(a.LUOGHI_IDS) g"
+                                  " join LUOGO l on l.ID = g.ID and l.ACCOUNT = :ACCOUNT)"
                                   " AS ID_LUOGO, cast(a.LUOGHI_IDS as varchar(3200)) AS IDS_LUOGHI, %1 AS NOME_LUOGO,"
                                   " %2 AS NOME_LUOGHI")
                        .arg(nomiLuoghi(luoghiLista, QStringLiteral("', '"), 256),
@@ -160,8 +160,8 @@ VistaSql vistaLavori(Vista v, bool contractor) {
     const QString tutti = apzDeiLuoghi(luoghiLista);
     r.apz = QStringLiteral("cast(%1 || ' di ' || %2 as varchar(32)) AS N_APZ,"
                            " case when %1 = %2 then cast('TUTTI APZ' as varchar(3200)) else"
-                           " (select cast(list(ap.NOME, ascii_char(13)) as varchar(3200)) from APPEZZAMENTO ap"
-                           " where ap.ACCOUNT = :ACCOUNT and ap.ID in (select g.ID from GETINTEGERLIST(%3) g)) end AS NOME_APZ")
+                           " (select cast(list(distinct ap.NOME, ascii_char(13)) as varchar(3200)) from GETINTEGERLIST(%3) g"
+                           " join APPEZZAMENTO ap on ap.ID = g.ID and ap.ACCOUNT = :ACCOUNT) end AS NOME_APZ")
                  .arg(lavorati, tutti, apzLista);
     return r;
 }
@@ -350,8 +350,8 @@ QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
         const QString nominati = contaIds(apzLista);
         apz = QStringLiteral("cast(case when %1 > 0 then %1 else %2 end || ' di ' || %2 as varchar(32)) AS N_APZ,"
                              " case when %1 = 0 or %1 = %2 then cast('TUTTI APZ' as varchar(3200)) else"
-                             " (select cast(list(ap.NOME, ascii_char(13)) as varchar(3200)) from APPEZZAMENTO ap"
-                             " where ap.ACCOUNT = :ACCOUNT and ap.ID in (select g.ID from GETINTEGERLIST(%3) g)) end AS NOME_APZ")
+                             " (select cast(list(distinct ap.NOME, ascii_char(13)) as varchar(3200)) from GETINTEGERLIST(%3) g"
+                             " join APPEZZAMENTO ap on ap.ID = g.ID and ap.ACCOUNT = :ACCOUNT) end AS NOME_APZ")
                   .arg(QStringLiteral("coalesce(") + nominati + QStringLiteral(", 0)"), tutti, apzLista);
     }
     const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
