@@ -540,7 +540,7 @@ TEST_F(BalanceTest, RefusalsAndTheFile) {
     const QString path = exportLavorazioniConBilancio(c, griglia(), QStringLiteral("SINTETICO"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("AURORA__01.03.2024_31.03.2024_DETTAGLIO_LAVORI_GIORNO_SINTETICO.csv"));
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("NESSUN RECORD"));
+    EXPECT_EQ(prompter->messages.count(QStringLiteral("NESSUN RECORD")), 1);
     EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("Vuoi Aprirlo?")));
 }
 

@@ -404,7 +404,8 @@ QString exportLavorazioniConBilancio(const ContestoEsportazione& c, const QList<
         p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return {};
     }
-    if (senza > 0)
+    // Once for each line without cost records.
+    for (int i = 0; i < senza; ++i)
         p.message(QStringLiteral("NESSUN RECORD"));
     const QString folder = tmpFolder();
     const QString path = safeJoin(folder, nomeFileBilancio(c, modo));
