@@ -570,3 +570,40 @@ TEST_F(BalanceTest, EveryStatementStaysInTheAccount) {
 }
 
 } // namespace
+
+namespace {
+
+// The costs read once and grouped give, line by line, what one statement per
+// line gives.
+TEST_F(BalanceTest, GroupedCostsEqualOneStatementPerLine) {
+    const CostiBilancio costi(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const QList<ConteggioRiga> g = griglia();
+    struct Case {
+        int line;
+        QDate from;
+        bool included;
+    } cases[] = {{0, QDate(2024, 3, 1), true}, {1, QDate(2024, 3, 15), false}, {2, QDate(2024, 3, 1), true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        const ConteggioRiga& r = g[k.line];
+        const QList<QVariantMap> rows = MDBData().readRows(
+            DbRole::Main,
+            QStringLiteral("SELECT r.DATA, SUM(r.COSTO_GG_ALL_TOT) AS COSTO, COUNT(*) AS N FROM ORE_OPERATORI r "
+                           "WHERE r.ACCOUNT = :ACCOUNT AND r.LUOGHI_IDS = :L AND r.TIPOLAVO = :TL AND r.DATA %1 :DA "
+                           "AND r.DATA <= :A AND r.AZIENDA_CHE_ESEGUE = :CHE AND r.AZIENDA = :DOVE "
+                           "GROUP BY r.AZIENDA_CHE_ESEGUE, r.AZIENDA, r.DATA, r.TIPOLAVO, r.LUOGHI_IDS, r.APPEZZAMENTI_IDS "
+                           "ORDER BY r.DATA DESC")
+                .arg(k.included ? QStringLiteral(">=") : QStringLiteral(">")),
+            {{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("L"), r.idsLuoghi}, {QStringLiteral("TL"), *r.tipoLavo},
+             {QStringLiteral("DA"), k.from}, {QStringLiteral("A"), r.dataFineLavoro}, {QStringLiteral("CHE"), r.idAzChe},
+             {QStringLiteral("DOVE"), r.idAzDove}});
+        const QList<VoceCosto> voci = costi.voci(r, k.from, k.included, false);
+        ASSERT_EQ(voci.size(), rows.size());
+        for (int i = 0; i < voci.size(); ++i) {
+            EXPECT_EQ(voci[i].data, rows[i].value(QStringLiteral("DATA")).toDate());
+            EXPECT_EQ(voci[i].costoTotale, Decimal::fromVariant(rows[i].value(QStringLiteral("COSTO"))));
+        }
+    }
+}
+
+} // namespace
