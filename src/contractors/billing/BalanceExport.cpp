@@ -162,6 +162,14 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
             m_records << x;
         }
     }
+    for (int i = 0; i < m_records.size(); ++i) {
+        const Record& r = m_records[i];
+        m_perChiave[chiave(r.operatori, r.azChe, r.azDove, r.tipoLavo)] << i;
+    }
+}
+
+QString CostiBilancio::chiave(bool operatori, qint64 azChe, qint64 azDove, qint64 tipoLavo) {
+    return QStringLiteral("%1|%2|%3|%4").arg(operatori ? 1 : 0).arg(azChe).arg(azDove).arg(tipoLavo);
 }
 
 QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da, bool includiDa,
@@ -176,9 +184,8 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
     };
     QMap<QString, Gruppo> gruppi;
     QList<QString> ordine;
-    for (const Record& r : m_records) {
-        if (r.operatori != operatori || r.azChe != riga.idAzChe || r.azDove != riga.idAzDove || r.tipoLavo != tl)
-            continue;
+    for (int i : m_perChiave.value(chiave(operatori, riga.idAzChe, riga.idAzDove, tl))) {
+        const Record& r = m_records[i];
         if (includiDa ? r.data < da : r.data <= da)
             continue;
         if (r.data > riga.dataFineLavoro || !stessiLuoghi(r.luoghiIds, riga.idsLuoghi))

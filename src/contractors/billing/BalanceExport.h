@@ -41,6 +41,9 @@ public:
 
 private:
     QList<Record> m_records;
+    // The records of one source, executing and worked-for company and work type.
+    QHash<QString, QList<int>> m_perChiave;
+    static QString chiave(bool operatori, qint64 azChe, qint64 azDove, qint64 tipoLavo);
     QHash<qint64, int> m_apzPerLuogo;
     QHash<qint64, QString> m_nomeApz;
     QHash<qint64, QString> m_mezzi;
