@@ -7,9 +7,11 @@
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 
+#include "contractors/billing/BalanceExport.h"
 #include "contractors/billing/BillingTab.h"
 #include "estate/EstateWriter.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -153,6 +155,35 @@ void BM_ConteggiTerzistiDettagliata(benchmark::State& state) {
 }
 BENCHMARK(BM_ConteggiTerzistiDettagliata)
     ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The balance export for a month from the counts grid already filled (as
+// the menu runs it): every line's costs and the file, to the finished file.
+void BM_BilancioMese(benchmark::State& state) {
+    prepare();
+    BillingTabLogic logic;
+    ConteggiFiltri& f = logic.filtri();
+    f.daData = QDate(kToday.year(), kToday.month(), 1);
+    f.aData = f.daData.addMonths(1).addDays(-1);
+    f.vista = Vista::Dettagliata;
+    f.aziendaChe = g_own;
+    logic.esegui();
+    int lines = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ContestoEsportazione c;
+        c.filtri = f;
+        c.testoAzChe = QStringLiteral("BENCH");
+        const QString path = exportLavorazioniConBilancio(c, logic.righe(), QStringLiteral("OPERATORI SINGOLI"));
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        lines = int(logic.righe().size());
+        if (path.isEmpty())
+            state.SkipWithError("no file");
+        QFile::remove(path);
+    }
+    state.counters["righe"] = lines;
+}
+BENCHMARK(BM_BilancioMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
