@@ -85,6 +85,12 @@ void addDerivedColumns(QVariantMap& r) {
     r.insert(col("MESE"), d.isValid() ? getMeseNome(d.month()).toUpper() : QString());
     r.insert(col("Anno"), d.isValid() ? QString::number(d.year()) : QString());
     r.insert(col("TIPO_COSTO"), r.value(col("ORE_GIORNO_TOT")).isNull() ? QStringLiteral("HA") : QStringLiteral("ORE"));
+    // What the layouts write: the day's time in minutes, the clock times as "hh:mm".
+    r.insert(col("MINUTI_GG"), r.value(col("ORE_GIORNO_TOT")).isNull() ? QVariant() : QVariant(minutesOfTime(r.value(col("ORE_GIORNO_TOT")))));
+    for (const char* c : {"ORA_IN", "ORA_OUT"}) {
+        const QVariant t = r.value(col(c));
+        r.insert(col(c) + QStringLiteral("_T"), t.isNull() ? QString() : t.toTime().toString(QStringLiteral("hh:mm")));
+    }
 }
 
 QList<QVariantMap> workRows(const TerziFilter& f, WorkKind kind, bool onlyCharged) {
