@@ -9,6 +9,8 @@
 #include "estate/ContractorsEstate.h"
 #include "toolkit/Files.h"
 
+#include <QProcess>
+
 namespace orv::test {
 namespace {
 
@@ -208,6 +210,22 @@ TEST_F(ContractorPrintsTest, EveryStatementStaysInTheAccount) {
     prompter->answers << false;
     EXPECT_FALSE(EsportaLavoTER(f, QStringLiteral("DETTAGLIO")).path.isEmpty());
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// A picture of the first page of the per-unit detail print, written when
+// ORV_CONTRACTORS_SCREENSHOTS names a folder.
+TEST_F(ContractorPrintsTest, Screenshot) {
+    const QString out = qEnvironmentVariable("ORV_CONTRACTORS_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_CONTRACTORS_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    ASSERT_TRUE(StampaOre(may(), QStringLiteral("ESTESO HA")).printed);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                         QStringLiteral("-singlefile"), inst->path(QStringLiteral("terzi.pdf")),
+                                         QDir(out).filePath(QStringLiteral("contractors-esteso-terzi-ha"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
 }
 
 } // namespace
