@@ -13,6 +13,8 @@
 #include "contractors/console/TfrmTerzisti.h"
 #include "estate/RegistriesEstate.h"
 #include "toolkit/SqlHelpers.h"
+
+#include <QMenu>
 #include "workforce/records/WorkWriter.h"
 
 #include <QApplication>
@@ -295,6 +297,26 @@ TEST_F(ConsoleTest, AFilterChangeLightsTheReminderUntilRefresh) {
     EXPECT_FALSE(f.staleReminder());
     EXPECT_EQ(f.m1->rowCount(), 0);
     EXPECT_EQ(f.ePasswordApp->echoMode(), QLineEdit::Password);
+}
+
+// The print menus of the first and the hourly tab, in their order.
+TEST_F(ConsoleTest, PrintMenusListTheirEntries) {
+    TfrmTerzisti f(nullptr);
+    auto entries = [&](const char* name) {
+        QStringList out;
+        const QMenu* m = f.findChild<QMenu*>(QString::fromLatin1(name));
+        if (m)
+            for (const QAction* a : m->actions())
+                out << (a->isSeparator() ? QStringLiteral("..") : a->text());
+        return out;
+    };
+    EXPECT_EQ(entries("pmStampaTotale"),
+              (QStringList{"          ORE TERZISTI TOTALE", "- Con Dettaglio LAVORI", "- Distibuzione su Podere",
+                           "- Incidenza HA", "..", "- Credenziali Utente APP", "- Listino Fornitore"}));
+    EXPECT_EQ(entries("pmStampaTerziORA"),
+              (QStringList{"      TERZISTI  A ORA", "- Sintetica", "- Dettaglio", "- Ore Totali Giorno",
+                           "- Con Dettaglio LAVORI", "- Distibuzione su Podere", "- Incidenza HA"}));
+    EXPECT_EQ(entries("pmEsportaLavoTER"), (QStringList{"     ESPORTA  ORE TERZISTI", "- Con Dettaglio LAVORI"}));
 }
 
 // The companies' columns follow the list's width; five pixels leave them be.

@@ -185,6 +185,7 @@ TfrmTerzisti::TfrmTerzisti(QWidget* owner) : QDialog(owner) {
     tsStatistiche = scrolled(buildStatsTab());
     tsTerzisstiHA->addTab(tsStatistiche, QStringLiteral("Statistiche"));
     lay->addWidget(tsTerzisstiHA, 1);
+    setupPrintMenus();
     // The columns of the three lists follow their width.
     for (QTableView* grid : {DBGAziende, dbg1, dbgTerziAPP}) {
         m_gridWidths.insert(grid, 0);

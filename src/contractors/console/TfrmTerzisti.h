@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
+#include <functional>
 
 class QButtonGroup;
 class QChartView;
@@ -18,6 +19,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -152,6 +154,7 @@ private:
     QWidget* buildStatsTab();
     void fillSelectors();
     void FormShow();
+    void setupPrintMenus();   // TfrmTerzistiPrints.cpp
     bool m_shown = false;
     bool m_stale = false;
     bool m_dateBands = false;
@@ -160,5 +163,11 @@ private:
     QList<QVariantMap> m_companies, m_hourly, m_events;
     QHash<const QObject*, int> m_gridWidths;
 };
+
+// The filter of a tab from its pickers, and the per-unit print menu for the
+// image of the "ALTRE Lavorazioni" tab (TfrmTerzistiPrints.cpp).
+struct TerziFilter;
+TerziFilter filterOf(QComboBox* dove, QComboBox* che, QComboBox* tipo, QDateEdit* from, QDateEdit* to);
+QMenu* perUnitPrintMenu(QWidget* owner, std::function<TerziFilter()> filter, QLabel* status);
 
 } // namespace orv::contractors
