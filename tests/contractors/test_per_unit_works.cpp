@@ -6,10 +6,19 @@
 
 #include "contractors/ContractorsArea.h"
 #include "contractors/perunit/PerUnitWorks.h"
+#include "contractors/perunit/TfrmTerzistiEttaro.h"
 #include "estate/RegistriesEstate.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/SqlHelpers.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <stdexcept>
 
 using namespace orv;
@@ -313,6 +322,47 @@ TEST_F(PerUnitTest, GroupingsListPaymentsAndDeletion) {
     prompter->answers << true;
     underTenantCheck([&] { EXPECT_TRUE(deleteGrouping(lines.at(1))); });
     EXPECT_EQ(rows(a.key), 1);   // only the other account's row is left
+}
+
+} // namespace
+
+// ---- The form ----------------------------------------------------------------------
+
+namespace {
+
+TEST_F(PerUnitTest, TheFormShowsAStoredGroupingAndStoresItAgainOnce) {
+    PerUnitEntry e = entry();
+    e.note = QStringLiteral("Trinciatura interfilari dopo la pioggia");
+    ASSERT_TRUE(e.store());
+
+    TfrmTerzistiEttaro f;
+    f.frmSTATO = QStringLiteral("MODIFICA");
+    f.eRaggruppamento->setText(e.key);
+    f.resize(1366, 728);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.windowTitle(), "MODIFICA LAVORAZIONE TERZISTA");
+    EXPECT_EQ(f.btInsModLavorazione->text(), "MODIFICA");
+    EXPECT_EQ(f.cbAziendaTERHA->currentData().toLongLong(), kOrcia);
+    EXPECT_EQ(f.clbAppezza->count(), 4);
+    EXPECT_EQ(f.eQta->text(), "2,00");
+    EXPECT_EQ(f.eCostoTotaleLavo->text(), "240,00");
+    EXPECT_EQ(f.lbSuperficie->text(), "20.000");
+    EXPECT_EQ(f.mGiaInseriti->rowCount(), 4);
+
+    const QString out = qEnvironmentVariable("ORV_CONTRACTORS_SCREENSHOTS");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        f.grab().save(QDir(out).filePath(QStringLiteral("per-unit-entry.png")));
+    }
+
+    f.btInsModLavorazione->click();
+    EXPECT_EQ(prompter->lastMessage(), "MODIFICATA la Lavorazione  " + e.key + "\r\nModifica Concluso");
+    EXPECT_EQ(rows(e.key), 4);
+    f.btNuovo->click();
+    EXPECT_EQ(f.windowTitle(), "INSERIMENTO LAVORAZIONE TERZISTA");
+    EXPECT_NE(f.eRaggruppamento->text(), e.key);
+    EXPECT_EQ(f.mGiaInseriti->rowCount(), 0);
 }
 
 } // namespace

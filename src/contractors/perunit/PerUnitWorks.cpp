@@ -161,6 +161,19 @@ std::optional<PriceListHit> findContractorPrice(qint64 contractor, qint64 tipoLa
                         Decimal::fromVariant(rows.first().value(QStringLiteral("PREZZO")))};
 }
 
+QList<std::pair<qint64, QString>> cropTypesOf(qint64 company) {
+    QList<std::pair<qint64, QString>> out;
+    if (company <= 0)
+        return out;
+    for (const QVariantMap& r : readFirstRows(
+             QStringLiteral("SELECT DISTINCT a.TIPO_COLTURA, tc.NOME FROM APPEZZAMENTO a "
+                            "JOIN TIPO_COLTURA tc ON tc.ID = a.TIPO_COLTURA AND tc.ACCOUNT = a.ACCOUNT "
+                            "WHERE a.ACCOUNT = :ACCOUNT AND a.AZIENDA = :AZ ORDER BY tc.NOME"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("AZ"), company}}, -1))
+        out.append({r.value(QStringLiteral("TIPO_COLTURA")).toLongLong(), r.value(QStringLiteral("NOME")).toString()});
+    return out;
+}
+
 // ---- The entry ---------------------------------------------------------------------
 
 void PerUnitEntry::startNew(const QDate& today) {
@@ -190,7 +203,7 @@ bool PerUnitEntry::load(const QString& groupingKey) {
         QStringLiteral("SELECT a.TIPOLAVO, a.DATA_INIZIO, a.DATA_FINE, a.GG_DI_LAVO, a.UM, a.AZIENDA_CHE_ESEGUE, "
                        "a.AZIENDA_DA_ADDEBITARE, a.AZIENDA, a.TIPO_COLTURA, a.COSTO, a.NOTE, "
                        "SUM(a.QUANTITA) AS QUANTITA_TOTALE, SUM(a.COSTO_TOTALE) AS COSTO_TOTALE_LAVORO, "
-                       "LIST(DISTINCT a.APPEZZAMENTI_IDS) AS APZ FROM LAVORAZIONI a "
+                       "LIST(DISTINCT a.APPEZZAMENTI_IDS) AS APZ, LIST(DISTINCT a.PODERI_IDS) AS POD FROM LAVORAZIONI a "
                        "WHERE a.ACCOUNT = :ACCOUNT AND a.NUMERO_DOC_INTERNO = :K AND a.ORE_GIORNO_TOT IS NULL "
                        "GROUP BY a.TIPOLAVO, a.DATA_INIZIO, a.DATA_FINE, a.GG_DI_LAVO, a.UM, a.AZIENDA_CHE_ESEGUE, "
                        "a.AZIENDA_DA_ADDEBITARE, a.AZIENDA, a.TIPO_COLTURA, a.COSTO, a.NOTE"),
@@ -211,6 +224,7 @@ bool PerUnitEntry::load(const QString& groupingKey) {
     coltura = r.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
     prezzo = ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO"))));
     note = r.value(QStringLiteral("NOTE")).toString();
+    farmsText = workforce::idListText(idsOf(r.value(QStringLiteral("POD"))));
     setPlots(idsOf(r.value(QStringLiteral("APZ"))));
     qta = ftos(Decimal::fromVariant(r.value(QStringLiteral("QUANTITA_TOTALE"))));
     totale = ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE_LAVORO"))));

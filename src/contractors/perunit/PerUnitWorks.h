@@ -63,6 +63,9 @@ PriceLookup priceLookupFor(bool noWork, const std::optional<PriceListHit>& hit);
 // Reads the contractor's row of LISTINI_LAVO_CLI (by the contractor's CODICE).
 std::optional<PriceListHit> findContractorPrice(qint64 contractor, qint64 tipoLavo);
 
+// The crop types of a company's plots (id, name), by name.
+QList<std::pair<qint64, QString>> cropTypesOf(qint64 company);
+
 // ---- The entry ---------------------------------------------------------------------
 
 inline QString kNoPlot() {
@@ -80,6 +83,7 @@ public:
     QString qta = QStringLiteral("0"), prezzo = QStringLiteral("0"), totale = QStringLiteral("0");
     QString note;
     QList<qint64> plots;   // checked plots
+    QString farmsText;     // the loaded grouping's farms, a comma list
     Decimal surface;       // shown surface of the checked plots, m²
     QString info;          // the info label after a store
 
