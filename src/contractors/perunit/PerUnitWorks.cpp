@@ -71,65 +71,6 @@ QList<PlotInfo> plotInfos(const QList<qint64>& ids) {
 
 } // namespace
 
-// ---- Spreading ---------------------------------------------------------------------
-
-Decimal roundHalfEven(const Decimal& v) {
-    const std::int64_t f = Decimal::kFactor;
-    const std::int64_t raw = v.raw();
-    std::int64_t whole = raw / f;
-    const std::int64_t rest = raw % f;   // same sign as raw
-    const std::int64_t half = f / 2;
-    if (rest > half || (rest == half && (whole % 2 != 0)))
-        ++whole;
-    else if (rest < -half || (rest == -half && (whole % 2 != 0)))
-        --whole;
-    return Decimal(whole);
-}
-
-QList<SpreadRow> spreadPerUnit(const QList<PlaceSurface>& places, const QDate& from, int days, const QString& um,
-                               const Decimal& quantity, const Decimal& totalCost) {
-    QList<SpreadRow> out;
-    if (places.isEmpty())
-        return out;
-    const int n = std::max(1, days);
-    const bool ha = um == QLatin1String("HA");
-    Decimal shown;
-    for (const PlaceSurface& p : places)
-        shown += p.m2;
-    shown = roundHalfEven(shown);
-    const Decimal totalSurface = ha ? roundHalfEven(quantity * kTenThousand) : shown;
-    const Decimal nDays(n);
-    Decimal doneS, doneC, doneQ;
-    for (int j = 0; j < places.size(); ++j) {
-        const PlaceSurface& p = places.at(j);
-        // The place's part of each total: its surface over the shown surface.
-        auto partOf = [&](const Decimal& total) { return shown.isZero() ? Decimal() : (p.m2 * total) / shown; };
-        const Decimal S = ha ? roundHalfEven(partOf(quantity * kTenThousand)) : roundHalfEven(p.m2);
-        const Decimal C = partOf(totalCost).rounded(2);
-        const Decimal Q = partOf(quantity).rounded(2);
-        const Decimal s = roundHalfEven(S / nDays), c = (C / nDays).rounded(2), q = (Q / nDays).rounded(2);
-        Decimal placeS, placeC, placeQ;
-        const bool lastPlace = j == places.size() - 1;
-        for (int i = 0; i < n; ++i) {
-            SpreadRow r{p.luogo, from.addDays(i), s, q, c};
-            if (i == n - 1) {
-                if (lastPlace)
-                    r = {p.luogo, r.day, totalSurface - doneS, quantity.rounded(2) - doneQ, totalCost.rounded(2) - doneC};
-                else
-                    r = {p.luogo, r.day, S - placeS, Q - placeQ, C - placeC};
-            }
-            placeS += r.superficie;
-            placeC += r.costoTotale;
-            placeQ += r.quantita;
-            doneS += r.superficie;
-            doneC += r.costoTotale;
-            doneQ += r.quantita;
-            out.append(r);
-        }
-    }
-    return out;
-}
-
 // ---- Price look-up -----------------------------------------------------------------
 
 PriceLookup priceLookupFor(bool noWork, const std::optional<PriceListHit>& hit) {

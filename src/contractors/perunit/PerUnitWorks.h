@@ -5,6 +5,8 @@
 // quantities and costs add up to the totals entered. PerUnitEntry is the
 // logic of the entry form; the groupings list, payments, deletion and
 // highlight colours serve the console's "ALTRE Lavorazioni" tab.
+#include "PerUnitSpread.h"
+
 #include "base/Decimal.h"
 #include "workforce/records/WorkRows.h"
 
@@ -18,30 +20,6 @@
 #include <optional>
 
 namespace orv::contractors {
-
-// ---- Spreading one entry over places and days -------------------------------------
-
-struct PlaceSurface {
-    qint64 luogo = 0;
-    Decimal m2;   // planted surface of the chosen plots in this place
-};
-
-struct SpreadRow {
-    qint64 luogo = 0;
-    QDate day;
-    Decimal superficie, quantita, costoTotale;
-};
-
-// Whole square metres, a half to the even neighbour.
-Decimal roundHalfEven(const Decimal& v);
-
-// The rows of one store: the places in their order, each over the days from
-// `from` (days >= 1). Each place takes its share of the shown surface; a
-// place's last day takes the place's remainder, the last row the remainder
-// of the totals, so the sums equal the totals. With unit "HA" the surface
-// follows the quantity (hectares x 10000).
-QList<SpreadRow> spreadPerUnit(const QList<PlaceSurface>& places, const QDate& from, int days, const QString& um,
-                               const Decimal& quantity, const Decimal& totalCost);
 
 // ---- Price look-up -----------------------------------------------------------------
 
