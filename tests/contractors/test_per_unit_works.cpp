@@ -4,9 +4,12 @@
 // is refused) and the groupings list with its payments and deletion.
 #include "../workforce/WorkforceFixture.h"
 
+#include "EditorContract.h"
+
 #include "contractors/ContractorsArea.h"
 #include "contractors/perunit/PerUnitWorks.h"
 #include "contractors/perunit/TfrmTerzistiEttaro.h"
+#include "estate/LandEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/SqlHelpers.h"
@@ -366,3 +369,77 @@ TEST_F(PerUnitTest, TheFormShowsAStoredGroupingAndStoresItAgainOnce) {
 }
 
 } // namespace
+
+// ---- The editor contract: each store is its own unit of work ------------------------
+
+namespace {
+
+void perUnitEstate(int account, const QString& mark) {
+    namespace el = estate::land;
+    estate::Writer w(account);
+    const QString tag = mark.isEmpty() ? QString() : QStringLiteral(" ") + mark;
+    // Short names hold 16 characters: the mark goes in the full names.
+    const qint64 own = el::company(w, "P1", "Tenuta" + tag, "Tenuta", {{"TIPO_AZIENDA", "PROPRIA"}});
+    el::company(w, "T1", "Terzista" + tag, mark.isEmpty() ? "Terzista" : "Altro", {{"TIPO_AZIENDA", "TERZISTA"}});
+    const qint64 crop = el::cropType(w, "VITE" + tag);
+    const qint64 place = el::place(w, "LU1", "Colle" + tag, "Colle");
+    const qint64 farm = el::farm(w, own, place, "PO1", "Poggio" + tag);
+    el::plot(w, own, place, farm, "A1", "Vigna" + tag,
+             {{"TIPO_COLTURA", crop}, {"SUPERFICIE_VITATA", "12000"}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
+    estate::registries::workType(w, "TRI", "TRINCIATURA" + tag, "MECCANICA", true);
+}
+
+int storedGroupings(int account) {
+    return MDBData()
+        .scalar(DbRole::MainAux,
+                QStringLiteral("SELECT COUNT(DISTINCT NUMERO_DOC_INTERNO) FROM LAVORAZIONI WHERE ACCOUNT = :A"),
+                {{"A", account}})
+        .toInt();
+}
+
+} // namespace
+
+ORV_PER_ACTION_CONTRACT(perUnitEntry) {
+    PerActionCase c;
+    c.name = QStringLiteral("TfrmTerzistiEttaro");
+    c.upgraded = true;
+    c.prepare = [] {
+        perUnitEstate(100, {});
+        perUnitEstate(200, kOtherAccountMark);
+        // A grouping of the other account.
+        insertLandRow("LAVORAZIONI", {{"ACCOUNT", 200}, {"ID", 99002}, {"NUMERO_DOC_INTERNO", "99"}, {"AZIENDA", 1},
+                                      {"TIPOLAVO", 1}, {"DATA_LAVORAZIONE", QDate(2024, 5, 13)}, {"LUOGHI_IDS", "1"},
+                                      {"UM", "HA"}, {"NOTE", kOtherAccountMark}, {"OPERATORI", 1},
+                                      {"OPERATORE_IDS", ""}, {"LUOGHI", 1}, {"PODERI", 0}, {"PODERI_IDS", ""},
+                                      {"APPEZZAMENTI", 0}, {"APPEZZAMENTI_IDS", ""}, {"PRODOTTI", 0},
+                                      {"PRODOTTI_IDS", ""}});
+    };
+    c.open = [](QWidget* owner) -> QDialog* {
+        auto* f = new TfrmTerzistiEttaro(owner);
+        f->frmSTATO = QStringLiteral("INSERIMENTO");
+        return f;
+    };
+    c.fill = [](QDialog* d) {
+        auto* f = static_cast<TfrmTerzistiEttaro*>(d);
+        auto pick = [](QComboBox* cb) {
+            cb->setCurrentIndex(1);
+            emit cb->activated(1);
+        };
+        pick(f->cbAziendaTERHA);
+        pick(f->cbTipoLavo);
+        pick(f->cbAzDove);
+        pick(f->cbColtura);
+        f->eCostoLavoroUM->setText(QStringLiteral("100"));
+        emit f->eCostoLavoroUM->editingFinished();
+    };
+    c.store = [](QDialog* d) { static_cast<TfrmTerzistiEttaro*>(d)->btInsModLavorazione->click(); };
+    c.committed = [] { return storedGroupings(100); };
+    c.otherRows = [] {
+        return QString::number(storedGroupings(200)) +
+               MDBData()
+                   .scalar(DbRole::MainAux, QStringLiteral("SELECT MAX(NOTE) FROM LAVORAZIONI WHERE ACCOUNT = 200"))
+                   .toString();
+    };
+    c.failTable = QStringLiteral("LAVORAZIONI");
+    return c;
+}
