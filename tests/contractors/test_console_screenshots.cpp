@@ -112,6 +112,15 @@ TEST_F(DemoConsole, ThePerUnitGroupingsShowInTheirTabAndTakePaymentAndHighlight)
     t->btPagata->click();
     EXPECT_EQ(t->rows().at(c).value("FLAG_PAGATO").toString(), "T");
     EXPECT_EQ(t->dbgTerziHA->currentIndex().row(), c);   // back on the same line
+    // A title click sorts the lines, a second one the other way.
+    t->sortBy(10);
+    for (int i = 1; i < t->rows().size(); ++i)
+        EXPECT_LE(Decimal::fromVariant(t->rows().at(i - 1).value("COSTO_TOTALE_LAVORO")),
+                  Decimal::fromVariant(t->rows().at(i).value("COSTO_TOTALE_LAVORO")));
+    t->sortBy(10);
+    EXPECT_GE(Decimal::fromVariant(t->rows().first().value("COSTO_TOTALE_LAVORO")),
+              Decimal::fromVariant(t->rows().last().value("COSTO_TOTALE_LAVORO")));
+    EXPECT_EQ(t->mTerziHA->item(0, 10)->text(), ftos(t->rows().first().value("COSTO_TOTALE_LAVORO")));
     t->imgEvidenziaTP->click();
     EXPECT_EQ(t->mTerziHA->item(0, 0)->foreground().color(), QColor(Qt::black));
     w.close();

@@ -205,6 +205,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     connect(navDelete, &QPushButton::clicked, this, [this] { elimina(); });
     connect(navRefresh, &QPushButton::clicked, this, [this] { filtraHA(); });
     connect(dbgTerziHA, &QTableView::doubleClicked, this, [this] { apriScheda(true); });
+    connect(dbgTerziHA->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
     connect(dbgTerziHA->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetail(); });
 }
 
@@ -248,11 +249,27 @@ void OtherWorksTab::filtraHA() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_rows = groupingRows(filter());
+        m_sortColumn = -1;
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return;
     }
+    render();
+    dbgTerziHA->horizontalHeader()->setSortIndicatorShown(false);
+    paint();
+    dbgTerziHA->resizeColumnsToContents();
+    if (!m_rows.isEmpty())
+        dbgTerziHA->setCurrentIndex(mTerziHA->index(std::clamp(keep, 0, int(m_rows.size()) - 1), 0));
+    else
+        lbDettaglioHA->clear();
+    const Decimal sum = groupingsTotal(m_rows);
+    lbInfoTER->setText(QStringLiteral("Totale Costi € ") + ftos(sum));
+    eCostoTotHAF->setText(ftos(sum));
+    QApplication::restoreOverrideCursor();
+}
+
+void OtherWorksTab::render() {
     mTerziHA->clear();
     QStringList titles;
     for (const auto& c : columns())
@@ -279,16 +296,38 @@ void OtherWorksTab::filtraHA() {
         }
         mTerziHA->appendRow(items);
     }
+}
+
+void OtherWorksTab::sortBy(int column) {
+    if (column < 0 || column >= columns().size())
+        return;
+    const QString field = columns()[column].second;
+    m_sortAscending = m_sortColumn == column ? !m_sortAscending : true;
+    m_sortColumn = column;
+    const bool asc = m_sortAscending;
+    const bool number = field == QLatin1String("COSTO") || field == QLatin1String("QUANTITA_TOTALE") ||
+                        field == QLatin1String("COSTO_TOTALE_LAVORO") || field == QLatin1String("GG_DI_LAVO");
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+        const QVariant x = a.value(field), y = b.value(field);
+        bool less, more;
+        if (number) {
+            less = Decimal::fromVariant(x) < Decimal::fromVariant(y);
+            more = Decimal::fromVariant(y) < Decimal::fromVariant(x);
+        } else if (field.startsWith(QLatin1String("DATA"))) {
+            less = x.toDate() < y.toDate();
+            more = y.toDate() < x.toDate();
+        } else {
+            less = x.toString().localeAwareCompare(y.toString()) < 0;
+            more = y.toString().localeAwareCompare(x.toString()) < 0;
+        }
+        return asc ? less : more;
+    });
+    render();
     paint();
-    dbgTerziHA->resizeColumnsToContents();
+    dbgTerziHA->horizontalHeader()->setSortIndicatorShown(true);
+    dbgTerziHA->horizontalHeader()->setSortIndicator(column, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (!m_rows.isEmpty())
-        dbgTerziHA->setCurrentIndex(mTerziHA->index(std::clamp(keep, 0, int(m_rows.size()) - 1), 0));
-    else
-        lbDettaglioHA->clear();
-    const Decimal sum = groupingsTotal(m_rows);
-    lbInfoTER->setText(QStringLiteral("Totale Costi € ") + ftos(sum));
-    eCostoTotHAF->setText(ftos(sum));
-    QApplication::restoreOverrideCursor();
+        dbgTerziHA->setCurrentIndex(mTerziHA->index(0, 0));
 }
 
 void OtherWorksTab::paint() {

@@ -51,11 +51,17 @@ public:
     const QList<QVariantMap>& rows() const { return m_rows; }
     QVariantMap currentRow() const;
 
+    // A title click: the lines by that column, a second click the other way.
+    void sortBy(int column);
+
 private:
+    void render();
     void paint();
     void showDetail();
     QList<QVariantMap> m_rows;
     QHash<QString, QColor> m_colours;   // slEvTerziHA with AColors
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
 };
 
 } // namespace orv::contractors
