@@ -423,6 +423,18 @@ void buildLarge(Estate& e) {
 
 } // namespace
 
+QString workInvoice(Estate& e, qint64 company, int number, const QDate& day, qint64 party, const QString& description,
+                    const QString& unit, const QString& qty, const QString& price) {
+    const QByteArray d = description.toUtf8(), u = unit.toUtf8(), q = qty.toLatin1(), p = price.toLatin1();
+    Line l{0, d.constData(), q.constData(), p.constData()};
+    l.unit = u.constData();
+    const qint64 first = document(e, company, QStringLiteral("FATTURA"), number, day, party, {l}, DocExtra{}, true);
+    return MDBData()
+        .scalar(DbRole::Main, QStringLiteral("SELECT NUMERO_DOC_INTERNO FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                {{QStringLiteral("ACCOUNT"), e.w.account()}, {QStringLiteral("ID"), first}})
+        .toString();
+}
+
 qint64 documentLine(Writer& w, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
                     Row more) {
     return w.insert(QStringLiteral("DOCUMENTI_GEST"),

@@ -11,6 +11,11 @@ qint64 documentLine(Writer& w, qint64 company, const QString& type, int number, 
 // An instalment (SCADENZIARIO) of a document.
 qint64 instalment(Writer& w, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
                   const QDate& due, const QString& amount, Row more = {});
+// A sales invoice ("FATTURA") of one line for work done for a customer,
+// with its due dates from the customer's usual term, paid when due before
+// today; its internal number comes back.
+QString workInvoice(Estate& e, qint64 company, int number, const QDate& day, qint64 party, const QString& description,
+                    const QString& unit, const QString& qty, const QString& price);
 qint64 item(Writer& w, const QString& code, const QString& description, Row more = {});
 // A mother plant of the nursery (BARBATELLE) on a plot: row, clone,
 // category, plot name, position and unit in more.
