@@ -5,6 +5,8 @@
 #include "AccountingEstate.h"
 #include "WorkforceEstate.h"
 
+#include "contractors/perunit/PerUnitSpread.h"
+
 namespace orv::estate::contractors {
 
 namespace {
@@ -49,7 +51,8 @@ void buildDemo(Estate& e) {
             c.costo = (*c.costoTotale / (c.quantita.isZero() ? Decimal(1) : c.quantita)).rounded(2);
             c.luoghi = {place};
             c.nomeLuoghi = e.placeNames.value(place);
-            c.numeroDocInterno = QStringLiteral("L000001");
+            // Each work is a grouping of its own.
+            c.numeroDocInterno = QStringLiteral("D-%1-%2").arg(QLatin1String(k.work), day.toString(QStringLiteral("yyyyMMdd")));
             workforce::contractorWork(e.w, c);
         }
     }
@@ -59,17 +62,18 @@ void buildDemo(Estate& e) {
 // month of working days at the places, the hourly works made from the clock
 // events up to the end of last week (their events marked as imported, as the
 // import run leaves them) and the days since left for the user to import.
-void buildTeams(Estate& e) {
+QList<qint64> buildTeams(Estate& e) {
+    QList<qint64> made;
     QList<qint64> vinePlaces;
     for (const PlotInfo& p : e.plotInfo)
         if (p.vine && !vinePlaces.contains(p.place))
             vinePlaces << p.place;
     if (vinePlaces.isEmpty() || e.companies.isEmpty())
-        return;
+        return made;
     const qint64 pruning = e.workTypes.value(vineyardWorkOfMonth(e.today.month()));
     const qint64 workType = pruning ? pruning : e.workTypes.value(QStringLiteral("TRI"));
     if (!workType)
-        return;
+        return made;
     const struct {
         const char *code, *name, *shortName, *kind, *email, *rate, *vat, *pec;
         int persons;
@@ -101,6 +105,7 @@ void buildTeams(Estate& e) {
                                               {"EMAIL", QString::fromLatin1(t.email)},
                                               {"LEGALE_RAPPRESENTANTE", QString::fromUtf8(t.shortName)}});
         e.companyNames.insert(company, QString::fromUtf8(t.shortName));
+        made << company;
         const qint64 user =
             registries::companyLogin(e.w, QString::fromLatin1(t.email), QString::fromUtf8(t.shortName), company, from,
                                      // the company's address, as the company editor keeps it on the login
@@ -158,6 +163,86 @@ void buildTeams(Estate& e) {
             c.daApp = true;
             c.numeroDocInterno = ::orv::workforce::appGroupingKey(company, place, day);
             workforce::contractorWork(e.w, c);
+        }
+    }
+    return made;
+}
+
+// Works paid per unit: the contractor's chopping per hectare over the
+// vineyards of two places in three days, and its mowing of one place in a
+// day, already paid; each is one grouping spread over places and days as the
+// per-unit entry stores it. The contractor's price list prices both.
+void buildPerUnit(Estate& e, const QList<qint64>& contractors) {
+    const qint64 chop = e.workTypes.value(QStringLiteral("TRI")), mow = e.workTypes.value(QStringLiteral("SFA"));
+    if (contractors.isEmpty() || !chop || !mow || e.companies.isEmpty())
+        return;
+    // The vine places of the main vineyard company, in id order.
+    QList<qint64> places;
+    qint64 where = 0;
+    for (const PlotInfo& p : e.plotInfo)
+        if (p.vine && (where == 0 || p.company == where)) {
+            where = p.company;
+            if (!places.contains(p.place))
+                places << p.place;
+        }
+    std::sort(places.begin(), places.end());
+    if (places.isEmpty())
+        return;
+    const QString code = QStringLiteral("AZT11");
+    price(e.w, code, chop, QStringLiteral("HA"), QStringLiteral("180.00"), e.today.addDays(-60));
+    price(e.w, code, mow, QStringLiteral("HA"), QStringLiteral("95.00"), e.today.addDays(-60));
+    const struct {
+        qint64 work;
+        int places, days, daysAgo;
+        const char *prezzo, *key;
+        bool paid;
+    } groupings[] = {{chop, 2, 3, 24, "180.00", "D-PERUNIT-1", false}, {mow, 1, 1, 9, "95.00", "D-PERUNIT-2", true}};
+    for (const auto& g : groupings) {
+        QList<::orv::contractors::PlaceSurface> spread;
+        QHash<qint64, QList<const PlotInfo*>> plotsOf;
+        Decimal shown;
+        for (int i = 0; i < std::min(g.places, int(places.size())); ++i) {
+            ::orv::contractors::PlaceSurface ps{places[i], {}};
+            for (const PlotInfo& p : e.plotInfo)
+                if (p.vine && p.company == where && p.place == places[i]) {
+                    ps.m2 += p.surface;
+                    plotsOf[places[i]] << &p;
+                }
+            shown += ps.m2;
+            spread << ps;
+        }
+        const Decimal prezzo = Decimal::fromString(QString::fromLatin1(g.prezzo));
+        const Decimal quantity = (shown / Decimal(10000)).rounded(2);
+        const Decimal total = (quantity * prezzo).rounded(2);
+        const QDate from = e.today.addDays(-g.daysAgo);
+        for (const auto& r : ::orv::contractors::spreadPerUnit(spread, from, g.days, QStringLiteral("HA"), quantity, total)) {
+            ::orv::workforce::ContractorWorkRow c;
+            c.hourly = false;
+            c.aziendaCheEsegue = contractors[0];
+            c.azienda = where;
+            c.aziendaDaAddebitare = e.companies[0];
+            c.tipoLavo = int(g.work);
+            c.tipoColtura = e.vineCrop;
+            c.data = r.day;
+            c.dataInizio = from;
+            c.dataFine = from.addDays(g.days - 1);
+            c.ggDiLavo = g.days;
+            c.um = QStringLiteral("HA");
+            c.quantita = r.quantita;
+            c.costo = prezzo;
+            c.costoTotale = r.costoTotale;
+            c.superficie = r.superficie;
+            c.lunghezzaFilari = ::orv::contractors::roundHalfEven(r.superficie * Decimal(3100) / Decimal(10000));
+            c.luoghi = {r.luogo};
+            for (const PlotInfo* p : plotsOf.value(r.luogo)) {
+                c.appezzamenti << p->id;
+                if (!c.poderi.contains(p->farm))
+                    c.poderi << p->farm;
+            }
+            c.numeroDocInterno = QString::fromLatin1(g.key);
+            const qint64 id = workforce::contractorWork(e.w, c);
+            if (g.paid)
+                e.w.update(QStringLiteral("LAVORAZIONI"), {{"DATA_PAGAMENTO", from.addDays(g.days + 2)}}, QStringLiteral("ID"), id);
         }
     }
 }
@@ -266,7 +351,7 @@ void build(Estate& e) {
         e,
         [](Estate& d) {
             buildDemo(d);
-            buildTeams(d);
+            buildPerUnit(d, buildTeams(d));
             buildPriceList(d);
             buildBilling(d);
         },

@@ -241,7 +241,8 @@ void buildDemoMonth(Estate& e) {
         c.poderi = farms;
         c.appezzamenti = plots;
         c.nomeLuoghi = e.placeNames.value(p.place);
-        c.numeroDocInterno = QStringLiteral("L000001");
+        // Each place's chopping is a grouping of its own.
+        c.numeroDocInterno = QStringLiteral("D-TRI-%1-%2").arg(p.place).arg(c.data.toString(QStringLiteral("yyyyMMdd")));
         contractorWork(e.w, c);
     }
 }

@@ -9,11 +9,18 @@
 #include "contractors/console/ContractorCompanies.h"
 #include "contractors/console/HourlyRegister.h"
 #include "contractors/console/TfrmTerzisti.h"
+#include "contractors/perunit/OtherWorksTab.h"
+#include "toolkit/Conversions.h"
 #include "workforce/charts/PresenceChart.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -65,6 +72,60 @@ TEST_F(DemoConsole, TheDemoHasTeamsWithAppLoginsHoursAndClockEvents) {
     EXPECT_GT(pending, 0);   // this week's wait for the import
 }
 
+TEST_F(DemoConsole, ThePerUnitGroupingsShowInTheirTabAndTakePaymentAndHighlight) {
+    TfrmTerzisti w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    OtherWorksTab* t = w.otherWorks;
+    t->dtpDaDataHAF->setDate(today.addDays(-40));
+    t->filtraHA();
+    auto line = [&](const char* key) {
+        for (int i = 0; i < t->rows().size(); ++i)
+            if (t->rows().at(i).value("NUMERO_DOC_INTERNO").toString() == key)
+                return i;
+        return -1;
+    };
+    const int c = line("D-PERUNIT-1"), m = line("D-PERUNIT-2");
+    ASSERT_GE(c, 0);
+    ASSERT_GE(m, 0);
+    EXPECT_LT(m, c);   // newest first
+    const QVariantMap chop = t->rows().at(c);
+    EXPECT_EQ(chop.value("GG_DI_LAVO").toInt(), 3);
+    EXPECT_NE(chop.value("NOME_LUOGHI").toString(), "");
+    EXPECT_EQ(t->rows().at(m).value("FLAG_PAGATO").toString(), "T");
+    EXPECT_EQ(chop.value("FLAG_PAGATO").toString(), "F");
+    // Each line is one grouping.
+    QSet<QString> keys;
+    for (const QVariantMap& r : t->rows())
+        keys.insert(r.value("NUMERO_DOC_INTERNO").toString());
+    EXPECT_EQ(keys.size(), t->rows().size());
+    EXPECT_EQ(t->eCostoTotHAF->text(), ftos(groupingsTotal(t->rows())));
+    EXPECT_EQ(t->lbInfoTER->text(), "Totale Costi € " + t->eCostoTotHAF->text());
+
+    // The price look-up finds the contractor's per-hectare price.
+    EXPECT_EQ(priceLookupFor(false, findContractorPrice(chop.value("AZIENDA_CHE_ESEGUE").toLongLong(),
+                                                        chop.value("TIPOLAVO").toLongLong()))
+                  .label,
+              "UM (HA) LISTINO OK");
+
+    t->dbgTerziHA->selectRow(c);
+    t->btPagata->click();
+    EXPECT_EQ(t->rows().at(c).value("FLAG_PAGATO").toString(), "T");
+    EXPECT_EQ(t->dbgTerziHA->currentIndex().row(), c);   // back on the same line
+    // A title click sorts the lines, a second one the other way.
+    t->sortBy(10);
+    for (int i = 1; i < t->rows().size(); ++i)
+        EXPECT_LE(Decimal::fromVariant(t->rows().at(i - 1).value("COSTO_TOTALE_LAVORO")),
+                  Decimal::fromVariant(t->rows().at(i).value("COSTO_TOTALE_LAVORO")));
+    t->sortBy(10);
+    EXPECT_GE(Decimal::fromVariant(t->rows().first().value("COSTO_TOTALE_LAVORO")),
+              Decimal::fromVariant(t->rows().last().value("COSTO_TOTALE_LAVORO")));
+    EXPECT_EQ(t->mTerziHA->item(0, 10)->text(), ftos(t->rows().first().value("COSTO_TOTALE_LAVORO")));
+    t->imgEvidenziaTP->click();
+    EXPECT_EQ(t->mTerziHA->item(0, 0)->foreground().color(), QColor(Qt::black));
+    w.close();
+}
+
 TEST_F(DemoConsole, Screenshots) {
     const QString out = qEnvironmentVariable("ORV_CONTRACTORS_SCREENSHOTS");
     if (out.isEmpty())
@@ -81,6 +142,11 @@ TEST_F(DemoConsole, Screenshots) {
             w.dtpDataLOC->setDate(today.addDays(-1));
             w.rbPassaggiLOC->setChecked(true);
             w.eseguiLocalizza();
+        }
+        if (w.tsTerzisstiHA->currentWidget() == w.tsTerzistiHA) {
+            w.otherWorks->dtpDaDataHAF->setDate(today.addDays(-40));
+            w.otherWorks->filtraHA();
+            w.otherWorks->dbgTerziHA->selectRow(1);
         }
         if (w.tsTerzisstiHA->currentWidget() == w.tsEntrateUscite)
             w.dbg1->selectRow(0);

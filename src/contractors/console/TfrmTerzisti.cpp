@@ -3,6 +3,7 @@
 #include "AppEvents.h"
 #include "ContractorCompanies.h"
 #include "CostChart.h"
+#include "contractors/perunit/OtherWorksTab.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -775,13 +776,8 @@ void TfrmTerzisti::importaOreApp() {
 // ---- Per-unit works ---------------------------------------------------------------
 
 QWidget* TfrmTerzisti::buildOtherWorksTab() {
-    auto* tab = new QWidget(this);
-    auto* lay = new QVBoxLayout(tab);
-    auto* l = named(new QLabel(notReadyText(), tab), "lbNonDisponibile");
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignCenter);
-    lay->addWidget(l, 1);
-    return tab;
+    otherWorks = named(new OtherWorksTab(this), "tsTerzistiHAContent");
+    return otherWorks;
 }
 
 // ---- App events ------------------------------------------------------------------
@@ -1238,6 +1234,8 @@ void TfrmTerzisti::FormShow() {
     dtpADataORA->setDate(month.to);
     filtraOre();
     dtpDataPagamentoORE->setDate(today);
+    // Per-unit works.
+    otherWorks->FormShow();
     // App events and presence.
     for (QDateEdit* d : {dtpDaDataDET, dtpDaDataPR})
         d->setDate(month.from);

@@ -36,15 +36,12 @@ class PresenceChart;
 
 namespace orv::contractors {
 
+class OtherWorksTab;
+
 class TfrmTerzisti : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTerzisti(QWidget* owner);
-
-    static QString notReadyText() {
-        return QStringLiteral("Le lavorazioni a unità (ettaro, pezzo, quintale, chilometro) non sono ancora disponibili "
-                              "in questa versione del programma.");
-    }
 
     QLabel* Panel1 = nullptr;
     QTabWidget* tsTerzisstiHA = nullptr;
@@ -101,6 +98,9 @@ public:
     void evidenziaDate();
     void paintHourly();
     bool staleReminder() const { return m_stale; }
+
+    // ---- Per-unit works ("ALTRE Lavorazioni")
+    OtherWorksTab* otherWorks = nullptr;
 
     // ---- App events
     QComboBox *cbAziendaDET = nullptr, *cbMeseDET = nullptr, *cbAnnoDET = nullptr, *cbLuogoDET = nullptr;

@@ -1,0 +1,432 @@
+#include "OtherWorksTab.h"
+
+#include "TfrmTerzistiEttaro.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "contractors/console/ContractorCompanies.h"
+#include "data/Db.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/NamedWidgets.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv::contractors {
+
+namespace {
+
+QDateEdit* datePicker(QWidget* parent, const char* name) {
+    auto* d = named(new QDateEdit(parent), name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, int width = 150) {
+    auto* c = named(new QComboBox(parent), name);
+    c->setMinimumWidth(width);
+    c->setMaximumWidth(std::max(width, 220));
+    return c;
+}
+
+qint64 idOf(const QComboBox* cb) { return cb->currentData().toLongLong(); }
+
+QString dateText(const QVariant& v) {
+    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The grid's columns: title and field.
+const QList<std::pair<QString, QString>>& columns() {
+    static const QList<std::pair<QString, QString>> c{
+        {QStringLiteral("Terzista - Squadra"), QStringLiteral("NOME_TERZISTA")},
+        {QStringLiteral("Pag"), QStringLiteral("FLAG_PAGATO")},
+        {QStringLiteral("Inizio"), QStringLiteral("DATA_INIZIO")},
+        {QStringLiteral("Fine"), QStringLiteral("DATA_FINE")},
+        {QStringLiteral("GG"), QStringLiteral("GG_DI_LAVO")},
+        {QStringLiteral("Azienda Dove"), QStringLiteral("NOME_AZIENDA_DOVE")},
+        {QStringLiteral("Lavorazione"), QStringLiteral("NOME_LAVO")},
+        {QStringLiteral("UM"), QStringLiteral("UM")},
+        {QStringLiteral("Quantità"), QStringLiteral("QUANTITA_TOTALE")},
+        {QStringLiteral("€ UM"), QStringLiteral("COSTO")},
+        {QStringLiteral("Totale €"), QStringLiteral("COSTO_TOTALE_LAVORO")},
+    };
+    return c;
+}
+
+} // namespace
+
+OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
+    auto* lay = new QVBoxLayout(this);
+    auto* filtro = named(new QGroupBox(QStringLiteral("FILTRO"), this), "gbFiltroHA");
+    auto* f = new QGridLayout(filtro);
+    dtpDaDataHAF = datePicker(filtro, "dtpDaDataHAF");
+    dtpADataHAF = datePicker(filtro, "dtpADataHAF");
+    cbMeseHAF = combo(filtro, "cbMeseHAF", 50);
+    for (int m = 1; m <= 12; ++m)
+        cbMeseHAF->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    cbAnnoHAF = combo(filtro, "cbAnnoHAF", 70);
+    for (int y = 2028; y >= 2020; --y)
+        cbAnnoHAF->addItem(QString::number(y));
+    lbMeseAnnoHAF = named(new QLabel(filtro), "lbMeseAnnoHAF");
+    QFont bold = lbMeseAnnoHAF->font();
+    bold.setBold(true);
+    lbMeseAnnoHAF->setFont(bold);
+    cbAziendaTerziHAF = combo(filtro, "cbAziendaTerziHAF");
+    cbAziendaDoveHAF = combo(filtro, "cbAziendaDoveHAF");
+    cbAziendaAddebitataHAF = combo(filtro, "cbAziendaAddebitataHAF");
+    cbLuogoHAF = combo(filtro, "cbLuogoHAF");
+    cbTipoLavoHAF = combo(filtro, "cbTipoLavoHAF");
+    imgRefreshHAF = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH ")), "imgRefreshHAF");
+    imgResetHAF = named(imageButton(filtro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetHAF");
+    f->addWidget(new QLabel(QStringLiteral("Da Data"), filtro), 0, 0);
+    f->addWidget(dtpDaDataHAF, 0, 1);
+    f->addWidget(new QLabel(QStringLiteral("a Data"), filtro), 0, 2);
+    f->addWidget(dtpADataHAF, 0, 3);
+    f->addWidget(new QLabel(QStringLiteral("Mese"), filtro), 0, 4);
+    f->addWidget(cbMeseHAF, 0, 5);
+    f->addWidget(new QLabel(QStringLiteral("Anno"), filtro), 0, 6);
+    f->addWidget(cbAnnoHAF, 0, 7);
+    f->addWidget(lbMeseAnnoHAF, 0, 8);
+    f->addWidget(imgRefreshHAF, 0, 10);
+    f->addWidget(imgResetHAF, 0, 11);
+    f->addWidget(new QLabel(QStringLiteral("Azienda Terzista o Squadra"), filtro), 1, 0, 1, 2);
+    f->addWidget(cbAziendaTerziHAF, 2, 0, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Azienda DOVE hanno lavorato"), filtro), 1, 2, 1, 2);
+    f->addWidget(cbAziendaDoveHAF, 2, 2, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Azienda Addebitata"), filtro), 1, 4, 1, 3);
+    f->addWidget(cbAziendaAddebitataHAF, 2, 4, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("Luogo"), filtro), 1, 7, 1, 2);
+    f->addWidget(cbLuogoHAF, 2, 7, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Lavoro svolto"), filtro), 1, 9, 1, 3);
+    f->addWidget(cbTipoLavoHAF, 2, 9, 1, 3);
+    lay->addWidget(filtro);
+
+    auto* body = new QHBoxLayout;
+    lay->addLayout(body, 1);
+    auto* left = new QVBoxLayout;
+    body->addLayout(left, 5);
+    auto* nav = new QHBoxLayout;
+    auto navButton = [&](const char* name, const QString& text, const QString& hint) {
+        auto* b = namedButton(this, name, text);
+        b->setToolTip(hint);
+        b->setMaximumWidth(44);
+        nav->addWidget(b);
+        return b;
+    };
+    navFirst = navButton("navFirstHA", QStringLiteral("|<"), QStringLiteral("Primo"));
+    navPrior = navButton("navPriorHA", QStringLiteral("<"), QStringLiteral("Precedente"));
+    navNext = navButton("navNextHA", QStringLiteral(">"), QStringLiteral("Successivo"));
+    navLast = navButton("navLastHA", QStringLiteral(">|"), QStringLiteral("Ultimo"));
+    navInsert = navButton("navInsertHA", QStringLiteral("+"), QStringLiteral("Nuova lavorazione"));
+    navDelete = navButton("navDeleteHA", QStringLiteral("-"), QStringLiteral("Cancella le lavorazioni"));
+    navEdit = navButton("navEditHA", QStringLiteral("✎"), QStringLiteral("Modifica la lavorazione"));
+    navRefresh = navButton("navRefreshHA", QStringLiteral("↻"), QStringLiteral("Aggiorna"));
+    nav->addStretch();
+    lbInfoTER = named(new QLabel(this), "lbInfoTER");
+    lbInfoTER->setFont(bold);
+    nav->addWidget(lbInfoTER);
+    left->addLayout(nav);
+    dbgTerziHA = readOnlyGrid(this, "dbgTerziHA");
+    mTerziHA = new QStandardItemModel(this);
+    dbgTerziHA->setModel(mTerziHA);
+    left->addWidget(dbgTerziHA, 1);
+
+    auto* sidePanel = new QWidget(this);
+    sidePanel->setMaximumWidth(400);
+    auto* side = new QVBoxLayout(sidePanel);
+    side->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(sidePanel, 2);
+    lbDettaglioHA = named(new QLabel(this), "pnlDettaglioHA");
+    lbDettaglioHA->setWordWrap(true);
+    lbDettaglioHA->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lbDettaglioHA->setFrameShape(QFrame::StyledPanel);
+    lbDettaglioHA->setMinimumHeight(180);
+    lbDettaglioHA->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    side->addWidget(lbDettaglioHA, 1);
+    auto* tot = new QHBoxLayout;
+    eCostoTotHAF = named(new QLineEdit(this), "eCostoTotHAF");
+    eCostoTotHAF->setReadOnly(true);
+    eCostoTotHAF->setAlignment(Qt::AlignRight);
+    tot->addWidget(new QLabel(QStringLiteral("Totale €"), this));
+    tot->addWidget(eCostoTotHAF);
+    side->addLayout(tot);
+    auto* gest = named(new QGroupBox(QStringLiteral("GESTIONE"), this), "gbGestioneHA");
+    auto* gl = new QGridLayout(gest);
+    dtpDataPagamentoALTRE = datePicker(gest, "dtpDataPagamentoALTRE");
+    btPagata = namedButton(gest, "imgPagataHA", QStringLiteral("PAGATA"));
+    btNonPagata = namedButton(gest, "imgNonPagataHA", QStringLiteral("NON PAGATA"));
+    imgEvidenziaTP = named(imageButton(gest, QStringLiteral("Evidenzia Raggruppamenti"),
+                                       QStringLiteral("EVIDENZIA RAGGRUPPAMENTI")),
+                           "imgEvidenziaTP");
+    gl->addWidget(new QLabel(QStringLiteral("Data Pag."), gest), 0, 0);
+    gl->addWidget(dtpDataPagamentoALTRE, 0, 1);
+    gl->addWidget(btPagata, 0, 2);
+    gl->addWidget(btNonPagata, 0, 3);
+    gl->addWidget(imgEvidenziaTP, 1, 0, 1, 4);
+    side->addWidget(gest);
+
+    // Choosing a filter rebuilds the list, except the charged company.
+    for (QComboBox* cb : {cbAziendaTerziHAF, cbAziendaDoveHAF, cbLuogoHAF, cbTipoLavoHAF})
+        connect(cb, &QComboBox::activated, this, [this] { filtraHA(); });
+    for (QDateEdit* d : {dtpDaDataHAF, dtpADataHAF})
+        connect(d, &QDateEdit::editingFinished, this, [this] { filtraHA(); });
+    connect(cbMeseHAF, &QComboBox::activated, this, [this] { meseAnnoSelect(); });
+    connect(cbAnnoHAF, &QComboBox::activated, this, [this] { meseAnnoSelect(); });
+    connect(imgRefreshHAF, &QToolButton::clicked, this, [this] { filtraHA(); });
+    connect(imgResetHAF, &QToolButton::clicked, this, [this] { resetFiltro(); });
+    connect(btPagata, &QPushButton::clicked, this, [this] { pagamento(true); });
+    connect(btNonPagata, &QPushButton::clicked, this, [this] { pagamento(false); });
+    connect(imgEvidenziaTP, &QToolButton::clicked, this, [this] { evidenziaRaggruppamenti(); });
+    auto go = [this](int row) {
+        if (row >= 0 && row < mTerziHA->rowCount())
+            dbgTerziHA->setCurrentIndex(mTerziHA->index(row, 0));
+    };
+    connect(navFirst, &QPushButton::clicked, this, [go] { go(0); });
+    connect(navPrior, &QPushButton::clicked, this, [this, go] { go(dbgTerziHA->currentIndex().row() - 1); });
+    connect(navNext, &QPushButton::clicked, this, [this, go] { go(dbgTerziHA->currentIndex().row() + 1); });
+    connect(navLast, &QPushButton::clicked, this, [this, go] { go(mTerziHA->rowCount() - 1); });
+    connect(navInsert, &QPushButton::clicked, this, [this] { apriScheda(false); });
+    connect(navEdit, &QPushButton::clicked, this, [this] { apriScheda(true); });
+    connect(navDelete, &QPushButton::clicked, this, [this] { elimina(); });
+    connect(navRefresh, &QPushButton::clicked, this, [this] { filtraHA(); });
+    connect(dbgTerziHA, &QTableView::doubleClicked, this, [this] { apriScheda(true); });
+    connect(dbgTerziHA->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
+    connect(dbgTerziHA->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetail(); });
+}
+
+void OtherWorksTab::FormShow() {
+    const ListSource contractors = ListSource(QStringLiteral("AZIENDA"))
+                                       .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                       .where(Where().in(QStringLiteral("TIPO_AZIENDA"),
+                                                         {QStringLiteral("TERZISTA"), QStringLiteral("SQUADRA")}))
+                                       .orderBy(QStringLiteral("NOME_BREVE"));
+    fillIdCombo(cbAziendaTerziHAF, contractors);
+    fillIdCombo(cbAziendaDoveHAF, ListSource(QStringLiteral("AZIENDA"))
+                                      .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                      .orderBy(QStringLiteral("NOME_BREVE")));
+    fillIdCombo(cbAziendaAddebitataHAF, ListSource(QStringLiteral("AZIENDA"))
+                                            .columns(QStringLiteral("ID"), QStringLiteral("NOME_BREVE"))
+                                            .where(Where().eq(QStringLiteral("TIPO_AZIENDA"), QStringLiteral("PROPRIA")))
+                                            .orderBy(QStringLiteral("NOME_BREVE")));
+    fillIdCombo(cbLuogoHAF,
+                ListSource(QStringLiteral("LUOGO")).columns(QStringLiteral("ID"), QStringLiteral("NOME")).orderBy(QStringLiteral("NOME")));
+    fillIdCombo(cbTipoLavoHAF, ListSource(QStringLiteral("TIPOLAVO"))
+                                   .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
+                                   .orderBy(QStringLiteral("NOME")));
+    dtpDataPagamentoALTRE->setDate(Clock::today());
+    resetFiltro();
+}
+
+GroupingFilter OtherWorksTab::filter() const {
+    GroupingFilter g;
+    g.from = dtpDaDataHAF->date();
+    g.to = dtpADataHAF->date();
+    g.contractor = idOf(cbAziendaTerziHAF);
+    g.dove = idOf(cbAziendaDoveHAF);
+    g.addebitare = idOf(cbAziendaAddebitataHAF);
+    g.luogo = idOf(cbLuogoHAF);
+    g.tipoLavo = idOf(cbTipoLavoHAF);
+    return g;
+}
+
+void OtherWorksTab::filtraHA() {
+    const int keep = dbgTerziHA->currentIndex().row();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_rows = groupingRows(filter());
+        m_sortColumn = -1;
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return;
+    }
+    render();
+    dbgTerziHA->horizontalHeader()->setSortIndicatorShown(false);
+    paint();
+    dbgTerziHA->resizeColumnsToContents();
+    if (!m_rows.isEmpty())
+        dbgTerziHA->setCurrentIndex(mTerziHA->index(std::clamp(keep, 0, int(m_rows.size()) - 1), 0));
+    else
+        lbDettaglioHA->clear();
+    const Decimal sum = groupingsTotal(m_rows);
+    lbInfoTER->setText(QStringLiteral("Totale Costi € ") + ftos(sum));
+    eCostoTotHAF->setText(ftos(sum));
+    QApplication::restoreOverrideCursor();
+}
+
+void OtherWorksTab::render() {
+    mTerziHA->clear();
+    QStringList titles;
+    for (const auto& c : columns())
+        titles << c.first;
+    mTerziHA->setHorizontalHeaderLabels(titles);
+    for (const QVariantMap& r : m_rows) {
+        QList<QStandardItem*> items;
+        for (const auto& [title, field] : columns()) {
+            const QVariant v = r.value(field);
+            QString text;
+            bool number = false;
+            if (field.startsWith(QLatin1String("DATA")))
+                text = dateText(v);
+            else if (field == QLatin1String("COSTO") || field == QLatin1String("QUANTITA_TOTALE") ||
+                     field == QLatin1String("COSTO_TOTALE_LAVORO")) {
+                text = ftos(v);
+                number = true;
+            } else
+                text = v.toString();
+            auto* item = new QStandardItem(text);
+            if (number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        mTerziHA->appendRow(items);
+    }
+}
+
+void OtherWorksTab::sortBy(int column) {
+    if (column < 0 || column >= columns().size())
+        return;
+    const QString field = columns()[column].second;
+    m_sortAscending = m_sortColumn == column ? !m_sortAscending : true;
+    m_sortColumn = column;
+    const bool asc = m_sortAscending;
+    const bool number = field == QLatin1String("COSTO") || field == QLatin1String("QUANTITA_TOTALE") ||
+                        field == QLatin1String("COSTO_TOTALE_LAVORO") || field == QLatin1String("GG_DI_LAVO");
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+        const QVariant x = a.value(field), y = b.value(field);
+        bool less, more;
+        if (number) {
+            less = Decimal::fromVariant(x) < Decimal::fromVariant(y);
+            more = Decimal::fromVariant(y) < Decimal::fromVariant(x);
+        } else if (field.startsWith(QLatin1String("DATA"))) {
+            less = x.toDate() < y.toDate();
+            more = y.toDate() < x.toDate();
+        } else {
+            less = x.toString().localeAwareCompare(y.toString()) < 0;
+            more = y.toString().localeAwareCompare(x.toString()) < 0;
+        }
+        return asc ? less : more;
+    });
+    render();
+    paint();
+    dbgTerziHA->horizontalHeader()->setSortIndicatorShown(true);
+    dbgTerziHA->horizontalHeader()->setSortIndicator(column, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (!m_rows.isEmpty())
+        dbgTerziHA->setCurrentIndex(mTerziHA->index(0, 0));
+}
+
+void OtherWorksTab::paint() {
+    static const QColor lime(0x00, 0xff, 0x00), base(0x3e, 0x5c, 0x2b);
+    for (int r = 0; r < mTerziHA->rowCount() && r < m_rows.size(); ++r) {
+        const QString key = m_rows[r].value(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
+        const bool marked = m_colours.contains(key);
+        for (int c = 0; c < columns().size(); ++c) {
+            QStandardItem* it = mTerziHA->item(r, c);
+            it->setBackground(marked ? m_colours.value(key) : base);
+            QColor text = marked ? QColor(Qt::black) : QColor(Qt::white);
+            if (columns()[c].second == QLatin1String("FLAG_PAGATO"))
+                text = m_rows[r].value(QStringLiteral("FLAG_PAGATO")).toString() == QLatin1String("F") ? QColor(Qt::red)
+                                                                                                      : lime;
+            it->setForeground(text);
+        }
+    }
+}
+
+void OtherWorksTab::showDetail() {
+    const QVariantMap r = currentRow();
+    if (r.isEmpty()) {
+        lbDettaglioHA->clear();
+        return;
+    }
+    QString places = r.value(QStringLiteral("NOME_LUOGHI")).toString();
+    places.replace(QLatin1Char('\r'), QStringLiteral(", "));
+    auto v = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
+    lbDettaglioHA->setText(
+        QStringLiteral("LUOGHI: %1\nTerzista: %2\nLavorazione: %3\nAzienda DOVE: %4\n€ UM: %5   Totale €: %6\n"
+                       "NOTE: %7\nAddebitato all'Azienda: %8\nSuperficie mq: %9\nQuantità: %10 %11\nData Pag.: %12")
+            .arg(places, v("NOME_TERZISTA"), v("NOME_LAVO"), v("NOME_AZIENDA_DOVE"), ftos(r.value(QStringLiteral("COSTO"))),
+                 ftos(r.value(QStringLiteral("COSTO_TOTALE_LAVORO"))), v("NOTE"), v("NOME_AZIENDA_DA_ADD"),
+                 ftosNdec(r.value(QStringLiteral("SUPERFICIE")), 0), ftos(r.value(QStringLiteral("QUANTITA_TOTALE"))),
+                 v("UM"), dateText(r.value(QStringLiteral("DATA_PAGAMENTO")))));
+}
+
+QVariantMap OtherWorksTab::currentRow() const {
+    const int r = dbgTerziHA->currentIndex().row();
+    return r >= 0 && r < m_rows.size() ? m_rows[r] : QVariantMap();
+}
+
+void OtherWorksTab::meseAnnoSelect() {
+    const int m = cbMeseHAF->currentText().toInt(), y = cbAnnoHAF->currentText().toInt();
+    if (m <= 0 || y <= 0)
+        return;
+    lbMeseAnnoHAF->setText(getMeseNome(m) + QStringLiteral("  ") + QString::number(y));
+    const MonthPeriod p = monthPeriod(m, y);
+    dtpDaDataHAF->setDate(p.from);
+    dtpADataHAF->setDate(p.to);
+    filtraHA();
+}
+
+void OtherWorksTab::resetFiltro() {
+    // The charged company stays as chosen.
+    for (QComboBox* cb : {cbAziendaTerziHAF, cbAziendaDoveHAF, cbLuogoHAF, cbTipoLavoHAF})
+        cb->setCurrentIndex(0);
+    const QDate today = Clock::today();
+    cbMeseHAF->setCurrentIndex(cbMeseHAF->findText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'))));
+    cbAnnoHAF->setCurrentIndex(cbAnnoHAF->findText(QString::number(today.year())));
+    meseAnnoSelect();
+}
+
+void OtherWorksTab::pagamento(bool paid) {
+    try {
+        if (setGroupingPaid(currentRow().value(QStringLiteral("NUMERO_DOC_INTERNO")).toString(),
+                            paid ? std::optional<QDate>(dtpDataPagamentoALTRE->date()) : std::nullopt))
+            filtraHA();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+void OtherWorksTab::elimina() {
+    try {
+        if (deleteGrouping(currentRow()))
+            filtraHA();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+}
+
+void OtherWorksTab::apriScheda(bool edit) {
+    const QVariantMap row = currentRow();
+    if (edit && row.isEmpty())
+        return;
+    TfrmTerzistiEttaro f(window());
+    f.frmSTATO = edit ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
+    if (edit)
+        f.eRaggruppamento->setText(row.value(QStringLiteral("NUMERO_DOC_INTERNO")).toString());
+    f.exec();
+    filtraHA();
+}
+
+void OtherWorksTab::evidenziaRaggruppamenti() {
+    m_colours.clear();
+    for (const auto& [key, colour] : highlightColours(m_rows))
+        m_colours.insert(key, colour);
+    paint();
+}
+
+} // namespace orv::contractors

@@ -1,0 +1,62 @@
+#pragma once
+// The per-unit contractor work entry ("INSERIMENTO LAVORAZIONE TERZISTA"):
+// a modal dialog over PerUnitEntry. Each store is its own unit of work,
+// committed before its message; closing the form undoes nothing.
+#include "PerUnitWorks.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace orv::contractors {
+
+class TfrmTerzistiEttaro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmTerzistiEttaro(QWidget* owner = nullptr);
+
+    // Set by the opener before the form shows.
+    QString frmSTATO = QStringLiteral("INSERIMENTO");
+    QLineEdit* eRaggruppamento = nullptr;
+
+    QComboBox *cbAziendaTERHA = nullptr, *cbAzDove = nullptr, *cbColtura = nullptr, *cbTipoLavo = nullptr,
+              *cbUM = nullptr, *cbAddebitareA = nullptr;
+    QListWidget *clbPoderi = nullptr, *clbAppezza = nullptr;
+    QDateEdit *dtpDaData = nullptr, *dtpaData = nullptr;
+    QLineEdit *eGG = nullptr, *eQta = nullptr, *eCostoLavoroUM = nullptr, *eCostoTotaleLavo = nullptr,
+              *eNote = nullptr;
+    QLabel *lbAlert = nullptr, *lbSuperficie = nullptr, *lbInfo = nullptr, *imgAzienda = nullptr;
+    QPushButton *btInsModLavorazione = nullptr, *btNuovo = nullptr, *btEstraiEuroUM = nullptr;
+    QTableView* dbgGiaInseriti = nullptr;
+    QStandardItemModel* mGiaInseriti = nullptr;
+
+    PerUnitEntry& logic() { return m_entry; }
+
+    void cercaPrezzo();
+    void completaTerreni();
+    void UpdatePlantationArea();
+    void btInsModLavorazioneClick();
+    void nuovoClick();
+    void refreshStored();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void fromControls();
+    void toNumbers();
+    void dtpDaDataCloseUp(bool start);
+    void cbAzDoveClick();
+    void setCaption();
+    PerUnitEntry m_entry;
+    bool m_shown = false, m_loading = false;
+};
+
+} // namespace orv::contractors
