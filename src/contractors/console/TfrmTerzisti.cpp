@@ -3,6 +3,7 @@
 #include "AppEvents.h"
 #include "ContractorCompanies.h"
 #include "CostChart.h"
+#include "ContractorPrints.h"
 #include "contractors/perunit/OtherWorksTab.h"
 
 #include "base/Clock.h"
@@ -777,6 +778,11 @@ void TfrmTerzisti::importaOreApp() {
 
 QWidget* TfrmTerzisti::buildOtherWorksTab() {
     otherWorks = named(new OtherWorksTab(this), "tsTerzistiHAContent");
+    OtherWorksTab* t = otherWorks;
+    t->imfStampaHA->setMenu(perUnitPrintMenu(
+        t->imfStampaHA,
+        [t] { return filterOf(t->cbAziendaDoveHAF, t->cbAziendaTerziHAF, t->cbTipoLavoHAF, t->dtpDaDataHAF, t->dtpADataHAF); },
+        t->lbInfoTER));
     return otherWorks;
 }
 

@@ -177,7 +177,10 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     gl->addWidget(dtpDataPagamentoALTRE, 0, 1);
     gl->addWidget(btPagata, 0, 2);
     gl->addWidget(btNonPagata, 0, 3);
-    gl->addWidget(imgEvidenziaTP, 1, 0, 1, 4);
+    imfStampaHA = named(imageButton(gest, QStringLiteral("Stampa"), QStringLiteral("STAMPE")), "imfStampaHA");
+    imfStampaHA->setPopupMode(QToolButton::InstantPopup);
+    gl->addWidget(imgEvidenziaTP, 1, 0, 1, 3);
+    gl->addWidget(imfStampaHA, 1, 3);
     side->addWidget(gest);
 
     // Choosing a filter rebuilds the list, except the charged company.

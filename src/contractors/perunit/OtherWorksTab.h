@@ -32,6 +32,8 @@ public:
     QLabel *lbMeseAnnoHAF = nullptr, *lbInfoTER = nullptr, *lbDettaglioHA = nullptr;
     QLineEdit* eCostoTotHAF = nullptr;
     QToolButton *imgRefreshHAF = nullptr, *imgResetHAF = nullptr, *imgEvidenziaTP = nullptr;
+    // The per-unit prints; the console hangs their menu on it.
+    QToolButton* imfStampaHA = nullptr;
     QPushButton *btPagata = nullptr, *btNonPagata = nullptr;
     QPushButton *navFirst = nullptr, *navPrior = nullptr, *navNext = nullptr, *navLast = nullptr, *navInsert = nullptr,
                 *navDelete = nullptr, *navEdit = nullptr, *navRefresh = nullptr;
