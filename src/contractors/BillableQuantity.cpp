@@ -20,13 +20,14 @@ QString groupMinutes() {
         " else 0 end), 0)");
 }
 
-// The group's hectares: its own surfaces, else its plots' cultivated surface.
+// The group's hectares: its own surfaces, else its plots' cultivated surface
+// (each plot once; the list is read once and joined by key, not once per plot).
 QString groupHectares() {
     return QStringLiteral(
         "cast(case when coalesce(sum(a.SUPERFICIE), 0) > 0 then sum(a.SUPERFICIE)"
-        " else coalesce((select sum(ap.SUPERFICIE_VITATA) from APPEZZAMENTO ap"
-        " where ap.ACCOUNT = :ACCOUNT and ap.ID in (select g.ID from GetIntegerList("
-        "cast(list(distinct a.APPEZZAMENTI_IDS) as varchar(3200))) g)), 0) end / 10000.0 as decimal(18,2))");
+        " else coalesce((select sum(ap.SUPERFICIE_VITATA) from (select distinct g.ID from GetIntegerList("
+        "cast(list(distinct a.APPEZZAMENTI_IDS) as varchar(3200))) g) d"
+        " join APPEZZAMENTO ap on ap.ID = d.ID and ap.ACCOUNT = :ACCOUNT), 0) end / 10000.0 as decimal(18,2))");
 }
 
 QString groupQuantity() { return QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"); }

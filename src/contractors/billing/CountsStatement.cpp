@@ -7,9 +7,12 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/NamedQuery.h"
+#include "data/Session.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <QSqlRecord>
 
 namespace orv::contractors::billing {
@@ -90,38 +93,23 @@ QString nrFattura(const Sorgente& s, bool chiuse) {
         .arg(gruppoLista(s.link));
 }
 
-// Places of a group: count of distinct ids in a list expression.
-QString contaIds(const QString& listExpr) {
-    return QStringLiteral("(select count(distinct g.ID) from GETINTEGERLIST(%1) g)").arg(listExpr);
-}
-// The worked-for company's places (of its plots).
-QString luoghiAzienda() {
-    return QStringLiteral("(select count(distinct ap.LUOGO) from APPEZZAMENTO ap where ap.ACCOUNT = :ACCOUNT"
-                          " and ap.AZIENDA = azDove.ID)");
-}
-// Short names of the places of a list, joined by sep.
-QString nomiLuoghi(const QString& listExpr, const QString& sep, int n) {
-    return QStringLiteral("(select cast(list(distinct l.NOME_BREVE, %1) as varchar(%3)) from GETINTEGERLIST(%2) g"
-                          " join LUOGO l on l.ID = g.ID and l.ACCOUNT = :ACCOUNT)")
-        .arg(sep, listExpr)
-        .arg(n);
-}
-// Plots of the places of a list.
-QString apzDeiLuoghi(const QString& listExpr) {
-    return QStringLiteral("(select count(distinct ap.ID) from GETINTEGERLIST(%1) g"
-                          " join APPEZZAMENTO ap on ap.LUOGO = g.ID and ap.ACCOUNT = :ACCOUNT)")
-        .arg(listExpr);
-}
-
-const QString kCr = QStringLiteral("ascii_char(13)");
-
 // The place and plot columns 11 to 14 and 27, 28 of a source, and its extra
-// grouping, by view.
+// grouping, by view. The engine gives the group's place list (IDS_LUOGHI)
+// and plot list (carried in NOME_APZ); the names and counts are filled in
+// afterwards from one reading of the places and plots (completaLuoghi).
 struct VistaSql {
     QString luoghi;     // columns 11..14
     QString apz;        // columns 27, 28
     QString gruppo;     // extra GROUP BY items (with leading comma)
 };
+
+QString apzVuoti() {
+    return nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
+}
+QString apzDaCompletare() {
+    return nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") +
+           gruppoLista(QStringLiteral("a.APPEZZAMENTI_IDS")) + QStringLiteral(" AS NOME_APZ");
+}
 
 VistaSql vistaLavori(Vista v, bool contractor) {
     VistaSql r;
@@ -130,39 +118,20 @@ VistaSql vistaLavori(Vista v, bool contractor) {
                    nullText(3200, QStringLiteral("IDS_LUOGHI")) + QStringLiteral(", ") +
                    nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
                    nullText(3200, QStringLiteral("NOME_LUOGHI"));
-        r.apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
+        r.apz = apzVuoti();
         return r;
     }
-    const QString apzLista = gruppoLista(QStringLiteral("a.APPEZZAMENTI_IDS"));
-    QString luoghiLista;
+    r.luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ");
     if (v == Vista::Sintetica) {
-        luoghiLista = gruppoLista(QStringLiteral("a.LUOGHI_IDS"));
-        const QString lavorati = contaIds(luoghiLista);
-        r.luoghi = nullInt(QStringLiteral("ID_LUOGO")) +
-                   QStringLiteral(", (select cast(list(distinct g.ID) as varchar(3200)) from GETINTEGERLIST(%1) g)"
-                                  " AS IDS_LUOGHI, cast('LUOGHI ' || %2 || ' di ' || %3 as varchar(256)) AS NOME_LUOGO,"
-                                  " case when %2 = %3 then cast('TUTTI I LUOGHI' as varchar(3200)) else %4 end"
-                                  " AS NOME_LUOGHI")
-                       .arg(luoghiLista, lavorati, luoghiAzienda(), nomiLuoghi(luoghiLista, kCr, 3200));
+        r.luoghi += gruppoLista(QStringLiteral("a.LUOGHI_IDS")) + QStringLiteral(" AS IDS_LUOGHI");
     } else {
-        // One line per place list: a list of one place names that place,
-        // a list of several joins their names.
-        luoghiLista = QStringLiteral("a.LUOGHI_IDS");
-        r.luoghi = QStringLiteral("(select case when count(distinct l.ID) = 1 then max(l.ID) end from GETINTEGERLIST(a.LUOGHI_IDS) g"
-                                  " join LUOGO l on l.ID = g.ID and l.ACCOUNT = :ACCOUNT)"
-                                  " AS ID_LUOGO, cast(a.LUOGHI_IDS as varchar(3200)) AS IDS_LUOGHI, %1 AS NOME_LUOGO,"
-                                  " %2 AS NOME_LUOGHI")
-                       .arg(nomiLuoghi(luoghiLista, QStringLiteral("', '"), 256),
-                            nomiLuoghi(luoghiLista, QStringLiteral("', '"), 3200));
+        // One line per place list.
+        r.luoghi += QStringLiteral("cast(a.LUOGHI_IDS as varchar(3200)) AS IDS_LUOGHI");
         r.gruppo = contractor ? QStringLiteral(", a.LUOGHI_IDS, a.ID") : QStringLiteral(", a.LUOGHI_IDS");
     }
-    const QString lavorati = contaIds(apzLista);
-    const QString tutti = apzDeiLuoghi(luoghiLista);
-    r.apz = QStringLiteral("cast(%1 || ' di ' || %2 as varchar(32)) AS N_APZ,"
-                           " case when %1 = %2 then cast('TUTTI APZ' as varchar(3200)) else"
-                           " (select cast(list(distinct ap.NOME, ascii_char(13)) as varchar(3200)) from GETINTEGERLIST(%3) g"
-                           " join APPEZZAMENTO ap on ap.ID = g.ID and ap.ACCOUNT = :ACCOUNT) end AS NOME_APZ")
-                 .arg(lavorati, tutti, apzLista);
+    r.luoghi += QStringLiteral(", ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
+                nullText(3200, QStringLiteral("NOME_LUOGHI"));
+    r.apz = apzDaCompletare();
     return r;
 }
 
@@ -321,38 +290,25 @@ QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
                      QString(), QString()};
     const bool giorno = f.perGiornoEffettivo();
     QString luoghi, apz, gruppo;
-    const QString luoghiAz = luoghiAzienda();
     if (f.vista == Vista::NoTerreni) {
         luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("IDS_LUOGHI")) +
                  QStringLiteral(", ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
                  nullText(3200, QStringLiteral("NOME_LUOGHI"));
-        apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
+        apz = apzVuoti();
     } else {
-        const QString lista = gruppoLista(QStringLiteral("a.LUOGO"));
         if (f.vista == Vista::Sintetica) {
-            luoghi = nullInt(QStringLiteral("ID_LUOGO")) +
-                     QStringLiteral(", %1 AS IDS_LUOGHI, cast('LUOGHI ' || count(distinct a.LUOGO) || ' di ' || %2 as"
-                                    " varchar(256)) AS NOME_LUOGO, case when count(distinct a.LUOGO) = %2 then"
-                                    " cast('TUTTI I LUOGHI' as varchar(3200)) else cast(list(distinct lu.NOME_BREVE, ascii_char(13))"
-                                    " as varchar(3200)) end AS NOME_LUOGHI")
-                         .arg(lista, luoghiAz);
+            luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") + gruppoLista(QStringLiteral("a.LUOGO")) +
+                     QStringLiteral(" AS IDS_LUOGHI, ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
+                     nullText(3200, QStringLiteral("NOME_LUOGHI"));
         } else {
             luoghi = QStringLiteral("lu.ID AS ID_LUOGO, cast(lu.ID as varchar(3200)) AS IDS_LUOGHI,"
                                     " cast(lu.NOME_BREVE as varchar(256)) AS NOME_LUOGO,"
                                     " cast(lu.NOME_BREVE as varchar(3200)) AS NOME_LUOGHI");
             gruppo = QStringLiteral(", lu.ID, lu.NOME_BREVE");
         }
-        // The plots the events name, against the plots of their places;
-        // without named plots, all plots of the places.
-        const QString luoghiLista = f.vista == Vista::Sintetica ? lista : QStringLiteral("cast(lu.ID as varchar(16))");
-        const QString apzLista = gruppoLista(QStringLiteral("a.APPEZZAMENTI_IDS"));
-        const QString tutti = apzDeiLuoghi(luoghiLista);
-        const QString nominati = contaIds(apzLista);
-        apz = QStringLiteral("cast(case when %1 > 0 then %1 else %2 end || ' di ' || %2 as varchar(32)) AS N_APZ,"
-                             " case when %1 = 0 or %1 = %2 then cast('TUTTI APZ' as varchar(3200)) else"
-                             " (select cast(list(distinct ap.NOME, ascii_char(13)) as varchar(3200)) from GETINTEGERLIST(%3) g"
-                             " join APPEZZAMENTO ap on ap.ID = g.ID and ap.ACCOUNT = :ACCOUNT) end AS NOME_APZ")
-                  .arg(QStringLiteral("coalesce(") + nominati + QStringLiteral(", 0)"), tutti, apzLista);
+        // The plots the events name; their counts against the plots of the
+        // places are filled in afterwards.
+        apz = apzDaCompletare();
     }
     const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", ") + nullInt(QStringLiteral("TIPOLAVO")) +
@@ -406,6 +362,171 @@ std::optional<qint64> optId(const QVariant& v) {
 
 QString testo(const QSqlRecord& r, const char* name) {
     return r.value(QLatin1String(name)).toString();
+}
+
+// The ids of a list text ("12,7,12"), distinct and ascending; an empty or
+// NULL list has none.
+QList<qint64> idsDistinti(const QVariant& v) {
+    QList<qint64> out;
+    if (v.isNull())
+        return out;
+    for (const QString& p : v.toString().split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 id = p.trimmed().toLongLong(&ok);
+        if (ok)
+            out << id;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+QString unisciIds(const QList<qint64>& ids) {
+    QStringList t;
+    for (qint64 id : ids)
+        t << QString::number(id);
+    return t.join(QLatin1Char(','));
+}
+
+// The places and plots of the account, read once for a run.
+struct Terreni {
+    QHash<qint64, QString> nomeLuogo;             // place -> short name
+    QHash<qint64, QString> nomeApz;               // plot -> name
+    QHash<qint64, QList<qint64>> apzDelLuogo;     // place -> its plots
+    QHash<qint64, int> luoghiAzienda;             // company -> places of its plots
+
+    static Terreni leggi(const DBData& db) {
+        Terreni t;
+        const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
+        for (const QVariantMap& r :
+             db.readRows(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), b))
+            t.nomeLuogo.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME_BREVE")).toString());
+        QHash<qint64, QSet<qint64>> luoghi;
+        for (const QVariantMap& r : db.readRows(
+                 DbRole::Main, QStringLiteral("SELECT ID, NOME, LUOGO, AZIENDA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), b)) {
+            const qint64 id = r.value(QStringLiteral("ID")).toLongLong();
+            t.nomeApz.insert(id, r.value(QStringLiteral("NOME")).toString());
+            const QVariant luogo = r.value(QStringLiteral("LUOGO"));
+            if (luogo.isNull())
+                continue;
+            t.apzDelLuogo[luogo.toLongLong()] << id;
+            const QVariant az = r.value(QStringLiteral("AZIENDA"));
+            if (!az.isNull())
+                luoghi[az.toLongLong()].insert(luogo.toLongLong());
+        }
+        for (auto it = luoghi.constBegin(); it != luoghi.constEnd(); ++it)
+            t.luoghiAzienda.insert(it.key(), int(it.value().size()));
+        return t;
+    }
+
+    // The distinct names of the known ids, ascending, joined by sep; NULL
+    // when none is known.
+    static QVariant nomi(const QHash<qint64, QString>& of, const QList<qint64>& ids, const QString& sep, int max) {
+        QStringList n;
+        for (qint64 id : ids)
+            if (auto it = of.constFind(id); it != of.constEnd())
+                n << *it;
+        if (n.isEmpty())
+            return QVariant(QMetaType(QMetaType::QString));
+        std::sort(n.begin(), n.end());
+        n.erase(std::unique(n.begin(), n.end()), n.end());
+        return n.join(sep).left(max);
+    }
+    QList<qint64> luoghiNoti(const QList<qint64>& ids) const {
+        QList<qint64> out;
+        for (qint64 id : ids)
+            if (nomeLuogo.contains(id))
+                out << id;
+        return out;
+    }
+    int apzDeiLuoghi(const QList<qint64>& luoghi) const {
+        int n = 0;
+        for (qint64 id : luoghi)
+            n += int(apzDelLuogo.value(id).size());
+        return n;
+    }
+};
+
+const QVariant kNullText = QVariant(QMetaType(QMetaType::QString));
+
+// Fills the place and plot columns of the lines from the group lists the
+// statement gives.
+void completaTerreni(QList<QSqlRecord>& righe, Vista v, const Terreni& t) {
+    const QString cr = QStringLiteral("\r");
+    for (QSqlRecord& r : righe) {
+        const auto fonte = fonteDa(r.value(QStringLiteral("CENTRO_DI_COSTO")).toString());
+        if (!fonte)
+            continue;
+        const bool articoli = *fonte == Fonte::Articoli;
+        QList<qint64> luoghi;
+        if (v == Vista::Sintetica) {
+            luoghi = idsDistinti(r.value(QStringLiteral("IDS_LUOGHI")));
+            const int lavorati = int(luoghi.size());
+            const int tutti = t.luoghiAzienda.value(r.value(QStringLiteral("ID_AZ_DOVE")).toLongLong());
+            r.setValue(QStringLiteral("IDS_LUOGHI"), luoghi.isEmpty() ? kNullText : QVariant(unisciIds(luoghi)));
+            r.setValue(QStringLiteral("NOME_LUOGO"), QStringLiteral("LUOGHI %1 di %2").arg(lavorati).arg(tutti));
+            r.setValue(QStringLiteral("NOME_LUOGHI"), lavorati == tutti ? QVariant(QStringLiteral("TUTTI I LUOGHI"))
+                                                                        : Terreni::nomi(t.nomeLuogo, luoghi, cr, 3200));
+        } else if (articoli) {
+            luoghi = idsDistinti(r.value(QStringLiteral("ID_LUOGO")).toString());
+        } else {
+            // A list of one known place names that place; of several, their
+            // names joined.
+            luoghi = idsDistinti(r.value(QStringLiteral("IDS_LUOGHI")));
+            const QList<qint64> noti = t.luoghiNoti(luoghi);
+            r.setValue(QStringLiteral("ID_LUOGO"), noti.size() == 1 ? QVariant(noti.first()) : QVariant(QMetaType(QMetaType::LongLong)));
+            r.setValue(QStringLiteral("NOME_LUOGO"), Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 256));
+            r.setValue(QStringLiteral("NOME_LUOGHI"), Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 3200));
+        }
+        if (*fonte == Fonte::Trattamenti)
+            continue;
+        const QList<qint64> apz = idsDistinti(r.value(QStringLiteral("NOME_APZ")));
+        const int lavorati = int(apz.size());
+        const int tutti = t.apzDeiLuoghi(luoghi);
+        const QVariant nomi = Terreni::nomi(t.nomeApz, apz, cr, 3200);
+        if (articoli) {
+            // Without named plots, all plots of the places.
+            r.setValue(QStringLiteral("N_APZ"), QStringLiteral("%1 di %2").arg(lavorati > 0 ? lavorati : tutti).arg(tutti));
+            r.setValue(QStringLiteral("NOME_APZ"), lavorati == 0 || lavorati == tutti ? QVariant(QStringLiteral("TUTTI APZ")) : nomi);
+        } else {
+            r.setValue(QStringLiteral("N_APZ"), QStringLiteral("%1 di %2").arg(lavorati).arg(tutti));
+            r.setValue(QStringLiteral("NOME_APZ"), lavorati == tutti ? QVariant(QStringLiteral("TUTTI APZ")) : nomi);
+        }
+    }
+}
+
+// Ascending as the engine orders: NULL first, texts without trailing blanks.
+int confronta(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    switch (a.metaType().id()) {
+    case QMetaType::QDate: return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short: {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    default: {
+        static const QRegularExpression blanks(QStringLiteral(" +$"));
+        QString x = a.toString(), y = b.toString();
+        x.remove(blanks);
+        y.remove(blanks);
+        return x.compare(y);
+    }
+    }
+}
+
+// The lines in the tab's order (2, 6, place, 15, 23, 24, 30).
+void ordina(QList<QSqlRecord>& righe, Vista v) {
+    const int luogo = v == Vista::Dettagliata ? 10 : 12;
+    const int cols[] = {1, 5, luogo, 14, 22, 23, 29};
+    std::stable_sort(righe.begin(), righe.end(), [&](const QSqlRecord& a, const QSqlRecord& b) {
+        for (int c : cols)
+            if (const int d = confronta(a.value(c), b.value(c)); d != 0)
+                return d < 0;
+        return false;
+    });
 }
 
 } // namespace
@@ -657,11 +778,22 @@ QString ConteggiTER::eseguiEGetTextConteggi(const QString& modo) {
     m_query->setSql(m_last.sql + ordineConteggi(filtri.vista));
     for (auto it = m_last.binds.constBegin(); it != m_last.binds.constEnd(); ++it)
         m_query->setParam(it.key(), it.value());
+    m_righe.clear();
     try {
         m_query->open();
         m_query->fetchAll();
+        QList<QSqlRecord> righe;
+        righe.reserve(m_query->count());
+        for (int i = 0; i < m_query->count(); ++i)
+            righe << m_query->record(i);
+        if (filtri.vista != Vista::NoTerreni && !righe.isEmpty()) {
+            completaTerreni(righe, filtri.vista, Terreni::leggi(m_data ? *m_data : DBData::instance()));
+            ordina(righe, filtri.vista);
+        }
+        m_righe = std::move(righe);
     } catch (...) {
         m_query->close();
+        m_righe.clear();
         throw;
     }
     return {};
@@ -671,8 +803,9 @@ QList<ConteggioRiga> ConteggiTER::righe() const {
     QList<ConteggioRiga> out;
     if (!m_query->isOpen())
         return out;
-    for (int i = 0; i < m_query->count(); ++i)
-        out << ConteggioRiga::from(m_query->record(i));
+    out.reserve(m_righe.size());
+    for (const QSqlRecord& r : m_righe)
+        out << ConteggioRiga::from(r);
     return out;
 }
 

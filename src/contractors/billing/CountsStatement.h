@@ -11,6 +11,7 @@
 #include "base/Decimal.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -221,6 +222,7 @@ private:
     NamedQuery* m_query = nullptr;
     QList<qint64> m_idsAziDove;
     CountsStatement m_last;
+    QList<QSqlRecord> m_righe;   // the lines of the last run, places and plots filled in
 };
 
 } // namespace orv::contractors::billing
