@@ -159,7 +159,10 @@ struct Floor {
 Floor floorOf(const QString& programSql, StockKind k) {
     const bool fito = k == StockKind::Fito;
     Floor f;
-    f.list = QString(programSql).replace(listStockExpression(k), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"));
+    f.list = QString(programSql)
+                 .replace(listStockExpression(k), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
+                 .replace(listStockColumn(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
+                 .remove(listStockJoin(k));
     const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
     const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
     f.grouped =
