@@ -4,12 +4,14 @@
 // the ledger of the year read whole and loaded into a grid's query, the
 // first screen of the products and fertilisers lists with their stock and the
 // year's orders summary, each beside the raw engine running the same
-// statement with the same values.
+// statement with the same values; the two lists' first screens also beside
+// their floor (the list and one grouped stock read, merged).
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
+#include "events/Events.h"
 #include "land/LandArea.h"
 #include "products/Ordini.h"
 #include "products/ProductsArea.h"
@@ -144,6 +146,103 @@ void firstScreen(benchmark::State& state, const char* name) {
     state.counters["righe"] = rows;
 }
 
+// The floor of a list's first screen: the list's rows with the initial
+// stock in place of the stock column, and ONE grouped read of every
+// product's movements (documents, treatments, pending app unloads), merged
+// by id. Before the clock starts, the program's stock and the floor's are
+// compared row by row.
+struct Floor {
+    QString list;      // the list, its stock column the initial stock only
+    QString grouped;   // product id, sum of its movements
+};
+
+Floor floorOf(const QString& programSql, StockKind k) {
+    const bool fito = k == StockKind::Fito;
+    Floor f;
+    f.list = QString(programSql)
+                 .replace(listStockExpression(k), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
+                 .replace(listStockColumn(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
+                 .remove(listStockJoin(k));
+    const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
+    const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
+    f.grouped =
+        QStringLiteral("SELECT P, SUM(Q) FROM ("
+                       "SELECT D.%1 AS P, CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END AS Q "
+                       "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT AND D.%1 IS NOT NULL "
+                       "AND D.AZIONE IN ('+ CARICO', '- SCARICO') "
+                       "UNION ALL SELECT T.%2, -T.QTA_TOT FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.%2 IS NOT NULL "
+                       "UNION ALL SELECT E.%2, -E.QUANTITA FROM EVENTO E WHERE E.ACCOUNT = :ACCOUNT AND E.%2 IS NOT NULL AND ")
+            .arg(doc, trt) +
+        events::sql::pendingUnload(QStringLiteral("E")) + QStringLiteral(") GROUP BY P");
+    return f;
+}
+
+// Ids and stock (thousandths) of at most rows rows of a list statement.
+QList<QPair<qint64, qint64>> stockRows(const QString& sql, const QVariantMap& binds, int rows) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    const int id = q.record().indexOf(QStringLiteral("ID")), stock = q.record().indexOf(QStringLiteral("GIACENZA"));
+    QList<QPair<qint64, qint64>> out;
+    while (out.size() < rows && q.next())
+        out.append({q.value(id).toLongLong(), qRound64(q.value(stock).toDouble() * 1000)});
+    return out;
+}
+
+// The floor run: the list's rows, the grouped read, the sums merged.
+QList<QPair<qint64, qint64>> runFloor(const Floor& f, const QVariantMap& binds, int rows) {
+    QList<QPair<qint64, qint64>> out = stockRows(f.list, binds, rows);
+    QHash<qint64, qint64> moved;
+    QSqlQuery g(MDBData().main());
+    g.setForwardOnly(true);
+    g.prepare(f.grouped);
+    g.bindValue(QStringLiteral(":ACCOUNT"), binds.value(QStringLiteral("ACCOUNT")));
+    g.exec();
+    while (g.next())
+        moved.insert(g.value(0).toLongLong(), qRound64(g.value(1).toDouble() * 1000));
+    for (auto& r : out)
+        r.second += moved.value(r.first);
+    return out;
+}
+
+void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
+    prepare();
+    const std::unique_ptr<NamedQuery> own = MDBData().create(QString::fromLatin1(name));
+    NamedQuery& q = *own;
+    CustomOpenQuery(q);
+    const int rows = q.count();
+    const QVariantMap binds = q.boundValues();
+    const Floor f = floorOf(q.def().sql, k);
+    // Rows of equal description may come in either order.
+    auto program = stockRows(q.def().sql, binds, rows);
+    auto floor = runFloor(f, binds, rows);
+    std::sort(program.begin(), program.end());
+    std::sort(floor.begin(), floor.end());
+    int differing = 0;
+    for (qsizetype i = 0; i < std::max(program.size(), floor.size()); ++i)
+        if (i >= program.size() || i >= floor.size() || program[i] != floor[i])
+            ++differing;
+    std::fprintf(stderr, "%s: %lld righe confrontate con il pavimento, %d diverse\n", name,
+                 static_cast<long long>(program.size()), differing);
+    compare(
+        state,
+        [&] {
+            q.close();
+            CustomOpenQuery(q);
+        },
+        [&] { runFloor(f, binds, rows); });
+    state.counters["pavimento_ms"] = state.counters["grezzo_ms"];
+    state.counters["rapporto_pavimento"] = state.counters["rapporto"];
+    state.counters.erase("grezzo_ms");
+    state.counters.erase("rapporto");
+    state.counters["righe"] = rows;
+    state.counters["diverse"] = differing;
+    state.counters["istruzioni_pavimento"] = 2;
+}
+
 // The orders summary of this year, read whole as its tab shows it.
 void BM_RiepilogoOrdini(benchmark::State& state) {
     prepare();
@@ -158,6 +257,8 @@ void BM_RiepilogoOrdini(benchmark::State& state) {
 
 void BM_ListaFitofarmaci(benchmark::State& s) { firstScreen(s, "SQLFitoCON_TC"); }
 void BM_ListaFertilizzanti(benchmark::State& s) { firstScreen(s, "SQLFertilizzanti"); }
+void BM_ListaFitofarmaciPavimento(benchmark::State& s) { firstScreenFloor(s, "SQLFitoCON_TC", StockKind::Fito); }
+void BM_ListaFertilizzantiPavimento(benchmark::State& s) { firstScreenFloor(s, "SQLFertilizzanti", StockKind::Ferti); }
 
 BENCHMARK(BM_Disponibile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_DisponibileAziendaSenzaTrattamento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
@@ -166,6 +267,8 @@ BENCHMARK(BM_RiepilogoOrdini)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_MovimentiInGriglia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_ListaFitofarmaci)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_ListaFertilizzanti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_ListaFitofarmaciPavimento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_ListaFertilizzantiPavimento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

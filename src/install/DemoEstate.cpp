@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
+#include "data/FirebirdAdmin.h"
 #include "data/Session.h"
 #include "estate/EstateSteps.h"
 #include "schema/SchemaUpgrade.h"
@@ -12,9 +13,17 @@
 
 namespace orv {
 
-void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step,
-                     const std::function<void()>& areas) {
-    Installation::setCurrent(folder);
+namespace {
+
+// The account's main database, as connectAccountDatabases() finds it.
+ConnectionParams mainDatabase(int account) {
+    connectAccountDatabases(account);
+    const ConnectionParams p = DBData::instance().params(DbRole::Main);
+    DBData::shutdown();
+    return p;
+}
+
+void fill(int account, const std::function<void(const QString&)>& step, const std::function<void()>& areas) {
     connectAccountDatabases(account);
     if (step)
         step(QStringLiteral("Aggiornamento dello schema del database"));
@@ -27,18 +36,31 @@ void writeDemoEstate(const QString& folder, int account, const std::function<voi
         d.commit();
     } catch (...) {
         d.rollback();
-        DBData::shutdown();
         throw;
     }
-    if (areas) {
-        try {
-            areas();
-        } catch (...) {
-            DBData::shutdown();
-            throw;
-        }
+    if (areas)
+        areas();
+}
+
+} // namespace
+
+void writeDemoEstate(const QString& folder, int account, const std::function<void(const QString&)>& step,
+                     const std::function<void()>& areas) {
+    Installation::setCurrent(folder);
+    // The engine's flush of every page it writes is most of the time spent
+    // on the demo's rows: it is left to the system while they are written and
+    // switched on again once the database is closed, whatever the outcome.
+    const ConnectionParams mainP = mainDatabase(account);
+    firebird::setForcedWrites(mainP, false);
+    try {
+        fill(account, step, areas);
+    } catch (...) {
+        DBData::shutdown();
+        firebird::setForcedWrites(mainP, true);
+        throw;
     }
     DBData::shutdown();
+    firebird::setForcedWrites(mainP, true);
 }
 
 } // namespace orv

@@ -41,8 +41,8 @@ void registerProductsQueries(DBData& data) {
                        "JOIN FITO_COLTURA FC ON FC.FITO_NREG = X.NUMERO_REGISTRAZIONE AND FC.ACCOUNT = X.ACCOUNT "
                        "JOIN TIPO_COLTURA TC ON TC.ID_TIPO_COLTURA_COMUNE = FC.TIPO_COLTURA_ID_COMUNE "
                        "AND TC.ACCOUNT = X.ACCOUNT ")
-                .arg(listStockExpression(StockKind::Fito)) +
-            QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
+                .arg(listStockColumn()) +
+            listStockJoin(StockKind::Fito) + QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
         QStringLiteral("FITOFARMACI"), QStringLiteral("GEN_FITOFARMACI_ID")));
 
     add(data, mainQuery(QStringLiteral("SQLFitoTC"),

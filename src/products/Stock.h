@@ -64,6 +64,15 @@ StockStatement ledgerStatement(StockKind kind, qint64 id, int year, const QDate&
 // its date or company, pending app unloads included. Only :ACCOUNT is bound.
 QString listStockExpression(StockKind kind);
 
+// The same stock for a long list at once: listStockJoin() joins the list's
+// products (alias X) to one grouped read of the account's initial stocks and
+// movements, listStockColumn() is GIACENZA over it. Only :ACCOUNT is bound.
+// It pays where the list repeats its products (one row per use of a
+// product); a short list of its own products reads less through
+// listStockExpression().
+QString listStockJoin(StockKind kind);
+QString listStockColumn();
+
 // The stock print's figures of the product or fertiliser of alias X at a
 // day (pending app unloads included), of one company when asked: the
 // stock, the loads and the unloads (unloads, treatments and app unloads, as

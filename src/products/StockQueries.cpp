@@ -296,4 +296,23 @@ QString listStockExpression(StockKind k) {
     return quantity(initialStock() + QStringLiteral(" + ") + movements(k, Dates::All, Scope{}, true, Dates::All));
 }
 
+QString listStockJoin(StockKind k) {
+    // Each product gives its initial stock, so every product of the list has
+    // its row in the grouped read and the join keeps them all.
+    QStringList parts{QStringLiteral("SELECT I.ID AS P, COALESCE(I.GIACENZA_INIZIALE, 0) AS Q FROM ") + productTable(k) +
+                      QStringLiteral(" I WHERE I.ACCOUNT = :ACCOUNT")};
+    for (const Source* s : {&kDocuments, &kTreatments, &kAppUnloads}) {
+        const QString a = L(s->alias);
+        QString where = a + QStringLiteral(".ACCOUNT = :ACCOUNT AND ") + column(*s, k) + QStringLiteral(" IS NOT NULL");
+        if (s->rows)
+            where += QStringLiteral(" AND ") + s->rows();
+        parts << QStringLiteral("SELECT ") + column(*s, k) + QStringLiteral(", ") + L(s->signedQuantity) +
+                     QStringLiteral(" FROM ") + L(s->table) + QLatin1Char(' ') + a + QStringLiteral(" WHERE ") + where;
+    }
+    return QStringLiteral("JOIN (SELECT P, SUM(Q) AS QTA FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") GROUP BY P) S ON S.P = X.ID ");
+}
+
+QString listStockColumn() { return quantity(QStringLiteral("S.QTA")); }
+
 } // namespace orv::products

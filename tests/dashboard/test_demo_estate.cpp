@@ -80,4 +80,6 @@ TEST(DemoInstallation, SetupDemoCommandWritesTheEstate) {
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM AZIENDA WHERE ACCOUNT = 100 "
                                                             "AND TIPO_AZIENDA = 'PROPRIA'")).toInt(),
               2);
+    // A real installation: every page the engine writes reaches the disk.
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
 }

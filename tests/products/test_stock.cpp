@@ -148,6 +148,23 @@ TEST_F(StockTest, TheListsStockAgreesWithTheLedger) {
               D("51.5"));
 }
 
+// A product that never moved keeps its row in the list, with its initial
+// stock, beside one that moved.
+TEST_F(StockTest, TheListKeepsAProductWithoutMovements) {
+    estate::Writer w(100);
+    estate::land::cropType(w, "VITE", {{"ID", 1001}, {"ID_TIPO_COLTURA_COMUNE", 1169}});
+    estate::products::cropUse(w, E::kRegistration, 1001, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 1169}});
+    estate::products::phytoProduct(w, "FT9", 99999, "AAA MAI MOSSO", "ZOLFO", {{"GIACENZA_INIZIALE", "7.25"}});
+    estate::products::cropUse(w, 99999, 1001, 7, "OIDIO", {{"TIPO_COLTURA_ID_COMUNE", 1169}});
+    auto q = MDBData().create(QStringLiteral("SQLFitoCON_TC"));
+    CustomOpenQuery(*q);
+    q->fetchAll();
+    ASSERT_EQ(q->count(), 2);
+    EXPECT_EQ(q->value(0, QStringLiteral("DESCRIZIONE")).toString(), QStringLiteral("AAA MAI MOSSO"));
+    EXPECT_EQ(Decimal::fromVariant(q->value(0, QStringLiteral("GIACENZA"))), D("7.25"));
+    EXPECT_EQ(Decimal::fromVariant(q->value(1, QStringLiteral("GIACENZA"))), D("51.5"));
+}
+
 TEST_F(StockTest, TheLedgerLoadsIntoAGridsQuery) {
     NamedQueryDef def;
     def.name = QStringLiteral("SQLMoviMag");
