@@ -3,7 +3,9 @@
 #include "PriceListCopy.h"
 #include "PriceListPrint.h"
 #include "StatisticheTab.h"
+#include "billing/TerzistiActions.h"
 #include "WorkedSurface.h"
+#include "billing/TerzistiTab.h"
 #include "console/TfrmTerzisti.h"
 
 #include "toolkit/AccountingWindowState.h"
@@ -59,6 +61,16 @@ void registerContractorsArea(AreaRegistry& areas) {
                      auto* tab = new StatisticheTab(parent, s);
                      if (s)
                          QObject::connect(s, &AccountingWindowState::shown, tab, &StatisticheTab::prepare);
+                     return tab;
+                 });
+    // The billing of work done for other companies.
+    areas.addTab(QString::fromLatin1(kAccountingWindow), QStringLiteral("TERZISTI"),
+                 [](QWidget* parent, QObject* state) -> QWidget* {
+                     auto* s = qobject_cast<AccountingWindowState*>(state);
+                     auto* tab = new billing::TerzistiTab(parent, s);
+                     billing::collegaAzioniTER(tab);   // invoicing, mail, split, price edit, details
+                     if (s)
+                         QObject::connect(s, &AccountingWindowState::shown, tab, &billing::TerzistiTab::prepare);
                      return tab;
                  });
 }

@@ -2,6 +2,7 @@
 
 #include "LandEstate.h"
 #include "RegistriesEstate.h"
+#include "AccountingEstate.h"
 #include "WorkforceEstate.h"
 
 namespace orv::estate::contractors {
@@ -177,6 +178,64 @@ void buildPriceList(Estate& e) {
                   QString::fromLatin1(p.prezzo), e.today.addDays(-30));
 }
 
+// Work to bill: the cooperative cellar is also a company of the account
+// (a client, its code keys its price list); the main company's operators
+// picked grapes for it by the hour last month and this month, a contractor
+// chopped its prunings charged on by the main company, and last month's
+// first day of picking is already billed by an invoice.
+void buildBilling(Estate& e) {
+    if (e.customers.isEmpty() || e.companies.isEmpty() || e.operators.size() < 2 || e.places.isEmpty())
+        return;
+    const qint64 picking = e.workTypes.value(QStringLiteral("VEN"));
+    const qint64 chopping = e.workTypes.value(QStringLiteral("TRI"));
+    if (!picking || !chopping)
+        return;
+    const QString code = registries::priceListCode(e.customers[0]);
+    const qint64 client = land::company(e.w, code, QStringLiteral("Cantina Sociale Colli Senesi"),
+                                        QStringLiteral("CANTINA COLLI"),
+                                        {{"TIPO_AZIENDA", "CLIENTE"}, {"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"},
+                                         {"PARTITA_IVA", "00000000505"}, {"COLORE", "clAqua"}});
+    const qint64 own = e.companies[0];
+    const qint64 place = e.places[0];
+    QStringList plots;
+    for (const PlotInfo& p : e.plotInfo)
+        if (p.place == place && plots.size() < 2)
+            plots << QString::number(p.id);
+    const QDate thisMonth(e.today.year(), e.today.month(), 1);
+    const QDate lastMonth = thisMonth.addMonths(-1);
+    const auto hours = [&](const QDate& day, int person, const char* hm, const QVariant& billedBy) {
+        workforce::hours(e.w, client, e.operators[person], day, picking,
+                         {{"AZIENDA_CHE_ESEGUE", own}, {"ORE_GIORNO_ALL_TOT_S", hm},
+                          {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(place)}, {"APPEZZAMENTI", plots.size()},
+                          {"APPEZZAMENTI_IDS", plots.join(QLatin1Char(','))},
+                          {"NOME_LUOGHI", e.placeNames.value(place)}, {"NDOC_INT_TER", billedBy}});
+    };
+    // Billed: last month's first working day, 2 operators x 8 hours at 65.00.
+    const QString internal = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    const QDate billedDay = lastMonth.addDays(2);
+    hours(billedDay, 0, "8:00", internal.toLongLong());
+    hours(billedDay, 1, "8:00", internal.toLongLong());
+    accounting::documentLine(e.w, own, QStringLiteral("FATTURA"), 90, lastMonth.addMonths(1).addDays(-1), e.customers[0],
+                             {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", "90"}, {"CAUSALE", 901},
+                              {"DESCRIZIONE_ART", "VENDEMMIA - ore operatori"}, {"UM", "ORA"}, {"QUANTITA_ART", "16"},
+                              {"PREZZO_ART", "65.00"}, {"IMPORTO_ART", "1040.00"}, {"ALIQUOTA_IVA_ART", "22"},
+                              {"IMPOSTA_ART", "228.80"}, {"IMPORTO_E_IMPOSTA_ART", "1268.80"},
+                              {"TOTALE_IMPONIBILE_DOC", "1040.00"}, {"TOTALE_IMPOSTA_DOC", "228.80"},
+                              {"TOTALE_DOCUMENTO", "1268.80"}});
+    // Open: the following days and this month's.
+    const char* const times[] = {"7:30", "8:00", "6:45", "8:15"};
+    for (int d = 0; d < 4; ++d) {
+        hours(lastMonth.addDays(3 + d), d % 2, times[d], QVariant());
+        const QDate day = thisMonth.addDays(d);
+        if (day <= e.today)
+            hours(day, (d + 1) % 2, times[3 - d], QVariant());
+    }
+    work(e.w, client, chopping, lastMonth.addDays(10),
+         {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "HA"}, {"QUANTITA", "1.50"}, {"DATA_FINE", lastMonth.addDays(10)},
+          {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(place)}, {"APPEZZAMENTI", plots.size()},
+          {"APPEZZAMENTI_IDS", plots.join(QLatin1Char(','))}, {"COSTO_TOTALE", "240.00"}});
+}
+
 // 10000 contractor works over ten years.
 void buildLarge(Estate& e) {
     const int places = int(e.places.size());
@@ -214,6 +273,7 @@ void build(Estate& e) {
             buildDemo(d);
             buildTeams(d);
             buildPriceList(d);
+            buildBilling(d);
         },
         buildLarge);
 }

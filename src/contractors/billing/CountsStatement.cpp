@@ -1,0 +1,688 @@
+#include "CountsStatement.h"
+
+#include "contractors/BillableQuantity.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Db.h"
+#include "data/NamedQuery.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace orv::contractors::billing {
+
+namespace {
+
+// GETINTEGERLIST takes lists up to this many characters.
+constexpr int kListChars = 3200;
+
+// How each source is read: its table's columns and joins, as code constants.
+struct Sorgente {
+    Fonte fonte;
+    QString dayColumn;      // the work day (a date)
+    QString link;           // the billing link: NULL while open
+    QString azCheColumn;    // the invoicing company's column (empty: azChe.ID)
+    QString azDoveColumn;   // the worked-for company's column (empty: azDove.ID)
+};
+
+// A group's distinct values of a list column as text that GETINTEGERLIST
+// reads; NULL when the group's lists are too long to read whole.
+QString gruppoLista(const QString& column) {
+    return QStringLiteral("(case when char_length(list(distinct %1)) <= %2 then cast(list(distinct %1) as varchar(%2))"
+                          " end)")
+        .arg(column)
+        .arg(kListChars);
+}
+
+QString nullInt(const QString& alias) { return QStringLiteral("cast(null as integer) AS ") + alias; }
+QString nullText(int n, const QString& alias) {
+    return QStringLiteral("cast(null as varchar(%1)) AS ").arg(n) + alias;
+}
+QString literal(const QString& text, int n, const QString& alias) {
+    // Literals are fixed texts of the code; cast so that the sources unite
+    // without blank padding.
+    return QStringLiteral("cast('%1' as varchar(%2)) AS %3").arg(text).arg(n).arg(alias);
+}
+
+// The company columns 1 to 9.
+QString colonneAziende() {
+    return QStringLiteral(
+        "azChe.ID AS ID_AZ_CHE, azChe.NOME_BREVE AS NOME_AZ_CHE, azChe.NOME AS NOME_COMPLETO_AZ_CHE,"
+        " azChe.COLORE AS COLORE_AZ_CHE, azDove.ID AS ID_AZ_DOVE, azDove.NOME_BREVE AS NOME_AZ_DOVE,"
+        " azDove.NOME AS NOME_COMPLETO_AZ_DOVE, azDove.COLORE AS COLORE_AZ_DOVE, azDove.CODICE AS CODICE");
+}
+QString gruppoAziende() {
+    return QStringLiteral("azChe.ID, azChe.NOME_BREVE, azChe.NOME, azChe.COLORE, azDove.ID, azDove.NOME_BREVE,"
+                          " azDove.NOME, azDove.COLORE, azDove.CODICE");
+}
+
+// Years, months and "GEN 23" months of the group's days.
+QString colonnePeriodo(const QString& day) {
+    const QString mese = QStringLiteral(
+        "decode(extract(month from %1), 1, 'GEN', 2, 'FEB', 3, 'MAR', 4, 'APR', 5, 'MAG', 6, 'GIU', 7, 'LUG',"
+        " 8, 'AGO', 9, 'SET', 10, 'OTT', 11, 'NOV', 'DIC') || ' ' ||"
+        " lpad(mod(extract(year from %1), 100), 2, '0')")
+                             .arg(day);
+    return QStringLiteral("cast(list(distinct extract(year from %1)) as varchar(64)) AS ANNO,"
+                          " cast(list(distinct extract(month from %1)) as varchar(64)) AS MESE,"
+                          " cast(list(distinct %2) as varchar(128)) AS ANNO_MESE")
+        .arg(day, mese);
+}
+
+// The price-list row of the group's work type and worked-for company.
+QString listino(const QString& column) {
+    return QStringLiteral("(select first 1 l.%1 from LISTINI_LAVO_CLI l where l.ACCOUNT = :ACCOUNT"
+                          " and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
+                          " order by l.DATA desc nulls last, l.ID desc)")
+        .arg(column);
+}
+
+// Final numbers of the documents of the group's billing links (closed work).
+QString nrFattura(const Sorgente& s, bool chiuse) {
+    if (!chiuse)
+        return nullText(256, QStringLiteral("NR_FATTURA"));
+    return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from DOCUMENTI_GEST d"
+                          " where d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO in (select cast(g.ID as varchar(50))"
+                          " from GETINTEGERLIST(%1) g)) AS NR_FATTURA")
+        .arg(gruppoLista(s.link));
+}
+
+// Places of a group: count of distinct ids in a list expression.
+QString contaIds(const QString& listExpr) {
+    return QStringLiteral("(select count(distinct g.ID) from GETINTEGERLIST(%1) g)").arg(listExpr);
+}
+// The worked-for company's places (of its plots).
+QString luoghiAzienda() {
+    return QStringLiteral("(select count(distinct ap.LUOGO) from APPEZZAMENTO ap where ap.ACCOUNT = :ACCOUNT"
+                          " and ap.AZIENDA = azDove.ID)");
+}
+// Short names of the places of a list, joined by sep.
+QString nomiLuoghi(const QString& listExpr, const QString& sep, int n) {
+    return QStringLiteral("(select cast(list(l.NOME_BREVE, %1) as varchar(%3)) from LUOGO l where l.ACCOUNT = :ACCOUNT"
+                          " and l.ID in (select g.ID from GETINTEGERLIST(%2) g))")
+        .arg(sep, listExpr)
+        .arg(n);
+}
+// Plots of the places of a list.
+QString apzDeiLuoghi(const QString& listExpr) {
+    return QStringLiteral("(select count(*) from APPEZZAMENTO ap where ap.ACCOUNT = :ACCOUNT"
+                          " and ap.LUOGO in (select g.ID from GETINTEGERLIST(%1) g))")
+        .arg(listExpr);
+}
+
+const QString kCr = QStringLiteral("ascii_char(13)");
+
+// The place and plot columns 11 to 14 and 27, 28 of a source, and its extra
+// grouping, by view.
+struct VistaSql {
+    QString luoghi;     // columns 11..14
+    QString apz;        // columns 27, 28
+    QString gruppo;     // extra GROUP BY items (with leading comma)
+};
+
+VistaSql vistaLavori(Vista v, bool contractor) {
+    VistaSql r;
+    if (v == Vista::NoTerreni) {
+        r.luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") +
+                   nullText(3200, QStringLiteral("IDS_LUOGHI")) + QStringLiteral(", ") +
+                   nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
+                   nullText(3200, QStringLiteral("NOME_LUOGHI"));
+        r.apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
+        return r;
+    }
+    const QString apzLista = gruppoLista(QStringLiteral("a.APPEZZAMENTI_IDS"));
+    QString luoghiLista;
+    if (v == Vista::Sintetica) {
+        luoghiLista = gruppoLista(QStringLiteral("a.LUOGHI_IDS"));
+        const QString lavorati = contaIds(luoghiLista);
+        r.luoghi = nullInt(QStringLiteral("ID_LUOGO")) +
+                   QStringLiteral(", (select cast(list(distinct g.ID) as varchar(3200)) from GETINTEGERLIST(%1) g)"
+                                  " AS IDS_LUOGHI, cast('LUOGHI ' || %2 || ' di ' || %3 as varchar(256)) AS NOME_LUOGO,"
+                                  " case when %2 = %3 then cast('TUTTI I LUOGHI' as varchar(3200)) else %4 end"
+                                  " AS NOME_LUOGHI")
+                       .arg(luoghiLista, lavorati, luoghiAzienda(), nomiLuoghi(luoghiLista, kCr, 3200));
+    } else {
+        // One line per place list: a list of one place names that place,
+        // a list of several joins their names.
+        luoghiLista = QStringLiteral("a.LUOGHI_IDS");
+        r.luoghi = QStringLiteral("(select case when count(*) = 1 then max(l.ID) end from LUOGO l"
+                                  " where l.ACCOUNT = :ACCOUNT and l.ID in (select g.ID from GETINTEGERLIST(a.LUOGHI_IDS) g))"
+                                  " AS ID_LUOGO, cast(a.LUOGHI_IDS as varchar(3200)) AS IDS_LUOGHI, %1 AS NOME_LUOGO,"
+                                  " %2 AS NOME_LUOGHI")
+                       .arg(nomiLuoghi(luoghiLista, QStringLiteral("', '"), 256),
+                            nomiLuoghi(luoghiLista, QStringLiteral("', '"), 3200));
+        r.gruppo = contractor ? QStringLiteral(", a.LUOGHI_IDS, a.ID") : QStringLiteral(", a.LUOGHI_IDS");
+    }
+    const QString lavorati = contaIds(apzLista);
+    const QString tutti = apzDeiLuoghi(luoghiLista);
+    r.apz = QStringLiteral("cast(%1 || ' di ' || %2 as varchar(32)) AS N_APZ,"
+                           " case when %1 = %2 then cast('TUTTI APZ' as varchar(3200)) else"
+                           " (select cast(list(ap.NOME, ascii_char(13)) as varchar(3200)) from APPEZZAMENTO ap"
+                           " where ap.ACCOUNT = :ACCOUNT and ap.ID in (select g.ID from GETINTEGERLIST(%3) g)) end AS NOME_APZ")
+                 .arg(lavorati, tutti, apzLista);
+    return r;
+}
+
+// The common conditions of a source (after the account and the period).
+QString condizioni(const Sorgente& s, const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+    QString w = marcatore(s.fonte);
+    w += QStringLiteral("AND azDove.TIPO_AZIENDA in ('CLIENTE', 'PROPRIA')");
+    const QString che = s.azCheColumn.isEmpty() ? QStringLiteral("azChe.ID") : s.azCheColumn;
+    if (f.aziendaChe) {
+        w += QStringLiteral(" AND ") + che + QStringLiteral(" = :AZ_CHE");
+        binds.insert(QStringLiteral("AZ_CHE"), *f.aziendaChe);
+    } else if (s.fonte == Fonte::Terzisti) {
+        w += QStringLiteral(" AND a.AZIENDA_DA_ADDEBITARE IS NOT NULL");
+    }
+    if (dove) {
+        const QString col = s.azDoveColumn.isEmpty() ? QStringLiteral("azDove.ID") : s.azDoveColumn;
+        w += QStringLiteral(" AND ") + col + QStringLiteral(" in (select g.ID from GETINTEGERLIST(:IDS_AZ_DOVE) g)");
+    }
+    if (!f.chiuse) {
+        w += QStringLiteral(" AND ") + s.link + QStringLiteral(" IS NULL");
+    } else {
+        w += QStringLiteral(" AND ") + s.link + QStringLiteral(" IS NOT NULL");
+        if (f.nDocInterno) {
+            if (s.fonte == Fonte::Articoli) {
+                w += QStringLiteral(" AND ") + s.link + QStringLiteral(" = :NDOC_TXT");
+                binds.insert(QStringLiteral("NDOC_TXT"), QString::number(*f.nDocInterno));
+            } else {
+                w += QStringLiteral(" AND ") + s.link + QStringLiteral(" = :NDOC");
+                binds.insert(QStringLiteral("NDOC"), *f.nDocInterno);
+            }
+        }
+    }
+    return w;
+}
+
+QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+    const Sorgente s{Fonte::Operatori, QStringLiteral("a.DATA"), QStringLiteral("a.NDOC_INT_TER"),
+                     QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")};
+    const VistaSql v = vistaLavori(f.vista, false);
+    const bool giorno = f.perGiornoEffettivo();
+    const QString cent = getFiltroQuantitaCENT();
+    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
+    q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
+                        " cast(") +
+         getFiltroQuantitaSTR() + QStringLiteral(" as varchar(24)) AS QTA_STR, cast(") + cent +
+         QStringLiteral(" as decimal(18,3)) AS QTA_CENT, tl.ALIVA AS ALIVA, cast(coalesce(") + listino(QStringLiteral("UM")) +
+         QStringLiteral(", 'NON VAL') as varchar(8)) AS UM, cast(coalesce(") + listino(QStringLiteral("PREZZO")) +
+         QStringLiteral(", 0) as decimal(18,4)) AS PREZZO, cast(coalesce(") + listino(QStringLiteral("PREZZO")) +
+         QStringLiteral(", 0) * (") + cent + QStringLiteral(") as decimal(18,2)) AS IMPORTO, ");
+    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
+         v.apz;
+    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
+                : QStringLiteral(", count(distinct a.DATA) AS N_GIORNI_LAV,"
+                                 " coalesce(a.DATA_FINE_LAVORO, max(a.DATA)) AS DATA_FINE_LAVORO");
+    q += QStringLiteral(", cast(case when a.DATA_FINE_LAVORO is null then 'NON_DIVISO' else 'DIVISO' end as varchar(10))"
+                        " AS RAGGRUPPAMENTO, list(a.ID) AS IDS, ") +
+         literal(QStringLiteral("OPERATORI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
+         nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
+         QStringLiteral(", tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
+    q += QStringLiteral(" FROM ORE_OPERATORI a JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
+                        " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
+                        " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
+                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+    q += condizioni(s, f, dove, binds);
+    q += QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
+    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
+         QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE_LAVORO") +
+         v.gruppo + (giorno ? QStringLiteral(", a.DATA") : QString());
+    return q;
+}
+
+QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+    const Sorgente s{Fonte::Terzisti, QStringLiteral("a.DATA_LAVORAZIONE"), QStringLiteral("a.NDOC_INT_TER"),
+                     QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")};
+    const VistaSql v = vistaLavori(f.vista, true);
+    const bool giorno = f.perGiornoEffettivo();
+    const QString unit = listino(QStringLiteral("UM"));
+    const QString price = QStringLiteral("coalesce(") + listino(QStringLiteral("PREZZO")) + QStringLiteral(", 0)");
+    const QString same = QStringLiteral("(") + unit + QStringLiteral(" = a.UM)");
+    const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
+    // The hours of the rows in minutes, shown h:mm.
+    const QString minutes = QStringLiteral(
+        "coalesce(sum(case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
+        " cast(substring(a.ORE_GIORNO_ALL_TOT_S from 1 for position(':' in a.ORE_GIORNO_ALL_TOT_S) - 1) as integer) * 60"
+        " + cast(substring(a.ORE_GIORNO_ALL_TOT_S from position(':' in a.ORE_GIORNO_ALL_TOT_S) + 1 for 2) as integer)"
+        " else 0 end), 0)");
+    const QString hm = QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')")
+                           .arg(minutes);
+    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
+    q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,");
+    q += QStringLiteral(" cast(case when %1 then (case when %2 = 'ORA' then %3 else cast(%4 as varchar(24)) end) else '0' end"
+                        " as varchar(24)) AS QTA_STR,")
+             .arg(same, unit, hm, qty);
+    q += QStringLiteral(" cast(case when %1 then %2 else 0 end as decimal(18,3)) AS QTA_CENT,").arg(same, qty);
+    q += QStringLiteral(" tl.ALIVA AS ALIVA, cast(case when %1 is null then 'NON VAL' when %2 then %1 else 'UM <>' end"
+                        " as varchar(8)) AS UM,")
+             .arg(unit, same);
+    q += QStringLiteral(" cast(%1 as decimal(18,4)) AS PREZZO, cast(case when %2 then %1 * %3 else 0 end as decimal(18,2))"
+                        " AS IMPORTO, ")
+             .arg(price, same, qty);
+    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
+         v.apz;
+    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
+                : QStringLiteral(", count(distinct a.DATA_LAVORAZIONE) AS N_GIORNI_LAV, max(a.DATA_FINE) AS DATA_FINE_LAVORO");
+    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
+         literal(QStringLiteral("TERZISTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
+         nrFattura(s, f.chiuse) + QStringLiteral(", ") + gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE")) +
+         QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
+    q += QStringLiteral(" FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
+                        " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_DA_ADDEBITARE AND azChe.ACCOUNT = a.ACCOUNT"
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
+                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
+    q += condizioni(s, f, dove, binds);
+    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
+         QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
+         v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
+    return q;
+}
+
+QString trattamenti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+    const Sorgente s{Fonte::Trattamenti, QStringLiteral("a.DATA"), QStringLiteral("a.NDOC_INT_TER"),
+                     QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA_ID")};
+    VistaSql v = vistaLavori(f.vista, false);
+    if (f.vista != Vista::NoTerreni)
+        v.apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
+    const bool giorno = f.perGiornoEffettivo();
+    const QString amount = QStringLiteral("cast(coalesce(sum(a.PREZZO_TOTALE), 0) as decimal(18,2))");
+    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", ") + nullInt(QStringLiteral("TIPOLAVO")) +
+                QStringLiteral(", ") + v.luoghi;
+    q += QStringLiteral(", cast(case when a.FITO_FERTI = 'FITO' then '~ FITOFARMACI' else '~ FERTILIZZANTI' end as varchar(128))"
+                        " AS DESCRIZIONE, cast(case when a.FITO_FERTI = 'FITO' then 'FIT' else 'FER' end as varchar(3)) AS MAN_MEC,"
+                        " cast('1' as varchar(24)) AS QTA_STR, cast(1 as decimal(18,3)) AS QTA_CENT, a.ALIVA AS ALIVA,"
+                        " cast('QTA' as varchar(8)) AS UM, cast(") +
+         amount + QStringLiteral(" as decimal(18,4)) AS PREZZO, ") + amount + QStringLiteral(" AS IMPORTO, ");
+    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
+         v.apz;
+    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
+                : QStringLiteral(", count(distinct a.DATA) AS N_GIORNI_LAV, max(a.DATA) AS DATA_FINE_LAVORO");
+    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
+         literal(QStringLiteral("TRATTAMENTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
+         nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
+         QStringLiteral(", ") + nullText(16, QStringLiteral("TIPO_ESENZIONE_IVA"));
+    q += QStringLiteral(" FROM TRATTAMENTI a"
+                        " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA_ID AND azDove.ACCOUNT = a.ACCOUNT"
+                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+    q += condizioni(s, f, dove, binds);
+    q += QStringLiteral(" GROUP BY ") + gruppoAziende() + QStringLiteral(", a.FITO_FERTI, a.ALIVA") + v.gruppo +
+         (giorno ? QStringLiteral(", a.DATA") : QString());
+    return q;
+}
+
+QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+    const Sorgente s{Fonte::Articoli, QStringLiteral("cast(a.DATA_EVENTO as date)"), QStringLiteral("a.NUMERO_DOC_INTERNO"),
+                     QString(), QString()};
+    const bool giorno = f.perGiornoEffettivo();
+    QString luoghi, apz, gruppo;
+    const QString luoghiAz = luoghiAzienda();
+    if (f.vista == Vista::NoTerreni) {
+        luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("IDS_LUOGHI")) +
+                 QStringLiteral(", ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
+                 nullText(3200, QStringLiteral("NOME_LUOGHI"));
+        apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
+    } else {
+        const QString lista = gruppoLista(QStringLiteral("a.LUOGO"));
+        if (f.vista == Vista::Sintetica) {
+            luoghi = nullInt(QStringLiteral("ID_LUOGO")) +
+                     QStringLiteral(", %1 AS IDS_LUOGHI, cast('LUOGHI ' || count(distinct a.LUOGO) || ' di ' || %2 as"
+                                    " varchar(256)) AS NOME_LUOGO, case when count(distinct a.LUOGO) = %2 then"
+                                    " cast('TUTTI I LUOGHI' as varchar(3200)) else cast(list(distinct lu.NOME_BREVE, ascii_char(13))"
+                                    " as varchar(3200)) end AS NOME_LUOGHI")
+                         .arg(lista, luoghiAz);
+        } else {
+            luoghi = QStringLiteral("lu.ID AS ID_LUOGO, cast(lu.ID as varchar(3200)) AS IDS_LUOGHI,"
+                                    " cast(lu.NOME_BREVE as varchar(256)) AS NOME_LUOGO,"
+                                    " cast(lu.NOME_BREVE as varchar(3200)) AS NOME_LUOGHI");
+            gruppo = QStringLiteral(", lu.ID, lu.NOME_BREVE");
+        }
+        // The plots the events name, against the plots of their places;
+        // without named plots, all plots of the places.
+        const QString luoghiLista = f.vista == Vista::Sintetica ? lista : QStringLiteral("cast(lu.ID as varchar(16))");
+        const QString apzLista = gruppoLista(QStringLiteral("a.APPEZZAMENTI_IDS"));
+        const QString tutti = apzDeiLuoghi(luoghiLista);
+        const QString nominati = contaIds(apzLista);
+        apz = QStringLiteral("cast(case when %1 > 0 then %1 else %2 end || ' di ' || %2 as varchar(32)) AS N_APZ,"
+                             " case when %1 = 0 or %1 = %2 then cast('TUTTI APZ' as varchar(3200)) else"
+                             " (select cast(list(ap.NOME, ascii_char(13)) as varchar(3200)) from APPEZZAMENTO ap"
+                             " where ap.ACCOUNT = :ACCOUNT and ap.ID in (select g.ID from GETINTEGERLIST(%3) g)) end AS NOME_APZ")
+                  .arg(QStringLiteral("coalesce(") + nominati + QStringLiteral(", 0)"), tutti, apzLista);
+    }
+    const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
+    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", ") + nullInt(QStringLiteral("TIPOLAVO")) +
+                QStringLiteral(", ") + luoghi;
+    q += QStringLiteral(", cast(ar.DESCRIZIONE as varchar(128)) AS DESCRIZIONE, cast('ART' as varchar(3)) AS MAN_MEC,"
+                        " cast(%1 as varchar(24)) AS QTA_STR, cast(%1 as decimal(18,3)) AS QTA_CENT,"
+                        " ar.ALIQUOTA_IVA AS ALIVA, cast('QTA' as varchar(8)) AS UM,"
+                        " cast(coalesce(ar.PREZZO, 0) as decimal(18,4)) AS PREZZO,"
+                        " cast(%1 * coalesce(ar.PREZZO, 0) as decimal(18,2)) AS IMPORTO, ")
+             .arg(qty);
+    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ar.ID AS ID_ARTICOLO, ") + apz;
+    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, cast(a.DATA_EVENTO as date) AS DATA_FINE_LAVORO")
+                : QStringLiteral(", count(distinct cast(a.DATA_EVENTO as date)) AS N_GIORNI_LAV,"
+                                 " max(cast(a.DATA_EVENTO as date)) AS DATA_FINE_LAVORO");
+    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
+         literal(QStringLiteral("ARTICOLI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
+         nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
+         QStringLiteral(", ar.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
+    // The worked-for company is the company of the place's farm (the first
+    // farm when a place has several, so that no unload counts twice).
+    q += QStringLiteral(" FROM EVENTO a JOIN ARTICOLI ar ON ar.ID = a.ARTICOLO AND ar.ACCOUNT = a.ACCOUNT"
+                        " JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT"
+                        " JOIN UTENTE ut ON ut.ID = a.UTENTE"
+                        " JOIN AZIENDA azChe ON azChe.ID = ut.AZIENDA AND azChe.ACCOUNT = a.ACCOUNT"
+                        " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = (select first 1 po.AZIENDA"
+                        " from PODERE po where po.ACCOUNT = :ACCOUNT and po.LUOGO = a.LUOGO order by po.ID)"
+                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_EVENTO >= :DA_DATA AND a.DATA_EVENTO < :A_DATA_DOPO");
+    binds.insert(QStringLiteral("A_DATA_DOPO"), f.aData.addDays(1));
+    q += condizioni(s, f, dove, binds);
+    q += QStringLiteral(" AND a.TIPO_LAVORAZIONE = 122 AND a.ARTICOLO IS NOT NULL AND a.DATA_ELIMINAZIONE IS NULL");
+    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
+         QStringLiteral(", ar.ID, ar.DESCRIZIONE, ar.PREZZO, ar.TIPO_ESENZIONE_IVA, ar.ALIQUOTA_IVA") + gruppo +
+         (giorno ? QStringLiteral(", a.DATA_EVENTO") : QString());
+    return q;
+}
+
+// "h:mm" to minutes; -1 when it is not that form.
+int minutiDa(const QString& hm) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+):(\\d{2})\\s*$"));
+    const auto m = re.match(hm);
+    if (!m.hasMatch())
+        return -1;
+    return m.captured(1).toInt() * 60 + m.captured(2).toInt();
+}
+
+std::optional<qint64> optId(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+QString testo(const QSqlRecord& r, const char* name) {
+    return r.value(QLatin1String(name)).toString();
+}
+
+} // namespace
+
+QString centroDiCosto(Fonte f) {
+    switch (f) {
+    case Fonte::Operatori: return QStringLiteral("OPERATORI");
+    case Fonte::Terzisti: return QStringLiteral("TERZISTI");
+    case Fonte::Trattamenti: return QStringLiteral("TRATTAMENTI");
+    case Fonte::Articoli: return QStringLiteral("ARTICOLI");
+    }
+    return {};
+}
+
+std::optional<Fonte> fonteDa(const QString& cdc) {
+    for (int i = 0; i < kFonti; ++i)
+        if (centroDiCosto(static_cast<Fonte>(i)) == cdc.trimmed())
+            return static_cast<Fonte>(i);
+    return std::nullopt;
+}
+
+QString marcatore(Fonte f) {
+    const QString c = centroDiCosto(f);
+    return QStringLiteral(" AND '") + c + QStringLiteral("' = '") + c + QStringLiteral("' ");
+}
+
+bool ConteggiFiltri::fonteAttiva(Fonte f) const {
+    switch (f) {
+    case Fonte::Operatori: return operatori;
+    case Fonte::Terzisti: return terzisti;
+    case Fonte::Trattamenti: return prodotti;
+    case Fonte::Articoli: return articoli;
+    }
+    return false;
+}
+
+bool ConteggiFiltri::qualcheFonte() const { return operatori || terzisti || prodotti || articoli; }
+
+const QStringList& colonneConteggio() {
+    static const QStringList cols{
+        QStringLiteral("ID_AZ_CHE"),       QStringLiteral("NOME_AZ_CHE"),  QStringLiteral("NOME_COMPLETO_AZ_CHE"),
+        QStringLiteral("COLORE_AZ_CHE"),   QStringLiteral("ID_AZ_DOVE"),   QStringLiteral("NOME_AZ_DOVE"),
+        QStringLiteral("NOME_COMPLETO_AZ_DOVE"), QStringLiteral("COLORE_AZ_DOVE"), QStringLiteral("CODICE"),
+        QStringLiteral("TIPOLAVO"),        QStringLiteral("ID_LUOGO"),     QStringLiteral("IDS_LUOGHI"),
+        QStringLiteral("NOME_LUOGO"),      QStringLiteral("NOME_LUOGHI"),  QStringLiteral("DESCRIZIONE"),
+        QStringLiteral("MAN_MEC"),         QStringLiteral("QTA_STR"),      QStringLiteral("QTA_CENT"),
+        QStringLiteral("ALIVA"),           QStringLiteral("UM"),           QStringLiteral("PREZZO"),
+        QStringLiteral("IMPORTO"),         QStringLiteral("ANNO"),         QStringLiteral("MESE"),
+        QStringLiteral("ANNO_MESE"),       QStringLiteral("ID_ARTICOLO"),  QStringLiteral("N_APZ"),
+        QStringLiteral("NOME_APZ"),        QStringLiteral("N_GIORNI_LAV"), QStringLiteral("DATA_FINE_LAVORO"),
+        QStringLiteral("RAGGRUPPAMENTO"),  QStringLiteral("IDS"),          QStringLiteral("CENTRO_DI_COSTO"),
+        QStringLiteral("NR_FATTURA"),      QStringLiteral("AZIENDE_TERZISTE_IDS"), QStringLiteral("TIPO_ESENZIONE_IVA")};
+    return cols;
+}
+
+ConteggioRiga ConteggioRiga::from(const QSqlRecord& r) {
+    ConteggioRiga x;
+    x.idAzChe = r.value(QStringLiteral("ID_AZ_CHE")).toLongLong();
+    x.nomeAzChe = testo(r, "NOME_AZ_CHE");
+    x.nomeCompletoAzChe = testo(r, "NOME_COMPLETO_AZ_CHE");
+    x.coloreAzChe = testo(r, "COLORE_AZ_CHE");
+    x.idAzDove = r.value(QStringLiteral("ID_AZ_DOVE")).toLongLong();
+    x.nomeAzDove = testo(r, "NOME_AZ_DOVE");
+    x.nomeCompletoAzDove = testo(r, "NOME_COMPLETO_AZ_DOVE");
+    x.coloreAzDove = testo(r, "COLORE_AZ_DOVE");
+    x.codice = testo(r, "CODICE");
+    x.tipoLavo = optId(r.value(QStringLiteral("TIPOLAVO")));
+    x.idLuogo = optId(r.value(QStringLiteral("ID_LUOGO")));
+    x.idsLuoghi = testo(r, "IDS_LUOGHI");
+    x.nomeLuogo = testo(r, "NOME_LUOGO");
+    x.nomeLuoghi = testo(r, "NOME_LUOGHI");
+    x.descrizione = testo(r, "DESCRIZIONE");
+    x.manMec = testo(r, "MAN_MEC");
+    x.qtaStr = testo(r, "QTA_STR").trimmed();
+    x.qtaCent = Decimal::fromVariant(r.value(QStringLiteral("QTA_CENT")));
+    x.aliva = Decimal::fromVariant(r.value(QStringLiteral("ALIVA")));
+    x.um = testo(r, "UM").trimmed();
+    x.prezzo = Decimal::fromVariant(r.value(QStringLiteral("PREZZO")));
+    x.importo = Decimal::fromVariant(r.value(QStringLiteral("IMPORTO")));
+    x.anno = testo(r, "ANNO");
+    x.mese = testo(r, "MESE");
+    x.annoMese = testo(r, "ANNO_MESE");
+    x.idArticolo = optId(r.value(QStringLiteral("ID_ARTICOLO")));
+    x.nApz = testo(r, "N_APZ");
+    x.nomeApz = testo(r, "NOME_APZ");
+    x.nGiorniLav = r.value(QStringLiteral("N_GIORNI_LAV")).toInt();
+    x.dataFineLavoro = r.value(QStringLiteral("DATA_FINE_LAVORO")).toDate();
+    x.raggruppamento = testo(r, "RAGGRUPPAMENTO");
+    x.ids = testo(r, "IDS");
+    x.centroDiCosto = testo(r, "CENTRO_DI_COSTO").trimmed();
+    x.nrFattura = testo(r, "NR_FATTURA");
+    x.aziendeTerzisteIds = testo(r, "AZIENDE_TERZISTE_IDS");
+    x.tipoEsenzioneIva = testo(r, "TIPO_ESENZIONE_IVA");
+    x.minuti = x.um == QLatin1String("ORA") ? minutiDa(x.qtaStr) : -1;
+    return x;
+}
+
+CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>& idsAziDove) {
+    CountsStatement s;
+    if (!f.qualcheFonte())
+        return s;
+    s.binds.insert(QStringLiteral("DA_DATA"), f.daData);
+    s.binds.insert(QStringLiteral("A_DATA"), f.aData);
+    const bool dove = !idsAziDove.isEmpty();
+    if (dove) {
+        QStringList ids;
+        for (qint64 id : idsAziDove)
+            ids << QString::number(id);
+        s.binds.insert(QStringLiteral("IDS_AZ_DOVE"), ids.join(QLatin1Char(',')));
+    }
+    QStringList parts;
+    if (f.operatori)
+        parts << operatori(f, dove, s.binds);
+    if (f.terzisti)
+        parts << terzisti(f, dove, s.binds);
+    if (f.prodotti)
+        parts << trattamenti(f, dove, s.binds);
+    if (f.articoli)
+        parts << articoli(f, dove, s.binds);
+    // The sources never share a line (each names its own cost centre), so
+    // the union keeps every line as it is.
+    s.sql = parts.join(QStringLiteral(" UNION ALL "));
+    return s;
+}
+
+QString ordineConteggi(Vista v) {
+    return QStringLiteral(" order by 2, 6, %1, 15, 23, 24, 30").arg(v == Vista::Dettagliata ? 11 : 13);
+}
+
+CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi) {
+    CountsStatement r = s;
+    for (auto it = esclusi.constBegin(); it != esclusi.constEnd(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const QString mark = marcatore(it.key());
+        if (r.sql.count(mark) != 1)
+            continue;
+        // The ids in pieces that GETINTEGERLIST reads whole.
+        QStringList pieces;
+        QString cur;
+        for (qint64 id : it.value()) {
+            const QString t = QString::number(id);
+            if (!cur.isEmpty() && cur.size() + 1 + t.size() > kListChars) {
+                pieces << cur;
+                cur.clear();
+            }
+            cur += (cur.isEmpty() ? QString() : QStringLiteral(",")) + t;
+        }
+        if (!cur.isEmpty())
+            pieces << cur;
+        QString cond;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QString name = QStringLiteral("ESCL_%1_%2").arg(centroDiCosto(it.key())).arg(i + 1);
+            cond += QStringLiteral(" AND a.ID NOT IN (SELECT g.ID FROM GETINTEGERLIST(:%1) g)").arg(name);
+            r.binds.insert(name, pieces[i]);
+        }
+        r.sql.replace(mark, cond + QStringLiteral(" "));
+    }
+    return r;
+}
+
+QString voceSelezione(const QString& cdc, const QString& ids, bool selezionata) {
+    return cdc + QStringLiteral("|") + ids + QStringLiteral("|") + (selezionata ? QStringLiteral("1") : QStringLiteral("0")) +
+           QStringLiteral("|");
+}
+
+std::optional<QList<qint64>> idsControllati(const QString& ids) {
+    QList<qint64> out;
+    for (const QString& part : ids.split(QLatin1Char(','))) {
+        const QString t = part.trimmed();
+        if (t.isEmpty())
+            continue;
+        bool ok = false;
+        for (QChar c : t)
+            if (!c.isDigit())
+                return std::nullopt;
+        const qint64 id = t.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        out << id;
+    }
+    return out;
+}
+
+QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& sl, bool* ok) {
+    QMap<Fonte, QList<qint64>> out;
+    if (ok)
+        *ok = true;
+    for (const QString& e : sl) {
+        const QStringList p = e.split(QLatin1Char('|'));
+        if (p.size() < 3 || p[2] != QLatin1String("0"))
+            continue;
+        const auto f = fonteDa(p[0]);
+        const auto ids = idsControllati(p[1]);
+        if (!f || !ids) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
+        out[*f] += *ids;
+    }
+    return out;
+}
+
+// ---- ConteggiTER -----------------------------------------------------------------
+
+ConteggiTER::ConteggiTER(Prompter* prompter, DBData* data) : m_prompter(prompter), m_data(data) {
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLConteggio");
+    def.rowset = 0;
+    def.sql = QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE");
+    def.aggregates << QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"));
+    m_query = new NamedQuery(def, data);
+    const QDate today = Clock::today();
+    filtri.daData = QDate(today.year(), today.month(), 1);
+    filtri.aData = filtri.daData.addMonths(1).addDays(-1);
+}
+
+ConteggiTER::~ConteggiTER() { delete m_query; }
+
+Prompter& ConteggiTER::prompter() const { return m_prompter ? *m_prompter : Prompter::instance(); }
+
+NamedQuery& ConteggiTER::SQLConteggio() { return *m_query; }
+
+QString ConteggiTER::load_IDS_AzDove() {
+    m_idsAziDove.clear();
+    if (filtri.multiAz) {
+        m_idsAziDove = filtri.multiAzIds;
+        if (m_idsAziDove.isEmpty())
+            prompter().message(QStringLiteral("Hai attivato MULTIAZIENDA, ma non hai selezionato nessuna Azienda."));
+    } else if (filtri.aziendaDove) {
+        m_idsAziDove << *filtri.aziendaDove;
+    }
+    QStringList t;
+    for (qint64 id : m_idsAziDove)
+        t << QString::number(id);
+    return t.join(QLatin1Char(','));
+}
+
+QString ConteggiTER::eseguiEGetTextConteggi(const QString& modo) {
+    if (!filtri.qualcheFonte()) {
+        prompter().message(QStringLiteral("Nessuna Costo Selezionato"), Prompter::Kind::Warning);
+        return {};
+    }
+    m_last = costruisciConteggi(filtri, m_idsAziDove);
+    if (modo == QLatin1String("GET TEXT"))
+        return m_last.sql;
+    m_query->close();
+    m_query->setSql(m_last.sql + ordineConteggi(filtri.vista));
+    for (auto it = m_last.binds.constBegin(); it != m_last.binds.constEnd(); ++it)
+        m_query->setParam(it.key(), it.value());
+    try {
+        m_query->open();
+        m_query->fetchAll();
+    } catch (...) {
+        m_query->close();
+        throw;
+    }
+    return {};
+}
+
+QList<ConteggioRiga> ConteggiTER::righe() const {
+    QList<ConteggioRiga> out;
+    if (!m_query->isOpen())
+        return out;
+    for (int i = 0; i < m_query->count(); ++i)
+        out << ConteggioRiga::from(m_query->record(i));
+    return out;
+}
+
+Decimal ConteggiTER::totaleImporto() const {
+    Decimal t;
+    if (!m_query->isOpen())
+        return t;
+    for (int i = 0; i < m_query->count(); ++i)
+        t += Decimal::fromVariant(m_query->record(i).value(QStringLiteral("IMPORTO")));
+    return t;
+}
+
+} // namespace orv::contractors::billing

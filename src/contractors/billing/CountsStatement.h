@@ -1,0 +1,226 @@
+#pragma once
+// The counts statement of the accounting window's TERZISTI tab: the work the
+// account's own companies did for other companies (own operators' hours,
+// contractors' work charged on, treatment products, items unloaded through
+// the app), counted and valued for a period, one line per billable group.
+//
+// The statement is built as text from code constants only; every value (the
+// account, the dates, the companies, the document, the id lists) is a bound
+// parameter. Prints, exports and the invoicing step take the statement as
+// text plus its bound values (CountsStatement below).
+#include "base/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+class QSqlRecord;
+
+namespace orv {
+class Prompter;
+class NamedQuery;
+class DBData;
+} // namespace orv
+
+namespace orv::contractors::billing {
+
+// ---- Sources ----------------------------------------------------------------
+
+// The four sources, in their fixed place in the statement.
+enum class Fonte { Operatori = 0, Terzisti = 1, Trattamenti = 2, Articoli = 3 };
+inline constexpr int kFonti = 4;
+
+// "OPERATORI", "TERZISTI", "TRATTAMENTI", "ARTICOLI" (column CENTRO_DI_COSTO).
+QString centroDiCosto(Fonte f);
+// The source of a CENTRO_DI_COSTO text; nullopt for an unknown one.
+std::optional<Fonte> fonteDa(const QString& centroDiCosto);
+// The always-true condition that stands for a source's exclusions in the
+// statement's text: " AND 'OPERATORI' = 'OPERATORI' " and so on. It appears
+// exactly once per source that is switched on.
+QString marcatore(Fonte f);
+
+// ---- The tab's state ------------------------------------------------------------
+
+// The views of the counts.
+enum class Vista { NoTerreni, Sintetica, Dettagliata };
+
+// What the tab's filters say; the statement is built from this alone (plus
+// the worked-for ids that load_IDS_AzDove works out).
+struct ConteggiFiltri {
+    // Source switches OPERATORI, TERZISTI, PRODOTTI, ARTICOLI (all on at start).
+    bool operatori = true;
+    bool terzisti = true;
+    bool prodotti = true;
+    bool articoli = true;
+
+    // Invoicing company (own company, AZIENDA.ID); none: every own company.
+    std::optional<qint64> aziendaChe;
+    // Worked-for company of the combo (used without "Multi AZ").
+    std::optional<qint64> aziendaDove;
+    // "Multi AZ" and the ids of the ticked companies of its list.
+    bool multiAz = false;
+    QList<qint64> multiAzIds;
+
+    // The period, both ends included.
+    QDate daData;
+    QDate aData;
+
+    // Closed work ("LAVORAZIONI CHIUSE") instead of open work, and for
+    // closed work the chosen document's NUMERO_DOC_INTERNO (none: any).
+    bool chiuse = false;
+    std::optional<qint64> nDocInterno;
+
+    Vista vista = Vista::Dettagliata;
+    // "Per Giorno": one line per day; honoured in the detailed view only.
+    bool perGiorno = false;
+
+    bool fonteAttiva(Fonte f) const;
+    bool qualcheFonte() const;
+    // "Per Giorno" as the statement applies it.
+    bool perGiornoEffettivo() const { return perGiorno && vista == Vista::Dettagliata; }
+};
+
+// ---- One counts line ------------------------------------------------------------------
+
+// One line of the counts, the 36 columns in the statement's order. Money and
+// quantities are exact decimals; operator hours are also kept as minutes.
+struct ConteggioRiga {
+    qint64 idAzChe = 0;                  // 1  ID_AZ_CHE
+    QString nomeAzChe;                   // 2  NOME_AZ_CHE
+    QString nomeCompletoAzChe;           // 3  NOME_COMPLETO_AZ_CHE
+    QString coloreAzChe;                 // 4  COLORE_AZ_CHE
+    qint64 idAzDove = 0;                 // 5  ID_AZ_DOVE
+    QString nomeAzDove;                  // 6  NOME_AZ_DOVE
+    QString nomeCompletoAzDove;          // 7  NOME_COMPLETO_AZ_DOVE
+    QString coloreAzDove;                // 8  COLORE_AZ_DOVE
+    QString codice;                      // 9  CODICE
+    std::optional<qint64> tipoLavo;      // 10 TIPOLAVO
+    std::optional<qint64> idLuogo;       // 11 ID_LUOGO
+    QString idsLuoghi;                   // 12 IDS_LUOGHI
+    QString nomeLuogo;                   // 13 NOME_LUOGO
+    QString nomeLuoghi;                  // 14 NOME_LUOGHI
+    QString descrizione;                 // 15 DESCRIZIONE
+    QString manMec;                      // 16 MAN_MEC
+    QString qtaStr;                      // 17 QTA_STR
+    Decimal qtaCent;                     // 18 QTA_CENT
+    Decimal aliva;                       // 19 ALIVA
+    QString um;                          // 20 UM
+    Decimal prezzo;                      // 21 PREZZO
+    Decimal importo;                     // 22 IMPORTO
+    QString anno;                        // 23 ANNO
+    QString mese;                        // 24 MESE
+    QString annoMese;                    // 25 ANNO_MESE
+    std::optional<qint64> idArticolo;    // 26 ID_ARTICOLO
+    QString nApz;                        // 27 N_APZ
+    QString nomeApz;                     // 28 NOME_APZ
+    int nGiorniLav = 0;                  // 29 N_GIORNI_LAV
+    QDate dataFineLavoro;                // 30 DATA_FINE_LAVORO
+    QString raggruppamento;              // 31 RAGGRUPPAMENTO
+    QString ids;                         // 32 IDS
+    QString centroDiCosto;               // 33 CENTRO_DI_COSTO
+    QString nrFattura;                   // 34 NR_FATTURA
+    QString aziendeTerzisteIds;          // 35 AZIENDE_TERZISTE_IDS
+    QString tipoEsenzioneIva;            // 36 TIPO_ESENZIONE_IVA
+
+    // Hours lines (unit "ORA"): the quantity in whole minutes (QTA_STR read
+    // as h:mm); -1 for other units.
+    int minuti = -1;
+
+    static ConteggioRiga from(const QSqlRecord& r);
+};
+
+// The 36 column names in the statement's order.
+const QStringList& colonneConteggio();
+
+// ---- The statement ----------------------------------------------------------------
+
+// A statement and the values bound to it (:ACCOUNT is filled by the query
+// that runs it, the data layer's rule).
+struct CountsStatement {
+    QString sql;
+    QVariantMap binds;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The statement of the filters, without the order ("GET TEXT"); empty when
+// no source is on. idsAziDove: the worked-for companies (empty: no
+// company restriction).
+CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>& idsAziDove);
+// The order of a run: columns 2, 6, then 11 (detailed view) or 13, then 15,
+// 23, 24, 30; with its leading " order by ".
+QString ordineConteggi(Vista v);
+
+// THE one function that puts exclusions into a built statement: each
+// source's marker is replaced by " AND a.ID NOT IN (...) " over the listed
+// ids of that source (the lines the user left out), bound as parameters and
+// read through GETINTEGERLIST (long lists in several pieces). Sources
+// without ids keep their marker. The ids are integers, so nothing else can
+// reach the text.
+CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi);
+
+// The selection list (slConteggioCheck): one entry per line,
+// CENTRO_DI_COSTO "|" IDS "|" flag "|", flag "1" selected, "0" left out.
+QString voceSelezione(const QString& centroDiCosto, const QString& ids, bool selezionata);
+// The exclusions of the entries flagged "0", per source. Ids that are not
+// whole numbers are refused: *ok false and an empty map.
+QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& slConteggioCheck, bool* ok = nullptr);
+
+// Checks a comma id list (digits and commas only, blanks ignored) and
+// returns its ids; nullopt when anything else is in it.
+std::optional<QList<qint64>> idsControllati(const QString& ids);
+
+// ---- The run ------------------------------------------------------------------
+
+// The counts of the tab: the filters, the worked-for ids and the query
+// SQLConteggio that the grid shows. The widget of the tab wires its
+// controls to this; tests drive it without a screen.
+class ConteggiTER {
+public:
+    explicit ConteggiTER(Prompter* prompter = nullptr, DBData* data = nullptr);
+    ~ConteggiTER();
+    ConteggiTER(const ConteggiTER&) = delete;
+    ConteggiTER& operator=(const ConteggiTER&) = delete;
+
+    ConteggiFiltri filtri;
+
+    // Sets idsAziDove from the filters: with "Multi AZ" the ticked companies
+    // (none ticked: the message "Hai attivato MULTIAZIENDA, ma non hai
+    // selezionato nessuna Azienda." and no restriction); without it the
+    // combo's company or nothing. Returns the list as "id,id".
+    QString load_IDS_AzDove();
+    const QList<qint64>& idsAziDove() const { return m_idsAziDove; }
+
+    // modo "GET TEXT": the statement's text without the order, nothing run
+    // (lastStatement() then holds its bound values too). Any other modo
+    // ("ESEGUI"): builds, orders and runs the statement into SQLConteggio,
+    // fetches every row and returns an empty text. No source on: the
+    // message "Nessuna Costo Selezionato" and nothing else. A database
+    // error: the query is left closed and empty and DbError is thrown.
+    QString eseguiEGetTextConteggi(const QString& modo);
+
+    // The statement of the last build (text and bound values, without the
+    // order).
+    const CountsStatement& lastStatement() const { return m_last; }
+
+    NamedQuery& SQLConteggio();
+    // The lines of the last run.
+    QList<ConteggioRiga> righe() const;
+    // Sum of IMPORTO over all lines of the last run.
+    Decimal totaleImporto() const;
+
+private:
+    Prompter& prompter() const;
+
+    Prompter* m_prompter = nullptr;
+    DBData* m_data = nullptr;
+    NamedQuery* m_query = nullptr;
+    QList<qint64> m_idsAziDove;
+    CountsStatement m_last;
+};
+
+} // namespace orv::contractors::billing

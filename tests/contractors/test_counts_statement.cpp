@@ -1,0 +1,263 @@
+// The counts of the billing tab on one estate of all four sources.
+#include "BillingFixture.h"
+
+#include "TenantCheck.h"
+#include "data/NamedQuery.h"
+
+using namespace orv;
+using namespace orv::contractors::billing;
+using namespace orv::test;
+
+namespace {
+
+class CountsStatementTest : public BillingTest {
+protected:
+    QList<ConteggioRiga> run(const ConteggiFiltri& f) {
+        ConteggiTER c(prompter.get());
+        c.filtri = f;
+        c.load_IDS_AzDove();
+        c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+        return c.righe();
+    }
+    static const ConteggioRiga* find(const QList<ConteggioRiga>& rows, const QString& cdc, const QString& descr,
+                                     const QString& dove, const QString& um = {}) {
+        for (const ConteggioRiga& r : rows)
+            if (r.centroDiCosto == cdc && r.descrizione == descr && r.nomeAzDove == dove && (um.isEmpty() || r.um == um))
+                return &r;
+        return nullptr;
+    }
+};
+
+TEST_F(CountsStatementTest, EverySourceCountedAndValued) {
+    const QList<ConteggioRiga> rows = run(maggio());
+    struct Case {
+        const char *cdc, *descr, *dove, *um, *qtaStr, *qtaCent, *prezzo, *importo;
+        int days;
+    } cases[] = {
+        // 7:30 + 0:45 by the hour.
+        {"OPERATORI", "POTATURA", "AURORA", "ORA", "8:15", "8.250", "22.50", "185.63", 2},
+        // No price row.
+        {"OPERATORI", "VENDEMMIA MECCANICA", "AURORA", "NON VAL", "0", "0.000", "0.00", "0.00", 1},
+        // Each plot once: A1 + A2 = 2.50 ha.
+        {"OPERATORI", "VENDEMMIA MECCANICA", "POGGIO BASSO", "HA", "2.50", "2.500", "100.00", "250.00", 2},
+        // A row on two places, pieces.
+        {"OPERATORI", "POTATURA", "POGGIO BASSO", "NR", "200", "200.000", "0.35", "70.00", 1},
+        // Contractor's hours for a client priced by the hectare.
+        {"TERZISTI", "VENDEMMIA MECCANICA", "POGGIO BASSO", "UM <>", "0", "0.000", "100.00", "0.00", 1},
+        {"TERZISTI", "POTATURA", "POGGIO BASSO", "NR", "100", "100.000", "0.35", "35.00", 1},
+        {"TRATTAMENTI", "~ FITOFARMACI", "POGGIO BASSO", "QTA", "1", "1.000", "50.50", "50.50", 2},
+        {"TRATTAMENTI", "~ FERTILIZZANTI", "POGGIO BASSO", "QTA", "1", "1.000", "30.00", "30.00", 1},
+        // Unloaded at 17:00 on the period's last day.
+        {"ARTICOLI", "PALI CASTAGNO", "POGGIO BASSO", "QTA", "4", "4.000", "2.50", "10.00", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cdc) + " " + c.descr + " " + c.dove);
+        const ConteggioRiga* r = find(rows, QString::fromLatin1(c.cdc), QString::fromLatin1(c.descr),
+                                      QString::fromLatin1(c.dove), QString::fromLatin1(c.um));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->qtaStr.toDouble(), QString::fromLatin1(c.qtaStr).toDouble());
+        if (QString::fromLatin1(c.qtaStr).contains(QLatin1Char(':')))
+            EXPECT_EQ(r->qtaStr, QString::fromLatin1(c.qtaStr));
+        EXPECT_EQ(r->qtaCent.toString(3), QString::fromLatin1(c.qtaCent));
+        EXPECT_EQ(r->prezzo.toString(2), QString::fromLatin1(c.prezzo));
+        EXPECT_EQ(r->importo.toString(2), QString::fromLatin1(c.importo));
+        EXPECT_EQ(r->nGiorniLav, c.days);
+        EXPECT_EQ(r->nomeAzChe, QStringLiteral("LE CRETE"));
+    }
+    // Three rows of 0:20 split off by an end-of-work date: one hour, billed as one.
+    const ConteggioRiga* split = nullptr;
+    for (const ConteggioRiga& r : rows)
+        if (r.raggruppamento == QLatin1String("DIVISO"))
+            split = &r;
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->qtaStr, QStringLiteral("1:00"));
+    EXPECT_EQ(split->minuti, 60);
+    EXPECT_EQ(split->importo.toString(2), QStringLiteral("22.50"));
+    EXPECT_EQ(split->dataFineLavoro, QDate(2024, 5, 15));
+    // Nothing else: June, the absence, the contractor work not charged on,
+    // the deleted unload and the closed row stay out.
+    EXPECT_EQ(rows.size(), 10);
+    Decimal total;
+    for (const ConteggioRiga& r : rows)
+        total += r.importo;
+    EXPECT_EQ(total.toString(2), QStringLiteral("653.63"));
+}
+
+TEST_F(CountsStatementTest, PlacesAndPlotsByView) {
+    ConteggiFiltri f = maggio();
+    f.prodotti = f.terzisti = f.articoli = false;
+    // Detailed: the two-place row keeps a line of its own place list.
+    QList<ConteggioRiga> rows = run(f);
+    const ConteggioRiga* two = find(rows, QStringLiteral("OPERATORI"), QStringLiteral("POTATURA"), QStringLiteral("POGGIO BASSO"));
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(two->idLuogo.has_value());
+    EXPECT_TRUE(two->nomeLuogo.contains(QStringLiteral("MURLO")) && two->nomeLuogo.contains(QStringLiteral("VESCOVADO")))
+        << two->nomeLuogo.toStdString();
+    const ConteggioRiga* ha = find(rows, QStringLiteral("OPERATORI"), QStringLiteral("VENDEMMIA MECCANICA"), QStringLiteral("POGGIO BASSO"));
+    ASSERT_NE(ha, nullptr);
+    EXPECT_EQ(ha->idLuogo, murlo);
+    EXPECT_EQ(ha->nomeLuogo, QStringLiteral("MURLO"));
+    EXPECT_EQ(ha->nApz, QStringLiteral("2 di 3"));
+    // Synthetic: places counted against the company's places.
+    f.vista = Vista::Sintetica;
+    rows = run(f);
+    ha = find(rows, QStringLiteral("OPERATORI"), QStringLiteral("VENDEMMIA MECCANICA"), QStringLiteral("POGGIO BASSO"));
+    ASSERT_NE(ha, nullptr);
+    EXPECT_EQ(ha->nomeLuogo, QStringLiteral("LUOGHI 1 di 2"));
+    EXPECT_EQ(ha->nomeLuoghi, QStringLiteral("MURLO"));
+    const ConteggioRiga* au = find(rows, QStringLiteral("OPERATORI"), QStringLiteral("POTATURA"), QStringLiteral("AURORA"));
+    ASSERT_NE(au, nullptr);
+    EXPECT_EQ(au->nomeLuoghi, QStringLiteral("TUTTI I LUOGHI"));
+    // Without land.
+    f.vista = Vista::NoTerreni;
+    rows = run(f);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows[0].nomeLuogo.isEmpty());
+    EXPECT_TRUE(rows[0].nApz.isEmpty());
+}
+
+TEST_F(CountsStatementTest, PerGiornoOnlyInTheDetailedView) {
+    ConteggiFiltri f = maggio();
+    f.prodotti = f.terzisti = f.articoli = false;
+    f.aziendaDove = aurora;
+    const auto potature = [&](const ConteggiFiltri& g) {
+        int n = 0;
+        for (const ConteggioRiga& r : run(g))
+            n += r.descrizione == QLatin1String("POTATURA") ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(potature(f), 2);   // open group and split group
+    f.perGiorno = true;
+    EXPECT_EQ(potature(f), 5);   // one line per day
+    f.vista = Vista::Sintetica;
+    EXPECT_EQ(potature(f), 2);   // ignored outside the detailed view
+}
+
+TEST_F(CountsStatementTest, TextMarkersAndGuard) {
+    ConteggiTER c(prompter.get());
+    c.filtri = maggio();
+    const QString text = c.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
+    EXPECT_FALSE(c.SQLConteggio().isOpen());
+    for (int i = 0; i < kFonti; ++i)
+        EXPECT_EQ(text.count(marcatore(static_cast<Fonte>(i))), 1);
+    EXPECT_EQ(marcatore(Fonte::Operatori), QStringLiteral(" AND 'OPERATORI' = 'OPERATORI' "));
+    EXPECT_FALSE(text.contains(QStringLiteral("order by"), Qt::CaseInsensitive));
+    EXPECT_EQ(c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI")), QString());
+    EXPECT_EQ(c.SQLConteggio().def().sql, text + ordineConteggi(Vista::Dettagliata));
+    EXPECT_TRUE(c.SQLConteggio().def().sql.endsWith(QStringLiteral(" order by 2, 6, 11, 15, 23, 24, 30")));
+    // Values are bound, never in the text.
+    EXPECT_FALSE(text.contains(QStringLiteral("2024")));
+
+    // Only the contractors' switch: still runs.
+    c.filtri.operatori = c.filtri.prodotti = c.filtri.articoli = false;
+    c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+    EXPECT_EQ(c.righe().size(), 2);
+    // No switch: the message, nothing run, the last counts kept.
+    c.filtri.terzisti = false;
+    EXPECT_EQ(c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI")), QString());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna Costo Selezionato"));
+    EXPECT_EQ(c.righe().size(), 2);
+}
+
+TEST_F(CountsStatementTest, ExclusionsRemoveExactlyTheListedRows) {
+    ConteggiTER c(prompter.get());
+    c.filtri = maggio();
+    c.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
+    const CountsStatement base = c.lastStatement();
+    const auto lines = [](const CountsStatement& s) {
+        NamedQueryDef def;
+        def.name = QStringLiteral("T");
+        def.rowset = 0;
+        def.sql = s.sql;
+        NamedQuery q(def);
+        for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        QStringList out;
+        for (int i = 0; i < q.count(); ++i)
+            out << q.record(i).value(QStringLiteral("CENTRO_DI_COSTO")).toString().trimmed() + QLatin1Char('/') +
+                       q.record(i).value(QStringLiteral("DESCRIZIONE")).toString() + QLatin1Char('/') +
+                       q.record(i).value(QStringLiteral("UM")).toString().trimmed() + QLatin1Char('/') +
+                       q.record(i).value(QStringLiteral("IMPORTO")).toString();
+        out.sort();
+        return out;
+    };
+    const QStringList all = lines(base);
+    ASSERT_EQ(all.size(), 10);
+    // From the selection list: the NR contractor line and the item left out.
+    QStringList sl{voceSelezione(QStringLiteral("TERZISTI"), QString::number(contractorNr), false),
+                   voceSelezione(QStringLiteral("ARTICOLI"), QString::number(itemEvent), false),
+                   voceSelezione(QStringLiteral("OPERATORI"), QString::number(closedHours), true)};
+    bool ok = false;
+    const auto excl = esclusiDaSelezione(sl, &ok);
+    ASSERT_TRUE(ok);
+    const CountsStatement marked = escludiRighe(base, excl);
+    EXPECT_EQ(marked.sql.count(marcatore(Fonte::Terzisti)), 0);
+    EXPECT_EQ(marked.sql.count(marcatore(Fonte::Operatori)), 1);
+    const QStringList left = lines(marked);
+    EXPECT_EQ(left.size(), 8);
+    for (const QString& l : left)
+        EXPECT_TRUE(all.contains(l));
+    EXPECT_FALSE(left.join(QLatin1Char(' ')).contains(QStringLiteral("PALI")));
+    EXPECT_FALSE(left.contains(QStringLiteral("TERZISTI/POTATURA/NR/35.00")));
+    // Ids that are not whole numbers are refused.
+    EXPECT_FALSE(idsControllati(QStringLiteral("1,2) OR (1=1")).has_value());
+    esclusiDaSelezione({QStringLiteral("OPERATORI|1,x|0|")}, &ok);
+    EXPECT_FALSE(ok);
+    // A long list goes in pieces that each stay readable.
+    QList<qint64> many;
+    for (int i = 0; i < 2000; ++i)
+        many << 1000000 + i;
+    many << contractorHa;
+    const CountsStatement big = escludiRighe(base, {{Fonte::Terzisti, many}});
+    EXPECT_GE(big.sql.count(QStringLiteral("GETINTEGERLIST(:ESCL_TERZISTI_")), 2);
+    EXPECT_EQ(lines(big).size(), 9);
+}
+
+TEST_F(CountsStatementTest, ClosedWorkShowsItsInvoice) {
+    ConteggiFiltri f = maggio();
+    f.chiuse = true;
+    QList<ConteggioRiga> rows = run(f);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].nrFattura, QStringLiteral("7/A"));
+    EXPECT_EQ(rows[0].ids, QString::number(closedHours));
+    f.nDocInterno = 7002;
+    EXPECT_TRUE(run(f).isEmpty());
+    f.nDocInterno = 7001;
+    EXPECT_EQ(run(f).size(), 1);
+}
+
+TEST_F(CountsStatementTest, CompanyIdsMatchWholeAndStayInTheAccount) {
+    namespace el = estate::land;
+    estate::Writer w(100);
+    for (qint64 idc : {12, 112}) {
+        el::company(w, QStringLiteral("X%1").arg(idc), QStringLiteral("Cliente %1").arg(idc), QStringLiteral("CLI %1").arg(idc),
+                    {{"ID", idc}, {"TIPO_AZIENDA", "CLIENTE"}});
+        hours(idc, QDate(2024, 5, 6), potatura, "1:00");
+    }
+    TenantCheck check;
+    ConteggiFiltri f = maggio();
+    f.aziendaDove = 12;
+    QList<ConteggioRiga> rows = run(f);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].idAzDove, 12);
+    // "Multi AZ" with 12 ticked.
+    f.multiAz = true;
+    f.multiAzIds = {12};
+    rows = run(f);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].idAzDove, 12);
+    // "Multi AZ" with nothing ticked: the message and no restriction.
+    f.multiAzIds.clear();
+    rows = run(f);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Hai attivato MULTIAZIENDA, ma non hai selezionato nessuna Azienda."));
+    EXPECT_EQ(rows.size(), 12);
+    // The invoicing company.
+    f.multiAz = false;
+    f.aziendaDove.reset();
+    f.aziendaChe = aurora;
+    EXPECT_TRUE(run(f).isEmpty());
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+} // namespace
