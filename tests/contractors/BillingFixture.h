@@ -39,7 +39,9 @@ protected:
         plots << el::plot(w, poggio, vescovado, farm2, QStringLiteral("B1"), QStringLiteral("B1"),
                           {{"SUPERFICIE_VITATA", "5000"}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
         aurora2 = el::place(w, QStringLiteral("LU3"), QStringLiteral("Aurora"), QStringLiteral("AURORA"));
-        el::farm(w, aurora, aurora2, QStringLiteral("PO3"), QStringLiteral("Aurora"));
+        const qint64 farm3 = el::farm(w, aurora, aurora2, QStringLiteral("PO3"), QStringLiteral("Aurora"));
+        el::plot(w, aurora, aurora2, farm3, QStringLiteral("C1"), QStringLiteral("C1"),
+                 {{"SUPERFICIE_VITATA", "8000"}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
 
         person = estate::registries::person(w, own, QStringLiteral("ROSSI"), QStringLiteral("MARIO"),
                                             QStringLiteral("DIPENDENTE"));

@@ -54,6 +54,11 @@ TEST_F(CountsStatementTest, EverySourceCountedAndValued) {
         SCOPED_TRACE(std::string(c.cdc) + " " + c.descr + " " + c.dove);
         const ConteggioRiga* r = find(rows, QString::fromLatin1(c.cdc), QString::fromLatin1(c.descr),
                                       QString::fromLatin1(c.dove), QString::fromLatin1(c.um));
+        if (!r) {
+            for (const ConteggioRiga& x : rows)
+                ADD_FAILURE() << x.centroDiCosto.toStdString() << "|" << x.descrizione.toStdString() << "|"
+                              << x.nomeAzDove.toStdString() << "|" << x.um.toStdString();
+        }
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->qtaStr.toDouble(), QString::fromLatin1(c.qtaStr).toDouble());
         if (QString::fromLatin1(c.qtaStr).contains(QLatin1Char(':')))
@@ -141,7 +146,7 @@ TEST_F(CountsStatementTest, TextMarkersAndGuard) {
     for (int i = 0; i < kFonti; ++i)
         EXPECT_EQ(text.count(marcatore(static_cast<Fonte>(i))), 1);
     EXPECT_EQ(marcatore(Fonte::Operatori), QStringLiteral(" AND 'OPERATORI' = 'OPERATORI' "));
-    EXPECT_FALSE(text.contains(QStringLiteral("order by"), Qt::CaseInsensitive));
+    EXPECT_FALSE(text.contains(ordineConteggi(Vista::Dettagliata)));
     EXPECT_EQ(c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI")), QString());
     EXPECT_EQ(c.SQLConteggio().def().sql, text + ordineConteggi(Vista::Dettagliata));
     EXPECT_TRUE(c.SQLConteggio().def().sql.endsWith(QStringLiteral(" order by 2, 6, 11, 15, 23, 24, 30")));

@@ -64,10 +64,10 @@ QString colonnePeriodo(const QString& day) {
     const QString mese = QStringLiteral(
         "decode(extract(month from %1), 1, 'GEN', 2, 'FEB', 3, 'MAR', 4, 'APR', 5, 'MAG', 6, 'GIU', 7, 'LUG',"
         " 8, 'AGO', 9, 'SET', 10, 'OTT', 11, 'NOV', 'DIC') || ' ' ||"
-        " lpad(mod(extract(year from %1), 100), 2, '0')")
+        " lpad(cast(mod(extract(year from %1), 100) as varchar(2)), 2, '0')")
                              .arg(day);
-    return QStringLiteral("cast(list(distinct extract(year from %1)) as varchar(64)) AS ANNO,"
-                          " cast(list(distinct extract(month from %1)) as varchar(64)) AS MESE,"
+    return QStringLiteral("cast(list(distinct cast(extract(year from %1) as varchar(4))) as varchar(64)) AS ANNO,"
+                          " cast(list(distinct cast(extract(month from %1) as varchar(2))) as varchar(64)) AS MESE,"
                           " cast(list(distinct %2) as varchar(128)) AS ANNO_MESE")
         .arg(day, mese);
 }
@@ -217,7 +217,7 @@ QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
                 : QStringLiteral(", count(distinct a.DATA) AS N_GIORNI_LAV,"
                                  " coalesce(a.DATA_FINE_LAVORO, max(a.DATA)) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", cast(case when a.DATA_FINE_LAVORO is null then 'NON_DIVISO' else 'DIVISO' end as varchar(10))"
+    q += QStringLiteral(", case when a.DATA_FINE_LAVORO is null then cast('NON_DIVISO' as varchar(10)) else cast('DIVISO' as varchar(10)) end"
                         " AS RAGGRUPPAMENTO, list(a.ID) AS IDS, ") +
          literal(QStringLiteral("OPERATORI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
          nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
@@ -258,8 +258,8 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
                         " as varchar(24)) AS QTA_STR,")
              .arg(same, unit, hm, qty);
     q += QStringLiteral(" cast(case when %1 then %2 else 0 end as decimal(18,3)) AS QTA_CENT,").arg(same, qty);
-    q += QStringLiteral(" tl.ALIVA AS ALIVA, cast(case when %1 is null then 'NON VAL' when %2 then %1 else 'UM <>' end"
-                        " as varchar(8)) AS UM,")
+    q += QStringLiteral(" tl.ALIVA AS ALIVA, case when %1 is null then cast('NON VAL' as varchar(8)) when %2 then cast(%1 as varchar(8))"
+                        " else cast('UM <>' as varchar(8)) end AS UM,")
              .arg(unit, same);
     q += QStringLiteral(" cast(%1 as decimal(18,4)) AS PREZZO, cast(case when %2 then %1 * %3 else 0 end as decimal(18,2))"
                         " AS IMPORTO, ")
@@ -293,7 +293,7 @@ QString trattamenti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     const QString amount = QStringLiteral("cast(coalesce(sum(a.PREZZO_TOTALE), 0) as decimal(18,2))");
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", ") + nullInt(QStringLiteral("TIPOLAVO")) +
                 QStringLiteral(", ") + v.luoghi;
-    q += QStringLiteral(", cast(case when a.FITO_FERTI = 'FITO' then '~ FITOFARMACI' else '~ FERTILIZZANTI' end as varchar(128))"
+    q += QStringLiteral(", case when a.FITO_FERTI = 'FITO' then cast('~ FITOFARMACI' as varchar(128)) else cast('~ FERTILIZZANTI' as varchar(128)) end"
                         " AS DESCRIZIONE, cast(case when a.FITO_FERTI = 'FITO' then 'FIT' else 'FER' end as varchar(3)) AS MAN_MEC,"
                         " cast('1' as varchar(24)) AS QTA_STR, cast(1 as decimal(18,3)) AS QTA_CENT, a.ALIVA AS ALIVA,"
                         " cast('QTA' as varchar(8)) AS UM, cast(") +

@@ -1,0 +1,119 @@
+// The demo estate's work to bill, read through the TERZISTI tab, and its
+// picture in the detailed view at 1366x768 when ORV_BILLING_SCREENSHOTS
+// names a folder.
+#include "../workforce/WorkforceFixture.h"
+
+#include "contractors/ContractorsArea.h"
+#include "contractors/billing/TerzistiTab.h"
+#include "toolkit/AccountingWindowState.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace orv;
+using namespace orv::contractors;
+using namespace orv::contractors::billing;
+using namespace orv::test;
+
+namespace {
+
+class DemoBilling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompter = scriptedPrompter();
+        areas = std::make_unique<AreaRegistry>();
+        land::registerLandArea(*areas);
+        registries::registerRegistriesArea(*areas);
+        workforce::registerWorkforceArea(*areas);
+        registerContractorsArea(*areas);
+        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
+        inst->connectAccount(100);
+        Clock::set(QDateTime(today, QTime(10, 0)));
+        writeDemoEstate(100, today);
+    }
+    void TearDown() override {
+        Clock::reset();
+        inst.reset();
+        areas.reset();
+    }
+    // The tab on last month, the demo's client chosen.
+    void lastMonth(TerzistiTab& tab) {
+        tab.prepare();
+        // The demo has several own companies: the main one invoices.
+        const QVariant main = MDBData().scalar(
+            DbRole::Main, QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100 AND TIPO_AZIENDA = 'PROPRIA'"));
+        EXPECT_EQ(tab.cbAziendaCHETer->currentIndex(), 0);
+        tab.cbAziendaCHETer->setCurrentIndex(tab.cbAziendaCHETer->findData(main));
+        tab.dtpDaDataTER->setDate(QDate(2024, 4, 1));
+        tab.dtpADataTER->setDate(QDate(2024, 4, 30));
+        const int i = tab.cbAziendaDOVETer->findText(QStringLiteral("CANTINA COLLI"));
+        ASSERT_GE(i, 0);
+        tab.cbAziendaDOVETer->setCurrentIndex(i);
+        tab.cbAziendaDOVETerClick();
+    }
+    const QDate today{2024, 5, 15};
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<AreaRegistry> areas;
+    std::unique_ptr<TestInstallation> inst;
+};
+
+TEST_F(DemoBilling, TheDemoHasWorkToBillAndABilledInvoice) {
+    AccountingWindowState state;
+    TerzistiTab tab(nullptr, &state);
+    lastMonth(tab);
+    ASSERT_TRUE(tab.cbAziendaCHETer->currentIndex() > 0);
+    tab.imgRefreshTERClick();
+    const QList<ConteggioRiga>& open = tab.logic().righe();
+    ASSERT_FALSE(open.isEmpty());
+    bool hours = false, contractor = false;
+    for (const ConteggioRiga& r : open) {
+        hours = hours || (r.centroDiCosto == QLatin1String("OPERATORI") && r.um == QLatin1String("ORA") && !r.importo.isZero());
+        contractor = contractor || (r.centroDiCosto == QLatin1String("TERZISTI") && !r.importo.isZero());
+    }
+    EXPECT_TRUE(hours);
+    EXPECT_TRUE(contractor);
+    if (!hours || !contractor)
+        for (const ConteggioRiga& r : open)
+            ADD_FAILURE() << r.centroDiCosto.toStdString() << "|" << r.descrizione.toStdString() << "|" << r.um.toStdString()
+                          << "|" << r.qtaStr.toStdString() << "|" << r.importo.toString(2).toStdString();
+    // Ready to invoice: the selection column and the invoice controls show.
+    EXPECT_FALSE(tab.dbgConteggio->isColumnHidden(int(Colonna::Sel)));
+    EXPECT_FALSE(tab.imgCreFattTER->isHidden());
+    // Closed work: the demo's invoice is offered and its work counted.
+    tab.rbFatturatiTER->setChecked(true);
+    tab.filtroCambiato(true);
+    ASSERT_GE(tab.cbNFattTER->count(), 2);
+    EXPECT_TRUE(tab.cbNFattTER->itemText(0).isEmpty());
+    int invoice = -1;
+    for (int i = 1; i < tab.cbNFattTER->count(); ++i)
+        if (tab.cbNFattTER->itemText(i).startsWith(QStringLiteral("90  (")))
+            invoice = i;
+    EXPECT_GT(invoice, 0);
+    tab.imgRefreshTERClick();
+    ASSERT_EQ(tab.logic().righe().size(), 1);
+    EXPECT_EQ(tab.logic().righe()[0].nrFattura, QStringLiteral("90"));
+    EXPECT_EQ(tab.logic().righe()[0].qtaStr, QStringLiteral("16:00"));
+    EXPECT_TRUE(tab.imgCreFattTER->isHidden());
+}
+
+TEST_F(DemoBilling, Screenshot) {
+    const QString out = qEnvironmentVariable("ORV_BILLING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_BILLING_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    AccountingWindowState state;
+    TerzistiTab tab(nullptr, &state);
+    tab.resize(1366, 728);
+    tab.show();
+    lastMonth(tab);
+    tab.rbDettaglioTER->setChecked(true);
+    tab.imgRefreshTERClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(tab.grab().save(QDir(out).filePath(QStringLiteral("billing-tab-detailed.png"))));
+}
+
+} // namespace
