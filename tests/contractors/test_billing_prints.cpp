@@ -231,6 +231,9 @@ TEST_F(BillingPrintsTest, TheColumnsOfARecord) {
         {"12", "NOME_AZ_DA_ADDEBITARE", QStringLiteral("LE CRETE")},
         {"11", "NOMEGNOME_OPE", QStringLiteral("TER*")},
         {"12", "IMPORTO", QStringLiteral("35.00")},
+        {"12", "QTA_STR", QStringLiteral("100.00")},
+        // Charged by the hectare, recorded in hours: nothing to charge.
+        {"11", "QTA_STR", QStringLiteral("0")},
         {"11", "IMPORTO", QStringLiteral("0.00")},
         {"11", "UM", QStringLiteral("HA")},
     };

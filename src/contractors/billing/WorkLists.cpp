@@ -56,6 +56,10 @@ const QString kMinuti = QStringLiteral(
     " as integer) * 60 + cast(substring(trim(a.ORE_GIORNO_ALL_TOT_S) from position(':' in trim(a.ORE_GIORNO_ALL_TOT_S))"
     " + 1) as integer) else 0 end)");
 
+// The record's hours text as "h:mm" from its minutes.
+const QString kOre = QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')")
+                         .arg(kMinuti);
+
 QString listino(const char* column) {
     return QStringLiteral("(select first 1 l.%1 from LISTINI_LAVO_CLI l where l.ACCOUNT = a.ACCOUNT"
                           " and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
@@ -117,8 +121,12 @@ QList<ColonnaLista> colonne(const QString& modo, bool tuttiNomiApz) {
       << ColonnaLista{QStringLiteral("UM"), QStringLiteral("cast(coalesce(%1, 'NON VAL') as varchar(8))").arg(listino("UM")),
                  QStringLiteral("cast(coalesce(%1, 'NON VAL') as varchar(8))").arg(listino("UM"))}
       << ColonnaLista{QStringLiteral("PREZZO"), prezzo, prezzo}
+      // Contractors' work shows the quantity it is charged for (its own, in
+      // the price list's unit), so that quantity, price and amount agree.
       << ColonnaLista{QStringLiteral("QTA_STR"), QStringLiteral("cast(") + getFiltroQuantitaSTR() + QStringLiteral(" as varchar(24))"),
-                 QStringLiteral("cast(") + getFiltroQuantitaSTR() + QStringLiteral(" as varchar(24))")}
+                 QStringLiteral("cast(case when %1 = a.UM then (case when a.UM = 'ORA' then %2 else"
+                                " cast(coalesce(sum(a.QUANTITA), 0) as varchar(24)) end) else '0' end as varchar(24))")
+                     .arg(listino("UM"), kOre)}
       << ColonnaLista{QStringLiteral("IMPORTO"),
                  QStringLiteral("cast(coalesce(%1, 0) * (%2) as decimal(18,2))").arg(listino("PREZZO"), getFiltroQuantitaCENT()),
                  QStringLiteral("cast(coalesce(case when %1 = a.UM then coalesce(%2, 0) * coalesce(sum(a.QUANTITA), 0)"
