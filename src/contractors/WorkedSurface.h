@@ -2,6 +2,8 @@
 #include "base/Decimal.h"
 
 #include <QDate>
+#include <QList>
+#include <optional>
 #include <QString>
 #include <QVariantMap>
 
@@ -18,6 +20,10 @@ struct WorkedSurfaceFilter {
     qint64 workType = 0;     // 0: every work type
     qint64 machine = 0;      // 0: every implement; else a whole element of the row's ATR_IDS
     QDate from, to;          // the rows' date, both included; an invalid date: no bound
+    // The company that did the work (hours) or charges it on (contractors'
+    // work); none: any.
+    std::optional<qint64> executingCompany;
+    QList<qint64> workedForCompanies;   // the rows' AZIENDA among these; empty: any
 };
 
 // Rows without a surface of their own: each plot of a place, work type and

@@ -2,6 +2,7 @@
 #include "WorkedSurface.h"
 
 #include "data/Session.h"
+#include "toolkit/SqlHelpers.h"
 
 namespace orv::contractors {
 
@@ -47,6 +48,15 @@ QString workedSurfaceStatement(const WorkedSurfaceFilter& f, QVariantMap& binds)
     if (f.to.isValid()) {
         cond += QStringLiteral(" AND %1 <= :A").arg(date);
         binds.insert(QStringLiteral("A"), f.to);
+    }
+    if (f.executingCompany || !f.workedForCompanies.isEmpty()) {
+        Where w;
+        if (f.executingCompany)
+            w.eq(hours ? QStringLiteral("r.AZIENDA_CHE_ESEGUE") : QStringLiteral("r.AZIENDA_DA_ADDEBITARE"),
+                 *f.executingCompany);
+        if (!f.workedForCompanies.isEmpty())
+            w.inIds(QStringLiteral("r.AZIENDA"), f.workedForCompanies);
+        cond += w.sql(binds);
     }
     // The plot list is expanded by a left join: Firebird takes a procedure's
     // argument from an earlier table of the join only so.

@@ -1,5 +1,6 @@
 #include "TerzistiActions.h"
 
+#include "Exports.h"
 #include "HectareSplit.h"
 #include "Invoicing.h"
 #include "PriceEdit.h"
@@ -134,6 +135,10 @@ void collegaAzioniTER(TerzistiTab* tab) {
     QObject::connect(tab, &TerzistiTab::conteggiEseguiti, tab, [tab](bool) { aggiornaUnisciDividi(*tab); });
     QObject::connect(tab, &TerzistiTab::rigaDoppioClick, tab,
                      [tab](int row, int column) { doppioClick(*tab, row, column); });
+    // The export menu at the picture.
+    QMenu* esportazioni = pmExcTerzi(tab);
+    QObject::connect(tab, &TerzistiTab::esportaRichiesta, tab,
+                     [esportazioni](const QPoint& pos) { esportazioni->popup(pos); });
 }
 
 } // namespace orv::contractors::billing
