@@ -304,8 +304,9 @@ TEST_F(BillingPrintsTest, EachListPrintsItsRowsTitleAndTotals) {
 
 // ---- The menu and the attachment of the summary mail ----
 
-TEST_F(BillingPrintsTest, TheMenuHasItsItemsInOrder) {
-    std::unique_ptr<QMenu> menu(pmStampaTER(nullptr, *logic, {}));
+TEST_F(BillingPrintsTest, TheMenuHasItsItemsInOrderAndTheTotalsTheirMode) {
+    QStringList totali;
+    std::unique_ptr<QMenu> menu(pmStampaTER(nullptr, *logic, {}, [&](const QString& modo) { totali << modo; }));
     QStringList names, captions;
     for (QAction* a : menu->actions()) {
         names << a->objectName();
@@ -320,6 +321,11 @@ TEST_F(BillingPrintsTest, TheMenuHasItsItemsInOrder) {
     EXPECT_EQ(captions[5], QStringLiteral("RIEPILOGO LAVORAZIONI"));
     EXPECT_EQ(captions[7], QStringLiteral("- Lavorazioni con DATA e OPERATORI    (TAPZ)"));
     EXPECT_EQ(captions[13], QStringLiteral("- Totali per Lavorazione (SOLO Le Lavorazioni EFFETTUATE)"));
+    menu->actions()[12]->trigger();
+    menu->actions()[13]->trigger();
+    EXPECT_EQ(totali, (QStringList{"TUTTE", "EFFETTUATE"}));
+    for (int title : {0, 4, 5, 10, 11})
+        EXPECT_FALSE(menu->actions()[title]->isEnabled());
 }
 
 TEST_F(BillingPrintsTest, InFileModeOnlyTheThreeAttachableItemsWriteTheAttachment) {

@@ -5,6 +5,7 @@
 #include "SummaryMail.h"
 #include "TerzistiTab.h"
 #include "WorkLists.h"
+#include "WorkTypeTotals.h"
 
 #include "base/Prompter.h"
 #include "toolkit/AccountingWindowState.h"
@@ -16,11 +17,6 @@
 namespace orv::contractors::billing {
 
 namespace {
-
-TotaliPerLavorazione& totaliSlot() {
-    static TotaliPerLavorazione t;
-    return t;
-}
 
 QAction* titolo(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -38,9 +34,8 @@ QAction* voce(QMenu* menu, const char* name, const QString& caption, std::functi
 
 } // namespace
 
-void setTotaliPerLavorazione(TotaliPerLavorazione totali) { totaliSlot() = std::move(totali); }
-
-QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()> tuttiNomiApz) {
+QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()> tuttiNomiApz,
+                   TotaliPerLavorazione totaliPerLavorazione) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("pmStampaTER"));
     BillingTabLogic* l = &logic;
@@ -83,9 +78,9 @@ QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()
          [anteprima] { anteprima(kConDataEDipendenteListaSint); });
     titolo(menu, "N5", QStringLiteral("..."));
     titolo(menu, "OTALI1", QStringLiteral("                           TOTALI"));
-    const auto totali = [](const QString& modo) {
-        if (totaliSlot())
-            totaliSlot()(modo);
+    const auto totali = [totaliPerLavorazione](const QString& modo) {
+        if (totaliPerLavorazione)
+            totaliPerLavorazione(modo);
         else
             Prompter::instance().message(QStringLiteral("I Totali per Lavorazione non sono ancora disponibili."));
     };
@@ -98,7 +93,8 @@ QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()
 }
 
 void collegaStampeTER(TerzistiTab* tab) {
-    QMenu* menu = pmStampaTER(tab, tab->logic(), [tab] { return tab->cbTuttiNomiApz->isChecked(); });
+    QMenu* menu = pmStampaTER(tab, tab->logic(), [tab] { return tab->cbTuttiNomiApz->isChecked(); },
+                              [tab](const QString& modo) { totaliPerLavorazione(tab, modo); });
     QObject::connect(tab, &TerzistiTab::stampaRichiesta, tab, [tab, menu](const QPoint& pos) {
         tab->leggiFiltri();
         menu->exec(pos - QPoint(150, 250));

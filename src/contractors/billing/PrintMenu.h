@@ -19,13 +19,14 @@ class TerzistiTab;
 // The title caption of the work-list section in the "STAMPA" mode.
 inline const QString kTitoloRiepilogoLavorazioni = QStringLiteral("                           RIEPILOGO LAVORAZIONI");
 
-// The totals per work type ("TUTTE" or "EFFETTUATE"), built beside this menu.
+// The totals per work type ("TUTTE" or "EFFETTUATE").
 using TotaliPerLavorazione = std::function<void(const QString& modo)>;
-void setTotaliPerLavorazione(TotaliPerLavorazione totali);   // null: not available yet
 
 // The menu, a child of parent, on the tab's logic; tuttiNomiApz reads the
-// "TAPZ" box at the time of the print.
-QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()> tuttiNomiApz);
+// "TAPZ" box at the time of the print; totali prints the totals per work
+// type (null: the two items say they are not available).
+QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()> tuttiNomiApz,
+                   TotaliPerLavorazione totali = {});
 
 // The menu on the tab, opened by its print picture 150 pixels left of and
 // 250 above the pointer.
