@@ -2,12 +2,15 @@
 // extended here with work to bill for a client company: 100,000 hours rows,
 // 20,000 contractor rows charged on, their treatments and app unloads. The
 // detailed view for a month and for a year, from the refresh to every line
-// read, beside the raw engine reading the same statement with the same values.
+// read, beside the raw engine reading the same statement with the same values;
+// the work list with the operators for a year, to the finished PDF.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 
 #include "contractors/billing/BillingTab.h"
+#include "contractors/billing/WorkLists.h"
+#include "reports/ReportModule.h"
 #include "estate/EstateWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -153,6 +156,30 @@ void BM_ConteggiTerzistiDettagliata(benchmark::State& state) {
 }
 BENCHMARK(BM_ConteggiTerzistiDettagliata)
     ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The list of every record with its operator for a year, from the statement
+// to the finished PDF, beside the raw engine reading the list's statement.
+void BM_ListaLavoriConOperatoriAnno(benchmark::State& state) {
+    prepare();
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    BillingTabLogic logic;
+    ConteggiFiltri& f = logic.filtri();
+    f.daData = QDate(kToday.year() - 1, kToday.month(), kToday.day()).addDays(1);
+    f.aData = kToday;
+    f.aziendaChe = g_own;
+    logic.nomeAziendaChe = QStringLiteral("PROPRIA");
+    const CountsStatement s = statementLavori(kConDataEDipendente, filtriLavori(logic, false));
+    const QString pdf = g_dir->filePath(QStringLiteral("lista.pdf"));
+    int rows = 0;
+    compare(state, [&] {
+        QFile::remove(pdf);
+        if (!stampaLavorazioniTER(logic, false, kConDataEDipendente, pdf, QStringLiteral("FALSE")))
+            state.SkipWithError("stampa non riuscita");
+    }, [&] { rows = rawFirst(s.sql, s.binds, 0); });
+    state.counters["righe"] = rows;
+    state.counters["pdf_kb"] = QFileInfo(pdf).size() / 1024.0;
+}
+BENCHMARK(BM_ListaLavoriConOperatoriAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

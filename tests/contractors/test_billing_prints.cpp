@@ -9,12 +9,16 @@
 #include "contractors/billing/PrintMenu.h"
 #include "contractors/billing/PrintOutput.h"
 #include "contractors/billing/SummaryMail.h"
+#include "contractors/billing/TerzistiActions.h"
+#include "contractors/billing/TerzistiTab.h"
 #include "contractors/billing/WorkLists.h"
 #include "reports/ReportEngine.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Files.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -400,6 +404,36 @@ TEST_F(BillingPrintsTest, TheSummaryMailAttachesTheChosenPrint) {
     EXPECT_FALSE(t.contains(QStringLiteral("AURORA")));
     EXPECT_EQ(state.stampaOFileTER, QStringLiteral("STAMPA"));
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("miSaldoAziendeTER"))->isVisible());
+}
+
+// The tab as the accounting window wires it: its mail opens its own print
+// menu, whose print writes the attachment the mail sends.
+TEST_F(BillingPrintsTest, TheTabsMailSendsThePrintChosenFromItsMenu) {
+    AccountingWindowState st;
+    TerzistiTab tab(nullptr, &st);
+    collegaAzioniTER(&tab);
+    collegaStampeTER(&tab);
+    tab.prepare();
+    tab.cbAziendaCHETer->setCurrentIndex(tab.cbAziendaCHETer->findData(own));
+    tab.dtpDaDataTER->setDate(QDate(2024, 5, 1));
+    tab.dtpADataTER->setDate(QDate(2024, 5, 31));
+    tab.cbAziendaDOVETer->setCurrentIndex(tab.cbAziendaDOVETer->findText(QStringLiteral("POGGIO BASSO")));
+    tab.cbAziendaDOVETerClick();
+    tab.imgRefreshTERClick();
+    ASSERT_FALSE(tab.logic().righe().isEmpty());
+    setPassoStampa([](QMenu* m, const QPoint&) {
+        m->findChild<QAction*>(QStringLiteral("miLavorazioniperDataTER"))->trigger();
+    });
+    QList<MailRiepilogo> mails;
+    setModuloMail([&](const MailRiepilogo& m, QWidget*) { mails << m; });
+    emit tab.mailRiepilogoRichiesta();
+    ASSERT_EQ(mails.size(), 1) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(mails[0].allegato.endsWith(QStringLiteral("(100_POGGIO BASSO) - Riepilogo Lavori.pdf")));
+    const QString t = testo(mails[0].allegato);
+    EXPECT_TRUE(t.contains(QStringLiteral("LAVORAZIONI PER DATA")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Azienda CHE: LE CRETE Azienda DOVE: POGGIO BASSO"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("AURORA")));
+    EXPECT_EQ(st.stampaOFileTER, QStringLiteral("STAMPA"));
 }
 
 } // namespace
