@@ -157,15 +157,18 @@ void BM_ConteggiTerzistiDettagliata(benchmark::State& state) {
 BENCHMARK(BM_ConteggiTerzistiDettagliata)
     ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The list of every record with its operator for a year, from the statement
-// to the finished PDF, beside the raw engine reading the list's statement.
-void BM_ListaLavoriConOperatoriAnno(benchmark::State& state) {
+// The list of every record with its operator for a month or a year, from the
+// statement to the finished PDF, beside the raw engine reading the list's
+// statement. range(0): 1 a year, 0 a month.
+void BM_ListaLavoriConOperatori(benchmark::State& state) {
     prepare();
+    const bool year = state.range(0) == 1;
     reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
     BillingTabLogic logic;
     ConteggiFiltri& f = logic.filtri();
-    f.daData = QDate(kToday.year() - 1, kToday.month(), kToday.day()).addDays(1);
-    f.aData = kToday;
+    f.daData = year ? QDate(kToday.year() - 1, kToday.month(), kToday.day()).addDays(1)
+                    : QDate(kToday.year(), kToday.month(), 1);
+    f.aData = year ? kToday : f.daData.addMonths(1).addDays(-1);
     f.aziendaChe = g_own;
     logic.nomeAziendaChe = QStringLiteral("PROPRIA");
     const CountsStatement s = statementLavori(kConDataEDipendente, filtriLavori(logic, false));
@@ -173,13 +176,17 @@ void BM_ListaLavoriConOperatoriAnno(benchmark::State& state) {
     int rows = 0;
     compare(state, [&] {
         QFile::remove(pdf);
-        if (!stampaLavorazioniTER(logic, false, kConDataEDipendente, pdf, QStringLiteral("FALSE")))
+        if (!stampaLavorazioniTER(logic, false, kConDataEDipendente, pdf, QStringLiteral("FALSE"))) {
+            if (auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance()); p && !p->messages.isEmpty())
+                std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
             state.SkipWithError("stampa non riuscita");
+        }
     }, [&] { rows = rawFirst(s.sql, s.binds, 0); });
     state.counters["righe"] = rows;
     state.counters["pdf_kb"] = QFileInfo(pdf).size() / 1024.0;
 }
-BENCHMARK(BM_ListaLavoriConOperatoriAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListaLavoriConOperatori)
+    ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

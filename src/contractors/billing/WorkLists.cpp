@@ -34,20 +34,23 @@ const QString kJoinLuogo = QStringLiteral(
     " LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND lu.ID = cast(iif(trim(a.LUOGHI_IDS) similar to '[0-9]+',"
     " trim(a.LUOGHI_IDS), null) as integer)");
 
+// The place's name, or the names of the places of a list (read from the
+// list, each by its key; cut to the column's length).
 QString nomiLuoghi(const char* column) {
-    return QStringLiteral("coalesce(lu.%1, (select cast(list(l.%1, ', ') as varchar(240)) from LUOGO l"
-                          " where l.ACCOUNT = a.ACCOUNT and l.ID in (select g.ID from GETINTEGERLIST(a.LUOGHI_IDS) g)))")
+    return QStringLiteral("coalesce(lu.%1, (select cast(substring(list(l.%1, ', ') from 1 for 240) as varchar(240))"
+                          " from GETINTEGERLIST(a.LUOGHI_IDS) g JOIN LUOGO l ON l.ACCOUNT = a.ACCOUNT AND l.ID = g.ID))")
         .arg(QLatin1String(column));
 }
 
 const QString kApzLavorati =
     QStringLiteral("(select count(distinct g.ID) from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g)");
 const QString kApzDelLuogo = QStringLiteral(
-    "(select count(*) from APPEZZAMENTO ap where ap.ACCOUNT = a.ACCOUNT"
-    " and ap.LUOGO in (select g.ID from GETINTEGERLIST(a.LUOGHI_IDS) g))");
+    "(select count(distinct ap.ID) from GETINTEGERLIST(a.LUOGHI_IDS) g"
+    " JOIN APPEZZAMENTO ap ON ap.ACCOUNT = a.ACCOUNT AND ap.LUOGO = g.ID)");
 const QString kNomiApz = QStringLiteral(
-    "(select cast(list(ap.NOME, ascii_char(13)) as varchar(3200)) from APPEZZAMENTO ap where ap.ACCOUNT = a.ACCOUNT"
-    " and ap.ID in (select g.ID from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g))");
+    "(select cast(substring(list(ap.NOME, ascii_char(13)) from 1 for 3200) as varchar(3200))"
+    " from (select distinct g.ID from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g) x"
+    " JOIN APPEZZAMENTO ap ON ap.ACCOUNT = a.ACCOUNT AND ap.ID = x.ID)");
 
 // The record's hours text read as minutes; a text that is not "h:mm" counts 0.
 const QString kMinuti = QStringLiteral(
