@@ -4,6 +4,7 @@
 #include "BillingFixture.h"
 
 #include "TenantCheck.h"
+#include "contractors/BillableQuantity.h"
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/CountsSummaries.h"
 #include "contractors/billing/PrintMenu.h"
@@ -260,6 +261,44 @@ TEST_F(BillingPrintsTest, TheColumnsOfARecord) {
         names << r.value(QStringLiteral("NOMEGNOME_OPE")).toString();
     EXPECT_TRUE(names.contains(QStringLiteral("ROS M")));
     EXPECT_TRUE(names.contains(QStringLiteral("Agr TER*")));
+}
+
+// Each hours record's quantity and amount are those of the billable
+// quantity of a group of that one record.
+TEST_F(BillingPrintsTest, ARecordsQuantityIsTheBillableQuantityOfItsOwnGroup) {
+    hours(poggio, QDate(2024, 5, 28), vendemmia, "2:00",
+          {{"LUOGHI_IDS", QString::number(murlo)}, {"APPEZZAMENTI_IDS", ids({plots[1], plots[1]})}, {"SUPERFICIE", "0"}});
+    hours(poggio, QDate(2024, 5, 29), vendemmia, "2:00", {{"LUOGHI_IDS", QString::number(murlo)}, {"SUPERFICIE", "4000"}});
+    const QString listino = QStringLiteral(
+        "(select first 1 l.%1 from LISTINI_LAVO_CLI l where l.ACCOUNT = :ACCOUNT and l.TIPO_LAVO = a.TIPOLAVO"
+        " and l.COD_AZI_CLI = azDove.CODICE order by l.DATA desc nulls last, l.ID desc)");
+    const QString ref = QStringLiteral(
+        "SELECT a.DATA, cast(%1 as varchar(24)) AS QTA_STR, cast(coalesce(%2, 0) * (%3) as decimal(18,2)) AS IMPORTO"
+        " FROM ORE_OPERATORI a JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = a.AZIENDA"
+        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA AND a.DATA <= :A AND a.NDOC_INT_TER IS NULL"
+        " AND a.TIPOLAVO NOT IN (950, 951, 952) GROUP BY a.ID, a.DATA, a.TIPOLAVO, azDove.CODICE")
+                            .arg(contractors::getFiltroQuantitaSTR(), listino.arg(QStringLiteral("PREZZO")),
+                                 contractors::getFiltroQuantitaCENT());
+    const auto line = [](const QVariantMap& r) {
+        return r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd")) + QLatin1Char('|') +
+               r.value(QStringLiteral("QTA_STR")).toString().trimmed() + QLatin1Char('|') +
+               Decimal::fromVariant(r.value(QStringLiteral("IMPORTO"))).toString(2);
+    };
+    QStringList expected, got;
+    for (const QVariantMap& r : MDBData().readRows(DbRole::Main, ref,
+                                                   {{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("DA"), QDate(2024, 5, 1)},
+                                                    {QStringLiteral("A"), QDate(2024, 5, 31)}}))
+        expected << line(r);
+    // The hours rows of the list (the contractors' rows are those of the 11th and 12th).
+    for (const QVariantMap& r : righeLavori(kConDataNoDipendente, filtriMaggio()))
+        if (r.value(QStringLiteral("DATA")).toDate().day() != 11 && r.value(QStringLiteral("DATA")).toDate().day() != 12)
+            got << line(r);
+    expected.sort();
+    got.sort();
+    EXPECT_EQ(got, expected);
+    // A plot listed twice counts once; a surface of its own wins over the plots'.
+    EXPECT_TRUE(got.contains(QStringLiteral("28|1.00|100.00"))) << got.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("29|0.40|40.00"))) << got.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(BillingPrintsTest, TwoIdenticalRecordsAreTwoRows) {

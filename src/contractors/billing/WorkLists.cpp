@@ -4,7 +4,6 @@
 #include "PrintOutput.h"
 
 #include "base/Prompter.h"
-#include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -63,11 +62,31 @@ const QString kMinuti = QStringLiteral(
 const QString kOre = QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')")
                          .arg(kMinuti);
 
-QString listino(const char* column) {
-    return QStringLiteral("(select first 1 l.%1 from LISTINI_LAVO_CLI l where l.ACCOUNT = a.ACCOUNT"
-                          " and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
-                          " order by l.DATA desc nulls last, l.ID desc)")
-        .arg(QLatin1String(column));
+// The price-list row of the record's work type and customer (the latest).
+const QString kJoinListino = QStringLiteral(
+    " LEFT JOIN LISTINI_LAVO_CLI li ON li.ACCOUNT = a.ACCOUNT AND li.ID = (select first 1 l.ID from LISTINI_LAVO_CLI l"
+    " where l.ACCOUNT = a.ACCOUNT and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
+    " order by l.DATA desc nulls last, l.ID desc)");
+
+// The billable quantity of one hours record in the price list's unit, as
+// the billable quantity of a group of one record: hours as minutes, the
+// record's own surface else its plots' (each plot once), or its quantity.
+const QString kEttari = QStringLiteral(
+    "cast(case when coalesce(a.SUPERFICIE, 0) > 0 then a.SUPERFICIE else coalesce((select sum(ap.SUPERFICIE_VITATA)"
+    " from (select distinct g.ID from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g) x"
+    " JOIN APPEZZAMENTO ap ON ap.ACCOUNT = a.ACCOUNT AND ap.ID = x.ID), 0) end / 10000.0 as decimal(18,2))");
+QString quantitaCent() {
+    return QStringLiteral("(case li.UM when 'ORA' then cast(%1 / 60.000 as decimal(18,3)) when 'HA' then %2"
+                          " when 'NR' then coalesce(a.QUANTITA, 0) when 'QLI' then coalesce(a.QUANTITA, 0)"
+                          " when 'KM' then coalesce(a.QUANTITA, 0) else 0 end)")
+        .arg(kMinuti, kEttari);
+}
+QString quantitaStr() {
+    return QStringLiteral("cast(case li.UM when 'ORA' then %1 when 'HA' then cast(%2 as varchar(24))"
+                          " when 'NR' then cast(coalesce(a.QUANTITA, 0) as varchar(24))"
+                          " when 'QLI' then cast(coalesce(a.QUANTITA, 0) as varchar(24))"
+                          " when 'KM' then cast(coalesce(a.QUANTITA, 0) as varchar(24)) else '0' end as varchar(24))")
+        .arg(kOre, kEttari);
 }
 
 QString annoMese(const QString& day) {
@@ -83,7 +102,8 @@ QList<ColonnaLista> colonne(const QString& modo, bool tuttiNomiApz) {
                                          : QStringLiteral("cast(case when %1 <> %2 then %3 else 'TUTTI APZ ' || %4 end"
                                                           " as varchar(3200))")
                                                .arg(kApzLavorati, kApzDelLuogo, kNomiApz, nomiLuoghi("NOME_BREVE"));
-    const QString prezzo = QStringLiteral("cast(coalesce(%1, 0) as decimal(18,2))").arg(listino("PREZZO"));
+    const QString prezzo = QStringLiteral("cast(coalesce(li.PREZZO, 0) as decimal(18,2))");
+    const QString um = QStringLiteral("cast(coalesce(li.UM, 'NON VAL') as varchar(8))");
     QList<ColonnaLista> c{
         {QStringLiteral("ID_AZ_CHE"), QStringLiteral("azche.ID"), QStringLiteral("azche.ID")},
         {QStringLiteral("NOME_AZ_CHE"), QStringLiteral("cast(upper(azche.NOME_BREVE) as varchar(64))"),
@@ -118,23 +138,21 @@ QList<ColonnaLista> colonne(const QString& modo, bool tuttiNomiApz) {
         c << ColonnaLista{QStringLiteral("ORE_GIORNO_ALL_TOT_S"), QStringLiteral("cast(a.ORE_GIORNO_ALL_TOT_S as varchar(16))"),
                      QStringLiteral("cast(a.ORE_GIORNO_ALL_TOT_S as varchar(16))")};
     }
-    c << ColonnaLista{QStringLiteral("OPERATORI"), QStringLiteral("cast(coalesce(sum(a.OPERATORI), 0) as integer)"),
-                 QStringLiteral("cast(coalesce(sum(a.OPERATORI), 0) as integer)")}
+    c << ColonnaLista{QStringLiteral("OPERATORI"), QStringLiteral("cast(coalesce(a.OPERATORI, 0) as integer)"),
+                 QStringLiteral("cast(coalesce(a.OPERATORI, 0) as integer)")}
       << ColonnaLista{QStringLiteral("TIPOLAVO"), QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.TIPOLAVO")}
-      << ColonnaLista{QStringLiteral("UM"), QStringLiteral("cast(coalesce(%1, 'NON VAL') as varchar(8))").arg(listino("UM")),
-                 QStringLiteral("cast(coalesce(%1, 'NON VAL') as varchar(8))").arg(listino("UM"))}
+      << ColonnaLista{QStringLiteral("UM"), um, um}
       << ColonnaLista{QStringLiteral("PREZZO"), prezzo, prezzo}
       // Contractors' work shows the quantity it is charged for (its own, in
       // the price list's unit), so that quantity, price and amount agree.
-      << ColonnaLista{QStringLiteral("QTA_STR"), QStringLiteral("cast(") + getFiltroQuantitaSTR() + QStringLiteral(" as varchar(24))"),
-                 QStringLiteral("cast(case when %1 = a.UM then (case when a.UM = 'ORA' then %2 else"
-                                " cast(coalesce(sum(a.QUANTITA), 0) as varchar(24)) end) else '0' end as varchar(24))")
-                     .arg(listino("UM"), kOre)}
+      << ColonnaLista{QStringLiteral("QTA_STR"), quantitaStr(),
+                 QStringLiteral("cast(case when li.UM = a.UM then (case when a.UM = 'ORA' then %1 else"
+                                " cast(coalesce(a.QUANTITA, 0) as varchar(24)) end) else '0' end as varchar(24))")
+                     .arg(kOre)}
       << ColonnaLista{QStringLiteral("IMPORTO"),
-                 QStringLiteral("cast(coalesce(%1, 0) * (%2) as decimal(18,2))").arg(listino("PREZZO"), getFiltroQuantitaCENT()),
-                 QStringLiteral("cast(coalesce(case when %1 = a.UM then coalesce(%2, 0) * coalesce(sum(a.QUANTITA), 0)"
-                                " else 0 end, 0) as decimal(18,2))")
-                     .arg(listino("UM"), listino("PREZZO"))}
+                 QStringLiteral("cast(coalesce(li.PREZZO, 0) * %1 as decimal(18,2))").arg(quantitaCent()),
+                 QStringLiteral("cast(case when li.UM = a.UM then coalesce(li.PREZZO, 0) * coalesce(a.QUANTITA, 0)"
+                                " else 0 end as decimal(18,2))")}
       << ColonnaLista{QStringLiteral("LAVORAZIONE"), QStringLiteral("tl.NOME"), QStringLiteral("tl.NOME")}
       << ColonnaLista{QStringLiteral("ANNO_MESE"), annoMese(QStringLiteral("a.DATA")), annoMese(QStringLiteral("a.DATA_LAVORAZIONE"))}
       << ColonnaLista{QStringLiteral("TITOLO"), QStringLiteral("cast(:TITOLO as varchar(300))"),
@@ -227,7 +245,7 @@ CountsStatement statementLavori(const QString& modo, const FiltriLavori& f) {
                                " JOIN AZIENDA azche ON azche.ACCOUNT = a.ACCOUNT AND azche.ID = a.AZIENDA_CHE_ESEGUE"
                                " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = a.AZIENDA"
                                " JOIN TIPOLAVO tl ON tl.ACCOUNT = a.ACCOUNT AND tl.ID = a.TIPOLAVO") +
-                kJoinLuogo +
+                kJoinLuogo + kJoinListino +
                 (ope ? QStringLiteral(" JOIN OPERATORI op ON op.ACCOUNT = a.ACCOUNT AND op.ID = a.OPERATORE") : QString()) +
                 comuni + QStringLiteral(" AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     if (f.filtri.aziendaChe)
@@ -250,11 +268,6 @@ CountsStatement statementLavori(const QString& modo, const FiltriLavori& f) {
         cur += (cur.isEmpty() ? QString() : QStringLiteral(",")) + t;
     }
     flush();
-    const QString gruppoComune = QStringLiteral(
-        " GROUP BY a.ID, a.ACCOUNT, a.TIPOLAVO, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, a.ORE_GIORNO_ALL_TOT_S, a.NOTE,"
-        " azche.ID, azche.NOME_BREVE, azche.COLORE, azDove.ID, azDove.NOME_BREVE, azDove.COLORE, azDove.CODICE,"
-        " lu.ID, lu.NOME_BREVE, lu.NOME, tl.NOME");
-    a += gruppoComune + QStringLiteral(", a.DATA") + (ope ? QStringLiteral(", op.NOME, op.COGNOME") : QString());
 
     // Part B: contractors' work charged on; the grid's ticks play no part.
     QString b = QStringLiteral("SELECT ") + selB.join(QStringLiteral(", ")) +
@@ -264,11 +277,10 @@ CountsStatement statementLavori(const QString& modo, const FiltriLavori& f) {
                                " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = a.AZIENDA"
                                " JOIN AZIENDA azDaAdd ON azDaAdd.ACCOUNT = a.ACCOUNT AND azDaAdd.ID = a.AZIENDA_DA_ADDEBITARE"
                                " JOIN TIPOLAVO tl ON tl.ACCOUNT = a.ACCOUNT AND tl.ID = a.TIPOLAVO") +
-                kJoinLuogo + comuni +
+                kJoinLuogo + kJoinListino + comuni +
                 QStringLiteral(" AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
     if (f.filtri.aziendaChe)
         b += QStringLiteral(" AND a.AZIENDA_DA_ADDEBITARE = :AZ_CHE");
-    b += gruppoComune + QStringLiteral(", a.DATA_LAVORAZIONE, a.UM, azDaAdd.ID, azDaAdd.NOME_BREVE");
 
     QStringList aliases;
     for (const ColonnaLista& c : cols)
