@@ -2,13 +2,16 @@
 // extended here with work to bill for a client company: 100,000 hours rows,
 // 20,000 contractor rows charged on, their treatments and app unloads. The
 // detailed view for a month and for a year, from the refresh to every line
-// read, beside the raw engine reading the same statement with the same values.
+// read, beside the raw engine reading the same statement with the same values;
+// the work list with the operators for a year, to the finished PDF.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 
 #include "contractors/billing/BalanceExport.h"
 #include "contractors/billing/BillingTab.h"
+#include "contractors/billing/WorkLists.h"
+#include "reports/ReportModule.h"
 #include "estate/EstateWriter.h"
 
 #include <QFile>
@@ -184,6 +187,37 @@ void BM_BilancioMese(benchmark::State& state) {
     state.counters["righe"] = lines;
 }
 BENCHMARK(BM_BilancioMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list of every record with its operator for a month or a year, from the
+// statement to the finished PDF, beside the raw engine reading the list's
+// statement. range(0): 1 a year, 0 a month.
+void BM_ListaLavoriConOperatori(benchmark::State& state) {
+    prepare();
+    const bool year = state.range(0) == 1;
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    BillingTabLogic logic;
+    ConteggiFiltri& f = logic.filtri();
+    f.daData = year ? QDate(kToday.year() - 1, kToday.month(), kToday.day()).addDays(1)
+                    : QDate(kToday.year(), kToday.month(), 1);
+    f.aData = year ? kToday : f.daData.addMonths(1).addDays(-1);
+    f.aziendaChe = g_own;
+    logic.nomeAziendaChe = QStringLiteral("PROPRIA");
+    const CountsStatement s = statementLavori(kConDataEDipendente, filtriLavori(logic, false));
+    const QString pdf = g_dir->filePath(QStringLiteral("lista.pdf"));
+    int rows = 0;
+    compare(state, [&] {
+        QFile::remove(pdf);
+        if (!stampaLavorazioniTER(logic, false, kConDataEDipendente, pdf, QStringLiteral("FALSE"))) {
+            if (auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance()); p && !p->messages.isEmpty())
+                std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
+            state.SkipWithError("stampa non riuscita");
+        }
+    }, [&] { rows = rawFirst(s.sql, s.binds, 0); });
+    state.counters["righe"] = rows;
+    state.counters["pdf_kb"] = QFileInfo(pdf).size() / 1024.0;
+}
+BENCHMARK(BM_ListaLavoriConOperatori)
+    ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

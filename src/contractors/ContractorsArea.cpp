@@ -6,6 +6,7 @@
 #include "billing/TerzistiActions.h"
 #include "WorkedSurface.h"
 #include "billing/TerzistiTab.h"
+#include "billing/PrintMenu.h"
 #include "console/TfrmTerzisti.h"
 
 #include "toolkit/AccountingWindowState.h"
@@ -69,6 +70,7 @@ void registerContractorsArea(AreaRegistry& areas) {
                      auto* s = qobject_cast<AccountingWindowState*>(state);
                      auto* tab = new billing::TerzistiTab(parent, s);
                      billing::collegaAzioniTER(tab);   // invoicing, mail, split, price edit, details
+                     billing::collegaStampeTER(tab);   // the print menu (summaries, work lists, totals)
                      if (s)
                          QObject::connect(s, &AccountingWindowState::shown, tab, &billing::TerzistiTab::prepare);
                      return tab;

@@ -173,6 +173,14 @@ private:
     QDateTime m_now;
 };
 
+// A field's text as it is laid out: a carriage return (lists of names
+// stored one per line) breaks the line as a line feed does.
+QString textLines(QString t) {
+    if (t.contains(QLatin1Char('\r')))
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
 bool visibleFor(const Expression& e, Context& ctx) {
     if (e.isEmpty())
         return true;
@@ -291,7 +299,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             if (!e.grow || (e.type != Element::Type::Field && e.type != Element::Type::Expression) ||
                 !visibleFor(e.visible, ctx))
                 continue;
-            const QString text = formatValue(e.expr.evaluate(ctx), e.format);
+            const QString text = textLines(formatValue(e.expr.evaluate(ctx), e.format));
             if (text.isEmpty())
                 continue;
             h = std::max(h, b.height + wrappedHeight(L, e, text) - e.h);
@@ -511,7 +519,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             case Element::Type::Field:
             case Element::Type::Expression:
                 it.kind = DrawItem::Kind::Text;
-                it.text = formatValue(e.expr.evaluate(ctx), e.format);
+                it.text = textLines(formatValue(e.expr.evaluate(ctx), e.format));
                 break;
             case Element::Type::Total: {
                 it.kind = DrawItem::Kind::Text;

@@ -4,13 +4,23 @@
 #include "../workforce/WorkforceFixture.h"
 
 #include "contractors/ContractorsArea.h"
+#include "contractors/billing/CountsSummaries.h"
+#include "contractors/billing/PrintMenu.h"
+#include "contractors/billing/PrintOutput.h"
 #include "contractors/billing/TerzistiTab.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportModule.h"
 #include "toolkit/AccountingWindowState.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -114,6 +124,46 @@ TEST_F(DemoBilling, Screenshot) {
     tab.imgRefreshTERClick();
     QApplication::processEvents();
     EXPECT_TRUE(tab.grab().save(QDir(out).filePath(QStringLiteral("billing-tab-detailed.png"))));
+}
+
+// The first page of each summary of the counts and of the list with the
+// operators on the demo's April, as the preview shows it.
+TEST_F(DemoBilling, SummaryPictures) {
+    const QString out = qEnvironmentVariable("ORV_BILLING_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_BILLING_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    const QString layouts = inst->path(QStringLiteral("Reports"));
+    QDir().mkpath(layouts);
+    for (const QString& f : {kLayoutSaldoAziende, kLayoutPerAzienda, kLayoutPerLuogo, QStringLiteral("VerificaOreDipTER.rtm")})
+        QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/") + f, QDir(layouts).filePath(f));
+    reports::setReportsFolder(layouts);
+    QStringList shown;
+    setAnteprimaTER([&](const reports::RenderedReport& r, const QString& layout) {
+        const double dpi = 110;
+        const QSizeF mm = r.layout->pageSizeMM();
+        QImage img(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        reports::ReportEngine::paint(r, p, dpi, 0, 0);
+        p.end();
+        const QString name = QStringLiteral("billing-summary-") + QString(layout).remove(QStringLiteral(".rtm")) +
+                             QStringLiteral(".png");
+        EXPECT_TRUE(img.save(QDir(out).filePath(name)));
+        shown << layout;
+    });
+    AccountingWindowState state;
+    TerzistiTab tab(nullptr, &state);
+    lastMonth(tab);
+    tab.imgRefreshTERClick();
+    QMenu* menu = pmStampaTER(&tab, tab.logic(), [] { return false; });
+    for (const char* item :
+         {"miSaldoAziendeTER", "miRiepilogoPerAziendaTER", "miRiepilogoPerLuogoTER", "miLavorazioniPerDataeDipTER"})
+        menu->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    setAnteprimaTER(nullptr);
+    reports::setReportsFolder({});
+    EXPECT_EQ(shown, (QStringList{kLayoutSaldoAziende, kLayoutPerAzienda, kLayoutPerLuogo,
+                                  QStringLiteral("VerificaOreDipTER.rtm")}));
 }
 
 } // namespace

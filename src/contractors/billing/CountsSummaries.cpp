@@ -1,0 +1,111 @@
+#include "CountsSummaries.h"
+
+#include "BillingTab.h"
+#include "PrintOutput.h"
+#include "SummaryMail.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "reports/ReportModule.h"
+#include "toolkit/AccountingWindowState.h"
+
+namespace orv::contractors::billing {
+
+namespace {
+
+// The position of a column of the counts statement (the statement is a
+// union of the sources: it is ordered by position).
+QString pos(const char* column) {
+    return QString::number(colonneConteggio().indexOf(QLatin1String(column)) + 1);
+}
+
+} // namespace
+
+QString ordineRiepilogo(const QString& modo, Vista vista) {
+    const QString luogo = vista == Vista::Dettagliata ? pos("ID_LUOGO") : pos("NOME_LUOGHI");
+    QStringList keys{pos("ID_AZ_CHE"), pos("ID_AZ_DOVE")};
+    if (modo == kRiepilogoPerLuogo)
+        keys << luogo << pos("DESCRIZIONE") << pos("ANNO") << pos("MESE");
+    else if (modo == kRiepilogoPerAzienda)
+        keys << pos("ANNO") << pos("MESE") << pos("DATA_FINE_LAVORO") << pos("DESCRIZIONE") << luogo;
+    return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+}
+
+CountsStatement statementRiepilogo(ConteggiTER& conteggi, const QStringList& slConteggioCheck, const QString& modo,
+                                   bool* ok) {
+    bool valid = true;
+    const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(slConteggioCheck, &valid);
+    if (ok)
+        *ok = valid;
+    if (!valid)
+        return {};
+    conteggi.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
+    CountsStatement s = escludiRighe(conteggi.lastStatement(), esclusi);
+    if (s.isEmpty())
+        return s;
+    s.sql += ordineRiepilogo(modo, conteggi.filtri.vista);
+    return s;
+}
+
+QString descrizioneFiltri(const BillingTabLogic& logic) {
+    const ConteggiFiltri& f = logic.filtri();
+    const QString che = logic.nomeAziendaChe.isEmpty() ? QStringLiteral("Tutte") : logic.nomeAziendaChe;
+    const QString dove = f.multiAz ? QStringLiteral("Multi Azienda")
+                                   : (logic.nomeAziendaDove.isEmpty() ? QStringLiteral("Tutte") : logic.nomeAziendaDove);
+    return QStringLiteral("Azienda CHE: %1    Azienda DOVE: %2    da Data %3    a Data %4    %5")
+        .arg(che, dove, f.daData.toString(QStringLiteral("dd/MM/yyyy")), f.aData.toString(QStringLiteral("dd/MM/yyyy")),
+             f.chiuse ? QStringLiteral("LAVORAZIONI CHIUSE") : QStringLiteral("LAVORAZIONI APERTE"));
+}
+
+bool stampaRiepilogoLavoTER(BillingTabLogic& logic, const QString& nomefile, const QString& anteprima,
+                            const QString& modulo, const QString& modo, QWidget* parent) {
+    Prompter& p = Prompter::instance();
+    ConteggiTER& conteggi = logic.conteggi();
+    if (!conteggi.SQLConteggio().isOpen() || conteggi.SQLConteggio().count() == 0) {
+        p.message(kNessunRecordTrovato);
+        return false;
+    }
+    const QString layout = modulo.isEmpty() ? kLayoutPerLuogo : modulo;
+    reports::MDBReport().templateFilename = layout;
+    bool valid = true;
+    const CountsStatement s = statementRiepilogo(conteggi, logic.state().slConteggioCheck, modo, &valid);
+    if (!valid) {
+        p.message(QStringLiteral("La selezione delle righe non è valida: esegui di nuovo i conteggi."),
+                  Prompter::Kind::Error);
+        return false;
+    }
+    if (s.isEmpty())
+        return false;
+    reports::RenderedReport r;
+    try {
+        reports::ReportQuery q(QStringLiteral("SQLConteggioST"));
+        q.setSql(s.sql);
+        for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
+            q.setParam(it.key(), it.value());
+        q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
+        q.open();
+        auto l = std::make_shared<reports::ReportLayout>(reports::ReportLayout::loadFile(reports::templatePath(layout)));
+        reports::ReportData data;
+        data.main = q.rows();
+        data.add(QStringLiteral("dbpConteggio"), q.rows());
+        data.parameters = reports::letterhead();
+        data.parameters.insert(QStringLiteral("FILTRI"), descrizioneFiltri(logic));
+        r = reports::ReportEngine::render(l, data);
+    } catch (const DbError& e) {
+        p.message(e.text(), Prompter::Kind::Error);
+        return false;
+    } catch (const reports::LayoutError& e) {
+        p.message(e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return uscitaStampaTER(r, layout, nomefile, anteprima, parent);
+}
+
+bool creaAllegatoMailTER(BillingTabLogic& logic, const QString& templateName, const QString& modo, QWidget* parent) {
+    const QString nf = allegatoRiepilogo(logic.filtri().aziendaDove ? logic.nomeAziendaDove : QString());
+    return stampaRiepilogoLavoTER(logic, nf, QStringLiteral("FALSE"), templateName, modo, parent);
+}
+
+} // namespace orv::contractors::billing

@@ -1,0 +1,51 @@
+#include "PrintOutput.h"
+
+#include "base/Prompter.h"
+#include "reports/ReportEngine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+namespace orv::contractors::billing {
+
+namespace {
+AnteprimaTER& anteprimaSlot() {
+    static AnteprimaTER a;
+    return a;
+}
+} // namespace
+
+void setAnteprimaTER(AnteprimaTER preview) { anteprimaSlot() = std::move(preview); }
+
+bool uscitaStampaTER(const reports::RenderedReport& r, const QString& templateName, const QString& nomefile,
+                     const QString& anteprima, QWidget* parent) {
+    if (anteprima == QLatin1String("TRUE")) {
+        if (anteprimaSlot())
+            anteprimaSlot()(r, templateName);
+        else
+            reports::ReportEngine::preview(r, parent);
+    }
+    if (nomefile.isEmpty())
+        return true;
+    QDir().mkpath(QFileInfo(nomefile).absolutePath());
+    const QString part = nomefile + QStringLiteral(".part");
+    QFile::remove(part);
+    QString err;
+    bool ok = reports::ReportEngine::toPdf(r, part, &err);
+    if (ok && QFile::exists(nomefile) && !QFile::remove(nomefile)) {
+        err = QStringLiteral("Impossibile sostituire il file \"%1\".").arg(nomefile);
+        ok = false;
+    }
+    if (ok && !QFile::rename(part, nomefile)) {
+        err = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(nomefile);
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(part);
+        Prompter::instance().message(err, Prompter::Kind::Error);
+    }
+    return ok;
+}
+
+} // namespace orv::contractors::billing
