@@ -1,4 +1,5 @@
 #include "BalanceExport.h"
+#include "IdList.h"
 
 #include "base/Prompter.h"
 #include "base/SafePath.h"
@@ -23,17 +24,6 @@ const QString kOra = QStringLiteral("ORA");
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QString giorno(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-QList<qint64> idsDi(const QString& list) {
-    QList<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok && !out.contains(id))
-            out << id;
-    }
-    return out;
-}
-
 // An hours text that is not "h:mm" counts 0.
 int minutiDi(const QString& t) {
     bool ok = false;
@@ -45,8 +35,8 @@ int minutiDi(const QString& t) {
 bool stessiLuoghi(const QString& record, const QString& riga) {
     if (riga.trimmed().isEmpty())
         return true;
-    const QList<qint64> r = idsDi(record);
-    const QList<qint64> l = idsDi(riga);
+    const QList<qint64> r = idsOfList(record);
+    const QList<qint64> l = idsOfList(riga);
     if (r == l)
         return true;
     return r.size() == 1 && l.contains(r.first());
@@ -208,9 +198,9 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
         VoceCosto v;
         v.data = p.data;
         v.nomeLuogo = p.nomeLuogo;
-        const QList<qint64> apz = idsDi(p.apzIds);
+        const QList<qint64> apz = idsOfList(p.apzIds);
         int delLuogo = 0;
-        for (qint64 l : idsDi(p.luoghiIds))
+        for (qint64 l : idsOfList(p.luoghiIds))
             delLuogo += m_apzPerLuogo.value(l);
         if (apz.size() == delLuogo) {
             v.nomeApz = QStringLiteral("TUTTI APZ");
@@ -228,7 +218,7 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
                 note << r->note;
             if (!r->nomeOperatore.isEmpty() && !operatoriNomi.contains(r->nomeOperatore))
                 operatoriNomi << r->nomeOperatore;
-            for (qint64 atr : idsDi(r->atrIds))
+            for (qint64 atr : idsOfList(r->atrIds))
                 if (m_mezzi.contains(atr) && !mezzi.contains(m_mezzi.value(atr)))
                     mezzi << m_mezzi.value(atr);
             v.minuti += minutiDi(r->ore);
