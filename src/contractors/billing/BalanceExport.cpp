@@ -87,6 +87,23 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
     QVariantMap binds = acc;
     binds.insert(QStringLiteral("DA"), da);
     binds.insert(QStringLiteral("A"), a);
+    // Both sources select the record's first eleven fields in the same order.
+    const auto leggiComune = [](const QSqlQuery& q, bool operatori) {
+        Record x;
+        x.operatori = operatori;
+        x.azChe = q.value(0).toLongLong();
+        x.azDove = q.value(1).toLongLong();
+        x.tipoLavo = q.value(2).toLongLong();
+        x.operatore = q.value(3).toLongLong();
+        x.data = q.value(4).toDate();
+        x.luoghiIds = testo(q.value(5));
+        x.apzIds = testo(q.value(6));
+        x.nomeLuogo = testo(q.value(7));
+        x.nomeOperatore = testo(q.value(8));
+        x.note = testo(q.value(9));
+        x.ore = testo(q.value(10));
+        return x;
+    };
     {
         QSqlQuery q = db.read(
             DbRole::Main,
@@ -99,19 +116,7 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
                            "WHERE r.ACCOUNT = :ACCOUNT AND r.DATA >= :DA AND r.DATA <= :A"),
             binds);
         while (q.next()) {
-            Record x;
-            x.operatori = true;
-            x.azChe = q.value(0).toLongLong();
-            x.azDove = q.value(1).toLongLong();
-            x.tipoLavo = q.value(2).toLongLong();
-            x.operatore = q.value(3).toLongLong();
-            x.data = q.value(4).toDate();
-            x.luoghiIds = testo(q.value(5));
-            x.apzIds = testo(q.value(6));
-            x.nomeLuogo = testo(q.value(7));
-            x.nomeOperatore = testo(q.value(8));
-            x.note = testo(q.value(9));
-            x.ore = testo(q.value(10));
+            Record x = leggiComune(q, true);
             x.atrIds = testo(q.value(11));
             x.costo = Decimal::fromVariant(q.value(12));
             x.costoTotale = Decimal::fromVariant(q.value(13));
@@ -132,19 +137,7 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
                            "AND r.DATA_LAVORAZIONE >= :DA AND r.DATA_LAVORAZIONE <= :A"),
             binds);
         while (q.next()) {
-            Record x;
-            x.operatori = false;
-            x.azChe = q.value(0).toLongLong();
-            x.azDove = q.value(1).toLongLong();
-            x.tipoLavo = q.value(2).toLongLong();
-            x.operatore = q.value(3).toLongLong();
-            x.data = q.value(4).toDate();
-            x.luoghiIds = testo(q.value(5));
-            x.apzIds = testo(q.value(6));
-            x.nomeLuogo = testo(q.value(7));
-            x.nomeOperatore = testo(q.value(8));
-            x.note = testo(q.value(9));
-            x.ore = testo(q.value(10));
+            Record x = leggiComune(q, false);
             x.um = testo(q.value(11));
             x.quantita = Decimal::fromVariant(q.value(12));
             x.costo = Decimal::fromVariant(q.value(13));
