@@ -362,6 +362,36 @@ qint64 farmPlace(qint64 farm) {
 
 // ---- The harvest register ----
 
+void appendRegisterFilter(QString& sql, QVariantMap& params, const HarvestRegisterFilter& f, const QString& alias,
+                          bool withCrop) {
+    if (f.from.isValid()) {
+        sql += QStringLiteral(" AND %1.DATA_DOC >= :DADATA").arg(alias);
+        params.insert(QStringLiteral("DADATA"), f.from);
+    }
+    if (f.to.isValid()) {
+        sql += QStringLiteral(" AND %1.DATA_DOC <= :ADATA").arg(alias);
+        params.insert(QStringLiteral("ADATA"), f.to);
+    }
+    QList<std::tuple<qint64, const char*, const char*>> ids{{f.owner, "AZIENDA_PROPRIETARIA = :AZIENDA", "AZIENDA"},
+                                                            {f.place, "LUOGO = :LUOGO", "LUOGO"}};
+    if (withCrop)
+        ids << std::tuple<qint64, const char*, const char*>{f.crop, "TIPO_COLTURA = :COLTURA", "COLTURA"}
+            << std::tuple<qint64, const char*, const char*>{f.variety, "VARIETA_COLTURA = :VARIETA", "VARIETA"};
+    ids << std::tuple<qint64, const char*, const char*>{f.regulation, "DISCIPLINARE = :DISCIPLINARE", "DISCIPLINARE"}
+        << std::tuple<qint64, const char*, const char*>{f.recipient, "DESTINATARIO_PRODOTTO = :DESTINATARIO",
+                                                        "DESTINATARIO"};
+    for (const auto& [id, cond, name] : ids) {
+        if (id <= 0)
+            continue;
+        sql += QStringLiteral(" AND %1.").arg(alias) + QString::fromLatin1(cond);
+        params.insert(QString::fromLatin1(name), id);
+    }
+    if (!f.number.isEmpty()) {
+        sql += QStringLiteral(" AND %1.NUMERO_DOC = :NUMERO").arg(alias);
+        params.insert(QStringLiteral("NUMERO"), f.number);
+    }
+}
+
 QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) {
     QString sql = QStringLiteral(
         "SELECT r.ACCOUNT, r.ID_DOCUMENTO, r.RAGGRUPPAMENTO, r.AZIENDA_PROPRIETARIA, r.AZIENDA_CHE_ESEGUE, "
@@ -386,31 +416,7 @@ QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params) 
         "JOIN AZIENDA az ON az.ID = r.AZIENDA_PROPRIETARIA AND az.ACCOUNT = :ACCOUNT "
         "JOIN VARIETA_COLTURA vc ON vc.ID = r.VARIETA_COLTURA AND vc.ACCOUNT = :ACCOUNT "
         "WHERE r.ACCOUNT = :ACCOUNT AND r.APPEZZAMENTO IS NOT NULL");
-    if (f.from.isValid()) {
-        sql += QStringLiteral(" AND r.DATA_DOC >= :DADATA");
-        params.insert(QStringLiteral("DADATA"), f.from);
-    }
-    if (f.to.isValid()) {
-        sql += QStringLiteral(" AND r.DATA_DOC <= :ADATA");
-        params.insert(QStringLiteral("ADATA"), f.to);
-    }
-    const QList<std::tuple<qint64, const char*, const char*>> ids{
-        {f.owner, " AND r.AZIENDA_PROPRIETARIA = :AZIENDA", "AZIENDA"},
-        {f.place, " AND r.LUOGO = :LUOGO", "LUOGO"},
-        {f.crop, " AND r.TIPO_COLTURA = :COLTURA", "COLTURA"},
-        {f.variety, " AND r.VARIETA_COLTURA = :VARIETA", "VARIETA"},
-        {f.regulation, " AND r.DISCIPLINARE = :DISCIPLINARE", "DISCIPLINARE"},
-        {f.recipient, " AND r.DESTINATARIO_PRODOTTO = :DESTINATARIO", "DESTINATARIO"}};
-    for (const auto& [id, cond, name] : ids) {
-        if (id <= 0)
-            continue;
-        sql += QString::fromLatin1(cond);
-        params.insert(QString::fromLatin1(name), id);
-    }
-    if (!f.number.isEmpty()) {
-        sql += QStringLiteral(" AND r.NUMERO_DOC = :NUMERO");
-        params.insert(QStringLiteral("NUMERO"), f.number);
-    }
+    appendRegisterFilter(sql, params, f, QStringLiteral("r"), true);
     sql += QStringLiteral(
         " GROUP BY r.ACCOUNT, r.ID_DOCUMENTO, r.RAGGRUPPAMENTO, r.AZIENDA_PROPRIETARIA, r.AZIENDA_CHE_ESEGUE, "
         "r.AZIENDA_CHE_TRASPORTA, r.DESTINATARIO_PRODOTTO, r.DISCIPLINARE, r.ANNO_DISCIPLINARE, r.DATA_RACCOLTO, "

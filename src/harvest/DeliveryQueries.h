@@ -107,6 +107,10 @@ struct HarvestRegisterFilter {
 // container kind (litres and percentage are summed; "Resa %" is the line's
 // litres × kYieldFactor ÷ quintals), filter values put into params.
 QString harvestRegisterSql(const HarvestRegisterFilter& f, QVariantMap& params);
+// The filter's conditions on the delivery rows of alias (a constant of the caller's
+// statement), values put into params; crop and variety only when withCrop.
+void appendRegisterFilter(QString& sql, QVariantMap& params, const HarvestRegisterFilter& f, const QString& alias,
+                          bool withCrop);
 // The register's query (SQLRaccoltaSINT), read whole, with its totals.
 NamedQueryDef harvestRegisterDef();
 // The document numbers of a year's deliveries, sorted.

@@ -195,29 +195,7 @@ QString documentsPrintSql(const HarvestRegisterFilter& f, QVariantMap& params) {
         "CAST(LIST(a.PODERI_IDS, ',') AS VARCHAR(8000)) AS POD_IDS "
         "FROM RACCOLTA a JOIN ANACLIFOR b ON b.ID = a.DESTINATARIO_PRODOTTO AND b.ACCOUNT = :ACCOUNT "
         "WHERE a.ACCOUNT = :ACCOUNT");
-    if (f.from.isValid()) {
-        sql += QStringLiteral(" AND a.DATA_DOC >= :DADATA");
-        params.insert(QStringLiteral("DADATA"), f.from);
-    }
-    if (f.to.isValid()) {
-        sql += QStringLiteral(" AND a.DATA_DOC <= :ADATA");
-        params.insert(QStringLiteral("ADATA"), f.to);
-    }
-    const QList<std::tuple<qint64, const char*, const char*>> ids{
-        {f.owner, " AND a.AZIENDA_PROPRIETARIA = :AZIENDA", "AZIENDA"},
-        {f.place, " AND a.LUOGO = :LUOGO", "LUOGO"},
-        {f.regulation, " AND a.DISCIPLINARE = :DISCIPLINARE", "DISCIPLINARE"},
-        {f.recipient, " AND a.DESTINATARIO_PRODOTTO = :DESTINATARIO", "DESTINATARIO"}};
-    for (const auto& [id, cond, name] : ids) {
-        if (id <= 0)
-            continue;
-        sql += QString::fromLatin1(cond);
-        params.insert(QString::fromLatin1(name), id);
-    }
-    if (!f.number.isEmpty()) {
-        sql += QStringLiteral(" AND a.NUMERO_DOC = :NUMERO");
-        params.insert(QStringLiteral("NUMERO"), f.number);
-    }
+    appendRegisterFilter(sql, params, f, QStringLiteral("a"), false);
     sql += QStringLiteral(
         " GROUP BY a.DESTINATARIO_PRODOTTO, a.DISCIPLINARE, b.NOME_BREVE, a.NUMERO_DOC, a.DATA_DOC, a.ORA_DOC, "
         "a.UM_CONTENITORI, a.GRADI_BABO, a.NOTE "

@@ -5,6 +5,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/DeleteDocument.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
@@ -113,18 +114,7 @@ bool ScionsLogic::deleteDocument(const QVariantMap& row) {
     }
     if (!Prompter::instance().question(deleteQuestion(row)))
         return false;
-    try {
-        runInUnit([&] {
-            AreaRegistry::current().call(QString::fromLatin1(openers::kDeleteDocument),
-                                         {{QStringLiteral("nDocInterno"), n}});
-        });
-    } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        Prompter::instance().message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
-                                     Prompter::Kind::Error);
-        return false;
-    }
-    return true;
+    return deleteAccountingDocument(n);
 }
 
 bool ScionsLogic::printDocument(const QVariantMap& row) {

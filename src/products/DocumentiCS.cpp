@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/ColorNames.h"
+#include "toolkit/DeleteDocument.h"
 #include "toolkit/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
@@ -174,18 +175,7 @@ bool deleteDocument(const QVariantMap& row) {
         return false;
     if (!askYesNo(deleteQuestion(row)))
         return false;
-    try {
-        runInUnit([&] {
-            AreaRegistry::current().call(QString::fromLatin1(openers::kDeleteDocument),
-                                         {{QStringLiteral("nDocInterno"), nDoc}});
-        });
-    } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        Prompter::instance().message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
-                                     Prompter::Kind::Error);
-        return false;
-    }
-    return true;
+    return deleteAccountingDocument(nDoc);
 }
 
 bool openDocument(const QVariantMap& row, bool insert, QWidget* owner) {

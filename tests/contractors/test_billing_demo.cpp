@@ -1,7 +1,7 @@
 // The demo estate's work to bill, read through the TERZISTI tab, and its
 // picture in the detailed view at 1366x768 when ORV_BILLING_SCREENSHOTS
 // names a folder.
-#include "../workforce/WorkforceFixture.h"
+#include "DemoFixture.h"
 
 #include "contractors/ContractorsArea.h"
 #include "contractors/billing/CountsSummaries.h"
@@ -31,25 +31,8 @@ using namespace orv::test;
 
 namespace {
 
-class DemoBilling : public ::testing::Test {
+class DemoBilling : public ContractorsDemoTest {
 protected:
-    void SetUp() override {
-        prompter = scriptedPrompter();
-        areas = std::make_unique<AreaRegistry>();
-        land::registerLandArea(*areas);
-        registries::registerRegistriesArea(*areas);
-        workforce::registerWorkforceArea(*areas);
-        registerContractorsArea(*areas);
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount(100);
-        Clock::set(QDateTime(today, QTime(10, 0)));
-        writeDemoEstate(100, today);
-    }
-    void TearDown() override {
-        Clock::reset();
-        inst.reset();
-        areas.reset();
-    }
     // The tab on last month, the demo's client chosen.
     void lastMonth(TerzistiTab& tab) {
         tab.prepare();
@@ -65,10 +48,6 @@ protected:
         tab.cbAziendaDOVETer->setCurrentIndex(i);
         tab.cbAziendaDOVETerClick();
     }
-    const QDate today{2024, 5, 15};
-    std::shared_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<AreaRegistry> areas;
-    std::unique_ptr<TestInstallation> inst;
 };
 
 TEST_F(DemoBilling, TheDemoHasWorkToBillAndABilledInvoice) {

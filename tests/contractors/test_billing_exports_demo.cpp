@@ -1,7 +1,7 @@
 // The export menu of the TERZISTI tab and the totals per work type on the
 // demo estate; with ORV_BILLING_SCREENSHOTS naming a folder, the totals
 // print goes there as "totali-per-lavorazione.pdf".
-#include "../workforce/WorkforceFixture.h"
+#include "DemoFixture.h"
 #include "../reports/ReportTestSupport.h"
 
 #include "contractors/ContractorsArea.h"
@@ -24,32 +24,17 @@ using namespace orv::test;
 
 namespace {
 
-class DemoExports : public ::testing::Test {
+class DemoExports : public ContractorsDemoTest {
 protected:
     void SetUp() override {
-        prompter = scriptedPrompter();
-        areas = std::make_unique<AreaRegistry>();
-        land::registerLandArea(*areas);
-        registries::registerRegistriesArea(*areas);
-        workforce::registerWorkforceArea(*areas);
-        registerContractorsArea(*areas);
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount(100);
-        Clock::set(QDateTime(today, QTime(10, 0)));
-        writeDemoEstate(100, today);
+        ContractorsDemoTest::SetUp();
         reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
     }
     void TearDown() override {
         reports::setReportsFolder({});
         reports::ReportModule::reset();
-        Clock::reset();
-        inst.reset();
-        areas.reset();
+        ContractorsDemoTest::TearDown();
     }
-    const QDate today{2024, 5, 15};
-    std::shared_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<AreaRegistry> areas;
-    std::unique_ptr<TestInstallation> inst;
 };
 
 TEST_F(DemoExports, TheExportMenuHasItsItemsInOrderAndTitlesDoNothing) {

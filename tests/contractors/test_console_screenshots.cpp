@@ -2,7 +2,7 @@
 // 1366x768, written when ORV_CONTRACTORS_SCREENSHOTS names a folder; without
 // it, the demo's contractors, teams, hourly works and clock events are
 // checked through the console's logic.
-#include "../workforce/WorkforceFixture.h"
+#include "DemoFixture.h"
 
 #include "contractors/ContractorsArea.h"
 #include "contractors/console/AppEvents.h"
@@ -31,30 +31,7 @@ using namespace orv::test;
 
 namespace {
 
-class DemoConsole : public ::testing::Test {
-protected:
-    void SetUp() override {
-        prompter = scriptedPrompter();
-        areas = std::make_unique<AreaRegistry>();
-        land::registerLandArea(*areas);
-        registries::registerRegistriesArea(*areas);
-        workforce::registerWorkforceArea(*areas);
-        registerContractorsArea(*areas);
-        inst = std::make_unique<TestInstallation>(TestInstallation::Options{.upgraded = true});
-        inst->connectAccount(100);
-        Clock::set(QDateTime(today, QTime(10, 0)));
-        writeDemoEstate(100, today);
-    }
-    void TearDown() override {
-        Clock::reset();
-        inst.reset();
-        areas.reset();
-    }
-    const QDate today{2024, 5, 15};
-    std::shared_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<AreaRegistry> areas;
-    std::unique_ptr<TestInstallation> inst;
-};
+class DemoConsole : public ContractorsDemoTest {};
 
 TEST_F(DemoConsole, TheDemoHasTeamsWithAppLoginsHoursAndClockEvents) {
     int withLogin = 0;

@@ -1,4 +1,5 @@
 #include "BalanceExport.h"
+#include "IdList.h"
 
 #include "base/Prompter.h"
 #include "base/SafePath.h"
@@ -23,17 +24,6 @@ const QString kOra = QStringLiteral("ORA");
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QString giorno(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-QList<qint64> idsDi(const QString& list) {
-    QList<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok && !out.contains(id))
-            out << id;
-    }
-    return out;
-}
-
 // An hours text that is not "h:mm" counts 0.
 int minutiDi(const QString& t) {
     bool ok = false;
@@ -45,8 +35,8 @@ int minutiDi(const QString& t) {
 bool stessiLuoghi(const QString& record, const QString& riga) {
     if (riga.trimmed().isEmpty())
         return true;
-    const QList<qint64> r = idsDi(record);
-    const QList<qint64> l = idsDi(riga);
+    const QList<qint64> r = idsOfList(record);
+    const QList<qint64> l = idsOfList(riga);
     if (r == l)
         return true;
     return r.size() == 1 && l.contains(r.first());
@@ -97,6 +87,23 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
     QVariantMap binds = acc;
     binds.insert(QStringLiteral("DA"), da);
     binds.insert(QStringLiteral("A"), a);
+    // Both sources select the record's first eleven fields in the same order.
+    const auto leggiComune = [](const QSqlQuery& q, bool operatori) {
+        Record x;
+        x.operatori = operatori;
+        x.azChe = q.value(0).toLongLong();
+        x.azDove = q.value(1).toLongLong();
+        x.tipoLavo = q.value(2).toLongLong();
+        x.operatore = q.value(3).toLongLong();
+        x.data = q.value(4).toDate();
+        x.luoghiIds = testo(q.value(5));
+        x.apzIds = testo(q.value(6));
+        x.nomeLuogo = testo(q.value(7));
+        x.nomeOperatore = testo(q.value(8));
+        x.note = testo(q.value(9));
+        x.ore = testo(q.value(10));
+        return x;
+    };
     {
         QSqlQuery q = db.read(
             DbRole::Main,
@@ -109,19 +116,7 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
                            "WHERE r.ACCOUNT = :ACCOUNT AND r.DATA >= :DA AND r.DATA <= :A"),
             binds);
         while (q.next()) {
-            Record x;
-            x.operatori = true;
-            x.azChe = q.value(0).toLongLong();
-            x.azDove = q.value(1).toLongLong();
-            x.tipoLavo = q.value(2).toLongLong();
-            x.operatore = q.value(3).toLongLong();
-            x.data = q.value(4).toDate();
-            x.luoghiIds = testo(q.value(5));
-            x.apzIds = testo(q.value(6));
-            x.nomeLuogo = testo(q.value(7));
-            x.nomeOperatore = testo(q.value(8));
-            x.note = testo(q.value(9));
-            x.ore = testo(q.value(10));
+            Record x = leggiComune(q, true);
             x.atrIds = testo(q.value(11));
             x.costo = Decimal::fromVariant(q.value(12));
             x.costoTotale = Decimal::fromVariant(q.value(13));
@@ -142,19 +137,7 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
                            "AND r.DATA_LAVORAZIONE >= :DA AND r.DATA_LAVORAZIONE <= :A"),
             binds);
         while (q.next()) {
-            Record x;
-            x.operatori = false;
-            x.azChe = q.value(0).toLongLong();
-            x.azDove = q.value(1).toLongLong();
-            x.tipoLavo = q.value(2).toLongLong();
-            x.operatore = q.value(3).toLongLong();
-            x.data = q.value(4).toDate();
-            x.luoghiIds = testo(q.value(5));
-            x.apzIds = testo(q.value(6));
-            x.nomeLuogo = testo(q.value(7));
-            x.nomeOperatore = testo(q.value(8));
-            x.note = testo(q.value(9));
-            x.ore = testo(q.value(10));
+            Record x = leggiComune(q, false);
             x.um = testo(q.value(11));
             x.quantita = Decimal::fromVariant(q.value(12));
             x.costo = Decimal::fromVariant(q.value(13));
@@ -208,9 +191,9 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
         VoceCosto v;
         v.data = p.data;
         v.nomeLuogo = p.nomeLuogo;
-        const QList<qint64> apz = idsDi(p.apzIds);
+        const QList<qint64> apz = idsOfList(p.apzIds);
         int delLuogo = 0;
-        for (qint64 l : idsDi(p.luoghiIds))
+        for (qint64 l : idsOfList(p.luoghiIds))
             delLuogo += m_apzPerLuogo.value(l);
         if (apz.size() == delLuogo) {
             v.nomeApz = QStringLiteral("TUTTI APZ");
@@ -228,7 +211,7 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
                 note << r->note;
             if (!r->nomeOperatore.isEmpty() && !operatoriNomi.contains(r->nomeOperatore))
                 operatoriNomi << r->nomeOperatore;
-            for (qint64 atr : idsDi(r->atrIds))
+            for (qint64 atr : idsOfList(r->atrIds))
                 if (m_mezzi.contains(atr) && !mezzi.contains(m_mezzi.value(atr)))
                     mezzi << m_mezzi.value(atr);
             v.minuti += minutiDi(r->ore);

@@ -1,4 +1,5 @@
 #include "Exports.h"
+#include "IdList.h"
 
 #include "base/Prompter.h"
 #include "base/SafePath.h"
@@ -82,17 +83,6 @@ QString conVista(Vista v) {
     case Vista::Dettagliata: break;
     }
     return QStringLiteral("DETTAGLIO");
-}
-
-QList<qint64> idsDi(const QString& list) {
-    QList<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok && !out.contains(id))
-            out << id;
-    }
-    return out;
 }
 
 struct Appezzamento {
@@ -235,9 +225,9 @@ QList<RecordLavoro> leggiRecordLavoro(const ConteggiFiltri& f, const QList<qint6
                 x.prezzo = Decimal::fromVariant(r.value(QStringLiteral("PREZZO_LISTINO")));
             }
             // The worked plots: distinct, against the plots of the places.
-            const QList<qint64> lavorati = idsDi(testo(r.value(QStringLiteral("APPEZZAMENTI_IDS"))));
+            const QList<qint64> lavorati = idsOfList(testo(r.value(QStringLiteral("APPEZZAMENTI_IDS"))));
             int delLuogo = 0;
-            for (qint64 l : idsDi(testo(r.value(QStringLiteral("LUOGHI_IDS")))))
+            for (qint64 l : idsOfList(testo(r.value(QStringLiteral("LUOGHI_IDS")))))
                 delLuogo += apzPerLuogo.value(l);
             QStringList nomi;
             for (qint64 id : lavorati) {

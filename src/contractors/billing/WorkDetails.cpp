@@ -1,4 +1,5 @@
 #include "WorkDetails.h"
+#include "IdList.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -39,17 +40,6 @@ QString numero(const QString& s, int width) { return s.rightJustified(width, QLa
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
 QString giorno(const QVariant& v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
-
-QList<qint64> idList(const QString& list) {
-    QList<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok && !out.contains(id))
-            out << id;
-    }
-    return out;
-}
 
 // The source rows of the line: statement text from code with the bound ids.
 QList<QVariantMap> leggi(const QString& select, const QString& alias, const QList<qint64>& ids,
@@ -135,7 +125,7 @@ private:
 QHash<qint64, QString> nomiAttrezzature(const QList<QVariantMap>& rows, const QString& column) {
     QSet<qint64> ids;
     for (const QVariantMap& r : rows)
-        for (qint64 id : idList(testo(r.value(column))))
+        for (qint64 id : idsOfList(testo(r.value(column))))
             ids.insert(id);
     QHash<qint64, QString> out;
     if (ids.isEmpty())
@@ -149,7 +139,7 @@ QHash<qint64, QString> nomiAttrezzature(const QList<QVariantMap>& rows, const QS
 
 QString nomeAtr(const QHash<qint64, QString>& nomi, const QString& ids) {
     QStringList out;
-    for (qint64 id : idList(ids))
+    for (qint64 id : idsOfList(ids))
         if (nomi.contains(id))
             out << nomi.value(id);
     return out.join(QStringLiteral("\r") + kTab + kTab + QStringLiteral(" - "));
@@ -299,7 +289,7 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
     }
     QSet<qint64> luoghi;
     for (const QVariantMap& row : rows)
-        for (qint64 id : idList(testo(row.value(QStringLiteral("LUOGHI_IDS")))))
+        for (qint64 id : idsOfList(testo(row.value(QStringLiteral("LUOGHI_IDS")))))
             luoghi.insert(id);
     const Terreni terreni(luoghi);
     const QHash<qint64, QString> atr = nomiAttrezzature(rows, QStringLiteral("ATR"));
@@ -317,8 +307,8 @@ void lavori(Righe& r, const ConteggioRiga& riga, const QList<qint64>& ids, bool 
     for (const QVariantMap& row : rows) {
         Voce v;
         v.row = row;
-        v.luoghi = idList(testo(row.value(QStringLiteral("LUOGHI_IDS"))));
-        const QList<qint64> plots = idList(testo(row.value(QStringLiteral("APPEZZAMENTI_IDS"))));
+        v.luoghi = idsOfList(testo(row.value(QStringLiteral("LUOGHI_IDS"))));
+        const QList<qint64> plots = idsOfList(testo(row.value(QStringLiteral("APPEZZAMENTI_IDS"))));
         const Decimal dichiarata = dec(row.value(QStringLiteral("SUPERFICIE")));
         v.nomeApz = terreni.nomeApz(plots, v.luoghi);
         v.nomeLuogo = testo(row.value(QStringLiteral("NOME_LUOGO")));
@@ -451,7 +441,7 @@ QList<RigaDettaglio> dettagliConteggio(const ConteggioRiga& riga) {
     // The records behind the line are the ones its IDS names; a list that
     // is not plain ids names none.
     static const QRegularExpression plain(QStringLiteral("^[\\d,\\s]*$"));
-    const QList<qint64> ids = plain.match(riga.ids).hasMatch() ? idList(riga.ids) : QList<qint64>();
+    const QList<qint64> ids = plain.match(riga.ids).hasMatch() ? idsOfList(riga.ids) : QList<qint64>();
     if (centro == QLatin1String("TRATTAMENTI"))
         trattamenti(r, ids);
     else if (centro == QLatin1String("ARTICOLI"))

@@ -1,4 +1,5 @@
 #include "ContractorPrints.h"
+#include "reports/RowsPrint.h"
 
 #include "base/Prompter.h"
 #include "base/SafePath.h"
@@ -304,17 +305,8 @@ QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix) {
 TerziOutcome printOnOreTerzi(const QList<QVariantMap>& rows, const QString& layout, QWidget* parent) {
     if (rows.isEmpty())
         return {QString(), kNothingFound};
-    auto mem = std::make_shared<reports::MemoryRows>();
-    for (const QVariantMap& r : rows)
-        mem->addRow(r);
-    reports::ReportModule& m = reports::MDBReport();
-    m.query(QStringLiteral("SQLOreTerzi")).setRows(mem);
-    reports::Report& rep = m.report(QStringLiteral("ppOreTerzi"));
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(layout);
-    m.templateFilename = layout;
     TerziOutcome out;
-    out.printed = rep.print(parent);
+    out.printed = reports::printRowsOn(rows, QStringLiteral("SQLOreTerzi"), QStringLiteral("ppOreTerzi"), layout, parent);
     return out;
 }
 

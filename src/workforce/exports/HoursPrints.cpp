@@ -1,4 +1,5 @@
 #include "HoursPrints.h"
+#include "reports/RowsPrint.h"
 
 #include "workforce/hours/HoursRegister.h"
 #include "workforce/records/WorkRules.h"
@@ -399,17 +400,8 @@ HoursPrintOutcome exportDayTotals(const HoursSelection& s) {
 HoursPrintOutcome printOnOre(const QList<QVariantMap>& rows, const QString& layout, QWidget* parent) {
     if (rows.isEmpty())
         return {QString(), kNothingFound};
-    auto mem = std::make_shared<reports::MemoryRows>();
-    for (const QVariantMap& r : rows)
-        mem->addRow(r);
-    reports::ReportModule& m = reports::MDBReport();
-    m.query(QStringLiteral("SQLOre")).setRows(mem);
-    reports::Report& rep = m.report(QStringLiteral("ppOre"));
-    rep.parameters = reports::letterhead();
-    rep.loadFromFile(layout);
-    m.templateFilename = layout;
     HoursPrintOutcome out;
-    out.printed = rep.print(parent);
+    out.printed = reports::printRowsOn(rows, QStringLiteral("SQLOre"), QStringLiteral("ppOre"), layout, parent);
     return out;
 }
 

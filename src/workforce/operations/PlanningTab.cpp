@@ -1,4 +1,5 @@
 #include "PlanningTab.h"
+#include "PlanChart.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -142,29 +143,7 @@ PlanFilter PlanningTab::filter() const {
 
 void PlanningTab::refresh() {
     const PlanFilter f = filter();
-    reHint->hide();
-    try {
-        m_bars = planningBars(f);
-    } catch (const DbError& e) {
-        Prompter::instance().message(e.text(), Prompter::Kind::Error);
-        return;
-    }
-    m_kind = f.kind;
-    if (m_bars.isEmpty()) {
-        lbdbcInfo->setText(planEmptyText(f.kind));
-        dbcAP->hide();
-        return;
-    }
-    const QMap<qint64, int> rows = planRows(m_bars);
-    QList<notebook::GanttBar> bars;
-    QMap<int, QString> names;
-    for (const PlanBar& b : m_bars) {
-        bars << notebook::GanttBar{rows.value(b.resource), b.start, b.end};
-        names.insert(rows.value(b.resource), b.label);
-    }
-    dbcAP->setBars(bars, f.from, f.to, names);
-    dbcAP->show();
-    lbdbcInfo->setText(QStringLiteral("..."));
+    showPlan(f, m_bars, m_kind, dbcAP, lbdbcInfo, reHint);
 }
 
 void PlanningTab::reset() {

@@ -1,0 +1,20 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace orv::contractors::billing {
+
+// The ids of a stored list such as "12,15, 7": blanks trimmed, items that are
+// not numbers skipped, each id once in the order first met.
+inline QList<qint64> idsOfList(const QString& list) {
+    QList<qint64> out;
+    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = p.trimmed().toLongLong(&ok);
+        if (ok && !out.contains(id))
+            out << id;
+    }
+    return out;
+}
+
+} // namespace orv::contractors::billing
