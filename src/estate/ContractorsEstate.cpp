@@ -278,8 +278,13 @@ void buildBilling(Estate& e) {
     const QString code = registries::priceListCode(e.customers[0]);
     const qint64 client = land::company(e.w, code, QStringLiteral("Cantina Sociale Colli Senesi"),
                                         QStringLiteral("CANTINA COLLI"),
-                                        {{"TIPO_AZIENDA", "CLIENTE"}, {"LOCALITA", "MONTEPULCIANO"}, {"PROVINCIA", "SI"},
-                                         {"PARTITA_IVA", "00000000505"}, {"COLORE", "clAqua"}});
+                                        {{"TIPO_AZIENDA", "CLIENTE"}, {"ATTIVA", "TRUE"}, {"PROVINCIA", "SI"},
+                                         {"INDIRIZZO", "Via di Gracciano nel Corso 41"}, {"CAP", "53045"},
+                                         {"LOCALITA", "MONTEPULCIANO"}, {"COD_NAZIONALE_COMUNE", "F592"},
+                                         {"RECUPERO_IVA_ACQ", "TRUE"}, {"PARTITA_IVA", "00000000505"},
+                                         {"CODICE_FISCALE", "00000000505"}, {"PEC", "cantinacolli@pec.esempio.it"},
+                                         {"CODICE_SDI", "0000000"}, {"EMAIL", "amministrazione@cantinacolli.esempio.it"},
+                                         {"LEGALE_RAPPRESENTANTE", "CANTINA COLLI"}, {"COLORE", "clAqua"}});
     const qint64 own = e.companies[0];
     const qint64 place = e.places[0];
     QStringList plots;
