@@ -1,6 +1,7 @@
 #include "Disciplinare.h"
 
 #include "base/Prompter.h"
+#include "toolkit/NumberKeys.h"
 #include "toolkit/Checks.h"
 #include "toolkit/FieldEdits.h"
 #include "toolkit/FormOpen.h"
@@ -26,29 +27,6 @@ namespace orv::harvest {
 
 namespace {
 
-// The number edits' keys: a point becomes a comma, only digits, comma,
-// minus and the editing keys pass.
-class DisciplinareNumberKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().size() != 1 || !k->text().at(0).isPrint())
-            return false;
-        const QChar in = k->text().at(0);
-        const QChar out = CheckFloatFormat(in);
-        if (out.isNull())
-            return true;
-        if (out != in) {
-            if (auto* edit = qobject_cast<QLineEdit*>(o))
-                edit->insert(QString(out));
-            return true;
-        }
-        return false;
-    }
-};
 
 QLineEdit* disciplinareReadOnly(QWidget* parent, const char* name) {
     auto* e = namedEdit(parent, name);
@@ -131,7 +109,7 @@ void TfrmDisciplinare::build() {
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    auto* keys = new DisciplinareNumberKeys(this);
+    auto* keys = new NumberKeys(this);
 
     // One box of yields: consortium, designation, four typed numbers (three
     // with spin buttons), the figures.

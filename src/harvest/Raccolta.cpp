@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "toolkit/NumberKeys.h"
 #include "toolkit/Checks.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/FormOpen.h"
@@ -36,29 +37,6 @@
 namespace orv::harvest {
 
 namespace {
-
-// Number edits: "." becomes ",", only digits, ",", "-" pass.
-class RaccoltaNumberKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().size() != 1 || !k->text().at(0).isPrint())
-            return false;
-        const QChar in = k->text().at(0);
-        const QChar out = CheckFloatFormat(in);
-        if (out.isNull())
-            return true;
-        if (out != in) {
-            if (auto* edit = qobject_cast<QLineEdit*>(o))
-                edit->insert(QString(out));
-            return true;
-        }
-        return false;
-    }
-};
 
 qint64 raccoltaComboId(const QComboBox* cb) { return cb->currentData().toLongLong(); }
 
@@ -103,7 +81,7 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     scroll->setWidget(body);
     outer->addWidget(scroll);
     auto* lay = new QVBoxLayout(body);
-    auto* keys = new RaccoltaNumberKeys(this);
+    auto* keys = new NumberKeys(this);
 
     eRaggruppa = namedEdit(body, "eRaggruppa", 16);
     eRaggruppa->setVisible(false);

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "data/Session.h"
 #include "land/LandPickers.h"
+#include "toolkit/NumberKeys.h"
 #include "toolkit/Checks.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/Images.h"
@@ -30,28 +31,6 @@ namespace orv::contractors {
 
 namespace {
 
-// Number edits: "." becomes ",", only digits, "," and "-" pass.
-class NumberKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().size() != 1 || !k->text().at(0).isPrint())
-            return false;
-        const QChar in = k->text().at(0);
-        const QChar out = CheckFloatFormat(in);
-        if (out.isNull())
-            return true;
-        if (out != in) {
-            if (auto* edit = qobject_cast<QLineEdit*>(o))
-                edit->insert(QString(out));
-            return true;
-        }
-        return false;
-    }
-};
 
 QList<qint64> checkedIds(const QListWidget* clb) {
     int n = 0;
