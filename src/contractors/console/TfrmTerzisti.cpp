@@ -1,5 +1,6 @@
 #include "TfrmTerzisti.h"
 
+#include "contractors/ConsoleControls.h"
 #include "AppEvents.h"
 #include "ContractorCompanies.h"
 #include "CostChart.h"
@@ -61,20 +62,6 @@
 namespace orv::contractors {
 
 namespace {
-
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, int width = 150) {
-    auto* c = named(new QComboBox(parent), name);
-    c->setMinimumWidth(width);
-    c->setMaximumWidth(std::max(width, 220));
-    return c;
-}
 
 void monthsTwoDigits(QComboBox* cb) {
     for (int m = 1; m <= 12; ++m)

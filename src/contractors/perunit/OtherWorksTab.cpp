@@ -1,5 +1,6 @@
 #include "OtherWorksTab.h"
 
+#include "contractors/ConsoleControls.h"
 #include "TfrmTerzistiEttaro.h"
 
 #include "base/Clock.h"
@@ -29,20 +30,6 @@
 namespace orv::contractors {
 
 namespace {
-
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, int width = 150) {
-    auto* c = named(new QComboBox(parent), name);
-    c->setMinimumWidth(width);
-    c->setMaximumWidth(std::max(width, 220));
-    return c;
-}
 
 qint64 idOf(const QComboBox* cb) { return cb->currentData().toLongLong(); }
 

@@ -1,5 +1,6 @@
 #include "TfrmTerzistiEttaro.h"
 
+#include "contractors/ConsoleControls.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Session.h"
@@ -48,13 +49,6 @@ void selectById(QComboBox* cb, qint64 id) {
 }
 
 qint64 idOf(const QComboBox* cb) { return cb->currentData().toLongLong(); }
-
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = named(new QDateEdit(parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
 
 QString colourStyle(const QColor& c) {
     return QStringLiteral("QLabel { background: %1; color: black; padding: 2px; font-weight: bold; }").arg(c.name());
