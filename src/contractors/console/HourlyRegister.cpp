@@ -21,25 +21,6 @@ using workforce::readFirstRows;
 
 namespace {
 
-Where filterWhere(const HourlyFilter& f) {
-    Where w;
-    w.notNull(QStringLiteral("a.ORE_GIORNO_TOT"));
-    if (f.contractor > 0)
-        w.eq(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), f.contractor);
-    if (f.dove > 0)
-        w.eq(QStringLiteral("a.AZIENDA"), f.dove);
-    if (f.addebitare > 0)
-        w.eq(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), f.addebitare);
-    if (f.luogo > 0)
-        w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(f.luogo));
-    if (f.tipoLavo > 0)
-        w.eq(QStringLiteral("a.TIPOLAVO"), f.tipoLavo);
-    if (f.from.isValid())
-        w.ge(QStringLiteral("a.DATA_LAVORAZIONE"), f.from);
-    if (f.to.isValid())
-        w.le(QStringLiteral("a.DATA_LAVORAZIONE"), f.to);
-    return w;
-}
 
 QList<qint64> idsOf(const QVariant& list) {
     QList<qint64> out;
@@ -100,6 +81,29 @@ void addPlotNames(QList<QVariantMap>& rows) {
 
 } // namespace
 
+Where worksFilterWhere(const HourlyFilter& f, bool hourly) {
+    Where w;
+    if (hourly)
+        w.notNull(QStringLiteral("a.ORE_GIORNO_TOT"));
+    else
+        w.isNull(QStringLiteral("a.ORE_GIORNO_TOT"));
+    if (f.contractor > 0)
+        w.eq(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), f.contractor);
+    if (f.dove > 0)
+        w.eq(QStringLiteral("a.AZIENDA"), f.dove);
+    if (f.addebitare > 0)
+        w.eq(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), f.addebitare);
+    if (f.luogo > 0)
+        w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(f.luogo));
+    if (f.tipoLavo > 0)
+        w.eq(QStringLiteral("a.TIPOLAVO"), f.tipoLavo);
+    if (f.from.isValid())
+        w.ge(QStringLiteral("a.DATA_LAVORAZIONE"), f.from);
+    if (f.to.isValid())
+        w.le(QStringLiteral("a.DATA_LAVORAZIONE"), f.to);
+    return w;
+}
+
 QString hourlyStatement(const HourlyFilter& f, QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return QStringLiteral(
@@ -115,7 +119,7 @@ QString hourlyStatement(const HourlyFilter& f, QVariantMap& binds) {
                           "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT "
                           "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT "
                           "WHERE a.ACCOUNT = :ACCOUNT") +
-           filterWhere(f).sql(binds) +
+           worksFilterWhere(f, true).sql(binds) +
            QStringLiteral(" ORDER BY a.DATA_LAVORAZIONE DESC, a.AZIENDA_CHE_ESEGUE, a.ORA_IN DESC, a.ID DESC");
 }
 
@@ -134,7 +138,7 @@ HourlyTotals calcolaTotMese(const HourlyFilter& f, bool writeChart) {
     QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
     const QString sql = QStringLiteral("SELECT a.ID, a.ORE_GIORNO_ALL_TOT_DT, a.COSTO_TOTALE FROM LAVORAZIONI a "
                                        "WHERE a.ACCOUNT = :ACCOUNT") +
-                        filterWhere(f).sql(binds);
+                        worksFilterWhere(f, true).sql(binds);
     HourlyTotals t;
     for (const QVariantMap& r : readFirstRows(sql, binds, -1)) {
         t.minutes += workforce::spanMinutes(r.value(QStringLiteral("ORE_GIORNO_ALL_TOT_DT")).toString());

@@ -6,6 +6,7 @@
 // one row and of the rows of the period, which in mode "APP" releases the
 // marks of the clock events the import took.
 #include "base/Decimal.h"
+#include "toolkit/SqlHelpers.h"
 
 #include <QColor>
 #include <QDate>
@@ -24,6 +25,11 @@ struct HourlyFilter {
     qint64 luogo = 0;         // cbLuogoORA
     qint64 tipoLavo = 0;      // cbTipoLavoORA
 };
+
+// The conditions of a filter over LAVORAZIONI (alias a): the hourly rows
+// (a day's hours given) or the per-unit rows (none), then the filter's
+// companies, place, work type and period, every value bound.
+Where worksFilterWhere(const HourlyFilter& f, bool hourly);
 
 // The list's statement and its bound values, newest day first.
 QString hourlyStatement(const HourlyFilter& f, QVariantMap& binds);

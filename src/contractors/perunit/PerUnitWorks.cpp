@@ -357,22 +357,7 @@ QList<QVariantMap> PerUnitEntry::storedRows() const {
 
 QList<QVariantMap> groupingRows(const GroupingFilter& f) {
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    Where w;
-    w.isNull(QStringLiteral("a.ORE_GIORNO_TOT"));
-    if (f.contractor > 0)
-        w.eq(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), f.contractor);
-    if (f.dove > 0)
-        w.eq(QStringLiteral("a.AZIENDA"), f.dove);
-    if (f.addebitare > 0)
-        w.eq(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), f.addebitare);
-    if (f.luogo > 0)
-        w.eq(QStringLiteral("a.LUOGHI_IDS"), QString::number(f.luogo));
-    if (f.tipoLavo > 0)
-        w.eq(QStringLiteral("a.TIPOLAVO"), f.tipoLavo);
-    if (f.from.isValid())
-        w.ge(QStringLiteral("a.DATA_LAVORAZIONE"), f.from);
-    if (f.to.isValid())
-        w.le(QStringLiteral("a.DATA_LAVORAZIONE"), f.to);
+    const Where w = worksFilterWhere(f, false);
     const QString sql =
         QStringLiteral(
             "SELECT a.NUMERO_DOC_INTERNO, a.AZIENDA_CHE_ESEGUE, az.NOME_BREVE AS NOME_TERZISTA, a.AZIENDA, "

@@ -6,6 +6,7 @@
 // logic of the entry form; the groupings list, payments, deletion and
 // highlight colours serve the console's "ALTRE Lavorazioni" tab.
 #include "PerUnitSpread.h"
+#include "contractors/console/HourlyRegister.h"
 
 #include "base/Decimal.h"
 #include "workforce/records/WorkRows.h"
@@ -99,10 +100,8 @@ public:
 
 // ---- The groupings list ------------------------------------------------------------
 
-struct GroupingFilter {
-    QDate from, to;
-    qint64 contractor = 0, dove = 0, addebitare = 0, luogo = 0, tipoLavo = 0;
-};
+// The hourly register's filter, over the per-unit rows.
+using GroupingFilter = HourlyFilter;
 
 // One line per grouping with its totals and NOME_LUOGHI ("TUTTI I LUOGHI",
 // or its places' names one per line).
