@@ -150,6 +150,26 @@ void NurseryDocumentLogic::begin() {
         m_unit = std::make_unique<UnitOfWork>();
 }
 
+// One write of the document in the open unit, under a savepoint: a database
+// error undoes the write alone, is told as "Errore " + its text and answers
+// false.
+bool NurseryDocumentLogic::writeStep(const std::function<void()>& write) {
+    begin();
+    try {
+        UnitOfWork::Savepoint sp(*m_unit);
+        try {
+            write();
+        } catch (...) {
+            sp.undo();
+            throw;
+        }
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
 bool NurseryDocumentLogic::open(const QString& mode, const QString& internal) {
     frmSTATO = mode;
     fgUpdateDoc = true;
@@ -270,19 +290,10 @@ void NurseryDocumentLogic::updateDoc() {
     if (cliFor > 0)
         set << qMakePair(QStringLiteral("CLI_FOR"), QVariant(cliFor));
     set << qMakePair(QStringLiteral("AZIONE"), QVariant(typeLook(tipoDoc).azione));
-    begin();
-    try {
-        UnitOfWork::Savepoint sp(*m_unit);
-        try {
+    if (!writeStep([&] {
             mustUpdate(kTable, set, documentRows(nDocInterno));
-        } catch (...) {
-            sp.undo();
-            throw;
-        }
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }))
         return;
-    }
     m_changed = true;
     reload();
     lbInsMod = QStringLiteral("MODIFICATA TESTA DOCUMENTO");
@@ -407,10 +418,7 @@ qint64 NurseryDocumentLogic::insertLine(qint64 plant, const QString& qta) {
                   {QStringLiteral("AZIONE"), typeLook(tipoDoc).azione},
                   {QStringLiteral("PERIODO_RIF"), periodoRif(dataDoc)}};
     qint64 id = 0;
-    begin();
-    try {
-        UnitOfWork::Savepoint sp(*m_unit);
-        try {
+    if (!writeStep([&] {
             const QVariantList back = DBData::instance().writeReturning(
                 DbRole::Main,
                 QStringLiteral("INSERT INTO DOCUMENTI_GEST (ACCOUNT, DATA_DOC, AZIENDA, ANNO, TIPO_DOC, NUMERO_DOC, "
@@ -420,14 +428,8 @@ qint64 NurseryDocumentLogic::insertLine(qint64 plant, const QString& qta) {
                                ":PAGAMENTO, :UM, :BARBATELLE, :QUANTITA_ART, :AZIONE, :PERIODO_RIF) RETURNING ID"),
                 v);
             id = back.isEmpty() ? 0 : back.first().toLongLong();
-        } catch (...) {
-            sp.undo();
-            throw;
-        }
-    } catch (const DbError& e) {
-        p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }))
         return 0;
-    }
     m_changed = true;
     reload();
     lbInsMod = (frmSTATO == QLatin1String(kModifica) ? QStringLiteral("Ultimo Articolo MODIFICATO: ")
@@ -473,21 +475,12 @@ bool NurseryDocumentLogic::changeQuantity(qint64 lineId) {
         Prompter::instance().message(quantityInvalidText(*answer), Prompter::Kind::Error);
         return false;
     }
-    begin();
-    try {
-        UnitOfWork::Savepoint sp(*m_unit);
-        try {
+    if (!writeStep([&] {
             mustUpdate(kTable, {{QStringLiteral("QUANTITA_ART"), n}},
                         Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),
                         Rows::One);
-        } catch (...) {
-            sp.undo();
-            throw;
-        }
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }))
         return false;
-    }
     m_changed = true;
     reload();
     lbInsMod = QStringLiteral("Ultimo Articolo MODIFICATO: ") + variety;
@@ -499,21 +492,12 @@ bool NurseryDocumentLogic::deleteLine(qint64 lineId) {
     if (!l)
         return false;
     const QString variety = l->nomeVarieta;
-    begin();
-    try {
-        UnitOfWork::Savepoint sp(*m_unit);
-        try {
+    if (!writeStep([&] {
             deleteWhere(kTable,
                         Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),
                         Rows::One);
-        } catch (...) {
-            sp.undo();
-            throw;
-        }
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }))
         return false;
-    }
     m_changed = true;
     lbInsMod = QStringLiteral("ELIMINATO ") + variety;
     reload();
@@ -545,23 +529,14 @@ bool NurseryDocumentLogic::storeObservations(qint64 lineId, const QString& typed
     QString t = typed;
     t.replace(QLatin1Char('\''), QLatin1Char(' '));
     const QVariant value = t.trimmed().isEmpty() ? QVariant() : QVariant(t.left(256));
-    begin();
-    try {
-        UnitOfWork::Savepoint sp(*m_unit);
-        try {
+    if (!writeStep([&] {
             mustUpdate(kTable, {{QStringLiteral("NOTE"), value}},
                         Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),
                         Rows::One);
             if (alsoPlant)
                 updateKeyed(QStringLiteral("BARBATELLE"), {{QStringLiteral("OSSERVAZIONI"), value}}, plant);
-        } catch (...) {
-            sp.undo();
-            throw;
-        }
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }))
         return false;
-    }
     m_changed = true;
     lbInsMod = QStringLiteral("Modificato Note");
     reload();

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace orv {
@@ -153,6 +154,7 @@ public:
 
 private:
     void begin();
+    bool writeStep(const std::function<void()>& write);
     void finish();            // number and commit
     void startNew();
     const Line* line(qint64 id) const;
