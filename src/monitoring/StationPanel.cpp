@@ -1,4 +1,5 @@
 #include "StationPanel.h"
+#include "toolkit/HoverPicture.h"
 #include "toolkit/NamedWidgets.h"
 
 #include "StationLists.h"
@@ -26,32 +27,6 @@ namespace orv::monitoring {
 
 namespace {
 
-QString iconFile(const QString& picture, bool hover) {
-    const Session& s = Session::current();
-    const QString base = Installation::hasCurrent() ? Installation::current().folder() : QString();
-    return QDir(base).filePath(QStringLiteral("ProgramImages/IconeProgramma/") + picture +
-                               (hover ? s.stileIconeSEL : s.stileIcone) + QStringLiteral(".png"));
-}
-
-class HoverIcon : public QObject {
-public:
-    HoverIcon(QToolButton* b, QString picture) : QObject(b), m_button(b), m_picture(std::move(picture)) {
-        b->installEventFilter(this);
-        b->setIcon(QIcon(iconFile(m_picture, false)));
-    }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Enter)
-            m_button->setIcon(QIcon(iconFile(m_picture, true)));
-        else if (e->type() == QEvent::Leave)
-            m_button->setIcon(QIcon(iconFile(m_picture, false)));
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    QToolButton* m_button;
-    QString m_picture;
-};
-
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
@@ -67,7 +42,7 @@ QToolButton* iconButton(QWidget* parent, const QString& picture, const QString& 
     b->setToolTip(hint);
     b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
-    new HoverIcon(b, picture);
+    hoverPicture(b, picture);
     return b;
 }
 

@@ -4,6 +4,7 @@
 // "Trattamenti Programmati". NotebookWindowLogic is what the window keeps and
 // decides for one opening; TfrmMainQDC wires it to the screen.
 #include "products/Registry.h"
+#include "toolkit/HoverPicture.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -93,11 +94,6 @@ public:
 // every tab of the window shares; a page outside the window keeps its own.
 int windowClicks(QWidget* page);
 void setWindowClicks(QWidget* page, int clicks);
-
-// The picture of an image button of the window ("118_" ...): the icon style
-// of this computer, the selected style while the mouse is over it.
-QString buttonPicture(const QString& name, bool hover);
-void hoverPicture(QPushButton* button, const QString& name);
 
 // Hint pauses of the whole program, in force from the first showing of the
 // notebook window for the rest of the run.

@@ -118,6 +118,18 @@ QString domanda(const ConteggioRiga& riga, const QList<QDate>& ticked) {
     return t;
 }
 
+QString domandaUnisci(const ConteggiFiltri& f, const ConteggioRiga& riga) {
+    QString t = QStringLiteral("VUOI UNIFICARE LE LAVORAZIONI UGUALI A").leftJustified(76, QLatin1Char(' '));
+    t += kBr + kBr;
+    t += kTab + QStringLiteral("Lavorazione      ") + kTab + riga.descrizione + kBr;
+    t += kTab + QStringLiteral("Azienda CHE      ") + kTab + riga.nomeAzChe + kBr;
+    t += kTab + QStringLiteral("Azienda DOVE     ") + kTab + riga.nomeAzDove + kBr;
+    t += kTab + QStringLiteral("Nome Luogo       ") + kTab + riga.nomeLuogo + kBr;
+    t += kTab + QStringLiteral("Da Data          ") + kTab + giornoTesto(f.daData) + kBr;
+    t += kTab + QStringLiteral("A data           ") + kTab + giornoTesto(f.aData) + kBr;
+    return t;
+}
+
 } // namespace
 
 UnisciDividi visualizzaUnisciDividi(const ConteggiFiltri& f, const ConteggioRiga* riga) {
@@ -218,6 +230,37 @@ bool updateLavorazioni(const ConteggiFiltri& f, const ConteggioRiga& riga, const
     if (riesegui)
         riesegui();
     p.message(QStringLiteral("Modifica Completata"));
+    return true;
+}
+
+bool unisciLavorazioni(const ConteggiFiltri& f, const ConteggioRiga& riga, const std::function<void()>& riesegui,
+                       QWidget*) {
+    Prompter& p = Prompter::instance();
+    if (!p.question(domandaUnisci(f, riga)))
+        return false;
+    try {
+        // The rows are the line's own as the split finds them (a place list
+        // of several places is compared as a set, never as a number); the
+        // statement clears the open ones among them at once.
+        QList<qint64> aperte;
+        for (const RigaOre& r : righeDelLavoro(f, riga))
+            if (r.aperta && !r.senzaFine)
+                aperte << r.id;
+        if (!aperte.isEmpty()) {
+            Where w;
+            w.inIds(QStringLiteral("ID"), aperte).isNull(QStringLiteral("NDOC_INT_TER"));
+            QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+            const QString sql =
+                QStringLiteral("UPDATE ORE_OPERATORI SET DATA_FINE_LAVORO = NULL WHERE ACCOUNT = :ACCOUNT") + w.sql(binds);
+            runInUnit([&] { DBData::instance().write(DbRole::Main, sql, binds); });
+        }
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    p.message(QStringLiteral("Modifica Completata"));
+    if (riesegui)
+        riesegui();
     return true;
 }
 

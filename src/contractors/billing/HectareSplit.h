@@ -53,4 +53,13 @@ QList<QDate> giorniCandidati(const ConteggiFiltri& f, const ConteggioRiga& riga)
 bool updateLavorazioni(const ConteggiFiltri& f, const ConteggioRiga& riga, const std::function<void()>& riesegui,
                        QWidget* owner = nullptr);
 
+// The merge of the current counts line ("UNISCI LAVORAZIONI HA"): after
+// the question "VUOI UNIFICARE LE LAVORAZIONI UGUALI A", the end-of-work
+// dates of the line's open operator rows in the period (its company, work
+// type, worked-for company and places) are cleared in one statement; billed
+// rows are never touched. Then the counts are run again (riesegui) and
+// "Modifica Completata" is shown. True when the statement ran.
+bool unisciLavorazioni(const ConteggiFiltri& f, const ConteggioRiga& riga, const std::function<void()>& riesegui,
+                       QWidget* owner = nullptr);
+
 } // namespace orv::contractors::billing

@@ -54,6 +54,15 @@ void dividi(TerzistiTab& tab, int row) {
     updateLavorazioni(tab.logic().filtri(), linea, [&tab, row] { rieseguiSullaRiga(tab, row); }, &tab);
 }
 
+void unisci(TerzistiTab& tab, int row) {
+    const ConteggioRiga* r = riga(tab, row);
+    if (!r)
+        return;
+    tab.leggiFiltri();
+    const ConteggioRiga linea = *r;
+    unisciLavorazioni(tab.logic().filtri(), linea, [&tab, row] { rieseguiSullaRiga(tab, row); }, &tab);
+}
+
 void doppioClick(TerzistiTab& tab, int row, int column) {
     const ConteggioRiga* r = riga(tab, row);
     const QString titolo = column >= 0 && column < kColonne ? titoloColonna(Colonna(column)) : QString();
@@ -131,6 +140,7 @@ void collegaAzioniTER(TerzistiTab* tab) {
                          Qt::LeftButton, QCursor::pos(), tab);
     });
     QObject::connect(tab, &TerzistiTab::dividiLavorazioniRichiesta, tab, [tab] { dividi(*tab, tab->rigaCorrente()); });
+    QObject::connect(tab, &TerzistiTab::unisciLavorazioniRichiesta, tab, [tab] { unisci(*tab, tab->rigaCorrente()); });
     QObject::connect(tab, &TerzistiTab::rigaCorrenteCambiata, tab, [tab](int) { aggiornaUnisciDividi(*tab); });
     QObject::connect(tab, &TerzistiTab::conteggiEseguiti, tab, [tab](bool) { aggiornaUnisciDividi(*tab); });
     QObject::connect(tab, &TerzistiTab::rigaDoppioClick, tab,

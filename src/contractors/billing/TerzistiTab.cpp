@@ -7,6 +7,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Checks.h"
+#include "toolkit/HoverPicture.h"
 #include "toolkit/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 
@@ -386,6 +387,7 @@ void TerzistiTab::build() {
     lbAlertFiltraTER->hide();
     imgResetTER = picture(filters, "imgResetTER", QStringLiteral("RESET FILTRO"));
     imgStampaTER = picture(filters, "imgStampaTER", QStringLiteral("Stampa"));
+    hoverPicture(imgStampaTER, QStringLiteral("Stampa_"));
     imgEXCTER = picture(filters, "imgEXCTER", QStringLiteral("Excel"));
     lbInfoEXCTER = named(new QLabel(filters), "lbInfoEXCTER");
     imgMod102 = picture(filters, "imgMod102", QStringLiteral("Risorse Umane"));
@@ -409,10 +411,7 @@ void TerzistiTab::build() {
     connect(imgResetTER, &QToolButton::clicked, this, &TerzistiTab::imgResetTERClick);
     connect(imgEXCTER, &QToolButton::clicked, this, &TerzistiTab::imgEXCTERClick);
     connect(imgStampaTER, &QToolButton::clicked, this, [this] { emit stampaRichiesta(QCursor::pos()); });
-    connect(imgResetAzDoveTer, &QToolButton::clicked, this, [this] {
-        eNomeAzDoveTer->clear();
-        filtraAziendeDOVE();
-    });
+    connect(imgResetAzDoveTer, &QToolButton::clicked, this, &TerzistiTab::imgResetAzDoveTerClick);
     connect(imgMod102, &QToolButton::clicked, this, [this] {
         OpenRequest r;
         r.owner = this;
@@ -612,6 +611,21 @@ void TerzistiTab::imgResetTERClick() {
     dtpDaDataTER->setDate(m_logic->filtri().daData);
     dtpADataTER->setDate(m_logic->filtri().aData);
     m_filling = false;
+    filtraAziendeDOVE();
+    filtroCambiato(true);
+}
+
+void TerzistiTab::imgResetAzDoveTerClick() {
+    m_filling = true;
+    cbAziendaDOVETer->setCurrentIndex(-1);
+    eNomeAzDoveTer->clear();
+    m_filling = false;
+    if (Prompter::instance().question(QStringLiteral("Annullare anche le AZIENDE già Selezionate?"))) {
+        m_filling = true;
+        clbAzDoveTer->clear();
+        m_logic->multiAz.clear();
+        m_filling = false;
+    }
     filtraAziendeDOVE();
     filtroCambiato(true);
 }

@@ -47,6 +47,10 @@ public:
     void filtroCambiato(bool ricaricaNFatt);
     void visualizzaCoseFatturaTER(bool ricaricaNFatt);
     void filtraAziendeDOVE();
+    // "RESET FILTRO" of the worked-for company: the choice and the name
+    // search cleared, the "Multi AZ" list too when the user says so; the
+    // list is read again.
+    void imgResetAzDoveTerClick();
     void refreshLabelAzDoveTer();
     void cbAziendaDOVETerClick();
     void cbMultiAzDoveTerClick();
