@@ -9,6 +9,7 @@
 #include "estate/ContractorsEstate.h"
 #include "toolkit/Files.h"
 
+#include <QLabel>
 #include <QProcess>
 
 namespace orv::test {
@@ -155,8 +156,15 @@ TEST_F(ContractorPrintsTest, PlaceWithAllPlotsSoldIsAbsentFromTheIncidence) {
 TEST_F(ContractorPrintsTest, WorksFileSeparatesContractorsWithTwoEmptyLines) {
     TerziFilter f = may();
     prompter->answers << false;
-    const TerziOutcome out = EsportaLavoTER(f, QStringLiteral("DETTAGLIO"));
+    QLabel lbInfoExc;
+    const TerziOutcome out = EsportaLavoTER(f, QStringLiteral("DETTAGLIO"), &lbInfoExc);
     ASSERT_FALSE(out.path.isEmpty()) << out.message.toStdString();
+    EXPECT_EQ(lbInfoExc.text(), QStringLiteral("...."));
+    QStringList progress;
+    exportLines(workRows(f, WorkKind::All, true), QString(),
+                [&](int row, int rows) { progress << QStringLiteral("%1 di %2").arg(row).arg(rows); });
+    EXPECT_EQ(progress.value(0), QStringLiteral("1 di 6"));
+    EXPECT_EQ(progress.value(5), QStringLiteral("6 di 6"));
     EXPECT_TRUE(QFileInfo(out.path).fileName().startsWith(QStringLiteral("Prospetto_Lavorazioni_2024 mag ")));
     EXPECT_EQ(QFileInfo(out.path).absolutePath(), QFileInfo(tmpFolder()).absoluteFilePath());
     QFile file(out.path);

@@ -12,6 +12,7 @@
 #include "toolkit/Files.h"
 #include "workforce/records/WorkRules.h"
 
+#include <QLabel>
 #include <QTime>
 #include <algorithm>
 #include <map>
@@ -277,7 +278,8 @@ QString exportName(const QDate& from, const QString& suffix) {
     return QStringLiteral("Prospetto_Lavorazioni_") + month + suffix + QStringLiteral(".csv");
 }
 
-QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix) {
+QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix,
+                        const std::function<void(int row, int rows)>& progress) {
     QStringList out;
     if (rows.isEmpty())
         return out;
@@ -287,7 +289,10 @@ QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix) {
         << QStringLiteral("Data;Terzista;Azienda Dove;Luogo;Lavorazione; Note;UM;Q.TA;Prezzo;Importo");
     QVariant previous;
     bool firstRow = true;
+    int n = 0;
     for (const QVariantMap& r : rows) {
+        if (progress)
+            progress(++n, int(rows.size()));
         const QVariant che = r.value(col("AZIENDA_CHE_ESEGUE"));
         if (!firstRow && che != previous)
             out << QString() << QString();
@@ -382,7 +387,7 @@ TerziOutcome StampaIncidenza(const TerziFilter& f, const QString& mode, QWidget*
     });
 }
 
-TerziOutcome EsportaLavoTER(const TerziFilter& f, const QString&) {
+TerziOutcome EsportaLavoTER(const TerziFilter& f, const QString&, QLabel* lbInfoExc) {
     return told([&] {
         const QList<QVariantMap> rows = workRows(f, WorkKind::All, true);
         if (rows.isEmpty())
@@ -393,7 +398,18 @@ TerziOutcome EsportaLavoTER(const TerziFilter& f, const QString&) {
         // kept inside Tmp whatever they hold.
         const QString path = safeJoin(tmpFolder(), safeFileName(exportName(f.from, suffix), QStringLiteral("Prospetto_Lavorazioni.csv")));
         QString error;
-        if (path.isEmpty() || !WriteFileWhole(path, exportLines(rows, suffix), nullptr, &error)) {
+        const auto progress = [lbInfoExc](int row, int count) {
+            // Every hundredth row and the last: a label repaint per row
+            // would cost more than the line itself.
+            if (lbInfoExc && (row % 100 == 1 || row == count)) {
+                lbInfoExc->setText(QString::number(row) + QStringLiteral(" di ") + QString::number(count));
+                lbInfoExc->repaint();
+            }
+        };
+        const QStringList lines = exportLines(rows, suffix, progress);
+        if (lbInfoExc)
+            lbInfoExc->setText(QStringLiteral("...."));
+        if (path.isEmpty() || !WriteFileWhole(path, lines, nullptr, &error)) {
             out.message = QStringLiteral("Il file non è stato scritto: ") +
                           (error.isEmpty() ? QStringLiteral("percorso non valido") : error);
             Prompter::instance().message(out.message, Prompter::Kind::Error);

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace orv::contractors {
@@ -64,7 +66,9 @@ QHash<qint64, Decimal> unsoldSurfaceOfPlaces();
 // The works file: its name suffix, its name and its lines (no line ends).
 QString exportSuffix(const TerziFilter& f);
 QString exportName(const QDate& from, const QString& suffix);   // "Prospetto_Lavorazioni_2024 mag ....csv"
-QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix);
+// progress, when given, hears each row's number and the row count.
+QStringList exportLines(const QList<QVariantMap>& rows, const QString& suffix,
+                        const std::function<void(int row, int rows)>& progress = {});
 
 struct TerziOutcome {
     QString path;      // the file written
@@ -89,7 +93,8 @@ TerziOutcome OreTotaliORA(const TerziFilter& f, QWidget* parent = nullptr);
 TerziOutcome StampaDistibuzionesuPodere(const TerziFilter& f, const QString& mode, QWidget* parent = nullptr);
 // "INCIDENZA TOTALE", "INCIDENZA ORA", "INCIDENZA HA".
 TerziOutcome StampaIncidenza(const TerziFilter& f, const QString& mode, QWidget* parent = nullptr);
-// "DETTAGLIO": the works file in Tmp.
-TerziOutcome EsportaLavoTER(const TerziFilter& f, const QString& mode);
+// "DETTAGLIO": the works file in Tmp. The label, when given, shows the
+// progress ("12 di 300") and "...." once the lines are made.
+TerziOutcome EsportaLavoTER(const TerziFilter& f, const QString& mode, QLabel* lbInfoExc = nullptr);
 
 } // namespace orv::contractors

@@ -11,8 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLabel>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QToolButton>
@@ -97,13 +97,15 @@ void TfrmTerzisti::setupPrintMenus() {
     auto* exc = named(imageButton(imgStampaTOT->parentWidget(), QStringLiteral("Excel"), QStringLiteral("ESPORTA")), "imgEXCTer");
     auto* pe = named(new QMenu(exc), "pmEsportaLavoTER");
     caption(pe, QStringLiteral("     ESPORTA  ORE TERZISTI"));
+    auto* lbInfoExc = named(new QLabel(imgStampaTOT->parentWidget()), "lbInfoExc");
     connect(pe->addAction(QStringLiteral("- Con Dettaglio LAVORI")), &QAction::triggered, this,
-            [=, this] { show(EsportaLavoTER(tot(), QStringLiteral("DETTAGLIO"))); });
+            [=, this] { show(EsportaLavoTER(tot(), QStringLiteral("DETTAGLIO"), lbInfoExc)); });
     exc->setMenu(pe);
     exc->setPopupMode(QToolButton::InstantPopup);
     for (auto* row : imgStampaTOT->parentWidget()->findChildren<QHBoxLayout*>())
         if (int at = row->indexOf(imgStampaTOT); at >= 0) {
             row->insertWidget(at + 1, exc);
+            row->insertWidget(at + 2, lbInfoExc);
             break;
         }
 
