@@ -529,7 +529,46 @@ void ordina(QList<QSqlRecord>& righe, Vista v) {
     });
 }
 
+// Opens the query and reads its lines as the tab shows them: places and
+// plots filled in for the view, in the tab's order.
+QList<QSqlRecord> leggiRighe(NamedQuery& q, Vista v, DBData* data) {
+    q.open();
+    q.fetchAll();
+    QList<QSqlRecord> righe;
+    righe.reserve(q.count());
+    for (int i = 0; i < q.count(); ++i)
+        righe << q.record(i);
+    if (v != Vista::NoTerreni && !righe.isEmpty()) {
+        completaTerreni(righe, v, Terreni::leggi(data ? *data : DBData::instance()));
+        ordina(righe, v);
+    }
+    return righe;
+}
+
+NamedQueryDef definizioneConteggio() {
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLConteggio");
+    def.rowset = 0;
+    def.sql = QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE");
+    def.aggregates << QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"));
+    return def;
+}
+
 } // namespace
+
+QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data) {
+    NamedQuery q(definizioneConteggio(), data);
+    q.setSql(s.sql + ordineConteggi(v));
+    for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
+    QList<ConteggioRiga> out;
+    const QList<QSqlRecord> righe = leggiRighe(q, v, data);
+    out.reserve(righe.size());
+    for (const QSqlRecord& r : righe)
+        out << ConteggioRiga::from(r);
+    q.close();
+    return out;
+}
 
 QString centroDiCosto(Fonte f) {
     switch (f) {
@@ -734,12 +773,7 @@ QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& sl, bool* ok) {
 // ---- ConteggiTER -----------------------------------------------------------------
 
 ConteggiTER::ConteggiTER(Prompter* prompter, DBData* data) : m_prompter(prompter), m_data(data) {
-    NamedQueryDef def;
-    def.name = QStringLiteral("SQLConteggio");
-    def.rowset = 0;
-    def.sql = QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE");
-    def.aggregates << QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"));
-    m_query = new NamedQuery(def, data);
+    m_query = new NamedQuery(definizioneConteggio(), data);
     const QDate today = Clock::today();
     filtri.daData = QDate(today.year(), today.month(), 1);
     filtri.aData = filtri.daData.addMonths(1).addDays(-1);
@@ -780,17 +814,7 @@ QString ConteggiTER::eseguiEGetTextConteggi(const QString& modo) {
         m_query->setParam(it.key(), it.value());
     m_righe.clear();
     try {
-        m_query->open();
-        m_query->fetchAll();
-        QList<QSqlRecord> righe;
-        righe.reserve(m_query->count());
-        for (int i = 0; i < m_query->count(); ++i)
-            righe << m_query->record(i);
-        if (filtri.vista != Vista::NoTerreni && !righe.isEmpty()) {
-            completaTerreni(righe, filtri.vista, Terreni::leggi(m_data ? *m_data : DBData::instance()));
-            ordina(righe, filtri.vista);
-        }
-        m_righe = std::move(righe);
+        m_righe = leggiRighe(*m_query, filtri.vista, m_data);
     } catch (...) {
         m_query->close();
         m_righe.clear();

@@ -164,6 +164,11 @@ QString ordineConteggi(Vista v);
 // reach the text.
 CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi);
 
+// Runs a built statement (with its exclusions) and reads its lines as the
+// tab shows them: places and plots filled in for the view, in the tab's
+// order. Inside a unit of work it reads what the unit sees. Throws DbError.
+QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data = nullptr);
+
 // The selection list (slConteggioCheck): one entry per line,
 // CENTRO_DI_COSTO "|" IDS "|" flag "|", flag "1" selected, "0" left out.
 QString voceSelezione(const QString& centroDiCosto, const QString& ids, bool selezionata);

@@ -51,7 +51,9 @@ inline const QString kMultiAzNonDisponibile = QStringLiteral("Operazione NON dis
 //   its amount over its quantity, two decimals), links every counted source
 //   row to the document (NDOC_INT_TER, NUMERO_DOC_INTERNO for app events),
 //   all in one unit of work with the document entry form, which the user
-//   confirms or cancels;
+//   confirms or cancels; a selected source row that is no longer open when
+//   it is written ("Record già FATTURATO.") or a database error ("Errore "
+//   and its text) leaves nothing written and opens no form;
 // - afterwards the window's documents, due dates, counts and items are read
 //   again (refresh below).
 struct RichiestaFattura {
@@ -70,6 +72,7 @@ struct RichiestaFattura {
     QString scontoPerc = QStringLiteral("0");    // eScontoPercTER
     QString scontoEuro = QStringLiteral("0");    // eScontoETER
     std::function<void()> refresh;        // reads the window's lists again afterwards
+    std::function<void(const QString&)> info;   // lbInfoTER: progress ("n di m") and the last billing
     QWidget* owner = nullptr;
 };
 
