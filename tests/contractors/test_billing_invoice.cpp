@@ -3,6 +3,7 @@
 // document written inside the document entry form's unit of work, with the
 // real accounting openers behind it.
 #include "BillingFixture.h"
+#include "TenantCheck.h"
 
 #include "accounting/AccountingArea.h"
 #include "accounting/entry/DocumentEntryForm.h"
@@ -199,8 +200,10 @@ TEST_F(BillingInvoice, TenLinesThreeUntickedMakeSevenDocumentLinesAndLockOnlyThe
     const int locksBefore = committedLocks();
     CreaFatturaTER routine(prompter.get());
     CreaFatturaTER::Esito esito;
+    TenantCheck check;
     const Form form = run(routine, r, true, &esito);
     EXPECT_EQ(esito, CreaFatturaTER::Esito::Documento);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     ASSERT_TRUE(form.shown);
     EXPECT_EQ(form.lines, 7);
     EXPECT_EQ(form.title, QStringLiteral("MODIFICA DOCUMENTO"));
@@ -334,7 +337,9 @@ TEST_F(BillingInvoice, SingleLineTakesTheChosenWorkTypesVatAndTheWholePeriod) {
     });
     CreaFatturaTER routine(prompter.get());
     CreaFatturaTER::Esito esito;
+    TenantCheck check;
     run(routine, r, true, &esito);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     ASSERT_EQ(esito, CreaFatturaTER::Esito::Documento) << prompter->messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [&](const TipoLavoroFattura& t) { return t.id == trasporto; }));
     const QList<QVariantMap> doc = lines(routine.nDocInterno());
