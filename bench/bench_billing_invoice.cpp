@@ -69,14 +69,15 @@ void extend() {
     const int rows = kPlaces * int(types.size()) * kRowsPerLine;
     w.insertMany(QStringLiteral("ORE_OPERATORI"),
                  {"ID", "AZIENDA_CHE_ESEGUE", "AZIENDA", "OPERATORE", "DATA", "ORA_IN", "ORA_OUT", "TIPOLAVO",
-                  "LAVO_RAGGRUPPAMENTO", "LUOGHI", "LUOGHI_IDS", "ORE_GIORNO_TOT", "ORE_GIORNO_ALL_TOT_S", "QUANTITA"},
+                  "LAVO_RAGGRUPPAMENTO", "LUOGHI", "LUOGHI_IDS", "PODERI", "PODERI_IDS", "APPEZZAMENTI",
+                  "APPEZZAMENTI_IDS", "ORE_GIORNO_TOT", "ORE_GIORNO_ALL_TOT_S", "QUANTITA"},
                  rows, [&](int i) {
                      const int line = i / kRowsPerLine;
                      const qint64 place = kBase + 1000 + line % kPlaces;
                      const qint64 type = types[(line / kPlaces) % types.size()];
                      return QVariantList{kBase + 10000 + i, g_own, g_client, person, kFrom.addDays(i % 30),
-                                         QTime(8, 0), QTime(12, 0), type, QString(), 1, QString::number(place),
-                                         QTime(4, 0), QStringLiteral("4:00"), 10};
+                                         QTime(8, 0), QTime(12, 0), type, QString(), 1, QString::number(place), 0,
+                                         QString(), 0, QString(), QTime(4, 0), QStringLiteral("4:00"), 10};
                  });
     std::fprintf(stderr, "Lavori da fatturare aggiunti in %.1f s: %d ore su %d luoghi\n", t.elapsed() / 1000.0, rows,
                  kPlaces);
@@ -119,8 +120,9 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     r.aData = kTo;
     r.dataFattura = kToday;
     auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance());
-    int lines = 0;
+    int lines = 0, statements = 0;
     for (auto _ : state) {
+        CountStatements counted;
         QElapsedTimer t;
         t.start();
         qint64 ns = -1;
@@ -131,6 +133,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
             if (!form)
                 return;
             ns = t.nsecsElapsed();
+            statements = counted.count;
             lines = int(form->logic().lines().size());
             form->done(QDialog::Rejected);   // unconfirmed: lines and links roll back
         });
@@ -149,6 +152,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     state.counters["righe_griglia"] = int(r.righe.size());
     state.counters["righe_spuntate"] = ticked;
     state.counters["righe_documento"] = lines;
+    state.counters["istruzioni"] = statements;
 }
 BENCHMARK(BM_FatturaTerzisti2000Righe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -177,6 +177,68 @@ void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
     }
 }
 
+// The stored type of each column the lines write, so that a value bound in
+// a select list has its type.
+QString tipoColonna(const QString& c) {
+    static const QHash<QString, QString> tipi{
+        {QStringLiteral("ACCOUNT"), QStringLiteral("INTEGER")},
+        {QStringLiteral("DATA_DOC"), QStringLiteral("DATE")},
+        {QStringLiteral("AZIENDA"), QStringLiteral("INTEGER")},
+        {QStringLiteral("ANNO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("TIPO_DOC"), QStringLiteral("VARCHAR(20)")},
+        {QStringLiteral("NUMERO_DOC"), QStringLiteral("INTEGER")},
+        {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("VARCHAR(36)")},
+        {QStringLiteral("NUMERO_DOC_INTERNO"), QStringLiteral("VARCHAR(50)")},
+        {QStringLiteral("CLI_FOR"), QStringLiteral("INTEGER")},
+        {QStringLiteral("PAGAMENTO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("CAUSALE"), QStringLiteral("INTEGER")},
+        {QStringLiteral("PERC_SCONTO"), QStringLiteral("DECIMAL(18,2)")},
+        {QStringLiteral("SCONTO_EURO"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("NOTE"), QStringLiteral("VARCHAR(400)")},
+        {QStringLiteral("TOTALE_IMPONIBILE_DOC"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TOTALE_IMPOSTA_DOC"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TOTALE_DOCUMENTO"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("UM"), QStringLiteral("VARCHAR(8)")},
+        {QStringLiteral("PERIODO_RIF"), QStringLiteral("VARCHAR(100)")},
+        {QStringLiteral("TIPOLAVO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("ARTICOLO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("DESCRIZIONE_ART"), QStringLiteral("VARCHAR(256)")},
+        {QStringLiteral("AZIONE"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("QUANTITA_ART"), QStringLiteral("DECIMAL(18,3)")},
+        {QStringLiteral("QTA_STR"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("PREZZO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("IMPORTO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("DECIMAL(18,2)")},
+        {QStringLiteral("IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("NOTE_ARTICOLO"), QStringLiteral("VARCHAR(448)")}};
+    return tipi.value(c);
+}
+
+// Writes the lines a few dozen at a time: one statement inserts the rows of
+// a union of bound selects, so that a long document takes a few statements.
+void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
+    constexpr int kPerStatement = 20;
+    for (int da = 0; da < righe.size(); da += kPerStatement) {
+        QStringList selects;
+        QVariantMap binds;
+        for (int k = da; k < std::min<int>(da + kPerStatement, int(righe.size())); ++k) {
+            const QString sfx = QStringLiteral("_%1").arg(k - da);
+            QStringList items;
+            for (const QString& c : colonne) {
+                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+                binds.insert(c + sfx, righe[k].value(c));
+            }
+            selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+        }
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) +
+                            QStringLiteral(") ") + selects.join(QStringLiteral(" UNION ALL ")),
+                        binds);
+    }
+}
+
 QString dataBreve(const QDate& d, const char* format) { return d.toString(QString::fromLatin1(format)); }
 
 } // namespace
@@ -517,11 +579,10 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("ALIQUOTA_IVA_ART"),
         QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("NOTE_ARTICOLO")};
     const QStringList tutte = QStringList(comune.keys()) + colonne;
-    db::Prepared insert(MDBData().main(), QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + tutte.join(QStringLiteral(", ")) +
-                                              QStringLiteral(") VALUES (:") + tutte.join(QStringLiteral(", :")) +
-                                              QStringLiteral(")"));
     auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
     auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
+    QList<QVariantMap> valori;
+    valori.reserve(linee.size());
     for (const LineaDocumento& l : linee) {
         QVariantMap v = comune;
         v.insert(QStringLiteral("UM"), l.um);
@@ -539,8 +600,9 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         v.insert(QStringLiteral("IMPOSTA_ART"), l.imposta.toVariant());
         v.insert(QStringLiteral("IMPORTO_E_IMPOSTA_ART"), l.importoEImposta.toVariant());
         v.insert(QStringLiteral("NOTE_ARTICOLO"), optText(l.note));
-        insert.run(v);
+        valori << v;
     }
+    inserisciRighe(tutte, valori);
 
     blocca(daBloccare, chiave);
 
