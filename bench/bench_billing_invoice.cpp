@@ -4,7 +4,8 @@
 // ticked and 200 left out, so that both the exclusions (2,000 ids) and the
 // links (20,000 ids) go beyond the engine's limit for IN lists. Timed from
 // the routine's start to the document form shown on the written document;
-// the form is then closed unconfirmed and everything rolls back.
+// the form is then closed unconfirmed and everything rolls back. The
+// counter griglia_ms is the grid's own run of the same lines.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -100,7 +101,12 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     f.vista = Vista::Dettagliata;
     f.aziendaChe = g_own;
     f.aziendaDove = g_client;
+    // The grid's own run, for comparison: the routine reads the same lines
+    // again inside its unit.
+    QElapsedTimer grid;
+    grid.start();
     logic.esegui();
+    const double gridMs = grid.nsecsElapsed() / 1e6;
     RichiestaFattura r;
     r.modo = kModoSelezione;
     r.righe = logic.righe();
@@ -153,6 +159,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     state.counters["righe_spuntate"] = ticked;
     state.counters["righe_documento"] = lines;
     state.counters["istruzioni"] = statements;
+    state.counters["griglia_ms"] = gridMs;
 }
 BENCHMARK(BM_FatturaTerzisti2000Righe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

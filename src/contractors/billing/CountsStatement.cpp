@@ -695,6 +695,21 @@ QString ordineConteggi(Vista v) {
     return QStringLiteral(" order by 2, 6, %1, 15, 23, 24, 30").arg(v == Vista::Dettagliata ? 11 : 13);
 }
 
+QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantMap& binds) {
+    QStringList out;
+    for (int da = 0; da < ids.size(); da += kMaxValoriIn) {
+        QStringList nomi;
+        const int fino = std::min<int>(da + kMaxValoriIn, int(ids.size()));
+        for (int k = da; k < fino; ++k) {
+            const QString nome = QStringLiteral("%1_%2").arg(prefisso).arg(k + 1);
+            nomi << QLatin1Char(':') + nome;
+            binds.insert(nome, ids[k]);
+        }
+        out << QLatin1Char('(') + nomi.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return out;
+}
+
 CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi) {
     CountsStatement r = s;
     for (auto it = esclusi.constBegin(); it != esclusi.constEnd(); ++it) {
@@ -703,25 +718,12 @@ CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<q
         const QString mark = marcatore(it.key());
         if (r.sql.count(mark) != 1)
             continue;
-        // The ids in pieces that GETINTEGERLIST reads whole.
-        QStringList pieces;
-        QString cur;
-        for (qint64 id : it.value()) {
-            const QString t = QString::number(id);
-            if (!cur.isEmpty() && cur.size() + 1 + t.size() > kListChars) {
-                pieces << cur;
-                cur.clear();
-            }
-            cur += (cur.isEmpty() ? QString() : QStringLiteral(",")) + t;
-        }
-        if (!cur.isEmpty())
-            pieces << cur;
+        // Bound lists within the engine's limit, in as many pieces as needed.
+        // (A list read through GETINTEGERLIST would run the procedure again
+        // for every row the statement looks at.)
         QString cond;
-        for (int i = 0; i < pieces.size(); ++i) {
-            const QString name = QStringLiteral("ESCL_%1_%2").arg(centroDiCosto(it.key())).arg(i + 1);
-            cond += QStringLiteral(" AND a.ID NOT IN (SELECT g.ID FROM GETINTEGERLIST(:%1) g)").arg(name);
-            r.binds.insert(name, pieces[i]);
-        }
+        for (const QString& lista : listeIn(QStringLiteral("ESCL_") + centroDiCosto(it.key()), it.value(), r.binds))
+            cond += QStringLiteral(" AND a.ID NOT IN ") + lista;
         r.sql.replace(mark, cond + QStringLiteral(" "));
     }
     return r;

@@ -32,9 +32,6 @@ constexpr int kNoteArticolo = 448;
 constexpr int kQtaStr = 16;
 constexpr int kUm = 8;
 
-// GETINTEGERLIST takes lists up to this many characters.
-constexpr int kListChars = 3200;
-
 // The financial reason of the billed work and the items that stand for
 // products and fertilisers on a line.
 constexpr int kCausale = 904;
@@ -139,39 +136,31 @@ Blocco bloccoDi(Fonte f) {
     return {};
 }
 
-// Ids in pieces that GETINTEGERLIST reads whole.
-QStringList pezzi(const QList<qint64>& ids) {
-    QStringList out;
-    QString cur;
-    for (qint64 id : ids) {
-        const QString t = QString::number(id);
-        if (!cur.isEmpty() && cur.size() + 1 + t.size() > kListChars) {
-            out << cur;
-            cur.clear();
-        }
-        cur += (cur.isEmpty() ? QString() : QStringLiteral(",")) + t;
-    }
-    if (!cur.isEmpty())
-        out << cur;
-    return out;
-}
+// Ids per link statement: each row's check walks its statement's list, so
+// short lists keep a long billing quick.
+constexpr int kIdPerBlocco = 250;
 
 // Links the source rows to the document. Only rows still open are taken;
 // fewer than asked means some were billed meanwhile.
 void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
         const Blocco b = bloccoDi(it.key());
-        const QString sql = QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ") + b.colonna +
-                            QStringLiteral(" = :CHIAVE WHERE ACCOUNT = :ACCOUNT AND ID IN"
-                                           " (SELECT g.ID FROM GETINTEGERLIST(:IDS) g) AND ") +
-                            b.colonna + QStringLiteral(" IS NULL");
+        // Each id is looked up by its key: the account's other rows are
+        // never read.
         int cambiate = 0;
-        for (const QString& p : pezzi(it.value()))
-            cambiate += MDBData().writeCount(
-                DbRole::Main, sql,
-                {{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
-                 {QStringLiteral("ACCOUNT"), accountUtente()},
-                 {QStringLiteral("IDS"), p}});
+        for (int da = 0; da < it.value().size(); da += kIdPerBlocco) {
+            // One statement per list, binding only its own ids.
+            QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
+                              {QStringLiteral("ACCOUNT"), accountUtente()}};
+            const QString lista = listeIn(QStringLiteral("ID"), it.value().mid(da, kIdPerBlocco), binds).value(0);
+            cambiate += MDBData().writeCount(DbRole::Main,
+                                             QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ") + b.colonna +
+                                                 QStringLiteral(" = :CHIAVE WHERE ACCOUNT = :ACCOUNT AND ") + b.colonna +
+                                                 QStringLiteral(" IS NULL AND ID IN ") + lista +
+                                                 QStringLiteral(" PLAN (") + b.tabella + QStringLiteral(" INDEX (PK_") +
+                                                 b.tabella + QStringLiteral("))"),
+                                             binds);
+        }
         if (cambiate != it.value().size())
             throw Rifiuto{kGiaFatturato};
     }
