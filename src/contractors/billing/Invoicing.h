@@ -4,8 +4,9 @@
 // the invoicing routine creaFatturaTER that its three items call.
 //
 // The routine itself (document lines, links of the billed rows, the entry
-// form) is installed by the contractor-billing work that writes documents;
-// the tab only hands it everything it needs in one request.
+// form) is CreaFatturaTER (CreaFatturaTER.h), installed when the
+// contractors area registers; the tab only hands it everything it needs in
+// one request.
 #include "CountsStatement.h"
 
 #include <QDate>
