@@ -106,8 +106,16 @@ int openDocumentEntry(const OpenRequest& r) {
     const QVariant work = r.args.value(QStringLiteral("lavoro"));
     if (work.canConvert<openers::UnitWork>()) {
         const auto fn = work.value<openers::UnitWork>();
-        if (fn)
-            fn();
+        if (fn) {
+            // Work that fails is dropped with the form's unit, and the
+            // caller hears of it; the form is never shown then.
+            try {
+                fn();
+            } catch (...) {
+                delete f;
+                throw;
+            }
+        }
     }
     f->exec();
     delete f;

@@ -3,6 +3,7 @@
 #include "PriceListCopy.h"
 #include "PriceListPrint.h"
 #include "StatisticheTab.h"
+#include "billing/CreaFatturaTER.h"
 #include "billing/TerzistiActions.h"
 #include "WorkedSurface.h"
 #include "billing/TerzistiTab.h"
@@ -64,7 +65,9 @@ void registerContractorsArea(AreaRegistry& areas) {
                          QObject::connect(s, &AccountingWindowState::shown, tab, &StatisticheTab::prepare);
                      return tab;
                  });
-    // The billing of work done for other companies.
+    // The billing of work done for other companies; the popup's invoicing
+    // items run the invoicing routine.
+    billing::setCreaFatturaTER(&billing::creaFatturaTERRoutine);
     areas.addTab(QString::fromLatin1(kAccountingWindow), QStringLiteral("TERZISTI"),
                  [](QWidget* parent, QObject* state) -> QWidget* {
                      auto* s = qobject_cast<AccountingWindowState*>(state);

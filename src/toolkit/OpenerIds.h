@@ -39,7 +39,9 @@ inline constexpr const char* kPrintDocGest = "accounting.printDocument";
 // TERZISTI", "Fattura da XML"), "magazzino" (default true) the line panel's
 // stock box, and "lavoro" (an openers::UnitWork) runs inside the form's unit
 // of work before the document is read, so that the lines and locks a caller
-// writes for it are confirmed or cancelled with it. The answer is always
+// writes for it are confirmed or cancelled with it. When "lavoro" throws,
+// the form is not shown, its unit rolls back (nothing of the work stays)
+// and the exception goes on to the caller. Otherwise the answer is always
 // Accepted: the caller reads the outcome from the database.
 inline constexpr const char* kDocumentEntry = "accounting.document";
 // Service: deletes a document with its due dates and frees the works and

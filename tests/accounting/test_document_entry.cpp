@@ -727,6 +727,37 @@ TEST_F(EntryTest, LinesTheOpenerWritesBelongToTheFormsUnit) {
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 
+TEST_F(EntryTest, WorkThatFailsInsideTheFormsUnitLeavesNothingAndReachesTheCaller) {
+    // The caller's work writes a line, then fails (a row billed meanwhile).
+    const QString internal = QString::number(estate::Writer(100).nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    struct Failed {};
+    auto write = [&] {
+        estate::Writer w(100);
+        estate::accounting::documentLine(w, kCompany, QStringLiteral("FATTURA"), 9, kDay, terCustomer,
+                                         {{"NUMERO_DOC_INTERNO", internal}, {"CAUSALE", 904}, {"PAGAMENTO", 900}});
+        throw Failed{};
+    };
+    bool shown = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* f = QApplication::activeModalWidget()) {
+            shown = true;
+            f->close();
+        }
+    });
+    timer.start(0);
+    OpenRequest r;
+    r.mode = OpenMode::Edit;
+    r.args = {{QStringLiteral("nDocInterno"), internal},
+              {QStringLiteral("label"), accounting::kFatturaTerzisti},
+              {QStringLiteral("lavoro"), QVariant::fromValue(openers::UnitWork(write))}};
+    EXPECT_THROW(accounting::openDocumentEntry(r), Failed);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(docLines(internal).isEmpty());
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
 // The form with a three-line invoice and its due-date preview, written when
 // ORV_ACCOUNTING_SCREENSHOTS names a folder.
 TEST_F(EntryTest, Screenshot) {

@@ -203,6 +203,7 @@ TEST_F(BillingActions, TheRoutineGetsTheTabsRequestAndTellsWhenItIsNotThereYet) 
     };
     std::unique_ptr<QMenu> menu(pmFatturaTER(nullptr, caller));
 
+    setCreaFatturaTER(nullptr);   // as before any area installs it
     menu->findChild<QAction*>(QStringLiteral("miCreaFatturaTERVoceUnica"))->trigger();
     EXPECT_EQ(prompter->lastMessage(), kFatturazioneNonDisponibile);
 

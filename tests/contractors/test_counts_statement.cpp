@@ -209,14 +209,20 @@ TEST_F(CountsStatementTest, ExclusionsRemoveExactlyTheListedRows) {
     EXPECT_FALSE(idsControllati(QStringLiteral("1,2) OR (1=1")).has_value());
     esclusiDaSelezione({QStringLiteral("OPERATORI|1,x|0|")}, &ok);
     EXPECT_FALSE(ok);
-    // A long list goes in pieces that each stay readable.
+    // A long list goes in pieces that each stay within the engine's limit.
     QList<qint64> many;
     for (int i = 0; i < 2000; ++i)
         many << 1000000 + i;
     many << contractorHa;
     const CountsStatement big = escludiRighe(base, {{Fonte::Terzisti, many}});
-    EXPECT_GE(big.sql.count(QStringLiteral("GETINTEGERLIST(:ESCL_TERZISTI_")), 2);
+    EXPECT_EQ(big.sql.count(QStringLiteral("a.ID NOT IN (")), 2);
+    EXPECT_EQ(big.binds.size(), base.binds.size() + many.size());
     EXPECT_EQ(lines(big).size(), 9);
+    // Whole ids only: leaving out 1 of "12" keeps 12.
+    const QString nr = QString::number(contractorNr);
+    EXPECT_EQ(lines(escludiRighe(base, {{Fonte::Terzisti, {nr.left(nr.size() - 1).toLongLong(), 10 * contractorNr}}}))
+                  .size(),
+              10);
 }
 
 TEST_F(CountsStatementTest, ClosedWorkShowsItsInvoice) {

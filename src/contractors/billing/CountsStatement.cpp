@@ -529,7 +529,46 @@ void ordina(QList<QSqlRecord>& righe, Vista v) {
     });
 }
 
+// Opens the query and reads its lines as the tab shows them: places and
+// plots filled in for the view, in the tab's order.
+QList<QSqlRecord> leggiRighe(NamedQuery& q, Vista v, DBData* data) {
+    q.open();
+    q.fetchAll();
+    QList<QSqlRecord> righe;
+    righe.reserve(q.count());
+    for (int i = 0; i < q.count(); ++i)
+        righe << q.record(i);
+    if (v != Vista::NoTerreni && !righe.isEmpty()) {
+        completaTerreni(righe, v, Terreni::leggi(data ? *data : DBData::instance()));
+        ordina(righe, v);
+    }
+    return righe;
+}
+
+NamedQueryDef definizioneConteggio() {
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLConteggio");
+    def.rowset = 0;
+    def.sql = QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE");
+    def.aggregates << QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"));
+    return def;
+}
+
 } // namespace
+
+QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data) {
+    NamedQuery q(definizioneConteggio(), data);
+    q.setSql(s.sql + ordineConteggi(v));
+    for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
+    QList<ConteggioRiga> out;
+    const QList<QSqlRecord> righe = leggiRighe(q, v, data);
+    out.reserve(righe.size());
+    for (const QSqlRecord& r : righe)
+        out << ConteggioRiga::from(r);
+    q.close();
+    return out;
+}
 
 QString centroDiCosto(Fonte f) {
     switch (f) {
@@ -656,6 +695,21 @@ QString ordineConteggi(Vista v) {
     return QStringLiteral(" order by 2, 6, %1, 15, 23, 24, 30").arg(v == Vista::Dettagliata ? 11 : 13);
 }
 
+QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantMap& binds) {
+    QStringList out;
+    for (int da = 0; da < ids.size(); da += kMaxValoriIn) {
+        QStringList nomi;
+        const int fino = std::min<int>(da + kMaxValoriIn, int(ids.size()));
+        for (int k = da; k < fino; ++k) {
+            const QString nome = QStringLiteral("%1_%2").arg(prefisso).arg(k + 1);
+            nomi << QLatin1Char(':') + nome;
+            binds.insert(nome, ids[k]);
+        }
+        out << QLatin1Char('(') + nomi.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return out;
+}
+
 CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi) {
     CountsStatement r = s;
     for (auto it = esclusi.constBegin(); it != esclusi.constEnd(); ++it) {
@@ -664,25 +718,12 @@ CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<q
         const QString mark = marcatore(it.key());
         if (r.sql.count(mark) != 1)
             continue;
-        // The ids in pieces that GETINTEGERLIST reads whole.
-        QStringList pieces;
-        QString cur;
-        for (qint64 id : it.value()) {
-            const QString t = QString::number(id);
-            if (!cur.isEmpty() && cur.size() + 1 + t.size() > kListChars) {
-                pieces << cur;
-                cur.clear();
-            }
-            cur += (cur.isEmpty() ? QString() : QStringLiteral(",")) + t;
-        }
-        if (!cur.isEmpty())
-            pieces << cur;
+        // Bound lists within the engine's limit, in as many pieces as needed.
+        // (A list read through GETINTEGERLIST would run the procedure again
+        // for every row the statement looks at.)
         QString cond;
-        for (int i = 0; i < pieces.size(); ++i) {
-            const QString name = QStringLiteral("ESCL_%1_%2").arg(centroDiCosto(it.key())).arg(i + 1);
-            cond += QStringLiteral(" AND a.ID NOT IN (SELECT g.ID FROM GETINTEGERLIST(:%1) g)").arg(name);
-            r.binds.insert(name, pieces[i]);
-        }
+        for (const QString& lista : listeIn(QStringLiteral("ESCL_") + centroDiCosto(it.key()), it.value(), r.binds))
+            cond += QStringLiteral(" AND a.ID NOT IN ") + lista;
         r.sql.replace(mark, cond + QStringLiteral(" "));
     }
     return r;
@@ -734,12 +775,7 @@ QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& sl, bool* ok) {
 // ---- ConteggiTER -----------------------------------------------------------------
 
 ConteggiTER::ConteggiTER(Prompter* prompter, DBData* data) : m_prompter(prompter), m_data(data) {
-    NamedQueryDef def;
-    def.name = QStringLiteral("SQLConteggio");
-    def.rowset = 0;
-    def.sql = QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE");
-    def.aggregates << QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"));
-    m_query = new NamedQuery(def, data);
+    m_query = new NamedQuery(definizioneConteggio(), data);
     const QDate today = Clock::today();
     filtri.daData = QDate(today.year(), today.month(), 1);
     filtri.aData = filtri.daData.addMonths(1).addDays(-1);
@@ -780,17 +816,7 @@ QString ConteggiTER::eseguiEGetTextConteggi(const QString& modo) {
         m_query->setParam(it.key(), it.value());
     m_righe.clear();
     try {
-        m_query->open();
-        m_query->fetchAll();
-        QList<QSqlRecord> righe;
-        righe.reserve(m_query->count());
-        for (int i = 0; i < m_query->count(); ++i)
-            righe << m_query->record(i);
-        if (filtri.vista != Vista::NoTerreni && !righe.isEmpty()) {
-            completaTerreni(righe, filtri.vista, Terreni::leggi(m_data ? *m_data : DBData::instance()));
-            ordina(righe, filtri.vista);
-        }
-        m_righe = std::move(righe);
+        m_righe = leggiRighe(*m_query, filtri.vista, m_data);
     } catch (...) {
         m_query->close();
         m_righe.clear();

@@ -158,11 +158,23 @@ QString ordineConteggi(Vista v);
 
 // THE one function that puts exclusions into a built statement: each
 // source's marker is replaced by " AND a.ID NOT IN (...) " over the listed
-// ids of that source (the lines the user left out), bound as parameters and
-// read through GETINTEGERLIST (long lists in several pieces). Sources
-// without ids keep their marker. The ids are integers, so nothing else can
-// reach the text.
+// ids of that source (the lines the user left out), bound as parameters in
+// lists of at most kMaxValoriIn values (long lists in several pieces, each
+// its own NOT IN). Sources without ids keep their marker. The ids are
+// integers, so nothing else can reach the text.
 CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi);
+
+// The most values the engine takes in one IN list.
+inline constexpr int kMaxValoriIn = 1500;
+// Ids as bound IN lists: one text "(:P_1, :P_2, ...)" per piece of at most
+// kMaxValoriIn values, the values added to binds under names made from
+// prefisso (a code constant).
+QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantMap& binds);
+
+// Runs a built statement (with its exclusions) and reads its lines as the
+// tab shows them: places and plots filled in for the view, in the tab's
+// order. Inside a unit of work it reads what the unit sees. Throws DbError.
+QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data = nullptr);
 
 // The selection list (slConteggioCheck): one entry per line,
 // CENTRO_DI_COSTO "|" IDS "|" flag "|", flag "1" selected, "0" left out.

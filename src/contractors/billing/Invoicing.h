@@ -4,8 +4,9 @@
 // the invoicing routine creaFatturaTER that its three items call.
 //
 // The routine itself (document lines, links of the billed rows, the entry
-// form) is installed by the contractor-billing work that writes documents;
-// the tab only hands it everything it needs in one request.
+// form) is CreaFatturaTER (CreaFatturaTER.h), installed when the
+// contractors area registers; the tab only hands it everything it needs in
+// one request.
 #include "CountsStatement.h"
 
 #include <QDate>
@@ -51,7 +52,9 @@ inline const QString kMultiAzNonDisponibile = QStringLiteral("Operazione NON dis
 //   its amount over its quantity, two decimals), links every counted source
 //   row to the document (NDOC_INT_TER, NUMERO_DOC_INTERNO for app events),
 //   all in one unit of work with the document entry form, which the user
-//   confirms or cancels;
+//   confirms or cancels; a selected source row that is no longer open when
+//   it is written ("Record già FATTURATO.") or a database error ("Errore "
+//   and its text) leaves nothing written and opens no form;
 // - afterwards the window's documents, due dates, counts and items are read
 //   again (refresh below).
 struct RichiestaFattura {
@@ -70,6 +73,7 @@ struct RichiestaFattura {
     QString scontoPerc = QStringLiteral("0");    // eScontoPercTER
     QString scontoEuro = QStringLiteral("0");    // eScontoETER
     std::function<void()> refresh;        // reads the window's lists again afterwards
+    std::function<void(const QString&)> info;   // lbInfoTER: progress ("n di m") and the last billing
     QWidget* owner = nullptr;
 };
 

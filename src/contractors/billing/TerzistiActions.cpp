@@ -114,6 +114,10 @@ RichiestaFattura richiestaFattura(TerzistiTab& tab, const QString& modo) {
     r.scontoPerc = tab.eScontoPercTER->text();
     r.scontoEuro = tab.eScontoETER->text();
     r.refresh = [&tab] { tab.imgRefreshTERClick(); };
+    r.info = [&tab](const QString& text) {
+        tab.lbInfoTER->setText(text);
+        tab.lbInfoTER->repaint();
+    };
     r.owner = &tab;
     return r;
 }

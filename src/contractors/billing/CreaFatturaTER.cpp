@@ -1,0 +1,635 @@
+#include "CreaFatturaTER.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Db.h"
+#include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/Chooser.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/ListHelpers.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/SqlHelpers.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextEdit>
+
+namespace orv::contractors::billing {
+
+namespace {
+
+const QString kBr = QStringLiteral("\r\n");
+const QString kTab = QStringLiteral("\t");
+
+// Widths of the document's text columns.
+constexpr int kPeriodoRif = 100;
+constexpr int kDescrizione = 256;
+constexpr int kNoteArticolo = 448;
+constexpr int kQtaStr = 16;
+constexpr int kUm = 8;
+
+// The financial reason of the billed work and the items that stand for
+// products and fertilisers on a line.
+constexpr int kCausale = 904;
+constexpr qint64 kArticoloFitofarmaci = 900;
+constexpr qint64 kArticoloFertilizzanti = 901;
+
+// A refusal raised while writing: everything is rolled back and the text
+// told.
+struct Rifiuto {
+    QString testo;
+};
+
+SceltaLavorazione& sceltaSlot() {
+    static SceltaLavorazione s;
+    return s;
+}
+
+ApriDocumento& apriSlot() {
+    static ApriDocumento s;
+    return s;
+}
+
+QString sceltaConDialogo(const QList<TipoLavoroFattura>& tipi, QWidget* owner) {
+    CustomDialog d(owner);
+    d.Visualizza = QStringLiteral("PAGAMENTI");
+    d.setWindowTitle(QStringLiteral("Lavorazioni Disponibili"));
+    d.lbSel->setText(QStringLiteral("Lavorazioni Disponibili"));
+    d.reSel->setPlainText(QStringLiteral("Seleziona Il Tipo di Lavorazione che vuoi Fatturare"));
+    d.cbSel->addItem(QString());
+    for (const TipoLavoroFattura& t : tipi) {
+        d.cbSel->addItem(t.nome);
+        setStringObject(d.cbSel, d.cbSel->count() - 1,
+                        QString::number(t.id) + QLatin1Char(';') + t.aliva.toString(2) + QLatin1Char(';') +
+                            t.tipoEsenzioneIva);
+    }
+    d.cbSel->setCurrentIndex(0);
+    return d.exec() == QDialog::Accepted ? d.Risultato : QString();
+}
+
+void apriConOpener(const QString& nDocInterno, const std::function<void()>& lavoro, QWidget* owner) {
+    OpenRequest req;
+    req.owner = owner;
+    req.mode = OpenMode::Edit;
+    req.args.insert(QStringLiteral("nDocInterno"), nDocInterno);
+    req.args.insert(QStringLiteral("label"), QStringLiteral("Fattura da TERZISTI"));
+    req.args.insert(QStringLiteral("magazzino"), false);
+    req.args.insert(QStringLiteral("lavoro"), QVariant::fromValue(openers::UnitWork(lavoro)));
+    const QString id = QString::fromLatin1(openers::kDocumentEntry);
+    if (!AreaRegistry::current().hasOpener(id))
+        throw DbError(QStringLiteral("modulo della contabilità non disponibile"));
+    AreaRegistry::current().open(id, req);
+}
+
+// "- C'è 1 Lavorazione ..." or "- Ci sono n Lavorazioni ...".
+QString rigaAvviso(int n, const QString& singolare, const QString& plurale) {
+    if (n == 1)
+        return QStringLiteral("- C'è 1 ") + singolare + kBr;
+    return QStringLiteral("- Ci sono ") + QString::number(n) + QLatin1Char(' ') + plurale + kBr;
+}
+
+// The tax of a line through the accounting area (exact texts both ways).
+std::pair<Decimal, Decimal> impostaRiga(const Decimal& imponibile, const Decimal& aliquota) {
+    const QString id = QString::fromLatin1(openers::kLineTax);
+    QObject out;
+    OpenRequest r;
+    r.args = {{QStringLiteral("imponibile"), imponibile.toString(4)},
+              {QStringLiteral("percIva"), aliquota.toString(4)},
+              {QStringLiteral("risultato"), QVariant::fromValue(&out)}};
+    if (!AreaRegistry::current().hasOpener(id) || AreaRegistry::current().open(id, r) != QDialog::Accepted)
+        throw DbError(QStringLiteral("calcolo dell'IVA non disponibile"));
+    const QString text = out.property("risultato").toString();
+    return {Decimal::fromString(text.section(QLatin1Char(';'), 0, 0)),
+            Decimal::fromString(text.section(QLatin1Char(';'), 1, 1))};
+}
+
+// A discount field as it is stored: nullopt when it is empty or "0".
+std::optional<Decimal> sconto(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("0"))
+        return std::nullopt;
+    return Decimal::fromString(t);
+}
+
+// The source rows a counts line stands for.
+QList<qint64> idsRiga(const ConteggioRiga& riga) { return idsControllati(riga.ids).value_or(QList<qint64>{}); }
+
+// The table and lock column of a source, the lock bound as text for app
+// events.
+struct Blocco {
+    QString tabella;
+    QString colonna;
+    bool testo = false;
+};
+
+Blocco bloccoDi(Fonte f) {
+    switch (f) {
+    case Fonte::Operatori: return {QStringLiteral("ORE_OPERATORI"), QStringLiteral("NDOC_INT_TER"), false};
+    case Fonte::Trattamenti: return {QStringLiteral("TRATTAMENTI"), QStringLiteral("NDOC_INT_TER"), false};
+    case Fonte::Terzisti: return {QStringLiteral("LAVORAZIONI"), QStringLiteral("NDOC_INT_TER"), false};
+    case Fonte::Articoli: return {QStringLiteral("EVENTO"), QStringLiteral("NUMERO_DOC_INTERNO"), true};
+    }
+    return {};
+}
+
+// Ids per link statement: each row's check walks its statement's list, so
+// short lists keep a long billing quick.
+constexpr int kIdPerBlocco = 250;
+
+// Links the source rows to the document. Only rows still open are taken;
+// fewer than asked means some were billed meanwhile.
+void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
+    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
+        const Blocco b = bloccoDi(it.key());
+        // Each id is looked up by its key: the account's other rows are
+        // never read.
+        int cambiate = 0;
+        for (int da = 0; da < it.value().size(); da += kIdPerBlocco) {
+            // One statement per list, binding only its own ids.
+            QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
+                              {QStringLiteral("ACCOUNT"), accountUtente()}};
+            const QString lista = listeIn(QStringLiteral("ID"), it.value().mid(da, kIdPerBlocco), binds).value(0);
+            cambiate += MDBData().writeCount(DbRole::Main,
+                                             QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ") + b.colonna +
+                                                 QStringLiteral(" = :CHIAVE WHERE ACCOUNT = :ACCOUNT AND ") + b.colonna +
+                                                 QStringLiteral(" IS NULL AND ID IN ") + lista +
+                                                 QStringLiteral(" PLAN (") + b.tabella + QStringLiteral(" INDEX (PK_") +
+                                                 b.tabella + QStringLiteral("))"),
+                                             binds);
+        }
+        if (cambiate != it.value().size())
+            throw Rifiuto{kGiaFatturato};
+    }
+}
+
+// The stored type of each column the lines write, so that a value bound in
+// a select list has its type.
+QString tipoColonna(const QString& c) {
+    static const QHash<QString, QString> tipi{
+        {QStringLiteral("ACCOUNT"), QStringLiteral("INTEGER")},
+        {QStringLiteral("DATA_DOC"), QStringLiteral("DATE")},
+        {QStringLiteral("AZIENDA"), QStringLiteral("INTEGER")},
+        {QStringLiteral("ANNO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("TIPO_DOC"), QStringLiteral("VARCHAR(20)")},
+        {QStringLiteral("NUMERO_DOC"), QStringLiteral("INTEGER")},
+        {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("VARCHAR(36)")},
+        {QStringLiteral("NUMERO_DOC_INTERNO"), QStringLiteral("VARCHAR(50)")},
+        {QStringLiteral("CLI_FOR"), QStringLiteral("INTEGER")},
+        {QStringLiteral("PAGAMENTO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("CAUSALE"), QStringLiteral("INTEGER")},
+        {QStringLiteral("PERC_SCONTO"), QStringLiteral("DECIMAL(18,2)")},
+        {QStringLiteral("SCONTO_EURO"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("NOTE"), QStringLiteral("VARCHAR(400)")},
+        {QStringLiteral("TOTALE_IMPONIBILE_DOC"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TOTALE_IMPOSTA_DOC"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TOTALE_DOCUMENTO"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("UM"), QStringLiteral("VARCHAR(8)")},
+        {QStringLiteral("PERIODO_RIF"), QStringLiteral("VARCHAR(100)")},
+        {QStringLiteral("TIPOLAVO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("ARTICOLO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("DESCRIZIONE_ART"), QStringLiteral("VARCHAR(256)")},
+        {QStringLiteral("AZIONE"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("QUANTITA_ART"), QStringLiteral("DECIMAL(18,3)")},
+        {QStringLiteral("QTA_STR"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("PREZZO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("IMPORTO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("DECIMAL(18,2)")},
+        {QStringLiteral("IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("NOTE_ARTICOLO"), QStringLiteral("VARCHAR(448)")}};
+    return tipi.value(c);
+}
+
+// Writes the lines a few dozen at a time: one statement inserts the rows of
+// a union of bound selects, so that a long document takes a few statements.
+void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
+    constexpr int kPerStatement = 20;
+    for (int da = 0; da < righe.size(); da += kPerStatement) {
+        QStringList selects;
+        QVariantMap binds;
+        for (int k = da; k < std::min<int>(da + kPerStatement, int(righe.size())); ++k) {
+            const QString sfx = QStringLiteral("_%1").arg(k - da);
+            QStringList items;
+            for (const QString& c : colonne) {
+                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+                binds.insert(c + sfx, righe[k].value(c));
+            }
+            selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+        }
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) +
+                            QStringLiteral(") ") + selects.join(QStringLiteral(" UNION ALL ")),
+                        binds);
+    }
+}
+
+QString dataBreve(const QDate& d, const char* format) { return d.toString(QString::fromLatin1(format)); }
+
+} // namespace
+
+void setSceltaLavorazione(SceltaLavorazione chooser) { sceltaSlot() = std::move(chooser); }
+void setApriDocumento(ApriDocumento opener) { apriSlot() = std::move(opener); }
+
+bool selezionata(const ConteggioRiga& riga, const QStringList& sl) {
+    return sl.contains(voceSelezione(riga.centroDiCosto, riga.ids, true));
+}
+
+QString avvisiSelezione(const QList<ConteggioRiga>& righe, const QStringList& sl) {
+    int nonValorizzate = 0, senzaQuantita = 0;
+    for (const ConteggioRiga& r : righe) {
+        if (!selezionata(r, sl))
+            continue;
+        if (r.um == QLatin1String("NON VAL"))
+            ++nonValorizzate;
+        if (r.qtaCent <= Decimal())
+            ++senzaQuantita;
+    }
+    QString t;
+    if (nonValorizzate > 0)
+        t += rigaAvviso(nonValorizzate, QStringLiteral("Lavorazione NON VALORIZZATA"),
+                        QStringLiteral("Lavorazioni NON VALORIZZATE"));
+    if (senzaQuantita > 0)
+        t += rigaAvviso(senzaQuantita, QStringLiteral("Lavorazione CON QUANTITA' < 0"),
+                        QStringLiteral("Lavorazioni CON QUANTITA' < 0"));
+    return t;
+}
+
+QString domandaConferma(const RichiestaFattura& r) {
+    const bool chiudi = r.modo == kModoChiudi;
+    QString t = chiudi ? QStringLiteral("VUOI CHIUDERE LE LAVORAZIONI ?") : QStringLiteral("VUOI EMETTERE LA FATTURA ?");
+    t += QStringLiteral("          ") + kBr + kBr;
+    t += kTab + QStringLiteral("Azienda CHE EMETTE     ") + kTab + r.nomeAzChe + kBr;
+    t += kTab + QStringLiteral("Azienda CHE RICEVE     ") + kTab + r.nomeAzDove + kBr;
+    t += kTab + QStringLiteral("Da Data       ") + kTab + kTab + dtos(r.daData) + kBr;
+    t += kTab + QStringLiteral("A Data        ") + kTab + kTab + dtos(r.aData) + kBr + kBr;
+    t += kTab + (chiudi ? QStringLiteral("DATA CHIUSURA  ") : QStringLiteral("DATA FATTURA  ")) + kTab + kTab +
+         dtos(r.dataFattura);
+    if (chiudi)
+        t += kBr + kBr + QStringLiteral("NOTA: Verrà creato un Documento di Chiusura") + kBr +
+             QStringLiteral("      Che potrà essere Svincolato all'Occorrenza.");
+    return t;
+}
+
+Decimal prezzoUnitario(const ConteggioRiga& riga, const QString& scontoPerc) {
+    if (!sconto(scontoPerc))
+        return riga.prezzo;
+    // Amount over quantity to the cent in one exact step: raw values carry
+    // four decimals, so cents = amount * 100 / quantity.
+    const std::int64_t den = riga.qtaCent.isZero() ? Decimal::kFactor : riga.qtaCent.raw();
+    const __int128 num = static_cast<__int128>(riga.importo.raw()) * 100;
+    __int128 q = num / den;
+    const __int128 rest = num % den;
+    const __int128 absRest = rest < 0 ? -rest : rest;
+    const __int128 absDen = den < 0 ? -den : den;
+    if (absRest * 2 >= absDen)
+        q += ((num < 0) != (den < 0)) ? -1 : 1;
+    return Decimal::fromRaw(static_cast<std::int64_t>(q) * 100);
+}
+
+QString periodoAdattato(const QString& annoMese) {
+    const QString t = annoMese.trimmed();
+    if (t.size() <= kPeriodoRif)
+        return t;
+    const QStringList mesi = t.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return (mesi.first().trimmed() + QStringLiteral(" -> ") + mesi.last().trimmed()).left(kPeriodoRif);
+}
+
+LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
+    LineaDocumento l;
+    const bool dettagliata = r.vista == Vista::Dettagliata;
+    l.um = riga.um.trimmed().left(kUm);
+    l.periodoRif = periodoAdattato(riga.annoMese);
+    if (dettagliata)
+        l.note = riga.nomeLuogo;
+    if (riga.manMec.contains(QLatin1String("FIT"))) {
+        l.articolo = kArticoloFitofarmaci;
+        l.descrizione = QStringLiteral("FITOFARMACI");
+    } else if (riga.manMec.contains(QLatin1String("FER"))) {
+        l.articolo = kArticoloFertilizzanti;
+        l.descrizione = QStringLiteral("FERTILIZZANTI");
+    } else if (riga.manMec.contains(QLatin1String("ART"))) {
+        l.articolo = riga.idArticolo;
+        l.descrizione = riga.descrizione;
+        l.azione = QStringLiteral("- SCARICO");
+    } else {
+        l.tipoLavo = riga.tipoLavo;
+        l.descrizione = riga.descrizione;
+        const QStringList n = riga.nApz.split(QStringLiteral(" di "));
+        if (dettagliata && n.size() == 2 && n[0].trimmed() != n[1].trimmed()) {
+            // Not every plot of the places was worked: name those that were.
+            static const QRegularExpression sep(QStringLiteral("[,\\r\\n]+"));
+            const QStringList apz = riga.nomeApz.split(sep, Qt::SkipEmptyParts);
+            l.note = riga.nomeLuogo + kBr + QStringLiteral("SOLO GLI APZ (") + riga.nApz + QStringLiteral(")") + kBr +
+                     QStringLiteral("  - ") + apz.join(kBr + QStringLiteral("  - "));
+        }
+    }
+    l.descrizione = l.descrizione.left(kDescrizione);
+    l.note = l.note.left(kNoteArticolo);
+    l.quantita = riga.qtaCent;
+    l.qtaStr = riga.qtaStr.left(kQtaStr);
+    l.prezzo = prezzoUnitario(riga, r.scontoPerc);
+    l.importo = riga.importo;
+    l.tipoEsenzioneIva = riga.tipoEsenzioneIva.trimmed();
+    l.aliquota = riga.aliva;
+    return l;
+}
+
+// ---- CreaFatturaTER ---------------------------------------------------------------
+
+CreaFatturaTER::CreaFatturaTER(Prompter* prompter) : m_prompter(prompter) {}
+
+Prompter& CreaFatturaTER::prompter() const { return m_prompter ? *m_prompter : Prompter::instance(); }
+
+bool CreaFatturaTER::preliminari(const RichiestaFattura& r) {
+    bool qualcuna = false;
+    for (const ConteggioRiga& riga : r.righe)
+        qualcuna = qualcuna || selezionata(riga, r.slConteggioCheck);
+    if (r.conteggi.isEmpty() || r.righe.isEmpty() || !qualcuna) {
+        prompter().message(kNessunaSelezione, Prompter::Kind::Warning);
+        return false;
+    }
+    bool idsOk = false;
+    esclusiDaSelezione(r.slConteggioCheck, &idsOk);
+    if (!idsOk) {
+        prompter().message(kNessunaSelezione, Prompter::Kind::Warning);
+        return false;
+    }
+
+    // The customer of the company worked for, by its code.
+    auto cerca = [&] {
+        m_cliente = 0;
+        m_pagamento = 0;
+        if (r.codiceAzDove.trimmed().isEmpty())
+            return;
+        const QList<QVariantMap> c = MDBData().readRows(
+            DbRole::Main,
+            QStringLiteral("SELECT FIRST 1 ID, PAGAMENTO FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT AND CODICE = :CODICE"
+                           " ORDER BY ID"),
+            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("CODICE"), r.codiceAzDove.trimmed()}});
+        if (c.isEmpty())
+            return;
+        m_cliente = c.first().value(QStringLiteral("ID")).toLongLong();
+        m_pagamento = c.first().value(QStringLiteral("PAGAMENTO")).toLongLong();
+    };
+    try {
+        cerca();
+        if (m_cliente <= 0 && r.aziendaDove > 0 && !r.codiceAzDove.trimmed().isEmpty()) {
+            if (!prompter().question(QStringLiteral("Per l'Azienda Selezionata ") + kBr + kBr + r.nomeAzDove + kBr + kBr +
+                                     QStringLiteral("Non è Stata Creata l'anagrafica CLIENTE") + kBr +
+                                     QStringLiteral("Vuoi crearla?")))
+                return false;
+            OpenRequest req;
+            req.owner = r.owner;
+            req.record = r.aziendaDove;
+            const QString id = QString::fromLatin1(openers::kCreateCustomerFromCompany);
+            if (!AreaRegistry::current().hasOpener(id) || AreaRegistry::current().open(id, req) != QDialog::Accepted)
+                return false;
+            cerca();
+        }
+    } catch (const DbError& e) {
+        prompter().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+
+    QString mancanti;
+    if (m_cliente > 0 && m_pagamento <= 0)
+        mancanti += QStringLiteral("- Pagamento") + kBr;
+    if (r.aziendaChe <= 0)
+        mancanti += QStringLiteral("- Azienda CHE EMETTE la FATTURA") + kBr;
+    if (r.aziendaDove <= 0)
+        mancanti += QStringLiteral("- Azienda DOVE si è LAVORATO") + kBr;
+    if (m_cliente <= 0)
+        mancanti += QStringLiteral("- Cliente a CUI FATTURARE") + kBr;
+    if (!mancanti.isEmpty()) {
+        prompter().message(QStringLiteral("Ci sono delle Informazioni Mancanti") + kBr + mancanti +
+                               QStringLiteral("Non è Possibile Proseguire."),
+                           Prompter::Kind::Warning);
+        return false;
+    }
+
+    const QString avvisi = avvisiSelezione(r.righe, r.slConteggioCheck);
+    if (!avvisi.isEmpty() && !prompter().question(avvisi + kBr + QStringLiteral("Vuoi Proseguire Comunque ?")))
+        return false;
+    return prompter().question(domandaConferma(r));
+}
+
+std::optional<TipoLavoroFattura> CreaFatturaTER::sceltaVoceUnica(const RichiestaFattura& r) {
+    QList<TipoLavoroFattura> tipi;
+    try {
+        for (const QVariantMap& m : MDBData().readRows(
+                 DbRole::Main,
+                 QStringLiteral("SELECT DISTINCT r.ID, r.NOME, r.TIPO_ESENZIONE_IVA, r.ALIVA FROM TIPOLAVO r"
+                                " WHERE r.ACCOUNT = :ACCOUNT ORDER BY r.NOME"),
+                 {{QStringLiteral("ACCOUNT"), accountUtente()}})) {
+            TipoLavoroFattura t;
+            t.id = m.value(QStringLiteral("ID")).toLongLong();
+            t.nome = m.value(QStringLiteral("NOME")).toString().trimmed();
+            t.tipoEsenzioneIva = m.value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString().trimmed();
+            t.aliva = Decimal::fromVariant(m.value(QStringLiteral("ALIVA")));
+            tipi << t;
+        }
+    } catch (const DbError& e) {
+        prompter().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return std::nullopt;
+    }
+    if (tipi.isEmpty()) {
+        prompter().message(kNessunaLavorazionePresente, Prompter::Kind::Warning);
+        return std::nullopt;
+    }
+    const QString scelta = sceltaSlot() ? sceltaSlot()(tipi, r.owner) : sceltaConDialogo(tipi, r.owner);
+    // Only an item of the list counts: its id names one of the work types.
+    bool ok = false;
+    const qint64 id = scelta.section(QLatin1Char(';'), 0, 0).trimmed().toLongLong(&ok);
+    for (const TipoLavoroFattura& t : tipi)
+        if (ok && t.id == id)
+            return t;
+    prompter().message(kNessunaLavorazioneScelta, Prompter::Kind::Warning);
+    return std::nullopt;
+}
+
+void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoLavoroFattura>& voce, qint64 chiave) {
+    const bool chiudi = r.modo == kModoChiudi;
+    const QString tipoDoc = chiudi ? QStringLiteral("CHIUSURA LAVORI") : QStringLiteral("FATTURA");
+
+    // The ticked lines again, inside the unit: the lines left out are
+    // excluded by their source rows.
+    const CountsStatement st = escludiRighe(r.conteggi, esclusiDaSelezione(r.slConteggioCheck));
+    const QList<ConteggioRiga> righe = leggiConteggi(st, r.vista);
+    if (righe.isEmpty())
+        throw Rifiuto{kNessunaSelezione};
+
+    // Every source row the user ticked must still be there, open.
+    QMap<Fonte, QList<qint64>> daBloccare;
+    QMap<Fonte, QSet<qint64>> lette;
+    for (const ConteggioRiga& riga : righe) {
+        const auto f = fonteDa(riga.centroDiCosto);
+        if (!f)
+            continue;
+        for (qint64 id : idsRiga(riga))
+            if (!lette[*f].contains(id)) {
+                lette[*f].insert(id);
+                daBloccare[*f] << id;
+            }
+    }
+    for (const ConteggioRiga& riga : r.righe) {
+        const auto f = fonteDa(riga.centroDiCosto);
+        if (!f || !selezionata(riga, r.slConteggioCheck))
+            continue;
+        for (qint64 id : idsRiga(riga))
+            if (!lette[*f].contains(id))
+                throw Rifiuto{kGiaFatturato};
+    }
+
+    // The lines.
+    QList<LineaDocumento> linee;
+    const int n = int(righe.size());
+    auto progresso = [&](int i) {
+        if (r.info)
+            r.info(QString::number(i) + QStringLiteral(" di ") + QString::number(n));
+    };
+    if (voce) {
+        LineaDocumento l;
+        Decimal somma;
+        for (int i = 0; i < n; ++i) {
+            progresso(i + 1);
+            somma += righe[i].importo;
+        }
+        l.tipoLavo = voce->id;
+        l.um = QStringLiteral("QTA");
+        l.periodoRif = dataBreve(r.daData, "dd.MM") + QStringLiteral(" -> ") + dataBreve(r.aData, "dd.MM.yy");
+        l.descrizione = voce->nome.left(kDescrizione);
+        l.quantita = Decimal(1);
+        l.qtaStr = QStringLiteral("1");
+        l.prezzo = somma;
+        l.importo = somma;
+        l.tipoEsenzioneIva = voce->tipoEsenzioneIva;
+        l.aliquota = voce->aliva;
+        linee << l;
+    } else {
+        linee.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            progresso(i + 1);
+            linee << lineaDa(righe[i], r);
+        }
+    }
+    Decimal imponibile, imposta;
+    for (LineaDocumento& l : linee) {
+        const auto [tassa, totale] = impostaRiga(l.importo, l.aliquota);
+        l.imposta = tassa;
+        l.importoEImposta = totale;
+        imponibile += l.importo;
+        imposta += l.imposta;
+    }
+    const Decimal totImponibile = imponibile.rounded(2);
+    const Decimal totImposta = imposta.rounded(2);
+    const Decimal totDocumento = (imponibile + imposta).rounded(2);
+
+    // The number of the series.
+    OpenRequest nr;
+    nr.args = {{QStringLiteral("tipoDoc"), tipoDoc},
+               {QStringLiteral("sessionale"), QString()},
+               {QStringLiteral("azienda"), r.aziendaChe},
+               {QStringLiteral("dataDoc"), r.dataFattura}};
+    const QString nrId = QString::fromLatin1(openers::kNextDocNumber);
+    const int numero = AreaRegistry::current().hasOpener(nrId) ? AreaRegistry::current().open(nrId, nr) : 0;
+    if (numero <= 0)
+        throw DbError(QStringLiteral("numero del documento non disponibile"));
+
+    const std::optional<Decimal> perc = sconto(r.scontoPerc);
+    const std::optional<Decimal> euro = sconto(r.scontoEuro);
+    QVariantMap comune{
+        {QStringLiteral("ACCOUNT"), accountUtente()},
+        {QStringLiteral("DATA_DOC"), r.dataFattura},
+        {QStringLiteral("AZIENDA"), r.aziendaChe},
+        {QStringLiteral("ANNO"), r.dataFattura.year()},
+        {QStringLiteral("TIPO_DOC"), tipoDoc},
+        {QStringLiteral("NUMERO_DOC"), numero},
+        {QStringLiteral("NR_DOC_FINALE"), QString::number(numero)},
+        {QStringLiteral("NUMERO_DOC_INTERNO"), QString::number(chiave)},
+        {QStringLiteral("CLI_FOR"), m_cliente},
+        {QStringLiteral("PAGAMENTO"), m_pagamento},
+        {QStringLiteral("CAUSALE"), kCausale},
+        {QStringLiteral("PERC_SCONTO"), perc ? perc->toVariant() : QVariant()},
+        {QStringLiteral("SCONTO_EURO"), euro ? euro->toVariant() : QVariant()},
+        {QStringLiteral("NOTE"), QStringLiteral("Lavorazioni per Vostro Conto   Dal ") + dtos(r.daData) +
+                                     QStringLiteral("  Al ") + dtos(r.aData)},
+        {QStringLiteral("TOTALE_IMPONIBILE_DOC"), totImponibile.toVariant()},
+        {QStringLiteral("TOTALE_IMPOSTA_DOC"), totImposta.toVariant()},
+        {QStringLiteral("TOTALE_DOCUMENTO"), totDocumento.toVariant()}};
+    const QStringList colonne{
+        QStringLiteral("UM"),          QStringLiteral("PERIODO_RIF"),      QStringLiteral("TIPOLAVO"),
+        QStringLiteral("ARTICOLO"),    QStringLiteral("DESCRIZIONE_ART"),  QStringLiteral("AZIONE"),
+        QStringLiteral("QUANTITA_ART"), QStringLiteral("QTA_STR"),         QStringLiteral("PREZZO_ART"),
+        QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("ALIQUOTA_IVA_ART"),
+        QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("NOTE_ARTICOLO")};
+    const QStringList tutte = QStringList(comune.keys()) + colonne;
+    auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
+    auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
+    QList<QVariantMap> valori;
+    valori.reserve(linee.size());
+    for (const LineaDocumento& l : linee) {
+        QVariantMap v = comune;
+        v.insert(QStringLiteral("UM"), l.um);
+        v.insert(QStringLiteral("PERIODO_RIF"), optText(l.periodoRif.left(kPeriodoRif)));
+        v.insert(QStringLiteral("TIPOLAVO"), optId(l.tipoLavo));
+        v.insert(QStringLiteral("ARTICOLO"), optId(l.articolo));
+        v.insert(QStringLiteral("DESCRIZIONE_ART"), l.descrizione);
+        v.insert(QStringLiteral("AZIONE"), l.azione);
+        v.insert(QStringLiteral("QUANTITA_ART"), l.quantita.toVariant());
+        v.insert(QStringLiteral("QTA_STR"), l.qtaStr);
+        v.insert(QStringLiteral("PREZZO_ART"), l.prezzo.toVariant());
+        v.insert(QStringLiteral("IMPORTO_ART"), l.importo.toVariant());
+        v.insert(QStringLiteral("TIPO_ESENZIONE_IVA"), optText(l.tipoEsenzioneIva));
+        v.insert(QStringLiteral("ALIQUOTA_IVA_ART"), l.aliquota.toVariant());
+        v.insert(QStringLiteral("IMPOSTA_ART"), l.imposta.toVariant());
+        v.insert(QStringLiteral("IMPORTO_E_IMPOSTA_ART"), l.importoEImposta.toVariant());
+        v.insert(QStringLiteral("NOTE_ARTICOLO"), optText(l.note));
+        valori << v;
+    }
+    inserisciRighe(tutte, valori);
+
+    blocca(daBloccare, chiave);
+
+    if (r.info)
+        r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +
+               r.nomeAzDove + QStringLiteral("    da Data  ") + dtos(r.daData) + QStringLiteral("    a Data  ") +
+               dtos(r.aData));
+}
+
+CreaFatturaTER::Esito CreaFatturaTER::esegui(const RichiestaFattura& r) {
+    m_nDocInterno.clear();
+    if (!preliminari(r))
+        return Esito::Annullato;
+    // The single line's work type is chosen before anything is written.
+    std::optional<TipoLavoroFattura> voce;
+    if (r.modo == kModoVoceUnica) {
+        voce = sceltaVoceUnica(r);
+        if (!voce)
+            return Esito::Annullato;
+    }
+    Esito esito = Esito::Documento;
+    try {
+        const qint64 chiave = getUniqueID();
+        m_nDocInterno = QString::number(chiave);
+        const ApriDocumento apri = apriSlot() ? apriSlot() : ApriDocumento(&apriConOpener);
+        apri(m_nDocInterno, [this, &r, &voce, chiave] { scrivi(r, voce, chiave); }, r.owner);
+    } catch (const Rifiuto& e) {
+        prompter().message(e.testo, Prompter::Kind::Warning);
+        esito = Esito::Rifiutato;
+    } catch (const DbError& e) {
+        prompter().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        esito = Esito::Rifiutato;
+    }
+    if (r.refresh)
+        r.refresh();
+    return esito;
+}
+
+void creaFatturaTERRoutine(const RichiestaFattura& r) { CreaFatturaTER().esegui(r); }
+
+} // namespace orv::contractors::billing

@@ -1,0 +1,512 @@
+// The invoicing routine of the TERZISTI tab on the billing estate: the
+// ticked counts lines of Fattoria Poggio Basso in May 2024 become one
+// document written inside the document entry form's unit of work, with the
+// real accounting openers behind it.
+#include "BillingFixture.h"
+#include "TenantCheck.h"
+
+#include "accounting/AccountingArea.h"
+#include "accounting/entry/DocumentEntryForm.h"
+#include "accounting/entry/DocumentEntryLogic.h"
+#include "contractors/ContractorsArea.h"
+#include "contractors/billing/CreaFatturaTER.h"
+#include "toolkit/AreaRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace orv;
+using namespace orv::contractors::billing;
+using namespace orv::test;
+
+namespace {
+
+QList<QVariantMap> rows(const QString& sql, const QVariantMap& binds = {}) {
+    QVariantMap b = binds;
+    b.insert(QStringLiteral("ACCOUNT"), 100);
+    return MDBData().readRows(DbRole::Main, sql, b);
+}
+
+// What another connection sees (committed work only).
+QVariant committed(const QString& sql, const QVariantMap& binds = {}) {
+    QVariantMap b = binds;
+    b.insert(QStringLiteral("ACCOUNT"), 100);
+    return MDBData().scalar(DbRole::MainAux, sql, b);
+}
+
+int committedLines(const QString& nDoc) {
+    return committed(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+                     {{QStringLiteral("N"), nDoc}})
+        .toInt();
+}
+
+// Source rows carrying a billing link, as another connection sees them.
+int committedLocks() {
+    return committed(QStringLiteral(
+                         "SELECT (SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = :ACCOUNT AND NDOC_INT_TER IS NOT NULL)"
+                         " + (SELECT COUNT(*) FROM LAVORAZIONI WHERE ACCOUNT = :ACCOUNT AND NDOC_INT_TER IS NOT NULL)"
+                         " + (SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT AND NDOC_INT_TER IS NOT NULL)"
+                         " + (SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO IS NOT NULL)"
+                         " FROM RDB$DATABASE"))
+        .toInt();
+}
+
+QString lockTable(const QString& cdc) {
+    if (cdc == QLatin1String("OPERATORI"))
+        return QStringLiteral("ORE_OPERATORI");
+    if (cdc == QLatin1String("TERZISTI"))
+        return QStringLiteral("LAVORAZIONI");
+    if (cdc == QLatin1String("TRATTAMENTI"))
+        return QStringLiteral("TRATTAMENTI");
+    return QStringLiteral("EVENTO");
+}
+
+// The link of one source row as another connection sees it ("" when open).
+QString committedLink(const QString& cdc, qint64 id) {
+    const QString table = lockTable(cdc);
+    const QString col = table == QLatin1String("EVENTO") ? QStringLiteral("NUMERO_DOC_INTERNO") : QStringLiteral("NDOC_INT_TER");
+    return committed(QStringLiteral("SELECT CAST(") + col + QStringLiteral(" AS VARCHAR(50)) FROM ") + table +
+                         QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                     {{QStringLiteral("ID"), id}})
+        .toString();
+}
+
+ConteggioRiga riga(const char* cdc, const char* ids, const char* um, const char* qta) {
+    ConteggioRiga r;
+    r.centroDiCosto = QString::fromLatin1(cdc);
+    r.ids = QString::fromLatin1(ids);
+    r.um = QString::fromLatin1(um);
+    r.qtaCent = Decimal::fromString(QString::fromLatin1(qta));
+    return r;
+}
+
+} // namespace
+
+class BillingInvoice : public BillingTest {
+protected:
+    void SetUp() override {
+        BillingTest::SetUp();
+        areas = std::make_unique<AreaRegistry>();
+        accounting::registerAccountingArea(*areas);
+        contractors::registerContractorsArea(*areas);
+        // Three more works charged on: ten counts lines for Poggio Basso.
+        estate::Writer w(100);
+        for (int d : {14, 16, 18})
+            estate::contractors::work(w, poggio, trasporto, QDate(2024, 5, d),
+                                      {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "KM"}, {"QUANTITA", QString::number(d)},
+                                       {"DATA_FINE", QDate(2024, 5, d)}, {"LUOGHI_IDS", QString::number(murlo)}});
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE TIPOLAVO SET ALIVA = 10, TIPO_ESENZIONE_IVA = NULL "
+                                                     "WHERE ACCOUNT = 100 AND ID = :ID"),
+                        {{QStringLiteral("ID"), trasporto}});
+        counts = std::make_unique<ConteggiTER>(prompter.get());
+        counts->filtri = maggio();
+        counts->filtri.aziendaChe = own;
+        counts->filtri.aziendaDove = poggio;
+        counts->load_IDS_AzDove();
+        counts->eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+    }
+
+    void TearDown() override {
+        setSceltaLavorazione(nullptr);
+        setApriDocumento(nullptr);
+        setCreaFatturaTER(nullptr);
+        counts.reset();
+        areas.reset();
+        BillingTest::TearDown();
+    }
+
+    // The tab's request: every line ticked but those named.
+    RichiestaFattura request(const QString& modo, const QList<int>& unticked = {}) {
+        RichiestaFattura r;
+        r.modo = modo;
+        r.righe = counts->righe();
+        r.conteggi = counts->lastStatement();
+        r.vista = Vista::Dettagliata;
+        for (int i = 0; i < r.righe.size(); ++i)
+            r.slConteggioCheck << voceSelezione(r.righe[i].centroDiCosto, r.righe[i].ids, !unticked.contains(i));
+        r.aziendaChe = own;
+        r.nomeAzChe = QStringLiteral("LE CRETE");
+        r.aziendaDove = poggio;
+        r.nomeAzDove = QStringLiteral("POGGIO BASSO");
+        r.codiceAzDove = QStringLiteral("C2");
+        r.daData = QDate(2024, 5, 1);
+        r.aData = QDate(2024, 5, 31);
+        r.dataFattura = QDate(2024, 6, 3);
+        r.info = [this](const QString& t) { infos << t; };
+        r.refresh = [this] { ++refreshed; };
+        return r;
+    }
+
+    // What the document form showed before the test closed it.
+    struct Form {
+        bool shown = false;
+        int lines = -1;
+        QString title, label;
+        bool stock = true;
+    };
+
+    // Runs the routine; a document form that opens is confirmed or left
+    // without confirmation. Every question is answered Yes.
+    Form run(CreaFatturaTER& routine, const RichiestaFattura& r, bool confirm, CreaFatturaTER::Esito* esito = nullptr) {
+        Form out;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* f = qobject_cast<accounting::DocumentEntryForm*>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            out.shown = true;
+            out.lines = int(f->logic().lines().size());
+            out.title = f->windowTitle();
+            out.label = f->lbInsMod->text();
+            out.stock = f->cbMovimentaMag->isChecked();
+            if (confirm)
+                f->btConferma->click();
+            else
+                f->close();   // the window's close box; its question is answered Yes
+            if (f->isVisible())
+                f->done(QDialog::Rejected);   // never confirmed: the unit rolls back
+        });
+        timer.start(0);
+        prompter->answers = QList<bool>(8, true);
+        const CreaFatturaTER::Esito e = routine.esegui(r);
+        if (esito)
+            *esito = e;
+        return out;
+    }
+    Form run(const RichiestaFattura& r, bool confirm, CreaFatturaTER::Esito* esito = nullptr) {
+        CreaFatturaTER routine(prompter.get());
+        return run(routine, r, confirm, esito);
+    }
+
+    QList<QVariantMap> lines(const QString& nDoc) {
+        return rows(QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                    {{QStringLiteral("N"), nDoc}});
+    }
+
+    std::unique_ptr<AreaRegistry> areas;
+    std::unique_ptr<ConteggiTER> counts;
+    QStringList infos;
+    int refreshed = 0;
+};
+
+TEST_F(BillingInvoice, TenLinesThreeUntickedMakeSevenDocumentLinesAndLockOnlyTheirSources) {
+    const RichiestaFattura r = request(kModoSelezione, {1, 4, 7});
+    ASSERT_EQ(r.righe.size(), 10);
+    const int locksBefore = committedLocks();
+    CreaFatturaTER routine(prompter.get());
+    CreaFatturaTER::Esito esito;
+    TenantCheck check;
+    const Form form = run(routine, r, true, &esito);
+    EXPECT_EQ(esito, CreaFatturaTER::Esito::Documento);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    ASSERT_TRUE(form.shown);
+    EXPECT_EQ(form.lines, 7);
+    EXPECT_EQ(form.title, QStringLiteral("MODIFICA DOCUMENTO"));
+    EXPECT_EQ(form.label, QStringLiteral("Fattura da TERZISTI"));
+    EXPECT_FALSE(form.stock);
+
+    const QString key = routine.nDocInterno();
+    EXPECT_EQ(committedLines(key), 7) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < r.righe.size(); ++i) {
+        const bool ticked = i != 1 && i != 4 && i != 7;
+        for (qint64 id : idsControllati(r.righe[i].ids).value_or(QList<qint64>{}))
+            EXPECT_EQ(committedLink(r.righe[i].centroDiCosto, id), ticked ? key : QString())
+                << r.righe[i].centroDiCosto.toStdString() << " line " << i << " ids " << r.righe[i].ids.toStdString()
+                << " id " << id;
+    }
+    EXPECT_GT(committedLocks(), locksBefore);
+
+    // The header of every line, and the totals over all lines.
+    const QList<QVariantMap> doc = lines(key);
+    Decimal amounts, taxes;
+    for (const QVariantMap& l : doc) {
+        EXPECT_EQ(l.value(QStringLiteral("TIPO_DOC")).toString(), QStringLiteral("FATTURA"));
+        EXPECT_EQ(l.value(QStringLiteral("CAUSALE")).toInt(), 904);
+        EXPECT_EQ(l.value(QStringLiteral("AZIENDA")).toLongLong(), own);
+        EXPECT_EQ(l.value(QStringLiteral("CLI_FOR")).toLongLong(), poggioParty);
+        EXPECT_EQ(l.value(QStringLiteral("PAGAMENTO")).toInt(), 902);
+        EXPECT_EQ(l.value(QStringLiteral("NOTE")).toString(),
+                  QStringLiteral("Lavorazioni per Vostro Conto   Dal 01.05.2024  Al 31.05.2024"));
+        amounts += Decimal::fromVariant(l.value(QStringLiteral("IMPORTO_ART")));
+        taxes += Decimal::fromVariant(l.value(QStringLiteral("IMPOSTA_ART")));
+    }
+    ASSERT_FALSE(doc.isEmpty());
+    EXPECT_EQ(Decimal::fromVariant(doc.first().value(QStringLiteral("TOTALE_IMPONIBILE_DOC"))), amounts.rounded(2));
+    EXPECT_EQ(Decimal::fromVariant(doc.first().value(QStringLiteral("TOTALE_DOCUMENTO"))), (amounts + taxes).rounded(2));
+
+    // Each kind of line: products, fertilisers, the item and the works.
+    for (const QVariantMap& l : doc) {
+        const QString d = l.value(QStringLiteral("DESCRIZIONE_ART")).toString();
+        if (d == QLatin1String("FITOFARMACI") || d == QLatin1String("FERTILIZZANTI"))
+            EXPECT_EQ(l.value(QStringLiteral("ARTICOLO")).toInt(), d == QLatin1String("FITOFARMACI") ? 900 : 901);
+        else if (l.value(QStringLiteral("AZIONE")).toString() == QLatin1String("- SCARICO"))
+            EXPECT_FALSE(l.value(QStringLiteral("ARTICOLO")).isNull());
+        else
+            EXPECT_FALSE(l.value(QStringLiteral("TIPOLAVO")).isNull()) << d.toStdString();
+    }
+    EXPECT_EQ(infos.last(), QStringLiteral("ULTIMO INSERIMENTO:  Emette LE CRETE    Lavorato per POGGIO BASSO"
+                                           "    da Data  01.05.2024    a Data  31.05.2024"));
+    EXPECT_TRUE(infos.contains(QStringLiteral("7 di 7")));
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(BillingInvoice, WarningsCountOnlyTickedLinesSingularAndPlural) {
+    const QList<ConteggioRiga> righe{riga("OPERATORI", "1", "NON VAL", "2"), riga("OPERATORI", "2", "NON VAL", "3"),
+                                     riga("TERZISTI", "3", "HA", "0"),       riga("TERZISTI", "4", "NON VAL", "0"),
+                                     riga("TERZISTI", "5", "HA", "-1")};
+    QStringList sl;
+    for (int i = 0; i < righe.size(); ++i)
+        sl << voceSelezione(righe[i].centroDiCosto, righe[i].ids, i < 3);
+    EXPECT_EQ(avvisiSelezione(righe, sl), QStringLiteral("- Ci sono 2 Lavorazioni NON VALORIZZATE\r\n"
+                                                         "- C'è 1 Lavorazione CON QUANTITA' < 0\r\n"));
+    sl.last() = voceSelezione(righe.last().centroDiCosto, righe.last().ids, true);
+    EXPECT_TRUE(avvisiSelezione(righe, sl).endsWith(QStringLiteral("- Ci sono 2 Lavorazioni CON QUANTITA' < 0\r\n")));
+    EXPECT_TRUE(avvisiSelezione(righe.mid(4, 0), sl).isEmpty());
+
+    // Answered No: nothing is written.
+    RichiestaFattura r = request(kModoSelezione);
+    r.righe[0].um = QStringLiteral("NON VAL");
+    r.slConteggioCheck[0] = voceSelezione(r.righe[0].centroDiCosto, r.righe[0].ids, true);
+    prompter->answers = {false};
+    EXPECT_EQ(CreaFatturaTER(prompter.get()).esegui(r), CreaFatturaTER::Esito::Annullato);
+    ASSERT_FALSE(prompter->questions.isEmpty());
+    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("- C'è 1 Lavorazione NON VALORIZZATA\r\n")));
+    EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("\r\nVuoi Proseguire Comunque ?")));
+    EXPECT_EQ(committedLocks(), 1) << "only the row closed by the fixture's invoice";
+}
+
+TEST_F(BillingInvoice, UnitPriceFollowsThePercentDiscountOnly) {
+    const struct {
+        const char* perc;
+        const char* importo;
+        const char* qta;
+        const char* atteso;
+    } cases[] = {
+        {"", "100.00", "3", "12.5000"},        // no discount: the grid's price
+        {"0", "100.00", "3", "12.5000"},       // "0" is no discount
+        {"10", "100.00", "3", "33.3300"},      // amount over quantity, to the cent
+        {" 5 ", "10.05", "2", "5.0300"},       // halves away from zero
+        {"5", "-10.05", "2", "-5.0300"},
+        {"5", "1.00", "0.939", "1.0600"},      // one rounding, never two
+        {"5", "45.50", "0", "45.5000"},        // a quantity of 0 counts as 1
+    };
+    for (const auto& c : cases) {
+        ConteggioRiga r;
+        r.prezzo = Decimal::fromString(QStringLiteral("12.50"));
+        r.importo = Decimal::fromString(QString::fromLatin1(c.importo));
+        r.qtaCent = Decimal::fromString(QString::fromLatin1(c.qta));
+        EXPECT_EQ(prezzoUnitario(r, QString::fromLatin1(c.perc)).toString(4), QString::fromLatin1(c.atteso))
+            << "perc '" << c.perc << "' " << c.importo << " / " << c.qta;
+    }
+    // The euro discount never changes the price; it is carried on the lines.
+    RichiestaFattura req = request(kModoSelezione);
+    req.scontoPerc = QStringLiteral("0");
+    req.scontoEuro = QStringLiteral("15");
+    CreaFatturaTER::Esito esito;
+    const Form f = run(req, true, &esito);
+    ASSERT_TRUE(f.shown);
+    const QList<ConteggioRiga> righe = counts->righe();
+    const QList<QVariantMap> doc = rows(
+        QStringLiteral("SELECT PREZZO_ART, PERC_SCONTO, SCONTO_EURO FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT"
+                       " AND TIPO_DOC = 'FATTURA' AND CAUSALE = 904 ORDER BY ID"));
+    ASSERT_EQ(doc.size(), righe.size());
+    for (int i = 0; i < doc.size(); ++i) {
+        EXPECT_EQ(Decimal::fromVariant(doc[i].value(QStringLiteral("PREZZO_ART"))), righe[i].prezzo);
+        EXPECT_TRUE(doc[i].value(QStringLiteral("PERC_SCONTO")).isNull());
+        EXPECT_EQ(Decimal::fromVariant(doc[i].value(QStringLiteral("SCONTO_EURO"))), Decimal(15));
+    }
+}
+
+TEST_F(BillingInvoice, SingleLineTakesTheChosenWorkTypesVatAndTheWholePeriod) {
+    RichiestaFattura r = request(kModoVoceUnica, {0});
+    Decimal sum;
+    for (int i = 1; i < r.righe.size(); ++i)
+        sum += r.righe[i].importo;
+    QList<TipoLavoroFattura> offered;
+    setSceltaLavorazione([&](const QList<TipoLavoroFattura>& tipi, QWidget*) {
+        offered = tipi;
+        for (const TipoLavoroFattura& t : tipi)
+            if (t.id == trasporto)
+                return QString::number(t.id) + QStringLiteral(";10.00;;") + t.nome;
+        return QString();
+    });
+    CreaFatturaTER routine(prompter.get());
+    CreaFatturaTER::Esito esito;
+    TenantCheck check;
+    run(routine, r, true, &esito);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    ASSERT_EQ(esito, CreaFatturaTER::Esito::Documento) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [&](const TipoLavoroFattura& t) { return t.id == trasporto; }));
+    const QList<QVariantMap> doc = lines(routine.nDocInterno());
+    ASSERT_EQ(doc.size(), 1);
+    const QVariantMap& l = doc.first();
+    EXPECT_EQ(l.value(QStringLiteral("TIPOLAVO")).toLongLong(), trasporto);
+    EXPECT_EQ(l.value(QStringLiteral("UM")).toString(), QStringLiteral("QTA"));
+    EXPECT_EQ(l.value(QStringLiteral("PERIODO_RIF")).toString(), QStringLiteral("01.05 -> 31.05.24"));
+    EXPECT_EQ(l.value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("IMPORTO_ART"))), sum);
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("PREZZO_ART"))), sum);
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("ALIQUOTA_IVA_ART"))), Decimal(10));
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("IMPOSTA_ART"))), sum * Decimal::fromString(QStringLiteral("0.1")));
+    // The unticked line stays open; all the others are linked.
+    for (qint64 id : idsControllati(r.righe[0].ids).value_or(QList<qint64>{}))
+        EXPECT_EQ(committedLink(r.righe[0].centroDiCosto, id), QString());
+    for (qint64 id : idsControllati(r.righe[1].ids).value_or(QList<qint64>{}))
+        EXPECT_EQ(committedLink(r.righe[1].centroDiCosto, id), routine.nDocInterno());
+}
+
+TEST_F(BillingInvoice, NothingChosenForTheSingleLineWritesNothing) {
+    setSceltaLavorazione([](const QList<TipoLavoroFattura>&, QWidget*) { return QStringLiteral("ALTRO;;;ALTRO"); });
+    const int locks = committedLocks();
+    CreaFatturaTER::Esito esito;
+    const Form f = run(request(kModoVoceUnica), true, &esito);
+    EXPECT_EQ(esito, CreaFatturaTER::Esito::Annullato);
+    EXPECT_FALSE(f.shown);
+    EXPECT_EQ(prompter->lastMessage(), kNessunaLavorazioneScelta);
+    EXPECT_EQ(committedLocks(), locks);
+}
+
+TEST_F(BillingInvoice, ClosingDocumentsAreNumberedInTheirOwnSeries) {
+    CreaFatturaTER routine(prompter.get());
+    auto runConfirmed = [&](const RichiestaFattura& r) {
+        CreaFatturaTER::Esito esito;
+        run(routine, r, true, &esito);
+        EXPECT_EQ(esito, CreaFatturaTER::Esito::Documento);
+        return lines(routine.nDocInterno());
+    };
+    const QList<QVariantMap> invoice = runConfirmed(request(kModoSelezione, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_FALSE(invoice.isEmpty());
+    counts->eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+    const QList<QVariantMap> closing = runConfirmed(request(kModoChiudi));
+    ASSERT_FALSE(closing.isEmpty());
+    EXPECT_EQ(closing.first().value(QStringLiteral("TIPO_DOC")).toString(), QStringLiteral("CHIUSURA LAVORI"));
+    EXPECT_EQ(closing.first().value(QStringLiteral("NUMERO_DOC")).toInt(), 1);
+    EXPECT_EQ(invoice.first().value(QStringLiteral("TIPO_DOC")).toString(), QStringLiteral("FATTURA"));
+    const auto asked = std::find_if(prompter->questions.cbegin(), prompter->questions.cend(), [](const QString& q) {
+        return q.startsWith(QStringLiteral("VUOI CHIUDERE LE LAVORAZIONI ?"));
+    });
+    ASSERT_NE(asked, prompter->questions.cend());
+    EXPECT_TRUE(asked->contains(QStringLiteral("\tDATA CHIUSURA  \t\t03.06.2024")));
+    EXPECT_TRUE(asked->endsWith(
+        QStringLiteral("NOTA: Verrà creato un Documento di Chiusura\r\n      Che potrà essere Svincolato all'Occorrenza.")));
+    // The next invoice keeps counting its own series.
+    OpenRequest nr;
+    nr.args = {{QStringLiteral("tipoDoc"), QStringLiteral("FATTURA")},
+               {QStringLiteral("sessionale"), QString()},
+               {QStringLiteral("azienda"), own},
+               {QStringLiteral("dataDoc"), QDate(2024, 6, 3)}};
+    EXPECT_EQ(areas->open(QString::fromLatin1(openers::kNextDocNumber), nr),
+              invoice.first().value(QStringLiteral("NUMERO_DOC")).toInt() + 1);
+}
+
+TEST_F(BillingInvoice, TheFormLeftUnconfirmedLeavesNoLineAndNoLock) {
+    const int locks = committedLocks();
+    CreaFatturaTER routine(prompter.get());
+    const Form f = run(routine, request(kModoSelezione), false);
+    const bool shown = f.shown && f.lines == 10;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(committedLines(routine.nDocInterno()), 0);
+    EXPECT_TRUE(lines(routine.nDocInterno()).isEmpty());
+    EXPECT_EQ(committedLocks(), locks);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+TEST_F(BillingInvoice, ASourceBilledMeanwhileByAnotherConnectionLeavesNothing) {
+    const RichiestaFattura r = request(kModoSelezione);
+    // Another computer bills the first work row of line 2 after the grid was read.
+    const qint64 taken = idsControllati(r.righe[2].ids).value_or(QList<qint64>{}).first();
+    const QString table = lockTable(r.righe[2].centroDiCosto);
+    const QString col = table == QLatin1String("EVENTO") ? QStringLiteral("NUMERO_DOC_INTERNO") : QStringLiteral("NDOC_INT_TER");
+    MDBData().write(DbRole::MainAux,
+                    QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + col +
+                        QStringLiteral(" = 9999 WHERE ACCOUNT = 100 AND ID = :ID"),
+                    {{QStringLiteral("ID"), taken}});
+    const int locks = committedLocks();
+    CreaFatturaTER::Esito esito;
+    const Form f = run(r, true, &esito);
+    EXPECT_EQ(esito, CreaFatturaTER::Esito::Rifiutato);
+    EXPECT_FALSE(f.shown);
+    EXPECT_EQ(prompter->lastMessage(), kGiaFatturato);
+    EXPECT_EQ(committedLocks(), locks);
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND CAUSALE = 904")).toInt(), 0);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+TEST_F(BillingInvoice, RefusalsBeforeWritingLeaveTheDatabaseUntouched) {
+    const struct {
+        const char* name;
+        std::function<void(RichiestaFattura&)> change;
+        QString message;
+    } cases[] = {
+        {"no counts", [](RichiestaFattura& r) { r.righe.clear(); }, kNessunaSelezione},
+        {"nothing ticked",
+         [](RichiestaFattura& r) {
+             for (QString& e : r.slConteggioCheck)
+                 e.replace(QStringLiteral("|1|"), QStringLiteral("|0|"));
+         },
+         kNessunaSelezione},
+        {"no issuing company", [](RichiestaFattura& r) { r.aziendaChe = 0; },
+         QStringLiteral("Ci sono delle Informazioni Mancanti\r\n- Azienda CHE EMETTE la FATTURA\r\nNon è Possibile Proseguire.")},
+    };
+    for (const auto& c : cases) {
+        RichiestaFattura r = request(kModoSelezione);
+        c.change(r);
+        prompter->messages.clear();
+        prompter->answers = QList<bool>(8, true);
+        EXPECT_EQ(CreaFatturaTER(prompter.get()).esegui(r), CreaFatturaTER::Esito::Annullato) << c.name;
+        EXPECT_EQ(prompter->lastMessage(), c.message) << c.name;
+    }
+    EXPECT_EQ(committedLocks(), 1);
+}
+
+TEST_F(BillingInvoice, ACompanyWithoutCustomerAnsweredNoDoesNothing) {
+    RichiestaFattura r = request(kModoSelezione);
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ANACLIFOR SET CODICE = 'C2-OLD' WHERE ACCOUNT = 100 AND CODICE = 'C2'"));
+    const int customers = committed(QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT")).toInt();
+    prompter->answers = {false};
+    EXPECT_EQ(CreaFatturaTER(prompter.get()).esegui(r), CreaFatturaTER::Esito::Annullato);
+    ASSERT_EQ(prompter->questions.size(), 1);
+    EXPECT_EQ(prompter->questions.first(), QStringLiteral("Per l'Azienda Selezionata \r\n\r\nPOGGIO BASSO\r\n\r\n"
+                                                          "Non è Stata Creata l'anagrafica CLIENTE\r\nVuoi crearla?"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT")).toInt(), customers);
+    EXPECT_EQ(committedLocks(), 1);
+}
+
+TEST_F(BillingInvoice, ThePopupRunsTheRoutineOnceTheAreaIsRegistered) {
+    EXPECT_TRUE(creaFatturaTERInstallata());
+    RichiestaFattura r = request(kModoSelezione);
+    r.righe.clear();
+    creaFatturaTER(r);
+    EXPECT_EQ(prompter->lastMessage(), kNessunaSelezione);
+}
+
+// The document form opened by a billing, written when
+// ORV_CONTRACTORS_SCREENSHOTS names a folder.
+TEST_F(BillingInvoice, Screenshot) {
+    const QString out = qEnvironmentVariable("ORV_CONTRACTORS_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_CONTRACTORS_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<accounting::DocumentEntryForm*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        f->resize(std::min(f->width(), avail.width()), std::min(f->height(), avail.height()));
+        f->move(avail.topLeft());
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        f->grab().save(QDir(out).filePath(QStringLiteral("contractors-billing-document-form.png")));
+        f->done(QDialog::Rejected);
+    });
+    timer.start(300);
+    prompter->answers = QList<bool>(8, true);
+    CreaFatturaTER(prompter.get()).esegui(request(kModoSelezione, {1}));
+}
