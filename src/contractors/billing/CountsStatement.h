@@ -177,9 +177,9 @@ CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<q
 // (ID_LISTA_TMP, rows private to the connection), for as long as this
 // lives: each list's old rows deleted, then its ids inserted through one
 // prepared statement, on the main database, in a unit of work (inside the
-// open unit, when there is one). Whoever runs a
-// statement from escludiRighe keeps one alive until the rows are read; when
-// it goes, the lists are deleted again. Throws DbError.
+// open unit, when there is one). Whoever runs a statement from escludiRighe
+// keeps one alive until the rows are read; when it goes, the lists are
+// deleted again. Throws DbError.
 class ListeTemporanee {
 public:
     explicit ListeTemporanee(const CountsStatement& s);
