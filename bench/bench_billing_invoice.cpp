@@ -1,8 +1,10 @@
 // The invoicing of the billing tab (TERZISTI) on the large generated estate,
 // extended here with a month of hours for a client company: 2,200 counts
-// lines (440 places x 5 work types) of 10 hours rows each. 2,000 lines are
-// ticked and 200 left out, so that both the exclusions (2,000 ids) and the
-// links (20,000 ids) go beyond the engine's limit for IN lists. Timed from
+// lines (440 places x 5 work types) of 10 hours rows each. The argument is
+// how many lines are left out, spread over the grid: 200 (2,000 lines
+// ticked; exclusions of 2,000 ids, links of 20,000 ids, both beyond the
+// engine's limit for IN lists) or 2,000 (200 ticked; exclusions of 20,000
+// ids, the user who unticks most of the grid). Timed from
 // the routine's start to the document form shown on the written document;
 // the form is then closed unconfirmed and everything rolls back. The
 // counter griglia_ms is the grid's own run of the same lines.
@@ -29,7 +31,6 @@ namespace {
 
 constexpr int kPlaces = 440;
 constexpr int kRowsPerLine = 10;
-constexpr int kUnticked = 200;
 constexpr qint64 kBase = 72000000;
 
 const QDate kFrom(2024, 4, 1);
@@ -112,8 +113,10 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     r.righe = logic.righe();
     r.conteggi = logic.conteggi().lastStatement();
     r.vista = f.vista;
-    for (int i = 0; i < r.righe.size(); ++i)
-        r.slConteggioCheck << voceSelezione(r.righe[i].centroDiCosto, r.righe[i].ids, i % 11 != 5 || i / 11 >= kUnticked);
+    const qint64 unticked = state.range(0), total = r.righe.size();
+    for (qint64 i = 0; i < total; ++i)
+        r.slConteggioCheck << voceSelezione(r.righe[i].centroDiCosto, r.righe[i].ids,
+                                            (i + 1) * unticked / total == i * unticked / total);
     int ticked = 0;
     for (const ConteggioRiga& x : r.righe)
         ticked += selezionata(x, r.slConteggioCheck) ? 1 : 0;
@@ -161,7 +164,11 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     state.counters["istruzioni"] = statements;
     state.counters["griglia_ms"] = gridMs;
 }
-BENCHMARK(BM_FatturaTerzisti2000Righe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FatturaTerzisti2000Righe)
+    ->Arg(200)
+    ->Arg(2000)
+    ->ArgNames({"non_spuntate"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -64,6 +64,6 @@ const std::vector<UpgradeStep>& upgradeSteps();
 void appendSteps0to64(std::vector<UpgradeStep>& steps);
 void appendSteps65to129(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 140;
+constexpr int kTargetVersion = 141;
 
 } // namespace orv::schema

@@ -1013,6 +1013,30 @@ void appendSteps65to129(std::vector<UpgradeStep>& steps) {
                                 QStringLiteral(" ON MATURAZIONE (ACCOUNT, LUOGO, TIPO_COLTURA, VARIETA_COLTURA, "
                                                "FATTORE, DATA_PRELIEVO)"));
         })});
+
+    // ---- Temporary id lists (one block) ----
+    // Long lists of ids that a statement must leave out or take in (the lines
+    // a user unticks in the billing tab, thousands in a year) are written
+    // here and read with an indexed NOT EXISTS: an IN list of thousands of
+    // values is compared with every row, and the engine takes at most 32,767
+    // values in a statement. A global temporary table: its rows are private
+    // to the connection that wrote them, so it carries no ACCOUNT; they stay
+    // past a commit (prints and exports read outside a unit of work) and go
+    // with the connection.
+    add(steps, 140, QStringLiteral("ID_LISTA_TMP: liste di id temporanee per connessione"),
+        {migrate([](const QSqlDatabase& db) {
+             if (!db::tableExists(db, QStringLiteral("ID_LISTA_TMP")))
+                 db::execRaw(db, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ID_LISTA_TMP ("
+                                                " LISTA VARCHAR(40) NOT NULL,"
+                                                " ID BIGINT NOT NULL)"
+                                                " ON COMMIT PRESERVE ROWS"));
+         }),
+         migrate([](const QSqlDatabase& db) {
+             if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                            {{QStringLiteral("N"), QStringLiteral("IDX_ID_LISTA_TMP")}})
+                     .toInt() == 0)
+                 db::execRaw(db, QStringLiteral("CREATE INDEX IDX_ID_LISTA_TMP ON ID_LISTA_TMP (LISTA, ID)"));
+         })});
 }
 
 } // namespace orv::schema

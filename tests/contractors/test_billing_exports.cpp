@@ -97,6 +97,26 @@ TEST_F(BillingExports, CountsDetailWritesTheHeaderAndOneQuotedHoursLinePerCounts
     EXPECT_TRUE(info.contains(QStringLiteral("1 di %1").arg(c.righeGriglia)));
 }
 
+// A selection that leaves out more ids than one bound list takes: the
+// export reads them from the temporary id table and leaves nothing there.
+TEST_F(BillingExports, CountsDetailWithALongExclusionList) {
+    ContestoEsportazione c = contesto();
+    QStringList ids{QString::number(contractorNr)};
+    for (int i = 0; i < kMaxValoriIn; ++i)
+        ids << QString::number(50000000 + i);
+    c.slConteggioCheck << voceSelezione(QStringLiteral("TERZISTI"), ids.join(QLatin1Char(',')), false);
+    prompter->answers << false;
+    TenantCheck check;
+    const QString path = EsportaLavoTerzi(c, QStringLiteral("NORMALE"));
+    ASSERT_FALSE(path.isEmpty()) << prompter->lastMessage().toStdString();
+    const QStringList ls = lines(path);
+    EXPECT_EQ(ls.size(), c.righeGriglia);
+    EXPECT_TRUE(lineWith(ls, QStringLiteral(";TERZISTI;"), QStringLiteral(";NR;")).isEmpty());
+    EXPECT_FALSE(lineWith(ls, QStringLiteral(";TERZISTI;")).isEmpty());
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ID_LISTA_TMP")).toInt(), 0);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
 TEST_F(BillingExports, CountsDetailRefusals) {
     struct Case {
         const char* name;

@@ -19,6 +19,9 @@ protected:
         c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
         return c.righe();
     }
+    static int righeTemporanee() {
+        return MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ID_LISTA_TMP")).toInt();
+    }
     static const ConteggioRiga* find(const QList<ConteggioRiga>& rows, const QString& cdc, const QString& descr,
                                      const QString& dove, const QString& um = {}) {
         for (const ConteggioRiga& r : rows)
@@ -177,6 +180,7 @@ TEST_F(CountsStatementTest, ExclusionsRemoveExactlyTheListedRows) {
         NamedQuery q(def);
         for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
             q.setParam(it.key(), it.value());
+        const ListeTemporanee liste(s);
         q.open();
         QStringList out;
         for (int i = 0; i < q.count(); ++i)
@@ -209,20 +213,84 @@ TEST_F(CountsStatementTest, ExclusionsRemoveExactlyTheListedRows) {
     EXPECT_FALSE(idsControllati(QStringLiteral("1,2) OR (1=1")).has_value());
     esclusiDaSelezione({QStringLiteral("OPERATORI|1,x|0|")}, &ok);
     EXPECT_FALSE(ok);
-    // A long list goes in pieces that each stay within the engine's limit.
+    // A list longer than the engine's IN limit is read from the temporary
+    // id table: the line goes, the others stay, and the rows go after.
     QList<qint64> many;
     for (int i = 0; i < 2000; ++i)
         many << 1000000 + i;
     many << contractorHa;
     const CountsStatement big = escludiRighe(base, {{Fonte::Terzisti, many}});
-    EXPECT_EQ(big.sql.count(QStringLiteral("a.ID NOT IN (")), 2);
-    EXPECT_EQ(big.binds.size(), base.binds.size() + many.size());
+    EXPECT_FALSE(big.sql.contains(QStringLiteral(":ESCL_TERZISTI_1501")));
     EXPECT_EQ(lines(big).size(), 9);
+    EXPECT_EQ(righeTemporanee(), 0);
     // Whole ids only: leaving out 1 of "12" keeps 12.
     const QString nr = QString::number(contractorNr);
     EXPECT_EQ(lines(escludiRighe(base, {{Fonte::Terzisti, {nr.left(nr.size() - 1).toLongLong(), 10 * contractorNr}}}))
                   .size(),
               10);
+}
+
+// The same exclusions as a bound list and through the temporary id table
+// (the limit lowered to 2) give the same lines, whole ids only; the rows
+// are gone after each run, inside a transaction too, and a list written
+// again replaces its rows.
+TEST_F(CountsStatementTest, LongExclusionListsMatchTheBoundForm) {
+    ConteggiTER c(prompter.get());
+    c.filtri = maggio();
+    c.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
+    const CountsStatement base = c.lastStatement();
+    const auto text = [](const QList<ConteggioRiga>& rows) {
+        QStringList out;
+        for (const ConteggioRiga& r : rows)
+            out << r.centroDiCosto + QLatin1Char('/') + r.descrizione + QLatin1Char('/') + r.um + QLatin1Char('/') +
+                       r.importo.toString();
+        out.sort();
+        return out;
+    };
+    const QString nr = QString::number(contractorNr);
+    struct Case {
+        const char* name;
+        QMap<Fonte, QList<qint64>> esclusi;
+        int lines;
+    } cases[] = {
+        {"a line and two ids that only look like it",
+         {{Fonte::Terzisti, {nr.left(nr.size() - 1).toLongLong(), contractorNr, 10 * contractorNr}}},
+         9},
+        {"two sources, one long and one short",
+         {{Fonte::Terzisti, {contractorNr, contractorHa, 99999999}}, {Fonte::Articoli, {itemEvent}}},
+         7},
+        {"nothing matches", {{Fonte::Operatori, {1, 2, 3}}}, 10},
+    };
+    TenantCheck check;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const CountsStatement corta = escludiRighe(base, k.esclusi);
+        const CountsStatement lunga = escludiRighe(base, k.esclusi, 2);
+        ASSERT_TRUE(corta.liste.isEmpty());
+        ASSERT_FALSE(lunga.liste.isEmpty());
+        const QStringList atteso = text(leggiConteggi(corta, Vista::Dettagliata));
+        EXPECT_EQ(atteso.size(), k.lines);
+        EXPECT_EQ(text(leggiConteggi(lunga, Vista::Dettagliata)), atteso);
+        EXPECT_EQ(righeTemporanee(), 0);
+
+        // Inside a transaction (an editor's unit of work) the rows are
+        // written and read in it.
+        MDBData().startTransaction();
+        EXPECT_EQ(text(leggiConteggi(lunga, Vista::Dettagliata)), atteso);
+        EXPECT_EQ(righeTemporanee(), 0);
+        MDBData().rollback();
+
+        // Written twice: the second write replaces the first.
+        ListeTemporanee::scrivi(lunga.liste);
+        ListeTemporanee::scrivi(lunga.liste);
+        int ids = 0;
+        for (const QList<qint64>& l : lunga.liste)
+            ids += int(l.size());
+        EXPECT_EQ(righeTemporanee(), ids);
+        ListeTemporanee::cancella(lunga.liste.keys());
+        EXPECT_EQ(righeTemporanee(), 0);
+    }
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
 TEST_F(CountsStatementTest, ClosedWorkShowsItsInvoice) {

@@ -111,7 +111,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 75u);
+    ASSERT_EQ(steps.size(), 76u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -530,6 +530,27 @@ TEST_F(StepsDb, RipeningKeyBecomesUnique) {
                                    {QStringLiteral("V"), 1}}));
 }
 
+// The temporary id lists: made once; the rows a connection writes outlive
+// its commit and no other connection sees them.
+TEST_F(StepsDb, TemporaryIdListsArePerConnection) {
+    for (int run = 0; run < 2; ++run) {
+        runStep(140);
+        EXPECT_FALSE(noteOf(141).startsWith(QStringLiteral("ERR"))) << run;
+        EXPECT_EQ(version(), 141);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_ID_LISTA_TMP'")).toInt(),
+              1);
+    exec(QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) VALUES ('L', 12)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ID_LISTA_TMP WHERE LISTA = 'L' AND ID = 12")).toInt(), 1);
+    ConnectionParams p;
+    p.path = db.databaseName();
+    {
+        QSqlDatabase other = db::open(QStringLiteral("stepsB2"), p);
+        EXPECT_EQ(db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM ID_LISTA_TMP")).toInt(), 0);
+    }
+    db::close(QStringLiteral("stepsB2"));
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -703,7 +724,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 75);
+    EXPECT_EQ(rows, 76);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

@@ -134,10 +134,16 @@ TenantCheck::TenantCheck() : m_account(accountUtente()) {
                                   "select trim(r.rdb$relation_name), "
                                   "(select count(*) from rdb$relation_fields f where f.rdb$relation_name = "
                                   "r.rdb$relation_name and trim(f.rdb$field_name) = 'ACCOUNT'), "
-                                  "r.rdb$view_blr is not null "
+                                  "r.rdb$view_blr is not null, coalesce(r.rdb$relation_type, 0) in (4, 5) "
                                   "from rdb$relations r where coalesce(r.rdb$system_flag, 0) = 0"));
     while (q.next()) {
         const QString name = q.value(0).toString().toUpper();
+        // A global temporary table without ACCOUNT holds rows private to the
+        // connection that wrote them: nothing of another account is in it.
+        if (q.value(3).toBool() && q.value(1).toInt() == 0) {
+            m_connectionTables.insert(name);
+            continue;
+        }
         (q.value(1).toInt() > 0 ? m_accountTables : m_otherTables).insert(name);
         if (q.value(2).toBool())
             m_views.insert(name);

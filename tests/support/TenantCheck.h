@@ -7,9 +7,10 @@
 // it runs: each per-account table it names (after FROM, JOIN, UPDATE, INTO,
 // also in sub-selects and comma lists) must carry its account condition,
 // "<alias>.ACCOUNT = :param" with the current account bound, or a join on
-// another table's ACCOUNT ("x.ACCOUNT = a.ACCOUNT"). A table without an
-// ACCOUNT column that the toolkit does not name as shared is reported too,
-// but a child table of a per-account parent (a parcel of its farm unit)
+// another table's ACCOUNT ("x.ACCOUNT = a.ACCOUNT"). A global temporary
+// table without ACCOUNT passes: its rows belong to the connection that wrote
+// them. Any other table without an ACCOUNT column that the toolkit does not
+// name as shared is reported too, but a child table of a per-account parent (a parcel of its farm unit)
 // passes when the statement joins it by its link column to that parent.
 //
 // snapshot() sums up every row of another account in every per-account
@@ -67,6 +68,7 @@ private:
     void add(const QString& sql, const QString& table, const QString& why);
     QSet<QString> m_accountTables;   // tables with an ACCOUNT column
     QSet<QString> m_otherTables;     // tables without one
+    QSet<QString> m_connectionTables;   // global temporary tables without one (per connection)
     QSet<QString> m_views;
     QList<Finding> m_findings;
     int m_statements = 0;

@@ -8,11 +8,13 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/FormOpen.h"
 #include "toolkit/SqlHelpers.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <QSqlRecord>
 
 namespace orv::contractors::billing {
@@ -557,6 +559,7 @@ NamedQueryDef definizioneConteggio() {
 } // namespace
 
 QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data) {
+    const ListeTemporanee liste(s);
     NamedQuery q(definizioneConteggio(), data);
     q.setSql(s.sql + ordineConteggi(v));
     for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
@@ -710,7 +713,23 @@ QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantM
     return out;
 }
 
-CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi) {
+namespace {
+
+// The connection's temporary id lists (a global temporary table: rows
+// private to the connection, kept past a commit).
+const QString kInserisciId = QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) VALUES (:LISTA, :ID)");
+const QString kCancellaLista = QStringLiteral("DELETE FROM ID_LISTA_TMP WHERE LISTA = :LISTA");
+
+// A list name no other statement of this program uses.
+QString nomeLista(Fonte f) {
+    static std::atomic<quint64> numero{0};
+    return QStringLiteral("ESCL_%1_%2").arg(centroDiCosto(f)).arg(++numero);
+}
+
+} // namespace
+
+CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi, int maxValoriIn) {
+    const int limite = maxValoriIn > 0 ? std::min(maxValoriIn, kMaxValoriIn) : kMaxValoriIn;
     CountsStatement r = s;
     for (auto it = esclusi.constBegin(); it != esclusi.constEnd(); ++it) {
         if (it.value().isEmpty())
@@ -718,15 +737,62 @@ CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<q
         const QString mark = marcatore(it.key());
         if (r.sql.count(mark) != 1)
             continue;
-        // Bound lists within the engine's limit, in as many pieces as needed.
-        // (A list read through GETINTEGERLIST would run the procedure again
-        // for every row the statement looks at.)
+        const QString cdc = centroDiCosto(it.key());
         QString cond;
-        for (const QString& lista : listeIn(QStringLiteral("ESCL_") + centroDiCosto(it.key()), it.value(), r.binds))
-            cond += QStringLiteral(" AND a.ID NOT IN ") + lista;
+        if (it.value().size() <= limite) {
+            cond = QStringLiteral(" AND a.ID NOT IN ") + listeIn(QStringLiteral("ESCL_") + cdc, it.value(), r.binds).value(0);
+        } else {
+            // (A list read through GETINTEGERLIST would run the procedure
+            // again for every row the statement looks at.)
+            const QString nome = nomeLista(it.key());
+            const QString param = QStringLiteral("LISTA_") + cdc;
+            r.liste.insert(nome, it.value());
+            r.binds.insert(param, nome);
+            cond = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ID_LISTA_TMP escl WHERE escl.LISTA = :%1"
+                                  " AND escl.ID = a.ID)")
+                       .arg(param);
+        }
         r.sql.replace(mark, cond + QStringLiteral(" "));
     }
     return r;
+}
+
+ListeTemporanee::ListeTemporanee(const CountsStatement& s) {
+    scrivi(s.liste);
+    m_nomi = s.liste.keys();
+}
+
+ListeTemporanee::~ListeTemporanee() {
+    if (m_nomi.isEmpty())
+        return;
+    try {
+        cancella(m_nomi);
+    } catch (...) {
+        // Left for the next write of the same name, or gone with the
+        // connection.
+    }
+}
+
+void ListeTemporanee::scrivi(const QMap<QString, QList<qint64>>& liste) {
+    if (liste.isEmpty())
+        return;
+    runInUnit([&] {
+        db::Prepared inserisci(DBData::instance().main(), kInserisciId);
+        for (auto it = liste.constBegin(); it != liste.constEnd(); ++it) {
+            DBData::instance().write(DbRole::Main, kCancellaLista, {{QStringLiteral("LISTA"), it.key()}});
+            for (qint64 id : it.value())
+                inserisci.run({{QStringLiteral("LISTA"), it.key()}, {QStringLiteral("ID"), id}});
+        }
+    });
+}
+
+void ListeTemporanee::cancella(const QStringList& nomi) {
+    if (nomi.isEmpty())
+        return;
+    runInUnit([&] {
+        for (const QString& n : nomi)
+            DBData::instance().write(DbRole::Main, kCancellaLista, {{QStringLiteral("LISTA"), n}});
+    });
 }
 
 QString voceSelezione(const QString& cdc, const QString& ids, bool selezionata) {

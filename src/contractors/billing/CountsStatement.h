@@ -145,6 +145,10 @@ const QStringList& colonneConteggio();
 struct CountsStatement {
     QString sql;
     QVariantMap binds;
+    // The id lists too long to bind that the statement reads from the
+    // connection's temporary id table, by list name (bound in the text).
+    // ListeTemporanee writes them before the statement runs.
+    QMap<QString, QList<qint64>> liste;
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
@@ -157,12 +161,40 @@ CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>&
 QString ordineConteggi(Vista v);
 
 // THE one function that puts exclusions into a built statement: each
-// source's marker is replaced by " AND a.ID NOT IN (...) " over the listed
-// ids of that source (the lines the user left out), bound as parameters in
-// lists of at most kMaxValoriIn values (long lists in several pieces, each
-// its own NOT IN). Sources without ids keep their marker. The ids are
-// integers, so nothing else can reach the text.
-CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi);
+// source's marker is replaced by the condition that leaves out the listed
+// ids of that source (the lines the user left out). Up to maxValoriIn ids
+// go as a bound " AND a.ID NOT IN (...) "; a longer list (an IN list of
+// thousands of values is compared with every row) goes into the statement's
+// liste under a name of its own for this statement and source, and the
+// condition reads it from the temporary id table with an indexed NOT EXISTS,
+// the name bound. Sources without ids keep their marker. The ids are
+// integers, so nothing else can reach the text. maxValoriIn is kMaxValoriIn
+// but for tests.
+CountsStatement escludiRighe(const CountsStatement& s, const QMap<Fonte, QList<qint64>>& esclusi,
+                             int maxValoriIn = -1);
+
+// The id lists of a statement in the connection's temporary id table
+// (ID_LISTA_TMP, rows private to the connection), for as long as this
+// lives: each list's old rows deleted, then its ids inserted through one
+// prepared statement, on the main database, in a unit of work (inside the
+// open unit, when there is one). Whoever runs a statement from escludiRighe
+// keeps one alive until the rows are read; when it goes, the lists are
+// deleted again. Throws DbError.
+class ListeTemporanee {
+public:
+    explicit ListeTemporanee(const CountsStatement& s);
+    ~ListeTemporanee();
+    ListeTemporanee(const ListeTemporanee&) = delete;
+    ListeTemporanee& operator=(const ListeTemporanee&) = delete;
+
+    // Writes the lists (the constructor calls it); throws DbError.
+    static void scrivi(const QMap<QString, QList<qint64>>& liste);
+    // Deletes the lists' rows; throws DbError.
+    static void cancella(const QStringList& nomi);
+
+private:
+    QStringList m_nomi;
+};
 
 // The most values the engine takes in one IN list.
 inline constexpr int kMaxValoriIn = 1500;
@@ -173,7 +205,9 @@ QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantM
 
 // Runs a built statement (with its exclusions) and reads its lines as the
 // tab shows them: places and plots filled in for the view, in the tab's
-// order. Inside a unit of work it reads what the unit sees. Throws DbError.
+// order. Inside a unit of work it reads what the unit sees. The statement's
+// temporary id lists are written for the run and deleted after it. Throws
+// DbError.
 QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data = nullptr);
 
 // The selection list (slConteggioCheck): one entry per line,

@@ -85,7 +85,10 @@ bool stampaRiepilogoLavoTER(BillingTabLogic& logic, const QString& nomefile, con
         for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
             q.setParam(it.key(), it.value());
         q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-        q.open();
+        {
+            const ListeTemporanee liste(s);
+            q.open();
+        }
         auto l = std::make_shared<reports::ReportLayout>(reports::ReportLayout::loadFile(reports::templatePath(layout)));
         reports::ReportData data;
         data.main = q.rows();

@@ -327,6 +327,7 @@ QString EsportaLavoTerzi(const ContestoEsportazione& c, const QString& /*modo*/)
         const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(c.slConteggioCheck, &ok);
         CountsStatement s = escludiRighe(c.conteggi, esclusi);
         s.binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+        const ListeTemporanee liste(s);
         QSqlQuery q = DBData::instance().read(DbRole::Main, s.sql + QStringLiteral(" ORDER BY 1, 4, 11, 10 desc  "),
                                               s.binds);
         while (q.next())
