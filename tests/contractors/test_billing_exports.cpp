@@ -147,6 +147,18 @@ TEST_F(BillingExports, CountsDetailRefusals) {
     }
 }
 
+TEST_F(BillingExports, ASelectionThatIsNotIdsIsRefusedByBothExports) {
+    // A malformed entry must not turn into "nothing left out".
+    ContestoEsportazione c = contesto();
+    c.slConteggioCheck = {voceSelezione(QStringLiteral("OPERATORI"), QStringLiteral("12 OR 1=1"), false)};
+    EXPECT_TRUE(EsportaLavoTerzi(c, QStringLiteral("NORMALE")).isEmpty());
+    EXPECT_EQ(prompter->lastMessage(), kSelezioneNonValida);
+    EXPECT_FALSE(QFile::exists(tmpFolder() + QStringLiteral("/") + nomeFileDettaglioLavorazioni(c)));
+    prompter->messages.clear();
+    EXPECT_TRUE(esportaStampaLavoroDipTER(c, QStringLiteral("NO ANTEPRIMA")).isEmpty());
+    EXPECT_EQ(prompter->lastMessage(), kSelezioneNonValida);
+}
+
 // ---- File names ----
 
 TEST_F(BillingExports, FileNamesFollowTheFiltersAndAreSafe) {

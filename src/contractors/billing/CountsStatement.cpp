@@ -717,7 +717,16 @@ namespace {
 
 // The connection's temporary id lists (a global temporary table: rows
 // private to the connection, kept past a commit).
-const QString kInserisciId = QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) VALUES (:LISTA, :ID)");
+// Ids written per statement: a few statements for a long list, none per id.
+constexpr int kIdPerInserimento = 250;
+
+// "INSERT ... SELECT :LISTA, :I_1 ... UNION ALL ..." for n ids.
+QString inserimentoIds(int n) {
+    QStringList parti;
+    for (int k = 1; k <= n; ++k)
+        parti << QStringLiteral("SELECT CAST(:LISTA AS VARCHAR(40)), CAST(:I_%1 AS BIGINT) FROM RDB$DATABASE").arg(k);
+    return QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) ") + parti.join(QStringLiteral(" UNION ALL "));
+}
 const QString kCancellaLista = QStringLiteral("DELETE FROM ID_LISTA_TMP WHERE LISTA = :LISTA");
 
 // A list name no other statement of this program uses.
@@ -777,11 +786,22 @@ void ListeTemporanee::scrivi(const QMap<QString, QList<qint64>>& liste) {
     if (liste.isEmpty())
         return;
     runInUnit([&] {
-        db::Prepared inserisci(DBData::instance().main(), kInserisciId);
+        // The full pieces share one prepared statement; the last, shorter
+        // piece of each list has its own.
+        db::Prepared pieno(DBData::instance().main(), inserimentoIds(kIdPerInserimento));
         for (auto it = liste.constBegin(); it != liste.constEnd(); ++it) {
             DBData::instance().write(DbRole::Main, kCancellaLista, {{QStringLiteral("LISTA"), it.key()}});
-            for (qint64 id : it.value())
-                inserisci.run({{QStringLiteral("LISTA"), it.key()}, {QStringLiteral("ID"), id}});
+            const QList<qint64>& ids = it.value();
+            for (int da = 0; da < ids.size(); da += kIdPerInserimento) {
+                const int n = std::min<int>(kIdPerInserimento, int(ids.size()) - da);
+                QVariantMap binds{{QStringLiteral("LISTA"), it.key()}};
+                for (int k = 0; k < n; ++k)
+                    binds.insert(QStringLiteral("I_%1").arg(k + 1), ids[da + k]);
+                if (n == kIdPerInserimento)
+                    pieno.run(binds);
+                else
+                    DBData::instance().write(DbRole::Main, inserimentoIds(n), binds);
+            }
         }
     });
 }

@@ -216,6 +216,9 @@ QString voceSelezione(const QString& centroDiCosto, const QString& ids, bool sel
 // The exclusions of the entries flagged "0", per source. Ids that are not
 // whole numbers are refused: *ok false and an empty map.
 QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& slConteggioCheck, bool* ok = nullptr);
+// What the prints and exports tell when the selection is refused.
+inline const QString kSelezioneNonValida =
+    QStringLiteral("La selezione delle righe non è valida: esegui di nuovo i conteggi.");
 
 // Checks a comma id list (digits and commas only, blanks ignored) and
 // returns its ids; nullopt when anything else is in it.

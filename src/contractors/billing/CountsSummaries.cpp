@@ -72,8 +72,7 @@ bool stampaRiepilogoLavoTER(BillingTabLogic& logic, const QString& nomefile, con
     bool valid = true;
     const CountsStatement s = statementRiepilogo(conteggi, logic.state().slConteggioCheck, modo, &valid);
     if (!valid) {
-        p.message(QStringLiteral("La selezione delle righe non è valida: esegui di nuovo i conteggi."),
-                  Prompter::Kind::Error);
+        p.message(kSelezioneNonValida, Prompter::Kind::Error);
         return false;
     }
     if (s.isEmpty())

@@ -321,10 +321,14 @@ QString EsportaLavoTerzi(const ContestoEsportazione& c, const QString& /*modo*/)
         p.message(QStringLiteral("Nessun Record Trovato"));
         return {};
     }
+    bool ok = true;
+    const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(c.slConteggioCheck, &ok);
+    if (!ok) {
+        p.message(kSelezioneNonValida, Prompter::Kind::Error);
+        return {};
+    }
     QList<ConteggioRiga> righe;
     try {
-        bool ok = true;
-        const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(c.slConteggioCheck, &ok);
         CountsStatement s = escludiRighe(c.conteggi, esclusi);
         s.binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
         const ListeTemporanee liste(s);
@@ -372,9 +376,15 @@ QStringList righeDettaglioLavori(const ContestoEsportazione& c, const QList<Reco
 
 QString esportaStampaLavoroDipTER(const ContestoEsportazione& c, const QString& /*modo*/) {
     Prompter& p = prompterDi(c);
+    bool ok = true;
+    const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(c.slConteggioCheck, &ok);
+    if (!ok) {
+        p.message(kSelezioneNonValida, Prompter::Kind::Error);
+        return {};
+    }
     QList<RecordLavoro> righe;
     try {
-        righe = leggiRecordLavoro(c.filtri, c.idsAziDove, esclusiDaSelezione(c.slConteggioCheck));
+        righe = leggiRecordLavoro(c.filtri, c.idsAziDove, esclusi);
     } catch (const DbError& e) {
         p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return {};
