@@ -11,15 +11,6 @@ QString priceUnit() {
                           " order by l.DATA desc nulls last, l.ID desc)");
 }
 
-// The group's minutes: each row's "h:mm" read as hours and minutes.
-QString groupMinutes() {
-    return QStringLiteral(
-        "coalesce(sum(case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
-        " cast(substring(a.ORE_GIORNO_ALL_TOT_S from 1 for position(':' in a.ORE_GIORNO_ALL_TOT_S) - 1) as integer) * 60"
-        " + cast(substring(a.ORE_GIORNO_ALL_TOT_S from position(':' in a.ORE_GIORNO_ALL_TOT_S) + 1 for 2) as integer)"
-        " else 0 end), 0)");
-}
-
 // The group's hectares: its own surfaces, else its plots' cultivated surface
 // (each plot once; the list is read once and joined by key, not once per plot).
 QString groupHectares() {
@@ -41,15 +32,25 @@ QString expression(const QString& hours) {
 
 } // namespace
 
+QString groupMinutes() {
+    return QStringLiteral(
+        "coalesce(sum(case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
+        " cast(substring(a.ORE_GIORNO_ALL_TOT_S from 1 for position(':' in a.ORE_GIORNO_ALL_TOT_S) - 1) as integer) * 60"
+        " + cast(substring(a.ORE_GIORNO_ALL_TOT_S from position(':' in a.ORE_GIORNO_ALL_TOT_S) + 1 for 2) as integer)"
+        " else 0 end), 0)");
+}
+
+QString minutesAsHours(const QString& minutes) {
+    return QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')").arg(minutes);
+}
+
 QString getFiltroQuantitaCENT() {
     return expression(QStringLiteral("cast(") + groupMinutes() + QStringLiteral(" / 60.000 as decimal(18,3))"));
 }
 
 QString getFiltroQuantitaSTR() {
     // Every branch gives text so that the case has one type.
-    const QString m = groupMinutes();
-    const QString hours = QStringLiteral("cast(") + m + QStringLiteral(" / 60 as varchar(12)) || ':' || lpad(cast(mod(") +
-                          m + QStringLiteral(", 60) as varchar(2)), 2, '0')");
+    const QString hours = minutesAsHours(groupMinutes());
     QString e = QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
                 QStringLiteral(" when 'HA' then cast(") + groupHectares() +
                 QStringLiteral(" as varchar(24)) when 'NR' then cast(") + groupQuantity() +

@@ -22,6 +22,12 @@ namespace orv::contractors {
 //   "NR", "QLI", "KM"  the sum of the quantities (null counts 0);
 //   another unit or no price-list row: 0.
 
+// The group's minutes: each row's "h:mm" (ORE_GIORNO_ALL_TOT_S of `a`)
+// read as hours and minutes and summed; a text without ":" counts 0.
+QString groupMinutes();
+// A minutes expression as the text "h:mm" (minutes two digits).
+QString minutesAsHours(const QString& minutes);
+
 // Numeric: hours as decimal hours (2:45 + 1:30 = 4.25).
 QString getFiltroQuantitaCENT();
 // Text: hours as "h:mm" (2:45 + 1:30 = "4:15"); other units their number.

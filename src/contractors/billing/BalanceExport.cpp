@@ -1,8 +1,8 @@
 #include "BalanceExport.h"
-#include "IdList.h"
 
 #include "base/Prompter.h"
 #include "base/SafePath.h"
+#include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"

@@ -216,13 +216,8 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     const QString same = QStringLiteral("(") + unit + QStringLiteral(" = a.UM)");
     const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
     // The hours of the rows in minutes, shown h:mm.
-    const QString minutes = QStringLiteral(
-        "coalesce(sum(case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
-        " cast(substring(a.ORE_GIORNO_ALL_TOT_S from 1 for position(':' in a.ORE_GIORNO_ALL_TOT_S) - 1) as integer) * 60"
-        " + cast(substring(a.ORE_GIORNO_ALL_TOT_S from position(':' in a.ORE_GIORNO_ALL_TOT_S) + 1 for 2) as integer)"
-        " else 0 end), 0)");
-    const QString hm = QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')")
-                           .arg(minutes);
+    const QString minutes = groupMinutes();
+    const QString hm = minutesAsHours(minutes);
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
     q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,");
     q += QStringLiteral(" cast(case when %1 then (case when %2 = 'ORA' then %3 else cast(%4 as varchar(24)) end) else '0' end"
@@ -813,6 +808,16 @@ void ListeTemporanee::cancella(const QStringList& nomi) {
         for (const QString& n : nomi)
             DBData::instance().write(DbRole::Main, kCancellaLista, {{QStringLiteral("LISTA"), n}});
     });
+}
+
+std::optional<QMap<Fonte, QList<qint64>>> esclusiPerStampa(const QStringList& sl, Prompter& p) {
+    bool ok = true;
+    QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(sl, &ok);
+    if (!ok) {
+        p.message(kSelezioneNonValida, Prompter::Kind::Error);
+        return std::nullopt;
+    }
+    return esclusi;
 }
 
 QString voceSelezione(const QString& cdc, const QString& ids, bool selezionata) {

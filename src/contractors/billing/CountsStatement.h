@@ -219,6 +219,9 @@ QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& slConteggioChec
 // What the prints and exports tell when the selection is refused.
 inline const QString kSelezioneNonValida =
     QStringLiteral("La selezione delle righe non è valida: esegui di nuovo i conteggi.");
+// The exclusions of the selection for a print or export; a refused
+// selection is told (kSelezioneNonValida) and gives none.
+std::optional<QMap<Fonte, QList<qint64>>> esclusiPerStampa(const QStringList& slConteggioCheck, Prompter& p);
 
 // Checks a comma id list (digits and commas only, blanks ignored) and
 // returns its ids; nullopt when anything else is in it.

@@ -1,8 +1,8 @@
 #include "Exports.h"
-#include "IdList.h"
 
 #include "base/Prompter.h"
 #include "base/SafePath.h"
+#include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -321,15 +321,12 @@ QString EsportaLavoTerzi(const ContestoEsportazione& c, const QString& /*modo*/)
         p.message(QStringLiteral("Nessun Record Trovato"));
         return {};
     }
-    bool ok = true;
-    const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(c.slConteggioCheck, &ok);
-    if (!ok) {
-        p.message(kSelezioneNonValida, Prompter::Kind::Error);
+    const std::optional<QMap<Fonte, QList<qint64>>> esclusi = esclusiPerStampa(c.slConteggioCheck, p);
+    if (!esclusi)
         return {};
-    }
     QList<ConteggioRiga> righe;
     try {
-        CountsStatement s = escludiRighe(c.conteggi, esclusi);
+        CountsStatement s = escludiRighe(c.conteggi, *esclusi);
         s.binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
         const ListeTemporanee liste(s);
         QSqlQuery q = DBData::instance().read(DbRole::Main, s.sql + QStringLiteral(" ORDER BY 1, 4, 11, 10 desc  "),
@@ -376,15 +373,12 @@ QStringList righeDettaglioLavori(const ContestoEsportazione& c, const QList<Reco
 
 QString esportaStampaLavoroDipTER(const ContestoEsportazione& c, const QString& /*modo*/) {
     Prompter& p = prompterDi(c);
-    bool ok = true;
-    const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(c.slConteggioCheck, &ok);
-    if (!ok) {
-        p.message(kSelezioneNonValida, Prompter::Kind::Error);
+    const std::optional<QMap<Fonte, QList<qint64>>> esclusi = esclusiPerStampa(c.slConteggioCheck, p);
+    if (!esclusi)
         return {};
-    }
     QList<RecordLavoro> righe;
     try {
-        righe = leggiRecordLavoro(c.filtri, c.idsAziDove, esclusi);
+        righe = leggiRecordLavoro(c.filtri, c.idsAziDove, *esclusi);
     } catch (const DbError& e) {
         p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return {};

@@ -1,6 +1,7 @@
 #include "HectareSplit.h"
 
 #include "base/Prompter.h"
+#include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Chooser.h"
@@ -50,14 +51,8 @@ QList<QDate> sceltaConDialogo(const QString& spiegazione, const QList<QDate>& gi
 }
 
 QSet<qint64> idSet(const QString& list) {
-    QSet<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok)
-            out.insert(id);
-    }
-    return out;
+    const QList<qint64> ids = idsOfList(list);
+    return QSet<qint64>(ids.cbegin(), ids.cend());
 }
 
 // The operator rows of the line's work in the period: id, day, places,

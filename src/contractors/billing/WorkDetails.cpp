@@ -1,7 +1,7 @@
 #include "WorkDetails.h"
-#include "IdList.h"
 
 #include "base/Clock.h"
+#include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"

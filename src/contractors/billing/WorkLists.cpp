@@ -4,6 +4,7 @@
 #include "PrintOutput.h"
 
 #include "base/Prompter.h"
+#include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
@@ -59,8 +60,7 @@ const QString kMinuti = QStringLiteral(
     " + 1) as integer) else 0 end)");
 
 // The record's hours text as "h:mm" from its minutes.
-const QString kOre = QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')")
-                         .arg(kMinuti);
+const QString kOre = minutesAsHours(kMinuti);
 
 // The price-list row of the record's work type and customer (the latest).
 const QString kJoinListino = QStringLiteral(
@@ -311,13 +311,8 @@ bool stampaLavorazioniTER(BillingTabLogic& logic, bool tuttiNomiApz, const QStri
     const QString layout = layoutLavori(modo);
     if (layout.isEmpty())
         return false;
-    bool valid = true;
-    esclusiDaSelezione(logic.state().slConteggioCheck, &valid);
-    if (!valid) {
-        p.message(QStringLiteral("La selezione delle righe non è valida: esegui di nuovo i conteggi."),
-                  Prompter::Kind::Error);
+    if (!esclusiPerStampa(logic.state().slConteggioCheck, p))
         return false;
-    }
     const CountsStatement s = statementLavori(modo, filtriLavori(logic, tuttiNomiApz));
     reports::ReportModule& m = reports::MDBReport();
     reports::ReportQuery& q = m.query(QStringLiteral("SQLOreTerziCont"));

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "events/Events.h"
@@ -21,25 +22,13 @@ using workforce::readFirstRows;
 
 namespace {
 
-
-QList<qint64> idsOf(const QVariant& list) {
-    QList<qint64> out;
-    for (const QString& p : list.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok && id > 0 && !out.contains(id))
-            out << id;
-    }
-    return out;
-}
-
 // Plot names of the rows, read in two grouped statements for the whole list.
 void addPlotNames(QList<QVariantMap>& rows) {
     QSet<qint64> plots, places;
     for (const QVariantMap& r : rows) {
-        for (qint64 id : idsOf(r.value(QStringLiteral("APPEZZAMENTI_IDS"))))
+        for (qint64 id : positiveIdsOfList(r.value(QStringLiteral("APPEZZAMENTI_IDS"))))
             plots.insert(id);
-        for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_IDS"))))
+        for (qint64 id : positiveIdsOfList(r.value(QStringLiteral("LUOGHI_IDS"))))
             places.insert(id);
     }
     QHash<qint64, QString> name;
@@ -63,7 +52,7 @@ void addPlotNames(QList<QVariantMap>& rows) {
             perPlace.insert(r.value(QStringLiteral("LUOGO")).toLongLong(), r.value(QStringLiteral("N")).toInt());
     }
     for (QVariantMap& r : rows) {
-        const QList<qint64> own = idsOf(r.value(QStringLiteral("APPEZZAMENTI_IDS")));
+        const QList<qint64> own = positiveIdsOfList(r.value(QStringLiteral("APPEZZAMENTI_IDS")));
         int known = 0;
         QStringList names;
         for (qint64 id : own)
@@ -72,7 +61,7 @@ void addPlotNames(QList<QVariantMap>& rows) {
                 names << name.value(id);
             }
         int ofPlaces = 0;
-        for (qint64 p : idsOf(r.value(QStringLiteral("LUOGHI_IDS"))))
+        for (qint64 p : positiveIdsOfList(r.value(QStringLiteral("LUOGHI_IDS"))))
             ofPlaces += perPlace.value(p);
         r.insert(QStringLiteral("NOME_APZ"),
                  (known > 0 && known == ofPlaces ? QStringLiteral(" TUTTI APZ") : names.join(QLatin1Char('\r'))).left(512));

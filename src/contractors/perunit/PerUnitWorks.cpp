@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "contractors/IdList.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/FormOpen.h"
@@ -34,16 +35,6 @@ bool groupingBilled(const QString& key) {
            Decimal();
 }
 
-QList<qint64> idsOf(const QVariant& list) {
-    QList<qint64> out;
-    for (const QString& p : list.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok && id > 0 && !out.contains(id))
-            out << id;
-    }
-    return out;
-}
 
 struct PlotInfo {
     qint64 id = 0, farm = 0, place = 0;
@@ -165,8 +156,8 @@ bool PerUnitEntry::load(const QString& groupingKey) {
     coltura = r.value(QStringLiteral("TIPO_COLTURA")).toLongLong();
     prezzo = ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO"))));
     note = r.value(QStringLiteral("NOTE")).toString();
-    farmsText = workforce::idListText(idsOf(r.value(QStringLiteral("POD"))));
-    setPlots(idsOf(r.value(QStringLiteral("APZ"))));
+    farmsText = workforce::idListText(positiveIdsOfList(r.value(QStringLiteral("POD"))));
+    setPlots(positiveIdsOfList(r.value(QStringLiteral("APZ"))));
     qta = ftos(Decimal::fromVariant(r.value(QStringLiteral("QUANTITA_TOTALE"))));
     totale = ftos(Decimal::fromVariant(r.value(QStringLiteral("COSTO_TOTALE_LAVORO"))));
     return true;
@@ -386,7 +377,7 @@ QList<QVariantMap> groupingRows(const GroupingFilter& f) {
     // names; read in two grouped statements for the whole list.
     QSet<qint64> placeIds, companies;
     for (const QVariantMap& r : rows) {
-        for (qint64 id : idsOf(r.value(QStringLiteral("LUOGHI_LIST"))))
+        for (qint64 id : positiveIdsOfList(r.value(QStringLiteral("LUOGHI_LIST"))))
             placeIds.insert(id);
         companies.insert(r.value(QStringLiteral("AZIENDA")).toLongLong());
     }
@@ -412,7 +403,7 @@ QList<QVariantMap> groupingRows(const GroupingFilter& f) {
             placesOfCompany.insert(r.value(QStringLiteral("AZIENDA")).toLongLong(), r.value(QStringLiteral("N")).toInt());
     }
     for (QVariantMap& r : rows) {
-        const QList<qint64> own = idsOf(r.value(QStringLiteral("LUOGHI_LIST")));
+        const QList<qint64> own = positiveIdsOfList(r.value(QStringLiteral("LUOGHI_LIST")));
         QStringList names;
         for (qint64 id : own)
             names << placeName.value(id);

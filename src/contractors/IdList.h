@@ -1,8 +1,9 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QVariant>
 
-namespace orv::contractors::billing {
+namespace orv::contractors {
 
 // The ids of a stored list such as "12,15, 7": blanks trimmed, items that are
 // not numbers skipped, each id once in the order first met.
@@ -17,4 +18,12 @@ inline QList<qint64> idsOfList(const QString& list) {
     return out;
 }
 
-} // namespace orv::contractors::billing
+// The same keeping only ids above 0 (the place and plot lists of the work
+// records as the registers read them).
+inline QList<qint64> positiveIdsOfList(const QVariant& list) {
+    QList<qint64> out = idsOfList(list.toString());
+    out.removeIf([](qint64 id) { return id <= 0; });
+    return out;
+}
+
+} // namespace orv::contractors
