@@ -7,7 +7,7 @@
 #include "BenchEstate.h"
 
 #include "contractors/ContractorsArea.h"
-#include "contractors/StatisticheTab.h"
+#include "contractors/stats/StatisticheTab.h"
 #include "data/Db.h"
 #include "land/LandArea.h"
 #include "toolkit/AreaRegistry.h"

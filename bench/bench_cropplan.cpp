@@ -6,8 +6,8 @@
 #include "BenchMain.h"
 
 #include "land/LandArea.h"
-#include "land/PianoColturale.h"
-#include "land/PianoColturaleTerreni.h"
+#include "land/cropplan/PianoColturale.h"
+#include "land/cropplan/PianoColturaleTerreni.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QElapsedTimer>

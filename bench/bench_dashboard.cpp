@@ -9,7 +9,7 @@
 #include "core/Dashboard.h"
 #include "core/DashboardData.h"
 #include "data/FirebirdAdmin.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

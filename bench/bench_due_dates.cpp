@@ -7,7 +7,7 @@
 #include "BenchEstate.h"
 
 #include "accounting/duedates/ScadenziarioTab.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <benchmark/benchmark.h>
 

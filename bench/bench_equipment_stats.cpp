@@ -11,10 +11,10 @@
 #include "contractors/ContractorsArea.h"
 #include "data/Db.h"
 #include "land/LandArea.h"
-#include "registries/EquipmentStatsTab.h"
+#include "registries/statistics/EquipmentStatsTab.h"
 #include "registries/RegistriesArea.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

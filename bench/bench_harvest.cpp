@@ -9,10 +9,10 @@
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
-#include "harvest/DeliveryQueries.h"
+#include "harvest/deliveries/DeliveryQueries.h"
 #include "harvest/HarvestArea.h"
-#include "harvest/RegulationQueries.h"
-#include "harvest/YieldCheck.h"
+#include "harvest/regulations/RegulationQueries.h"
+#include "harvest/regulations/YieldCheck.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QElapsedTimer>

@@ -8,15 +8,15 @@
 #include "BenchEstate.h"
 
 #include "data/NamedQuery.h"
-#include "land/IdBusy.h"
+#include "land/browser/IdBusy.h"
 #include "land/LandArea.h"
-#include "land/LandFilters.h"
-#include "land/LandPickers.h"
-#include "land/LandStats.h"
-#include "land/LandStatsTab.h"
-#include "land/LandRegisters.h"
+#include "land/browser/LandFilters.h"
+#include "land/lookups/LandPickers.h"
+#include "land/statistics/LandStats.h"
+#include "land/statistics/LandStatsTab.h"
+#include "land/browser/LandRegisters.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QChartView>
 #include <QListWidget>

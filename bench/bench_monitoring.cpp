@@ -8,7 +8,7 @@
 #include "BenchMain.h"
 
 #include "data/NamedQuery.h"
-#include "monitoring/SegnalazioniLogic.h"
+#include "monitoring/reports/SegnalazioniLogic.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -11,7 +11,7 @@
 
 #include "data/NamedQuery.h"
 #include "notebook/NotebookArea.h"
-#include "notebook/RegisterTab.h"
+#include "notebook/register/RegisterTab.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QElapsedTimer>

@@ -11,8 +11,8 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "notebook/NotebookArea.h"
-#include "notebook/NotebookPrint.h"
-#include "notebook/RegisterTab.h"
+#include "notebook/prints/NotebookPrint.h"
+#include "notebook/register/RegisterTab.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AreaRegistry.h"
 

@@ -13,10 +13,10 @@
 #include "data/NamedQuery.h"
 #include "events/Events.h"
 #include "land/LandArea.h"
-#include "products/Ordini.h"
+#include "products/orders/Ordini.h"
 #include "products/ProductsArea.h"
-#include "products/Stock.h"
-#include "toolkit/SqlHelpers.h"
+#include "products/stock/Stock.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

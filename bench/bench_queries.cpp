@@ -15,7 +15,7 @@
 #include "data/Session.h"
 #include "land/LandArea.h"
 #include "schema/SchemaUpgrade.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

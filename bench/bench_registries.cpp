@@ -7,11 +7,11 @@
 
 #include "data/NamedQuery.h"
 #include "land/LandArea.h"
-#include "registries/AnagraficheLogic.h"
-#include "registries/AnagraficheTabs.h"
-#include "registries/AttrezzatureTab.h"
-#include "registries/OperatoriTab.h"
-#include "registries/ClientiTab.h"
+#include "registries/browser/AnagraficheLogic.h"
+#include "registries/browser/AnagraficheTabs.h"
+#include "registries/equipment/AttrezzatureTab.h"
+#include "registries/operators/OperatoriTab.h"
+#include "registries/customers/ClientiTab.h"
 #include "registries/RegistriesArea.h"
 #include "toolkit/AreaRegistry.h"
 

@@ -7,8 +7,8 @@
 #include "BenchEstate.h"
 #include "BenchMain.h"
 
-#include "notebook/TreatmentEditorLogic.h"
-#include "toolkit/FormOpen.h"
+#include "notebook/editor/TreatmentEditorLogic.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -123,7 +123,13 @@ def included(path, roots, memo):
     while todo:
         cur = todo.pop()
         for inc in INCLUDE.findall(open(cur, encoding='utf-8', errors='replace').read()):
-            for base in [os.path.dirname(cur)] + roots:
+            # the including file's folder, then the folders above it (a test
+            # program's sub-folders include the fixtures at its top), then the roots
+            here = os.path.dirname(cur)
+            ups = [here]
+            while os.path.dirname(ups[-1]) != ups[-1] and len(ups) < 3:
+                ups.append(os.path.dirname(ups[-1]))
+            for base in ups + roots:
                 cand = os.path.normpath(os.path.join(base, inc))
                 if os.path.isfile(cand):
                     if cand not in seen and not cand.endswith('.moc'):

@@ -30,9 +30,9 @@ fi
 # Statement text outside the data layer and the statement helpers. Allowed
 # to build statement text from names: the data layer, the schema steps, the
 # named-query catalogues, the estate writer and the statement helpers. The
-# query files of the areas (src/<area>/*Queries.cpp) build statements too and
+# query files of the areas (src/<area>/**/*Queries.cpp) build statements too and
 # are held to the same rule as the rest of the area's code.
-sql_allowed='^src/(data/|schema/|queries/|estate/EstateWriter\.cpp$|toolkit/(SqlHelpers|ListHelpers|EditorLogic)\.cpp$)'
+sql_allowed='^src/(data/|schema/|queries/|estate/EstateWriter\.cpp$|toolkit/(sql/SqlHelpers|sql/ListHelpers|editors/EditorLogic)\.cpp$)'
 src_files=$(printf '%s\n' "$files" | grep -E '^src/.*\.(cpp|h)$' || true)
 checked=$(printf '%s\n' "$src_files" | grep -vE "$sql_allowed" | grep -v '^$' || true)
 

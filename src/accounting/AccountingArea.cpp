@@ -1,8 +1,8 @@
 #include "AccountingArea.h"
 
-#include "CompanyFromCustomer.h"
-#include "CustomerFromCompany.h"
-#include "CustomerImport.h"
+#include "accounting/parties/CompanyFromCustomer.h"
+#include "accounting/parties/CustomerFromCompany.h"
+#include "accounting/parties/CustomerImport.h"
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
@@ -21,7 +21,7 @@
 
 #include "toolkit/AccountingWindowState.h"
 
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QDialog>

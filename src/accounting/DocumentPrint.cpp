@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Images.h"
+#include "toolkit/pictures/Images.h"
 
 #include <QDir>
 #include <QFile>

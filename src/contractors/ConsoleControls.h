@@ -1,7 +1,7 @@
 #pragma once
 // The small control makers of the contractors console's tabs and forms: a
 // date picker with its calendar and a combo sized between its width and 220.
-#include "toolkit/NamedWidgets.h"
+#include "toolkit/editors/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "ContractorsArea.h"
 
-#include "PriceListCopy.h"
-#include "PriceListPrint.h"
-#include "StatisticheTab.h"
+#include "contractors/pricelists/PriceListCopy.h"
+#include "contractors/pricelists/PriceListPrint.h"
+#include "contractors/stats/StatisticheTab.h"
 #include "billing/CreaFatturaTER.h"
 #include "billing/TerzistiActions.h"
 #include "WorkedSurface.h"

@@ -2,7 +2,7 @@
 #include "WorkedSurface.h"
 
 #include "data/Session.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::contractors {
 

@@ -6,7 +6,7 @@
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 #include "CoreOptions.h"
 
 #include <QBarCategoryAxis>

@@ -3,7 +3,7 @@
 #include "data/Db.h"
 #include "data/LockedWrite.h"
 #include "events/Events.h"
-#include "toolkit/ColorNames.h"
+#include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
 
 #include <QSet>

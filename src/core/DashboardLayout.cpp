@@ -1,7 +1,7 @@
 #include "DashboardLayout.h"
 
 #include "CoreOptions.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 
 #include <algorithm>
 #include <cstdlib>

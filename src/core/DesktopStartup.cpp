@@ -9,8 +9,8 @@
 #include "data/DBData.h"
 #include "data/FirebirdAdmin.h"
 #include "data/Session.h"
-#include "toolkit/Application.h"
-#include "toolkit/DialogPrompter.h"
+#include "toolkit/window/Application.h"
+#include "toolkit/window/DialogPrompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 #include "ImpostazioniLogic.h"
 
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QAbstractButton>
 #include <QVector>

@@ -9,9 +9,9 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/GridHelpers.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
+#include "toolkit/grids/GridHelpers.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
 #include "CoreOptions.h"
 
 #include <QDir>

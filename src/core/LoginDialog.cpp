@@ -3,12 +3,12 @@
 #include "EnterAsTab.h"
 #include "WindowPlacement.h"
 
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Net.h"
+#include "toolkit/net/Net.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,15 +1,15 @@
 #include "LoginLogic.h"
 
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Json.h"
-#include "toolkit/Net.h"
-#include "toolkit/Options.h"
+#include "toolkit/net/Json.h"
+#include "toolkit/net/Net.h"
+#include "toolkit/options/Options.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,11 +12,11 @@
 #include "data/Session.h"
 #include "reports/ImportaQuindal.h"
 #include "reports/ReportDesigner.h"
-#include "toolkit/Files.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/Net.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/net/Net.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
 #include "CoreOptions.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 #include "base/Clock.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
@@ -15,14 +15,14 @@
 #include "reports/ReportModule.h"
 #include "reports/StorageTemplateFetcher.h"
 #include "core/ImpostazioniLogic.h"
-#include "toolkit/WebStorage.h"
+#include "toolkit/net/WebStorage.h"
 #include "schema/BaseSchema.h"
 #include "schema/SchemaUpgrade.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 #include "CoreOptions.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/PendingFiles.h"
+#include "toolkit/files/PendingFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/ScreenFit.h"
+#include "toolkit/window/ScreenFit.h"
 
 #include <QRect>
 #include <QSize>

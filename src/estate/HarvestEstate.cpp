@@ -1,7 +1,7 @@
 #include "HarvestEstate.h"
 
-#include "harvest/DeliveryRules.h"
-#include "harvest/RegulationRules.h"
+#include "harvest/deliveries/DeliveryRules.h"
+#include "harvest/regulations/RegulationRules.h"
 
 #include <QMap>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
 

@@ -8,8 +8,8 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
 

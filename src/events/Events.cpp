@@ -1,6 +1,6 @@
 #include "Events.h"
 
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::events {
 

@@ -1,10 +1,10 @@
 #include "HarvestArea.h"
 
-#include "AppWeightsTab.h"
-#include "DeliveryQueries.h"
-#include "MainRaccolta.h"
-#include "RegulationQueries.h"
-#include "RipeningTab.h"
+#include "harvest/window/AppWeightsTab.h"
+#include "harvest/deliveries/DeliveryQueries.h"
+#include "harvest/window/MainRaccolta.h"
+#include "harvest/regulations/RegulationQueries.h"
+#include "harvest/ripening/RipeningTab.h"
 
 #include "base/Decimal.h"
 

@@ -3,7 +3,7 @@
 #include "LandSql.h"
 #include "base/Clock.h"
 #include "data/Session.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::land {
 

@@ -1,7 +1,7 @@
 #include "ListGrid.h"
 
 #include "data/NamedQuery.h"
-#include "toolkit/GridLook.h"
+#include "toolkit/grids/GridLook.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #pragma once
 // The read-only lists of the monitoring windows (alerts, field reports,
 // traps): one grid set up alike over a named query.
-#include "toolkit/GridModel.h"
+#include "toolkit/grids/GridModel.h"
 
 #include <QList>
 #include <QString>

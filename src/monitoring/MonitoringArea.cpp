@@ -1,15 +1,15 @@
 #include "MonitoringArea.h"
 
-#include "ControlloVisivo.h"
-#include "Eventi.h"
-#include "Hardware2.h"
-#include "MainAlert.h"
-#include "TrapsTab.h"
-#include "Meteo.h"
-#include "ReportsRegistration.h"
-#include "StationPanel.h"
+#include "monitoring/board/ControlloVisivo.h"
+#include "monitoring/eventeditor/Eventi.h"
+#include "monitoring/devices/Hardware2.h"
+#include "monitoring/alerts/MainAlert.h"
+#include "monitoring/traps/TrapsTab.h"
+#include "monitoring/weather/Meteo.h"
+#include "monitoring/reports/ReportsRegistration.h"
+#include "monitoring/weather/StationPanel.h"
 
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
 namespace orv::monitoring {

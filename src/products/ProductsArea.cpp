@@ -1,14 +1,14 @@
 #include "ProductsArea.h"
 
-#include "Avversita.h"
-#include "DocumentiCS.h"
-#include "Etichette.h"
-#include "Fertilizzanti.h"
-#include "FitoColtura.h"
+#include "products/registry/Avversita.h"
+#include "products/documents/DocumentiCS.h"
+#include "products/registry/Etichette.h"
+#include "products/editors/Fertilizzanti.h"
+#include "products/editors/FitoColtura.h"
 
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/GridRules.h"
+#include "toolkit/grids/GridRules.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // products and their authorisations, the fertilisers, both with their stock
 // by the one stock rule, and the product movements of the older design.
 #include "ProductsArea.h"
-#include "Stock.h"
+#include "products/stock/Stock.h"
 
 #include "queries/QueryKit.h"
 

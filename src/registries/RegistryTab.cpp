@@ -4,7 +4,7 @@
 #include "base/Prompter.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
-#include "toolkit/GridModel.h"
+#include "toolkit/grids/GridModel.h"
 
 #include <QComboBox>
 #include <QDir>

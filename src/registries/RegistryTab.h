@@ -1,6 +1,6 @@
 #pragma once
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QList>
 #include <QPair>

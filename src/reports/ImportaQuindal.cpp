@@ -7,7 +7,7 @@
 #include "data/LockedWrite.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QFile>
 #include <QFileDialog>

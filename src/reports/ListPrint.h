@@ -1,7 +1,7 @@
 #pragma once
 #include "ReportEngine.h"
 
-#include "toolkit/ListDef.h"
+#include "toolkit/grids/ListDef.h"
 
 #include <QByteArray>
 

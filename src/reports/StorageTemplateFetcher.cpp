@@ -1,7 +1,7 @@
 #include "StorageTemplateFetcher.h"
 
 #include "base/SafePath.h"
-#include "toolkit/WebStorage.h"
+#include "toolkit/net/WebStorage.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 #include "base/Installation.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Files.h"
-#include "toolkit/GridValues.h"
-#include "toolkit/Images.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/grids/GridValues.h"
+#include "toolkit/pictures/Images.h"
 
 #include <QFileInfo>
 #include <QSqlField>

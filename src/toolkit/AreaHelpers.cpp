@@ -1,7 +1,7 @@
 #include "AreaHelpers.h"
 #include "toolkit/OperatorName.h"
-#include "SqlHelpers.h"
-#include "toolkit/GridValues.h"
+#include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
 #include "base/Installation.h"
@@ -9,11 +9,11 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
-#include "toolkit/ColorNames.h"
+#include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
-#include "toolkit/Images.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/GridRules.h"
+#include "toolkit/grids/GridRules.h"
 
 #include <QDate>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #pragma once
-#include "toolkit/FormOpen.h"
-#include "toolkit/GridRules.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridRules.h"
 
 #include <QFlags>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "operations/TfrmOperativita.h"
 #include "operations/WorkTypesLogic.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/records/WorkRules.h"
 
 #include <QLineEdit>

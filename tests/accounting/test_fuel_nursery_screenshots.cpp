@@ -8,7 +8,7 @@
 #include "accounting/nursery/TfrmCaricaDocBarbatelle.h"
 #include "base/Clock.h"
 #include "estate/Estate.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
 #include <QProcess>

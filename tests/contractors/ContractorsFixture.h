@@ -8,7 +8,7 @@
 #include "TestInstallation.h"
 
 #include "base/Clock.h"
-#include "contractors/PriceListPrint.h"
+#include "contractors/pricelists/PriceListPrint.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "estate/LandEstate.h"

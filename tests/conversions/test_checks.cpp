@@ -1,4 +1,4 @@
-#include "toolkit/Checks.h"
+#include "toolkit/editors/Checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestInstallation.h"
 #include "base/CodePage.h"
 #include "base/Installation.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Files that change only with the commit: a program stopped before it
 // leaves the old file as it was, and the next start removes what it left.
-#include "toolkit/PendingFiles.h"
+#include "toolkit/files/PendingFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

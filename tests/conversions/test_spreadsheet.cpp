@@ -1,5 +1,5 @@
 #include "toolkit/Conversions.h"
-#include "toolkit/Spreadsheet.h"
+#include "toolkit/files/Spreadsheet.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 #include "core/LoginLogic.h"
 #include "install/Installer.h"
 #include "data/DBData.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -7,9 +7,9 @@
 #include "base/Crypto.h"
 #include "data/LockedWrite.h"
 #include "schema/BaseSchema.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Options.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "core/Startup.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "core/LoginLogic.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 
 #include <QDir>
 #include <QFile>

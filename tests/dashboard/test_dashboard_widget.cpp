@@ -5,7 +5,7 @@
 #include "core/Dashboard.h"
 #include "core/MainMenu.h"
 #include "core/Styles.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 
 #include <QApplication>
 #include <QChartView>

@@ -8,7 +8,7 @@
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "toolkit/AreaRegistry.h"
 #include "estate/AccountingEstate.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QApplication>
 #include <QDialog>

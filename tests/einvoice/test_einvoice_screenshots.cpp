@@ -12,9 +12,9 @@
 #include "base/Clock.h"
 #include "estate/Estate.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Files.h"
-#include "toolkit/GridModel.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
 #include <QPushButton>

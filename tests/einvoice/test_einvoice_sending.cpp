@@ -6,9 +6,9 @@
 #include "accounting/einvoice/EInvoiceSending.h"
 #include "accounting/register/DocumentRegister.h"
 #include "base/Clock.h"
-#include "toolkit/Files.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
 
 #include <QJsonArray>
 

@@ -10,8 +10,8 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "events/Events.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -338,7 +338,7 @@ TEST_F(EventsTest, StationReadingsAsTheServerSideWritesThem) {
 } // namespace orv::test
 
 #include "WebServicePeer.h"
-#include "toolkit/WebStorage.h"
+#include "toolkit/net/WebStorage.h"
 
 namespace orv::test {
 namespace {

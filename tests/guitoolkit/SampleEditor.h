@@ -3,10 +3,10 @@
 // framework and the editor contract.
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/EditorBinding.h"
-#include "toolkit/EditorLogic.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/EditorLogic.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // The small dialogs: chooser, picture viewer, text window, mail composer.
 #include "TestInstallation.h"
 
-#include "toolkit/Chooser.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/MailComposer.h"
-#include "toolkit/Progress.h"
-#include "toolkit/ShowImage.h"
-#include "toolkit/TextWindow.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/net/MailComposer.h"
+#include "toolkit/window/Progress.h"
+#include "toolkit/pictures/ShowImage.h"
+#include "toolkit/editors/TextWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,9 +4,9 @@
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
-#include "toolkit/EditorBinding.h"
-#include "toolkit/EditorLogic.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/EditorLogic.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/GridHelpers.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
 #include <QLabel>

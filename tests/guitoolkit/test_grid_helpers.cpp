@@ -6,9 +6,9 @@
 #include "data/Session.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/ColorNames.h"
-#include "toolkit/ColumnSort.h"
-#include "toolkit/GridHelpers.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/ColumnSort.h"
+#include "toolkit/grids/GridHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "base/Prompter.h"
-#include "toolkit/MapView.h"
+#include "toolkit/net/MapView.h"
 
 #include <gtest/gtest.h>
 

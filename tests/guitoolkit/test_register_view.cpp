@@ -6,10 +6,10 @@
 #include "data/NamedQuery.h"
 #include "reports/ListPrint.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Files.h"
-#include "toolkit/GridLook.h"
-#include "toolkit/GridModel.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QFile>
 #include <QHeaderView>

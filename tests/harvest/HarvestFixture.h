@@ -16,7 +16,7 @@
 #include "harvest/HarvestArea.h"
 #include "land/LandArea.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QDate>
 #include <QListWidget>

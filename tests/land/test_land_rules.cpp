@@ -5,7 +5,7 @@
 #include "data/NamedQuery.h"
 #include "land/LandRules.h"
 #include "land/LandSql.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 using namespace orv;
 using namespace orv::land;

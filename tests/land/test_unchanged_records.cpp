@@ -3,10 +3,10 @@
 #include "EditorUnchanged.h"
 
 #include "data/DBData.h"
-#include "land/AppezzamentoEditor.h"
-#include "land/AziendaEditor.h"
-#include "land/LuogoEditor.h"
-#include "land/PodereEditor.h"
+#include "land/editors/AppezzamentoEditor.h"
+#include "land/editors/AziendaEditor.h"
+#include "land/editors/LuogoEditor.h"
+#include "land/editors/PodereEditor.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -13,8 +13,8 @@
 #include "core/ImpostazioniLogic.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "core/Styles.h"
 #include "core/WindowPlacement.h"
 #include "data/Session.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 
 #include <QApplication>
 #include <QPushButton>

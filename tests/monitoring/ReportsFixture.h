@@ -14,9 +14,9 @@
 #include "estate/LandEstate.h"
 #include "estate/MonitoringEstate.h"
 #include "monitoring/MonitoringArea.h"
-#include "monitoring/SegnalazioniLogic.h"
+#include "monitoring/reports/SegnalazioniLogic.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/MapView.h"
+#include "toolkit/net/MapView.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The monitoring area in the program's start-up order: what it puts into the
 // registry and that it sits beside the notebook without taking its ids.
-#include "monitoring/Meteo.h"
-#include "monitoring/ControlloVisivoLogic.h"
-#include "monitoring/AlertsLogic.h"
+#include "monitoring/weather/Meteo.h"
+#include "monitoring/board/ControlloVisivoLogic.h"
+#include "monitoring/alerts/AlertsLogic.h"
 #include "monitoring/MonitoringArea.h"
-#include "monitoring/SegnalazioniLogic.h"
+#include "monitoring/reports/SegnalazioniLogic.h"
 #include "notebook/NotebookArea.h"
 #include "toolkit/OpenerIds.h"
 

@@ -2,7 +2,7 @@
 // untouched record changes nothing, cancelling it at once asks nothing.
 #include "EditorUnchanged.h"
 
-#include "monitoring/Hardware2.h"
+#include "monitoring/devices/Hardware2.h"
 
 using namespace orv;
 using namespace orv::test;

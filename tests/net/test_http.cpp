@@ -1,6 +1,6 @@
 #include "LocalServers.h"
 #include "base/Crypto.h"
-#include "toolkit/Net.h"
+#include "toolkit/net/Net.h"
 
 using namespace orv::test::net;
 namespace net = orv::net;

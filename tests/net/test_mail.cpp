@@ -1,7 +1,7 @@
 #include "LocalServers.h"
 #include "TestInstallation.h"
 #include "base/Crypto.h"
-#include "toolkit/Net.h"
+#include "toolkit/net/Net.h"
 
 #include <QJsonArray>
 

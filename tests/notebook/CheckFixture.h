@@ -12,8 +12,8 @@
 #include "estate/LandEstate.h"
 #include "estate/NotebookEstate.h"
 #include "estate/ProductsEstate.h"
-#include "notebook/CheckResult.h"
-#include "notebook/TreatmentChecks.h"
+#include "notebook/checks/CheckResult.h"
+#include "notebook/checks/TreatmentChecks.h"
 #include "products/ProductsArea.h"
 
 #include <QDate>

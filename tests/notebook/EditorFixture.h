@@ -15,12 +15,12 @@
 #include "estate/LandEstate.h"
 #include "estate/ProductsEstate.h"
 #include "estate/RegistriesEstate.h"
-#include "notebook/CheckReports.h"
+#include "notebook/checks/CheckReports.h"
 #include "notebook/NotebookArea.h"
-#include "notebook/TreatmentEditorLogic.h"
+#include "notebook/editor/TreatmentEditorLogic.h"
 #include "products/ProductsArea.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 #include "toolkit/OperatorName.h"
 
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
 

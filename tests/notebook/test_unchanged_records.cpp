@@ -5,7 +5,7 @@
 #include "EditorUnchanged.h"
 
 #include "data/DBData.h"
-#include "notebook/TfrmTrattamentiProgrammatiNEW.h"
+#include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 
 #include <QLabel>
 #include <QSqlQuery>

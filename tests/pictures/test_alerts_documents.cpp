@@ -5,10 +5,10 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "TestInstallation.h"
-#include "toolkit/Alerts.h"
-#include "toolkit/Documents.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Images.h"
+#include "toolkit/records/Alerts.h"
+#include "toolkit/records/Documents.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/pictures/Images.h"
 
 #include <QLabel>
 #include <QSqlRecord>

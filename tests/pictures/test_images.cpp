@@ -4,10 +4,10 @@
 #include "base/SafePath.h"
 #include "data/DBData.h"
 #include "TestInstallation.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 #include "toolkit/AreaGridRules.h"
-#include "toolkit/GridHelpers.h"
-#include "toolkit/Images.h"
+#include "toolkit/grids/GridHelpers.h"
+#include "toolkit/pictures/Images.h"
 
 #include <QLabel>
 #include <QSqlField>

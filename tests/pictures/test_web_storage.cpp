@@ -5,8 +5,8 @@
 #include "reports/ReportModule.h"
 #include "reports/StorageTemplateFetcher.h"
 #include "TestInstallation.h"
-#include "toolkit/Images.h"
-#include "toolkit/WebStorage.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/net/WebStorage.h"
 
 using namespace orv;
 using namespace orv::test::pictures;

@@ -16,7 +16,7 @@
 #include "estate/ProductsEstate.h"
 #include "estate/RegistriesEstate.h"
 #include "products/ProductsArea.h"
-#include "products/Stock.h"
+#include "products/stock/Stock.h"
 
 #include <QDate>
 #include <QStringList>

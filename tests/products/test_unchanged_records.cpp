@@ -4,8 +4,8 @@
 #include "EditorUnchanged.h"
 
 #include "data/DBData.h"
-#include "products/Fertilizzanti.h"
-#include "products/FitoColtura.h"
+#include "products/editors/Fertilizzanti.h"
+#include "products/editors/FitoColtura.h"
 
 #include <QSqlQuery>
 

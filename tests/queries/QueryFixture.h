@@ -11,7 +11,7 @@
 #include "notebook/NotebookArea.h"
 #include "products/ProductsArea.h"
 #include "registries/RegistriesArea.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/WorkforceArea.h"
 
 #include <QDate>

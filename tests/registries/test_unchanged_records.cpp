@@ -2,9 +2,9 @@
 // untouched record changes nothing, cancelling it at once asks nothing.
 #include "EditorUnchanged.h"
 
-#include "registries/Attrezzatura.h"
-#include "registries/CliFor.h"
-#include "registries/Operatori.h"
+#include "registries/equipment/Attrezzatura.h"
+#include "registries/customers/CliFor.h"
+#include "registries/operators/Operatori.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -4,7 +4,7 @@
 // the user types still follows the rules.
 #include "RegistriesFixture.h"
 
-#include "registries/CliFor.h"
+#include "registries/customers/CliFor.h"
 
 #include <QLineEdit>
 #include <QPushButton>

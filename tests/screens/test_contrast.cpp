@@ -3,9 +3,9 @@
 #include "ScreensFixture.h"
 
 #include "core/Styles.h"
-#include "toolkit/ColorNames.h"
-#include "toolkit/ListDef.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/ListDef.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
 #include <QImage>

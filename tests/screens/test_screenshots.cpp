@@ -4,7 +4,7 @@
 // frame and the whole screen.
 #include "ScreensFixture.h"
 
-#include "toolkit/ScreenFit.h"
+#include "toolkit/window/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,7 +4,7 @@
 #include "TestInstallation.h"
 
 #include "data/DBData.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

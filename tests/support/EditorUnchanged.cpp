@@ -6,7 +6,7 @@
 
 #include "base/Clock.h"
 #include "data/DBData.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QApplication>
 #include <QMap>

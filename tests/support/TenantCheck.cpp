@@ -3,7 +3,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

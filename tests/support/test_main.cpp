@@ -3,7 +3,7 @@
 #include "base/Crypto.h"
 #include "base/Prompter.h"
 #include "data/FirebirdAdmin.h"
-#include "toolkit/Application.h"
+#include "toolkit/window/Application.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
-#include "toolkit/ColorNames.h"
-#include "toolkit/GridModel.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 

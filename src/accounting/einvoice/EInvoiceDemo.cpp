@@ -4,7 +4,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QDateTime>
 

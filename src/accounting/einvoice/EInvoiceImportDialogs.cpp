@@ -3,8 +3,8 @@
 
 #include "accounting/entry/DocumentEntryLogic.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Chooser.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QComboBox>

@@ -8,12 +8,12 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Files.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Net.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
-#include "toolkit/WebStorage.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/net/Net.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
+#include "toolkit/net/WebStorage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/TextWindow.h"
+#include "toolkit/editors/TextWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 // cancelled or closed, whatever way.
 #include "DocumentEntryLogic.h"
 
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 class QCheckBox;
 class QComboBox;

@@ -9,8 +9,8 @@
 #include "data/DBData.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/GridModel.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

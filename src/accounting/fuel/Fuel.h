@@ -11,8 +11,8 @@
 // "- SCARICO" lines of supplier credit notes. Sales never count, and an
 // invoice whose lines do not move stock (its delivery note loaded the fuel
 // already) is not counted a second time.
-#include "toolkit/EditorLogic.h"
-#include "toolkit/GridRules.h"
+#include "toolkit/editors/EditorLogic.h"
+#include "toolkit/grids/GridRules.h"
 
 #include <QDate>
 #include <QList>

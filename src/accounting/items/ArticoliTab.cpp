@@ -10,8 +10,8 @@
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

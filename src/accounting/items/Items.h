@@ -4,8 +4,8 @@
 // the list), the unique code of the account, the locked code and
 // description of system items, the guarded delete and the realignment of
 // the stock actions of an item's document lines.
-#include "toolkit/EditorLogic.h"
-#include "toolkit/GridRules.h"
+#include "toolkit/editors/EditorLogic.h"
+#include "toolkit/grids/GridRules.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Options.h"
+#include "toolkit/options/Options.h"
 
 #include "base/OptionDecl.h"
 

@@ -11,8 +11,8 @@
 #include "data/Session.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::accounting::nursery {
 

@@ -2,7 +2,7 @@
 
 #include "base/Prompter.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/EditorBinding.h"
+#include "toolkit/editors/EditorBinding.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

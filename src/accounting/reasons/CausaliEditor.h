@@ -5,7 +5,7 @@
 // rolls back.
 #include "Reasons.h"
 
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 class QLineEdit;
 class QPushButton;

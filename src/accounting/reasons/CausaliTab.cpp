@@ -5,7 +5,7 @@
 
 #include "data/Db.h"
 #include "toolkit/AccountingWindowState.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QSqlRecord>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 #include "accounting/terms/PaymentTerms.h"
 
 #include "data/Session.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::accounting {
 

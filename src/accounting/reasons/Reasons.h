@@ -3,7 +3,7 @@
 // window: the record, the guard that keeps system reasons (ids below 999)
 // away from every account but the master one, and the delete that refuses a
 // reason documents use.
-#include "toolkit/EditorLogic.h"
+#include "toolkit/editors/EditorLogic.h"
 
 #include <QString>
 

@@ -6,10 +6,10 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "events/Events.h"
-#include "toolkit/ColorNames.h"
-#include "toolkit/Files.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/MailComposer.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/net/MailComposer.h"
 
 #include <QDir>
 #include <QLineEdit>

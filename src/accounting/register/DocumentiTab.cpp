@@ -13,14 +13,14 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "reports/ReportModule.h"
-#include "toolkit/ColorNames.h"
+#include "toolkit/grids/ColorNames.h"
 #include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Chooser.h"
-#include "toolkit/GridModel.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 
 namespace orv::accounting::stock {
 

@@ -3,7 +3,7 @@
 #include "PaymentTerms.h"
 
 #include "toolkit/AccountingWindowState.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

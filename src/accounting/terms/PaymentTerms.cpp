@@ -4,8 +4,8 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::accounting {
 

@@ -7,7 +7,7 @@
 // (default 100).
 #include "PaymentTermComposer.h"
 
-#include "toolkit/EditorLogic.h"
+#include "toolkit/editors/EditorLogic.h"
 
 #include <QVariant>
 

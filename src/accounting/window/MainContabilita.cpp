@@ -2,9 +2,9 @@
 
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/GridModel.h"
-#include "toolkit/NamedWidgets.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 
 #include <QDir>
 #include <QMap>

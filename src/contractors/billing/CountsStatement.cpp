@@ -8,8 +8,8 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
 #include <QSet>

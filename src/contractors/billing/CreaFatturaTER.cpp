@@ -5,11 +5,11 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Chooser.h"
+#include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QComboBox>
 #include <QDialog>

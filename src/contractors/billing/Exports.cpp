@@ -7,8 +7,8 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QDir>
 #include <QHash>

@@ -4,9 +4,9 @@
 #include "contractors/IdList.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Chooser.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -5,10 +5,10 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
-#include "toolkit/Chooser.h"
+#include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
-#include "toolkit/Files.h"
-#include "toolkit/MailComposer.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/net/MailComposer.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/Checks.h"
-#include "toolkit/HoverPicture.h"
-#include "toolkit/NamedWidgets.h"
+#include "toolkit/editors/Checks.h"
+#include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QAbstractTableModel>

@@ -5,8 +5,8 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/SqlHelpers.h"
-#include "toolkit/TextWindow.h"
+#include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/editors/TextWindow.h"
 
 #include <QHash>
 #include <QMap>

@@ -11,8 +11,8 @@
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QComboBox>
 #include <QHash>

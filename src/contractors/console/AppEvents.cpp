@@ -2,7 +2,7 @@
 
 #include "data/Session.h"
 #include "events/Events.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 #include <QDateTime>

@@ -4,13 +4,13 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "registries/AnagraficheLogic.h"
-#include "registries/OperatoriTab.h"
+#include "registries/browser/AnagraficheLogic.h"
+#include "registries/operators/OperatoriTab.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/GridValues.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/grids/GridValues.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 #include <QFile>

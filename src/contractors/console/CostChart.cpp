@@ -2,7 +2,7 @@
 
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 namespace orv::contractors {

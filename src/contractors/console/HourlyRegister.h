@@ -6,7 +6,7 @@
 // one row and of the rows of the period, which in mode "APP" releases the
 // marks of the clock events the import took.
 #include "base/Decimal.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QColor>
 #include <QDate>

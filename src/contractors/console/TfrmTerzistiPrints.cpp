@@ -5,8 +5,8 @@
 #include "TfrmTerzisti.h"
 
 #include "base/Prompter.h"
-#include "contractors/PriceListPrint.h"
-#include "toolkit/NamedWidgets.h"
+#include "contractors/pricelists/PriceListPrint.h"
+#include "toolkit/editors/NamedWidgets.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,9 +8,9 @@
 #include "contractors/console/ContractorCompanies.h"
 #include "data/Db.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/NamedWidgets.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "contractors/IdList.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 #include "workforce/records/WorkWriter.h"
 

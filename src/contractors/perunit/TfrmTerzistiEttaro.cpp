@@ -4,14 +4,14 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Session.h"
-#include "land/LandPickers.h"
-#include "toolkit/NumberKeys.h"
-#include "toolkit/Checks.h"
+#include "land/lookups/LandPickers.h"
+#include "toolkit/editors/NumberKeys.h"
+#include "toolkit/editors/Checks.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Images.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/NamedWidgets.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

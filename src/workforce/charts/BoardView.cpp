@@ -1,7 +1,7 @@
 #include "BoardView.h"
 
 #include "data/Session.h"
-#include "toolkit/Images.h"
+#include "toolkit/pictures/Images.h"
 
 #include <QFrame>
 #include <QLabel>

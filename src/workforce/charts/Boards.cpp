@@ -1,7 +1,7 @@
 #include "Boards.h"
 
 #include "data/Session.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 #include <QDateTime>

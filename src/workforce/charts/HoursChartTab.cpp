@@ -3,9 +3,9 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/Periods.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/editors/Periods.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -8,10 +8,10 @@
 #include "data/Session.h"
 #include "events/Events.h"
 #include "notebook/NotebookHelpers.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Options.h"
-#include "toolkit/ProgramOptions.h"
-#include "toolkit/Progress.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/options/ProgramOptions.h"
+#include "toolkit/window/Progress.h"
 #include "workforce/records/WorkWriter.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "events/Events.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 namespace orv::workforce {

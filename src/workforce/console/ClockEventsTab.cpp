@@ -6,10 +6,10 @@
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/Periods.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/Periods.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/exports/ClockPrints.h"
 #include "workforce/hours/HoursRows.h"
 

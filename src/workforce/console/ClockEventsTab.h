@@ -5,7 +5,7 @@
 // insert, cancel, re-enable a single event), which the communications tab
 // reuses on its own grid.
 #include "ClockEventsLogic.h"
-#include "toolkit/ColumnSort.h"
+#include "toolkit/grids/ColumnSort.h"
 
 #include <QList>
 #include <QVariantMap>

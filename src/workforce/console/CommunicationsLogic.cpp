@@ -4,8 +4,8 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 
 namespace orv::workforce {

@@ -6,11 +6,11 @@
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/Periods.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/Periods.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 // the app's communications with their colours and title sort, the utility
 // menu of the clock-event list on the current communication, and the CSV.
 #include "CommunicationsLogic.h"
-#include "toolkit/ColumnSort.h"
+#include "toolkit/grids/ColumnSort.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -2,10 +2,10 @@
 
 #include "base/Installation.h"
 #include "base/Prompter.h"
-#include "land/IdBusy.h"
+#include "land/browser/IdBusy.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Documents.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/records/Documents.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::workforce {
 

@@ -6,10 +6,10 @@
 #include "data/Db.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/GridLook.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/Periods.h"
+#include "toolkit/editors/Periods.h"
 #include "workforce/hours/HoursEntry.h"
 #include "workforce/hours/HoursRows.h"
 

@@ -6,7 +6,7 @@
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "PayrollImport.h"
 #include "PlacePrints.h"
 #include "base/Prompter.h"
-#include "toolkit/Files.h"
-#include "toolkit/Progress.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/window/Progress.h"
 
 #include <QAction>
 #include <QApplication>

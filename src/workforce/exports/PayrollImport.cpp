@@ -6,7 +6,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Spreadsheet.h"
+#include "toolkit/files/Spreadsheet.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Options.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/options/Options.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::workforce {
 

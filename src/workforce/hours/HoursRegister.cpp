@@ -6,8 +6,8 @@
 #include "data/Session.h"
 #include "base/Clock.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QHash>
 #include <cmath>

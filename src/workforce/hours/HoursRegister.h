@@ -5,8 +5,8 @@
 // console's chart; the deletion of one row and of the rows of a filter,
 // which for the app's rows also releases the marks of the clock events.
 #include "HoursRows.h"
-#include "toolkit/ColumnSort.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/grids/ColumnSort.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QDate>
 #include <QList>

@@ -4,8 +4,8 @@
 #include "workforce/records/WorkRows.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -8,13 +8,13 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "workforce/records/WorkRules.h"
-#include "land/LandPickers.h"
+#include "land/lookups/LandPickers.h"
 #include "toolkit/AreaHelpers.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/Periods.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/editors/Periods.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
-#include "notebook/GanttChart.h"
+#include "notebook/window/GanttChart.h"
 
 #include <QLabel>
 #include <QTextEdit>

@@ -5,8 +5,8 @@
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "reports/ReportModule.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/ListHelpers.h"
 
 namespace orv::workforce::ops {
 

@@ -6,9 +6,9 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
-#include "land/LandPickers.h"
-#include "toolkit/ColorNames.h"
-#include "toolkit/ListHelpers.h"
+#include "land/lookups/LandPickers.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/GridValues.h"
+#include "toolkit/grids/GridValues.h"
 #include "toolkit/OperatorName.h"
 
 #include <QSqlQuery>

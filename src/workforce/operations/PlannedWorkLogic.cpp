@@ -4,9 +4,9 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <stdexcept>
 

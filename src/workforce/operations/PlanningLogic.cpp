@@ -2,7 +2,7 @@
 
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QSqlRecord>
 

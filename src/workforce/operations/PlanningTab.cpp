@@ -4,9 +4,9 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
-#include "notebook/GanttChart.h"
+#include "notebook/window/GanttChart.h"
 #include "PlannedWorkHint.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QChart>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>

@@ -3,7 +3,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "land/LandSql.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "WorksTab.h"
 
 #include "base/Clock.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,13 +6,13 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
-#include "notebook/GanttChart.h"
+#include "notebook/window/GanttChart.h"
 #include "PlannedWorkHint.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Images.h"
-#include "land/LandPickers.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/pictures/Images.h"
+#include "land/lookups/LandPickers.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -5,10 +5,10 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/Chooser.h"
-#include "toolkit/FormOpen.h"
-#include "toolkit/Images.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "WorkTypesLogic.h"
 
 #include "base/Decimal.h"
-#include "registries/TipoLavo.h"
-#include "toolkit/ColorNames.h"
-#include "toolkit/SqlHelpers.h"
+#include "registries/worktypes/TipoLavo.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::workforce::ops {
 

@@ -3,7 +3,7 @@
 // colours of its grids: which work types the kind and grouping filter
 // shows, which rows may never be deleted, the marker colours and how the
 // colour and kind cells are painted; the colours of the works register.
-#include "toolkit/GridRules.h"
+#include "toolkit/grids/GridRules.h"
 
 #include <QColor>
 #include <QString>

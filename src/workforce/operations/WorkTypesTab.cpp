@@ -4,10 +4,10 @@
 
 #include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/RegisterView.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/grids/RegisterView.h"
+#include "toolkit/sql/SqlHelpers.h"
 #include "base/Prompter.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "data/Session.h"
 #include "land/LandSql.h"
 #include "reports/ReportModule.h"
-#include "toolkit/Files.h"
+#include "toolkit/files/Files.h"
 
 namespace orv::workforce::ops {
 

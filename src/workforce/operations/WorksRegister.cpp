@@ -6,9 +6,9 @@
 #include "land/LandSql.h"
 #include "queries/QueryKit.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/Files.h"
-#include "toolkit/ListHelpers.h"
-#include "toolkit/SqlHelpers.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::workforce::ops {
 

@@ -8,9 +8,9 @@
 #include "data/DBData.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
-#include "toolkit/ListHelpers.h"
+#include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
-#include "toolkit/RegisterView.h"
+#include "toolkit/grids/RegisterView.h"
 #include "workforce/records/WorkRules.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "toolkit/FormOpen.h"
+#include "toolkit/editors/FormOpen.h"
 
 namespace orv::workforce {
 

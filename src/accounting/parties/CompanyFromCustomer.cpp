@@ -1,0 +1,101 @@
+#include "accounting/parties/CompanyFromCustomer.h"
+#include "accounting/parties/PartyCopy.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::accounting {
+
+namespace {
+
+const QString kBr = QStringLiteral("\r\n");
+
+// The customer's columns the company copies, in the company's names.
+const ColumnPair kCopied[] = {
+    {"CODICE", "CODICE"},         {"DENOMINAZIONE", "NOME"},      {"NOME_BREVE", "NOME_BREVE"},
+    {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                 {"LOCALITA", "LOCALITA"},
+    {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
+    {"TELEFONO", "TELEFONO"},     {"EMAIL", "EMAIL"},             {"PEC", "PEC"},
+    {"CODICE_SDI", "CODICE_SDI"}, {"BANCA", "BANCA"},             {"FILIALE", "FILIALE"},
+    {"IBAN", "IBAN"}};
+
+} // namespace
+
+QString domandaAziendaPivaNonValida(const QString& denominazione) {
+    return QStringLiteral("L'Azienda ") + kBr + kBr + denominazione + kBr + kBr +
+           QStringLiteral("Ha una PI o CF NON VALIDI (00000000000).") + kBr +
+           QStringLiteral("Non si può verificare se già esiste.") + kBr + QStringLiteral("Vuoi CREARLO Comunque?");
+}
+
+QString messaggioAziendaEsistente(const QString& nome) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + nome + kBr + kBr +
+           QStringLiteral("Ha già una sua Azienda di Riferimento.") + kBr +
+           QStringLiteral("Creazione Azienda NON Possibile.") + kBr + kBr +
+           QStringLiteral("Devi PRIMA crare un Nuovo Cliente MANUALMENTE") + kBr +
+           QStringLiteral("e poi creare la sua Azienda di Riferimento");
+}
+
+QString domandaAziendaStessaAnagrafica(const QString& denominazione) {
+    return QStringLiteral("L'Azienda ") + kBr + kBr + denominazione + kBr + kBr + QStringLiteral("Esiste già.") + kBr +
+           QStringLiteral("Vuoi INSERIRE una NUOVA Azienda") + kBr + QStringLiteral("con la STESSA ANAGRAFICA?");
+}
+
+QString domandaAziendaInserimento(const QString& denominazione) {
+    return QStringLiteral("Vuoi inserire") + kBr + kBr + QStringLiteral("Il Cliente ") + denominazione + kBr + kBr +
+           QStringLiteral("Nell'Anagrafica delle AZIENDE come CLIENTE?");
+}
+
+QString messaggioAziendaInserita(const QString& nome) {
+    return QStringLiteral("Azienda ") + kBr + kBr + nome + kBr + kBr + QStringLiteral(" Inserita Correttamente.");
+}
+
+bool creaAziendaDaCliente(qint64 cliFor) {
+    Prompter& p = Prompter::instance();
+    QSqlRecord c;
+    try {
+        c = readCopied(QStringLiteral("ANACLIFOR"), kCopied, cliFor);
+        if (c.isEmpty()) {
+            p.message(QStringLiteral("Nessun Cliente selezionato."), Prompter::Kind::Warning);
+            return false;
+        }
+        const QString den = c.value(QStringLiteral("DENOMINAZIONE")).toString();
+        const CopyQuestions q{QStringLiteral("AZIENDA"), "NOME",
+                              [](const QVariant& twin) { return messaggioAziendaEsistente(twin.toString()); },
+                              domandaAziendaPivaNonValida(den), domandaAziendaStessaAnagrafica(den),
+                              domandaAziendaInserimento(den)};
+        if (!copyMayGoAhead(q, c))
+            return false;
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("ERRORE inserimento AZIENDA da Cliente ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+
+    const QString nome = c.value(QStringLiteral("DENOMINAZIONE")).toString();
+    try {
+        runInUnit([&] {
+            insertCopied(QStringLiteral("AZIENDA"),
+                         {QStringLiteral("ACCOUNT"), QStringLiteral("TIPO_AZIENDA"), QStringLiteral("ATTIVA"),
+                          QStringLiteral("RECUPERO_IVA_ACQ"), QStringLiteral("SCARICA_FITO")},
+                         {QStringLiteral(":ACCOUNT"), QStringLiteral("'CLIENTE'"), QStringLiteral("'TRUE'"),
+                          QStringLiteral("'FALSE'"), QStringLiteral("'FALSE'")},
+                         kCopied, c, [](const char* to, const QVariant& v) {
+                             // The company's short name holds 16 characters.
+                             return QLatin1String(to) == QLatin1String("NOME_BREVE") && !v.isNull()
+                                        ? QVariant(v.toString().left(16))
+                                        : v;
+                         });
+        });
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("ERRORE inserimento AZIENDA da Cliente ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    UnitOfWork::runAfterCommit(DbRole::Main, [nome] { showMessage(messaggioAziendaInserita(nome)); });
+    return true;
+}
+
+} // namespace orv::accounting

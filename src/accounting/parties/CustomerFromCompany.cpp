@@ -1,0 +1,95 @@
+#include "accounting/parties/CustomerFromCompany.h"
+#include "accounting/parties/PartyCopy.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::accounting {
+
+namespace {
+
+const QString kBr = QStringLiteral("\r\n");
+
+// The company's columns that the customer copies, in the customer's names.
+const ColumnPair kCopied[] = {
+    {"CODICE", "CODICE"},         {"NOME", "DENOMINAZIONE"},     {"NOME_BREVE", "NOME_BREVE"},
+    {"INDIRIZZO", "INDIRIZZO"},   {"CAP", "CAP"},                {"LOCALITA", "LOCALITA"},
+    {"PROVINCIA", "PROVINCIA"},   {"PARTITA_IVA", "PARTITA_IVA"}, {"CODICE_FISCALE", "CODICE_FISCALE"},
+    {"LEGALE_RAPPRESENTANTE", "REFERENTE"}, {"TELEFONO", "TELEFONO"}, {"EMAIL", "EMAIL"},
+    {"PEC", "PEC"},               {"CODICE_SDI", "CODICE_SDI"},  {"BANCA", "BANCA"},
+    {"FILIALE", "FILIALE"},       {"IBAN", "IBAN"}};
+
+} // namespace
+
+QString domandaPivaNonValida(const QString& nome) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + nome + kBr + kBr +
+           QStringLiteral("Ha una PI o CF NON VALIDI (00000000000).") + kBr +
+           QStringLiteral("Non si può verificare se già esiste.") + kBr + QStringLiteral("Vuoi CREARLO Comunque?");
+}
+
+QString messaggioCodiceEsistente(const QString& nome) {
+    return QStringLiteral("L'Azienda ") + kBr + kBr + nome + kBr + kBr +
+           QStringLiteral("Ha già un suo Cliente di Riferimento.") + kBr +
+           QStringLiteral("Creazione Cliente NON Possibile.") + kBr + kBr +
+           QStringLiteral("Devi PRIMA crare una Nuova AZIENDA MANUALMENTE") + kBr +
+           QStringLiteral("e poi creare il suo Cliente di Riferimento");
+}
+
+QString domandaStessaAnagrafica(const QString& nome) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + nome + kBr + kBr + QStringLiteral("Esiste già.") + kBr +
+           QStringLiteral("Vuoi INSERIRE un NUOVO Cliente") + kBr + QStringLiteral("con la STESSA ANAGRAFICA?");
+}
+
+QString domandaInserimento(const QString& nome) {
+    return QStringLiteral("Vuoi inserire") + kBr + kBr + QStringLiteral("L'Azienda ") + nome + kBr + kBr +
+           QStringLiteral("Nell'Anagrafica Clienti Fornitori?");
+}
+
+QString messaggioInserito(const QString& nome) {
+    return QStringLiteral("Cliente ") + kBr + kBr + nome + kBr + kBr + QStringLiteral(" Inserito Correttamente.");
+}
+
+bool creaClienteDaAzienda(qint64 azienda) {
+    Prompter& p = Prompter::instance();
+    QSqlRecord c;
+    try {
+        c = readCopied(QStringLiteral("AZIENDA"), kCopied, azienda);
+        if (c.isEmpty()) {
+            p.message(QStringLiteral("Nessuna Azienda selezionata."), Prompter::Kind::Warning);
+            return false;
+        }
+
+        const QString nome = c.value(QStringLiteral("NOME")).toString();
+        // A customer that already carries the company's code is the
+        // company's customer: a second one would double every link by code.
+        const CopyQuestions q{QStringLiteral("ANACLIFOR"), "ID",
+                              [nome](const QVariant&) { return messaggioCodiceEsistente(nome); },
+                              domandaPivaNonValida(nome), domandaStessaAnagrafica(nome), domandaInserimento(nome)};
+        if (!copyMayGoAhead(q, c))
+            return false;
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+
+    try {
+        insertCopied(QStringLiteral("ANACLIFOR"),
+                     {QStringLiteral("ID"), QStringLiteral("ACCOUNT"), QStringLiteral("TIPO"), QStringLiteral("ATTIVO"),
+                      QStringLiteral("PAGAMENTO"), QStringLiteral("PERC_SCONTO"), QStringLiteral("NAZIONE")},
+                     {QStringLiteral("NEXT VALUE FOR GEN_ANACLIFOR_ID"), QStringLiteral(":ACCOUNT"),
+                      QStringLiteral("'CLI'"), QStringLiteral("'T'"), QStringLiteral("900"), QStringLiteral("0"),
+                      QStringLiteral("'Italia'")},
+                     kCopied, c);
+    } catch (const DbError& e) {
+        p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    p.message(messaggioInserito(c.value(QStringLiteral("NOME")).toString()));
+    return true;
+}
+
+} // namespace orv::accounting

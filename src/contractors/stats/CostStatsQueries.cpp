@@ -1,0 +1,369 @@
+// The statements of the cost statistics: constant text, every value bound.
+#include "contractors/stats/CostStats.h"
+
+#include "data/Session.h"
+#include "land/LandSql.h"
+#include "queries/QueryKit.h"
+
+namespace orv::contractors::stats_sql {
+
+namespace {
+
+using queries::minutesOfHoursText;
+
+QString account(land::SqlText& s) { return s.bind(accountUtente()); }
+
+// A plot counts at the end date: not sold by it and activated by it.
+QString activePlot(land::SqlText& s, const QString& p, const QDate& to) {
+    const QString d = s.bind(to);
+    return QStringLiteral(" AND (%1.DATA_VENDITA IS NULL OR %1.DATA_VENDITA > %2)"
+                          " AND (%1.DATA_ATTIVAZIONE IS NULL OR %1.DATA_ATTIVAZIONE <= %2)")
+        .arg(p, d);
+}
+
+// The (farm) year of a date column.
+QString yearOf(const QString& column, bool farmYear) {
+    if (!farmYear)
+        return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(column);
+    return QStringLiteral("(EXTRACT(YEAR FROM %1) + IIF(EXTRACT(MONTH FROM %1) >= 11, 1, 0))").arg(column);
+}
+
+// Summed hours as the whole number the bars show: the hours, one more when
+// the minutes are 50 or more (h.mm rounded).
+QString roundedHours(const QString& minutes) {
+    return QStringLiteral("(CAST(SUM(%1) AS BIGINT) / 60 + IIF(MOD(CAST(SUM(%1) AS BIGINT), 60) >= 50, 1, 0))")
+        .arg(minutes);
+}
+
+// Summed hours as a decimal number.
+QString decimalHours(const QString& minutes) {
+    return QStringLiteral("(CAST(SUM(%1) AS NUMERIC(18,4)) / 60)").arg(minutes);
+}
+
+QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(e); }
+
+// The row's place list names exactly one of the places. The list is
+// compared as text, so that the row's column is read as it is (a row of
+// several places never matches); a long list travels as one bound text.
+QString rowInPlaces(land::SqlText& s, const QString& row, const QList<qint64>& places) {
+    if (places.isEmpty())
+        return QStringLiteral("(1 = 0)");
+    constexpr int kMaxParams = 200;
+    if (places.size() <= kMaxParams) {
+        QStringList ph;
+        for (qint64 id : places)
+            ph << s.bind(QString::number(id));
+        return QStringLiteral("(TRIM(%1.LUOGHI_IDS) IN (%2))").arg(row, ph.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("(POSITION(',' IN %1.LUOGHI_IDS) = 0 AND (',' || CAST(%2 AS VARCHAR(32000) CHARACTER SET ASCII) "
+                          "|| ',') LIKE ('%,' || TRIM(%1.LUOGHI_IDS) || ',%'))")
+        .arg(row, s.bind(land::joinIds(places)));
+}
+
+// The places of the selection with their surface: the plots of the checked
+// companies and crops at the end date, a place only when its plots above
+// 10 m² hold some surface.
+QString placeSurfaces(land::SqlText& s, const CostSelection& sel) {
+    return QStringLiteral("(SELECT sp.LUOGO, SUM(sp.SUPERFICIE_VITATA) AS SUP FROM APPEZZAMENTO sp WHERE sp.ACCOUNT = ") +
+           s.bind(accountUtente()) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("sp.AZIENDA"), sel.companies) +
+           QStringLiteral(" AND ") + s.inIds(QStringLiteral("sp.TIPO_COLTURA"), sel.crops) +
+           activePlot(s, QStringLiteral("sp"), sel.period.to) +
+           QStringLiteral(" GROUP BY sp.LUOGO HAVING SUM(IIF(sp.SUPERFICIE_VITATA > 10, sp.SUPERFICIE_VITATA, 0)) > 0)");
+}
+
+QString period(land::SqlText& s, const QString& column, const Period& p) {
+    return QStringLiteral(" AND %1 >= %2 AND %1 <= %3").arg(column, s.bind(p.from), s.bind(p.to));
+}
+
+QString workTypeFilter(land::SqlText& s, const QString& column, const QList<qint64>& workTypes) {
+    return workTypes.isEmpty() ? QString() : QStringLiteral(" AND ") + s.inIds(column, workTypes);
+}
+
+// The work rows of the selection grouped by work type, year, place text and
+// the hours text: the hours and the place list are then read once per group,
+// not once per row.
+QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, const QString& acc, bool absencesOut = true) {
+    const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+    const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
+    const QString cost = hours ? QStringLiteral("a.COSTO_GG_ALL_TOT") : QStringLiteral("a.COSTO_TOTALE");
+    return QStringLiteral("(SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, TRIM(a.LUOGHI_IDS) AS LUOGHI_IDS, "
+                          "a.ORE_GIORNO_ALL_TOT_S AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
+               .arg(yearOf(date, sel.farmYear), cost, table, acc) +
+           (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
+           period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
+           workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + QStringLiteral(" GROUP BY 1, 2, 3, 4) g");
+}
+
+// The treatment rows of the selection grouped by year and place text.
+QString groupedTreatments(land::SqlText& s, const CostSelection& sel, const QString& acc, const QString& kind) {
+    return QStringLiteral("(SELECT %1 AS ANNO, TRIM(t.LUOGHI_IDS) AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
+                          "FROM TRATTAMENTI t WHERE t.ACCOUNT = %2")
+               .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), acc) +
+           kind + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
+           s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
+           s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) g");
+}
+
+QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
+    QList<qint64> items;
+    for (int c : {kCostBenzine, kCostMateriale, kCostManutenzioni})
+        if (sel.has(c))
+            for (int i : costItemsOf(c))
+                items << i;
+    return s.inIds(column, items);
+}
+
+} // namespace
+
+void companies(land::SqlText& s) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT az.ID, COALESCE(az.NOME_BREVE, az.NOME) FROM AZIENDA az WHERE az.ACCOUNT = ") + acc +
+             QStringLiteral(" AND az.TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') ORDER BY 2");
+}
+
+void crops(land::SqlText& s, const QList<qint64>& companies, const QDate& to) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT DISTINCT tc.ID, tc.NOME FROM APPEZZAMENTO p "
+                        "JOIN TIPO_COLTURA tc ON tc.ID = p.TIPO_COLTURA AND tc.ACCOUNT = p.ACCOUNT "
+                        "WHERE p.ACCOUNT = ") +
+        acc + QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.AZIENDA"), companies) +
+        activePlot(s, QStringLiteral("p"), to) + QStringLiteral(" ORDER BY 2");
+}
+
+void farms(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& crops, const QDate& to,
+           bool onlyDisadvantaged) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT DISTINCT po.ID, po.NOME FROM APPEZZAMENTO p "
+                        "JOIN PODERE po ON po.ID = p.PODERE AND po.ACCOUNT = p.ACCOUNT "
+                        "JOIN LUOGO lu ON lu.ID = p.LUOGO AND lu.ACCOUNT = p.ACCOUNT "
+                        "WHERE p.ACCOUNT = ") +
+        acc + QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.AZIENDA"), companies) +
+        QStringLiteral(" AND ") + s.inIds(QStringLiteral("p.TIPO_COLTURA"), crops) + activePlot(s, QStringLiteral("p"), to);
+    if (onlyDisadvantaged)
+        s << QStringLiteral(" AND lu.LUOGO_DISAGIATO = 'TRUE'");
+    s << QStringLiteral(" ORDER BY 2");
+}
+
+void area(land::SqlText& s, const QList<qint64>& farms, const QList<qint64>& crops, const QDate& to) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(p.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = ") + acc +
+             QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.PODERE"), farms) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("p.TIPO_COLTURA"), crops) +
+             activePlot(s, QStringLiteral("p"), to);
+}
+
+void companySurface(land::SqlText& s, const QList<qint64>& companies, const QDate& to) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(p.SUPERFICIE_VITATA), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = ") + acc +
+             QStringLiteral(" AND p.SUPERFICIE_VITATA > 10 AND ") + s.inIds(QStringLiteral("p.AZIENDA"), companies) +
+             activePlot(s, QStringLiteral("p"), to);
+}
+
+void places(land::SqlText& s, const QList<qint64>& farms) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT DISTINCT po.LUOGO FROM PODERE po WHERE po.ACCOUNT = ") + acc + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("po.ID"), farms);
+}
+
+void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p) {
+    const QString acc = account(s);
+    // The work types of the period's rows, read once per table.
+    s << QStringLiteral("SELECT tl.ID, tl.NOME FROM (SELECT DISTINCT a.TIPOLAVO AS ID FROM ORE_OPERATORI a WHERE a.ACCOUNT = ") +
+             acc + QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") + period(s, QStringLiteral("a.DATA"), p) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
+             rowInPlaces(s, QStringLiteral("a"), places) +
+             QStringLiteral(" UNION SELECT DISTINCT a.TIPOLAVO FROM LAVORAZIONI a WHERE a.ACCOUNT = ") + acc +
+             period(s, QStringLiteral("a.DATA_LAVORAZIONE"), p) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("a.AZIENDA"), companies) + QStringLiteral(" AND ") +
+             rowInPlaces(s, QStringLiteral("a"), places) +
+             QStringLiteral(") x JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
+}
+
+void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
+    const QString acc = account(s);
+    const QString titolo = QStringLiteral("CAST(%1 AS VARCHAR(120))").arg(s.bind(w.titolo));
+    const QString um = QStringLiteral("CAST(%1 AS VARCHAR(8))").arg(s.bind(w.titoloUm));
+    QStringList arms;
+    auto head = [&](const QString& tipo, const QString& nome, const QString& costo, const char* fonte) {
+        return QStringLiteral("SELECT CAST(%1 AS INTEGER) AS TIPOLAVO, CAST(%2 AS VARCHAR(160)) AS NOME_LAVO, %3 AS TITOLO, "
+                              "%4 AS TITOLO_UM, %5 AS COSTO, CAST(%6 AS VARCHAR(16)) AS FONTE ")
+            .arg(tipo, nome, titolo, um, money(costo), QLatin1Char('\'') + QLatin1String(fonte) + QLatin1Char('\''));
+    };
+    auto work = [&](bool hours) {
+        const QString minutes = minutesOfHoursText(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
+        QString costo;
+        if (sel.hoursMode)
+            costo = roundedHours(minutes);
+        else if (hours && sel.valueByWorkType)
+            costo = roundedHours(minutes) + QStringLiteral(" * COALESCE(tl.COSTO_HA_STIMATO, 0)");
+        else
+            costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
+        const QString nome = QStringLiteral("tl.NOME || '  ' || g.ANNO%1").arg(hours ? QStringLiteral(" || ' OP'") : QString());
+        return head(QStringLiteral("g.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") + QStringLiteral("FROM ") +
+               groupedWork(s, hours, sel, acc) + QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
+               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) +
+               QStringLiteral(" GROUP BY g.TIPOLAVO, g.ANNO, tl.NOME, tl.COSTO_HA_STIMATO");
+    };
+    auto treatments = [&](const char* label, const char* column) {
+        return head(QStringLiteral("101"), QStringLiteral("'%1  ' || g.ANNO").arg(QLatin1String(label)),
+                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), "TRATTAMENTI") +
+               QStringLiteral("FROM ") +
+               groupedTreatments(s, sel, acc, QStringLiteral(" AND t.%1 IS NOT NULL").arg(QLatin1String(column))) +
+               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.ANNO");
+    };
+    auto documents = [&](int code, const char* label) {
+        const QString year = yearOf(QStringLiteral("d.DATA_DOC"), sel.farmYear);
+        return head(QStringLiteral("100"), QStringLiteral("'%1  ' || %2").arg(QLatin1String(label), year),
+                    QStringLiteral("COALESCE(SUM(d.IMPORTO_E_IMPOSTA_ART), 0)"), "DOCUMENTI") +
+               QStringLiteral("FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = %1 AND d.TIPO_DOC = 'FATTURA FOR' AND ").arg(acc) +
+               s.inIds(QStringLiteral("d.ARTICOLO"), [&] {
+                   QList<qint64> ids;
+                   for (int i : costItemsOf(code))
+                       ids << i;
+                   return ids;
+               }()) +
+               period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("d.AZIENDA"), sel.companies) + QStringLiteral(" GROUP BY %1").arg(year);
+    };
+    if (sel.has(kCostOperatori))
+        arms << work(true);
+    if (sel.has(kCostTerzisti))
+        arms << work(false);
+    if (sel.has(kCostFitofarmaci))
+        arms << treatments(" FITOFARMACI", "FITOFARMACO");
+    if (sel.has(kCostFertilizzanti))
+        arms << treatments(" FERTILIZZANTI", "FERTILIZZANTE");
+    if (sel.has(kCostBenzine))
+        arms << documents(kCostBenzine, " BENZINE AGRICOLE");
+    if (sel.has(kCostMateriale))
+        arms << documents(kCostMateriale, " MATERIALI USO");
+    if (sel.has(kCostManutenzioni))
+        arms << documents(kCostManutenzioni, "MANUTENZIONE MEZZI");
+    if (sel.has(kCostAffitti))
+        arms << head(QStringLiteral("100"), QStringLiteral("' AFFITTI TOTALI PERIODO'"),
+                     QStringLiteral("COALESCE(SUM(p.IMPORTO_A_PAGARE), 0)"), "APPEZZAMENTI") +
+                    QStringLiteral("FROM APPEZZAMENTO p WHERE p.ACCOUNT = %1 AND p.TIPO_POSSESSO = 'AFFITTO'").arg(acc) +
+                    activePlot(s, QStringLiteral("p"), sel.period.to) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("p.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("p.LUOGO"), w.places) + QStringLiteral(" AND ") +
+                    s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
+    s << arms.join(QStringLiteral(" UNION ALL ")) << QStringLiteral(" ORDER BY 2");
+}
+
+void documentsTotal(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(d.IMPORTO_E_IMPOSTA_ART), 0) FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = ") +
+             acc + QStringLiteral(" AND d.TIPO_DOC = 'FATTURA FOR' AND ") + itemsOf(s, QStringLiteral("d.ARTICOLO"), sel) +
+             period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("d.AZIENDA"), sel.companies);
+}
+
+void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT COALESCE(SUM(p.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO p WHERE p.ACCOUNT = ") + acc +
+             QStringLiteral(" AND p.TIPO_POSSESSO = 'AFFITTO'") + activePlot(s, QStringLiteral("p"), sel.period.to) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("p.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("p.LUOGO"), places) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
+}
+
+void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool withGeneral) {
+    const QString acc = account(s);
+    QStringList arms;
+    // Each branch gives the place (its id as text), the year and its parts;
+    // the places are named and measured once, outside.
+    auto row = [](const QString& place, const QString& anno, const QString& ope, const QString& ter, const QString& tra,
+                  const QString& div) {
+        return QStringLiteral("SELECT CAST(%1 AS VARCHAR(20)) AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
+                              "%3 AS COSTO_OPERATORI, %4 AS COSTO_TERZISTI, %5 AS COSTO_TRATTAMENTI, %6 AS COSTI_DIVERSI ")
+            .arg(place, anno, money(ope), money(ter), money(tra), money(div));
+    };
+    const QString zero = QStringLiteral("0");
+    auto work = [&](bool hours) {
+        const QString minutes = minutesOfHoursText(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
+        QString costo;
+        if (sel.hoursMode)
+            costo = decimalHours(minutes);
+        else if (hours && sel.valueByWorkType)
+            // Each year row is valued by its own hours at the work types' rates.
+            costo = QStringLiteral("SUM(CAST(%1 AS NUMERIC(18,4)) / 60 * COALESCE(tl.COSTO_HA_STIMATO, 0))").arg(minutes);
+        else
+            costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
+        return row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), hours ? costo : zero, hours ? zero : costo, zero,
+                   zero) +
+               // The per-place view leaves the contractors' works of any work type.
+               QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc, hours) +
+               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc + QStringLiteral(" WHERE ") +
+               rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+    };
+    if (sel.has(kCostOperatori))
+        arms << work(true);
+    if (sel.has(kCostTerzisti))
+        arms << work(false);
+    if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
+        QString kind;
+        if (!sel.has(kCostFertilizzanti))
+            kind = QStringLiteral(" AND t.FITOFARMACO IS NOT NULL");
+        else if (!sel.has(kCostFitofarmaci))
+            kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
+        arms << row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), zero, zero,
+                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
+                    QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) + QStringLiteral(" WHERE ") +
+                    rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+    }
+    if (withGeneral) {
+        // The place's yearly rents; the invoices are allotted by surface
+        // afterwards.
+        const QString rents = QStringLiteral("(SELECT COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO rp "
+                                             "WHERE rp.ACCOUNT = gl.ACCOUNT AND rp.LUOGO = gl.ID AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
+                              s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+                              s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) +
+                              activePlot(s, QStringLiteral("rp"), sel.period.to) + QStringLiteral(")");
+        arms << row(QStringLiteral("gl.ID"), QStringLiteral("'9999'"), zero, zero, zero,
+                    sel.has(kCostAffitti) ? rents : zero) +
+                    QStringLiteral("FROM LUOGO gl WHERE gl.ACCOUNT = %1 AND ").arg(acc) +
+                    s.inIds(QStringLiteral("gl.ID"), w.places);
+    }
+    // Named, measured and kept only when the place's plots meet the
+    // condition; numbered in the order of the rows.
+    const QString name = QStringLiteral("CAST(lu.NOME_BREVE || '  ' || IIF(x.ANNO_RIF = '9999', 'Costi Diversi Totali', "
+                                        "x.ANNO_RIF) AS VARCHAR(160))");
+    s << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY %1, x.ANNO_RIF, lu.ID) AS PROG, lu.ID AS LUOGO, "
+                        "%1 AS NOME_LUOGO, x.ANNO_RIF, ps.SUP AS SUPERFICIE, ").arg(name) +
+             QStringLiteral("SUM(x.COSTO_OPERATORI) AS COSTO_OPERATORI, SUM(x.COSTO_TERZISTI) AS COSTO_TERZISTI, "
+                        "SUM(x.COSTO_TRATTAMENTI) AS COSTO_TRATTAMENTI, SUM(x.COSTI_DIVERSI) AS COSTI_DIVERSI FROM (")
+      << arms.join(QStringLiteral(" UNION ALL "))
+      << QStringLiteral(") x JOIN LUOGO lu ON lu.ACCOUNT = ") + acc +
+             QStringLiteral(" AND lu.ID = CAST(x.LUOGO_ID AS INTEGER) JOIN ") + placeSurfaces(s, sel) +
+             QStringLiteral(" ps ON ps.LUOGO = lu.ID GROUP BY lu.ID, lu.NOME_BREVE, x.ANNO_RIF, ps.SUP ORDER BY 1");
+}
+
+void production(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    const QString year = s.bind(sel.year);
+    auto quintals = [&](const char* table, const char* column) {
+        return QStringLiteral("(SELECT COALESCE(SUM(r.%1), 0) FROM %2 r WHERE r.ACCOUNT = %3 AND r.ANNO_DISCIPLINARE = %4 "
+                              "AND r.APPEZZAMENTO IS NOT NULL AND ")
+                   .arg(QLatin1String(column), QLatin1String(table), acc, year) +
+               s.inIds(QStringLiteral("r.PODERE"), sel.farms) + QStringLiteral(" AND ") +
+               s.inIds(QStringLiteral("r.TIPO_COLTURA"), sel.crops) + QStringLiteral(")");
+    };
+    s << QStringLiteral("SELECT ") + quintals("RACCOLTA", "QLI_CONSEGNATI") + QStringLiteral(", ") +
+             quintals("DISCIPLINARE", "QLI_TOT") + QStringLiteral(" FROM RDB$DATABASE");
+}
+
+void detail(land::SqlText& s, const QList<int>& items, const CostSelection& sel) {
+    const QString acc = account(s);
+    QList<qint64> ids;
+    for (int i : items)
+        ids << i;
+    s << QStringLiteral("SELECT d.DATA_DOC, d.NUMERO_DOC, d.DESCRIZIONE_ART, d.IMPORTO_E_IMPOSTA_ART, c.ID, c.NOME_BREVE "
+                        "FROM DOCUMENTI_GEST d JOIN ANACLIFOR c ON c.ID = d.CLI_FOR AND c.ACCOUNT = d.ACCOUNT "
+                        "WHERE d.ACCOUNT = ") +
+             acc + QStringLiteral(" AND d.TIPO_DOC = 'FATTURA FOR' AND ") + s.inIds(QStringLiteral("d.ARTICOLO"), ids) +
+             period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("d.AZIENDA"), sel.companies) +
+             QStringLiteral(" ORDER BY c.NOME_BREVE, d.DATA_DOC DESC, d.NUMERO_DOC, d.ID");
+}
+
+} // namespace orv::contractors::stats_sql

@@ -1,0 +1,137 @@
+#include "harvest/scions/ScionsLogic.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Db.h"
+#include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/records/DeleteDocument.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/OpenerIds.h"
+
+#include <QDialog>
+#include <QSqlQuery>
+
+namespace orv::harvest {
+
+namespace {
+
+QString lineText(const QVariantMap& row, const char* field) {
+    return row.value(QString::fromLatin1(field)).toString().trimmed();
+}
+
+bool searchHit(const QVariant& value, const QString& needle) {
+    const QString n = needle.trimmed();
+    return n.isEmpty() || value.toString().contains(n, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool ScionSearch::isEmpty() const {
+    return variety.trimmed().isEmpty() && clone.trimmed().isEmpty() && row.trimmed().isEmpty() &&
+           plot.trimmed().isEmpty();
+}
+
+bool ScionSearch::matches(const std::function<QVariant(const QString&)>& value) const {
+    return searchHit(value(QStringLiteral("NOME_VARIETA")), variety) && searchHit(value(QStringLiteral("CLONE")), clone) &&
+           searchHit(value(QStringLiteral("NOME_APZ_INTERNO")), plot) && searchHit(value(QStringLiteral("FILARE")), row);
+}
+
+QString ScionsLogic::documentsSql(const QDate& from, const QDate& to, QVariantMap& binds) {
+    binds.insert(QStringLiteral("DA_DATA"), from);
+    binds.insert(QStringLiteral("A_DATA"), to);
+    return QStringLiteral(
+        "SELECT a.AZIENDA, a.ANNO, az.NOME_BREVE AS NOME_AZ, az.COLORE, az.PARTITA_IVA, a.TIPO_DOC, "
+        "a.NUMERO_DOC || ' ' || COALESCE(a.SESSIONALE, '') AS NUMERO_DOC, a.NUMERO_DOC_INTERNO, a.DATA_DOC, "
+        "a.CAUSALE, a.CLI_FOR, cf.NOME_BREVE AS NOME_CLIFOR, a.TOTALE_IMPONIBILE_DOC, a.TOTALE_IMPOSTA_DOC, "
+        "a.TOTALE_DOCUMENTO, a.INVIATO_PDF, a.INVIATO_XML, "
+        "CAST(LIST(DISTINCT a.BARBATELLE) AS VARCHAR(3200)) AS RIEPILOGO_ID_BARBA, SUM(a.QUANTITA_ART) AS QTA, "
+        "0 AS TOT_PAGATO, 0 AS TOT_RESIDUO, 'NO' AS ATR "
+        "FROM DOCUMENTI_GEST a "
+        "JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT "
+        "JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT "
+        "WHERE a.ACCOUNT = :ACCOUNT AND a.BARBATELLE IS NOT NULL "
+        "AND a.DATA_DOC >= :DA_DATA AND a.DATA_DOC <= :A_DATA "
+        "GROUP BY a.AZIENDA, a.ANNO, az.NOME_BREVE, az.COLORE, az.PARTITA_IVA, a.TIPO_DOC, a.NUMERO_DOC, "
+        "a.SESSIONALE, a.NUMERO_DOC_INTERNO, a.DATA_DOC, a.CAUSALE, a.CLI_FOR, cf.NOME_BREVE, "
+        "a.TOTALE_IMPONIBILE_DOC, a.TOTALE_IMPOSTA_DOC, a.TOTALE_DOCUMENTO, a.INVIATO_PDF, a.INVIATO_XML "
+        "ORDER BY a.DATA_DOC DESC, a.AZIENDA, a.TIPO_DOC, a.NUMERO_DOC || ' ' || COALESCE(a.SESSIONALE, '')");
+}
+
+QList<QPair<QString, QString>> ScionsLogic::varieties(const QString& scionIds) {
+    QList<QPair<QString, QString>> out;
+    if (scionIds.trimmed().isEmpty())
+        return out;
+    // The id list travels as one bound text, matched by whole elements.
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT DISTINCT vc.NOME_VARIETA, r.CLONE FROM BARBATELLE r "
+                       "JOIN VARIETA_COLTURA vc ON vc.ID = r.VARIETA_COLTURA AND vc.ACCOUNT = r.ACCOUNT "
+                       "WHERE r.ACCOUNT = :ACCOUNT AND r.ID IN (SELECT ID FROM GETINTEGERLIST(:IDS)) "
+                       "ORDER BY vc.NOME_VARIETA, r.CLONE"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("IDS"), scionIds.left(3200)}});
+    while (q.next())
+        out << qMakePair(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+QString ScionsLogic::deleteQuestion(const QVariantMap& row) {
+    const QDate day = row.value(QStringLiteral("DATA_DOC")).toDate();
+    return QStringLiteral("Sei SICURO di voler cancellare\r\nil Documento di Carico\r\n - Numero Doc  ") +
+           lineText(row, "NUMERO_DOC") + QStringLiteral("\r\n") + QStringLiteral(" - Data  Doc  ") +
+           day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\r\n") + QStringLiteral("dell'Azienda ") +
+           lineText(row, "NOME_AZ") + QStringLiteral(" ?");
+}
+
+bool ScionsLogic::openDocument(const QVariantMap& row, bool insert, QWidget* owner) {
+    OpenRequest r;
+    r.owner = owner;
+    r.mode = insert ? OpenMode::Insert : OpenMode::Edit;
+    if (!insert) {
+        const QString n = lineText(row, "NUMERO_DOC_INTERNO");
+        if (n.isEmpty()) {
+            Prompter::instance().message(noGroupText(), Prompter::Kind::Warning);
+            return false;
+        }
+        r.args.insert(QStringLiteral("nDocInterno"), n);
+    }
+    // The form holds and commits its own document.
+    AreaRegistry::current().open(QString::fromLatin1(openers::kNurseryDocument), r);
+    return true;
+}
+
+bool ScionsLogic::deleteDocument(const QVariantMap& row) {
+    if (row.isEmpty())
+        return false;
+    if (!row.value(QStringLiteral("INVIATO_XML")).isNull()) {
+        Prompter::instance().message(sentText(), Prompter::Kind::Warning);
+        return false;
+    }
+    const QString n = lineText(row, "NUMERO_DOC_INTERNO");
+    if (n.isEmpty()) {
+        Prompter::instance().message(noGroupText(), Prompter::Kind::Warning);
+        return false;
+    }
+    if (!Prompter::instance().question(deleteQuestion(row)))
+        return false;
+    return deleteAccountingDocument(n);
+}
+
+bool ScionsLogic::printDocument(const QVariantMap& row) {
+    const QString n = lineText(row, "NUMERO_DOC_INTERNO");
+    if (n.isEmpty())
+        return false;
+    try {
+        return AreaRegistry::current()
+            .call(QString::fromLatin1(openers::kNurseryDocumentPrint),
+                  {{QStringLiteral("nDocInterno"), n}, {QStringLiteral("azienda"), row.value(QStringLiteral("AZIENDA"))}})
+            .toBool();
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        Prompter::instance().message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
+                                     Prompter::Kind::Error);
+        return false;
+    }
+}
+
+} // namespace orv::harvest

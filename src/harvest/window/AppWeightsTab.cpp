@@ -1,0 +1,318 @@
+#include "harvest/window/AppWeightsTab.h"
+
+#include "harvest/deliveries/DeliveryQueries.h"
+
+#include "base/Clock.h"
+#include "base/Decimal.h"
+#include "base/Prompter.h"
+#include "data/NamedQuery.h"
+#include "events/Events.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/GridRules.h"
+#include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/grids/RegisterView.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv::harvest {
+
+namespace {
+
+QString weightText(const QVariant& kg) {
+    if (kg.isNull())
+        return QStringLiteral("0");
+    QString t = Decimal::fromVariant(kg).toItalian(4, false);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char(',')))
+        t.chop(1);
+    return t;
+}
+
+ListDef appWeightsView() {
+    ListDef d;
+    d.query = appWeightsDef();
+    d.columns = {{QStringLiteral("DATA"), QStringLiteral("Data"), 80, ColumnFormat::Date},
+                 {QStringLiteral("ORA"), QStringLiteral("Ora"), 50},
+                 {QStringLiteral("NOME_LUOGO"), QStringLiteral("Luogo"), 140},
+                 {QStringLiteral("NOME"), QStringLiteral("Operatore"), 140},
+                 {QStringLiteral("QUANTITA"), QStringLiteral("KG"), 80, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("QUANTITA_QLI"), QStringLiteral("Q.LI"), 70, ColumnFormat::Decimal, 2},
+                 {QStringLiteral("NOTE"), QStringLiteral("Note"), 320}};
+    d.gridName = QStringLiteral("dbgQta");
+    d.table = QStringLiteral("EVENTO");
+    d.title = QStringLiteral("PESATE RACCOLTA DA APP");
+    d.csvName = QStringLiteral("PesateApp");
+    return d;
+}
+
+} // namespace
+
+AppWeight AppWeight::of(const std::function<QVariant(const QString&)>& value) {
+    struct {
+        const std::function<QVariant(const QString&)>& f;
+        QVariant value(const QString& n) const { return f(n); }
+    } r{value};
+    AppWeight w;
+    w.id = r.value(QStringLiteral("ID")).toLongLong();
+    w.place = r.value(QStringLiteral("NOME_LUOGO")).toString();
+    w.date = r.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    w.time = r.value(QStringLiteral("ORA")).toString();
+    w.kg = r.value(QStringLiteral("QUANTITA"));
+    w.note = r.value(QStringLiteral("NOTE"));
+    w.cancelled = r.value(QStringLiteral("DATA_ELIMINAZIONE"));
+    return w;
+}
+
+bool AppWeightsLogic::passes(const QSqlRecord& r, const QDate& from, const QDate& to, qint64 place, WeightState state) {
+    const QDate d = r.value(QStringLiteral("DATA")).toDate();
+    if ((from.isValid() && d < from) || (to.isValid() && d > to))
+        return false;
+    if (place > 0 && r.value(QStringLiteral("LUOGO")).toLongLong() != place)
+        return false;
+    const bool cancelled = !r.value(QStringLiteral("DATA_ELIMINAZIONE")).isNull();
+    if (state == WeightState::Cancelled && !cancelled)
+        return false;
+    if (state == WeightState::Active && cancelled)
+        return false;
+    return true;
+}
+
+QString AppWeightsLogic::correctQuestion(const AppWeight& w, const QString& oldKg, const QString& newKg) {
+    return QStringLiteral("Vuoi Modificare il peso      \r\ndel Luogo    ") + w.place + QStringLiteral("\r\n") +
+           QStringLiteral("del giorno   ") + w.date + QStringLiteral("\r\n") + QStringLiteral("ora          ") + w.time +
+           QStringLiteral("\r\n") + QStringLiteral(" - Vecchio Peso  ") + oldKg + QStringLiteral("\r\n") +
+           QStringLiteral(" - Nuovo Peso    ") + newKg;
+}
+
+QString AppWeightsLogic::toggleQuestion(const AppWeight& w) {
+    return (w.cancelled.isNull() ? QStringLiteral("Sei SICURO di voler ANNULLARE")
+                                 : QStringLiteral("Sei SICURO di voler RIATTIVARE")) +
+           QStringLiteral("\r\n") + QStringLiteral("la Segnalazione APP ") + QStringLiteral("\r\n") +
+           QStringLiteral(" - Luogo       ") + w.place + QStringLiteral("\r\n") + QStringLiteral(" - Quantità Kg ") +
+           weightText(w.kg);
+}
+
+bool AppWeightsLogic::correct(const AppWeight& w, const QString& oldText, const QString& newText) {
+    bool okNew = false, okOld = false;
+    const Decimal oldKg = stoDecimal(oldText, &okOld);
+    const Decimal newKg = stoDecimal(newText, &okNew);
+    if (!okNew) {
+        Prompter::instance().message(notNumberText(), Prompter::Kind::Warning);
+        return false;
+    }
+    const Decimal before = okOld ? oldKg : Decimal();
+    if (newKg == before)
+        return false;
+    if (!Prompter::instance().question(correctQuestion(w, weightText(before.toVariant()), newText)))
+        return false;
+    try {
+        events::correctHarvestWeight(w.id, newKg, before);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+bool AppWeightsLogic::toggle(const AppWeight& w) {
+    if (w.id <= 0 || !Prompter::instance().question(toggleQuestion(w)))
+        return false;
+    try {
+        if (w.cancelled.isNull())
+            events::cancelHarvestWeight(w.id, Clock::now());
+        else
+            events::restoreHarvestWeight(w.id);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+GridRule appWeightsGridRule() {
+    GridRule r;
+    r.cell = [](const GridCell& c, CellLook& look) {
+        if (!c.row(QStringLiteral("DATA_ELIMINAZIONE")).isNull())
+            look.font = QColor(255, 0, 0);
+    };
+    return r;
+}
+
+AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tsInfoAPP"));
+    auto* lay = new QVBoxLayout(this);
+    lbInfoAPP = named(new QLabel(this), "lbInfoAPP");
+    QFont f = lbInfoAPP->font();
+    f.setBold(true);
+    lbInfoAPP->setFont(f);
+    lay->addWidget(lbInfoAPP);
+    list = new RegisterView(appWeightsView(), this);
+    list->setObjectName(QStringLiteral("dbNavAPP"));
+    list->dbg->setObjectName(QStringLiteral("dbgQta"));
+    list->eFiltro->setVisible(false);
+    list->btNuovo->setVisible(false);
+    list->btElimina->setVisible(false);
+    list->dbg->verticalHeader()->setVisible(false);
+    lay->addWidget(list, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* filters = new QGridLayout;
+    dtpDaDataAPP = named(new QDateEdit(this), "dtpDaDataAPP");
+    dtpADataAPP = named(new QDateEdit(this), "dtpADataAPP");
+    for (QDateEdit* d : {dtpDaDataAPP, dtpADataAPP}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    cbLuogoAPP = named(new QComboBox(this), "cbLuogoAPP");
+    cbLuogoAPP->setMinimumWidth(160);
+    filters->addWidget(new QLabel(QStringLiteral("Da Data"), this), 0, 0);
+    filters->addWidget(dtpDaDataAPP, 1, 0);
+    filters->addWidget(new QLabel(QStringLiteral("A Data"), this), 0, 1);
+    filters->addWidget(dtpADataAPP, 1, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Luogo"), this), 0, 2);
+    filters->addWidget(cbLuogoAPP, 1, 2);
+    rbTutti = named(new QRadioButton(QStringLiteral("Tutti"), this), "rbTutti");
+    rbAnnullati = named(new QRadioButton(QStringLiteral("Annullati"), this), "rbAnnullati");
+    rbNonAnnullati = named(new QRadioButton(QStringLiteral("NON Annullati"), this), "rbNonAnnullati");
+    rbTutti->setChecked(true);
+    filters->addWidget(rbTutti, 1, 3);
+    filters->addWidget(rbAnnullati, 1, 4);
+    filters->addWidget(rbNonAnnullati, 1, 5);
+    imgResetAPP = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    imgResetAPP->setObjectName(QStringLiteral("imgResetAPP"));
+    filters->addWidget(imgResetAPP, 1, 6);
+    btAttivaDisattiva = namedButton(this, "btAttivaDisattiva", QStringLiteral("ATTIVA/DISATTIVA SEGNALAZIONE"));
+    filters->addWidget(btAttivaDisattiva, 1, 7);
+    bottom->addLayout(filters, 1);
+    gbModificaPeso = named(new QGroupBox(QStringLiteral("MODIFICA PESO RACCOLTA APP"), this), "gbModificaPeso");
+    auto* gl = new QHBoxLayout(gbModificaPeso);
+    gl->addWidget(new QLabel(QStringLiteral("KG"), gbModificaPeso));
+    ePesoRAC = namedEdit(gbModificaPeso, "ePesoRAC", 14);
+    gl->addWidget(ePesoRAC);
+    bottom->addWidget(gbModificaPeso);
+    lay->addLayout(bottom);
+
+    ePesoRAC->installEventFilter(this);
+    for (QDateEdit* d : {dtpDaDataAPP, dtpADataAPP}) {
+        connect(d, &QDateEdit::editingFinished, this, [this] { filtrainfoAPP(); });
+        if (d->calendarWidget())
+            connect(d->calendarWidget(), &QCalendarWidget::clicked, this, [this] { filtrainfoAPP(); });
+    }
+    connect(cbLuogoAPP, qOverload<int>(&QComboBox::activated), this, [this] { filtrainfoAPP(); });
+    for (QRadioButton* rb : {rbTutti, rbAnnullati, rbNonAnnullati})
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                filtrainfoAPP();
+        });
+    connect(imgResetAPP, &QToolButton::clicked, this, &AppWeightsTab::resetFilters);
+    connect(btAttivaDisattiva, &QPushButton::clicked, this, [this] { AttivaDisattivaSegnalazioneAPP(); });
+    // The navigator's edit cancels or restores; the grid's right button too.
+    disconnect(list->btModifica, nullptr, nullptr, nullptr);
+    list->btModifica->setVisible(true);
+    connect(list->btModifica, &QPushButton::clicked, this, [this] { AttivaDisattivaSegnalazioneAPP(); });
+    list->dbg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list->dbg, &QTableView::customContextMenuRequested, this, [this] { AttivaDisattivaSegnalazioneAPP(); });
+    connect(list->dbg, &QTableView::clicked, this, [this] { showCurrent(); });
+    connect(&list->query(), &QAbstractItemModel::modelReset, this, [this] { showCurrent(); });
+    for (QPushButton* b : {list->btPrimo, list->btPrecedente, list->btSuccessivo, list->btUltimo})
+        connect(b, &QPushButton::clicked, this, [this] { showCurrent(); });
+    connect(ePesoRAC, &QLineEdit::editingFinished, this, [this] { correggiPeso(); });
+}
+
+WeightState AppWeightsTab::state() const {
+    if (rbAnnullati->isChecked())
+        return WeightState::Cancelled;
+    if (rbNonAnnullati->isChecked())
+        return WeightState::Active;
+    return WeightState::All;
+}
+
+void AppWeightsTab::refresh() {
+    list->refresh();
+    filtrainfoAPP();
+}
+
+void AppWeightsTab::filtrainfoAPP() {
+    NamedQuery& q = list->query();
+    const QDate from = dtpDaDataAPP->date(), to = dtpADataAPP->date();
+    const qint64 place = cbLuogoAPP->currentIndex() < 0 ? 0 : cbLuogoAPP->currentData().toLongLong();
+    const WeightState s = state();
+    q.setFiltered(false);
+    q.setFilter([from, to, place, s](const QSqlRecord& r) { return AppWeightsLogic::passes(r, from, to, place, s); });
+    q.setFiltered(true);
+    const bool any = list->rowCount() > 0;
+    list->dbg->setVisible(any);
+    gbModificaPeso->setVisible(any);
+    lbInfoAPP->setText(any ? QStringLiteral("INFORMAZIONI DA APP") : QStringLiteral("NESSUNA INFORMAZIONE DA APP"));
+    if (any && list->currentRow() < 0)
+        list->selectRow(0);
+    showCurrent();
+}
+
+void AppWeightsTab::resetFilters() {
+    if (onReset)
+        onReset(0);
+    const QDate first(Clock::today().year(), 1, 1);
+    dtpDaDataAPP->setDate(first.isValid() ? first : Clock::today().addDays(-30));
+    dtpADataAPP->setDate(Clock::today().addDays(1));
+    cbLuogoAPP->setCurrentIndex(cbLuogoAPP->count() > 0 ? 0 : -1);
+    rbTutti->setChecked(true);
+    filtrainfoAPP();
+}
+
+void AppWeightsTab::showCurrent() {
+    const int row = list->rowCount() > 0 ? list->currentRow() : -1;
+    m_oldPeso = row < 0 ? QString() : weightText(list->model().value(row, QStringLiteral("QUANTITA")));
+    ePesoRAC->setText(m_oldPeso);
+}
+
+bool AppWeightsTab::eventFilter(QObject* o, QEvent* e) {
+    if (o == ePesoRAC && e->type() == QEvent::FocusIn)
+        m_oldPeso = ePesoRAC->text();
+    return QWidget::eventFilter(o, e);
+}
+
+bool AppWeightsTab::correggiPeso() {
+    const int row = list->rowCount() > 0 ? list->currentRow() : -1;
+    if (row < 0)
+        return false;
+    const AppWeight w = AppWeight::of(list->model().rowValues(row));
+    const bool stored = AppWeightsLogic::correct(w, m_oldPeso, ePesoRAC->text());
+    if (stored) {
+        refresh();
+    } else {
+        ePesoRAC->setText(m_oldPeso);
+    }
+    return stored;
+}
+
+bool AppWeightsTab::AttivaDisattivaSegnalazioneAPP() {
+    const int row = list->rowCount() > 0 ? list->currentRow() : -1;
+    if (row < 0)
+        return false;
+    const AppWeight w = AppWeight::of(list->model().rowValues(row));
+    const bool stored = AppWeightsLogic::toggle(w);
+    if (stored)
+        refresh();
+    return stored;
+}
+
+} // namespace orv::harvest

@@ -1,0 +1,461 @@
+#include "land/crops/TipoColtura.h"
+
+#include "land/crops/CropOpeners.h"
+
+#include "base/Decimal.h"
+#include "base/Installation.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FieldEdits.h"
+#include "toolkit/pictures/Images.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv::land {
+
+namespace {
+const QString kQuadro = QStringLiteral("QUADRO");
+const QString kRettangolo = QStringLiteral("RETTANGOLO");
+const QString kNoSesto = QStringLiteral("NO SESTO");
+
+QString f(const char* name) { return QString::fromLatin1(name); }
+QString distanza(int k) { return QStringLiteral("DISTANZA%1").arg(k); }
+QString descrizione(int k) { return QStringLiteral("DESCRIZIONE%1").arg(k); }
+QString nDesc(int k) { return QStringLiteral("N_DESC%1").arg(k); }
+} // namespace
+
+TipoColturaLogic::TipoColturaLogic()
+    : TableEditorLogic(QStringLiteral("TIPO_COLTURA"), QStringLiteral("GEN_TIPO_COLTURA_ID")) {
+    addField(f("ID_TIPO_COLTURA_COMUNE"), FieldType::Key, QStringLiteral("Tipo di Coltura Comune"));
+    addField(f("SUPERFICIE_CAT_VIT_NO"), FieldType::Text, QStringLiteral("Tipo di Superficie"),
+             QStringLiteral("COLTIVATA"));
+    addField(f("NOME"), FieldType::Text, QStringLiteral("Descrizione"));
+    addField(f("TRATTAMENTI"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
+    addField(f("HA_SESTO_IMP"), FieldType::Boolean, {}, QStringLiteral("TRUE"));
+    addField(f("TIPO_IMPIANTO"), FieldType::Text, {}, kRettangolo);
+    addField(f("DISTANZA_PIANTE"), FieldType::Decimal, {}, QStringLiteral("110"));
+    addField(f("DISTANZA_FILARI"), FieldType::Decimal, {}, QStringLiteral("290"));
+    addField(f("N_PIANTE_HA"), FieldType::Integer, {}, perHectare(110, 290));
+    for (int k = 1; k <= 3; ++k) {
+        addField(descrizione(k), FieldType::Text);
+        addField(distanza(k), FieldType::Decimal);
+        addField(nDesc(k), FieldType::Integer);
+    }
+}
+
+qint64 TipoColturaLogic::perHectare(const QVariant& spacingCm, const QVariant& rowsCm) {
+    bool okA = false, okB = false;
+    const Decimal a = Decimal::fromVariant(spacingCm, &okA), b = Decimal::fromVariant(rowsCm, &okB);
+    if (!okA || !okB || a.raw() <= 0 || b.raw() <= 0)
+        return 0;
+    // 10000 m2 / (a/100 m * b/100 m), spacings held at four decimals.
+    const __int128 num = __int128(10000) * 10000 * Decimal::kFactor * Decimal::kFactor;
+    const __int128 den = __int128(a.raw()) * b.raw();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * r > den || (2 * r == den && (q % 2) != 0))
+        ++q;
+    return qint64(q);
+}
+
+bool TipoColturaLogic::hasSesto() const { return value(f("HA_SESTO_IMP")).toString() == QLatin1String("TRUE"); }
+
+void TipoColturaLogic::calcola() {
+    if (!hasSesto() || isEmptyValue(value(f("DISTANZA_PIANTE")), FieldType::Decimal) ||
+        isEmptyValue(value(f("DISTANZA_FILARI")), FieldType::Decimal))
+        return;
+    const QVariant rows = value(f("DISTANZA_FILARI"));
+    const qint64 plants = perHectare(value(f("DISTANZA_PIANTE")), rows);
+    setValue(f("N_PIANTE_HA"), plants);
+    qint64 n[3] = {0, 0, 0};
+    bool given[3] = {false, false, false};
+    for (int k = 1; k <= 3; ++k) {
+        given[k - 1] = !value(descrizione(k)).toString().trimmed().isEmpty() &&
+                       !isEmptyValue(value(distanza(k)), FieldType::Decimal);
+        if (given[k - 1])
+            n[k - 1] = perHectare(value(distanza(k)), rows);
+    }
+    const qint64 counts[3] = {n[0], n[1] - n[0], std::max<qint64>(0, n[2] - plants - n[0] - n[1])};
+    for (int k = 1; k <= 3; ++k)
+        if (given[k - 1])
+            setValue(nDesc(k), counts[k - 1]);
+}
+
+void TipoColturaLogic::setSesto(bool on) {
+    setValue(f("HA_SESTO_IMP"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    if (on)
+        return;
+    setValue(f("TIPO_IMPIANTO"), kNoSesto);
+    for (const char* c : {"DISTANZA_FILARI", "DISTANZA_PIANTE", "N_PIANTE_HA"})
+        setValue(f(c), QVariant());
+    for (int k = 1; k <= 3; ++k) {
+        setValue(descrizione(k), QVariant());
+        setValue(distanza(k), QVariant());
+        setValue(nDesc(k), QVariant());
+    }
+}
+
+void TipoColturaLogic::copyQuadro() {
+    if (value(f("TIPO_IMPIANTO")).toString() == kQuadro)
+        setValue(f("DISTANZA_FILARI"), value(f("DISTANZA_PIANTE")));
+}
+
+void TipoColturaLogic::setTipoImpianto(const QString& tipo) {
+    setValue(f("TIPO_IMPIANTO"), tipo);
+    copyQuadro();
+}
+
+void TipoColturaLogic::setSpacing(const QString& field, const QVariant& cm) {
+    setValue(field, cm);
+    if (field == QLatin1String("DISTANZA_PIANTE"))
+        copyQuadro();
+    calcola();
+}
+
+void TipoColturaLogic::step(const QString& field, bool up) {
+    const QString shown = EditorBinding::displayText(value(field), FieldType::Decimal);
+    const QString next = up ? spinUpText(shown, 10) : spinDownText(shown, 10);
+    setSpacing(field, next.isEmpty() ? QVariant() : EditorBinding::parseText(next, FieldType::Decimal, field));
+}
+
+void TipoColturaLogic::setDescrizione(int k, const QString& kind) {
+    setValue(descrizione(k), kind.trimmed().isEmpty() ? QVariant() : QVariant(kind));
+    if (kind.trimmed().isEmpty()) {
+        setValue(distanza(k), QVariant());
+        setValue(nDesc(k), QVariant());
+    }
+}
+
+QStringList TipoColturaLogic::furtherMissingItems() const {
+    QStringList out;
+    if (!hasSesto())
+        return out;
+    if (value(f("TIPO_IMPIANTO")).toString().trimmed().isEmpty())
+        out << QStringLiteral("Tipo di Impianto");
+    if (isEmptyValue(value(f("DISTANZA_FILARI")), FieldType::Decimal))
+        out << QStringLiteral("Distanza tra Filari");
+    if (isEmptyValue(value(f("DISTANZA_PIANTE")), FieldType::Decimal))
+        out << QStringLiteral("Distanza tra le Piante");
+    return out;
+}
+
+QVariant TipoColturaLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
+    QVariantMap v = values;
+    v.insert(f("NOME"), v.value(f("NOME")).toString().trimmed().toUpper());
+    return TableEditorLogic::writeRecord(v, id);
+}
+
+QList<QPair<qint64, QString>> TipoColturaLogic::referenceCropTypes() {
+    QList<QPair<qint64, QString>> out;
+    DBData& d = DBData::instance();
+    if (!d.isConnected(DbRole::Reference))
+        return out;
+    QSqlQuery q = d.read(DbRole::Reference, QStringLiteral("SELECT ID, DESCRIZIONE FROM TIPO_COLTURA ORDER BY DESCRIZIONE"));
+    while (q.next())
+        out << qMakePair(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
+}
+
+// ---- TfrmTipoColtura ----------------------------------------------------------
+
+TfrmTipoColtura::TfrmTipoColtura(QWidget* owner) : EditorForm(owner) {
+    setObjectName(QStringLiteral("frmTipoColtura"));
+    setWindowTitle(QStringLiteral("TIPO COLTURA"));
+    auto name = [](QWidget* w, const char* n) {
+        w->setObjectName(QString::fromLatin1(n));
+        return w;
+    };
+    auto* top = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    eNome = new QLineEdit(this);
+    name(eNome, "eNome");
+    cbTipoColturaComune = new QComboBox(this);
+    name(cbTipoColturaComune, "cbTipoColturaComune");
+    cbTipoSuperficie = new QComboBox(this);
+    name(cbTipoSuperficie, "cbTipoSuperficie");
+    cbTipoSuperficie->addItems({QString(), QStringLiteral("COLTIVATA"), QStringLiteral("CATASTALE"),
+                                QStringLiteral("NON CALCOLATA")});
+    tsTratta = new QCheckBox(QStringLiteral("Soggetta a Trattamenti"), this);
+    name(tsTratta, "tsTratta");
+    tsSesto = new QCheckBox(QStringLiteral("Sesto d'Impianto"), this);
+    name(tsSesto, "tsSesto");
+    cbTipoImpianto = new QComboBox(this);
+    name(cbTipoImpianto, "cbTipoImpianto");
+    cbTipoImpianto->addItems({kQuadro, kRettangolo, kNoSesto});
+    auto spin = [this](const char* n) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(n));
+        b->setText(QStringLiteral("±"));
+        b->setToolTip(QStringLiteral("Clic: +10 cm; Maiusc+clic: -10 cm"));
+        return b;
+    };
+    auto edit = [this](const char* n, bool readOnly) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(n));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    eDistPiante = edit("eDistPiante", false);
+    eDistFilari = edit("eDistFilari", false);
+    eNPiante = edit("eNPiante", true);
+    sbDistPiante = spin("sbDistPiante");
+    sbFilari = spin("sbFilari");
+    imgTipoColtura = new QLabel(this);
+    imgTipoColtura->setObjectName(QStringLiteral("imgTipoColtura"));
+    imgTipoColtura->setFixedSize(210, 150);
+    imgTipoColtura->setScaledContents(true);
+    btCaricaImg = new QPushButton(QStringLiteral("Carica Immagine"), this);
+    btCaricaImg->setObjectName(QStringLiteral("btCaricaImg"));
+    btCaricaImg->setAutoDefault(false);
+
+    form->addRow(QStringLiteral("Descrizione"), eNome);
+    form->addRow(QStringLiteral("Tipo di Coltura Comune"), cbTipoColturaComune);
+    form->addRow(QStringLiteral("Tipo di Superficie"), cbTipoSuperficie);
+    form->addRow(tsTratta);
+    form->addRow(tsSesto);
+    form->addRow(QStringLiteral("Tipo di Impianto"), cbTipoImpianto);
+    auto pair = [this](QLineEdit* e, QToolButton* b) {
+        auto* w = new QWidget(this);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(e);
+        l->addWidget(b);
+        return w;
+    };
+    form->addRow(QStringLiteral("Distanza tra le Piante (cm)"), pair(eDistPiante, sbDistPiante));
+    form->addRow(QStringLiteral("Distanza tra Filari (cm)"), pair(eDistFilari, sbFilari));
+    form->addRow(QStringLiteral("N. Piante per ettaro"), eNPiante);
+    top->addLayout(form);
+
+    QComboBox* desc[3];
+    QLineEdit *dist[3], *count[3];
+    QToolButton* sbs[3];
+    QGroupBox* groups[3];
+    for (int k = 1; k <= 3; ++k) {
+        auto* g = new QGroupBox(QStringLiteral("Oggetto %1").arg(k), this);
+        g->setObjectName(QStringLiteral("gbObj%1").arg(k));
+        auto* l = new QHBoxLayout(g);
+        auto* cb = new QComboBox(g);
+        cb->setObjectName(QStringLiteral("cbDesc%1").arg(k));
+        cb->addItem(QString());
+        if (k != 2)
+            cb->addItem(QStringLiteral("Pali Principali"));
+        if (k != 1)
+            cb->addItem(QStringLiteral("Paline"));
+        auto* d = new QLineEdit(g);
+        d->setObjectName(QStringLiteral("eDist%1").arg(k));
+        auto* b = new QToolButton(g);
+        b->setObjectName(QStringLiteral("sb%1").arg(k));
+        b->setText(QStringLiteral("±"));
+        auto* n = new QLineEdit(g);
+        n->setObjectName(QStringLiteral("eNDesc%1").arg(k));
+        n->setReadOnly(true);
+        l->addWidget(cb);
+        l->addWidget(new QLabel(QStringLiteral("Distanza (cm)"), g));
+        l->addWidget(d);
+        l->addWidget(b);
+        l->addWidget(new QLabel(QStringLiteral("N. per ettaro"), g));
+        l->addWidget(n);
+        top->addWidget(g);
+        desc[k - 1] = cb;
+        dist[k - 1] = d;
+        count[k - 1] = n;
+        sbs[k - 1] = b;
+        groups[k - 1] = g;
+    }
+    cbDesc1 = desc[0], cbDesc2 = desc[1], cbDesc3 = desc[2];
+    eDist1 = dist[0], eDist2 = dist[1], eDist3 = dist[2];
+    eNDesc1 = count[0], eNDesc2 = count[1], eNDesc3 = count[2];
+    sb1 = sbs[0], sb2 = sbs[1], sb3 = sbs[2];
+    gbObj1 = groups[0], gbObj2 = groups[1], gbObj3 = groups[2];
+
+    auto* pic = new QHBoxLayout;
+    pic->addWidget(imgTipoColtura);
+    pic->addWidget(btCaricaImg);
+    pic->addStretch();
+    top->addLayout(pic);
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
+
+    setLogic(&logic);
+    const QString dk = QString::fromLatin1(kDecimalKeys);
+    binding()
+        .add({f("NOME"), eNome, FieldType::Text, QStringLiteral("Descrizione")})
+        .add({f("ID_TIPO_COLTURA_COMUNE"), cbTipoColturaComune, FieldType::Key, QStringLiteral("Tipo di Coltura Comune")})
+        .add({f("SUPERFICIE_CAT_VIT_NO"), cbTipoSuperficie, FieldType::Text, QStringLiteral("Tipo di Superficie")})
+        .add({f("TRATTAMENTI"), tsTratta, FieldType::Boolean})
+        .add({f("HA_SESTO_IMP"), tsSesto, FieldType::Boolean})
+        .add({f("TIPO_IMPIANTO"), cbTipoImpianto, FieldType::Text})
+        .add({f("DISTANZA_PIANTE"), eDistPiante, FieldType::Decimal, {}, -1, dk})
+        .add({f("DISTANZA_FILARI"), eDistFilari, FieldType::Decimal, {}, -1, dk})
+        .add({f("N_PIANTE_HA"), eNPiante, FieldType::Integer});
+    for (int k = 1; k <= 3; ++k)
+        binding()
+            .add({descrizione(k), desc[k - 1], FieldType::Text})
+            .add({distanza(k), dist[k - 1], FieldType::Decimal, {}, -1, dk})
+            .add({nDesc(k), count[k - 1], FieldType::Integer});
+
+    connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoColtura::reject);
+    connect(btConferma, &QPushButton::clicked, this, &TfrmTipoColtura::accept);
+    connect(eNome, &QLineEdit::editingFinished, this, [this] {
+        if (eNome->text() != eNome->text().toUpper())
+            eNome->setText(eNome->text().toUpper());
+    });
+    connect(tsSesto, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_syncing)
+            return;
+        logic.setSesto(on);
+        refresh();
+    });
+    connect(tsTratta, &QCheckBox::clicked, this, [this](bool on) {
+        logic.setValue(f("TRATTAMENTI"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    });
+    connect(cbTipoSuperficie, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { logic.setValue(f("SUPERFICIE_CAT_VIT_NO"), cbTipoSuperficie->currentText()); });
+    connect(cbTipoImpianto, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        logic.setTipoImpianto(cbTipoImpianto->currentText());
+        refresh();
+    });
+    for (int k = 1; k <= 3; ++k) {
+        QComboBox* cb = desc[k - 1];
+        connect(cb, qOverload<int>(&QComboBox::activated), this, [this, k, cb](int) {
+            logic.setDescrizione(k, cb->currentText());
+            refresh();
+        });
+        QLineEdit* d = dist[k - 1];
+        connect(d, &QLineEdit::editingFinished, this, [this, k, d] { spacingTyped(d, distanza(k)); });
+        connect(sbs[k - 1], &QToolButton::clicked, this, [this, k] {
+            logic.step(distanza(k), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+            refresh();
+        });
+    }
+    connect(eDistPiante, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistPiante, f("DISTANZA_PIANTE")); });
+    connect(eDistFilari, &QLineEdit::editingFinished, this, [this] { spacingTyped(eDistFilari, f("DISTANZA_FILARI")); });
+    connect(sbDistPiante, &QToolButton::clicked, this, [this] {
+        logic.step(f("DISTANZA_PIANTE"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+        refresh();
+    });
+    connect(sbFilari, &QToolButton::clicked, this, [this] {
+        logic.step(f("DISTANZA_FILARI"), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+        refresh();
+    });
+    connect(btCaricaImg, &QPushButton::clicked, this, [this] {
+        const QString gallery =
+            QDir(Installation::current().folder()).filePath(QStringLiteral("ProgramImages/Galleria/Colture"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), gallery,
+                                                          QStringLiteral("Immagini (*.jpg *.jpeg *.bmp *.png)"));
+        if (!file.isEmpty())
+            caricaImmagine(file);
+    });
+}
+
+void TfrmTipoColtura::spacingTyped(QLineEdit* e, const QString& field) {
+    if (m_syncing)
+        return;
+    try {
+        const QVariant v = EditorBinding::parseText(e->text(), FieldType::Decimal, field);
+        logic.setSpacing(field, v);
+    } catch (const BindingError& err) {
+        Prompter::instance().message(err.text(), Prompter::Kind::Error);
+        return;
+    }
+    refresh();
+}
+
+void TfrmTipoColtura::refresh() {
+    m_syncing = true;
+    binding().toWidgets();
+    m_syncing = false;
+    syncControls();
+}
+
+void TfrmTipoColtura::syncControls() {
+    const bool sesto = logic.hasSesto();
+    const QString tipo = logic.value(f("TIPO_IMPIANTO")).toString();
+    const bool spaced = sesto && tipo != kNoSesto;
+    cbTipoImpianto->setEnabled(sesto);
+    eDistPiante->setEnabled(spaced);
+    sbDistPiante->setEnabled(spaced);
+    eDistFilari->setEnabled(spaced && tipo != kQuadro);
+    sbFilari->setEnabled(spaced && tipo != kQuadro);
+    const QList<QPair<QGroupBox*, int>> groups{{gbObj1, 1}, {gbObj2, 2}, {gbObj3, 3}};
+    const QList<QLineEdit*> dists{eDist1, eDist2, eDist3};
+    const QList<QToolButton*> sbs{sb1, sb2, sb3};
+    for (const auto& [g, k] : groups) {
+        g->setVisible(sesto);
+        const bool kind = !logic.value(descrizione(k)).toString().trimmed().isEmpty();
+        dists.at(k - 1)->setEnabled(kind);
+        sbs.at(k - 1)->setEnabled(kind);
+    }
+    const QString id = logic.id().toString();
+    btCaricaImg->setVisible(!logic.isNew() && !id.isEmpty() && !id.contains(QLatin1Char('-')));
+}
+
+void TfrmTipoColtura::showEvent(QShowEvent* e) {
+    if (!m_opened) {
+        m_opened = true;
+        cbTipoColturaComune->clear();
+        cbTipoColturaComune->addItem(QString());
+        for (const auto& [id, text] : TipoColturaLogic::referenceCropTypes())
+            cbTipoColturaComune->addItem(text, id);
+        loadRecord();
+        if (!logic.isNew()) {
+            const QString pic = pictureFile();
+            if (!pic.isEmpty())
+                loadImgNAME(imgTipoColtura, QFileInfo(pic).fileName(), QVariant(), QStringLiteral("TC"));
+            else
+                loadImgNAME(imgTipoColtura, QString(), logic.id(), QStringLiteral("TC"));
+        }
+        syncControls();
+    }
+    EditorForm::showEvent(e);
+}
+
+QString TfrmTipoColtura::pictureFile() const {
+    if (logic.isNew())
+        return {};
+    const QDir dir(QDir(imagesDbFolder()).filePath(QStringLiteral("COLTURA")));
+    const QStringList found = dir.entryList({QStringLiteral("TC_%1.*").arg(logic.id().toLongLong())}, QDir::Files,
+                                            QDir::Name);
+    return found.isEmpty() ? QString() : dir.filePath(found.first());
+}
+
+void TfrmTipoColtura::caricaImmagine(const QString& file) {
+    if (logic.isNew() || file.isEmpty())
+        return;
+    const QDir dir(QDir(imagesDbFolder()).filePath(QStringLiteral("COLTURA")));
+    QDir().mkpath(dir.path());
+    const QString dest = dir.filePath(
+        QStringLiteral("TC_%1.%2").arg(logic.id().toLongLong()).arg(QFileInfo(file).suffix().toLower()));
+    const QString old = pictureFile();
+    if (!old.isEmpty() && old != dest)
+        QFile::remove(old);
+    CustomMoveFile(file, dest, QStringLiteral("210x150"));
+    loadImgNAME(imgTipoColtura, QFileInfo(dest).fileName(), QVariant(), QStringLiteral("TC"));
+}
+
+int openTipoColtura(const OpenRequest& request) {
+    const QString query = QStringLiteral("SQLTipoColtura");
+    TfrmTipoColtura form(request.owner);
+    form.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
+    form.tipoColturaID = cropRecord(request, query, QStringLiteral("ID"));
+    return execOnCropQuery(form, request, query, [&form] { return form.logic.id(); });
+}
+
+} // namespace orv::land

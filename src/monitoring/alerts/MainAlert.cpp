@@ -1,0 +1,907 @@
+#include "monitoring/alerts/MainAlert.h"
+
+#include "monitoring/alerts/AlertEditor.h"
+#include "monitoring/board/ControlloVisivoLogic.h"
+#include "monitoring/ListGrid.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/editors/FieldEdits.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace orv::monitoring {
+
+namespace {
+
+const char* const kAlertGrid = "DBGAlert";
+const char* const kTypesGrid = "dbgTipoAlert";
+const char* const kSensorsGrid = "dbgSensori";
+
+QColor named(const char* n) { return QColor(QLatin1String(n)); }
+
+GridRule alertListRule() {
+    GridRule r;
+    r.cell = [](const GridCell& c, CellLook& look) {
+        const QString t = c.row(c.field).toString();
+        if (c.title == QLatin1String("Delta") && !t.isEmpty())
+            look.font = t.contains(QLatin1String("Scaduto"))      ? named("red")
+                        : t.contains(QLatin1String("Scade Oggi")) ? named("aqua")
+                        : t.contains(QLatin1String("In Scad."))   ? named("yellow")
+                                                                  : named("green");
+        else if ((c.title == QLatin1String("Mail") || c.title == QLatin1String("Msg")) && !t.isEmpty())
+            look.font = t.toInt() == 1 ? named("lime") : named("red");
+        else if (c.title == QLatin1String("Attivo"))
+            look.font = t.contains(QLatin1String("FALSE")) ? named("red") : named("green");
+        else if (c.title == QLatin1String("Azienda")) {
+            bool ok = false;
+            const QColor col = colorFromName(c.row(QStringLiteral("COLORE")).toString(), &ok);
+            if (ok)
+                look.font = col;
+        }
+    };
+    return r;
+}
+
+GridRule typesRule() {
+    GridRule r;
+    r.cell = [](const GridCell& c, CellLook& look) {
+        if (c.title == QStringLiteral("1° Avviso GG"))
+            look.font = named("lime");
+        else if (c.title == QStringLiteral("2° Avviso GG"))
+            look.font = named("red");
+    };
+    return r;
+}
+
+GridRule sensorsRule() {
+    GridRule r;
+    r.cell = [](const GridCell& c, CellLook& look) {
+        const QString t = c.row(c.field).toString();
+        if (c.title == QLatin1String("Valore di Rif."))
+            look.font = t == QLatin1String("CORRENTE") ? named("lime") : named("aqua");
+        else if (c.title == QLatin1String("Chiamata Tel.") || c.title == QLatin1String("Attivo"))
+            look.font = t == QLatin1String("TRUE") ? named("lime") : named("red");
+    };
+    return r;
+}
+
+// A list whose selected row is its query's current one.
+QTableView* makeGrid(QWidget* parent, const char* name, const QString& table, NamedQuery& q,
+                     const QList<GridColumn>& columns) {
+    QTableView* view = makeListGrid(parent, name, table, q, columns);
+    DBGridModel* model = gridModel(view);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [model](const QModelIndex& cur) {
+                         if (cur.isValid())
+                             model->setCurrentRecord(cur.row());
+                     });
+    return view;
+}
+
+void selectSourceRow(QTableView* v, int sourceRow) {
+    const int row = gridModel(v)->rowOfSource(sourceRow);
+    if (row >= 0)
+        v->selectRow(row);
+}
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+NamedQueryDef sensorsDef() {
+    NamedQueryDef d;
+    d.name = QStringLiteral("SQLSensori");
+    d.sql = QStringLiteral("SELECT ID, ACCOUNT, NOME, UM, MIN_VALUE_ALERT, MAX_VALUE_ALERT, DURATA_ORE_ALERT, "
+                           "N_AVVISI_GG_ALERT, TIPO_COLTURA, DA_GG_MESE, A_GG_MESE, SEND_CALL, ATTIVO, "
+                           "CAST(ATTUALE_O_AVG AS VARCHAR(16)) AS ATTUALE_O_AVG, SENSORI_ASSOCIATI "
+                           "FROM SENSORI WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
+    d.table = QStringLiteral("SENSORI");
+    d.rowset = 0;
+    return d;
+}
+
+// The current row's value, pending changes included.
+QVariant cur(const NamedQuery& q, const QString& field) {
+    return q.state() == NamedQuery::State::Browse ? q.field(field) : q.editValue(field);
+}
+
+QVariant numberOrNull(const QString& t) {
+    const QString s = t.trimmed();
+    if (s.isEmpty())
+        return QVariant(QMetaType(QMetaType::QString));
+    return QString(s).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+} // namespace
+
+TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmMainAlert"));
+    setWindowTitle(QStringLiteral("Alert"));
+    resize(1200, 760);
+    m_alert = MDBData().create(QStringLiteral("SQLAlert"));
+    m_tipi = MDBData().create(QStringLiteral("SQLTipoAlert"));
+    m_sensori = std::make_unique<NamedQuery>(sensorsDef());
+    m_typesEditor = std::make_unique<AlertTypesEditor>(*m_tipi);
+    m_alert->open();
+    m_alert->fetchAll();
+    m_tipi->open();
+    m_tipi->fetchAll();
+    m_sensori->open();
+
+    auto* lay = new QVBoxLayout(this);
+    auto* head = new QLabel(QStringLiteral("ALERT"), this);
+    head->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+    lay->addWidget(head);
+    tabs = new QTabWidget(this);
+    tabs->addTab(buildAlertTab(), QStringLiteral("Alert"));
+    tabs->addTab(buildTypesTab(), QStringLiteral("Tipo Alert - Tipo Documenti"));
+    tabs->addTab(buildSensorsTab(), QStringLiteral("Configura Alert Sensori"));
+    lay->addWidget(tabs);
+    tabs->setCurrentIndex(1);
+
+    const QDate today = Clock::today();
+    m_loading = true;
+    dtpDaData->setDate(QDate(today.year(), 1, 1));
+    dtpAData->setDate(QDate(today.year(), 12, 31));
+    m_loading = false;
+    fillFilterCombos();
+    FiltraAlert();
+    setModificabileTA();
+    fillSensoriAssociati();
+    loadImgSensori();
+    setWindowState(formSize());
+}
+
+TfrmMainAlert::~TfrmMainAlert() = default;
+
+QWidget* TfrmMainAlert::buildAlertTab() {
+    auto* w = new QWidget(this);
+    auto* v = new QVBoxLayout(w);
+    // Filters.
+    auto* filters = new QHBoxLayout;
+    auto* f1 = new QFormLayout;
+    cbFilterByAziendaAlert = new QComboBox(w);
+    cbFilterByAziendaAlert->setObjectName(QStringLiteral("cbFilterByAziendaAlert"));
+    cbTipoAlert = new QComboBox(w);
+    cbTipoAlert->setObjectName(QStringLiteral("cbTipoAlert"));
+    cbDescrizione = new QComboBox(w);
+    cbDescrizione->setObjectName(QStringLiteral("cbDescrizione"));
+    f1->addRow(QStringLiteral("Azienda"), cbFilterByAziendaAlert);
+    f1->addRow(QStringLiteral("Tipo ALERT"), cbTipoAlert);
+    f1->addRow(QStringLiteral("Descrizione"), cbDescrizione);
+    filters->addLayout(f1);
+    auto* f2 = new QFormLayout;
+    dtpDaData = new QDateEdit(w);
+    dtpAData = new QDateEdit(w);
+    for (QDateEdit* d : {dtpDaData, dtpAData}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    f2->addRow(QStringLiteral("Da Data"), dtpDaData);
+    f2->addRow(QStringLiteral("a Data"), dtpAData);
+    filters->addLayout(f2);
+    auto* gScad = new QGroupBox(QStringLiteral("FILTRA SCADENZE (Da Data  a Data Selezionate)"), w);
+    auto* gs = new QHBoxLayout(gScad);
+    rbTuttiAlert = new QRadioButton(QStringLiteral("Tutti"), gScad);
+    rbScaduti = new QRadioButton(QStringLiteral("Scaduti"), gScad);
+    rbNonScaduti = new QRadioButton(QStringLiteral("NON Scaduti"), gScad);
+    rbScadTRA = new QRadioButton(QStringLiteral("In Scad. tra gg"), gScad);
+    seGG = new QSpinBox(gScad);
+    seGG->setRange(1, 100);
+    seGG->setValue(15);
+    for (QWidget* x : std::initializer_list<QWidget*>{rbTuttiAlert, rbScaduti, rbNonScaduti, rbScadTRA, seGG})
+        gs->addWidget(x);
+    rbTuttiAlert->setChecked(true);
+    filters->addWidget(gScad);
+    auto* gStato = new QGroupBox(QStringLiteral("STATO"), w);
+    auto* gt = new QHBoxLayout(gStato);
+    rbTuttiSTATO = new QRadioButton(QStringLiteral("Tutti"), gStato);
+    rbAttivi = new QRadioButton(QStringLiteral("Attivi"), gStato);
+    rbNONAttivi = new QRadioButton(QStringLiteral("NON Attivi"), gStato);
+    for (QWidget* x : std::initializer_list<QWidget*>{rbTuttiSTATO, rbAttivi, rbNONAttivi})
+        gt->addWidget(x);
+    rbAttivi->setChecked(true);
+    filters->addWidget(gStato);
+    auto* reset = button(w, "imgResetTR", QStringLiteral("Reset"));
+    reset->setToolTip(QStringLiteral("RESET FILTRO"));
+    filters->addWidget(reset);
+    v->addLayout(filters);
+
+    // Actions.
+    auto* actions = new QHBoxLayout;
+    auto* btSospendi = button(w, "btSospendiAlert", QStringLiteral("Disattiva Alert"));
+    auto* btRiattiva = button(w, "btRiattivaAlert", QStringLiteral("Riattiva Alert"));
+    auto* btNuovo = button(w, "btNuovoAlert", QStringLiteral("Nuovo"));
+    auto* btModifica = button(w, "btModificaAlert", QStringLiteral("Modifica"));
+    auto* btElimina = button(w, "btEliminaAlert", QStringLiteral("Elimina"));
+    auto* btStampa = button(w, "imgStampa", QStringLiteral("Stampa"));
+    auto* pmStampa = new QMenu(btStampa);
+    pmStampa->addAction(QStringLiteral("- Per Data SCADENZA"), this, [this] {
+        stampaAlert(filter(), AlertPrint::PerScadenza, Clock::today(), this);
+    });
+    pmStampa->addAction(QStringLiteral("- Per Data ALERT"), this, [this] {
+        stampaAlert(filter(), AlertPrint::PerAlert, Clock::today(), this);
+    });
+    btStampa->setMenu(pmStampa);
+    for (QWidget* x : std::initializer_list<QWidget*>{btSospendi, btRiattiva, btNuovo, btModifica, btElimina, btStampa})
+        actions->addWidget(x);
+    actions->addStretch();
+    v->addLayout(actions);
+
+    // List and charts.
+    auto* body = new QHBoxLayout;
+    DBGAlert = makeGrid(w, kAlertGrid, QStringLiteral("ALERT"), *m_alert,
+                        {{QStringLiteral("NOME_ALERT"), QStringLiteral("Tipo Alert"), 170},
+                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 200},
+                         {QStringLiteral("NOME_AZ"), QStringLiteral("Azienda"), 80},
+                         {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Data Scad."), 80},
+                         {QStringLiteral("DESC_DELTA_SCADENZA2"), QStringLiteral("Delta"), 120},
+                         {QStringLiteral("NOTE"), QStringLiteral("Note"), 150},
+                         {QStringLiteral("ATTIVO"), QStringLiteral("Attivo"), 50},
+                         {QStringLiteral("IMPORTO"), QStringLiteral("Importo"), 70},
+                         {QStringLiteral("INVIATO_MAIL"), QStringLiteral("Mail"), 40},
+                         {QStringLiteral("INVIATO_MSG"), QStringLiteral("Msg"), 40}});
+    body->addWidget(DBGAlert, 3);
+    auto* charts = new QVBoxLayout;
+    auto chartBox = [&](QChartView*& view, QLabel*& img, const QString& title) {
+        auto* chart = new QChart;
+        chart->setLocalizeNumbers(true);   // 200,0 as Italians write it
+        chart->setTitle(title);
+        chart->legend()->hide();
+        view = new QChartView(chart, w);
+        view->setMinimumSize(300, 220);
+        img = new QLabel(view);
+        img->setGeometry(6, 6, 32, 32);
+        img->setScaledContents(true);
+        charts->addWidget(view);
+    };
+    chartBox(dbcAlert, imgAlertMain, QStringLiteral("ALERT scaduti"));
+    dbcAlert->setObjectName(QStringLiteral("dbcAlert"));
+    chartBox(dbcAlert15, img15, QStringLiteral("ALERT Scadenza a 15 gg"));
+    dbcAlert15->setObjectName(QStringLiteral("dbcAlert15"));
+    body->addLayout(charts, 1);
+    v->addLayout(body);
+
+    auto refilter = [this] {
+        if (!m_loading)
+            FiltraAlert();
+    };
+    for (QComboBox* cb : {cbFilterByAziendaAlert, cbTipoAlert, cbDescrizione})
+        connect(cb, &QComboBox::activated, this, refilter);
+    for (QRadioButton* rb : {rbTuttiAlert, rbScaduti, rbNonScaduti, rbScadTRA, rbTuttiSTATO, rbAttivi, rbNONAttivi})
+        connect(rb, &QRadioButton::clicked, this, refilter);
+    connect(seGG, &QSpinBox::valueChanged, this, refilter);
+    connect(dtpDaData, &QDateEdit::dateChanged, this, refilter);
+    connect(dtpAData, &QDateEdit::dateChanged, this, refilter);
+    connect(reset, &QPushButton::clicked, this, [this] { resetFiltro(); });
+    connect(btSospendi, &QPushButton::clicked, this, [this] { sospendi(true); });
+    connect(btRiattiva, &QPushButton::clicked, this, [this] { sospendi(false); });
+    connect(btNuovo, &QPushButton::clicked, this, [this] { nuovo(); });
+    connect(btModifica, &QPushButton::clicked, this, [this] {
+        DBGAlertDblClick();
+        refreshChart();
+    });
+    connect(btElimina, &QPushButton::clicked, this, [this] { elimina(); });
+    connect(DBGAlert, &QTableView::doubleClicked, this, [this] { DBGAlertDblClick(); });
+    return w;
+}
+
+void TfrmMainAlert::fillFilterCombos() {
+    m_loading = true;
+    const QVariantMap acc{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    cbFilterByAziendaAlert->clear();
+    cbFilterByAziendaAlert->addItem(QString(), 0);
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"),
+                                 acc);
+    while (q.next())
+        cbFilterByAziendaAlert->addItem(q.value(1).toString(), q.value(0));
+    // The types that have alerts.
+    cbTipoAlert->clear();
+    cbTipoAlert->addItem(QString(), 0);
+    QSqlQuery t = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT DISTINCT TA.ID, TA.NOME || ' (' || COALESCE(SUBSTRING(TA.TABELLA FROM 1 FOR 4), '') || ')' "
+                       "FROM TIPO_ALERT TA JOIN ALERT A ON A.ID_TIPO_ALERT = TA.ID AND A.ACCOUNT = :ACCOUNT "
+                       "WHERE TA.ACCOUNT = :ACCOUNT ORDER BY 2"),
+        acc);
+    while (t.next())
+        cbTipoAlert->addItem(t.value(1).toString(), t.value(0));
+    cbDescrizione->clear();
+    cbDescrizione->addItem(QString());
+    QSqlQuery d = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT DISTINCT DESCRIZIONE FROM ALERT WHERE ACCOUNT = :ACCOUNT "
+                                                "AND DESCRIZIONE IS NOT NULL ORDER BY 1"),
+                                 acc);
+    while (d.next())
+        cbDescrizione->addItem(d.value(0).toString());
+    m_loading = false;
+}
+
+AlertFilter TfrmMainAlert::filter() const {
+    AlertFilter f;
+    f.azienda = cbFilterByAziendaAlert->currentData().toLongLong();
+    f.nomeAzienda = cbFilterByAziendaAlert->currentText();
+    f.stato = rbAttivi->isChecked()      ? AlertFilter::Stato::Attivi
+              : rbNONAttivi->isChecked() ? AlertFilter::Stato::NonAttivi
+                                         : AlertFilter::Stato::Tutti;
+    f.scadenza = rbScaduti->isChecked()      ? AlertFilter::Scadenza::Scaduti
+                 : rbNonScaduti->isChecked() ? AlertFilter::Scadenza::NonScaduti
+                 : rbScadTRA->isChecked()    ? AlertFilter::Scadenza::InScadTra
+                                             : AlertFilter::Scadenza::Tutte;
+    f.gg = seGG->value();
+    f.da = dtpDaData->date();
+    f.a = dtpAData->date();
+    f.tipo = cbTipoAlert->currentData().toLongLong();
+    f.nomeTipo = cbTipoAlert->currentText();
+    f.descrizione = cbDescrizione->currentText();
+    return f;
+}
+
+void TfrmMainAlert::FiltraAlert() {
+    seGG->setEnabled(rbScadTRA->isChecked());
+    const AlertFilter f = filter();
+    m_alert->setFiltered(false);
+    m_alert->setFilter([f](const QSqlRecord& r) { return f.matches(r, Clock::today()); });
+    m_alert->setFiltered(true);
+    m_alert->reopen();
+    m_alert->fetchAll();
+    refreshChart();
+}
+
+void TfrmMainAlert::resetFiltro() {
+    m_loading = true;
+    cbFilterByAziendaAlert->setCurrentIndex(0);
+    cbTipoAlert->setCurrentIndex(0);
+    cbDescrizione->setCurrentIndex(0);
+    rbTuttiAlert->setChecked(true);
+    rbTuttiSTATO->setChecked(true);
+    m_loading = false;
+    FiltraAlert();
+}
+
+int TfrmMainAlert::chartBars(bool expired) const {
+    auto* chart = (expired ? dbcAlert : dbcAlert15)->chart();
+    if (chart->series().isEmpty())
+        return 0;
+    return static_cast<QBarSeries*>(chart->series().first())->count();
+}
+
+void TfrmMainAlert::fillChart(QChartView* view, QLabel* img, bool expired) {
+    const QVector<AlertBar> bars = alertChartCounts(expired, Clock::today());
+    QChart* chart = view->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes())
+        chart->removeAxis(a);
+    img->setPixmap(QPixmap(programImageFile(QStringLiteral("IconeProgramma/") +
+                                            (bars.isEmpty() ? QStringLiteral("Ok.png") : QStringLiteral("Ko.png")))));
+    img->setVisible(true);
+    view->setVisible(!bars.isEmpty());
+    if (bars.isEmpty())
+        return;
+    auto* series = new QBarSeries;
+    int top = 0;
+    static const char* const colours[] = {"#E5534B", "#F0A030", "#3E8EDE", "#52A552", "#9B59B6", "#16A085", "#D35400"};
+    for (int i = 0; i < bars.size(); ++i) {
+        auto* set = new QBarSet(bars[i].label);
+        *set << bars[i].count;
+        set->setColor(QColor(QLatin1String(colours[i % 7])));
+        series->append(set);
+        top = std::max(top, bars[i].count);
+    }
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(QStringLiteral(" "));
+    auto* y = new QValueAxis;
+    y->setRange(0, top + 1);
+    y->setTickCount(top + 2);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+void TfrmMainAlert::refreshChart() {
+    fillChart(dbcAlert, imgAlertMain, true);
+    fillChart(dbcAlert15, img15, false);
+}
+
+qint64 TfrmMainAlert::currentAlertId() const {
+    const QModelIndex cur = DBGAlert->currentIndex();
+    if (!cur.isValid())
+        return 0;
+    return gridModel(DBGAlert)->value(cur.row(), QStringLiteral("ID")).toLongLong();
+}
+
+void TfrmMainAlert::selectAlert(qint64 id) {
+    if (m_alert->locate(QStringLiteral("ID"), id))
+        selectSourceRow(DBGAlert, m_alert->currentRow());
+}
+
+void TfrmMainAlert::sospendi(bool disattiva) {
+    const qint64 id = currentAlertId();
+    if (id <= 0)
+        return;
+    try {
+        setAlertActive(id, !disattiva, Clock::today());
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    FiltraAlert();
+    selectAlert(id);
+}
+
+void TfrmMainAlert::elimina() {
+    const qint64 id = currentAlertId();
+    if (id <= 0)
+        return;
+    const int row = DBGAlert->currentIndex().row();
+    try {
+        if (!deleteAlert(id))
+            return;
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return;
+    }
+    fillFilterCombos();
+    resetFiltro();
+    const int rows = DBGAlert->model()->rowCount();
+    if (rows > 0)
+        DBGAlert->selectRow(std::clamp(row - 1, 0, rows - 1));
+}
+
+void TfrmMainAlert::nuovo() {
+    openManualAlert(this, 0);
+    fillFilterCombos();
+    FiltraAlert();
+}
+
+void TfrmMainAlert::DBGAlertDblClick() {
+    const qint64 id = currentAlertId();
+    if (id <= 0)
+        return;
+    const QModelIndex cur = DBGAlert->currentIndex();
+    const QString fromTable = gridModel(DBGAlert)->value(cur.row(), QStringLiteral("FROM_TABLE")).toString();
+    const qint64 fromId = gridModel(DBGAlert)->value(cur.row(), QStringLiteral("FROM_ID")).toLongLong();
+    const QString opener = ownerOpener(fromTable);
+    if (opener.isEmpty())
+        openManualAlert(this, id);
+    else
+        AreaRegistry::current().open(opener, OpenRequest{this, fromId, OpenMode::Browse, {}});
+    FiltraAlert();
+    selectAlert(id);
+}
+
+// --- types tab ---------------------------------------------------------------------
+
+QWidget* TfrmMainAlert::buildTypesTab() {
+    auto* w = new QWidget(this);
+    auto* h = new QHBoxLayout(w);
+    auto* left = new QVBoxLayout;
+    auto* fl = new QHBoxLayout;
+    fl->addWidget(new QLabel(QStringLiteral("Riferimento"), w));
+    cbTabellaFiltro = new QComboBox(w);
+    cbTabellaFiltro->addItems(alertTypeFilterTables());
+    fl->addWidget(cbTabellaFiltro);
+    auto* btIns = button(w, "btInsTipoAlert", QStringLiteral("Nuovo"));
+    auto* btMod = button(w, "btModTipoAlert", QStringLiteral("Modifica"));
+    auto* btDel = button(w, "btDelTipoAlert", QStringLiteral("Elimina"));
+    fl->addWidget(btIns);
+    fl->addWidget(btMod);
+    fl->addWidget(btDel);
+    fl->addStretch();
+    left->addLayout(fl);
+    dbgTipoAlert = makeGrid(w, kTypesGrid, QStringLiteral("TIPO_ALERT"), *m_tipi,
+                            {{QStringLiteral("NOME"), QStringLiteral("Descrizione"), 220},
+                             {QStringLiteral("GG_PRIMA"), S("1° Avviso GG"), 80},
+                             {QStringLiteral("SEND_MAIL1"), S("1° Mail"), 55},
+                             {QStringLiteral("SEND_MSG1"), S("1° Msg"), 55},
+                             {QStringLiteral("GG_ULTIMO_ALERT"), S("2° Avviso GG"), 80},
+                             {QStringLiteral("SEND_MAIL2"), S("2° Mail"), 55},
+                             {QStringLiteral("SEND_MSG2"), S("2° Msg"), 55},
+                             {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata"), 60},
+                             {QStringLiteral("TABELLA"), QStringLiteral("Tabella di Riferimento"), 130}});
+    left->addWidget(dbgTipoAlert);
+    h->addLayout(left, 3);
+
+    auto* box = new QGroupBox(QStringLiteral("INSERISCI - MODIFICA"), w);
+    box->setObjectName(QStringLiteral("gbInsModTA"));
+    auto* bv = new QVBoxLayout(box);
+    auto* form = new QFormLayout;
+    cbTabella = new QComboBox(box);
+    cbTabella->addItems(alertTypeTables());
+    eDescrizioneTA = new QLineEdit(box);
+    form->addRow(QStringLiteral("Tabella di Riferimento"), cbTabella);
+    form->addRow(QStringLiteral("Descrizione"), eDescrizioneTA);
+    bv->addLayout(form);
+    lbNote = new QLabel(QStringLiteral("Per questo Alert puoi  modificare solo i  GG"), box);
+    bv->addWidget(lbNote);
+    gbMailMsg = new QWidget(box);
+    auto* g = new QFormLayout(gbMailMsg);
+    auto spinRow = [&](QLineEdit*& e, int step, const char* field) {
+        auto* row = new QHBoxLayout;
+        e = new QLineEdit(gbMailMsg);
+        auto* up = new QPushButton(QStringLiteral("+"), gbMailMsg);
+        auto* down = new QPushButton(QStringLiteral("-"), gbMailMsg);
+        row->addWidget(e);
+        row->addWidget(up);
+        row->addWidget(down);
+        QLineEdit* edit = e;
+        const QString f = QLatin1String(field);
+        connect(up, &QPushButton::clicked, this, [this, edit, step, f] {
+            edit->setText(spinUp(edit->text(), step));
+            m_typesEditor->setDays(f, edit->text());
+        });
+        connect(down, &QPushButton::clicked, this, [this, edit, step, f] {
+            edit->setText(spinDown(edit->text(), step));
+            m_typesEditor->setDays(f, edit->text());
+        });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, f] { m_typesEditor->setDays(f, edit->text()); });
+        return row;
+    };
+    g->addRow(QStringLiteral("Primo Avviso quanti gg Prima ?"), spinRow(eGGTA, 10, "GG_PRIMA"));
+    cbSendMail1 = new QCheckBox(QStringLiteral("Mail"), gbMailMsg);
+    cbSendMsg1 = new QCheckBox(QStringLiteral("Messaggio APP"), gbMailMsg);
+    g->addRow(cbSendMail1, cbSendMsg1);
+    g->addRow(QStringLiteral("Ultimo Avviso quanti gg Prima ?"), spinRow(eGGUltimo, 1, "GG_ULTIMO_ALERT"));
+    cbSendMailUltimo = new QCheckBox(QStringLiteral("Mail"), gbMailMsg);
+    cbSendMsgUltimo = new QCheckBox(QStringLiteral("Messaggio APP"), gbMailMsg);
+    g->addRow(cbSendMailUltimo, cbSendMsgUltimo);
+    bv->addWidget(gbMailMsg);
+    cbSendCall = new QCheckBox(QStringLiteral("Chiamata"), box);
+    cbSendMailSens = new QCheckBox(QStringLiteral("Mail"), box);
+    cbSendMsgSens = new QCheckBox(QStringLiteral("Messaggio APP"), box);
+    bv->addWidget(cbSendCall);
+    bv->addWidget(cbSendMailSens);
+    bv->addWidget(cbSendMsgSens);
+    QPushButton *annulla = nullptr, *conferma = nullptr;
+    bv->addLayout(confirmButtons(box, annulla, conferma));
+    bv->addStretch();
+    h->addWidget(box, 2);
+
+    const std::pair<QCheckBox*, const char*> channels[] = {
+        {cbSendMail1, "SEND_MAIL1"},      {cbSendMsg1, "SEND_MSG1"},     {cbSendMailUltimo, "SEND_MAIL2"},
+        {cbSendMsgUltimo, "SEND_MSG2"},   {cbSendCall, "SEND_CALL"},     {cbSendMailSens, "SEND_MAIL2"},
+        {cbSendMsgSens, "SEND_MSG2"}};
+    for (const auto& [cb, field] : channels) {
+        const QString f = QLatin1String(field);
+        QCheckBox* box2 = cb;
+        connect(cb, &QCheckBox::clicked, this, [this, box2, f] {
+            if (!m_loading)
+                m_typesEditor->setChannel(f, box2->isChecked());
+        });
+    }
+    connect(cbTabella, &QComboBox::activated, this, [this] { m_typesEditor->setTable(cbTabella->currentText()); });
+    connect(eDescrizioneTA, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_tipi->state() == NamedQuery::State::Browse)
+            m_tipi->edit();
+        m_tipi->setField(QStringLiteral("NOME"), t.toUpper());
+    });
+    connect(cbTabellaFiltro, &QComboBox::activated, this, [this] {
+        m_typesEditor->filterByTable(cbTabellaFiltro->currentText());
+        setModificabileTA();
+    });
+    connect(dbgTipoAlert->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { setModificabileTA(); });
+    connect(btIns, &QPushButton::clicked, this, [this] {
+        m_typesEditor->insertNew();
+        cbTabella->setCurrentIndex(-1);
+        setModificabileTA();
+        eDescrizioneTA->setFocus();
+    });
+    connect(btMod, &QPushButton::clicked, this, [this] {
+        if (!m_tipi->eof())
+            m_tipi->edit();
+        setModificabileTA();
+    });
+    connect(btDel, &QPushButton::clicked, this, [this] {
+        m_typesEditor->remove();
+        setModificabileTA();
+    });
+    connect(conferma, &QPushButton::clicked, this, [this] {
+        m_typesEditor->confirm();
+        dbgTipoAlert->viewport()->update();
+    });
+    connect(annulla, &QPushButton::clicked, this, [this] {
+        m_typesEditor->cancel();
+        setModificabileTA();
+    });
+    return w;
+}
+
+void TfrmMainAlert::setModificabileTA() {
+    m_loading = true;
+    const bool locked = m_typesEditor->nameAndTableLocked();
+    lbNote->setVisible(locked);
+    cbTabella->setEnabled(!locked);
+    eDescrizioneTA->setEnabled(!locked);
+    auto val = [this](const char* f) {
+        return m_tipi->eof() && m_tipi->state() == NamedQuery::State::Browse ? QVariant()
+                                                                              : cur(*m_tipi, QLatin1String(f));
+    };
+    auto on = [&](const char* f) { return val(f).toString() == QLatin1String("TRUE"); };
+    cbTabella->setCurrentIndex(cbTabella->findText(val("TABELLA").toString(), Qt::MatchContains));
+    if (val("TABELLA").toString().isEmpty())
+        cbTabella->setCurrentIndex(-1);
+    eDescrizioneTA->setText(val("NOME").toString());
+    eGGTA->setText(val("GG_PRIMA").toString());
+    eGGUltimo->setText(val("GG_ULTIMO_ALERT").toString());
+    cbSendMail1->setChecked(on("SEND_MAIL1"));
+    cbSendMsg1->setChecked(on("SEND_MSG1"));
+    cbSendMailUltimo->setChecked(on("SEND_MAIL2"));
+    cbSendMailSens->setChecked(on("SEND_MAIL2"));
+    cbSendMsgUltimo->setChecked(on("SEND_MSG2"));
+    cbSendMsgSens->setChecked(on("SEND_MSG2"));
+    cbSendCall->setChecked(on("SEND_CALL"));
+    const bool sensors = m_typesEditor->sensorChannels();
+    gbMailMsg->setVisible(!sensors);
+    cbSendCall->setVisible(sensors);
+    cbSendMailSens->setVisible(sensors);
+    cbSendMsgSens->setVisible(sensors);
+    m_loading = false;
+}
+
+// --- sensors tab -------------------------------------------------------------------
+
+QWidget* TfrmMainAlert::buildSensorsTab() {
+    auto* w = new QWidget(this);
+    auto* h = new QHBoxLayout(w);
+    dbgSensori = makeGrid(w, kSensorsGrid, QStringLiteral("SENSORI"), *m_sensori,
+                          {{QStringLiteral("NOME"), QStringLiteral("Sensore"), 130},
+                           {QStringLiteral("UM"), QStringLiteral("UM"), 40},
+                           {QStringLiteral("MIN_VALUE_ALERT"), QStringLiteral("Minore di"), 70},
+                           {QStringLiteral("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"), 70},
+                           {QStringLiteral("ATTUALE_O_AVG"), QStringLiteral("Valore di Rif."), 90},
+                           {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata Tel."), 80},
+                           {QStringLiteral("DA_GG_MESE"), QStringLiteral("Da Data"), 60},
+                           {QStringLiteral("A_GG_MESE"), QStringLiteral("A Data"), 60},
+                           {QStringLiteral("N_AVVISI_GG_ALERT"), QStringLiteral("N. Max Avvisi al GG"), 110},
+                           {QStringLiteral("ATTIVO"), QStringLiteral("Attivo"), 50}});
+    h->addWidget(dbgSensori, 3);
+    auto* box = new QGroupBox(QStringLiteral("Sensore"), w);
+    box->setObjectName(QStringLiteral("gbModSensori"));
+    auto* v = new QVBoxLayout(box);
+    imgSensori = new QLabel(box);
+    imgSensori->setFixedSize(64, 64);
+    imgSensori->setScaledContents(true);
+    v->addWidget(imgSensori);
+    v->addWidget(new QLabel(QStringLiteral("ABILITA LA NOTIFICA QUANDO..."), box));
+    auto* f = new QFormLayout;
+    eMinDi = new QLineEdit(box);
+    eMagDi = new QLineEdit(box);
+    f->addRow(QStringLiteral("Minore di"), eMinDi);
+    f->addRow(QStringLiteral("Maggiore di"), eMagDi);
+    v->addLayout(f);
+    v->addWidget(new QLabel(QStringLiteral("EFFETTUARE LA VERIFICA"), box));
+    auto* f2 = new QFormLayout;
+    dtpDaDataSens = new QDateEdit(box);
+    dtpADataSens = new QDateEdit(box);
+    for (QDateEdit* d : {dtpDaDataSens, dtpADataSens}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    f2->addRow(QStringLiteral("DA DATA"), dtpDaDataSens);
+    f2->addRow(QStringLiteral("A DATA"), dtpADataSens);
+    v->addLayout(f2);
+    rbAttuale = new QRadioButton(QStringLiteral("Valore Corrente"), box);
+    rbMedio = new QRadioButton(QStringLiteral("Valore Medio del Giorno"), box);
+    v->addWidget(rbAttuale);
+    v->addWidget(rbMedio);
+    auto* att = new QHBoxLayout;
+    lbSensATT = new QLabel(QStringLiteral("ATTIVO"), box);
+    tsSensoreAttivo = new QCheckBox(QStringLiteral("SI"), box);
+    tsSensoreAttivo->setObjectName(QStringLiteral("tsSensoreAttivo"));
+    att->addWidget(lbSensATT);
+    att->addWidget(tsSensoreAttivo);
+    v->addLayout(att);
+    auto* n = new QHBoxLayout;
+    n->addWidget(new QLabel(QStringLiteral("Numero Massimo di Avvisi al Giorno"), box));
+    eQuanteVolteAlGG = new QLineEdit(box);
+    auto* up = new QPushButton(QStringLiteral("+"), box);
+    auto* down = new QPushButton(QStringLiteral("-"), box);
+    n->addWidget(eQuanteVolteAlGG);
+    n->addWidget(up);
+    n->addWidget(down);
+    v->addLayout(n);
+    lbSensoriAssociati = new QLabel(QStringLiteral("ASSOCIATO AI SENSORI"), box);
+    clbSensoriAssociati = new QListWidget(box);
+    v->addWidget(lbSensoriAssociati);
+    v->addWidget(clbSensoriAssociati);
+    QPushButton *annulla = nullptr, *conferma = nullptr;
+    v->addLayout(confirmButtons(box, annulla, conferma));
+    h->addWidget(box, 2);
+
+    connect(dbgSensori->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadImgSensori(); });
+    connect(tsSensoreAttivo, &QCheckBox::clicked, this, [this](bool on) { sensoreAttivo(on); });
+    connect(clbSensoriAssociati, &QListWidget::itemChanged, this, [this] {
+        if (!m_loading)
+            associazioniCambiate();
+    });
+    connect(up, &QPushButton::clicked, this, [this] {
+        eQuanteVolteAlGG->setText(noticesUp(eQuanteVolteAlGG->text()));
+        sensorEdit();
+    });
+    connect(down, &QPushButton::clicked, this, [this] {
+        eQuanteVolteAlGG->setText(spinDown(eQuanteVolteAlGG->text(), 1));
+        sensorEdit();
+    });
+    for (QLineEdit* e : {eMinDi, eMagDi, eQuanteVolteAlGG})
+        connect(e, &QLineEdit::textEdited, this, [this] { sensorEdit(); });
+    for (QRadioButton* rb : {rbAttuale, rbMedio})
+        connect(rb, &QRadioButton::clicked, this, [this] { sensorEdit(); });
+    for (QDateEdit* d : {dtpDaDataSens, dtpADataSens})
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (!m_loading)
+                sensorEdit();
+        });
+    connect(conferma, &QPushButton::clicked, this, [this] { confermaSensori(); });
+    connect(annulla, &QPushButton::clicked, this, [this] {
+        if (m_sensori->state() != NamedQuery::State::Browse)
+            m_sensori->cancel();
+        loadImgSensori();
+    });
+    return w;
+}
+
+void TfrmMainAlert::sensorEdit() {
+    if (m_loading || m_sensori->eof())
+        return;
+    if (m_sensori->state() == NamedQuery::State::Browse)
+        m_sensori->edit();
+    m_sensori->setField(QStringLiteral("MIN_VALUE_ALERT"), numberOrNull(eMinDi->text()));
+    m_sensori->setField(QStringLiteral("MAX_VALUE_ALERT"), numberOrNull(eMagDi->text()));
+    m_sensori->setField(QStringLiteral("N_AVVISI_GG_ALERT"), numberOrNull(eQuanteVolteAlGG->text()));
+    m_sensori->setField(QStringLiteral("ATTUALE_O_AVG"),
+                        rbAttuale->isChecked() ? QStringLiteral("CORRENTE") : QStringLiteral("MEDIA GG"));
+    m_sensori->setField(QStringLiteral("DA_GG_MESE"), dayMonth(dtpDaDataSens->date()));
+    m_sensori->setField(QStringLiteral("A_GG_MESE"), dayMonth(dtpADataSens->date()));
+}
+
+void TfrmMainAlert::confermaSensori() {
+    if (m_sensori->state() == NamedQuery::State::Browse)
+        return;
+    try {
+        runInUnit([&] { m_sensori->post(); });
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    dbgSensori->viewport()->update();
+}
+
+void TfrmMainAlert::fillSensoriAssociati() {
+    m_loading = true;
+    clbSensoriAssociati->clear();
+    for (const auto& [id, name] : associableSensors()) {
+        auto* item = new QListWidgetItem(name, clbSensoriAssociati);
+        item->setData(Qt::UserRole, id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_loading = false;
+    if (clbSensoriAssociati->count() == 0) {
+        lbSensoriAssociati->setText(QStringLiteral("NESSUN SENSORE ATTIVO"));
+        lbSensoriAssociati->setVisible(true);
+        clbSensoriAssociati->setVisible(false);
+        return;
+    }
+    lbSensoriAssociati->setText(QStringLiteral("ASSOCIATO AI SENSORI"));
+    const bool show = !m_sensori->eof() && showsAssociations(m_sensori->field(QStringLiteral("ID")).toLongLong(),
+                                                             m_sensori->field(QStringLiteral("ATTIVO")).toString());
+    lbSensoriAssociati->setVisible(show);
+    clbSensoriAssociati->setVisible(show);
+}
+
+void TfrmMainAlert::loadImgSensori() {
+    if (m_sensori->eof())
+        return;
+    m_loading = true;
+    const qint64 id = cur(*m_sensori, QStringLiteral("ID")).toLongLong();
+    const QString attivo = cur(*m_sensori, QStringLiteral("ATTIVO")).toString();
+    imgSensori->setPixmap(QPixmap(programImageFile(QStringLiteral("Hardware/") + sensorPicture(id))));
+    const QStringList assoc = cur(*m_sensori, QStringLiteral("SENSORI_ASSOCIATI")).toString().split(QLatin1Char(','));
+    for (int i = 0; i < clbSensoriAssociati->count(); ++i) {
+        QListWidgetItem* it = clbSensoriAssociati->item(i);
+        it->setCheckState(assoc.contains(it->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (clbSensoriAssociati->count() > 0) {
+        lbSensoriAssociati->setVisible(showsAssociations(id, attivo));
+        clbSensoriAssociati->setVisible(showsAssociations(id, attivo));
+    }
+    const int year = Clock::today().year();
+    dtpDaDataSens->setDate(dayMonthDate(cur(*m_sensori, QStringLiteral("DA_GG_MESE")).toString(), year));
+    dtpADataSens->setDate(dayMonthDate(cur(*m_sensori, QStringLiteral("A_GG_MESE")).toString(), year));
+    const bool corrente = cur(*m_sensori, QStringLiteral("ATTUALE_O_AVG")).toString() == QLatin1String("CORRENTE");
+    rbAttuale->setChecked(corrente);
+    rbMedio->setChecked(!corrente);
+    eMinDi->setText(cur(*m_sensori, QStringLiteral("MIN_VALUE_ALERT")).toString());
+    eMagDi->setText(cur(*m_sensori, QStringLiteral("MAX_VALUE_ALERT")).toString());
+    eQuanteVolteAlGG->setText(cur(*m_sensori, QStringLiteral("N_AVVISI_GG_ALERT")).toString());
+    const bool on = attivo == QLatin1String("TRUE");
+    tsSensoreAttivo->setChecked(on);
+    lbSensATT->setStyleSheet(on ? QStringLiteral("color: lime;") : QStringLiteral("color: red;"));
+    m_loading = false;
+}
+
+void TfrmMainAlert::sensoreAttivo(bool on) {
+    if (m_sensori->eof())
+        return;
+    const qint64 id = m_sensori->field(QStringLiteral("ID")).toLongLong();
+    if (m_sensori->state() != NamedQuery::State::Browse)
+        m_sensori->cancel();
+    try {
+        setSensorActive(id, on);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    m_sensori->reopen();
+    m_sensori->locate(QStringLiteral("ID"), id);
+    selectSourceRow(dbgSensori, m_sensori->currentRow());
+    fillSensoriAssociati();
+    loadImgSensori();
+}
+
+void TfrmMainAlert::associazioniCambiate() {
+    if (m_sensori->eof())
+        return;
+    const qint64 id = m_sensori->field(QStringLiteral("ID")).toLongLong();
+    QList<qint64> ids;
+    for (int i = 0; i < clbSensoriAssociati->count(); ++i)
+        if (clbSensoriAssociati->item(i)->checkState() == Qt::Checked)
+            ids << clbSensoriAssociati->item(i)->data(Qt::UserRole).toLongLong();
+    try {
+        setSensorAssociations(id, ids);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+    }
+    m_sensori->refreshCurrent();
+}
+
+void registerAlertsWindow(AreaRegistry& areas) {
+    areas.addTile(kAlertsTile, formClass<TfrmMainAlert>());
+    areas.addGridRule(QString::fromLatin1(kAlertGrid), alertListRule());
+    areas.addGridRule(QString::fromLatin1(kTypesGrid), typesRule());
+    areas.addGridRule(QString::fromLatin1(kSensorsGrid), sensorsRule());
+}
+
+} // namespace orv::monitoring

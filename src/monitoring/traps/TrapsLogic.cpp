@@ -1,0 +1,638 @@
+#include "monitoring/traps/TrapsLogic.h"
+
+#include "base/Clock.h"
+#include "base/Installation.h"
+#include "base/Prompter.h"
+#include "base/SafePath.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "events/Events.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/net/WebStorage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTextEdit>
+
+namespace orv::monitoring {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+void tell(const QString& t) { Prompter::instance().message(t, Prompter::Kind::Warning); }
+QVariantMap acc(QVariantMap b = {}) {
+    b.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    return b;
+}
+
+NamedQueryDef def(const char* name, const QString& sql, const QString& table = {}) {
+    NamedQueryDef d;
+    d.name = QString::fromLatin1(name);
+    d.sql = sql;
+    d.table = table;
+    d.rowset = 0;
+    return d;
+}
+
+// The traps (991) of the account, live, laid in the period.
+QString liveTrapsIn(const QString& a) {
+    return QStringLiteral("%1.ACCOUNT = :ACCOUNT AND %1.DATA_ELIMINAZIONE IS NULL AND %1.TIPO_EVENTO = 991 "
+                          "AND CAST(%1.DATA_EVENTO AS DATE) BETWEEN :DA AND :A")
+        .arg(a);
+}
+
+std::optional<QDate> parseDay(const QString& text) {
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "dd.MM.yyyy"}) {
+        const QDate d = QDate::fromString(text.trimmed(), QLatin1String(f));
+        if (d.isValid())
+            return d.year() < 1950 ? d.addYears(100) : d;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDate> askDay(const QString& title, const QString& label, const QDate& proposed) {
+    const std::optional<QString> answer =
+        Prompter::instance().askText(title, label, false, proposed.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString text = answer ? *answer : QString();
+    const std::optional<QDate> d = parseDay(text);
+    if (!d)
+        tell(QStringLiteral("Data NON VALIDA ") + text);
+    return d;
+}
+
+std::optional<int> askCount(const QString& label, const QString& proposed) {
+    const std::optional<QString> answer =
+        Prompter::instance().askText(QStringLiteral("INSERIMENTO CATTURE"), label, false, proposed);
+    bool ok = false;
+    const int n = answer ? answer->trimmed().toInt(&ok) : 0;
+    if (!ok) {
+        tell(QStringLiteral("Numero Catture non Valido."));
+        return std::nullopt;
+    }
+    return n;
+}
+
+// The form's memory of the last insect and date, for the whole run.
+QString& oldInsettoIns() {
+    static QString v;
+    return v;
+}
+QDate& oldDataInsettoIns() {
+    static QDate v;
+    return v;
+}
+
+InsectChooser& chooserSlot() {
+    static InsectChooser c;
+    return c;
+}
+
+qint64 chooseWithDialog(QWidget* owner, const QString& caption, const QString& explanation, const QList<Insect>& list,
+                        const QString& preselect) {
+    CustomDialog d(owner);
+    d.setWindowTitle(caption);
+    d.lbSel->setText(caption);
+    d.reSel->setPlainText(explanation);
+    d.cbSel->addItem(QString());
+    for (const Insect& i : list) {
+        d.cbSel->addItem(i.item());
+        setStringObject(d.cbSel, d.cbSel->count() - 1, QString::number(i.id) + QLatin1Char(';') + i.item());
+    }
+    const int pre = d.cbSel->findText(preselect);
+    if (pre >= 0)
+        d.cbSel->setCurrentIndex(pre);
+    if (d.exec() != QDialog::Accepted)
+        return 0;
+    return d.Risultato.section(QLatin1Char(';'), 0, 0).toLongLong();
+}
+
+std::optional<Insect> chooseInsect(QWidget* owner, const QString& caption, const QString& explanation) {
+    const QList<Insect> list = insects();
+    if (list.isEmpty()) {
+        tell(QStringLiteral("Nessuna Insetto Caricata"));
+        return std::nullopt;
+    }
+    const InsectChooser& c = chooserSlot();
+    const qint64 id = c ? c(owner, caption, explanation, list, oldInsettoIns())
+                        : chooseWithDialog(owner, caption, explanation, list, oldInsettoIns());
+    for (const Insect& i : list)
+        if (i.id == id && id > 0) {
+            oldInsettoIns() = i.item();
+            return i;
+        }
+    tell(S("Non è stata effettuata nessuna selezione."));
+    return std::nullopt;
+}
+
+QVariant nullIfEmpty(const QString& t) {
+    return t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.trimmed());
+}
+
+} // namespace
+
+// --- lists ----------------------------------------------------------------------
+
+NamedQueryDef luogoTrapDef() {
+    const QString state = events::sql::openClosedGroup(QStringLiteral("a"));
+    return def("SQLLuogoTRAP",
+               QStringLiteral("SELECT a.LUOGO AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, TRIM(%1) AS STATO, "
+                              "COUNT(DISTINCT a.FILARE) AS N_FILARI, COUNT(*) AS N_TRAPPOLE, "
+                              "(SELECT SUM(ap.SUPERFICIE_VITATA) FROM APPEZZAMENTO ap WHERE ap.ACCOUNT = :ACCOUNT "
+                              "AND ap.LUOGO = a.LUOGO AND ap.DATA_VENDITA IS NULL) AS SUPERFICIE, "
+                              "(SELECT SUM(c.N_INSETTI) FROM CATTURE c JOIN EVENTO e ON e.ID = c.ID_EVENTO "
+                              "WHERE c.ACCOUNT = :ACCOUNT AND e.LUOGO = a.LUOGO AND %2) AS N_INSETTI "
+                              "FROM EVENTO a JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = :ACCOUNT "
+                              "WHERE %3 AND (CAST(:LUOGO AS INTEGER) = 0 OR a.LUOGO = :LUOGO) "
+                              "GROUP BY a.LUOGO, lu.NOME_BREVE, %1 ORDER BY 2, 3")
+                   .arg(state, liveTrapsIn(QStringLiteral("e")), liveTrapsIn(QStringLiteral("a"))));
+}
+
+NamedQueryDef analiticoTrapDef() {
+    return def("SQLAnaliticoTRAP",
+               QStringLiteral("SELECT a.ID AS ID_EVENTO, a.NUMERO_DOC_INTERNO, a.LUOGO, a.FILARE, a.TAG, a.NOTE, "
+                              "CAST(a.DATA_EVENTO AS DATE) AS DATA_INIZIO, %1 AS ORA, a.DATA_LAVORAZIONE AS DATA_FINE, "
+                              "DATEDIFF(DAY FROM CAST(a.DATA_EVENTO AS DATE) TO "
+                              "COALESCE(a.DATA_LAVORAZIONE, CAST(a.DATA_EVENTO AS DATE))) + 1 AS GG, "
+                              "EXTRACT(YEAR FROM a.DATA_EVENTO) AS ANNO, %2 AS STATO, "
+                              "(SELECT SUM(c.N_INSETTI) FROM CATTURE c WHERE c.ACCOUNT = :ACCOUNT "
+                              "AND c.ID_EVENTO = a.ID) AS N_INSETTI "
+                              "FROM EVENTO a WHERE %3 AND a.LUOGO = :LUOGO "
+                              "ORDER BY a.FILARE, a.DATA_EVENTO, 11")
+                   .arg(events::sql::timeHm(QStringLiteral("a")), events::sql::openClosedOne(QStringLiteral("a")),
+                        liveTrapsIn(QStringLiteral("a"))));
+}
+
+NamedQueryDef filareCattureDef() {
+    return def("SQLFilareCattureTRAP",
+               QStringLiteral("SELECT r.* FROM CATTURE r WHERE r.ACCOUNT = :ACCOUNT AND r.ID_EVENTO = :EVENTO "
+                              "ORDER BY r.NOME_INSETTO, r.DATA_RILEVAMENTO DESC"),
+               QStringLiteral("CATTURE"));
+}
+
+NamedQueryDef luogoCattureTotDef() {
+    return def("SQLLuogoCattureTotTRAP",
+               QStringLiteral("SELECT c.NOME_INSETTO, SUM(c.N_INSETTI) AS N_INSETTI FROM CATTURE c "
+                              "JOIN EVENTO e ON e.ID = c.ID_EVENTO WHERE c.ACCOUNT = :ACCOUNT AND %1 "
+                              "AND e.LUOGO = :LUOGO GROUP BY c.NOME_INSETTO ORDER BY c.NOME_INSETTO")
+                   .arg(liveTrapsIn(QStringLiteral("e"))));
+}
+
+NamedQueryDef trapPicturesDef() {
+    return def("SQLSelDocTRAP",
+               QStringLiteral("SELECT ID, ACCOUNT, AZIENDA, TIPO_DOCUMENTO, FROM_TABLE, FROM_ID, ANNO, DATA_INSERIMENTO, "
+                              "NOTE, FORMATO_FILE FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT AND FROM_TABLE = 'CATTURE' "
+                              "AND FROM_ID = :EVENTO ORDER BY ID"));
+}
+
+void setPeriod(NamedQuery& q, const TrapPeriod& p) {
+    if (q.hasParam(QStringLiteral("DA")))
+        q.setParam(QStringLiteral("DA"), p.from);
+    if (q.hasParam(QStringLiteral("A")))
+        q.setParam(QStringLiteral("A"), p.to);
+    if (q.hasParam(QStringLiteral("LUOGO")))
+        q.setParam(QStringLiteral("LUOGO"), p.place);
+}
+
+QList<Insect> insects() {
+    QList<Insect> out;
+    QSqlQuery q = MDBData().read(DbRole::Reference,
+                                 QStringLiteral("SELECT ID, NOME, NOME_SCENTIFICO FROM INSETTI ORDER BY NOME"));
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+QString insectPicture(const QString& nome) {
+    return safeJoin(QDir(imagesDbFolder()).filePath(QStringLiteral("INSETTI")), nome + QStringLiteral(".png"));
+}
+
+void setInsectChooser(InsectChooser chooser) { chooserSlot() = std::move(chooser); }
+
+// --- catches ----------------------------------------------------------------------
+
+bool inserisciCatture(const Trap& trap, QWidget* owner) {
+    const QDate proposed = oldDataInsettoIns().isValid() ? oldDataInsettoIns() : Clock::today();
+    const std::optional<QDate> day =
+        askDay(QStringLiteral("DATA RILEVAMENTO CATTURE"),
+               QStringLiteral("Digitare la DATA di Rilevamento CATTURE\r\nEs. 01/08/2022\r\n"), proposed);
+    if (!day)
+        return false;
+    oldDataInsettoIns() = *day;
+    if (insects().isEmpty()) {
+        tell(QStringLiteral("Nessuna Insetto Caricata"));
+        return false;
+    }
+    const QString note =
+        Prompter::instance().askText(QStringLiteral("DATA RILEVAMENTO CATTURE"), QStringLiteral("Vuoi Aggiungere delle NOTE?"))
+            .value_or(QString());
+    const QString explanation = QStringLiteral("Per Inserire le catture al                    \r\n\tEVENTO SELEZIONATO\r\n\r\n") +
+                                QStringLiteral("Luogo ") + trap.nomeLuogo + QStringLiteral("\r\n") + QStringLiteral("Filare ") +
+                                QString::number(trap.filare) + QStringLiteral("\r\n") + QStringLiteral("Data   ") +
+                                trap.inizio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\r\n") +
+                                QStringLiteral("Ora    ") + trap.ora + QStringLiteral("\r\n\r\n") +
+                                QStringLiteral("Seleziona un Tipo Evento Disponibile.");
+    const std::optional<Insect> insect = chooseInsect(owner, QStringLiteral("Tipo Eventi Disponibili"), explanation);
+    if (!insect)
+        return false;
+    const std::optional<int> count =
+        askCount(QStringLiteral("Quante catture per \r\n\r\n\t") + insect->item() + QStringLiteral("\r\n\r\n\tFilare ") +
+                     QString::number(trap.filare) + QStringLiteral(" ?"),
+                 QStringLiteral("1"));
+    if (!count)
+        return false;
+    const QVariantMap key = acc({{QStringLiteral("EV"), trap.eventId},
+                                 {QStringLiteral("INS"), insect->id},
+                                 {QStringLiteral("GIORNO"), *day}});
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT ID, N_INSETTI FROM CATTURE WHERE ACCOUNT = :ACCOUNT AND ID_EVENTO = :EV "
+                                                "AND ID_INSETTO = :INS AND DATA_RILEVAMENTO = :GIORNO"),
+                                 key);
+    if (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        const int stored = q.value(1).toInt();
+        q.finish();
+        if (!askYesNo(S("Hai già inserito ") +
+                      QString::number(stored) + QStringLiteral(" catture per \r\n\r\n\t") + insect->item() +
+                      QStringLiteral("\r\n\r\n\tIn data  ") + day->toString(QStringLiteral("dd/MM/yyyy")) +
+                      QStringLiteral("\r\n\r\nVuoi Aggiungere queste catture (") + QString::number(*count) +
+                      QStringLiteral(") ?"))) {
+            tell(QStringLiteral("Nessuna inserimento/modifica Effettuati."));
+            return false;
+        }
+        runInUnit([&] {
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("UPDATE CATTURE SET N_INSETTI = N_INSETTI + :N WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                            acc({{QStringLiteral("N"), *count}, {QStringLiteral("ID"), id}}));
+        });
+        return true;
+    }
+    q.finish();
+    runInUnit([&] {
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("INSERT INTO CATTURE (ID_EVENTO, ACCOUNT, DATA_RILEVAMENTO, LUOGO, FILARE, ID_INSETTO, "
+                                       "NOME_INSETTO, MALATTIA, N_INSETTI, NOTE, TAG) VALUES (:EV, :ACCOUNT, :GIORNO, :LUOGO, "
+                                       ":FILARE, :INS, :NOME, :MAL, :N, :NOTE, :TAG)"),
+                        acc({{QStringLiteral("EV"), trap.eventId},
+                             {QStringLiteral("GIORNO"), *day},
+                             {QStringLiteral("LUOGO"), trap.luogo},
+                             {QStringLiteral("FILARE"), trap.filare},
+                             {QStringLiteral("INS"), insect->id},
+                             {QStringLiteral("NOME"), insect->nome.left(32)},
+                             {QStringLiteral("MAL"), insect->nomeScientifico.left(32)},
+                             {QStringLiteral("N"), *count},
+                             {QStringLiteral("NOTE"), nullIfEmpty(note.left(256))},
+                             {QStringLiteral("TAG"), nullIfEmpty(trap.tag)}}));
+    });
+    return true;
+}
+
+QStringList importChecks(qint64 captureEventId, qint64* trapEventId) {
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT TIPO_EVENTO, TAG, FILARE, QUANTITA, DATA_LAVORAZIONE FROM EVENTO "
+                                                "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                                 acc({{QStringLiteral("ID"), captureEventId}}));
+    QStringList lines;
+    if (!q.next())
+        return {QStringLiteral("\t- Tipo Evento Non Valido\r\n\t  Devi Selezionare un Evento CATTURA INSETTI\r\n")};
+    const int type = q.value(0).toInt();
+    const QString tag = q.value(1).toString().trimmed();
+    const bool noRow = q.value(2).isNull();
+    const bool noQty = q.value(3).isNull();
+    const bool closed = !q.value(4).isNull();
+    q.finish();
+    if (type != events::code::kCapture)
+        lines << QStringLiteral("\t- Tipo Evento Non Valido\r\n\t  Devi Selezionare un Evento CATTURA INSETTI\r\n");
+    if (tag.isEmpty()) {
+        lines << QStringLiteral("\t- TAG non Valorizzato\r\n");
+    } else {
+        QSqlQuery t = MDBData().read(DbRole::Main,
+                                     QStringLiteral("SELECT ID FROM EVENTO WHERE ACCOUNT = :ACCOUNT AND TAG = :TAG "
+                                                    "AND TIPO_EVENTO = 991 AND DATA_ELIMINAZIONE IS NULL ORDER BY ID"),
+                                     acc({{QStringLiteral("TAG"), tag}}));
+        QList<qint64> traps;
+        while (t.next())
+            traps << t.value(0).toLongLong();
+        if (traps.isEmpty())
+            lines << QStringLiteral("\t- Non trovo la Trappola con il TAG ") + tag + QStringLiteral("\r\n");
+        else if (traps.size() > 1)
+            lines << QStringLiteral("\t- Il TAG ") + tag + S(" è usato da ") + QString::number(traps.size()) +
+                         S(" Trappole attive\r\n");
+        else if (trapEventId)
+            *trapEventId = traps.first();
+    }
+    if (noRow)
+        lines << QStringLiteral("\t- Filare non Valorizzato\r\n");
+    if (noQty)
+        lines << S("\t- Quantità non Valorizzata\r\n");
+    if (closed)
+        lines << S("\t- Evento già Importato\r\n");
+    return lines;
+}
+
+bool importaCatture(qint64 captureEventId, QWidget* owner) {
+    qint64 trapId = 0;
+    const QStringList lines = importChecks(captureEventId, &trapId);
+    if (!lines.isEmpty()) {
+        tell(QStringLiteral("Importazione Impossibile                    \r\n\r\n") + lines.join(QString()));
+        return false;
+    }
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 // A capture that came without a place counts at its trap's place.
+                                 QStringLiteral("SELECT e.TAG, e.FILARE, e.QUANTITA, COALESCE(e.LUOGO, t.LUOGO), "
+                                                "CAST(e.DATA_EVENTO AS DATE), lu.NOME_BREVE FROM EVENTO e "
+                                                "JOIN EVENTO t ON t.ID = :TRAP AND t.ACCOUNT = :ACCOUNT "
+                                                "LEFT JOIN LUOGO lu ON lu.ID = COALESCE(e.LUOGO, t.LUOGO) "
+                                                "AND lu.ACCOUNT = :ACCOUNT WHERE e.ACCOUNT = :ACCOUNT AND e.ID = :ID"),
+                                 acc({{QStringLiteral("ID"), captureEventId}, {QStringLiteral("TRAP"), trapId}}));
+    if (!q.next())
+        return false;
+    const QString tag = q.value(0).toString().trimmed();
+    const int filare = q.value(1).toInt();
+    const int count = int(q.value(2).toDouble());
+    const qint64 luogo = q.value(3).toLongLong();
+    const QDate day = q.value(4).toDate();
+    const QString nomeLuogo = q.value(5).toString();
+    q.finish();
+    const QString explanation = QStringLiteral("Per Inserire le catture al                    \r\n\tEVENTO SELEZIONATO\r\n\r\n") +
+                                QStringLiteral("Luogo ") + nomeLuogo + QStringLiteral("\r\n") + QStringLiteral("Filare ") +
+                                QString::number(filare) + QStringLiteral("\r\n") + QStringLiteral("TAG    ") + tag +
+                                QStringLiteral("\r\n\r\nSeleziona un Insetto.");
+    const std::optional<Insect> insect = chooseInsect(owner, QStringLiteral("Tipo Insetti Censiti"), explanation);
+    if (!insect)
+        return false;
+    try {
+        runInUnit([&] {
+            const QVariantMap key = acc({{QStringLiteral("TAG"), tag},
+                                         {QStringLiteral("INS"), insect->id},
+                                         {QStringLiteral("GIORNO"), day},
+                                         {QStringLiteral("N"), count}});
+            const int changed = MDBData().writeCount(
+                DbRole::Main,
+                QStringLiteral("UPDATE CATTURE SET N_INSETTI = :N WHERE ACCOUNT = :ACCOUNT AND TAG = :TAG "
+                               "AND ID_INSETTO = :INS AND DATA_RILEVAMENTO = :GIORNO"),
+                key);
+            if (changed == 0)
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("INSERT INTO CATTURE (ID_EVENTO, ACCOUNT, DATA_RILEVAMENTO, LUOGO, FILARE, "
+                                               "ID_INSETTO, NOME_INSETTO, MALATTIA, N_INSETTI, TAG) VALUES (:EV, :ACCOUNT, "
+                                               ":GIORNO, :LUOGO, :FILARE, :INS, :NOME, :MAL, :N, :TAG)"),
+                                acc({{QStringLiteral("EV"), trapId},
+                                     {QStringLiteral("GIORNO"), day},
+                                     {QStringLiteral("LUOGO"), luogo},
+                                     {QStringLiteral("FILARE"), filare},
+                                     {QStringLiteral("INS"), insect->id},
+                                     {QStringLiteral("NOME"), insect->nome.left(32)},
+                                     {QStringLiteral("MAL"), insect->nomeScientifico.left(32)},
+                                     {QStringLiteral("N"), count},
+                                     {QStringLiteral("TAG"), tag}}));
+            if (!events::closeImportedCapture(captureEventId, Clock::today()))
+                throw DbError(S("Evento già Importato"));
+        });
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// A delete of one row that must be there: a row gone (or another
+// account's) is told, not taken for done.
+bool deleteTold(const std::function<void()>& work) {
+    try {
+        runInUnit(work);
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool eliminaCattura(qint64 catchId) {
+    if (!askYesNo(QStringLiteral("Vuoi Veramente cancellare l'Insetto Selezionato?")))
+        return false;
+    return deleteTold([&] { deleteKeyed(QStringLiteral("CATTURE"), catchId); });
+}
+
+bool modificaCattura(qint64 catchId, const QString& nomeInsetto) {
+    const std::optional<int> n = askCount(QStringLiteral("Quante catture per \r\n\r\n") + nomeInsetto + QStringLiteral("?"), {});
+    if (!n)
+        return false;
+    runInUnit([&] {
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE CATTURE SET N_INSETTI = :N WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                        acc({{QStringLiteral("N"), *n}, {QStringLiteral("ID"), catchId}}));
+    });
+    return true;
+}
+
+// --- chart and insects ---------------------------------------------------------------
+
+QVector<CatchBar> catchesChart(const QDate& from, const QDate& to, qint64 place, qint64 insect, bool leafhopper) {
+    const QVariantMap b = acc({{QStringLiteral("DA"), from},
+                               {QStringLiteral("A"), to},
+                               {QStringLiteral("LUOGO"), place},
+                               {QStringLiteral("INS"), insect}});
+    auto dayText = [](const QDate& d) {
+        return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+    };
+    QVector<CatchBar> out;
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT lu.NOME_BREVE, r.DATA_RILEVAMENTO, r.NOME_INSETTO, SUM(r.N_INSETTI) FROM CATTURE r "
+                       "JOIN LUOGO lu ON lu.ID = r.LUOGO AND lu.ACCOUNT = :ACCOUNT WHERE r.ACCOUNT = :ACCOUNT "
+                       "AND r.DATA_RILEVAMENTO BETWEEN :DA AND :A AND (CAST(:LUOGO AS INTEGER) = 0 OR r.LUOGO = :LUOGO) "
+                       "AND (CAST(:INS AS INTEGER) = 0 OR r.ID_INSETTO = :INS) "
+                       "GROUP BY r.LUOGO, lu.NOME_BREVE, r.DATA_RILEVAMENTO, r.NOME_INSETTO"),
+        b);
+    while (q.next()) {
+        CatchBar bar;
+        bar.nomeLuogo = q.value(0).toString();
+        bar.data = q.value(1).toDate();
+        bar.descrizione = dayText(bar.data) + QLatin1Char(' ') + bar.nomeLuogo + QLatin1Char(' ') + q.value(2).toString().left(8);
+        bar.nCatture = q.value(3);
+        out.push_back(bar);
+    }
+    if (leafhopper) {
+        QSqlQuery t = MDBData().read(
+            DbRole::Main,
+            QStringLiteral("SELECT DISTINCT lu.NOME_BREVE, r.DATA FROM TRATTAMENTI r JOIN LUOGO lu "
+                           "ON r.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
+                           "WHERE r.ACCOUNT = :ACCOUNT AND r.AVVERSITA = 'CICALINA' AND r.DATA BETWEEN :DA AND :A "
+                           "AND (CAST(:LUOGO AS INTEGER) = 0 OR lu.ID = :LUOGO)"),
+            b);
+        while (t.next()) {
+            CatchBar bar;
+            bar.nomeLuogo = t.value(0).toString();
+            bar.data = t.value(1).toDate();
+            bar.descrizione = dayText(bar.data) + QLatin1Char(' ') + bar.nomeLuogo + QStringLiteral(" * TRATT * ");
+            out.push_back(bar);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const CatchBar& x, const CatchBar& y) {
+        return x.nomeLuogo != y.nomeLuogo ? x.nomeLuogo < y.nomeLuogo : x.data < y.data;
+    });
+    for (int i = 0; i < out.size(); ++i)
+        out[i].prog = i + 1;
+    return out;
+}
+
+NamedQueryDef insectsDef() {
+    NamedQueryDef d = def("SQLInsetti", QStringLiteral("SELECT * FROM INSETTI ORDER BY NOME"));
+    d.role = DbRole::Reference;
+    return d;
+}
+
+// --- pictures ------------------------------------------------------------------------
+
+bool isAllowedPicture(const QString& file) {
+    static const QStringList allowed{QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("png"), QStringLiteral("bmp")};
+    return allowed.contains(QFileInfo(file).suffix().toLower());
+}
+
+QString trapPictureName(qint64 eventId, qint64 documentId, const QString& ext) {
+    return QStringLiteral("trappola_%1_%2").arg(eventId).arg(documentId) + ext;
+}
+
+QString trapsFolder() {
+    const QString folder = QDir(Installation::current().workFolder()).filePath(QStringLiteral("Trappole"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+int pictureIcon(const QVariant& formato) {
+    if (formato.isNull() || formato.toString().isEmpty())
+        return -1;
+    return formato.toString().contains(QLatin1String("pdf"), Qt::CaseInsensitive) ? 4 : 9;
+}
+
+bool caricaImmagine(const Trap& trap, const QString& file) {
+    if (!isAllowedPicture(file)) {
+        tell(S("File non ammesso: sono ammessi solo file .pdf, .jpg, .jpeg, .png, .bmp."));
+        return false;
+    }
+    if (const QString tooBig = storage::uploadSizeProblem(file); !tooBig.isEmpty()) {
+        tell(QStringLiteral("Inserimento immagine NON Effettuato.\n") + tooBig);
+        return false;
+    }
+    const std::optional<QDate> day = askDay(QStringLiteral("DATA DI RIFERIMENTO IMMAGINE"),
+                                            QStringLiteral("Inserisci una data di Riferimento"), Clock::today());
+    if (!day)
+        return false;
+    const QString note = Prompter::instance()
+                             .askText(QStringLiteral("NOTE  IMMAGINE"), QStringLiteral("Inserisci Eventuali Note"))
+                             .value_or(QString());
+    const QString ext = QLatin1Char('.') + QFileInfo(file).suffix().toLower();
+    QString dest;
+    try {
+        const qint64 docId =
+            MDBData().scalar(DbRole::Main, QStringLiteral("SELECT GEN_ID(GEN_DOCUMENTI_ID, 1) FROM RDB$DATABASE")).toLongLong();
+        dest = safeJoin(trapsFolder(), trapPictureName(trap.eventId, docId, ext));
+        if (dest.isEmpty())
+            throw DbError(QStringLiteral("percorso non valido"));
+        QFile::remove(dest);
+        if (!QFile::copy(file, dest))
+            throw DbError(QStringLiteral("copia del file non riuscita"));
+        const QVariant company =
+            MDBData().scalar(DbRole::Main, QStringLiteral("SELECT FIRST 1 ID FROM AZIENDA WHERE ACCOUNT = :ACCOUNT "
+                                                          "AND TIPO_AZIENDA = 'PROPRIA' ORDER BY ID"),
+                             acc());
+        runInUnit([&] {
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("INSERT INTO DOCUMENTI (ID, ACCOUNT, AZIENDA, TIPO_DOCUMENTO, FROM_TABLE, FROM_ID, "
+                                           "ANNO, DATA_INSERIMENTO, NOTE, FORMATO_FILE) VALUES (:ID, :ACCOUNT, :AZ, "
+                                           "'TRAPPOLE', 'CATTURE', :EV, :ANNO, :DATA, :NOTE, :FMT)"),
+                            acc({{QStringLiteral("ID"), docId},
+                                 {QStringLiteral("AZ"), company},
+                                 {QStringLiteral("EV"), trap.eventId},
+                                 {QStringLiteral("ANNO"), day->year()},
+                                 {QStringLiteral("DATA"), QDateTime(*day, QTime(0, 0))},
+                                 {QStringLiteral("NOTE"), nullIfEmpty(note.left(640))},
+                                 {QStringLiteral("FMT"), ext}}));
+        });
+    } catch (const std::exception&) {
+        if (!dest.isEmpty())
+            QFile::remove(dest);
+        tell(QStringLiteral("Inserimento immagine NON Effettuato."));
+        return false;
+    }
+    // A failed upload has been told: no message of success follows it.
+    if (!loadFileToSTORAGE(dest)) {
+        tell(QStringLiteral("Immagine NON Caricata"));
+        return true;
+    }
+    showMessage(QStringLiteral("Inserimento immagine Effettuato con Successo."));
+    return true;
+}
+
+bool modificaImmagine(qint64 documentId) {
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT DATA_INSERIMENTO, NOTE FROM DOCUMENTI WHERE ACCOUNT = :ACCOUNT "
+                                                "AND ID = :ID AND FROM_TABLE = 'CATTURE'"),
+                                 acc({{QStringLiteral("ID"), documentId}}));
+    if (!q.next()) {
+        tell(QStringLiteral("Nessun record Presente"));
+        return false;
+    }
+    const QDate was = q.value(0).toDate();
+    const QString oldNote = q.value(1).toString();
+    q.finish();
+    const std::optional<QDate> day = askDay(QStringLiteral("DATA DI RIFERIMENTO IMMAGINE"),
+                                            QStringLiteral("Inserisci una data di Riferimento"),
+                                            was.isValid() ? was : Clock::today());
+    if (!day)
+        return false;
+    const QString note = Prompter::instance()
+                             .askText(QStringLiteral("NOTE  IMMAGINE"), QStringLiteral("Inserisci Eventuali Note"), false, oldNote)
+                             .value_or(QString());
+    try {
+        runInUnit([&] {
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("UPDATE DOCUMENTI SET ANNO = :ANNO, DATA_INSERIMENTO = :DATA, NOTE = :NOTE "
+                                           "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                            acc({{QStringLiteral("ANNO"), day->year()},
+                                 {QStringLiteral("DATA"), QDateTime(*day, QTime(0, 0))},
+                                 {QStringLiteral("NOTE"), nullIfEmpty(note.left(640))},
+                                 {QStringLiteral("ID"), documentId}}));
+        });
+    } catch (const DbError&) {
+        tell(QStringLiteral("Modifica dati Immagine NON Effettuato."));
+        return false;
+    }
+    showMessage(QStringLiteral("Modifica dati Immagine Effettuato con Successo."));
+    return true;
+}
+
+bool eliminaImmagine(qint64 documentId) {
+    if (!askYesNo(QStringLiteral("Sei SICURO di voler Eliminare l'Immagine Selezionata ?\r\n\r\n")))
+        return false;
+    return deleteTold([&] {
+        deleteWhere(QStringLiteral("DOCUMENTI"),
+                    Where().eq(QStringLiteral("ID"), documentId).eq(QStringLiteral("FROM_TABLE"), QStringLiteral("CATTURE")),
+                    Rows::One);
+    });
+}
+
+QString pictureFile(qint64 eventId, qint64 documentId, const QString& formato) {
+    const QString name = trapPictureName(eventId, documentId, formato);
+    const QString local = safeJoin(trapsFolder(), name);
+    if (!local.isEmpty())
+        getFileFromSTORAGE(name, local);
+    if (local.isEmpty() || !QFile::exists(local)) {
+        tell(QStringLiteral("Non Trovo il File\r\nTrappole/") + name);
+        return {};
+    }
+    return local;
+}
+
+} // namespace orv::monitoring

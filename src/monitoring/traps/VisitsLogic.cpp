@@ -1,0 +1,165 @@
+#include "monitoring/traps/VisitsLogic.h"
+#include "toolkit/OperatorName.h"
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "reports/ReportModule.h"
+#include "reports/RowSource.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orv::monitoring {
+
+namespace {
+QVariantMap acc(QVariantMap b = {}) {
+    b.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    return b;
+}
+} // namespace
+
+NamedQueryDef monitoraggiDef() {
+    NamedQueryDef d;
+    d.name = QStringLiteral("SQLMonitoraggi");
+    d.rowset = 0;
+    d.sql = QStringLiteral(
+        "SELECT a.ID, a.DATA, EXTRACT(MONTH FROM a.DATA) AS MESE, EXTRACT(YEAR FROM a.DATA) AS ANNO, "
+        "SUBSTRING(CAST(a.ORA_IN AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_IN, "
+        "SUBSTRING(CAST(a.ORA_OUT AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_OUT, a.ORE_GIORNO_ALL_TOT_S, "
+        "a.AZIENDA, a.AZIENDA_CHE_ESEGUE, azChe.NOME_BREVE AS NOME_AZIENDA, azDove.NOME_BREVE AS NOME_AZIENDA_DOVE, "
+        "a.LUOGHI_IDS, lu.ID AS ID_LUOGO, lu.NOME_BREVE AS NOME_LUOGO, a.TIPOLAVO, tl.NOME AS NOME_LAVO, a.OPERATORE, "
+        "b.COGNOME || ' ' || SUBSTRING(b.NOME FROM 1 FOR 5) AS NOME_OPE, b.COGNOME AS COGNOME_OPE, a.NOME_LUOGHI, "
+        "TRIM(CASE WHEN EXISTS (SELECT 1 FROM RAPPORTI r WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO = a.ID) "
+        "THEN 'TRUE' ELSE 'FALSE' END) AS COMPILATO_RAPPORTO, a.NOTE "
+        "FROM ORE_OPERATORI a "
+        "JOIN OPERATORI b ON b.ID = a.OPERATORE AND b.ACCOUNT = :ACCOUNT "
+        "JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
+        "JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
+        "JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = :ACCOUNT "
+        "JOIN LUOGO lu ON a.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
+        "WHERE a.ACCOUNT = :ACCOUNT AND a.DATA BETWEEN :DA AND :A "
+        "ORDER BY a.DATA DESC, a.OPERATORE, a.ORA_IN DESC");
+    return d;
+}
+
+bool VisitFilter::matches(const QSqlRecord& r) const {
+    auto is = [&](const char* f, qint64 v) { return v <= 0 || r.value(QLatin1String(f)).toLongLong() == v; };
+    return is("OPERATORE", operatore) && is("ID_LUOGO", luogo) && is("AZIENDA", azienda) && is("TIPOLAVO", tipoLavo);
+}
+
+QStringList reportFields() {
+    return {QStringLiteral("OPERAZIONI_AGRONOMICHE"), QStringLiteral("NUTRIZIONE"), QStringLiteral("DIFESA"),
+            QStringLiteral("GESTIONE_INFESTANTI"), QStringLiteral("PROGRAMMAZIONE_FUTURA")};
+}
+
+QStringList reportCaptions() {
+    return {QStringLiteral("OPERAZIONI AGRONOMICHE"), QStringLiteral("NUTRIZIONE"), QStringLiteral("DIFESA"),
+            QStringLiteral("GESTIONE INFESTANTI"), QStringLiteral("PROGRAMMAZIONE FUTURA")};
+}
+
+QList<VisitReport> reportsOf(qint64 visitId) {
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT ID, OPERAZIONI_AGRONOMICHE, NUTRIZIONE, DIFESA, GESTIONE_INFESTANTI, "
+                                                "PROGRAMMAZIONE_FUTURA FROM RAPPORTI WHERE ACCOUNT = :ACCOUNT "
+                                                "AND ID_MONITORAGGIO = :V ORDER BY ID"),
+                                 acc({{QStringLiteral("V"), visitId}}));
+    QList<VisitReport> out;
+    while (q.next()) {
+        VisitReport r;
+        r.id = q.value(0).toLongLong();
+        for (int i = 0; i < 5; ++i)
+            r.texts[i] = q.value(i + 1).toString();
+        out << r;
+    }
+    return out;
+}
+
+bool saveReport(qint64 visitId, qint64 reportId, const ReportTexts& texts) {
+    if (std::all_of(texts.begin(), texts.end(), [](const QString& t) { return t.trimmed().isEmpty(); }))
+        return false;
+    QVariantMap b = acc({{QStringLiteral("V"), visitId}, {QStringLiteral("ID"), reportId}});
+    const QStringList f = reportFields();
+    for (int i = 0; i < 5; ++i)
+        b.insert(f[i], texts[i].trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texts[i].left(512)));
+    runInUnit([&] {
+        if (reportId > 0)
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("UPDATE RAPPORTI SET OPERAZIONI_AGRONOMICHE = :OPERAZIONI_AGRONOMICHE, "
+                                           "NUTRIZIONE = :NUTRIZIONE, DIFESA = :DIFESA, GESTIONE_INFESTANTI = :GESTIONE_INFESTANTI, "
+                                           "PROGRAMMAZIONE_FUTURA = :PROGRAMMAZIONE_FUTURA "
+                                           "WHERE ACCOUNT = :ACCOUNT AND ID = :ID AND ID_MONITORAGGIO = :V"),
+                            b);
+        else
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("INSERT INTO RAPPORTI (ACCOUNT, ID_MONITORAGGIO, OPERAZIONI_AGRONOMICHE, NUTRIZIONE, "
+                                           "DIFESA, GESTIONE_INFESTANTI, PROGRAMMAZIONE_FUTURA) SELECT :ACCOUNT, a.ID, "
+                                           ":OPERAZIONI_AGRONOMICHE, :NUTRIZIONE, :DIFESA, :GESTIONE_INFESTANTI, "
+                                           ":PROGRAMMAZIONE_FUTURA FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT "
+                                           "AND a.ID = :V AND CAST(:ID AS INTEGER) = 0"),
+                            b);
+    });
+    return true;
+}
+
+int prepareReportPrint(const QList<qint64>& visitIds) {
+    QStringList ids;
+    for (qint64 id : visitIds)
+        ids << QString::number(id);
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT op.DATA, SUBSTRING(CAST(op.ORA_IN AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_IN, "
+                       "SUBSTRING(CAST(op.ORA_OUT AS VARCHAR(13)) FROM 1 FOR 5) AS ORA_OUT, "
+                       "op.ORE_GIORNO_ALL_TOT_S AS ORE_TOTALI, azChe.NOME AS NOME_AZ_CHE, azDove.NOME AS NOME_AZ_DOVE, "
+                       "") + operatorNameSql(QStringLiteral("ope")) + QStringLiteral(" AS NOME_OPERATORE, "
+                       "lu.NOME_BREVE AS NOME_LUOGO, op.NOTE, "
+                       "r.ID_MONITORAGGIO, r.OPERAZIONI_AGRONOMICHE, r.NUTRIZIONE, r.DIFESA, r.GESTIONE_INFESTANTI, "
+                       "r.PROGRAMMAZIONE_FUTURA FROM RAPPORTI r "
+                       "JOIN ORE_OPERATORI op ON op.ID = r.ID_MONITORAGGIO AND op.ACCOUNT = :ACCOUNT "
+                       "JOIN AZIENDA azChe ON azChe.ID = op.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = :ACCOUNT "
+                       "JOIN AZIENDA azDove ON azDove.ID = op.AZIENDA AND azDove.ACCOUNT = :ACCOUNT "
+                       "JOIN LUOGO lu ON op.LUOGHI_IDS = CAST(lu.ID AS VARCHAR(12)) AND lu.ACCOUNT = :ACCOUNT "
+                       "JOIN OPERATORI ope ON ope.ID = op.OPERATORE AND ope.ACCOUNT = :ACCOUNT "
+                       "WHERE r.ACCOUNT = :ACCOUNT AND r.ID_MONITORAGGIO IN (SELECT ID FROM GetIntegerList(:IDS)) "
+                       "ORDER BY op.AZIENDA, op.DATA DESC"),
+        acc({{QStringLiteral("IDS"), ids.join(QLatin1Char(','))}}));
+    auto rows = std::make_shared<reports::MemoryRows>();
+    bool first = true;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        if (first) {
+            QStringList names;
+            for (int i = 0; i < r.count(); ++i)
+                names << r.fieldName(i).toUpper();
+            rows->setFields(names);
+            first = false;
+        }
+        QVariantList values;
+        for (int i = 0; i < r.count(); ++i)
+            values << r.value(i);
+        rows->addRow(values);
+    }
+    if (rows->rowCount() == 0)
+        return 0;
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(QStringLiteral("SQLStampaRapporto")).setRows(rows);
+    reports::Report& rep = m.report(QStringLiteral("ppStampaRapporto"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(kRapportoTemplate);
+    return rows->rowCount();
+}
+
+bool stampaRapporti(const QList<qint64>& visitIds, QWidget* owner) {
+    if (visitIds.isEmpty()) {
+        showMessage(QStringLiteral("Nessun Monitoraggio Selezionato"));
+        return false;
+    }
+    if (prepareReportPrint(visitIds) == 0) {
+        showMessage(QStringLiteral("Nessun Rapporto Compilato"));
+        return false;
+    }
+    return reports::MDBReport().report(QStringLiteral("ppStampaRapporto")).print(owner);
+}
+
+} // namespace orv::monitoring

@@ -1,0 +1,716 @@
+#include "notebook/calibrations/TaraturaATR.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/editors/EditorBinding.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace orv::notebook {
+
+namespace {
+
+QString f(const char* name) { return QString::fromLatin1(name); }
+
+// A number as the window's edits show it (Italian form, thousands points).
+Decimal italian(const QString& text, bool* ok = nullptr) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool good = false;
+    const Decimal d = Decimal::fromString(t, &good);
+    if (ok)
+        *ok = good && !t.isEmpty();
+    return good ? d : Decimal();
+}
+
+
+// A stored value as an edit shows it: empty for null.
+QString shown(const QVariant& v, int decimals) {
+    if (v.isNull())
+        return {};
+    return decimals < 0 ? v.toString().trimmed() : Decimal::fromVariant(v).toItalian(decimals, false);
+}
+
+QVariant decimalOrNull(const QString& text) {
+    bool ok = false;
+    const Decimal d = italian(text, &ok);
+    return ok ? d.toVariant() : QVariant();
+}
+
+QVariant integerOrNull(const QString& text) {
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+QVariant textOrNull(const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(text); }
+
+} // namespace
+
+QStringList TaraturaLogic::nozzleColours() {
+    return {QStringLiteral("BIANCO (AL)"), QStringLiteral("LILLA (AL)"), QStringLiteral("MARRONE (AL)"),
+            QStringLiteral("GIALLO (AL)"), QStringLiteral("ARANCIO (AL)"), QStringLiteral("ROSSO (AL)"),
+            QStringLiteral("GRIGIO (AL)"), QStringLiteral("VERDE (AL)"), QStringLiteral("NERO (AL)"),
+            QStringLiteral("BLU (AL)"), QStringLiteral("VIOLA (AL)"), QStringLiteral("IKEUCHI"),
+            QStringLiteral("ALTRO")};
+}
+
+QStringList TaraturaLogic::pressures() { return {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")}; }
+
+QString TaraturaLogic::sprayerName() const { return sprayer.value(f("DESCRIZIONE")).toString(); }
+
+void TaraturaLogic::open() {
+    DBData& d = DBData::instance();
+    m_compute = false;
+    sprayer.clear();
+    QSqlQuery q = d.read(DbRole::Main,
+                         QStringLiteral("SELECT DESCRIZIONE, CAPACITA_LT, VOLUME_ACQUA_LT_HA, TIPO_UGELLI, "
+                                        "PERC_CORREZIONE_FITO, N_UGELLI_TOT, N_UGELLI_PER_LATO, N_COLONNE, PRESSIONE, "
+                                        "GIRI_CARDANO, MINUTI_PREPARAZIONE, VELOCITA, SUPERFICIE_PREVISTA "
+                                        "FROM ATTREZZATURE WHERE ID = :ID AND ACCOUNT = :ACCOUNT"),
+                         {{QStringLiteral("ID"), idAtr}, {QStringLiteral("ACCOUNT"), accountUtente()}});
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            sprayer.insert(r.fieldName(i), r.value(i));
+    }
+    if (frmSTATO == QLatin1String("INSERIMENTO")) {
+        const QVariant perSide = sprayer.value(f("N_UGELLI_PER_LATO"));
+        ugelliAperti = perSide.isNull() ? QString() : QString::number(perSide.toLongLong());
+        disposizione = perSide.isNull() || perSide.toLongLong() <= 0
+                           ? QStringLiteral("X X X X X X X X")
+                           : QStringLiteral("X ").repeated(int(qMin<qlonglong>(perSide.toLongLong(), 18)));
+        percCorrezione = shown(sprayer.value(f("PERC_CORREZIONE_FITO")), 2);
+        const QVariant pr = sprayer.value(f("PRESSIONE"));
+        pressione = pr.isNull() ? QString() : QString::number(Decimal::fromVariant(pr).toInteger());
+        if (!pressures().contains(pressione))
+            pressione.clear();
+        giriCardano = shown(sprayer.value(f("GIRI_CARDANO")), -1);
+        tipoUgelli = sprayer.value(f("TIPO_UGELLI")).toString().trimmed();
+        kmOra = shown(sprayer.value(f("VELOCITA")), 2);
+        m_compute = true;
+        getErogazioneHA();
+    } else {
+        QSqlQuery t = d.read(DbRole::Main,
+                             QStringLiteral("SELECT * FROM TARATURA_ATR WHERE ID = :ID AND ACCOUNT = :ACCOUNT"),
+                             {{QStringLiteral("ID"), idTaratura}, {QStringLiteral("ACCOUNT"), accountUtente()}});
+        if (t.next()) {
+            ugelliAperti = shown(t.value(f("N_UGELLI_IN_USO_PER_LATO")), -1);
+            disposizione = shown(t.value(f("DA_UTILIZZARE")), -1);
+            percCorrezione = shown(t.value(f("PERC_CORREZIONE_FITO")), 2);
+            giriCardano = shown(t.value(f("GIRI_CARDANO")), -1);
+            const QVariant pr = t.value(f("PRESSIONE"));
+            pressione = pr.isNull() ? QString() : QString::number(Decimal::fromVariant(pr).toInteger());
+            tipoUgelli = shown(t.value(f("TIPO_UGELLI")), -1);
+            kmOra = shown(t.value(f("VELOCITA")), 2);
+            ltHa = t.value(f("EROGAZIONE_LT_HA")).isNull() ? QStringLiteral("0")
+                                                            : ftosNdec(Decimal::fromVariant(t.value(f("EROGAZIONE_LT_HA"))), 0);
+            if (note.isEmpty())
+                note = shown(t.value(f("NOTE")), -1);
+            if (poderiErogazione.isEmpty())
+                poderiErogazione = shown(t.value(f("PODERI_EROGAZIONE")), -1);
+            if (mqPrev.isEmpty())
+                mqPrev = shown(t.value(f("SUPERFICIE_PREVISTA")), 2);
+            haXBotte = t.value(f("HA_PER_BOTTE")).isNull() ? QStringLiteral("0") : ftos(t.value(f("HA_PER_BOTTE")));
+            bottiXSuperficie = t.value(f("BOTTI_PER_SUPERFICIE")).isNull()
+                                   ? QStringLiteral("0")
+                                   : ftos(t.value(f("BOTTI_PER_SUPERFICIE")));
+        }
+        m_compute = true;
+    }
+    calcola();
+}
+
+Decimal TaraturaLogic::nozzleFlow(const QString& colour, const QString& pressure) {
+    bool ok = false;
+    const Decimal p = italian(pressure, &ok);
+    if (!ok)
+        return Decimal();
+    const QVariant v = DBData::instance().scalar(
+        DbRole::Main,
+        QStringLiteral("SELECT FIRST 1 EROGAZIONE FROM UGELLI WHERE ACCOUNT = :ACCOUNT AND COLORE_UGELLO = :C "
+                       "AND PRESSIONE = :P ORDER BY ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("C"), colour},
+         {QStringLiteral("P"), p.toVariant()}});
+    return v.isNull() ? Decimal() : Decimal::fromVariant(v);
+}
+
+Decimal TaraturaLogic::litresPerHectare(int nozzles, const Decimal& flow, const Decimal& width, const Decimal& speed) {
+    const Decimal divisor = width * speed;
+    if (divisor.isZero())
+        return Decimal();
+    return Decimal(nozzles) * flow * Decimal(600) / divisor;
+}
+
+void TaraturaLogic::getErogazioneHA() {
+    if (!m_compute)
+        return;
+    bool okOpen = false, okWidth = false, okSpeed = false;
+    const Decimal open = italian(ugelliAperti, &okOpen);
+    const Decimal width = italian(larghezzaFilari, &okWidth);
+    const Decimal speed = italian(kmOra, &okSpeed);
+    if (tipoUgelli.trimmed().isEmpty() || pressione.trimmed().isEmpty() || !okOpen || !okWidth || !okSpeed) {
+        ltHa = QStringLiteral("0");
+    } else {
+        const QVariant cols = sprayer.value(f("N_COLONNE"));
+        const int columns = cols.isNull() || cols.toInt() <= 0 ? 2 : cols.toInt();
+        const int nozzles = int(open.toInteger()) * columns;
+        const Decimal l = litresPerHectare(nozzles, nozzleFlow(tipoUgelli, pressione), width, speed);
+        ltHa = ftosNdec(l.rounded(0), 0);
+    }
+    // Litres per place.
+    QStringList parts;
+    const Decimal perHa = italian(ltHa);
+    for (const PlaceHectares& p : superficiATR) {
+        const QString& place = p.place;
+        const Decimal& ha = p.hectares;
+        if (ltHa != QLatin1String("0"))
+            parts << place + QStringLiteral(" (HA ") + ftos(ha) + QStringLiteral("  LT ") +
+                         ftosNdec((perHa * ha).rounded(0), 0) + QStringLiteral(")  - ");
+        else
+            parts << place + QStringLiteral(" (HA ") + ftos(ha) + QStringLiteral(")  - ");
+    }
+    poderiErogazione = parts.join(QString());
+    calcola();
+}
+
+void TaraturaLogic::calcola() {
+    haXBotte = QStringLiteral("0");
+    const Decimal perHa = italian(ltHa);
+    Decimal perTank;
+    if (!perHa.isZero()) {
+        perTank = Decimal::fromVariant(sprayer.value(f("CAPACITA_LT"))) / perHa;
+        haXBotte = ftos(perTank);
+    }
+    bottiXSuperficie = QStringLiteral("0");
+    if (perTank.sign() > 0 && !mqPrev.trimmed().isEmpty())
+        bottiXSuperficie = ftos(italian(mqPrev) / Decimal(10000) / perTank);
+}
+
+QStringList TaraturaLogic::missingItems() const {
+    QStringList out;
+    if (ltHa.trimmed().isEmpty())
+        out << QStringLiteral("- Erogazione LT HA");
+    if (mqPrev.trimmed().isEmpty())
+        out << QStringLiteral("- Superficie Prevista per il  Trattamento");
+    if (kmOra.trimmed().isEmpty())
+        out << QStringLiteral("- Velocità di Lavoro");
+    return out;
+}
+
+bool TaraturaLogic::save() {
+    const QStringList missing = missingItems();
+    if (!missing.isEmpty()) {
+        QString text = QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n");
+        for (const QString& m : missing)
+            text += m + QStringLiteral("\r\n");
+        Prompter::instance().message(text, Prompter::Kind::Error);
+        return false;
+    }
+    calcola();
+    DBData& d = DBData::instance();
+    const QVariantMap key{{QStringLiteral("ACCOUNT"), accountUtente()},
+                          {QStringLiteral("ATR"), idAtr},
+                          {QStringLiteral("TR"), idTratta}};
+    const QVariant existing = d.scalar(DbRole::Main,
+                                       QStringLiteral("SELECT ID FROM TARATURA_ATR WHERE ACCOUNT = :ACCOUNT "
+                                                      "AND ID_ATR = :ATR AND ID_TRATTAMENTO = :TR"),
+                                       key);
+    QVariantMap v = key;
+    v.insert(QStringLiteral("V1"), integerOrNull(ugelliAperti));
+    v.insert(QStringLiteral("V2"), textOrNull(disposizione));
+    v.insert(QStringLiteral("V3"), decimalOrNull(percCorrezione));
+    v.insert(QStringLiteral("V4"), integerOrNull(giriCardano));
+    v.insert(QStringLiteral("V5"), decimalOrNull(pressione));
+    v.insert(QStringLiteral("V6"), textOrNull(tipoUgelli));
+    v.insert(QStringLiteral("V7"), decimalOrNull(kmOra));
+    v.insert(QStringLiteral("V8"), decimalOrNull(ltHa));
+    v.insert(QStringLiteral("V9"), decimalOrNull(mqPrev));
+    v.insert(QStringLiteral("V10"), decimalOrNull(haXBotte));
+    v.insert(QStringLiteral("V11"), decimalOrNull(bottiXSuperficie));
+    v.insert(QStringLiteral("V12"), textOrNull(note));
+    v.insert(QStringLiteral("V13"), textOrNull(poderiErogazione));
+    const bool update = !existing.isNull();
+    QVariantList id;
+    if (update) {
+        v.insert(QStringLiteral("ID"), existing);
+        id = d.writeReturning(
+            DbRole::Main,
+            QStringLiteral("UPDATE TARATURA_ATR SET N_UGELLI_IN_USO_PER_LATO = :V1, DA_UTILIZZARE = :V2, "
+                           "PERC_CORREZIONE_FITO = :V3, GIRI_CARDANO = :V4, PRESSIONE = :V5, TIPO_UGELLI = :V6, "
+                           "VELOCITA = :V7, EROGAZIONE_LT_HA = :V8, SUPERFICIE_PREVISTA = :V9, HA_PER_BOTTE = :V10, "
+                           "BOTTI_PER_SUPERFICIE = :V11, NOTE = :V12, PODERI_EROGAZIONE = :V13 "
+                           "WHERE ID = :ID AND ACCOUNT = :ACCOUNT AND ID_ATR = :ATR AND ID_TRATTAMENTO = :TR "
+                           "RETURNING ID"),
+            v);
+    } else {
+        id = d.writeReturning(
+            DbRole::Main,
+            QStringLiteral("INSERT INTO TARATURA_ATR (ACCOUNT, ID_ATR, ID_TRATTAMENTO, N_UGELLI_IN_USO_PER_LATO, "
+                           "DA_UTILIZZARE, PERC_CORREZIONE_FITO, GIRI_CARDANO, PRESSIONE, TIPO_UGELLI, VELOCITA, "
+                           "EROGAZIONE_LT_HA, SUPERFICIE_PREVISTA, HA_PER_BOTTE, BOTTI_PER_SUPERFICIE, NOTE, "
+                           "PODERI_EROGAZIONE) VALUES (:ACCOUNT, :ATR, :TR, :V1, :V2, :V3, :V4, :V5, :V6, :V7, :V8, "
+                           ":V9, :V10, :V11, :V12, :V13) RETURNING ID"),
+            v);
+    }
+    if (!id.isEmpty())
+        idTaratura = id.first().toLongLong();
+    info = (update ? QStringLiteral("MODIFICATO ") : QStringLiteral("INSERITO ")) + sprayerName().left(15);
+    return true;
+}
+
+QList<TaraturaLogic::HistoryRow> TaraturaLogic::history(const QDate& from, const QDate& to) const {
+    QList<HistoryRow> out;
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT TA.*, ATR.DESCRIZIONE AS NOME_ATR, ATR.CAPACITA_LT AS CAPACITA_LT, "
+                       "P.NOME_TRATTAMENTO, P.DATA_TRATTAMENTO, TA.SUPERFICIE_PREVISTA / 10000 AS SUPERFICIE_PREVISTA_HA "
+                       "FROM TARATURA_ATR TA "
+                       "LEFT JOIN ATTREZZATURE ATR ON ATR.ID = TA.ID_ATR AND ATR.ACCOUNT = :ACCOUNT "
+                       "JOIN (SELECT ID_TRATTAMENTO, MIN(NOME) AS NOME_TRATTAMENTO, MIN(DATA) AS DATA_TRATTAMENTO "
+                       "FROM TRATTAMENTI_PROG WHERE ACCOUNT = :ACCOUNT GROUP BY ID_TRATTAMENTO) P "
+                       "ON P.ID_TRATTAMENTO = TA.ID_TRATTAMENTO "
+                       "WHERE TA.ACCOUNT = :ACCOUNT AND TA.ID_ATR = :ATR "
+                       "AND P.DATA_TRATTAMENTO >= :DA AND P.DATA_TRATTAMENTO <= :A ORDER BY TA.ID DESC"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()},
+         {QStringLiteral("ATR"), idAtr},
+         {QStringLiteral("DA"), from},
+         {QStringLiteral("A"), to}});
+    while (q.next()) {
+        HistoryRow r;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            r.values.insert(rec.fieldName(i), rec.value(i));
+        out << r;
+    }
+    return out;
+}
+
+void TaraturaLogic::copyFrom(const HistoryRow& row) {
+    const QVariantMap& v = row.values;
+    ugelliAperti = shown(v.value(f("N_UGELLI_IN_USO_PER_LATO")), -1);
+    disposizione = shown(v.value(f("DA_UTILIZZARE")), -1);
+    percCorrezione = shown(v.value(f("PERC_CORREZIONE_FITO")), 2);
+    giriCardano = shown(v.value(f("GIRI_CARDANO")), -1);
+    const QVariant pr = v.value(f("PRESSIONE"));
+    pressione = pr.isNull() ? QString() : QString::number(Decimal::fromVariant(pr).toInteger());
+    tipoUgelli = shown(v.value(f("TIPO_UGELLI")), -1);
+    kmOra = shown(v.value(f("VELOCITA")), 2);
+    ltHa = v.value(f("EROGAZIONE_LT_HA")).isNull() ? QStringLiteral("0")
+                                                    : ftosNdec(Decimal::fromVariant(v.value(f("EROGAZIONE_LT_HA"))), 0);
+    mqPrev = shown(v.value(f("SUPERFICIE_PREVISTA")), 2);
+    note = shown(v.value(f("NOTE")), -1);
+    poderiErogazione = shown(v.value(f("PODERI_EROGAZIONE")), -1);
+    calcola();
+}
+
+QColor TaraturaLogic::nozzleColour(const QString& t) {
+    if (t.contains(QLatin1String("LILLA")))
+        return QColor(Qt::magenta);
+    if (t.contains(QLatin1String("MARRONE")))
+        return QColor(128, 0, 0);
+    if (t.contains(QLatin1String("GIALLO")))
+        return QColor(Qt::yellow);
+    if (t.contains(QLatin1String("ARANCIO")))
+        return QColor(255, 140, 0);
+    if (t.contains(QLatin1String("ROSSO")))
+        return QColor(Qt::red);
+    if (t.contains(QLatin1String("GRIGIO")))
+        return QColor(220, 220, 220);
+    if (t.contains(QLatin1String("VERDE")))
+        return QColor(0, 255, 0);
+    if (t.contains(QLatin1String("BLU")))
+        return QColor(Qt::blue);
+    if (t.contains(QLatin1String("VIOLA")))
+        return QColor(148, 0, 211);
+    return QColor(Qt::white);
+}
+
+// ---- The window ----------------------------------------------------------------------------
+
+TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
+    setObjectName(QStringLiteral("frmTaraturaATR"));
+    setWindowTitle(QStringLiteral("TARATURA ATTREZZATURE"));
+    auto* root = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    lbNomeATR = label("lbNomeATR");
+    lbIDAtr = label("lbIDAtr");
+    IDTrattamento = label("IDTrattamento");
+    lbNomeTr = label("lbNomeTr");
+    lbDataTratta = label("lbDataTratta");
+    QFont bold = lbNomeATR->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    lbNomeATR->setFont(bold);
+    lbNomeTr->setFont(bold);
+    head->addWidget(new QLabel(QStringLiteral("Attrezzatura"), this), 0, 0);
+    head->addWidget(lbNomeATR, 0, 1);
+    head->addWidget(lbIDAtr, 0, 2);
+    head->addWidget(new QLabel(QStringLiteral("Trattamento"), this), 1, 0);
+    head->addWidget(lbNomeTr, 1, 1);
+    head->addWidget(IDTrattamento, 1, 2);
+    head->addWidget(lbDataTratta, 1, 3);
+    root->addLayout(head);
+
+    auto* body = new QHBoxLayout;
+    root->addLayout(body, 1);
+    auto* gbTar = new QGroupBox(QStringLiteral("TARATURA"), this);
+    auto* g = new QGridLayout(gbTar);
+    auto edit = [gbTar](const char* name) {
+        auto* e = new QLineEdit(gbTar);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    auto row = [g](int r, int c, const QString& caption, QWidget* w) {
+        g->addWidget(new QLabel(caption, w->parentWidget()), r, c);
+        g->addWidget(w, r, c + 1);
+    };
+    eUgelliApertiXColonna = edit("eUgelliApertiXColonna");
+    installKeyFilter(eUgelliApertiXColonna, QStringLiteral("0123456789"));
+    row(0, 0, QStringLiteral("Ugelli Aperti x Colonna"), eUgelliApertiXColonna);
+    eDisposizioneUgelliON = edit("eDisposizioneUgelliON");
+    eDisposizioneUgelliON->setMaxLength(36);
+    row(0, 2, QStringLiteral("Disposizione (dal basso)"), eDisposizioneUgelliON);
+    cbTipoUgelli = new QComboBox(gbTar);
+    cbTipoUgelli->setObjectName(QStringLiteral("cbTipoUgelli"));
+    cbTipoUgelli->addItems(TaraturaLogic::nozzleColours());
+    row(1, 0, QStringLiteral("Tipo Ugelli"), cbTipoUgelli);
+    cbPressioneU = new QComboBox(gbTar);
+    cbPressioneU->setObjectName(QStringLiteral("cbPressioneU"));
+    cbPressioneU->addItems(TaraturaLogic::pressures());
+    row(1, 2, QStringLiteral("Pressione BAR"), cbPressioneU);
+    eKmOra = edit("eKmOra");
+    row(2, 0, QStringLiteral("Velocità Km/h"), eKmOra);
+    eLarghezzaFilari = edit("eLarghezzaFilari");
+    row(2, 2, QStringLiteral("Larghezza Filari mt"), eLarghezzaFilari);
+    ePercCorrezioneFito = edit("ePercCorrezioneFito");
+    row(3, 0, QStringLiteral("% Correzione Fito"), ePercCorrezioneFito);
+    eGiriCardano = edit("eGiriCardano");
+    eGiriCardano->setVisible(false);
+    eLtHa = edit("eLtHa");
+    row(3, 2, QStringLiteral("Erogazione LT/HA"), eLtHa);
+    eMqPrev = edit("eMqPrev");
+    row(4, 0, QStringLiteral("Superficie Prevista mq"), eMqPrev);
+    lbHaXBotte = new QLabel(QStringLiteral("0"), gbTar);
+    lbHaXBotte->setObjectName(QStringLiteral("lbHaXBotte"));
+    row(5, 0, QStringLiteral("Ha per Botte"), lbHaXBotte);
+    lbBottiXSuperficie = new QLabel(QStringLiteral("0"), gbTar);
+    lbBottiXSuperficie->setObjectName(QStringLiteral("lbBottiXSuperficie"));
+    row(5, 2, QStringLiteral("Botti per Superficie"), lbBottiXSuperficie);
+    for (QLabel* l : {lbHaXBotte, lbBottiXSuperficie})
+        l->setFont(bold);
+    rePoderiErogazione = new QTextEdit(gbTar);
+    rePoderiErogazione->setObjectName(QStringLiteral("rePoderiErogazione"));
+    rePoderiErogazione->setMaximumHeight(70);
+    g->addWidget(new QLabel(QStringLiteral("Erogazione per Luogo"), gbTar), 6, 0);
+    g->addWidget(rePoderiErogazione, 6, 1, 1, 3);
+    reNote = new QTextEdit(gbTar);
+    reNote->setObjectName(QStringLiteral("reNote"));
+    reNote->setMaximumHeight(60);
+    g->addWidget(new QLabel(QStringLiteral("Note"), gbTar), 7, 0);
+    g->addWidget(reNote, 7, 1, 1, 3);
+    imgInserisci = new QPushButton(QStringLiteral("INS / MOD"), gbTar);
+    imgInserisci->setObjectName(QStringLiteral("imgInserisci"));
+    imgInserisci->setAutoDefault(false);
+    g->addWidget(imgInserisci, 8, 3);
+    lbInfo = new QLabel(TaraturaLogic::noChangeText(), gbTar);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    g->addWidget(lbInfo, 8, 0, 1, 3);
+    body->addWidget(gbTar, 3);
+    auto* gbInfo = new QGroupBox(QStringLiteral("INFORMAZIONI      -  SULL'ATTREZZATURA"), this);
+    auto* il = new QVBoxLayout(gbInfo);
+    lbInfoAtr = new QLabel(gbInfo);
+    lbInfoAtr->setObjectName(QStringLiteral("lbInfoAtr"));
+    lbInfoAtr->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    il->addWidget(lbInfoAtr);
+    body->addWidget(gbInfo, 1);
+
+    auto* gbStorico = new QGroupBox(QStringLiteral("STORICO TARATURE"), this);
+    auto* sl = new QGridLayout(gbStorico);
+    dtpDa = new QDateEdit(gbStorico);
+    dtpDa->setObjectName(QStringLiteral("dtpDa"));
+    dtpA = new QDateEdit(gbStorico);
+    dtpA->setObjectName(QStringLiteral("dtpA"));
+    for (QDateEdit* d : {dtpDa, dtpA}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    imgRefreshDoc = new QPushButton(QStringLiteral("Aggiorna"), gbStorico);
+    imgRefreshDoc->setObjectName(QStringLiteral("imgRefreshDoc"));
+    imgRefreshDoc->setAutoDefault(false);
+    sl->addWidget(new QLabel(QStringLiteral("Dal"), gbStorico), 0, 0);
+    sl->addWidget(dtpDa, 0, 1);
+    sl->addWidget(new QLabel(QStringLiteral("Al"), gbStorico), 0, 2);
+    sl->addWidget(dtpA, 0, 3);
+    sl->addWidget(imgRefreshDoc, 0, 4);
+    dbgTaraturaStoricoATR = new QTableWidget(gbStorico);
+    dbgTaraturaStoricoATR->setObjectName(QStringLiteral("dbgTaraturaStoricoATR"));
+    dbgTaraturaStoricoATR->setColumnCount(11);
+    dbgTaraturaStoricoATR->setHorizontalHeaderLabels(
+        {QStringLiteral("Nte"), QStringLiteral("Data Tratt."), QStringLiteral("Nome Trattamento"),
+         QStringLiteral("Lt/Ha"), QStringLiteral("Tpo Ugelli"), QStringLiteral("N.U.Lato"),
+         QStringLiteral("Ugelli In Uso"), QStringLiteral("Km/h"), QStringLiteral("BAR"), QStringLiteral("Giri Card."),
+         QStringLiteral("Ha.Prev")});
+    dbgTaraturaStoricoATR->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgTaraturaStoricoATR->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgTaraturaStoricoATR->verticalHeader()->setVisible(false);
+    dbgTaraturaStoricoATR->setStyleSheet(QStringLiteral("QTableWidget { background: #2E3B2A; color: white; }"));
+    sl->addWidget(dbgTaraturaStoricoATR, 1, 0, 1, 5);
+    lbStoricoNote = new QLabel(gbStorico);
+    lbStoricoNote->setObjectName(QStringLiteral("lbStoricoNote"));
+    lbStoricoNote->setWordWrap(true);
+    sl->addWidget(lbStoricoNote, 1, 5);
+    root->addWidget(gbStorico, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btAnnullaTrattamento = new QPushButton(QStringLiteral("ANNULLA "), this);
+    btAnnullaTrattamento->setObjectName(QStringLiteral("btAnnullaTrattamento"));
+    btConfermaTrattamento = new QPushButton(QStringLiteral("CONFERMA"), this);
+    btConfermaTrattamento->setObjectName(QStringLiteral("btConfermaTrattamento"));
+    for (QPushButton* b : {btAnnullaTrattamento, btConfermaTrattamento}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    root->addLayout(buttons);
+    resize(1100, 720);
+
+    for (QLineEdit* e : {eKmOra, eLarghezzaFilari, eMqPrev, ePercCorrezioneFito})
+        installKeyFilter(e, QStringLiteral("0123456789,-"));
+    auto recompute = [this] {
+        if (m_syncing)
+            return;
+        fromControls();
+        logic.getErogazioneHA();
+        syncControls();
+    };
+    connect(cbTipoUgelli, qOverload<int>(&QComboBox::currentIndexChanged), this, recompute);
+    connect(cbPressioneU, qOverload<int>(&QComboBox::currentIndexChanged), this, recompute);
+    for (QLineEdit* e : {eUgelliApertiXColonna, eKmOra, eLarghezzaFilari})
+        connect(e, &QLineEdit::textEdited, this, recompute);
+    for (QLineEdit* e : {eLtHa, eMqPrev})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (m_syncing)
+                return;
+            fromControls();
+            logic.calcola();
+            syncControls();
+        });
+    connect(imgInserisci, &QPushButton::clicked, this, [this] {
+        fromControls();
+        try {
+            if (logic.save()) {
+                syncControls();
+                filtraTarature();
+            }
+        } catch (const DbError& e) {
+            Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        }
+    });
+    connect(imgRefreshDoc, &QPushButton::clicked, this, &TfrmTaraturaATR::filtraTarature);
+    connect(dbgTaraturaStoricoATR, &QTableWidget::cellDoubleClicked, this, [this](int r) {
+        if (r < 0 || r >= m_history.size())
+            return;
+        logic.copyFrom(m_history[r]);
+        syncControls();
+    });
+    connect(dbgTaraturaStoricoATR, &QTableWidget::currentCellChanged, this, [this](int r) {
+        if (r < 0 || r >= m_history.size()) {
+            lbStoricoNote->clear();
+            return;
+        }
+        lbStoricoNote->setText(m_history[r].values.value(f("NOTE")).toString() + QStringLiteral("\n\n") +
+                               m_history[r].values.value(f("PODERI_EROGAZIONE")).toString());
+    });
+    connect(btAnnullaTrattamento, &QPushButton::clicked, this, &TfrmTaraturaATR::reject);
+    connect(btConfermaTrattamento, &QPushButton::clicked, this, &TfrmTaraturaATR::accept);
+}
+
+void TfrmTaraturaATR::fromControls() {
+    logic.ugelliAperti = eUgelliApertiXColonna->text();
+    logic.disposizione = eDisposizioneUgelliON->text();
+    logic.percCorrezione = ePercCorrezioneFito->text();
+    logic.giriCardano = eGiriCardano->text();
+    logic.kmOra = eKmOra->text();
+    logic.ltHa = eLtHa->text();
+    logic.mqPrev = eMqPrev->text();
+    logic.note = reNote->toPlainText();
+    logic.tipoUgelli = cbTipoUgelli->currentIndex() < 0 ? QString() : cbTipoUgelli->currentText();
+    logic.pressione = cbPressioneU->currentIndex() < 0 ? QString() : cbPressioneU->currentText();
+    logic.larghezzaFilari = eLarghezzaFilari->text();
+    logic.poderiErogazione = rePoderiErogazione->toPlainText();
+}
+
+void TfrmTaraturaATR::syncControls() {
+    m_syncing = true;
+    auto set = [](QLineEdit* e, const QString& t) {
+        if (e->text() != t)
+            e->setText(t);
+    };
+    set(eUgelliApertiXColonna, logic.ugelliAperti);
+    set(eDisposizioneUgelliON, logic.disposizione);
+    set(ePercCorrezioneFito, logic.percCorrezione);
+    set(eGiriCardano, logic.giriCardano);
+    set(eKmOra, logic.kmOra);
+    set(eLtHa, logic.ltHa);
+    set(eMqPrev, logic.mqPrev);
+    set(eLarghezzaFilari, logic.larghezzaFilari);
+    if (reNote->toPlainText() != logic.note)
+        reNote->setPlainText(logic.note);
+    if (rePoderiErogazione->toPlainText() != logic.poderiErogazione)
+        rePoderiErogazione->setPlainText(logic.poderiErogazione);
+    cbTipoUgelli->setCurrentIndex(cbTipoUgelli->findText(logic.tipoUgelli));
+    cbPressioneU->setCurrentIndex(cbPressioneU->findText(logic.pressione));
+    lbHaXBotte->setText(logic.haXBotte);
+    lbBottiXSuperficie->setText(logic.bottiXSuperficie);
+    lbInfo->setText(logic.info);
+    m_syncing = false;
+}
+
+void TfrmTaraturaATR::filtraTarature() {
+    try {
+        m_history = logic.history(dtpDa->date(), dtpA->date());
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        m_history.clear();
+    }
+    QTableWidget* t = dbgTaraturaStoricoATR;
+    t->setRowCount(int(m_history.size()));
+    for (int r = 0; r < m_history.size(); ++r) {
+        const QVariantMap& v = m_history[r].values;
+        const QStringList texts{
+            v.value(f("NOTE")).toString().trimmed().isEmpty() ? QString() : QStringLiteral("✎"),
+            v.value(f("DATA_TRATTAMENTO")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+            v.value(f("NOME_TRATTAMENTO")).toString(),
+            v.value(f("EROGAZIONE_LT_HA")).isNull() ? QString() : ftosNdec(v.value(f("EROGAZIONE_LT_HA")), 0),
+            v.value(f("TIPO_UGELLI")).toString(),
+            v.value(f("N_UGELLI_PER_LATO")).toString(),
+            v.value(f("N_UGELLI_IN_USO_PER_LATO")).toString(),
+            v.value(f("VELOCITA")).isNull() ? QString() : ftos(v.value(f("VELOCITA"))),
+            v.value(f("PRESSIONE")).isNull() ? QString() : ftosNdec(v.value(f("PRESSIONE")), 0),
+            v.value(f("GIRI_CARDANO")).toString(),
+            v.value(f("SUPERFICIE_PREVISTA_HA")).isNull() ? QString() : ftosNdec(v.value(f("SUPERFICIE_PREVISTA_HA")), 4)};
+        const bool mine = v.value(f("ID_TRATTAMENTO")).toLongLong() == logic.idTratta;
+        for (int c = 0; c < texts.size(); ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            if (c == 4)
+                item->setForeground(TaraturaLogic::nozzleColour(texts[c]));
+            else if (mine)
+                item->setForeground(QColor(0, 200, 0));
+            t->setItem(r, c, item);
+        }
+    }
+    t->resizeColumnsToContents();
+}
+
+QString TfrmTaraturaATR::cancelQuestion() const {
+    return QStringLiteral("VUOI ANNULLARE ") +
+           (logic.frmSTATO == QLatin1String("MODIFICA") ? QStringLiteral(" LE MODIFICHE ALLA TARATURA ")
+                                                         : QStringLiteral(" LA TARATURA ")) +
+           QStringLiteral("?");
+}
+
+void TfrmTaraturaATR::reject() { EditorForm::reject(); }
+
+void TfrmTaraturaATR::accept() {
+    if (logic.info == TaraturaLogic::noChangeText() &&
+        !askYesNo(QStringLiteral("Nessuna Modifica/Inserimento Effettuati.\r\nVuoi Uscire Comunque?")))
+        return;
+    EditorForm::accept();
+}
+
+void TfrmTaraturaATR::showEvent(QShowEvent* e) {
+    if (!m_opened) {
+        m_opened = true;
+        const QDate today = Clock::today();
+        dtpDa->setDate(QDate(today.year(), 1, 1));
+        dtpA->setDate(QDate(today.year(), 12, 31));
+        lbIDAtr->setText(QString::number(logic.idAtr));
+        IDTrattamento->setText(QString::number(logic.idTratta));
+        try {
+            logic.open();
+        } catch (const DbError& err) {
+            Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
+        }
+        if (lbNomeATR->text().isEmpty())
+            lbNomeATR->setText(logic.sprayer.value(f("DESCRIZIONE")).toString());
+        QStringList info;
+        auto line = [&](const QString& caption, const char* field, int decimals) {
+            info << caption + QStringLiteral(": ") + shown(logic.sprayer.value(f(field)), decimals);
+        };
+        line(QStringLiteral("Capacità Lt"), "CAPACITA_LT", 2);
+        line(QStringLiteral("Erogazione Lt/Ha"), "VOLUME_ACQUA_LT_HA", 2);
+        line(QStringLiteral("Tipo Ugelli"), "TIPO_UGELLI", -1);
+        line(QStringLiteral("% Correzione"), "PERC_CORREZIONE_FITO", 2);
+        line(QStringLiteral("Ugelli Totali"), "N_UGELLI_TOT", -1);
+        line(QStringLiteral("Ugelli per Lato"), "N_UGELLI_PER_LATO", -1);
+        line(QStringLiteral("Colonne"), "N_COLONNE", -1);
+        line(QStringLiteral("Pressione"), "PRESSIONE", 2);
+        line(QStringLiteral("Giri Cardano"), "GIRI_CARDANO", -1);
+        line(QStringLiteral("Minuti Preparazione"), "MINUTI_PREPARAZIONE", -1);
+        line(QStringLiteral("Velocità"), "VELOCITA", 2);
+        line(QStringLiteral("Superficie Prevista"), "SUPERFICIE_PREVISTA", 2);
+        lbInfoAtr->setText(info.join(QLatin1Char('\n')));
+        syncControls();
+        filtraTarature();
+    }
+    EditorForm::showEvent(e);
+}
+
+QVariant placesArg(const QList<PlaceHectares>& places) {
+    QVariantList out;
+    for (const PlaceHectares& p : places)
+        out << QVariantMap{{QStringLiteral("luogo"), p.place}, {QStringLiteral("ha"), p.hectares.toString(4)}};
+    return out;
+}
+
+QList<PlaceHectares> placesFromArg(const QVariant& arg) {
+    QList<PlaceHectares> out;
+    for (const QVariant& v : arg.toList()) {
+        const QVariantMap m = v.toMap();
+        bool ok = false;
+        const Decimal ha = Decimal::fromString(m.value(QStringLiteral("ha")).toString(), &ok);
+        out << PlaceHectares{m.value(QStringLiteral("luogo")).toString(), ok ? ha : Decimal()};
+    }
+    return out;
+}
+
+int openTaraturaATR(const OpenRequest& request) {
+    TfrmTaraturaATR form(request.owner);
+    const QVariantMap& a = request.args;
+    form.logic.idAtr = request.record;
+    form.logic.idTratta = a.value(QStringLiteral("idTrattamento")).toLongLong();
+    form.logic.idTaratura = a.value(QStringLiteral("idTaratura"), -1).toLongLong();
+    form.logic.frmSTATO = form.logic.idTaratura > 0 ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
+    form.frmSTATO = form.logic.frmSTATO;
+    form.logic.superficiATR = placesFromArg(a.value(QStringLiteral("superfici")));
+    form.logic.mqPrev = a.value(QStringLiteral("mqPrev")).toString();
+    form.lbNomeTr->setText(a.value(QStringLiteral("nomeTrattamento")).toString());
+    form.lbDataTratta->setText(a.value(QStringLiteral("dataTrattamento")).toString());
+    return form.exec();
+}
+
+} // namespace orv::notebook

@@ -1,0 +1,142 @@
+#pragma once
+#include "base/Decimal.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTextEdit;
+
+// Sprayer calibration for a planned treatment: from the open nozzles, their
+// colour and pressure, the speed and the row width, the litres per hectare
+// the sprayer delivers, the hectares one tank covers and the tanks the
+// planned surface needs; one stored row per sprayer and treatment.
+namespace orv::notebook {
+
+// A place of the treatment and the hectares of its ticked plots.
+struct PlaceHectares {
+    QString place;
+    Decimal hectares;
+    bool operator==(const PlaceHectares&) const = default;
+};
+// The calibration opener's "superfici" argument: the places as a list, so
+// that neither a name nor an Italian number is ever split at a separator.
+QVariant placesArg(const QList<PlaceHectares>& places);
+QList<PlaceHectares> placesFromArg(const QVariant& arg);
+
+class TaraturaLogic {
+public:
+    // ---- What the opener sets ----
+    QString frmSTATO;            // "INSERIMENTO" or "MODIFICA"
+    qint64 idAtr = 0;
+    qint64 idTratta = 0;
+    qint64 idTaratura = -1;
+    QList<PlaceHectares> superficiATR;   // the places of the treatment
+
+    // ---- The fields, as their edits show them (Italian numbers) ----
+    QString ugelliAperti, disposizione, percCorrezione, giriCardano, kmOra, ltHa = QStringLiteral("0"), mqPrev,
+        note, tipoUgelli, pressione, larghezzaFilari = QStringLiteral("2,95"), poderiErogazione;
+    QString haXBotte = QStringLiteral("0"), bottiXSuperficie = QStringLiteral("0");
+    QString info = noChangeText();
+
+    // The sprayer's registry values (read-only box), by column.
+    QVariantMap sprayer;
+
+    static QString noChangeText() { return QStringLiteral("NESSUNA MODIFICA O INSERIMENTO"); }
+    static QStringList nozzleColours();
+    static QStringList pressures();      // "9", "10", "11"
+
+    // Reads the sprayer and, for "MODIFICA", the stored calibration; fills
+    // the fields and computes. Throws DbError.
+    void open();
+    // Litres per hectare from the fields (only once open() has enabled it),
+    // with the per-place text; then the tanks.
+    void getErogazioneHA();
+    void calcola();
+    bool computing() const { return m_compute; }
+
+    // The flow of one nozzle (litres per minute) of the account's table; 0
+    // when there is no row for the colour and pressure.
+    static Decimal nozzleFlow(const QString& colour, const QString& pressure);
+    // nozzles x flow x 600 / (row width x speed); 0 when a divisor is 0.
+    static Decimal litresPerHectare(int nozzles, const Decimal& flow, const Decimal& width, const Decimal& speed);
+
+    // The missing items, or empty when the row can be saved.
+    QStringList missingItems() const;
+    // Inserts or updates the row of this sprayer and treatment (in the
+    // caller's unit of work); "INSERITO " or "MODIFICATO " and the sprayer's
+    // name then stand in info. False with the missing list told.
+    bool save();
+
+    struct HistoryRow {
+        QVariantMap values;   // the stored columns, NOME_TRATTAMENTO, DATA_TRATTAMENTO, SUPERFICIE_PREVISTA_HA
+    };
+    // The sprayer's calibrations of treatments dated in the range (both ends
+    // included), newest first.
+    QList<HistoryRow> history(const QDate& from, const QDate& to) const;
+    // A calibration of the history copied into the fields.
+    void copyFrom(const HistoryRow& row);
+
+    // Font colour of the nozzle column for a colour (white for any other).
+    static QColor nozzleColour(const QString& tipoUgelli);
+
+private:
+    QString sprayerName() const;
+    bool m_compute = false;
+};
+
+class TfrmTaraturaATR : public EditorForm {
+    Q_OBJECT
+public:
+    explicit TfrmTaraturaATR(QWidget* owner);
+
+    TaraturaLogic logic;
+
+    QLabel *lbNomeATR, *lbIDAtr, *IDTrattamento, *lbNomeTr, *lbDataTratta, *lbInfo, *lbHaXBotte,
+        *lbBottiXSuperficie, *lbInfoAtr;
+    QLineEdit *eUgelliApertiXColonna, *eDisposizioneUgelliON, *ePercCorrezioneFito, *eGiriCardano, *eKmOra, *eLtHa,
+        *eMqPrev, *eLarghezzaFilari;
+    QTextEdit *reNote, *rePoderiErogazione;
+    QComboBox *cbTipoUgelli, *cbPressioneU;
+    QDateEdit *dtpDa, *dtpA;
+    QTableWidget* dbgTaraturaStoricoATR;
+    QLabel* lbStoricoNote;
+    QPushButton *imgInserisci, *imgRefreshDoc, *btAnnullaTrattamento, *btConfermaTrattamento;
+
+    void filtraTarature();
+    void syncControls();
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    QString cancelQuestion() const override;
+    bool hasPendingChanges() const override { return true; }
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void fromControls();
+    QList<TaraturaLogic::HistoryRow> m_history;
+    bool m_opened = false;
+    bool m_syncing = false;
+};
+
+// Opens the calibration: request record = the sprayer; arguments
+// "idTrattamento", "idTaratura" (-1 or absent: a new one), "superfici",
+// "mqPrev", "nomeTrattamento", "dataTrattamento".
+int openTaraturaATR(const OpenRequest& request);
+
+} // namespace orv::notebook

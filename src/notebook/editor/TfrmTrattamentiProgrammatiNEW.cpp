@@ -1,0 +1,930 @@
+#include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
+#include "notebook/calibrations/CalibrationsGroup.h"
+#include "notebook/calibrations/TaraturaATR.h"
+#include "ui_TfrmTrattamentiProgrammatiNEW.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "toolkit/editors/Checks.h"
+#include "toolkit/editors/Chooser.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/OpenerIds.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orv::notebook {
+
+namespace ed = editordata;
+
+namespace {
+
+QIcon flagIcon(int picture) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = picture == 1 ? QColor(0, 160, 0) : picture == 10 ? QColor(220, 0, 0) : QColor(150, 150, 150);
+    p.setBrush(c);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(2, 2, 16, 16);
+    p.setPen(QPen(Qt::white, 2));
+    if (picture == 1) {
+        p.drawLine(6, 10, 9, 13);
+        p.drawLine(9, 13, 14, 6);
+    } else if (picture == 10) {
+        p.drawLine(6, 6, 14, 14);
+        p.drawLine(14, 6, 6, 14);
+    }
+    return QIcon(pm);
+}
+
+void setColour(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    w->setPalette(pal);
+}
+
+// Filters the keys of a text edit through a character check.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject* parent, std::function<QChar(QChar)> f) : QObject(parent), m_f(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QChar in = k->text().at(0);
+        if (in.unicode() < 32)
+            return false;
+        const QChar out = m_f(in);
+        if (out.isNull())
+            return true;
+        if (out != in) {
+            QKeyEvent replaced(QEvent::KeyPress, k->key(), k->modifiers(), QString(out));
+            QCoreApplication::sendEvent(o, &replaced);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<QChar(QChar)> m_f;
+};
+
+// Runs an action on a double click of a widget (or another mouse event).
+class DoubleClick : public QObject {
+public:
+    DoubleClick(QObject* parent, std::function<void()> f, QEvent::Type type = QEvent::MouseButtonDblClick)
+        : QObject(parent), m_f(std::move(f)), m_type(type) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == m_type) {
+            m_f();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+    QEvent::Type m_type;
+};
+
+std::optional<qint64> comboId(QComboBox* cb) {
+    const QVariant v = cb->currentData();
+    if (!v.isValid() || v.isNull() || v.toLongLong() <= 0)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+void selectId(QComboBox* cb, std::optional<qint64> id) {
+    cb->setCurrentIndex(id ? std::max(0, cb->findData(*id)) : 0);
+}
+
+} // namespace
+
+// The unloads grid: the date and time as "dd.mm.yy  hh:nn", the quantity
+// with three decimals; sorted by the clicked title.
+class UnloadGridModel : public DBGridModel {
+public:
+    using DBGridModel::DBGridModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const QString field = column(index.column()).field;
+        if (role == Qt::TextAlignmentRole && field == QLatin1String("QUANTITA"))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::DisplayRole && index.isValid()) {
+            const QVariant v = value(index.row(), field);
+            if (field == QLatin1String("DATA_ORA"))
+                return v.toDateTime().toString(QStringLiteral("dd.MM.yy  hh:mm"));
+            if (field == QLatin1String("QUANTITA"))
+                return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(3);
+        }
+        return DBGridModel::data(index, role);
+    }
+};
+
+TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
+    : EditorForm(owner), m_ui(std::make_unique<Ui::TrattamentoEditorForm>()) {
+    m_ui->setupUi(this);
+    setWindowState(formSize());
+    auto* u = m_ui.get();
+    // "ANNULLA " asks and rolls back; "CHIUDI" (btAnnulla) rolls back without asking.
+    auto* annulla = new QPushButton(QStringLiteral("ANNULLA "), this);
+    annulla->setObjectName(QStringLiteral("btAnnullaTrattamento"));
+    annulla->setAutoDefault(false);
+    u->layout43->insertWidget(1, annulla);
+    m_blink = new QTimer(this);
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, [this] { m_ui->lbAlertFiltraTR->setVisible(!m_ui->lbAlertFiltraTR->isVisible()); });
+    u->btAnnulla->setAutoDefault(false);
+    u->btConferma->setAutoDefault(false);
+    u->cbCondizioni->addItem(QString());
+    for (const char* c : {"SOLEGGIATO", "COPERTO", "NUVOLOSO", "MOLTO NUVOLOSO"})
+        u->cbCondizioni->addItem(QString::fromLatin1(c));
+    u->dbgGiaInseriti->setColumnCount(9);
+    u->dbgGiaInseriti->setHorizontalHeaderLabels({QStringLiteral("Chk"), QStringLiteral("Mag"), QStringLiteral("Erg"),
+                                                  QStringLiteral("Prodotto"), QStringLiteral("Tipo"), QStringLiteral("UM"),
+                                                  QStringLiteral("Q.ta Ha"), QStringLiteral("Qta. TOT"),
+                                                  QStringLiteral("% Prod")});
+    u->dbgGiaInseriti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgGiaInseriti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgGiaInseriti->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->dbgGiaInseriti->verticalHeader()->hide();
+    u->dbgGiaInseriti->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    for (int c = 0; c < 3; ++c)
+        u->dbgGiaInseriti->setColumnWidth(c, 58);
+    u->dbgGiaInseriti->setColumnWidth(3, 150);
+    u->dbgGiaInseriti->setColumnWidth(4, 48);
+    u->dbgGiaInseriti->setColumnWidth(5, 40);
+    for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
+        l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
+    m_unloadModel = new UnloadGridModel(this);
+    m_unloadModel->setColumns({{QStringLiteral("DATA_ORA"), QStringLiteral("Data  e  Ora"), 110},
+                               {QStringLiteral("NOME"), QStringLiteral("Utente"), 130},
+                               {QStringLiteral("NOME_PRODOTTO"), QStringLiteral("Prodotto"), 150},
+                               {QStringLiteral("UM"), QStringLiteral("UM"), 40},
+                               {QStringLiteral("QUANTITA"), QStringLiteral("Qta Scaricata"), 90}});
+    u->dbgScarico->setModel(m_unloadModel);
+    u->dbgScarico->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgScarico->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgScarico->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->dbgScarico->verticalHeader()->hide();
+    u->dbgScarico->horizontalHeader()->setSectionsClickable(true);
+    u->dbgScarico->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < m_unloadModel->columnCount(); ++c)
+        u->dbgScarico->setColumnWidth(c, m_unloadModel->column(c).width);
+    u->dbgTaraturaATR->setColumnCount(int(calibrationColumns().size()));
+    u->dbgTaraturaATR->setHorizontalHeaderLabels(calibrationTitles());
+    u->dbgTaraturaATR->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgTaraturaATR->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->dbgTaraturaATR->verticalHeader()->hide();
+    u->dbgTaraturaATR->setColumnWidth(0, 34);
+    u->dbgTaraturaATR->setColumnWidth(1, 160);
+    u->dbgTaraturaATR->setWordWrap(false);
+    u->layout24->setStretch(0, 1);
+    u->dbgTaraturaATR->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    u->lbNoteTaratura->setWordWrap(true);
+    u->dbgMoviMag->setColumnCount(5);
+    u->dbgMoviMag->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Movimentazione"), QStringLiteral("UM"),
+                                              QStringLiteral("Q.ta"), QStringLiteral("NUMERO_DOC_INTERNO")});
+    u->dbgMoviMag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->dbgMoviMag->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->dbgMoviMag->verticalHeader()->hide();
+    u->dbgMoviMag->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    for (const auto& [column, width] : {std::pair{0, 80}, {1, 200}, {2, 40}, {3, 80}, {4, 120}})
+        u->dbgMoviMag->setColumnWidth(column, width);
+    // The ledger's long title must not widen the column of the product lines.
+    u->lbProdotti->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    u->dbgMoviMag->hide();
+    u->lbUtenteScaricoCorrente->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    u->lbScarichi->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    logic.chooseUnloadUser = [this](const QList<ed::Item>& items) -> std::optional<ed::Item> {
+        CustomDialog d(this);
+        d.Visualizza = QStringLiteral("UTENTI");
+        d.setWindowTitle(QStringLiteral("Utenti"));
+        d.lbSel->setText(QStringLiteral("Utenti"));
+        d.reSel->setPlainText(QStringLiteral("Seleziona L'Utente che effettua l'Inserimento di un Nuovo Scarico"));
+        for (const ed::Item& i : items) {
+            d.cbSel->addItem(i.text);
+            setStringObject(d.cbSel, d.cbSel->count() - 1, i.id > 0 ? QString::number(i.id) : QString());
+        }
+        if (d.exec() != QDialog::Accepted || d.Risultato.isEmpty())
+            return std::nullopt;
+        const qsizetype sep = d.Risultato.indexOf(QLatin1Char(';'));
+        return ed::Item{d.Risultato.left(sep).toLongLong(), d.Risultato.mid(sep + 1)};
+    };
+    // The notes keep their height: the room the hidden groups leave goes to
+    // the grids above, not between a note's caption and its box.
+    for (QWidget* w : std::initializer_list<QWidget*>{u->lbNote, u->lbNoteQDC, u->reNote, u->reNoteQDC})
+        w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
+    // The checks' pane shows once there is something to read: no black box
+    // beside the product lines of a treatment not yet checked.
+    u->reVerifica->setVisible(false);
+    connect(u->reVerifica, &QTextEdit::textChanged, this, [pane = u->reVerifica] {
+        pane->setVisible(!pane->document()->isEmpty());
+    });
+    for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
+        l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
+    u->lbAlertFiltraTR->setVisible(false);
+    auto* noteFilter = new KeyFilter(this, [](QChar c) { return VerificaCaratteri(c); });
+    u->reNote->installEventFilter(noteFilter);
+    u->reNoteQDC->installEventFilter(noteFilter);
+    auto* qtyFilter = new KeyFilter(this, [this](QChar c) { return TreatmentEditorLogic::quantityKey(c, logic.panel.um); });
+    u->eQtaHAProd->installEventFilter(qtyFilter);
+    u->eQtaTOTProd->installEventFilter(qtyFilter);
+    logic.onProgress = [this] {
+        m_ui->lbInfo->setText(logic.lbInfo);
+        m_ui->lbVerificaProdSCA->setText(logic.lbVerificaProdSCA);
+        m_ui->lbInfo->repaint();
+    };
+    wire();
+}
+
+TfrmTrattamentiProgrammatiNEW::~TfrmTrattamentiProgrammatiNEW() = default;
+
+template <class F>
+void TfrmTrattamentiProgrammatiNEW::act(F&& f) {
+    if (m_syncing)
+        return;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(e.what()), Prompter::Kind::Error);
+    }
+    syncControls();
+}
+
+void TfrmTrattamentiProgrammatiNEW::wire() {
+    auto* u = m_ui.get();
+    connect(u->btAnnulla, &QPushButton::clicked, this, [this] { leave(); });
+    connect(findChild<QPushButton*>(QStringLiteral("btAnnullaTrattamento")), &QPushButton::clicked, this, [this] {
+        if (Prompter::instance().question(logic.annullaQuestion()))
+            leave();
+    });
+    connect(u->btConferma, &QPushButton::clicked, this, &TfrmTrattamentiProgrammatiNEW::accept);
+    connect(u->cbModello, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        act([this] { logic.chooseModel(comboId(m_ui->cbModello)); });
+    });
+    connect(u->cbColtura, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        act([this] { logic.chooseCrop(comboId(m_ui->cbColtura)); });
+    });
+    connect(u->dtpData, &QDateEdit::dateChanged, this, [this](const QDate& d) { act([this, d] { logic.dtpDataChange(d); }); });
+    connect(u->cbDataUnicaTrattamento, &QCheckBox::toggled, this, [this](bool on) { act([this, on] { logic.dataUnica = on; }); });
+    connect(u->cbControlliEXT, &QCheckBox::toggled, this, [this](bool on) { act([this, on] { logic.controlliExt = on; }); });
+    connect(u->eNomeTrattamento, &QLineEdit::textEdited, this, [this](const QString& t) { logic.nome = t; });
+    connect(u->reNote, &QTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            logic.note = m_ui->reNote->toPlainText();
+    });
+    connect(u->reNoteQDC, &QTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            logic.noteQdc = m_ui->reNoteQDC->toPlainText();
+    });
+    connect(u->clbAziende, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        act([this] {
+            readCheckList(m_ui->clbAziende, logic.aziende);
+            logic.aziendeChanged();
+        });
+    });
+    connect(u->clbPoderi, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        act([this] {
+            readCheckList(m_ui->clbPoderi, logic.poderi);
+            logic.poderiChanged();
+        });
+    });
+    connect(u->clbAppezza, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+        act([this] {
+            readCheckList(m_ui->clbAppezza, logic.appezza);
+            logic.updatePlantationArea();
+        });
+    });
+    connect(u->clbOperatori, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem*) { act([this] { readCheckList(m_ui->clbOperatori, logic.operatori); }); });
+    connect(u->clbAttrezzaturaCHE, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem*) { act([this] { readCheckList(m_ui->clbAttrezzaturaCHE, logic.attrezzature); }); });
+    connect(u->btTAz, &QPushButton::clicked, this, [this] { act([this] { logic.allCompanies(true); }); });
+    connect(u->Button9, &QPushButton::clicked, this, [this] { act([this] { logic.allCompanies(false); }); });
+    connect(u->Button5, &QPushButton::clicked, this, [this] { act([this] { logic.allFarms(true); }); });
+    connect(u->Button6, &QPushButton::clicked, this, [this] { act([this] { logic.allFarms(false); }); });
+    connect(u->btTApz, &QPushButton::clicked, this, [this] { act([this] { logic.allPlots(true); }); });
+    connect(u->Button8, &QPushButton::clicked, this, [this] { act([this] { logic.allPlots(false); }); });
+    connect(u->rbBuffer, &QRadioButton::clicked, this, [this] { act([this] { logic.setSurfaceKind(QStringLiteral("BUFFER")); }); });
+    connect(u->rbNoBuffer, &QRadioButton::clicked, this,
+            [this] { act([this] { logic.setSurfaceKind(QStringLiteral("NO BUFFER")); }); });
+    connect(u->rbTuttiBuffer, &QRadioButton::clicked, this,
+            [this] { act([this] { logic.setSurfaceKind(QStringLiteral("TUTTE")); }); });
+    connect(u->cbAzCheEsegueTratt, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        act([this] { logic.chooseExecutingCompany(comboId(m_ui->cbAzCheEsegueTratt)); });
+    });
+    connect(u->cbAzCheScarica, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.aziendaCheScarica = comboId(m_ui->cbAzCheScarica); }); });
+    connect(u->cbCondizioni, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.condizioni = m_ui->cbCondizioni->currentText(); }); });
+    connect(u->cbFito, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.chooseFito(comboId(m_ui->cbFito)); }); });
+    connect(u->cbFerti, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { act([this] { logic.chooseFerti(comboId(m_ui->cbFerti)); }); });
+    connect(u->sbQtaProd, &QSlider::valueChanged, this, [this](int v) {
+        act([this, v] {
+            logic.panel.slider = v;
+            logic.calcola();
+        });
+    });
+    connect(u->imgModQtaHA, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_ETTARO(); }); });
+    connect(u->imgModQtaTOT, &QPushButton::clicked, this, [this] { act([this] { logic.modificaQTA_TOTALE(); }); });
+    u->eQtaHAProd->installEventFilter(new DoubleClick(this, [this] { act([this] { logic.modificaQTA_ETTARO(); }); }));
+    u->eQtaTOTProd->installEventFilter(new DoubleClick(this, [this] { act([this] { logic.modificaQTA_TOTALE(); }); }));
+    connect(u->btMaxCaricabile, &QPushButton::clicked, this, [this] { act([this] { logic.maxCaricabile(); }); });
+    connect(u->imgVerificaProd, &QPushButton::clicked, this, [this] {
+        act([this] {
+            logic.controllaSINGOLOProdottoPROGoQDC();
+            showPanelReport();
+        });
+    });
+    connect(u->imgVerificaProdSCA, &QPushButton::clicked, this,
+            [this] { act([this] { logic.controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO")); }); });
+    connect(u->imgInserisci, &QPushButton::clicked, this, [this] {
+        act([this] {
+            if (logic.imgInserisciClick())
+                m_written = true;
+            showPanelReport();
+        });
+    });
+    connect(u->imgRefreshTR, &QPushButton::clicked, this, [this] {
+        act([this] {
+            m_ui->dbgGiaInseriti->setUpdatesEnabled(false);
+            logic.imgRefreshTRClick();
+            m_written = true;
+            m_ui->dbgGiaInseriti->setUpdatesEnabled(true);
+        });
+    });
+    connect(u->btNavDelete, &QPushButton::clicked, this, [this] {
+        act([this] {
+            if (logic.deleteCurrentLine())
+                m_written = true;
+        });
+    });
+    connect(u->btNavEdit, &QPushButton::clicked, this, [this] { act([this] { logic.copiaProdottoSottoperModifica(); }); });
+    connect(u->btNavRefresh, &QPushButton::clicked, this, [this] { act([this] { logic.FiltraGiaInseriti(); }); });
+    connect(u->dbgGiaInseriti, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        act([this, row] {
+            logic.currentLine = row;
+            logic.copiaProdottoSottoperModifica();
+        });
+    });
+    connect(u->dbgGiaInseriti, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (m_syncing || row < 0 || row >= logic.lines.size())
+            return;
+        logic.currentLine = row;
+        fillUnloads();
+        if (column <= 2) {
+            const auto& l = logic.lines.at(row);
+            mostraVerifiche(l.kind == QLatin1String("FERTI") ? QStringLiteral("FERTI") : QStringLiteral("FITO"),
+                            l.productId);
+        }
+    });
+    connect(u->dbgGiaInseriti, &QTableWidget::currentCellChanged, this, [this](int row) {
+        // The arrow keys move the line too: its unloads and verification follow.
+        if (m_syncing || row < 0 || row >= logic.lines.size() || row == logic.currentLine)
+            return;
+        logic.currentLine = row;
+        fillUnloads();
+    });
+    connect(u->btTaraturaIns, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("INSERIMENTO")); });
+    connect(u->btTaraturaMod, &QPushButton::clicked, this, [this] { apriFormTaratureATR(QStringLiteral("MODIFICA")); });
+    connect(u->dbgTaraturaATR, &QTableWidget::cellDoubleClicked, this,
+            [this] { apriFormTaratureATR(QStringLiteral("MODIFICA")); });
+    connect(u->dbgTaraturaATR, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (m_syncing)
+            return;
+        m_ui->lbNoteTaratura->setText(row >= 0 && row < logic.calibrations.size()
+                                          ? logic.calibrations.at(row).values.value(QStringLiteral("NOTE")).toString()
+                                          : QString());
+    });
+    connect(u->btTaraturaDel, &QPushButton::clicked, this, [this] {
+        const int row = m_ui->dbgTaraturaATR->currentRow();
+        if (row < 0 || row >= logic.calibrations.size())
+            return;
+        const auto c = logic.calibrations.at(row);
+        act([this, c] {
+            if (logic.eliminaTaratura(c.id, c.values.value(QStringLiteral("NOME_ATR")).toString()))
+                m_written = true;
+        });
+    });
+    connect(u->btScaricoDelete, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Delete); });
+    connect(u->btScaricoInsert, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Insert); });
+    connect(u->btScaricoEdit, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Edit); });
+    connect(u->btScaricoRefresh, &QPushButton::clicked, this, [this] { dbNavScarichiAction(UnloadAction::Refresh); });
+    connect(u->dbgScarico->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        OrderColumn(*m_unloadModel, column, m_ui->dbgScarico);
+    });
+    connect(u->Image21, &QPushButton::clicked, this, [this] { act([this] { logic.getUtenteScarico(); }); });
+    auto ledger = [this] {
+        act([this] { logic.imgMostraMovMagClick(); });
+    };
+    connect(u->imgMostraMovMag, &QPushButton::clicked, this, ledger);
+    u->lbMostraMovMag->installEventFilter(new DoubleClick(this, ledger, QEvent::MouseButtonRelease));
+    connect(u->dbgMoviMag, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row >= 0 && row < logic.moviMag.size())
+            TreatmentEditorLogic::apriDocumento(logic.moviMag.at(row).numeroDocInterno, this);
+    });
+    connect(u->imgApriProd, &QPushButton::clicked, this, [this] { act([this] { logic.apriProdotto(false, this); }); });
+    connect(u->imgApriProdSCA, &QPushButton::clicked, this, [this] { act([this] { logic.apriProdotto(true, this); }); });
+    connect(u->imgvediPDF, &QPushButton::clicked, this, [this] { logic.vediEtichetta(false, this); });
+    connect(u->imgvediPDFSCA, &QPushButton::clicked, this, [this] { logic.vediEtichetta(true, this); });
+}
+
+qint64 TfrmTrattamentiProgrammatiNEW::currentUnloadId() const {
+    const QModelIndex i = m_ui->dbgScarico->currentIndex();
+    return i.isValid() ? m_unloadModel->value(i.row(), QStringLiteral("ID")).toLongLong() : 0;
+}
+
+void TfrmTrattamentiProgrammatiNEW::selectUnload(qint64 id) {
+    for (int r = 0; r < m_unloadModel->rowCount(); ++r)
+        if (m_unloadModel->value(r, QStringLiteral("ID")).toLongLong() == id) {
+            m_ui->dbgScarico->selectRow(r);
+            return;
+        }
+    if (m_unloadModel->rowCount() > 0)
+        m_ui->dbgScarico->selectRow(0);
+}
+
+void TfrmTrattamentiProgrammatiNEW::dbNavScarichiAction(UnloadAction action) {
+    const qint64 remembered = currentUnloadId();
+    act([this, action, remembered] {
+        bool written = false;
+        switch (action) {
+        case UnloadAction::Delete:
+            written = remembered > 0 && logic.annullaScarico(remembered);
+            break;
+        case UnloadAction::Insert:
+            written = logic.inserisciScarico();
+            break;
+        case UnloadAction::Edit:
+            written = logic.modificaScarico(remembered);
+            break;
+        case UnloadAction::Refresh:
+            break;
+        }
+        if (written)
+            m_written = true;
+    });
+    selectUnload(remembered);
+}
+
+void TfrmTrattamentiProgrammatiNEW::leave() {
+    m_blink->stop();
+    m_ui->lbAlertFiltraTR->hide();
+    m_leaving = true;
+    reject();
+}
+
+void TfrmTrattamentiProgrammatiNEW::accept() {
+    try {
+        if (!logic.confermaTrattamento()) {
+            syncControls();
+            return;
+        }
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        Prompter::instance().message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
+                                     Prompter::Kind::Error);
+        syncControls();
+        return;
+    }
+    // The commit of the unit of work; a failure is told and keeps the editor open.
+    EditorForm::accept();
+    if (result() == QDialog::Accepted) {
+        m_blink->stop();
+        m_ui->lbAlertFiltraTR->hide();
+    }
+}
+
+void TfrmTrattamentiProgrammatiNEW::showEvent(QShowEvent* e) {
+    EditorForm::showEvent(e);
+    if (m_opened)
+        return;
+    m_opened = true;
+    logic.frmSTATO = frmSTATO;
+    try {
+        logic.open();
+    } catch (const std::exception& ex) {
+        Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
+    }
+    layoutByMode();
+    syncControls();
+}
+
+void TfrmTrattamentiProgrammatiNEW::layoutByMode() {
+    auto* u = m_ui.get();
+    const bool app = logic.app();
+    u->gbChiEsegue->setVisible(!logic.programmato());
+    u->cbDataUnicaTrattamento->setVisible(!logic.programmato());
+    u->gbTarature->setVisible(logic.programmato());
+    u->pnScarichi->setVisible(app);
+    u->gbVerificaScarichi->setVisible(app);
+    u->gbFitoFerti->setVisible(!app);
+    u->btNavDelete->setVisible(!app);
+    u->btNavEdit->setVisible(!app);
+    u->btNavRefresh->setVisible(!app);
+    u->lbTrattamentoATTIVO->setVisible(logic.programmato() && !logic.inserting());
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillCheckList(QListWidget* w, const CheckList& l, bool farm, bool plot,
+                                                  bool operators) {
+    w->clear();
+    for (const auto& i : l.items) {
+        auto* item = new QListWidgetItem(i.text, w);
+        item->setData(Qt::UserRole, i.id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(l.isChecked(i.id) ? Qt::Checked : Qt::Unchecked);
+        if (farm || plot)
+            item->setForeground(logic.landColour(farm, i.id));
+        else if (operators)
+            item->setForeground(TreatmentEditorLogic::operatorColour(i.text));
+        else
+            item->setForeground(editorcolour::kNearWhite);
+    }
+}
+
+void TfrmTrattamentiProgrammatiNEW::readCheckList(QListWidget* w, CheckList& l) {
+    l.checked.clear();
+    for (int i = 0; i < w->count(); ++i)
+        if (w->item(i)->checkState() == Qt::Checked)
+            l.checked.insert(w->item(i)->data(Qt::UserRole).toLongLong());
+}
+
+void TfrmTrattamentiProgrammatiNEW::syncControls() {
+    m_syncing = true;
+    auto* u = m_ui.get();
+    const TreatmentEditorLogic& g = logic;
+    u->IDTrattamento->setText(g.IDTratta > 0 ? QString::number(g.IDTratta) : QStringLiteral("...."));
+    if (u->eNomeTrattamento->text() != g.nome)
+        u->eNomeTrattamento->setText(g.nome);
+    u->dtpData->setDate(g.data);
+    u->cbDataUnicaTrattamento->setChecked(g.dataUnica);
+    u->cbControlliEXT->setChecked(g.controlliExt);
+    u->lbInfo->setText(g.lbInfo);
+    u->lbRaggruppa->setText(g.raggruppa);
+    u->lbProdottiDisponibili->setText(g.productCounts);
+    setColour(u->lbProdottiDisponibili, g.fitoCountRed || g.fertiCountRed ? editorcolour::kRed : editorcolour::kGreen);
+    u->lbTrattamentoATTIVO->setText(g.attivoApp ? QStringLiteral("TRATTAMENTO ATTIVO APP")
+                                                : QStringLiteral("TRATTAMENTO NON ATTIVO APP"));
+    u->imgSQNPI->setVisible(g.modelSqnpi);
+    u->imgBIO->setVisible(g.modelBio);
+
+    u->cbModello->clear();
+    u->cbModello->addItem(QString(), -1);
+    for (const auto& m : g.models)
+        u->cbModello->addItem(m.name, m.id);
+    selectId(u->cbModello, g.modello);
+    u->cbColtura->clear();
+    u->cbColtura->addItem(QString(), -1);
+    for (const auto& c : g.crops)
+        u->cbColtura->addItem(c.text, c.id);
+    selectId(u->cbColtura, g.coltura);
+    u->cbModello->setEnabled(!g.modelLocked());
+    u->cbColtura->setEnabled(!g.modelLocked());
+    u->lbModello->setText(g.modelLabel());
+    u->lbColtura->setText(g.cropLabel());
+    setColour(u->lbModello, g.lockColour());
+    setColour(u->lbColtura, g.lockColour());
+
+    const bool land = g.landVisible();
+    u->gbDove->setVisible(land);
+    u->gbFitoFerti->setVisible(land && !g.app());
+    fillCheckList(u->clbAziende, g.aziende, false, false, false);
+    fillCheckList(u->clbPoderi, g.poderi, true, false, false);
+    fillCheckList(u->clbAppezza, g.appezza, false, true, false);
+    auto counter = [&](QLabel* l, const CheckList& c) {
+        l->setText(g.counter(c));
+        setColour(l, c.checked.isEmpty() ? editorcolour::kRed : editorcolour::kNearWhite);
+    };
+    counter(u->lbNAziende, g.aziende);
+    counter(u->lbNPoderi, g.poderi);
+    counter(u->lbNAppezza, g.appezza);
+    u->rbBuffer->setChecked(g.surfaceKind == QLatin1String("BUFFER"));
+    u->rbNoBuffer->setChecked(g.surfaceKind == QLatin1String("NO BUFFER"));
+    u->rbTuttiBuffer->setChecked(g.surfaceKind != QLatin1String("BUFFER") && g.surfaceKind != QLatin1String("NO BUFFER"));
+    u->lbSuperficieMQ->setText(g.lbSuperficieMQ());
+    u->lbSuperficieHA->setText(g.lbSuperficieHA());
+    u->lbFilariML->setText(g.lbFilariML());
+
+    u->cbAzCheEsegueTratt->clear();
+    u->cbAzCheScarica->clear();
+    u->cbAzCheEsegueTratt->addItem(QString(), -1);
+    u->cbAzCheScarica->addItem(QString(), -1);
+    for (const auto& c : g.companyList) {
+        u->cbAzCheEsegueTratt->addItem(c.shortName, c.id);
+        u->cbAzCheScarica->addItem(c.shortName, c.id);
+    }
+    selectId(u->cbAzCheEsegueTratt, g.aziendaCheEsegue);
+    selectId(u->cbAzCheScarica, g.aziendaCheScarica);
+    u->cbCondizioni->setCurrentIndex(std::max(0, u->cbCondizioni->findText(g.condizioni)));
+    fillCheckList(u->clbOperatori, g.operatori, false, false, true);
+    fillCheckList(u->clbAttrezzaturaCHE, g.attrezzature, false, false, false);
+    u->lbNoOperatori->setText(g.operatorsInfo);
+    u->lbNoAttrezzature->setText(g.equipmentInfo);
+    u->clbOperatori->setVisible(g.aziendaCheEsegue.has_value() || g.app());
+    u->clbAttrezzaturaCHE->setVisible(g.aziendaCheEsegue.has_value() || g.app());
+
+    const QVariant atr = u->cbAtr->currentData();
+    u->cbAtr->clear();
+    u->cbAtr->addItem(QString(), -1);
+    for (const auto& s : g.sprayers)
+        u->cbAtr->addItem(s.text, s.id);
+    u->cbAtr->setCurrentIndex(std::max(0, u->cbAtr->findData(atr)));
+    fillCalibrations();
+
+    if (u->reNote->toPlainText() != g.note)
+        u->reNote->setPlainText(g.note);
+    if (u->reNoteQDC->toPlainText() != g.noteQdc)
+        u->reNoteQDC->setPlainText(g.noteQdc);
+    u->lbVerificaProdSCA->setText(g.lbVerificaProdSCA);
+    u->btConferma->setVisible(g.confirmVisible);
+    if (g.alertVisible && !m_blink->isActive()) {
+        u->lbAlertFiltraTR->show();
+        m_blink->start();
+    } else if (!g.alertVisible && m_blink->isActive()) {
+        m_blink->stop();
+        u->lbAlertFiltraTR->hide();
+    }
+    fillPanel();
+    fillLines();
+    fillLedger();
+    fillUnloads();
+    u->lbUtenteScaricoCorrente->setText(g.lbUtenteScaricoCorrente);
+    m_syncing = false;
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillCalibrations() {
+    auto* t = m_ui->dbgTaraturaATR;
+    const int current = std::max(0, t->currentRow());
+    const auto& rows = logic.calibrations;
+    t->setRowCount(int(rows.size()));
+    const QIcon note(gridIcon(19));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantMap& v = rows.at(r).values;
+        for (int c = 0; c < calibrationColumns().size(); ++c) {
+            const QString field = QString::fromLatin1(calibrationColumns().at(c).field);
+            auto* it = new QTableWidgetItem(calibrationCellText(field, v.value(field)));
+            it->setForeground(editorcolour::kNearWhite);
+            if (field == QLatin1String("NOTE") && TreatmentEditorLogic::hasNote(v.value(field)))
+                it->setIcon(note);
+            if (field == QLatin1String("TIPO_UGELLI") && !v.value(field).isNull())
+                it->setForeground(TreatmentEditorLogic::nozzleColour(v.value(field)));
+            if (c >= 2 && field != QLatin1String("TIPO_UGELLI"))
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            t->setItem(r, c, it);
+        }
+    }
+    if (!rows.isEmpty())
+        t->setCurrentCell(std::min(current, int(rows.size()) - 1), 1);
+    const int row = t->currentRow();
+    m_ui->lbNoteTaratura->setText(row >= 0 && row < rows.size() ? rows.at(row).values.value(QStringLiteral("NOTE")).toString()
+                                                                 : QString());
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillLedger() {
+    auto* u = m_ui.get();
+    u->lbProdotti->setText(logic.lbProdotti());
+    u->lbProdotti->setToolTip(logic.lbProdotti());
+    u->lbMostraMovMag->setText(logic.lbMostraMovMag());
+    // While it shows, the ledger takes the place of the product lines.
+    u->dbgMoviMag->setVisible(logic.movMagVisible);
+    u->dbgGiaInseriti->setVisible(!logic.movMagVisible);
+    if (!logic.movMagVisible) {
+        u->dbgMoviMag->setRowCount(0);
+        return;
+    }
+    u->dbgMoviMag->setRowCount(int(logic.moviMag.size()));
+    for (int r = 0; r < logic.moviMag.size(); ++r) {
+        const auto& l = logic.moviMag.at(r);
+        const QStringList cells{l.date.toString(QStringLiteral("dd/MM/yyyy")), l.azione, l.um, l.qta.toItalian(2),
+                                l.numeroDocInterno};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* it = new QTableWidgetItem(cells.at(c));
+            const QColor colour = TreatmentEditorLogic::ledgerColour(l, c == 1);
+            it->setForeground(colour.isValid() ? colour : editorcolour::kNearWhite);
+            if (c == 3)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            u->dbgMoviMag->setItem(r, c, it);
+        }
+    }
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillPanel() {
+    auto* u = m_ui.get();
+    const auto& p = logic.panel;
+    u->cbFito->clear();
+    u->cbFito->addItem(QString(), -1);
+    for (const auto& f : logic.fitoOffers)
+        u->cbFito->addItem(f.description, f.idFito);
+    u->cbFito->setCurrentIndex(p.kind == TreatmentEditorLogic::Panel::Kind::Fito ? p.fitoIndex + 1 : 0);
+    u->cbFerti->clear();
+    u->cbFerti->addItem(QString(), -1);
+    for (const auto& f : logic.fertiOffers)
+        u->cbFerti->addItem(f.description, f.id);
+    u->cbFerti->setCurrentIndex(p.kind == TreatmentEditorLogic::Panel::Kind::Ferti ? p.fertiIndex + 1 : 0);
+    u->imgBioFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.bioIcon);
+    u->imgSQNPFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.sqnpiIcon);
+    u->imgBioFerti->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Ferti && p.bioIcon);
+    u->imgvediPDF->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito);
+    u->lbAvversita->setText(p.lbAvversita);
+    u->sbQtaProd->setValue(p.slider);
+    u->lbPercProd->setText(p.lbPercProd);
+    u->eMaxQtaProdHA->setText(p.maxHa);
+    u->eMinQtaProdHA->setText(p.minHa);
+    u->lbMinQtaProd->setText(p.lbMinQtaProd);
+    setColour(u->lbMinQtaProd, p.minColour);
+    setColour(u->lbPercProd, p.minColour);
+    u->eUM->setText(p.um);
+    u->eQtaHAProd->setText(p.qtaHa);
+    u->eQtaTOTProd->setText(p.qtaTot);
+    u->eCostoUMProd->setText(p.costUm);
+    u->eCostoTotProd->setText(p.costTot);
+    u->eQtaMag->setText(p.qtaMag);
+    u->eDeltaMag->setText(p.deltaMag);
+    u->lbDelta->setVisible(p.visible);
+    setColour(u->lbDelta, p.deltaRed ? editorcolour::kRed : editorcolour::kLime);
+    u->btMaxCaricabile->setVisible(p.maxLoadableVisible);
+    u->imgVerificaProd->setToolTip(p.checkHint);
+    u->imgVerificaProd->setText(p.checkPicture == QLatin1String("108_R.png")   ? QStringLiteral("CONTROLLA (KO)")
+                                : p.checkPicture == QLatin1String("108_V.png") ? QStringLiteral("CONTROLLA (OK)")
+                                                                               : QStringLiteral("CONTROLLA"));
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillLines() {
+    auto* t = m_ui->dbgGiaInseriti;
+    t->setRowCount(int(logic.lines.size()));
+    for (int r = 0; r < logic.lines.size(); ++r) {
+        const auto& l = logic.lines.at(r);
+        auto cell = [&](int c, const QString& text, const QColor& colour = editorcolour::kWhite) {
+            auto* it = new QTableWidgetItem(text);
+            it->setForeground(colour);
+            t->setItem(r, c, it);
+            return it;
+        };
+        cell(0, QString())->setIcon(flagIcon(TreatmentEditorLogic::chkPicture(l)));
+        cell(1, l.magChk)->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(l.magChk)));
+        cell(2, l.qtaChk)->setIcon(flagIcon(TreatmentEditorLogic::flagPicture(l.qtaChk)));
+        cell(3, l.name);
+        cell(4, l.kind, l.kind == QLatin1String("FERTI") ? editorcolour::kGreen : editorcolour::kRed);
+        cell(5, l.um);
+        cell(6, l.qtaHa.toItalian(3));
+        cell(7, l.qtaTot.toItalian(2));
+        cell(8, l.perc.toItalian(2));
+    }
+    if (logic.currentLine >= 0 && logic.currentLine < t->rowCount())
+        t->selectRow(logic.currentLine);
+}
+
+void TfrmTrattamentiProgrammatiNEW::fillUnloads() {
+    if (!logic.app())
+        return;
+    auto* u = m_ui.get();
+    const auto s = logic.aggiornaScarichi();
+    auto* source = new QStandardItemModel(int(s.rows.size()), 6, this);
+    source->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("DATA_ORA"), QStringLiteral("NOME"),
+                                       QStringLiteral("NOME_PRODOTTO"), QStringLiteral("UM"), QStringLiteral("QUANTITA")});
+    for (int r = 0; r < s.rows.size(); ++r) {
+        const auto& row = s.rows.at(r);
+        const QList<QVariant> values{row.id, row.when, row.user, row.product, row.um, row.quantity.toString(3)};
+        for (int c = 0; c < values.size(); ++c)
+            source->setData(source->index(r, c), values.at(c));
+    }
+    const qint64 current = currentUnloadId();
+    m_unloadModel->setSourceModel(source);
+    delete m_unloadSource;
+    m_unloadSource = source;
+    selectUnload(current);
+    u->lbQtaScarichi->setText(s.total);
+    u->gbVerificaScarichi->setTitle(s.title.isEmpty() ? QStringLiteral("VERIFICA") : s.title);
+    u->lbAreaUtilizzata->setText(s.areaUsed);
+    setColour(u->lbAreaUtilizzata, s.areaColour);
+    u->lbMaxUsabileHA->setText(s.maxHa);
+    u->lbMinUsabileHA->setText(s.minHa);
+    u->lbUMSCA->setText(s.um);
+    u->lbQtaTOTUtilizzata->setText(s.totUsed);
+    u->lbQtaHAUtilizzata->setText(s.qtaHa);
+    u->lbEuroTOTUtilizzati->setText(s.cost);
+    u->lbPercUtilizzata->setText(s.perc);
+    u->lbVerdetto->setText(s.verdict);
+    setColour(u->lbVerdetto, s.verdictColour);
+    u->lbAMagazzino->setText(s.available);
+    setColour(u->lbAMagazzino, s.availableColour);
+    u->lbDeltaMagazzino->setText(s.delta);
+    u->lbDeltaText->setText(s.deltaText);
+    setColour(u->lbDeltaText, s.deltaColour);
+    u->imgvediPDFSCA->setVisible(s.fito);
+    // The report of the line's last check below its unloads.
+    if (logic.currentLine >= 0 && logic.currentLine < logic.lines.size()) {
+        const auto& l = logic.lines.at(logic.currentLine);
+        const QString name = CheckReports::reportName(l.kind == QLatin1String("FERTI") ? QStringLiteral("FERTI")
+                                                                                         : QStringLiteral("FITO"),
+                                                      l.productId);
+        if (CheckReports::instance().exists(name))
+            u->reVerifica->setHtml(CheckReports::instance().html(name));
+        else
+            u->reVerifica->clear();
+    }
+}
+
+void TfrmTrattamentiProgrammatiNEW::showPanelReport() {
+    QString name;
+    if (const auto* f = logic.chosenFito())
+        name = CheckReports::reportName(QStringLiteral("FITO"), f->idFito);
+    else if (const auto* e = logic.chosenFerti())
+        name = CheckReports::reportName(QStringLiteral("FERTI"), e->id);
+    if (!name.isEmpty() && CheckReports::instance().exists(name))
+        m_ui->reVerifica->setHtml(CheckReports::instance().html(name));
+}
+
+void TfrmTrattamentiProgrammatiNEW::mostraVerifiche(const QString& fitoFerti, qint64 idProdotto) {
+    const QString name = CheckReports::reportName(fitoFerti, idProdotto);
+    if (!CheckReports::instance().exists(name)) {
+        Prompter::instance().message(QStringLiteral("Non trovo il Componente"), Prompter::Kind::Warning);
+        return;
+    }
+    m_ui->reVerifica->setHtml(CheckReports::instance().html(name));
+    QDialog info(this);
+    info.setWindowTitle(QStringLiteral("INFO"));
+    info.setGeometry(QRect(mapToGlobal(QPoint(0, 0)), QSize(550, 600)));
+    auto* lay = new QVBoxLayout(&info);
+    auto* text = new QTextBrowser(&info);
+    text->setObjectName(QStringLiteral("reInfo"));
+    text->setStyleSheet(QStringLiteral("QTextBrowser { background-color: #000000; }"));
+    text->setHtml(CheckReports::instance().html(name));
+    lay->addWidget(text);
+    info.exec();
+}
+
+void TfrmTrattamentiProgrammatiNEW::apriFormTaratureATR(const QString& mode) {
+    OpenRequest r;
+    r.owner = this;
+    if (mode == QLatin1String("INSERIMENTO")) {
+        const auto atr = comboId(m_ui->cbAtr);
+        if (!atr) {
+            Prompter::instance().message(QStringLiteral("Nessuna Attrezzatura Selezionata.\r\nDevi selezionare un ATR."),
+                                         Prompter::Kind::Warning);
+            m_ui->cbAtr->setFocus();
+            return;
+        }
+        r.record = *atr;
+        r.mode = OpenMode::Insert;
+        r.args.insert(QStringLiteral("idTaratura"), -1);
+    } else {
+        if (logic.calibrations.isEmpty()) {
+            Prompter::instance().message(
+                QStringLiteral("Non è Stata prevista nessuna Attrezzatura.\r\nEntra in Inserimento (Tasto +)"),
+                Prompter::Kind::Warning);
+            return;
+        }
+        const int row = std::max(0, m_ui->dbgTaraturaATR->currentRow());
+        const auto& c = logic.calibrations.at(std::min(row, int(logic.calibrations.size()) - 1));
+        r.record = c.sprayer;
+        r.mode = OpenMode::Edit;
+        r.args.insert(QStringLiteral("idTaratura"), c.id);
+    }
+    QList<PlaceHectares> places;
+    for (const auto& p : ed::surfacesByPlace(logic.appezza.checkedIds(), logic.coltura, logic.data))
+        places << PlaceHectares{p.place, (p.squareMetres / Decimal(10000)).rounded(2)};
+    r.args.insert(QStringLiteral("idTrattamento"), logic.IDTratta);
+    r.args.insert(QStringLiteral("superfici"), placesArg(places));
+    r.args.insert(QStringLiteral("mqPrev"), logic.squareMetres.toString(0));
+    r.args.insert(QStringLiteral("nomeTrattamento"), logic.nome);
+    r.args.insert(QStringLiteral("dataTrattamento"), logic.data.toString(QStringLiteral("dd.MM.yyyy")));
+    if (openTaraturaATR(r) == QDialog::Accepted)
+        m_written = true;   // the calibration waits for the editor's confirmation
+    act([this] { logic.filtraTarature(); });
+}
+
+int openTrattamento(const OpenRequest& request) {
+    auto* f = new TfrmTrattamentiProgrammatiNEW(request.owner);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString mode = request.args.value(QStringLiteral("modalita"), request.args.value(QStringLiteral("daCHI"))).toString();
+    f->logic.daCHI = mode.isEmpty() ? QStringLiteral("EFFETTUATO") : mode;
+    f->frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
+    f->logic.IDTratta = request.mode == OpenMode::Insert ? -1 : request.record;
+    f->logic.dataOrigTP = request.args.value(QStringLiteral("dataOrigTP")).toDate();
+    const QString caption = request.args.value(QStringLiteral("caption")).toString();
+    f->setWindowTitle(caption.isEmpty() ? (f->frmSTATO + QLatin1Char(' ') + f->logic.daCHI) : caption);
+    const int result = f->exec();
+    delete f;
+    return result;
+}
+
+} // namespace orv::notebook

@@ -1,0 +1,191 @@
+// The app's stock unloads of a planned treatment reviewed in the treatment
+// editor: annulled, corrected or added on behalf of an app user, each change
+// checked against the line's maximum dose and the stock, written through the
+// events library inside the editor's unit of work, the line checked again.
+#include "notebook/editor/TreatmentEditorLogic.h"
+
+#include "base/Clock.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "events/Events.h"
+#include "products/stock/Stock.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/files/Files.h"
+
+#include <QSqlQuery>
+
+namespace orv::notebook {
+
+namespace ed = editordata;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+events::UnloadProduct unloadKind(const ed::LineRow& l) {
+    return l.kind == QLatin1String("FERTI") ? events::UnloadProduct::Ferti : events::UnloadProduct::Fito;
+}
+
+QString thisComputersIp() {
+    QString host, ip, err;
+    GetIPFromHost(host, ip, err);
+    return ip;
+}
+} // namespace
+
+QList<ed::Item> TreatmentEditorLogic::unloadUsers() {
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT u.ID, o.COGNOME || ' ' || o.NOME FROM UTENTE u "
+                       "JOIN OPERATORI o ON o.ACCOUNT = :ACCOUNT AND o.ID_UTENTE_ACC_APP = u.ID_UTENTE_ACC_APP "
+                       "JOIN AZIENDA az ON az.ACCOUNT = :ACCOUNT AND az.ID = o.AZIENDA "
+                       "ORDER BY o.COGNOME, o.NOME"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    QList<ed::Item> out;
+    while (q.next())
+        out << ed::Item{q.value(0).toLongLong(), q.value(1).toString()};
+    return out;
+}
+
+QString TreatmentEditorLogic::getUtenteScarico() {
+    const QList<ed::Item> users = unloadUsers();
+    if (users.isEmpty()) {
+        Prompter::instance().message(QStringLiteral("Nessuna Utente Presente"));
+        return {};
+    }
+    QList<ed::Item> items{ed::Item{0, QString()}};
+    items << users;
+    const std::optional<ed::Item> chosen = chooseUnloadUser ? chooseUnloadUser(items) : std::nullopt;
+    if (!chosen) {
+        Prompter::instance().message(QStringLiteral("Non è stata selezionato nessun Utente."));
+        ID_utenteScarico.clear();
+        lbUtenteScaricoCorrente = QStringLiteral("UTENTE SCARICO NON ASSEGNATO");
+        return {};
+    }
+    ID_utenteScarico = chosen->id > 0 ? QString::number(chosen->id) : QString();
+    lbUtenteScaricoCorrente = chosen->id > 0 ? QStringLiteral("UTENTE SCARICO: ") + chosen->text
+                                             : QStringLiteral("UTENTE SCARICO NON ASSEGNATO");
+    return ID_utenteScarico;
+}
+
+bool TreatmentEditorLogic::annullaScarico(qint64 unloadId) {
+    if (currentLine < 0 || currentLine >= lines.size())
+        return false;
+    const auto rows = events::unloads(IDTratta, unloadKind(lines.at(currentLine)), lines.at(currentLine).productId);
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const events::UnloadRow& r) { return r.id == unloadId; });
+    if (it == rows.end())
+        return false;
+    if (!Prompter::instance().question(QStringLiteral("SEI SICURO DI VOLER ANNULLARE") + kCrLf +
+                                       QStringLiteral("LO SCARICO DI ") + kCrLf + QStringLiteral("Data ") +
+                                       it->when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + kCrLf +
+                                       QStringLiteral("Prodotto ") + it->product + kCrLf + QStringLiteral("Quantità  ") +
+                                       ftos(it->quantity) + QStringLiteral(" ?")))
+        return false;
+    events::cancelUnload(unloadId, Clock::now());
+    controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO"));
+    return true;
+}
+
+bool TreatmentEditorLogic::inserisciScarico() {
+    if (currentLine < 0 || currentLine >= lines.size())
+        return false;
+    const ed::LineRow l = lines.at(currentLine);
+    const Decimal maxTot = (l.doseMax * hectares).rounded(2);
+    const Decimal sum = events::unloadedQuantity(IDTratta, unloadKind(l), l.productId);
+    const Decimal diff = sum - maxTot;
+    if (diff >= Decimal()) {
+        const QString dose = l.um + QLatin1Char(' ') + ftos(l.doseMax);
+        Prompter::instance().message(
+            QStringLiteral("ATTENZIONE") + kCrLf + QStringLiteral("Il ") + l.kind + kCrLf + kCrLf + QStringLiteral("  - ") +
+            l.name + kCrLf + kCrLf +
+            (diff > Decimal() ? QStringLiteral("E' già in SOVRADOSAGGIO (") : QStringLiteral("Ha già un DOSAGGIO CORRETTO per ETTARO (")) +
+            dose + QStringLiteral(").") + kCrLf + QStringLiteral("La Quantità MASSIMA scaricabile TOTALE PER ETTARO è (") + dose +
+            QStringLiteral(").") + kCrLf + kCrLf + QStringLiteral("Verifica con più attenzione il trattamento."));
+        return false;
+    }
+    if (ID_utenteScarico.isEmpty())
+        getUtenteScarico();
+    if (ID_utenteScarico.isEmpty()) {
+        // Every unload names the app user it was made for.
+        Prompter::instance().message(QStringLiteral("UTENTE SCARICO NON ASSEGNATO: scegli l'Utente per cui inserire lo Scarico."));
+        return false;
+    }
+    return inserisciModificaScarico(ID_utenteScarico, QStringLiteral("INSERISCI"), QStringLiteral("INSERIRE"));
+}
+
+bool TreatmentEditorLogic::modificaScarico(qint64 unloadId) {
+    const auto info = unloadId > 0 ? events::unloadInfo(unloadId) : std::nullopt;
+    if (!info) {
+        Prompter::instance().message(QStringLiteral("Nessun Record. Usa il Pulsante + per inserire"));
+        return false;
+    }
+    return inserisciModificaScarico(QString::number(info->user), QStringLiteral("MODIFICA"), QStringLiteral("MODIFICARE"),
+                                    unloadId);
+}
+
+bool TreatmentEditorLogic::inserisciModificaScarico(const QString& utente, const QString& insmod, const QString& insmod2,
+                                                    qint64 unloadId) {
+    if (currentLine < 0 || currentLine >= lines.size())
+        return false;
+    const ed::LineRow l = lines.at(currentLine);
+    const bool modifica = insmod == QLatin1String("MODIFICA");
+    const Decimal old = modifica ? (events::unloadInfo(unloadId) ? events::unloadInfo(unloadId)->quantity : Decimal()) : Decimal();
+    const Decimal maxTot = l.doseMax * hectares;
+    const Decimal sum = events::unloadedQuantity(IDTratta, unloadKind(l), l.productId);
+    const Decimal stock = products::getQTAProdottoDisponibile(QDateTime(data, QTime(0, 0)), l.kind, l.productId, QString(),
+                                                              false, false, QString()) -
+                          sum;
+    const Decimal available = stock + old;
+    QString text = insmod + QStringLiteral(" la Quantità") + kCrLf + QStringLiteral("(La qta Proposta è la MASSIMA Distribuibile)") +
+                   kCrLf + kCrLf + QStringLiteral("QTA A MAGAZZINO       \t\t") + l.um + QLatin1Char(' ') + ftos(stock) + kCrLf;
+    if (modifica)
+        text += QStringLiteral("QTA QUESTO SCARICO    \t") + l.um + QLatin1Char(' ') + ftos(old) + kCrLf;
+    text += QStringLiteral("QTA MAX DISTRIBUIBILE \t") + l.um + QLatin1Char(' ') + ftos(maxTot);
+    const auto typed = Prompter::instance().askText(insmod + QStringLiteral(" QUANTITA'"), text, false,
+                                                    ftos(available < maxTot ? available : maxTot));
+    if (!typed)
+        return false;
+    QString t = typed->trimmed();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    bool ok = false;
+    const Decimal qty = t.isEmpty() ? Decimal() : stoDecimal(t, &ok);
+    if (!ok) {
+        // An empty or unreadable quantity records nothing.
+        Prompter::instance().message(QStringLiteral("Quantità NON VALIDA ") + *typed);
+        return false;
+    }
+    const Decimal newSum = qty + sum - old;
+    const Decimal perHa = hectares.isZero() ? Decimal() : newSum / hectares;
+    QString q;
+    auto outOfRange = [&](const QString& word, const Decimal& limit) {
+        return QStringLiteral("La quantità che vuoi distribuire a HA è ") + kCrLf + kCrLf + word + kCrLf + kCrLf +
+               QStringLiteral("di quella distribuibile.") + kCrLf + kCrLf + QStringLiteral("MAX  Distribuibile a HA ") +
+               ftos(limit) + kCrLf + QStringLiteral("VUOI Distribuire   a HA ") + ftos(perHa.rounded(3)) + kCrLf + kCrLf +
+               QStringLiteral("VUOI PROSEGUIRE COMUNQUE?");
+    };
+    if (perHa > l.doseMax)
+        q = outOfRange(QStringLiteral("MAGGIORE"), l.doseMax);
+    else if (l.doseMin > Decimal() && perHa < l.doseMin)
+        q = outOfRange(QStringLiteral("MINORE"), l.doseMin);
+    else
+        q = QStringLiteral("VUOI ") + insmod2 + QStringLiteral(" LO SCARICO DI") + QString(38, QLatin1Char(' ')) + kCrLf + kCrLf +
+            QStringLiteral("\t - Prodotto\t") + l.name + kCrLf + kCrLf + QStringLiteral("\t - Quantità\t") + *typed +
+            QStringLiteral(" ?");
+    if (!Prompter::instance().question(q))
+        return false;
+    bool written = false;
+    try {
+        events::saveOfficeUnload(modifica ? unloadId : 0, IDTratta, unloadKind(l), l.productId, utente.toLongLong(),
+                                 thisComputersIp(), qty, Clock::now());
+        written = true;
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        Prompter::instance().message(QStringLiteral("Errore Mofica SCARICO") + kCrLf +
+                                         (db ? db->text() : QString::fromUtf8(e.what())),
+                                     Prompter::Kind::Error);
+    }
+    controllaSINGOLOProdottoSQL(QStringLiteral("SINGOLO"));
+    return written;
+}
+
+} // namespace orv::notebook

@@ -1,0 +1,192 @@
+#include "notebook/planned/PlannedQueries.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "events/Events.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QSqlQuery>
+
+namespace orv::notebook::plannedq {
+
+namespace {
+
+constexpr qint64 kFertiOffset = 10000;
+
+QList<QVariantMap> rows(const QString& sql, QVariantMap binds) {
+    binds[QStringLiteral("ACCOUNT")] = accountUtente();
+    return DBData::instance().readRows(DbRole::Main, sql, binds);
+}
+
+// The conditions on the rows T of TRATTAMENTI_PROG. byPlan: product, pest
+// and ingredient keep every row of a plan with one matching row; otherwise
+// each row is tested itself.
+QString conditions(const PlannedFilter& f, QVariantMap& binds, bool byPlan) {
+    QString w = QStringLiteral(" WHERE T.ACCOUNT = :ACCOUNT");
+    if (f.year > 0) {
+        w += QStringLiteral(" AND T.DATA BETWEEN :DA AND :A");
+        binds[QStringLiteral("DA")] = f.from();
+        binds[QStringLiteral("A")] = f.to();
+    }
+    if (f.model > 0) {
+        w += QStringLiteral(" AND T.TIPO_TRATTAMENTO = :MODELLO");
+        binds[QStringLiteral("MODELLO")] = f.model;
+    }
+    if (f.crop > 0) {
+        w += QStringLiteral(" AND T.TIPO_COLTURA = :COLTURA");
+        binds[QStringLiteral("COLTURA")] = f.crop;
+    }
+    QStringList rowParts;
+    if (f.productKey > 0) {
+        if (f.productKey > kFertiOffset) {
+            rowParts << QStringLiteral("X.FERTILIZZANTE = :FERTI");
+            binds[QStringLiteral("FERTI")] = f.productKey - kFertiOffset;
+        } else {
+            rowParts << QStringLiteral("X.FITOFARMACO = :FITO");
+            binds[QStringLiteral("FITO")] = f.productKey;
+        }
+    }
+    if (!f.pest.trimmed().isEmpty()) {
+        rowParts << QStringLiteral("X.AVVERSITA = :AVV");
+        binds[QStringLiteral("AVV")] = f.pest.trimmed();
+    }
+    if (!f.ingredient.trimmed().isEmpty()) {
+        rowParts << QStringLiteral("X.PRINCIPIO_ATTIVO = :PA");
+        binds[QStringLiteral("PA")] = f.ingredient.trimmed();
+    }
+    if (!rowParts.isEmpty()) {
+        if (byPlan)
+            w += QStringLiteral(" AND EXISTS (SELECT 1 FROM TRATTAMENTI_PROG X WHERE X.ACCOUNT = :ACCOUNT "
+                                "AND X.ID_TRATTAMENTO = T.ID_TRATTAMENTO AND ") +
+                 rowParts.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+        else
+            w += QStringLiteral(" AND ") + rowParts.join(QStringLiteral(" AND ")).replace(QStringLiteral("X."), QStringLiteral("T."));
+    }
+    return w;
+}
+
+int write(const QString& sql, QVariantMap binds) {
+    binds[QStringLiteral("ACCOUNT")] = accountUtente();
+    int n = 0;
+    runInUnit([&] { n = DBData::instance().writeCount(DbRole::Main, sql, binds); });
+    return n;
+}
+
+} // namespace
+
+QDate PlannedFilter::from() const { return month > 0 ? QDate(year, month, 1) : QDate(year, 1, 1); }
+QDate PlannedFilter::to() const {
+    if (month > 0) {
+        const QDate first(year, month, 1);
+        return first.addDays(first.daysInMonth() - 1);
+    }
+    return QDate(year, 12, 31);
+}
+bool PlannedFilter::anyChoice() const {
+    return year > 0 || month > 0 || productKey > 0 || !pest.trimmed().isEmpty() || !ingredient.trimmed().isEmpty() ||
+           crop > 0 || model > 0;
+}
+
+QList<QVariantMap> plans(const PlannedFilter& f) {
+    QVariantMap binds;
+    const QString where = conditions(f, binds, true);
+    return rows(
+        QStringLiteral(
+            "SELECT T.ID_TRATTAMENTO, T.NOME AS NOME_TRATTAMENTO, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, "
+            "TC.NOME AS NOME_COLTURA, T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, "
+            "T.VELOCITA, T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO, "
+            "SUM(DISTINCT T.SUPERFICIE) AS SUPERFICIE, SUM(DISTINCT T.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
+            "SUM(T.COSTO_TOTALE) AS COSTO_TR, "
+            "CAST(LIST(DISTINCT T.LUOGHI_IDS, ',') AS VARCHAR(360)) AS LUOGHI_IDS, "
+            "CAST(LIST(DISTINCT T.PODERI_IDS, ',') AS VARCHAR(360)) AS PODERI_IDS, "
+            "CAST(LIST(DISTINCT T.OPERATORI_IDS, ',') AS VARCHAR(260)) AS OPERATORI_IDS, "
+            "CAST(LIST(DISTINCT T.AZIENDA_ID, ',') AS VARCHAR(260)) AS AZIENDE_IDS, "
+            "CAST(LIST(DISTINCT T.NOME_LUOGHI, ASCII_CHAR(13)) AS VARCHAR(2000)) AS NOME_LUOGHI, "
+            "CAST(LIST(DISTINCT T.NOME_APPEZZAMENTI, ASCII_CHAR(13)) AS VARCHAR(4000)) AS NOME_APZ, "
+            "CAST(LIST(DISTINCT T.AVVERSITA || ' ', ASCII_CHAR(13)) AS VARCHAR(2000)) AS AVVERSITA, "
+            "CAST(LIST(DISTINCT SUBSTRING(T.NOME_PRODOTTO FROM 1 FOR 30), ASCII_CHAR(13)) AS VARCHAR(2000)) AS PRODOTTI "
+            "FROM TRATTAMENTI_PROG T LEFT JOIN TIPO_COLTURA TC ON TC.ID = T.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT") +
+            where +
+            QStringLiteral(" GROUP BY T.ID_TRATTAMENTO, T.NOME, T.DATA, T.MESE, T.TIPO_SUPERFICIE, T.TIPO_COLTURA, TC.NOME, "
+                           "T.TIPO_TRATTAMENTO, T.TP_T_RAGGRUPPAMENTO, T.NOTE, T.ATTIVO, T.ACQUA_HA_EROGATA, T.VELOCITA, "
+                           "T.PDF_HA_ATR, T.PDF_ATR_HA, T.PDF_QTA_LUOGO ORDER BY T.DATA DESC, T.ID_TRATTAMENTO DESC"),
+        binds);
+}
+
+QVariantMap totals(const PlannedFilter& f) {
+    QVariantMap binds;
+    const QString where = conditions(f, binds, true);
+    const QList<QVariantMap> r = rows(
+        QStringLiteral("SELECT SUM(T.COSTO_TOTALE) AS EURO_TOTALI, "
+                       "SUM(CASE WHEN T.FITO_FERTI = 'FITO' THEN T.COSTO_TOTALE ELSE 0 END) AS EURO_FITO, "
+                       "SUM(CASE WHEN T.FITO_FERTI = 'FERTI' THEN T.COSTO_TOTALE ELSE 0 END) AS EURO_FERTI "
+                       "FROM TRATTAMENTI_PROG T") +
+            where,
+        binds);
+    return r.isEmpty() ? QVariantMap() : r.first();
+}
+
+QList<QVariantMap> costBreakdown(const PlannedFilter& f) {
+    QVariantMap binds;
+    const QString where = conditions(f, binds, true);
+    return rows(QStringLiteral("SELECT T.AVVERSITA, T.FITO_FERTI, SUM(T.COSTO_TOTALE) AS COSTO FROM TRATTAMENTI_PROG T") +
+                    where + QStringLiteral(" GROUP BY T.AVVERSITA, T.FITO_FERTI ORDER BY T.FITO_FERTI, T.AVVERSITA"),
+                binds);
+}
+
+int liveEvents(qint64 plan) {
+    const QList<QVariantMap> r = rows(
+        QStringLiteral("SELECT COUNT(*) AS N FROM EVENTO E WHERE E.ACCOUNT = :ACCOUNT AND E.TRATTAMENTO_PROGRAMMATO = :TP "
+                       "AND ") +
+            events::sql::liveRow(QStringLiteral("E")) +
+            QStringLiteral(" AND E.TIPO_EVENTO <> %1 AND (E.TIPO_LAVORAZIONE IS NULL OR E.TIPO_LAVORAZIONE <> %2)")
+                .arg(events::code::kConcluded)
+                .arg(events::work::kOutOfRegister),
+        {{QStringLiteral("TP"), plan}});
+    return r.isEmpty() ? 0 : r.first().value(QStringLiteral("N")).toInt();
+}
+
+int deletePlan(qint64 plan) {
+    return write(QStringLiteral("DELETE FROM TRATTAMENTI_PROG WHERE ACCOUNT = :ACCOUNT AND ID_TRATTAMENTO = :TP"),
+                 {{QStringLiteral("TP"), plan}});
+}
+
+QList<qint64> plansOfGroup(const QString& grouping) {
+    QList<qint64> ids;
+    for (const QVariantMap& r :
+         rows(QStringLiteral("SELECT DISTINCT T.ID_TRATTAMENTO FROM TRATTAMENTI_PROG T WHERE T.ACCOUNT = :ACCOUNT "
+                             "AND T.TP_T_RAGGRUPPAMENTO = :GRP AND T.ID_TRATTAMENTO IS NOT NULL"),
+              {{QStringLiteral("GRP"), grouping}}))
+        ids << r.value(QStringLiteral("ID_TRATTAMENTO")).toLongLong();
+    return ids;
+}
+
+int deleteGroupRows(const QString& grouping) {
+    return write(QStringLiteral("DELETE FROM TRATTAMENTI_PROG WHERE ACCOUNT = :ACCOUNT AND TP_T_RAGGRUPPAMENTO = :GRP"),
+                 {{QStringLiteral("GRP"), grouping}});
+}
+
+int setActive(const QString& value, qint64 plan, const PlannedFilter& f) {
+    QVariantMap binds{{QStringLiteral("VALORE"), value}};
+    if (plan > 0) {
+        binds[QStringLiteral("TP")] = plan;
+        return write(QStringLiteral("UPDATE TRATTAMENTI_PROG SET ATTIVO = :VALORE WHERE ACCOUNT = :ACCOUNT "
+                                    "AND ID_TRATTAMENTO = :TP"),
+                     binds);
+    }
+    const QString where = conditions(f, binds, false);
+    return write(QStringLiteral("UPDATE TRATTAMENTI_PROG T SET T.ATTIVO = :VALORE") + where, binds);
+}
+
+QList<QPair<qint64, QString>> productChoices() {
+    QList<QPair<qint64, QString>> out;
+    for (const QVariantMap& r :
+         rows(QStringLiteral("SELECT F.ID, F.DESCRIZIONE || ' (FI)' AS NOME FROM FITOFARMACI F WHERE F.ACCOUNT = :ACCOUNT "
+                             "UNION ALL SELECT E.ID + 10000, E.DESCRIZIONE || ' (FE)' FROM FERTILIZZANTI E "
+                             "WHERE E.ACCOUNT = :ACCOUNT ORDER BY 2"),
+              {}))
+        out << qMakePair(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME")).toString());
+    return out;
+}
+
+} // namespace orv::notebook::plannedq

@@ -1,0 +1,140 @@
+// Named queries of the notebook window's register tab: the summary of the
+// register (one row per treatment and company) and the list of products and
+// fertilisers together. The detailed list is the catalogue's SQLTrattamenti.
+#include "notebook/register/TreatmentRegister.h"
+
+#include "data/Session.h"
+#include "queries/QueryKit.h"
+#include "base/Decimal.h"
+
+#include <QSqlQuery>
+
+namespace orv::notebook {
+
+using namespace orv::queries;
+
+namespace {
+
+// The summary's groups by their narrow key, with the first row of each,
+// the treatment's crop and the group's sums; for the totals, the two sums
+// alone.
+QString summaryGroups(bool totalsOnly = false) {
+    return (totalsOnly ? QStringLiteral("SELECT SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")
+                       : QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID) AS RIGA, "
+                                        "MIN(A.TIPO_COLTURA) AS TIPO_COLTURA, SUM(DISTINCT A.SUPERFICIE) AS SUPERFICIE, "
+                                        "SUM(DISTINCT A.LUNGHEZZA_FILARI) AS LUNGHEZZA_FILARI, "
+                                        "SUM(A.COSTO_TOTALE) AS COSTO_TOTALE ")) +
+           QStringLiteral(
+        "FROM TRATTAMENTI A "
+        "JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :ACCOUNT "
+        "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :ACCOUNT "
+        "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA >= :DADATA AND A.DATA <= :ADATA "
+        "GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
+}
+
+} // namespace
+
+QString companyAndCropRows(const QString& detailSql) {
+    const QString period = QStringLiteral("T.DATA BETWEEN :DADATA AND :ADATA) K");
+    if (!detailSql.contains(period))
+        return {};
+    QString sql = detailSql;
+    return sql.replace(period, QStringLiteral("T.DATA BETWEEN :DADATA AND :ADATA AND T.AZIENDA_ID = :AZIENDA "
+                                              "AND T.TIPO_COLTURA = :COLTURA) K"));
+}
+
+SummaryTotals summaryTotals(const QVariantMap& binds) {
+    QVariantMap b;
+    for (const char* name : {"ACCOUNT", "DADATA", "ADATA"})
+        b.insert(QString::fromLatin1(name), binds.value(QString::fromLatin1(name)));
+    b.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT SUM(G.COSTO_TOTALE), SUM(G.SUPERFICIE) FROM (%1) G").arg(summaryGroups(true)),
+                                 b);
+    SummaryTotals t;
+    if (q.next()) {
+        t.cost = Decimal::fromVariant(q.value(0));
+        t.surface = Decimal::fromVariant(q.value(1));
+    }
+    return t;
+}
+
+void registerRegisterQueries(DBData& data) {
+    // One row per treatment and company. The groups are made, ordered and
+    // summed by their narrow key (date, treatment, company, with the first
+    // row's id as the key of the list): the header of a group comes from its
+    // first row and the lists of distinct values from sub-selects, which the
+    // engine runs only for the rows it hands out after the sort, so a screen
+    // costs its own rows and not the whole period. The lists are cut as the
+    // grid's text boxes take them; NOME_ATR is made from the group's
+    // ATTREZZATURA_IDS by machineNames().
+    NamedQueryDef summary = withAggregates(
+        mainQuery(QString::fromLatin1(kSummaryQuery),
+                  QStringLiteral(
+                      "SELECT G.ID_TRATTAMENTO, "
+                      "(SELECT H.NOME FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) AS NOME_TRATTAMENTO, "
+                      "G.DATA, "
+                      "(SELECT H.DATA_QDC FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) AS DATA_QDC, "
+                      "(SELECT H.MESE FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) AS MESE, "
+                      "(SELECT H.TIPO_SUPERFICIE FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) "
+                      "AS TIPO_SUPERFICIE, "
+                      "G.TIPO_COLTURA, G.AZIENDA_ID, "
+                      "(SELECT AZ.NOME_BREVE FROM AZIENDA AZ WHERE AZ.ACCOUNT = :ACCOUNT AND AZ.ID = G.AZIENDA_ID) "
+                      "AS NOME_AZIENDA, "
+                      "(SELECT AZ.COLORE FROM AZIENDA AZ WHERE AZ.ACCOUNT = :ACCOUNT AND AZ.ID = G.AZIENDA_ID) AS COLORE, "
+                      "(SELECT TC.NOME FROM TIPO_COLTURA TC WHERE TC.ACCOUNT = :ACCOUNT AND TC.ID = G.TIPO_COLTURA) "
+                      "AS NOME_COLTURA, "
+                      "(SELECT H.TIPO_TRATTAMENTO FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) "
+                      "AS TIPO_TRATTAMENTO, "
+                      "(SELECT H.TP_T_RAGGRUPPAMENTO FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) "
+                      "AS TP_T_RAGGRUPPAMENTO, "
+                      "(SELECT H.NOTE FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) AS NOTE, "
+                      "(SELECT H.ACQUA_HA_EROGATA FROM TRATTAMENTI H WHERE H.ACCOUNT = :ACCOUNT AND H.ID = G.RIGA) "
+                      "AS ACQUA_HA_EROGATA, "
+                      "G.SUPERFICIE, G.LUNGHEZZA_FILARI, G.COSTO_TOTALE, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.OPERATORI_IDS, ',') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "AS OPERATORI_IDS, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.NOME_OPERATORE, '\n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "AS NOME_OPERATORE, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.LUOGHI_IDS, ',') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "AS LUOGHI_IDS, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.NOME_LUOGHI, '\n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "AS NOME_LUOGHI, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.NOME_APPEZZAMENTI, '\n') FROM 1 FOR 8000) AS VARCHAR(8000)) %1) "
+                      "AS NOME_APZ, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.AVVERSITA, ' \n') FROM 1 FOR 260) AS VARCHAR(260)) %1) "
+                      "AS AVVERSITA, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT SUBSTRING(B.NOME_PRODOTTO FROM 1 FOR 30), '\n') FROM 1 FOR 480) "
+                      "AS VARCHAR(480)) %1) AS PRODOTTI, "
+                      "(SELECT CAST(SUBSTRING(LIST(DISTINCT B.ATTREZZATURA_IDS, ',') FROM 1 FOR 2000) AS VARCHAR(2000)) %1) "
+                      "AS ATTREZZATURA_IDS, "
+                      "G.RIGA "
+                      "FROM (%2) G "
+                      "ORDER BY G.DATA DESC, G.ID_TRATTAMENTO DESC, G.AZIENDA_ID")
+                      .arg(QStringLiteral("FROM TRATTAMENTI B WHERE B.ACCOUNT = :ACCOUNT AND B.ID_TRATTAMENTO = G.ID_TRATTAMENTO "
+                                          "AND B.AZIENDA_ID = G.AZIENDA_ID AND B.DATA = G.DATA"),
+                           summaryGroups())),
+        {QueryAggregate::sum(QStringLiteral("SUM_COSTO_TOTALE"), QStringLiteral("COSTO_TOTALE")),
+         QueryAggregate::sum(QStringLiteral("SUM_SUPERFICIE"), QStringLiteral("SUPERFICIE"))});
+    summary.keyField = QStringLiteral("RIGA");
+    summary.keyNamesOneRow = true;   // a screen at a time, by the groups' order
+    add(data, summary);
+
+    add(data, mainQuery(QString::fromLatin1(kProductsQuery),
+                        QStringLiteral("SELECT F.ID, F.DESCRIZIONE || ' (FI)' AS NOME, 'FITO' AS TIPO FROM FITOFARMACI F "
+                                       "WHERE F.ACCOUNT = :ACCOUNT "
+                                       "UNION ALL SELECT E.ID + 10000, E.DESCRIZIONE || ' (FE)', 'FERTI' FROM FERTILIZZANTI E "
+                                       "WHERE E.ACCOUNT = :ACCOUNT ORDER BY 2")));
+}
+
+QHash<qint64, QString> machinesOfAccount() {
+    QHash<qint64, QString> names;
+    QSqlQuery q = MDBData().read(DbRole::Main,
+                                 QStringLiteral("SELECT ID, UPPER(DESCRIZIONE) FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT"),
+                                 {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        names.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return names;
+}
+
+} // namespace orv::notebook

@@ -1,0 +1,286 @@
+// The register tab's checks ("CONTROLLA"), their marks and day details, and
+// the print menu (the notebook and the cost reports).
+#include "notebook/register/RegisterTab.h"
+#include "toolkit/window/Progress.h"
+
+#include <optional>
+
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
+#include "toolkit/editors/TextWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextEdit>
+
+namespace orv::notebook {
+
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+// --- logic ------------------------------------------------------------------
+
+QString RegisterTabLogic::limitationCheck(const std::function<void(const QString&)>& progress) {
+    if (const QString missing = limitationMissingText(filter.crop.has_value(), filter.company.has_value());
+        !missing.isEmpty())
+        return missing;
+    checks.clear();
+    // The list reads the company's rows of the crop and the rest of the
+    // filter picks among them: the pass takes the list's rows as they are.
+    FiltraTrattamenti();
+    detail().fetchAll();
+    QList<QSqlRecord> rows;
+    rows.reserve(visibleCount(RegisterMode::Detailed));
+    for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
+        rows << visibleRecord(RegisterMode::Detailed, i);
+    const QString message = verificaLimitazioni(checks, rows, progress);
+    if (!checks.keys.isEmpty())
+        fgVerificaQDCAttiva = true;
+    return message;
+}
+
+QString RegisterTabLogic::stockCheck(const std::function<void(const QString&)>& progress) {
+    StockCheckFilter f;
+    f.from = filter.from;
+    f.to = filter.to;
+    f.company = filter.company;
+    f.crop = filter.crop;
+    f.operatorId = filter.operatorId;
+    f.place = filter.place;
+    f.detailed = mode == RegisterMode::Detailed;
+    f.pest = filter.pest;
+    f.activeIngredient = filter.activeIngredient;
+    if (const auto p = filter.product()) {
+        if (p->kind == ProductKey::Kind::Fito)
+            f.fito = p->id;
+        else
+            f.ferti = p->id;
+    }
+    const int before = checks.info.size();
+    const QString message = verificaMagazzino(checks, f, progress);
+    if (message != QLatin1String("Nessun record Trovato.") || before != checks.info.size())
+        fgVerificaQDCAttiva = true;
+    return message;
+}
+
+bool RegisterTabLogic::rowMarked(RegisterMode m, const QSqlRecord& row) const {
+    if (!fgVerificaQDCAttiva)
+        return false;
+    const QString product = row.value(m == RegisterMode::Summary ? S("PRODOTTI") : S(rows::col::NOME_PRODOTTO)).toString();
+    return rowFaulty(checks, row.value(S(rows::col::DATA)).toDate(), product);
+}
+
+QdcFilter RegisterTabLogic::qdcFilter(const QString& companyText, const QString& cropText) const {
+    QdcFilter q;
+    q.from = filter.from;
+    q.to = filter.to;
+    q.company = filter.company;
+    q.crop = filter.crop;
+    q.operatorId = filter.operatorId;
+    q.place = filter.place;
+    q.pest = filter.pest;
+    q.product = filter.product();
+    q.companyText = companyText;
+    q.cropText = cropText;
+    return q;
+}
+
+// --- the tab ----------------------------------------------------------------
+
+namespace {
+
+// The "Mag." cell: a red mark on a faulty row, a green one on the others,
+// square at the left of the cell.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    MarkDelegate(RegisterTabLogic& logic, RegisterMode mode, QObject* parent)
+        : QStyledItemDelegate(parent), m_logic(logic), m_mode(mode) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        if (!m_logic.fgVerificaQDCAttiva)
+            return;
+        const auto* model = qobject_cast<const DBGridModel*>(index.model());
+        if (!model)
+            return;
+        const int visible = model->sourceRow(index.row());   // the grid shows the filter's rows
+        const bool faulty = m_logic.rowMarked(m_mode, m_logic.visibleRecord(m_mode, visible));
+        const int side = option.rect.height() - 4;
+        const QRect box(option.rect.left() + 2, option.rect.top() + 2, side, side);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(faulty ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0xA0, 0x40));
+        p->drawEllipse(box);
+        p->setPen(QPen(Qt::white, 1.6));
+        if (faulty) {
+            p->drawLine(box.center().x(), box.top() + 3, box.center().x(), box.bottom() - 5);
+            p->drawPoint(box.center().x(), box.bottom() - 3);
+        } else {
+            p->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 3);
+            p->drawLine(box.center().x() - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
+        }
+        p->restore();
+    }
+
+private:
+    RegisterTabLogic& m_logic;
+    RegisterMode m_mode;
+};
+
+} // namespace
+
+void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
+    auto* controlla = new QLabel(QStringLiteral("CONTROLLA"), this);
+    Image19 = new QPushButton(QStringLiteral("Limitazioni"), this);
+    Image19->setObjectName(QStringLiteral("Image19"));
+    Image19->setToolTip(QStringLiteral("LIMITAZIONE PRODOTTI"));
+    Image20 = new QPushButton(QStringLiteral("Magazzino"), this);
+    Image20->setObjectName(QStringLiteral("Image20"));
+    Image20->setToolTip(QStringLiteral("MAGAZZINO PRODOTTI"));
+    imgStampaTratta = new QPushButton(QStringLiteral("Stampa"), this);
+    imgStampaTratta->setObjectName(QStringLiteral("imgStampaTratta"));
+    lbInfoStQDC = new QLabel(this);
+    lbInfoStQDC->setObjectName(QStringLiteral("lbInfoStQDC"));
+    for (QWidget* w : std::initializer_list<QWidget*>{controlla, Image19, Image20, imgStampaTratta, lbInfoStQDC})
+        buttons->insertWidget(buttons->count() - 2, w);
+
+    pmStampaTratta = new QMenu(this);
+    pmStampaTratta->setObjectName(QStringLiteral("pmStampaTratta"));
+    auto title = [this](const QString& t) { pmStampaTratta->addSection(t); };
+    auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
+        QAction* a = pmStampaTratta->addAction(caption);
+        a->setObjectName(S(name));
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    title(QStringLiteral("QUADERNO DI CAMPAGNA * PDF *"));
+    item("miQDCFito", QStringLiteral("- Fitofarmaci"), [this] { stampaQDC(QStringLiteral("FITO;PDF")); });
+    item("miQDCFerti", QStringLiteral("- Fertilizzanti"), [this] { stampaQDC(QStringLiteral("FERTI;PDF")); });
+    item("AccumuloRAME1", QStringLiteral("- Accumulo RAME"), [this] { stampaQDC(QStringLiteral("RAME;PDF")); });
+    pmStampaTratta->addSeparator();
+    title(QStringLiteral("QUADERNO DI CAMPAGNA * EXCEL *"));
+    item("Fitofarmaci1", QStringLiteral("- Fitofarmaci"), [this] { stampaQDC(QStringLiteral("FITO;EXCEL")); });
+    item("Fertilizzanti1", QStringLiteral("- Fertilizzanti"), [this] { stampaQDC(QStringLiteral("FERTI;EXCEL")); });
+    item("AccumuloRAME2", QStringLiteral("- Accumulo RAME"), [this] { stampaQDC(QStringLiteral("RAME;EXCEL")); });
+    pmStampaTratta->addSeparator();
+    title(QStringLiteral("COSTO TRATTAMENTI"));
+    item("miDettaglioProdotti", QStringLiteral("- Con Dettaglio Prodotti"), [this] { stampaCosti(CostKind::ConDettaglio); });
+    item("miSintetico", QStringLiteral("- Sintetico (Azienda - Luogo)"), [this] { stampaCosti(CostKind::Sintetico); });
+    item("miTotali", QStringLiteral("- Totali (Azienda - Fito Ferti)"), [this] { stampaCosti(CostKind::Totali); });
+    imgStampaTratta->setMenu(pmStampaTratta);
+
+    auto progress = [this](const QString& t) {
+        lbVerificaMAG->setText(t);
+        lbVerificaMAG->repaint();
+    };
+    connect(Image19, &QPushButton::clicked, this, [this, progress] {
+        readControls();
+        const bool missing = !m_logic->filter.crop || !m_logic->filter.company;
+        QString message;
+        dbgTrattaSINT->dbg->setUpdatesEnabled(false);
+        dbgTrattamenti->dbg->setUpdatesEnabled(false);
+        try {
+            message = m_logic->limitationCheck(progress);
+        } catch (const DbError& e) {
+            message = e.text();
+        }
+        dbgTrattaSINT->dbg->setUpdatesEnabled(true);
+        dbgTrattamenti->dbg->setUpdatesEnabled(true);
+        if (!missing)
+            showMarks(m_logic->fgVerificaQDCAttiva ? 30 : 0);
+        refreshTotals();
+        Prompter::instance().message(message, missing ? Prompter::Kind::Warning : Prompter::Kind::Information);
+    });
+    connect(Image20, &QPushButton::clicked, this, [this, progress] {
+        readControls();
+        QString message;
+        try {
+            message = m_logic->stockCheck(progress);
+        } catch (const DbError& e) {
+            message = e.text();
+        }
+        if (m_logic->fgVerificaQDCAttiva)
+            showMarks(20);
+        Prompter::instance().message(message);
+    });
+    for (auto [view, mode] : {std::pair{dbgTrattaSINT, RegisterMode::Summary}, {dbgTrattamenti, RegisterMode::Detailed}}) {
+        view->dbg->setItemDelegateForColumn(0, new MarkDelegate(*m_logic, mode, view->dbg));
+        view->dbg->horizontalHeader()->setMinimumSectionSize(16);
+        view->dbg->setColumnHidden(0, true);
+        connect(view->dbg, &QTableView::clicked, this, [this, view, mode](const QModelIndex& i) {
+            // The first data column: "Mag." while shown, else the first one shown.
+            const bool first = i.isValid() && (i.column() == 0 || (view->dbg->isColumnHidden(0) && i.column() == 1));
+            if (first)
+                QDCCellClick(mode, i.row());
+        });
+    }
+}
+
+void RegisterTab::showMarks(int width) {
+    for (RegisterView* v : {dbgTrattaSINT, dbgTrattamenti}) {
+        v->dbg->setColumnHidden(0, width <= 0);
+        if (width > 0)
+            v->dbg->setColumnWidth(0, width);
+        v->dbg->viewport()->update();
+    }
+}
+
+void RegisterTab::QDCCellClick(RegisterMode m, int gridRow) {
+    RegisterView* v = m == RegisterMode::Summary ? dbgTrattaSINT : dbgTrattamenti;
+    const QDate day = v->model().value(gridRow, S(rows::col::DATA)).toDate();
+    const auto d = dayDetails(m_logic->checks, day);
+    if (!d)
+        return;
+    if (d->text.isEmpty()) {
+        Prompter::instance().message(d->okMessage);
+        return;
+    }
+    InfoDialog info(window());
+    info.setWindowTitle(d->caption);
+    info.resize(d->width, 480);
+    info.reInfo->setMinimumWidth(qMin(d->textWidth, d->width - 10));
+    info.reInfo->setPlainText(d->text);
+    const QPoint at = v->mapTo(window(), QPoint(0, 0));
+    info.move(window()->mapToGlobal(QPoint(at.x() + 5, (window()->height() - info.height()) / 2)));
+    info.exec();
+}
+
+void RegisterTab::stampaQDC(const QString& modo) {
+    readControls();
+    const QdcFilter f = m_logic->qdcFilter(cbFilterByAziendaTratt->currentText(), cbColturaTrat->currentText());
+    // A year of treatments takes a while to read: the window says so until
+    // the preview opens.
+    std::optional<WorkProgress> progress;
+    progress.emplace(window(), QStringLiteral("Quaderno di campagna"));
+    notebook::stampaQDC(modo, f, window(), [this, &progress](const QString& t) {
+        lbInfoStQDC->setText(t);
+        lbInfoStQDC->repaint();
+        if (t.startsWith(QLatin1String("Stampa")))
+            progress.reset();
+        else if (progress)
+            progress->step(t);
+    });
+    progress.reset();
+    lbInfoStQDC->clear();
+}
+
+void RegisterTab::stampaCosti(CostKind kind) {
+    readControls();
+    const RegisterFilter& f = m_logic->filter;
+    notebook::stampaCosti(kind, f.from, f.to, f.company, cbFilterByAziendaTratt->currentText(), f.place,
+                          cbLuogoTratt->currentText(), window());
+}
+
+} // namespace orv::notebook

@@ -1,0 +1,154 @@
+#include "notebook/window/TreatmentCharts.h"
+#include "notebook/window/ChartsQueries.h"
+
+#include "events/Events.h"
+#include "toolkit/Conversions.h"
+
+#include <QLabel>
+
+namespace orv::notebook {
+
+namespace {
+
+QString S(const char* s) { return QString::fromLatin1(s); }
+
+QList<ChartBar> bars(const QList<ChartRow>& rows, bool doneValued) {
+    QList<ChartBar> out;
+    int prog = 0;
+    for (const ChartRow& r : rows)
+        out << ChartBar{r.descrizione, ++prog, r.done == doneValued ? QVariant(10) : QVariant()};
+    return out;
+}
+
+// Whether any of the lists holds id as a whole element.
+bool anyListHolds(const QList<QVariantMap>& lists, const char* column, qint64 id) {
+    for (const QVariantMap& m : lists)
+        if (events::listContains(m.value(S(column)), id))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<ChartBar> barsDone(const QList<ChartRow>& rows) { return bars(rows, true); }
+QList<ChartBar> barsNotDone(const QList<ChartRow>& rows) { return bars(rows, false); }
+
+QList<ChartRow> placesOfTreatment(bool planned, qint64 treatment, const QDate& today) {
+    const QList<QVariantMap> lists = chartq::treatmentLists(planned, treatment);
+    QList<ChartRow> out;
+    for (const QVariantMap& p : chartq::plantedPlaces(today)) {
+        const qint64 id = p.value(S("ID")).toLongLong();
+        out << ChartRow{id, p.value(S("NOME")).toString().trimmed(), anyListHolds(lists, "LUOGHI_IDS", id)};
+    }
+    return out;
+}
+
+QList<ChartRow> operatorsOfTreatment(qint64 treatment, const QDate& today) {
+    const QList<QVariantMap> lists = chartq::treatmentLists(false, treatment);
+    QList<ChartRow> out;
+    for (const QVariantMap& o : chartq::operatorsInService(today)) {
+        const qint64 id = o.value(S("ID")).toLongLong();
+        out << ChartRow{id, o.value(S("NOME")).toString().trimmed(), anyListHolds(lists, "OPERATORI_IDS", id)};
+    }
+    return out;
+}
+
+QList<ChartRow> placesOfAppTreatment(qint64 plan, const QString& docNumber, const QDate& today) {
+    const QList<QVariantMap> events = chartq::appClockEvents(plan, docNumber);
+    QList<ChartRow> out;
+    for (const QVariantMap& p : chartq::plantedPlaces(today)) {
+        const qint64 id = p.value(S("ID")).toLongLong();
+        bool done = false;
+        for (const QVariantMap& e : events)
+            done = done || e.value(S("LUOGO")).toLongLong() == id;
+        out << ChartRow{id, p.value(S("NOME")).toString().trimmed(), done};
+    }
+    return out;
+}
+
+QList<ChartRow> operatorsOfAppTreatment(qint64 plan, const QString& docNumber, const QDate& today) {
+    const QList<QVariantMap> events = chartq::appClockEvents(plan, docNumber);
+    QList<ChartRow> out;
+    for (const QVariantMap& o : chartq::operatorsInService(today)) {
+        const QVariant user = o.value(S("ID_UTENTE_ACC_APP"));
+        bool done = false;
+        for (const QVariantMap& e : events)
+            done = done || (!user.isNull() && e.value(S("UTENTE")).toLongLong() == user.toLongLong());
+        out << ChartRow{o.value(S("ID")).toLongLong(), o.value(S("NOME")).toString().trimmed(), done};
+    }
+    return out;
+}
+
+QString productsInTitle(const QVariant& prodotti) {
+    return prodotti.toString().replace(QLatin1Char('\r'), QStringLiteral(" - ")).remove(QLatin1Char('\n'));
+}
+
+bool showTreatmentChart(QWidget* owner, bool selected, const QList<ChartRow>& rows, const QString& title, QLabel* label) {
+    if (!selected) {
+        if (label)
+            label->setText(S(kNoTreatmentSelected));
+        return false;
+    }
+    bool any = false;
+    for (const ChartRow& r : rows)
+        any = any || r.done;
+    TfrmGrafico popup(owner);
+    if (any)
+        popup.lbGRA->setText(title);
+    else if (label)
+        label->setText(S(kNoTreatmentSelected));
+    popup.setBars(barsDone(rows), barsNotDone(rows));
+    if (owner)
+        popup.move(owner->window()->mapToGlobal(QPoint(0, 0)));
+    popup.exec();
+    return true;
+}
+
+// ---- Statistics ------------------------------------------------------------------
+
+Statistics statistics(const StatFilter& f) {
+    Statistics s;
+    int prog = 0;
+    for (const QVariantMap& m : chartq::statisticsRows(f.year, f.company, f.place, f.crop)) {
+        StatRow r;
+        r.prog = ++prog;
+        r.nomeLuogo = m.value(S("NOME_LUOGO")).toString().trimmed();
+        r.nomeColtura = m.value(S("NOME_COLTURA")).toString().trimmed();
+        r.nomeLuogoColtura = r.nomeLuogo + QLatin1Char(' ') + r.nomeColtura.left(5);
+        r.superficie = Decimal::fromVariant(m.value(S("SUPERFICIE_LUOGO")));
+        r.costoFito = Decimal::fromVariant(m.value(S("COSTO_FITO")));
+        r.costoFerti = Decimal::fromVariant(m.value(S("COSTO_FERTI")));
+        r.totale = r.costoFito + r.costoFerti;
+        const Decimal ha = r.superficie / Decimal(10000);
+        r.fitoHa = (r.costoFito / ha).rounded(2);
+        r.fertiHa = (r.costoFerti / ha).rounded(2);
+        r.totaleHa = r.fitoHa + r.fertiHa;
+        s.fito += r.costoFito;
+        s.ferti += r.costoFerti;
+        s.totale += r.totale;
+        s.superficie += r.superficie;
+        if (r.totale.sign() > 0)
+            s.superficieTrattata += r.superficie;
+        s.rows << r;
+    }
+    const QString gap = QStringLiteral("     ");
+    const Decimal ha = s.superficie / Decimal(10000), treatedHa = s.superficieTrattata / Decimal(10000);
+    Decimal fito = s.fito, ferti = s.ferti;
+    if (f.perHectare) {
+        // Only the treated surface divides: places without costs do not lower the mean.
+        fito = (s.fito / treatedHa).rounded(2);
+        ferti = (s.ferti / treatedHa).rounded(2);
+        s.subTitle = QStringLiteral("* MEDIA ETTARO * ") + gap + QStringLiteral("Totale € ") + ftos(fito + ferti);
+    } else {
+        s.subTitle = QStringLiteral("Totale € ") + ftos(s.totale) + QStringLiteral("   Media € Ha ") +
+                     ftos((s.totale / ha).rounded(2));
+    }
+    s.subTitle += gap + QStringLiteral("Fito € ") + ftos(fito) + gap + QStringLiteral("Ferti € ") + ftos(ferti) + gap +
+                  gap + QStringLiteral("  Area Mq ") + s.superficie.toItalian(0) + gap + QStringLiteral(" (Ha ") +
+                  ftos(ha.rounded(2)) + QStringLiteral(")");
+    if (s.superficieTrattata != s.superficie)
+        s.subTitle += QStringLiteral(" (Trattati Ha ") + ftos(treatedHa.rounded(2)) + QStringLiteral(")");
+    return s;
+}
+
+} // namespace orv::notebook

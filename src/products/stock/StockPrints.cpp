@@ -1,0 +1,149 @@
+#include "products/stock/StockPrints.h"
+
+#include "base/Prompter.h"
+#include "data/Session.h"
+#include "reports/ReportModule.h"
+
+namespace orv::products {
+
+namespace {
+
+std::optional<qint64> companyOf(qint64 company) {
+    return company > 0 ? std::optional<qint64>(company) : std::nullopt;
+}
+
+bool print(const QString& queryName, const QString& reportName, const QString& templateName, const StockStatement& st,
+           const QString& emptyText, QWidget* owner) {
+    reports::ReportModule& m = reports::MDBReport();
+    reports::ReportQuery& q = m.query(queryName);
+    q.setSql(st.sql);
+    q.clearParams();
+    for (auto it = st.binds.cbegin(); it != st.binds.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    if (q.rows()->rowCount() == 0) {
+        Prompter::instance().message(emptyText, Prompter::Kind::Warning);
+        return false;
+    }
+    reports::Report& rep = m.report(reportName);
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(templateName);
+    return rep.print(owner);
+}
+
+} // namespace
+
+StockPrintMode stockPrintMode(const QString& modeText) {
+    if (modeText == QLatin1String("CON SPECIFICHE PRODOTTO"))
+        return StockPrintMode::ConSpecifiche;
+    if (modeText == QLatin1String("NO SPECIFICHE PRODOTTO SOGLIA"))
+        return StockPrintMode::Soglia;
+    return StockPrintMode::Giacenze;
+}
+
+QString stockPrintTemplate(StockPrintMode mode) {
+    return mode == StockPrintMode::ConSpecifiche ? QStringLiteral("GiacenzaProdotticonDETT.rtm")
+                                                 : QStringLiteral("GiacenzaProdotti.rtm");
+}
+
+StockStatement stockPrintStatement(StockKind kind, StockPrintMode mode, const QDate& upTo, std::optional<qint64> company) {
+    const StockColumns c = stockColumnsUpTo(kind, company.has_value());
+    const bool fito = kind == StockKind::Fito;
+    const QString table = fito ? QStringLiteral("FITOFARMACI") : QStringLiteral("FERTILIZZANTI");
+    const QString um = fito ? QStringLiteral("X.UM_FITO") : QStringLiteral("X.UM");
+    const QString figures = c.stock + QStringLiteral(" AS GIACENZA_ATTUALE, ") + c.loads + QStringLiteral(" AS TOT_CARICO, ") +
+                            c.unloads + QStringLiteral(" AS TOT_SCARICO, COALESCE(X.COSTO, 0) AS COSTO_UM");
+    QString inner, outer, order;
+    if (mode != StockPrintMode::ConSpecifiche) {
+        inner = QStringLiteral("SELECT X.DESCRIZIONE, CAST(") + um + QStringLiteral(" AS VARCHAR(16)) AS UM, X.COSTO, "
+                "CAST(COALESCE(X.GIACENZA_INIZIALE, 0) AS NUMERIC(18,3)) AS GIACENZA_INIZIALE, ") + figures +
+                QStringLiteral(" FROM ") + table + QStringLiteral(" X WHERE X.ACCOUNT = :ACCOUNT");
+        outer = QStringLiteral("S.DESCRIZIONE, S.UM, S.COSTO, S.GIACENZA_INIZIALE");
+        order = QStringLiteral("S.DESCRIZIONE");
+    } else if (fito) {
+        inner = QStringLiteral("SELECT X.DESCRIZIONE, X.PRINCIPIO_ATTIVO, TC.NOME AS NOME_COLTURA, FC.TEMPO_DI_COPERTURA, "
+                               "FC.AVVERSITA, FC.AVVERSITA_COLLATERALI, FC.NOTE_LIMITI_USO, "
+                               "CAST(COALESCE(FC.UM_FITO, X.UM_FITO) AS VARCHAR(16)) AS UM, FC.DOSE_HA_MIN, FC.DOSE_HA_MAX, "
+                               "X.ATTIVITA, FC.TIPO_COLTURA AS ID_COLTURA, ") + figures +
+                QStringLiteral(" FROM FITOFARMACI X JOIN FITO_COLTURA FC ON FC.FITO_NREG = X.NUMERO_REGISTRAZIONE "
+                               "AND FC.ACCOUNT = X.ACCOUNT LEFT JOIN TIPO_COLTURA TC ON TC.ID = FC.TIPO_COLTURA "
+                               "AND TC.ACCOUNT = X.ACCOUNT WHERE X.ACCOUNT = :ACCOUNT");
+        order = QStringLiteral("S.ID_COLTURA, S.AVVERSITA, S.PRINCIPIO_ATTIVO");
+    } else {
+        inner = QStringLiteral("SELECT X.DESCRIZIONE, CAST('N-P-K ' || COALESCE(X.COMPOSIZIONE_NPK, '') AS VARCHAR(256)) "
+                               "AS PRINCIPIO_ATTIVO, CAST('TUTTE' AS VARCHAR(64)) AS NOME_COLTURA, "
+                               "CAST(NULL AS INTEGER) AS TEMPO_DI_COPERTURA, X.TIPO_FERTILIZZANTE AS AVVERSITA, "
+                               "CAST(NULL AS VARCHAR(64)) AS AVVERSITA_COLLATERALI, X.MICRO_ELEMENTI_UNO_DESC AS NOTE_LIMITI_USO, "
+                               "CAST(X.UM AS VARCHAR(16)) AS UM, X.DOSE_HA_MIN, X.DOSE_HA_MAX, "
+                               "CAST('FERTILIZZANTE' AS VARCHAR(64)) AS ATTIVITA, 0 AS ID_COLTURA, ") + figures +
+                QStringLiteral(" FROM FERTILIZZANTI X WHERE X.ACCOUNT = :ACCOUNT");
+        order = QStringLiteral("S.DESCRIZIONE");
+    }
+    if (mode == StockPrintMode::ConSpecifiche)
+        outer = QStringLiteral("S.DESCRIZIONE, S.PRINCIPIO_ATTIVO, S.NOME_COLTURA, S.TEMPO_DI_COPERTURA, S.AVVERSITA, "
+                               "S.AVVERSITA_COLLATERALI, S.NOTE_LIMITI_USO, S.UM, S.DOSE_HA_MIN, S.DOSE_HA_MAX, S.ATTIVITA");
+    // A dose of 0 (or none) treats no hectare.
+    const QString hectares = mode == StockPrintMode::ConSpecifiche
+                                 ? QStringLiteral(", CASE WHEN COALESCE(S.DOSE_HA_MIN, 0) = 0 THEN 0 ELSE "
+                                                  "CAST(S.GIACENZA_ATTUALE / S.DOSE_HA_MIN AS NUMERIC(18,2)) END AS HA_TRATTABILI_MIN, "
+                                                  "CASE WHEN COALESCE(S.DOSE_HA_MAX, 0) = 0 THEN 0 ELSE "
+                                                  "CAST(S.GIACENZA_ATTUALE / S.DOSE_HA_MAX AS NUMERIC(18,2)) END AS HA_TRATTABILI_MAX")
+                                 : QString();
+    StockStatement st;
+    st.sql = QStringLiteral("SELECT ") + outer +
+             QStringLiteral(", S.GIACENZA_ATTUALE, S.TOT_CARICO, S.TOT_SCARICO, "
+                            "CAST(S.GIACENZA_ATTUALE * S.COSTO_UM AS NUMERIC(18,2)) AS VALORE_MAGAZZINO") +
+             hectares + QStringLiteral(" FROM (") + inner + QStringLiteral(") S WHERE S.GIACENZA_ATTUALE > ") +
+             (mode == StockPrintMode::Soglia ? QStringLiteral("0.5") : QStringLiteral("0")) +
+             QStringLiteral(" ORDER BY ") + order;
+    bindStockColumns(st.binds, upTo, company);
+    return st;
+}
+
+StockStatement checkListStatement(qint64 company, int year, const QDate& upTo) {
+    StockStatement st;
+    st.sql = QStringLiteral(
+        "SELECT COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE) AS NOME_PRODOTTO, "
+        "CASE WHEN D.FITO IS NOT NULL THEN CAST('FITOFARMACO' AS VARCHAR(16)) ELSE CAST('FERTILIZZANTE' AS VARCHAR(16)) END "
+        "AS FITO_FERTI, "
+        "D.AZIENDA, A.NOME_BREVE AS NOME_AZ, D.ANNO, D.TIPO_DOC, D.NUMERO_DOC, D.DATA_DOC, D.CLI_FOR, "
+        "C.NOME_BREVE AS NOME_CLIFOR, D.UM, D.FITO, D.FERTI, D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, D.IMPOSTA_ART, "
+        "D.IMPORTO_E_IMPOSTA_ART, D.ALIQUOTA_IVA_ART, D.TOTALE_IMPONIBILE_DOC, D.TOTALE_IMPOSTA_DOC, D.TOTALE_DOCUMENTO, "
+        "D.AZIONE, D.DDT_RIF, D.DATA_DDT_RIF "
+        "FROM DOCUMENTI_GEST D "
+        "JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = D.ACCOUNT "
+        "JOIN AZIENDA A ON A.ID = D.AZIENDA AND A.ACCOUNT = D.ACCOUNT "
+        "LEFT JOIN FITOFARMACI FI ON FI.ID = D.FITO AND FI.ACCOUNT = D.ACCOUNT "
+        "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI AND FE.ACCOUNT = D.ACCOUNT "
+        "WHERE D.ACCOUNT = :ACCOUNT AND (D.FITO IS NOT NULL OR D.FERTI IS NOT NULL) AND D.DATA_DOC <= :D");
+    st.binds = {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("D"), upTo}};
+    if (company > 0) {
+        st.sql += QStringLiteral(" AND D.AZIENDA = :AZ");
+        st.binds.insert(QStringLiteral("AZ"), company);
+    }
+    if (year > 0) {
+        st.sql += QStringLiteral(" AND D.DATA_DOC >= :Y1 AND D.DATA_DOC < :Y2");
+        st.binds.insert(QStringLiteral("Y1"), QDate(year, 1, 1));
+        st.binds.insert(QStringLiteral("Y2"), QDate(year + 1, 1, 1));
+    }
+    st.sql += QStringLiteral(" ORDER BY D.AZIENDA, 2, 1, D.DATA_DOC DESC");
+    return st;
+}
+
+bool stampaMag(StockKind kind, qint64 id, qint64 company, int year, const QDate& upTo, QWidget* owner) {
+    return print(QStringLiteral("SQLStampaProd"), QStringLiteral("ppStampaProd"), movementPrintTemplate(),
+                 movementPrintStatement(kind, id, year, upTo, companyOf(company)), noRecordText(), owner);
+}
+
+bool stampaMagazzino(StockKind kind, const QString& modeText, qint64 company, const QDate& upTo, QWidget* owner) {
+    const StockPrintMode mode = stockPrintMode(modeText);
+    return print(QStringLiteral("SQLGiacProd"), QStringLiteral("ppGiacProd"), stockPrintTemplate(mode),
+                 stockPrintStatement(kind, mode, upTo, companyOf(company)), noRecordText(), owner);
+}
+
+bool VerificaCarichiFitoFerti(qint64 company, int year, const QDate& upTo, QWidget* owner) {
+    return print(QStringLiteral("SQLVerificaCarichi"), QStringLiteral("ppVerificaCarichi"), checkListTemplate(),
+                 checkListStatement(company, year, upTo), noCheckRecordText(), owner);
+}
+
+} // namespace orv::products

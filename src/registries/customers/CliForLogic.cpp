@@ -1,0 +1,197 @@
+#include "registries/customers/CliFor.h"
+
+#include "base/Installation.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/sql/SqlHelpers.h"
+
+#include <QSqlQuery>
+
+namespace orv::registries {
+
+namespace {
+
+QString f(const char* name) { return QString::fromLatin1(name); }
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+const QString kNoVat = QStringLiteral("00000000000");
+const QString kNoSdi = QStringLiteral("0000000");
+
+} // namespace
+
+CliForLogic::CliForLogic() : TableEditorLogic(QStringLiteral("ANACLIFOR"), QStringLiteral("GEN_ANACLIFOR_ID")) {
+    for (const char* text : {"CODICE", "DENOMINAZIONE", "NOME_BREVE", "TIPO", "NAZIONE", "INDIRIZZO", "CAP",
+                             "LOCALITA", "PROVINCIA", "DENOMINAZIONE_DD", "INDIRIZZO_DD", "CAP_DD", "LOCALITA_DD",
+                             "PROVINCIA_DD", "PARTITA_IVA", "CODICE_FISCALE", "CODICE_SDI", "PEC", "EMAIL", "TELEFONO",
+                             "CELL", "REFERENTE", "BANCA", "FILIALE", "IBAN", "NOTE", "ATTIVO"})
+        addField(f(text), FieldType::Text);
+    addField(f("PAGAMENTO"), FieldType::Key);
+    addField(f("PERC_SCONTO"), FieldType::Decimal);
+}
+
+QStringList CliForLogic::kinds() {
+    return {QStringLiteral("CLI"), QStringLiteral("FOR"), QStringLiteral("CLI-FOR"), QStringLiteral("TER"),
+            QStringLiteral("DIV"), QStringLiteral("PRI"), QStringLiteral("LOCATORE")};
+}
+
+void CliForLogic::applyDefaults() {
+    // Only a new record: a stored one keeps its empty columns.
+    if (!isNew())
+        return;
+    setValue(f("CODICE_SDI"), kNoSdi);
+    setValue(f("CODICE"), GetCodice(table(), QStringLiteral("TMP"), f("CODICE")));
+    if (textOf(value(f("ATTIVO"))).trimmed().isEmpty())
+        setValue(f("ATTIVO"), QStringLiteral("TRUE"));
+    if (textOf(value(f("PERC_SCONTO"))).trimmed().isEmpty())
+        setValue(f("PERC_SCONTO"), QStringLiteral("0"));
+}
+
+void CliForLogic::chooseKind(const QString& kind) {
+    setValue(f("TIPO"), kind);
+    if (isNew() && !kind.trimmed().isEmpty())
+        setValue(f("CODICE"), GetCodice(table(), kind.left(3), f("CODICE")));
+}
+
+void CliForLogic::chooseNation(const QString& nation) {
+    // The list's names may carry trailing blanks: the column keeps the name.
+    const QString name = nation.trimmed();
+    setValue(f("NAZIONE"), name);
+    if (name != italia()) {
+        setValue(f("LOCALITA"), QVariant());
+        setValue(f("PROVINCIA"), QVariant());
+    }
+}
+
+QString CliForLogic::nationShown() const {
+    const QString stored = textOf(value(f("NAZIONE"))).trimmed();
+    return stored.isEmpty() ? italia() : stored;
+}
+
+CliForLogic::LocalityControls CliForLogic::localityControls() const {
+    const QString n = nationShown();
+    if (n.isEmpty())
+        return LocalityControls::None;
+    return n == italia() ? LocalityControls::Municipality : LocalityControls::FreeText;
+}
+
+void CliForLogic::chooseMunicipality(const QString& name) {
+    setValue(f("LOCALITA"), name);
+    if (name.trimmed().isEmpty() || !DBData::instance().isConnected(DbRole::Reference))
+        return;
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Reference,
+        QStringLiteral("SELECT FIRST 1 CAP, SIGLA_PROV FROM COMUNI_IT WHERE NOME = :N "
+                       "ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
+        {{QStringLiteral("N"), name.trimmed()}});
+    if (q.next()) {
+        setValue(f("CAP"), q.value(0));
+        setValue(f("PROVINCIA"), q.value(1));
+    }
+}
+
+QString CliForLogic::exemptVat() {
+    return Installation::hasCurrent()
+               ? Installation::current().text(QStringLiteral("CliFor/PartitaIvaEsente")).trimmed()
+               : QString();
+}
+
+QString CliForLogic::checkDuplicate(const char* column, const QString& label) {
+    const QString typed = textOf(value(f(column)));
+    const QString trimmed = typed.trimmed();
+    const QString exempt = exemptVat();
+    if (trimmed.isEmpty() || trimmed == kNoVat || (!exempt.isEmpty() && trimmed == exempt))
+        return {};
+    Where w;
+    w.eq(f(column), typed);
+    if (!isNew())
+        w.ne(QStringLiteral("ID"), id());
+    QStringList names;
+    getFieldsWhereToSL(QStringLiteral("NOME_BREVE"), QStringLiteral("ANACLIFOR"), w, names);
+    if (names.isEmpty())
+        return {};
+    setValue(f(column), QVariant());
+    return label + typed + QStringLiteral(" già inserita per Cli For: ") + QStringLiteral("\r\n") +
+           names.join(QLatin1Char(','));
+}
+
+QString CliForLogic::checkDuplicatePiva() { return checkDuplicate("PARTITA_IVA", QStringLiteral("Partita Iva ")); }
+
+QString CliForLogic::checkDuplicateCF() {
+    return checkDuplicate("CODICE_FISCALE", QStringLiteral("Codice Fiscale - CUAA "));
+}
+
+QStringList CliForLogic::furtherMissingItems() const {
+    QStringList items;
+    const auto empty = [this](const char* field) { return textOf(value(f(field))).trimmed().isEmpty(); };
+    if (empty("CODICE"))
+        items << QStringLiteral("Codice");
+    if (empty("DENOMINAZIONE"))
+        items << QStringLiteral("Descrizione");
+    if (empty("TIPO"))
+        items << QStringLiteral("Tipo");
+    if (textOf(value(f("TIPO"))).trimmed() != QLatin1String("PRI")) {
+        if (empty("PARTITA_IVA"))
+            items << QStringLiteral("Partita IVA");
+        if (empty("CODICE_FISCALE"))
+            items << QStringLiteral("Codice Fiscale - CUAA");
+        const QString sdi = textOf(value(f("CODICE_SDI"))).trimmed();
+        if (sdi.isEmpty())
+            items << QStringLiteral("Codice SDI");
+        else if (sdi.length() != 7)
+            items << QStringLiteral("Codice SDI Non Valido deve avere 7 Caratteri");
+        if (sdi == kNoSdi && empty("PEC"))
+            items << QStringLiteral("PEC (Cli/For Privo di codice SDI)");
+    }
+    if (accountUtente() == 0)
+        items << QStringLiteral("Account");
+    if (empty("LOCALITA"))
+        items << QStringLiteral("Località");
+    if (value(f("PAGAMENTO")).toLongLong() <= 0)
+        items << QStringLiteral("Pagamento Abiltuale");
+    return items;
+}
+
+QVariant CliForLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
+    QVariantMap v = values;
+    // The names and codes typed in capitals, the mail addresses in small
+    // letters; a stored value the user left alone stays as it is.
+    const std::optional<QVariantMap> stored = id.isNull() ? std::nullopt : readRecord(id);
+    const auto edited = [&](const QString& c) {
+        return !stored || v.value(c).toString().trimmed() != stored->value(c).toString().trimmed();
+    };
+    for (const char* up : {"DENOMINAZIONE", "NOME_BREVE", "CODICE_FISCALE", "CODICE_SDI", "PROVINCIA"})
+        if (!v.value(f(up)).isNull() && edited(f(up)))
+            v[f(up)] = v.value(f(up)).toString().toUpper();
+    for (const char* low : {"EMAIL", "PEC"})
+        if (!v.value(f(low)).isNull() && edited(f(low)))
+            v[f(low)] = v.value(f(low)).toString().toLower();
+    return TableEditorLogic::writeRecord(v, id);
+}
+
+// ---- Looks of the invoices and due dates ------------------------------------------------
+
+QColor docTypeColor(const QString& tipoDoc) {
+    const QString t = tipoDoc.trimmed();
+    if (t == QLatin1String("FATTURA") || t == QLatin1String("NOTA CREDITO FOR"))
+        return QColor(Qt::green);
+    if (t == QLatin1String("FATTURA FOR") || t == QLatin1String("NOTA CREDITO"))
+        return QColor(Qt::red);
+    return QColor(Qt::yellow);
+}
+
+QColor companyColor(const QString& colore) {
+    const QString c = colore.trimmed();
+    if (c.isEmpty() || c == QLatin1String("clWindowText"))
+        return {};
+    bool ok = false;
+    const QColor q = colorFromName(c, &ok);
+    return ok ? q : QColor();
+}
+
+QString meseBreve(int month) {
+    static const char* names[] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
+} // namespace orv::registries

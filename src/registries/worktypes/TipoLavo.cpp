@@ -1,0 +1,706 @@
+#include "registries/worktypes/TipoLavo.h"
+
+#include "base/Decimal.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FieldEdits.h"
+#include "toolkit/grids/GridValues.h"
+#include "toolkit/sql/SqlHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace orv::registries {
+
+namespace {
+
+QString f(const char* name) { return QString::fromLatin1(name); }
+
+bool isTrue(const QVariant& v) { return v.toString().trimmed().toUpper() == QLatin1String("TRUE"); }
+QString flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+const QStringList kExemptions{QStringLiteral("ESENTE"), QStringLiteral("NON SOGGETTO"), QStringLiteral("ESENTE ART 15"),
+                              QStringLiteral("ESENTE ART 74")};
+
+// The longest time a TIME column holds.
+constexpr int kMaxMinutes = 23 * 60 + 59;
+
+// A typed number in Italian or machine form; nullopt when it is not one.
+std::optional<Decimal> number(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.contains(QLatin1Char(',')))
+        t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const Decimal d = Decimal::fromString(t, &ok);
+    return ok ? std::optional<Decimal>(d) : std::nullopt;
+}
+
+} // namespace
+
+// ---- Logic -----------------------------------------------------------------------------
+
+TipoLavoLogic::TipoLavoLogic() : TableEditorLogic(QStringLiteral("TIPOLAVO"), QStringLiteral("GEN_TIPOLAVO_ID")) {
+    addField(f("CODICE"), FieldType::Text);
+    addField(f("NOME"), FieldType::Text);
+    addField(f("TIPO_LAVORAZIONE"), FieldType::Text);
+    addField(f("COSTO_HA_STIMATO"), FieldType::Decimal);
+    addField(f("VELO_HA_STIMATA"), FieldType::Decimal);
+    addField(f("SOGG_A_TRATTRICE"), FieldType::Boolean);
+    addField(f("RICH_ATTREZZA"), FieldType::Boolean);
+    addField(f("TIPO_ATTREZZATURA"), FieldType::Text);
+    addField(f("RICH_PRODOTTO"), FieldType::Boolean);
+    addField(f("TIPO_PRODOTTO"), FieldType::Text);
+    addField(f("RICH_INS_QTA"), FieldType::Boolean);
+    addField(f("ORE_HA"), FieldType::Text);   // "hh:mm"
+    addField(f("REGISTRO_LAVO"), FieldType::Boolean);
+    addField(f("PREZZO_HA"), FieldType::Decimal);
+    addField(f("PREZZO_ORA"), FieldType::Decimal);
+    addField(f("ALIVA"), FieldType::Decimal);
+    addField(f("RAGGRUPPAMENTO"), FieldType::Text);
+    addField(f("UM_SECONDARIA"), FieldType::Text);
+    addField(f("RAGGRUPPAMENTO_STAMPA"), FieldType::Text);
+    addField(f("TIPO_ESENZIONE_IVA"), FieldType::Text);
+}
+
+bool TipoLavoLogic::isSystemId(qint64 id) {
+    static const QList<qint64> ids{100, 101, 105, 120, 122, 123, 950, 951, 952};
+    return ids.contains(id);
+}
+
+bool TipoLavoLogic::isSystem() const { return !isNew() && isSystemId(id().toLongLong()); }
+
+QStringList TipoLavoLogic::kinds() {
+    return {QString(), QStringLiteral("MANUALE"), QStringLiteral("MECCANICA"), QStringLiteral("GENERICA")};
+}
+
+QStringList TipoLavoLogic::equipmentKinds() {
+    return {QString(), "ABBACCHIATORE", "ACCESSORI", "ANDANATORE", "ARATRO", "ATOMIZZATORE", "AUTOMEZZO",
+            "BARRA DISERBO", "BOTTE DISERBO", "CARRO MISCELATORE", "CIMATRICE", "CIPPATRICE", "COCLEA",
+            "DECESPUGLIATORE", "DEFOGLIATRICE", "ERPICE", "ESCAVATORE", "ESSICCATOIO", "ESTIRPATORE", "FALCIATRICE",
+            "FRANGIZOLLE", "FRANTOIO", "FRESATRICE", "GENERICA", "IMPOLVERATRICE", "INTERCEPPO", "IRRIGATORE",
+            "IRRORATRICE", "LEGATRICE", "MIETILEGATRICE", "MIETITREBBIATRICE", "MOTOCOLTIVATORE", "MULETTO", "MULINO",
+            "RACCOGLI-IMBALLATRICE", "RIMORCHIO AGRICOLO", "ROTOPRESSA", "RULLO COMPATTATORE", "SARCHIATRICE",
+            "SCARIFICATORE", "SCAVAPATATE", "SCAVA-RACCOGLIPATATE", "SEMINATRICE", "SGRANATRICE", "SPANDICONCIME",
+            "SPANDILETAME", "SPANDIVOLTAFIENO", "SPOLLONATRICE", "TAGLIAERBA", "TRAPIANTATRICE", "TRATTORE",
+            "TREBBIATRICE", "TRINCIA", "TRINCIAFORAGGI", "TRINCIASARMENTI", "TRINCIASTOCCHI-SARMENTI", "VANGATRICE",
+            "VASCA VENDEMMIA", "VENDEMMIATRICE"};
+}
+
+QStringList TipoLavoLogic::productKinds() {
+    return {QString(), QStringLiteral("FITOFARMACO"), QStringLiteral("FERTILIZZANTE")};
+}
+
+QStringList TipoLavoLogic::vatChoices() { return QStringList{"04", "10", "22"} + kExemptions; }
+
+QStringList TipoLavoLogic::secondaryUnits() { return {"HA", "NR", "QLI", "KM", "NO"}; }
+
+QStringList TipoLavoLogic::printGroups() { return {"ANNO", "MESE", "SETTIMANA", "GIORNO"}; }
+
+void TipoLavoLogic::applyDefaults() {
+    const auto empty = [this](const char* field) { return value(f(field)).toString().trimmed().isEmpty(); };
+    if (empty("RICH_PRODOTTO"))
+        setValue(f("RICH_PRODOTTO"), flag(false));
+    if (empty("SOGG_A_TRATTRICE"))
+        setValue(f("SOGG_A_TRATTRICE"), flag(true));
+    if (empty("RICH_ATTREZZA"))
+        setValue(f("RICH_ATTREZZA"), flag(true));
+    if (empty("REGISTRO_LAVO"))
+        setValue(f("REGISTRO_LAVO"), flag(true));
+    if (empty("RICH_INS_QTA"))
+        setValue(f("RICH_INS_QTA"), flag(false));
+    for (const char* amount : {"COSTO_HA_STIMATO", "PREZZO_ORA", "PREZZO_HA", "ALIVA"})
+        if (empty(amount))
+            setValue(f(amount), 10);
+    m_rowLength = 3100;
+}
+
+void TipoLavoLogic::browse() { m_rowLength = rowLengthFrom(value(f("ORE_HA")), value(f("VELO_HA_STIMATA"))); }
+
+int TipoLavoLogic::rowLengthFrom(const QVariant& oreHa, const QVariant& speed) {
+    const QString hours = oreHa.isNull() ? QString() : oreHa.toString().trimmed();
+    if (hours.isEmpty() || speed.isNull() || !speed.isValid() || speed.toString().trimmed().isEmpty())
+        return 3070;
+    const int minutes = minutesOf(hours);
+    const Decimal v = Decimal::fromVariant(speed);
+    if (minutes <= 0 || v.sign() <= 0)
+        return 3070;
+    // hours x speed x 1000, rounded: minutes x speed x 1000 / 60.
+    return int((Decimal(minutes) * v * Decimal(1000) / Decimal(60)).rounded(0).toInteger());
+}
+
+void TipoLavoLogic::setRowLength(const QString& text) {
+    bool ok = false;
+    const int l = text.trimmed().toInt(&ok);
+    if (!ok || l < 0)
+        return;
+    m_rowLength = std::min(l, 10000);
+    hoursFollowSpeed();
+}
+
+void TipoLavoLogic::chooseKind(const QString& kind) {
+    if (isNew() && !kind.isEmpty())
+        setValue(f("CODICE"), GetCodice(table(), kind.left(3), f("CODICE")));
+    if (kind == QLatin1String("MANUALE") || kind == QLatin1String("GENERICA")) {
+        setValue(f("SOGG_A_TRATTRICE"), flag(false));
+        setValue(f("RICH_ATTREZZA"), flag(false));
+        setValue(f("TIPO_ATTREZZATURA"), QVariant());
+    } else if (kind == QLatin1String("MECCANICA")) {
+        setValue(f("SOGG_A_TRATTRICE"), flag(true));
+        setValue(f("RICH_ATTREZZA"), flag(true));
+    }
+    setValue(f("TIPO_LAVORAZIONE"), kind);
+}
+
+void TipoLavoLogic::chooseVat(const QString& choice) {
+    if (kExemptions.contains(choice)) {
+        setValue(f("ALIVA"), 0);
+        setValue(f("TIPO_ESENZIONE_IVA"), choice);
+    } else if (!choice.trimmed().isEmpty()) {
+        setValue(f("ALIVA"), choice.trimmed().toInt());
+        setValue(f("TIPO_ESENZIONE_IVA"), QVariant());
+    }
+}
+
+QString TipoLavoLogic::vatChoice() const {
+    const QString ex = value(f("TIPO_ESENZIONE_IVA")).toString().trimmed();
+    if (kExemptions.contains(ex))
+        return ex;
+    const QVariant rate = value(f("ALIVA"));
+    if (rate.isNull())
+        return {};
+    return QStringLiteral("%1").arg(Decimal::fromVariant(rate).rounded(0).toInteger(), 2, 10, QLatin1Char('0'));
+}
+
+void TipoLavoLogic::setNeedsTractor(bool on) {
+    setValue(f("SOGG_A_TRATTRICE"), flag(on));
+    if (!equipmentKindShown())
+        setValue(f("TIPO_ATTREZZATURA"), QVariant());
+}
+
+void TipoLavoLogic::setNeedsEquipment(bool on) {
+    setValue(f("RICH_ATTREZZA"), flag(on));
+    if (!on)
+        setValue(f("TIPO_ATTREZZATURA"), QVariant());
+}
+
+void TipoLavoLogic::setNeedsProducts(bool on) {
+    setValue(f("RICH_PRODOTTO"), flag(on));
+    if (!on)
+        setValue(f("TIPO_PRODOTTO"), QVariant());
+}
+
+bool TipoLavoLogic::needsEquipment() const { return isTrue(value(f("RICH_ATTREZZA"))); }
+bool TipoLavoLogic::needsProducts() const { return isTrue(value(f("RICH_PRODOTTO"))); }
+
+bool TipoLavoLogic::equipmentKindShown() const { return needsEquipment(); }
+
+int TipoLavoLogic::minutesOf(const QString& hours) {
+    const QString t = hours.trimmed();
+    if (t.isEmpty())
+        return 0;
+    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[:.]")));
+    auto part = [](const QString& p) {
+        bool ok = false;
+        const int n = p.trimmed().toInt(&ok);
+        return ok && n >= 0 ? n : 1;
+    };
+    const int h = part(parts.value(0));
+    const int m = parts.size() > 1 ? part(parts.value(1)) : 0;
+    return h * 60 + m;
+}
+
+QString TipoLavoLogic::hhmm(int minutes) {
+    minutes = std::clamp(minutes, 0, kMaxMinutes);
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TipoLavoLogic::speedFromHours(const QString& hours, int rowLength) {
+    const int minutes = minutesOf(hours);
+    if (minutes <= 0)
+        return QStringLiteral("0");
+    // L / 1000 / (minutes / 60)
+    const Decimal speed = Decimal(qint64(rowLength) * 60) / Decimal(qint64(minutes) * 1000);
+    return speed.rounded(2).toItalian(2, false);
+}
+
+QString TipoLavoLogic::hoursFromSpeed(const QString& speed, int rowLength) {
+    if (speed.trimmed().isEmpty())
+        return QStringLiteral("0");
+    const Decimal v = number(speed).value_or(Decimal(1));
+    if (v.sign() <= 0)
+        return QStringLiteral("0");
+    // L / 1000 / speed hours, in whole minutes.
+    const Decimal minutes = Decimal(qint64(rowLength) * 60) / (v * Decimal(1000));
+    return hhmm(int(minutes.rounded(0).toInteger()));
+}
+
+QString TipoLavoLogic::hoursText() const {
+    const QString h = value(f("ORE_HA")).toString();
+    return h.isEmpty() ? QString() : hhmm(minutesOf(h));
+}
+
+QString TipoLavoLogic::speedText() const {
+    const QVariant v = value(f("VELO_HA_STIMATA"));
+    return v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false);
+}
+
+void TipoLavoLogic::setHours(const QString& text) {
+    const QString t = text.trimmed();
+    setValue(f("ORE_HA"), t.isEmpty() ? QVariant() : QVariant(hhmm(minutesOf(t))));
+    const QString speed = speedFromHours(t, m_rowLength);
+    setValue(f("VELO_HA_STIMATA"), number(speed).value_or(Decimal()).toVariant());
+}
+
+void TipoLavoLogic::setSpeed(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        setValue(f("VELO_HA_STIMATA"), QVariant());
+    else if (const auto d = number(t))
+        setValue(f("VELO_HA_STIMATA"), d->toVariant());
+    const QString hours = hoursFromSpeed(t, m_rowLength);
+    setValue(f("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+}
+
+void TipoLavoLogic::hoursFollowSpeed() {
+    const QString hours = hoursFromSpeed(speedText(), m_rowLength);
+    setValue(f("ORE_HA"), hours == QLatin1String("0") ? hhmm(0) : hours);
+}
+
+void TipoLavoLogic::stepHours(bool up) {
+    const int m = minutesOf(value(f("ORE_HA")).toString());
+    const int next = up ? (m < 600 ? std::min(m + 6, 600) : 600) : (m > 0 ? std::max(m - 6, 0) : 0);
+    setHours(hhmm(next));
+}
+
+void TipoLavoLogic::stepSpeed(bool up) {
+    const QVariant cur = value(f("VELO_HA_STIMATA"));
+    const Decimal v = cur.isNull() ? Decimal() : Decimal::fromVariant(cur);
+    const Decimal half = Decimal::fromString(QStringLiteral("0.5"));
+    Decimal next;
+    if (up)
+        next = v < Decimal(30) ? std::min(v + half, Decimal(30)) : Decimal(30);
+    else
+        next = v.sign() > 0 ? std::max(v - half, Decimal()) : Decimal();
+    setSpeed(next.toItalian(2, false));
+}
+
+void TipoLavoLogic::stepRowLength(bool up) {
+    m_rowLength = up ? std::min(m_rowLength + 100, 10000) : std::max(m_rowLength - 100, 0);
+    hoursFollowSpeed();
+}
+
+void TipoLavoLogic::stepAmount(const QString& field, bool up) {
+    const QVariant cur = value(field);
+    const QString text = cur.isNull() ? QString() : gridvalues::shortItalian(Decimal::fromVariant(cur));
+    const QString next = up ? spinUpText(text, 0.5) : spinDownText(text, 0.5);
+    setValue(field, next.isEmpty() ? QVariant() : number(next).value_or(Decimal()).toVariant());
+}
+
+std::optional<QVariantMap> TipoLavoLogic::readRecord(const QVariant& id) {
+    std::optional<QVariantMap> rec = TableEditorLogic::readRecord(id);
+    if (rec) {
+        const QVariant t = rec->value(f("ORE_HA"));
+        const QTime time = t.toTime();
+        (*rec)[f("ORE_HA")] = t.isNull() || !time.isValid() ? QVariant() : QVariant(time.toString(QStringLiteral("hh:mm")));
+    }
+    return rec;
+}
+
+QVariant TipoLavoLogic::writeRecord(const QVariantMap& values, const QVariant& id) {
+    QVariantMap v = values;
+    const QString hours = v.value(f("ORE_HA")).toString();
+    if (!hours.isEmpty()) {
+        const int m = minutesOf(hours);
+        v[f("ORE_HA")] = QTime(m / 60, m % 60);
+    }
+    return TableEditorLogic::writeRecord(v, id);
+}
+
+QStringList TipoLavoLogic::furtherMissingItems() const {
+    auto empty = [this](const char* field) { return value(f(field)).toString().trimmed().isEmpty(); };
+    QStringList out;
+    if (empty("NOME"))
+        out << QStringLiteral("Descrizione");
+    if (empty("ALIVA"))
+        out << QStringLiteral("Aliquota Iva");
+    if (empty("TIPO_LAVORAZIONE"))
+        out << QStringLiteral("Tipo Lavorazione");
+    if (needsEquipment() && empty("TIPO_ATTREZZATURA"))
+        out << QStringLiteral("Tipo Attrezzatura");
+    if (empty("SOGG_A_TRATTRICE"))
+        out << QStringLiteral("Necessita Trattrice");
+    if (needsProducts() && empty("TIPO_PRODOTTO"))
+        out << QStringLiteral("Tipo Prodotto");
+    if (empty("ORE_HA"))
+        out << QStringLiteral("Tempo Stimato");
+    if (empty("VELO_HA_STIMATA"))
+        out << QStringLiteral("Velocità Stimata");
+    if (empty("COSTO_HA_STIMATO"))
+        out << QStringLiteral("Costo Ora");
+    if (empty("PREZZO_ORA"))
+        out << QStringLiteral("Prezzo Ora");
+    if (empty("PREZZO_HA"))
+        out << QStringLiteral("Prezzo HA");
+    if (empty("UM_SECONDARIA"))
+        out << QStringLiteral("Unità di Misura Secondaria");
+    if (empty("RAGGRUPPAMENTO_STAMPA"))
+        out << QStringLiteral("Raggruppamento di Stampa ");
+    return out;
+}
+
+// ---- The dialog ------------------------------------------------------------------------
+
+namespace {
+
+QToolButton* spin(QWidget* parent, const char* name, bool up) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+    b->setAutoRaise(true);
+    b->setFixedSize(18, 12);
+    return b;
+}
+
+QWidget* withSpin(QWidget* parent, QLineEdit* edit, QToolButton* up, QToolButton* down) {
+    auto* box = new QWidget(parent);
+    auto* lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    lay->addWidget(edit, 1);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    arrows->addWidget(up);
+    arrows->addWidget(down);
+    lay->addLayout(arrows);
+    return box;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
+    auto* cb = new QComboBox(parent);
+    cb->setObjectName(QLatin1String(name));
+    cb->addItems(items);
+    return cb;
+}
+
+QCheckBox* toggle(QWidget* parent, const char* name, const QString& caption) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+void choose(QComboBox* cb, const QString& text) {
+    int i = cb->findText(text);
+    if (i < 0 && !text.isEmpty()) {
+        cb->addItem(text);
+        i = cb->count() - 1;
+    }
+    cb->setCurrentIndex(i < 0 ? (cb->count() > 0 && cb->itemText(0).isEmpty() ? 0 : -1) : i);
+}
+
+} // namespace
+
+TfrmTipoLavo::TfrmTipoLavo(QWidget* owner) : EditorForm(owner) {
+    setObjectName(QStringLiteral("frmTipoLavo"));
+    setWindowTitle(QStringLiteral("TIPO LAVORAZIONE"));
+    build();
+    setLogic(&logic);
+}
+
+void TfrmTipoLavo::build() {
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    int r = 0;
+    auto row = [&](const QString& caption, QWidget* w, int col = 0) {
+        auto* lb = new QLabel(caption, this);
+        grid->addWidget(lb, r, col * 2);
+        grid->addWidget(w, r, col * 2 + 1);
+        return lb;
+    };
+    eNome = lineEdit(this, "eNome");
+    eNome->setMaxLength(128);
+    row(QStringLiteral("Descrizione(*)"), eNome);
+    eCodice = lineEdit(this, "eCodice");
+    eCodice->setReadOnly(true);
+    row(QStringLiteral("Codice"), eCodice, 1);
+    ++r;
+    cbTipoLavo = combo(this, "cbTipoLavo", TipoLavoLogic::kinds());
+    row(QStringLiteral("Tipo Lavorazione(*)"), cbTipoLavo);
+    cbRaggruppamento = combo(this, "cbRaggruppamento", {});
+    cbRaggruppamento->setEditable(true);
+    cbRaggruppamento->setToolTip(QStringLiteral("Se non esiste, digita qui la CATEGORIA che vuoi Inserire"));
+    row(QStringLiteral("Categoria"), cbRaggruppamento, 1);
+    ++r;
+    tsTrattrice = toggle(this, "tsTrattrice", QStringLiteral("Serve Trattrice ?"));
+    grid->addWidget(tsTrattrice, r, 1);
+    tsAttrezza = toggle(this, "tsAttrezza", QStringLiteral("Attrezzatura ?"));
+    grid->addWidget(tsAttrezza, r, 3);
+    ++r;
+    cbTipoAttrezza = combo(this, "cbTipoAttrezza", TipoLavoLogic::equipmentKinds());
+    lbTipoAttrezza = row(QStringLiteral("Tipo Attrezzatura Utilizzata"), cbTipoAttrezza);
+    lbTipoAttrezza->setObjectName(QStringLiteral("lbTipoAttrezza"));
+    tsProdotti = toggle(this, "tsProdotti", QStringLiteral("Prodotti ?"));
+    grid->addWidget(tsProdotti, r, 3);
+    ++r;
+    cbTipoProd = combo(this, "cbTipoProd", TipoLavoLogic::productKinds());
+    lbTipoProd = row(QStringLiteral("Tipo di Prodotti Utilizzato"), cbTipoProd);
+    lbTipoProd->setObjectName(QStringLiteral("lbTipoProd"));
+    tsRegistro = toggle(this, "tsRegistro", QStringLiteral("In Registro Lavori ?"));
+    grid->addWidget(tsRegistro, r, 3);
+    ++r;
+    tsQtaApp = toggle(this, "tsQtaApp", QStringLiteral("Richiede Q.ta APP ?"));
+    grid->addWidget(tsQtaApp, r, 3);
+    ++r;
+    eOreHa = lineEdit(this, "eOreHa");
+    sbOreUp = spin(this, "sbOreUp", true);
+    sbOreDown = spin(this, "sbOreDown", false);
+    row(QStringLiteral("Tempo Stimato Ore/Ha(*)"), withSpin(this, eOreHa, sbOreUp, sbOreDown));
+    eVelo = lineEdit(this, "eVelo");
+    sbVeloUp = spin(this, "sbVeloUp", true);
+    sbVeloDown = spin(this, "sbVeloDown", false);
+    row(QStringLiteral("Velocità Km/h(*)"), withSpin(this, eVelo, sbVeloUp, sbVeloDown), 1);
+    ++r;
+    eLungFilare = lineEdit(this, "eLungFilare");
+    sbLungUp = spin(this, "sbLungUp", true);
+    sbLungDown = spin(this, "sbLungDown", false);
+    row(QStringLiteral("Metri di Filare per Ha"), withSpin(this, eLungFilare, sbLungUp, sbLungDown));
+    ++r;
+    eCostoOra = lineEdit(this, "eCostoOra");
+    sbCostoUp = spin(this, "sbCostoUp", true);
+    sbCostoDown = spin(this, "sbCostoDown", false);
+    row(QStringLiteral("Costo Ora(*)"), withSpin(this, eCostoOra, sbCostoUp, sbCostoDown));
+    cbIva = combo(this, "cbIva", QStringList{QString()} + TipoLavoLogic::vatChoices());
+    row(QStringLiteral("Iva %(*)"), cbIva, 1);
+    ++r;
+    ePrezzoOra = lineEdit(this, "ePrezzoOra");
+    sbPrezzoOraUp = spin(this, "sbPrezzoOraUp", true);
+    sbPrezzoOraDown = spin(this, "sbPrezzoOraDown", false);
+    row(QStringLiteral("Prezzo Ora(*)"), withSpin(this, ePrezzoOra, sbPrezzoOraUp, sbPrezzoOraDown));
+    ePrezzoHa = lineEdit(this, "ePrezzoHa");
+    sbPrezzoHaUp = spin(this, "sbPrezzoHaUp", true);
+    sbPrezzoHaDown = spin(this, "sbPrezzoHaDown", false);
+    row(QStringLiteral("Prezzo HA(*)"), withSpin(this, ePrezzoHa, sbPrezzoHaUp, sbPrezzoHaDown), 1);
+    ++r;
+    cbUMSecondaria = combo(this, "cbUMSecondaria", QStringList{QString()} + TipoLavoLogic::secondaryUnits());
+    row(QStringLiteral("UM Secondaria"), cbUMSecondaria);
+    cbRaggStampa = combo(this, "cbRaggStampa", QStringList{QString()} + TipoLavoLogic::printGroups());
+    row(QStringLiteral("Raggruppamento Stampa TOTALI(*)"), cbRaggStampa, 1);
+    top->addLayout(grid);
+    top->addStretch();
+    top->addLayout(confirmButtons(this, btAnnulla, btConferma));
+    resize(760, 420);
+
+    for (QLineEdit* e : {eCostoOra, ePrezzoOra, ePrezzoHa, eVelo})
+        installKeyFilter(e, QString::fromLatin1(kDecimalKeys));
+    installKeyFilter(eOreHa, QStringLiteral("0123456789:."));
+    installKeyFilter(eLungFilare, QString::fromLatin1(kIntegerKeys));
+
+    connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoLavo::reject);
+    connect(btConferma, &QPushButton::clicked, this, &TfrmTipoLavo::accept);
+
+    connect(eNome, &QLineEdit::textEdited, this, [this](const QString& t) { logic.setValue(f("NOME"), t); });
+    connect(cbTipoLavo, qOverload<int>(&QComboBox::activated), this, [this] {
+        logic.chooseKind(cbTipoLavo->currentText());
+        syncControls();
+    });
+    auto writeText = [this](QComboBox* cb, const char* field) {
+        connect(cb, qOverload<int>(&QComboBox::activated), this, [this, cb, field] {
+            if (!m_syncing)
+                logic.setValue(f(field), cb->currentText());
+        });
+    };
+    writeText(cbTipoAttrezza, "TIPO_ATTREZZATURA");
+    writeText(cbTipoProd, "TIPO_PRODOTTO");
+    writeText(cbUMSecondaria, "UM_SECONDARIA");
+    writeText(cbRaggStampa, "RAGGRUPPAMENTO_STAMPA");
+    // The category: a choice or what is typed, in capitals.
+    connect(cbRaggruppamento, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (m_syncing)
+            return;
+        if (t != t.toUpper()) {
+            m_syncing = true;
+            cbRaggruppamento->setCurrentText(t.toUpper());
+            m_syncing = false;
+        }
+        logic.setValue(f("RAGGRUPPAMENTO"), t.toUpper());
+    });
+    connect(cbIva, qOverload<int>(&QComboBox::activated), this, [this] {
+        logic.chooseVat(cbIva->currentText());
+        syncControls();
+    });
+    auto onToggle = [this](QCheckBox* c, std::function<void(bool)> set) {
+        connect(c, &QCheckBox::toggled, this, [this, set](bool on) {
+            if (m_syncing)
+                return;
+            set(on);
+            syncControls();
+        });
+    };
+    onToggle(tsTrattrice, [this](bool on) { logic.setNeedsTractor(on); });
+    onToggle(tsAttrezza, [this](bool on) { logic.setNeedsEquipment(on); });
+    onToggle(tsProdotti, [this](bool on) { logic.setNeedsProducts(on); });
+    onToggle(tsRegistro, [this](bool on) { logic.setValue(f("REGISTRO_LAVO"), on ? "TRUE" : "FALSE"); });
+    onToggle(tsQtaApp, [this](bool on) { logic.setValue(f("RICH_INS_QTA"), on ? "TRUE" : "FALSE"); });
+
+    // Leaving a field computes what follows from it.
+    connect(eOreHa, &QLineEdit::editingFinished, this, [this] {
+        if (eOreHa->text() != logic.hoursText()) {
+            logic.setHours(eOreHa->text());
+            syncControls();
+        }
+    });
+    connect(eVelo, &QLineEdit::editingFinished, this, [this] {
+        if (eVelo->text() != logic.speedText()) {
+            logic.setSpeed(eVelo->text());
+            syncControls();
+        }
+    });
+    connect(eLungFilare, &QLineEdit::editingFinished, this, [this] {
+        if (eLungFilare->text() != QString::number(logic.rowLength())) {
+            logic.setRowLength(eLungFilare->text());
+            syncControls();
+        }
+    });
+    auto amountEdit = [this](QLineEdit* e, const char* field) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+            try {
+                logic.setValue(f(field), EditorBinding::parseText(e->text(), FieldType::Decimal, QString()));
+            } catch (const BindingError&) {
+                // Not a number: the field shows the record's value again.
+            }
+            syncControls();
+        });
+    };
+    amountEdit(eCostoOra, "COSTO_HA_STIMATO");
+    amountEdit(ePrezzoOra, "PREZZO_ORA");
+    amountEdit(ePrezzoHa, "PREZZO_HA");
+    auto step = [this](QToolButton* b, std::function<void()> act) {
+        connect(b, &QToolButton::clicked, this, [this, act] {
+            act();
+            syncControls();
+        });
+    };
+    step(sbOreUp, [this] { logic.stepHours(true); });
+    step(sbOreDown, [this] { logic.stepHours(false); });
+    step(sbVeloUp, [this] { logic.stepSpeed(true); });
+    step(sbVeloDown, [this] { logic.stepSpeed(false); });
+    step(sbLungUp, [this] { logic.stepRowLength(true); });
+    step(sbLungDown, [this] { logic.stepRowLength(false); });
+    step(sbCostoUp, [this] { logic.stepAmount(f("COSTO_HA_STIMATO"), true); });
+    step(sbCostoDown, [this] { logic.stepAmount(f("COSTO_HA_STIMATO"), false); });
+    step(sbPrezzoOraUp, [this] { logic.stepAmount(f("PREZZO_ORA"), true); });
+    step(sbPrezzoOraDown, [this] { logic.stepAmount(f("PREZZO_ORA"), false); });
+    step(sbPrezzoHaUp, [this] { logic.stepAmount(f("PREZZO_HA"), true); });
+    step(sbPrezzoHaDown, [this] { logic.stepAmount(f("PREZZO_HA"), false); });
+}
+
+void TfrmTipoLavo::syncControls() {
+    m_syncing = true;
+    auto amount = [this](QLineEdit* e, const char* field) {
+        const QVariant v = logic.value(f(field));
+        e->setText(v.isNull() ? QString() : Decimal::fromVariant(v).toItalian(2, false));
+    };
+    eNome->setText(logic.value(f("NOME")).toString());
+    eNome->setReadOnly(logic.isSystem());
+    eCodice->setText(logic.value(f("CODICE")).toString());
+    choose(cbTipoLavo, logic.value(f("TIPO_LAVORAZIONE")).toString());
+    cbRaggruppamento->setCurrentText(logic.value(f("RAGGRUPPAMENTO")).toString());
+    tsTrattrice->setChecked(isTrue(logic.value(f("SOGG_A_TRATTRICE"))));
+    tsAttrezza->setChecked(logic.needsEquipment());
+    tsProdotti->setChecked(logic.needsProducts());
+    tsRegistro->setChecked(isTrue(logic.value(f("REGISTRO_LAVO"))));
+    tsQtaApp->setChecked(isTrue(logic.value(f("RICH_INS_QTA"))));
+    choose(cbTipoAttrezza, logic.value(f("TIPO_ATTREZZATURA")).toString());
+    choose(cbTipoProd, logic.value(f("TIPO_PRODOTTO")).toString());
+    cbTipoAttrezza->setVisible(logic.equipmentKindShown());
+    lbTipoAttrezza->setVisible(logic.equipmentKindShown());
+    cbTipoProd->setVisible(logic.needsProducts());
+    lbTipoProd->setVisible(logic.needsProducts());
+    eOreHa->setText(logic.hoursText());
+    eVelo->setText(logic.speedText());
+    eLungFilare->setText(QString::number(logic.rowLength()));
+    amount(eCostoOra, "COSTO_HA_STIMATO");
+    amount(ePrezzoOra, "PREZZO_ORA");
+    amount(ePrezzoHa, "PREZZO_HA");
+    choose(cbIva, logic.vatChoice());
+    choose(cbUMSecondaria, logic.value(f("UM_SECONDARIA")).toString());
+    choose(cbRaggStampa, logic.value(f("RAGGRUPPAMENTO_STAMPA")).toString());
+    m_syncing = false;
+}
+
+void TfrmTipoLavo::accept() {
+    // What is still being typed counts as left.
+    for (QLineEdit* e : {eOreHa, eVelo, eLungFilare, eCostoOra, ePrezzoOra, ePrezzoHa})
+        emit e->editingFinished();
+    if (!eNome->isReadOnly() && eNome->text() != logic.value(f("NOME")).toString())
+        logic.setValue(f("NOME"), eNome->text());
+    // A browsed row left as it was closes without checks.
+    if (frmSTATO == QLatin1String("BROWSE") && !logic.isModified()) {
+        EditorForm::reject();
+        return;
+    }
+    EditorForm::accept();
+}
+
+void TfrmTipoLavo::showEvent(QShowEvent* e) {
+    if (!m_opened) {
+        m_opened = true;
+        m_syncing = true;
+        cbRaggruppamento->clear();
+        cbRaggruppamento->addItem(QString());
+        try {
+            QSqlQuery q = DBData::instance().read(
+                DbRole::Main,
+                QStringLiteral("SELECT DISTINCT RAGGRUPPAMENTO FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT "
+                               "AND RAGGRUPPAMENTO > '' ORDER BY RAGGRUPPAMENTO"),
+                {{QStringLiteral("ACCOUNT"), accountUtente()}});
+            while (q.next())
+                cbRaggruppamento->addItem(q.value(0).toString());
+        } catch (const DbError& err) {
+            Prompter::instance().message(QStringLiteral("Errore ") + err.text(), Prompter::Kind::Error);
+        }
+        m_syncing = false;
+        loadRecord();
+        if (frmSTATO == QLatin1String("BROWSE"))
+            logic.browse();
+        else
+            logic.applyDefaults();
+        syncControls();
+    }
+    EditorForm::showEvent(e);
+}
+
+int openTipoLavo(const OpenRequest& request) {
+    TfrmTipoLavo form(request.owner);
+    form.frmSTATO = frmStatoOf(request.mode, QStringLiteral("BROWSE"));
+    form.tipoLavoID = request.mode == OpenMode::Insert ? 0 : request.record;
+    if (request.args.contains(QStringLiteral("left")) || request.args.contains(QStringLiteral("top")))
+        form.move(request.args.value(QStringLiteral("left")).toInt(), request.args.value(QStringLiteral("top")).toInt());
+    return form.exec();
+}
+
+} // namespace orv::registries

@@ -1,0 +1,26 @@
+#pragma once
+#include "toolkit/grids/GridRules.h"
+
+#include <QDate>
+#include <QPair>
+#include <QString>
+
+class QComboBox;
+class QDateTimeEdit;
+
+// Month and year pickers and the periods they give.
+namespace orv {
+
+class NamedQuery;
+
+// ---- Periods ---------------------------------------------------------------------------
+
+void setCBMeseeAnno(QComboBox* cbMese, QComboBox* cbAnno, bool AncheilMese);
+// First and last day of the month Mese ("02", "02-FEBBRAIO") of Anno, or of
+// the whole year when Mese is empty or "ANNO"; an empty Anno is this year.
+QPair<QDate, QDate> periodOf(const QString& Mese, const QString& Anno, const QDate& today);
+void setDTPDate(QDateTimeEdit* dtpDaData, QDateTimeEdit* dtpAData, const QString& Mese, const QString& Anno);
+// A picker that shows no date gets "dd/MM/yyyy" and today.
+void DTPFormatData(QDateTimeEdit* DTP);
+
+} // namespace orv

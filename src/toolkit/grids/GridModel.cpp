@@ -1,0 +1,353 @@
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/GridValues.h"
+#include "base/Clock.h"
+#include "base/Decimal.h"
+#include "base/Installation.h"
+#include "base/Prompter.h"
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "toolkit/grids/ColorNames.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/sql/ListHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTextEdit>
+#include <algorithm>
+#include <stdexcept>
+
+namespace orv {
+
+using namespace gridvalues;
+
+// ---- DBGridModel ----------------------------------------------------------------------
+
+DBGridModel::DBGridModel(QObject* parent) : QAbstractProxyModel(parent) {}
+
+void DBGridModel::setSourceModel(QAbstractItemModel* source) {
+    beginResetModel();
+    for (const auto& c : m_conns)
+        disconnect(c);
+    m_conns.clear();
+    QAbstractProxyModel::setSourceModel(source);
+    if (source) {
+        auto reset = [this] {
+            beginResetModel();
+            rebuild();
+            endResetModel();
+        };
+        m_conns << connect(source, &QAbstractItemModel::modelReset, this, reset);
+        m_conns << connect(source, &QAbstractItemModel::rowsInserted, this, reset);
+        m_conns << connect(source, &QAbstractItemModel::rowsRemoved, this, reset);
+        m_conns << connect(source, &QAbstractItemModel::layoutChanged, this, reset);
+        m_conns << connect(source, &QAbstractItemModel::dataChanged, this, [this, reset] {
+            if (!m_index.isEmpty()) {
+                reset();
+                return;
+            }
+            if (rowCount() > 0 && columnCount() > 0)
+                emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        });
+    }
+    rebuild();
+    endResetModel();
+}
+
+void DBGridModel::setColumns(const QList<GridColumn>& columns) {
+    beginResetModel();
+    m_columns = columns;
+    m_allColumns = columns.isEmpty();
+    rebuild();
+    endResetModel();
+}
+
+QList<GridColumn> DBGridModel::columns() const { return m_columns; }
+
+GridColumn DBGridModel::column(int c) const { return m_columns.value(c); }
+
+bool DBGridModel::hasLandColumn() const {
+    static const QStringList landTitles{QStringLiteral("Luogo"), QStringLiteral("Podere"),
+                                        QStringLiteral("Proprietario"), QStringLiteral("Appezzamento")};
+    for (const GridColumn& c : m_columns)
+        if (landTitles.contains(c.title) && !c.field.isEmpty())
+            return true;
+    return false;
+}
+
+int DBGridModel::columnOfTitle(const QString& title) const {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].title == title)
+            return i;
+    return -1;
+}
+
+void DBGridModel::setIndexFieldNames(const QString& order) {
+    beginResetModel();
+    m_index = order;
+    rebuild();
+    endResetModel();
+}
+
+int DBGridModel::sourceColumn(const QString& field) const { return m_fieldColumns.value(field.toUpper(), -1); }
+
+void DBGridModel::rebuild() {
+    QAbstractItemModel* src = sourceModel();
+    m_fieldColumns.clear();
+    m_order.clear();
+    m_reverse.clear();
+    if (!src)
+        return;
+    const int nc = src->columnCount();
+    QList<GridColumn> all;
+    for (int c = 0; c < nc; ++c) {
+        const QString f = src->headerData(c, Qt::Horizontal).toString();
+        m_fieldColumns.insert(f.toUpper(), c);
+        all << GridColumn{f, f, 64};
+    }
+    if (m_allColumns)
+        m_columns = all;
+    const int n = src->rowCount();
+    m_order.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_order[i] = i;
+    if (!m_index.isEmpty()) {
+        QString field = m_index;
+        bool desc = false;
+        if (field.endsWith(QLatin1String(":D"), Qt::CaseInsensitive)) {
+            field.chop(2);
+            desc = true;
+        }
+        const int c = sourceColumn(field);
+        if (c >= 0) {
+            QVector<QVariant> keys(n);
+            for (int i = 0; i < n; ++i)
+                keys[i] = src->data(src->index(i, c), Qt::EditRole);
+            std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+                const int r = compareGridValues(keys[a], keys[b]);
+                return desc ? r > 0 : r < 0;
+            });
+        }
+    }
+    m_reverse.fill(-1, n);
+    for (int i = 0; i < n; ++i)
+        m_reverse[m_order[i]] = i;
+}
+
+int DBGridModel::sourceRow(int row) const { return (row >= 0 && row < m_order.size()) ? m_order[row] : -1; }
+
+int DBGridModel::rowOfSource(int s) const { return (s >= 0 && s < m_reverse.size()) ? m_reverse[s] : -1; }
+
+QVariant DBGridModel::value(int row, const QString& field) const {
+    const int s = sourceRow(row), c = sourceColumn(field);
+    if (s < 0 || c < 0 || !sourceModel())
+        return {};
+    return sourceModel()->data(sourceModel()->index(s, c), Qt::EditRole);
+}
+
+RowValues DBGridModel::rowValues(int row) const {
+    return [this, row](const QString& f) { return value(row, f); };
+}
+
+NamedQuery* DBGridModel::query() const { return qobject_cast<NamedQuery*>(sourceModel()); }
+
+void DBGridModel::setCurrentRecord(int row) const {
+    NamedQuery* q = query();
+    if (!q)
+        return;
+    const int s = sourceRow(row);
+    if (s < 0)
+        return;
+    if (!q->filtered()) {
+        q->setCurrentRow(s);
+        return;
+    }
+    const QString key = q->def().keyField;
+    q->locate(key, value(row, key));
+}
+
+int DBGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_order.size(); }
+
+int DBGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns.size(); }
+
+QModelIndex DBGridModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex DBGridModel::parent(const QModelIndex&) const { return {}; }
+
+QModelIndex DBGridModel::mapToSource(const QModelIndex& proxyIndex) const {
+    if (!proxyIndex.isValid() || !sourceModel())
+        return {};
+    const int s = sourceRow(proxyIndex.row());
+    const int c = sourceColumn(m_columns.value(proxyIndex.column()).field);
+    if (s < 0 || c < 0)
+        return {};
+    return sourceModel()->index(s, c);
+}
+
+QModelIndex DBGridModel::mapFromSource(const QModelIndex& sourceIndex) const {
+    if (!sourceIndex.isValid() || !sourceModel())
+        return {};
+    const int row = rowOfSource(sourceIndex.row());
+    if (row < 0)
+        return {};
+    const QString f = sourceModel()->headerData(sourceIndex.column(), Qt::Horizontal).toString();
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field.compare(f, Qt::CaseInsensitive) == 0)
+            return index(row, c);
+    return index(row, 0);
+}
+
+QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid())
+        return {};
+    const QString field = m_columns.value(idx.column()).field;
+    if (field.isEmpty())
+        return {};
+    const QVariant v = value(idx.row(), field);
+    if (role == Qt::EditRole)
+        return v;
+    if (role != Qt::DisplayRole)
+        return {};
+    if (v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+QVariant DBGridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section].title;
+    if (o == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+Qt::ItemFlags DBGridModel::flags(const QModelIndex& idx) const {
+    return idx.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+int compareGridValues(const QVariant& a, const QVariant& b) {
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    static const QRegularExpression numeric(QStringLiteral("^\\s*-?\\d+(\\.\\d+)?\\s*$"));
+    auto isNumber = [](const QVariant& v) {
+        switch (v.metaType().id()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+            return true;
+        case QMetaType::QString:
+            return numeric.match(v.toString()).hasMatch();
+        default:
+            return false;
+        }
+    };
+    if (isNumber(a) && isNumber(b)) {
+        const Decimal x = Decimal::fromVariant(a), y = Decimal::fromVariant(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int ta = a.metaType().id(), tb = b.metaType().id();
+    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
+        const QDateTime x = ta == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
+        const QDateTime y = tb == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int r = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    if (r != 0)
+        return r < 0 ? -1 : 1;
+    const int s = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
+    return s < 0 ? -1 : (s > 0 ? 1 : 0);
+}
+
+// ---- Order, widths, selection -------------------------------------------------------------
+
+void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view) {
+    const QString field = SQLToOrder.column(Column).field;
+    if (field.isEmpty())
+        return;
+    SQLToOrder.setIndexFieldNames(SQLToOrder.indexFieldNames() == field ? field + QStringLiteral(":D") : field);
+    SQLToOrder.setCurrentRecord(0);
+    if (view && SQLToOrder.rowCount() > 0)
+        view->setCurrentIndex(SQLToOrder.index(0, Column));
+}
+
+QVector<int> scaledColumnWidths(const QVector<int>& widths, int oldSize, int newSize) {
+    if (std::abs(newSize - oldSize) <= 5 || oldSize <= 0)
+        return widths;
+    QVector<int> out;
+    out.reserve(widths.size());
+    for (int w : widths) {
+        const qint64 num = qint64(newSize) * w;
+        qint64 q = num / oldSize;
+        const qint64 r = num % oldSize;
+        if (2 * r > oldSize || (2 * r == oldSize && (q % 2) != 0))
+            ++q;
+        out << int(q);
+    }
+    return out;
+}
+
+void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
+    if (!DBGrid || !DBGrid->model())
+        return;
+    auto* model = qobject_cast<DBGridModel*>(DBGrid->model());
+    NamedQuery* q = model ? model->query() : nullptr;
+    if (q && !q->isOpen())
+        return;
+    const int n = DBGrid->model()->columnCount();
+    QVector<int> widths(n);
+    for (int c = 0; c < n; ++c)
+        widths[c] = DBGrid->columnWidth(c);
+    const QVector<int> scaled = scaledColumnWidths(widths, oldSize, newSize);
+    if (scaled == widths)
+        return;
+    DBGrid->setUpdatesEnabled(false);
+    for (int c = 0; c < n; ++c)
+        DBGrid->setColumnWidth(c, scaled[c]);
+    DBGrid->setUpdatesEnabled(true);
+    if (model) {
+        model->setCurrentRecord(0);
+        if (model->rowCount() > 0)
+            DBGrid->setCurrentIndex(model->index(0, 0));
+    }
+}
+
+QString getRowSelected(QTableView* Grid, QLabel*) {
+    if (!Grid || !Grid->selectionModel())
+        return {};
+    const QModelIndexList rows = Grid->selectionModel()->selectedRows();
+    QStringList out;
+    auto* model = qobject_cast<DBGridModel*>(Grid->model());
+    for (const QModelIndex& r : rows) {
+        out << text(modelValue(Grid->model(), r.row(), QStringLiteral("TIPO_LAVO")));
+        if (model)
+            model->setCurrentRecord(r.row());
+    }
+    return joinIdList(out);
+}
+
+} // namespace orv

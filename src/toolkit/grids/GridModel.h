@@ -1,0 +1,104 @@
+#pragma once
+#include "toolkit/grids/GridRules.h"
+
+#include <QAbstractProxyModel>
+#include <QHash>
+#include <QVector>
+
+class QLabel;
+class QTableView;
+
+// The grid model: the columns of a named query with titles, in the grid's
+// order, sorted on the client; proportional widths and selected rows.
+namespace orv {
+
+class NamedQuery;
+
+// ---- Grid model ------------------------------------------------------------------
+
+// A grid column: the field it shows (empty for a column without a field, such
+// as an icon column), its title and width.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 64;
+};
+
+// The model a grid shows: the columns of a source model (normally a named
+// query, whose header names its fields) with titles, in the grid's order,
+// and sorted on the client by indexFieldNames ("FIELD" ascending,
+// "FIELD:D" descending, empty: the source's order).
+class DBGridModel : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    explicit DBGridModel(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source) override;
+    // No columns: every field of the source, titled with its name.
+    void setColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> columns() const;
+    GridColumn column(int c) const;
+    int columnOfTitle(const QString& title) const;
+    bool hasTitle(const QString& title) const { return columnOfTitle(title) >= 0; }
+
+    // Whether a land column (Luogo, Podere, Proprietario, Appezzamento) with
+    // a field is shown: its colour is the row colour of the use code.
+    bool hasLandColumn() const;
+
+    QString indexFieldNames() const { return m_index; }
+    void setIndexFieldNames(const QString& order);
+
+    // The source row shown at a grid row, and back (-1 when none).
+    int sourceRow(int row) const;
+    int rowOfSource(int sourceRow) const;
+    QVariant value(int row, const QString& field) const;
+    RowValues rowValues(int row) const;
+    // The named query behind the grid, when there is one.
+    NamedQuery* query() const;
+    // Makes the grid row the query's current record.
+    void setCurrentRecord(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void rebuild();
+    int sourceColumn(const QString& field) const;
+    QList<GridColumn> m_columns;
+    bool m_allColumns = true;
+    QString m_index;
+    QVector<int> m_order;
+    QVector<int> m_reverse;
+    QHash<QString, int> m_fieldColumns;
+    QList<QMetaObject::Connection> m_conns;
+};
+
+// Compares two values for ordering: numbers (also numeric text at high
+// precision) as numbers, dates as dates, texts as texts; nulls first.
+int compareGridValues(const QVariant& a, const QVariant& b);
+
+
+// ---- Order, widths, selection --------------------------------------------------------
+
+// Sorts the grid by the clicked column (ascending, then descending on the
+// next click of the same column) and goes to the first record.
+void OrderColumn(DBGridModel& SQLToOrder, int Column, QTableView* view = nullptr);
+
+// New widths for a grid resized from oldSize to newSize: each width scaled by
+// newSize / oldSize, rounded to the nearest (halves to even). Unchanged when
+// the sizes differ by 5 or less, or oldSize is not positive.
+QVector<int> scaledColumnWidths(const QVector<int>& widths, int oldSize, int newSize);
+void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize);
+
+// The TIPO_LAVO values of the grid's selected rows, in selection order,
+// joined by commas; the query is left on the last selected row.
+QString getRowSelected(QTableView* Grid, QLabel* LB = nullptr);
+
+} // namespace orv

@@ -1,0 +1,58 @@
+#pragma once
+#include "base/Decimal.h"
+#include "toolkit/grids/GridModel.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// Small conversions shared by the grid modules.
+namespace orv::gridvalues {
+
+inline const QColor kRed(255, 0, 0), kLime(0, 255, 0), kYellow(255, 255, 0), kAqua(0, 255, 255), kWhite(255, 255, 255),
+    kGreen(0, 128, 0), kOrange(255, 140, 0), kSilver(192, 192, 192), kBlack(0, 0, 0);
+
+inline QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// Exact decimal without trailing zeros, in Italian form: 2.5 gives "2,5".
+inline QString shortItalian(const Decimal& d) {
+    QString s = d.toItalian(4, false);
+    if (s.contains(QLatin1Char(','))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char(',')))
+            s.chop(1);
+    }
+    return s;
+}
+
+inline QDate toDate(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    const QString s = v.toString().trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd/MM/yy"}) {
+        const QDate d = QDate::fromString(s, QLatin1String(f));
+        if (d.isValid())
+            return d.year() < 100 ? d.addYears(2000 - 1900) : d;
+    }
+    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    return dt.isValid() ? dt.date() : QDate();
+}
+
+// A value of a row of any table model whose header names its fields.
+inline QVariant modelValue(const QAbstractItemModel* m, int row, const QString& field) {
+    if (auto* g = qobject_cast<const DBGridModel*>(m))
+        return g->value(row, field);
+    for (int c = 0; m && c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+            return m->data(m->index(row, c), Qt::EditRole);
+    return {};
+}
+
+} // namespace orv::gridvalues

@@ -1,0 +1,24 @@
+#include "toolkit/grids/ListModel.h"
+
+namespace orv {
+
+ListColumnsModel::ListColumnsModel(QList<ListColumn> columns, QObject* parent)
+    : DBGridModel(parent), m_columns(std::move(columns)) {
+    QList<GridColumn> cols;
+    for (const ListColumn& c : m_columns)
+        cols << GridColumn{c.field, c.title, c.width};
+    setColumns(cols);
+}
+
+QVariant ListColumnsModel::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid() || idx.column() >= m_columns.size())
+        return DBGridModel::data(idx, role);
+    const ListColumn& c = m_columns[idx.column()];
+    if (role == Qt::DisplayRole)
+        return c.field.isEmpty() ? QVariant() : formatListValue(value(idx.row(), c.field), c.format, c.decimals);
+    if (role == Qt::TextAlignmentRole && (c.format == ColumnFormat::Integer || c.format == ColumnFormat::Decimal))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return DBGridModel::data(idx, role);
+}
+
+} // namespace orv

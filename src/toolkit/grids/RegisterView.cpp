@@ -1,0 +1,338 @@
+#include "toolkit/grids/RegisterView.h"
+
+#include <algorithm>
+
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/ListModel.h"
+
+#include "base/Decimal.h"
+#include "base/Prompter.h"
+#include "data/NamedQuery.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/grids/GridValues.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orv {
+
+// ---- Formats and the printer -----------------------------------------------------------
+
+QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (format) {
+    case ColumnFormat::Integer:
+        return Decimal::fromVariant(v).toItalian(0, true);
+    case ColumnFormat::Decimal:
+        return Decimal::fromVariant(v).toItalian(decimals, true);
+    case ColumnFormat::Date: {
+        const QDate d = gridvalues::toDate(v);
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
+    case ColumnFormat::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
+    }
+    case ColumnFormat::Icon:
+        return {};
+    case ColumnFormat::Text:
+        break;
+    }
+    return v.toString();
+}
+
+namespace {
+ListPrinter& printerSlot() {
+    static ListPrinter p;
+    return p;
+}
+
+QPushButton* navButton(const QString& text, const QString& name, const QString& tip, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    // A sign needs no word-wide button: two registers fit side by side on a
+    // laptop screen.
+    if (text.size() <= 2)
+        b->setMaximumWidth(std::max(32, b->fontMetrics().horizontalAdvance(text) + 22));
+    return b;
+}
+} // namespace
+
+void setListPrinter(ListPrinter printer) { printerSlot() = std::move(printer); }
+const ListPrinter& listPrinter() { return printerSlot(); }
+
+// ---- The register ----------------------------------------------------------------------
+
+RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_def(std::move(def)) {
+    // The register's own instance: no other form moves its cursor or filter.
+    if (!m_def.queryName.isEmpty()) {
+        m_query = DBData::instance().create(m_def.queryName);
+        m_def.query = m_query->def();
+    } else {
+        m_query = std::make_unique<NamedQuery>(m_def.query, &DBData::instance());
+    }
+
+    auto* lay = new QVBoxLayout(this);
+    m_toolbar = new QHBoxLayout;
+    eFiltro = new QLineEdit(this);
+    eFiltro->setObjectName(QStringLiteral("eFiltro"));
+    eFiltro->setPlaceholderText(QStringLiteral("Filtro"));
+    eFiltro->setClearButtonEnabled(true);
+    m_toolbar->addWidget(eFiltro, 1);
+    lay->addLayout(m_toolbar);
+
+    dbg = new QTableView(this);
+    dbg->setObjectName(m_def.gridName.isEmpty() ? QStringLiteral("dbgRegister") : m_def.gridName);
+    dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbg->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg->horizontalHeader()->setSectionsClickable(true);
+    m_model = new ListColumnsModel(m_def.columns, this);
+    m_model->setSourceModel(m_query.get());
+    dbg->setModel(m_model);
+    for (int c = 0; c < m_def.columns.size(); ++c)
+        dbg->setColumnWidth(c, m_def.columns[c].width);
+    m_look = new ColorGridDelegate(GridLookParams{dbg->objectName(), m_def.table, m_def.markedField, m_def.mark}, dbg);
+    dbg->setItemDelegate(m_look);
+    lay->addWidget(dbg, 1);
+
+    auto* nav = new QHBoxLayout;
+    btPrimo = navButton(QStringLiteral("|<"), QStringLiteral("btPrimo"), QStringLiteral("Primo"), this);
+    btPrecedente = navButton(QStringLiteral("<"), QStringLiteral("btPrecedente"), QStringLiteral("Precedente"), this);
+    btSuccessivo = navButton(QStringLiteral(">"), QStringLiteral("btSuccessivo"), QStringLiteral("Successivo"), this);
+    btUltimo = navButton(QStringLiteral(">|"), QStringLiteral("btUltimo"), QStringLiteral("Ultimo"), this);
+    btNuovo = navButton(QStringLiteral("+"), QStringLiteral("btNuovo"), QStringLiteral("Nuovo"), this);
+    btModifica = navButton(QStringLiteral("Modifica"), QStringLiteral("btModifica"), QStringLiteral("Modifica"), this);
+    btElimina = navButton(QStringLiteral("-"), QStringLiteral("btElimina"), QStringLiteral("Elimina"), this);
+    btAggiorna = navButton(QStringLiteral("Aggiorna"), QStringLiteral("btAggiorna"), QStringLiteral("Aggiorna"), this);
+    btEsporta = navButton(QStringLiteral("CSV"), QStringLiteral("btEsporta"), QStringLiteral("Esporta in CSV"), this);
+    btStampa = navButton(QStringLiteral("Stampa"), QStringLiteral("btStampa"), QStringLiteral("Stampa"), this);
+    for (QPushButton* b : {btPrimo, btPrecedente, btSuccessivo, btUltimo, btNuovo, btModifica, btElimina, btAggiorna})
+        nav->addWidget(b);
+    nav->addStretch();
+    nav->addWidget(btEsporta);
+    nav->addWidget(btStampa);
+    lay->addLayout(nav);
+    btNuovo->setVisible(bool(m_def.editor));
+    btModifica->setVisible(bool(m_def.editor));
+    btElimina->setVisible(bool(m_def.deleteGuard) || bool(m_def.deleteAction));
+
+    connect(eFiltro, &QLineEdit::textChanged, this, &RegisterView::setFilterText);
+    connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        m_query->fetchAll();   // the whole list is sorted, not the first batch
+        OrderColumn(*m_model, c, dbg);
+    });
+    connect(dbg, &QTableView::doubleClicked, this, [this] { openEditor(false); });
+    connect(btPrimo, &QPushButton::clicked, this, [this] { selectRow(0); });
+    connect(btPrecedente, &QPushButton::clicked, this, [this] { selectRow(std::max(0, currentRow() - 1)); });
+    connect(btSuccessivo, &QPushButton::clicked, this, [this] { selectRow(std::min(rowCount() - 1, currentRow() + 1)); });
+    connect(btUltimo, &QPushButton::clicked, this, [this] {
+        m_query->fetchAll();
+        selectRow(rowCount() - 1);
+    });
+    connect(btNuovo, &QPushButton::clicked, this, [this] { openEditor(true); });
+    connect(btModifica, &QPushButton::clicked, this, [this] { openEditor(false); });
+    connect(btElimina, &QPushButton::clicked, this, [this] { deleteCurrent(); });
+    connect(btAggiorna, &QPushButton::clicked, this, &RegisterView::refresh);
+    connect(btEsporta, &QPushButton::clicked, this, [this] { exportCsv(); });
+    connect(btStampa, &QPushButton::clicked, this, [this] { print(); });
+}
+
+RegisterView::~RegisterView() {
+    dbg->setModel(nullptr);
+    m_model->setSourceModel(nullptr);
+}
+
+void RegisterView::refresh() {
+    try {
+        if (m_query->isOpen())
+            m_query->reopen();
+        else
+            m_query->open();
+    } catch (const DbError& e) {
+        Prompter::instance().message(e.text(), Prompter::Kind::Error);
+        return;
+    }
+    if (!m_filter.isEmpty())
+        setFilterText(m_filter);
+}
+
+bool RegisterView::rowMatches(const QSqlRecord& row, const QString& needle) const {
+    auto matches = [&](const QString& field, ColumnFormat f, int decimals) {
+        return formatListValue(row.value(field), f, decimals).toUpper().contains(needle);
+    };
+    if (!m_def.filterFields.isEmpty()) {
+        for (const QString& f : m_def.filterFields) {
+            ColumnFormat fmt = ColumnFormat::Text;
+            int dec = 2;
+            for (const ListColumn& c : m_def.columns)
+                if (c.field.compare(f, Qt::CaseInsensitive) == 0) {
+                    fmt = c.format;
+                    dec = c.decimals;
+                }
+            if (matches(f, fmt, dec))
+                return true;
+        }
+        return false;
+    }
+    for (const ListColumn& c : m_def.columns)
+        if (!c.field.isEmpty() && matches(c.field, c.format, c.decimals))
+            return true;
+    return false;
+}
+
+void RegisterView::setFilterText(const QString& text) {
+    m_filter = text;
+    if (eFiltro->text() != text) {
+        QSignalBlocker b(eFiltro);
+        eFiltro->setText(text);
+    }
+    const QString needle = text.trimmed().toUpper();
+    if (needle.isEmpty()) {
+        m_query->setFiltered(false);
+        return;
+    }
+    // Literal text: "%", "*", "?" and quotes are characters like any other.
+    m_query->fetchAll();
+    m_query->setFilter([this, needle](const QSqlRecord& r) { return rowMatches(r, needle); });
+    m_query->setFiltered(true);
+}
+
+int RegisterView::rowCount() const { return m_model->rowCount(); }
+
+QStringList RegisterView::rowTexts(int row) const {
+    QStringList out;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        out << m_model->data(m_model->index(row, c), Qt::DisplayRole).toString();
+    return out;
+}
+
+QVariant RegisterView::idAt(int row) const { return m_model->value(row, m_def.query.keyField); }
+
+int RegisterView::currentRow() const {
+    const QModelIndex i = dbg->currentIndex();
+    return i.isValid() ? i.row() : (rowCount() > 0 ? 0 : -1);
+}
+
+void RegisterView::selectRow(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    dbg->setCurrentIndex(m_model->index(row, 0));
+    m_model->setCurrentRecord(row);
+}
+
+void RegisterView::openEditor(bool insert) {
+    if (!m_def.editor)
+        return;
+    const int row = currentRow();
+    if (!insert && row < 0)
+        return;   // nothing to edit
+    OpenRequest req;
+    req.owner = this;
+    req.mode = insert ? OpenMode::Insert : OpenMode::Edit;
+    req.record = insert ? 0 : idAt(row).toLongLong();
+    const QVariant keep = insert ? QVariant() : idAt(row);
+    m_def.editor(req);
+    refresh();
+    if (keep.isValid())
+        for (int r = 0; r < rowCount(); ++r)
+            if (idAt(r) == keep) {
+                selectRow(r);
+                break;
+            }
+}
+
+bool RegisterView::deleteCurrent() {
+    const int row = currentRow();
+    if ((!m_def.deleteGuard && !m_def.deleteAction) || row < 0)
+        return false;
+    m_model->setCurrentRecord(row);
+    if (m_def.deleteAction) {
+        const bool deleted = m_def.deleteAction(m_query->record(m_query->currentRow()));
+        if (deleted)
+            refresh();
+        return deleted;
+    }
+    const QString refused = m_def.deleteGuard(m_query->record(m_query->currentRow()));
+    if (!refused.isEmpty()) {
+        Prompter::instance().message(refused, Prompter::Kind::Warning);
+        return false;
+    }
+    if (!askYesNo(askDeleteText()))
+        return false;
+    try {
+        UnitOfWork unit;
+        m_query->deleteCurrent();
+        unit.commit();
+    } catch (const DbError& e) {
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        refresh();
+        return false;
+    }
+    return true;
+}
+
+ListPrintJob RegisterView::printJob() const {
+    ListPrintJob job;
+    job.title = m_def.title;
+    job.layout = m_def.layout;
+    job.filterText = m_filter.trimmed();
+    job.columns = m_def.columns;
+    job.fields = m_query->fieldNames();
+    for (int r = 0; r < rowCount(); ++r) {
+        QVariantList vals;
+        for (const QString& f : job.fields)
+            vals << m_model->value(r, f);
+        job.values << vals;
+        job.texts << rowTexts(r);
+    }
+    return job;
+}
+
+bool RegisterView::exportCsv() {
+    m_query->fetchAll();
+    CsvExport out(m_def.csvName.isEmpty() ? m_def.title : m_def.csvName);
+    if (!out.begin())
+        return false;
+    QStringList titles;
+    QList<int> cols;
+    for (int c = 0; c < m_def.columns.size(); ++c)
+        if (m_def.columns[c].format != ColumnFormat::Icon && !m_def.columns[c].field.isEmpty()) {
+            titles << m_def.columns[c].title;
+            cols << c;
+        }
+    out.writeHeader(titles);
+    for (int r = 0; r < rowCount(); ++r) {
+        const QStringList all = rowTexts(r);
+        QStringList vals;
+        for (int c : cols)
+            vals << all.value(c);
+        out.writeRow(vals);
+    }
+    return out.finish() && out.records() > 0;
+}
+
+bool RegisterView::print() {
+    m_query->fetchAll();
+    if (rowCount() == 0) {
+        Prompter::instance().message(QStringLiteral("Nessun Record"));
+        return false;
+    }
+    if (!listPrinter()) {
+        Prompter::instance().message(QStringLiteral("Stampa non disponibile."), Prompter::Kind::Warning);
+        return false;
+    }
+    return listPrinter()(printJob(), this);
+}
+
+} // namespace orv

@@ -1,0 +1,28 @@
+#include "toolkit/records/DeleteDocument.h"
+
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/OpenerIds.h"
+#include "base/Prompter.h"
+#include "data/Db.h"
+
+#include <exception>
+
+namespace orv {
+
+bool deleteAccountingDocument(const QString& nDocInterno) {
+    try {
+        runInUnit([&] {
+            AreaRegistry::current().call(QString::fromLatin1(openers::kDeleteDocument),
+                                         {{QStringLiteral("nDocInterno"), nDocInterno}});
+        });
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        Prompter::instance().message(QStringLiteral("Errore ") + (db ? db->text() : QString::fromUtf8(e.what())),
+                                     Prompter::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orv

@@ -1,0 +1,35 @@
+#include "toolkit/window/Application.h"
+#include "toolkit/window/ScreenFit.h"
+
+#include "base/Prompter.h"
+#include "data/Db.h"
+
+#include <exception>
+
+namespace orv {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Every dialog opens inside the screen, its buttons in reach.
+    installScreenFit();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    QString text;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError& e) {
+        text = e.text();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("errore sconosciuto");
+    }
+    try {
+        Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error);
+    } catch (...) {
+        qWarning("Errore %s", qPrintable(text));
+    }
+    return false;
+}
+
+} // namespace orv

@@ -1,0 +1,802 @@
+// Loans, leasing, deadlines and rents: the plan engine (date rule and
+// generation as tables of cases), the writes of the loans tab (insert,
+// modify, delete, payment state, date shift, rents) and the cash-flow plan.
+#include "AccountingFixture.h"
+#include "TenantCheck.h"
+
+#include "accounting/AccountingArea.h"
+#include "accounting/loans/CashFlow.h"
+#include "accounting/loans/CashFlowTab.h"
+#include "accounting/loans/Loans.h"
+#include "accounting/loans/LoansPanel.h"
+#include "accounting/loans/LoansTab.h"
+#include "accounting/window/MainContabilita.h"
+#include "base/Clock.h"
+#include "toolkit/AreaRegistry.h"
+#include "estate/Estate.h"
+#include "estate/LandEstate.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+namespace orv::test {
+
+using namespace orv::accounting::loans;
+namespace cf = orv::accounting::cashflow;
+
+namespace {
+
+PlanEntry loanEntry(const char* total, const char* rate, int perYear, int years, int n) {
+    PlanEntry e;
+    e.kind = kMutuo;
+    e.start = QDate(2025, 1, 31);
+    e.total = QString::fromLatin1(total);
+    e.rate = QString::fromLatin1(rate);
+    e.perYear = QString::number(perYear);
+    e.years = QString::number(years);
+    e.totalInstalments = QString::number(n);
+    return e;
+}
+
+QString fine(const Fine& f, int decimals) { return f.toDecimal(decimals).toString(decimals); }
+
+} // namespace
+
+TEST(LoanDates, TableOfCases) {
+    struct Case {
+        const char* name;
+        QDate start;
+        int perYear;
+        bool endOfMonth;
+        QList<QDate> dates;   // instalments 1.. and, last, the end date after them
+    };
+    const QList<Case> cases = {
+        {"31 gennaio, anno bisestile", {2024, 1, 31}, 12, false,
+         {{2024, 1, 31}, {2024, 2, 29}, {2024, 3, 31}, {2024, 4, 30}, {2024, 5, 31}}},
+        {"31 gennaio, anno comune", {2025, 1, 31}, 12, false,
+         {{2025, 1, 31}, {2025, 2, 28}, {2025, 3, 31}, {2025, 4, 30}, {2025, 5, 31}}},
+        {"Fine Mese da un 15", {2025, 1, 15}, 12, true, {{2025, 1, 31}, {2025, 2, 28}, {2025, 3, 31}}},
+        {"trimestrale dal 30 novembre", {2024, 11, 30}, 4, false, {{2024, 11, 30}, {2025, 2, 28}, {2025, 5, 30}}},
+        {"annuale dal 29 febbraio", {2024, 2, 29}, 1, false,
+         {{2024, 2, 29}, {2025, 2, 28}, {2026, 2, 28}, {2027, 2, 28}, {2028, 2, 29}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int j = 0; j < c.dates.size(); ++j)
+            EXPECT_EQ(instalmentDate(c.start, j, c.perYear, c.endOfMonth), c.dates[j]) << j;
+    }
+    // The end date is one step after the last instalment.
+    PlanEntry e = loanEntry("1200", "0", 12, 1, 4);
+    e.start = QDate(2025, 1, 31);
+    const Plan p = generate(e);
+    EXPECT_EQ(p.rows.last().due, QDate(2025, 4, 30));
+    EXPECT_EQ(p.end, QDate(2025, 5, 31));
+}
+
+TEST(LoanPlans, GenerationTableOfCases) {
+    struct Case {
+        const char* name;
+        PlanEntry entry;
+        int n;
+        const char* first;      // first instalment, 4 decimals
+        const char* firstCap;   // its capital share, 4 decimals
+        const char* firstInt;   // its interest share, 4 decimals
+        const char* lastResidual;
+        const char* direction;
+    };
+    PlanEntry plusOne = loanEntry("10000", "6", 12, 1, 12);
+    plusOne.plusOne = true;
+    PlanEntry leasing;
+    leasing.kind = kLeasing;
+    leasing.start = QDate(2025, 3, 1);
+    leasing.total = QStringLiteral("3.000,00");
+    leasing.instalment = QStringLiteral("500");
+    leasing.riscatto = QStringLiteral("150");
+    leasing.perYear = QStringLiteral("12");
+    leasing.years = QStringLiteral("1");
+    leasing.totalInstalments = QStringLiteral("6");
+    PlanEntry preAmm = leasing;
+    preAmm.kind = kPreAmm;
+    preAmm.riscatto = QStringLiteral("80");
+    preAmm.total = QStringLiteral("2580");
+    PlanEntry rate = leasing;
+    rate.kind = kImportoRate;
+    rate.riscatto.clear();
+    rate.direction = QStringLiteral("CREDITO PREVENTIVO");
+    PlanEntry single;
+    single.kind = kImporto1Rata;
+    single.singleDate = QDate(2025, 9, 30);
+    single.singleAmount = QStringLiteral("1.250,50");
+    single.direction = QStringLiteral("CREDITO");
+    const QList<Case> cases = {
+        {"mutuo 10000 al 6% in 12 rate", loanEntry("10000", "6", 12, 1, 12), 12, "860.6643", "810.6643", "50.0000",
+         "0.0000", "DEBITO"},
+        {"+ 1 Rata: 13 rate", plusOne, 13, "796.4224", "746.4224", "50.0000", "0.0000", "DEBITO"},
+        {"mutuo allo 0%: rate uguali senza interessi", loanEntry("10000", "0", 12, 1, 12), 12, "833.3333", "833.3333",
+         "0.0000", "0.0000", "DEBITO"},
+        {"leasing", leasing, 6, "500.0000", "500.0000", "0.0000", "0.0000", "DEBITO"},
+        {"preammortamento con prima rata diversa", preAmm, 6, "80.0000", "0.0000", "80.0000", "0.0000", "DEBITO"},
+        {"importo + rate", rate, 6, "500.0000", "500.0000", "0.0000", "0.0000", "CREDITO PREVENTIVO"},
+        {"scadenza unica", single, 1, "1250.5000", "1250.5000", "0.0000", "0.0000", "CREDITO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(missingItems(c.entry).isEmpty()) << missingItems(c.entry).toStdString();
+        const Plan p = generate(c.entry);
+        ASSERT_EQ(p.rows.size(), c.n);
+        EXPECT_EQ(p.n, c.n);
+        EXPECT_EQ(p.direction, QString::fromLatin1(c.direction));
+        EXPECT_EQ(fine(p.rows.first().amount, 4), QString::fromLatin1(c.first));
+        EXPECT_EQ(fine(p.rows.first().capital, 4), QString::fromLatin1(c.firstCap));
+        EXPECT_EQ(fine(p.rows.first().interest, 4), QString::fromLatin1(c.firstInt));
+        EXPECT_EQ(fine(p.rows.last().residual, 4), QString::fromLatin1(c.lastResidual));
+        EXPECT_EQ(p.rows.last().label, instalmentLabel(c.n, c.n));
+    }
+    // The annuity is kept unrounded.
+    EXPECT_TRUE(generate(loanEntry("10000", "6", 12, 1, 12)).nominal.toString().startsWith(QStringLiteral("860.66429707")));
+    // The leasing's redemption ends the preview and is no instalment.
+    const Plan l = generate(leasing);
+    EXPECT_EQ(l.preview.last(), QStringLiteral("RISCATTO\t01/08/2025\t\t......150,00"));
+    EXPECT_EQ(l.preview[1], QStringLiteral("N.Rata\t\tData Scad\t\tRata\t\t\tResiduo"));
+    EXPECT_EQ(l.preview[3], QStringLiteral("001/006\t\t01/03/2025\t\t......500,00\t\t....2.500,00"));
+    EXPECT_EQ(l.rataFinale->toDecimal().toString(2), QStringLiteral("150.00"));
+    const Plan s = generate(single);
+    EXPECT_EQ(s.preview, (QStringList{QStringLiteral("Data Scad\tImporto"), QString(),
+                                      QStringLiteral("30/09/2025\t1.250,50\tCREDITO")}));
+}
+
+TEST(LoanPlans, MissingItemsAndRecomputation) {
+    PlanEntry e;
+    e.kind = kMutuo;
+    EXPECT_EQ(missingMessage(missingItems(e)),
+              QStringLiteral("Informazioni Mancanti \n- Importo Totale\n- Percentuale Interesse Annuo\n- Durata in Anni\n"
+                             "- Numero rate TOTALI\n- Numero rate ANNO (Periodicità)\n"));
+    e.kind = kImporto1Rata;
+    EXPECT_EQ(missingItems(e), QStringLiteral("- Importo\n- Se è un CREDITO o un DEBITO\n"));
+    e.kind = kImportoRate;
+    e.totalInstalments = QStringLiteral("0");
+    EXPECT_TRUE(missingItems(e).endsWith(QStringLiteral("- Se è un CREDITO o un DEBITO\n")));
+
+    EXPECT_EQ(*recompute(loanEntry("10000", "6", 12, 1, 12)).instalment, QStringLiteral("860,66"));
+    EXPECT_EQ(*recompute(loanEntry("10000", "", 12, 1, 12)).instalment, QStringLiteral("833,33"));
+    PlanEntry pre;
+    pre.kind = kPreAmm;
+    pre.instalment = QStringLiteral("500");
+    pre.riscatto = QStringLiteral("80");
+    pre.totalInstalments = QStringLiteral("6");
+    EXPECT_EQ(*recompute(pre).total, QStringLiteral("2.580,00"));
+    EXPECT_EQ(totalInstalmentsOf(QStringLiteral("4"), QStringLiteral("5")), QStringLiteral("20"));
+    EXPECT_EQ(totalInstalmentsOf(QString(), QStringLiteral("5")), QStringLiteral("0"));
+    EXPECT_EQ(perYearOf(QStringLiteral("Bimestrale")), 6);
+}
+
+TEST(LoanPlans, RentCounts) {
+    EXPECT_EQ(rentInstalments({2024, 1, 1}, {2026, 12, 31}, 1), 3);
+    EXPECT_EQ(rentInstalments({2025, 1, 1}, {2026, 1, 1}, 12), 12);
+    EXPECT_EQ(rentInstalments({2025, 1, 1}, {2026, 12, 31}, rentPerYear(QStringLiteral("SEMESTRALE"))), 4);
+    EXPECT_EQ(rentPerYear(QStringLiteral("MENSILE")), 12);
+}
+
+class LoansTest : public AccountingTest {
+protected:
+    void SetUp() override {
+        AccountingTest::SetUp();
+        prompter->answers.clear();
+    }
+    PlanHeader header(const char* description) const {
+        PlanHeader h;
+        h.azienda = kCompany;
+        h.aziendaNome = QStringLiteral("LE CRETE");
+        h.descrizione = QString::fromLatin1(description);
+        h.cliFor = supplier;
+        h.cliForNome = QStringLiteral("CONSORZIO");
+        h.periodicita = QStringLiteral("Mensile");
+        return h;
+    }
+    QList<QVariantMap> rows(const QString& number) const {
+        return DBData::instance().readRows(
+            DbRole::Main,
+            QStringLiteral("SELECT NUMERO_RATA, DATA_SCADENZA, DATA_PAGAMENTO, IMPORTO_RATA, TIPO_SCADENZA, DESCRIZIONE,"
+                           " NUMERO_DOC_INTERNO, TASSO_INTERESSE_ANNO FROM PIANO_FINANZIARIO WHERE ACCOUNT = :A"
+                           " AND NUMERO_DOC_INTERNO = :N ORDER BY DATA_SCADENZA"),
+            {{QStringLiteral("A"), 100}, {QStringLiteral("N"), number}});
+    }
+    int count(const char* where = "1 = 1") const {
+        return DBData::instance()
+            .scalar(DbRole::Main,
+                    QStringLiteral("SELECT COUNT(*) FROM PIANO_FINANZIARIO WHERE ACCOUNT = :A AND ") + QString::fromLatin1(where),
+                    {{QStringLiteral("A"), 100}})
+            .toInt();
+    }
+    QString insertLoan(const char* description = "MUTUO CANTINA") {
+        prompter->answers = {true};
+        const Outcome o = creaMutuo(header(description), loanEntry("10000", "6", 12, 1, 12), Mode::Inserisci);
+        EXPECT_TRUE(o.written);
+        return o.number;
+    }
+    void pay(const QString& number, const QDate& upTo) {
+        runInUnit([&] {
+            DBData::instance().write(DbRole::Main,
+                                     QStringLiteral("UPDATE PIANO_FINANZIARIO SET DATA_PAGAMENTO = DATA_SCADENZA WHERE"
+                                                    " ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N AND DATA_SCADENZA <= :D"),
+                                     {{QStringLiteral("N"), number}, {QStringLiteral("D"), upTo}});
+        });
+    }
+    qint64 rentPlot(qint64 farm, const char* code, qint64 landlord, const QDate& first, const QDate& end,
+                    const char* periodicity, const char* amount) {
+        estate::Writer w(100);
+        return estate::land::plot(w, kCompany, place, farm, QString::fromLatin1(code), QString::fromLatin1(code),
+                                  {{"TIPO_POSSESSO", "AFFITTO"}, {"FORNITORE", landlord > 0 ? QVariant(landlord) : QVariant()},
+                                   {"DATA_PRIMO_PAG", first}, {"DATA_SCAD_CONTR_MUTUO", end},
+                                   {"PERIODICITA_PAGAMENTO", periodicity}, {"IMPORTO_A_PAGARE", amount}});
+    }
+    qint64 farmUnit(const QString& name) {
+        estate::Writer w(100);
+        if (place == 0)
+            place = estate::land::place(w, QStringLiteral("L1"), QStringLiteral("Le Crete"), QStringLiteral("CRETE"));
+        return estate::land::farm(w, kCompany, place, QStringLiteral("P%1").arg(++farms), name);
+    }
+    qint64 place = 0;
+    int farms = 0;
+};
+
+TEST_F(LoansTest, InsertAsksAndWritesEveryInstalmentUnrounded) {
+    TenantCheck check;
+    PlanEntry e = loanEntry("10000", "6", 12, 1, 12);
+    prompter->answers = {false};
+    EXPECT_FALSE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Inserisci).written);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("VUOI INSERIRE QUESTO ** MUTUO **")));
+    EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("\tData Inizio \t31.01.2025")));
+    const QString number = insertLoan();
+    const QList<QVariantMap> r = rows(number);
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(r[0].value(QStringLiteral("IMPORTO_RATA")).toString().left(10), QStringLiteral("860.664297"));
+    EXPECT_EQ(r[1].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2025, 2, 28));
+    EXPECT_EQ(r[0].value(QStringLiteral("TASSO_INTERESSE_ANNO")).toDouble(), 6.0);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Inserimento di MUTUO CANTINA Concluso."));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    // The same plan again is only warned about; Yes writes a second plan.
+    prompter->answers = {true};
+    const Outcome again = creaMutuo(header("MUTUO CANTINA"), e, Mode::Inserisci);
+    EXPECT_TRUE(prompter->questions.last().startsWith(QStringLiteral("SEMBRA CHE SIA GIA' STATO INSERITO QUESTO ** MUTUO **")));
+    EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("VUOI INSERIRLO COMUNQUE ?")));
+    EXPECT_TRUE(again.written);
+    EXPECT_NE(again.number, number);
+    EXPECT_EQ(count(), 24);
+}
+
+TEST_F(LoansTest, MissingDataWritesNothing) {
+    PlanEntry e = loanEntry("", "6", 12, 1, 12);
+    EXPECT_FALSE(creaMutuo(header("X"), e, Mode::Inserisci).written);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Informazioni Mancanti \n- Importo Totale\n"));
+    EXPECT_TRUE(prompter->questions.isEmpty());
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(LoansTest, ModifyingAPartlyPaidPlanRecreatesItUnpaidUnderANewNumber) {
+    const QString number = insertLoan();
+    pay(number, QDate(2025, 3, 31));
+    PlanHeader h = header("MUTUO CANTINA");
+    h.nDocInterno = number;
+    const PlanEntry e = loanEntry("12000", "6", 12, 1, 12);
+    prompter->answers = {false};
+    EXPECT_FALSE(creaMutuo(h, e, Mode::Inserisci).written);
+    EXPECT_TRUE(prompter->questions.last().contains(
+        QStringLiteral("\n\nNOTA:I pagamenti già effettuati verranno azzerati\ne dovranno essere registrati Nuovamente")));
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NOT NULL"), 3);
+    prompter->answers = {true};
+    const Outcome o = creaMutuo(h, e, Mode::Inserisci);
+    ASSERT_TRUE(o.written);
+    EXPECT_NE(o.number, number);
+    EXPECT_TRUE(rows(number).isEmpty());
+    EXPECT_EQ(rows(o.number).size(), 12);
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NOT NULL"), 0);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Modifica di MUTUO CANTINA Concluso."));
+    EXPECT_EQ(o.progress, QStringLiteral("MOD. MUTUO CANTINA OK"));
+}
+
+TEST_F(LoansTest, PaymentStateInItsThreeScopesAndForAllDocuments) {
+    const QString a = insertLoan("MUTUO A");
+    const QString b = insertLoan("MUTUO B");
+    const qint64 row = DBData::instance()
+                           .scalar(DbRole::Main, QStringLiteral("SELECT ID FROM PIANO_FINANZIARIO WHERE ACCOUNT = 100"
+                                                                " AND NUMERO_DOC_INTERNO = :N AND NUMERO_RATA = '2'"),
+                                   {{QStringLiteral("N"), a}})
+                           .toLongLong();
+    PaymentChange c;
+    c.rowId = row;
+    c.nDocInterno = a;
+    c.descrizione = QStringLiteral("MUTUO A");
+    c.dataPagamento = QDate(2025, 3, 3);
+    EXPECT_TRUE(cambiaStatoRate(c));
+    EXPECT_EQ(rows(a)[1].value(QStringLiteral("DATA_PAGAMENTO")).toDate(), QDate(2025, 3, 3));
+
+    c.scope = Scope::FinoAData;
+    c.finoA = QDate(2025, 6, 30);
+    prompter->answers = {false};
+    EXPECT_FALSE(cambiaStatoRate(c));
+    EXPECT_EQ(prompter->questions.last(),
+              QStringLiteral("VUOI REGISTRARE COME PAGATO?  ") + QString(39, QLatin1Char(' ')) +
+                  QStringLiteral("\nTUTTE LE SCADENZE FINO A DATA 30.06.2025?\n\n\nDEL DOCUMENTO \n\n\tMUTUO A?"));
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NOT NULL"), 1);
+    prompter->answers = {true};
+    EXPECT_TRUE(cambiaStatoRate(c));
+    const QList<QVariantMap> ra = rows(a);
+    EXPECT_EQ(ra[1].value(QStringLiteral("DATA_PAGAMENTO")).toDate(), QDate(2025, 2, 28));   // the due date
+    EXPECT_TRUE(ra[6].value(QStringLiteral("DATA_PAGAMENTO")).isNull());
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NOT NULL"), 6);
+
+    PaymentChange all;
+    all.scope = Scope::Tutte;
+    all.tuttiDocumenti = true;
+    all.tipo = kMutuo;
+    all.azienda = kCompany;
+    all.aziendaNome = QStringLiteral("LE CRETE");
+    prompter->answers = {true};
+    EXPECT_TRUE(cambiaStatoRate(all));
+    EXPECT_TRUE(prompter->questions.last().endsWith(
+        QStringLiteral("***** DI TUTTI I DOCUMENTI ***** \n\n\tTipo           \tMUTUO\n\tAzienda        \tLE CRETE\n")));
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NULL"), 0);
+    all.pagata = false;
+    all.tipo = kLeasing;
+    prompter->answers = {true};
+    EXPECT_TRUE(cambiaStatoRate(all));
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NULL"), 0);   // no leasing: nothing changes
+    all.tipo.clear();
+    all.azienda = QVariant();
+    prompter->answers = {true};
+    EXPECT_TRUE(cambiaStatoRate(all));
+    EXPECT_EQ(count("DATA_PAGAMENTO IS NOT NULL"), 0);
+    Q_UNUSED(b);
+}
+
+TEST_F(LoansTest, ShiftingDatesBackAndForthKeepsMonthEnds) {
+    const QString number = insertLoan();
+    prompter->texts = {QStringLiteral("12"), QStringLiteral("28/02/2025")};
+    prompter->answers = {true};
+    EXPECT_TRUE(spostaDate(number, QDate(2025, 2, 28)));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Spostamento Completato"));
+    QList<QVariantMap> r = rows(number);
+    EXPECT_EQ(r[0].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2025, 1, 31));
+    EXPECT_EQ(r[1].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(r[2].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2026, 3, 31));
+    prompter->texts = {QStringLiteral("-12"), QStringLiteral("01/01/2026")};
+    prompter->answers = {true};
+    EXPECT_TRUE(spostaDate(number, QDate(2026, 1, 1)));
+    r = rows(number);
+    EXPECT_EQ(r[1].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2025, 2, 28));
+    EXPECT_EQ(r[3].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2025, 4, 30));
+    EXPECT_EQ(r[11].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2025, 12, 31));
+    // Bad answers stop before the question.
+    auto shiftQuestions = [this] {
+        return prompter->questions.filter(QStringLiteral("VUOI SPOSTARE LE RATE")).size();
+    };
+    const auto asked = shiftQuestions();
+    prompter->texts = {QStringLiteral("dodici")};
+    EXPECT_FALSE(spostaDate(number, QDate(2025, 1, 31)));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero non valido."));
+    prompter->texts = {QStringLiteral("1"), QStringLiteral("31/02/2025")};
+    EXPECT_FALSE(spostaDate(number, QDate(2025, 1, 31)));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Data non valida."));
+    EXPECT_EQ(shiftQuestions(), asked);
+}
+
+TEST_F(LoansTest, DeleteAsksAndRemovesPaidRowsToo) {
+    const QString number = insertLoan();
+    pay(number, QDate(2025, 2, 28));
+    prompter->answers = {false};
+    EXPECT_FALSE(eliminaPiano(number, QStringLiteral("MUTUO CANTINA")));
+    EXPECT_EQ(prompter->questions.last(), QStringLiteral("SEI SICURO DI VOLER ELIMINARE MUTUO CANTINA?"));
+    EXPECT_EQ(count(), 12);
+    prompter->answers = {true};
+    EXPECT_TRUE(eliminaPiano(number, QStringLiteral("MUTUO CANTINA")));
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(LoansTest, RentsFromThePlots) {
+    const qint64 colle = farmUnit(QStringLiteral("COLLE")), valle = farmUnit(QStringLiteral("VALLE"));
+    rentPlot(colle, "A1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "700.00");
+    rentPlot(colle, "A2", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "300.00");
+    rentPlot(valle, "B1", 0, {2025, 1, 15}, {2026, 1, 15}, "MENSILE", "50.00");
+    // The same farm unit and landlord under another first payment: its own plan.
+    rentPlot(colle, "A3", supplier, {2025, 6, 1}, {2026, 5, 31}, "SEMESTRALE", "400.00");
+    TenantCheck check;
+    prompter->answers = {true};
+    Outcome o = importaAffitti({}, false, {});
+    ASSERT_TRUE(o.written);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Inserimento AFFITTI PASSIVI Concluso."));
+    EXPECT_EQ(count("TIPO_INSERIMENTO = 'AFFITTI PASSIVI' AND PODERE IS NOT NULL"), 3 + 12 + 2);
+    const QList<QVariantMap> plans = listRows({});
+    ASSERT_EQ(plans.size(), 3);
+    QStringList names;
+    for (const QVariantMap& p : plans)
+        names << p.value(QStringLiteral("DESCRIZIONE")).toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("AFFITTO - No For - VALLE")));
+    EXPECT_EQ(count("DESCRIZIONE = 'AFFITTO - CONSORZIO - COLLE' AND IMPORTO_RATA = 1000"), 3);
+    EXPECT_EQ(count("DESCRIZIONE = 'AFFITTO - No For - VALLE' AND DATA_SCADENZA = '2025-12-15'"), 1);
+
+    // Paying the first year and importing again keeps the paid instalment.
+    runInUnit([&] {
+        DBData::instance().write(DbRole::Main,
+                                 QStringLiteral("UPDATE PIANO_FINANZIARIO SET DATA_PAGAMENTO = '2024-01-10' WHERE ACCOUNT = 100"
+                                                " AND IMPORTO_RATA = 1000 AND NUMERO_RATA = '1'"));
+    });
+    prompter->answers = {true};
+    o = importaAffitti({}, false, {});
+    ASSERT_TRUE(o.written);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Modifica AFFITTI PASSIVI Concluso."));
+    EXPECT_EQ(count("IMPORTO_RATA = 1000"), 3);
+    EXPECT_EQ(count("DATA_PAGAMENTO = '2024-01-10'"), 1);
+    EXPECT_EQ(listRows({}).size(), 3);
+}
+
+TEST_F(LoansTest, EachInstalmentIsToldBeforeItIsGenerated) {
+    QStringList told;
+    QList<int> stored;
+    const auto record = [&](const QString& text) {
+        told << text;
+        stored << count();
+    };
+    QStringList twelve;
+    for (int j = 1; j <= 12; ++j)
+        twelve << QStringLiteral("%1 di 12").arg(j);
+    const PlanEntry e = loanEntry("10000", "6", 12, 1, 12);
+    EXPECT_FALSE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Visualizza, record).written);
+    EXPECT_EQ(told, twelve);
+    // "No" generates nothing and tells nothing.
+    told.clear();
+    stored.clear();
+    prompter->answers = {false};
+    EXPECT_FALSE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Inserisci, record).written);
+    EXPECT_TRUE(told.isEmpty());
+    // Writing: each instalment is told before its row.
+    prompter->answers = {true};
+    ASSERT_TRUE(creaMutuo(header("MUTUO CANTINA"), e, Mode::Inserisci, record).written);
+    EXPECT_EQ(told, twelve);
+    ASSERT_EQ(stored.size(), 12);
+    EXPECT_EQ(stored.first(), 0);
+    EXPECT_EQ(stored.last(), 11);
+    // The rents count each plan's instalments on their own.
+    rentPlot(farmUnit(QStringLiteral("COLLE")), "A1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "700.00");
+    told.clear();
+    prompter->answers = {true};
+    ASSERT_TRUE(importaAffitti({}, false, {}, record).written);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("1 di 3"), QStringLiteral("2 di 3"), QStringLiteral("3 di 3")}));
+}
+
+TEST_F(LoansTest, ARentImportThatFailsLeavesEverythingAsBefore) {
+    const qint64 colle = farmUnit(QStringLiteral("COLLE"));
+    rentPlot(colle, "A1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "700.00");
+    prompter->answers = {true};
+    ASSERT_TRUE(importaAffitti({}, false, {}).written);
+    EXPECT_EQ(count(), 3);
+    // A second group whose description cannot be stored.
+    const qint64 longName = farmUnit(QString(115, QLatin1Char('Z')));
+    rentPlot(longName, "Z1", supplier, {2024, 1, 1}, {2026, 12, 31}, "ANNUALE", "10.00");
+    runInUnit([&] {
+        DBData::instance().write(DbRole::Main,
+                                 QStringLiteral("UPDATE APPEZZAMENTO SET IMPORTO_A_PAGARE = 900 WHERE ACCOUNT = 100"
+                                                " AND CODICE = 'A1'"));
+    });
+    prompter->answers = {true};
+    EXPECT_FALSE(importaAffitti({}, false, {}).written);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count("IMPORTO_RATA = 700"), 3);
+}
+
+TEST_F(LoansTest, ListWithBalances) {
+    const QString a = insertLoan("MUTUO A");
+    pay(a, QDate(2025, 3, 31));
+    ListFilter f;
+    f.vediSaldi = true;
+    f.direction = QStringLiteral("DEBITO");
+    QList<QVariantMap> r = listRows(f);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE"))).toString(2), QStringLiteral("10000.00"));
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_PAGATO_RATA"))).toString(2), QStringLiteral("2581.99"));
+    const QList<SummaryLine> s = balanceSummary(f, r);
+    EXPECT_EQ(s[0].text, QStringLiteral("**  RIEPILOGO CAPITALE **"));
+    EXPECT_EQ(s[1].text, QStringLiteral(" - C.INIZIALE\t......10.000,00   ↓"));
+    // "Pagati" sums only the paid rows.
+    f.paid = ListFilter::Paid::Pagati;
+    r = listRows(f);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE_RATA"))).toString(2), QStringLiteral("2581.99"));
+    f.direction.clear();
+    EXPECT_EQ(balanceSummary(f, r)[2].text, QStringLiteral("SELEZIONA DEBITO O CREDITO"));
+    // A stored plan loads back with its length.
+    PlanEntry e = loanEntry("10000", "6", 12, 1, 12);
+    e.plusOne = true;
+    e.start = QDate(2025, 4, 30);
+    prompter->answers = {true};
+    ASSERT_TRUE(creaMutuo(header("MUTUO B"), e, Mode::Inserisci).written);
+    for (const QVariantMap& row : listRows({})) {
+        if (row.value(QStringLiteral("DESCRIZIONE")).toString() != QLatin1String("MUTUO B"))
+            continue;
+        const LoadedPlan l = loadPlan(row);
+        EXPECT_TRUE(l.entry.plusOne);
+        EXPECT_TRUE(l.entry.endOfMonth);
+        EXPECT_EQ(l.entry.totalInstalments, QStringLiteral("12"));
+        EXPECT_EQ(l.entry.rate, QStringLiteral("6"));
+    }
+}
+
+class CashFlowTest : public LoansTest {
+protected:
+    void plan(const char* kind, const char* direction, const QDate& due, const char* amount) {
+        estate::Writer w(100);
+        w.insert(QStringLiteral("PIANO_FINANZIARIO"),
+                 {{"DESCRIZIONE", QString::fromLatin1(kind)}, {"AZIENDA", kCompany}, {"TIPO_SCADENZA", direction},
+                  {"NUMERO_DOC_INTERNO", QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")))},
+                  {"NUMERO_PAGAMENTI_ANNO", 1}, {"DATA_SCADENZA", due}, {"IMPORTO_RATA", amount},
+                  {"TIPO_INSERIMENTO", kind}});
+    }
+    cf::Query query(const QDate& da, const QDate& a, const char* cash) const {
+        cf::Query q;
+        q.da = da;
+        q.a = a;
+        q.disponibilita = Decimal::fromString(QString::fromLatin1(cash));
+        return q;
+    }
+    static QString dec(const QVariant& v) { return Decimal::fromVariant(v).toString(2); }
+};
+
+TEST_F(CashFlowTest, ChartAndListOfTheOpeningCashAndOpenItems) {
+    const QDate day(2025, 5, 1);
+    plan("IMPORTO 1 RATA", "CREDITO", QDate(2025, 4, 20), "200");
+    plan("IMPORTO 1 RATA", "DEBITO", QDate(2025, 5, 1), "500");
+    plan("IMPORTO 1 RATA", "DEBITO PREVENTIVO", QDate(2025, 5, 10), "90");
+    // Paid, and another account's: never counted.
+    insertRow(QStringLiteral("SCADENZIARIO"),
+              {{QStringLiteral("ID"), 990001}, {QStringLiteral("ACCOUNT"), 101}, {QStringLiteral("AZIENDA"), kCompany},
+               {QStringLiteral("ANNO"), 2025}, {QStringLiteral("TIPO_DOC"), QStringLiteral("FATTURA FOR")},
+               {QStringLiteral("TIPO_SCADENZA"), QStringLiteral("DEBITO")}, {QStringLiteral("NUMERO_DOC"), 1},
+               {QStringLiteral("NUMERO_DOC_INTERNO"), QStringLiteral("X1")}, {QStringLiteral("DATA_DOC"), QDate(2025, 5, 1)},
+               {QStringLiteral("CLI_FOR"), supplier}, {QStringLiteral("DATA_SCADENZA"), QDate(2025, 5, 12)},
+               {QStringLiteral("IMPORTO_RATA"), QStringLiteral("999")}});
+    plan("IMPORTO 1 RATA", "CREDITO", QDate(2025, 5, 13), "77");
+    runInUnit([] {
+        DBData::instance().write(DbRole::Main, QStringLiteral("UPDATE PIANO_FINANZIARIO SET DATA_PAGAMENTO = DATA_SCADENZA"
+                                                              " WHERE ACCOUNT = 100 AND IMPORTO_RATA = 77"));
+    });
+    TenantCheck check;
+    const cf::Query q = query(day, QDate(2025, 5, 31), "1000");
+    const QList<cf::ChartRow> c = cf::chartRows(q);
+    ASSERT_EQ(c.size(), 2);
+    EXPECT_EQ(c[0].descrizione, QStringLiteral("Saldo Ini."));
+    EXPECT_EQ(c[0].mese, 4);
+    EXPECT_EQ(c[0].crediti.toString(2), QStringLiteral("1200.00"));
+    EXPECT_EQ(c[0].debiti.toString(2), QStringLiteral("0.00"));
+    EXPECT_EQ(c[0].deltaProg.toString(2), QStringLiteral("1200.00"));
+    EXPECT_EQ(c[1].descrizione, QStringLiteral("5  2025"));
+    EXPECT_EQ(c[1].debiti.toString(2), QStringLiteral("500.00"));   // the preventive debit never counts here
+    EXPECT_EQ(c[1].delta.toString(2), QStringLiteral("-500.00"));
+    EXPECT_EQ(c[1].deltaProg.toString(2), QStringLiteral("700.00"));
+    EXPECT_EQ(cf::chartTitle(q, c), QStringLiteral("PIANO FINANZIARIO      DI TUTTE LE AZIENDE      SALDO AL 31.05.2025 € 700,00"));
+
+    const QList<cf::ListRow> l = cf::listRows(q);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0].value(QStringLiteral("DESCRIZIONE")).toString(), QStringLiteral("IMPORTO 1 RATA"));
+    EXPECT_EQ(dec(l[0].value(QStringLiteral("DELTA"))), QStringLiteral("610.00"));   // with the preventive debit
+    EXPECT_EQ(dec(l[1].value(QStringLiteral("IMPORTO_RATA"))), QStringLiteral("0.00"));
+    EXPECT_EQ(l[1].value(QStringLiteral("DESCRIZIONE")).toString(), QStringLiteral("Saldo Iniziale"));
+    EXPECT_EQ(dec(l[1].value(QStringLiteral("DELTA"))), QStringLiteral("200.00"));
+    EXPECT_EQ(dec(l[2].value(QStringLiteral("DELTA"))), QStringLiteral("700.00"));   // the debit due on the first day
+    EXPECT_EQ(l[3].value(QStringLiteral("DESCRIZIONE")).toString(), QStringLiteral("Disponibilità"));
+    EXPECT_EQ(dec(l[3].value(QStringLiteral("DELTA"))), QStringLiteral("1200.00"));
+    cf::Query noPrev = q;
+    noPrev.debiti = false;
+    EXPECT_EQ(cf::listRows(noPrev).size(), 3);
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+TEST_F(CashFlowTest, AnyPeriodHasItsMonths) {
+    plan("IMPORTO 1 RATA", "CREDITO", QDate(2041, 2, 10), "300");
+    const QList<cf::ChartRow> c = cf::chartRows(query(QDate(2041, 1, 1), QDate(2041, 12, 31), "0"));
+    ASSERT_EQ(c.size(), 13);
+    EXPECT_EQ(c[2].crediti.toString(2), QStringLiteral("300.00"));
+    EXPECT_EQ(c[12].deltaProg.toString(2), QStringLiteral("300.00"));
+    const auto p = cf::period(2, 0, QDate(2025, 7, 1));
+    EXPECT_EQ(p.first, QDate(2025, 2, 1));
+    EXPECT_EQ(p.second, QDate(2025, 2, 28));
+    EXPECT_EQ(cf::period(0, 2024, QDate(2025, 7, 1)).second, QDate(2024, 12, 31));
+}
+
+TEST_F(CashFlowTest, OpeningCashPerCompanyAndTheirSum) {
+    EXPECT_TRUE(cf::storeOpeningCash(kCompany, QStringLiteral("1.500,25")));
+    EXPECT_FALSE(cf::storeOpeningCash(QVariant(), QStringLiteral("9")));
+    EXPECT_EQ(cf::openingCash(kCompany, {}).toString(2), QStringLiteral("1500.25"));
+    EXPECT_EQ(cf::openingCash(QVariant(), {kCompany, 99}).toString(2), QStringLiteral("1500.25"));
+    EXPECT_EQ(cf::openingCash(99, {}).toString(2), QStringLiteral("0.00"));
+}
+
+TEST(LoanPanel, LayoutRulesByKind) {
+    struct Case {
+        const char* name;
+        QString kind;
+        bool complete, direction, modifying;
+        bool info, values, single, buttons;
+        const char* insert;
+        const char* riscatto;   // caption, "" when hidden
+        bool totalInstalments, plusOne;
+    };
+    const QList<Case> cases = {
+        {"mutuo completo", kMutuo, true, false, false, true, true, false, true, "INSERISCI", "", false, true},
+        {"mutuo senza controparte", kMutuo, false, false, false, false, false, false, false, "INSERISCI", "", false, true},
+        {"leasing caricato", kLeasing, true, false, true, true, true, false, true, "MODIFICA", "Ultima Rata", true, false},
+        {"importo + rate senza credito o debito", kImportoRate, true, false, false, false, false, false, false,
+         "INSERISCI", "", true, false},
+        {"importo 1 rata con debito", kImporto1Rata, true, true, false, true, false, true, true, "INSERISCI", "", true,
+         false},
+        {"preammortamento", kPreAmm, true, false, false, true, true, false, true, "INSERISCI", "Prima Rate se <>", true,
+         false},
+        {"affitti", kAffitti, false, false, false, false, false, false, true, "AGGIORNA DA APZ", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PanelLayout l = panelLayout(c.kind, c.complete, c.direction, c.modifying);
+        EXPECT_EQ(l.info, c.info);
+        EXPECT_EQ(l.values, c.values);
+        EXPECT_EQ(l.single, c.single);
+        EXPECT_EQ(l.buttons, c.buttons);
+        EXPECT_EQ(l.insertCaption, QString::fromLatin1(c.insert));
+        EXPECT_EQ(l.riscatto ? l.riscattoCaption : QString(), QString::fromLatin1(c.riscatto));
+        EXPECT_EQ(l.totalInstalments, c.totalInstalments);
+        EXPECT_EQ(l.plusOne, c.plusOne);
+    }
+}
+
+TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
+    LoansTab tab(nullptr, nullptr);
+    tab.resize(1340, 640);
+    tab.show();
+    tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
+    tab.cbTipoML->activated(tab.cbTipoML->currentIndex());
+    tab.cbAziendaML->setCurrentIndex(tab.cbAziendaML->findData(qint64(kCompany)));
+    tab.eDescML->setText(QStringLiteral("LEASING VENDEMMIATRICE"));
+    tab.cbCliForML->setCurrentIndex(tab.cbCliForML->findData(supplier));
+    tab.visualizza();
+    EXPECT_TRUE(tab.gbValoriML->isVisibleTo(&tab));
+    EXPECT_TRUE(tab.eImportoTotML->isReadOnly());
+    tab.dtpDataInizioML->setDate(QDate(2025, 3, 1));
+    tab.cbPeriodicitaML->setCurrentIndex(tab.cbPeriodicitaML->findText(QStringLiteral("Trimestrale")));
+    tab.cbPeriodicitaML->activated(tab.cbPeriodicitaML->currentIndex());
+    tab.eDurataAnniML->setText(QStringLiteral("2"));
+    tab.eDurataAnniML->editingFinished();
+    tab.eImportoRataML->setText(QStringLiteral("1000"));
+    tab.eImportoRataML->editingFinished();
+    EXPECT_EQ(tab.eNRateAnnoML->text(), QStringLiteral("4"));
+    EXPECT_EQ(tab.eImportoTotML->text(), QStringLiteral("8.000,00"));
+    tab.btVisualizzaML->click();
+    EXPECT_EQ(tab.right->currentWidget(), tab.mmAmmortamento);
+    EXPECT_EQ(tab.btVisualizzaML->text(), QStringLiteral("NASCONDI"));
+    EXPECT_TRUE(tab.mmAmmortamento->toPlainText().contains(QStringLiteral("008/008\t\t01/12/2026")));
+    EXPECT_EQ(tab.lbProgML->text(), QStringLiteral("8 di 8"));
+    prompter->answers = {true};
+    tab.btInserisciML->click();
+    EXPECT_EQ(count(), 8);
+    EXPECT_EQ(tab.btInserisciML->text(), QStringLiteral("MODIFICA"));
+    ASSERT_EQ(tab.dbgML->rowCount(), 1);
+    EXPECT_EQ(tab.dbgML->item(0, 2)->text(), QStringLiteral("LEASING VENDEMMIATRICE"));
+    EXPECT_FALSE(tab.cbTipoML->isEnabled());   // a stored plan keeps its kind
+    tab.btDettagliML->click();
+    EXPECT_EQ(tab.dbgDettML->rowCount(), 8);
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppMutuiSint"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(QStringLiteral("mutui.pdf"));
+    ASSERT_TRUE(tab.stampaRiepilogo()) << prompter->lastMessage().toStdString();
+    const QString text = flat(pdfText(rep.pdfFileName));
+    EXPECT_TRUE(text.contains(QStringLiteral("RIEPILOGO MUTUI - LEASING"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LEASING VENDEMMIATRICE"))) << text.toStdString();
+    reports::Report& det = reports::MDBReport().report(QStringLiteral("ppMutuoDett"));
+    det.device = reports::Report::Device::Pdf;
+    det.pdfFileName = pdfPath(QStringLiteral("mutuo.pdf"));
+    ASSERT_TRUE(tab.stampaDettaglio());
+    EXPECT_TRUE(flat(pdfText(det.pdfFileName)).contains(QStringLiteral("008/008")));
+}
+
+TEST_F(LoansTest, UntickingVediSaldiKeepsTheChosenDirection) {
+    insertLoan("MUTUO A");
+    PlanEntry credit;
+    credit.kind = kImportoRate;
+    credit.direction = QStringLiteral("CREDITO");
+    credit.start = QDate(2025, 2, 1);
+    credit.total = QStringLiteral("600");
+    credit.instalment = QStringLiteral("100");
+    credit.perYear = QStringLiteral("12");
+    credit.years = QStringLiteral("1");
+    credit.totalInstalments = QStringLiteral("6");
+    prompter->answers = {true};
+    ASSERT_TRUE(creaMutuo(header("AFFITTO ATTIVO"), credit, Mode::Inserisci).written);
+    LoansTab tab(nullptr, nullptr);
+    tab.filtra();
+    EXPECT_EQ(tab.dbgML->rowCount(), 2);
+    tab.cbVediSaldiML->setChecked(true);
+    tab.cbCreditoDebitoFML->setCurrentIndex(tab.cbCreditoDebitoFML->findText(QStringLiteral("DEBITO")));
+    tab.filtra();
+    ASSERT_EQ(tab.dbgML->rowCount(), 1);
+    tab.cbVediSaldiML->setChecked(false);
+    EXPECT_EQ(tab.dbgML->rowCount(), 1);   // not read again
+    tab.filtra();
+    ASSERT_EQ(tab.dbgML->rowCount(), 1);
+    EXPECT_EQ(tab.dbgML->item(0, 2)->text(), QStringLiteral("MUTUO A"));
+}
+
+TEST_F(AccountingTest, DemoEstateHasLoansRentsAndOpeningCash) {
+    const QDate today(2025, 11, 20);
+    Clock::set(QDateTime(today, QTime(10, 0)));
+    estate::Writer w(100);
+    estate::buildEstate(w, estate::EstateSize::Demo, today);
+    QStringList kinds;
+    for (const QVariantMap& r : listRows({}))
+        kinds << r.value(QStringLiteral("TIPO_INSERIMENTO")).toString();
+    EXPECT_TRUE(kinds.contains(kMutuo));
+    EXPECT_TRUE(kinds.contains(kLeasing));
+    EXPECT_TRUE(kinds.contains(kAffitti));
+    cf::Query q;
+    q.da = QDate(2025, 1, 1);
+    q.a = QDate(2025, 12, 31);
+    QList<qint64> ids;
+    for (const QVariantMap& r : DBData::instance().readRows(DbRole::Main, QStringLiteral("SELECT ID FROM AZIENDA WHERE ACCOUNT = 100")))
+        ids << r.value(QStringLiteral("ID")).toLongLong();
+    q.disponibilita = cf::openingCash(QVariant(), ids);
+    EXPECT_GT(q.disponibilita, Decimal());
+    EXPECT_EQ(cf::chartRows(q).size(), 13);
+
+    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        AreaRegistry areas;
+        accounting::registerAccountingArea(areas);
+        accounting::TfrmMainContabilita win(nullptr);
+        win.resize(1366, 728);
+        win.show();
+        QApplication::processEvents();
+        auto* loans = win.findChild<LoansTab*>();
+        auto* flow = win.findChild<cf::CashFlowTab*>();
+        ASSERT_NE(loans, nullptr);
+        ASSERT_NE(flow, nullptr);
+        win.PageControl1->setCurrentWidget(loans);
+        loans->cbVediSaldiML->setChecked(true);
+        loans->cbCreditoDebitoFML->setCurrentIndex(loans->cbCreditoDebitoFML->findText(QStringLiteral("DEBITO")));
+        loans->filtra();
+        QApplication::processEvents();
+        EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-loans-list.png"))));
+        for (int r = 0; r < loans->dbgML->rowCount(); ++r)
+            if (loans->listRowsShown.value(loans->dbgML->item(r, 0)->data(Qt::UserRole).toInt())
+                    .value(QStringLiteral("TIPO_INSERIMENTO")) == kMutuo)
+                loans->dbgML->setCurrentCell(r, 0);
+        loans->btDettagliML->click();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-loans-instalments.png"))));
+        win.PageControl1->setCurrentWidget(flow);
+        flow->refresh();
+        flow->evidenzia();
+        QApplication::processEvents();
+        EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-cash-flow-list.png"))));
+        flow->rbGraficoPF->setChecked(true);
+        flow->refresh();
+        QApplication::processEvents();
+        EXPECT_TRUE(win.grab().save(QDir(out).filePath(QStringLiteral("accounting-cash-flow-chart.png"))));
+    }
+    Clock::reset();
+}
+
+} // namespace orv::test

@@ -1,0 +1,236 @@
+// The regulation group editor's window: reopening a group, the spin
+// buttons, the number keys, the close question, the year list; its place in
+// the contract of the editors that store per action; and the pictures of
+// the editor and of the regulation tab.
+#include "ActionEditorContract.h"
+#include "EditorContract.h"
+#include "HarvestFixture.h"
+
+#include "harvest/regulations/ConsortiaTab.h"
+#include "harvest/regulations/Disciplinare.h"
+#include "harvest/window/MainRaccolta.h"
+#include "harvest/regulations/RegulationTab.h"
+#include "toolkit/grids/RegisterView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orv;
+using namespace orv::harvest;
+using namespace orv::test;
+
+namespace {
+
+void chooseText(QComboBox* cb, const QString& text) {
+    const int i = cb->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    cb->setCurrentIndex(i);
+    emit cb->activated(i);
+}
+
+// A complete new Sangiovese regulation typed into the editor.
+void fillRegulation(TfrmDisciplinare* f, const QString& name) {
+    f->eDescrizione->setText(name);
+    chooseText(f->cbConsorzio, QStringLiteral("PROSECCO DOC"));
+    chooseText(f->cbDenConsBase, QStringLiteral("DOC"));
+    chooseText(f->cbTipoColtura, QStringLiteral("VITE"));
+    chooseText(f->cbVarietaColtura, QStringLiteral("SANGIOVESE"));
+    f->eQliBaseHA->setText(QStringLiteral("100"));
+    f->eQliBaseHa1A->setText(QStringLiteral("60"));
+    f->eEuBaseQle->setText(QStringLiteral("50"));
+}
+
+int storedGroups() {
+    return MDBData()
+        .scalar(DbRole::MainAux,
+                QStringLiteral("SELECT COUNT(DISTINCT ID_RAGGRUPPAMENTO) FROM DISCIPLINARE WHERE ACCOUNT = 100"))
+        .toInt();
+}
+
+class DisciplinareFormTest : public HarvestTest {};
+
+TEST_F(DisciplinareFormTest, AStoredGroupReopensInTheWindow) {
+    TfrmDisciplinare insert(nullptr);
+    insert.frmSTATO = QStringLiteral("INSERIMENTO");
+    insert.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(insert.cbAnno->currentText(), "2024");
+    EXPECT_FALSE(insert.gbTerreni->isVisible()) << "the land box waits for a crop";
+    fillRegulation(&insert, QStringLiteral("Chianti 2024"));
+    EXPECT_TRUE(insert.gbTerreni->isVisible());
+    EXPECT_EQ(insert.lbMqT->text(), "18.000");
+    EXPECT_EQ(insert.eQProducibiliTot->text(), "130");
+    ASSERT_TRUE(insert.inserisciModifica()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(insert.lbUltimoInsMod->text(), "ULTIMO INS: Chianti 2024");
+    const QString group = insert.eID_RAGGRUPPAMENTO->text();
+    insert.Button2->click();
+    EXPECT_FALSE(insert.isVisible()) << "after a save the editor closes without asking";
+    EXPECT_TRUE(prompter->questions.isEmpty());
+
+    TfrmDisciplinare edit(nullptr);
+    edit.frmSTATO = QStringLiteral("MODIFICA");
+    edit.eID_RAGGRUPPAMENTO->setText(group);
+    edit.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.eDescrizione->text(), "Chianti 2024");
+    EXPECT_EQ(edit.cbDenConsBase->currentText(), "DOC");
+    EXPECT_EQ(edit.cbConsorzio->currentText(), "PROSECCO DOC");
+    EXPECT_EQ(edit.cbVarietaColtura->currentText(), "SANGIOVESE");
+    EXPECT_EQ(edit.eQliBaseHA->text(), "100");
+    EXPECT_TRUE(edit.gbTerreni->isVisible());
+    EXPECT_EQ(edit.lbMqT->text(), "15.000") << "the productive plots the group holds";
+    EXPECT_EQ(edit.gbSuperfici->title(), "SUPERFICI MQ - Piantumate fino all'Anno di Riferimento (2024)");
+    // The plots' colours by age.
+    for (int i = 0; i < edit.clbAppezza->count(); ++i) {
+        QListWidgetItem* it = edit.clbAppezza->item(i);
+        const QColor c = it->foreground().color();
+        if (it->text() == QLatin1String("Vigna Vecchia"))
+            EXPECT_EQ(c, QColor(0, 255, 0));
+        else if (it->text() == QLatin1String("Vigna Giovane"))
+            EXPECT_EQ(c, QColor(255, 255, 0));
+        else
+            EXPECT_EQ(c, QColor(255, 0, 0)) << it->text().toStdString();
+    }
+    ASSERT_TRUE(edit.inserisciModifica());
+    EXPECT_EQ(prompter->lastMessage(), "MODIFICATO Chianti 2024\r\nMODIFICA CONCLUSA");
+    EXPECT_EQ(storedGroups(), 1);
+}
+
+TEST_F(DisciplinareFormTest, SpinButtonsNumberKeysYearAndTheCloseQuestion) {
+    TfrmDisciplinare f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    QCoreApplication::processEvents();
+    fillRegulation(&f, QStringLiteral("Chianti"));
+    // Steps of 5, and the figures follow.
+    f.findChild<QToolButton*>(QStringLiteral("eQliBaseHA_UP"))->click();
+    EXPECT_EQ(f.eQliBaseHA->text(), "105");
+    EXPECT_EQ(f.eQProducibiliBase->text(), "135");
+    f.findChild<QToolButton*>(QStringLiteral("eQliBaseHa1A_DOWN"))->click();
+    EXPECT_EQ(f.eQliBaseHa1A->text(), "55");
+    // A point becomes a comma; letters are refused.
+    f.eEuBaseQle->clear();
+    QTest::keyClicks(f.eEuBaseQle, QStringLiteral("12.5a"));
+    EXPECT_EQ(f.eEuBaseQle->text(), "12,5");
+    // The year list runs around the current year and takes a typed one.
+    EXPECT_EQ(f.cbAnno->itemText(0), "2021");
+    EXPECT_EQ(f.cbAnno->itemText(f.cbAnno->count() - 1), "2026");
+    f.cbAnno->setEditText(QStringLiteral("2031"));
+    EXPECT_EQ(f.gbSuperfici->title(), "SUPERFICI MQ - Piantumate fino all'Anno di Riferimento (2031)");
+    EXPECT_EQ(f.lbMq2->text(), "20.000") << "every dated plot is old enough by then";
+    // Nothing stored yet: closing asks, and No keeps the editor open.
+    prompter->answers << false;
+    f.Button1->click();
+    EXPECT_EQ(prompter->questions.last(), "NON è stato fatto nessun inserimento/modifica vuoi uscire comunque?");
+    EXPECT_TRUE(f.isVisible());
+    prompter->answers << true;
+    f.Button1->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(storedGroups(), 0);
+    // Within a 1366x768 screen.
+    EXPECT_LE(f.width(), 1366);
+    EXPECT_LE(f.height(), 768);
+}
+
+TEST_F(DisciplinareFormTest, MissingDataFromTheWindow) {
+    TfrmDisciplinare f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    QCoreApplication::processEvents();
+    f.Button3->click();
+    EXPECT_TRUE(prompter->lastMessage().startsWith(
+        "Attenzione, ci sono delle informazioni mancanti \r\n- Descrizione\r\n- Consorzio Base\r\n"))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.lbUltimoInsMod->text(), "NESSUN INSERIMENTO O MODIFICA");
+    EXPECT_EQ(storedGroups(), 0);
+}
+
+// Pictures, written when ORV_HARVEST_SCREENSHOTS names a folder (run under
+// Xvfb with a 1366x768 screen).
+TEST_F(DisciplinareFormTest, Screenshots) {
+    const QString out = qEnvironmentVariable("ORV_HARVEST_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_HARVEST_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    {
+        TfrmDisciplinare f(nullptr);
+        f.frmSTATO = QStringLiteral("INSERIMENTO");
+        f.setWindowTitle(QStringLiteral("INSERIMENTO NUOVO DISCIPLINARE"));
+        f.show();
+        QCoreApplication::processEvents();
+        fillRegulation(&f, QStringLiteral("Chianti Colli Senesi 2024"));
+        f.eQliBaseRidottoHA->setText(QStringLiteral("80"));
+        chooseText(f.cbConsorzioSupero, QStringLiteral("ASOLO DOCG"));
+        chooseText(f.cbDenConsSupero, QStringLiteral("IGT"));
+        f.eQliSupeHA->setText(QStringLiteral("20"));
+        f.eQliSupeHa1A->setText(QStringLiteral("10"));
+        f.eEuSupeQle->setText(QStringLiteral("30"));
+        f.eNote->setText(QStringLiteral("Resa ridotta con verbale del 3 maggio"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f.inserisciModifica()) << prompter->lastMessage().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.grab().save(out + QStringLiteral("/harvest-regulation-editor.png")));
+        f.Button2->click();
+    }
+    {
+        QListWidget farms, plots;
+        DisciplinareLogic l(&farms, &plots);
+        l.startInsert();
+        l.descrizione = QStringLiteral("Merlot del Poggio 2024");
+        l.consorzio = HarvestEstate::consortium("NO CONSORZIO");
+        l.denominazione = QStringLiteral("IGT");
+        l.chooseCropType(HarvestEstate::kVite);
+        l.chooseVariety(HarvestEstate::kMerlot);
+        l.base = {QStringLiteral("120"), QStringLiteral("80"), QStringLiteral("0"), QStringLiteral("70")};
+        ASSERT_TRUE(l.save());
+    }
+    TfrmMainRaccolta w(nullptr);
+    w.resize(1366, 740);
+    w.show();
+    QCoreApplication::processEvents();
+    w.tsDisciplinare->list->selectRow(0);
+    emit w.tsDisciplinare->dbgDisciplinare->clicked(w.tsDisciplinare->dbgDisciplinare->currentIndex());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(out + QStringLiteral("/harvest-regulations-tab.png")));
+    w.pcRaccolta->setCurrentWidget(w.tsConsorzi);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(out + QStringLiteral("/harvest-consortia-tab.png")));
+}
+
+} // namespace
+
+ORV_ACTION_EDITOR_CONTRACT(regulationGroup) {
+    ActionEditorCase c;
+    c.name = QStringLiteral("TfrmDisciplinare");
+    c.upgraded = true;
+    c.prepare = [] {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+            harvest::registerHarvestArea(areas);
+        }
+        HarvestEstate::build();
+        HarvestEstate::buildOther();
+    };
+    c.open = [](QWidget* owner) -> QDialog* {
+        auto* f = new TfrmDisciplinare(owner);
+        f->frmSTATO = QStringLiteral("INSERIMENTO");
+        return f;
+    };
+    c.fill = [](QDialog* d) { fillRegulation(static_cast<TfrmDisciplinare*>(d), QStringLiteral("Chianti 2024")); };
+    c.act = [](QDialog* d) { return static_cast<TfrmDisciplinare*>(d)->inserisciModifica(); };
+    c.committed = [] { return storedGroups(); };
+    c.otherRows = [] { return storedGroup(HarvestEstate::kOtherGroup, 200).join('|'); };
+    c.failTable = QStringLiteral("DISCIPLINARE");
+    return c;
+}

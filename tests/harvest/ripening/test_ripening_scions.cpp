@@ -1,0 +1,456 @@
+// The ripening samples (store by key, units, the list as filter, the curves
+// of daily averages) and the scions: the register's search, the scion
+// documents with their varieties, and the nursery form, print and delete
+// reached through the registry.
+#include "ActionEditorContract.h"
+#include "EditorContract.h"
+#include "HarvestFixture.h"
+
+#include "accounting/AccountingArea.h"
+#include "data/NamedQuery.h"
+#include "estate/AccountingEstate.h"
+#include "estate/RegistriesEstate.h"
+#include "harvest/window/MainRaccolta.h"
+#include "harvest/ripening/RipeningLogic.h"
+#include "harvest/ripening/RipeningTab.h"
+#include "harvest/scions/ScionsLogic.h"
+#include "harvest/scions/ScionsTab.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/grids/RegisterView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orv::harvest;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kValle = 1202;
+
+class RipeningTest : public HarvestTest {
+protected:
+    void SetUp() override {
+        HarvestTest::SetUp();
+        estate::Writer w(100);
+        estate::land::place(w, "LU1202", "Valle", "Valle", {{"ID", kValle}});
+    }
+    static RipeningEntry entry(qint64 place, const char* factor, const char* value, QDate day = {2024, 8, 20},
+                               const char* note = "") {
+        RipeningEntry e;
+        e.date = day;
+        e.place = place;
+        e.crop = HarvestEstate::kVite;
+        e.varietyText = RipeningLogic::varietyItem(HarvestEstate::kSangiovese, QStringLiteral("SANGIOVESE"), {});
+        e.factor = QString::fromLatin1(factor);
+        e.value = QString::fromLatin1(value);
+        e.note = QString::fromUtf8(note);
+        return e;
+    }
+    // "FACTOR day value unit note" of every stored row, as another
+    // connection sees them.
+    static QStringList stored() {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::MainAux,
+                                     QStringLiteral("SELECT FATTORE, DATA_PRELIEVO, VALORE, UM, NOTE, LUOGO FROM MATURAZIONE "
+                                                    "WHERE ACCOUNT = 100 ORDER BY FATTORE, DATA_PRELIEVO, LUOGO"));
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(q.value(0).toString(), q.value(1).toDate().toString(QStringLiteral("dd/MM")),
+                            Decimal::fromVariant(q.value(2)).toString(2), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString());
+        return out;
+    }
+};
+
+TEST_F(RipeningTest, TheSameKeyKeepsOneRowAnotherDayAddsOne) {
+    underTenantCheck([&] {
+        EXPECT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "180,5", {2024, 8, 20}, "prima")));
+        EXPECT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "195")));
+        EXPECT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "201", {2024, 8, 27})));
+        EXPECT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ACIDITA", "9,25")));
+    });
+    // The second value replaced the first and its empty note kept the stored
+    // one; sugars in g/l, acids in meq/l.
+    EXPECT_EQ(stored(), (QStringList{"ACIDITA 20/08 9.25 meq/l  1201", "ZUCCHERI 20/08 195.00 g/l prima 1201",
+                                     "ZUCCHERI 27/08 201.00 g/l  1201"}));
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+}
+
+TEST_F(RipeningTest, BadInputStoresNothing) {
+    RipeningEntry incomplete = entry(0, "", "");
+    incomplete.crop = 0;
+    incomplete.varietyText.clear();
+    const struct {
+        RipeningEntry e;
+        QString message;
+    } cases[] = {
+        {incomplete, RipeningLogic::missingText(
+                         "- Luogo\r\n- Tipo Coltura\r\n- Varietà Coltura\r\n- Tipo Valore\r\n- Valore\r\n")},
+        {entry(HarvestEstate::kColle, "MALICO", ""), RipeningLogic::missingText("- Valore\r\n")},
+        {entry(HarvestEstate::kColle, "MALICO", "abc"), RipeningLogic::notNumberText("abc")},
+        {entry(HarvestEstate::kColle, "MALICO", "3,4,5"), RipeningLogic::notNumberText("3,4,5")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(RipeningLogic::store(c.e));
+        EXPECT_EQ(prompter->lastMessage(), c.message);
+    }
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(RipeningTest, AFailedWriteSaysSoAndStoresNothing) {
+    DBData& d = MDBData();
+    d.write(DbRole::Main, QStringLiteral("CREATE EXCEPTION GT_MAT_FAIL 'campione rifiutato'"));
+    d.write(DbRole::Main, QStringLiteral("CREATE TRIGGER GT_MAT_FAIL_TRG FOR MATURAZIONE ACTIVE BEFORE INSERT OR UPDATE "
+                                         "POSITION 0 AS BEGIN IF (NEW.VALORE > 900) THEN EXCEPTION GT_MAT_FAIL; END"));
+    EXPECT_FALSE(RipeningLogic::store(entry(HarvestEstate::kColle, "TARTARICO", "999")));
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Errore  inserimento MATURAZIONE \r\n"));
+    EXPECT_TRUE(prompter->lastMessage().contains("campione rifiutato")) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(RipeningTest, CurvesAverageThePlacesOfADay) {
+    for (const auto& [place, day, value] : {std::tuple{HarvestEstate::kColle, 20, "180"}, {kValle, 20, "190"},
+                                           {HarvestEstate::kColle, 27, "200"}})
+        ASSERT_TRUE(RipeningLogic::store(entry(place, "ZUCCHERI", value, {2024, 8, day})));
+    ASSERT_TRUE(RipeningLogic::store(entry(kValle, "ACIDITA", "10", {2024, 8, 20})));
+    // Last year's sample stays out of this year's curves.
+    ASSERT_TRUE(RipeningLogic::store(entry(kValle, "ZUCCHERI", "100", {2023, 8, 20})));
+    auto ys = [](const QList<QPointF>& pts) {
+        QStringList out;
+        for (const QPointF& p : pts)
+            out << QStringLiteral("%1=%2")
+                       .arg(QDateTime::fromMSecsSinceEpoch(qint64(p.x())).date().toString(QStringLiteral("dd/MM")))
+                       .arg(p.y());
+        return out;
+    };
+    RipeningEntry all = entry(0, "", "");
+    all.crop = 0;
+    all.varietyText.clear();
+    underTenantCheck([&] {
+        EXPECT_EQ(ys(RipeningLogic::curve(all, QStringLiteral("ZUCCHERI"))), (QStringList{"20/08=185", "27/08=200"}));
+        RipeningEntry colle = all;
+        colle.place = HarvestEstate::kColle;
+        colle.placeName = QStringLiteral("Colle");
+        EXPECT_EQ(ys(RipeningLogic::curve(colle, QStringLiteral("ZUCCHERI"))), (QStringList{"20/08=180", "27/08=200"}));
+        EXPECT_EQ(RipeningLogic::chartTitle(colle), "CURVE MATURAZIONE      ANNO 2024   LUOGO Colle  ");
+    });
+    EXPECT_EQ(RipeningLogic::chartTitle(all), "CURVE MATURAZIONE      ANNO 2024    MEDIA LUOGHI  ");
+    EXPECT_TRUE(RipeningLogic::curve(all, QStringLiteral("MALICO")).isEmpty());
+}
+
+TEST_F(RipeningTest, TheEntryFiltersTheListAndTheFactorColoursItsCell) {
+    ASSERT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "180")));
+    ASSERT_TRUE(RipeningLogic::store(entry(kValle, "ACIDITA", "9")));
+    RipeningTab tab;
+    tab.fillLookups();
+    tab.dtpDataMaturazione->setDate(QDate(2024, 8, 20));
+    tab.filtraMaturazione();
+    EXPECT_EQ(tab.dbgMaturazione->rowCount(), 2);
+    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0).mid(0, 7),
+              (QStringList{"ACIDITA", "20/08/2024", "VITE", "SANGIOVESE", "meq/l", "9,00", "Valle"}));
+    tab.cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+    tab.filtraMaturazione();
+    ASSERT_EQ(tab.dbgMaturazione->rowCount(), 1);
+    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[6], "Colle");
+    // Another year shows nothing; the reset goes back to today's year.
+    tab.dtpDataMaturazione->setDate(QDate(2023, 8, 20));
+    EXPECT_EQ(tab.dbgMaturazione->rowCount(), 0);
+    tab.imgResetMaturazioneClick();
+    EXPECT_EQ(tab.cbTipoValoreMaturazione->currentText(), QString());
+    EXPECT_EQ(tab.dbgMaturazione->rowCount(), 2);
+    // The variety items of the crop type, and the id read back from one.
+    tab.cbTipoColturaMaturazione->setCurrentIndex(tab.cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
+    tab.cbTipoColturaMaturazioneClick();
+    EXPECT_EQ(tab.cbVarietaColturaMaturazione->itemText(2), "1011-SANGIOVESE ");
+    EXPECT_EQ(RipeningLogic::varietyIdOf(tab.cbVarietaColturaMaturazione->itemText(2)), 1011);
+
+    const struct {
+        const char* text;
+        QColor colour;
+    } colours[] = {{"ZUCCHERI", QColor(255, 255, 0)}, {"ACIDITA", QColor(255, 140, 0)},
+                   {"MALICO", QColor(34, 139, 34)},   {"TARTARICO", QColor(0, 191, 255)},
+                   {"ALTRO", QColor(255, 255, 255)}};
+    for (const auto& c : colours)
+        EXPECT_EQ(RipeningLogic::factorColour(QString::fromLatin1(c.text)), c.colour) << c.text;
+}
+
+// The ripening entry of the harvest window stores per action: each
+// "INSERISCI  - MODIFICA" is committed at once.
+ORV_ACTION_EDITOR_CONTRACT(ripeningEntry) {
+    ActionEditorCase c;
+    c.name = QStringLiteral("TfrmMainRaccolta_Maturazione");
+    c.upgraded = true;
+    c.prepare = [] {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+            harvest::registerHarvestArea(areas);
+        }
+        HarvestEstate::build();
+        HarvestEstate::buildOther();
+        estate::Writer other(kOtherAccount);
+        other.insert(QStringLiteral("MATURAZIONE"),
+                     {{"DATA_PRELIEVO", QDate(2024, 8, 20)}, {"FATTORE", "ZUCCHERI"}, {"UM", "g/l"}, {"VALORE", "170"},
+                      {"LUOGO", 2201}, {"TIPO_COLTURA", 2001}, {"VARIETA_COLTURA", 2011}, {"NOTE", kOtherAccountMark}});
+    };
+    c.open = [](QWidget* owner) -> QDialog* { return new TfrmMainRaccolta(owner); };
+    c.fill = [](QDialog* d) {
+        RipeningTab* t = static_cast<TfrmMainRaccolta*>(d)->tsMaturazione;
+        t->cbLuogoMaturazione->setCurrentIndex(t->cbLuogoMaturazione->findData(HarvestEstate::kColle));
+        t->cbTipoColturaMaturazione->setCurrentIndex(t->cbTipoColturaMaturazione->findData(HarvestEstate::kVite));
+        t->cbTipoColturaMaturazioneClick();
+        t->cbVarietaColturaMaturazione->setCurrentIndex(
+            t->cbVarietaColturaMaturazione->findText(QStringLiteral("1011-"), Qt::MatchStartsWith));
+        t->cbTipoValoreMaturazione->setCurrentText(QStringLiteral("ZUCCHERI"));
+        t->eValoreMaturazione->setText(QStringLiteral("182,5"));
+    };
+    c.act = [](QDialog* d) { return static_cast<TfrmMainRaccolta*>(d)->tsMaturazione->Button1Click(); };
+    auto rowsOf = [](int account) {
+        QStringList out;
+        QSqlQuery q = MDBData().read(DbRole::MainAux,
+                                     QStringLiteral("SELECT FATTORE, VALORE, NOTE FROM MATURAZIONE WHERE ACCOUNT = :A "
+                                                    "ORDER BY ID"),
+                                     {{QStringLiteral("A"), account}});
+        while (q.next())
+            out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+        return out;
+    };
+    c.committed = [rowsOf] { return int(rowsOf(100).size()); };
+    c.otherRows = [rowsOf] { return rowsOf(kOtherAccount).join('|'); };
+    c.failTable = QStringLiteral("MATURAZIONE");
+    return c;
+}
+
+// ---- Scions ----------------------------------------------------------------------
+
+class ScionsTest : public HarvestTest {
+protected:
+    void SetUp() override {
+        HarvestTest::SetUp();
+        estate::Writer w(100);
+        customer = estate::registries::party(w, "CL1", "Vivai Bianchi", "Bianchi", "CLI");
+        auto plant = [&](int plot, int variety, const char* clone, int row, const char* name) {
+            return w.insert(QStringLiteral("BARBATELLE"),
+                            {{"DATA_CREAZIONE", QDate(2020, 1, 1)}, {"AZIENDA", HarvestEstate::kRossi},
+                             {"LUOGO", HarvestEstate::kColle}, {"PODERE", HarvestEstate::kPoggio}, {"APPEZZAMENTO", plot},
+                             {"TIPO_COLTURA", HarvestEstate::kVite}, {"VARIETA_COLTURA", variety}, {"CLONE", clone},
+                             {"FILARE", row}, {"NOME_APZ_INTERNO", name}, {"CATEGORIA", "BASE"}});
+        };
+        sangR24 = plant(HarvestEstate::kVecchia, HarvestEstate::kSangiovese, "R24", 4, "VIGNA 1");
+        sangVcr = plant(HarvestEstate::kVecchia, HarvestEstate::kSangiovese, "VCR5", 7, "VIGNA_2");
+        merlot = plant(HarvestEstate::kMerlotPlot, HarvestEstate::kMerlot, "181", 14, "VIGNA 3");
+    }
+    // A scion document of three rows (two of them scion rows) and a due date.
+    QString document(int number, const QDate& day, bool sent = false) {
+        estate::Writer w(100);
+        const QString n = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+        const QVariant xml = sent ? QVariant(QDateTime(day, QTime(12, 0))) : QVariant();
+        for (const auto& [plant, qty] : {std::pair{sangR24, "20"}, {merlot, "15"}, {0ll, "1"}})
+            estate::accounting::documentLine(w, HarvestEstate::kRossi, QStringLiteral("DDT"), number, day, customer,
+                                             {{"NUMERO_DOC_INTERNO", n},
+                                              {"BARBATELLE", plant ? QVariant(plant) : QVariant()},
+                                              {"QUANTITA_ART", qty},
+                                              {"UM", "FASCI"},
+                                              {"INVIATO_XML", xml}});
+        estate::accounting::instalment(w, HarvestEstate::kRossi, QStringLiteral("DDT"), number, day, customer,
+                                       day.addDays(30), QStringLiteral("100.00"), {{"NUMERO_DOC_INTERNO", n}});
+        return n;
+    }
+    static int rowsOf(const char* table, const QString& n) {
+        return MDBData()
+            .scalar(DbRole::MainAux,
+                    QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table) +
+                        QStringLiteral(" WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                    {{QStringLiteral("N"), n}})
+            .toInt();
+    }
+    qint64 customer = 0, sangR24 = 0, sangVcr = 0, merlot = 0;
+};
+
+TEST_F(ScionsTest, TheRegisterSearch) {
+    ScionsRegisterTab tab;
+    tab.refresh();
+    ASSERT_EQ(tab.dbgBarbatelle->rowCount(), 3);
+    const struct {
+        const char *variety, *clone, *row, *plot;
+        QStringList clones;
+    } cases[] = {
+        {"an", "", "", "", {"R24", "VCR5"}},     // lower case, any position
+        {"SANG", "vcr", "", "", {"VCR5"}},      // two fields: both must match
+        {"", "", "4", "", {"R24", "181"}},      // row 4 and row 14
+        {"", "", "", "_", {"VCR5"}},            // "_" is a character, not a wildcard
+        {"", "", "", "%", {}},
+        {"merlot", "R24", "", "", {}},
+        {"", "", "", "", {"181", "R24", "VCR5"}},
+    };
+    for (const auto& c : cases) {
+        tab.eVarieta->setText(QString::fromLatin1(c.variety));
+        tab.eClone->setText(QString::fromLatin1(c.clone));
+        tab.eFilare->setText(QString::fromLatin1(c.row));
+        tab.eAppezzamento->setText(QString::fromLatin1(c.plot));
+        tab.filtraBarbatelle();
+        QStringList clones;
+        for (int r = 0; r < tab.dbgBarbatelle->rowCount(); ++r)
+            clones << tab.dbgBarbatelle->rowTexts(r)[1];
+        clones.sort();
+        QStringList expected = c.clones;
+        expected.sort();
+        EXPECT_EQ(clones, expected) << c.variety << "|" << c.clone << "|" << c.row << "|" << c.plot;
+    }
+    // Enter searches (and is consumed); Delete shows everything again;
+    // leaving the fields all empty resets.
+    tab.eVarieta->setText(QStringLiteral("merl"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(tab.eventFilter(tab.eVarieta, &enter));
+    EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 1);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    tab.eventFilter(tab.eVarieta, &del);
+    EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 3);
+    tab.filtraBarbatelle();
+    tab.eVarieta->clear();
+    QFocusEvent out(QEvent::FocusOut);
+    tab.eventFilter(tab.eVarieta, &out);
+    EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 3);
+}
+
+TEST_F(ScionsTest, ADocumentShowsItsBundlesAndEveryVariety) {
+    document(7, QDate(2024, 3, 10));
+    document(8, QDate(2023, 12, 31));   // before the period
+    ScionDocumentsTab tab;
+    underTenantCheck([&] { tab.filtraDoc(); });
+    ASSERT_EQ(tab.dbgDoc->rowCount(), 1);
+    EXPECT_EQ(tab.dbgDoc->rowTexts(0), (QStringList{"Rossi", "DDT", "10/03/2024", "7 ", "Bianchi", "35"}));
+    QStringList varieties;
+    for (int r = 0; r < tab.dbgVarietaDoc->rowCount(); ++r)
+        varieties << tab.dbgVarietaDoc->item(r, 0)->text() + " " + tab.dbgVarietaDoc->item(r, 1)->text();
+    EXPECT_EQ(varieties, (QStringList{"MERLOT 181", "SANGIOVESE R24"}));
+    // The period pickers rebuild the list at once.
+    tab.dtpDaDataDOC->setDate(QDate(2023, 1, 1));
+    EXPECT_EQ(tab.dbgDoc->rowCount(), 2);
+    tab.imgResetDocClick();
+    EXPECT_EQ(tab.dtpDaDataDOC->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(tab.dtpADataDOC->date(), QDate(2024, 12, 31));
+    EXPECT_EQ(tab.dbgDoc->rowCount(), 1);
+}
+
+TEST_F(ScionsTest, InsertEditAndPrintGoThroughTheRegistry) {
+    const QString n = document(7, QDate(2024, 3, 10));
+    QList<OpenRequest> opened;
+    QList<QVariantMap> printed;
+    AreaRegistry nursery;   // the current registry while it lives
+    nursery.addOpener(QString::fromLatin1(openers::kNurseryDocument), [&](const OpenRequest& r) {
+        opened << r;
+        return 1;
+    });
+    nursery.addService(QString::fromLatin1(openers::kNurseryDocumentPrint), [&](const QVariantMap& a) -> QVariant {
+        printed << a;
+        return true;
+    });
+    ScionDocumentsTab tab;
+    tab.filtraDoc();
+    ASSERT_EQ(tab.dbgDoc->rowCount(), 1);
+    EXPECT_TRUE(tab.apriDocBarba(true));
+    EXPECT_TRUE(tab.apriDocBarba(false));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].mode, OpenMode::Insert);
+    EXPECT_FALSE(opened[0].args.contains("nDocInterno"));
+    EXPECT_EQ(opened[1].mode, OpenMode::Edit);
+    EXPECT_EQ(opened[1].args.value("nDocInterno").toString(), n);
+    EXPECT_TRUE(tab.stampaDoc());
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].value("nDocInterno").toString(), n);
+    EXPECT_EQ(printed[0].value("azienda").toLongLong(), HarvestEstate::kRossi);
+    // A line without internal number opens nothing.
+    EXPECT_FALSE(ScionsLogic::openDocument({{"NUMERO_DOC_INTERNO", QVariant()}}, false, nullptr));
+    EXPECT_EQ(prompter->lastMessage(), "Raggruppamento non Valorizzato");
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(ScionsTest, DeletingRemovesEveryLineAndDueDateButNotASentDocument) {
+    const QString kept = document(7, QDate(2024, 3, 10));
+    const QString sent = document(9, QDate(2024, 4, 2), true);
+    AreaRegistry accountingAreas;
+    accounting::registerAccountingArea(accountingAreas);
+    ScionDocumentsTab tab;
+    tab.filtraDoc();
+    ASSERT_EQ(tab.dbgDoc->rowCount(), 2);
+    // Newest first: the sent document.
+    EXPECT_FALSE(tab.eliminaDoc());
+    EXPECT_EQ(prompter->lastMessage(), "Documento già inviato \nall'AGENZIA delle ENTRATE.");
+    EXPECT_EQ(rowsOf("DOCUMENTI_GEST", sent), 3);
+    tab.dbgDoc->selectRow(1);
+    prompter->answers = {false};
+    EXPECT_FALSE(tab.eliminaDoc());
+    EXPECT_EQ(prompter->questions.last(),
+              "Sei SICURO di voler cancellare\r\nil Documento di Carico\r\n - Numero Doc  7\r\n - Data  Doc  10/03/2024\r\n"
+              "dell'Azienda Rossi ?");
+    EXPECT_EQ(rowsOf("DOCUMENTI_GEST", kept), 3);
+    prompter->answers = {true};
+    underTenantCheck([&] { EXPECT_TRUE(tab.eliminaDoc()); });
+    EXPECT_EQ(rowsOf("DOCUMENTI_GEST", kept), 0);
+    EXPECT_EQ(rowsOf("SCADENZIARIO", kept), 0);
+    EXPECT_EQ(rowsOf("DOCUMENTI_GEST", sent), 3);
+    EXPECT_EQ(rowsOf("SCADENZIARIO", sent), 1);
+    EXPECT_EQ(tab.dbgDoc->rowCount(), 1);
+}
+
+// Pictures of the ripening curves and of the two scion tabs, kept in
+// docs/screenshots. Run with ORV_SCREENSHOTS set, under Xvfb.
+TEST_F(ScionsTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    estate::Writer w(100);
+    estate::land::place(w, "LU1202", "Valle", "Valle", {{"ID", kValle}});
+    const struct {
+        const char* factor;
+        double first, step;
+    } factors[] = {{"ZUCCHERI", 150, 17}, {"ACIDITA", 150, -14}, {"MALICO", 70, -9}, {"TARTARICO", 95, -4}};
+    for (int week = 0; week < 5; ++week)
+        for (const auto& f : factors)
+            for (int place : {int(HarvestEstate::kColle), kValle}) {
+                RipeningEntry e;
+                e.date = QDate(2024, 8, 5).addDays(7 * week);
+                e.place = place;
+                e.crop = HarvestEstate::kVite;
+                e.varietyText = RipeningLogic::varietyItem(HarvestEstate::kSangiovese, QStringLiteral("SANGIOVESE"), {});
+                e.factor = QString::fromLatin1(f.factor);
+                const double v = f.first + f.step * week + (place == kValle ? f.step * 0.4 : 0) + (week % 2) * 1.5;
+                e.value = QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+                ASSERT_TRUE(RipeningLogic::store(e)) << prompter->lastMessage().toStdString();
+            }
+    document(7, QDate(2024, 3, 10));
+    document(12, QDate(2024, 4, 22));
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    auto shot = [](const char* name) {
+        return QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + QLatin1String(name);
+    };
+    TfrmMainRaccolta win(nullptr);
+    win.resize(1340, 700);
+    win.show();
+    settle();
+    win.pcRaccolta->setCurrentWidget(win.tsMaturazione);
+    win.tsMaturazione->dtpDataMaturazione->setDate(QDate(2024, 8, 20));
+    win.tsMaturazione->imgRefreshMaturazioneClick();
+    settle();
+    EXPECT_TRUE(win.grab().save(shot("harvest-ripening-curves.png")));
+    win.pcRaccolta->setCurrentWidget(win.tsMarze);
+    settle();
+    EXPECT_TRUE(win.grab().save(shot("harvest-scions-register.png")));
+    win.pcRaccolta->setCurrentWidget(win.tsDocMarze);
+    settle();
+    EXPECT_TRUE(win.grab().save(shot("harvest-scion-documents.png")));
+}
+
+} // namespace

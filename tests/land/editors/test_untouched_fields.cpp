@@ -1,0 +1,73 @@
+// A plot confirmed as it was shown keeps what its controls could not show
+// as typed (a distance with decimals, a training form outside the list),
+// and a municipality completed from the list is stored as the list spells it.
+#include "LandFixture.h"
+
+#include "base/Prompter.h"
+#include "land/editors/AppezzamentoEditor.h"
+#include "land/editors/LuogoEditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::land;
+using namespace orv::test;
+
+namespace {
+
+QString value(const QString& sql) { return MDBData().scalar(DbRole::MainAux, sql).toString(); }
+
+class UntouchedLandTest : public LandTest {
+protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        prompter = scriptedPrompter();
+        MDBData().write(DbRole::Reference,
+                        QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV, CAP) "
+                                       "VALUES (1, 'F402', 'MONTALCINO', 'SI', '53024')"));
+        MDBData().write(DbRole::Reference,
+                        QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV, CAP) "
+                                       "VALUES (2, 'F592', 'MONTEPULCIANO', 'SI', '53045')"));
+    }
+    std::shared_ptr<ScriptedPrompter> prompter;
+};
+
+} // namespace
+
+TEST_F(UntouchedLandTest, APlotConfirmedAsShownKeepsItsDistancesAndTrainingForm) {
+    MDBData().write(DbRole::Main, "UPDATE APPEZZAMENTO SET DISTANZA_VITI = 0.9, DISTANZA_FILARI = 2.5, "
+                                  "FORMA_ALLEVAMENTO = 'Guyot bilaterale' WHERE ID = 1401");
+    const char* sql = "SELECT DISTANZA_VITI || '|' || DISTANZA_FILARI || '|' || FORMA_ALLEVAMENTO || '|' || "
+                      "N_CEPPI FROM APPEZZAMENTO WHERE ID = 1401";
+    const QString before = value(QString::fromLatin1(sql));
+    auto* f = new TfrmAppezzamento(nullptr);
+    f->frmSTATO = QStringLiteral("MODIFICA");
+    f->appezzamentoID = LandEstate::kAlta;
+    f->show();
+    EXPECT_EQ(f->eDistPiante->text(), QStringLiteral("0,9"));
+    EXPECT_EQ(f->cbFormaAllevamento->currentText(), QStringLiteral("Guyot bilaterale"));
+    f->btConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    delete f;
+    EXPECT_EQ(value(QString::fromLatin1(sql)), before);
+}
+
+TEST_F(UntouchedLandTest, ACompletedMunicipalityIsStoredAsTheListSpellsIt) {
+    auto* f = new TfrmLuogo(nullptr);
+    f->frmSTATO = QStringLiteral("MODIFICA");
+    f->luogoID = LandEstate::kColle;
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->cbComune->setFocus();
+    f->cbComune->lineEdit()->clear();
+    QTest::keyClicks(f->cbComune, QStringLiteral("Montalc"));
+    QTest::keyClick(f->cbComune, Qt::Key_Tab);
+    EXPECT_EQ(f->cbComune->currentText(), QStringLiteral("MONTALCINO"));
+    f->findChild<QPushButton*>(QStringLiteral("btConferma"))->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    delete f;
+    EXPECT_EQ(value(QStringLiteral("SELECT LOCALITA FROM LUOGO WHERE ID = 1201")), QStringLiteral("MONTALCINO"));
+}

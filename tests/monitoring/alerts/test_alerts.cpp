@@ -1,0 +1,542 @@
+// The alerts and deadlines window: the list's filters, switching an alert off
+// and on, deleting it with its linked document, the owner's editor, the
+// charts and the deadline print; the alert types, the sensor thresholds and
+// the manual alert editor.
+#include "EditorContract.h"
+#include "TenantCheck.h"
+#include "WeatherFixture.h"
+
+#include "monitoring/alerts/AlertEditor.h"
+#include "monitoring/alerts/AlertsLogic.h"
+#include "monitoring/alerts/MainAlert.h"
+#include "monitoring/traps/TrapsLogic.h"
+#include "reports/RowSource.h"
+#include "data/NamedQuery.h"
+#include "toolkit/records/Alerts.h"
+#include "schema/SchemaUpgrade.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/OpenerIds.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+
+using namespace orv;
+using namespace orv::monitoring;
+using namespace orv::test;
+
+namespace {
+
+// 15 May 2024 is today.
+QDate day(int m, int d, int y = 2024) { return QDate(y, m, d); }
+
+class AlertsTest : public WeatherTest {
+protected:
+    void SetUp() override {
+        WeatherTest::SetUp();
+        insertRow(QStringLiteral("TIPO_ALERT"), {{"ID", 1080}, {"ACCOUNT", 100}, {"NOME", "FATTURA"},
+                                                 {"TABELLA", "ALERT"}, {"GG_PRIMA", 20}});
+        insertRow(QStringLiteral("TIPO_ALERT"), {{"ID", 1081}, {"ACCOUNT", 100}, {"NOME", "AFFITTO - RATA"},
+                                                 {"TABELLA", "ALERT"}, {"GG_PRIMA", 5}});
+        addAlert(1, alert::PatentinoOperatore, "SCADENZA PATENTINO FITOSANITARI", "OPERATORI", 2501, day(5, 10), "Rossi");
+        addAlert(2, alert::RevisioneAttrezzatura, "REVISIONE", "ATTREZZATURE", 2601, day(5, 25), "Trattore");
+        addAlert(3, 1080, "FATTURA", "ALERT", 999, day(7, 1), "Fattura luglio");
+        addAlert(4, 1080, "FATTURA", "ALERT", 999, day(5, 15), "Fattura oggi", "FALSE");
+        addAlert(5, 1080, "FATTURA", "ALERT", 999, day(2, 1, 2025), "Fattura 2025");
+        addAlert(6, alert::RevisioneAttrezzatura, "REVISIONE", "ATTREZZATURE", 2602, day(5, 20), "Botte",
+              "TRUE", LandEstate::kBianchi);
+    }
+    static void addAlert(int id, int type, const char* typeName, const char* fromTable, int fromId, const QDate& due,
+                      const char* descr, const char* attivo = "TRUE", int company = LandEstate::kRossi,
+                      int account = 100) {
+        insertRow(QStringLiteral("ALERT"), {{"ID", id},
+                                            {"ACCOUNT", account},
+                                            {"AZIENDA", company},
+                                            {"DESCRIZIONE", descr},
+                                            {"ID_TIPO_ALERT", type},
+                                            {"TIPO_ALERT", typeName},
+                                            {"FROM_TABLE", fromTable},
+                                            {"FROM_ID", fromId},
+                                            {"DATA_SCADENZA", due},
+                                            {"ATTIVO", attivo},
+                                            {"IMPORTO", 0}});
+    }
+    static QVariant col(const char* sql, const QVariantMap& binds = {}) {
+        return MDBData().scalar(DbRole::MainAux, QString::fromLatin1(sql), binds);
+    }
+    static QList<qint64> listed(TfrmMainAlert& w) {
+        QList<qint64> ids;
+        auto* m = static_cast<DBGridModel*>(w.DBGAlert->model());
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids << m->value(r, QStringLiteral("ID")).toLongLong();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static void selectId(TfrmMainAlert& w, qint64 id) {
+        auto* m = static_cast<DBGridModel*>(w.DBGAlert->model());
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->value(r, QStringLiteral("ID")).toLongLong() == id)
+                w.DBGAlert->setCurrentIndex(m->index(r, 0));
+    }
+};
+
+} // namespace
+
+// The filters as a table over alerts of several types, states and dates.
+TEST_F(AlertsTest, FiltersTheList) {
+    TfrmMainAlert w(nullptr);
+    EXPECT_EQ(w.tabs->tabText(w.tabs->currentIndex()), QStringLiteral("Tipo Alert - Tipo Documenti"));
+    struct Case {
+        const char* name;
+        std::function<void(TfrmMainAlert&)> set;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"at start: this year, active", [](TfrmMainAlert&) {}, {1, 2, 3, 6}},
+        {"all states", [](TfrmMainAlert& w) { w.rbTuttiSTATO->setChecked(true); }, {1, 2, 3, 4, 6}},
+        {"not active", [](TfrmMainAlert& w) { w.rbNONAttivi->setChecked(true); }, {4}},
+        {"expired, all states",
+         [](TfrmMainAlert& w) {
+             w.rbTuttiSTATO->setChecked(true);
+             w.rbScaduti->setChecked(true);
+         },
+         {1, 4}},
+        {"not expired", [](TfrmMainAlert& w) { w.rbNonScaduti->setChecked(true); }, {2, 3, 6}},
+        {"due within 10 days",
+         [](TfrmMainAlert& w) {
+             w.rbScadTRA->setChecked(true);
+             w.seGG->setValue(10);
+         },
+         {2, 6}},
+        {"due within 7 days",
+         [](TfrmMainAlert& w) {
+             w.rbScadTRA->setChecked(true);
+             w.seGG->setValue(7);
+         },
+         {6}},
+        {"company",
+         [](TfrmMainAlert& w) { w.cbFilterByAziendaAlert->setCurrentIndex(w.cbFilterByAziendaAlert->findData(LandEstate::kBianchi)); },
+         {6}},
+        {"type", [](TfrmMainAlert& w) { w.cbTipoAlert->setCurrentIndex(w.cbTipoAlert->findData(1080)); }, {3}},
+        {"description", [](TfrmMainAlert& w) { w.cbDescrizione->setCurrentText(QStringLiteral("Trattore")); }, {2}},
+        {"wider range", [](TfrmMainAlert& w) { w.dtpAData->setDate(day(12, 31, 2025)); }, {1, 2, 3, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.resetFiltro();
+        w.rbAttivi->setChecked(true);
+        w.dtpAData->setDate(day(12, 31));
+        c.set(w);
+        w.FiltraAlert();
+        EXPECT_EQ(listed(w), c.ids);
+    }
+    EXPECT_FALSE(w.seGG->isEnabled() && !w.rbScadTRA->isChecked());
+}
+
+// "Disattiva Alert" then "Riattiva Alert" leaves the suspension date empty.
+TEST_F(AlertsTest, DisableThenEnable) {
+    TfrmMainAlert w(nullptr);
+    w.rbTuttiSTATO->setChecked(true);
+    w.FiltraAlert();
+    selectId(w, 2);
+    w.sospendi(true);
+    EXPECT_EQ(col("SELECT ATTIVO FROM ALERT WHERE ID = 2").toString(), QStringLiteral("FALSE"));
+    EXPECT_EQ(col("SELECT DATA_SOSPENSIONE FROM ALERT WHERE ID = 2").toDate(), day(5, 15));
+    selectId(w, 2);
+    w.sospendi(false);
+    EXPECT_EQ(col("SELECT ATTIVO FROM ALERT WHERE ID = 2").toString(), QStringLiteral("TRUE"));
+    EXPECT_TRUE(col("SELECT DATA_SOSPENSIONE FROM ALERT WHERE ID = 2").isNull());
+}
+
+// No to the question deletes nothing; Yes deletes the alert and one linked
+// document of a record deadline, together.
+TEST_F(AlertsTest, DeleteWithItsDocument) {
+    for (int id : {801, 802})
+        insertRow(QStringLiteral("DOCUMENTI"), {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                                {"FROM_TABLE", "ATTREZZATURE"}, {"FROM_ID", 2601},
+                                                {"ID_TIPO_ALERT", alert::RevisioneAttrezzatura},
+                                                {"TIPO_DOCUMENTO", "REVISIONE"}, {"ANNO", 2024},
+                                                {"DATA_INSERIMENTO", QDateTime(day(5, 2), QTime(9, 0))}});
+    TfrmMainAlert w(nullptr);
+    selectId(w, 2);
+    prompter->answers = {false};
+    w.elimina();
+    EXPECT_EQ(prompter->questions.last(), deleteAlertQuestion());
+    EXPECT_EQ(col("SELECT COUNT(*) FROM ALERT WHERE ACCOUNT = 100").toInt(), 6);
+    EXPECT_EQ(col("SELECT COUNT(*) FROM DOCUMENTI WHERE ACCOUNT = 100").toInt(), 2);
+    selectId(w, 2);
+    prompter->answers = {true};
+    w.elimina();
+    EXPECT_EQ(col("SELECT COUNT(*) FROM ALERT WHERE ID = 2").toInt(), 0);
+    EXPECT_EQ(col("SELECT LIST(ID) FROM DOCUMENTI WHERE ACCOUNT = 100").toString(), QStringLiteral("802"));
+    EXPECT_EQ(col("SELECT COUNT(*) FROM ALERT WHERE ACCOUNT = 100").toInt(), 5);
+}
+
+// A delete whose row is no longer there, or is another account's, is an
+// error the user is told, not a silent success; nothing else changes.
+TEST_F(AlertsTest, DeletesOfARowGoneOrOfAnotherAccountFail) {
+    addAlert(7, 1080, "FATTURA", "ALERT", 999, day(7, 1), "Fattura altrui", "TRUE", LandEstate::kRossi, 200);
+    struct Case {
+        const char* name;
+        std::function<bool()> remove;
+    };
+    const Case cases[] = {
+        {"another account's alert", [] { return deleteAlert(7); }},
+        {"an alert no longer there", [] { return deleteAlert(70); }},
+        {"a capture no longer there", [] { return eliminaCattura(987654); }},
+        {"a picture no longer there", [] { return eliminaImmagine(987654); }},
+    };
+    const QString before = col("SELECT LIST(ID) FROM (SELECT ID FROM ALERT ORDER BY ID)").toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        prompter->answers = {true};
+        EXPECT_FALSE(c.remove());
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(col("SELECT LIST(ID) FROM (SELECT ID FROM ALERT ORDER BY ID)").toString(), before);
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    }
+}
+
+// A double click opens the owner's editor on the owner; a typed alert opens
+// the manual alert editor.
+TEST_F(AlertsTest, DoubleClickOpensTheOwnersEditor) {
+    OpenRequest seen;
+    QString openedBy;
+    areas->addOpener(QString::fromLatin1(openers::kOperatore), [&](const OpenRequest& r) {
+        seen = r;
+        openedBy = QStringLiteral("operatore");
+        return 0;
+    });
+    TfrmMainAlert w(nullptr);
+    selectId(w, 1);
+    w.DBGAlertDblClick();
+    EXPECT_EQ(openedBy, QStringLiteral("operatore"));
+    EXPECT_EQ(seen.record, 2501);
+    EXPECT_EQ(ownerOpener(QStringLiteral("ATTREZZATURE")), QString::fromLatin1(openers::kAttrezzatura));
+    EXPECT_EQ(ownerOpener(QStringLiteral("HARDWARE")), QString::fromLatin1(openers::kHardware));
+    EXPECT_EQ(ownerOpener(QStringLiteral("PODERE")), QString::fromLatin1(openers::kPodere));
+    EXPECT_EQ(ownerOpener(QStringLiteral("APPEZZAMENTO")), QString::fromLatin1(openers::kAppezzamento));
+    EXPECT_TRUE(ownerOpener(QStringLiteral("ALERT")).isEmpty());
+    EXPECT_TRUE(ownerOpener(QStringLiteral("DOCUMENTI")).isEmpty());
+}
+
+// The charts count the active alerts: expired, and due within 15 days.
+TEST_F(AlertsTest, ChartCounts) {
+    addAlert(7, 1080, "FATTURA", "ALERT", 999, day(5, 1), "senza stato", "x");
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ALERT SET ATTIVO = NULL WHERE ID = 7"));
+    const QVector<AlertBar> expired = alertChartCounts(true, day(5, 15));
+    ASSERT_EQ(expired.size(), 1);   // 1; 4 is off, 7 has no state
+    EXPECT_EQ(expired[0].label, QStringLiteral("SCADE"));
+    EXPECT_EQ(expired[0].count, 1);
+    const QVector<AlertBar> soon = alertChartCounts(false, day(5, 15));
+    ASSERT_EQ(soon.size(), 1);
+    EXPECT_EQ(soon[0].label, QStringLiteral("REVIS"));
+    EXPECT_EQ(soon[0].count, 2);
+    TfrmMainAlert w(nullptr);
+    EXPECT_EQ(w.chartBars(true), 1);
+    EXPECT_EQ(w.chartBars(false), 1);
+}
+
+// The alert-date print puts an alert due on 10 January of a type warning 20
+// days before under December; the due-date print under January.
+TEST_F(AlertsTest, PrintByAlertDate) {
+    addAlert(8, 1080, "FATTURA", "ALERT", 999, day(1, 10, 2025), "Gennaio");
+    AlertFilter f = AlertFilter::atStart(day(5, 15));
+    f.stato = AlertFilter::Stato::Tutti;
+    f.a = day(12, 31, 2025);
+    f.descrizione = QStringLiteral("Gennaio");
+    auto rows = alertPrintRows(f, AlertPrint::PerAlert, day(5, 15));
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->value(0, QStringLiteral("MESE")).toString(), QStringLiteral("DICEMBRE"));
+    EXPECT_EQ(rows->value(0, QStringLiteral("ANNO")).toInt(), 2025);
+    EXPECT_EQ(rows->value(0, QStringLiteral("TITOLO2")).toString(),
+              QStringLiteral("STAMPA SCADENZIARIO PER  ** DATA ALERT **"));
+    rows = alertPrintRows(f, AlertPrint::PerScadenza, day(5, 15));
+    EXPECT_EQ(rows->value(0, QStringLiteral("MESE")).toString(), QStringLiteral("GENNAIO"));
+    EXPECT_TRUE(rows->value(0, QStringLiteral("TITOLO")).toString().contains(QStringLiteral(" DESCRIZIONE Gennaio")));
+
+    f.descrizione = QStringLiteral("nessuna");
+    EXPECT_FALSE(stampaAlert(f, AlertPrint::PerScadenza, day(5, 15)));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
+}
+
+// The print lists what the list shows: an alert without a type too.
+TEST_F(AlertsTest, ThePrintListsTheAlertsTheListShows) {
+    insertRow(QStringLiteral("ALERT"), {{"ID", 10}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                        {"DESCRIZIONE", "Senza tipo"}, {"TIPO_ALERT", ""},
+                                        {"FROM_TABLE", "ALERT"}, {"FROM_ID", 999}, {"DATA_SCADENZA", day(6, 3)},
+                                        {"ATTIVO", "TRUE"}});
+    TfrmMainAlert w(nullptr);
+    w.FiltraAlert();
+    const AlertFilter f = w.filter();
+    const QList<qint64> ids = listed(w);
+    ASSERT_TRUE(ids.contains(10));
+    for (AlertPrint kind : {AlertPrint::PerScadenza, AlertPrint::PerAlert}) {
+        auto rows = alertPrintRows(f, kind, day(5, 15));
+        QList<qint64> printed;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            printed << rows->value(r, QStringLiteral("ID")).toLongLong();
+        std::sort(printed.begin(), printed.end());
+        QList<qint64> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(printed, sorted);
+    }
+}
+
+// The print renders its groups and totals from the layout.
+TEST_F(AlertsTest, PrintLayoutRenders) {
+    insertRow(QStringLiteral("ALERT"), {{"ID", 9}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                        {"DESCRIZIONE", "Rata mutuo"}, {"ID_TIPO_ALERT", 1080}, {"TIPO_ALERT", "FATTURA"},
+                                        {"FROM_TABLE", "ALERT"}, {"FROM_ID", 999}, {"DATA_SCADENZA", day(6, 30)},
+                                        {"ATTIVO", "TRUE"}, {"IMPORTO", "1250.50"}});
+    AlertFilter f = AlertFilter::atStart(day(5, 15));
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(QStringLiteral("SQLStampaAlert")).setRows(alertPrintRows(f, AlertPrint::PerScadenza, day(5, 15)));
+    reports::Report& rep = m.report(QStringLiteral("ppStampaAlert"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(kAlertTemplate);
+    const QString text = rep.render().allText();
+    for (const char* s : {"STAMPA SCADENZIARIO PER  ** DATA SCADENZA **", "GIUGNO", "MAGGIO", "Rata mutuo",
+                          "1.250,50", "Totale", "Scadenze per Data Scadenza.rtm"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+// Types: the fixed ids cannot be deleted, an unticked channel stores null,
+// type 900 shows the sensor channels.
+TEST_F(AlertsTest, AlertTypes) {
+    TfrmMainAlert w(nullptr);
+    AlertTypesEditor& e = w.typesEditor();
+    NamedQuery& q = w.types();
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1060));
+    EXPECT_FALSE(e.remove());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("ID non cancellabile"));
+    EXPECT_EQ(col("SELECT COUNT(*) FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = 1060").toInt(), 1);
+
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1080));
+    e.setChannel(QStringLiteral("SEND_MAIL1"), true);
+    ASSERT_TRUE(e.confirm());
+    EXPECT_EQ(col("SELECT SEND_MAIL1 FROM TIPO_ALERT WHERE ID = 1080").toString(), QStringLiteral("TRUE"));
+    e.setChannel(QStringLiteral("SEND_MAIL1"), false);
+    ASSERT_TRUE(e.confirm());
+    EXPECT_TRUE(col("SELECT SEND_MAIL1 FROM TIPO_ALERT WHERE ID = 1080").isNull());
+
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 900));
+    w.setModificabileTA();
+    EXPECT_TRUE(w.gbMailMsg->isHidden());
+    EXPECT_FALSE(w.cbSendCall->isHidden());
+    EXPECT_FALSE(w.lbNote->isHidden());
+    EXPECT_FALSE(w.eDescrizioneTA->isEnabled());
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1081));
+    w.setModificabileTA();
+    EXPECT_FALSE(w.gbMailMsg->isHidden());
+    EXPECT_TRUE(w.cbSendCall->isHidden());
+    EXPECT_TRUE(w.eDescrizioneTA->isEnabled());
+
+    // A new type takes its id from the unique generator; nothing is stored
+    // while the days of the first notice are missing.
+    e.insertNew();
+    const qint64 newId = q.editValue(QStringLiteral("ID")).toLongLong();
+    EXPECT_GE(newId, 1);
+    q.setField(QStringLiteral("NOME"), QStringLiteral("POLIZZA"));
+    e.setTable(QStringLiteral("ALERT"));
+    EXPECT_FALSE(e.confirm());
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("- Quanti giorni Prima\r\n")));
+    e.setDays(QStringLiteral("GG_PRIMA"), QStringLiteral("30"));
+    EXPECT_TRUE(e.confirm());
+    EXPECT_EQ(col("SELECT NOME FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = :I", {{"I", newId}}).toString(),
+              QStringLiteral("POLIZZA"));
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1081));
+    prompter->answers = {true};
+    EXPECT_TRUE(e.remove());
+    EXPECT_EQ(col("SELECT COUNT(*) FROM TIPO_ALERT WHERE ID = 1081").toInt(), 0);
+}
+
+TEST(AlertSpins, DaysAndNotices) {
+    struct Case {
+        const char* in;
+        int step;
+        const char* up;
+        const char* down;
+    };
+    const Case cases[] = {{"", 10, "10", "0"}, {"0", 10, "10", ""}, {"25", 10, "35", "15"},
+                          {"5", 10, "15", ""}, {"100000", 1, "100000", "99999"}, {"-3", 1, "-2", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(spinUp(QString::fromLatin1(c.in), c.step), QString::fromLatin1(c.up));
+        EXPECT_EQ(spinDown(QString::fromLatin1(c.in), c.step), QString::fromLatin1(c.down));
+    }
+    EXPECT_EQ(noticesUp(QStringLiteral("23")), QStringLiteral("24"));
+    EXPECT_EQ(noticesUp(QStringLiteral("24")), QStringLiteral("24"));
+    EXPECT_EQ(dayMonth(QDate(2024, 3, 15)), QStringLiteral("15/03"));
+    EXPECT_EQ(dayMonthDate(QStringLiteral("30/09"), 2024), QDate(2024, 9, 30));
+    EXPECT_EQ(alertTypeItem(999, QStringLiteral("X")), QStringLiteral("0999-X"));
+    EXPECT_EQ(alertTypeItemName(QStringLiteral("1081-AFFITTO - RATA")), QStringLiteral("AFFITTO "));
+}
+
+// Sensors: switching 901 off empties its associations and shows the list of
+// the active sensors (never the battery); switching it on hides the list.
+TEST_F(AlertsTest, SensorThresholds) {
+    schema::UpdateDatabaseSchema(100);
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'TRUE' WHERE ACCOUNT = 100 AND ID IN (900, 902, 907)"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET SENSORI_ASSOCIATI = '900' WHERE ACCOUNT = 100 AND ID = 901"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'TRUE' WHERE ACCOUNT = 100 AND ID = 901"));
+    TfrmMainAlert w(nullptr);
+    w.show();
+    ASSERT_TRUE(w.sensors().locate(QStringLiteral("ID"), 901));
+    w.loadImgSensori();
+    w.sensoreAttivo(false);
+    EXPECT_EQ(col("SELECT ATTIVO FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").toString(), QStringLiteral("FALSE"));
+    EXPECT_TRUE(col("SELECT SENSORI_ASSOCIATI FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").isNull());
+    EXPECT_FALSE(w.clbSensoriAssociati->isHidden());
+    QStringList names;
+    for (int i = 0; i < w.clbSensoriAssociati->count(); ++i)
+        names << w.clbSensoriAssociati->item(i)->data(Qt::UserRole).toString();
+    EXPECT_EQ(names, (QStringList{"900", "902"}));
+    w.clbSensoriAssociati->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(col("SELECT SENSORI_ASSOCIATI FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").toString(), QStringLiteral("902"));
+    w.sensoreAttivo(true);
+    EXPECT_EQ(w.sensors().field(QStringLiteral("ID")).toInt(), 901);
+    EXPECT_EQ(w.sensors().field(QStringLiteral("ATTIVO")).toString(), QStringLiteral("TRUE"));
+    EXPECT_TRUE(w.clbSensoriAssociati->isHidden());
+    EXPECT_EQ(col("SELECT SENSORI_ASSOCIATI FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").toString(), QStringLiteral("902"));
+    ASSERT_TRUE(w.sensors().locate(QStringLiteral("ID"), 907));
+    w.loadImgSensori();
+    EXPECT_TRUE(w.clbSensoriAssociati->isHidden());
+
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'FALSE' WHERE ACCOUNT = 100 AND ID <> 907"));
+    w.fillSensoriAssociati();
+    EXPECT_EQ(w.lbSensoriAssociati->text(), QStringLiteral("NESSUN SENSORE ATTIVO"));
+    EXPECT_TRUE(w.clbSensoriAssociati->isHidden());
+}
+
+// The manual editor: a missing due date is listed; a type name with a
+// hyphen is stored up to it; a new alert is typed in by hand and active.
+TEST_F(AlertsTest, ManualAlertEditor) {
+    TfrmAlert f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    EXPECT_EQ(f.cbTipoAlert->count(), 2);   // only the types for hand-typed alerts
+    f.eDescrizione->setText(QStringLiteral("Affitto magazzino"));
+    f.dbAziendaNome->setCurrentIndex(f.dbAziendaNome->findData(LandEstate::kRossi));
+    const int i = f.cbTipoAlert->findText(QStringLiteral("1081-AFFITTO - RATA"));
+    ASSERT_GE(i, 0);
+    f.cbTipoAlert->setCurrentIndex(i);
+    emit f.cbTipoAlert->activated(i);
+    f.accept();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("- Data Scadenza\r\n")));
+    EXPECT_TRUE(f.isVisible());
+    f.dtpDataScadenza->setDate(day(5, 25));
+    EXPECT_EQ(f.egg->text(), QStringLiteral("10"));
+    f.dtpDataScadenza->setDate(day(5, 5));
+    EXPECT_EQ(f.egg->text(), QStringLiteral("10"));
+    f.accept();
+    EXPECT_EQ(col("SELECT TIPO_ALERT || '|' || ID_TIPO_ALERT || '|' || FROM_TABLE || '|' || FROM_ID || '|' || ATTIVO "
+                  "FROM ALERT WHERE ACCOUNT = 100 AND DESCRIZIONE = 'Affitto magazzino'")
+                  .toString(),
+              QStringLiteral("AFFITTO|1081|ALERT|999|TRUE"));
+}
+
+// Every statement of the window stays inside the account.
+TEST_F(AlertsTest, StatementsStayInTheAccount) {
+    addAlert(50, 1080, "FATTURA", "ALERT", 999, day(5, 1), "altro", "TRUE", 9001, 200);
+    TenantCheck check;
+    TfrmMainAlert w(nullptr);
+    alertChartCounts(true, day(5, 15));
+    alertPrintRows(AlertFilter::atStart(day(5, 15)), AlertPrint::PerAlert, day(5, 15));
+    EXPECT_FALSE(listed(w).contains(50));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+namespace orv::test {
+
+ORV_EDITOR_CONTRACT(manualAlert) {
+    EditorCase c;
+    c.name = QStringLiteral("TfrmAlert");
+    c.prepare = [] {
+        Clock::set(QDateTime(LandEstate::today(), QTime(10, 0)));
+        LandEstate::build(100);
+        LandEstate::buildOther(200);
+        insertRow(QStringLiteral("TIPO_ALERT"), {{"ID", 1080}, {"ACCOUNT", 100}, {"NOME", "FATTURA"}, {"TABELLA", "ALERT"}});
+        insertRow(QStringLiteral("TIPO_ALERT"), {{"ID", 1090}, {"ACCOUNT", 200}, {"NOME", kOtherAccountMark},
+                                                 {"TABELLA", "ALERT"}});
+    };
+    c.open = [](QWidget* owner) -> EditorForm* {
+        auto* e = new TfrmAlert(owner);
+        e->frmSTATO = QStringLiteral("INSERIMENTO");
+        return e;
+    };
+    c.fill = [](EditorForm* f) {
+        auto* e = static_cast<TfrmAlert*>(f);
+        e->eDescrizione->setText(QStringLiteral("Scadenza contratto"));
+        e->dbAziendaNome->setCurrentIndex(e->dbAziendaNome->findData(LandEstate::kRossi));
+        e->eIDTipoAlert->setText(QStringLiteral("1080"));
+        e->eDescTipoAlert->setText(QStringLiteral("FATTURA"));
+        e->dtpDataScadenza->setDate(QDate(2024, 6, 1));
+    };
+    c.committed = [] {
+        return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM ALERT WHERE ACCOUNT = 100")).toInt();
+    };
+    c.otherRows = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT LIST(ID || ':' || NOME) FROM TIPO_ALERT WHERE ACCOUNT = 200"))
+            .toString();
+    };
+    c.failTable = QStringLiteral("ALERT");
+    c.upgraded = true;
+    return c;
+}
+
+} // namespace orv::test
+
+// Pictures of the alerts window with both charts and of the deadline print,
+// kept in docs/screenshots. Run with ORV_SCREENSHOTS set, under Xvfb.
+TEST_F(AlertsTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    const QString out = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/");
+    addAlert(10, alert::BolloAttrezzatura, "BOLLO", "ATTREZZATURE", 2603, day(5, 2), "Botte tre");
+    addAlert(11, 1080, "FATTURA", "ALERT", 999, day(5, 28), "Fattura concime");
+    addAlert(12, alert::PatentinoOperatore, "SCADENZA PATENTINO FITOSANITARI", "OPERATORI", 2502, day(9, 30),
+             "Bianchi Luca");
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ALERT SET IMPORTO = 480.00, NOTE = 'Rata semestrale' WHERE ID = 11"));
+    TfrmMainAlert w(nullptr);
+    w.resize(1400, 800);
+    w.tabs->setCurrentIndex(0);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("alerts-window.png")));
+    w.tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("alerts-types.png")));
+    w.close();
+
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(QStringLiteral("SQLStampaAlert"))
+        .setRows(alertPrintRows(AlertFilter::atStart(day(5, 15)), AlertPrint::PerScadenza, day(5, 15)));
+    reports::Report& rep = m.report(QStringLiteral("ppStampaAlert"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(kAlertTemplate);
+    const reports::RenderedReport r = rep.render();
+    ASSERT_GT(r.pageCount(), 0);
+    const double dpi = 100;
+    const QPageLayout pl = reports::ReportEngine::pageLayout(*r.layout);
+    const QSizeF mm = pl.fullRect(QPageLayout::Millimeter).size();
+    QImage page(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        reports::ReportEngine::paint(r, p, dpi, 0, 0);
+    }
+    ASSERT_TRUE(page.save(out + QStringLiteral("alerts-print-scadenze.png")));
+}

@@ -1,0 +1,263 @@
+// Insect traps: the lists of the traps tab, hand entry and import of
+// catches with their checks, catch corrections and trap pictures.
+#include "ReportsFixture.h"
+#include "TenantCheck.h"
+
+#include "monitoring/traps/TrapsLogic.h"
+#include "monitoring/traps/TrapsTab.h"
+#include "base/Installation.h"
+#include "toolkit/files/Files.h"
+#include "toolkit/grids/GridLook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+
+using namespace orv;
+using namespace orv::monitoring;
+using namespace orv::test;
+
+namespace {
+
+class TrapsTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        trapA = app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-A"), Field::at(2));
+        trapB = app.trap(Field::kUser, Field::kPlaceA, QStringLiteral("T-B"), Field::at(3));
+        setInsectChooser([this](QWidget*, const QString&, const QString&, const QList<Insect>&, const QString&) {
+            return chosenInsect;
+        });
+    }
+    void TearDown() override {
+        setInsectChooser({});
+        ReportsTest::TearDown();
+    }
+    static int catches(const QString& where = QStringLiteral("1 = 1")) {
+        return scalar(QStringLiteral("SELECT COALESCE(SUM(N_INSETTI), 0) FROM CATTURE WHERE ACCOUNT = 100 AND ") + where)
+            .toInt();
+    }
+    Trap trap(qint64 id) const {
+        Trap t;
+        t.eventId = id;
+        t.luogo = Field::kPlaceA;
+        t.filare = 4;
+        t.tag = id == trapA ? QStringLiteral("T-A") : QStringLiteral("T-B");
+        return t;
+    }
+    qint64 trapA = 0, trapB = 0;
+    qint64 chosenInsect = 1001;
+};
+
+} // namespace
+
+// Hand entry adds to the stored count after Yes, keeps it after No; bad
+// dates and counts stop before any write.
+TEST_F(TrapsTest, HandEntryAddsToTheStoredCount) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    EXPECT_EQ(catches(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TAG FROM CATTURE WHERE ACCOUNT = 100")).toString(), QStringLiteral("T-A"));
+
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("2")};
+    prompter->answers = {true};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    EXPECT_EQ(catches(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CATTURE WHERE ACCOUNT = 100")).toInt(), 1);
+
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("4")};
+    prompter->answers = {false};
+    EXPECT_FALSE(inserisciCatture(trap(trapA)));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna inserimento/modifica Effettuati."));
+    EXPECT_EQ(catches(), 5);
+
+    struct Case {
+        const char* name;
+        QList<std::optional<QString>> texts;
+        QString message;
+    };
+    const Case cases[] = {
+        {"bad date", {QStringLiteral("31/02/2024")}, QStringLiteral("Data NON VALIDA 31/02/2024")},
+        {"bad count", {QStringLiteral("11/05/2024"), QString(), QStringLiteral("tre")},
+         QStringLiteral("Numero Catture non Valido.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->texts = c.texts;
+        EXPECT_FALSE(inserisciCatture(trap(trapB)));
+        EXPECT_EQ(prompter->lastMessage(), c.message);
+        EXPECT_EQ(catches(), 5);
+    }
+}
+
+// The import replaces the count of the same tag, insect and day, closes the
+// event, and a second import of the same event is refused.
+TEST_F(TrapsTest, ImportReplacesAndIsRefusedTwice) {
+    const qint64 c1 = app.capture(Field::kUser, QStringLiteral("T-A"), 7, Field::at(10));
+    const qint64 c2 = app.capture(Field::kUser, QStringLiteral("T-A"), 4, Field::at(10, 15));
+    ASSERT_TRUE(importaCatture(c1)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(catches(), 7);
+    EXPECT_FALSE(column(c1, "DATA_LAVORAZIONE").isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_EVENTO FROM CATTURE WHERE ACCOUNT = 100")).toLongLong(), trapA);
+    ASSERT_TRUE(importaCatture(c2));
+    EXPECT_EQ(catches(), 4);
+
+    EXPECT_FALSE(importaCatture(c1));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Importazione Impossibile")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8("- Evento già Importato")));
+    EXPECT_EQ(catches(), 4);
+}
+
+// The import's checks as a table.
+TEST_F(TrapsTest, ImportChecks) {
+    app.trap(Field::kUser, Field::kPlaceB, QStringLiteral("T-B"), Field::at(4));
+    const qint64 report = this->report(Field::kPeronospora, Field::kPlaceA, 1, Field::at(5));
+    struct Case {
+        const char* name;
+        qint64 event;
+        QString line;
+    };
+    const Case cases[] = {
+        {"not a capture", report, QStringLiteral("\t- Tipo Evento Non Valido\r\n")},
+        {"no trap with the tag", app.capture(Field::kUser, QStringLiteral("T-X"), 2, Field::at(6)),
+         QStringLiteral("\t- Non trovo la Trappola con il TAG T-X\r\n")},
+        {"tag of two live traps", app.capture(Field::kUser, QStringLiteral("T-B"), 2, Field::at(6)),
+         QString::fromUtf8("\t- Il TAG T-B è usato da 2 Trappole attive\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = importChecks(c.event);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.join(QString()).contains(c.line.trimmed())) << lines.join(QString()).toStdString();
+        EXPECT_FALSE(importaCatture(c.event));
+    }
+    EXPECT_EQ(catches(), 0);
+}
+
+// Pictures: only the allowed kinds are taken; the row and its file go
+// together; a PDF shows the PDF icon whatever its case.
+TEST_F(TrapsTest, Pictures) {
+    struct Case {
+        const char* file;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"a.pdf", true}, Case{"a.JPG", true}, Case{"a.jpeg", true}, Case{"a.png", true},
+                          Case{"a.bmp", true}, Case{"a.exe", false}, Case{"a.jpegs", false}, Case{"pdf", false}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(isAllowedPicture(QString::fromLatin1(c.file)), c.allowed);
+    }
+    EXPECT_EQ(pictureIcon(QStringLiteral(".PDF")), 4);
+    EXPECT_EQ(pictureIcon(QStringLiteral(".jpg")), 9);
+    EXPECT_EQ(pictureIcon(QVariant()), -1);
+
+    const QString src = QDir(tmpFolder()).filePath(QStringLiteral("trap-source.exe"));
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    EXPECT_FALSE(caricaImmagine(trap(trapA), src));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI WHERE ACCOUNT = 100")).toInt(), 0);
+
+    // A missing source file stores no row.
+    prompter->texts = {QStringLiteral("12/05/2024"), QStringLiteral("nota")};
+    EXPECT_FALSE(caricaImmagine(trap(trapA), QDir(tmpFolder()).filePath(QStringLiteral("manca.png"))));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Inserimento immagine NON Effettuato."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI WHERE ACCOUNT = 100")).toInt(), 0);
+    QFile::remove(src);
+}
+
+// The traps tab: traps per place, traps of a place, the catches and totals;
+// every statement stays inside the account.
+TEST_F(TrapsTest, TabLists) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    TenantCheck check;
+    QLabel zoom;
+    TrapsTab tab(nullptr, &zoom);
+    ASSERT_EQ(tab.places().count(), 1);
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("N_TRAPPOLE")).toInt(), 2);
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("STATO")).toString(), QStringLiteral("APERTE"));
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("N_INSETTI")).toInt(), 3);
+    EXPECT_EQ(tab.places().value(0, QStringLiteral("SUPERFICIE")).toInt(), 5000);
+    ASSERT_EQ(tab.traps().count(), 2);
+    EXPECT_EQ(tab.currentTrap().eventId, trapA);
+    EXPECT_EQ(tab.catches().count(), 1);
+    EXPECT_EQ(tab.totals().value(0, QStringLiteral("N_INSETTI")).toInt(), 3);
+    tab.selectTrap(1);
+    EXPECT_EQ(tab.currentTrap().eventId, trapB);
+    EXPECT_EQ(tab.catches().count(), 0);
+    EXPECT_TRUE(tab.traps().value(1, QStringLiteral("N_INSETTI")).isNull());
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// The catches chart: a bar per place, day and insect; the leafhopper
+// treatments alone still fill it.
+TEST_F(TrapsTest, CatchesChart) {
+    prompter->texts = {QStringLiteral("10/05/2024"), QString(), QStringLiteral("3")};
+    ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    QVector<CatchBar> bars = catchesChart(QDate(2024, 1, 1), Field::today(), 0, 0, false);
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0].descrizione, QStringLiteral("10.5.24 VALTA SCAFOIDE"));
+    EXPECT_EQ(bars[0].nCatture.toInt(), 3);
+    EXPECT_EQ(bars[0].prog, 1);
+
+    insertRow(QStringLiteral("TRATTAMENTI"), {{"ID", 90001}, {"ID_TRATTAMENTO", 90001}, {"ACCOUNT", 100},
+                                              {"DATA", QDate(2024, 5, 12)}, {"LUOGHI_IDS", QString::number(Field::kPlaceA)},
+                                              {"AVVERSITA", "CICALINA"}});
+    bars = catchesChart(QDate(2024, 5, 11), Field::today(), 0, 0, true);
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0].descrizione, QStringLiteral("12.5.24 VALTA * TRATT * "));
+    EXPECT_TRUE(bars[0].nCatture.isNull());
+    EXPECT_EQ(catchesChart(QDate(2024, 1, 1), Field::today(), 0, 0, true).size(), 2);
+}
+
+// Pictures of the traps tab with its lists and with a trap's picture, kept
+// in docs/screenshots. Run with ORV_SCREENSHOTS set, under Xvfb.
+TEST_F(TrapsTest, Screenshots) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    const QString out = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/");
+    for (const auto& [insect, day, n] : {std::tuple{1001, "06/05/2024", "12"}, std::tuple{1000, "10/05/2024", "5"},
+                                         std::tuple{1001, "13/05/2024", "7"}}) {
+        chosenInsect = insect;
+        prompter->texts = {QString::fromLatin1(day), QString(), QString::fromLatin1(n)};
+        ASSERT_TRUE(inserisciCatture(trap(trapA)));
+    }
+    // A trap picture drawn here, as a worker would photograph the sticky card.
+    QImage card(640, 480, QImage::Format_RGB32);
+    card.fill(QColor(250, 222, 60));
+    {
+        QPainter p(&card);
+        p.setPen(QPen(QColor(120, 100, 20), 2));
+        for (int x = 0; x < 640; x += 40)
+            p.drawLine(x, 0, x, 480);
+        for (int y = 0; y < 480; y += 40)
+            p.drawLine(0, y, 640, y);
+        p.setBrush(QColor(40, 40, 40));
+        for (int i = 0; i < 24; ++i)
+            p.drawEllipse(QPoint(37 + (i * 97) % 580, 41 + (i * 61) % 400), 6, 3);
+    }
+    const QString src = QDir(tmpFolder()).filePath(QStringLiteral("trappola-foto.png"));
+    ASSERT_TRUE(card.save(src));
+    prompter->texts = {QStringLiteral("13/05/2024"), QStringLiteral("Cartellino giallo, settimana 19")};
+    Trap t = trap(trapA);
+    caricaImmagine(t, src);
+    QWidget host;
+    host.resize(1300, 700);
+    auto* zoom = new QLabel(&host);
+    zoom->setScaledContents(true);
+    zoom->hide();
+    auto* tab = new TrapsTab(&host, zoom);
+    tab->resize(1300, 700);
+    host.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(host.grab().save(out + QStringLiteral("traps-tab.png")));
+    tab->dbgImgEventoTRAP->selectRow(0);
+    tab->openPicture();
+    QApplication::processEvents();
+    ASSERT_TRUE(host.grab().save(out + QStringLiteral("traps-picture.png")));
+    QFile::remove(src);
+}

@@ -1,0 +1,107 @@
+// Monitoring visits: the visits of a period, their filter, the report of a
+// visit (a blank one is never stored) and the print of the reports.
+#include "ReportsFixture.h"
+#include "TenantCheck.h"
+
+#include "estate/RegistriesEstate.h"
+#include "estate/WorkforceEstate.h"
+#include "monitoring/traps/VisitsLogic.h"
+#include "monitoring/traps/VisitsTab.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportModule.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QTableView>
+#include <QTextEdit>
+
+using namespace orv;
+using namespace orv::monitoring;
+using namespace orv::test;
+
+namespace {
+
+class VisitsTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        estate::Writer w(100);
+        estate::registries::person(w, Field::kCompanyA, QStringLiteral("Verdi"), QStringLiteral("Anna"),
+                                   QStringLiteral("DIPENDENTE"), {{"ID", 3001}});
+        const qint64 work = scalar(QStringLiteral("SELECT MIN(ID) FROM TIPOLAVO WHERE ACCOUNT = 100")).toLongLong();
+        auto visit = [&](int place, const QDate& day) {
+            return estate::workforce::hours(w, Field::kCompanyA, 3001, day, work,
+                                            {{"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(place)}, {"PODERI", 0},
+                                             {"PODERI_IDS", ""}, {"APPEZZAMENTI", 0}, {"APPEZZAMENTI_IDS", ""},
+                                             {"NOTE", "Peronospora sulle foglie basse"}});
+        };
+        v1 = visit(Field::kPlaceA, QDate(2024, 5, 6));
+        v2 = visit(Field::kPlaceB, QDate(2024, 5, 9));
+    }
+    qint64 v1 = 0, v2 = 0;
+    static int reports() { return scalar(QStringLiteral("SELECT COUNT(*) FROM RAPPORTI WHERE ACCOUNT = 100")).toInt(); }
+};
+
+} // namespace
+
+TEST_F(VisitsTest, BlankReportIsNeverStored) {
+    EXPECT_FALSE(saveReport(v1, 0, {QStringLiteral("  "), QString(), QString(), QStringLiteral("\n"), QString()}));
+    EXPECT_EQ(reports(), 0);
+    ASSERT_TRUE(saveReport(v1, 0, {QStringLiteral("Sfogliatura lato est"), QString(), QStringLiteral("Rame 300 g/hl"),
+                                   QString(), QString()}));
+    EXPECT_EQ(reports(), 1);
+    const QList<VisitReport> r = reportsOf(v1);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].texts[2], QStringLiteral("Rame 300 g/hl"));
+    ASSERT_TRUE(saveReport(v1, r[0].id, {QString(), QStringLiteral("Concime fogliare"), QString(), QString(), QString()}));
+    EXPECT_EQ(reports(), 1);
+    EXPECT_EQ(reportsOf(v1)[0].texts[1], QStringLiteral("Concime fogliare"));
+}
+
+TEST_F(VisitsTest, PrintAndTab) {
+    EXPECT_FALSE(stampaRapporti({}));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Monitoraggio Selezionato"));
+    EXPECT_FALSE(stampaRapporti({v1, v2}));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Rapporto Compilato"));
+    ASSERT_TRUE(saveReport(v2, 0, {QString(), QString(), QStringLiteral("Zolfo bagnabile"), QString(), QString()}));
+    EXPECT_EQ(prepareReportPrint({v1, v2}), 1);
+    const QString text = reports::MDBReport().report(QStringLiteral("ppStampaRapporto")).render().allText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zolfo bagnabile")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DIFESA")));
+
+    TenantCheck check;
+    VisitsTab tab(nullptr);
+    tab.filtraMonitoraggi();
+    EXPECT_EQ(tab.listedVisits().size(), 2);
+    // The report of the selected visit, and the filter by place.
+    tab.cbLuogoMON->setCurrentIndex(tab.cbLuogoMON->findData(Field::kPlaceB));
+    tab.filtraMonitoraggi();
+    ASSERT_EQ(tab.listedVisits(), QList<qint64>{v2});
+    EXPECT_EQ(tab.texts[2]->toPlainText(), QStringLiteral("Zolfo bagnabile"));
+    EXPECT_EQ(tab.visits().value(0, QStringLiteral("COMPILATO_RAPPORTO")).toString(), QStringLiteral("TRUE"));
+    EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// A rendered page of the visit report, kept in docs/screenshots. Run with
+// ORV_SCREENSHOTS set.
+TEST_F(VisitsTest, Screenshot) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    ASSERT_TRUE(saveReport(v1, 0, {QStringLiteral("Sfogliatura lato est dei filari 1-12 entro la settimana."),
+                                   QStringLiteral("Concime fogliare a base di magnesio alla prossima uscita."),
+                                   QStringLiteral("Peronospora in aumento: rame 300 g/hl entro 3 giorni, bagnare bene la fascia dei grappoli."),
+                                   QStringLiteral("Sfalcio dell'interfila alternato."),
+                                   QStringLiteral("Nuova visita tra 7 giorni, controllo trappole.")}));
+    ASSERT_EQ(prepareReportPrint({v1}), 1);
+    const reports::RenderedReport r = reports::MDBReport().report(QStringLiteral("ppStampaRapporto")).render();
+    const double dpi = 100;
+    const QPageLayout pl = reports::ReportEngine::pageLayout(*r.layout);
+    const QSizeF mm = pl.fullRect(QPageLayout::Millimeter).size();
+    QImage page(int(mm.width() / 25.4 * dpi), int(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        reports::ReportEngine::paint(r, p, dpi, 0, 0);
+    }
+    ASSERT_TRUE(page.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/visits-print-rapporto.png")));
+}

@@ -1,0 +1,201 @@
+// The weather window: the station charts with their place and device lists,
+// the five forecast panels from one request, the Italian forecast site's
+// page and the wind map opened through the map-view layer.
+#include "WeatherFixture.h"
+#include "ForecastServer.h"
+
+#include "../../net/LocalServers.h"
+#include "../../pictures/StorageServer.h"
+#include "monitoring/weather/Forecast.h"
+#include "monitoring/weather/Meteo.h"
+#include "toolkit/sql/ListHelpers.h"
+#include "toolkit/net/MapView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace orv;
+using namespace orv::monitoring;
+using namespace orv::test;
+
+namespace {
+
+class MeteoWindowTest : public WeatherTest {
+protected:
+    void SetUp() override {
+        WeatherTest::SetUp();
+        device(12, LandEstate::kColle, "METEO COLLE");
+        device(13, LandEstate::kValle, "SPENTA", {{"ATTIVO", "FALSE"}});
+        series(5001, 12, LandEstate::kColle, QStringLiteral("temperature"), QStringLiteral("°C"));
+        reading(5001, at(14, 9, 0), 18.0);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE LUOGO SET LAT = :LAT, LNG = :LNG WHERE ID = :I"),
+                        {{"I", LandEstate::kColle}, {"LAT", "43.0564"}, {"LNG", "11.489"}});
+        MapView::setOpener([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
+        MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
+    }
+    void TearDown() override {
+        MapView::resetDesktop();
+        WeatherTest::TearDown();
+    }
+    static void choose(QComboBox* cb, const QString& text) {
+        const int i = cb->findText(text, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << text.toStdString();
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+    }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(MeteoWindowTest, StationChartsWithTheirLists) {
+    TfrmMeteo w;
+    w.show();
+    EXPECT_EQ(w.pgMeteo->currentIndex(), 0);
+    EXPECT_EQ(w.dtpDaDataChart->date(), LandEstate::today().addDays(-7));
+    EXPECT_EQ(w.dtpADataChart->date(), LandEstate::today());
+    // Only the places with an active device.
+    QStringList places;
+    for (int i = 0; i < w.cbLuoghiChart->count(); ++i)
+        places << w.cbLuoghiChart->itemText(i);
+    EXPECT_EQ(places, (QStringList{QString(), QStringLiteral("%1-Colle").arg(padId(LandEstate::kColle))}));
+
+    // Nothing chosen: the refresh asks for a station.
+    w.imgRefreshChart->click();
+    EXPECT_EQ(prompter->lastMessage(), MeteoLogic::noStationText());
+    choose(w.cbLuoghiChart, padId(LandEstate::kColle));
+    ASSERT_EQ(w.cbStazioni->count(), 2);
+    EXPECT_EQ(w.cbStazioni->itemText(1), QStringLiteral("0012-METEO COLLE"));
+    choose(w.cbStazioni, QStringLiteral("0012"));
+    w.imgRefreshChart->click();
+    EXPECT_TRUE(w.dbcTempUmidita->isVisible());
+    EXPECT_TRUE(w.dbcPioggiaFoglia->isVisible());
+    EXPECT_EQ(w.chartRequest().station, QStringLiteral("00012"));
+    EXPECT_EQ(w.dbcTempUmidita->pointsOf(QStringLiteral("TEMP. °C")).size(), 1);
+
+    // Choosing the blank place empties the devices and hides the charts.
+    choose(w.cbLuoghiChart, QString());
+    EXPECT_FALSE(w.dbcTempUmidita->isVisible());
+    EXPECT_EQ(w.cbStazioni->count(), 0);
+    w.imgRefreshChart->click();
+    EXPECT_EQ(prompter->lastMessage(), MeteoLogic::noStationText());
+
+    w.cbPioggiaCH->setChecked(true);
+    w.rbMaxCH->setChecked(true);
+    w.rbOra->setChecked(true);
+    w.dtpDaDataChart->setDate(QDate(2024, 1, 1));
+    w.imgResetAC->click();
+    EXPECT_EQ(w.dtpDaDataChart->date(), LandEstate::today().addDays(-7));
+    EXPECT_TRUE(w.rbGiorno->isChecked());
+    EXPECT_TRUE(w.rbAVGCH->isChecked());
+    EXPECT_TRUE(w.cbTempCH->isChecked());
+    EXPECT_FALSE(w.cbPioggiaCH->isChecked());
+    EXPECT_FALSE(w.cbFogliaCH->isChecked());
+}
+
+TEST_F(MeteoWindowTest, FiveForecastPanelsFromOneRequest) {
+    ASSERT_TRUE(net::TestCerts::instance().ok);
+    ForecastServer server;
+    ASSERT_TRUE(server.running());
+
+    TfrmMeteo w;
+    w.show();
+    w.pgMeteo->setCurrentIndex(1);
+    for (QGroupBox* gb : w.gbMeteo)
+        EXPECT_FALSE(gb->isVisible());
+    // A place without coordinates: the panels show, nothing is asked.
+    choose(w.cbFilterByLuogo, QStringLiteral("Valle"));
+    EXPECT_TRUE(w.gbMeteo[4]->isVisible());
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMin"))->text(), QStringLiteral("-"));
+
+    choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
+    EXPECT_TRUE(prompter->messages.isEmpty()) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    EXPECT_EQ(w.gbMeteo[0]->title(), QStringLiteral("OGGI MERCOLEDÌ 15/05/2024"));
+    EXPECT_EQ(w.gbMeteo[1]->title(), QStringLiteral("GIOVEDÌ 16/05/2024"));
+    EXPECT_EQ(w.gbMeteo[4]->title(), QStringLiteral("DOMENICA 19/05/2024"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMin"))->text(), QStringLiteral("12° C"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMax2"))->text(), QStringLiteral("25° C"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMin3"))->text(), QStringLiteral("-3° C"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbVentoPom5"))->text(), QStringLiteral("2 Km/h"));
+    int requests = 0;
+    for (const QJsonObject& o : server.stop())
+        requests += o.contains(QStringLiteral("served"));
+    EXPECT_EQ(requests, 1);
+
+    // No service: one message, the panels as they were.
+    choose(w.cbFilterByLuogo, QString());
+    EXPECT_FALSE(w.gbMeteo[0]->isVisible());
+    choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
+    EXPECT_EQ(prompter->messages, QStringList{forecastFailedText()});
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMax2"))->text(), QStringLiteral("25° C"));
+}
+
+// Without the service's key the window says so once, in place of five
+// panels of dashes, and asks the service nothing.
+TEST_F(MeteoWindowTest, WithoutTheServiceKeyOneLineSaysSo) {
+    ASSERT_TRUE(net::TestCerts::instance().ok);
+    ForecastServer server;
+    ASSERT_TRUE(server.running());
+    Installation::current().setValue(QStringLiteral("Meteo/ForecastKey"), QString());
+
+    TfrmMeteo w;
+    w.show();
+    w.pgMeteo->setCurrentIndex(1);
+    choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
+    for (QGroupBox* gb : w.gbMeteo)
+        EXPECT_FALSE(gb->isVisible());
+    const auto* noKey = w.findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"));
+    ASSERT_NE(noKey, nullptr);
+    EXPECT_TRUE(noKey->isVisible());
+    EXPECT_EQ(noKey->text(), forecastKeyMissingText());
+    EXPECT_TRUE(prompter->messages.isEmpty());
+    int requests = 0;
+    for (const QJsonObject& o : server.stop())
+        requests += o.contains(QStringLiteral("served"));
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheBrowser) {
+    ASSERT_TRUE(net::TestCerts::instance().ok);
+    QTemporaryDir root;
+    pictures::writeFile(root.filePath(QStringLiteral("search/search_localita/Montalcino/it")),
+                        QByteArray(R"([{"id_localita": "4321", "localita": "Montalcino"}])"));
+    net::LocalServer server({QStringLiteral("http"), QStringLiteral("--cert"),
+                             net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
+                             net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
+                             root.path()});
+    ASSERT_TRUE(server.running());
+    Installation::current().setValue(QStringLiteral("Web/CAFile"), net::TestCerts::instance().ca());
+    Installation::current().setValue(QStringLiteral("Meteo/Sito3BMeteoUrl"), server.url(QStringLiteral("https")));
+    Installation::current().setValue(QStringLiteral("Meteo/WindyUrl"), QStringLiteral("https://venti.example"));
+
+    TfrmMeteo w;
+    w.show();
+    choose(w.cbLuogo3B, QStringLiteral("Colle"));
+    EXPECT_EQ(w.eLocalita3B->text(), QStringLiteral("Montalcino"));
+    ASSERT_EQ(opened.size(), 1) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    EXPECT_EQ(opened.last(), server.url(QStringLiteral("https"),
+                                        QStringLiteral("/moduli_esterni/localita_7_giorni_orario/4321/ffffff/333942/"
+                                                       "5e5e5e/333942/it")));
+    // A locality the site does not know: number 0.
+    choose(w.cbLuogo3B, QStringLiteral("Valle"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("404")));
+    EXPECT_EQ(MeteoLogic::localityId(QByteArray("[]")), 0);
+    EXPECT_EQ(MeteoLogic::localityId(QByteArray("non json")), 0);
+    EXPECT_TRUE(MeteoLogic::localitySearchUrl(QStringLiteral("San Gimignano"))
+                    .endsWith(QStringLiteral("/search/search_localita/San%20Gimignano/it")));
+
+    choose(w.cbLuogoWindy, QStringLiteral("Colle"));
+    EXPECT_EQ(opened.last(), QStringLiteral("https://venti.example/?43.0564,11.489,8,h:kSQmwxC"));
+    choose(w.cbLuogoWindy, QStringLiteral("Valle"));
+    EXPECT_EQ(opened.last(), QStringLiteral("https://venti.example/?44.978,11.904,8,h:kSQmwxC"));
+}

@@ -1,0 +1,239 @@
+// Sprayer calibration: litres per hectare from the nozzle table, the tanks,
+// the per-place text, saving once per sprayer and treatment, the history and
+// the window's units of work.
+#include "NotebookFixture.h"
+
+#include "notebook/calibrations/TaraturaATR.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orv::notebook;
+using namespace orv::test;
+
+namespace {
+
+constexpr int kSprayer = 3;
+constexpr int kPlanned = 8801;
+
+class CalibrationTest : public NotebookTest {
+protected:
+    void SetUp() override {
+        NotebookTest::SetUp();
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2, N_UGELLI_PER_LATO = 8, CAPACITA_LT = 1000, "
+                                       "VELOCITA = 6, TIPO_UGELLI = 'ROSSO (AL)', PRESSIONE = 10 WHERE ID = 3"));
+        if (count(QStringLiteral("SELECT COUNT(*) FROM UGELLI WHERE ACCOUNT = 100")) == 0)
+            insertRow(QStringLiteral("UGELLI"), {{"ID", 5000}, {"ACCOUNT", 100}, {"MARCA", "ALBUZ"},
+                                                 {"COLORE_UGELLO", "ROSSO (AL)"}, {"PRESSIONE", "10"},
+                                                 {"EROGAZIONE", "1.92"}});
+        insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9901}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", kPlanned},
+                                                       {"NOME", "Antiperonosporico"}, {"DATA", QDate(2024, 5, 20)}});
+    }
+    static QList<PlaceHectares> colleValle(const char* colle = "1.5") {
+        return {{QStringLiteral("Colle"), Decimal::fromString(QString::fromLatin1(colle))},
+                {QStringLiteral("Valle"), Decimal::fromString(QStringLiteral("0.5"))}};
+    }
+    static TaraturaLogic fresh(const QList<PlaceHectares>& places = colleValle()) {
+        TaraturaLogic l;
+        l.frmSTATO = QStringLiteral("INSERIMENTO");
+        l.idAtr = kSprayer;
+        l.idTratta = kPlanned;
+        l.superficiATR = places;
+        l.open();
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(CalibrationTest, LitresPerHectareFromTheNozzleTable) {
+    struct Case {
+        const char* name;
+        const char* update;   // the sprayer before opening
+        const char* nozzle;
+        const char* speed;
+        const char* width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the worked example: 16 x 1.92 x 600 / 17.7", nullptr, "ROSSO (AL)", "6", "2,95", "1.041"},
+        {"a quarter faster, a quarter less", nullptr, "ROSSO (AL)", "8", "2,95", "781"},
+        {"no column count counts two", "UPDATE ATTREZZATURE SET N_COLONNE = NULL WHERE ID = 3", "ROSSO (AL)", "6",
+         "2,95", "1.041"},
+        {"a colour without a flow row", nullptr, "IKEUCHI", "6", "2,95", "0"},
+        {"zero speed", nullptr, "ROSSO (AL)", "0", "2,95", "0"},
+        {"zero row width", nullptr, "ROSSO (AL)", "6", "0", "0"},
+        {"an empty speed", nullptr, "ROSSO (AL)", "", "2,95", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.update)
+            MDBData().write(DbRole::Main, QString::fromLatin1(c.update));
+        TaraturaLogic l = fresh();
+        l.tipoUgelli = QString::fromLatin1(c.nozzle);
+        l.kmOra = QString::fromLatin1(c.speed);
+        l.larghezzaFilari = QString::fromLatin1(c.width);
+        l.getErogazioneHA();
+        EXPECT_EQ(l.ltHa, QString::fromLatin1(c.expected));
+        if (QString::fromLatin1(c.expected) == QLatin1String("0"))
+            EXPECT_EQ(l.poderiErogazione, QStringLiteral("Colle (HA 1,50)  - Valle (HA 0,50)  - "));
+        if (c.update)
+            MDBData().write(DbRole::Main, QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2 WHERE ID = 3"));
+    }
+}
+
+TEST_F(CalibrationTest, DefaultsFromTheSprayerAndLitresPerPlace) {
+    TaraturaLogic l = fresh();
+    EXPECT_EQ(l.ugelliAperti, QStringLiteral("8"));
+    EXPECT_EQ(l.disposizione, QStringLiteral("X X X X X X X X "));
+    EXPECT_EQ(l.tipoUgelli, QStringLiteral("ROSSO (AL)"));
+    EXPECT_EQ(l.pressione, QStringLiteral("10"));
+    EXPECT_EQ(l.kmOra, QStringLiteral("6,00"));
+    EXPECT_EQ(l.ltHa, QStringLiteral("1.041"));
+    EXPECT_EQ(l.poderiErogazione, QStringLiteral("Colle (HA 1,50  LT 1.562)  - Valle (HA 0,50  LT 521)  - "));
+}
+
+// A place's hectares with decimals and a name holding the separators reach
+// the form whole through the opener's argument.
+TEST_F(CalibrationTest, LitresPerPlaceKeepDecimalHectaresAndNames) {
+    const QList<PlaceHectares> places{{QStringLiteral("Colle Alto"), Decimal::fromString(QStringLiteral("2.80"))},
+                                      {QStringLiteral("Valle; Pozzo, Sud"), Decimal::fromString(QStringLiteral("0.5"))}};
+    TaraturaLogic l = fresh(placesFromArg(placesArg(places)));
+    EXPECT_EQ(l.poderiErogazione,
+              QStringLiteral("Colle Alto (HA 2,80  LT 2.915)  - Valle; Pozzo, Sud (HA 0,50  LT 521)  - "));
+}
+
+TEST_F(CalibrationTest, HectaresPerTankAndTanks) {
+    TaraturaLogic l = fresh();
+    l.ltHa = QStringLiteral("500");
+    l.mqPrev = QStringLiteral("30000");
+    l.calcola();
+    EXPECT_EQ(l.haXBotte, QStringLiteral("2,00"));
+    EXPECT_EQ(l.bottiXSuperficie, QStringLiteral("1,50"));
+    l.mqPrev.clear();
+    l.calcola();
+    EXPECT_EQ(l.bottiXSuperficie, QStringLiteral("0"));
+    l.ltHa = QStringLiteral("0");
+    l.calcola();
+    EXPECT_EQ(l.haXBotte, QStringLiteral("0"));
+}
+
+TEST_F(CalibrationTest, MissingItemsSaveNothing) {
+    TaraturaLogic l = fresh();
+    l.kmOra.clear();
+    l.ltHa.clear();
+    EXPECT_FALSE(l.save());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n"
+                                                      "- Erogazione LT HA\r\n"
+                                                      "- Superficie Prevista per il  Trattamento\r\n"
+                                                      "- Velocità di Lavoro\r\n"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+}
+
+TEST_F(CalibrationTest, SavingTwiceUpdatesOneRowAndLargeValuesComeBackExactly) {
+    TaraturaLogic l = fresh();
+    l.mqPrev = QStringLiteral("25000");
+    l.note = QStringLiteral("Prima prova");
+    ASSERT_TRUE(l.save());
+    EXPECT_EQ(l.info, QStringLiteral("INSERITO Atomizzatore tr"));
+    const qint64 first = l.idTaratura;
+    l.kmOra = QStringLiteral("5");
+    l.getErogazioneHA();
+    ASSERT_TRUE(l.save());
+    EXPECT_TRUE(l.info.startsWith(QStringLiteral("MODIFICATO ")));
+    EXPECT_EQ(l.idTaratura, first);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR WHERE ACCOUNT = 100")), 1);
+    // 16 x 1.92 x 600 / (2.95 x 5) = 1249.6: over 999 litres, and 25,000 m².
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR WHERE EROGAZIONE_LT_HA = 1250 "
+                                   "AND SUPERFICIE_PREVISTA = 25000 AND VELOCITA = 5")),
+              1);
+
+    TaraturaLogic again;
+    again.frmSTATO = QStringLiteral("MODIFICA");
+    again.idAtr = kSprayer;
+    again.idTratta = kPlanned;
+    again.idTaratura = first;
+    again.open();
+    EXPECT_EQ(again.ltHa, QStringLiteral("1.250"));
+    EXPECT_EQ(again.mqPrev, QStringLiteral("25000,00"));
+    EXPECT_EQ(again.note, QStringLiteral("Prima prova"));
+
+    const auto rows = again.history(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].values.value(QStringLiteral("NOME_TRATTAMENTO")).toString(), QStringLiteral("Antiperonosporico"));
+    EXPECT_TRUE(again.history(QDate(2024, 5, 21), QDate(2024, 12, 31)).isEmpty());
+    TaraturaLogic copy = fresh();
+    copy.copyFrom(rows[0]);
+    EXPECT_EQ(copy.kmOra, QStringLiteral("5,00"));
+    EXPECT_EQ(copy.haXBotte, QStringLiteral("0,80"));
+}
+
+TEST_F(CalibrationTest, AnnullaAfterASaveInsideAnOuterUnitKeepsTheOuterWork) {
+    UnitOfWork outer;
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TRATTAMENTI_PROG SET NOME = 'Cambiato' WHERE ID = 9901"));
+    {
+        TfrmTaraturaATR form(nullptr);
+        form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+        form.frmSTATO = form.logic.frmSTATO;
+        form.logic.idAtr = kSprayer;
+        form.logic.idTratta = kPlanned;
+        form.logic.mqPrev = QStringLiteral("10000");
+        form.show();
+        EXPECT_EQ(form.eLtHa->text(), QStringLiteral("1.041"));
+        form.imgInserisci->click();
+        EXPECT_EQ(form.lbInfo->text().left(9), QStringLiteral("INSERITO "));
+        EXPECT_EQ(form.dbgTaraturaStoricoATR->rowCount(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 1);
+        prompter->answers << true;
+        form.btAnnullaTrattamento->click();
+        EXPECT_EQ(prompter->questions.last(), QStringLiteral("VUOI ANNULLARE  LA TARATURA ?"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI_PROG WHERE NOME = 'Cambiato'")), 1);
+    outer.rollback();
+}
+
+TEST_F(CalibrationTest, ConfermaAloneCommitsItsOwnTransaction) {
+    TfrmTaraturaATR form(nullptr);
+    form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+    form.frmSTATO = form.logic.frmSTATO;
+    form.logic.idAtr = kSprayer;
+    form.logic.idTratta = kPlanned;
+    form.logic.mqPrev = QStringLiteral("10000");
+    form.show();
+    form.imgInserisci->click();
+    form.btConfermaTrattamento->click();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")).toInt(), 1);
+}
+
+TEST_F(CalibrationTest, Screenshot) {
+    if (!qEnvironmentVariableIsSet("ORV_SCREENSHOTS"))
+        GTEST_SKIP() << "ORV_SCREENSHOTS not set";
+    TaraturaLogic earlier = fresh();
+    earlier.mqPrev = QStringLiteral("18000");
+    earlier.note = QStringLiteral("Ugelli controllati");
+    earlier.save();
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE TARATURA_ATR SET ID_TRATTAMENTO = 8800"));
+    insertRow(QStringLiteral("TRATTAMENTI_PROG"), {{"ID", 9900}, {"ACCOUNT", 100}, {"ID_TRATTAMENTO", 8800},
+                                                   {"NOME", "Antioidico"}, {"DATA", QDate(2024, 5, 3)}});
+    TfrmTaraturaATR form(nullptr);
+    form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+    form.frmSTATO = form.logic.frmSTATO;
+    form.logic.idAtr = kSprayer;
+    form.logic.idTratta = kPlanned;
+    form.logic.superficiATR = colleValle();
+    form.logic.mqPrev = QStringLiteral("23000");
+    form.lbNomeTr->setText(QStringLiteral("Antiperonosporico"));
+    form.lbDataTratta->setText(QStringLiteral("20/05/2024"));
+    form.resize(1100, 720);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/taratura-atr.png"));
+    form.reject();
+}

@@ -1,0 +1,358 @@
+// Customers and suppliers: the editor's defaults, code by kind, nations,
+// duplicate checks and missing data; the customers tab's filter, colours and
+// delete; the editor contract.
+#include "../../reports/ReportTestSupport.h"
+#include "EditorContract.h"
+#include "RegistriesFixture.h"
+
+#include "data/NamedQuery.h"
+#include "registries/customers/CliFor.h"
+#include "registries/customers/ClientiTab.h"
+#include "registries/RegistriesArea.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/AreaRegistry.h"
+#include "reports/ReportModule.h"
+#include "toolkit/editors/FormOpen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::registries;
+using namespace orv::test;
+
+namespace {
+
+QString v(const CliForLogic& l, const char* field) { return l.value(QLatin1String(field)).toString(); }
+
+class CustomersTest : public RegistriesTest {
+protected:
+    void SetUp() override {
+        RegistriesTest::SetUp();
+        estate::Writer w(100);
+        pagamento = w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "RIMESSA DIRETTA"}});
+    }
+    // A party of the account written as the editor writes it.
+    qint64 party(const QString& name, const QString& piva, const QString& tipo = QStringLiteral("CLI")) {
+        estate::Writer w(100);
+        return w.insert(QStringLiteral("ANACLIFOR"),
+                        {{"CODICE", QStringLiteral("CLI") + name.left(3)}, {"DENOMINAZIONE", name},
+                         {"NOME_BREVE", name.left(8).toUpper()}, {"TIPO", tipo}, {"PARTITA_IVA", piva},
+                         {"LOCALITA", "Siena"}, {"PAGAMENTO", pagamento}});
+    }
+    // A complete new party of kind "CLI".
+    void fillValid(CliForLogic& l) {
+        l.load();
+        l.applyDefaults();
+        l.chooseKind(QStringLiteral("CLI"));
+        l.setValue(QStringLiteral("DENOMINAZIONE"), QStringLiteral("ENOTECA ROSSI"));
+        l.setValue(QStringLiteral("PARTITA_IVA"), QStringLiteral("01234567897"));
+        l.setValue(QStringLiteral("CODICE_FISCALE"), QStringLiteral("01234567897"));
+        l.setValue(QStringLiteral("PEC"), QStringLiteral("rossi@pec.it"));
+        l.setValue(QStringLiteral("LOCALITA"), QStringLiteral("Siena"));
+        l.setValue(QStringLiteral("PAGAMENTO"), pagamento);
+    }
+    qint64 pagamento = 0;
+};
+
+} // namespace
+
+TEST_F(CustomersTest, NewPartyDefaultsAndCodeByKind) {
+    CliForLogic l;
+    l.load();
+    l.applyDefaults();
+    EXPECT_EQ(v(l, "CODICE_SDI"), QStringLiteral("0000000"));
+    EXPECT_TRUE(v(l, "CODICE").startsWith(QLatin1String("TMP")));
+    EXPECT_EQ(v(l, "ATTIVO"), QStringLiteral("TRUE"));
+    EXPECT_EQ(l.nationShown(), QStringLiteral("Italia"));
+    EXPECT_TRUE(l.value(QStringLiteral("NAZIONE")).isNull()) << "written only when chosen";
+    struct Case {
+        const char* kind;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{"FOR", "FOR"}, Case{"LOCATORE", "LOC"}, Case{"CLI-FOR", "CLI"}}) {
+        SCOPED_TRACE(c.kind);
+        l.chooseKind(QLatin1String(c.kind));
+        EXPECT_EQ(v(l, "TIPO"), QLatin1String(c.kind));
+        const QString code = v(l, "CODICE");
+        EXPECT_TRUE(code.startsWith(QLatin1String(c.prefix)));
+        bool numeric = false;
+        code.mid(3).toLongLong(&numeric);
+        EXPECT_TRUE(numeric) << code.toStdString();
+    }
+}
+
+TEST_F(CustomersTest, MissingData) {
+    struct Case {
+        const char* name;
+        std::function<void(CliForLogic&)> change;
+        QStringList missing;
+    };
+    const Case cases[] = {
+        {"complete", [](CliForLogic&) {}, {}},
+        {"SDI of 6 characters",
+         [](CliForLogic& l) { l.setValue(QStringLiteral("CODICE_SDI"), QStringLiteral("ABC123")); },
+         {QStringLiteral("Codice SDI Non Valido deve avere 7 Caratteri")}},
+        {"SDI 0000000 without PEC",
+         [](CliForLogic& l) { l.setValue(QStringLiteral("PEC"), QVariant()); },
+         {QStringLiteral("PEC (Cli/For Privo di codice SDI)")}},
+        {"a private person needs no VAT, tax code, SDI or PEC",
+         [](CliForLogic& l) {
+             l.chooseKind(QStringLiteral("PRI"));
+             for (const char* f : {"PARTITA_IVA", "CODICE_FISCALE", "CODICE_SDI", "PEC"})
+                 l.setValue(QLatin1String(f), QVariant());
+         },
+         {}},
+        {"everything a supplier lacks",
+         [](CliForLogic& l) {
+             for (const char* f : {"DENOMINAZIONE", "PARTITA_IVA", "CODICE_FISCALE", "CODICE_SDI", "LOCALITA"})
+                 l.setValue(QLatin1String(f), QVariant());
+             l.setValue(QStringLiteral("PAGAMENTO"), 0);
+         },
+         {QStringLiteral("Descrizione"), QStringLiteral("Partita IVA"), QStringLiteral("Codice Fiscale - CUAA"),
+          QStringLiteral("Codice SDI"), QStringLiteral("Località"), QStringLiteral("Pagamento Abiltuale")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliForLogic l;
+        fillValid(l);
+        c.change(l);
+        EXPECT_EQ(l.missingItems(), c.missing);
+    }
+}
+
+TEST_F(CustomersTest, DuplicateVatAndTaxCode) {
+    party(QStringLiteral("Rossi Vini"), QStringLiteral("01234567897"));
+    party(QStringLiteral("Anonimo Uno"), QStringLiteral("00000000000"));
+    CliForLogic l;
+    l.load();
+    l.setValue(QStringLiteral("PARTITA_IVA"), QStringLiteral("01234567897"));
+    EXPECT_EQ(l.checkDuplicatePiva(),
+              QStringLiteral("Partita Iva 01234567897 già inserita per Cli For: \r\nROSSI VI"));
+    EXPECT_TRUE(l.value(QStringLiteral("PARTITA_IVA")).isNull()) << "the field is emptied";
+    // The exempt number and an empty one are never duplicates.
+    for (const char* free : {"00000000000", "", "11111111111"}) {
+        SCOPED_TRACE(free);
+        l.setValue(QStringLiteral("PARTITA_IVA"), QLatin1String(free));
+        EXPECT_TRUE(l.checkDuplicatePiva().isEmpty());
+    }
+    // The party itself is no duplicate of itself.
+    const qint64 own = party(QStringLiteral("Bianchi"), QStringLiteral("22222222222"));
+    CliForLogic edit;
+    ASSERT_TRUE(edit.load(own));
+    EXPECT_TRUE(edit.checkDuplicatePiva().isEmpty());
+    edit.setValue(QStringLiteral("CODICE_FISCALE"), QStringLiteral("01234567897"));
+    EXPECT_TRUE(edit.checkDuplicateCF().isEmpty()) << "no party has that tax code";
+}
+
+TEST_F(CustomersTest, NationsAndTheirLocalityControls) {
+    const QStringList nations = CliForLogic::nations();
+    EXPECT_EQ(nations.first(), QStringLiteral("Italia"));
+    EXPECT_TRUE(nations.contains(QStringLiteral("Francia   ")));
+    EXPECT_TRUE(nations.contains(QStringLiteral("Australia")) && nations.contains(QStringLiteral("Australia   ")));
+    CliForLogic l;
+    fillValid(l);
+    l.setValue(QStringLiteral("PROVINCIA"), QStringLiteral("SI"));
+    EXPECT_EQ(l.localityControls(), CliForLogic::LocalityControls::Municipality);
+    l.chooseNation(QStringLiteral("Francia   "));
+    EXPECT_EQ(v(l, "NAZIONE"), QStringLiteral("Francia"));
+    EXPECT_TRUE(l.value(QStringLiteral("LOCALITA")).isNull());
+    EXPECT_TRUE(l.value(QStringLiteral("PROVINCIA")).isNull());
+    EXPECT_EQ(l.localityControls(), CliForLogic::LocalityControls::FreeText);
+    // The longest names fit the column.
+    l.chooseNation(QStringLiteral("Territorio britannico dell'Oceano Indiano"));
+    l.setValue(QStringLiteral("LOCALITA"), QStringLiteral("Diego Garcia"));
+    UnitOfWork unit;
+    const QVariant id = l.save();
+    unit.commit();
+    CliForLogic back;
+    ASSERT_TRUE(back.load(id));
+    EXPECT_EQ(back.nationShown(), QStringLiteral("Territorio britannico dell'Oceano Indiano"));
+}
+
+TEST_F(CustomersTest, EditorShowsDefaultsAndHidesThePriceListWithoutAZ) {
+    TfrmCliFor form(nullptr);
+    form.frmSTATO = QStringLiteral("INSERIMENTO");
+    form.show();
+    EXPECT_EQ(form.eSDI->text(), QStringLiteral("0000000"));
+    EXPECT_TRUE(form.eCodice->text().startsWith(QLatin1String("TMP")));
+    EXPECT_EQ(form.cbNazione->currentText(), QStringLiteral("Italia"));
+    EXPECT_FALSE(form.pgRiepiolgo->isVisible());
+    // Without the summary tabs the free room stays below the fields: the
+    // municipality hint and the next row follow the Località field closely.
+    form.resize(1200, 720);
+    QApplication::processEvents();
+    const int rowHeight = form.cbComune->height();
+    EXPECT_LT(form.lbComune->geometry().top() - form.cbComune->geometry().bottom(), rowHeight);
+    EXPECT_LT(form.ePiva->geometry().top() - form.cbComune->geometry().bottom(), 3 * rowHeight);
+    form.cbTipo->setCurrentIndex(form.cbTipo->findText(QStringLiteral("FOR")));
+    emit form.cbTipo->activated(form.cbTipo->currentIndex());
+    EXPECT_TRUE(form.eCodice->text().startsWith(QLatin1String("FOR")));
+    form.cbNazione->setCurrentIndex(form.cbNazione->findText(QStringLiteral("Francia   ")));
+    emit form.cbNazione->activated(form.cbNazione->currentIndex());
+    EXPECT_FALSE(form.cbComune->isVisible());
+    EXPECT_TRUE(form.eComune->isVisible());
+    prompter->answers = {true};
+    form.reject();
+}
+
+TEST_F(CustomersTest, TabFilterAndDelete) {
+    const qint64 rossi = party(QStringLiteral("Enoteca Rossini"), QStringLiteral("01234567897"));
+    const qint64 verdi = party(QStringLiteral("Cantina Verdi"), QStringLiteral("22222222222"), QStringLiteral("FOR"));
+    estate::Writer w(100);
+    const qint64 work = w.insert(QStringLiteral("TIPOLAVO"), {{"CODICE", "VEN"}, {"NOME", "VENDEMMIA"},
+                                                              {"TIPO_LAVORAZIONE", "MANUALE"}, {"SOGG_A_TRATTRICE", "FALSE"}});
+    for (const char* code : {"CLIEno", "CLICan"})
+        w.insert(QStringLiteral("LISTINI_LAVO_CLI"), {{"DATA", QDate(2024, 5, 1)}, {"COD_AZI_CLI", code},
+                                                      {"TIPO_LAVO", work}, {"UM", "HA"}, {"PREZZO", "10.00"}});
+    ClientiTab tab;
+    tab.prepare();
+    const int all = tab.reg->rowCount();
+    QTest::keyClicks(tab.reg->eFiltro, QStringLiteral("ross"));
+    QTest::keyClick(tab.reg->eFiltro, Qt::Key_Return);
+    ASSERT_EQ(tab.reg->rowCount(), 1);
+    EXPECT_EQ(tab.reg->currentValue(QStringLiteral("ID")).toLongLong(), rossi);
+    tab.reg->resetFilter();
+    EXPECT_EQ(tab.reg->rowCount(), all);
+    EXPECT_EQ(fatturatoYears().size(), 6);
+
+    // The party and only its price lines go.
+    ASSERT_TRUE(tab.reg->locateId(rossi));
+    prompter->answers = {true};
+    const QSqlRecord row = tab.reg->query().record(tab.reg->query().currentRow());
+    EXPECT_TRUE(deleteCliFor(row));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR WHERE ID = :I"), {{QStringLiteral("I"), rossi}}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LISTINI_LAVO_CLI WHERE COD_AZI_CLI = 'CLIEno'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LISTINI_LAVO_CLI WHERE COD_AZI_CLI = 'CLICan'")), 1);
+
+    // A party in documents stays.
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    w.insert(QStringLiteral("DOCUMENTI_GEST"), {{"NUMERO_DOC_INTERNO", "9001"}, {"AZIENDA", company}, {"NUMERO_DOC", 1}, {"TIPO_DOC", "FATTURA FOR"},
+                                                {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)}, {"CLI_FOR", verdi}});
+    tab.reg->refresh();
+    ASSERT_TRUE(tab.reg->locateId(verdi));
+    EXPECT_FALSE(deleteCliFor(tab.reg->query().record(tab.reg->query().currentRow())));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("ID movimentato.\r\nEliminazione Impossibile."));
+}
+
+TEST_F(CustomersTest, AccountingWindowTabIsTheRegister) {
+    // A party with credit notes only: its turnover is 0, never negative.
+    const qint64 credit = party(QStringLiteral("Bottega Nota"), QStringLiteral("33333333333"));
+    estate::Writer w(100);
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    w.insert(QStringLiteral("DOCUMENTI_GEST"), {{"NUMERO_DOC_INTERNO", "9101"}, {"AZIENDA", company}, {"NUMERO_DOC", 1},
+                                                {"TIPO_DOC", "NOTA CREDITO"}, {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)},
+                                                {"CLI_FOR", credit}, {"IMPORTO_E_IMPOSTA_ART", "40.00"}});
+    AreaRegistry areas;
+    registerRegistriesArea(areas);
+    const TabHook hook = areas.tab(QString::fromLatin1(kAccountingWindow), QStringLiteral("Clienti e Fornitori"));
+    ASSERT_TRUE(bool(hook));
+    AccountingWindowState state;
+    QWidget parent;
+    auto* tab = qobject_cast<ClientiTab*>(hook(&parent, &state));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->pmImportaCliFor, nullptr);
+    state.announceShown();
+    ASSERT_TRUE(tab->reg->locateId(credit));
+    EXPECT_EQ(Decimal::fromVariant(tab->reg->currentValue(QStringLiteral("FATTURATO_TOT"))), Decimal());
+}
+
+TEST_F(CustomersTest, RegistryPrintReadBack) {
+    party(QStringLiteral("Enoteca Rossini"), QStringLiteral("01234567897"));
+    party(QStringLiteral("Cantina Verdi"), QStringLiteral("22222222222"), QStringLiteral("FOR"));
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    const QString pdf = inst->path(QStringLiteral("clifor.pdf"));
+    reports::MDBReport().report(QStringLiteral("ppCliFor")).device = reports::Report::Device::Pdf;
+    reports::MDBReport().report(QStringLiteral("ppCliFor")).pdfFileName = pdf;
+    ASSERT_TRUE(stampaAnagraficaCliFor(nullptr)) << prompter->lastMessage().toStdString();
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("ANAGRAFICA CLIENTI - FORNITORI")));
+    // By kind, then name.
+    EXPECT_LT(text.indexOf(QStringLiteral("Enoteca Rossini")), text.indexOf(QStringLiteral("Cantina Verdi")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01234567897")));
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
+}
+
+TEST(CustomerLooks, TypeAndBalanceColours) {
+    const GridRule rule = cliForRule();
+    struct Case {
+        const char* title;
+        const char* tipo;
+        const char* saldo;
+        Qt::GlobalColor colour;
+    };
+    const Case cases[] = {{"Tipo", "CLI", "0", Qt::green},   {"Tipo", "FOR", "0", Qt::red},
+                          {"Tipo", "TER", "0", Qt::yellow},  {"Tipo", "PRI", "0", Qt::cyan},
+                          {"SALDO", "FOR", "0", Qt::green},  {"SALDO", "FOR", "12.50", Qt::red},
+                          {"Località", "CLI", "5", Qt::white}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + c.tipo + " " + c.saldo);
+        const RowValues row = [&](const QString& f) -> QVariant {
+            if (f == QLatin1String("TIPO"))
+                return QLatin1String(c.tipo);
+            if (f == QLatin1String("SALDO"))
+                return QLatin1String(c.saldo);
+            return {};
+        };
+        const GridLookParams p{QStringLiteral("DBGCliFor"), QStringLiteral("ANACLIFOR"), {}, MarkMode::None};
+        const QString title = QString::fromUtf8(c.title), field;
+        const QDate today(2024, 5, 15);
+        const GridCell cell{p, title, field, row, today, {}};
+        CellLook look;
+        rule.cell(cell, look);
+        EXPECT_EQ(look.font, QColor(c.colour));
+    }
+    EXPECT_EQ(docTypeColor(QStringLiteral("FATTURA")), QColor(Qt::green));
+    EXPECT_EQ(docTypeColor(QStringLiteral("NOTA CREDITO")), QColor(Qt::red));
+    EXPECT_EQ(docTypeColor(QStringLiteral("DDT")), QColor(Qt::yellow));
+    EXPECT_FALSE(companyColor(QStringLiteral("clWindowText")).isValid());
+}
+
+ORV_EDITOR_CONTRACT(customer) {
+    EditorCase c;
+    c.name = QStringLiteral("TfrmCliFor");
+    c.prepare = [] {
+        // The contract's installation is not upgraded: the nation comes with an upgrade step.
+        MDBData().write(DbRole::Main, QStringLiteral("ALTER TABLE ANACLIFOR ADD NAZIONE VARCHAR(64)"));
+        insertRow(QStringLiteral("PAGAMENTI"), {{"ID", 5001}, {"ACCOUNT", 100}, {"DESCRIZIONE", "RIMESSA DIRETTA"}});
+        insertRow(QStringLiteral("ANACLIFOR"), {{"ID", 5002}, {"ACCOUNT", 200}, {"CODICE", "CLI5002"},
+                                                {"DENOMINAZIONE", kOtherAccountMark}, {"TIPO", "CLI"},
+                                                {"PARTITA_IVA", "01234567897"}});
+    };
+    c.open = [](QWidget* owner) -> EditorForm* {
+        auto* f = new TfrmCliFor(owner);
+        f->frmSTATO = QStringLiteral("INSERIMENTO");
+        return f;
+    };
+    c.fill = [](EditorForm* e) {
+        auto* f = static_cast<TfrmCliFor*>(e);
+        QTest::keyClicks(f->eDescrizione, QStringLiteral("ENOTECA ROSSI"));
+        QTest::keyClicks(f->eNomeBreve, QStringLiteral("ROSSI"));
+        f->cbTipo->setCurrentIndex(f->cbTipo->findText(QStringLiteral("CLI")));
+        emit f->cbTipo->activated(f->cbTipo->currentIndex());
+        // Another account's VAT number is no duplicate here.
+        QTest::keyClicks(f->ePiva, QStringLiteral("01234567897"));
+        emit f->ePiva->editingFinished();
+        QTest::keyClicks(f->eCF, QStringLiteral("01234567897"));
+        QTest::keyClicks(f->ePEC, QStringLiteral("rossi@pec.it"));
+        f->cbNazione->setCurrentIndex(f->cbNazione->findText(QStringLiteral("Francia   ")));
+        emit f->cbNazione->activated(f->cbNazione->currentIndex());
+        QTest::keyClicks(f->eComune, QStringLiteral("Parigi"));
+        emit f->eComune->editingFinished();
+        f->cbPagamento->setCurrentIndex(f->cbPagamento->findData(5001));
+    };
+    c.committed = [] {
+        return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR WHERE ACCOUNT = 100")).toInt();
+    };
+    c.otherRows = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT LIST(ID || ':' || DENOMINAZIONE) FROM ANACLIFOR WHERE ACCOUNT = 200"))
+            .toString();
+    };
+    c.failTable = QStringLiteral("ANACLIFOR");
+    return c;
+}

@@ -1,0 +1,274 @@
+// The hours prints' rows, the two hours CSV files and the six layouts read
+// back from their PDF.
+#include "WorkforceFixture.h"
+
+#include "base/CodePage.h"
+#include "reports/ReportModule.h"
+#include "toolkit/files/Files.h"
+#include "workforce/exports/HoursPrints.h"
+#include "workforce/records/WorkWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace orv;
+using namespace orv::workforce;
+using namespace orv::test;
+
+namespace {
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? fromWindows1252(f.readAll()) : QString();
+}
+
+class HoursPrintsTest : public WorkforceTest {
+protected:
+    void hours(qint64 ope, const QDate& day, QTime in, QTime out, int workType = 10, const char* note = "") {
+        HoursRow r;
+        r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
+        r.operatore = ope;
+        r.data = day;
+        r.oraIn = in;
+        r.oraOut = out;
+        r.tipoLavo = workType;
+        r.raggruppamento = QStringLiteral("L000001");
+        r.luoghi = {LandEstate::kColle};
+        r.costoOra = Decimal(10);
+        r.retribuzioneOra = Decimal(9);
+        r.note = QString::fromUtf8(note);
+        insertHours(r);
+    }
+    static HoursSelection may() {
+        HoursSelection s;
+        s.from = QDate(2024, 5, 1);
+        s.to = QDate(2024, 5, 31);
+        return s;
+    }
+    // A day of 3:45 and 4:30 for Mario, two hours of wage fund the next day.
+    void marioDays() {
+        hours(kMario, QDate(2024, 5, 6), QTime(7, 0), QTime(10, 45), 10, "potatura");
+        hours(kMario, QDate(2024, 5, 6), QTime(13, 0), QTime(17, 30));
+        hours(kMario, QDate(2024, 5, 7), QTime(8, 0), QTime(10, 0), kWorkTypeWageFund);
+        hours(kLuca, QDate(2024, 5, 6), QTime(8, 0), QTime(9, 0));
+    }
+};
+
+TEST_F(HoursPrintsTest, WageFundListsOnlyItsRowsWhileTheOperatorsTotalCountsAll) {
+    marioDays();
+    HoursSelection s = may();
+    s.kind = HoursKind::WageFund;
+    QList<QVariantMap> rows;
+    underTenantCheck([&] { rows = hoursPrintRows(s); });
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("TIPO_ORE").toString(), QStringLiteral("CASSA INT"));
+    EXPECT_EQ(rows[0].value("TOT_ORE_OP").toString(), QStringLiteral("10:15"));
+    EXPECT_EQ(rows[0].value("MESE").toString(), QStringLiteral("MAGGIO"));
+    EXPECT_EQ(rows[0].value("NOME_LUOGO").toString().isEmpty(), false);
+}
+
+TEST_F(HoursPrintsTest, BothDayTotalsAddTheDaysRowsInMinutes) {
+    marioDays();
+    HoursSelection s = may();
+    s.operatore = kMario;
+    s.kind = HoursKind::Worked;
+    QList<QVariantMap> rows;
+    underTenantCheck([&] { rows = hoursPrintRows(s); });
+    const QList<QVariantMap> summary = daySummaryRows(rows);
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_EQ(summary[0].value("ORE_GIORNO_TOT").toString(), QStringLiteral("8:15"));
+    const QList<QVariantMap> totals = dayTotalRows(rows);
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_EQ(totals[0].value("ORE_GIORNO_TOT").toString(), QStringLiteral("8:15"));
+    EXPECT_EQ(totals[0].value("ORE_TOTALI_PERIODO").toString(), QStringLiteral("8:15"));
+    EXPECT_EQ(totals[0].value("COSTO_GG").toString().toDouble(), 82.5);
+}
+
+TEST_F(HoursPrintsTest, TheDetailFileHoldsALinePerRow) {
+    marioDays();
+    HoursSelection s = may();
+    s.operatore = kMario;
+    HoursPrintOutcome out;
+    underTenantCheck([&] { out = exportHoursDetail(s, false, true); });
+    ASSERT_TRUE(out.message.isEmpty()) << out.message.toStdString();
+    EXPECT_TRUE(out.path.endsWith(QStringLiteral("/2024 mag Ore Dettaglio.csv")));
+    const QStringList lines = fileText(out.path).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ORE OPERATORE - LUOGO - LAVORO dal ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("   - MAGGIO  2024")));
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines[2], QStringLiteral("Azienda CHE;Azienda Dove;Luogo;Cognome OP; Nome OP;Tipo Ore;Fonte;Uff/App;"
+                                       "Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("ROSSI;ROSSI;")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(";ROSSI;Mario;LAVORO;")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(";UFF;06/05/2024;2024;MAGGIO;07:00;10:45;3:45;1;3:45;")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(";potatura;NON RICHIESTO")));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral(";CASSA INT;")));
+}
+
+TEST_F(HoursPrintsTest, TheDayTotalsFileInItalianNumbers) {
+    marioDays();
+    HoursSelection s = may();
+    s.operatore = kMario;
+    s.kind = HoursKind::Worked;
+    HoursPrintOutcome out;
+    underTenantCheck([&] { out = exportDayTotals(s); });
+    ASSERT_TRUE(out.message.isEmpty()) << out.message.toStdString();
+    EXPECT_TRUE(out.path.endsWith(QStringLiteral("/2024 05 15 - Ore Totali Giorno.csv")));
+    const QStringList lines = fileText(out.path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], QStringLiteral("Rossi;ROSSI;Mario;10,00;9,00;06/05/2024;8:15;82,50;74,25"));
+}
+
+TEST_F(HoursPrintsTest, NothingToWriteLeavesNoFile) {
+    const QStringList before = QDir(tmpFolder()).entryList(QDir::Files);
+    EXPECT_EQ(exportHoursDetail(may(), true, false).message, QStringLiteral("Nessun record Rilevato"));
+    EXPECT_EQ(exportDayTotals(may()).message, QStringLiteral("Nessun record Rilevato"));
+    EXPECT_EQ(QDir(tmpFolder()).entryList(QDir::Files), before);
+}
+
+TEST(HoursPrintsGrouping, ContractorSideModesSplitByFarmAndWork) {
+    auto row = [](const char* work, const char* minutes) {
+        return QVariantMap{{"NOME_AZ_CHE", "ROSSI"}, {"NOME_AZ", "BIANCHI"}, {"DATA", QDate(2024, 5, 6)},
+                           {"NOME_OPE", "Mario"}, {"COGNOME", "ROSSI"}, {"COSTO_ORA", "10"},
+                           {"RETRIBUZIONE_ORA", "9"}, {"TIPO_ORE", "LAVORO"}, {"LUOGHI_IDS", "7"},
+                           {"LAVORAZIONE", work}, {"ORE_GIORNO_TOT", QTime::fromString(minutes, "HH:mm")},
+                           {"COSTO_GG", "5"}, {"RETRIBUZIONE_GG", "4"}};
+    };
+    const QList<QVariantMap> rows{row("POTATURA", "00:20"), row("POTATURA", "00:20"), row("LEGATURA", "00:20")};
+    const QHash<qint64, QStringList> farms{{7, {"PODERE A", "PODERE B"}}};
+    struct Case { CompanyMode mode; int groups; QString firstTime; };
+    for (const Case& c : {Case{CompanyMode::Che, 1, "1:00"}, Case{CompanyMode::Dove, 1, "1:00"},
+                          Case{CompanyMode::DoveDett, 2, "0:20"}, Case{CompanyMode::DoveDettPod, 4, "0:20"}}) {
+        const QList<QVariantMap> out = companyRows(rows, c.mode, farms);
+        ASSERT_EQ(out.size(), c.groups) << int(c.mode);
+        EXPECT_EQ(out[0].value("ORE_TOT").toString(), c.firstTime) << int(c.mode);
+    }
+    EXPECT_EQ(companyRows(rows, CompanyMode::DoveDettPod, farms)[2].value("NOME_LUOGHI").toString(), QStringLiteral("PODERE B"));
+    EXPECT_EQ(companyModeFromText(QStringLiteral("DOVE ESEGUONO CON DETT E POD")), CompanyMode::DoveDettPod);
+}
+
+// ---- The layouts, read back from the PDF ----------------------------------------
+
+class HoursLayoutsTest : public HoursPrintsTest {
+protected:
+    void SetUp() override {
+        HoursPrintsTest::SetUp();
+        layouts = inst->path(QStringLiteral("Reports"));
+        QDir().mkpath(layouts);
+        for (const char* f : {"OreDettaglio.rtm", "OreEsteso.rtm", "OreSinteticoAzChe.rtm", "OreSinteticoAzDove.rtm",
+                              "TotOreGiornoSint.rtm", "OreTotaliGiornoDipendente.rtm"}) {
+            QFile::remove(QDir(layouts).filePath(f));   // the cached installation may hold an older layout
+            QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/") + f, QDir(layouts).filePath(f));
+        }
+        reports::setReportsFolder(layouts);
+        reports::Report& r = reports::MDBReport().report("ppOre");
+        r.device = reports::Report::Device::Pdf;
+        r.pdfFileName = pdf();
+    }
+    void TearDown() override {
+        reports::setReportsFolder({});
+        reports::ReportModule::reset();
+        HoursPrintsTest::TearDown();
+    }
+    QString pdf() const { return QDir(layouts).filePath("ore.pdf"); }
+    QString pdfText() const {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString layouts;
+};
+
+// Every print of the menus on Mario's and Luca's days: what each page must show.
+TEST_F(HoursLayoutsTest, EveryLayoutPrintsItsRowsAndTotals) {
+    marioDays();
+    using Print = std::function<HoursPrintOutcome(const HoursSelection&)>;
+    struct Case {
+        const char* what;
+        Print print;
+        QStringList expected;   // patterns of the page's text
+    } cases[] = {
+        {"detail", [](const HoursSelection& s) { return StampaOre(s, "DETTAGLIO"); },
+         {"ORE DIPENDENTI - DETTAGLIO", "ROSSI Mario.*ore nel periodo 10:15", "06/05/2024\\s+LAVORO.*07:00\\s+10:45\\s+3:45",
+          "Totale ROSSI Mario\\s+10:15\\s+10:15", "Totale ore stampate\\s+11:15"}},
+        {"extended", [](const HoursSelection& s) { return StampaOre(s, "ESTESO"); },
+         {"CON DETTAGLIO LAVORI", "MAGGIO 2024", "3:45.*37,50.*potatura", "Totale generale\\s+11:15\\s+112,50"}},
+        {"employing companies", [](const HoursSelection& s) { return StampaOreAziende(s, "CHE ESEGUONO"); },
+         {"Azienda ROSSI", "ROSSI Mario\\s+LAVORO\\s+10,00\\s+9,00\\s+8:15\\s+82,50\\s+74,25",
+          "ROSSI Mario\\s+CASSA INT.*2:00", "Totale generale\\s+11:15"}},
+        {"day summary", [](const HoursSelection& s) { return OreTotaliGiorno(s); },
+         {"ORE TOTALI GIORNO", "ROSSI Mario", "06/05/2024\\s+LAVORO\\s+0:00\\s+8:15", "07/05/2024\\s+CASSA INT\\s+0:00\\s+2:00",
+          "Totale VERDI Luca\\s+1:00"}},
+        {"day totals", [](const HoursSelection& s) { return StampaOreGiorno(s, "STAMPA"); },
+         {"ROSSI Mario\\s+ore nel periodo 10:15", "06/05/2024\\s+8:15\\s+10,00\\s+9,00\\s+82,50\\s+74,25",
+          "Totale generale\\s+11:15"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(pdf());
+        HoursPrintOutcome out;
+        underTenantCheck([&] { out = c.print(may()); });
+        ASSERT_TRUE(out.printed) << c.what << " " << prompter->lastMessage().toStdString();
+        EXPECT_EQ(out.status(), QStringLiteral("...")) << c.what;
+        const QString text = pdfText();
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(text.contains(QRegularExpression(e))) << c.what << ": " << e.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(HoursLayoutsTest, WageFundPrintListsOnlyItsRowsUnderTheOperatorsWholeTotal) {
+    marioDays();
+    HoursSelection s = may();
+    s.kind = HoursKind::WageFund;
+    s.tipoLavoCaption = kindCaption(s.kind);
+    HoursPrintOutcome out;
+    underTenantCheck([&] { out = StampaOre(s, "DETTAGLIO"); });
+    ASSERT_TRUE(out.printed);
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QRegularExpression("CASSA INTEGRAZIONE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("ROSSI Mario.*ore nel periodo 10:15"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("07/05/2024\\s+CASSA INT")));
+    EXPECT_FALSE(text.contains(QStringLiteral("LAVORO")));
+    EXPECT_FALSE(text.contains(QStringLiteral("VERDI")));
+    EXPECT_TRUE(text.contains(QRegularExpression("Totale ore stampate\\s+2:00")));
+    const QString shots = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (!shots.isEmpty()) {   // a page of the detail print with every row
+        StampaOre(may(), "DETTAGLIO");
+        QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf(), QDir(shots).filePath("workforce-hours-detail-print")});
+    }
+}
+
+TEST_F(HoursLayoutsTest, ContractorSidePrintListsAPlaceOncePerFarm) {
+    marioDays();
+    HoursSelection s = may();
+    s.operatore = kMario;
+    s.kind = HoursKind::Worked;
+    HoursPrintOutcome out;
+    underTenantCheck([&] { out = StampaOreAziende(s, "DOVE ESEGUONO CON DETT E POD"); });
+    ASSERT_TRUE(out.printed);
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lavori presso ROSSI"))) << text.toStdString();
+    // Colle has two farms: the day's 8:15 stands under each of them.
+    EXPECT_TRUE(text.contains(QRegularExpression("ROSSI Mario\\s+Fonte.*8:15"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("ROSSI Mario\\s+Poggio.*8:15"))) << text.toStdString();
+}
+
+TEST_F(HoursLayoutsTest, NothingToPrintTellsSoAndPrintsNothing) {
+    marioDays();
+    HoursSelection june = may();
+    june.from = QDate(2024, 6, 1);
+    june.to = QDate(2024, 6, 30);
+    QFile::remove(pdf());
+    for (const HoursPrintOutcome& out : {StampaOre(june, "DETTAGLIO"), StampaOreAziende(june, "DOVE ESEGUONO"),
+                                         OreTotaliGiorno(june), StampaOreGiorno(june, "STAMPA")}) {
+        EXPECT_FALSE(out.printed);
+        EXPECT_EQ(out.message, QStringLiteral("Nessun record Rilevato"));
+        EXPECT_EQ(out.status(), QStringLiteral("Nessun record Trovato."));
+    }
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+} // namespace

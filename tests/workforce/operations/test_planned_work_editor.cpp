@@ -1,0 +1,244 @@
+// The planned-work editor on the workforce estate: filled as a user fills
+// it, stored per action, reopened on its group.
+#include "ActionEditorContract.h"
+#include "EditorContract.h"
+#include "WorkforceFixture.h"
+
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/pictures/Images.h"
+#include "workforce/operations/TfrmProgrammaRisorse.h"
+#include "notebook/window/GanttChart.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::workforce::ops;
+
+namespace {
+
+constexpr int kPotatura = 2201;
+
+void pick(QComboBox* cb, qint64 id) {
+    const int i = cb->findData(id);
+    ASSERT_GE(i, 0) << cb->objectName().toStdString() << " has no " << id;
+    cb->setCurrentIndex(i);
+    emit cb->activated(i);
+}
+
+void prepareWork() {
+    insertRow("TIPOLAVO", {{"ID", kPotatura}, {"ACCOUNT", 100}, {"CODICE", "TL2201"}, {"NOME", "POTATURA"},
+                           {"TIPO_LAVORAZIONE", "MANUALE"}, {"SOGG_A_TRATTRICE", "FALSE"}});
+}
+
+// Work type, both companies Rossi, the vine, Mario and every listed farm.
+void fillEditor(TfrmProgrammaRisorse* f) {
+    pick(f->cbTipoLavo, kPotatura);
+    pick(f->cbAzCHE, LandEstate::kRossi);
+    pick(f->cbOperatore, 2101);
+    pick(f->cbAzDOVE, LandEstate::kRossi);
+    pick(f->cbColtura, LandEstate::kVite);
+    for (int i = 0; i < f->clbPoderi->count(); ++i)
+        f->clbPoderi->item(i)->setCheckState(Qt::Checked);
+}
+
+int storedGroups() {
+    return MDBData()
+        .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(DISTINCT RAGGRUPPAMENTO) FROM LAVORAZIONI_PROG "
+                                                "WHERE ACCOUNT = 100"))
+        .toInt();
+}
+
+class PlannedEditorTest : public WorkforceTest {
+protected:
+    void SetUp() override {
+        WorkforceTest::SetUp();
+        prepareWork();
+    }
+};
+
+TEST_F(PlannedEditorTest, SavesTheGroupAndReopensIt) {
+    prompter->answers = {true};
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    const QString code = f->eRaggruppamento->text();
+    EXPECT_TRUE(code.startsWith("L00"));
+    fillEditor(f);
+    ASSERT_GT(f->clbPoderi->count(), 0);
+    EXPECT_NE(f->lbSuperficie->text(), QStringLiteral("0"));
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().startsWith("INSERITA la Lavorazione  " + code));
+    EXPECT_EQ(f->lbInfo->text(), "Ultimo INSERIMENTO " + code);
+    EXPECT_EQ(f->btInsModLavorazione->text(), QStringLiteral("MODIFICA"));
+    ASSERT_TRUE(f->inserisciModifica());
+    EXPECT_EQ(f->lbInfo->text(), "Ultima MODIFICA " + code);
+    EXPECT_EQ(storedGroups(), 1);
+
+    // Another operator: same work, a new code, a second group.
+    f->nuovoOperatore();
+    EXPECT_NE(f->eRaggruppamento->text(), code);
+    pick(f->cbOperatore, 2101);
+    EXPECT_EQ(f->entry().workType, kPotatura);
+    EXPECT_FALSE(f->entry().farms.isEmpty());
+    ASSERT_TRUE(f->inserisciModifica());
+    EXPECT_EQ(storedGroups(), 2);
+    prompter->questions.clear();
+    f->close();
+    EXPECT_TRUE(prompter->questions.isEmpty()) << "closing after a save asks nothing";
+    delete f;
+
+    auto* g = new TfrmProgrammaRisorse;
+    g->frmSTATO = QStringLiteral("MODIFICA");
+    g->eRaggruppamento->setText(code);
+    g->show();
+    EXPECT_EQ(g->windowTitle(), QStringLiteral("MODIFICA LAVORAZIONE PROGRAMMATA"));
+    const PlannedWorkEntry e = g->entry();
+    EXPECT_EQ(e.operatore, 2101);
+    EXPECT_EQ(e.crop, LandEstate::kVite);
+    EXPECT_EQ(e.farms.size(), g->clbPoderi->count());
+    EXPECT_EQ(g->btInsModLavorazione->text(), QStringLiteral("MODIFICA"));
+    prompter->answers = {false};
+    g->close();
+    EXPECT_TRUE(g->isVisible()) << "No keeps the editor open";
+    ASSERT_FALSE(prompter->questions.isEmpty());
+    EXPECT_TRUE(prompter->questions.last().startsWith("NON è stato fatto nessun inserimento/modifica"));
+    prompter->answers = {true};
+    g->close();
+    delete g;
+}
+
+TEST_F(PlannedEditorTest, MissingGroupAndMissingItems) {
+    auto* f = new TfrmProgrammaRisorse;
+    f->frmSTATO = QStringLiteral("MODIFICA");
+    f->eRaggruppamento->setText(QStringLiteral("L00nessuno"));
+    f->show();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Lavorazione NON Trovata"));
+    EXPECT_FALSE(f->inserisciModifica());
+    EXPECT_TRUE(prompter->lastMessage().startsWith("Attenzione, ci sono delle informazioni mancanti \r\n"));
+    EXPECT_EQ(storedGroups(), 0);
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+TEST_F(PlannedEditorTest, ResourceChartPicturesAndSavedSize) {
+    // Mario's picture in the local store.
+    MDBData().write(DbRole::MainAux, QStringLiteral("UPDATE OPERATORI SET FORMATO_FILE = 'png' WHERE ID = 2101"), {});
+    QImage pic(40, 30, QImage::Format_RGB32);
+    pic.fill(Qt::darkGreen);
+    ASSERT_TRUE(pic.save(getFileNameEPathImgDB(100, "OPERATORI", LandEstate::kRossi, 2101, "png", "IMG1")));
+    setFormSize(Qt::WindowMaximized);
+    auto* f = new TfrmProgrammaRisorse;
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized) << "the shared window state";
+    f->show();
+    EXPECT_FALSE(f->gbChart->isVisible()) << "no executing company, no chart";
+    fillEditor(f);
+    EXPECT_TRUE(f->gbChart->isVisible());
+    EXPECT_EQ(f->dtpDaDataCh->date(), QDate(2024, 5, 12));
+    EXPECT_EQ(f->dtpADataCh->date(), QDate(2024, 5, 30));
+    EXPECT_EQ(f->lbdbcInfo->text(), "OPERATORI NON IMPIEGATI");
+    EXPECT_FALSE(f->dbcAP->isVisible());
+    ASSERT_FALSE(f->imgOperatore->pixmap().isNull()) << "the chosen operator's picture";
+    EXPECT_TRUE(f->imgATR->pixmap().isNull()) << "no implement, no picture";
+
+    prompter->answers = {true};
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    // The chart now shows Mario's planned day; a click on its bar tells what he does.
+    ASSERT_EQ(f->chartBars().size(), 1);
+    EXPECT_EQ(f->chartBars().first().label, "2101-ROSSI Mario");
+    EXPECT_EQ(f->lbdbcInfo->text(), "...");
+    EXPECT_TRUE(f->dbcAP->isVisible());
+    f->showBarDetails(0, QPoint(20, 20));
+    EXPECT_TRUE(f->reHint->isVisible());
+    EXPECT_TRUE(f->reHint->toPlainText().contains("POTATURA")) << f->reHint->toPlainText().toStdString();
+    f->rbTrattCh->setChecked(true);
+    EXPECT_EQ(f->lbdbcInfo->text(), "TRATTRICI NON IMPIEGATE");
+    f->resetChart();
+    EXPECT_TRUE(f->rbOpeCh->isChecked());
+    EXPECT_EQ(f->chartBars().size(), 1);
+
+    // A double click on the operator's frame clears the choice and its picture.
+    QWidget* frame = f->cbOperatore->parentWidget();
+    while (frame && !qobject_cast<QGroupBox*>(frame))
+        frame = frame->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(frame, &dbl);
+    EXPECT_EQ(f->entry().operatore, 0);
+    EXPECT_TRUE(f->imgOperatore->pixmap().isNull());
+
+    f->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(formSize() & Qt::WindowMaximized) << "the window stores its state";
+    f->close();
+    delete f;
+}
+
+TEST_F(PlannedEditorTest, ScreenshotOfTheEditor) {
+    const QString out = qEnvironmentVariable("ORV_WORKFORCE_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_WORKFORCE_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    fillEditor(f);
+    f->eNote->setText(QStringLiteral("Portare le forbici nuove"));
+    // Saved: the resource chart shows the planned day, its details open.
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    QApplication::processEvents();
+    f->showBarDetails(0, QPoint(330, 30));
+    QApplication::processEvents();
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    ASSERT_TRUE(f->grab().save(out + QStringLiteral("/planned-work-editor.png")));
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+} // namespace
+
+ORV_ACTION_EDITOR_CONTRACT(plannedWork) {
+    ActionEditorCase c;
+    c.name = QStringLiteral("TfrmProgrammaRisorse");
+    c.upgraded = true;
+    c.prepare = [] {
+        {
+            AreaRegistry areas;
+            land::registerLandArea(areas);
+            workforce::registerWorkforceArea(areas);
+        }
+        LandEstate::build(100);
+        insertRow("OPERATORI", {{"ID", 2101}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"COGNOME", "ROSSI"},
+                                {"NOME", "Mario"}, {"TIPO_OPERATORE", "DIP INDETERMINATO"}});
+        prepareWork();
+        insertRow("LAVORAZIONI_PROG", {{"ID", 9001}, {"ACCOUNT", kOtherAccount}, {"RAGGRUPPAMENTO", "L00ALTRO"},
+                                       {"OPERATORI", 1}, {"OPERATORE_IDS", "1"}, {"NOME_SQUADRA", kOtherAccountMark}});
+    };
+    c.open = [](QWidget* owner) -> QDialog* { return new TfrmProgrammaRisorse(owner); };
+    c.fill = [](QDialog* d) { fillEditor(static_cast<TfrmProgrammaRisorse*>(d)); };
+    c.act = [](QDialog* d) { return static_cast<TfrmProgrammaRisorse*>(d)->inserisciModifica(); };
+    c.committed = [] { return storedGroups(); };
+    c.otherRows = [] {
+        QStringList out;
+        for (const QVariantMap& r : MDBData().readRows(
+                 DbRole::MainAux, QStringLiteral("SELECT ID, RAGGRUPPAMENTO, NOME_SQUADRA FROM LAVORAZIONI_PROG "
+                                                 "WHERE ACCOUNT = 200 ORDER BY ID")))
+            out << r["ID"].toString() + ";" + r["RAGGRUPPAMENTO"].toString().trimmed() + ";" +
+                       r["NOME_SQUADRA"].toString().trimmed();
+        return out.join('|');
+    };
+    c.failTable = QStringLiteral("LAVORAZIONI_PROG");
+    return c;
+}
