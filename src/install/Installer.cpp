@@ -1,5 +1,7 @@
 #include "Installer.h"
 
+#include "base/ProgramResources.h"
+
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
@@ -71,13 +73,7 @@ QStringList splitCsvLine(const QString& line) {
 
 } // namespace
 
-QString Installer::programResource(const QString& rel) {
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orvantia/") + rel);
-    if (QFileInfo::exists(installed))
-        return QDir::cleanPath(installed);
-    return QDir(QStringLiteral(ORVANTIA_SOURCE_DIR)).filePath(rel);
-}
+QString Installer::programResource(const QString& rel) { return orv::programResource(rel); }
 
 QString Installer::shippedComuniArchive() {
     return programResource(QStringLiteral("data/comuni/ANPR_archivio_comuni.csv"));

@@ -4,7 +4,7 @@
 #include "base/SafePath.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "install/Installer.h"
+#include "base/ProgramResources.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,11 +84,11 @@ QString getCreateFolderFE(const QString& companyId, const QString& kind, const Q
 }
 
 QString shippedSchemaPath() {
-    return Installer::programResource(QStringLiteral("data/fatturapa/Schema_del_file_xml_FatturaPA_v1.2.2.local.xsd"));
+    return programResource(QStringLiteral("data/fatturapa/Schema_del_file_xml_FatturaPA_v1.2.2.local.xsd"));
 }
 
 QString shippedStylesheetPath() {
-    return Installer::programResource(QStringLiteral("data/fatturapa/Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl"));
+    return programResource(QStringLiteral("data/fatturapa/Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl"));
 }
 
 } // namespace orv::accounting::einvoice
