@@ -1,0 +1,103 @@
+#pragma once
+// The contractors console's shared helpers (TfrmTerzisti): month and year
+// combos, captions, read-only fields, cell text and the bar charts its tabs use.
+#include "toolkit/Conversions.h"
+#include "toolkit/editors/NamedWidgets.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTime>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace orv::contractors::consoleview {
+
+inline void monthsTwoDigits(QComboBox* cb) {
+    for (int m = 1; m <= 12; ++m)
+        cb->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+}
+inline void monthsWithName(QComboBox* cb) {
+    for (int m = 1; m <= 12; ++m)
+        cb->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m).toUpper());
+}
+inline void years(QComboBox* cb, int from, int to) {
+    for (int y = from; y >= to; --y)
+        cb->addItem(QString::number(y));
+}
+// Selects the item of the text; none when missing.
+inline void selectText(QComboBox* cb, const QString& text) { cb->setCurrentIndex(cb->findText(text)); }
+inline int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }
+inline int yearOf(const QComboBox* cb) { return cb->currentText().toInt(); }
+inline qint64 idOf(const QComboBox* cb) { return cb->currentData().toLongLong(); }
+inline QString textOf(const QComboBox* cb) { return idOf(cb) > 0 ? cb->currentText() : QString(); }
+
+inline QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+inline QLineEdit* readOnly(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(parent), name);
+    e->setReadOnly(true);
+    e->setFrame(false);
+    return e;
+}
+
+inline QString cellText(const QVariant& v, const QString& field) {
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (field == QLatin1String("DATA_LAVORAZIONE"))
+        return v.toDate().toString(QStringLiteral(" dd.MM ddd"));
+    if (field.startsWith(QLatin1String("DATA")))
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (field.startsWith(QLatin1String("ORA")) || field == QLatin1String("ORE_GIORNO_TOT"))
+        return v.toTime().toString(QStringLiteral("hh:mm"));
+    return v.toString();
+}
+
+inline void showChart(QChartView* view, const QStringList& labels, const QList<double>& values, const QString& title,
+               bool valuesShown = true) {
+    QChart* c = view->chart();
+    c->removeAllSeries();
+    for (QAbstractAxis* a : c->axes())
+        c->removeAxis(a);
+    c->setTitle(title);
+    auto* set = new QBarSet(QString());
+    double top = 1;
+    for (double v : values) {
+        *set << v;
+        top = std::max(top, v);
+    }
+    set->setColor(QColor(0x3e, 0x5c, 0x2b));
+    set->setLabelColor(Qt::black);
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(valuesShown);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    c->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    c->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(0, top * 1.15);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    c->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+inline QChartView* chartView(QWidget* parent, const char* name) {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    auto* v = named(new QChartView(chart, parent), name);
+    v->setRenderHint(QPainter::Antialiasing);
+    return v;
+}
+
+} // namespace orv::contractors::consoleview

@@ -1,0 +1,121 @@
+// The map tab ("Localizza Segnalazioni") of the field-report browser window TfrmSegnalazioniAPP.
+#include "monitoring/reports/SegnalazioniAPP.h"
+#include "monitoring/reports/SegnalazioniAPPInternal.h"
+
+#include "monitoring/traps/TrapsTab.h"
+#include "monitoring/traps/VisitsTab.h"
+
+#include "monitoring/ListGrid.h"
+
+#include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/Images.h"
+#include "toolkit/pictures/ShowImage.h"
+#include "toolkit/sql/ListHelpers.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace orv::monitoring {
+
+using namespace reportsview;
+
+QWidget* TfrmSegnalazioniAPP::buildMap() {
+    auto* page = new QWidget(this);
+    auto* h = new QHBoxLayout(page);
+    auto* panel = new QWidget(page);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFixedWidth(260);   // the three states side by side
+    auto* v = new QVBoxLayout(panel);
+    imgLuogoLS = new QLabel(panel);
+    imgLuogoLS->setObjectName(QStringLiteral("imgLuogoLS"));
+    imgLuogoLS->setToolTip(QStringLiteral("Click per ingrandire l'Immagine"));
+    imgLuogoLS->setFixedSize(175, 120);
+    imgLuogoLS->setScaledContents(true);
+    imgLuogoLS->setFrameShape(QFrame::Box);
+    imgLuogoLS->installEventFilter(this);
+    v->addWidget(imgLuogoLS);
+    cbLuogoLS = combo(panel, "cbLuogoLS");
+    cbSegnalazioniLS = combo(panel, "cbSegnalazioniLS");
+    v->addWidget(labelled(panel, QStringLiteral("Luogo"), cbLuogoLS));
+    v->addWidget(labelled(panel, QStringLiteral("Segnalazione"), cbSegnalazioniLS));
+    auto* nb = new QLabel(QStringLiteral("NB: La selezione considera 100 gg"), panel);
+    nb->setWordWrap(true);   // the panel is narrower than the line
+    v->addWidget(nb);
+    StateRadios r;
+    auto* g = stateGroup(panel, r, QStringLiteral("LS"));
+    g->layout()->setContentsMargins(2, 2, 2, 2);
+    static_cast<QHBoxLayout*>(g->layout())->setSpacing(2);
+    v->addWidget(g);
+    rbRisolteLS = r.closed;
+    rbNONRisolteLS = r.open;
+    rbTutteLS = r.all;
+    dbgLS = makeGrid(panel, kMapGrid, m_logic.mapCounts(),
+                     {{QStringLiteral("EVENTO_DESC"), QStringLiteral("Segnalazione"), 120},
+                      {QStringLiteral("N_EVENTI"), QStringLiteral("N."), 40}});
+    v->addWidget(dbgLS, 1);
+    auto* buttons = new QHBoxLayout;
+    imgStampaLS = imageButton(panel, "imgStampaLS", QStringLiteral("Mappa"), QStringLiteral("STAMPA MAPPA"));
+    imgResetLS = imageButton(panel, "imgResetLS", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    lbSpetaLS = new QLabel(QStringLiteral("....."), panel);
+    buttons->addWidget(imgStampaLS);
+    buttons->addWidget(imgResetLS);
+    buttons->addWidget(lbSpetaLS);
+    v->addLayout(buttons);
+    h->addWidget(panel);
+    auto* info = new QLabel(QStringLiteral("La mappa delle segnalazioni del luogo scelto si apre nel browser.\n"
+                                           "Scegliere un Luogo, il tipo di Segnalazione e lo stato."),
+                            page);
+    info->setAlignment(Qt::AlignCenter);
+    info->setWordWrap(true);
+    h->addWidget(info, 1);
+
+    connect(cbLuogoLS, &QComboBox::activated, this, [this] { mapChanged(true); });
+    connect(cbSegnalazioniLS, &QComboBox::activated, this, [this] { mapChanged(false); });
+    for (QRadioButton* rb : {rbRisolteLS, rbNONRisolteLS, rbTutteLS})
+        connect(rb, &QRadioButton::clicked, this, [this] { mapChanged(false); });
+    connect(imgResetLS, &QPushButton::clicked, this, [this] {
+        choose(cbSegnalazioniLS, std::nullopt);
+        rbNONRisolteLS->setChecked(true);
+        mapChanged(false);
+    });
+    // The page prints from the browser: the map is opened there again.
+    connect(imgStampaLS, &QPushButton::clicked, this, [this] {
+        readMapFilter();
+        m_logic.VisualizzaMappa(this);
+        ed->setText(m_logic.ed);
+    });
+    return page;
+}
+
+void TfrmSegnalazioniAPP::readMapFilter() {
+    m_logic.ls.place = chosen(cbLuogoLS);
+    m_logic.ls.type = chosen(cbSegnalazioniLS);
+    m_logic.ls.state = stateOf(rbRisolteLS, rbTutteLS);
+}
+
+void TfrmSegnalazioniAPP::mapChanged(bool) {
+    readMapFilter();
+    showPlacePicture();
+    m_logic.refreshMapCounts();
+    if (!m_logic.ls.place)
+        return;
+    lbSpetaLS->setText(QStringLiteral("..."));
+    m_logic.VisualizzaMappa(this);
+    ed->setText(m_logic.ed);
+    lbSpetaLS->setText(QStringLiteral("..."));
+}
+
+void TfrmSegnalazioniAPP::showPlacePicture() {
+    imgLuogoLS->clear();
+    if (const auto pic = m_logic.placePicture())
+        loadImgDB(imgLuogoLS, accountUtente(), pic->table, 0, pic->record, pic->extension, QStringLiteral("IMG1"));
+}
+
+} // namespace orv::monitoring
