@@ -14,6 +14,14 @@ function(orv_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE orv_testsupport ${T_LIBS} GTest::gtest)
   orv_reuse_test_pch(${T_NAME})
+  # A test source keeps its helpers, fixtures and tests in its own namespace
+  # ("namespace { namespace ORV_FILE_NS {" after its includes): the unity build
+  # gives that name a value unique to the file, so sources with helpers of the
+  # same name still share a batch. Compiled one by one, one name serves.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_UNIQUE_ID ORV_FILE_NS)
+  if(NOT ORV_UNITY)
+    target_compile_definitions(${T_NAME} PRIVATE ORV_FILE_NS=orv_file)
+  endif()
   orv_unity(${T_NAME})
   # How many tests the sources declare decides how many shards.
   set(count 0)

@@ -79,6 +79,10 @@ def names_of(path):
     for m in re.finditer(r'^\s*#\s*define\s+([A-Za-z_]\w*)', src, re.M):
         if not re.search(r'^\s*#\s*undef\s+' + m.group(1) + r'\b', src, re.M):
             names.add('#' + m.group(1))
+    # A source whose code lies in its own namespace (ORV_FILE_NS, a name the
+    # unity build makes unique per file) declares nothing another can meet.
+    if re.search(r'^namespace \{ namespace ORV_FILE_NS \{', raw, re.M):
+        return names
     code = re.sub(r'^\s*#.*$', '', src, flags=re.M)
     # anonymous namespaces: everything they declare
     for body in blocks(code, r'\bnamespace\s*\{'):

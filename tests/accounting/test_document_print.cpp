@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPrinter>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::accounting;
 using namespace orv::test;
@@ -275,3 +277,5 @@ TEST_F(AccountingTest, APreviewGoesToTheReportsDeviceAndThePdfBeside) {
     }
     EXPECT_TRUE(QDir(inst->folder()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

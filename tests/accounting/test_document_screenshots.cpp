@@ -9,6 +9,8 @@
 
 #include <QProcess>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -50,3 +52,5 @@ TEST_F(AccountingTest, Screenshots) {
         QFile::remove(pdf);
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -65,3 +67,5 @@ TEST_F(AccountingTest, FuelAndNurseryScreenshots) {
     QFile::remove(pdf);
     Clock::reset();
 }
+
+} } // namespace ORV_FILE_NS

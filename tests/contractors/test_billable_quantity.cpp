@@ -5,6 +5,8 @@
 #include "contractors/BillableQuantity.h"
 #include "estate/ContractorsEstate.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -84,3 +86,5 @@ TEST_F(BillableQuantityTest, PiecesKilometresAndNoPriceRow) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

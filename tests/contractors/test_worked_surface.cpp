@@ -7,6 +7,8 @@
 
 #include <QTime>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -79,3 +81,5 @@ TEST_F(WorkedSurfaceTest, EachPlotOncePerPeriodOfTheWorkType) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

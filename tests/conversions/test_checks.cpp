@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 namespace {
 
 struct CodeCase {
@@ -80,3 +82,5 @@ TEST(KeyFilters, CancelAndTranslateKeys) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(Totality, NoTextMakesTheConvertersFail) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using orv::Decimal;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(Decimal, RoundsHalfAwayFromZeroAndFormats) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -161,3 +163,5 @@ TEST(FileHelpers, HostNameAndAddress) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

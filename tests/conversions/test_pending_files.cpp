@@ -10,6 +10,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(PendingFiles, KilledBeforeTheCommitLeavesTheOldFile) {
     EXPECT_FALSE(QFile::exists(pending));
     EXPECT_TRUE(copyPending(dir.filePath(QStringLiteral("manca.pdf")), target).isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

@@ -11,6 +11,8 @@
 #include <quazip/quazipnewinfo.h>
 #include <sys/resource.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -358,3 +360,5 @@ TEST_F(SpreadsheetTest, OneLongSharedStringInThousandsOfCellsIsRefusedQuickly) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(SecretsTest, AGoodLoginRenewsAnOlderHash) {
     EXPECT_FALSE(crypto::needsRehash(renewed));
     EXPECT_TRUE(crypto::verifyPassword(QStringLiteral("demo1234"), renewed));
 }
+
+} } // namespace ORV_FILE_NS

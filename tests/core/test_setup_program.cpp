@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(SetupProgram, CheckFindsAnIncompleteInstallation) {
     // No installation at all.
     EXPECT_EQ(setup({QStringLiteral("check"), root.filePath(QStringLiteral("vuota"))}).code, 1);
 }
+
+} } // namespace ORV_FILE_NS

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 TEST(SharedFiles, SetupWritesWhileTheProgramHoldsTheDatabases) {
@@ -28,3 +30,5 @@ TEST(SharedFiles, SetupWritesWhileTheProgramHoldsTheDatabases) {
     EXPECT_EQ(MDBData().scalar(DbRole::Account, QStringLiteral("SELECT NOME_BREVE FROM SUPERVISOR WHERE ID = 9")).toString(),
               QStringLiteral("Assistenza"));
 }
+
+} } // namespace ORV_FILE_NS

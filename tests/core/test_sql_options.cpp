@@ -16,6 +16,8 @@
 #include <chrono>
 #include <thread>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -343,3 +345,5 @@ TEST_F(Fixture, TwoProgramsWritingOneNewOptionMakeOneRow) {
                                                             "WHERE PARAM_NAME = 'GGMeteo'")).toString(),
               QStringLiteral("OGGI"));
 }
+
+} } // namespace ORV_FILE_NS

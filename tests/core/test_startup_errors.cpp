@@ -11,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(StartupErrors, AccountDatabaseThatDoesNotOpen) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("\nDettaglio: "))) << r.err.toStdString();
     EXPECT_TRUE(tree(cwd.path()).isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(LoginTest, ForgottenCredentialsChecksTheAddress) {
     l.forgottenCredentials(QStringLiteral("demo"));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("EMAIL non Valida.\r\n Invio MAIL Impossibile"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test::net;
 
@@ -149,3 +151,5 @@ TEST_F(UpdateTest, AnUpdateComesOnlyOverHttpsAndWithinItsSize) {
     EXPECT_FALSE(ran);
     EXPECT_FALSE(QFile::exists(inst.path(QStringLiteral("Tmp/OrvantiaSetup.exe"))));
 }
+
+} } // namespace ORV_FILE_NS

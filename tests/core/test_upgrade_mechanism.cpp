@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::schema;
 
@@ -143,3 +145,5 @@ TEST(SchemaUpgrade, StepEndingWithMigrationKeepsTheStatementError) {
     EXPECT_EQ(r[1].note, QStringLiteral("ERR: Colonna e migrazione"));
     EXPECT_TRUE(r[1].error.contains(QStringLiteral("NON_ESISTE")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(DashGridRule, PanelsFillTheRegionWithoutOverlapping) {
         EXPECT_LT(region.bottom() - g.slotRect(7).bottom(), 2);
     }
 }
+
+} } // namespace ORV_FILE_NS

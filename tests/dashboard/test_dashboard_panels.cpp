@@ -4,6 +4,8 @@
 #include "core/DashboardData.h"
 #include "data/Db.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -281,3 +283,5 @@ TEST(DashRounding, HalvesToEven) {
     EXPECT_EQ(roundHalfEven(Decimal::fromString("-2.5001")), -3);
     EXPECT_EQ(roundHalfEven(Decimal::fromString("45.864")), 46);
 }
+
+} } // namespace ORV_FILE_NS

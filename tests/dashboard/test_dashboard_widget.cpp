@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -302,3 +304,5 @@ TEST_F(DashWidgetTest, AnIdleDashboardDoesNotRedrawItsCharts) {
     // The sign still blinks, in its place.
     EXPECT_TRUE(w.findChild<QLabel*>("imgAlertScadenze")->isVisible());
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -83,3 +85,5 @@ TEST(DemoInstallation, SetupDemoCommandWritesTheEstate) {
     // A real installation: every page the engine writes reaches the disk.
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
 }
+
+} } // namespace ORV_FILE_NS

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 TEST(ForcedWrites, SwitchedOffAndOnAndKeptByTheDatabase) {
@@ -32,3 +34,5 @@ TEST(ForcedWrites, SwitchedOffAndOnAndKeptByTheDatabase) {
     missing.path = dir.filePath(QStringLiteral("nessuno.fdb"));
     EXPECT_THROW(firebird::setForcedWrites(missing, false), DbError);
 }
+
+} } // namespace ORV_FILE_NS

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 TEST(Prepared, RunsManyTimesTracedAndTellsFailures) {
@@ -31,3 +33,5 @@ TEST(Prepared, RunsManyTimesTracedAndTellsFailures) {
     EXPECT_EQ(db::scalar(db, QStringLiteral("SELECT LIST(NOME) FROM TIPO_COLTURA WHERE ID > 5000")).toString(), "TUTTI,TUTTI");
     EXPECT_THROW(db::Prepared(db, QStringLiteral("SELEC nulla")), DbError);
 }
+
+} } // namespace ORV_FILE_NS

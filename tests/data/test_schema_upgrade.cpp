@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 TEST(Installation, NewAccountOpens) {
@@ -12,3 +14,5 @@ TEST(Installation, NewAccountOpens) {
     inst.connectAccount();
     EXPECT_TRUE(db::tableExists(MDBData().main(), QStringLiteral("OPZIONI")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(WorkProgress, StepsReachTheInnermostProgress) {
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+} } // namespace ORV_FILE_NS

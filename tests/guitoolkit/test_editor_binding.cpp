@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using orv::test::SampleEditor;
 using orv::test::SampleLogic;
@@ -246,3 +248,5 @@ TEST_F(EditorBindingTest, AFieldEmptiedAndTypedBackAsShownIsStoredAgain) {
     EXPECT_EQ(committed(QStringLiteral("SELECT NOME FROM GT_VIGNE WHERE ID = 1002")).toString(),
               QStringLiteral("Vigna Alta"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -461,3 +463,5 @@ TEST(EventBoundary, AnErrorNoSlotCatchesIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(prompter->messages, (QStringList{QStringLiteral("Errore tabella sconosciuta"),
                                                QStringLiteral("Errore indice fuori dai limiti")}));
 }
+
+} } // namespace ORV_FILE_NS

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -533,3 +535,5 @@ TEST(GridModel, SelectedRowsInSelectionOrder) {
     view.selectRow(0);
     EXPECT_EQ(getRowSelected(&view), QStringLiteral("TRINCIATURA,POTATURA"));
 }
+
+} } // namespace ORV_FILE_NS

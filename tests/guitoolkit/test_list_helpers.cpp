@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -319,3 +321,5 @@ TEST_F(FillerTest, SingleRowIsSelectedAndFired) {
     FillCB2TableRes2Field(&cb, source(15), AutoSelect::Append);
     EXPECT_EQ(items(cb), (QStringList{QString(), QStringLiteral("0005-Rossi"), QStringLiteral("0005-Verdi")}));
 }
+
+} } // namespace ORV_FILE_NS

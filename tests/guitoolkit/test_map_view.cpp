@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -70,3 +72,5 @@ TEST_F(MapViewTest, ABrowserThatDoesNotStartIsReportedAndNotWaitedFor) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

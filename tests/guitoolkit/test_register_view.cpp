@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(RegisterViewTest, ARegisteredQueryGivesEachRegisterItsOwnInstance) {
     EXPECT_EQ(b.rowCount(), 3) << "a filter of one register leaks into another";
     EXPECT_EQ(MDBData().query(def.queryName).isOpen(), false) << "the shared instance is not the register's";
 }
+
+} } // namespace ORV_FILE_NS

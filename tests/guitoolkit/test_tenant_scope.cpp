@@ -27,6 +27,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -456,3 +458,5 @@ TEST_F(TenantScope, LookupOfAnotherAccountIsNotJoined) {
         EXPECT_EQ(nameShown(otherCompany).toStdString(), "") << "another account's company is joined";
     }
 }
+
+} } // namespace ORV_FILE_NS

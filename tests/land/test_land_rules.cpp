@@ -7,6 +7,8 @@
 #include "land/LandSql.h"
 #include "toolkit/sql/SqlHelpers.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -170,3 +172,5 @@ TEST(LandIds, ListsAreCheckedBeforeAnyStatement) {
     EXPECT_TRUE(many.contains(QLatin1String("LIKE")));
     EXPECT_EQ(SqlText().inIds(QStringLiteral("ap.ID"), {}), QStringLiteral("(1 = 0)"));
 }
+
+} } // namespace ORV_FILE_NS

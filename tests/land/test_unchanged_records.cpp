@@ -8,6 +8,8 @@
 #include "land/editors/LuogoEditor.h"
 #include "land/editors/PodereEditor.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -70,3 +72,5 @@ ORV_UNCHANGED_CASE(farm) {
     };
     return c;
 }
+
+} } // namespace ORV_FILE_NS

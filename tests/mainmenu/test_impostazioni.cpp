@@ -30,6 +30,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -457,3 +459,5 @@ TEST_F(SettingsFixture, DefaultSlotsAreTheDashboards) {
     const DashSlotPlan plan = planDashSlots(readDashSlotOptions());
     EXPECT_EQ(plan.inSlot, planDashSlots(DashSlotOptions{}).inSlot);
 }
+
+} } // namespace ORV_FILE_NS

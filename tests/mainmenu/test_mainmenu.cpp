@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -344,3 +346,5 @@ TEST(VisualStyles, EveryNamedStyleHasItsOwnLook) {
     EXPECT_EQ(styles::scheme(QString()).name, QStringLiteral("Onyx Blue"));
     EXPECT_EQ(styles::scheme(QStringLiteral("sconosciuto")).name, QStringLiteral("Onyx Blue"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::reports;
 
@@ -97,3 +99,5 @@ TEST_F(DesignerClose, AFailedSaveKeepsTheWindowOpen) {
     w->reject();
     EXPECT_FALSE(w->isVisible());
 }
+
+} } // namespace ORV_FILE_NS

@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -130,3 +132,5 @@ TEST_F(FitFixture, MainWindowComesBackWhereItWasClosed) {
         EXPECT_EQ(menu.size(), wanted);
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(MonitoringArea, RegistersBesideTheNotebook) {
     EXPECT_TRUE(areas.hasOpener(QString::fromLatin1(openers::kTaraturaATR)));
     EXPECT_EQ(areas.tileAfterClose(notebook::kNotebookTile), AfterCloseFlags(AfterClose::Treatments));
 }
+
+} } // namespace ORV_FILE_NS

@@ -4,6 +4,8 @@
 
 #include "monitoring/devices/Hardware2.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -19,3 +21,5 @@ ORV_UNCHANGED_CASE(device) {
     };
     return c;
 }
+
+} } // namespace ORV_FILE_NS

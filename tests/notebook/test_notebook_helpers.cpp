@@ -4,6 +4,8 @@
 
 #include "notebook/NotebookHelpers.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -36,3 +38,5 @@ TEST_F(HelpersTest, TheUnloadCheckLetsTheImportGoOn) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -31,3 +33,5 @@ TEST_F(EditorTest, ATreatmentStoresItsOperatorAsSurnameAndName) {
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("ROSSI MARIO"));
     EXPECT_EQ(operatorName(QStringLiteral(" ROSSI "), QStringLiteral("MARIO")), QStringLiteral("ROSSI MARIO"));
 }
+
+} } // namespace ORV_FILE_NS

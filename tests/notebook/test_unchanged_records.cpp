@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -50,3 +52,5 @@ ORV_UNCHANGED_CASE(plannedTreatment) {
     c.openRecord = [](QWidget* owner, qint64 id) { return treatmentEditor(owner, id, QStringLiteral("PROGRAMMATO")); };
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test::pictures;
 
@@ -393,3 +395,5 @@ TEST_F(AlertsDocumentsTest, AnEditorRemovesTheFilesOfRowsItDeletedOnlyWhenConfir
         EXPECT_EQ(QFileInfo::exists(picture), !confirm);
     }
 }
+
+} } // namespace ORV_FILE_NS

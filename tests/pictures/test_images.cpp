@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test::pictures;
 
@@ -247,3 +249,5 @@ TEST(SafeFileName, LongNamesAreCutByBytesAtACharacterBoundary) {
     }
     EXPECT_EQ(safeFileName(QString(255, QLatin1Char('c'))), QString(255, QLatin1Char('c')));
 }
+
+} } // namespace ORV_FILE_NS

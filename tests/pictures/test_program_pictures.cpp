@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 namespace {
 
 const QStringList kStyleLetters{QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("O"), QStringLiteral("G"),
@@ -91,3 +93,5 @@ TEST(ProgramPictures, EveryPictureTheSourcesNameExists) {
     for (int code = 0; code <= 47; ++code)
         EXPECT_TRUE(pictures.contains(QStringLiteral("IconeMeteo/%1.png").arg(code, 2, 10, QLatin1Char('0')))) << code;
 }
+
+} } // namespace ORV_FILE_NS

@@ -8,6 +8,8 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/net/WebStorage.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test::pictures;
 
@@ -295,3 +297,5 @@ TEST_F(WebStorageTest, AStoredFileOverItsLimitIsNotFetched) {
     EXPECT_FALSE(getFileFromSTORAGE(QStringLiteral("foto.png"), local(QStringLiteral("foto.png")), QString(), 4999));
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("foto.png"))));
 }
+
+} } // namespace ORV_FILE_NS

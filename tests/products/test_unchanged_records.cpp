@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -46,3 +48,5 @@ ORV_UNCHANGED_CASE(fertiliser) {
     c.asksOnCancel = true;
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -2,6 +2,8 @@
 // derived table (totals and row refreshes rely on it).
 #include "QueryFixture.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -153,3 +155,5 @@ TEST_F(Catalogue, RegisterQueriesCarryNoSecrets) {
     EXPECT_EQ(ops.value(0, QStringLiteral("PASSWD")).toString().trimmed(), QStringLiteral("********"));
     EXPECT_EQ(ops.value(0, QStringLiteral("USERNAME")).toString(), QStringLiteral("op@example.org"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -3,6 +3,8 @@
 
 #include "base/Decimal.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -262,3 +264,5 @@ TEST_F(FamilyQueries, HarvestAndWork) {
     EXPECT_EQ(byName.value(QStringLiteral(" AFFITTI")), Decimal(300));
     EXPECT_EQ(dec(costi.aggregate(QStringLiteral("SUM_COSTO"))), Decimal::fromString(QStringLiteral("355.25")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -3,6 +3,8 @@
 
 #include "queries/QueryKit.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -21,3 +23,5 @@ TEST_F(HoursText, MinutesOfTheWrittenForms) {
         EXPECT_EQ(MDBData().scalar(DbRole::Main, sql, {{QStringLiteral("T"), text}}).toInt(), minutes)
             << text.toString().toStdString();
 }
+
+} } // namespace ORV_FILE_NS

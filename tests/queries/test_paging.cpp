@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QSqlField>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -146,3 +148,5 @@ TEST_F(Paging, AKeyThatRepeatsIsReadWhole) {
     farms.sort();
     EXPECT_EQ(farms, QStringList({"Podere 1000", "Podere 1010", "Podere 1011"}));
 }
+
+} } // namespace ORV_FILE_NS

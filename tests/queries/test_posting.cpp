@@ -2,6 +2,8 @@
 // when the row it edits or deletes is no longer there.
 #include "QueryFixture.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -99,3 +101,5 @@ TEST_F(Posting, EditOrDeleteOfAVanishedRowIsAnError) {
         insertRow(QStringLiteral("TIPO_COLTURA"), {{"ACCOUNT", kAccount}, {"ID", 1500}, {"NOME", "AVENA"}});
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -3,6 +3,8 @@
 
 #include "base/Decimal.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -126,3 +128,5 @@ TEST_F(QueryMechanism, DateRangeOpenLeavesAStatementWithoutDatesClosed) {
         EXPECT_EQ(q->isOpen(), c.opens);
     }
 }
+
+} } // namespace ORV_FILE_NS

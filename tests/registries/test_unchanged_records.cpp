@@ -6,6 +6,8 @@
 #include "registries/customers/CliFor.h"
 #include "registries/operators/Operatori.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -47,3 +49,5 @@ ORV_UNCHANGED_CASE(customer) {
     };
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -69,3 +71,5 @@ TEST_F(UntouchedCustomerTest, AnEditedShortNameFollowsTheRule) {
     EXPECT_EQ(form.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
     EXPECT_EQ(row(id), QStringLiteral("Cantina Sociale Colli Senesi|CANTINA|-|-|0000000"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::quindal;
 
@@ -189,3 +191,5 @@ TEST(QuindalImport, MissingFileAndWindowsText) {
     EXPECT_EQ(decodeSurveyText("Qualit\xe0;Ros\xe9"), QStringLiteral("Qualità;Rosé"));
     EXPECT_EQ(decodeSurveyText("Qualit\xc3\xa0"), QStringLiteral("Qualità"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::reports;
 
@@ -69,3 +71,5 @@ TEST(InstalledProgram, RunsFromAnInstallPrefixAndPrints) {
     EXPECT_TRUE(text.contains(QStringLiteral("Azienda Agricola Demo"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Vigna del Pozzo"))) << text.toStdString();
 }
+
+} } // namespace ORV_FILE_NS

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::reports;
 
@@ -42,3 +44,5 @@ TEST(ReportDesigner, EditsAreSavedAndPreviewed) {
     EXPECT_EQ(d.layoutText(), before);
     EXPECT_TRUE(prompter->messages.isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::reports;
 
@@ -522,3 +524,5 @@ TEST(SurfaceStatement, FiltersAreBoundNeverWritten) {
     EXPECT_TRUE(detailed.contains(QStringLiteral("a.PODERE, a.VARIETA_COLTURA, a.ID")));
     EXPECT_FALSE(binds.contains(QStringLiteral("DATARIF")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::reports;
 
@@ -103,3 +105,5 @@ TEST_F(LandDb, SurveyImportReplacesTheRegisterInOneGo) {
     EXPECT_EQ(count(), 2);
     EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Non Trovo la Varietà NON ESISTE")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -257,3 +259,5 @@ TEST(BaseSchemaUpgrade, EveryStepRunsCleanOnTheBase) {
     EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT NOME FROM TIPOLAVO WHERE ID = 102")).toString(),
               QStringLiteral("TRATTA - CONCIMA NO REGISTRO"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::schema;
 
@@ -417,3 +419,5 @@ TEST(UpgradeSteps0to64, RunCleanlyOnTheBaseTables) {
     while (q.next())
         ADD_FAILURE() << "step " << q.value(0).toString().toStdString() << ": " << q.value(1).toString().toStdString();
 }
+
+} } // namespace ORV_FILE_NS

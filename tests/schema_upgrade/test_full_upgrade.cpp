@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::schema;
 
@@ -90,3 +92,5 @@ TEST(FullUpgrade, StepsAddTheirColumnsAndTables) {
     EXPECT_FALSE(MDBData().read(DbRole::Main, QStringLiteral("select id from GETINTEGERLIST(:L)"),
                                 {{QStringLiteral("L"), QString()}}).next());
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -92,3 +94,5 @@ TEST_F(GridContrast, TheGridPaintsARuleColourReadably) {
             best = std::max(best, contrastRatio(img.pixelColor(x, y), ground));
     EXPECT_GE(best, 4.5);
 }
+
+} } // namespace ORV_FILE_NS

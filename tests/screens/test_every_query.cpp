@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -67,3 +69,5 @@ TEST_F(EveryQuery, NoWindowOpensAnotherAccountsRecord) {
     EXPECT_TRUE(unscoped.isEmpty()) << unscoped.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(check.snapshot(kOther), before);
 }
+
+} } // namespace ORV_FILE_NS

@@ -14,6 +14,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -76,3 +78,5 @@ TEST_F(Screenshots, EveryWindow) {
         openAndLook(*areas, id, requestFor(id, &owner),
                     [&](QDialog*) { shoot(out, QStringLiteral("window-") + fileName(id)); });
 }
+
+} } // namespace ORV_FILE_NS

@@ -21,6 +21,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -171,3 +173,5 @@ TEST_F(WindowFit, EveryEditorAnOpenerShowsFits) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -73,3 +75,5 @@ TEST(ServerStartup, AccountOnAFirebirdServer) {
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ACCOUNT WHERE ID = 321")).toInt(), 1);
     DBData::shutdown();
 }
+
+} } // namespace ORV_FILE_NS

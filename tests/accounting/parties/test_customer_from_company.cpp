@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::accounting;
 using namespace orv::test;
@@ -125,3 +127,5 @@ TEST_F(AccountingTest, AFailingWriteIsToldAndLeavesNothing) {
     EXPECT_FALSE(creaClienteDaAzienda(999999));
     EXPECT_EQ(customersWithCode(QStringLiteral("AZL")), 0);
 }
+
+} } // namespace ORV_FILE_NS

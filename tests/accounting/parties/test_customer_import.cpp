@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::accounting;
 using namespace orv::test;
@@ -164,3 +166,5 @@ TEST_F(CustomerImportTest, CompanyFromCustomer) {
     EXPECT_FALSE(creaAziendaDaCliente(customer));
     EXPECT_EQ(prompter->lastMessage(), messaggioAziendaEsistente(QStringLiteral("Enoteca Il Calice S.r.l.")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::contractors::billing;
@@ -146,3 +148,5 @@ TEST_F(DemoBilling, SummaryPictures) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

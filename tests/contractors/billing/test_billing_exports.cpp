@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -639,3 +641,5 @@ TEST_F(BalanceTest, GroupedCostsEqualOneStatementPerLine) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QMenu>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::contractors::billing;
@@ -89,3 +91,5 @@ TEST_F(DemoExports, TotalsPerWorkTypeOfTheDemoMonth) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

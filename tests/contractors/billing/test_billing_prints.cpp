@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -476,3 +478,5 @@ TEST_F(BillingPrintsTest, TheTabsMailSendsThePrintChosenFromItsMenu) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -7,6 +7,8 @@
 #include "contractors/billing/BillingTab.h"
 #include "toolkit/AccountingWindowState.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -220,3 +222,5 @@ TEST_F(BillingTabTest, FailedRunLeavesNoCountsAndStale) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -192,3 +194,5 @@ TEST_F(TabActionsTest, ResetOfTheWorkedForCompanyAsksBeforeEmptyingMultiAz) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -4,6 +4,8 @@
 #include "TenantCheck.h"
 #include "data/NamedQuery.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -340,3 +342,5 @@ TEST_F(CountsStatementTest, CompanyIdsMatchWholeAndStayInTheAccount) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -482,3 +484,5 @@ TEST_F(ConsoleTest, ResetRefreshesTheCostChartOnce) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -184,3 +186,5 @@ TEST_F(ContractorsTest, AWorkTypeListThatIsNoListIsRefused) {
     EXPECT_TRUE(prompter->lastMessage().startsWith("Impossibile leggere il listino")) << prompter->lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf()));
 }
+
+} } // namespace ORV_FILE_NS

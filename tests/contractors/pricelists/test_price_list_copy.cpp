@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -153,3 +155,5 @@ TEST_F(PriceListCopyTest, OnePriceEverywhereAddsItWhereMissing) {
             << code;
     EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("COMPLETATA LA MODIFICA AL LISTINO")));
 }
+
+} } // namespace ORV_FILE_NS

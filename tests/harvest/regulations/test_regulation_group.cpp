@@ -8,6 +8,8 @@
 
 #include <QListWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -300,3 +302,5 @@ TEST(DemoRegulations, OneGroupPerVarietyStoredAsTheEditorStoresIt) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -316,3 +318,5 @@ TEST_F(RegulationListTest, TheHarvestWindowsFrame) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

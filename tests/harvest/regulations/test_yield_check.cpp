@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -333,3 +335,5 @@ TEST_F(YieldCheckTest, ChartUnitTakesEffectAtActivationAndBarsStartFromOne) {
     EXPECT_TRUE(tab.chart()->series().isEmpty());
     EXPECT_EQ(prompter->messages, QStringList{yieldNoDataText()});
 }
+
+} } // namespace ORV_FILE_NS

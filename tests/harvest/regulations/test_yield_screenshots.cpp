@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -91,3 +93,5 @@ TEST(YieldScreenshots, PrintsAndChartOnTheDemo) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

@@ -5,6 +5,8 @@
 #include "land/browser/PodereSplit.h"
 #include "toolkit/editors/FormOpen.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::land;
@@ -113,3 +115,5 @@ TEST_F(FarmSplitTest, ClearEmptiesTheDataButKeepsSaleDatesAndOtherAccounts) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

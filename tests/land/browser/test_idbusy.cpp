@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -97,3 +99,5 @@ TEST_F(LandTest, IdBusyAsksEachTableByItsOwnColumns) {
     EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "1501"), "  - Timbrature n. 1 movimenti\r\n");
     EXPECT_EQ(idBusyReport("6", "ATTREZZATURA_IDS", "150"), QString());
 }
+
+} } // namespace ORV_FILE_NS

@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -656,3 +658,5 @@ TEST_F(LandTest, TheBrowserReadsAndDeletesOnlyInsideTheAccount) {
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
 }
+
+} } // namespace ORV_FILE_NS

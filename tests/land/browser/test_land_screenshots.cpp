@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -186,3 +188,5 @@ TEST_F(LandTest, StatisticsScreenshot) {
     QApplication::processEvents();
     ASSERT_TRUE(tab.grab().save(out + QStringLiteral("/land-statistics.png")));
 }
+
+} } // namespace ORV_FILE_NS

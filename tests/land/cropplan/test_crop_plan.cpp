@@ -36,6 +36,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -950,3 +952,5 @@ TEST_F(CropPlanTest, Screenshots) {
     QApplication::processEvents();
     ASSERT_TRUE(b.grab().save(out + QStringLiteral("/land-crop-plan.png")));
 }
+
+} } // namespace ORV_FILE_NS

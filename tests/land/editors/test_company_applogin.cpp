@@ -5,6 +5,8 @@
 #include "data/NamedQuery.h"
 #include "land/editors/AppLogin.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::land;
@@ -150,3 +152,5 @@ TEST_F(CompanyAppLogin, NamesInUseShortPasswordsAndTheStoredPasswordNeverRead) {
                 EXPECT_NE(q->value(r, f).toString(), "Segreta#2024") << name << " " << f.toStdString();
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::land;
@@ -367,3 +369,5 @@ TEST_F(CompanyForm, APictureIsStoredWithTheCompanyAndNotWhenCancelled) {
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT FORMATO_FILE FROM AZIENDA WHERE ID = 1101").toString(), ".png");
 }
+
+} } // namespace ORV_FILE_NS

@@ -5,6 +5,8 @@
 #include "land/editors/AziendaLogic.h"
 #include "toolkit/editors/Checks.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using orv::land::AziendaLogic;
@@ -153,3 +155,5 @@ TEST_F(CompanyLogic, TheRegimeKeepsFourCharacters) {
     EXPECT_EQ(AziendaLogic::tipiAzienda("TERZISTA"), QStringList({"TERZISTA", "SQUADRA"}));
     EXPECT_EQ(AziendaLogic::tipiAzienda("PROPRIA"), QStringList({"PROPRIA", "CLIENTE"}));
 }
+
+} } // namespace ORV_FILE_NS

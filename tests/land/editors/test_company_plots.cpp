@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::land;
@@ -267,3 +269,5 @@ TEST_F(PlotActions, NoCompanyChosenEndsTheAction) {
     EXPECT_EQ(cambiaAziendaAction(LandEstate::kOliveto), 0);
     EXPECT_EQ(prompter->lastMessage(), "Non è stata selezionato nessuna Azienda.");
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -68,3 +70,5 @@ TEST_F(LandTest, CompanyEditorScreenshots) {
         f.reject();
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -299,3 +301,5 @@ TEST_F(DocumentiTest, DialogConfirmWritesTheRowAndItsAlertsWithTheOwner) {
         prompter->messages.clear();
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -144,3 +146,5 @@ TEST_F(LandTest, LandEditorScreenshots) {
     MapView::resetDesktop();
     EXPECT_TRUE(grabbed);
 }
+
+} } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 #include "toolkit/net/WebStorage.h"
 #include "data/Session.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -97,3 +99,5 @@ TEST_F(PlotMapTest, AServiceOutOfReachIsToldOnce) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

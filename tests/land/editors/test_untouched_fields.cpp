@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -71,3 +73,5 @@ TEST_F(UntouchedLandTest, ACompletedMunicipalityIsStoredAsTheListSpellsIt) {
     delete f;
     EXPECT_EQ(value(QStringLiteral("SELECT LOCALITA FROM LUOGO WHERE ID = 1201")), QStringLiteral("MONTALCINO"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -260,3 +262,4 @@ TEST_F(LandTest, MunicipalityHelpers) {
         EXPECT_TRUE(e->text().isEmpty());
 }
 
+} } // namespace ORV_FILE_NS

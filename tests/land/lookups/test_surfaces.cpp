@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -169,3 +171,5 @@ TEST_F(LandTest, SurfacesPerCompanyAndMunicipality) {
     EXPECT_TRUE(re.toPlainText().startsWith(QLatin1String("BIANCHI\n")));
     EXPECT_EQ(label.text(), "Catastale mq 5.000  -  Coltivata mq 4.000  -  NON Coltivata mq 1.000  -  N. Ceppi 300");
 }
+
+} } // namespace ORV_FILE_NS

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -265,3 +267,5 @@ TEST_F(BoardTest, ForecastBoxesFromTheServiceAndWithoutIt) {
     b.Previsioni();
     EXPECT_EQ(prompter->messages, QStringList{forecastKeyMissingText()});
 }
+
+} } // namespace ORV_FILE_NS

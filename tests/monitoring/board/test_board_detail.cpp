@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -72,3 +74,5 @@ TEST_F(BoardDetailTest, OpenReportsAndTheirMap) {
     EXPECT_EQ(prompter->lastMessage(), board::kNoReport);
     EXPECT_EQ(opened.size(), 2);
 }
+
+} } // namespace ORV_FILE_NS

@@ -22,6 +22,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -178,3 +180,5 @@ TEST_F(WeatherTest, BoardScreenshots) {
     settle();
     r.grab().save(shot("camera-review.png"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -191,3 +193,5 @@ TEST_F(PlaybackTest, ListsTheViewAndHourOfTheCameraFromADay) {
     EXPECT_EQ(days, (QList<QDate>{QDate(2024, 5, 10), QDate(2024, 5, 12), QDate(2024, 5, 14)}));
     EXPECT_TRUE(storedPicturesOfView(QStringLiteral("nome"), QDate(2024, 5, 8)).isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

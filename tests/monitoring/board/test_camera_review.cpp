@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -322,3 +324,5 @@ TEST_F(ReviewPlaybackTest, TheWindowShowsTheViewsOfTheDay) {
     EXPECT_EQ(prompter->lastMessage(), review::kFutureDay);
     EXPECT_EQ(f.ePeriodo->text(), camera::kLive);
 }
+
+} } // namespace ORV_FILE_NS

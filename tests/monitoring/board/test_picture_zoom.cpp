@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv::monitoring;
 
 TEST(PictureDragZoom, DragWheelAndDoubleClick) {
@@ -91,3 +93,5 @@ TEST(PictureDragZoom, OverAPageOfItsWindow) {
     QCoreApplication::sendEvent(page, &wheel);
     EXPECT_EQ(picture->geometry(), shrunk) << "a hidden picture stays as it is";
 }
+
+} } // namespace ORV_FILE_NS

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -69,3 +71,5 @@ TEST(ReportsScreenshots, TabsChartAndCompanyReport) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

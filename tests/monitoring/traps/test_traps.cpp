@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTableView>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -261,3 +263,5 @@ TEST_F(TrapsTest, Screenshots) {
     ASSERT_TRUE(host.grab().save(out + QStringLiteral("traps-picture.png")));
     QFile::remove(src);
 }
+
+} } // namespace ORV_FILE_NS

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -105,3 +107,5 @@ TEST_F(VisitsTest, Screenshot) {
     }
     ASSERT_TRUE(page.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/visits-print-rapporto.png")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -61,3 +63,5 @@ TEST(CoverageWithStationPanel, ThePanelsDatesDriveTheChart) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

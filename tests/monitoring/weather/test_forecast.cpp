@@ -14,6 +14,8 @@
 #include <QUrlQuery>
 #include <QWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -208,3 +210,5 @@ TEST_F(ForecastTest, MoonDaysAndNightRainAndGuards) {
     EXPECT_EQ(FormatJsonStr(QStringLiteral("[\"a\",null,3]"), 2), QStringLiteral("-"));
     EXPECT_EQ(FormatJsonStr(QStringLiteral("[1,2]"), 5), QString());
 }
+
+} } // namespace ORV_FILE_NS

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QtMath>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -119,3 +121,5 @@ TEST_F(WeatherTest, Screenshots) {
     settle();
     tab.grab().save(shot("device-tab.png"));
 }
+
+} } // namespace ORV_FILE_NS

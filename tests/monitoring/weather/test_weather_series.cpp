@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -256,3 +258,5 @@ TEST(WeatherDemo, TheDemoStationsHaveRecentReadings) {
     EXPECT_EQ(d.rain.size(), 8);
     Clock::reset();
 }
+
+} } // namespace ORV_FILE_NS

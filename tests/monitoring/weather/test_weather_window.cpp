@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -199,3 +201,5 @@ TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheBrowser) {
     choose(w.cbLuogoWindy, QStringLiteral("Valle"));
     EXPECT_EQ(opened.last(), QStringLiteral("https://venti.example/?44.978,11.904,8,h:kSQmwxC"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -122,3 +124,5 @@ TEST(NotebookScreenshots, AppTreatments) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

@@ -32,6 +32,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::AppTreatmentsLogic;
@@ -730,3 +732,5 @@ TEST_F(AppTabTest, TheImportAndTheEventItemsOpenTheirEditors) {
     EXPECT_EQ(requests[2].second.args.value(QStringLiteral("modalita")).toString(), QStringLiteral("QDC SCARICO"));
     EXPECT_EQ(requests[2].second.args.value(QStringLiteral("caption")).toString(), QStringLiteral(" Scarico Prodotti da QDC"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -237,3 +239,5 @@ TEST_F(CalibrationTest, Screenshot) {
     form.grab().save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/taratura-atr.png"));
     form.reject();
 }
+
+} } // namespace ORV_FILE_NS

@@ -5,6 +5,8 @@
 
 #include "TenantCheck.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -158,3 +160,5 @@ TEST_F(CheckResults, BadInputIsRefusedNotAnswered) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

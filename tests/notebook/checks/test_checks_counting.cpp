@@ -2,6 +2,8 @@
 // and in a row, active-ingredient groups, ingredients and producers of one day.
 #include "CheckFixture.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -157,3 +159,5 @@ TEST_F(CountingChecks, IngredientGroupLimits) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -2,6 +2,8 @@
 // integrated production, phenological phases, municipal bans and water bodies.
 #include "CheckFixture.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -119,3 +121,5 @@ TEST_F(LandChecks, WaterBodies) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

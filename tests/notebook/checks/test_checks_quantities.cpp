@@ -6,6 +6,8 @@
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -161,3 +163,5 @@ TEST_F(QuantityChecks, AuthorisationRevocationAndDisposal) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::TreatmentEditorLogic;
@@ -311,3 +313,5 @@ TEST_F(EditorTest, TheLedgerOfAChristmasTreatmentRunsIntoJanuary) {
     TreatmentEditorLogic::apriDocumento(QString(), nullptr);
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Documento Associato."));
 }
+
+} } // namespace ORV_FILE_NS

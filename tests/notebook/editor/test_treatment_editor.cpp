@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::CheckReports;
@@ -456,3 +458,5 @@ TEST_F(EditorTest, PlannedScreenshots) {
     f->reject();
     delete f;
 }
+
+} } // namespace ORV_FILE_NS

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::TfrmTrattamentiProgrammatiNEW;
@@ -350,3 +352,5 @@ TEST_F(EditorWindowTest, Screenshot) {
     f->reject();
     delete f;
 }
+
+} } // namespace ORV_FILE_NS

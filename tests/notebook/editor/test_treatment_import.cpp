@@ -14,6 +14,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::TreatmentEditorLogic;
@@ -316,3 +318,5 @@ TEST(DemoTreatments, RecordedAndPlannedTreatmentsHaveIdsOfTheirOwn) {
                   .toInt(),
               1);
 }
+
+} } // namespace ORV_FILE_NS

@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::TreatmentEditorLogic;
@@ -248,3 +250,5 @@ TEST_F(EditorTest, AnAppTreatmentImportedOnTwoPlacesTakesEachPlacesDayAndTheUnlo
     EXPECT_FALSE(g->inserisciModifica(QStringLiteral("APP INSERIMENTO"), QString()));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100 AND FERTILIZZANTE IS NOT NULL")), 0);
 }
+
+} } // namespace ORV_FILE_NS

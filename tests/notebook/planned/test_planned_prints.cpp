@@ -15,6 +15,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -262,3 +264,5 @@ TEST_F(PlannedPrintsTest, TheCostReportFollowsYearAndMonth) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -46,3 +48,5 @@ TEST(NotebookScreenshots, PlannedModelsAndStatistics) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -223,3 +225,5 @@ TEST_F(DosageTest, TheSheetsPrintTheSprayersAndTheirProducts) {
     const reports::RenderedReport places = reports::MDBReport().report(QStringLiteral("ppProdLuogo")).render();
     EXPECT_TRUE(places.allText().contains(QStringLiteral("Colle")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -75,3 +77,5 @@ TEST(DosageScreenshots, DemoPlanSheetsAndSign) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -73,3 +75,5 @@ TEST(NotebookPrintScreenshots, NotebookPdfsAndCoverage) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::notebook;
 using namespace orv::test;
@@ -46,3 +48,5 @@ TEST(NotebookScreenshots, WindowAndRegisterViews) {
     Clock::reset();
     MDBData().shutdown();
 }
+
+} } // namespace ORV_FILE_NS

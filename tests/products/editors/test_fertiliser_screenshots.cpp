@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -116,3 +118,5 @@ TEST_F(ProductsTest, ProductTabAndEditorScreenshots) {
         f.reject();
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -27,6 +27,8 @@
 #include <QJsonArray>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -455,3 +457,5 @@ TEST_F(SummaryTest, MailNamesEveryCompanyOfTheNumber) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

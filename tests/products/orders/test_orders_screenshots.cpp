@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTableWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -91,3 +93,5 @@ TEST_F(OrdersTest, SimulatorAndOrderScreenshots) {
     reports::setReportsFolder({});
     reports::ReportModule::reset();
 }
+
+} } // namespace ORV_FILE_NS

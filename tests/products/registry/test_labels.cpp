@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::test::net;
@@ -133,3 +135,5 @@ TEST(Labels, AServerWithoutATrustedCertificateGivesNoLabel) {
     inst.set(QString::fromLatin1(products::kLabelArchiveKey), server.url(QStringLiteral("https")));
     EXPECT_TRUE(products::fetchEtichettaMinisteriale(QStringLiteral("4711"), QStringLiteral("12345")).isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

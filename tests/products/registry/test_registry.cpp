@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -277,3 +279,5 @@ TEST_F(RegistryTest, LocalAndCentralRowsMatchByRegistrationNumber) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

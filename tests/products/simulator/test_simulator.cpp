@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QTableWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -334,3 +336,5 @@ TEST_F(SimulatorTest, AvailabilityPrintsReadBack) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

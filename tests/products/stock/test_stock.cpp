@@ -8,6 +8,8 @@
 
 #include <QTableView>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -260,3 +262,5 @@ TEST_F(StockTest, IdBusyLooksAtTreatmentsPlannedEventsAndDocuments) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -194,3 +196,5 @@ TEST_F(StockPrintsTest, PrintsReadBackAndEmptyListsAreTold) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

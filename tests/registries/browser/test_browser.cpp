@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -293,3 +295,5 @@ TEST_F(RegistriesTest, TheBrowsersStatementsStayInsideTheAccount) {
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     EXPECT_EQ(check.snapshot(200), before);
 }
+
+} } // namespace ORV_FILE_NS

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -171,3 +173,5 @@ TEST_F(CropTabTest, ThePhaseEditorOpensInItsModesAndTheOthersWhereTheBrowserPlac
     EXPECT_EQ(pest.pos, tab->regVarieta->dbg->mapToGlobal(QPoint()));
     EXPECT_TRUE(availableAreaFor(tab.get()).contains(pest.frame)) << "on the screen";
 }
+
+} } // namespace ORV_FILE_NS

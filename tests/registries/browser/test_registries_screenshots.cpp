@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QTabWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -73,3 +75,5 @@ TEST(RegistriesScreenshots, BrowserAndWorkTypeEditor) {
     }
     Clock::reset();
 }
+
+} } // namespace ORV_FILE_NS

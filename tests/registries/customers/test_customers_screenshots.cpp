@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTabWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -72,3 +74,5 @@ TEST(CustomersScreenshots, TabEditorAndRegistryPrint) {
     reports::ReportModule::reset();
     Clock::reset();
 }
+
+} } // namespace ORV_FILE_NS

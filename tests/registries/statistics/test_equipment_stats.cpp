@@ -32,6 +32,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -596,3 +598,5 @@ TEST_F(MaintenanceTest, Screenshots) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -234,3 +236,5 @@ TEST(BoardLayout, ColumnsFollowTheWidthAndRowsTheCount) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -23,6 +23,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce::clock;
@@ -341,3 +343,5 @@ TEST_F(ClockImportTest, TheHoursTabRunsTheImportWithItsCompanyOperatorAndPeriod)
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv::workforce;
 using namespace orv::workforce::clock;
 
@@ -195,3 +197,5 @@ TEST(ClockRounding, Table) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

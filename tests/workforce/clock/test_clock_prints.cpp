@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -131,3 +133,5 @@ TEST_F(ClockPrintsTest, PrintsReadBackByOperatorWithTheNotesOnlyInTheirLayout) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -187,3 +189,5 @@ TEST_F(CommunicationsCsvTest, AnEmptyListStillWritesTheHead) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

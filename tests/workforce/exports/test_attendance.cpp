@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QFile>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -340,3 +342,5 @@ TEST(PrintSelection, TheTabsGiveTypedValuesAndTheSubtitle) {
     EXPECT_EQ(ops.kindCondition(binds), QStringLiteral(" AND a.TIPOLAVO = :SEL_TIPOLAVO"));
     EXPECT_EQ(ops.tipoLavoCaption, QStringLiteral("POTATURA"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::workforce;
 using namespace orv::test;
@@ -272,3 +274,5 @@ TEST_F(HoursLayoutsTest, NothingToPrintTellsSoAndPrintsNothing) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

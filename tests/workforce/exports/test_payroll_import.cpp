@@ -13,6 +13,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -240,3 +242,5 @@ TEST_F(PayrollImportTest, ABadCellOnTheLastLineOrAnUnknownCodeWritesNothing) {
         EXPECT_EQ(rows(), 0);
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -201,3 +203,5 @@ TEST_F(PlacePrintsTest, DistributionPrintReadsTheHoursAndNothingToPrintTellsSo) 
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

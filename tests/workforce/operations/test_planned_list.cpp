@@ -21,6 +21,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce::ops;
@@ -379,3 +381,5 @@ TEST_F(PlannedTabTest, ScreenshotOfTheTab) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

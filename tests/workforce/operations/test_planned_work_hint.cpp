@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::workforce::ops;
 
@@ -62,3 +64,5 @@ TEST(ChartHint, EmptyResultAndSeveralWorks) {
     EXPECT_TRUE(two.contains(QStringLiteral(">Podere dal nome davvero m<")));
     EXPECT_FALSE(two.contains(QStringLiteral(">Note<")));
 }
+
+} } // namespace ORV_FILE_NS

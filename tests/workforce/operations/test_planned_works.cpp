@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce::ops;
@@ -177,3 +179,5 @@ TEST_F(PlannedWorksTest, SurfaceAndRowLength) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

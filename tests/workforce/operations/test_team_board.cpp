@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce::ops;
@@ -276,3 +278,5 @@ TEST_F(TeamBoardTest, NoTeamAnywhereIsSaid) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -11,6 +11,8 @@
 
 #include <QSqlQuery>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -268,3 +270,5 @@ TEST_F(WorkRecordsTest, TheAreaQueriesOpenWithinTheAccount) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

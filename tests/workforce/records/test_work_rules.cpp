@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::workforce;
 
@@ -232,3 +234,5 @@ TEST(ContractorWorkContract, RefusalsNameTheColumn) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS
