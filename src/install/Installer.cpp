@@ -73,8 +73,6 @@ QStringList splitCsvLine(const QString& line) {
 
 } // namespace
 
-QString Installer::programResource(const QString& rel) { return orv::programResource(rel); }
-
 QString Installer::shippedComuniArchive() {
     return programResource(QStringLiteral("data/comuni/ANPR_archivio_comuni.csv"));
 }

@@ -59,11 +59,6 @@ public:
     // date; other files there are left alone.
     static int installProgramImages(const QString& folder, const QString& sourceFolder = {});
 
-    // A file or folder that ships with the program ("reports",
-    // "ProgramImages", "data/comuni/ANPR_archivio_comuni.csv"): under
-    // share/orvantia beside an installed program, else in the source tree
-    // the program was built from.
-    static QString programResource(const QString& rel);
     // The municipality archive that ships with the program.
     static QString shippedComuniArchive();
 
