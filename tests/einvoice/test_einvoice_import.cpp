@@ -313,6 +313,10 @@ TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
     EXPECT_EQ(party[0].value(QStringLiteral("EMAIL")).toString().trimmed(), QStringLiteral("info@agrifornitura.example"));
     EXPECT_EQ(party[0].value(QStringLiteral("TIPO")).toString().trimmed(), QStringLiteral("FOR"));
     EXPECT_EQ(party[0].value(QStringLiteral("CODICE_SDI")).toString().trimmed(), QStringLiteral("0000000"));
+    // The archive has no postcodes: the town is found by the file's Comune
+    // and Provincia.
+    EXPECT_EQ(party[0].value(QStringLiteral("LOCALITA")).toString().trimmed(), QStringLiteral("ASCIANO"));
+    EXPECT_EQ(party[0].value(QStringLiteral("PROVINCIA")).toString().trimmed(), QStringLiteral("SI"));
 
     // The editor cancelled: no supplier, no document.
     w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "88888888888"}, {"CODICE_FISCALE", "88888888888"}},

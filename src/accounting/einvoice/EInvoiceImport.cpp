@@ -326,12 +326,28 @@ bool EInvoiceImport::run(const QString& chosenFile) {
 qint64 EInvoiceImport::addSupplier(const PartyRecord& s) {
     QVariantMap cb;
     cb.insert(L("CAP"), s.cap.trimmed());
-    const QString localita =
+    QString localita =
         s.cap.trimmed().isEmpty() || !MDBData().isConnected(DbRole::Reference)
             ? QString()
             : MDBData()
                   .scalar(DbRole::Reference, L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE CAP = :CAP ORDER BY NOME"), cb)
                   .toString();
+    // The municipality archive may carry no postcodes: then the file's town
+    // and province name it, a municipality still in being first.
+    if (localita.isEmpty() && !s.comune.trimmed().isEmpty() && MDBData().isConnected(DbRole::Reference)) {
+        QVariantMap nb{{L("COMUNE"), s.comune.trimmed().toUpper()}};
+        const QString prov = s.provincia.trimmed().toUpper();
+        if (!prov.isEmpty())
+            nb.insert(L("PROV"), prov);
+        localita = MDBData()
+                       .scalar(DbRole::Reference,
+                               prov.isEmpty() ? L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE UPPER(NOME) = :COMUNE "
+                                                  "ORDER BY DATA_CESSAZIONE DESC NULLS FIRST")
+                                              : L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE UPPER(NOME) = :COMUNE "
+                                                  "AND SIGLA_PROV = :PROV ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
+                               nb)
+                       .toString();
+    }
     QVariantMap v{{L("ACCOUNT"), accountUtente()},
                   {L("CODICE"), GetCodice(L("ANACLIFOR"), L("FOR"), L("CODICE"))},
                   {L("DENOMINAZIONE"), s.denominazione},
