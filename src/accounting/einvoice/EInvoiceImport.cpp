@@ -88,7 +88,7 @@ QString schemaRefusal(const Validation& v) {
         seen << key;
         const QString where = f.record.isEmpty() ? f.element : f.record + L(" (") + f.element + L(")");
         if (!f.textOnly)
-            out << L("Contenuto non valido in ") + where + fileLine(f.line);
+            out << L("Contenuto non valido in ") + where + L(": elemento inatteso o mancante") + fileLine(f.line);
         else
             out << (amountElement(f.element) ? L("Importo non valido in ") : L("Valore non valido in ")) + where +
                        L(": ") + f.value + fileLine(f.line);

@@ -77,11 +77,14 @@ void collectFault(void* ctx, xmlErrorPtr e) {
     SchemaFault f;
     f.line = e->line > 0 ? e->line : int(xmlGetLineNo(n));
     f.element = nodeName(n);
-    f.record = recordOf(n);
     f.textOnly = true;
     for (const xmlNode* k = n->children; k; k = k->next)
         if (k->type == XML_ELEMENT_NODE)
             f.textOnly = false;
+    // A value belongs to its record; an element out of place (or missing
+    // after it) to the element that holds it.
+    const xmlNode* parent = n->parent;
+    f.record = f.textOnly || !parent || parent->type != XML_ELEMENT_NODE ? recordOf(n) : nodeName(parent);
     if (f.textOnly) {
         xmlChar* t = xmlNodeGetContent(n);
         f.value = QString::fromUtf8(reinterpret_cast<const char*>(t));
