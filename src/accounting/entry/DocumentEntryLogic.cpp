@@ -538,76 +538,76 @@ bool DocumentEntryLogic::confirm() {
     const bool proposed = ownNumbered && !m_proposed.isEmpty() && m_h.nDoc == m_proposed;
     constexpr int kAttempts = 12;
     for (int round = 1;; ++round) {
-    UnitOfWork::Savepoint attempt(*m_unit);
-    try {
-        // The sequence is locked first: the duplicate check then sees every
-        // number another computer confirmed.
-        if (ownNumbered) {
-            const int next = lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc);
-            if (proposed)
-                takeNumber(next);
-        }
-        if (DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
-                                          m_h.azienda, -1, m_h.dataDoc) ||
-            !verificaDataDocumentoContabile(m_h.tipoDoc, m_h.sessionale, m_h.nDoc, nDocInterno, m_h.azienda,
-                                            m_h.dataDoc)) {
-            attempt.undo();
-            return false;
-        }
-        bool numeric = false;
-        const qint64 n = m_h.nDoc.toLongLong(&numeric);
+        UnitOfWork::Savepoint attempt(*m_unit);
         try {
-            if (!numeric)
-                throw DbError(QStringLiteral("NUMERO_DOC"));
-            updateWhere(kTable,
-                        {{QStringLiteral("NUMERO_DOC"), n},
-                         {QStringLiteral("SESSIONALE"), textOrNull(m_h.sessionale)},
-                         {QStringLiteral("NR_DOC_FINALE"), textOrNull(m_h.nDocFinale)}},
-                        documentRows(nDocInterno));
-        } catch (const DbError&) {
-            attempt.undo();
-            p.message(QStringLiteral("Errore durante l'aggiornamento del documento."), Prompter::Kind::Error);
+            // The sequence is locked first: the duplicate check then sees every
+            // number another computer confirmed.
+            if (ownNumbered) {
+                const int next = lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc);
+                if (proposed)
+                    takeNumber(next);
+            }
+            if (DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
+                                              m_h.azienda, -1, m_h.dataDoc) ||
+                !verificaDataDocumentoContabile(m_h.tipoDoc, m_h.sessionale, m_h.nDoc, nDocInterno, m_h.azienda,
+                                                m_h.dataDoc)) {
+                attempt.undo();
+                return false;
+            }
+            bool numeric = false;
+            const qint64 n = m_h.nDoc.toLongLong(&numeric);
+            try {
+                if (!numeric)
+                    throw DbError(QStringLiteral("NUMERO_DOC"));
+                updateWhere(kTable,
+                            {{QStringLiteral("NUMERO_DOC"), n},
+                             {QStringLiteral("SESSIONALE"), textOrNull(m_h.sessionale)},
+                             {QStringLiteral("NR_DOC_FINALE"), textOrNull(m_h.nDocFinale)}},
+                            documentRows(nDocInterno));
+            } catch (const DbError&) {
+                attempt.undo();
+                p.message(QStringLiteral("Errore durante l'aggiornamento del documento."), Prompter::Kind::Error);
+                return false;
+            }
+            const QString due = CaricaScadenziario(nDocInterno);
+            if (due != QLatin1String("TRUE")) {
+                attempt.undo();
+                p.message(due, Prompter::Kind::Error);
+                return false;
+            }
+            m_unit->commit();
+            m_priceWrites.clear();
+            break;
+        } catch (const RowConflict&) {
+            try {
+                attempt.undo();
+            } catch (const std::exception&) {
+            }
+            // This unit's snapshot is older than the other computer's commit, so
+            // it would meet the same conflict again: a fresh unit takes over.
+            QString why;
+            if (!restartUnit(&why)) {
+                p.message(why.isEmpty() ? RowConflict::changedText()
+                                        : QStringLiteral("Errore durante la conferma del documento: ") + why,
+                          Prompter::Kind::Error);
+                return false;
+            }
+            if (round < kAttempts)
+                continue;
+            // Still held after every round: the unit is fresh, so trying again can succeed.
+            p.message(RowConflict::busyText(), Prompter::Kind::Warning);
             return false;
-        }
-        const QString due = CaricaScadenziario(nDocInterno);
-        if (due != QLatin1String("TRUE")) {
-            attempt.undo();
-            p.message(due, Prompter::Kind::Error);
-            return false;
-        }
-        m_unit->commit();
-        m_priceWrites.clear();
-        break;
-    } catch (const RowConflict&) {
-        try {
-            attempt.undo();
-        } catch (const std::exception&) {
-        }
-        // This unit's snapshot is older than the other computer's commit, so
-        // it would meet the same conflict again: a fresh unit takes over.
-        QString why;
-        if (!restartUnit(&why)) {
-            p.message(why.isEmpty() ? RowConflict::changedText()
-                                    : QStringLiteral("Errore durante la conferma del documento: ") + why,
+        } catch (const std::exception& e) {
+            const auto* db = dynamic_cast<const DbError*>(&e);
+            try {
+                attempt.undo();
+            } catch (const std::exception&) {
+            }
+            p.message(QStringLiteral("Errore durante la conferma del documento: ") +
+                          (db ? db->text() : QString::fromUtf8(e.what())),
                       Prompter::Kind::Error);
             return false;
         }
-        if (round < kAttempts)
-            continue;
-        // Still held after every round: the unit is fresh, so trying again can succeed.
-        p.message(RowConflict::busyText(), Prompter::Kind::Warning);
-        return false;
-    } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        try {
-            attempt.undo();
-        } catch (const std::exception&) {
-        }
-        p.message(QStringLiteral("Errore durante la conferma del documento: ") +
-                      (db ? db->text() : QString::fromUtf8(e.what())),
-                  Prompter::Kind::Error);
-        return false;
-    }
     }
     p.message(QStringLiteral("Documento Contabilizzato."));
     if (p.question(QStringLiteral("Vuoi inserire un nuovo Documento ?")))
