@@ -49,10 +49,11 @@ int lockNextDocumentNumber(const QString& tipoDocumento, const QString& sessiona
     } catch (const RowConflict&) {
         throw;
     } catch (const DbError& e) {
-        // Another confirmation is creating this very sequence: the same as
-        // a held row, to be tried again once it has committed.
+        // Another confirmation created this very sequence after this unit
+        // began: this unit cannot see that row, so trying again in it cannot
+        // succeed; only a fresh unit can.
         if (e.text().contains(QLatin1String("PRIMARY or UNIQUE KEY")))
-            throw RowConflict(RowConflict::Kind::Busy);
+            throw RowConflict(RowConflict::Kind::Changed);
         throw;
     }
     const int n = nextDocumentNumber(role, tipoDocumento, sessionale, idAzienda, dataDocumento);

@@ -3,9 +3,10 @@
 // work locks the row of its sequence (account, type, series, company, year)
 // in DOCUMENTI_NUMERAZIONE before it reads the highest number and writes its
 // own, so that two computers confirming into one sequence never take the
-// same number: the second waits for the first and then fails with
-// "Record in uso..." (or the changed-row message), and its retry reads the
-// number the first one wrote.
+// same number: the second waits for the first and then fails with the
+// changed-row message when the first committed after the second's unit
+// began (a fresh unit then reads the number the first one wrote), or with
+// "Record in uso..." when the first still holds the sequence.
 #include "data/DBData.h"
 
 #include <QDate>

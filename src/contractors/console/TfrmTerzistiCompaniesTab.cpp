@@ -208,7 +208,10 @@ void TfrmTerzisti::UpdateImgAzienda() {
     eNomeBreveApp->setText(row.value(QStringLiteral("NOME_BREVE_APP")).toString());
     eScadenzaApp->setText(date(row.value(QStringLiteral("DATA_SOSPENSIONE_APP"))));
     eUsernameApp->setText(row.value(QStringLiteral("USERNAME")).toString());
-    ePasswordApp->setText(row.value(QStringLiteral("PASSWD")).toString());
+    // Only whether a password is set: the form never holds it.
+    ePasswordApp->setText(row.value(QStringLiteral("PASSWD_IMPOSTATA")).toString() == QLatin1String("T")
+                              ? QStringLiteral("********")
+                              : QString());
     eDelegaTimbro->setText(row.value(QStringLiteral("DELEGA_TIMBRO")).toString());
     imgAzienda->clear();
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();

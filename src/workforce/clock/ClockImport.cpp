@@ -379,6 +379,10 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                     h.aziendaCheEsegue = v.company;
                     h.operatore = op.id;
                     h.data = v.day();
+                    // A clock of 01.01.0001 is a broken device, not a day of work.
+                    if (!plausibleWorkDay(h.data, Clock::today()))
+                        throw RowFailure{QStringLiteral("Data non plausibile: %1.")
+                                             .arg(h.data.toString(QStringLiteral("dd.MM.yyyy")))};
                     h.tipoLavo = v.workType;
                     const QList<qint64> plotIds = validList(v.plots, "APPEZZAMENTI_IDS");
                     h.attrezzature = validList(ctx.equipmentIds, "ATTREZZATURE_IDS");

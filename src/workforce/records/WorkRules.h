@@ -16,6 +16,16 @@
 
 namespace orv::workforce {
 
+// ---- Plausible days ----------------------------------------------------------------
+
+// The days a work record may carry: from 1990 to a year after today. A date
+// read from outside beyond them (a payroll month of the year 0001 or 9999,
+// an app clock event of 01.01.0001) is refused, never written.
+inline constexpr int kFirstWorkYear = 1990;
+inline bool plausibleWorkDay(const QDate& day, const QDate& today) {
+    return day.isValid() && day.year() >= kFirstWorkYear && day <= today.addYears(1);
+}
+
 // ---- Reserved work types and hours kinds ---------------------------------------
 
 inline constexpr int kWorkTypeAppDefault = 100;   // app hours that carry no work type

@@ -13,13 +13,19 @@
 #include "accounting/entry/DocumentEntryLogic.h"
 #include "accounting/entry/EntryText.h"
 #include "base/Clock.h"
+#include "base/Installation.h"
 #include "estate/Estate.h"
+#include "install/Connect.h"
 #include "estate/ProductsEstate.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -551,6 +557,112 @@ TEST_F(EntryTest, YesToAFurtherDocumentStartsAFreshOne) {
     EXPECT_EQ(l.header().nDoc, QStringLiteral("2"));
     l.discard();
     EXPECT_EQ(docLines(first).size(), 1) << "the confirmed document stays";
+}
+
+// ---- Two programs confirming into one series ----------------------------------------------
+
+namespace {
+
+const char* const kSecondProgram = "ORV_SECOND_PROGRAM_INSTALLATION";
+const char* const kSecondProgramIds = "ORV_SECOND_PROGRAM_IDS";     // "customer;item"
+const char* const kSecondProgramGo = "ORV_SECOND_PROGRAM_GO";
+
+bool waitForFile(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(path)) {
+        if (t.elapsed() > 120000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Five invoices typed and confirmed one after the other, each number left
+// as proposed, as a user of one program does; how many closed confirmed.
+int confirmFive(qint64 customer, qint64 item, QStringList* refusals) {
+    int confirmed = 0;
+    for (int i = 0; i < 5; ++i) {
+        DocumentEntryLogic l;
+        l.open(accounting::kInserimento);
+        l.setTipoDoc(QStringLiteral("FATTURA"));
+        l.setCliFor(customer);
+        l.chooseProduct(LineKind::Articolo, item);
+        l.line.qta = QStringLiteral("1");
+        l.line.prezzo = QStringLiteral("3,00");
+        l.recomputeAmount();
+        if (l.storeLine(accounting::kInserimento) && l.confirm() && !l.furtherStarted())
+            ++confirmed;
+        else
+            l.discard();
+    }
+    if (refusals)
+        *refusals = static_cast<ScriptedPrompter&>(Prompter::instance()).messages.filter(
+            QRegularExpression(QStringLiteral("^(?!Documento Contabilizzato\\.$)")));
+    return confirmed;
+}
+
+} // namespace
+
+// The second program of the test below, in a process of its own on the same
+// installation.
+TEST(SecondProgram, ConfirmsFiveInvoices) {
+    if (!qEnvironmentVariableIsSet(kSecondProgram))
+        GTEST_SKIP() << "only as the second program of TwoProgramsConfirmingIntoOneSeries";
+    Installation::setCurrent(qEnvironmentVariable(kSecondProgram));
+    connectAccountDatabases(100);
+    Prompter::install(std::make_shared<ScriptedPrompter>());
+    Clock::set(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+    const QStringList ids = qEnvironmentVariable(kSecondProgramIds).split(QLatin1Char(';'));
+    const QString go = qEnvironmentVariable(kSecondProgramGo);
+    QFile ready(go + QStringLiteral(".pronto"));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    ASSERT_TRUE(waitForFile(go));
+    QStringList refusals;
+    EXPECT_EQ(confirmFive(ids.value(0).toLongLong(), ids.value(1).toLongLong(), &refusals), 5)
+        << refusals.join(QLatin1Char('|')).toStdString();
+    Clock::reset();
+    DBData::shutdown();
+}
+
+// Two programs confirm five invoices each into one series at the same
+// instant: all ten are stored under ten distinct numbers, and every form
+// closes confirmed; none is left to retype.
+TEST_F(EntryTest, TwoProgramsConfirmingIntoOneSeries) {
+    const QString go = inst->path(QStringLiteral("via"));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.insert(QString::fromLatin1(kSecondProgram), inst->folder());
+    env.insert(QString::fromLatin1(kSecondProgramIds), QStringLiteral("%1;%2").arg(customer).arg(stockItem));
+    env.insert(QString::fromLatin1(kSecondProgramGo), go);
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=SecondProgram.ConfirmsFiveInvoices")});
+    ASSERT_TRUE(waitForFile(go + QStringLiteral(".pronto"))) << second.readAll().toStdString();
+    QFile start(go);
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.close();
+    QStringList refusals;
+    EXPECT_EQ(confirmFive(customer, stockItem, &refusals), 5) << refusals.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(second.waitForFinished(180000));
+    const QByteArray out = second.readAll();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const QList<QVariantMap> docs = MDBData().readRows(
+        DbRole::MainAux,
+        QStringLiteral("SELECT NUMERO_DOC, COUNT(DISTINCT NUMERO_DOC_INTERNO) AS N FROM DOCUMENTI_GEST "
+                       "WHERE ACCOUNT = 100 AND TIPO_DOC = 'FATTURA' GROUP BY NUMERO_DOC ORDER BY NUMERO_DOC"));
+    QStringList numbers;
+    for (const QVariantMap& d : docs) {
+        numbers << d.value(QStringLiteral("NUMERO_DOC")).toString();
+        EXPECT_EQ(d.value(QStringLiteral("N")).toInt(), 1) << "number " << d.value(QStringLiteral("NUMERO_DOC")).toInt();
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
 TEST_F(EntryTest, RefusedConfirmationsCommitNothing) {

@@ -307,6 +307,21 @@ TEST_F(DocumentDelete, AFailureInTheLastStepLeavesEverything) {
     expectLinked(nDoc, true);
 }
 
+// A document deleted meanwhile by another computer: nothing to delete is
+// told, never a success, and the other documents keep their links.
+TEST_F(DocumentDelete, AGoneDocumentIsToldNotDeleted) {
+    const QVariantMap row = rowOf(readDocuments(wholeYear()), nDoc);
+    deleteDocument(nDoc);
+    prompter->answers = {true};
+    EXPECT_FALSE(eliminaDocumento(row));
+    EXPECT_EQ(prompter->lastMessage(), nothingDeletedText());
+    EXPECT_EQ(deleteDocument(nDoc), 0);
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    EXPECT_EQ(areas.call(S(openers::kDeleteDocument), {{S("nDocInterno"), nDoc}}).toInt(), 0);
+    expectLinked(other, true);
+}
+
 TEST_F(DocumentDelete, IsTheRegistryService) {
     AreaRegistry areas;
     registerAccountingArea(areas);

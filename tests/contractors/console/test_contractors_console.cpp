@@ -116,6 +116,10 @@ TEST_F(ConsoleTest, CompanyDeletionRefusesInOrderAndNoKeepsEverything) {
         names << r.value("NOME_BREVE").toString();
     EXPECT_EQ(names, QStringList({"Agri Libera", "Servizi Orcia", "Squadra Uno"}));   // never another account's
     EXPECT_EQ(row(kOrcia).value("USERNAME").toString(), "u7150@example.org");
+    // The app password is never read into the list: only whether it is set.
+    EXPECT_FALSE(row(kOrcia).contains("PASSWD"));
+    EXPECT_EQ(row(kOrcia).value("PASSWD_IMPOSTATA").toString(), "T");
+    EXPECT_EQ(row(kLibera).value("PASSWD_IMPOSTATA").toString(), "F");
 
     // An app login: refused before any question, even while works use it.
     hourly(kOrcia, kMonday, QTime(8, 0), QTime(12, 0));
@@ -299,6 +303,7 @@ TEST_F(ConsoleTest, AFilterChangeLightsTheReminderUntilRefresh) {
     EXPECT_FALSE(f.staleReminder());
     EXPECT_EQ(f.m1->rowCount(), 0);
     EXPECT_EQ(f.ePasswordApp->echoMode(), QLineEdit::Password);
+    EXPECT_NE(f.ePasswordApp->text(), QStringLiteral("segreta")) << "the form holds no password";
 }
 
 // The print menus of the first and the hourly tab, in their order.

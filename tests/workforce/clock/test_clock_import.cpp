@@ -211,6 +211,23 @@ TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 1);
 }
 
+// Clock events of an impossible day (a device without its date) make no
+// hours row; they stay unimported, told among the pairs left.
+TEST_F(ClockImportTest, ImplausibleDaysMakeNoRow) {
+    const QDate never(1, 1, 1);
+    const qint64 in = clock(900, kMarioApp, at(never, 8, 0));
+    const qint64 out = clock(901, kMarioApp, at(never, 12, 0));
+    prompter->answers = {true};
+    OperatorImportRequest r = all();
+    r.from = never;
+    const ImportOutcome o = importOperatorHours(r);
+    EXPECT_EQ(o.written, 0);
+    EXPECT_EQ(o.failed, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 0);
+    EXPECT_EQ(marked(in), 0);
+    EXPECT_EQ(marked(out), 0);
+}
+
 TEST_F(ClockImportTest, AFailingRunLeavesNoRowAndNoMark) {
     const qint64 in = clock(900, kMarioApp, at(kMonday, 8, 0));
     clock(901, kMarioApp, at(kMonday, 12, 0));
