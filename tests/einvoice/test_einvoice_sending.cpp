@@ -9,6 +9,7 @@
 #include "accounting/register/DocumentiTab.h"
 #include "accounting/window/MainContabilita.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 #include "base/Clock.h"
 #include "toolkit/files/Files.h"
