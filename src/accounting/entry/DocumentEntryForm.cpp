@@ -855,8 +855,8 @@ void DocumentEntryForm::accept() {
 
 void DocumentEntryForm::reject() {
     // Every way out without a confirmation rolls the document back; with
-    // lines the user is asked first.
-    if (!m_logic.lines().isEmpty() && !Prompter::instance().question(m_logic.cancelQuestion()))
+    // lines or a filled header the user is asked first.
+    if (m_logic.closingLosesWork() && !Prompter::instance().question(m_logic.cancelQuestion()))
         return;
     m_logic.discard();
     done(QDialog::Accepted);

@@ -15,6 +15,7 @@
 #include "data/DBData.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -609,6 +610,7 @@ bool DocumentEntryLogic::confirm() {
             return false;
         }
     }
+    AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredDocuments));
     p.message(QStringLiteral("Documento Contabilizzato."));
     if (p.question(QStringLiteral("Vuoi inserire un nuovo Documento ?")))
         startFurther();
@@ -723,6 +725,10 @@ void DocumentEntryLogic::startFurther() {
     m_stockColour = QStringLiteral("white");
     m_priceLabel = QStringLiteral("Costo UM");
     m_scontoVisible = false;
+    // The new document starts with an empty line, not the last one typed.
+    const bool magazzino = line.magazzino;
+    line = LineInput{};
+    line.magazzino = magazzino;
     line.sconto = QStringLiteral("0");
     line.operatore = 0;
     licenceNumber.clear();
@@ -734,6 +740,13 @@ QString DocumentEntryLogic::cancelQuestion() const {
     return QStringLiteral("VUOI ANNULLARE ") +
            (frmSTATO == kModifica ? QStringLiteral(" LE MODIFICHE AL DOCUMENTO ") : QStringLiteral(" IL DOCUMENTO ")) +
            QStringLiteral("?");
+}
+
+bool DocumentEntryLogic::closingLosesWork() const {
+    if (!m_lines.isEmpty())
+        return true;
+    return frmSTATO != kModifica && (!m_h.tipoDoc.isEmpty() || m_h.cliFor > 0 || m_h.causale > 0 ||
+                                     !m_h.nDoc.trimmed().isEmpty() || !m_h.note.trimmed().isEmpty());
 }
 
 void DocumentEntryLogic::discard() {

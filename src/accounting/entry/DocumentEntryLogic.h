@@ -198,6 +198,9 @@ public:
     bool confirm();
     bool furtherStarted() const { return m_further; }
     QString cancelQuestion() const;
+    // Whether closing now loses what was typed: lines, or a new document's
+    // header filled in (type, party, reason, number or note).
+    bool closingLosesWork() const;
     // Rolls the document back (cancel, close, "CHIUDI").
     void discard();
     // The print of the document (a check print while the number has a "-").

@@ -3,6 +3,7 @@
 #include "DocumentChange.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
+#include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceImport.h"
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "accounting/einvoice/EInvoiceSending.h"
@@ -27,6 +28,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,10 +64,28 @@ ListDef documentsList() {
                  {L("TOTALE_IMPOSTA_DOC"), L("Imposta"), 70, ColumnFormat::Decimal, 2},
                  {L("TOTALE_DOCUMENTO"), L("Totale"), 80, ColumnFormat::Decimal, 2},
                  {L("INVIATO_PDF"), L("PDF"), 82, ColumnFormat::Date},
-                 {L("INVIATO_XML"), L("XML"), 82, ColumnFormat::Date},
+                 {L("XML_FE"), L("XML"), 82},
                  {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
                  {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
                  {L("ATR"), L("ATR"), 36}};
+    // The e-invoice's state: the day it was sent, or "CREATO" once its file
+    // is written and not yet sent.
+    d.query.computedFields = {L("XML_FE")};
+    d.query.compute = [](QSqlRecord& rec) {
+        const QVariant sent = rec.value(L("INVIATO_XML"));
+        QString state;
+        if (!sent.isNull()) {
+            state = sent.toDate().toString(L("dd/MM/yyyy"));
+        } else if (einvoice::folderKindForType(rec.value(L("TIPO_DOC")).toString()) == einvoice::kClienti) {
+            QVariantMap row;
+            for (const char* f : {"AZIENDA", "DATA_DOC", "PARTITA_IVA", "NUMERO_DOC_INTERNO"})
+                row.insert(L(f), rec.value(L(f)));
+            const QString path = einvoice::ownFilePath(row);
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                state = L("CREATO");
+        }
+        rec.setValue(L("XML_FE"), state);
+    };
     d.gridName = L("dbgDoc");
     d.title = L("RIEPILOGO DOCUMENTI");
     d.csvName = L("RiepilogoDocumenti");
@@ -541,7 +561,13 @@ void DocumentiTab::visualizzaSDI() {
 bool DocumentiTab::creaFECorrente() {
     if (m_rows.isEmpty())
         return false;
-    return !einvoice::creaFE(currentDocument()).isEmpty();
+    const QVariantMap row = currentDocument();
+    const QString keep = currentNumber();
+    if (einvoice::creaFE(row).isEmpty())
+        return false;
+    afterChange(keep);   // the XML column shows the file written
+    Prompter::instance().message(einvoice::creaFEDoneText(einvoice::ownFilePath(row)));
+    return true;
 }
 
 bool DocumentiTab::inviaASDICorrente() {

@@ -52,6 +52,10 @@ TfrmMainContabilita::TfrmMainContabilita(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Contabilità Aziendale"));
     setModal(true);
     state = new AccountingWindowState(this);
+    // A document confirmed anywhere (the form opened from any tab, a
+    // billing) is a change of the window's documents: its lists read again.
+    AreaRegistry::current().whenStored(QString::fromLatin1(kStoredDocuments), state,
+                                       [s = state] { emit s->documentsChanged(); });
     state->setObjectName(QStringLiteral("MainContabilitaState"));
 
     auto* lay = new QVBoxLayout(this);

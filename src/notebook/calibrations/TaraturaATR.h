@@ -124,11 +124,15 @@ public slots:
 
 protected:
     QString cancelQuestion() const override;
-    bool hasPendingChanges() const override { return true; }
+    // Something stored by "INSERISCI", or a field changed since the form
+    // showed: only then does "ANNULLA" ask.
+    bool hasPendingChanges() const override;
     void showEvent(QShowEvent* e) override;
 
 private:
     void fromControls();
+    QStringList controlTexts() const;
+    QStringList m_shownTexts;   // the fields as the form showed them
     QList<TaraturaLogic::HistoryRow> m_history;
     bool m_opened = false;
     bool m_syncing = false;

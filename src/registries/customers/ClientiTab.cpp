@@ -237,6 +237,16 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
     reg->addFilterCombo(cbTipoCliFor, QStringLiteral("TIPO"));
     reg->query().setParam(QStringLiteral("ANNO"), Clock::today().year());
     lay->addWidget(reg, 1);
+    // Documents confirmed elsewhere (an invoice, a billing) change turnover
+    // and balance: a list already read reads again, on the same party.
+    AreaRegistry::current().whenStored(QString::fromLatin1(kStoredDocuments), this, [this] {
+        if (!reg->query().isOpen())
+            return;
+        const QVariant keep = reg->currentValue(QStringLiteral("ID"));
+        reg->refresh();
+        if (keep.isValid())
+            reg->locateId(keep);
+    });
 
     connect(cbFattAnnoCliFor, qOverload<int>(&QComboBox::activated), this, [this] {
         const int y = cbFattAnnoCliFor->currentText().toInt();

@@ -277,6 +277,16 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
             dbg1->selectRow(row);
         }
     });
+    // Hours stored elsewhere (the hours dialog) show at once in a register
+    // already read.
+    AreaRegistry::current().whenStored(QString::fromLatin1(kStoredHours), this, [this] {
+        if (!m_read)
+            return;
+        const int row = dbg1->currentIndex().row();
+        filtraOre();
+        if (row >= 0 && row < model->rowCount())
+            dbg1->selectRow(row);
+    });
 }
 
 bool HoursRegisterTab::eventFilter(QObject* o, QEvent* e) {
@@ -320,6 +330,7 @@ RegisterFilter HoursRegisterTab::filter() const {
 }
 
 void HoursRegisterTab::filtraOre() {
+    m_read = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_limit = kFirstScreenRows;
     try {

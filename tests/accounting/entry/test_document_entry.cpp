@@ -551,6 +551,10 @@ TEST_F(EntryTest, YesToAFurtherDocumentStartsAFreshOne) {
     EXPECT_TRUE(l.header().tipoDoc.isEmpty());
     EXPECT_EQ(l.header().cliFor, 0);
     EXPECT_TRUE(l.lines().isEmpty());
+    // The line being typed starts empty, not with the last item of the first document.
+    EXPECT_EQ(l.line.articolo, 0);
+    EXPECT_TRUE(l.line.qta.isEmpty());
+    EXPECT_TRUE(l.line.prezzo.isEmpty());
     EXPECT_TRUE(MDBData().inTransaction(DbRole::Main)) << "the further document has its own unit";
     l.setTipoDoc(QStringLiteral("FATTURA"));
     l.setAzienda(kCompany);
@@ -765,6 +769,33 @@ TEST_F(EntryTest, EveryCloseRouteOfAnOpenedDocumentRollsItBack) {
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
         EXPECT_EQ(docLines(d), before);
     }
+}
+
+TEST_F(EntryTest, EscapeOnANewDocumentAsksOnlyOnceItsHeaderIsFilled) {
+    const int before = committedDocuments();
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "header filled" : "nothing typed");
+        prompter->questions.clear();
+        prompter->answers = {false, true};
+        auto* f = new accounting::DocumentEntryForm(nullptr);
+        f->frmSTATO = accounting::kInserimento;
+        f->show();
+        QCoreApplication::processEvents();
+        if (filled) {
+            f->logic().setTipoDoc(QStringLiteral("FATTURA"));
+            f->logic().setCliFor(customer);
+            f->refresh();
+            QTest::keyClick(f, Qt::Key_Escape);
+            EXPECT_TRUE(f->isVisible()) << "No keeps the form and what was typed";
+            EXPECT_EQ(f->logic().header().cliFor, customer);
+        }
+        QTest::keyClick(f, Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(prompter->questions.size(), filled ? 2 : 0) << prompter->questions.join("|").toStdString();
+        delete f;
+    }
+    EXPECT_EQ(committedDocuments(), before);
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 
 TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {

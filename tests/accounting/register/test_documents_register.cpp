@@ -8,6 +8,7 @@
 #include "base/Installation.h"
 #include "toolkit/net/MailComposer.h"
 
+#include "accounting/entry/DocumentEntryLogic.h"
 #include "accounting/entry/EmployeeNotes.h"
 #include "accounting/register/DocumentChange.h"
 #include "accounting/AccountingArea.h"
@@ -16,6 +17,7 @@
 #include "accounting/window/MainContabilita.h"
 #include "estate/Estate.h"
 #include "toolkit/grids/RegisterView.h"
+#include "estate/AccountingEstate.h"
 #include "estate/ContractorsEstate.h"
 #include "estate/MonitoringEstate.h"
 #include "estate/NotebookEstate.h"
@@ -207,6 +209,39 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     EXPECT_EQ(tab->list->rowCount(), 0);
     EXPECT_EQ(tab->eNDoc->text(), S("0"));
     EXPECT_EQ(tab->eTotDocIvato->text(), S("0"));
+    Clock::reset();
+}
+
+TEST_F(DocumentsRegister, ADocumentConfirmedElsewhereShowsInTheOpenRegister) {
+    Clock::set(QDateTime(kDay, QTime(10, 0)));
+    invoice(S("FATTURA"), 1, customer, {{{2025, 4, 30}, S("244.00")}});
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita win(nullptr);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->list->rowCount(), 1);
+    estate::Writer w(100);
+    const qint64 item = estate::accounting::item(w, S("CONS"), S("Consulenza agronomica"),
+                                                 {{"UM", "ORA"}, {"COSTO", "30.00"}, {"PREZZO", "40.00"},
+                                                  {"ALIQUOTA_IVA", 22}, {"ABILITA_MAGAZZINO", "FALSE"}});
+    // A document confirmed through the document form's logic, as the
+    // billing of "TERZISTI" confirms its invoice.
+    DocumentEntryLogic l;
+    l.open(kInserimento);
+    l.setTipoDoc(S("FATTURA"));
+    l.setCliFor(customer);
+    l.chooseProduct(LineKind::Articolo, item);
+    l.line.qta = S("1");
+    l.line.prezzo = S("40,00");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(kInserimento)) << prompter->lastMessage().toStdString();
+    prompter->answers = {false};
+    ASSERT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(tab->list->rowCount(), 2);
+    EXPECT_EQ(tab->eNDoc->text(), S("2"));
     Clock::reset();
 }
 

@@ -201,6 +201,28 @@ TEST_F(CalibrationTest, AnnullaAfterASaveInsideAnOuterUnitKeepsTheOuterWork) {
     outer.rollback();
 }
 
+TEST_F(CalibrationTest, AnnullaAsksOnlyWhenSomethingChanged) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a field typed" : "nothing changed");
+        prompter->questions.clear();
+        prompter->answers = {true};
+        TfrmTaraturaATR form(nullptr);
+        form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+        form.frmSTATO = form.logic.frmSTATO;
+        form.logic.idAtr = kSprayer;
+        form.logic.idTratta = kPlanned;
+        form.logic.mqPrev = QStringLiteral("10000");
+        form.show();
+        QApplication::processEvents();
+        if (typed)
+            form.eKmOra->setText(QStringLiteral("7,5"));
+        form.btAnnullaTrattamento->click();
+        EXPECT_EQ(prompter->questions.size(), typed ? 1 : 0) << prompter->questions.join("|").toStdString();
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+}
+
 TEST_F(CalibrationTest, ConfermaAloneCommitsItsOwnTransaction) {
     TfrmTaraturaATR form(nullptr);
     form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
