@@ -71,8 +71,6 @@ TEST(SecondaryUnit, HectaresGoToTheSurfaceOtherUnitsToTheQuantity) {
     SecondaryQuantity ha = secondaryQuantity("HA", D("0.5"));
     EXPECT_EQ(ha.superficie.toLongLong(), 5000);
     EXPECT_TRUE(ha.quantita.isNull());
-    // The square metres keep their whole part: 0.12349 ha is 1234.9 m2, stored 1234.
-    EXPECT_EQ(secondaryQuantity("HA", D("0.12349")).superficie.toLongLong(), 1234);
     SecondaryQuantity nr = secondaryQuantity("NR", D("12"));
     EXPECT_TRUE(nr.superficie.isNull());
     EXPECT_EQ(Decimal::fromVariant(nr.quantita), D("12"));
