@@ -1,6 +1,7 @@
 // The building of the dashboard of the main menu: its statistics bar, cost box,
 // panels, charts and text boxes.
 #include "Dashboard.h"
+#include "toolkit/editors/Periods.h"
 #include "DashboardInternal.h"
 
 namespace orv {
@@ -364,8 +365,7 @@ void Dashboard::buildUi() {
     connect(d->imgAttivaStatistiche, &QToolButton::clicked, this, [this] { toggleStatistics(); });
 
     const int y = Clock::today().year();
-    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
-        d->cbAnnoSTAT->addItem(QString::number(i));
+    d->cbAnnoSTAT->addItems(yearList(Clock::today(), 9, 1, YearOrder::OldestFirst));
     setYear(y);
     d->built = true;
 }

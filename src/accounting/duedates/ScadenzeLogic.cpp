@@ -1,4 +1,5 @@
 #include "ScadenzeLogic.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -128,10 +129,7 @@ QStringList monthItems() {
 }
 
 QStringList yearItems(const QDate& today) {
-    QStringList out;
-    for (int y = qMax(today.year(), 2020); y >= 2020; --y)
-        out << QString::number(y);
-    return out;
+    return yearList(today);
 }
 
 QString askPaidText(const QDate& d) {

@@ -1,4 +1,5 @@
 #include "CashFlowTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
@@ -108,8 +109,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     cbAnnoPF = new QComboBox(bottom);
     cbAnnoPF->setObjectName(QStringLiteral("cbAnnoPF"));
     cbAnnoPF->addItem(QString());
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoPF->addItem(QString::number(y));
+    cbAnnoPF->addItems(yearList(Clock::today()));
     dtpDaDataPF = picker(bottom, "dtpDaDataPF");
     dtpADataPF = picker(bottom, "dtpADataPF");
     rbTabellaPF = new QRadioButton(QStringLiteral("Tabella"), bottom);

@@ -337,6 +337,9 @@ void DocumentiTab::prepare() {
     fillCombo(cbCausaliDOC, L("SELECT ID, DESCRIZIONE AS NOME FROM CAUSALI WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"));
     fillCombo(cbCliForDOC, L("SELECT ID, NOME_BREVE AS NOME FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"));
     resetFiltro();
+    // The window opens on the whole current year with that year chosen, so
+    // that a month picked at once is that month of this year.
+    cbAnnoDOC->setCurrentIndex(std::max(0, cbAnnoDOC->findText(QString::number(Clock::today().year()))));
 }
 
 DocumentFilter DocumentiTab::currentFilter() const {

@@ -1,4 +1,5 @@
 #include "MagazzinoTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "accounting/DocumentPrint.h"
 #include "accounting/items/ArticoliTab.h"
@@ -121,8 +122,7 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
         cbMeseMag->addItem(QString::fromLatin1(m));
     cbAnnoMag = new QComboBox(this);
     cbAnnoMag->addItem(QString());
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoMag->addItem(QString::number(y));
+    cbAnnoMag->addItems(yearList(Clock::today()));
     Image9 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), this);
     imgResetMag = new QPushButton(QStringLiteral("RESET FILTRO"), this);
     imgStampaMag = new QPushButton(QStringLiteral("STAMPA"), this);

@@ -1,4 +1,5 @@
 #include "TerzistiTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -306,9 +307,7 @@ void TerzistiTab::build() {
         cbMeseTER->addItem(QStringLiteral("%1- %2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(mesi[m])));
     cbMeseTER->addItem(QStringLiteral("ANNO"));
     cbAnnoTER = named(new QComboBox(filters), "cbAnnoTER");
-    // From the current year down.
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoTER->addItem(QString::number(y));
+    cbAnnoTER->addItems(yearList(Clock::today()));
     dtpDaDataTER = named(new QDateEdit(filters), "dtpDaDataTER");
     dtpADataTER = named(new QDateEdit(filters), "dtpADataTER");
     for (QDateEdit* d : {dtpDaDataTER, dtpADataTER}) {

@@ -67,7 +67,7 @@ QWidget* TfrmTerzisti::buildStatsTab() {
     auto* util = new QGroupBox(QStringLiteral("Utilità per selezionare la Data"), gb);
     auto* ul = new QHBoxLayout(util);
     cbAnnoChart = combo(util, "cbAnnoChart", 70);
-    years(cbAnnoChart, 2028, 2020);
+    years(cbAnnoChart);
     cbMeseChart = combo(util, "cbMeseChart", 110);
     monthsWithName(cbMeseChart);
     ul->addWidget(caption(util, QStringLiteral("Anno")));

@@ -101,7 +101,7 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     cbMeseTOT = combo(gb, "cbMeseTOT", 50);
     monthsTwoDigits(cbMeseTOT);
     cbAnnoTOT = combo(gb, "cbAnnoTOT", 70);
-    years(cbAnnoTOT, 2025, 2020);
+    years(cbAnnoTOT);
     cbAziendaDoveTOT = combo(gb, "cbAziendaDoveTOT");
     cbLuogoTOT = combo(gb, "cbLuogoTOT");
     cbAziendaTerziTOT = combo(gb, "cbAziendaTerziTOT");

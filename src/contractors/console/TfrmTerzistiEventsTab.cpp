@@ -54,7 +54,7 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     cbMeseDET = combo(tab, "cbMeseDET", 110);
     monthsWithName(cbMeseDET);
     cbAnnoDET = combo(tab, "cbAnnoDET", 70);
-    years(cbAnnoDET, 2028, 2020);
+    years(cbAnnoDET);
     dtpDaDataDET = datePicker(tab, "dtpDaDataDET");
     dtpADataDET = datePicker(tab, "dtpADataDET");
     cbLuogoDET = combo(tab, "cbLuogoDET");

@@ -61,7 +61,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     cbMeseORA = combo(filtro, "cbMeseORA", 50);
     monthsTwoDigits(cbMeseORA);
     cbAnnoORA = combo(filtro, "cbAnnoORA", 70);
-    years(cbAnnoORA, 2028, 2020);
+    years(cbAnnoORA);
     lbMeseAnnoORA = named(new QLabel(filtro), "lbMeseAnnoORA");
     QFont bold = lbMeseAnnoORA->font();
     bold.setBold(true);

@@ -2,6 +2,8 @@
 // The contractors console's shared helpers (TfrmTerzisti): month and year
 // combos, captions, read-only fields, cell text and the bar charts its tabs use.
 #include "toolkit/Conversions.h"
+#include "base/Clock.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/editors/NamedWidgets.h"
 
 #include <QBarCategoryAxis>
@@ -29,10 +31,8 @@ inline void monthsWithName(QComboBox* cb) {
     for (int m = 1; m <= 12; ++m)
         cb->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m).toUpper());
 }
-inline void years(QComboBox* cb, int from, int to) {
-    for (int y = from; y >= to; --y)
-        cb->addItem(QString::number(y));
-}
+// The year lists of the console's tabs, built around the current year.
+inline void years(QComboBox* cb) { cb->addItems(yearList(Clock::today())); }
 // Selects the item of the text; none when missing.
 inline void selectText(QComboBox* cb, const QString& text) { cb->setCurrentIndex(cb->findText(text)); }
 inline int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }

@@ -1,4 +1,5 @@
 #include "OtherWorksTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "contractors/ConsoleControls.h"
 #include "TfrmTerzistiEttaro.h"
@@ -67,8 +68,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     for (int m = 1; m <= 12; ++m)
         cbMeseHAF->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     cbAnnoHAF = combo(filtro, "cbAnnoHAF", 70);
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoHAF->addItem(QString::number(y));
+    cbAnnoHAF->addItems(yearList(Clock::today()));
     lbMeseAnnoHAF = named(new QLabel(filtro), "lbMeseAnnoHAF");
     QFont bold = lbMeseAnnoHAF->font();
     bold.setBold(true);

@@ -212,7 +212,6 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
         if (ix.column() == 0 && !current(QStringLiteral("NOME_FILE_DOC")).isNull())
             OpenFile(current(QStringLiteral("NOME_FILE_DOC")), DeliveryLogic::fileFolder(), this);
     });
-    connect(list->dbg, &QTableView::doubleClicked, this, [this] { apriRaccolta(false); });
     connect(&list->query(), &QAbstractItemModel::modelReset, this, [this] { mostraTerreniRaccolta(); });
     for (QPushButton* b : {list->btPrimo, list->btPrecedente, list->btSuccessivo, list->btUltimo})
         connect(b, &QPushButton::clicked, this, [this] { mostraTerreniRaccolta(); });
@@ -333,10 +332,14 @@ void HarvestRegisterTab::resetFilters() {
 
 QString HarvestRegisterTab::totalsText() const {
     NamedQuery& q = const_cast<HarvestRegisterTab*>(this)->list->query();
-    return QStringLiteral("QUINTALI:  MAN ") + ftos(q.aggregate(QStringLiteral("SUM_QLI_MANUALE"))) +
-           QStringLiteral(" - MEC ") + ftos(q.aggregate(QStringLiteral("SUM_QLI_MECCANICA"))) + QStringLiteral(" - TOT ") +
-           ftos(q.aggregate(QStringLiteral("SUM_QLI_CONSEGNATI"))) + QStringLiteral("    -    MEDIA BABO: ") +
-           ftos(q.aggregate(QStringLiteral("AVG_GRADI_BABO")));
+    // An empty register has no sums: every figure reads "0".
+    const bool empty = list->rowCount() == 0;
+    auto figure = [&](const char* name) {
+        return ftos(empty ? QVariant() : q.aggregate(QString::fromLatin1(name)));
+    };
+    return QStringLiteral("QUINTALI:  MAN ") + figure("SUM_QLI_MANUALE") + QStringLiteral(" - MEC ") +
+           figure("SUM_QLI_MECCANICA") + QStringLiteral(" - TOT ") + figure("SUM_QLI_CONSEGNATI") +
+           QStringLiteral("    -    MEDIA BABO: ") + figure("AVG_GRADI_BABO");
 }
 
 bool HarvestRegisterTab::deleteDocument() {

@@ -362,6 +362,20 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
         connect(e, &QLineEdit::textChanged, this, [this] {
             eResaPercentuale->setText(DeliveryLogic::percentText(eQli->text(), eResaLitri->text()));
         });
+    // The row being typed goes to the logic as it is typed, so that choosing
+    // a farm, an owner, a crop or a date never takes it away.
+    for (QLineEdit* e : {eQli, eResaLitri, eQtaContenitori})
+        connect(e, &QLineEdit::textChanged, this, [this, e](const QString& text) {
+            if (m_loading)
+                return;
+            DeliveryLogic& l = *m_logic;
+            (e == eQli ? l.qli : e == eResaLitri ? l.litri : l.qtaContenitori) = text;
+        });
+    for (QComboBox* cb : {cbTipoRaccolta, cbUMContenitori})
+        connect(cb, &QComboBox::currentTextChanged, this, [this, cb](const QString& text) {
+            if (!m_loading)
+                (cb == cbTipoRaccolta ? m_logic->tipoRaccolta : m_logic->umContenitori) = text;
+        });
     for (QLineEdit* e : {eNDoc, eNote, eOraConsegna, eBabo})
         connect(e, &QLineEdit::editingFinished, this, [this] { aggiornaTestaDocumento(); });
     for (QComboBox* cb : {cbAziCheRaccoglie, cbAziCheTrasporta, cbDestinatarioRaccolto})

@@ -1,4 +1,5 @@
 #include "harvest/regulations/RegulationTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "harvest/regulations/Disciplinare.h"
 #include "harvest/window/HarvestPrints.h"
@@ -65,11 +66,7 @@ ListDef regulationListView() {
 } // namespace
 
 QStringList RegulationTab::yearChoices() {
-    const int y = Clock::today().year();
-    QStringList out{QString()};
-    for (int i = y + 3; i >= y - 5; --i)
-        out << QString::number(i);
-    return out;
+    return QStringList{QString()} + yearList(Clock::today(), 5, 3);
 }
 
 RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {

@@ -235,7 +235,7 @@ ScionDocumentsTab::ScionDocumentsTab(QWidget* parent) : QWidget(parent) {
         });
     connect(imgResetDoc, &QToolButton::clicked, this, [this] { imgResetDocClick(); });
     connect(imgStampaDoc, &QToolButton::clicked, this, [this] { stampaDoc(); });
-    connect(dbgDoc->dbg, &QTableView::doubleClicked, this, [this] { stampaDoc(); });
+    dbgDoc->setDoubleClickAction([this](const QModelIndex&) { stampaDoc(); });
     connect(dbgDoc->dbg, &QTableView::clicked, this, [this] { showVarietaDoc(); });
     // Moving through the list (arrow keys, navigator) shows the varieties.
     // The side grid is the context: while the tab is taken down nothing

@@ -1,4 +1,5 @@
 #include "monitoring/reports/SegnalazioniLogic.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -297,10 +298,7 @@ QStringList SegnalazioniLogic::tabNames() {
 }
 
 QStringList SegnalazioniLogic::yearItems(const QDate& today) {
-    QStringList out;
-    for (int y = today.year(); y >= 2020; --y)
-        out << QString::number(y);
-    return out;
+    return yearList(today);
 }
 
 QString& SegnalazioniLogic::oldCambioEvento() {

@@ -1,4 +1,5 @@
 #include "monitoring/traps/TrapsTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "monitoring/ListGrid.h"
 
@@ -65,8 +66,7 @@ void periodControls(QWidget* parent, QDateEdit*& from, QDateEdit*& to, QComboBox
     for (int m = 1; m <= 12; ++m)
         month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     year = new QComboBox(parent);
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        year->addItem(QString::number(y));
+    year->addItems(yearList(Clock::today()));
     auto monthChosen = [from, to, month, year] {
         const QDate first(year->currentText().toInt(), month->currentText().toInt(), 1);
         from->setDate(first);

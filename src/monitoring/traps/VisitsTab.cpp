@@ -1,4 +1,5 @@
 #include "monitoring/traps/VisitsTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
@@ -52,8 +53,7 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     for (int m = 1; m <= 12; ++m)
         cbMeseMON->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + QLatin1String(months[m - 1]));
     cbAnnoMON = new QComboBox(filtra);
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoMON->addItem(QString::number(y));
+    cbAnnoMON->addItems(yearList(Clock::today()));
     dtpDaDataMON = new QDateEdit(filtra);
     dtpADataMON = new QDateEdit(filtra);
     for (QDateEdit* d : {dtpDaDataMON, dtpADataMON}) {

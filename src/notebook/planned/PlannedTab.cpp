@@ -1,4 +1,5 @@
 #include "notebook/planned/PlannedTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "notebook/calibrations/CalibrationsGroup.h"
 
@@ -559,9 +560,7 @@ void PlannedTab::fillLookups() {
     cbPrincipioAttTP->clear();
     FillCBTipo(cbPrincipioAttTP, QStringLiteral("FITOFARMACI"), QStringLiteral("PRINCIPIO_ATTIVO"));
     cbAnnoTP->clear();
-    const int thisYear = Clock::today().year();
-    for (int y = std::max(2028, thisYear); y >= 2020; --y)
-        cbAnnoTP->addItem(QString::number(y));
+    cbAnnoTP->addItems(yearList(Clock::today()));
     m_filling = false;
 }
 

@@ -1,4 +1,5 @@
 #include "notebook/window/StatisticsTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -90,8 +91,7 @@ void StatisticsTab::onShow() {
     }
     // From the current year back.
     cbAnnoCHART->clear();
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoCHART->addItem(QString::number(y));
+    cbAnnoCHART->addItems(yearList(Clock::today()));
     cbAnnoCHART->setCurrentIndex(0);
 }
 

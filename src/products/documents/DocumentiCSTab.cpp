@@ -200,7 +200,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     imgUtilityDOC->setMenu(menu);
     const auto print = [this] { docs::stampaDocumento(currentRow(), this); };
     connect(imgStampaDoc, &QPushButton::clicked, this, print);
-    connect(dbgDoc->dbg, &QTableView::doubleClicked, this, print);
+    dbgDoc->setDoubleClickAction([print](const QModelIndex&) { print(); });
     connect(dbgDoc->dbg, &QTableView::clicked, this, &DocumentiCSTab::VisualizzaMovMagFitoFertiCS);
     connect(dbgDoc->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DocumentiCSTab::VisualizzaMovMagFitoFertiCS);

@@ -1,4 +1,5 @@
 #include "products/simulator/SimulatoreTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "products/orders/OrdineFitoFerti.h"
 
@@ -69,8 +70,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbAnnoOP = new QComboBox(gbFiltro);
     cbAnnoOP->setObjectName(QStringLiteral("cbAnnoOP"));
     cbAnnoOP->setEditable(true);
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoOP->addItem(QString::number(y));
+    cbAnnoOP->addItems(yearList(Clock::today()));
     cbMeseOP = new QComboBox(gbFiltro);
     cbMeseOP->setObjectName(QStringLiteral("cbMeseOP"));
     cbMeseOP->addItem(QString());

@@ -1,4 +1,5 @@
 #include "registries/customers/ClientiTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "registries/browser/AnagraficheTabs.h"
 #include "registries/customers/CliFor.h"
@@ -63,11 +64,7 @@ int openListino(QWidget* owner, const QString& codice, const QString& tipo) {
 } // namespace
 
 QStringList fatturatoYears() {
-    QStringList years;
-    const int y = Clock::today().year();
-    for (int i = 0; i <= 5; ++i)
-        years << QString::number(y - i);
-    return years;
+    return yearList(Clock::today(), 5, 0);
 }
 
 ListDef cliForList() {

@@ -365,7 +365,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                      {QStringLiteral("AL"), last}});
                 while (q.next())
                     stored.insert(HoursKey{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDate(),
-                                   minutesOf(q.value(3).toTime()), minutesOf(q.value(4).toTime())});
+                                   secondsOf(q.value(3).toTime()), secondsOf(q.value(4).toTime())});
             }
             auto writeRow = [&](const PairedRow& p) -> bool {
                 const events::ClockEventRow& ctx = run.rows[p.context];
@@ -404,14 +404,15 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         h.oraIn = timeOfMinutes(a.entry);
                         h.oraOut = timeOfMinutes(a.exit);
                         origin.replace(QStringLiteral("XXX"), QStringLiteral("UMA"));
-                    } else if (p.entry != p.exit) {
-                        h.oraIn3 = timeOfMinutes(p.entry);
-                        h.oraOut3 = timeOfMinutes(p.exit);
-                        const RoundedPair r = roundPair(p.entry, p.exit, rounding);
-                        h.oraIn = timeOfMinutes(r.entry);
-                        h.oraOut = timeOfMinutes(r.exit);
+                    } else if (p.entryClock != p.exitClock) {
+                        // Rounded and counted from the clocked times with their seconds.
+                        h.oraIn3 = p.entryClock;
+                        h.oraOut3 = p.exitClock;
+                        const RoundedTimes r = roundClockedPair(p.entryClock, p.exitClock, rounding);
+                        h.oraIn = r.entry;
+                        h.oraOut = r.exit;
                     } else {
-                        h.oraIn = h.oraOut = timeOfMinutes(p.entry);
+                        h.oraIn = h.oraOut = p.entryClock;
                     }
                     h.tipoEu = origin;
                     h.raggruppamento = appGroupingKey(v.company, v.place, h.data);
@@ -447,9 +448,14 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         if (!qta.isNull() && !um.isEmpty())
                             h.secondary = secondaryQuantity(um, Decimal::fromVariant(qta));
                     }
-                    const HoursKey key{h.aziendaCheEsegue, h.operatore, h.data, minutesOf(h.oraIn),
-                                       minutesOf(h.oraOut)};
-                    if (stored.contains(key)) {
+                    // Already there: a stored row with the clocked entry and
+                    // exit; and, so that the same hours are never paid twice,
+                    // one with the times this row would be stored with.
+                    const HoursKey clocked{h.aziendaCheEsegue, h.operatore, h.data, secondsOf(p.entryClock),
+                                           secondsOf(p.exitClock)};
+                    const HoursKey key{h.aziendaCheEsegue, h.operatore, h.data, secondsOf(h.oraIn),
+                                       secondsOf(h.oraOut)};
+                    if (stored.contains(clocked) || stored.contains(key)) {
                         ++run.out.duplicates;
                         return true;
                     }

@@ -58,8 +58,7 @@ void fillMonths(QComboBox* cb) {
 }
 
 void fillYears(QComboBox* cb, const QDate& today) {
-    for (int y = today.year() - 10; y <= today.year() + 1; ++y)
-        cb->addItem(QString::number(y));
+    cb->addItems(yearList(today, 10, 1, YearOrder::OldestFirst));
 }
 
 int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }
@@ -93,16 +92,6 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     lf.setBold(true);
     lbMeseAnno->setFont(lf);
     euLay->addWidget(lbMeseAnno);
-    imgMenuEU = named(new QToolButton(euTop), "imgMenuEU");
-    imgMenuEU->setText(QStringLiteral("Menu"));
-    auto* pmEU = new QMenu(imgMenuEU);
-    ImportaOREdaFileEsterno = pmEU->addAction(QStringLiteral("- Importa ORE da file Esterno"));
-    ImportaOREdaFileEsterno->setObjectName(QStringLiteral("ImportaOREdaFileEsterno"));
-    ImportaOREdaFileEsterno->setVisible(false);
-    connect(ImportaOREdaFileEsterno, &QAction::triggered, this, [this] { runPayrollImport(this); });
-    imgMenuEU->setMenu(pmEU);
-    imgMenuEU->setPopupMode(QToolButton::InstantPopup);
-    euLay->addWidget(imgMenuEU);
     imgEXCInOut = named(new QToolButton(euTop), "imgEXCInOut");
     imgEXCInOut->setText(QStringLiteral("Excel"));
     imgEXCInOut->setToolTip(QStringLiteral("Esporta le presenze del mese"));
@@ -167,6 +156,11 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
                                                           rbAzDoveDipendente, rbAzDoveHaLavorato, tsFiltraOpAttiviEU, lbMeseAnno,
                                                           [this] { ImportaOreDaApp(); }});
         l->addWidget(registro, 1);
+        // The consultant's file is the last entry of the register's "UTILITA'" menu.
+        ImportaOREdaFileEsterno = registro->imgUtilityAPP->menu()->addAction(QStringLiteral("- Importa ORE da file Esterno"));
+        ImportaOREdaFileEsterno->setObjectName(QStringLiteral("ImportaOREdaFileEsterno"));
+        ImportaOREdaFileEsterno->setVisible(false);
+        connect(ImportaOREdaFileEsterno, &QAction::triggered, this, [this] { runPayrollImport(this); });
         auto follow = [this] { lbMeseAnno->setText(monthYearLabel(dtpDaData->date())); };
         connect(cbMese, qOverload<int>(&QComboBox::activated), this, follow);
         connect(cbAnno, qOverload<int>(&QComboBox::activated), this, follow);
@@ -517,11 +511,14 @@ void TfrmMainRisorseUmane::ImportaOreDaApp() {
     r.operatorName = cbOperatore->currentText();
     imgImportaOreAPP->setEnabled(false);
     lbInfo->clear();
-    clock::importOperatorHours(r, [this](int done, int total) {
+    const clock::ImportOutcome out = clock::importOperatorHours(r, [this](int done, int total) {
         lbInfo->setText(QStringLiteral("%1/%2").arg(done).arg(total));
         lbInfo->repaint();
     });
     imgImportaOreAPP->setEnabled(true);
+    // The register shows what the run wrote at once.
+    if (out.started && registro)
+        registro->filtraOre();
 }
 
 void TfrmMainRisorseUmane::setPeriodsOnThisMonth() {

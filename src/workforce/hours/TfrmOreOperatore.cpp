@@ -254,8 +254,7 @@ void TfrmOreOperatore::showEvent(QShowEvent* e) {
     for (int m = 1; m <= 12; ++m)
         u->cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     // The years follow the current one.
-    for (int y = Clock::today().year() + 1; y >= Clock::today().year() - 8; --y)
-        u->cbAnno->addItem(QString::number(y));
+    u->cbAnno->addItems(yearList(Clock::today(), 8, 1));
     setCBMeseeAnno(u->cbMese, u->cbAnno, true);
     setDTPDate(u->dtpDaData, u->dtpAData, u->cbMese->currentText(), u->cbAnno->currentText());
     updatelbData();

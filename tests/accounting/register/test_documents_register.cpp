@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
@@ -177,6 +178,13 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     EXPECT_EQ(tab->eNDoc->text(), S("2"));
     EXPECT_EQ(tab->eTotDocIvato->text(), S("488,00"));
     EXPECT_EQ(tab->eResiduo->text(), S("244,00"));
+    // The register opens with its year chosen: a month picked filters that month.
+    EXPECT_EQ(tab->cbAnnoDOC->currentText(), QString::number(kDay.year()));
+    tab->cbMeseDOC->setCurrentIndex(3);
+    emit tab->cbMeseDOC->activated(3);
+    EXPECT_EQ(tab->dtpDaDataDOC->date(), QDate(kDay.year(), 3, 1));
+    EXPECT_EQ(tab->dtpADataDOC->date(), QDate(kDay.year(), 3, 31));
+    tab->resetFiltro();
 
     // A customer chosen without "REFRESH RIEPILOGO" leaves the list as it is.
     tab->cbCliForDOC->setCurrentIndex(tab->cbCliForDOC->findData(terCustomer));

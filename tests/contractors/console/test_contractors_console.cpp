@@ -306,6 +306,24 @@ TEST_F(ConsoleTest, AFilterChangeLightsTheReminderUntilRefresh) {
     EXPECT_NE(f.ePasswordApp->text(), QStringLiteral("segreta")) << "the form holds no password";
 }
 
+// The year lists hold the current year whatever it is, so the month
+// shortcuts work in every year.
+TEST_F(ConsoleTest, YearListsAreBuiltAroundTheCurrentYear) {
+    Clock::set(QDateTime(QDate(2031, 3, 31), QTime(10, 0)));
+    TfrmTerzisti f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    for (QComboBox* year : {f.cbAnnoTOT, f.cbAnnoORA, f.cbAnnoDET, f.cbAnnoChart}) {
+        SCOPED_TRACE(year->objectName().toStdString());
+        EXPECT_EQ(year->currentText(), QStringLiteral("2031"));
+    }
+    f.cbMeseTOT->setCurrentIndex(f.cbMeseTOT->findText(QStringLiteral("02")));
+    emit f.cbMeseTOT->activated(f.cbMeseTOT->currentIndex());
+    EXPECT_EQ(f.dtpDaDataTOT->date(), QDate(2031, 2, 1));
+    EXPECT_EQ(f.dtpADataTOT->date(), QDate(2031, 2, 28));
+    f.close();
+}
+
 // The print menus of the first and the hourly tab, in their order.
 TEST_F(ConsoleTest, PrintMenusListTheirEntries) {
     TfrmTerzisti f(nullptr);
