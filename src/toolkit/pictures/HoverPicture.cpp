@@ -55,6 +55,14 @@ private:
     bool m_alert = false;
 };
 
+// A button given a new picture forgets its former one.
+void dropHoverPicture(QAbstractButton* button) {
+    const QObjectList children = button->children();
+    for (QObject* c : children)
+        if (auto* h = dynamic_cast<HoverPicture*>(c))
+            delete h;
+}
+
 // The picture alone, at the size of the program's image buttons.
 void showAsImage(QAbstractButton* button) {
     if (button->toolTip().isEmpty())
@@ -86,9 +94,7 @@ QString buttonPicture(const QString& name, bool hover) {
 }
 
 void hoverPicture(QAbstractButton* button, const QString& name) {
-    for (QObject* c : button->children())
-        if (auto* h = dynamic_cast<HoverPicture*>(c))
-            delete h;
+    dropHoverPicture(button);
     showAsImage(button);
     button->setProperty(kPicture, name);
     button->setProperty(kHoverPicture, QVariant());
@@ -96,9 +102,7 @@ void hoverPicture(QAbstractButton* button, const QString& name) {
 }
 
 void hoverPictureFiles(QAbstractButton* button, const QString& file, const QString& hoverFile) {
-    for (QObject* c : button->children())
-        if (auto* h = dynamic_cast<HoverPicture*>(c))
-            delete h;
+    dropHoverPicture(button);
     showAsImage(button);
     button->setProperty(kPicture, file);
     button->setProperty(kHoverPicture, hoverFile);
@@ -106,7 +110,8 @@ void hoverPictureFiles(QAbstractButton* button, const QString& file, const QStri
 }
 
 void alertPicture(QAbstractButton* button, bool on) {
-    for (QObject* c : button->children())
+    const QObjectList children = button->children();
+    for (QObject* c : children)
         if (auto* h = dynamic_cast<HoverPicture*>(c))
             h->setAlert(button, on);
 }
