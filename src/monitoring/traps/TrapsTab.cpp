@@ -433,6 +433,7 @@ CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
     auto* refreshBt = tool(this, "imgRefreshCattureChart", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     hoverPicture(refreshBt, QStringLiteral("118_"));
     auto* resetBt = tool(this, "imgResetCattureChart", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(resetBt, QStringLiteral("116_"));
     lbStato = new QLabel(QStringLiteral("..."), this);
     bar->addWidget(new QLabel(QStringLiteral("Da Data"), this));
     bar->addWidget(dtpDaDataCattureChart);
