@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -76,15 +77,21 @@ QStringList pictureFaults(QWidget* w, const QString& where) {
 
 QStringList onEveryTab(QWidget* w, const QString& name) {
     QStringList out = pictureFaults(w, name);
-    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+    QList<QPointer<QTabWidget>> all;
+    for (QTabWidget* t : w->findChildren<QTabWidget*>())
+        all << t;
+    for (const QPointer<QTabWidget>& tabs : all) {
+        if (!tabs || !tabs->isVisible())
+            continue;
         const int was = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabEnabled(i))
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
                 continue;
             tabs->setCurrentIndex(i);
             out << pictureFaults(w, name + QStringLiteral(" / ") + tabs->tabText(i));
         }
-        tabs->setCurrentIndex(was);
+        if (tabs)
+            tabs->setCurrentIndex(was);
     }
     out.removeDuplicates();
     return out;
