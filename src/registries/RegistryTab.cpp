@@ -5,6 +5,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -75,6 +76,7 @@ RegistryTab::RegistryTab(ListDef def, QWidget* parent) : RegisterView(std::move(
     btReset = new QToolButton(this);
     btReset->setObjectName(QStringLiteral("btResetFiltro"));
     btReset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(btReset, QStringLiteral("116_"));
     btReset->setAutoRaise(true);
     btReset->setIcon(QIcon(resetIconPath(false)));
     btReset->setIconSize(QSize(24, 24));

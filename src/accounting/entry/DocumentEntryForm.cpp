@@ -8,6 +8,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -360,6 +361,7 @@ void DocumentEntryForm::build() {
     // ---- Buttons, outside the scrolling body ----
     auto* buttons = new QHBoxLayout;
     btStampa = named(new QPushButton(QStringLiteral("STAMPA"), this), "btStampa");
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     btChiudi = named(new QPushButton(QStringLiteral("CHIUDI"), this), "btChiudi");
     btAnnulla = named(new QPushButton(QStringLiteral("ANNULLA DOC"), this), "btAnnulla");
     btConferma = named(new QPushButton(QStringLiteral("CONFERMA DOC"), this), "btConferma");

@@ -12,6 +12,7 @@
 #include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -124,14 +125,18 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     pl->addWidget(cbCreditoPrev);
     pl->addWidget(cbDebitoPrev);
     imgEseguiChPF = new QPushButton(QStringLiteral("REFRESH"), bottom);
+    hoverPicture(imgEseguiChPF, QStringLiteral("118_"));
     imgEseguiChPF->setObjectName(QStringLiteral("imgEseguiChPF"));
     imgEseguiChPF->setToolTip(QStringLiteral("REFRESH RIEPILOGO ATR"));
     imgResetPF = new QPushButton(QStringLiteral("RESET FILTRO"), bottom);
+    hoverPicture(imgResetPF, QStringLiteral("116_"));
     imgResetPF->setObjectName(QStringLiteral("imgResetPF"));
     imgEvidenziaPF = new QPushButton(QStringLiteral("EVIDENZIA DATE"), bottom);
+    hoverPicture(imgEvidenziaPF, QStringLiteral("119_"));
     imgEvidenziaPF->setObjectName(QStringLiteral("imgEvidenziaPF"));
     imgStampaPF = new QPushButton(QStringLiteral("Stampa"), bottom);
     imgStampaPF->setObjectName(QStringLiteral("imgStampaPF"));
+    hoverPicture(imgStampaPF, QStringLiteral("Stampa_"));
     g->addWidget(new QLabel(QStringLiteral("Liquidità"), bottom), 0, 0);
     g->addWidget(eLiquiditaPF, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Azienda"), bottom), 0, 2);

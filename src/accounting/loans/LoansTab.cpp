@@ -11,6 +11,7 @@
 #include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -297,8 +298,11 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     cbVediSaldiML = new QCheckBox(QStringLiteral("Vedi Saldi"), gbFiltroML);
     cbVediSaldiML->setObjectName(QStringLiteral("cbVediSaldiML"));
     imgRefreshML = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), gbFiltroML);
+    hoverPicture(imgRefreshML, QStringLiteral("118_"));
     imgResetML = new QPushButton(QStringLiteral("RESET FILTRO"), gbFiltroML);
+    hoverPicture(imgResetML, QStringLiteral("116_"));
     imgStampaML = new QPushButton(QStringLiteral("Stampa"), gbFiltroML);
+    hoverPicture(imgStampaML, QStringLiteral("Stampa_"));
     imgRefreshML->setObjectName(QStringLiteral("imgRefreshML"));
     imgResetML->setObjectName(QStringLiteral("imgResetML"));
     imgStampaML->setObjectName(QStringLiteral("imgStampaML"));

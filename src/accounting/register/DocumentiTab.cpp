@@ -22,6 +22,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -180,16 +181,22 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
         return b;
     };
     imgRefresh = button(L("REFRESH RIEPILOGO"), "imgRefresh");
+    hoverPicture(imgRefresh, QStringLiteral("118_"));
     imgResetDOC = button(L("RESET FILTRO"), "imgResetDOC");
+    hoverPicture(imgResetDOC, QStringLiteral("116_"));
     imgStampaDoc = button(L("STAMPA"), "imgStampaDoc");
+    hoverPicture(imgStampaDoc, QStringLiteral("Stampa_"));
     imgUtilityAPP = button(L("UTILITA'"), "imgUtilityAPP");
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     imgMailDoc = button(L("INVIA MAIL"), "imgMailDoc");
+    hoverPicture(imgMailDoc, QStringLiteral("115_"));
     imgMailDoc->setToolTip(L("INVIA MAIL RIEPILOGO"));
     imgCreaFE = button(L("CREA FE"), "imgCreaFE");
     imgCreaFE->setToolTip(L("CREA FATTURA ELETTRONICA"));
     imgInviaASDI = button(L("INVIA A SDI"), "imgInviaASDI");
     imgInviaASDI->setToolTip(L("INVIA A SDI"));
     imgImportaFE = button(L("IMPORTA FE"), "imgImportaFE");
+    hoverPicture(imgImportaFE, QStringLiteral("117_"));
     imgImportaFE->setToolTip(L("IMPORTA DOCUMENTO PASSIVO"));
     const QList<QPair<const char*, QWidget*>> fields = {
         {"TIPO DOCUMENTO", cbTipoDoc}, {"AZIENDA", cbAziendaDOC},   {"CAUSALE", cbCausaliDOC},

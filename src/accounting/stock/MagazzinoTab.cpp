@@ -11,6 +11,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,8 +125,11 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
     cbAnnoMag->addItem(QString());
     cbAnnoMag->addItems(yearList(Clock::today()));
     Image9 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), this);
+    hoverPicture(Image9, QStringLiteral("118_"));
     imgResetMag = new QPushButton(QStringLiteral("RESET FILTRO"), this);
+    hoverPicture(imgResetMag, QStringLiteral("116_"));
     imgStampaMag = new QPushButton(QStringLiteral("STAMPA"), this);
+    hoverPicture(imgStampaMag, QStringLiteral("Stampa_"));
     tsVediDettaglioMag = new QCheckBox(QStringLiteral("No Saldi di Magazzino"), this);
     tsVediDettaglioMag->setChecked(true);
     const QList<QPair<QString, QWidget*>> cells = {

@@ -6,6 +6,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -102,6 +103,7 @@ TfrmMainContabilita::TfrmMainContabilita(QWidget* owner) : QDialog(owner) {
     Image8->setText(QStringLiteral("Terzisti"));
     Image8->setToolTip(QStringLiteral("Terzisti - Squadre di Lavoro"));
     Image8->setCursor(Qt::PointingHandCursor);
+    hoverPicture(Image8, QStringLiteral("110_"));
     PageControl1->setCornerWidget(Image8, Qt::TopRightCorner);
     connect(Image8, &QToolButton::clicked, this, &TfrmMainContabilita::Image8Click);
     const auto followTab = [this](int index) { Image8->setVisible(index == kTerzistiTab); };

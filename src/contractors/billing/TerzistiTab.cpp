@@ -8,9 +8,10 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Checks.h"
-#include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/AreaHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -257,6 +258,7 @@ void TerzistiTab::build() {
     dtpDataFatturaTER->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     imgCreFattTER = picture(this, "imgCreFattTER", QStringLiteral("CREA FATTURA"));
     imgMailRO = picture(this, "imgMailRO", QStringLiteral("INVIA MAIL RIEPILOGO"));
+    hoverPicture(imgMailRO, QStringLiteral("115_"));
     imgUnisciLav = picture(this, "imgUnisciLav", QStringLiteral("UNISCI LAVORAZIONI HA"));
     imgDividiLav = picture(this, "imgDividiLav", QStringLiteral("GENERA PIU' LAVORAZIONI HA"));
     for (QWidget* w : {static_cast<QWidget*>(lbDataFatturaTER), static_cast<QWidget*>(dtpDataFatturaTER),
@@ -288,6 +290,7 @@ void TerzistiTab::build() {
     clbAzDoveTer->hide();
     lnNazDoveTer = named(new QLabel(filters), "lnNazDoveTer");
     imgResetAzDoveTer = picture(filters, "imgResetAzDoveTer", QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetAzDoveTer, QStringLiteral("116_"));
     fl->addWidget(new QLabel(QStringLiteral("AZIENDA CHE FATTURA"), filters), 0, 0);
     fl->addWidget(cbAziendaCHETer, 1, 0);
     fl->addWidget(new QLabel(QStringLiteral("AZIENDA DOVE SI E' LAVORATO"), filters), 0, 1, 1, 2);
@@ -381,15 +384,19 @@ void TerzistiTab::build() {
     fl->addLayout(view, 3, 3, 1, 3);
 
     imgRefreshTER = picture(filters, "imgRefreshTER", QStringLiteral("REFRESH RIEPILOGO"));
+    hoverPicture(imgRefreshTER, QStringLiteral("118_"));
     lbAlertFiltraTER = named(new QLabel(QStringLiteral("ATTIVA"), filters), "lbAlertFiltraTER");
     lbAlertFiltraTER->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
     lbAlertFiltraTER->hide();
     imgResetTER = picture(filters, "imgResetTER", QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetTER, QStringLiteral("116_"));
     imgStampaTER = picture(filters, "imgStampaTER", QStringLiteral("Stampa"));
     hoverPicture(imgStampaTER, QStringLiteral("Stampa_"));
     imgEXCTER = picture(filters, "imgEXCTER", QStringLiteral("Excel"));
+    hoverPicture(imgEXCTER, QStringLiteral("EXC_"));
     lbInfoEXCTER = named(new QLabel(filters), "lbInfoEXCTER");
     imgMod102 = picture(filters, "imgMod102", QStringLiteral("Risorse Umane"));
+    hoverPicture(imgMod102, QStringLiteral("102_"));
     auto* actions = new QVBoxLayout;
     auto* a1 = new QHBoxLayout;
     a1->addWidget(imgRefreshTER);
@@ -518,8 +525,10 @@ void TerzistiTab::leggiFiltri() {
 
 void TerzistiTab::marker(bool on) {
     m_logic->setStale(on);
-    lbAlertFiltraTER->setVisible(on);
-    imgRefreshTER->setStyleSheet(on ? QStringLiteral("color: #FF0000; font-weight: bold;") : QString());
+    // The shared blink of the stale mark: the label blinks beside the alert
+    // picture of the refresh button.
+    timerRefreshON_OFF(lbAlertFiltraTER, nullptr, on);
+    alertPicture(imgRefreshTER, on);
 }
 
 void TerzistiTab::filtroCambiato(bool ricaricaNFatt) {

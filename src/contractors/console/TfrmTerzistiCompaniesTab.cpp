@@ -29,6 +29,7 @@
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -124,7 +125,9 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     g->addWidget(cbTipoLavoTOT, 5, 2, 1, 2);
     auto* buttons = new QHBoxLayout;
     imgResetTOT = named(imageButton(gb, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetTOT");
+    hoverPicture(imgResetTOT, QStringLiteral("116_"));
     imgStampaTOT = named(imageButton(gb, QStringLiteral("Stampa"), QStringLiteral("STAMPE")), "imgStampaTOT");
+    hoverPicture(imgStampaTOT, QStringLiteral("Stampa_"));
     auto* pm = named(new QMenu(imgStampaTOT), "pmStampaTotale");
     QAction* cred = pm->addAction(QStringLiteral("- Credenziali Utente APP"));
     cred->setObjectName(QStringLiteral("CredenzialiUtenteAPP1"));
@@ -132,6 +135,7 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     imgStampaTOT->setPopupMode(QToolButton::InstantPopup);
     Image5 = named(imageButton(gb, QStringLiteral("Crea Fornitore"), QStringLiteral("CREA FORNITORE DA AZIENDA TERZISTA")),
                    "Image5");
+    hoverPicture(Image5, QStringLiteral("100_"));
     buttons->addWidget(imgResetTOT);
     buttons->addWidget(imgStampaTOT);
     buttons->addWidget(Image5);

@@ -29,6 +29,7 @@
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,8 +76,10 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: red; font-weight: bold; padding: 1px 4px;"));
     lbAlertFiltraOra->setVisible(false);
     imgRefreshOra = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH RIEPILOGO")), "imgRefreshOra");
+    hoverPicture(imgRefreshOra, QStringLiteral("118_"));
     imgResetFiltroTerziORA =
         named(imageButton(filtro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetFiltroTerziORA");
+    hoverPicture(imgResetFiltroTerziORA, QStringLiteral("116_"));
     f->addWidget(caption(filtro, QStringLiteral("Da Data")), 0, 0);
     f->addWidget(dtpDaDataORA, 0, 1);
     f->addWidget(caption(filtro, QStringLiteral("a Data")), 0, 2);
@@ -142,12 +145,14 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     seOreMax->setValue(10);
     imgEvidenziaDate = named(imageButton(gest, QStringLiteral("Evidenzia Date"), QStringLiteral("EVIDENZIA DATE")),
                              "imgEvidenziaDate");
+    hoverPicture(imgEvidenziaDate, QStringLiteral("119_"));
     dtpDataPagamentoORE = datePicker(gest, "dtpDataPagamentoORE");
     Image6 = namedButton(gest, "Image6", QStringLiteral("PAGATA"));
     Image4 = namedButton(gest, "Image4", QStringLiteral("NON PAGATA"));
     btInsOre = namedButton(gest, "btInsOre", QStringLiteral("GESTISCI ORE"));
     Button11 = namedButton(gest, "Button11", QStringLiteral("ELIMINA"));
     imgUtilityAPP = named(imageButton(gest, QStringLiteral("Utilità"), QStringLiteral("UTILITA'")), "imgUtilityAPP");
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     auto* pm = named(new QMenu(imgUtilityAPP), "pmUtilityInOut");
     QAction* head = pm->addAction(QStringLiteral("ELIMINA LE ORE COME DA FILTRO"));
     head->setEnabled(false);
@@ -159,6 +164,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     imgUtilityAPP->setPopupMode(QToolButton::InstantPopup);
     imgImportaOreAPP =
         named(imageButton(gest, QStringLiteral("Importa ore da APP"), QStringLiteral("IMPORTA ORE DA APP")), "imgImportaOreAPP");
+    hoverPicture(imgImportaOreAPP, QStringLiteral("117_"));
     lbInfo = named(new QLabel(gest), "lbInfo");
     gl->addWidget(caption(gest, QStringLiteral("Evidenzia in GIALLO le ORE")), 0, 0, 1, 2);
     gl->addWidget(caption(gest, QStringLiteral("Minori di")), 1, 0);

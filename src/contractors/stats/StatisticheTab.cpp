@@ -5,6 +5,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/window/Progress.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -235,10 +236,12 @@ StatisticheTab::StatisticheTab(QWidget* parent, AccountingWindowState* state) : 
     imgRefreshST->setObjectName(QStringLiteral("imgRefreshST"));
     imgRefreshST->setText(QStringLiteral("Aggiorna"));
     imgRefreshST->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshST, QStringLiteral("118_"));
     imgResetST = new QToolButton(ctrl);
     imgResetST->setObjectName(QStringLiteral("imgResetST"));
     imgResetST->setText(QStringLiteral("Reset"));
     imgResetST->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetST, QStringLiteral("116_"));
     Image5 = new QToolButton(ctrl);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setText(QStringLiteral("Stampa"));

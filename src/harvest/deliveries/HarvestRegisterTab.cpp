@@ -17,6 +17,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -132,6 +133,9 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
     imgCaricaImgDoc->setObjectName(QStringLiteral("imgCaricaImgDocRAC"));
     imgEliminaImgDoc = imageButton(files, QStringLiteral("Elimina"), QStringLiteral("ELIMINA IMMAGINE DOCUMENTO"));
     imgEliminaImgDoc->setObjectName(QStringLiteral("imgEliminaImgDocRAC"));
+    hoverPicture(imgCaricaImgDoc, QStringLiteral("117_"));
+    hoverPictureFiles(imgEliminaImgDoc, QStringLiteral("Ko.png"), QStringLiteral("Ko.png"));
+    hoverPictureFiles(imgMostraPdfDoc, QStringLiteral("img.ico"), QStringLiteral("img.ico"));
     imgMostraPdfDoc = imageButton(files, QStringLiteral("Visualizza"), QStringLiteral("VISUALIZZA DOCUMENTO"));
     imgMostraPdfDoc->setObjectName(QStringLiteral("imgMostraPdfDocRAC"));
     fl->addWidget(imgCaricaImgDoc);
@@ -173,10 +177,12 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
         filters->addWidget(cells[i].second, 1, i);
     }
     imgResetRAC = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetRAC, QStringLiteral("116_"));
     imgResetRAC->setObjectName(QStringLiteral("imgResetRAC"));
     filters->addWidget(imgResetRAC, 1, int(cells.size()));
     // The prints of the delivery documents of the period and filters.
     imgStampaRac = imageButton(this, QStringLiteral("Stampe"), QStringLiteral("STAMPA"));
+    hoverPicture(imgStampaRac, QStringLiteral("Stampa_"));
     imgStampaRac->setObjectName(QStringLiteral("imgStampaRac"));
     filters->addWidget(imgStampaRac, 1, int(cells.size()) + 1);
     pmStampaRac = new QMenu(this);
@@ -438,6 +444,10 @@ void HarvestRegisterTab::mostraTerreniRaccolta() {
     const QVariant file = current(QStringLiteral("NOME_FILE_DOC"));
     imgMostraPdfDoc->setVisible(!file.isNull());
     imgEliminaImgDoc->setVisible(!file.isNull());
+    // The view image shows what kind of file the document is.
+    const QString kind = file.toString().contains(QLatin1String("pdf"), Qt::CaseInsensitive) ? QStringLiteral("Pdf130.png")
+                                                                                           : QStringLiteral("img.ico");
+    hoverPictureFiles(imgMostraPdfDoc, kind, kind);
     for (const auto& [field, edit] : m_detail) {
         const QVariant v = current(field);
         const bool text = field == QLatin1String("UM_CONTENITORI") || field == QLatin1String("NOTE");

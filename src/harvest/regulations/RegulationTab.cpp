@@ -15,6 +15,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -99,10 +100,13 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
         ++c;
     }
     imgResetDIS = imageButton(filters, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetDIS, QStringLiteral("116_"));
     imgResetDIS->setObjectName(QStringLiteral("imgResetDIS"));
     imgUtility = imageButton(filters, QStringLiteral("Utilità"), QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtility, QStringLiteral("113_"));
     imgUtility->setObjectName(QStringLiteral("imgUtility"));
     imgStampaDaDisc = imageButton(filters, QStringLiteral("Stampe"), QStringLiteral("STAMPE"));
+    hoverPicture(imgStampaDaDisc, QStringLiteral("Stampa_"));
     imgStampaDaDisc->setObjectName(QStringLiteral("imgStampaDaDisc"));
     fl->addWidget(imgResetDIS, 1, c++);
     fl->addWidget(imgUtility, 1, c++);

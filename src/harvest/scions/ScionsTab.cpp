@@ -8,6 +8,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -89,6 +90,7 @@ ScionsRegisterTab::ScionsRegisterTab(QWidget* parent) : QWidget(parent) {
     eFilare = named(new QLineEdit(this), "eFilare");
     eAppezzamento = named(new QLineEdit(this), "eAppezzamento");
     imgResetBarbatelle = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetBarbatelle, QStringLiteral("116_"));
     imgResetBarbatelle->setObjectName(QStringLiteral("imgResetBarbatelle"));
     const QList<QPair<QString, QLineEdit*>> cells{{QStringLiteral("Varieta"), eVarieta},
                                                  {QStringLiteral("Clone"), eClone},
@@ -216,7 +218,9 @@ ScionDocumentsTab::ScionDocumentsTab(QWidget* parent) : QWidget(parent) {
     dtpADataDOC->setDate(QDate(year, 12, 31));
     imgStampaDoc = imageButton(this, QStringLiteral("Stampa"), QStringLiteral("Stampa il documento"));
     imgStampaDoc->setObjectName(QStringLiteral("imgStampaDoc"));
+    hoverPicture(imgStampaDoc, QStringLiteral("Stampa_"));
     imgResetDoc = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetDoc, QStringLiteral("116_"));
     imgResetDoc->setObjectName(QStringLiteral("imgResetDoc"));
     bottom->addWidget(new QLabel(QStringLiteral("Da Data"), this));
     bottom->addWidget(dtpDaDataDOC);

@@ -8,6 +8,7 @@
 #include <QDate>
 
 class QLabel;
+class QToolButton;
 
 // The four register tabs of the land browser declared as lists: companies,
 // places, farms and plots, their columns, grid rules, editors and guarded
@@ -52,6 +53,7 @@ public:
 
     QLabel* lbError = nullptr;
     QLabel* lbMulti = nullptr;       // "+ Selezione Multipla"
+    QToolButton* imgMulti = nullptr; // its picture, "Selezione Multipla Record"
     QLabel* lbMultiHint = nullptr;
     QLabel* eRiepilogo = nullptr;    // the selection total
 

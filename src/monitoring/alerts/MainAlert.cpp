@@ -15,6 +15,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -240,6 +241,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
     filters->addWidget(gStato);
     auto* reset = button(w, "imgResetTR", QStringLiteral("Reset"));
     reset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(reset, QStringLiteral("116_"));
     filters->addWidget(reset);
     v->addLayout(filters);
 
@@ -251,6 +253,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
     auto* btModifica = button(w, "btModificaAlert", QStringLiteral("Modifica"));
     auto* btElimina = button(w, "btEliminaAlert", QStringLiteral("Elimina"));
     auto* btStampa = button(w, "imgStampa", QStringLiteral("Stampa"));
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     auto* pmStampa = new QMenu(btStampa);
     pmStampa->addAction(QStringLiteral("- Per Data SCADENZA"), this, [this] {
         stampaAlert(filter(), AlertPrint::PerScadenza, Clock::today(), this);

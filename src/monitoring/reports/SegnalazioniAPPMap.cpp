@@ -14,6 +14,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -62,7 +63,9 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     v->addWidget(dbgLS, 1);
     auto* buttons = new QHBoxLayout;
     imgStampaLS = imageButton(panel, "imgStampaLS", QStringLiteral("Mappa"), QStringLiteral("STAMPA MAPPA"));
+    hoverPicture(imgStampaLS, QStringLiteral("Stampa_"));
     imgResetLS = imageButton(panel, "imgResetLS", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetLS, QStringLiteral("116_"));
     lbSpetaLS = new QLabel(QStringLiteral("....."), panel);
     buttons->addWidget(imgStampaLS);
     buttons->addWidget(imgResetLS);

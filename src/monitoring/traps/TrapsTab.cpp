@@ -12,6 +12,7 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -106,7 +107,9 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
     while (q.next())
         cbLuogoTRAP->addItem(q.value(1).toString(), q.value(0));
     auto* refresh = tool(this, "imgRefreshTRAP", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(refresh, QStringLiteral("118_"));
     auto* resetBt = tool(this, "imgResetTRAP", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(resetBt, QStringLiteral("116_"));
     auto* ins = tool(this, "imgInserisciCattureTRAP", QStringLiteral("Inserisci Catture"), QStringLiteral("INSERISCI CATTURE"));
     auto* img = tool(this, "imgCaricaImgTrappolaTRAP", QStringLiteral("Carica Immagine"),
                      QStringLiteral("CARICA IMMAGINE DELLA TRAPPOLA"));
@@ -428,7 +431,9 @@ CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
         cbInsettoCattureChart->addItem(i.nome, i.id);
     cbTrattamenti = new QCheckBox(QStringLiteral("Mostra Trattamenti Cicalina"), this);
     auto* refreshBt = tool(this, "imgRefreshCattureChart", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(refreshBt, QStringLiteral("118_"));
     auto* resetBt = tool(this, "imgResetCattureChart", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(resetBt, QStringLiteral("116_"));
     lbStato = new QLabel(QStringLiteral("..."), this);
     bar->addWidget(new QLabel(QStringLiteral("Da Data"), this));
     bar->addWidget(dtpDaDataCattureChart);

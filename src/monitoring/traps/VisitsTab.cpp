@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -77,10 +78,13 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     auto* btRow = new QHBoxLayout;
     auto* btReset = new QPushButton(QStringLiteral("Reset"), filtra);
     btReset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(btReset, QStringLiteral("116_"));
     auto* btRefresh = new QPushButton(QStringLiteral("Aggiorna"), filtra);
     btRefresh->setToolTip(QStringLiteral("REFRESH TRATTAMENTI DA APP"));
+    hoverPicture(btRefresh, QStringLiteral("118_"));
     auto* btStampa = new QPushButton(QStringLiteral("Stampa"), filtra);
     btStampa->setObjectName(QStringLiteral("imgStampaMON"));
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     auto* menu = new QMenu(btStampa);
     menu->addAction(QStringLiteral("- Stampa Rapporto SELEZIONATO"), this, [this] {
         const qint64 v = currentVisit();

@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -56,8 +57,10 @@ StatisticsTab::StatisticsTab(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(tsTotalioHaChart);
     imgResetCHART = new QPushButton(QStringLiteral("Reset"), panel);
     imgResetCHART->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetCHART, QStringLiteral("116_"));
     imgAttiva = new QPushButton(QStringLiteral("Applica"), panel);
     imgAttiva->setToolTip(QStringLiteral("ATTIVA CHART"));
+    hoverPicture(imgAttiva, QStringLiteral("118_"));
     for (QPushButton* b : {imgResetCHART, imgAttiva}) {
         b->setAutoDefault(false);
         bottom->addWidget(b);

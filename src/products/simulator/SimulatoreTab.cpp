@@ -11,6 +11,7 @@
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -79,8 +80,11 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbColturaOP = new QComboBox(gbFiltro);
     cbModelloOP = new QComboBox(gbFiltro);
     imgResetOP = imageButton(gbFiltro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetOP, QStringLiteral("116_"));
     imgRefreshSimulatore = imageButton(gbFiltro, QStringLiteral("ATTIVA"), QStringLiteral("ATTIVA CHART"));
+    hoverPicture(imgRefreshSimulatore, QStringLiteral("118_"));
     imgEvidenziaGF = imageButton(gbFiltro, QStringLiteral("Evidenzia"), QStringLiteral("EVIDENZIA DATE"));
+    hoverPicture(imgEvidenziaGF, QStringLiteral("119_"));
     fl->addWidget(new QLabel(QStringLiteral("Anno"), gbFiltro), 0, 0);
     fl->addWidget(new QLabel(QStringLiteral("Mese"), gbFiltro), 0, 1);
     fl->addWidget(new QLabel(QStringLiteral("Coltura"), gbFiltro), 0, 2);
@@ -194,8 +198,10 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     ml->addLayout(dates);
     auto* actions = new QHBoxLayout;
     imgStampaGestFito = imageButton(gbMag, QStringLiteral("Stampe"), QStringLiteral("VERIFICA DISPONIBILITA' PRODOTTI"));
+    hoverPicture(imgStampaGestFito, QStringLiteral("Stampa_"));
     imgStampaGestFito->setPopupMode(QToolButton::InstantPopup);
     imgOrdiniGestFito = imageButton(gbMag, QStringLiteral("Crea Ordini"), QStringLiteral("CREA ORDINI"));
+    hoverPicture(imgOrdiniGestFito, QStringLiteral("114_"));
     lbInfoMag = new QLabel(QStringLiteral("..."), gbMag);
     lbInfoMag->setObjectName(QStringLiteral("lbInfoMag"));
     actions->addWidget(imgStampaGestFito);

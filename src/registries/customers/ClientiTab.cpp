@@ -15,6 +15,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -206,6 +207,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
     QAction* sel = pmStampaCliFor->addAction(QStringLiteral("- Listino Cliente SELEZIONATO"));
     QAction* selInt = pmStampaCliFor->addAction(QStringLiteral("- Listino Cliente SELEZIONATO (con INTESTAZIONE)"));
     imgStampaCliFor = menuButton(this, "imgStampaCliFor", QStringLiteral("Stampa"), QStringLiteral("STAMPA"), pmStampaCliFor);
+    hoverPicture(imgStampaCliFor, QStringLiteral("Stampa_"));
 
     pmImportaCliFor = new QMenu(this);
     pmImportaCliFor->setObjectName(QStringLiteral("pmImportaCliFor"));
@@ -220,6 +222,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
     QAction* fEx = pmImportaCliFor->addAction(QStringLiteral("- Apri File Cli For GIA' ESISTENTI"));
     imgImportaCliFor = menuButton(this, "imgImportaCliFor", QStringLiteral("Importa"),
                                   QStringLiteral("IMPORTA DOCUMENTO PASSIVO"), pmImportaCliFor);
+    hoverPicture(imgImportaCliFor, QStringLiteral("117_"));
     Image11 = menuButton(this, "Image11", QStringLiteral("Crea Azienda"), QStringLiteral("CREA AZIENDA DA CLIENTE"), nullptr);
     lbInfo = new QLabel(QStringLiteral("...."), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
@@ -330,6 +333,7 @@ void addCompanyPriceListMenus(CompaniesTab* tab) {
     QAction* sel = pmStampa->addAction(QStringLiteral("- Listino Cliente SELEZIONATO"));
     QAction* selInt = pmStampa->addAction(QStringLiteral("- Listino Cliente SELEZIONATO (con INTESTAZIONE)"));
     auto* stampa = menuButton(tab, "imgStampaAzi", QStringLiteral("Stampa Listino"), QStringLiteral("STAMPA"), pmStampa);
+    hoverPicture(stampa, QStringLiteral("Stampa_"));
     auto* cliente = menuButton(tab, "imgCreaCliente", QStringLiteral("Crea Cliente"),
                                QStringLiteral("CREA CLIENTE DA AZIENDA"), nullptr);
     tab->reg->toolbar()->addWidget(img);

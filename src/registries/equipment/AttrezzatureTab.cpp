@@ -21,6 +21,7 @@
 #include "toolkit/net/MapView.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,6 +288,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     filters->addWidget(rbNonAttiveATR);
     imgStampaATR = namedButton(this, "imgStampaATR", QStringLiteral("Stampa"));
     imgStampaATR->setToolTip(QStringLiteral("RIEPILOGO ATTREZZATURE"));
+    hoverPicture(imgStampaATR, QStringLiteral("Stampa_"));
     filters->addWidget(imgStampaATR);
     filters->addStretch();
     left->addLayout(filters);

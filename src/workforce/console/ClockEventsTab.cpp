@@ -12,6 +12,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 #include "workforce/exports/ClockPrints.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -92,16 +93,19 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     imgRefreshTRAPP = new QToolButton(filt);
     imgRefreshTRAPP->setText(QStringLiteral("Aggiorna"));
     imgRefreshTRAPP->setToolTip(QStringLiteral("REFRESH"));
+    hoverPicture(imgRefreshTRAPP, QStringLiteral("118_"));
     imgResetTIM = new QToolButton(filt);
     imgResetTIM->setObjectName(QStringLiteral("imgResetTIM"));
     imgResetTIM->setText(QStringLiteral("Reset"));
     imgResetTIM->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetTIM, QStringLiteral("116_"));
     tsFiltraOpAttiviDET = new QCheckBox(QStringLiteral("TUTTI"), filt);
     tsFiltraOpAttiviDET->setObjectName(QStringLiteral("tsFiltraOpAttiviDET"));
     imgUtilityTimbra = new QToolButton(filt);
     imgUtilityTimbra->setObjectName(QStringLiteral("imgUtilityTimbra"));
     imgUtilityTimbra->setText(QStringLiteral("Utilità"));
     imgUtilityTimbra->setToolTip(QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtilityTimbra, QStringLiteral("113_"));
     imgUtilityTimbra->setPopupMode(QToolButton::InstantPopup);
     pmUtilityTimbra = utilityMenu(this, [this](const QString& m) { openFormEventi(m); },
                                   [this](const QString& m) { ModificaSingoloEventoAPP(m); });
@@ -112,6 +116,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     imgStampaTimbri->setObjectName(QStringLiteral("imgStampaTimbri"));
     imgStampaTimbri->setText(QStringLiteral("Stampa"));
     imgStampaTimbri->setToolTip(QStringLiteral("STAMPA"));
+    hoverPicture(imgStampaTimbri, QStringLiteral("Stampa_"));
     imgStampaTimbri->setPopupMode(QToolButton::InstantPopup);
     pmStampaTimbri = clockPrintMenu(this, [this] { return filter(); }, [this](const QString& t) {
         lbStatus->setText(t);

@@ -12,6 +12,7 @@
 #include "toolkit/editors/Periods.h"
 #include "workforce/hours/HoursEntry.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -97,13 +98,16 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     imgRefresh->setObjectName(QStringLiteral("imgRefresh"));
     imgRefresh->setText(QStringLiteral("Aggiorna"));
     imgRefresh->setToolTip(QStringLiteral("REFRESH RIEPILOGO"));
+    hoverPicture(imgRefresh, QStringLiteral("118_"));
     imgResetInOut = new QToolButton(filt);
     imgResetInOut->setText(QStringLiteral("Reset"));
     imgResetInOut->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetInOut, QStringLiteral("116_"));
     imgUtilityAPP = new QToolButton(filt);
     imgUtilityAPP->setObjectName(QStringLiteral("imgUtilityAPP"));
     imgUtilityAPP->setText(QStringLiteral("Utilità"));
     imgUtilityAPP->setToolTip(QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     imgUtilityAPP->setPopupMode(QToolButton::InstantPopup);
     auto* pm = new QMenu(imgUtilityAPP);
     pm->setObjectName(QStringLiteral("pmUtilityInOut"));
@@ -128,6 +132,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     imgEvidenziaDate->setObjectName(QStringLiteral("imgEvidenziaDate"));
     imgEvidenziaDate->setText(QStringLiteral("Date"));
     imgEvidenziaDate->setToolTip(QStringLiteral("EVIDENZIA DATE"));
+    hoverPicture(imgEvidenziaDate, QStringLiteral("119_"));
     int c = 0;
     g->addWidget(new QLabel(QStringLiteral("Luogo"), filt), 0, c);
     g->addWidget(cbLuogo, 1, c++);

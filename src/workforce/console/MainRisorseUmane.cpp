@@ -20,6 +20,7 @@
 #include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/exports/ExportMenus.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgEXCInOut = named(new QToolButton(euTop), "imgEXCInOut");
     imgEXCInOut->setText(QStringLiteral("Excel"));
     imgEXCInOut->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    hoverPicture(imgEXCInOut, QStringLiteral("EXC_"));
     lbStatus = named(new QLabel(QStringLiteral("..."), euTop), "lbStatus");
     cbTipoOre = named(new QCheckBox(QStringLiteral("T.O."), euTop), "cbTipoOre");
     cbTipoOre->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
@@ -111,6 +113,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgStampaInOut = named(new QToolButton(euTop), "imgStampaInOut");
     imgStampaInOut->setText(QStringLiteral("Stampa"));
     imgStampaInOut->setToolTip(QStringLiteral("STAMPA"));
+    hoverPicture(imgStampaInOut, QStringLiteral("Stampa_"));
     imgStampaInOut->setMenu(hoursPrintMenu(imgStampaInOut, [this] { return inOutSelection(); }, euStatus));
     imgStampaInOut->setPopupMode(QToolButton::InstantPopup);
     euLay->addWidget(imgStampaInOut);
@@ -139,6 +142,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgImportaOreAPP = named(new QToolButton(euTop), "imgImportaOreAPP");
     imgImportaOreAPP->setText(QStringLiteral("Importa ore da APP"));
     imgImportaOreAPP->setToolTip(QStringLiteral("IMPORTA ORE DA APP"));
+    hoverPicture(imgImportaOreAPP, QStringLiteral("117_"));
     impLay->addWidget(imgImportaOreAPP);
     lbInfo = named(new QLabel(euTop), "lbInfo");
     lbInfo->setMinimumWidth(80);
@@ -237,6 +241,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgRefreshLoc = named(new QToolButton(locTop), "imgRefreshLoc");
     imgRefreshLoc->setText(QStringLiteral("Aggiorna"));
     imgRefreshLoc->setToolTip(QStringLiteral("REFRESH"));
+    hoverPicture(imgRefreshLoc, QStringLiteral("118_"));
     auto* entrate = new QLabel(QStringLiteral("ENTRATE"), locTop);
     entrate->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     auto* uscite = new QLabel(QStringLiteral("USCITE"), locTop);
@@ -368,6 +373,7 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     imgResetFiltroOperatori = named(new QToolButton(stampe), "imgResetFiltroOperatori");
     imgResetFiltroOperatori->setIcon(QIcon(registries::RegistryTab::resetIconPath(false)));
     imgResetFiltroOperatori->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetFiltroOperatori, QStringLiteral("116_"));
     // Two lines of labelled controls, so that the group fits a laptop's width.
     int row = 0, c = 0;
     auto put = [&](const QString& label, QWidget* control) {
@@ -389,6 +395,7 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     imgEXC = named(new QToolButton(stampe), "imgEXC");
     imgEXC->setText(QStringLiteral("Excel"));
     imgEXC->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    hoverPicture(imgEXC, QStringLiteral("EXC_"));
     cbTipoOreOP = named(new QCheckBox(QStringLiteral("T.O."), stampe), "cbTipoOreOP");
     cbTipoOreOP->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
     lbStatusOP = named(new QLabel(QStringLiteral("..."), stampe), "lbStatusOP");

@@ -12,6 +12,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
 #include "workforce/records/WorkRules.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,9 +207,13 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
     auto* buttons = new QGridLayout;
     imgRefreshLAV = tool(this, "imgRefreshLAV", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshLAV, QStringLiteral("118_"));
     imgResetST = tool(this, "imgResetST", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetST, QStringLiteral("116_"));
     imgStampaST = tool(this, "imgStampaST", QStringLiteral("Stampa"), QStringLiteral("STAMPA LAVORAZIONI"));
+    hoverPicture(imgStampaST, QStringLiteral("Stampa_"));
     imgEXCST = tool(this, "imgEXCST", QStringLiteral("Excel"), QStringLiteral("Esporta CSV"));
+    hoverPicture(imgEXCST, QStringLiteral("EXC_"));
     imgRisorseU = tool(this, "imgRisorseU", QStringLiteral("Ore Dip."),
                        QStringLiteral("Aggiungi/Modifica Lavorazione Risorse Umane"));
     imgTerzisti = tool(this, "imgTerzisti", QStringLiteral("Ore Terzi"), QStringLiteral("Aggiungi/Modifica Lavorazione Terzisti"));
