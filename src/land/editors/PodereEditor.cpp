@@ -83,6 +83,7 @@ protected:
 TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmPodere"));
     setWindowTitle(QStringLiteral("PODERE"));
+    followFormSize(this);
     auto* main = new QVBoxLayout(this);
 
     lbBloccato = label(this, "lbBloccato", farmLockedText());
