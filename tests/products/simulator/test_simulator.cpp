@@ -191,6 +191,7 @@ TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
     // The tab keeps its list when the year is not a number.
     SimulatoreTab tab;
     tab.onShow();
+    EXPECT_EQ(tab.lbRefreshSimulatore->text(), QStringLiteral("ATTIVA"));
     tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
     tab.FiltraTrattProgOP();
     ASSERT_EQ(tab.dbgOP->rowCount(), 2);
@@ -204,6 +205,7 @@ TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
 TEST_F(SimulatorTest, TabLoadsThePlanLand) {
     SimulatoreTab tab;
     tab.onShow();
+    EXPECT_EQ(tab.lbRefreshSimulatore->text(), QStringLiteral("ATTIVA"));
     tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
     tab.FiltraTrattProgOP();
     int row = -1;
@@ -224,6 +226,7 @@ TEST_F(SimulatorTest, TabLoadsThePlanLand) {
 TEST_F(SimulatorTest, TheQuickChartShowsItalianNumbers) {
     SimulatoreTab tab;
     tab.onShow();
+    EXPECT_EQ(tab.lbRefreshSimulatore->text(), QStringLiteral("ATTIVA"));
     tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
     tab.FiltraTrattProgOP();
     int row = -1;
