@@ -91,7 +91,6 @@ QWidget* spin(QWidget* parent, QLineEdit* e, const std::function<void(int)>& ste
 TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmAppezzamento"));
     setWindowTitle(QStringLiteral("APPEZZAMENTO"));
-    followFormSize(this);
     auto* outer = new QVBoxLayout(this);
     lbModificaNo = new QLabel(plotLockedText(), this);
     lbModificaNo->setObjectName(QStringLiteral("lbModificaNo"));

@@ -64,7 +64,6 @@ constexpr const char* kNameKeys = nullptr;
 TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmAzienda"));
     setWindowTitle(QStringLiteral("AZIENDA"));
-    followFormSize(this);
     Q_UNUSED(kNameKeys);
 
     auto* root = new QVBoxLayout(this);

@@ -55,7 +55,6 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
 TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmLuogo"));
     setWindowTitle(QStringLiteral("LUOGO"));
-    followFormSize(this);
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* form = new QFormLayout;

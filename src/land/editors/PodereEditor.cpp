@@ -83,7 +83,6 @@ protected:
 TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmPodere"));
     setWindowTitle(QStringLiteral("PODERE"));
-    followFormSize(this);
     auto* main = new QVBoxLayout(this);
 
     lbBloccato = label(this, "lbBloccato", farmLockedText());

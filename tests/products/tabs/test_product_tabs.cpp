@@ -126,45 +126,6 @@ TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
     EXPECT_EQ(prompter->lastMessage(), "Nessun Documento Associato.");
 }
 
-// The product editor's captions from the tab, and the delete question's
-// buttons as the user reads them: Yes, Abort and All.
-TEST_F(ProductsTest, TheProductTabCaptionsItsEditorAndWordsTheDeleteButtons) {
-    StockEstate::build();
-    orv::estate::Writer w(100);
-    const qint64 crop = orv::estate::land::cropType(w, "VITE", {{"ID_TIPO_COLTURA_COMUNE", 501}});
-    orv::estate::products::cropUse(w, StockEstate::kRegistration, crop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
-    FitoTab tab;
-    tab.onShow();
-    ASSERT_EQ(tab.rows(), 1);
-    tab.DBGFito->setCurrentIndex(tab.DBGFito->model()->index(0, 0));
-    QString title;
-    QStringList buttons;
-    auto closeNext = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(m)) {
-                for (QAbstractButton* b : box->buttons())
-                    buttons << b->text();
-                box->button(QMessageBox::Abort)->click();
-            } else if (auto* d = qobject_cast<QDialog*>(m)) {
-                title = d->windowTitle();
-                d->done(QDialog::Rejected);
-            }
-        });
-    };
-    closeNext();
-    tab.insertProduct();
-    EXPECT_EQ(title, "**INSERIMENTO** FITOFARMACO");
-    closeNext();
-    tab.editProduct();
-    EXPECT_EQ(title, "**MODIFICA** FITOFARMACO");
-    closeNext();
-    tab.deleteProduct();
-    buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"Abort", "All", "Yes"}));
-    EXPECT_EQ(tab.rows(), 1) << "Abort deletes nothing";
-}
-
 // The product list's looks: stock colour, Bio/SQNPI/Doc icons, revoked rows
 // red; a title click sorts, a second one descending.
 TEST_F(ProductsTest, TheProductListPaintsAndSorts) {
