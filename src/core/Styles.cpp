@@ -1,4 +1,5 @@
 #include "Styles.h"
+#include "toolkit/window/HintTimings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,14 +101,14 @@ QString checkMarkFile(const QColor& color) {
     return img.save(path, "PNG") ? path : QString();
 }
 
-// Fusion with hints that come up quickly.
+// Fusion with hints that come up after the program's pause.
 class ProgramStyle : public QProxyStyle {
 public:
     ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
-            return 100;
+            return hintTimings().showMs >= 0 ? hintTimings().showMs : 100;
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };

@@ -158,6 +158,16 @@ void RegistryTab::resetFilter() {
     applyFilter();
 }
 
+void RegistryTab::switchOffFilter() {
+    m_active = false;
+    if (!query().isOpen())
+        return;
+    query().setFiltered(false);
+    if (rowCount() > 0)
+        selectRow(std::max(0, std::min(currentRow(), rowCount() - 1)));
+    emit currentRecordChanged();
+}
+
 void RegistryTab::refresh() {
     RegisterView::refresh();
     if (query().isOpen())
@@ -207,7 +217,10 @@ bool RegistryTab::eventFilter(QObject* o, QEvent* e) {
                 return true;
             }
             if (k == Qt::Key_Delete) {
-                resetFilter();
+                if (m_deleteSwitchesOff)
+                    switchOffFilter();
+                else
+                    resetFilter();
                 return true;
             }
         } else if (e->type() == QEvent::FocusOut) {

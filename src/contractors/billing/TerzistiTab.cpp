@@ -471,6 +471,18 @@ void TerzistiTab::build() {
     });
     connect(eNomeAzDoveTer, &QLineEdit::returnPressed, this, &TerzistiTab::filtraAziendeDOVE);
     connect(eNomeAzDoveTer, &QLineEdit::editingFinished, this, &TerzistiTab::filtraAziendeDOVE);
+    eNomeAzDoveTer->installEventFilter(this);
+}
+
+bool TerzistiTab::eventFilter(QObject* o, QEvent* e) {
+    // Delete in the company-name filter empties it and reads the whole list again.
+    if (o == eNomeAzDoveTer && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        eNomeAzDoveTer->clear();
+        filtraAziendeDOVE();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void TerzistiTab::prepare() {

@@ -259,6 +259,13 @@ void LandRegister::updateSelectionTotal() {
         eRiepilogo->setText(t);
 }
 
+void LandRegister::showTotalIn(QLabel* summary) {
+    if (!eRiepilogo || !summary || summary == eRiepilogo)
+        return;
+    delete eRiepilogo;
+    eRiepilogo = summary;
+}
+
 bool LandRegister::eventFilter(QObject* o, QEvent* e) {
     if (o == lbMulti && e->type() == QEvent::MouseButtonRelease) {
         setMultiSelection(!m_multi);

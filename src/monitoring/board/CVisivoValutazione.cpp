@@ -1,4 +1,5 @@
 #include "monitoring/board/CVisivoValutazione.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "monitoring/board/CameraPictures.h"
 #include "monitoring/board/ControlloVisivoLogic.h"
@@ -296,6 +297,7 @@ void TfrmCVisivoValutazione::showEvent(QShowEvent* e) {
     if (m_shown)
         return;
     m_shown = true;
+    setHintTimings(100, 3000);
     const QStringList names = viewNames(eTLCID->text().toLongLong());
     for (int i = 0; i < 6; ++i)
         pnlbot[i]->setText(names.at(i));

@@ -251,7 +251,7 @@ QList<qint64> VisitsTab::listedVisits() const {
 void VisitsTab::VediRapporto() {
     const qint64 v = currentVisit();
     const QModelIndex cur = dbgMON->currentIndex();
-    mApz->setPlainText(v > 0 ? gm(dbgMON)->value(cur.row(), QStringLiteral("NOME_LUOGHI")).toString() : QString());
+    mApz->setPlainText(v > 0 ? gm(dbgMON)->value(cur.row(), QStringLiteral("NOME_APZ")).toString() : QString());
     mNote->setPlainText(v > 0 ? gm(dbgMON)->value(cur.row(), QStringLiteral("NOTE")).toString() : QString());
     const QList<VisitReport> reps = v > 0 ? reportsOf(v) : QList<VisitReport>{};
     m_reportId = reps.isEmpty() ? 0 : reps.first().id;

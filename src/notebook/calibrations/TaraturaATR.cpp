@@ -726,6 +726,7 @@ int openTaraturaATR(const OpenRequest& request) {
     form.logic.idTaratura = a.value(QStringLiteral("idTaratura"), -1).toLongLong();
     form.logic.frmSTATO = form.logic.idTaratura > 0 ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
     form.frmSTATO = form.logic.frmSTATO;
+    form.setWindowTitle(TaraturaLogic::caption(form.frmSTATO));
     form.logic.superficiATR = placesFromArg(a.value(QStringLiteral("superfici")));
     form.logic.mqPrev = a.value(QStringLiteral("mqPrev")).toString();
     form.lbNomeTr->setText(a.value(QStringLiteral("nomeTrattamento")).toString());

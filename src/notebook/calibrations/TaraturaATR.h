@@ -55,6 +55,11 @@ public:
     QVariantMap sprayer;
 
     static QString noChangeText() { return QStringLiteral("NESSUNA MODIFICA O INSERIMENTO"); }
+    // The window's caption in each mode.
+    static QString caption(const QString& frmSTATO) {
+        return frmSTATO == QLatin1String("MODIFICA") ? QStringLiteral("MODIFICA ATTREZZATURA")
+                                                     : QStringLiteral("INSERIMENTO ATTREZZATURA");
+    }
     static QStringList nozzleColours();
     static QStringList pressures();      // "9", "10", "11"
 

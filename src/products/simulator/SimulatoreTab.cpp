@@ -94,6 +94,9 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     fl->addWidget(cbColturaOP, 1, 2);
     fl->addWidget(cbModelloOP, 1, 3);
     fl->addWidget(imgRefreshSimulatore, 1, 4);
+    lbRefreshSimulatore = new QLabel(QStringLiteral("ATTIVA"), gbFiltro);
+    lbRefreshSimulatore->setObjectName(QStringLiteral("lbRefreshSimulatore"));
+    fl->addWidget(lbRefreshSimulatore, 0, 4, Qt::AlignHCenter | Qt::AlignBottom);
     fl->addWidget(imgResetOP, 1, 5);
     fl->addWidget(imgEvidenziaGF, 1, 6);
     left->addWidget(gbFiltro);

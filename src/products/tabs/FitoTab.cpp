@@ -233,6 +233,9 @@ void FitoTab::deleteProduct() {
                     deleteFitoQuestion(r.value(QStringLiteral("DESCRIZIONE")).toString(),
                                        r.value(QStringLiteral("NOME_COLTURA")).toString()),
                     QMessageBox::Yes | QMessageBox::Abort | QMessageBox::YesToAll, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Yes"));
+    box.button(QMessageBox::Abort)->setText(QStringLiteral("Abort"));
+    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("All"));
     const int answer = box.exec();
     if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll)
         return;

@@ -234,6 +234,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
 
     reg = new RegistryTab(cliForList(), this);
     reg->eFiltro->setObjectName(QStringLiteral("eDescCliFor"));
+    reg->setDeleteSwitchesOff(true);
     reg->addFilterCombo(cbTipoCliFor, QStringLiteral("TIPO"));
     reg->query().setParam(QStringLiteral("ANNO"), Clock::today().year());
     lay->addWidget(reg, 1);

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QDialog>
+#include <QTimer>
+#include <utility>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -221,6 +224,26 @@ TEST_F(CalibrationTest, AnnullaAsksOnlyWhenSomethingChanged) {
         EXPECT_FALSE(form.isVisible());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+}
+
+TEST_F(CalibrationTest, TheOpenerCaptionsTheWindowByItsMode) {
+    for (const auto& [idTaratura, caption] : {std::pair<qint64, const char*>{-1, "INSERIMENTO ATTREZZATURA"},
+                                              std::pair<qint64, const char*>{4242, "MODIFICA ATTREZZATURA"}}) {
+        SCOPED_TRACE(caption);
+        OpenRequest r;
+        r.record = kSprayer;
+        r.args.insert(QStringLiteral("idTrattamento"), kPlanned);
+        r.args.insert(QStringLiteral("idTaratura"), idTaratura);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen = d->windowTitle();
+                d->done(QDialog::Rejected);
+            }
+        });
+        openTaraturaATR(r);
+        EXPECT_EQ(seen, QString::fromUtf8(caption));
+    }
 }
 
 TEST_F(CalibrationTest, ConfermaAloneCommitsItsOwnTransaction) {

@@ -264,6 +264,13 @@ TEST_F(CustomersTest, TabFilterAndDelete) {
     QTest::keyClick(tab.reg->eFiltro, Qt::Key_Return);
     ASSERT_EQ(tab.reg->rowCount(), 1);
     EXPECT_EQ(tab.reg->currentValue(QStringLiteral("ID")).toLongLong(), rossi);
+    // Delete switches the filter off and keeps the text.
+    QTest::keyClick(tab.reg->eFiltro, Qt::Key_Delete);
+    EXPECT_EQ(tab.reg->rowCount(), all);
+    EXPECT_FALSE(tab.reg->filterActive());
+    EXPECT_EQ(tab.reg->eFiltro->text(), QStringLiteral("ROSS"));
+    QTest::keyClick(tab.reg->eFiltro, Qt::Key_Return);
+    EXPECT_EQ(tab.reg->rowCount(), 1) << "Enter filters by the kept text again";
     tab.reg->resetFilter();
     EXPECT_EQ(tab.reg->rowCount(), all);
     EXPECT_EQ(fatturatoYears().size(), 6);
