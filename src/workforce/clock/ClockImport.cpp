@@ -211,8 +211,10 @@ QList<ClockEvent> pairingEvents(const QList<events::ClockEventRow>& rows, bool b
 int persons(const events::ClockEventRow& e) { return e.persons > 0 ? e.persons : 1; }
 
 // The run shared by both imports: the events read, paired, written row by
-// row under savepoints by writeRow (false: the pair failed), marked for the
-// rows kept, all in one unit of work.
+// row by writeRow (false: the pair failed), marked for the rows kept, all in
+// one unit of work. Each row is checked by its contract and then written by
+// one insert, which the engine undoes by itself when it fails: no savepoint
+// per row.
 struct Run {
     QList<events::ClockEventRow> rows;
     PairingResult pairs;
@@ -459,7 +461,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         ++run.out.duplicates;
                         return true;
                     }
-                    runInUnit([&] { insertHours(h); });
+                    insertHours(h);
                     stored.insert(key);
                     ++run.out.written;
                     return true;
@@ -468,7 +470,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                 } catch (const WorkRowRefused&) {
                     return false;
                 } catch (const DbError&) {
-                    return false;   // undone to its savepoint; its events stay for the next run
+                    return false;   // the failed insert left nothing; its events stay for the next run
                 }
             };
             run.write(writeRow, progress, QStringLiteral("Importazione ORE OPERATORI"));
@@ -608,7 +610,7 @@ ImportOutcome importContractorHours(const ContractorImportRequest& req, const Im
                         ++run.out.duplicates;
                         return true;
                     }
-                    runInUnit([&] { insertContractorWork(w); });
+                    insertContractorWork(w);
                     stored.insert(key);
                     ++run.out.written;
                     return true;

@@ -7,6 +7,7 @@
 
 #include "AppPeer.h"
 #include "base/Installation.h"
+#include "data/Db.h"
 #include "notebook/NotebookHelpers.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
@@ -260,7 +261,16 @@ TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
                     "CREATE TRIGGER GT_ORE_GUASTO FOR ORE_OPERATORI ACTIVE BEFORE INSERT POSITION 0 AS "
                     "DECLARE X INTEGER; BEGIN IF (NEW.NOTE = 'GUASTO') THEN X = 1 / 0; END");
     prompter->answers = {true};
+    // The rows are written one insert each, with no savepoint around them:
+    // the refused insert is undone by the engine alone.
+    int savepoints = 0;
+    db::setStatementTrace([&savepoints](const QString&, const QString& sql, const QVariantMap&) {
+        if (sql.contains(QLatin1String("SAVEPOINT")))
+            ++savepoints;
+    });
     const ImportOutcome o = importOperatorHours(all());
+    db::setStatementTrace({});
+    EXPECT_EQ(savepoints, 0);
     EXPECT_EQ(o.failed, 3);
     EXPECT_EQ(o.written, 1);
     EXPECT_EQ(prompter->lastMessage(),
