@@ -8,8 +8,13 @@
 #include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -33,6 +38,71 @@ QList<QColor> grounds() {
         out << p.color(QPalette::Base) << p.color(QPalette::AlternateBase) << p.color(QPalette::Highlight);
     }
     return out;
+}
+
+// The contrast a painted text reaches: the colour most of the patch shows is
+// its ground, the pixel farthest from it is the text.
+double textContrast(const QImage& patch) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x)
+            ++counts[patch.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    return best;
+}
+
+// The labels of the window as shown now whose text does not stand out from
+// its ground.
+QStringList faintLabels(QWidget* w, const QString& where) {
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!l->isVisible() || !l->isEnabled() || l->window() != w || l->text().trimmed().isEmpty() ||
+            !l->pixmap().isNull())
+            continue;
+        const QRect shown = l->visibleRegion().boundingRect();
+        if (shown.width() < 4 || shown.height() < 6)
+            continue;
+        const QRect r = QRect(l->mapTo(w, shown.topLeft()), shown.size()).intersected(shot.rect());
+        const double c = textContrast(shot.copy(r));
+        if (c < 4.5)
+            out << where + QStringLiteral(": \"%1\" %2 contrasto %3")
+                               .arg(l->text().left(40), l->objectName())
+                               .arg(c, 0, 'f', 2);
+    }
+    return out;
+}
+
+// The same for each page of its tabs, and the tabs within those.
+void faintOnEveryTab(QWidget* w, QWidget* within, const QString& where, QStringList& out) {
+    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
+        bool nested = false;
+        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
+            if (qobject_cast<QTabWidget*>(p))
+                nested = true;
+        if (nested || !tabs->isVisible())
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
+            out << faintLabels(w, here);
+            faintOnEveryTab(w, tabs->widget(i), here, out);
+        }
+        tabs->setCurrentIndex(was);
+    }
 }
 
 } // namespace
@@ -91,4 +161,66 @@ TEST_F(GridContrast, TheGridPaintsARuleColourReadably) {
         for (int x = 0; x < img.width(); ++x)
             best = std::max(best, contrastRatio(img.pixelColor(x, y), ground));
     EXPECT_GE(best, 4.5);
+}
+
+// A list that gives its cells colours of its own (red and green figures, a
+// company's navy, black dates) on a dark ground of its own, and white on a
+// light one: each text stays readable in every style.
+TEST_F(GridContrast, ListColoursStayReadableInEveryStyle) {
+    const QList<QColor> colours{QColor(Qt::red), QColor(Qt::darkGreen), QColor(0x00, 0x00, 0x80), QColor(Qt::black)};
+    for (const QString& style : styles::names()) {
+        SCOPED_TRACE(style.toStdString());
+        styles::apply(style);
+        for (const QColor& ground : {QColor(0x34, 0x37, 0x3E), QColor(Qt::white)}) {
+            QTableWidget grid(1, colours.size() + 1);
+            grid.setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; }").arg(ground.name()));
+            for (int c = 0; c <= colours.size(); ++c) {
+                auto* it = new QTableWidgetItem(QStringLiteral("63.500,00"));
+                it->setForeground(c < colours.size() ? colours[c] : QColor(Qt::white));
+                grid.setItem(0, c, it);
+            }
+            grid.resize(900, 120);
+            grid.show();
+            grid.clearSelection();
+            grid.setCurrentItem(nullptr);
+            QApplication::processEvents();
+            for (int c = 0; c <= colours.size(); ++c) {
+                const QRect cell = grid.visualItemRect(grid.item(0, c));
+                const double got = textContrast(grid.viewport()->grab(cell).toImage());
+                EXPECT_GE(got, 4.5) << grid.item(0, c)->foreground().color().name().toStdString() << " on "
+                                    << ground.name().toStdString();
+            }
+        }
+    }
+}
+
+class WindowContrast : public ScreensFixture {};
+
+// Every window the areas register, and each of its tabs, shows its labels
+// readably in every program style.
+TEST_F(WindowContrast, EveryLabelIsLegibleInEveryStyle) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    for (const QString& style : styles::names()) {
+        styles::apply(style);
+        QStringList faults;
+        for (int tile : areas->tiles()) {
+            std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+            d->show();
+            const QString name = style + QStringLiteral(": tile %1 %2").arg(tile).arg(d->windowTitle());
+            faults << faintLabels(d.get(), name);
+            faintOnEveryTab(d.get(), d.get(), name, faults);
+            d->done(QDialog::Rejected);
+        }
+        for (const QString& id : areas->formIds()) {
+            std::unique_ptr<QDialog> d(areas->form(id)(&owner));
+            d->show();
+            faults << faintLabels(d.get(), style + QStringLiteral(": ") + id);
+            faintOnEveryTab(d.get(), d.get(), style + QStringLiteral(": ") + id, faults);
+            d->done(QDialog::Rejected);
+        }
+        faults.removeDuplicates();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
