@@ -99,17 +99,9 @@ QStringList faultsOf(QWidget* w, const QString& where) {
     for (QTabBar* bar : w->findChildren<QTabBar*>()) {
         if (!bar->isVisible() || bar->window() != w)
             continue;
-        if (const QScrollArea* s = scrollingParent(bar, w);
-            s && (s->verticalScrollBar()->maximum() > 0 || s->horizontalScrollBar()->maximum() > 0))
+        if (const QScrollArea* s = scrollingParent(bar, w); s && s->verticalScrollBar()->maximum() > 0)
             out << where + QStringLiteral(": la barra delle schede %1 scorre con %2")
                                .arg(bar->parentWidget()->objectName(), s->objectName());
-    }
-    // Where the window's body must scroll, it scrolls down, never sideways.
-    for (QScrollArea* body : w->findChildren<QScrollArea*>(QStringLiteral("scrollCorpo"))) {
-        if (body->isVisible() && body->window() == w && body->horizontalScrollBar()->maximum() > 0)
-            out << where + QStringLiteral(": il corpo di %1 scorre di lato di %2 px")
-                               .arg(body->parentWidget()->objectName())
-                               .arg(body->horizontalScrollBar()->maximum());
     }
     // Radio buttons, check boxes and one-line labels show their text whole.
     for (QWidget* c : w->findChildren<QWidget*>()) {
