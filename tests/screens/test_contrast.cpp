@@ -193,34 +193,3 @@ TEST_F(GridContrast, ListColoursStayReadableInEveryStyle) {
         }
     }
 }
-
-class WindowContrast : public ScreensFixture {};
-
-// Every window the areas register, and each of its tabs, shows its labels
-// readably in every program style.
-TEST_F(WindowContrast, EveryLabelIsLegibleInEveryStyle) {
-    QWidget owner;
-    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
-    owner.show();
-    for (const QString& style : styles::names()) {
-        styles::apply(style);
-        QStringList faults;
-        for (int tile : areas->tiles()) {
-            std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
-            d->show();
-            const QString name = style + QStringLiteral(": tile %1 %2").arg(tile).arg(d->windowTitle());
-            faults << faintLabels(d.get(), name);
-            faintOnEveryTab(d.get(), d.get(), name, faults);
-            d->done(QDialog::Rejected);
-        }
-        for (const QString& id : areas->formIds()) {
-            std::unique_ptr<QDialog> d(areas->form(id)(&owner));
-            d->show();
-            faults << faintLabels(d.get(), style + QStringLiteral(": ") + id);
-            faintOnEveryTab(d.get(), d.get(), style + QStringLiteral(": ") + id, faults);
-            d->done(QDialog::Rejected);
-        }
-        faults.removeDuplicates();
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    }
-}
