@@ -60,51 +60,6 @@ double textContrast(const QImage& patch) {
     return best;
 }
 
-// The labels of the window as shown now whose text does not stand out from
-// its ground.
-QStringList faintLabels(QWidget* w, const QString& where) {
-    QApplication::processEvents();
-    const QImage shot = w->grab().toImage();
-    QStringList out;
-    for (QLabel* l : w->findChildren<QLabel*>()) {
-        if (!l->isVisible() || !l->isEnabled() || l->window() != w || l->text().trimmed().isEmpty() ||
-            !l->pixmap().isNull())
-            continue;
-        const QRect shown = l->visibleRegion().boundingRect();
-        if (shown.width() < 4 || shown.height() < 6)
-            continue;
-        const QRect r = QRect(l->mapTo(w, shown.topLeft()), shown.size()).intersected(shot.rect());
-        const double c = textContrast(shot.copy(r));
-        if (c < 4.5)
-            out << where + QStringLiteral(": \"%1\" %2 contrasto %3")
-                               .arg(l->text().left(40), l->objectName())
-                               .arg(c, 0, 'f', 2);
-    }
-    return out;
-}
-
-// The same for each page of its tabs, and the tabs within those.
-void faintOnEveryTab(QWidget* w, QWidget* within, const QString& where, QStringList& out) {
-    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
-        bool nested = false;
-        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
-            if (qobject_cast<QTabWidget*>(p))
-                nested = true;
-        if (nested || !tabs->isVisible())
-            continue;
-        const int was = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
-            out << faintLabels(w, here);
-            faintOnEveryTab(w, tabs->widget(i), here, out);
-        }
-        tabs->setCurrentIndex(was);
-    }
-}
-
 } // namespace
 
 TEST(Contrast, RatioOfKnownPairs) {
