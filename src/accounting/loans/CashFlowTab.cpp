@@ -1,6 +1,7 @@
 #include "CashFlowTab.h"
 #include "toolkit/editors/Periods.h"
 
+#include "toolkit/grids/EmptyNote.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
 #include "base/Clock.h"
@@ -90,6 +91,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     dbgPFT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPFT->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgPFT->setStyleSheet(QStringLiteral("QTableWidget { background-color: #34373E; }"));
+    setEmptyNote(dbgPFT, QString::fromLatin1(kNotReadYet));
     main->addWidget(dbgPFT, 1);
     dbcPF = new QChartView(new QChart, this);
     dbcPF->setObjectName(QStringLiteral("dbcPF"));
@@ -198,7 +200,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
 
 void CashFlowTab::setLiquidita() {
     try {
-        eLiquiditaPF->setText(openingCash(cbAziendaPF->currentData(), m_companies).toItalian(2, false));
+        eLiquiditaPF->setText(openingCash(cbAziendaPF->currentData(), m_companies).toItalian(2, true));
     } catch (const DbError&) {
         eLiquiditaPF->setText(QStringLiteral("0"));
     }
@@ -239,6 +241,7 @@ void CashFlowTab::reset() {
 }
 
 void CashFlowTab::paintList() {
+    setEmptyNote(dbgPFT, QString::fromLatin1(kNothingFound));
     dbgPFT->setUpdatesEnabled(false);
     dbgPFT->setRowCount(0);
     for (int r = 0; r < rows.size(); ++r) {

@@ -1,5 +1,6 @@
 #include "LoansTab.h"
 
+#include "toolkit/grids/EmptyNote.h"
 #include "LoansPanel.h"
 
 #include "base/Clock.h"
@@ -323,6 +324,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     ll->addWidget(gbFiltroML);
     auto* lr = new QHBoxLayout;
     dbgML = grid(listPage, "dbgML", listColumns());
+    setEmptyNote(dbgML, QString::fromLatin1(kNotReadYet));
     lr->addWidget(dbgML, 1);
     reInfoML = new QTextEdit(listPage);
     reInfoML->setObjectName(QStringLiteral("reInfoML"));
@@ -755,6 +757,7 @@ void LoansTab::filtra() {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         listRowsShown.clear();
     }
+    setEmptyNote(dbgML, QString::fromLatin1(kNothingFound));
     fillList();
     reInfoML->clear();
     for (const SummaryLine& l : balanceSummary(f, listRowsShown)) {

@@ -1,6 +1,7 @@
 #include "MagazzinoTab.h"
 #include "toolkit/editors/Periods.h"
 
+#include "toolkit/grids/ColorNames.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/items/ArticoliTab.h"
 
@@ -330,8 +331,13 @@ void MagazzinoTab::visSaldiMagART() {
     lbScarico->setText(ftos(-b.unloads));
     lbApp->setText(ftos(-b.appUnloads));
     lbAttuale->setText(ftos(b.stock));
-    lbAttuale->setStyleSheet(b.stock > Decimal() ? QStringLiteral("color: green; font-weight: bold")
-                                                 : QStringLiteral("color: red; font-weight: bold"));
+    // Green or red, lighter on a dark style.
+    const QWidget* ground = lbAttuale->parentWidget() ? lbAttuale->parentWidget() : lbAttuale;
+    lbAttuale->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold")
+            .arg(readableOn(b.stock > Decimal() ? QColor(Qt::darkGreen) : QColor(Qt::red),
+                            ground->palette().color(ground->backgroundRole()))
+                     .name()));
 }
 
 bool MagazzinoTab::stampaArticolo() {

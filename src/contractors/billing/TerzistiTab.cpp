@@ -1,6 +1,7 @@
 #include "TerzistiTab.h"
 #include "toolkit/editors/Periods.h"
 
+#include "toolkit/grids/ColorNames.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -756,9 +757,10 @@ void TerzistiTab::mostraRiga() {
     if (r.centroDiCosto != m_lastProvenienza) {
         m_lastProvenienza = r.centroDiCosto;
         if (const auto c = BillingTabLogic::coloreProvenienza(r.centroDiCosto)) {
-            QPalette p = lbProvenienza->palette();
-            p.setColor(QPalette::Window, *c);
-            lbProvenienza->setPalette(p);
+            // The source's colour as the ground, the text readable on it.
+            lbProvenienza->setStyleSheet(
+                QStringLiteral("QLabel { background: %1; color: %2; }")
+                    .arg(c->name(), readableOn(lbProvenienza->palette().color(QPalette::WindowText), *c).name()));
         }
     }
     emit rigaCorrenteCambiata(row);

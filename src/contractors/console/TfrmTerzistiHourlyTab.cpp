@@ -10,6 +10,7 @@
 #include "contractors/perunit/OtherWorksTab.h"
 
 #include "base/Clock.h"
+#include "toolkit/grids/ColorNames.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -73,7 +74,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     cbLuogoORA = combo(filtro, "cbLuogoORA");
     cbTipoLavoORA = combo(filtro, "cbTipoLavoORA");
     lbAlertFiltraOra = named(new QLabel(QStringLiteral("ATTIVA"), filtro), "lbAlertFiltraOra");
-    lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: red; font-weight: bold; padding: 1px 4px;"));
+    lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: #C00000; font-weight: bold; padding: 1px 4px;"));
     lbAlertFiltraOra->setVisible(false);
     imgRefreshOra = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH RIEPILOGO")), "imgRefreshOra");
     hoverPicture(imgRefreshOra, QStringLiteral("118_"));
@@ -103,7 +104,9 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     f->addWidget(caption(filtro, QStringLiteral("Lavoro svolto")), 1, 9, 1, 3);
     f->addWidget(cbTipoLavoORA, 2, 9, 1, 3);
     auto* note = caption(filtro, QStringLiteral("I Filtri qui sotto  non sono considerati per IMPORTA - ELIMINA"));
-    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    // The warning's red, lighter on a dark style.
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(
+        readableOn(QColor(0xA0, 0x00, 0x00), filtro->palette().color(filtro->backgroundRole())).name()));
     f->addWidget(note, 3, 0, 1, 8);
     lay->addWidget(filtro);
 

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QTime>
 #include <QValueAxis>
@@ -53,7 +54,7 @@ inline QString cellText(const QVariant& v, const QString& field) {
     if (v.isNull() || !v.isValid())
         return {};
     if (field == QLatin1String("DATA_LAVORAZIONE"))
-        return v.toDate().toString(QStringLiteral(" dd.MM ddd"));
+        return QLocale(QLocale::Italian).toString(v.toDate(), QStringLiteral(" dd.MM ddd"));
     if (field.startsWith(QLatin1String("DATA")))
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (field.startsWith(QLatin1String("ORA")) || field == QLatin1String("ORE_GIORNO_TOT"))
@@ -94,6 +95,7 @@ inline void showChart(QChartView* view, const QStringList& labels, const QList<d
 
 inline QChartView* chartView(QWidget* parent, const char* name) {
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->legend()->hide();
     auto* v = named(new QChartView(chart, parent), name);
     v->setRenderHint(QPainter::Antialiasing);

@@ -527,6 +527,7 @@ void StatisticheTab::buildChart() {
     // Each page is drawn on a chart of its own: the old one goes with its
     // series, axes and labels.
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setTitle(m_title.isEmpty() ? QStringLiteral("RIEPILOGO COSTI") : m_title);
     chart->legend()->hide();

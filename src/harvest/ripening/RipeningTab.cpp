@@ -145,6 +145,7 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     auto* chartLay = new QVBoxLayout(chartSide);
     chartLay->setContentsMargins(0, 0, 0, 0);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setTitle(QStringLiteral("CURVE DI MATURAZIONE"));
     QFont tf = chart->titleFont();
     tf.setBold(true);

@@ -131,6 +131,7 @@ HoursChartTab::HoursChartTab(QWidget* parent, QComboBox* cbMeseChart, QComboBox*
     top->addStretch();
 
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setTitle(QString::fromLatin1(kHoursChartTitle));
     chart->legend()->hide();
     dbcOreLavo = new QChartView(chart, this);

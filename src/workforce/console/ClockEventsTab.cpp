@@ -1,4 +1,5 @@
 #include "ClockEventsTab.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
 #include "base/Clock.h"
@@ -150,6 +151,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     model = new QStandardItemModel(this);
     model->setHorizontalHeaderLabels(kTitles);
     dbgEventi->setModel(model);
+    setEmptyNote(dbgEventi, QString::fromLatin1(kNotReadYet));
     dbgEventi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgEventi->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgEventi->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -304,6 +306,7 @@ void ClockEventsTab::filtraEventi() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_limit = kFirstScreenRows;
+        setEmptyNote(dbgEventi, QString::fromLatin1(kNothingFound));
         load();
     } catch (const DbError& e) {
         m_rows.clear();

@@ -1,4 +1,5 @@
 #include "HoursRegisterTab.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
 #include "base/Clock.h"
@@ -166,6 +167,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     model = new QStandardItemModel(this);
     model->setHorizontalHeaderLabels(kTitles);
     dbg1->setModel(model);
+    setEmptyNote(dbg1, QString::fromLatin1(kNotReadYet));
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -205,6 +207,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     series->append(m_bars);
     series->setLabelsVisible(true);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis;
     axisX->append({QStringLiteral("COSTO"), QStringLiteral("RETRIBUZIONE"), QStringLiteral("ORE")});
@@ -340,6 +343,7 @@ void HoursRegisterTab::filtraOre() {
     m_limit = kFirstScreenRows;
     try {
         const RegisterFilter f = filter();
+        setEmptyNote(dbg1, QString::fromLatin1(kNothingFound));
         load();
         paint();
         showTotals(registerTotals(f));

@@ -272,6 +272,12 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         connect(imgRefreshLoc, &QToolButton::clicked, this, [this] { refreshBoard(); });
     }
     pcRisorseUmane->addTab(tsLocalizza, captions[4]);
+    // The board's rows and columns show in the title only while it is in sight.
+    const QString title = windowTitle();
+    connect(pcRisorseUmane, &QTabWidget::currentChanged, this, [this, title] {
+        if (pcRisorseUmane->currentWidget() != tsLocalizza)
+            setWindowTitle(title);
+    });
 
     // The hours chart under its period row.
     tsStatistiche = new QWidget(pcRisorseUmane);

@@ -134,6 +134,7 @@ void StatsTab::refresh() {
         return;
     }
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setTitle(statsTitle(f, byPlace) + QStringLiteral("\n") + statsSubtitle(f, surface, totalCost(m_bars)));
     auto* series = new QBarSeries;
     QStringList categories;

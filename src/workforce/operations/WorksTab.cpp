@@ -1,5 +1,6 @@
 #include "WorksTab.h"
 
+#include "toolkit/grids/EmptyNote.h"
 #include "WorkTypesLogic.h"
 #include "WorksPrints.h"
 
@@ -101,6 +102,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         titles << QString::fromLatin1(c.title);
     m_model->setHorizontalHeaderLabels(titles);
     dbgLavo->setModel(m_model);
+    setEmptyNote(dbgLavo, QString::fromLatin1(kNotReadYet));
     for (int i = 0; i < int(std::size(kCols)); ++i)
         dbgLavo->setColumnWidth(i, kCols[i].width);
     lay->addWidget(dbgLavo, 1);
@@ -376,6 +378,7 @@ void WorksTab::refresh() {
     // A year of a large estate takes a few seconds.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        setEmptyNote(dbgLavo, QString::fromLatin1(kNothingFound));
         m_rows = loadWorks(filter(), kGridOrder);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
