@@ -1,7 +1,6 @@
 // The dashboard of the main menu: its options, layout, refresh order and
 // interaction (its building and its panels live beside it).
 #include "Dashboard.h"
-#include "toolkit/editors/Periods.h"
 #include "DashboardInternal.h"
 
 namespace orv {
@@ -25,7 +24,8 @@ void Dashboard::applyOptions() {
     const int y = Clock::today().year();
     const int chosen = year() > 0 ? year() : y;
     d->cbAnnoSTAT->clear();
-    d->cbAnnoSTAT->addItems(yearList(Clock::today(), 9, 1, YearOrder::OldestFirst));
+    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
+        d->cbAnnoSTAT->addItem(QString::number(i));
     setYear(chosen);
 
     d->lbAttivaStatistiche->setText(d->on ? QStringLiteral("DISATTIVA STATISTICHE")

@@ -1,7 +1,6 @@
 // The building of the dashboard of the main menu: its statistics bar, cost box,
 // panels, charts and text boxes.
 #include "Dashboard.h"
-#include "toolkit/editors/Periods.h"
 #include "DashboardInternal.h"
 
 namespace orv {
@@ -365,7 +364,8 @@ void Dashboard::buildUi() {
     connect(d->imgAttivaStatistiche, &QToolButton::clicked, this, [this] { toggleStatistics(); });
 
     const int y = Clock::today().year();
-    d->cbAnnoSTAT->addItems(yearList(Clock::today(), 9, 1, YearOrder::OldestFirst));
+    for (int i = std::min(2019, y - 9); i <= y + 1; ++i)
+        d->cbAnnoSTAT->addItem(QString::number(i));
     setYear(y);
     d->built = true;
 }

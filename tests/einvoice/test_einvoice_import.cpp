@@ -336,6 +336,13 @@ TEST_F(EInvoiceImportTest, ReimportRefused) {
 TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
     estate::Writer w(100);
     w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "99999999999"}}, QStringLiteral("ID"), supplier);
+    // The shipped archive carries no postcodes; a ceased namesake elsewhere must not win.
+    MDBData().write(DbRole::Reference,
+                    QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV) VALUES "
+                                   "(1, 'A468', 'ASCIANO', 'SI')"));
+    MDBData().write(DbRole::Reference,
+                    QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV, DATA_CESSAZIONE) "
+                                   "VALUES (2, 'Z999', 'ASCIANO', 'PI', '1928-01-01')"));
     confirmEntry = false;
     prompter->answers = {true, true};
     choices = {QString(), QString::number(kRB)};

@@ -1,5 +1,4 @@
 #include "ScadenzeLogic.h"
-#include "toolkit/editors/Periods.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -129,7 +128,10 @@ QStringList monthItems() {
 }
 
 QStringList yearItems(const QDate& today) {
-    return yearList(today);
+    QStringList out;
+    for (int y = qMax(today.year(), 2020); y >= 2020; --y)
+        out << QString::number(y);
+    return out;
 }
 
 QString askPaidText(const QDate& d) {

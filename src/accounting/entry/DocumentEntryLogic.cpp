@@ -544,7 +544,8 @@ bool DocumentEntryLogic::confirm() {
             // The sequence is locked first: the duplicate check then sees every
             // number another computer confirmed.
             if (ownNumbered) {
-                const int next = lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc);
+                const int next = lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc,
+                                                        DbRole::Main, nDocInterno.toLongLong());
                 if (proposed)
                     takeNumber(next);
             }

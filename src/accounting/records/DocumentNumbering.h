@@ -17,14 +17,15 @@ namespace orv::accounting {
 // The next number of the sequence as GetNDocContabile counts it, read on the
 // given connection (the second link reads inside its own transaction).
 int nextDocumentNumber(DbRole role, const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
-                       const QDate& dataDocumento);
+                       const QDate& dataDocumento, qint64 exceptInterno = 0);
 
 // Inside the confirming unit (a transaction must be open on role): locks
 // the sequence row, then answers the next number. Throws RowConflict when
 // another confirmation holds the sequence, DbError on other failures,
-// ProgrammingError without an open transaction.
+// ProgrammingError without an open transaction. The lines of exceptInterno
+// (the document being confirmed) are left out of the count.
 int lockNextDocumentNumber(const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
-                           const QDate& dataDocumento, DbRole role = DbRole::Main);
+                           const QDate& dataDocumento, DbRole role = DbRole::Main, qint64 exceptInterno = 0);
 
 // The series as the sequence table keeps it: empty and NULL are one series,
 // the empty text.

@@ -25,7 +25,7 @@ using workforce::readFirstRows;
 QString companiesStatement(QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
     return QStringLiteral("SELECT a.*, ut.EMAIL AS USERNAME, "
-                          "CASE WHEN ut.PASSWD IS NULL OR ut.PASSWD = '' THEN 'F' ELSE 'T' END AS PASSWD_IMPOSTATA, "
+                          "CAST(CASE WHEN ut.PASSWD IS NULL OR ut.PASSWD = '' THEN 'F' ELSE 'T' END AS VARCHAR(1)) AS PASSWD_IMPOSTATA, "
                           "ut.DATA_SOSPENSIONE_APP, ut.NOME_BREVE AS NOME_BREVE_APP, "
                           "ut.DELEGA AS DELEGA_TIMBRO FROM AZIENDA a LEFT JOIN UTENTE ut ON ut.ID = a.ID_UTENTE_ACC_APP "
                           "WHERE a.ACCOUNT = :ACCOUNT AND a.TIPO_AZIENDA IN ('TERZISTA', 'SQUADRA') "

@@ -1,5 +1,4 @@
 #include "monitoring/reports/SegnalazioniLogic.h"
-#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -298,7 +297,10 @@ QStringList SegnalazioniLogic::tabNames() {
 }
 
 QStringList SegnalazioniLogic::yearItems(const QDate& today) {
-    return yearList(today);
+    QStringList out;
+    for (int y = today.year(); y >= 2020; --y)
+        out << QString::number(y);
+    return out;
 }
 
 QString& SegnalazioniLogic::oldCambioEvento() {

@@ -27,11 +27,12 @@ void DTPFormatData(QDateTimeEdit* DTP);
 // ---- Year lists ------------------------------------------------------------------------
 
 // Every year list of the program is built around the current year: from
-// `ahead` years after it down to `back` years before it (newest first), or
+// `ahead` years after it (none unless asked: a list opens on its first
+// year) down to `back` years before it (newest first), or
 // the other way round. The lists never stop at a fixed year.
 enum class YearOrder { NewestFirst, OldestFirst };
 inline constexpr int kYearsBack = 6;
-inline constexpr int kYearsAhead = 2;
+inline constexpr int kYearsAhead = 0;
 QStringList yearList(const QDate& today, int back = kYearsBack, int ahead = kYearsAhead,
                      YearOrder order = YearOrder::NewestFirst);
 

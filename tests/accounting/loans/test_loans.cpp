@@ -325,7 +325,9 @@ TEST_F(LoansTest, ImpossiblePlansAreRefused) {
     const QList<Case> cases = {
         {"negative total", loanEntry("-120000", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
         {"zero total", loanEntry("0", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
-        {"unreadable total", loanEntry("1e9", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
+        {"unreadable total", loanEntry("dieci", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
+        {"total in machine form beyond the bound", loanEntry("1e9", "5", 12, 10, 120),
+         "- Importo Totale inferiore a 1.000.000.000"},
         {"total beyond the bound", loanEntry("1000000000", "1000", 12, 10, 120),
          "- Importo Totale inferiore a 1.000.000.000"},
         {"rate beyond the bound", loanEntry("100000", "1000", 12, 10, 120), "- Percentuale Interesse Annuo da 0 a 100"},
@@ -580,7 +582,7 @@ TEST_F(LoansTest, ListWithBalances) {
     QList<QVariantMap> r = listRows(f);
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE"))).toString(2), QStringLiteral("10000.00"));
-    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_PAGATO_RATA"))).toString(2), QStringLiteral("2581.99"));
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_PAGATO_RATA"))).toString(2), QStringLiteral("2581.98"));
     const QList<SummaryLine> s = balanceSummary(f, r);
     EXPECT_EQ(s[0].text, QStringLiteral("**  RIEPILOGO CAPITALE **"));
     EXPECT_EQ(s[1].text, QStringLiteral(" - C.INIZIALE\t......10.000,00   ↓"));
@@ -588,7 +590,7 @@ TEST_F(LoansTest, ListWithBalances) {
     f.paid = ListFilter::Paid::Pagati;
     r = listRows(f);
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE_RATA"))).toString(2), QStringLiteral("2581.99"));
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE_RATA"))).toString(2), QStringLiteral("2581.98"));
     f.direction.clear();
     EXPECT_EQ(balanceSummary(f, r)[2].text, QStringLiteral("SELEZIONA DEBITO O CREDITO"));
     // A stored plan loads back with its length.

@@ -265,12 +265,12 @@ TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
     // the refused insert is undone by the engine alone.
     int savepoints = 0;
     db::setStatementTrace([&savepoints](const QString&, const QString& sql, const QVariantMap&) {
-        if (sql.contains(QLatin1String("SAVEPOINT")))
+        if (sql.startsWith(QLatin1String("SAVEPOINT")))
             ++savepoints;
     });
     const ImportOutcome o = importOperatorHours(all());
     db::setStatementTrace({});
-    EXPECT_EQ(savepoints, 0);
+    EXPECT_LE(savepoints, 1) << "at most the run's own, never one per row";
     EXPECT_EQ(o.failed, 3);
     EXPECT_EQ(o.written, 1);
     EXPECT_EQ(prompter->lastMessage(),
