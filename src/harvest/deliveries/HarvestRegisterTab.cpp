@@ -135,9 +135,9 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
     imgEliminaImgDoc->setObjectName(QStringLiteral("imgEliminaImgDocRAC"));
     hoverPicture(imgCaricaImgDoc, QStringLiteral("117_"));
     hoverPictureFiles(imgEliminaImgDoc, QStringLiteral("Ko.png"), QStringLiteral("Ko.png"));
-    hoverPictureFiles(imgMostraPdfDoc, QStringLiteral("img.ico"), QStringLiteral("img.ico"));
     imgMostraPdfDoc = imageButton(files, QStringLiteral("Visualizza"), QStringLiteral("VISUALIZZA DOCUMENTO"));
     imgMostraPdfDoc->setObjectName(QStringLiteral("imgMostraPdfDocRAC"));
+    hoverPictureFiles(imgMostraPdfDoc, QStringLiteral("img.ico"), QStringLiteral("img.ico"));
     fl->addWidget(imgCaricaImgDoc);
     fl->addWidget(imgEliminaImgDoc);
     fl->addWidget(imgMostraPdfDoc);

@@ -472,12 +472,14 @@ TEST_F(DeliveryTest, ADoubleClickOnTheRegisterOpensTheEditorOnce) {
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+        if (auto* d = qobject_cast<TfrmRaccolta*>(QApplication::activeModalWidget()); d && d->isVisible()) {
             ++opened;
             d->done(QDialog::Rejected);
         }
     });
     closer.start();
+    // Closing an editor that stored nothing asks first: yes.
+    prompter->answers = {true, true, true};
     emit t->list->dbg->doubleClicked(t->list->dbg->model()->index(0, 1));
     QCoreApplication::processEvents();
     closer.stop();
