@@ -10,11 +10,13 @@ namespace orv {
 namespace {
 
 constexpr const char* kNoteProperty = "orvEmptyNote";
+constexpr const char* kPainterName = "orvEmptyNotePainter";
 
 // Paints the note over an empty view's viewport, after the view has drawn.
 class EmptyNotePainter : public QObject {
 public:
     explicit EmptyNotePainter(QAbstractItemView* view) : QObject(view), m_view(view) {
+        setObjectName(QString::fromLatin1(kPainterName));
         view->viewport()->installEventFilter(this);
     }
 
@@ -45,7 +47,8 @@ private:
 void setEmptyNote(QAbstractItemView* view, const QString& text) {
     if (!view)
         return;
-    if (!view->findChild<EmptyNotePainter*>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by name: the painter has no meta-object of its own to be cast to.
+    if (!view->findChild<QObject*>(QString::fromLatin1(kPainterName), Qt::FindDirectChildrenOnly))
         new EmptyNotePainter(view);
     view->setProperty(kNoteProperty, text);
     view->viewport()->update();

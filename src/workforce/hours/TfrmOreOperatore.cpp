@@ -15,6 +15,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
+#include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
@@ -63,6 +64,9 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     eRaggruppa = m_ui->eRaggruppa;
     eRaggruppa->setText(QString::fromLatin1(kGroupDialog));
     auto* u = m_ui.get();
+    hoverPicture(u->imgRefreshTER, QStringLiteral("118_"));
+    hoverPicture(u->imgResetFiltroTerziORA, QStringLiteral("116_"));
+    hoverPicture(u->imgEvidenziaDate, QStringLiteral("119_"));
     m_timeEdits = {u->eIN, u->eOUT, u->eIN2, u->eOUT2, u->eIN3, u->eOUT3, u->eIN4, u->eOUT4,
                    u->eINMattSTD, u->eOUTMattSDR, u->eINPomSTD, u->eOUTPomSDR};
     for (QLineEdit* e : {u->eIN3, u->eOUT3, u->eIN4, u->eOUT4})
