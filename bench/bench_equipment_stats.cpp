@@ -3,11 +3,13 @@
 // years (and over one year), from the refresh button to the chart on
 // screen, beside the raw engine running the same statements with the same
 // values in one transaction, and beside the floor: the least work that gives
-// the same bars, a few grouped reads written here and one prepared insert
-// per bar in one transaction.
+// the same bars, one pass over the hours (and one over the documents)
+// written here and one prepared insert per bar in one transaction, compared
+// with the program's bars value by value.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
+#include "base/Decimal.h"
 #include "contractors/ContractorsArea.h"
 #include "data/Db.h"
 #include "land/LandArea.h"
@@ -23,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSet>
 #include <QSqlRecord>
+#include <functional>
 #include <map>
 #include <benchmark/benchmark.h>
 
@@ -39,84 +42,101 @@ void prepare() {
     });
 }
 
-// The floor: grouped reads by machine and month, then the bars written by
-// one prepared insert in one transaction. Gives the bars written.
+// The floor: the least work that gives the same bars. One pass over the
+// hours rows grouped by machine and period (each row with each machine of
+// its list; the generated lists name no machine twice), the documents'
+// costs grouped the same way when the maintenance is asked, then the bars
+// written by one prepared insert in one transaction.
+struct FloorPeriod {
+    qint64 workRows = 0, minutes = 0, textMinutes = 0, internalRows = 0, internalMinutes = 0;
+    Decimal plots, declared, internalCost, external;
+    bool hasExternal = false;
+};
+
+// The kind of a bar, from its label and period: what the floor and the
+// program's rows are compared by.
+QString barKey(qint64 machine, const QString& nomech, const QVariant& year, const QVariant& month) {
+    QString kind = QStringLiteral("P");
+    if (year.isNull()) {
+        for (const char* k : {"INTERNE", "ESTERNE", "ORE LAV", "COSTO ORA", "TOT"})
+            if (nomech.contains(QLatin1String(k))) {
+                kind = QLatin1String(k);
+                break;
+            }
+    }
+    return QStringLiteral("%1|%2|%3|%4").arg(machine).arg(kind).arg(year.toInt()).arg(month.toInt());
+}
+
+// Every bar of the account's CHART_APPO rows: its value and surface as text.
+std::map<QString, QString> chartBars() {
+    std::map<QString, QString> out;
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(QStringLiteral("SELECT ID_ATR, NOMECH, ANNO, MESE, VALORE, PEZZI_RICAMBIO FROM CHART_APPO "
+                             "WHERE ACCOUNT = :ACC"));
+    q.bindValue(QStringLiteral(":ACC"), kAccount);
+    q.exec();
+    while (q.next())
+        out[barKey(q.value(0).toLongLong(), q.value(1).toString(), q.value(2), q.value(3))] =
+            Decimal::fromVariant(q.value(4)).toString() + QLatin1Char('/') +
+            (q.value(5).isNull() ? QStringLiteral("-") : Decimal::fromVariant(q.value(5)).toString());
+    return out;
+}
+
+// Gives the bars written.
 int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<qint64>& machines, int* statements) {
     QSqlDatabase db = MDBData().main();
-    const QVariantMap range{{"ACC", kAccount}, {"DA", from}, {"A", to}};
-    auto read = [&](const char* sql) {
+    const bool months = true;   // the benchmark's charts are monthly
+    auto read = [&](const char* sql, const std::function<void(const QSqlQuery&)>& row) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         q.prepare(QString::fromLatin1(sql));
-        for (auto it = range.cbegin(); it != range.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        q.bindValue(QStringLiteral(":ACC"), kAccount);
+        q.bindValue(QStringLiteral(":DA"), from);
+        q.bindValue(QStringLiteral(":A"), to);
         q.exec();
         ++*statements;
-        QList<QVariantList> rows;
-        const int columns = q.record().count();   // once: record() asks the database
-        while (q.next()) {
-            if (!machines.contains(q.value(0).toLongLong()))
-                continue;
-            QVariantList row;
-            for (int c = 0; c < columns; ++c)
-                row << q.value(c);
-            rows << row;
-        }
-        return rows;
+        while (q.next())
+            if (machines.contains(q.value(0).toLongLong()))
+                row(q);
     };
-    // machine -> (year, month) -> values
-    std::map<qint64, std::map<std::pair<int, int>, QVariantList>> bars;
-    // (Not "slots": Qt defines that word away.)
-    auto keep = [&](const QList<QVariantList>& rows, int slot, int width) {
-        for (const QVariantList& r : rows) {
-            QVariantList& v = bars[r[0].toLongLong()][{r[1].toInt(), r[2].toInt()}];
-            if (v.isEmpty())
-                v = QVariantList(width);
-            for (int c = 3; c < r.size(); ++c)
-                v[slot + c - 3] = r[c];
-        }
-    };
-    const char* surfaces =
-        "SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), "
-        "SUM(IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
-        "FROM GETINTEGERLIST(r.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID AND p.ACCOUNT = r.ACCOUNT), NULL)), "
-        "SUM(r.SUPERFICIE) FROM ORE_OPERATORI r LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 "
-        "WHERE r.ACCOUNT = :ACC AND g.ID IS NOT NULL AND r.DATA >= :DA AND r.DATA <= :A GROUP BY 1, 2, 3";
-    if (!maintenance) {
-        keep(read("SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), "
-                  "SUM(EXTRACT(HOUR FROM r.ORE_GIORNO_TOT) * 60 + EXTRACT(MINUTE FROM r.ORE_GIORNO_TOT)) "
-                  "FROM ORE_OPERATORI r JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
-                  "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE r.ACCOUNT = :ACC "
-                  "AND tl.RICH_ATTREZZA = 'TRUE' AND g.ID IS NOT NULL AND r.DATA >= :DA AND r.DATA <= :A "
-                  "GROUP BY 1, 2, 3"),
-             0, 3);
-        keep(read(surfaces), 1, 3);
-    } else {
-        keep(read("SELECT d.ATTREZZATURA, EXTRACT(YEAR FROM d.DATA_DOC), EXTRACT(MONTH FROM d.DATA_DOC), "
-                  "SUM(IIF(d.TIPO_DOC = 'FATTURA FOR', d.IMPORTO_E_IMPOSTA_ART, -d.IMPORTO_E_IMPOSTA_ART)) "
-                  "FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = :ACC AND d.TIPO_DOC IN ('FATTURA FOR', 'NOTA CREDITO FOR') "
-                  "AND d.ARTICOLO IN (902, 904, 908, 913) AND d.DATA_DOC >= :DA AND d.DATA_DOC <= :A "
-                  "GROUP BY 1, 2, 3"),
-             0, 6);
-        keep(read("SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), SUM(r.COSTO_GG_ALL_TOT), "
-                  "SUM(CAST(LEFT(r.ORE_GIORNO_ALL_TOT_S, POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) - 1) AS INTEGER) * 60 "
-                  "+ CAST(SUBSTRING(r.ORE_GIORNO_ALL_TOT_S FROM POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) + 1) AS INTEGER)) "
-                  "FROM ORE_OPERATORI r LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE r.ACCOUNT = :ACC "
-                  "AND r.TIPOLAVO = 900 AND g.ID IS NOT NULL AND r.DATA >= :DA AND r.DATA <= :A GROUP BY 1, 2, 3"),
-             1, 6);
-        keep(read("SELECT g.ID, 0, 0, SUM(CAST(LEFT(r.ORE_GIORNO_ALL_TOT_S, POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) - 1) "
-                  "AS INTEGER) * 60 + CAST(SUBSTRING(r.ORE_GIORNO_ALL_TOT_S FROM POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) + 1) "
-                  "AS INTEGER)) FROM ORE_OPERATORI r JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
-                  "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE r.ACCOUNT = :ACC AND tl.RICH_ATTREZZA = 'TRUE' "
-                  "AND g.ID IS NOT NULL AND r.DATA >= :DA AND r.DATA <= :A GROUP BY 1, 2, 3"),
-             3, 6);
-        keep(read("SELECT g.ID, 0, 0, SUM(IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
-                  "FROM GETINTEGERLIST(r.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID AND p.ACCOUNT = r.ACCOUNT), "
-                  "NULL)), SUM(r.SUPERFICIE) FROM ORE_OPERATORI r LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 "
-                  "WHERE r.ACCOUNT = :ACC AND g.ID IS NOT NULL AND r.DATA >= :DA AND r.DATA <= :A GROUP BY 1, 2, 3"),
-             4, 6);
-    }
+    std::map<qint64, std::map<std::pair<int, int>, FloorPeriod>> bars;
+    read("SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), "
+         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', 1, 0)), "
+         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', EXTRACT(HOUR FROM r.ORE_GIORNO_TOT) * 60 + EXTRACT(MINUTE FROM r.ORE_GIORNO_TOT), 0)), "
+         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', CAST(LEFT(r.ORE_GIORNO_ALL_TOT_S, POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) - 1) AS INTEGER) * 60 "
+         "+ CAST(SUBSTRING(r.ORE_GIORNO_ALL_TOT_S FROM POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) + 1) AS INTEGER), 0)), "
+         "SUM(r.MQ), SUM(r.SUPERFICIE), SUM(IIF(r.TIPOLAVO = 900, 1, 0)), SUM(IIF(r.TIPOLAVO = 900, r.COSTO_GG_ALL_TOT, 0)), "
+         "SUM(IIF(r.TIPOLAVO = 900, CAST(LEFT(r.ORE_GIORNO_ALL_TOT_S, POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) - 1) AS INTEGER) * 60 "
+         "+ CAST(SUBSTRING(r.ORE_GIORNO_ALL_TOT_S FROM POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) + 1) AS INTEGER), 0)) "
+         "FROM (SELECT h.*, IIF(h.SUPERFICIE IS NULL AND h.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
+         "FROM GETINTEGERLIST(h.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID AND p.ACCOUNT = h.ACCOUNT), NULL) AS MQ "
+         "FROM ORE_OPERATORI h WHERE h.ACCOUNT = :ACC AND h.DATA >= :DA AND h.DATA <= :A) r "
+         "LEFT JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
+         "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE g.ID IS NOT NULL GROUP BY 1, 2, 3",
+         [&](const QSqlQuery& q) {
+             FloorPeriod& p = bars[q.value(0).toLongLong()][{q.value(1).toInt(), q.value(2).toInt()}];
+             p.workRows = q.value(3).toLongLong();
+             p.minutes = q.value(4).toLongLong();
+             p.textMinutes = q.value(5).toLongLong();
+             p.plots = Decimal::fromVariant(q.value(6));
+             p.declared = Decimal::fromVariant(q.value(7));
+             p.internalRows = q.value(8).toLongLong();
+             p.internalCost = Decimal::fromVariant(q.value(9));
+             p.internalMinutes = q.value(10).toLongLong();
+         });
+    if (maintenance)
+        read("SELECT d.ATTREZZATURA, EXTRACT(YEAR FROM d.DATA_DOC), EXTRACT(MONTH FROM d.DATA_DOC), "
+             "SUM(IIF(d.TIPO_DOC = 'FATTURA FOR', d.IMPORTO_E_IMPOSTA_ART, -d.IMPORTO_E_IMPOSTA_ART)) "
+             "FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = :ACC AND d.TIPO_DOC IN ('FATTURA FOR', 'NOTA CREDITO FOR') "
+             "AND d.ARTICOLO IN (902, 904, 908, 913) AND d.DATA_DOC >= :DA AND d.DATA_DOC <= :A GROUP BY 1, 2, 3",
+             [&](const QSqlQuery& q) {
+                 FloorPeriod& p = bars[q.value(0).toLongLong()][{q.value(1).toInt(), q.value(2).toInt()}];
+                 p.external = Decimal::fromVariant(q.value(3));
+                 p.hasExternal = true;
+             });
     MDBData().startTransaction(DbRole::Main);
     {
         QSqlQuery del(db);
@@ -126,47 +146,87 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
         ++*statements;
     }
     QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, NOMECH, DATA_INIZIO, DATA_FINE, OPERATORI, ID_ATR, "
-                               "VALORE, ANNO, MESE, PEZZI_RICAMBIO, QTA_DECIMAL, QTA_TOT_DECIMAL, COSTI_TOTALI) "
-                               "VALUES (:ID, :ACC, :N, :DA, :A, :T, :ATR, :V, :Y, :M, :S, :Q, :QT, :C)"));
+    ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, NOMECH, ID_ATR, VALORE, ANNO, MESE, PEZZI_RICAMBIO) "
+                               "VALUES (:ID, :ACC, :N, :ATR, :V, :Y, :M, :S)"));
     int n = 0;
-    auto insert = [&](qint64 machine, const QString& label, const QVariant& value, int year, int month,
+    auto insert = [&](qint64 machine, const char* label, const Decimal& value, int year, int month,
                       const QVariant& surface) {
         ins.bindValue(QStringLiteral(":ID"), ++n);
         ins.bindValue(QStringLiteral(":ACC"), kAccount);
-        ins.bindValue(QStringLiteral(":N"), label);
-        ins.bindValue(QStringLiteral(":DA"), from);
-        ins.bindValue(QStringLiteral(":A"), to);
-        ins.bindValue(QStringLiteral(":T"), QStringLiteral("RIEPILOGO"));
+        ins.bindValue(QStringLiteral(":N"), QString::fromLatin1(label));
         ins.bindValue(QStringLiteral(":ATR"), machine);
-        ins.bindValue(QStringLiteral(":V"), value);
+        ins.bindValue(QStringLiteral(":V"), value.toVariant());
         ins.bindValue(QStringLiteral(":Y"), year ? QVariant(year) : QVariant());
-        ins.bindValue(QStringLiteral(":M"), month ? QVariant(month) : QVariant());
+        ins.bindValue(QStringLiteral(":M"), month && months ? QVariant(month) : QVariant());
         ins.bindValue(QStringLiteral(":S"), surface);
-        ins.bindValue(QStringLiteral(":Q"), value);
-        ins.bindValue(QStringLiteral(":QT"), value);
-        ins.bindValue(QStringLiteral(":C"), value);
         ins.exec();
         ++*statements;
     };
+    const Decimal ha(10000), sixty(60);
     for (const auto& [machine, periods] : bars) {
-        double total = 0;
-        int withValue = 0;
-        for (const auto& [key, v] : periods)
-            if (key.first && (!v[0].isNull() || (maintenance && !v[1].isNull()))) {
-                total += v[0].toDouble();
-                ++withValue;
+        qint64 minutes = 0, textMinutes = 0;
+        Decimal area, internal, external;
+        bool worked = false;
+        for (const auto& [key, p] : periods) {
+            area += p.plots + p.declared;
+            textMinutes += p.textMinutes;
+            if (p.workRows) {
+                worked = true;
+                minutes += p.minutes;
             }
-        if (!withValue)
+            internal += p.internalCost;
+            external += p.external;
+        }
+        const QVariant surface = (area / ha).rounded(2).toVariant();
+        if (!maintenance) {
+            if (!worked)
+                continue;
+            insert(machine, "TOT", Decimal(minutes) / sixty, 0, 0, surface);
+            for (const auto& [key, p] : periods)
+                if (p.workRows)
+                    insert(machine, "P", Decimal(p.minutes) / sixty, key.first, key.second,
+                           ((p.plots + p.declared) / ha).rounded(2).toVariant());
             continue;
-        const int extra = maintenance ? 4 : 1;   // the machine's own bars
-        for (int k = 0; k < extra; ++k)
-            insert(machine, QStringLiteral("TOT"), total, 0, 0, periods.begin()->second.value(1));
-        for (const auto& [key, v] : periods)
-            if (key.first)
-                insert(machine, QStringLiteral(" - PERIODO"), v[0], key.first, key.second, v.value(1));
+        }
+        const Decimal c = internal + external;
+        if (c.isZero())
+            continue;
+        textMinutes = std::max<qint64>(0, textMinutes);
+        insert(machine, "TOT", c, 0, 0, surface);
+        if (!internal.isZero())
+            insert(machine, "INTERNE", internal, 0, 0, surface);
+        if (!external.isZero())
+            insert(machine, "ESTERNE", external, 0, 0, surface);
+        insert(machine, "ORE LAV", Decimal(textMinutes) / sixty, 0, 0, QVariant());
+        const Decimal k = textMinutes > 0 && c > Decimal() ? c * sixty / Decimal(textMinutes) : Decimal();
+        insert(machine, "COSTO ORA", k, 0, 0, surface);
+        for (const auto& [key, p] : periods)
+            if (p.internalRows || p.hasExternal)
+                insert(machine, "P", p.internalCost + p.external, key.first, key.second, surface);
     }
     MDBData().commit(DbRole::Main);
+    return n;
+}
+
+// The bars on which the program and the floor differ, at most a few of them
+// told on stderr.
+int differences(const std::map<QString, QString>& program, const std::map<QString, QString>& floor) {
+    int n = 0;
+    auto tell = [&](const QString& key, const QString& a, const QString& b) {
+        if (++n <= 5)
+            std::fprintf(stderr, "differenza %s: programma %s, pavimento %s\n", qPrintable(key), qPrintable(a),
+                         qPrintable(b));
+    };
+    for (const auto& [key, value] : program) {
+        const auto it = floor.find(key);
+        if (it == floor.end())
+            tell(key, value, QStringLiteral("(manca)"));
+        else if (it->second != value)
+            tell(key, value, it->second);
+    }
+    for (const auto& [key, value] : floor)
+        if (!program.count(key))
+            tell(key, QStringLiteral("(manca)"), value);
     return n;
 }
 
@@ -189,7 +249,7 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     for (const registries::StatMachine& m : tab.filter().machines)
         checked << m.id;
     qint64 namedNs = 0, rawNs = 0, floorNs = 0, rounds = 0;
-    int bars = 0, statements = 0, floorBars = 0, floorStatements = 0;
+    int bars = 0, statements = 0, floorBars = 0, floorStatements = 0, mismatches = 0;
     for (auto _ : state) {
         const TracedRound r = tracedRound([&] {
             tab.refreshChart();
@@ -197,11 +257,13 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
         });
         bars = int(tab.logic().rows().size());
         statements = r.statements;
+        const auto programBars = chartBars();
         floorStatements = 0;
         QElapsedTimer t;
         t.start();
         floorBars = floorBuild(maintenance, tab.dtpDaDataST->date(), kToday, checked, &floorStatements);
         floorNs += t.nsecsElapsed();
+        mismatches = differences(programBars, chartBars());
         state.SetIterationTime(r.namedNs / 1e9);
         namedNs += r.namedNs;
         rawNs += r.rawNs;
@@ -218,6 +280,9 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     state.counters["pavimento_istruzioni"] = floorStatements;
     state.counters["pavimento_barre"] = floorBars;
     state.counters["rapporto_pavimento"] = floorNs ? double(namedNs) / double(floorNs) : 0;
+    state.counters["differenze"] = mismatches;
+    if (mismatches)
+        state.SkipWithError("il pavimento non dà le stesse barre");
 }
 
 BENCHMARK(BM_StatisticheAttrezzatureMese)->Args({1, 10})->Args({0, 10})->Args({0, 1})

@@ -46,7 +46,7 @@ hits=$(printf '%s\n' "$checked" | xargs -d '\n' perl -0777 -ne '
     my ($text, $rest) = ($1, $2);
     next unless $text =~ $kw;
     if ($rest =~ /^\+/) { $rest =~ s/QStringLiteral\(.*//s; }
-    if ($rest =~ $value || ($text =~ /\x27%\d\x27/ && $rest =~ /\.arg\(\s*[a-z_]\w*\s*[,)]/)) {
+    if ($rest =~ $value || ($text =~ /\x27%\d\x27/ && $rest =~ /\.arg\(/)) {
       print "$ARGV\n"; last;
     }
   }' 2>/dev/null | sort -u || true)

@@ -181,8 +181,8 @@ void registerAccountingArea(AreaRegistry& areas) {
     // The one delete of a document, for the register and for the other areas
     // that delete documents they made (load and unload, scion documents).
     areas.addService(QString::fromLatin1(openers::kDeleteDocument), [](const QVariantMap& args) -> QVariant {
-        deleteDocument(args.value(QStringLiteral("nDocInterno")).toString());
-        return true;
+        // The lines deleted: 0 when the document was not there.
+        return deleteDocument(args.value(QStringLiteral("nDocInterno")).toString());
     });
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
     areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);

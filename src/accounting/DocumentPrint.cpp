@@ -99,9 +99,13 @@ std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSu
             values << in.value(r, f);
         const QVariant perc = in.value(r, QStringLiteral("PERC_SCONTO"));
         QString sconto;
-        if (!perc.isNull() && !(Decimal::fromVariant(perc) == Decimal()))
-            sconto = QStringLiteral("SCONTO APPLICATO  ") + percentText(perc) + QStringLiteral("%   PER ") +
-                     ftos(in.value(r, QStringLiteral("SCONTO_EURO"))) + QStringLiteral(" €");
+        if (!perc.isNull() && !(Decimal::fromVariant(perc) == Decimal())) {
+            sconto = QStringLiteral("SCONTO APPLICATO  ") + percentText(perc) + QStringLiteral("%");
+            // The amount only when a euro discount was given.
+            const QVariant euro = in.value(r, QStringLiteral("SCONTO_EURO"));
+            if (!euro.isNull() && !Decimal::fromVariant(euro).isZero())
+                sconto += QStringLiteral("   PER ") + ftos(euro) + QStringLiteral(" €");
+        }
         values << sconto << logo << second << descr.join(QLatin1Char('\n')) << taxable.join(QLatin1Char('\n'))
                << tax.join(QLatin1Char('\n')) << total.join(QLatin1Char('\n'));
         out->addRow(values);

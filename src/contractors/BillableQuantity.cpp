@@ -11,14 +11,21 @@ QString priceUnit() {
                           " order by l.DATA desc nulls last, l.ID desc)");
 }
 
-// The group's hectares: its own surfaces, else its plots' cultivated surface
-// (each plot once; the list is read once and joined by key, not once per plot).
+// The group's hectares: its own surfaces, else its plots' cultivated surface,
+// each plot once. A list that GetIntegerList takes is read once and joined by
+// key; a longer one (a month of work over changing plots) is matched against
+// the account's plots as whole elements, so no group is ever cut short.
 QString groupHectares() {
+    const QString lista = QStringLiteral("list(distinct a.APPEZZAMENTI_IDS)");
     return QStringLiteral(
-        "cast(case when coalesce(sum(a.SUPERFICIE), 0) > 0 then sum(a.SUPERFICIE)"
-        " else coalesce((select sum(ap.SUPERFICIE_VITATA) from (select distinct g.ID from GetIntegerList("
-        "cast(list(distinct a.APPEZZAMENTI_IDS) as varchar(3200))) g) d"
-        " join APPEZZAMENTO ap on ap.ID = d.ID and ap.ACCOUNT = :ACCOUNT), 0) end / 10000.0 as decimal(18,2))");
+               "cast(case when coalesce(sum(a.SUPERFICIE), 0) > 0 then sum(a.SUPERFICIE)"
+               " when char_length(%1) <= 3200 then coalesce((select sum(ap.SUPERFICIE_VITATA) from (select distinct g.ID"
+               " from GetIntegerList(cast(%1 as varchar(3200))) g) d"
+               " join APPEZZAMENTO ap on ap.ID = d.ID and ap.ACCOUNT = :ACCOUNT), 0)"
+               " else coalesce((select sum(ap.SUPERFICIE_VITATA) from APPEZZAMENTO ap where ap.ACCOUNT = :ACCOUNT"
+               " and position(',' || ap.ID || ',' in ',' || replace(%1, ' ', '') || ',') > 0), 0)"
+               " end / 10000.0 as decimal(18,2))")
+        .arg(lista);
 }
 
 QString groupQuantity() { return QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"); }

@@ -138,6 +138,7 @@ inline QTextEdit* makeTextBox(QWidget* parent, const char* name) {
 
 inline QChartView* makeChartView(QWidget* parent, const char* name) {
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->legend()->hide();

@@ -17,6 +17,7 @@
 #include "toolkit/net/Net.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
+#include "toolkit/window/HintTimings.h"
 #include "CoreOptions.h"
 
 #include <QAction>
@@ -738,6 +739,8 @@ void MainMenu::showEvent(QShowEvent* e) {
     if (m_shown)
         return;
     m_shown = true;
+    // Quick hints in every window from now on.
+    setHintTimings(100, 1000);
     // Every account's tile rights hold from the start.
     verificaAbilitaUtente();
     emit firstShown();

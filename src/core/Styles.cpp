@@ -1,4 +1,5 @@
 #include "Styles.h"
+#include "toolkit/window/HintTimings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QProxyStyle>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
+
+#include "toolkit/grids/ColorNames.h"
 
 namespace orv::styles {
 
@@ -100,15 +104,42 @@ QString checkMarkFile(const QColor& color) {
     return img.save(path, "PNG") ? path : QString();
 }
 
-// Fusion with hints that come up quickly.
+// Fusion with hints that come up after the program's pause.
 class ProgramStyle : public QProxyStyle {
 public:
     ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
-            return 100;
+            return hintTimings().showMs >= 0 ? hintTimings().showMs : 100;
         return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+    // A colour a list gives its text (a company's, a warning's red) stays
+    // readable on the cell's ground, light or dark, in every style: the same
+    // hue, lighter or darker as the ground needs.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ItemViewItem) {
+            if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+                QStyleOptionViewItem o(*v);
+                // A list's own ground (set by a style sheet) comes as its
+                // Base; the style's alternate rows count only beside a like one.
+                const QColor base = o.palette.color(QPalette::Base);
+                const QColor alternate = o.palette.color(QPalette::AlternateBase);
+                const QColor ground = o.backgroundBrush.style() == Qt::SolidPattern ? o.backgroundBrush.color()
+                                      : o.features.testFlag(QStyleOptionViewItem::Alternate) &&
+                                              contrastRatio(alternate, base) < 1.5
+                                          ? alternate
+                                          : base;
+                o.palette.setColor(QPalette::Text, readableOn(o.palette.color(QPalette::Text), ground));
+                o.palette.setColor(QPalette::HighlightedText,
+                                   readableOn(o.palette.color(QPalette::HighlightedText),
+                                              o.palette.color(QPalette::Highlight)));
+                QProxyStyle::drawControl(element, &o, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 

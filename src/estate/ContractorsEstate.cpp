@@ -6,6 +6,7 @@
 #include "WorkforceEstate.h"
 
 #include "contractors/perunit/PerUnitSpread.h"
+#include "workforce/records/WorkRows.h"
 
 namespace orv::estate::contractors {
 
@@ -293,12 +294,29 @@ void buildBilling(Estate& e) {
             plots << QString::number(p.id);
     const QDate thisMonth(e.today.year(), e.today.month(), 1);
     const QDate lastMonth = thisMonth.addMonths(-1);
+    // One operator's day from 08:00, written through the row contract (one
+    // person, its totals and times agreeing), billed or still open.
     const auto hours = [&](const QDate& day, int person, const char* hm, const QVariant& billedBy) {
-        workforce::hours(e.w, client, e.operators[person], day, picking,
-                         {{"AZIENDA_CHE_ESEGUE", own}, {"ORE_GIORNO_ALL_TOT_S", hm},
-                          {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(place)}, {"APPEZZAMENTI", plots.size()},
-                          {"APPEZZAMENTI_IDS", plots.join(QLatin1Char(','))},
-                          {"NOME_LUOGHI", e.placeNames.value(place)}, {"NDOC_INT_TER", billedBy}});
+        ::orv::workforce::HoursRow r;
+        r.aziendaCheEsegue = own;
+        r.azienda = client;
+        r.operatore = e.operators[person];
+        r.data = day;
+        r.oraIn = QTime(8, 0);
+        r.oraOut = QTime(8, 0).addSecs(::orv::workforce::parseHours(QString::fromLatin1(hm)).value_or(0) * 60);
+        r.tipoLavo = int(picking);
+        r.raggruppamento = QString::fromLatin1(::orv::workforce::kGroupDialog);
+        r.luoghi = {place};
+        for (const QString& p : plots)
+            r.appezzamenti << p.toLongLong();
+        r.nomeLuoghi = e.placeNames.value(place);
+        r.operatori = 1;
+        const QString error = ::orv::workforce::hoursRowError(r);
+        if (!error.isEmpty())
+            throw DbError(error);
+        QVariantMap columns = ::orv::workforce::hoursColumns(r);
+        columns.insert(QStringLiteral("NDOC_INT_TER"), billedBy);
+        e.w.insert(QStringLiteral("ORE_OPERATORI"), columns);
     };
     // Billed: last month's first working day, 2 operators x 8 hours at 65.00.
     const QString internal = accounting::workInvoice(e, own, 90, lastMonth.addMonths(1).addDays(-1), e.customers[0],
@@ -318,7 +336,7 @@ void buildBilling(Estate& e) {
     work(e.w, client, chopping, lastMonth.addDays(10),
          {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "HA"}, {"QUANTITA", "1.50"}, {"DATA_FINE", lastMonth.addDays(10)},
           {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(place)}, {"APPEZZAMENTI", plots.size()},
-          {"APPEZZAMENTI_IDS", plots.join(QLatin1Char(','))}, {"COSTO_TOTALE", "240.00"}});
+          {"APPEZZAMENTI_IDS", plots.join(QLatin1Char(','))}, {"COSTO_TOTALE", "240.00"}, {"OPERATORI", 1}});
 }
 
 // 10000 contractor works over ten years.

@@ -92,11 +92,17 @@ void buildDemo(Estate& e) {
         } visits[] = {{12, colle}, {4, fonti}};
         bool first = true;
         for (const auto& v : visits) {
+            // The first visit walks every plot of its place, the second only one.
+            QStringList plotIds;
+            for (const PlotInfo& p : e.plotInfo)
+                if (p.place == v.place && (first || plotIds.isEmpty()))
+                    plotIds << QString::number(p.id);
             const qint64 visit = workforce::hours(
                 w, e.companies[0], e.operators[1], t.addDays(-v.daysAgo), 100,
                 {{"ORA_IN", QTime(9, 0)}, {"ORA_OUT", QTime(11, 0)}, {"ORE_GIORNO_TOT", QTime(2, 0)},
                  {"ORE_GIORNO_ALL_TOT_S", "2:00"}, {"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(v.place)},
                  {"NOME_LUOGHI", e.placeNames.value(v.place)}, {"OPERATORI", 1},
+                 {"APPEZZAMENTI", int(plotIds.size())}, {"APPEZZAMENTI_IDS", plotIds.join(QLatin1Char(','))},
                  {"NOTE", "Visita tecnica in vigneto"}});
             if (first)
                 w.insert(QStringLiteral("RAPPORTI"),
@@ -119,6 +125,20 @@ void buildDemo(Estate& e) {
               QStringLiteral("Furgone Fiat Doblò"), t.addDays(12), {{"ID_TIPO_ALERT", 1058}, {"IMPORTO", "640.00"}});
         alert(w, main, QStringLiteral("ATTREZZATURE"), e.machines[1], QStringLiteral("BOLLO"),
               QStringLiteral("Trattore Fiat 80-66"), t.addDays(45), {{"ID_TIPO_ALERT", 1057}, {"IMPORTO", "95.00"}});
+        // The tractor's papers in its documents grid: the revision due and
+        // last year's insurance, already past.
+        const struct {
+            const char* type;
+            QDate due;
+            int alertType;
+            const char* amount;
+        } papers[] = {{"REVISIONE", t.addDays(6), 1032, nullptr}, {"ASSICURAZIONE", t.addDays(-30), 1058, "610.00"}};
+        for (const auto& p : papers)
+            w.insert(QStringLiteral("DOCUMENTI"),
+                     {{"AZIENDA", main}, {"TIPO_DOCUMENTO", p.type}, {"FROM_TABLE", "ATTREZZATURE"},
+                      {"FROM_ID", e.machines[0]}, {"ANNO", p.due.year()}, {"DATA_INSERIMENTO", QDateTime(t, QTime(9, 0))},
+                      {"DESCRIZIONE", "Trattore Landini Rex 90"}, {"DATA_SCADENZA", p.due},
+                      {"ID_TIPO_ALERT", p.alertType}, {"IMPORTO", p.amount ? QVariant(p.amount) : QVariant()}});
     }
     if (!e.operators.isEmpty())
         alert(w, main, QStringLiteral("OPERATORI"), e.operators[0], QStringLiteral("SCADENZA PATENTINO FITOSANITARI"),

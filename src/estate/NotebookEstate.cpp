@@ -1,5 +1,6 @@
 #include "NotebookEstate.h"
 
+#include <QDateTime>
 #include <QMap>
 
 namespace orv::estate::notebook {
@@ -87,6 +88,22 @@ void buildDemo(Estate& e) {
                    QStringLiteral("ID_TRATTAMENTO"), plan);
     }
     planTreatment(e, e.today.addDays(16), QStringLiteral("SISTEMICO"), vines, model, defence);
+
+    // A municipal limit of the installation (shared by its accounts, written
+    // once): Montepulciano forbids products very toxic for water life.
+    const QVariantMap pair{{QStringLiteral("C"), QStringLiteral("F592")}, {QStringLiteral("IP"), 1010}};
+    if (MDBData()
+            .scalar(DbRole::Reference,
+                    QStringLiteral("SELECT COUNT(*) FROM LIMITI_COMUNE_INDPER WHERE COD_NAZIONALE_COMUNE = :C "
+                                   "AND INDICAZIONE_DI_PERICOLO = :IP"),
+                    pair)
+            .toInt() == 0) {
+        Writer ref(e.w.account(), DbRole::Reference);
+        ref.insertShared(QStringLiteral("LIMITI_COMUNE_INDPER"),
+                         {{"ID", ref.nextValue(QStringLiteral("GEN_LIMITI_COMUNE_INDPER_ID"))},
+                          {"COD_NAZIONALE_COMUNE", "F592"}, {"INDICAZIONE_DI_PERICOLO", 1010}, {"SIGLA_IP", "H410"},
+                          {"DATA_INS", QDateTime(e.today, QTime(9, 0))}, {"ACCOUNT_INSERIMENTO", e.w.account()}});
+    }
 }
 
 // Ten years of treatments, 10000 rows a year: every fifth row a fertiliser,

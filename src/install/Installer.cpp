@@ -277,7 +277,7 @@ int Installer::installProgramImages(const QString& folder, const QString& source
     const QDir src(sourceFolder.isEmpty() ? programResource(QStringLiteral("ProgramImages")) : sourceFolder);
     const QDir dst(QDir(folder).filePath(QStringLiteral("ProgramImages")));
     int copied = 0;
-    QDirIterator it(src.path(), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(src.path(), {QStringLiteral("*.png"), QStringLiteral("*.ico")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
         const QString to = dst.filePath(src.relativeFilePath(from));

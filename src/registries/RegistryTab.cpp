@@ -5,6 +5,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -75,6 +76,7 @@ RegistryTab::RegistryTab(ListDef def, QWidget* parent) : RegisterView(std::move(
     btReset = new QToolButton(this);
     btReset->setObjectName(QStringLiteral("btResetFiltro"));
     btReset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(btReset, QStringLiteral("116_"));
     btReset->setAutoRaise(true);
     btReset->setIcon(QIcon(resetIconPath(false)));
     btReset->setIconSize(QSize(24, 24));
@@ -156,6 +158,16 @@ void RegistryTab::resetFilter() {
     applyFilter();
 }
 
+void RegistryTab::switchOffFilter() {
+    m_active = false;
+    if (!query().isOpen())
+        return;
+    query().setFiltered(false);
+    if (rowCount() > 0)
+        selectRow(std::max(0, std::min(currentRow(), rowCount() - 1)));
+    emit currentRecordChanged();
+}
+
 void RegistryTab::refresh() {
     RegisterView::refresh();
     if (query().isOpen())
@@ -205,7 +217,10 @@ bool RegistryTab::eventFilter(QObject* o, QEvent* e) {
                 return true;
             }
             if (k == Qt::Key_Delete) {
-                resetFilter();
+                if (m_deleteSwitchesOff)
+                    switchOffFilter();
+                else
+                    resetFilter();
                 return true;
             }
         } else if (e->type() == QEvent::FocusOut) {

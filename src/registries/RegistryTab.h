@@ -41,6 +41,11 @@ public:
     // The filter from the controls as they stand; empties them all.
     void applyFilter();
     void resetFilter();
+    // Shows every row again and leaves the filter controls as they stand.
+    void switchOffFilter();
+    // Delete in the description edit switches the filter off instead of
+    // emptying the controls (the customers' tab).
+    void setDeleteSwitchesOff(bool on) { m_deleteSwitchesOff = on; }
     bool filterActive() const { return m_active; }
 
     // Reads the rows again and keeps the filter.
@@ -73,6 +78,7 @@ private:
     std::function<bool(const QSqlRecord&)> m_extra;
     std::function<bool()> m_extraActive;
     bool m_active = false;
+    bool m_deleteSwitchesOff = false;
     int m_oldWidth = 0;
 };
 

@@ -172,4 +172,13 @@ QStringList AreaRegistry::formIds() const {
 
 void AreaRegistry::notifyTileClosed(int number, AfterCloseFlags after) { emit tileClosed(number, after); }
 
+void AreaRegistry::notifyStored(const QString& kind) { emit stored(kind); }
+
+void AreaRegistry::whenStored(const QString& kind, QObject* list, std::function<void()> reread) {
+    connect(this, &AreaRegistry::stored, list, [kind, reread = std::move(reread)](const QString& k) {
+        if (k == kind)
+            reread();
+    });
+}
+
 } // namespace orv

@@ -122,10 +122,19 @@ public:
     // Called by the main menu when a tile's console has closed.
     void notifyTileClosed(int number, AfterCloseFlags after);
 
+    // Called after an action has committed rows of one kind (kStoredHours,
+    // kStoredDocuments ...): every open list that shows them reads again.
+    void notifyStored(const QString& kind);
+    // The list's reading again when rows of that kind are stored, for as
+    // long as the list lives.
+    void whenStored(const QString& kind, QObject* list, std::function<void()> reread);
+
 signals:
     // A tile's console closed: the dashboard and the menu refresh what the
     // flags name.
     void tileClosed(int number, orv::AfterCloseFlags after);
+    // Rows of the kind were stored (see notifyStored).
+    void stored(const QString& kind);
 
 private:
     struct Tile {
@@ -144,5 +153,10 @@ private:
 
 // The id of the attachment dialog (OpenDocumentiSel).
 inline constexpr const char* kAttachmentsForm = "documents.attachments";
+
+// The kinds of stored rows the lists follow.
+inline constexpr const char* kStoredHours = "hours";                       // operator hours
+inline constexpr const char* kStoredContractorWorks = "contractorWorks";   // contractor works
+inline constexpr const char* kStoredDocuments = "documents";               // documents, their lines and due dates
 
 } // namespace orv

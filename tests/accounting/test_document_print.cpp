@@ -143,6 +143,31 @@ TEST_F(AccountingTest, TextsGivenToTheLayout) {
     EXPECT_EQ(printed(QStringLiteral("DESCRIZIONE_SCADENZE")), QString());
 }
 
+// The discount text: the percentage, and its amount only when a euro
+// discount was given.
+TEST_F(AccountingTest, DiscountTextNamesTheAmountOnlyWhenGiven) {
+    const DocLine vino{QStringLiteral("VINO"), "10", "9.00", "22"};
+    const struct {
+        QVariant perc, euro;
+        const char* expected;
+    } cases[] = {
+        {QVariant(), QVariant(), ""},
+        {QStringLiteral("10"), QVariant(), "SCONTO APPLICATO  10%"},
+        {QStringLiteral("10"), QStringLiteral("0"), "SCONTO APPLICATO  10%"},
+        {QStringLiteral("10"), QStringLiteral("12.5"), "SCONTO APPLICATO  10%   PER 12,50 €"},
+    };
+    int n = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const QString doc = document(QStringLiteral("FATTURA"), n++, customer, {vino});
+        estate::Writer w(100);
+        w.update(QStringLiteral("DOCUMENTI_GEST"), {{"PERC_SCONTO", c.perc}, {"SCONTO_EURO", c.euro}},
+                 QStringLiteral("NUMERO_DOC_INTERNO"), doc);
+        ASSERT_TRUE(PrintDocGest(doc, QString(), pdfPath(), false, false));
+        EXPECT_EQ(printed(QStringLiteral("SCONTO")), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(AccountingTest, AnotherAccountsDocumentNeverPrints) {
     const DocLine vino{QStringLiteral("VINO DI UN ALTRO"), "1", "10.00", "22"};
     // A document of account 200 complete with its own company, customer and reason.

@@ -38,26 +38,36 @@ struct FileShape {
                          "</DataScadenzaPagamento><ImportoPagamento>134.20</ImportoPagamento></DettaglioPagamento>"
                          "</DatiPagamento>";
     int bodies = 1;
+    QString sellerVat = QStringLiteral("05550001234");
+    QString sellerEmail = QStringLiteral("info@agrifornitura.example");
+    bool withLines = true;
 };
 
 QByteArray fattura(const FileShape& s) {
     QByteArray body = "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>" + s.tipo.toUtf8() +
                       "</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-10</Data><Numero>" + s.numero.toUtf8() +
                       "</Numero><ImportoTotaleDocumento>" + s.total.toUtf8() +
-                      "</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>" + s.line +
+                      "</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>" +
+                      (s.withLines ? s.line : QByteArray()) +
                       "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>110.00</ImponibileImporto>"
                       "<Imposta>24.20</Imposta></DatiRiepilogo></DatiBeniServizi>" + s.payment +
                       "</FatturaElettronicaBody>";
+    // A file the shipped schema accepts, unless a case breaks it on purpose.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:FatturaElettronica versione=\"FPR12\" "
            "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\"><FatturaElettronicaHeader>"
-           "<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>05550001234</IdCodice>"
-           "</IdFiscaleIVA><CodiceFiscale>05550001234</CodiceFiscale><Anagrafica><Denominazione>Agrifornitura Val "
+           "<DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese><IdCodice>05550001234</IdCodice></IdTrasmittente>"
+           "<ProgressivoInvio>00001</ProgressivoInvio><FormatoTrasmissione>FPR12</FormatoTrasmissione>"
+           "<CodiceDestinatario>0000000</CodiceDestinatario></DatiTrasmissione>"
+           "<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>" + s.sellerVat.toUtf8() +
+           "</IdCodice></IdFiscaleIVA><CodiceFiscale>05550001234</CodiceFiscale><Anagrafica><Denominazione>Agrifornitura Val "
            "d'Arbia S.r.l.</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
            "<Indirizzo>Via del Mulino 2</Indirizzo><CAP>53041</CAP><Comune>Asciano</Comune><Provincia>SI</Provincia>"
-           "</Sede><Contatti><Email>info@agrifornitura.example</Email></Contatti></CedentePrestatore>"
+           "<Nazione>IT</Nazione></Sede><Contatti><Email>" + s.sellerEmail.toUtf8() + "</Email></Contatti></CedentePrestatore>"
            "<CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>" +
            s.buyerVat.toUtf8() +
-           "</IdCodice></IdFiscaleIVA></DatiAnagrafici></CessionarioCommittente></FatturaElettronicaHeader>" +
+           "</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Tenuta Le Crete</Denominazione></Anagrafica>"
+           "</DatiAnagrafici><Sede><Indirizzo>Strada delle Crete 8</Indirizzo><CAP>53041</CAP><Comune>Asciano</Comune>"
+           "<Nazione>IT</Nazione></Sede></CessionarioCommittente></FatturaElettronicaHeader>" +
            body.repeated(s.bodies) + "</p:FatturaElettronica>";
 }
 
@@ -232,6 +242,24 @@ TEST_F(EInvoiceImportTest, Refusals) {
     series.numero = QStringLiteral("FPR 12/2024");
     FileShape offTotal;
     offTotal.total = QStringLiteral("136.20");
+    // Amounts the schema refuses: never read as zero, named with their line.
+    auto amountLine = [](const char* prezzoTotale) {
+        FileShape s;
+        s.line = QByteArray("<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime</Descrizione>"
+                            "<PrezzoUnitario>110.00</PrezzoUnitario><PrezzoTotale>") +
+                 prezzoTotale + "</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+        return s;
+    };
+    FileShape noLines;
+    noLines.withLines = false;
+    FileShape pathVat;
+    pathVat.sellerVat = QStringLiteral("../../tmp/x");
+    FileShape longVat;
+    longVat.sellerVat = QStringLiteral("IT05550001234567");
+    FileShape longUnit;
+    longUnit.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime</Descrizione><Quantita>2.00"
+                    "</Quantita><UnitaMisura>CONFEZIONE</UnitaMisura><PrezzoUnitario>55.00</PrezzoUnitario>"
+                    "<PrezzoTotale>110.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
     const QString terms = QString::number(kRB);
     const QList<Case> cases = {
         {"not imported", {}, {false}, {}, {}, {}},
@@ -241,6 +269,19 @@ TEST_F(EInvoiceImportTest, Refusals) {
         {"number box cancelled", series, {true}, {QString(), terms}, std::nullopt, {}},
         {"no terms chosen", {}, {true}, {QString(), QString()}, {}, fe::kNoTermsChosen},
         {"total differs, refused", offTotal, {true, false}, {QString(), terms}, {}, {}},
+        {"amount with a comma", amountLine("110,00"), {true}, {}, {},
+         QStringLiteral("Importo non valido in DettaglioLinee 1 (PrezzoTotale): 110,00")},
+        {"amount in exponent form", amountLine("1.1e2"), {true}, {}, {},
+         QStringLiteral("Importo non valido in DettaglioLinee 1 (PrezzoTotale): 1.1e2")},
+        {"amount of 14 integer digits", amountLine("12345678901234.00"), {true}, {}, {},
+         QStringLiteral("Importo non valido in DettaglioLinee 1 (PrezzoTotale): 12345678901234.00")},
+        {"no lines", noLines, {true}, {}, {}, QStringLiteral("DatiBeniServizi")},
+        {"seller VAT with other characters", pathVat, {true}, {}, {},
+         QStringLiteral("Partita IVA del fornitore non valida")},
+        {"seller VAT longer than the register keeps", longVat, {true}, {}, {},
+         QStringLiteral("Partita IVA del fornitore non valida")},
+        {"unit longer than its column", longUnit, {true}, {}, {},
+         QStringLiteral("Unità di misura troppo lunga in DettaglioLinee 1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +293,7 @@ TEST_F(EInvoiceImportTest, Refusals) {
         EXPECT_FALSE(imp.run(file(c.shape)));
         EXPECT_EQ(entryOpened, 0);
         EXPECT_EQ(documentRows(), 0);
+        EXPECT_TRUE(imp.info.isEmpty()) << "nothing is told as imported";
         if (c.message.isEmpty())
             EXPECT_TRUE(prompter->messages.isEmpty()) << qPrintable(prompter->lastMessage());
         else
@@ -294,6 +336,13 @@ TEST_F(EInvoiceImportTest, ReimportRefused) {
 TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
     estate::Writer w(100);
     w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "99999999999"}}, QStringLiteral("ID"), supplier);
+    // The shipped archive carries no postcodes; a ceased namesake elsewhere must not win.
+    MDBData().write(DbRole::Reference,
+                    QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV) VALUES "
+                                   "(1, 'A468', 'ASCIANO', 'SI')"));
+    MDBData().write(DbRole::Reference,
+                    QStringLiteral("INSERT INTO COMUNI_IT (ID, COD_CATASTALE, NOME, SIGLA_PROV, DATA_CESSAZIONE) "
+                                   "VALUES (2, 'Z999', 'ASCIANO', 'PI', '1928-01-01')"));
     confirmEntry = false;
     prompter->answers = {true, true};
     choices = {QString(), QString::number(kRB)};
@@ -313,6 +362,10 @@ TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
     EXPECT_EQ(party[0].value(QStringLiteral("EMAIL")).toString().trimmed(), QStringLiteral("info@agrifornitura.example"));
     EXPECT_EQ(party[0].value(QStringLiteral("TIPO")).toString().trimmed(), QStringLiteral("FOR"));
     EXPECT_EQ(party[0].value(QStringLiteral("CODICE_SDI")).toString().trimmed(), QStringLiteral("0000000"));
+    // The archive has no postcodes: the town is found by the file's Comune
+    // and Provincia.
+    EXPECT_EQ(party[0].value(QStringLiteral("LOCALITA")).toString().trimmed(), QStringLiteral("ASCIANO"));
+    EXPECT_EQ(party[0].value(QStringLiteral("PROVINCIA")).toString().trimmed(), QStringLiteral("SI"));
 
     // The editor cancelled: no supplier, no document.
     w.update(QStringLiteral("ANACLIFOR"), {{"PARTITA_IVA", "88888888888"}, {"CODICE_FISCALE", "88888888888"}},
@@ -328,9 +381,13 @@ TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
 }
 
 TEST(EInvoiceImportRules, AmountsVatAndWords) {
-    EXPECT_EQ(fe::fileAmount(QStringLiteral("1.234")).toString(), QStringLiteral("1.2340"));
-    EXPECT_EQ(fe::fileAmount(QStringLiteral("-12.345678")).toString(), QStringLiteral("-12.3457"));
-    EXPECT_EQ(fe::fileAmount(QStringLiteral("1,50")).toString(), QStringLiteral("0.0000"));
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("1.234"))->toString(), QStringLiteral("1.2340"));
+    EXPECT_EQ(fe::fileAmount(QStringLiteral("-12.345678"))->toString(), QStringLiteral("-12.3457"));
+    // What cannot be read is nothing, never zero.
+    for (const char* bad : {"1,50", "1.1e2", "12345678901234.00", "", "EUR 5"})
+        EXPECT_FALSE(fe::fileAmount(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_TRUE(fe::plainSupplierVat(QStringLiteral("05550001234")));
+    EXPECT_FALSE(fe::plainSupplierVat(QStringLiteral("0555/0001234")));
     EXPECT_EQ(fe::normalVat(QStringLiteral(" it 0123 4560521")), QStringLiteral("01234560521"));
     EXPECT_NE(fe::normalVat(QStringLiteral("01234560521")), fe::normalVat(QStringLiteral("1234560521")));
     EXPECT_EQ(fe::paymentMethodWord(QStringLiteral("MP05")), QStringLiteral("bonifico"));

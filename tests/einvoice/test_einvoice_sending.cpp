@@ -4,12 +4,21 @@
 #include "WebServicePeer.h"
 
 #include "accounting/einvoice/EInvoiceSending.h"
+#include "accounting/AccountingArea.h"
 #include "accounting/register/DocumentRegister.h"
+#include "accounting/register/DocumentiTab.h"
+#include "accounting/window/MainContabilita.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
 #include "base/Clock.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
 
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
 #include <QJsonArray>
 
 using namespace orv;
@@ -281,6 +290,47 @@ TEST_F(SendingTest, ModuloAgenziaRendersHtmlThroughTheStylesheet) {
     opened.clear();
     ASSERT_TRUE(fe::stampaModuloSDI(row(internal)));
     EXPECT_EQ(opened, QStringList{fe::ownFilePath(row(internal))});
+}
+
+// No program opens the page: the user is told where it is.
+TEST_F(SendingTest, ModuloAgenziaSaysWhereThePageIsWhenNothingOpensIt) {
+    const QString internal = invoice();
+    setDocumentOpener([this](const QString& p) {
+        opened << p;
+        return false;
+    });
+    EXPECT_FALSE(fe::stampaModuloSDI(row(internal)));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(prompter->lastMessage(), fe::moduloAgenziaWhereText(opened.first()));
+    EXPECT_TRUE(prompter->lastMessage().contains(QDir::toNativeSeparators(opened.first())));
+}
+
+// "CREA FE" on the register: the file written is told and the XML column shows it.
+TEST_F(SendingTest, CreaFeTellsTheFileAndTheRegisterShowsIt) {
+    const QString internal = invoice();
+    AreaRegistry areas;
+    accounting::registerAccountingArea(areas);
+    accounting::TfrmMainContabilita win(nullptr);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<accounting::DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    tab->dtpDaDataDOC->setDate(QDate(2000, 1, 1));
+    tab->dtpADataDOC->setDate(QDate(2100, 1, 1));
+    tab->filtraSQLDoc();
+    int at = -1;
+    for (int r = 0; r < tab->list->rowCount(); ++r)
+        if (tab->list->model().value(r, QStringLiteral("NUMERO_DOC_INTERNO")).toString().trimmed() == internal)
+            at = r;
+    ASSERT_GE(at, 0);
+    tab->list->selectRow(at);
+    EXPECT_EQ(tab->list->model().value(at, QStringLiteral("XML_FE")).toString(), QString());
+    ASSERT_TRUE(tab->creaFECorrente()) << prompter->lastMessage().toStdString();
+    const QString path = fe::ownFilePath(row(internal));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(prompter->lastMessage(), fe::creaFEDoneText(path));
+    EXPECT_EQ(tab->currentDocument().value(QStringLiteral("NUMERO_DOC_INTERNO")).toString().trimmed(), internal);
+    EXPECT_EQ(tab->currentDocument().value(QStringLiteral("XML_FE")).toString(), QStringLiteral("CREATO"));
 }
 
 // A supplier document only opens a file that is already in its FORNITORI folder.

@@ -3,6 +3,8 @@
 
 #include "TenantCheck.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <functional>
 
 using namespace orv;
@@ -23,7 +25,22 @@ QString one(const QString& file, const QString& expr) {
 
 TEST(EInvoiceNames, FileNameAndNullText) {
     EXPECT_EQ(fe::getNomeFileSDI(QStringLiteral("01234560521"), 42), QStringLiteral("IT01234560521_00042.xml"));
-    EXPECT_EQ(fe::getNomeFileSDI(QStringLiteral("01234560521"), 123456), QStringLiteral("IT01234560521_123456.xml"));
+    // The exchange takes five letters or digits at most: past 99999 a capital
+    // and four base-36 characters, never one of the all-digit names.
+    const struct {
+        qint64 n;
+        const char* part;
+    } cases[] = {{0, "00000"},          {99999, "99999"},         {100000, "A0000"},      {100035, "A000Z"},
+                 {100036, "A0010"},     {123456, "A0I3K"},        {1779615, "AZZZZ"},     {1779616, "B0000"},
+                 {43770015, "ZZZZZ"},   {2147483647, "EHVTR"}};
+    QSet<QString> seen;
+    for (const auto& c : cases) {
+        const QString name = fe::getNomeFileSDI(QStringLiteral("01234560521"), c.n);
+        EXPECT_EQ(name, QStringLiteral("IT01234560521_") + QLatin1String(c.part) + QStringLiteral(".xml")) << c.n;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^IT01234560521_[0-9A-Z]{5}\\.xml$")).match(name).hasMatch());
+        seen << name;
+    }
+    EXPECT_EQ(seen.size(), int(std::size(cases)));
     EXPECT_EQ(fe::valueTOStrCheckNull(QVariant()), QString());
     EXPECT_EQ(fe::valueTOStrCheckNull(QVariant(12)), QStringLiteral("12"));
 }
@@ -164,12 +181,21 @@ TEST_F(EInvoiceTest, WrittenFilesByVariant) {
           {kBody + "DatiBeniServizi/DettaglioLinee/Descrizione",
            {"Rosso di Montalcino  0 75 l", "Olio nuovo", "Pane", "Visita", "Corso", "Agriturismo", "Omaggio"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/Natura", {"N2.2", "N1", "N6.1", "N4"}},
-          {kBody + "DatiBeniServizi/DatiRiepilogo/AliquotaIVA", {"0.00", "0.00", "0.00", "0.00", "4.00", "10.00", "22.00"}},
-          {kBody + "DatiBeniServizi/DatiRiepilogo/Natura", {"N1", "N2.2", "N4", "N6.1"}},
+          // The summary by exemption, none first, then by rate.
+          {kBody + "DatiBeniServizi/DatiRiepilogo/AliquotaIVA", {"0.00", "4.00", "10.00", "22.00", "0.00", "0.00", "0.00"}},
+          {kBody + "DatiBeniServizi/DatiRiepilogo/Natura", {"N4", "N1", "N6.1", "N2.2"}},
           {kBody + "DatiBeniServizi/DatiRiepilogo/ImponibileImporto",
-           {"30.00", "20.00", "5.00", "40.00", "3.00", "30.00", "114.00"}},
-          {kBody + "DatiBeniServizi/DatiRiepilogo/Imposta", {"0.00", "0.00", "0.00", "0.00", "0.12", "3.00", "25.08"}}}},
-        {"series, note and a four-decimal pack price",
+           {"5.00", "3.00", "30.00", "114.00", "30.00", "40.00", "20.00"}},
+          {kBody + "DatiBeniServizi/DatiRiepilogo/Imposta", {"0.00", "0.12", "3.00", "25.08", "0.00", "0.00", "0.00"}}}},
+        {"three instalments stored unrounded",
+         [&] {
+             return document(QStringLiteral("FATTURA"), 18, customer,
+                             {{QStringLiteral("Consulenza"), "1", "211.59", "0", QStringLiteral("ESENTE ART 15")}}, kAB,
+                             {{kDay.addDays(30), "70.524"}, {kDay.addDays(60), "70.524"}, {kDay.addDays(90), "70.542"}});
+         },
+         {{kBody + "DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento", {"211.59"}},
+          {kBody + "DatiPagamento/DettaglioPagamento/ImportoPagamento", {"70.52", "70.52", "70.55"}}}},
+        {"series, note and a four-decimal pack price, written as an amount",
          [&] {
              const QString n = document(QStringLiteral("FATTURA"), 17, customer,
                                         {{QStringLiteral("Tappi"), "1000", "0.1234", "22"}}, kBB);
@@ -182,7 +208,7 @@ TEST_F(EInvoiceTest, WrittenFilesByVariant) {
           {kBody + "DatiBeniServizi/DettaglioLinee/Descrizione", {"Tappi (sacco da 1000)"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/Quantita", {"1000.00"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/UnitaMisura", {"PZ"}},
-          {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoUnitario", {"0.1234"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoUnitario", {"0.12"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoTotale", {"123.40"}}}},
     };
     TenantCheck tenants;

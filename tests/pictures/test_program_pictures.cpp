@@ -53,9 +53,10 @@ TEST(ProgramPictures, EveryPictureTheSourcesNameExists) {
     ASSERT_FALSE(pictures.isEmpty());
     // Endings the code puts after a number or a style letter: the names they
     // make are in the table below.
-    const QSet<QString> endings{QStringLiteral("_G.png"), QStringLiteral("_OFF.png"), QStringLiteral("Play.png")};
+    const QSet<QString> endings{QStringLiteral("_G.png"), QStringLiteral("_OFF.png"), QStringLiteral("Play.png"),
+                                QStringLiteral("Play_SEL.png")};
     const QRegularExpression wholeName(QStringLiteral("\"([A-Za-z0-9_]+\\.png)\""));
-    const QRegularExpression styled(QStringLiteral("[\"/]([0-9]{3}|Stampa|img[0-9])_\""));
+    const QRegularExpression styled(QStringLiteral("[\"/]([0-9]{3}|Stampa|EXC|SelMulti|img[0-9])_\""));
     QSet<QString> named, styledPrefixes;
     for (const QString& text : sourceTexts()) {
         for (auto m = wholeName.globalMatch(text); m.hasNext();)
@@ -83,8 +84,10 @@ TEST(ProgramPictures, EveryPictureTheSourcesNameExists) {
             icon(QStringLiteral("%1_%2.png").arg(module).arg(l));
         icon(QStringLiteral("%1_OFF.png").arg(module));
     }
-    for (const QString& l : kStyleLetters)
+    for (const QString& l : kStyleLetters) {
         icon(l + QStringLiteral("Play.png"));
+        icon(l + QStringLiteral("Play_SEL.png"));
+    }
     // The devices' sensors, present and missing; the forecast's weather codes.
     for (int sensor = 101; sensor <= 108; ++sensor) {
         EXPECT_TRUE(pictures.contains(QStringLiteral("Hardware/%1.png").arg(sensor))) << sensor;

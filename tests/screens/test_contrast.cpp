@@ -8,8 +8,13 @@
 #include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -35,6 +40,26 @@ QList<QColor> grounds() {
         out << p.color(QPalette::Base) << p.color(QPalette::AlternateBase) << p.color(QPalette::Highlight);
     }
     return out;
+}
+
+// The contrast a painted text reaches: the colour most of the patch shows is
+// its ground, the pixel farthest from it is the text.
+double textContrast(const QImage& patch) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x)
+            ++counts[patch.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    return best;
 }
 
 } // namespace
@@ -93,6 +118,37 @@ TEST_F(GridContrast, TheGridPaintsARuleColourReadably) {
         for (int x = 0; x < img.width(); ++x)
             best = std::max(best, contrastRatio(img.pixelColor(x, y), ground));
     EXPECT_GE(best, 4.5);
+}
+
+// A list that gives its cells colours of its own (red and green figures, a
+// company's navy, black dates) on a dark ground of its own, and white on a
+// light one: each text stays readable in every style.
+TEST_F(GridContrast, ListColoursStayReadableInEveryStyle) {
+    const QList<QColor> colours{QColor(Qt::red), QColor(Qt::darkGreen), QColor(0x00, 0x00, 0x80), QColor(Qt::black)};
+    for (const QString& style : styles::names()) {
+        SCOPED_TRACE(style.toStdString());
+        styles::apply(style);
+        for (const QColor& ground : {QColor(0x34, 0x37, 0x3E), QColor(Qt::white)}) {
+            QTableWidget grid(1, colours.size() + 1);
+            grid.setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; }").arg(ground.name()));
+            for (int c = 0; c <= colours.size(); ++c) {
+                auto* it = new QTableWidgetItem(QStringLiteral("63.500,00"));
+                it->setForeground(c < colours.size() ? colours[c] : QColor(Qt::white));
+                grid.setItem(0, c, it);
+            }
+            grid.resize(900, 120);
+            grid.show();
+            grid.clearSelection();
+            grid.setCurrentItem(nullptr);
+            QApplication::processEvents();
+            for (int c = 0; c <= colours.size(); ++c) {
+                const QRect cell = grid.visualItemRect(grid.item(0, c));
+                const double got = textContrast(grid.viewport()->grab(cell).toImage());
+                EXPECT_GE(got, 4.5) << grid.item(0, c)->foreground().color().name().toStdString() << " on "
+                                    << ground.name().toStdString();
+            }
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

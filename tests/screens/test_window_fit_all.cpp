@@ -5,6 +5,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -39,6 +45,22 @@ bool insideScrollArea(const QWidget* w, const QWidget* window) {
     return false;
 }
 
+// The scroll area (not a grid or a text box) that holds the widget, if any.
+const QScrollArea* scrollingParent(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* s = qobject_cast<const QScrollArea*>(p))
+            return s;
+    return nullptr;
+}
+
+// The controls a user reads or works: each shows whole, inside the window.
+bool isControl(const QWidget* c) {
+    return qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
+           qobject_cast<const QComboBox*>(c) || qobject_cast<const QAbstractSpinBox*>(c) ||
+           qobject_cast<const QLabel*>(c) || qobject_cast<const QTabBar*>(c) ||
+           (qobject_cast<const QAbstractScrollArea*>(c) && !qobject_cast<const QScrollArea*>(c));
+}
+
 // What of the shown window lies outside the laptop screen.
 QStringList faultsOf(QWidget* w, const QString& where) {
     QStringList out;
@@ -60,6 +82,28 @@ QStringList faultsOf(QWidget* w, const QString& where) {
         const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
         if (!inWindow.contains(r))
             out << where + QStringLiteral(": pulsante %1 \"%2\" a %3").arg(b->objectName(), b->text(), rectText(r));
+    }
+    // Every control ends inside the window and inside the panels that hold it:
+    // its right and bottom edge in sight, unless a scroll area brings it there.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->window() != w || !isControl(c) || insideScrollArea(c, w) || c->width() <= 0)
+            continue;
+        const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+        QRect shown = inWindow;
+        for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        if (r.right() > shown.right() + 1 || r.bottom() > shown.bottom() + 1)
+            out << where + QStringLiteral(": %1 %2 \"%3\" a %4 oltre %5")
+                               .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                               .arg(c->property("text").toString().left(30), rectText(r), rectText(shown));
+    }
+    // A tab bar stays in place: the pages scroll beneath it, never the bar away.
+    for (QTabBar* bar : w->findChildren<QTabBar*>()) {
+        if (!bar->isVisible() || bar->window() != w)
+            continue;
+        if (const QScrollArea* s = scrollingParent(bar, w); s && s->verticalScrollBar()->maximum() > 0)
+            out << where + QStringLiteral(": la barra delle schede %1 scorre con %2")
+                               .arg(bar->parentWidget()->objectName(), s->objectName());
     }
     // Radio buttons, check boxes and one-line labels show their text whole.
     for (QWidget* c : w->findChildren<QWidget*>()) {
@@ -100,21 +144,36 @@ QStringList faultsOf(QWidget* w, const QString& where) {
     return out;
 }
 
-// The faults of the window on each page of its tabs.
-QStringList faultsOnEveryTab(QWidget* w, const QString& name) {
-    QStringList out = faultsOf(w, name);
-    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+// The faults of the window on each page of the tabs inside `within`, and on
+// the tabs of those pages in turn.
+void walkTabs(QWidget* w, QWidget* within, const QString& where, QStringList& out) {
+    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
         if (!tabs->isVisible())
+            continue;
+        // Only the outermost tab widgets here: the inner ones when their page shows.
+        bool nested = false;
+        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
+            if (qobject_cast<QTabWidget*>(p))
+                nested = true;
+        if (nested)
             continue;
         const int was = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
                 continue;
             tabs->setCurrentIndex(i);
-            out << faultsOf(w, name + QStringLiteral(" / ") + tabs->tabText(i));
+            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
+            out << faultsOf(w, here);
+            walkTabs(w, tabs->widget(i), here, out);
         }
         tabs->setCurrentIndex(was);
     }
+}
+
+// The faults of the window on each page of its tabs.
+QStringList faultsOnEveryTab(QWidget* w, const QString& name) {
+    QStringList out = faultsOf(w, name);
+    walkTabs(w, w, name, out);
     out.removeDuplicates();
     return out;
 }

@@ -320,6 +320,60 @@ const std::map<QString, Glyph>& glyphs() {
              g.fill();
              g.p.drawPath(gear);
          }},
+        // Orders: a shopping cart.
+        {QStringLiteral("114"), [](const G& g) {
+             g.stroke(6.5);
+             g.p.drawPolyline(QPolygonF{{14, 22}, {26, 22}, {34, 62}, {76, 62}, {84, 34}, {29, 34}});
+             g.fill();
+             g.p.drawEllipse(QPointF(38, 76), 6.5, 6.5);
+             g.p.drawEllipse(QPointF(70, 76), 6.5, 6.5);
+         }},
+        // Mail: an envelope.
+        {QStringLiteral("115"), [](const G& g) {
+             g.fill();
+             g.p.drawRoundedRect(QRectF(14, 26, 72, 50), 6, 6);
+             QPen flap(g.c.badge, 5.5);
+             flap.setJoinStyle(Qt::RoundJoin);
+             flap.setCapStyle(Qt::RoundCap);
+             g.p.setPen(flap);
+             g.p.setBrush(Qt::NoBrush);
+             g.p.drawPolyline(QPolygonF{{20, 32}, {50, 56}, {80, 32}});
+         }},
+        // Export to a spreadsheet: a sheet of cells and an arrow leaving it.
+        {QStringLiteral("EXC"), [](const G& g) {
+             g.stroke(5);
+             g.p.drawRoundedRect(QRectF(14, 18, 50, 64), 5, 5);
+             g.stroke(3.5);
+             for (double y : {34.0, 50.0, 66.0})
+                 g.p.drawLine(QPointF(14, y), QPointF(64, y));
+             g.p.drawLine(QPointF(34, 18), QPointF(34, 82));
+             g.cutout([] {
+                 QPainterPath arrow;
+                 arrow.moveTo(50, 44);
+                 arrow.lineTo(70, 44);
+                 arrow.lineTo(70, 32);
+                 arrow.lineTo(90, 52);
+                 arrow.lineTo(70, 72);
+                 arrow.lineTo(70, 60);
+                 arrow.lineTo(50, 60);
+                 arrow.closeSubpath();
+                 return arrow;
+             }(), 4);
+         }},
+        // Several rows chosen at once: three rows, two of them ticked.
+        {QStringLiteral("SelMulti"), [](const G& g) {
+             for (int i = 0; i < 3; ++i) {
+                 const double y = 22 + i * 22;
+                 g.fill();
+                 g.p.drawRoundedRect(QRectF(40, y, 44, 14), 4, 4);
+                 g.stroke(4);
+                 g.p.drawRoundedRect(QRectF(14, y - 2, 18, 18), 3, 3);
+                 if (i != 1) {
+                     g.stroke(5);
+                     g.p.drawPolyline(QPolygonF{{18, y + 7}, {22, y + 12}, {29, y + 2}});
+                 }
+             }
+         }},
         // Utilities: a wrench.
         {QStringLiteral("113"), [](const G& g) {
              QPainterPath w;
@@ -454,6 +508,151 @@ const Glyph kCross = [](const G& g) {
     g.p.drawLine(QPointF(30, 30), QPointF(70, 70));
     g.p.drawLine(QPointF(70, 30), QPointF(30, 70));
 };
+
+// The company's switches: plant-protection stock (a leaf and a drop) and
+// VAT recovery (a percent sign); on in green, off in grey and struck out.
+const Glyph kFito = [](const G& g) {
+    QPainterPath leaf;
+    leaf.moveTo(24, 76);
+    leaf.cubicTo(18, 46, 38, 24, 70, 20);
+    leaf.cubicTo(74, 54, 56, 74, 24, 76);
+    leaf.closeSubpath();
+    g.fill();
+    g.p.drawPath(leaf);
+    g.p.setPen(QPen(g.c.badge, 4.5, Qt::SolidLine, Qt::RoundCap));
+    g.p.drawLine(QPointF(28, 72), QPointF(60, 34));
+    QPainterPath drop;
+    drop.moveTo(76, 50);
+    drop.cubicTo(82, 60, 86, 64, 86, 70);
+    drop.arcTo(QRectF(66, 60, 20, 20), 0, -180);
+    drop.cubicTo(66, 64, 70, 60, 76, 50);
+    g.cutout(drop, 3);
+};
+const Glyph kIva = [](const G& g) {
+    g.stroke(8);
+    g.p.drawLine(QPointF(30, 76), QPointF(70, 24));
+    g.stroke(7);
+    g.p.drawEllipse(QPointF(32, 32), 9, 9);
+    g.p.drawEllipse(QPointF(68, 68), 9, 9);
+};
+// A switch's picture: the glyph on green when on, on grey and struck out
+// when off.
+QImage badgeImage(int size, const Palette& pal, const Glyph& glyph);
+QImage switchImage(int size, const Glyph& glyph, bool on) {
+    const Palette& pal = palettes().at(QLatin1Char(on ? 'V' : 'X'));
+    QImage img = badgeImage(size, pal, glyph);
+    if (!on) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 100.0, size / 100.0);
+        p.setPen(QPen(pal.badge, 16, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(22, 22), QPointF(78, 78));
+        p.setPen(QPen(QColor(0xd3, 0x2f, 0x2f), 8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(22, 22), QPointF(78, 78));
+    }
+    return img;
+}
+
+// The hover look of a slideshow button: its picture in a highlight ring.
+QImage ringed(QImage img) {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = img.width() / 100.0;
+    p.scale(s, s);
+    p.setPen(QPen(QColor(0xff, 0xb3, 0x00), 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 4, 92, 92), 21, 21);
+    p.end();
+    return img;
+}
+
+// The marker under the chosen view of the camera review: a short bar.
+QImage markerImage(int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xb3, 0x00));
+    p.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), height / 2.0 - 1, height / 2.0 - 1);
+    p.end();
+    return img;
+}
+
+// The place of a removed picture: a grey frame with a faint landscape.
+QImage emptyPictureImage(int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0xec, 0xef, 0xf1));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor line(0xb0, 0xbe, 0xc5);
+    p.setPen(QPen(line, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1.5, 1.5, width - 3, height - 3));
+    p.setPen(Qt::NoPen);
+    p.setBrush(line);
+    const double w = width, h = height;
+    p.drawEllipse(QPointF(w * 0.68, h * 0.32), h * 0.09, h * 0.09);
+    p.drawPolygon(QPolygonF{{w * 0.18, h * 0.78}, {w * 0.4, h * 0.44}, {w * 0.56, h * 0.64}, {w * 0.66, h * 0.54},
+                            {w * 0.82, h * 0.78}});
+    p.end();
+    return img;
+}
+
+// An attached picture file: a page with a folded corner and a landscape.
+QImage pictureFileImage(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    p.setPen(QPen(QColor(0x90, 0xa4, 0xae), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF{{22, 6}, {64, 6}, {82, 24}, {82, 94}, {22, 94}});
+    p.setBrush(QColor(0xcf, 0xd8, 0xdc));
+    p.drawPolygon(QPolygonF{{64, 6}, {64, 24}, {82, 24}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x00, 0x6d, 0x77));
+    p.drawRoundedRect(QRectF(30, 40, 44, 40), 4, 4);
+    p.setBrush(QColor(0xff, 0xb3, 0x00));
+    p.drawEllipse(QPointF(62, 50), 5, 5);
+    p.setBrush(QColor(0x2e, 0x9d, 0x4f));
+    p.drawPolygon(QPolygonF{{30, 80}, {46, 56}, {58, 70}, {64, 64}, {74, 80}});
+    p.end();
+    return img;
+}
+
+// An attached PDF document: a page with a folded corner and a red band.
+QImage pdfImage(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 100.0, size / 100.0);
+    QPainterPath page;
+    page.moveTo(22, 6);
+    page.lineTo(64, 6);
+    page.lineTo(82, 24);
+    page.lineTo(82, 94);
+    page.lineTo(22, 94);
+    page.closeSubpath();
+    p.setPen(QPen(QColor(0x90, 0xa4, 0xae), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    p.drawPath(page);
+    p.setBrush(QColor(0xcf, 0xd8, 0xdc));
+    p.drawPolygon(QPolygonF{{64, 6}, {64, 24}, {82, 24}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd3, 0x2f, 0x2f));
+    p.drawRoundedRect(QRectF(10, 50, 62, 26), 4, 4);
+    QFont f(QStringLiteral("Sans"));
+    f.setPixelSize(19);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(10, 50, 62, 26), Qt::AlignCenter, QStringLiteral("PDF"));
+    p.end();
+    return img;
+}
 
 QImage badgeImage(int size, const Palette& pal, const Glyph& glyph) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -780,6 +979,27 @@ int main(int argc, char** argv) {
     // The verdict beside a treatment check, small.
     save(badgeImage(16, palettes().at(QLatin1Char('V')), kTick), QStringLiteral("210_16_V.png"));
     save(badgeImage(16, palettes().at(QLatin1Char('R')), kCross), QStringLiteral("211_16_R.png"));
+    for (QChar l : letters)
+        save(ringed(badgeImage(tileSize, palettes().at(l), kPlay)), QString(l) + QStringLiteral("Play_SEL.png"));
+    save(ringed(badgeImage(tileSize, palettes().at(QLatin1Char('R')), kStop)), QStringLiteral("RStop_SEL.png"));
+    // The company's switches.
+    save(switchImage(48, kFito, true), QStringLiteral("FITO_ON.png"));
+    save(switchImage(48, kFito, false), QStringLiteral("FITO_OFF.png"));
+    save(switchImage(48, kIva, true), QStringLiteral("IVA_ON.png"));
+    save(switchImage(48, kIva, false), QStringLiteral("IVA_OFF.png"));
+    // The check flags of the shared image list: passed, failed, not checked.
+    save(badgeImage(20, palettes().at(QLatin1Char('V')), kTick), QStringLiteral("Lista_01.png"));
+    save(badgeImage(20, palettes().at(QLatin1Char('R')), kCross), QStringLiteral("Lista_10.png"));
+    save(badgeImage(20, palettes().at(QLatin1Char('X')), [](const G&) {}), QStringLiteral("Lista_18.png"));
+    save(markerImage(64, 10), QStringLiteral("HL.png"));
+    save(emptyPictureImage(160, 120), QStringLiteral("Img0.png"));
+    save(pdfImage(64), QStringLiteral("Pdf130.png"));
+    // Any other attached file is shown by an icon file.
+    if (!pictureFileImage(64).save(out.filePath(QStringLiteral("img.ico")), "ICO")) {
+        std::fputs("impossibile scrivere img.ico\n", stderr);
+        return 1;
+    }
+    ++written;
     save(sealImage(128), QStringLiteral("FSCLogo.png"));
     // A failed check shows the alert picture in red.
     save(badgeImage(tileSize, palettes().at(QLatin1Char('R')), glyphs().at(QStringLiteral("108"))),

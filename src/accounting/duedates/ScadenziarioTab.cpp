@@ -12,6 +12,7 @@
 #include "toolkit/grids/RegisterView.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -132,13 +133,17 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     rbNONPagatiScad = new QRadioButton(QStringLiteral("NON Pagati"), gbFiltro);
     rbNONPagatiScad->setObjectName(QStringLiteral("rbNONPagatiScad"));
     Image10 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), gbFiltro);
+    hoverPicture(Image10, QStringLiteral("118_"));
     Image10->setObjectName(QStringLiteral("Image10"));
     imgFiltroScad = new QPushButton(QStringLiteral("RESET FILTRO"), gbFiltro);
+    hoverPicture(imgFiltroScad, QStringLiteral("116_"));
     imgFiltroScad->setObjectName(QStringLiteral("imgFiltroScad"));
     imgEvidenziaSCAD = new QPushButton(QStringLiteral("EVIDENZIA DATE"), gbFiltro);
+    hoverPicture(imgEvidenziaSCAD, QStringLiteral("119_"));
     imgEvidenziaSCAD->setObjectName(QStringLiteral("imgEvidenziaSCAD"));
     imgStampaSca = new QPushButton(QStringLiteral("Stampa"), gbFiltro);
     imgStampaSca->setObjectName(QStringLiteral("imgStampaSca"));
+    hoverPicture(imgStampaSca, QStringLiteral("Stampa_"));
     auto label = [&](const char* t) { return new QLabel(QString::fromUtf8(t), gbFiltro); };
     fl->addWidget(label("Tipo Documento"), 0, 0);
     fl->addWidget(cbTipoDocSCAD, 1, 0);

@@ -16,9 +16,31 @@ QString valueTOStrCheckNull(const QVariant& value) {
     return value.isNull() || !value.isValid() ? QString() : value.toString();
 }
 
+QString progressivoFile(qint64 nDocInterno) {
+    // The exchange takes at most five letters or digits. Up to 99999 they are
+    // the number's digits, zero-padded; above, a capital letter and four
+    // base-36 characters (digits and capitals), counting from "A0000" for
+    // 100000, so that no name ever repeats one of the all-digit names and
+    // case never matters. The 26 x 36^4 names after 99999 are reused only
+    // past 43,770,015.
+    if (nDocInterno >= 0 && nDocInterno <= 99999)
+        return QStringLiteral("%1").arg(nDocInterno, 5, 10, QLatin1Char('0'));
+    constexpr qint64 kCoda = 36LL * 36 * 36 * 36;
+    const qint64 n = ((nDocInterno - 100000) % (26 * kCoda) + 26 * kCoda) % (26 * kCoda);
+    static const char kCifre[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QString out(5, QLatin1Char('0'));
+    out[0] = QLatin1Char(char('A' + n / kCoda));
+    qint64 resto = n % kCoda;
+    for (int i = 4; i >= 1; --i) {
+        out[i] = QLatin1Char(kCifre[resto % 36]);
+        resto /= 36;
+    }
+    return out;
+}
+
 QString getNomeFileSDI(const QString& partitaIva, qint64 nDocInterno) {
-    return QStringLiteral("IT") + partitaIva.trimmed() + QLatin1Char('_') +
-           QStringLiteral("%1").arg(nDocInterno, 5, 10, QLatin1Char('0')) + QStringLiteral(".xml");
+    return QStringLiteral("IT") + partitaIva.trimmed() + QLatin1Char('_') + progressivoFile(nDocInterno) +
+           QStringLiteral(".xml");
 }
 
 QString folderKindForType(const QString& tipoDoc) {

@@ -19,7 +19,11 @@ inline const QString kStylesheetName = QStringLiteral("fatturapa_v1.2.xsl");
 // The empty text for a null value, else the value as text.
 QString valueTOStrCheckNull(const QVariant& value);
 
-// "IT" + VAT number + "_" + the internal number in at least five digits + ".xml".
+// The progressive part of the file name: five letters or digits, the
+// internal number's digits up to 99999, above it a capital and four base-36
+// characters ("A0000" for 100000).
+QString progressivoFile(qint64 nDocInterno);
+// "IT" + VAT number + "_" + the progressive part + ".xml".
 QString getNomeFileSDI(const QString& partitaIva, qint64 nDocInterno);
 
 // The folder kind of a document type: CLIENTI for "FATTURA" and "NOTA

@@ -1,6 +1,7 @@
 #include "EInvoiceImport.h"
 #include "EInvoiceEnvelope.h"
 #include "EInvoiceReaders.h"
+#include "EInvoiceXml.h"
 
 #include "accounting/DocumentNumbers.h"
 #include "accounting/entry/DocumentEntryLogic.h"
@@ -62,6 +63,64 @@ qint64 partyFor(const QString& vat, const QString& cf) {
 
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
+// The elements of the schema that hold amounts, rates and quantities.
+bool amountElement(const QString& name) {
+    static const QStringList names = {
+        L("PrezzoUnitario"), L("PrezzoTotale"), L("Quantita"), L("AliquotaIVA"), L("ImponibileImporto"),
+        L("Imposta"), L("ImportoPagamento"), L("ImportoTotaleDocumento"), L("Importo"), L("Percentuale"),
+        L("Arrotondamento"), L("SpeseAccessorie"), L("ImportoBollo"), L("ImportoRitenuta"), L("AliquotaRitenuta"),
+        L("ImportoContributoCassa"), L("ImponibileCassa"), L("AlCassa"), L("CapitaleSociale"),
+        L("ScontoPagamentoAnticipato"), L("PenalitaPagamentiRitardati")};
+    return names.contains(name);
+}
+
+QString fileLine(int line) { return line > 0 ? L(" (riga %1 del file)").arg(line) : QString(); }
+
+// The refusal of a file the schema does not accept: each refused element
+// with its record and its line, an amount named as such.
+QString schemaRefusal(const Validation& v) {
+    QStringList out{L("Fattura non importata: il file non rispetta lo schema FatturaPA.")};
+    QStringList seen;
+    for (const SchemaFault& f : v.faults) {
+        const QString key = QString::number(f.line) + f.element + f.record;
+        if (seen.contains(key))
+            continue;
+        seen << key;
+        const QString where = f.record.isEmpty() ? f.element : f.record + L(" (") + f.element + L(")");
+        if (!f.textOnly)
+            out << L("Contenuto non valido in ") + where + L(": elemento inatteso o mancante") + fileLine(f.line);
+        else
+            out << (amountElement(f.element) ? L("Importo non valido in ") : L("Valore non valido in ")) + where +
+                       L(": ") + f.value + fileLine(f.line);
+    }
+    if (seen.isEmpty())
+        out << v.errors;
+    return out.join(QLatin1Char('\n'));
+}
+
+QString amountRefusal(const QString& where, const char* element, const QString& value) {
+    return L("Importo non valido in ") + where + L(" (") + QString::fromLatin1(element) + L("): ") + value;
+}
+
+// The seller's values that do not fit the party register: one line each.
+QStringList overlongSupplierValues(const PartyRecord& s) {
+    struct Field {
+        const char* element;
+        const QString& value;
+        int max;
+    };
+    const Field fields[] = {{"Denominazione", s.denominazione, 128}, {"CodiceFiscale", s.codiceFiscale, 16},
+                            {"Indirizzo", s.indirizzo, 80},         {"CAP", s.cap, 5},
+                            {"Provincia", s.provincia, 4},          {"Telefono", s.telefono, 25},
+                            {"Email", s.email, 80}};
+    QStringList out;
+    for (const Field& f : fields)
+        if (f.value.size() > f.max)
+            out << L("- ") + QString::fromLatin1(f.element) + L(": al massimo %1 caratteri (").arg(f.max) + f.value +
+                       L(")");
+    return out;
+}
+
 } // namespace
 
 QString paymentMethodWord(const QString& code) {
@@ -76,11 +135,11 @@ QString paymentMethodWord(const QString& code) {
     return n >= 1 && n <= words.size() ? words.at(n - 1) : QString();
 }
 
-Decimal fileAmount(const QString& text) {
+std::optional<Decimal> fileAmount(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d{1,13})(?:\\.(\\d+))?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
-        return Decimal();
+        return std::nullopt;
     std::int64_t raw = m.captured(2).toLongLong() * Decimal::kFactor;
     const QString frac = m.captured(3);
     const QString four = (frac + L("0000")).left(4);
@@ -88,6 +147,11 @@ Decimal fileAmount(const QString& text) {
     if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
         raw += 1;
     return Decimal::fromRaw(m.captured(1) == L("-") ? -raw : raw);
+}
+
+bool plainSupplierVat(const QString& idCodice) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,%1}$").arg(kMaxSupplierVat));
+    return re.match(idCodice).hasMatch();
 }
 
 QString normalVat(const QString& vat) {
@@ -133,6 +197,68 @@ bool EInvoiceImport::run(const QString& chosenFile) {
         p.message(kNoInvoiceBody, Prompter::Kind::Warning);
         return false;
     }
+    // The shipped schema first: an amount it refuses is never read as zero.
+    const Validation schema = validateFatturaPA(x.path);
+    if (!schema.valid) {
+        p.message(schemaRefusal(schema), Prompter::Kind::Warning);
+        return false;
+    }
+    const auto lines = file.getDettaglioLineeFE();
+    if (lines.empty()) {
+        p.message(kNoLines, Prompter::Kind::Warning);
+        return false;
+    }
+    // Every amount as it will be written, read once; one that cannot be read stops here.
+    struct LineAmounts {
+        Decimal quantita, prezzo, importo, sconto, aliquota;
+    };
+    std::vector<LineAmounts> amounts;
+    Decimal imponibile, imposta;
+    {
+        QStringList bad;
+        auto read = [&bad](const QString& text, const QString& where, const char* element, const char* empty) {
+            const QString t = text.trimmed().isEmpty() && empty ? QString::fromLatin1(empty) : text;
+            const std::optional<Decimal> v = fileAmount(t);
+            if (!v)
+                bad << amountRefusal(where, element, text);
+            return v.value_or(Decimal());
+        };
+        int n = 0;
+        for (const LineRecord& l : lines) {
+            const QString where = L("DettaglioLinee ") + (l.numeroLinea.trimmed().isEmpty() ? QString::number(n + 1)
+                                                                                           : l.numeroLinea.trimmed());
+            ++n;
+            amounts.push_back({read(l.quantita, where, "Quantita", "1"), read(l.prezzoUnitario, where, "PrezzoUnitario", nullptr),
+                               read(l.prezzoTotale, where, "PrezzoTotale", nullptr),
+                               read(l.scontoPercentuale, where, "Percentuale", "0"),
+                               read(l.aliquotaIva, where, "AliquotaIVA", nullptr)});
+            if (l.unitaMisura.trimmed().size() > 8)
+                bad << L("Unità di misura troppo lunga in ") + where + L(" (UnitaMisura, al massimo 8 caratteri): ") +
+                           l.unitaMisura.trimmed();
+        }
+        n = 0;
+        for (const SummaryRecord& r : file.getDatiRiepilogoFE()) {
+            const QString where = L("DatiRiepilogo ") + QString::number(++n);
+            imponibile = imponibile + read(r.imponibile, where, "ImponibileImporto", nullptr);
+            imposta = imposta + read(r.imposta, where, "Imposta", nullptr);
+        }
+        if (!header->importoTotale.trimmed().isEmpty())
+            read(header->importoTotale, L("DatiGeneraliDocumento"), "ImportoTotaleDocumento", nullptr);
+        if (!bad.isEmpty()) {
+            p.message(L("Fattura non importata:\n") + bad.join(QLatin1Char('\n')), Prompter::Kind::Warning);
+            return false;
+        }
+    }
+    // The seller's VAT number becomes part of the party register and of file names.
+    std::optional<PartyRecord> buyer, seller;
+    file.getanaAZIeFOR(buyer, seller);
+    if (seller && !seller->idCodice.trimmed().isEmpty() && !plainSupplierVat(seller->idCodice.trimmed())) {
+        p.message(L("Partita IVA del fornitore non valida (IdCodice: solo lettere e cifre, al massimo %1): ")
+                          .arg(kMaxSupplierVat) +
+                      seller->idCodice,
+                  Prompter::Kind::Warning);
+        return false;
+    }
 
     if (!p.question(L("VUOI IMPORTARE LA FATTURA NEL TUO GESTIONALE?") + blanks(40) +
                     L("\n\n\tNome file da Importare \n\n\t-") + QFileInfo(chosenFile).fileName()))
@@ -170,8 +296,6 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     }
 
     // The parties.
-    std::optional<PartyRecord> buyer, seller;
-    file.getanaAZIeFOR(buyer, seller);
     const QString buyerVat = buyer ? buyer->idCodice : QString();
     if (buyerVat.trimmed().isEmpty()) {
         p.message(L("Non trovo (IDCodice del CessionarioCommittente (PIVA)) nel xml\nImportazione impossibile. ") + buyerVat,
@@ -187,6 +311,12 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     const PartyRecord s = seller.value_or(PartyRecord{});
     supplier = partyFor(s.idCodice, s.codiceFiscale);
     if (!supplier) {
+        if (const QStringList overlong = overlongSupplierValues(s); !overlong.isEmpty()) {
+            p.message(L("Il fornitore non può essere inserito: valori più lunghi di quanto l'anagrafica conserva.\n") +
+                          overlong.join(QLatin1Char('\n')),
+                      Prompter::Kind::Warning);
+            return false;
+        }
         if (!p.question(L("Il Fornitore") + blanks(47) + L("\n\n\t") + s.denominazione.toUpper() +
                         L("\n\nNON ESISTE nelle tue anagrafiche\nVuoi Inserirlo?")))
             return false;
@@ -262,24 +392,21 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     }
 
     // The totals; a file total that differs (stamp duty, withholding) is shown.
-    Decimal imponibile, imposta;
-    for (const SummaryRecord& r : file.getDatiRiepilogoFE()) {
-        imponibile = imponibile + fileAmount(r.imponibile);
-        imposta = imposta + fileAmount(r.imposta);
-    }
     const Decimal total = imponibile + imposta;
-    if (!header->importoTotale.trimmed().isEmpty() && fileAmount(header->importoTotale) != total &&
-        !p.question(L("Il totale del documento nel file (") + fileAmount(header->importoTotale).toItalian() +
+    const Decimal fileTotal = fileAmount(header->importoTotale).value_or(total);
+    if (!header->importoTotale.trimmed().isEmpty() && fileTotal != total &&
+        !p.question(L("Il totale del documento nel file (") + fileTotal.toItalian() +
                     L(") differisce da imponibile più imposta (") + total.toItalian() +
                     L(").\nVuoi importare comunque la fattura?")))
         return false;
 
-    const auto lines = file.getDettaglioLineeFE();
     const QString finale = header->numero;
     const std::function<void()> writeRows = [=, this] {
-        for (const LineRecord& l : lines) {
-            const Decimal importo = fileAmount(l.prezzoTotale);
-            const Decimal aliquota = fileAmount(l.aliquotaIva);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const LineRecord& l = lines[k];
+            const LineAmounts& a = amounts[k];
+            const Decimal importo = a.importo;
+            const Decimal aliquota = a.aliquota;
             const LineTax tax = aliquota == Decimal() ? LineTax{Decimal(), importo} : lineTax(importo, aliquota);
             const QString qta = l.quantita.trimmed().isEmpty() ? L("1") : l.quantita.trimmed();
             QVariantMap v{{L("ACCOUNT"), accountUtente()},
@@ -297,11 +424,11 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                           {L("ARTICOLO"), item},
                           {L("ATTREZZATURA"), equipment > 0 ? QVariant(equipment) : QVariant()},
                           {L("QTA_STR"), qta.left(16)},
-                          {L("QUANTITA_ART"), fileAmount(qta).toVariant()},
+                          {L("QUANTITA_ART"), a.quantita.toVariant()},
                           {L("PERIODO_RIF"), periodoRif(date)},
-                          {L("PREZZO_ART"), fileAmount(l.prezzoUnitario).toVariant()},
+                          {L("PREZZO_ART"), a.prezzo.toVariant()},
                           {L("IMPORTO_ART"), importo.toVariant()},
-                          {L("PERC_SCONTO"), fileAmount(l.scontoPercentuale).toVariant()},
+                          {L("PERC_SCONTO"), a.sconto.toVariant()},
                           {L("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
                           {L("IMPOSTA_ART"), tax.imposta.toVariant()},
                           {L("IMPORTO_E_IMPOSTA_ART"), tax.totale.toVariant()},
@@ -326,12 +453,28 @@ bool EInvoiceImport::run(const QString& chosenFile) {
 qint64 EInvoiceImport::addSupplier(const PartyRecord& s) {
     QVariantMap cb;
     cb.insert(L("CAP"), s.cap.trimmed());
-    const QString localita =
+    QString localita =
         s.cap.trimmed().isEmpty() || !MDBData().isConnected(DbRole::Reference)
             ? QString()
             : MDBData()
                   .scalar(DbRole::Reference, L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE CAP = :CAP ORDER BY NOME"), cb)
                   .toString();
+    // The municipality archive may carry no postcodes: then the file's town
+    // and province name it, a municipality still in being first.
+    if (localita.isEmpty() && !s.comune.trimmed().isEmpty() && MDBData().isConnected(DbRole::Reference)) {
+        QVariantMap nb{{L("COMUNE"), s.comune.trimmed().toUpper()}};
+        const QString prov = s.provincia.trimmed().toUpper();
+        if (!prov.isEmpty())
+            nb.insert(L("PROV"), prov);
+        localita = MDBData()
+                       .scalar(DbRole::Reference,
+                               prov.isEmpty() ? L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE UPPER(NOME) = :COMUNE "
+                                                  "ORDER BY DATA_CESSAZIONE DESC NULLS FIRST")
+                                              : L("SELECT FIRST 1 NOME FROM COMUNI_IT WHERE UPPER(NOME) = :COMUNE "
+                                                  "AND SIGLA_PROV = :PROV ORDER BY DATA_CESSAZIONE DESC NULLS FIRST"),
+                               nb)
+                       .toString();
+    }
     QVariantMap v{{L("ACCOUNT"), accountUtente()},
                   {L("CODICE"), GetCodice(L("ANACLIFOR"), L("FOR"), L("CODICE"))},
                   {L("DENOMINAZIONE"), s.denominazione},

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace orv::accounting::einvoice {
 
@@ -23,6 +24,8 @@ struct PartyRecord;
 
 inline const QString kNotConverted = QStringLiteral("Conversione NON Riuscita");
 inline const QString kSeveralInvoices = QStringLiteral("Il file contiene più fatture: importazione non supportata.");
+inline const QString kNoLines =
+    QStringLiteral("Il file non contiene righe di dettaglio (DettaglioLinee): nessun documento importato.");
 inline const QString kNoInvoiceBody = QStringLiteral("Il file non contiene il corpo della fattura: importazione impossibile.");
 inline const QString kNoItems = QStringLiteral("Nessuna Articolo Presente");
 inline const QString kNoEquipment = QStringLiteral("Nessuna Attrezzatura Presente");
@@ -47,8 +50,14 @@ struct Selection {
 // The word of a payment method code ("MP05" "bonifico"), empty for others.
 QString paymentMethodWord(const QString& code);
 // A number as the file writes it ("1234.50"): exact, whatever the locale;
-// anything else gives 0.
-Decimal fileAmount(const QString& text);
+// nothing for any other text ("110,00", "1.1e2", more than 13 integer
+// digits): an amount that cannot be read is never taken as zero.
+std::optional<Decimal> fileAmount(const QString& text);
+// The longest seller's VAT number the party register keeps.
+inline constexpr int kMaxSupplierVat = 13;
+// A seller's VAT number fit to be stored and named in files: letters and
+// digits only, 1 to kMaxSupplierVat of them.
+bool plainSupplierVat(const QString& idCodice);
 // A VAT number made comparable: no blanks, capitals, no country prefix.
 QString normalVat(const QString& vat);
 

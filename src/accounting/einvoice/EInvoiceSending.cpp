@@ -272,14 +272,28 @@ bool stampaModuloSDI(const QVariantMap& row) {
         return false;
     }
     const QString sheet = folder + kStylesheetName;
+    QString page = xml;
     if (QFileInfo::exists(sheet)) {
         const QString html = QDir(tmpFolder()).filePath(QFileInfo(name).completeBaseName() + L(".html"));
         QString error;
         if (renderWithStylesheet(xml, sheet, html, &error))
-            return openDocument(html);
-        qWarning("Modulo Agenzia: %s", qPrintable(error));
+            page = html;
+        else
+            qWarning("Modulo Agenzia: %s", qPrintable(error));
     }
-    return openDocument(xml);
+    if (openDocument(page))
+        return true;
+    // No program opened it: the user is told where the page is.
+    p.message(moduloAgenziaWhereText(page));
+    return false;
+}
+
+QString creaFEDoneText(const QString& path) {
+    return L("Fattura Elettronica creata:\n") + QDir::toNativeSeparators(path);
+}
+
+QString moduloAgenziaWhereText(const QString& page) {
+    return L("Nessun programma ha aperto la pagina della fattura.\nLa pagina è in:\n") + QDir::toNativeSeparators(page);
 }
 
 } // namespace orv::accounting::einvoice

@@ -57,7 +57,13 @@ QString askSendText(const QVariantMap& row);
 // "- Documento (Modulo  Agenzia)": the document's file (written when unsent,
 // fetched when sent, taken from FORNITORI for a supplier document) rendered
 // through its folder's stylesheet into Tmp and opened; without the
-// stylesheet the XML itself opens. True when something was opened.
+// stylesheet the XML itself opens. True when something was opened; when
+// no program opens it, the user is told where the page is.
 bool stampaModuloSDI(const QVariantMap& row);
+QString moduloAgenziaWhereText(const QString& page);
+
+// "CREA FE": the file written, with where it is, for the message that
+// follows the writing.
+QString creaFEDoneText(const QString& path);
 
 } // namespace orv::accounting::einvoice

@@ -15,6 +15,8 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+
 namespace orv::accounting::einvoice {
 
 namespace {
@@ -255,12 +257,16 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     inv.condizioni = pag.value(L("NRATE")).toInt() == 1 || pag.isEmpty() ? L("TP02") : L("TP01");
     inv.modalita = modalitaFor(text(pag, "DESCRIZIONE"));
 
-    // Lines, and the VAT summary by rate and nature of the exemption.
+    // Lines, and the VAT summary by exemption and rate, in the order the
+    // database sorts them: no exemption first, then the exemptions by name,
+    // each by ascending rate.
     struct Group {
+        bool esente = false;
+        QString esenzione;
         Decimal rate, taxable;
         QString natura;
     };
-    QMap<QPair<qint64, QString>, Group> groups;
+    QList<Group> groups;
     int k = 0;
     for (const QVariantMap& r : rows) {
         ++k;
@@ -269,23 +275,40 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
         l.code = text(r, "CODICE_ART").trimmed();
         l.description = latinText(lineDescription(text(r, "DESCRIZIONE_ART"), r.value(L("NOTE_ARTICOLO"))));
         c.text(lineRecord, L("Descrizione"), l.description, 1000, true);
-        l.qty = r.value(L("QUANTITA_ART")).isNull() ? QString() : preciseText(r.value(L("QUANTITA_ART")));
+        l.qty = r.value(L("QUANTITA_ART")).isNull() ? QString() : amountText(r.value(L("QUANTITA_ART")));
         if (l.qty.startsWith(QLatin1Char('-')))
             c.add(lineRecord, L("Quantità"), L("«%1» negativa").arg(l.qty));
         l.um = text(r, "UM").trimmed();
         c.text(lineRecord, L("Unità di misura"), l.um, 10, false, false);
-        l.price = preciseText(r.value(L("PREZZO_ART")));
+        l.price = amountText(r.value(L("PREZZO_ART")));
         l.total = amountText(r.value(L("IMPORTO_ART")));
         const Decimal rate = Decimal::fromVariant(r.value(L("ALIQUOTA_IVA_ART")));
         l.rate = rate.toString(2);
         if (rate == Decimal())
             l.natura = naturaFor(r.value(L("TIPO_ESENZIONE_IVA")));
         inv.lines << l;
-        Group& g = groups[{rate.raw(), l.natura}];
-        g.rate = rate;
-        g.natura = l.natura;
-        g.taxable += Decimal::fromVariant(r.value(L("IMPORTO_ART")));
+        const QVariant esenzione = r.value(L("TIPO_ESENZIONE_IVA"));
+        const bool esente = !esenzione.isNull();
+        // Texts compare as the database compares them, without trailing blanks.
+        QString nome = esente ? esenzione.toString() : QString();
+        while (nome.endsWith(QLatin1Char(' ')))
+            nome.chop(1);
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
+            return x.esente == esente && x.esenzione == nome && x.rate == rate;
+        });
+        if (g == groups.end()) {
+            groups << Group{esente, nome, rate, Decimal(), l.natura};
+            g = groups.end() - 1;
+        }
+        g->taxable += Decimal::fromVariant(r.value(L("IMPORTO_ART")));
     }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        if (a.esente != b.esente)
+            return !a.esente;
+        if (a.esenzione != b.esenzione)
+            return a.esenzione < b.esenzione;
+        return a.rate < b.rate;
+    });
     for (const Group& g : groups) {
         Summary s;
         s.rate = g.rate.toString(2);
@@ -295,13 +318,26 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
         inv.summaries << s;
     }
 
-    for (const QVariantMap& r : DBData::instance().readRows(
-             DbRole::Main,
-             L("SELECT DATA_SCADENZA, IMPORTO_RATA FROM SCADENZIARIO WHERE ACCOUNT = :ACCOUNT AND "
-               "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
-             key))
-        inv.instalments << Instalment{isoDate(r.value(L("DATA_SCADENZA"))),
-                                      Decimal::fromVariant(r.value(L("IMPORTO_RATA"))).abs().toString(2)};
+    // The instalments to the cent; the last takes the cents that rounding
+    // left, so that they add up to the document's total. Instalments that
+    // differ from the total by more than rounding (changed by hand) are
+    // written as they are.
+    const QList<QVariantMap> rate = DBData::instance().readRows(
+        DbRole::Main,
+        L("SELECT DATA_SCADENZA, IMPORTO_RATA FROM SCADENZIARIO WHERE ACCOUNT = :ACCOUNT AND "
+          "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+        key);
+    Decimal finora;
+    for (int i = 0; i < rate.size(); ++i) {
+        Decimal importo = Decimal::fromVariant(rate[i].value(L("IMPORTO_RATA"))).abs().rounded(2);
+        if (i == rate.size() - 1) {
+            const Decimal resto = Decimal::fromString(inv.totale).abs() - finora;
+            if ((resto - importo).abs() <= Decimal::fromString(QStringLiteral("0.01")) * Decimal(int(rate.size())))
+                importo = resto;
+        }
+        finora += importo;
+        inv.instalments << Instalment{isoDate(rate[i].value(L("DATA_SCADENZA"))), importo.toString(2)};
+    }
     return true;
 }
 

@@ -29,6 +29,70 @@ void collectError(void* ctx, xmlErrorPtr e) {
     list->append(e->line > 0 ? QStringLiteral("riga %1: %2").arg(e->line).arg(text) : text);
 }
 
+QString nodeName(const xmlNode* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n->name)); }
+
+// The record an element belongs to: the nearest line, summary or payment
+// with its number, else the parent's name.
+QString recordOf(const xmlNode* element) {
+    static const QStringList numbered = {QStringLiteral("DettaglioLinee"), QStringLiteral("DatiRiepilogo"),
+                                         QStringLiteral("DettaglioPagamento")};
+    for (const xmlNode* n = element; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+        const QString name = nodeName(n);
+        if (!numbered.contains(name))
+            continue;
+        if (name == numbered.first())
+            for (const xmlNode* c = n->children; c; c = c->next)
+                if (c->type == XML_ELEMENT_NODE && nodeName(c) == QLatin1String("NumeroLinea")) {
+                    xmlChar* t = xmlNodeGetContent(c);
+                    const QString number = QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed();
+                    xmlFree(t);
+                    if (!number.isEmpty())
+                        return name + QLatin1Char(' ') + number;
+                }
+        int place = 1;
+        for (const xmlNode* s = n->prev; s; s = s->prev)
+            if (s->type == XML_ELEMENT_NODE && nodeName(s) == name)
+                ++place;
+        return name + QLatin1Char(' ') + QString::number(place);
+    }
+    const xmlNode* parent = element->parent;
+    return parent && parent->type == XML_ELEMENT_NODE ? nodeName(parent) : QString();
+}
+
+// The validation's errors: the text of each, and where the schema refused
+// an element, that element.
+struct Collected {
+    QStringList texts;
+    QList<SchemaFault> faults;
+};
+
+void collectFault(void* ctx, xmlErrorPtr e) {
+    auto* c = static_cast<Collected*>(ctx);
+    collectError(&c->texts, e);
+    if (!e || c->faults.size() >= kMaxErrors || !e->node)
+        return;
+    const auto* n = static_cast<const xmlNode*>(e->node);
+    if (n->type != XML_ELEMENT_NODE)
+        return;
+    SchemaFault f;
+    f.line = e->line > 0 ? e->line : int(xmlGetLineNo(n));
+    f.element = nodeName(n);
+    f.textOnly = true;
+    for (const xmlNode* k = n->children; k; k = k->next)
+        if (k->type == XML_ELEMENT_NODE)
+            f.textOnly = false;
+    // A value belongs to its record; an element out of place (or missing
+    // after it) to the element that holds it.
+    const xmlNode* parent = n->parent;
+    f.record = f.textOnly || !parent || parent->type != XML_ELEMENT_NODE ? recordOf(n) : nodeName(parent);
+    if (f.textOnly) {
+        xmlChar* t = xmlNodeGetContent(n);
+        f.value = QString::fromUtf8(reinterpret_cast<const char*>(t));
+        xmlFree(t);
+    }
+    c->faults.append(f);
+}
+
 // Reads a file without ever touching the network.
 xmlDocPtr readLocal(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -57,13 +121,16 @@ Validation validateFatturaPA(const QString& xmlPath, const QString& schemaPath) 
         out.errors = errors.isEmpty() ? QStringLiteral("File non leggibile: ") + xmlPath : errors.join(QLatin1Char('\n'));
     } else {
         xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidStructuredErrors(vctx, &collectError, &errors);
+        Collected found;
+        xmlSchemaSetValidStructuredErrors(vctx, &collectFault, &found);
         const int rc = xmlSchemaValidateDoc(vctx, doc);
         xmlSchemaFreeValidCtxt(vctx);
         xmlFreeDoc(doc);
         out.valid = rc == 0;
+        out.faults = found.faults;
         if (!out.valid)
-            out.errors = errors.isEmpty() ? QStringLiteral("file non conforme allo schema") : errors.join(QLatin1Char('\n'));
+            out.errors = found.texts.isEmpty() ? QStringLiteral("file non conforme allo schema")
+                                               : found.texts.join(QLatin1Char('\n'));
     }
     xmlSchemaFree(schema);
     xmlSetStructuredErrorFunc(nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -360,6 +361,7 @@ void DocumentEntryForm::build() {
     // ---- Buttons, outside the scrolling body ----
     auto* buttons = new QHBoxLayout;
     btStampa = named(new QPushButton(QStringLiteral("STAMPA"), this), "btStampa");
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     btChiudi = named(new QPushButton(QStringLiteral("CHIUDI"), this), "btChiudi");
     btAnnulla = named(new QPushButton(QStringLiteral("ANNULLA DOC"), this), "btAnnulla");
     btConferma = named(new QPushButton(QStringLiteral("CONFERMA DOC"), this), "btConferma");
@@ -855,8 +857,8 @@ void DocumentEntryForm::accept() {
 
 void DocumentEntryForm::reject() {
     // Every way out without a confirmation rolls the document back; with
-    // lines the user is asked first.
-    if (!m_logic.lines().isEmpty() && !Prompter::instance().question(m_logic.cancelQuestion()))
+    // lines or a filled header the user is asked first.
+    if (m_logic.closingLosesWork() && !Prompter::instance().question(m_logic.cancelQuestion()))
         return;
     m_logic.discard();
     done(QDialog::Accepted);

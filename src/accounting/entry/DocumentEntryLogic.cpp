@@ -13,7 +13,9 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -69,6 +71,8 @@ bool DocumentEntryLogic::open(const QString& mode, const QString& nDoc, const QS
     fgBlankProd = true;
     fgGiaInserito = false;
     m_further = false;
+    m_proposed.clear();
+    m_priceWrites.clear();
     m_h = DocumentHeader{};
     line = LineInput{};
     line.magazzino = magazzino;
@@ -289,6 +293,7 @@ void DocumentEntryLogic::provisionalNumber() {
         m_h.nDoc = QString::number(GetNDocContabile(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc));
     else
         m_h.nDoc.clear();
+    m_proposed = m_h.nDoc;
     completeFinalNumber();
 }
 
@@ -521,55 +526,183 @@ bool DocumentEntryLogic::confirm() {
         return false;
     }
     begin();
-    UnitOfWork::Savepoint attempt(*m_unit);
-    try {
-        // The sequence is locked first: the duplicate check then sees every
-        // number another computer confirmed.
-        if (isOwnNumbered(m_h.tipoDoc))
-            lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc);
-        if (DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
-                                          m_h.azienda, -1, m_h.dataDoc) ||
-            !verificaDataDocumentoContabile(m_h.tipoDoc, m_h.sessionale, m_h.nDoc, nDocInterno, m_h.azienda,
-                                            m_h.dataDoc)) {
-            attempt.undo();
+    if (m_rewritePending) {
+        QString why;
+        if (!rewriteHeld(&why)) {
+            p.message(QStringLiteral("Errore durante la conferma del documento: ") + why, Prompter::Kind::Error);
             return false;
         }
-        bool numeric = false;
-        const qint64 n = m_h.nDoc.toLongLong(&numeric);
-        try {
-            if (!numeric)
-                throw DbError(QStringLiteral("NUMERO_DOC"));
-            updateWhere(kTable,
-                        {{QStringLiteral("NUMERO_DOC"), n},
-                         {QStringLiteral("SESSIONALE"), textOrNull(m_h.sessionale)},
-                         {QStringLiteral("NR_DOC_FINALE"), textOrNull(m_h.nDocFinale)}},
-                        documentRows(nDocInterno));
-        } catch (const DbError&) {
-            attempt.undo();
-            p.message(QStringLiteral("Errore durante l'aggiornamento del documento."), Prompter::Kind::Error);
-            return false;
-        }
-        const QString due = CaricaScadenziario(nDocInterno);
-        if (due != QLatin1String("TRUE")) {
-            attempt.undo();
-            p.message(due, Prompter::Kind::Error);
-            return false;
-        }
-        m_unit->commit();
-    } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        try {
-            attempt.undo();
-        } catch (const std::exception&) {
-        }
-        p.message(QStringLiteral("Errore durante la conferma del documento: ") +
-                      (db ? db->text() : QString::fromUtf8(e.what())),
-                  Prompter::Kind::Error);
-        return false;
     }
+    const bool ownNumbered = isOwnNumbered(m_h.tipoDoc);
+    // A number left as the header proposed it is the sequence's next number
+    // at the moment of confirming; a typed number is checked as typed.
+    const bool proposed = ownNumbered && !m_proposed.isEmpty() && m_h.nDoc == m_proposed;
+    constexpr int kAttempts = 12;
+    for (int round = 1;; ++round) {
+        UnitOfWork::Savepoint attempt(*m_unit);
+        try {
+            // The sequence is locked first: the duplicate check then sees every
+            // number another computer confirmed.
+            if (ownNumbered) {
+                const int next = lockNextDocumentNumber(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.azienda, m_h.dataDoc,
+                                                        DbRole::Main, nDocInterno.toLongLong());
+                if (proposed)
+                    takeNumber(next);
+            }
+            if (DocumentoContabilegiaInserito(m_h.tipoDoc, m_h.sessionale.trimmed(), m_h.nDocFinale, nDocInterno,
+                                              m_h.azienda, -1, m_h.dataDoc) ||
+                !verificaDataDocumentoContabile(m_h.tipoDoc, m_h.sessionale, m_h.nDoc, nDocInterno, m_h.azienda,
+                                                m_h.dataDoc)) {
+                attempt.undo();
+                return false;
+            }
+            bool numeric = false;
+            const qint64 n = m_h.nDoc.toLongLong(&numeric);
+            try {
+                if (!numeric)
+                    throw DbError(QStringLiteral("NUMERO_DOC"));
+                updateWhere(kTable,
+                            {{QStringLiteral("NUMERO_DOC"), n},
+                             {QStringLiteral("SESSIONALE"), textOrNull(m_h.sessionale)},
+                             {QStringLiteral("NR_DOC_FINALE"), textOrNull(m_h.nDocFinale)}},
+                            documentRows(nDocInterno));
+            } catch (const DbError&) {
+                attempt.undo();
+                p.message(QStringLiteral("Errore durante l'aggiornamento del documento."), Prompter::Kind::Error);
+                return false;
+            }
+            const QString due = CaricaScadenziario(nDocInterno);
+            if (due != QLatin1String("TRUE")) {
+                attempt.undo();
+                p.message(due, Prompter::Kind::Error);
+                return false;
+            }
+            m_unit->commit();
+            m_priceWrites.clear();
+            break;
+        } catch (const RowConflict&) {
+            try {
+                attempt.undo();
+            } catch (const std::exception&) {
+            }
+            // This unit's snapshot is older than the other computer's commit, so
+            // it would meet the same conflict again: a fresh unit takes over.
+            QString why;
+            if (!restartUnit(&why)) {
+                p.message(why.isEmpty() ? RowConflict::changedText()
+                                        : QStringLiteral("Errore durante la conferma del documento: ") + why,
+                          Prompter::Kind::Error);
+                return false;
+            }
+            if (round < kAttempts)
+                continue;
+            // Still held after every round: the unit is fresh, so trying again can succeed.
+            p.message(RowConflict::busyText(), Prompter::Kind::Warning);
+            return false;
+        } catch (const std::exception& e) {
+            const auto* db = dynamic_cast<const DbError*>(&e);
+            try {
+                attempt.undo();
+            } catch (const std::exception&) {
+            }
+            p.message(QStringLiteral("Errore durante la conferma del documento: ") +
+                          (db ? db->text() : QString::fromUtf8(e.what())),
+                      Prompter::Kind::Error);
+            return false;
+        }
+    }
+    AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredDocuments));
     p.message(QStringLiteral("Documento Contabilizzato."));
     if (p.question(QStringLiteral("Vuoi inserire un nuovo Documento ?")))
         startFurther();
+    return true;
+}
+
+void DocumentEntryLogic::takeNumber(int number) {
+    m_h.nDoc = QString::number(number);
+    m_proposed = m_h.nDoc;
+    const QString s = m_h.sessionale.trimmed();
+    m_h.nDocFinale = m_h.sessionalePrima ? s + m_h.nDoc : m_h.nDoc + s;
+}
+
+bool DocumentEntryLogic::restartUnit(QString* error) {
+    // A unit inside another one cannot take a fresh snapshot.
+    if (!m_unit || !m_unit->ownsTransaction())
+        return false;
+    const QVariantMap byDoc{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}};
+    m_heldLines = MDBData().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+        byDoc);
+    m_heldMarks.clear();
+    bool numeric = false;
+    const qint64 number = nDocInterno.toLongLong(&numeric);
+    if (numeric) {
+        // The works billed into the document (contractor billing writes them in this unit).
+        for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI", "TRATTAMENTI"}) {
+            QList<qint64> ids;
+            for (const QVariantMap& r : MDBData().readRows(
+                     DbRole::Main,
+                     QStringLiteral("SELECT ID FROM ") + QString::fromLatin1(table) +
+                         QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND NDOC_INT_TER = :N"),
+                     {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), number}}))
+                ids << r.value(QStringLiteral("ID")).toLongLong();
+            if (!ids.isEmpty())
+                m_heldMarks << qMakePair(QString::fromLatin1(table) + QStringLiteral(".NDOC_INT_TER"), ids);
+        }
+    }
+    QList<qint64> events;
+    for (const QVariantMap& r : MDBData().readRows(
+             DbRole::Main,
+             QStringLiteral("SELECT ID FROM EVENTO WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"), byDoc))
+        events << r.value(QStringLiteral("ID")).toLongLong();
+    if (!events.isEmpty())
+        m_heldMarks << qMakePair(QStringLiteral("EVENTO.NUMERO_DOC_INTERNO"), events);
+    m_unit->rollback();
+    if (renewUnit) {
+        m_unit = renewUnit();
+    } else {
+        m_own = std::make_unique<UnitOfWork>();
+        m_unit = m_own.get();
+    }
+    m_rewritePending = true;
+    return rewriteHeld(error);
+}
+
+bool DocumentEntryLogic::rewriteHeld(QString* error) {
+    UnitOfWork::Savepoint sp(*m_unit);
+    try {
+        // A changed document's committed lines give way to the form's.
+        deleteWhere(kTable, documentRows(nDocInterno));
+        for (const QVariantMap& row : m_heldLines) {
+            const QStringList cols = row.keys();
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + cols.join(QStringLiteral(", ")) +
+                                QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) + QStringLiteral(")"),
+                            row);
+        }
+        bool numeric = false;
+        const qint64 number = nDocInterno.toLongLong(&numeric);
+        for (const auto& [where, ids] : m_heldMarks) {
+            const QString table = where.section(QLatin1Char('.'), 0, 0), column = where.section(QLatin1Char('.'), 1);
+            const QVariant value = table == QLatin1String("EVENTO") ? QVariant(nDocInterno) : QVariant(number);
+            for (qsizetype from = 0; from < ids.size(); from += 250)
+                updateWhere(table, {{column, value}}, Where().inIds(QStringLiteral("ID"), ids.mid(from, 250)));
+        }
+        for (const PriceWrite& w : m_priceWrites)
+            updateWhere(w.table, w.set, Where().eq(QStringLiteral("ID"), w.id));
+    } catch (const DbError& e) {
+        try {
+            sp.undo();
+        } catch (const std::exception&) {
+        }
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    m_rewritePending = false;
+    m_heldLines.clear();
+    m_heldMarks.clear();
     return true;
 }
 
@@ -581,6 +714,7 @@ void DocumentEntryLogic::startFurther() {
         m_unit = m_own.get();
     }
     m_further = true;
+    m_proposed.clear();
     frmSTATO = kInserimento;
     m_h = DocumentHeader{};
     m_h.dataDoc = Clock::today();
@@ -592,6 +726,10 @@ void DocumentEntryLogic::startFurther() {
     m_stockColour = QStringLiteral("white");
     m_priceLabel = QStringLiteral("Costo UM");
     m_scontoVisible = false;
+    // The new document starts with an empty line, not the last one typed.
+    const bool magazzino = line.magazzino;
+    line = LineInput{};
+    line.magazzino = magazzino;
     line.sconto = QStringLiteral("0");
     line.operatore = 0;
     licenceNumber.clear();
@@ -605,7 +743,18 @@ QString DocumentEntryLogic::cancelQuestion() const {
            QStringLiteral("?");
 }
 
+bool DocumentEntryLogic::closingLosesWork() const {
+    if (!m_lines.isEmpty())
+        return true;
+    return frmSTATO != kModifica && (!m_h.tipoDoc.isEmpty() || m_h.cliFor > 0 || m_h.causale > 0 ||
+                                     !m_h.nDoc.trimmed().isEmpty() || !m_h.note.trimmed().isEmpty());
+}
+
 void DocumentEntryLogic::discard() {
+    m_priceWrites.clear();
+    m_heldLines.clear();
+    m_heldMarks.clear();
+    m_rewritePending = false;
     if (m_unit)
         m_unit->rollback();
 }

@@ -198,6 +198,9 @@ public:
     bool confirm();
     bool furtherStarted() const { return m_further; }
     QString cancelQuestion() const;
+    // Whether closing now loses what was typed: lines, or a new document's
+    // header filled in (type, party, reason, number or note).
+    bool closingLosesWork() const;
     // Rolls the document back (cancel, close, "CHIUDI").
     void discard();
     // The print of the document (a check print while the number has a "-").
@@ -221,6 +224,14 @@ private:
     QVariantMap partyRow(qint64 id) const;
     void writeTotals();
     void updateMasterPrice(const Decimal& prezzoScontato, const Decimal& aliquota, bool exempt);
+    // The number the sequence gave at confirmation, for a number left as proposed.
+    void takeNumber(int number);
+    // Another computer committed into the sequence after this unit began:
+    // the unit is rolled back and a fresh one gets the document again from
+    // memory (its lines, the works and events billed into it, the master
+    // prices it changed). False, with the reason, when it cannot.
+    bool restartUnit(QString* error);
+    bool rewriteHeld(QString* error);
 
     DocumentHeader m_h;
     QString m_stockLabel = QStringLiteral("..."), m_stockColour = QStringLiteral("white"),
@@ -232,6 +243,18 @@ private:
     UnitOfWork* m_unit = nullptr;
     std::unique_ptr<UnitOfWork> m_own;
     bool m_further = false;
+    QString m_proposed;   // the number the header proposed, while the user keeps it
+    // Side writes of the unit that a restart writes again.
+    struct PriceWrite {
+        QString table;
+        QList<QPair<QString, QVariant>> set;
+        qint64 id = 0;
+    };
+    QList<PriceWrite> m_priceWrites;
+    // A restart's copy of the document, until it is in the fresh unit.
+    QList<QVariantMap> m_heldLines;
+    QList<QPair<QString, QList<qint64>>> m_heldMarks;   // "TABLE.COLUMN", ids
+    bool m_rewritePending = false;
 };
 
 // The month and year of a document as PERIODO_RIF keeps them ("GEN 2025").

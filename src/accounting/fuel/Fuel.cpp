@@ -1,4 +1,6 @@
 #include "Fuel.h"
+#include "toolkit/editors/Periods.h"
+#include "base/Clock.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -78,10 +80,7 @@ QString kindOfItem(int item) {
 }
 
 QStringList yearChoices() {
-    QStringList years;
-    for (int y = 2028; y >= 2020; --y)
-        years << QString::number(y);
-    return years;
+    return yearList(Clock::today());
 }
 
 FuelLogic::FuelLogic() : TableEditorLogic(kTable, QStringLiteral("GEN_BENZINE_ID")) {

@@ -12,6 +12,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +162,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     eCategoriaARTF->setPlaceholderText(QStringLiteral("Cerca per Categoria - Raggruppamento"));
     cbCategoriaARTFiltro = new QComboBox(this);
     imgResetART = new QPushButton(QStringLiteral("RESET FILTRO"), this);
+    hoverPicture(imgResetART, QStringLiteral("116_"));
     for (QWidget* w : std::initializer_list<QWidget*>{cbConMagAbilitato, cbAtrArt, cbVisibileSuAppArt})
         filters->addWidget(w);
     auto* filters2 = new QHBoxLayout;
@@ -183,6 +185,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     dtpaDataMagArticoli->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cbAziendaMagArticoli = new QComboBox(card);
     imgResetMagArticoli = new QPushButton(QStringLiteral("RESET FILTRO"), card);
+    hoverPicture(imgResetMagArticoli, QStringLiteral("116_"));
     auto* cf = new QFormLayout;
     cf->addRow(tsVediMagArticoli);
     cf->addRow(QStringLiteral("Dal 01 Gen. Anno.."), seAnnoMagArt);

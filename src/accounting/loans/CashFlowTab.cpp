@@ -1,5 +1,7 @@
 #include "CashFlowTab.h"
+#include "toolkit/editors/Periods.h"
 
+#include "toolkit/grids/EmptyNote.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
 #include "base/Clock.h"
@@ -11,6 +13,7 @@
 #include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -88,6 +91,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     dbgPFT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPFT->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgPFT->setStyleSheet(QStringLiteral("QTableWidget { background-color: #34373E; }"));
+    setEmptyNote(dbgPFT, QString::fromLatin1(kNotReadYet));
     main->addWidget(dbgPFT, 1);
     dbcPF = new QChartView(new QChart, this);
     dbcPF->setObjectName(QStringLiteral("dbcPF"));
@@ -108,8 +112,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     cbAnnoPF = new QComboBox(bottom);
     cbAnnoPF->setObjectName(QStringLiteral("cbAnnoPF"));
     cbAnnoPF->addItem(QString());
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoPF->addItem(QString::number(y));
+    cbAnnoPF->addItems(yearList(Clock::today()));
     dtpDaDataPF = picker(bottom, "dtpDaDataPF");
     dtpADataPF = picker(bottom, "dtpADataPF");
     rbTabellaPF = new QRadioButton(QStringLiteral("Tabella"), bottom);
@@ -124,14 +127,18 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     pl->addWidget(cbCreditoPrev);
     pl->addWidget(cbDebitoPrev);
     imgEseguiChPF = new QPushButton(QStringLiteral("REFRESH"), bottom);
+    hoverPicture(imgEseguiChPF, QStringLiteral("118_"));
     imgEseguiChPF->setObjectName(QStringLiteral("imgEseguiChPF"));
     imgEseguiChPF->setToolTip(QStringLiteral("REFRESH RIEPILOGO ATR"));
     imgResetPF = new QPushButton(QStringLiteral("RESET FILTRO"), bottom);
+    hoverPicture(imgResetPF, QStringLiteral("116_"));
     imgResetPF->setObjectName(QStringLiteral("imgResetPF"));
     imgEvidenziaPF = new QPushButton(QStringLiteral("EVIDENZIA DATE"), bottom);
+    hoverPicture(imgEvidenziaPF, QStringLiteral("119_"));
     imgEvidenziaPF->setObjectName(QStringLiteral("imgEvidenziaPF"));
     imgStampaPF = new QPushButton(QStringLiteral("Stampa"), bottom);
     imgStampaPF->setObjectName(QStringLiteral("imgStampaPF"));
+    hoverPicture(imgStampaPF, QStringLiteral("Stampa_"));
     g->addWidget(new QLabel(QStringLiteral("Liquidità"), bottom), 0, 0);
     g->addWidget(eLiquiditaPF, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Azienda"), bottom), 0, 2);
@@ -193,7 +200,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
 
 void CashFlowTab::setLiquidita() {
     try {
-        eLiquiditaPF->setText(openingCash(cbAziendaPF->currentData(), m_companies).toItalian(2, false));
+        eLiquiditaPF->setText(openingCash(cbAziendaPF->currentData(), m_companies).toItalian(2, true));
     } catch (const DbError&) {
         eLiquiditaPF->setText(QStringLiteral("0"));
     }
@@ -234,6 +241,7 @@ void CashFlowTab::reset() {
 }
 
 void CashFlowTab::paintList() {
+    setEmptyNote(dbgPFT, QString::fromLatin1(kNothingFound));
     dbgPFT->setUpdatesEnabled(false);
     dbgPFT->setRowCount(0);
     for (int r = 0; r < rows.size(); ++r) {

@@ -6,8 +6,10 @@
 // the demo estate writes its plans through the same engine.
 //
 // Amounts are worked out in a fixed point with twelve decimals (the annuity
-// factor's power by repeated multiplication) and stored unrounded; shown
-// amounts are rounded half away from zero to cents.
+// factor's power by repeated multiplication); every instalment, share and
+// residual is rounded half away from zero to cents, so that what is stored
+// is what the preview shows, and the last instalment of a loan takes the
+// cents that rounding leaves, so that the residual ends at zero.
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -213,28 +215,62 @@ inline Fine amountOf(const QString& text) {
 }
 inline int integerOf(const QString& text) { return text.trimmed().toInt(); }
 
+// The bounds of a plan: amounts below a thousand million, rates up to 100 %
+// a year, at most 500 instalments (the entry's spin box), due dates within
+// the year 9999. Inside them no product of the fixed point overflows.
+inline Fine maxPlanAmount() { return Fine::fromInt(1'000'000'000); }
+inline constexpr int kMaxRatePercent = 100;
+inline constexpr int kMaxInstalments = 500;
+
 // The missing items, each line ending with a line break; empty when the
-// plan can be generated. Rents are checked by their own import.
+// plan can be generated. A value that is there but cannot make a plan (a
+// total of zero or less, too large an amount, no instalments, a rate out of
+// bounds, due dates past the year 9999) is listed the same way. Rents are
+// checked by their own import.
 inline QString missingItems(const PlanEntry& e) {
     QString out;
     auto need = [&out](bool missing, const char* line) {
         if (missing)
             out += QString::fromUtf8(line) + QLatin1Char('\n');
     };
+    auto amountBad = [](const QString& text, const char* zeroLine, const char* bigLine, QString& into) {
+        if (text.trimmed().isEmpty())
+            return;
+        const Fine v = amountOf(text);
+        if (v <= Fine())
+            into += QString::fromUtf8(zeroLine) + QLatin1Char('\n');
+        else if (v >= maxPlanAmount())
+            into += QString::fromUtf8(bigLine) + QLatin1Char('\n');
+    };
     if (e.kind == kAffitti)
         return {};
     if (e.kind == kImporto1Rata) {
         need(e.singleAmount.trimmed().isEmpty(), "- Importo");
+        amountBad(e.singleAmount, "- Importo maggiore di zero", "- Importo inferiore a 1.000.000.000", out);
         need(e.direction.trimmed().isEmpty(), "- Se è un CREDITO o un DEBITO");
         return out;
     }
     need(e.total.trimmed().isEmpty(), "- Importo Totale");
+    amountBad(e.total, "- Importo Totale maggiore di zero", "- Importo Totale inferiore a 1.000.000.000", out);
+    if (e.kind != kMutuo)
+        amountBad(e.instalment.trimmed().isEmpty() ? QStringLiteral("0") : e.instalment,
+                  "- Importo Rata maggiore di zero", "- Importo Rata inferiore a 1.000.000.000", out);
     need(e.kind == kMutuo && e.rate.trimmed().isEmpty(), "- Percentuale Interesse Annuo");
+    if (!e.rate.trimmed().isEmpty()) {
+        const Fine r = amountOf(e.rate);
+        need(r < Fine() || r > Fine::fromInt(kMaxRatePercent), "- Percentuale Interesse Annuo da 0 a 100");
+    }
     need(e.years.trimmed().isEmpty(), "- Durata in Anni");
-    need(e.totalInstalments.trimmed().isEmpty() || e.totalInstalments.trimmed() == QLatin1String("0"),
-         "- Numero rate TOTALI");
-    need(e.perYear.trimmed().isEmpty(), "- Numero rate ANNO (Periodicità)");
+    const int n = integerOf(e.totalInstalments) + (e.kind == kMutuo && e.plusOne ? 1 : 0);
+    need(e.totalInstalments.trimmed().isEmpty() || integerOf(e.totalInstalments) <= 0, "- Numero rate TOTALI");
+    need(n > kMaxInstalments, "- Numero rate TOTALI al massimo 500");
+    need(e.perYear.trimmed().isEmpty() || integerOf(e.perYear) <= 0, "- Numero rate ANNO (Periodicità)");
     need(e.kind == kImportoRate && e.direction.trimmed().isEmpty(), "- Se è un CREDITO o un DEBITO");
+    if (out.isEmpty() && e.start.isValid()) {
+        // DATA_FINE, one step after the last instalment, must fit the database's dates too.
+        const QDate end = instalmentDate(e.start, n, std::max(1, integerOf(e.perYear)), e.endOfMonth);
+        need(!end.isValid() || end.year() > 9999, "- Data Inizio: le scadenze superano l'anno 9999");
+    }
     return out;
 }
 inline QString missingMessage(const QString& items) { return QStringLiteral("Informazioni Mancanti \n") + items; }
@@ -261,6 +297,9 @@ struct Plan {
     QStringList preview;
 };
 
+// An amount rounded half away from zero to cents, as shown and stored.
+inline Fine cents(const Fine& v) { return Fine::fromDecimal(v.toDecimal(2)); }
+
 // The annuity instalment of capital c over n instalments at the periodic
 // rate i: c x i / (1 - 1 / (1 + i)^n), the power by repeated
 // multiplication; without interest the equal share c / n.
@@ -285,7 +324,7 @@ inline Plan generate(const PlanEntry& e) {
     if (e.kind == kImporto1Rata) {
         p.direction = e.direction;
         p.start = p.end = e.singleDate;
-        p.total = p.nominal = amountOf(e.singleAmount);
+        p.total = p.nominal = cents(amountOf(e.singleAmount));
         p.n = 1;
         p.rows << PlanRow{1, instalmentLabel(1, 1), e.singleDate, p.total, p.total, Fine(), Fine()};
         p.preview << QStringLiteral("Data Scad\tImporto") << QString();
@@ -293,21 +332,22 @@ inline Plan generate(const PlanEntry& e) {
         return p;
     }
     p.start = e.start;
-    p.total = amountOf(e.total);
+    p.total = cents(amountOf(e.total));
     auto date = [&](int j) { return instalmentDate(e.start, j - 1, p.perYear, e.endOfMonth); };
     if (e.kind == kMutuo) {
         p.direction = QStringLiteral("DEBITO");
         p.n = integerOf(e.totalInstalments) + (e.plusOne ? 1 : 0);
         const Factor i = Factor::periodicRate(amountOf(e.rate), p.perYear);
-        p.nominal = annuity(p.total, i, p.n);
+        p.nominal = cents(annuity(p.total, i, p.n));
         p.preview << p.direction << QStringLiteral("N.Rata\t\tData Scad\t\tCap Residuo\t\tRata\t\t\tQuota Cap\t\tQuota Int")
                   << QString();
         Fine residual = p.total;
         for (int j = 1; j <= p.n; ++j) {
-            const Fine interest = i.of(residual);
-            const Fine capital = p.nominal - interest;
+            const Fine interest = cents(i.of(residual));
+            // The last instalment pays off what rounding left.
+            const Fine capital = j == p.n ? residual : p.nominal - interest;
             residual -= capital;
-            PlanRow r{j, instalmentLabel(j, p.n), date(j), p.nominal, capital, interest, residual};
+            PlanRow r{j, instalmentLabel(j, p.n), date(j), capital + interest, capital, interest, residual};
             p.rows << r;
             p.preview << r.label + QStringLiteral("\t\t") + shortDate(r.due) + QStringLiteral("\t\t") + dotted(residual) +
                              QStringLiteral("\t\t") + dotted(r.amount) + QStringLiteral("\t\t") + dotted(capital) +
@@ -316,12 +356,12 @@ inline Plan generate(const PlanEntry& e) {
     } else {
         p.direction = e.kind == kImportoRate ? e.direction : QStringLiteral("DEBITO");
         p.n = integerOf(e.totalInstalments);
-        p.nominal = amountOf(e.instalment);
+        p.nominal = cents(amountOf(e.instalment));
         const bool firstDiffers = e.kind == kPreAmm && !e.riscatto.trimmed().isEmpty();
         if (e.kind == kLeasing && !e.riscatto.trimmed().isEmpty())
-            p.rataFinale = amountOf(e.riscatto);
+            p.rataFinale = cents(amountOf(e.riscatto));
         if (firstDiffers)
-            p.rataFinale = amountOf(e.riscatto);
+            p.rataFinale = cents(amountOf(e.riscatto));
         p.preview << p.direction << QStringLiteral("N.Rata\t\tData Scad\t\tRata\t\t\tResiduo") << QString();
         Fine residual = p.total;
         for (int j = 1; j <= p.n; ++j) {

@@ -217,15 +217,23 @@ bool eliminaPiano(const QString& nDocInterno, const QString& descrizione) {
         return false;
     if (!Prompter::instance().question(QStringLiteral("SEI SICURO DI VOLER ELIMINARE ") + descrizione + QLatin1Char('?')))
         return false;
+    int deleted = 0;
     try {
         runInUnit([&] {
-            DBData::instance().write(DbRole::Main,
-                                     QStringLiteral("DELETE FROM PIANO_FINANZIARIO WHERE ACCOUNT = :ACCOUNT"
-                                                    " AND NUMERO_DOC_INTERNO = :N"),
-                                     {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
+            deleted = DBData::instance().writeCount(
+                DbRole::Main,
+                QStringLiteral("DELETE FROM PIANO_FINANZIARIO WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+                {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
         });
     } catch (const DbError& e) {
         return reportFailure(e);
+    }
+    if (deleted == 0) {
+        // Gone meanwhile, or never the account's: nothing was deleted.
+        Prompter::instance().message(QStringLiteral("Nessun piano eliminato: ") + descrizione +
+                                         QStringLiteral(" non esiste più."),
+                                     Prompter::Kind::Warning);
+        return false;
     }
     return true;
 }

@@ -63,7 +63,8 @@ Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode, const Inst
 void writePlanRows(const PlanHeader& h, const Plan& p, const QString& number, const QString& years,
                    const QString& rate, const InstalmentProgress& progress = {});
 
-// Deletes every row of the plan after its question.
+// Deletes every row of the plan after its question; false, told, when the
+// account has no row of that plan any more.
 bool eliminaPiano(const QString& nDocInterno, const QString& descrizione);
 
 // The payment state of instalments ("ESEGUI" of the payment panel).

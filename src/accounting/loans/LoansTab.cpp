@@ -1,5 +1,6 @@
 #include "LoansTab.h"
 
+#include "toolkit/grids/EmptyNote.h"
 #include "LoansPanel.h"
 
 #include "base/Clock.h"
@@ -11,6 +12,7 @@
 #include "accounting/loans/PlanPrint.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -297,8 +299,11 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     cbVediSaldiML = new QCheckBox(QStringLiteral("Vedi Saldi"), gbFiltroML);
     cbVediSaldiML->setObjectName(QStringLiteral("cbVediSaldiML"));
     imgRefreshML = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), gbFiltroML);
+    hoverPicture(imgRefreshML, QStringLiteral("118_"));
     imgResetML = new QPushButton(QStringLiteral("RESET FILTRO"), gbFiltroML);
+    hoverPicture(imgResetML, QStringLiteral("116_"));
     imgStampaML = new QPushButton(QStringLiteral("Stampa"), gbFiltroML);
+    hoverPicture(imgStampaML, QStringLiteral("Stampa_"));
     imgRefreshML->setObjectName(QStringLiteral("imgRefreshML"));
     imgResetML->setObjectName(QStringLiteral("imgResetML"));
     imgStampaML->setObjectName(QStringLiteral("imgStampaML"));
@@ -319,6 +324,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     ll->addWidget(gbFiltroML);
     auto* lr = new QHBoxLayout;
     dbgML = grid(listPage, "dbgML", listColumns());
+    setEmptyNote(dbgML, QString::fromLatin1(kNotReadYet));
     lr->addWidget(dbgML, 1);
     reInfoML = new QTextEdit(listPage);
     reInfoML->setObjectName(QStringLiteral("reInfoML"));
@@ -751,6 +757,7 @@ void LoansTab::filtra() {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         listRowsShown.clear();
     }
+    setEmptyNote(dbgML, QString::fromLatin1(kNothingFound));
     fillList();
     reInfoML->clear();
     for (const SummaryLine& l : balanceSummary(f, listRowsShown)) {

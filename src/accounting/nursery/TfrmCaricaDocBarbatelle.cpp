@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,6 +145,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     imgResetBarbatelle = new QPushButton(QStringLiteral("RESET"), this);
     imgResetBarbatelle->setObjectName(QStringLiteral("imgResetBarbatelle"));
     imgResetBarbatelle->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetBarbatelle, QStringLiteral("116_"));
     search->addWidget(imgResetBarbatelle);
     left->addLayout(search);
     dbgBarbatelle = grid(this, "dbgBarbatelle",
@@ -197,6 +199,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     btConferma = new QPushButton(QStringLiteral("CONFERMA"), this);
     btConferma->setObjectName(QStringLiteral("btConferma"));
     imgStampaDoc = new QPushButton(QStringLiteral("STAMPA"), this);
+    hoverPicture(imgStampaDoc, QStringLiteral("Stampa_"));
     imgStampaDoc->setObjectName(QStringLiteral("imgStampaDoc"));
     for (QWidget* w : std::initializer_list<QWidget*>{eQta, btInserisci, btModificaQta, btEliminaRiga, btConferma,
                                                       imgStampaDoc})

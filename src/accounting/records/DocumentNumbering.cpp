@@ -8,7 +8,7 @@
 namespace orv::accounting {
 
 int nextDocumentNumber(DbRole role, const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
-                       const QDate& dataDocumento) {
+                       const QDate& dataDocumento, qint64 exceptInterno) {
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()},
                   {QStringLiteral("TIPO"), tipoDocumento},
                   {QStringLiteral("SES"), sessionale},
@@ -23,6 +23,12 @@ int nextDocumentNumber(DbRole role, const QString& tipoDocumento, const QString&
         sql += QStringLiteral("AND AZIENDA = :AZ");
         b.insert(QStringLiteral("AZ"), idAzienda);
     }
+    if (exceptInterno > 0) {
+        // The document being confirmed carries its proposed number on its
+        // lines already; it does not count against itself.
+        sql += QStringLiteral(" AND NUMERO_DOC_INTERNO <> :SELF");
+        b.insert(QStringLiteral("SELF"), exceptInterno);
+    }
     if (sessionale.isEmpty())
         b.remove(QStringLiteral("SES"));
     const QVariant top = MDBData().scalar(role, sql, b);
@@ -30,7 +36,7 @@ int nextDocumentNumber(DbRole role, const QString& tipoDocumento, const QString&
 }
 
 int lockNextDocumentNumber(const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
-                           const QDate& dataDocumento, DbRole role) {
+                           const QDate& dataDocumento, DbRole role, qint64 exceptInterno) {
     if (!MDBData().inTransaction(role))
         throw ProgrammingError(QStringLiteral("La numerazione si blocca solo dentro l'unità di lavoro della conferma."));
     // The row is written (created or touched) first: from here to the end of
@@ -49,13 +55,14 @@ int lockNextDocumentNumber(const QString& tipoDocumento, const QString& sessiona
     } catch (const RowConflict&) {
         throw;
     } catch (const DbError& e) {
-        // Another confirmation is creating this very sequence: the same as
-        // a held row, to be tried again once it has committed.
+        // Another confirmation created this very sequence after this unit
+        // began: this unit cannot see that row, so trying again in it cannot
+        // succeed; only a fresh unit can.
         if (e.text().contains(QLatin1String("PRIMARY or UNIQUE KEY")))
-            throw RowConflict(RowConflict::Kind::Busy);
+            throw RowConflict(RowConflict::Kind::Changed);
         throw;
     }
-    const int n = nextDocumentNumber(role, tipoDocumento, sessionale, idAzienda, dataDocumento);
+    const int n = nextDocumentNumber(role, tipoDocumento, sessionale, idAzienda, dataDocumento, exceptInterno);
     QVariantMap upd = key;
     upd.insert(QStringLiteral("N"), n);
     MDBData().write(role,

@@ -174,16 +174,21 @@ QString askDeleteDocumentText(const QVariantMap& row) {
     return s;
 }
 
-void deleteDocument(const QString& nDocInterno) {
+int deleteDocument(const QString& nDocInterno) {
     const QString n = nDocInterno.trimmed();
     if (n.isEmpty())
-        return;
+        return 0;
     bool numeric = false;
     const qint64 number = n.toLongLong(&numeric);
+    int lines = 0;
     runInUnit([&] {
         DBData& db = DBData::instance();
         const QVariantMap byDoc{{L("ACCOUNT"), accountUtente()}, {L("N"), n}};
-        db.write(DbRole::Main, L("DELETE FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"), byDoc);
+        lines = db.writeCount(DbRole::Main,
+                              L("DELETE FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"), byDoc);
+        // A document no longer there (or another account's): nothing else is touched.
+        if (lines == 0)
+            return;
         db.write(DbRole::Main, L("DELETE FROM SCADENZIARIO WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"), byDoc);
         if (numeric) {
             // The works billed into the document become billable again.
@@ -196,6 +201,12 @@ void deleteDocument(const QString& nDocInterno) {
         }
         events::releaseDocument(n);
     });
+    return lines;
+}
+
+QString nothingDeletedText() {
+    return L("Nessun documento eliminato: il documento non esiste più (forse è stato eliminato da un'altra "
+             "postazione).");
 }
 
 bool eliminaDocumento(const QVariantMap& row) {
@@ -209,7 +220,10 @@ bool eliminaDocumento(const QVariantMap& row) {
     if (!Prompter::instance().question(askDeleteDocumentText(row)))
         return false;
     try {
-        deleteDocument(n);
+        if (deleteDocument(n) == 0) {
+            Prompter::instance().message(nothingDeletedText(), Prompter::Kind::Warning);
+            return false;
+        }
         return true;
     } catch (const DbError& e) {
         Prompter::instance().message(L("Errore ") + e.text(), Prompter::Kind::Error);

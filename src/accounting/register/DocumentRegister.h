@@ -56,9 +56,13 @@ QString askDeleteDocumentText(const QVariantMap& row);
 // Deletes the document with this internal number: its lines and due dates,
 // the billing marks of the hours, contractor works and treatments billed
 // into it, and the links of the app events billed or imported into it; all
-// in one unit of work (inside an open unit, under its savepoint). Throws
-// DbError; nothing is changed then.
-void deleteDocument(const QString& nDocInterno);
+// in one unit of work (inside an open unit, under its savepoint). Answers
+// how many lines went: 0 when the account has no such document (gone, or
+// another account's), and then nothing is touched. Throws DbError; nothing
+// is changed then.
+int deleteDocument(const QString& nDocInterno);
+// The message of a delete that found no document.
+QString nothingDeletedText();
 
 // The register's delete: refuses a sent document, asks, deletes. True when
 // the document was deleted (and committed).

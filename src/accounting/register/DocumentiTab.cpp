@@ -3,6 +3,7 @@
 #include "DocumentChange.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
+#include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceImport.h"
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "accounting/einvoice/EInvoiceSending.h"
@@ -21,12 +22,14 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,10 +65,28 @@ ListDef documentsList() {
                  {L("TOTALE_IMPOSTA_DOC"), L("Imposta"), 70, ColumnFormat::Decimal, 2},
                  {L("TOTALE_DOCUMENTO"), L("Totale"), 80, ColumnFormat::Decimal, 2},
                  {L("INVIATO_PDF"), L("PDF"), 82, ColumnFormat::Date},
-                 {L("INVIATO_XML"), L("XML"), 82, ColumnFormat::Date},
+                 {L("XML_FE"), L("XML"), 82},
                  {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
                  {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
                  {L("ATR"), L("ATR"), 36}};
+    // The e-invoice's state: the day it was sent, or "CREATO" once its file
+    // is written and not yet sent.
+    d.query.computedFields = {L("XML_FE")};
+    d.query.compute = [](QSqlRecord& rec) {
+        const QVariant sent = rec.value(L("INVIATO_XML"));
+        QString state;
+        if (!sent.isNull()) {
+            state = sent.toDate().toString(L("dd/MM/yyyy"));
+        } else if (einvoice::folderKindForType(rec.value(L("TIPO_DOC")).toString()) == einvoice::kClienti) {
+            QVariantMap row;
+            for (const char* f : {"AZIENDA", "DATA_DOC", "PARTITA_IVA", "NUMERO_DOC_INTERNO"})
+                row.insert(L(f), rec.value(L(f)));
+            const QString path = einvoice::ownFilePath(row);
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                state = L("CREATO");
+        }
+        rec.setValue(L("XML_FE"), state);
+    };
     d.gridName = L("dbgDoc");
     d.title = L("RIEPILOGO DOCUMENTI");
     d.csvName = L("RiepilogoDocumenti");
@@ -160,16 +181,22 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
         return b;
     };
     imgRefresh = button(L("REFRESH RIEPILOGO"), "imgRefresh");
+    hoverPicture(imgRefresh, QStringLiteral("118_"));
     imgResetDOC = button(L("RESET FILTRO"), "imgResetDOC");
+    hoverPicture(imgResetDOC, QStringLiteral("116_"));
     imgStampaDoc = button(L("STAMPA"), "imgStampaDoc");
+    hoverPicture(imgStampaDoc, QStringLiteral("Stampa_"));
     imgUtilityAPP = button(L("UTILITA'"), "imgUtilityAPP");
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     imgMailDoc = button(L("INVIA MAIL"), "imgMailDoc");
+    hoverPicture(imgMailDoc, QStringLiteral("115_"));
     imgMailDoc->setToolTip(L("INVIA MAIL RIEPILOGO"));
     imgCreaFE = button(L("CREA FE"), "imgCreaFE");
     imgCreaFE->setToolTip(L("CREA FATTURA ELETTRONICA"));
     imgInviaASDI = button(L("INVIA A SDI"), "imgInviaASDI");
     imgInviaASDI->setToolTip(L("INVIA A SDI"));
     imgImportaFE = button(L("IMPORTA FE"), "imgImportaFE");
+    hoverPicture(imgImportaFE, QStringLiteral("117_"));
     imgImportaFE->setToolTip(L("IMPORTA DOCUMENTO PASSIVO"));
     const QList<QPair<const char*, QWidget*>> fields = {
         {"TIPO DOCUMENTO", cbTipoDoc}, {"AZIENDA", cbAziendaDOC},   {"CAUSALE", cbCausaliDOC},
@@ -317,6 +344,9 @@ void DocumentiTab::prepare() {
     fillCombo(cbCausaliDOC, L("SELECT ID, DESCRIZIONE AS NOME FROM CAUSALI WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"));
     fillCombo(cbCliForDOC, L("SELECT ID, NOME_BREVE AS NOME FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT ORDER BY NOME_BREVE"));
     resetFiltro();
+    // The window opens on the whole current year with that year chosen, so
+    // that a month picked at once is that month of this year.
+    cbAnnoDOC->setCurrentIndex(std::max(0, cbAnnoDOC->findText(QString::number(Clock::today().year()))));
 }
 
 DocumentFilter DocumentiTab::currentFilter() const {
@@ -541,7 +571,13 @@ void DocumentiTab::visualizzaSDI() {
 bool DocumentiTab::creaFECorrente() {
     if (m_rows.isEmpty())
         return false;
-    return !einvoice::creaFE(currentDocument()).isEmpty();
+    const QVariantMap row = currentDocument();
+    const QString keep = currentNumber();
+    if (einvoice::creaFE(row).isEmpty())
+        return false;
+    afterChange(keep);   // the XML column shows the file written
+    Prompter::instance().message(einvoice::creaFEDoneText(einvoice::ownFilePath(row)));
+    return true;
 }
 
 bool DocumentiTab::inviaASDICorrente() {

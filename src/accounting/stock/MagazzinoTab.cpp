@@ -1,5 +1,7 @@
 #include "MagazzinoTab.h"
+#include "toolkit/editors/Periods.h"
 
+#include "toolkit/grids/ColorNames.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/items/ArticoliTab.h"
 
@@ -10,6 +12,7 @@
 #include "reports/ReportModule.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,11 +124,13 @@ MagazzinoTab::MagazzinoTab(QWidget* parent, AccountingWindowState* state) : QWid
         cbMeseMag->addItem(QString::fromLatin1(m));
     cbAnnoMag = new QComboBox(this);
     cbAnnoMag->addItem(QString());
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoMag->addItem(QString::number(y));
+    cbAnnoMag->addItems(yearList(Clock::today()));
     Image9 = new QPushButton(QStringLiteral("REFRESH RIEPILOGO"), this);
+    hoverPicture(Image9, QStringLiteral("118_"));
     imgResetMag = new QPushButton(QStringLiteral("RESET FILTRO"), this);
+    hoverPicture(imgResetMag, QStringLiteral("116_"));
     imgStampaMag = new QPushButton(QStringLiteral("STAMPA"), this);
+    hoverPicture(imgStampaMag, QStringLiteral("Stampa_"));
     tsVediDettaglioMag = new QCheckBox(QStringLiteral("No Saldi di Magazzino"), this);
     tsVediDettaglioMag->setChecked(true);
     const QList<QPair<QString, QWidget*>> cells = {
@@ -326,8 +331,13 @@ void MagazzinoTab::visSaldiMagART() {
     lbScarico->setText(ftos(-b.unloads));
     lbApp->setText(ftos(-b.appUnloads));
     lbAttuale->setText(ftos(b.stock));
-    lbAttuale->setStyleSheet(b.stock > Decimal() ? QStringLiteral("color: green; font-weight: bold")
-                                                 : QStringLiteral("color: red; font-weight: bold"));
+    // Green or red, lighter on a dark style.
+    const QWidget* ground = lbAttuale->parentWidget() ? lbAttuale->parentWidget() : lbAttuale;
+    lbAttuale->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold")
+            .arg(readableOn(b.stock > Decimal() ? QColor(Qt::darkGreen) : QColor(Qt::red),
+                            ground->palette().color(ground->backgroundRole()))
+                     .name()));
 }
 
 bool MagazzinoTab::stampaArticolo() {

@@ -87,7 +87,10 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
     const QString item4 = QStringLiteral("A.ACCOUNT = :ACCOUNT AND A.ID = :ART");
     const QString cost = QStringLiteral("COALESCE(A.COSTO, 0)");
     const QString day = appUnloadDay();
-    const auto docRows = [&](const char* action, const char* label, const char* sign) {
+    // The two stock actions are bound, each under its own name.
+    binds.insert(QStringLiteral("AZIONE_CARICO"), QStringLiteral("+ CARICO"));
+    binds.insert(QStringLiteral("AZIONE_SCARICO"), QStringLiteral("- SCARICO"));
+    const auto docRows = [&](const char* actionParam, const char* label, const char* sign) {
         return QStringLiteral(
                    "SELECT A.DESCRIZIONE AS PRODOTTO, AZ.NOME_BREVE AS NOME_AZIENDA_CHE, "
                    "CAST(NULL AS VARCHAR(50)) AS NOME_AZIENDA_DOVE, D.DATA_DOC, CAST(%2 AS VARCHAR(32)) AS AZIONE, "
@@ -96,9 +99,9 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                    "FROM DOCUMENTI_GEST D JOIN ARTICOLI A ON A.ID = D.ARTICOLO AND %5 "
                    "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
                    "WHERE D.ACCOUNT = :ACCOUNT AND D.ARTICOLO = :ART AND A.ABILITA_MAGAZZINO = 'TRUE' "
-                   "AND D.AZIONE = '%1' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%6 "
+                   "AND D.AZIONE = :%1 AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%6 "
                    "GROUP BY A.DESCRIZIONE, D.AZIENDA, AZ.NOME_BREVE, D.DATA_DOC, D.AZIONE, A.UM, A.COSTO")
-            .arg(QLatin1String(action), QLatin1String(label), QLatin1String(sign), cost, item4, docCompany);
+            .arg(QLatin1String(actionParam), QLatin1String(label), QLatin1String(sign), cost, item4, docCompany);
     };
     return QStringLiteral(
                "SELECT R.* FROM ("
@@ -115,7 +118,7 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                "UNION ALL %9 "
                "UNION ALL ")
                .arg(before.initial, cost, item4, before.loads, before.unloads, before.appUnloads, before.joins,
-                    docRows("+ CARICO", "'+ CARICO DOC.'", ""), docRows("- SCARICO", "D.AZIONE", "-")) +
+                    docRows("AZIONE_CARICO", "'+ CARICO DOC.'", ""), docRows("AZIONE_SCARICO", "D.AZIONE", "-")) +
            QStringLiteral(
                "SELECT A.DESCRIZIONE, AZU.NOME_BREVE, AZL.NOME_BREVE, %1, '- DA APP NON IMP', A.UM, "
                "CAST(-SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(-SUM(E.QUANTITA) * %2 AS DECIMAL(18,2)) "

@@ -6,6 +6,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +53,10 @@ TfrmMainContabilita::TfrmMainContabilita(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Contabilità Aziendale"));
     setModal(true);
     state = new AccountingWindowState(this);
+    // A document confirmed anywhere (the form opened from any tab, a
+    // billing) is a change of the window's documents: its lists read again.
+    AreaRegistry::current().whenStored(QString::fromLatin1(kStoredDocuments), state,
+                                       [s = state] { emit s->documentsChanged(); });
     state->setObjectName(QStringLiteral("MainContabilitaState"));
 
     auto* lay = new QVBoxLayout(this);
@@ -98,6 +103,7 @@ TfrmMainContabilita::TfrmMainContabilita(QWidget* owner) : QDialog(owner) {
     Image8->setText(QStringLiteral("Terzisti"));
     Image8->setToolTip(QStringLiteral("Terzisti - Squadre di Lavoro"));
     Image8->setCursor(Qt::PointingHandCursor);
+    hoverPicture(Image8, QStringLiteral("110_"));
     PageControl1->setCornerWidget(Image8, Qt::TopRightCorner);
     connect(Image8, &QToolButton::clicked, this, &TfrmMainContabilita::Image8Click);
     const auto followTab = [this](int index) { Image8->setVisible(index == kTerzistiTab); };

@@ -1,4 +1,5 @@
 #include "BillingTab.h"
+#include "CreaFatturaTER.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -238,7 +239,16 @@ void BillingTabLogic::ricalcolaImportiTER() {
     }
     if (scontoPerc.trimmed() != QLatin1String("0")) {
         const Decimal total = stoDecimal(importo);
-        const Decimal sconto = (stoDecimal(scontoPerc) * total / Decimal(100)).rounded(2);
+        Decimal sconto = (stoDecimal(scontoPerc) * total / Decimal(100)).rounded(2);
+        if (!m_righe.isEmpty()) {
+            // The ticked lines discounted one by one, as the document made
+            // from them will hold them.
+            Decimal netto;
+            for (int i = 0; i < m_righe.size(); ++i)
+                if (selezionata(i))
+                    netto += rigaScontata(m_righe[i], scontoPerc).importo;
+            sconto = total - netto;
+        }
         scontoE = ftos(sconto);
         imponibile = ftos(total - sconto);
     } else {

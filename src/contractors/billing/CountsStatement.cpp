@@ -33,9 +33,13 @@ struct Sorgente {
     QString azDoveColumn;   // the worked-for company's column (empty: azDove.ID)
 };
 
-// A group's distinct values of a list column as text that GETINTEGERLIST
-// reads; NULL when the group's lists are too long to read whole.
-QString gruppoLista(const QString& column) {
+// A group's distinct values of a list column, whole however long (a text
+// blob the lines are filled in from).
+QString gruppoLista(const QString& column) { return QStringLiteral("list(distinct %1)").arg(column); }
+
+// The same as text that GETINTEGERLIST reads; NULL when the group's lists are
+// too long for it.
+QString gruppoListaBreve(const QString& column) {
     return QStringLiteral("(case when char_length(list(distinct %1)) <= %2 then cast(list(distinct %1) as varchar(%2))"
                           " end)")
         .arg(column)
@@ -92,7 +96,7 @@ QString nrFattura(const Sorgente& s, bool chiuse) {
     return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from GETINTEGERLIST(%1) g"
                           " join DOCUMENTI_GEST d on d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO = cast(g.ID as varchar(50)))"
                           " AS NR_FATTURA")
-        .arg(gruppoLista(s.link));
+        .arg(gruppoListaBreve(s.link));
 }
 
 // The place and plot columns 11 to 14 and 27, 28 of a source, and its extra
@@ -213,7 +217,9 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     const bool giorno = f.perGiornoEffettivo();
     const QString unit = listino(QStringLiteral("UM"));
     const QString price = QStringLiteral("coalesce(") + listino(QStringLiteral("PREZZO")) + QStringLiteral(", 0)");
-    const QString same = QStringLiteral("(") + unit + QStringLiteral(" = a.UM)");
+    // Only a client's unit other than the contractor's zeroes the work; work
+    // without a price keeps its quantity.
+    const QString same = QStringLiteral("(") + unit + QStringLiteral(" is null or ") + unit + QStringLiteral(" = a.UM)");
     const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
     // The hours of the rows in minutes, shown h:mm.
     const QString minutes = groupMinutes();

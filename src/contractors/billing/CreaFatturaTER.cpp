@@ -291,6 +291,28 @@ Decimal prezzoUnitario(const ConteggioRiga& riga, const QString& scontoPerc) {
     return Decimal::fromRaw(static_cast<std::int64_t>(q) * 100);
 }
 
+RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc) {
+    const std::optional<Decimal> perc = sconto(scontoPerc);
+    if (!perc)
+        return {riga.prezzo, riga.importo};
+    // price x (100 - percent) / 100 to the cent in one exact step: raw values
+    // carry four decimals, so cents = price * (100 - percent) / 10^8.
+    const auto centesimi = [](__int128 num, __int128 den) {
+        __int128 q = num / den;
+        const __int128 rest = num % den;
+        if ((rest < 0 ? -rest : rest) * 2 >= (den < 0 ? -den : den))
+            q += ((num < 0) != (den < 0)) ? -1 : 1;
+        return Decimal::fromRaw(static_cast<std::int64_t>(q) * 100);
+    };
+    const Decimal prezzo = prezzoUnitario(riga, scontoPerc);
+    const Decimal resto = Decimal(100) - *perc;
+    const Decimal scontato =
+        centesimi(static_cast<__int128>(prezzo.raw()) * resto.raw(), static_cast<__int128>(100) * 1000000);
+    const Decimal qta = riga.qtaCent.isZero() ? Decimal(1) : riga.qtaCent;
+    const Decimal importo = centesimi(static_cast<__int128>(scontato.raw()) * qta.raw(), static_cast<__int128>(1000000));
+    return {scontato, importo};
+}
+
 QString periodoAdattato(const QString& annoMese) {
     const QString t = annoMese.trimmed();
     if (t.size() <= kPeriodoRif)
@@ -332,8 +354,9 @@ LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
     l.note = l.note.left(kNoteArticolo);
     l.quantita = riga.qtaCent;
     l.qtaStr = riga.qtaStr.left(kQtaStr);
-    l.prezzo = prezzoUnitario(riga, r.scontoPerc);
-    l.importo = riga.importo;
+    const RigaScontata scontata = rigaScontata(riga, r.scontoPerc);
+    l.prezzo = scontata.prezzo;
+    l.importo = scontata.importo;
     l.tipoEsenzioneIva = riga.tipoEsenzioneIva.trimmed();
     l.aliquota = riga.aliva;
     return l;
@@ -497,7 +520,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         Decimal somma;
         for (int i = 0; i < n; ++i) {
             progresso(i + 1);
-            somma += righe[i].importo;
+            somma += rigaScontata(righe[i], r.scontoPerc).importo;
         }
         l.tipoLavo = voce->id;
         l.um = QStringLiteral("QTA");

@@ -79,6 +79,17 @@ QString domandaConferma(const RichiestaFattura& r);
 // (neither empty nor "0") its amount over its quantity to the cent, halves
 // away from zero, a quantity of 0 counting as 1.
 Decimal prezzoUnitario(const ConteggioRiga& riga, const QString& scontoPerc);
+// A counts line as the document holds it. With a percent discount (neither
+// empty nor "0") the line is discounted as the document form discounts one:
+// the unit price less the percentage, to the cent, times the quantity (0
+// counting as 1), to the cent; otherwise the line's price and amount. The
+// tab's taxable total is the sum of these amounts, so that the document
+// charges what the tab showed.
+struct RigaScontata {
+    Decimal prezzo;
+    Decimal importo;
+};
+RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc);
 // The document line of a counts line (modes SELEZIONE and CHIUDI
 // LAVORAZIONI), without its tax.
 LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r);

@@ -1,5 +1,7 @@
 #include "TerzistiTab.h"
+#include "toolkit/editors/Periods.h"
 
+#include "toolkit/grids/ColorNames.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -7,9 +9,10 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Checks.h"
-#include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/AreaHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -256,6 +259,7 @@ void TerzistiTab::build() {
     dtpDataFatturaTER->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     imgCreFattTER = picture(this, "imgCreFattTER", QStringLiteral("CREA FATTURA"));
     imgMailRO = picture(this, "imgMailRO", QStringLiteral("INVIA MAIL RIEPILOGO"));
+    hoverPicture(imgMailRO, QStringLiteral("115_"));
     imgUnisciLav = picture(this, "imgUnisciLav", QStringLiteral("UNISCI LAVORAZIONI HA"));
     imgDividiLav = picture(this, "imgDividiLav", QStringLiteral("GENERA PIU' LAVORAZIONI HA"));
     for (QWidget* w : {static_cast<QWidget*>(lbDataFatturaTER), static_cast<QWidget*>(dtpDataFatturaTER),
@@ -287,6 +291,7 @@ void TerzistiTab::build() {
     clbAzDoveTer->hide();
     lnNazDoveTer = named(new QLabel(filters), "lnNazDoveTer");
     imgResetAzDoveTer = picture(filters, "imgResetAzDoveTer", QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetAzDoveTer, QStringLiteral("116_"));
     fl->addWidget(new QLabel(QStringLiteral("AZIENDA CHE FATTURA"), filters), 0, 0);
     fl->addWidget(cbAziendaCHETer, 1, 0);
     fl->addWidget(new QLabel(QStringLiteral("AZIENDA DOVE SI E' LAVORATO"), filters), 0, 1, 1, 2);
@@ -306,9 +311,7 @@ void TerzistiTab::build() {
         cbMeseTER->addItem(QStringLiteral("%1- %2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(mesi[m])));
     cbMeseTER->addItem(QStringLiteral("ANNO"));
     cbAnnoTER = named(new QComboBox(filters), "cbAnnoTER");
-    // From the current year down.
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoTER->addItem(QString::number(y));
+    cbAnnoTER->addItems(yearList(Clock::today()));
     dtpDaDataTER = named(new QDateEdit(filters), "dtpDaDataTER");
     dtpADataTER = named(new QDateEdit(filters), "dtpADataTER");
     for (QDateEdit* d : {dtpDaDataTER, dtpADataTER}) {
@@ -382,15 +385,19 @@ void TerzistiTab::build() {
     fl->addLayout(view, 3, 3, 1, 3);
 
     imgRefreshTER = picture(filters, "imgRefreshTER", QStringLiteral("REFRESH RIEPILOGO"));
+    hoverPicture(imgRefreshTER, QStringLiteral("118_"));
     lbAlertFiltraTER = named(new QLabel(QStringLiteral("ATTIVA"), filters), "lbAlertFiltraTER");
     lbAlertFiltraTER->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
     lbAlertFiltraTER->hide();
     imgResetTER = picture(filters, "imgResetTER", QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetTER, QStringLiteral("116_"));
     imgStampaTER = picture(filters, "imgStampaTER", QStringLiteral("Stampa"));
     hoverPicture(imgStampaTER, QStringLiteral("Stampa_"));
     imgEXCTER = picture(filters, "imgEXCTER", QStringLiteral("Excel"));
+    hoverPicture(imgEXCTER, QStringLiteral("EXC_"));
     lbInfoEXCTER = named(new QLabel(filters), "lbInfoEXCTER");
     imgMod102 = picture(filters, "imgMod102", QStringLiteral("Risorse Umane"));
+    hoverPicture(imgMod102, QStringLiteral("102_"));
     auto* actions = new QVBoxLayout;
     auto* a1 = new QHBoxLayout;
     a1->addWidget(imgRefreshTER);
@@ -465,6 +472,18 @@ void TerzistiTab::build() {
     });
     connect(eNomeAzDoveTer, &QLineEdit::returnPressed, this, &TerzistiTab::filtraAziendeDOVE);
     connect(eNomeAzDoveTer, &QLineEdit::editingFinished, this, &TerzistiTab::filtraAziendeDOVE);
+    eNomeAzDoveTer->installEventFilter(this);
+}
+
+bool TerzistiTab::eventFilter(QObject* o, QEvent* e) {
+    // Delete in the company-name filter empties it and reads the whole list again.
+    if (o == eNomeAzDoveTer && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        eNomeAzDoveTer->clear();
+        filtraAziendeDOVE();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void TerzistiTab::prepare() {
@@ -519,8 +538,10 @@ void TerzistiTab::leggiFiltri() {
 
 void TerzistiTab::marker(bool on) {
     m_logic->setStale(on);
-    lbAlertFiltraTER->setVisible(on);
-    imgRefreshTER->setStyleSheet(on ? QStringLiteral("color: #FF0000; font-weight: bold;") : QString());
+    // The shared blink of the stale mark: the label blinks beside the alert
+    // picture of the refresh button.
+    timerRefreshON_OFF(lbAlertFiltraTER, nullptr, on);
+    alertPicture(imgRefreshTER, on);
 }
 
 void TerzistiTab::filtroCambiato(bool ricaricaNFatt) {
@@ -736,9 +757,10 @@ void TerzistiTab::mostraRiga() {
     if (r.centroDiCosto != m_lastProvenienza) {
         m_lastProvenienza = r.centroDiCosto;
         if (const auto c = BillingTabLogic::coloreProvenienza(r.centroDiCosto)) {
-            QPalette p = lbProvenienza->palette();
-            p.setColor(QPalette::Window, *c);
-            lbProvenienza->setPalette(p);
+            // The source's colour as the ground, the text readable on it.
+            lbProvenienza->setStyleSheet(
+                QStringLiteral("QLabel { background: %1; color: %2; }")
+                    .arg(c->name(), readableOn(lbProvenienza->palette().color(QPalette::WindowText), *c).name()));
         }
     }
     emit rigaCorrenteCambiata(row);

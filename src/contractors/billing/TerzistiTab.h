@@ -105,6 +105,9 @@ signals:
     // A run of the counts ended (ok false: refused or failed).
     void conteggiEseguiti(bool ok);
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void build();
     void setToggle(QPushButton* t, bool on);

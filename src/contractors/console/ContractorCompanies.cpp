@@ -24,7 +24,9 @@ using workforce::readFirstRows;
 
 QString companiesStatement(QVariantMap& binds) {
     binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    return QStringLiteral("SELECT a.*, ut.EMAIL AS USERNAME, ut.PASSWD, ut.DATA_SOSPENSIONE_APP, ut.NOME_BREVE AS NOME_BREVE_APP, "
+    return QStringLiteral("SELECT a.*, ut.EMAIL AS USERNAME, "
+                          "CAST(CASE WHEN ut.PASSWD IS NULL OR ut.PASSWD = '' THEN 'F' ELSE 'T' END AS VARCHAR(1)) AS PASSWD_IMPOSTATA, "
+                          "ut.DATA_SOSPENSIONE_APP, ut.NOME_BREVE AS NOME_BREVE_APP, "
                           "ut.DELEGA AS DELEGA_TIMBRO FROM AZIENDA a LEFT JOIN UTENTE ut ON ut.ID = a.ID_UTENTE_ACC_APP "
                           "WHERE a.ACCOUNT = :ACCOUNT AND a.TIPO_AZIENDA IN ('TERZISTA', 'SQUADRA') "
                           "ORDER BY a.NOME_BREVE, a.ID");

@@ -13,8 +13,9 @@ class QWidget;
 namespace orv::contractors {
 
 // Every AZIENDA column of the account's "TERZISTA" and "SQUADRA" companies
-// plus, from the app user, USERNAME, PASSWD, DATA_SOSPENSIONE_APP,
-// NOME_BREVE_APP and DELEGA_TIMBRO; by short name.
+// plus, from the app user, USERNAME, PASSWD_IMPOSTATA ("T" when the user has
+// a password, else "F": the password itself is never read here),
+// DATA_SOSPENSIONE_APP, NOME_BREVE_APP and DELEGA_TIMBRO; by short name.
 QString companiesStatement(QVariantMap& binds);
 QList<QVariantMap> companiesRows();
 

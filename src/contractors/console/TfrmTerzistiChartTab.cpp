@@ -29,6 +29,7 @@
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -67,7 +68,7 @@ QWidget* TfrmTerzisti::buildStatsTab() {
     auto* util = new QGroupBox(QStringLiteral("Utilità per selezionare la Data"), gb);
     auto* ul = new QHBoxLayout(util);
     cbAnnoChart = combo(util, "cbAnnoChart", 70);
-    years(cbAnnoChart, 2028, 2020);
+    years(cbAnnoChart);
     cbMeseChart = combo(util, "cbMeseChart", 110);
     monthsWithName(cbMeseChart);
     ul->addWidget(caption(util, QStringLiteral("Anno")));
@@ -82,7 +83,9 @@ QWidget* TfrmTerzisti::buildStatsTab() {
         rg->addButton(rb);
     rbAziendaTerzi->setChecked(true);
     Image3 = named(imageButton(gb, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "Image3");
+    hoverPicture(Image3, QStringLiteral("116_"));
     imgRefreshChart = named(imageButton(gb, QStringLiteral("Refresh"), QStringLiteral("REFRESH ")), "imgRefreshChart");
+    hoverPicture(imgRefreshChart, QStringLiteral("118_"));
     g->addWidget(caption(gb, QStringLiteral("Da Data")), 0, 0);
     g->addWidget(dtpDaDataChart, 0, 1);
     g->addWidget(caption(gb, QStringLiteral("a Data")), 0, 2);

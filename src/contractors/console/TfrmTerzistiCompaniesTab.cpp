@@ -29,6 +29,7 @@
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -101,7 +102,7 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     cbMeseTOT = combo(gb, "cbMeseTOT", 50);
     monthsTwoDigits(cbMeseTOT);
     cbAnnoTOT = combo(gb, "cbAnnoTOT", 70);
-    years(cbAnnoTOT, 2025, 2020);
+    years(cbAnnoTOT);
     cbAziendaDoveTOT = combo(gb, "cbAziendaDoveTOT");
     cbLuogoTOT = combo(gb, "cbLuogoTOT");
     cbAziendaTerziTOT = combo(gb, "cbAziendaTerziTOT");
@@ -124,7 +125,9 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     g->addWidget(cbTipoLavoTOT, 5, 2, 1, 2);
     auto* buttons = new QHBoxLayout;
     imgResetTOT = named(imageButton(gb, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetTOT");
+    hoverPicture(imgResetTOT, QStringLiteral("116_"));
     imgStampaTOT = named(imageButton(gb, QStringLiteral("Stampa"), QStringLiteral("STAMPE")), "imgStampaTOT");
+    hoverPicture(imgStampaTOT, QStringLiteral("Stampa_"));
     auto* pm = named(new QMenu(imgStampaTOT), "pmStampaTotale");
     QAction* cred = pm->addAction(QStringLiteral("- Credenziali Utente APP"));
     cred->setObjectName(QStringLiteral("CredenzialiUtenteAPP1"));
@@ -132,6 +135,7 @@ QWidget* TfrmTerzisti::buildCompaniesTab() {
     imgStampaTOT->setPopupMode(QToolButton::InstantPopup);
     Image5 = named(imageButton(gb, QStringLiteral("Crea Fornitore"), QStringLiteral("CREA FORNITORE DA AZIENDA TERZISTA")),
                    "Image5");
+    hoverPicture(Image5, QStringLiteral("100_"));
     buttons->addWidget(imgResetTOT);
     buttons->addWidget(imgStampaTOT);
     buttons->addWidget(Image5);
@@ -208,7 +212,10 @@ void TfrmTerzisti::UpdateImgAzienda() {
     eNomeBreveApp->setText(row.value(QStringLiteral("NOME_BREVE_APP")).toString());
     eScadenzaApp->setText(date(row.value(QStringLiteral("DATA_SOSPENSIONE_APP"))));
     eUsernameApp->setText(row.value(QStringLiteral("USERNAME")).toString());
-    ePasswordApp->setText(row.value(QStringLiteral("PASSWD")).toString());
+    // Only whether a password is set: the form never holds it.
+    ePasswordApp->setText(row.value(QStringLiteral("PASSWD_IMPOSTATA")).toString() == QLatin1String("T")
+                              ? QStringLiteral("********")
+                              : QString());
     eDelegaTimbro->setText(row.value(QStringLiteral("DELEGA_TIMBRO")).toString());
     imgAzienda->clear();
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();

@@ -29,6 +29,7 @@
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -54,7 +55,7 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     cbMeseDET = combo(tab, "cbMeseDET", 110);
     monthsWithName(cbMeseDET);
     cbAnnoDET = combo(tab, "cbAnnoDET", 70);
-    years(cbAnnoDET, 2028, 2020);
+    years(cbAnnoDET);
     dtpDaDataDET = datePicker(tab, "dtpDaDataDET");
     dtpADataDET = datePicker(tab, "dtpADataDET");
     cbLuogoDET = combo(tab, "cbLuogoDET");
@@ -67,8 +68,11 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     rbSoloValidiT->setChecked(true);
     imgRefreshTRAPP = named(imageButton(tab, QStringLiteral("Refresh"), QStringLiteral("REFRESH TRATTAMENTI DA APP")),
                             "imgRefreshTRAPP");
+    hoverPicture(imgRefreshTRAPP, QStringLiteral("118_"));
     imgResetTA = named(imageButton(tab, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetTA");
+    hoverPicture(imgResetTA, QStringLiteral("116_"));
     Image1 = named(imageButton(tab, QStringLiteral("Stampa"), QStringLiteral("STAMPA")), "Image1");
+    hoverPicture(Image1, QStringLiteral("Stampa_"));
     f->addWidget(caption(tab, QStringLiteral("Azienda Che")));
     f->addWidget(cbAziendaDET);
     f->addWidget(caption(tab, QStringLiteral("Mese")));

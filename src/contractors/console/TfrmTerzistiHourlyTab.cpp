@@ -10,6 +10,7 @@
 #include "contractors/perunit/OtherWorksTab.h"
 
 #include "base/Clock.h"
+#include "toolkit/grids/ColorNames.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -29,6 +30,7 @@
 #include "workforce/charts/PresenceChart.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +63,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     cbMeseORA = combo(filtro, "cbMeseORA", 50);
     monthsTwoDigits(cbMeseORA);
     cbAnnoORA = combo(filtro, "cbAnnoORA", 70);
-    years(cbAnnoORA, 2028, 2020);
+    years(cbAnnoORA);
     lbMeseAnnoORA = named(new QLabel(filtro), "lbMeseAnnoORA");
     QFont bold = lbMeseAnnoORA->font();
     bold.setBold(true);
@@ -72,11 +74,13 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     cbLuogoORA = combo(filtro, "cbLuogoORA");
     cbTipoLavoORA = combo(filtro, "cbTipoLavoORA");
     lbAlertFiltraOra = named(new QLabel(QStringLiteral("ATTIVA"), filtro), "lbAlertFiltraOra");
-    lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: red; font-weight: bold; padding: 1px 4px;"));
+    lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: #C00000; font-weight: bold; padding: 1px 4px;"));
     lbAlertFiltraOra->setVisible(false);
     imgRefreshOra = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH RIEPILOGO")), "imgRefreshOra");
+    hoverPicture(imgRefreshOra, QStringLiteral("118_"));
     imgResetFiltroTerziORA =
         named(imageButton(filtro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetFiltroTerziORA");
+    hoverPicture(imgResetFiltroTerziORA, QStringLiteral("116_"));
     f->addWidget(caption(filtro, QStringLiteral("Da Data")), 0, 0);
     f->addWidget(dtpDaDataORA, 0, 1);
     f->addWidget(caption(filtro, QStringLiteral("a Data")), 0, 2);
@@ -100,7 +104,9 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     f->addWidget(caption(filtro, QStringLiteral("Lavoro svolto")), 1, 9, 1, 3);
     f->addWidget(cbTipoLavoORA, 2, 9, 1, 3);
     auto* note = caption(filtro, QStringLiteral("I Filtri qui sotto  non sono considerati per IMPORTA - ELIMINA"));
-    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    // The warning's red, lighter on a dark style.
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(
+        readableOn(QColor(0xA0, 0x00, 0x00), filtro->palette().color(filtro->backgroundRole())).name()));
     f->addWidget(note, 3, 0, 1, 8);
     lay->addWidget(filtro);
 
@@ -142,12 +148,14 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     seOreMax->setValue(10);
     imgEvidenziaDate = named(imageButton(gest, QStringLiteral("Evidenzia Date"), QStringLiteral("EVIDENZIA DATE")),
                              "imgEvidenziaDate");
+    hoverPicture(imgEvidenziaDate, QStringLiteral("119_"));
     dtpDataPagamentoORE = datePicker(gest, "dtpDataPagamentoORE");
     Image6 = namedButton(gest, "Image6", QStringLiteral("PAGATA"));
     Image4 = namedButton(gest, "Image4", QStringLiteral("NON PAGATA"));
     btInsOre = namedButton(gest, "btInsOre", QStringLiteral("GESTISCI ORE"));
     Button11 = namedButton(gest, "Button11", QStringLiteral("ELIMINA"));
     imgUtilityAPP = named(imageButton(gest, QStringLiteral("Utilità"), QStringLiteral("UTILITA'")), "imgUtilityAPP");
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     auto* pm = named(new QMenu(imgUtilityAPP), "pmUtilityInOut");
     QAction* head = pm->addAction(QStringLiteral("ELIMINA LE ORE COME DA FILTRO"));
     head->setEnabled(false);
@@ -159,6 +167,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     imgUtilityAPP->setPopupMode(QToolButton::InstantPopup);
     imgImportaOreAPP =
         named(imageButton(gest, QStringLiteral("Importa ore da APP"), QStringLiteral("IMPORTA ORE DA APP")), "imgImportaOreAPP");
+    hoverPicture(imgImportaOreAPP, QStringLiteral("117_"));
     lbInfo = named(new QLabel(gest), "lbInfo");
     gl->addWidget(caption(gest, QStringLiteral("Evidenzia in GIALLO le ORE")), 0, 0, 1, 2);
     gl->addWidget(caption(gest, QStringLiteral("Minori di")), 1, 0);

@@ -2,6 +2,8 @@
 // The contractors console's shared helpers (TfrmTerzisti): month and year
 // combos, captions, read-only fields, cell text and the bar charts its tabs use.
 #include "toolkit/Conversions.h"
+#include "base/Clock.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/editors/NamedWidgets.h"
 
 #include <QBarCategoryAxis>
@@ -13,6 +15,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QTime>
 #include <QValueAxis>
@@ -29,10 +32,8 @@ inline void monthsWithName(QComboBox* cb) {
     for (int m = 1; m <= 12; ++m)
         cb->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + getMeseNome(m).toUpper());
 }
-inline void years(QComboBox* cb, int from, int to) {
-    for (int y = from; y >= to; --y)
-        cb->addItem(QString::number(y));
-}
+// The year lists of the console's tabs, built around the current year.
+inline void years(QComboBox* cb) { cb->addItems(yearList(Clock::today())); }
 // Selects the item of the text; none when missing.
 inline void selectText(QComboBox* cb, const QString& text) { cb->setCurrentIndex(cb->findText(text)); }
 inline int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }
@@ -53,7 +54,7 @@ inline QString cellText(const QVariant& v, const QString& field) {
     if (v.isNull() || !v.isValid())
         return {};
     if (field == QLatin1String("DATA_LAVORAZIONE"))
-        return v.toDate().toString(QStringLiteral(" dd.MM ddd"));
+        return QLocale(QLocale::Italian).toString(v.toDate(), QStringLiteral(" dd.MM ddd"));
     if (field.startsWith(QLatin1String("DATA")))
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (field.startsWith(QLatin1String("ORA")) || field == QLatin1String("ORE_GIORNO_TOT"))
@@ -94,6 +95,7 @@ inline void showChart(QChartView* view, const QStringList& labels, const QList<d
 
 inline QChartView* chartView(QWidget* parent, const char* name) {
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->legend()->hide();
     auto* v = named(new QChartView(chart, parent), name);
     v->setRenderHint(QPainter::Antialiasing);

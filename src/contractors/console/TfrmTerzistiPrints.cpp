@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "contractors/pricelists/PriceListPrint.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,6 +96,7 @@ void TfrmTerzisti::setupPrintMenus() {
 
     // The works file of the first tab.
     auto* exc = named(imageButton(imgStampaTOT->parentWidget(), QStringLiteral("Excel"), QStringLiteral("ESPORTA")), "imgEXCTer");
+    hoverPicture(exc, QStringLiteral("EXC_"));
     auto* pe = named(new QMenu(exc), "pmEsportaLavoTER");
     caption(pe, QStringLiteral("     ESPORTA  ORE TERZISTI"));
     auto* lbInfoExc = named(new QLabel(imgStampaTOT->parentWidget()), "lbInfoExc");
@@ -112,6 +114,7 @@ void TfrmTerzisti::setupPrintMenus() {
     // The hourly tab.
     auto* img = named(imageButton(imgUtilityAPP->parentWidget(), QStringLiteral("Stampa"), QStringLiteral("STAMPE")),
                       "imgStampaTerziORA");
+    hoverPicture(img, QStringLiteral("Stampa_"));
     auto* po = named(new QMenu(img), "pmStampaTerziORA");
     caption(po, QStringLiteral("      TERZISTI  A ORA"));
     connect(po->addAction(QStringLiteral("- Sintetica")), &QAction::triggered, this,

@@ -1,4 +1,5 @@
 #include "OtherWorksTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "contractors/ConsoleControls.h"
 #include "TfrmTerzistiEttaro.h"
@@ -11,6 +12,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,8 +69,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     for (int m = 1; m <= 12; ++m)
         cbMeseHAF->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     cbAnnoHAF = combo(filtro, "cbAnnoHAF", 70);
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoHAF->addItem(QString::number(y));
+    cbAnnoHAF->addItems(yearList(Clock::today()));
     lbMeseAnnoHAF = named(new QLabel(filtro), "lbMeseAnnoHAF");
     QFont bold = lbMeseAnnoHAF->font();
     bold.setBold(true);
@@ -79,7 +80,9 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     cbLuogoHAF = combo(filtro, "cbLuogoHAF");
     cbTipoLavoHAF = combo(filtro, "cbTipoLavoHAF");
     imgRefreshHAF = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH ")), "imgRefreshHAF");
+    hoverPicture(imgRefreshHAF, QStringLiteral("118_"));
     imgResetHAF = named(imageButton(filtro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetHAF");
+    hoverPicture(imgResetHAF, QStringLiteral("116_"));
     f->addWidget(new QLabel(QStringLiteral("Da Data"), filtro), 0, 0);
     f->addWidget(dtpDaDataHAF, 0, 1);
     f->addWidget(new QLabel(QStringLiteral("a Data"), filtro), 0, 2);
@@ -160,11 +163,13 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     imgEvidenziaTP = named(imageButton(gest, QStringLiteral("Evidenzia Raggruppamenti"),
                                        QStringLiteral("EVIDENZIA RAGGRUPPAMENTI")),
                            "imgEvidenziaTP");
+    hoverPicture(imgEvidenziaTP, QStringLiteral("119_"));
     gl->addWidget(new QLabel(QStringLiteral("Data Pag."), gest), 0, 0);
     gl->addWidget(dtpDataPagamentoALTRE, 0, 1);
     gl->addWidget(btPagata, 0, 2);
     gl->addWidget(btNonPagata, 0, 3);
     imfStampaHA = named(imageButton(gest, QStringLiteral("Stampa"), QStringLiteral("STAMPE")), "imfStampaHA");
+    hoverPicture(imfStampaHA, QStringLiteral("Stampa_"));
     imfStampaHA->setPopupMode(QToolButton::InstantPopup);
     gl->addWidget(imgEvidenziaTP, 1, 0, 1, 3);
     gl->addWidget(imfStampaHA, 1, 3);

@@ -5,6 +5,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/window/Progress.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -235,10 +236,12 @@ StatisticheTab::StatisticheTab(QWidget* parent, AccountingWindowState* state) : 
     imgRefreshST->setObjectName(QStringLiteral("imgRefreshST"));
     imgRefreshST->setText(QStringLiteral("Aggiorna"));
     imgRefreshST->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshST, QStringLiteral("118_"));
     imgResetST = new QToolButton(ctrl);
     imgResetST->setObjectName(QStringLiteral("imgResetST"));
     imgResetST->setText(QStringLiteral("Reset"));
     imgResetST->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetST, QStringLiteral("116_"));
     Image5 = new QToolButton(ctrl);
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setText(QStringLiteral("Stampa"));
@@ -524,6 +527,7 @@ void StatisticheTab::buildChart() {
     // Each page is drawn on a chart of its own: the old one goes with its
     // series, axes and labels.
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setTitle(m_title.isEmpty() ? QStringLiteral("RIEPILOGO COSTI") : m_title);
     chart->legend()->hide();

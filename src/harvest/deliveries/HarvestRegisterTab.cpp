@@ -17,6 +17,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -132,8 +133,11 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
     imgCaricaImgDoc->setObjectName(QStringLiteral("imgCaricaImgDocRAC"));
     imgEliminaImgDoc = imageButton(files, QStringLiteral("Elimina"), QStringLiteral("ELIMINA IMMAGINE DOCUMENTO"));
     imgEliminaImgDoc->setObjectName(QStringLiteral("imgEliminaImgDocRAC"));
+    hoverPicture(imgCaricaImgDoc, QStringLiteral("117_"));
+    hoverPictureFiles(imgEliminaImgDoc, QStringLiteral("Ko.png"), QStringLiteral("Ko.png"));
     imgMostraPdfDoc = imageButton(files, QStringLiteral("Visualizza"), QStringLiteral("VISUALIZZA DOCUMENTO"));
     imgMostraPdfDoc->setObjectName(QStringLiteral("imgMostraPdfDocRAC"));
+    hoverPictureFiles(imgMostraPdfDoc, QStringLiteral("img.ico"), QStringLiteral("img.ico"));
     fl->addWidget(imgCaricaImgDoc);
     fl->addWidget(imgEliminaImgDoc);
     fl->addWidget(imgMostraPdfDoc);
@@ -173,10 +177,12 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
         filters->addWidget(cells[i].second, 1, i);
     }
     imgResetRAC = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetRAC, QStringLiteral("116_"));
     imgResetRAC->setObjectName(QStringLiteral("imgResetRAC"));
     filters->addWidget(imgResetRAC, 1, int(cells.size()));
     // The prints of the delivery documents of the period and filters.
     imgStampaRac = imageButton(this, QStringLiteral("Stampe"), QStringLiteral("STAMPA"));
+    hoverPicture(imgStampaRac, QStringLiteral("Stampa_"));
     imgStampaRac->setObjectName(QStringLiteral("imgStampaRac"));
     filters->addWidget(imgStampaRac, 1, int(cells.size()) + 1);
     pmStampaRac = new QMenu(this);
@@ -212,7 +218,6 @@ HarvestRegisterTab::HarvestRegisterTab(QWidget* parent) : QWidget(parent) {
         if (ix.column() == 0 && !current(QStringLiteral("NOME_FILE_DOC")).isNull())
             OpenFile(current(QStringLiteral("NOME_FILE_DOC")), DeliveryLogic::fileFolder(), this);
     });
-    connect(list->dbg, &QTableView::doubleClicked, this, [this] { apriRaccolta(false); });
     connect(&list->query(), &QAbstractItemModel::modelReset, this, [this] { mostraTerreniRaccolta(); });
     for (QPushButton* b : {list->btPrimo, list->btPrecedente, list->btSuccessivo, list->btUltimo})
         connect(b, &QPushButton::clicked, this, [this] { mostraTerreniRaccolta(); });
@@ -333,10 +338,14 @@ void HarvestRegisterTab::resetFilters() {
 
 QString HarvestRegisterTab::totalsText() const {
     NamedQuery& q = const_cast<HarvestRegisterTab*>(this)->list->query();
-    return QStringLiteral("QUINTALI:  MAN ") + ftos(q.aggregate(QStringLiteral("SUM_QLI_MANUALE"))) +
-           QStringLiteral(" - MEC ") + ftos(q.aggregate(QStringLiteral("SUM_QLI_MECCANICA"))) + QStringLiteral(" - TOT ") +
-           ftos(q.aggregate(QStringLiteral("SUM_QLI_CONSEGNATI"))) + QStringLiteral("    -    MEDIA BABO: ") +
-           ftos(q.aggregate(QStringLiteral("AVG_GRADI_BABO")));
+    // An empty register has no sums: every figure reads "0".
+    const bool empty = list->rowCount() == 0;
+    auto figure = [&](const char* name) {
+        return ftos(empty ? QVariant() : q.aggregate(QString::fromLatin1(name)));
+    };
+    return QStringLiteral("QUINTALI:  MAN ") + figure("SUM_QLI_MANUALE") + QStringLiteral(" - MEC ") +
+           figure("SUM_QLI_MECCANICA") + QStringLiteral(" - TOT ") + figure("SUM_QLI_CONSEGNATI") +
+           QStringLiteral("    -    MEDIA BABO: ") + figure("AVG_GRADI_BABO");
 }
 
 bool HarvestRegisterTab::deleteDocument() {
@@ -435,6 +444,10 @@ void HarvestRegisterTab::mostraTerreniRaccolta() {
     const QVariant file = current(QStringLiteral("NOME_FILE_DOC"));
     imgMostraPdfDoc->setVisible(!file.isNull());
     imgEliminaImgDoc->setVisible(!file.isNull());
+    // The view image shows what kind of file the document is.
+    const QString kind = file.toString().contains(QLatin1String("pdf"), Qt::CaseInsensitive) ? QStringLiteral("Pdf130.png")
+                                                                                           : QStringLiteral("img.ico");
+    hoverPictureFiles(imgMostraPdfDoc, kind, kind);
     for (const auto& [field, edit] : m_detail) {
         const QVariant v = current(field);
         const bool text = field == QLatin1String("UM_CONTENITORI") || field == QLatin1String("NOTE");

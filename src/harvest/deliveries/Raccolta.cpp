@@ -9,6 +9,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -245,6 +246,9 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     imgMostraPdfDoc->setObjectName(QStringLiteral("imgMostraPdfDoc"));
     imgEliminaImgDoc = imageButton(body, QStringLiteral("Elimina"), QStringLiteral("ELIMINA IMMAGINE DOCUMENTO"));
     imgEliminaImgDoc->setObjectName(QStringLiteral("imgEliminaImgDoc"));
+    hoverPicture(imgCaricaImgDoc, QStringLiteral("117_"));
+    hoverPictureFiles(imgEliminaImgDoc, QStringLiteral("Ko.png"), QStringLiteral("Ko.png"));
+    hoverPictureFiles(imgMostraPdfDoc, QStringLiteral("img.ico"), QStringLiteral("img.ico"));
     files->addWidget(imgCaricaImgDoc);
     files->addWidget(imgMostraPdfDoc);
     files->addWidget(imgEliminaImgDoc);
@@ -361,6 +365,20 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     for (QLineEdit* e : {eQli, eResaLitri})
         connect(e, &QLineEdit::textChanged, this, [this] {
             eResaPercentuale->setText(DeliveryLogic::percentText(eQli->text(), eResaLitri->text()));
+        });
+    // The row being typed goes to the logic as it is typed, so that choosing
+    // a farm, an owner, a crop or a date never takes it away.
+    for (QLineEdit* e : {eQli, eResaLitri, eQtaContenitori})
+        connect(e, &QLineEdit::textChanged, this, [this, e](const QString& text) {
+            if (m_loading)
+                return;
+            DeliveryLogic& l = *m_logic;
+            (e == eQli ? l.qli : e == eResaLitri ? l.litri : l.qtaContenitori) = text;
+        });
+    for (QComboBox* cb : {cbTipoRaccolta, cbUMContenitori})
+        connect(cb, &QComboBox::currentTextChanged, this, [this, cb](const QString& text) {
+            if (!m_loading)
+                (cb == cbTipoRaccolta ? m_logic->tipoRaccolta : m_logic->umContenitori) = text;
         });
     for (QLineEdit* e : {eNDoc, eNote, eOraConsegna, eBabo})
         connect(e, &QLineEdit::editingFinished, this, [this] { aggiornaTestaDocumento(); });
@@ -599,6 +617,10 @@ void TfrmRaccolta::showState() {
     const QVariant file = l.selectedFile();
     imgMostraPdfDoc->setVisible(!file.isNull());
     imgEliminaImgDoc->setVisible(!file.isNull());
+    // The view image shows what kind of file the document is.
+    const QString kind = file.toString().contains(QLatin1String("pdf"), Qt::CaseInsensitive) ? QStringLiteral("Pdf130.png")
+                                                                                           : QStringLiteral("img.ico");
+    hoverPictureFiles(imgMostraPdfDoc, kind, kind);
     showLines();
     showSummary();
     m_loading = wasLoading;

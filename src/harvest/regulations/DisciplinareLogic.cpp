@@ -1,4 +1,5 @@
 #include "harvest/regulations/DisciplinareLogic.h"
+#include "toolkit/editors/Periods.h"
 
 #include "harvest/regulations/RegulationQueries.h"
 
@@ -82,11 +83,7 @@ int DisciplinareLogic::designationIndex(const QString& stored) {
 }
 
 QStringList DisciplinareLogic::yearChoices() {
-    const int y = Clock::today().year();
-    QStringList out;
-    for (int i = y - 3; i <= y + 2; ++i)
-        out << QString::number(i);
-    return out;
+    return yearList(Clock::today(), 3, 2, YearOrder::OldestFirst);
 }
 
 void DisciplinareLogic::startInsert() {

@@ -45,7 +45,14 @@ bool RegulationListLogic::deleteGroup(const RegulationLine& l) {
         }
         if (!askYesNo(askDeleteText(l)))
             return false;
-        runInUnit([&] { deleteRegulationGroup(l.group); });
+        int deleted = 0;
+        runInUnit([&] { deleted = deleteRegulationGroup(l.group); });
+        if (deleted == 0) {
+            Prompter::instance().message(QStringLiteral("Nessun disciplinare eliminato: il disciplinare selezionato "
+                                                        "non esiste più."),
+                                         Prompter::Kind::Warning);
+            return false;
+        }
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;

@@ -94,8 +94,11 @@ void insertRegulationRow(const QStringList& columns, const QVariantMap& values) 
                              binds);
 }
 
-void deleteRegulationGroup(qint64 group) {
-    deleteWhere(QStringLiteral("DISCIPLINARE"), Where().eq(QStringLiteral("ID_RAGGRUPPAMENTO"), group));
+int deleteRegulationGroup(qint64 group) {
+    return DBData::instance().writeCount(
+        DbRole::Main,
+        QStringLiteral("DELETE FROM DISCIPLINARE WHERE ACCOUNT = :ACCOUNT AND ID_RAGGRUPPAMENTO = :GRUPPO"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("GRUPPO"), group}});
 }
 
 int regulationDeliveries(qint64 group) {

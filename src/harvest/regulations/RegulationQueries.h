@@ -32,8 +32,9 @@ QString regulationGroupPlots(qint64 group);
 // (names out of the two lists above); the id comes from the table's
 // generator. Throws DbError.
 void insertRegulationRow(const QStringList& columns, const QVariantMap& values);
-// Deletes every row of a group of the account.
-void deleteRegulationGroup(qint64 group);
+// Deletes every row of a group of the account; the rows deleted (0 when the
+// account has no such group: gone, or another account's).
+int deleteRegulationGroup(qint64 group);
 // The harvest deliveries that name a group.
 int regulationDeliveries(qint64 group);
 

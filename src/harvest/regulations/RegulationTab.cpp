@@ -1,4 +1,5 @@
 #include "harvest/regulations/RegulationTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "harvest/regulations/Disciplinare.h"
 #include "harvest/window/HarvestPrints.h"
@@ -14,6 +15,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -65,11 +67,7 @@ ListDef regulationListView() {
 } // namespace
 
 QStringList RegulationTab::yearChoices() {
-    const int y = Clock::today().year();
-    QStringList out{QString()};
-    for (int i = y + 3; i >= y - 5; --i)
-        out << QString::number(i);
-    return out;
+    return QStringList{QString()} + yearList(Clock::today(), 5, 3);
 }
 
 RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
@@ -102,10 +100,13 @@ RegulationTab::RegulationTab(QWidget* parent) : QWidget(parent) {
         ++c;
     }
     imgResetDIS = imageButton(filters, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetDIS, QStringLiteral("116_"));
     imgResetDIS->setObjectName(QStringLiteral("imgResetDIS"));
     imgUtility = imageButton(filters, QStringLiteral("Utilità"), QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtility, QStringLiteral("113_"));
     imgUtility->setObjectName(QStringLiteral("imgUtility"));
     imgStampaDaDisc = imageButton(filters, QStringLiteral("Stampe"), QStringLiteral("STAMPE"));
+    hoverPicture(imgStampaDaDisc, QStringLiteral("Stampa_"));
     imgStampaDaDisc->setObjectName(QStringLiteral("imgStampaDaDisc"));
     fl->addWidget(imgResetDIS, 1, c++);
     fl->addWidget(imgUtility, 1, c++);

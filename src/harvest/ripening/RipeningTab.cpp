@@ -10,6 +10,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QAbstractAxis>
 #include <QChart>
@@ -104,8 +105,10 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     eNoteMaturazione->setMaxLength(240);
     Button1 = named(new QPushButton(QStringLiteral("INSERISCI  - MODIFICA"), this), "Button1");
     imgResetMaturazione = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetMaturazione, QStringLiteral("116_"));
     imgResetMaturazione->setObjectName(QStringLiteral("imgResetMaturazione"));
     imgRefreshMaturazione = imageButton(this, QStringLiteral("Grafico"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshMaturazione, QStringLiteral("118_"));
     imgRefreshMaturazione->setObjectName(QStringLiteral("imgRefreshMaturazione"));
     cbLuogoMaturazione->setMinimumWidth(140);
     cbTipoColturaMaturazione->setMinimumWidth(140);
@@ -142,6 +145,7 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     auto* chartLay = new QVBoxLayout(chartSide);
     chartLay->setContentsMargins(0, 0, 0, 0);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setTitle(QStringLiteral("CURVE DI MATURAZIONE"));
     QFont tf = chart->titleFont();
     tf.setBold(true);

@@ -8,6 +8,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -89,6 +90,7 @@ ScionsRegisterTab::ScionsRegisterTab(QWidget* parent) : QWidget(parent) {
     eFilare = named(new QLineEdit(this), "eFilare");
     eAppezzamento = named(new QLineEdit(this), "eAppezzamento");
     imgResetBarbatelle = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetBarbatelle, QStringLiteral("116_"));
     imgResetBarbatelle->setObjectName(QStringLiteral("imgResetBarbatelle"));
     const QList<QPair<QString, QLineEdit*>> cells{{QStringLiteral("Varieta"), eVarieta},
                                                  {QStringLiteral("Clone"), eClone},
@@ -216,7 +218,9 @@ ScionDocumentsTab::ScionDocumentsTab(QWidget* parent) : QWidget(parent) {
     dtpADataDOC->setDate(QDate(year, 12, 31));
     imgStampaDoc = imageButton(this, QStringLiteral("Stampa"), QStringLiteral("Stampa il documento"));
     imgStampaDoc->setObjectName(QStringLiteral("imgStampaDoc"));
+    hoverPicture(imgStampaDoc, QStringLiteral("Stampa_"));
     imgResetDoc = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetDoc, QStringLiteral("116_"));
     imgResetDoc->setObjectName(QStringLiteral("imgResetDoc"));
     bottom->addWidget(new QLabel(QStringLiteral("Da Data"), this));
     bottom->addWidget(dtpDaDataDOC);
@@ -235,7 +239,7 @@ ScionDocumentsTab::ScionDocumentsTab(QWidget* parent) : QWidget(parent) {
         });
     connect(imgResetDoc, &QToolButton::clicked, this, [this] { imgResetDocClick(); });
     connect(imgStampaDoc, &QToolButton::clicked, this, [this] { stampaDoc(); });
-    connect(dbgDoc->dbg, &QTableView::doubleClicked, this, [this] { stampaDoc(); });
+    dbgDoc->setDoubleClickAction([this](const QModelIndex&) { stampaDoc(); });
     connect(dbgDoc->dbg, &QTableView::clicked, this, [this] { showVarietaDoc(); });
     // Moving through the list (arrow keys, navigator) shows the varieties.
     // The side grid is the context: while the tab is taken down nothing

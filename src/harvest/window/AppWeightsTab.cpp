@@ -13,6 +13,7 @@
 #include "toolkit/grids/GridRules.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -197,6 +198,7 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     filters->addWidget(rbAnnullati, 1, 4);
     filters->addWidget(rbNonAnnullati, 1, 5);
     imgResetAPP = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetAPP, QStringLiteral("116_"));
     imgResetAPP->setObjectName(QStringLiteral("imgResetAPP"));
     filters->addWidget(imgResetAPP, 1, 6);
     btAttivaDisattiva = namedButton(this, "btAttivaDisattiva", QStringLiteral("ATTIVA/DISATTIVA SEGNALAZIONE"));

@@ -8,6 +8,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -185,8 +186,10 @@ HarvestStatsTab::HarvestStatsTab(QWidget* parent) : QWidget(parent) {
     rbAppezzamentiCHART = named(new QCheckBox(QStringLiteral("MOSTRA APPEZZAMENTI"), panel), "rbAppezzamentiCHART");
     cbOrdinaPerLuogo = named(new QCheckBox(QStringLiteral("ORDINA PER LUOGO"), panel), "cbOrdinaPerLuogo");
     imgResetCHART = imageButton(panel, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetCHART, QStringLiteral("116_"));
     imgResetCHART->setObjectName(QStringLiteral("imgResetCHART"));
     imgAttiva = imageButton(panel, QStringLiteral("Attiva"), QStringLiteral("ATTIVA CHART"));
+    hoverPicture(imgAttiva, QStringLiteral("118_"));
     imgAttiva->setObjectName(QStringLiteral("imgAttiva"));
     row2->addWidget(tsQliEur);
     row2->addSpacing(20);

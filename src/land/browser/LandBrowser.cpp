@@ -128,8 +128,10 @@ TfrmMainMenuTerreni::TfrmMainMenuTerreni(QWidget* owner) : QDialog(owner) {
     for (LandRegister* reg : {regPodere, regLuogo})
         connect(reg->btElimina, &QPushButton::clicked, pnlFiltri, &LandFilterPanel::loadLists);
     for (LandRegister* reg : {regAppezzamento, regPodere, regLuogo})
-        if (reg->lbMulti)
+        if (reg->lbMulti) {
+            reg->showTotalIn(pnlFiltri->eRiepilogo);
             connect(reg, &LandRegister::multiSelectionSwitched, this, [this] { riepilogo(*this); });
+        }
     connect(regAppezzamento, &LandRegister::rowsChanged, this,
             [this] { btDisegnaMappa->setVisible(regAppezzamento->rowCount() > 0); });
     pnlFiltri->layoutFor(LandTab::Plots);

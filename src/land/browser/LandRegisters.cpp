@@ -9,6 +9,7 @@
 #include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QPalette>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QToolButton>
 
 namespace orv::land {
 
@@ -138,11 +140,18 @@ LandRegister::LandRegister(ListDef def, LandTab tab, QWidget* parent) : Register
         lbMulti->setObjectName(QStringLiteral("lbMulti"));
         lbMulti->setCursor(Qt::PointingHandCursor);
         lbMulti->installEventFilter(this);
+        imgMulti = new QToolButton(this);
+        imgMulti->setObjectName(QStringLiteral("imgMulti"));
+        imgMulti->setToolTip(QStringLiteral("Selezione Multipla Record"));
+        hoverPicture(imgMulti, QStringLiteral("SelMulti_"));
+        imgMulti->setIconSize(QSize(20, 20));
+        connect(imgMulti, &QToolButton::clicked, this, [this] { setMultiSelection(!m_multi); });
         lbMultiHint = new QLabel(this);
         lbMultiHint->setObjectName(QStringLiteral("lbMultiHint"));
         lbMultiHint->hide();
         eRiepilogo = new QLabel(QStringLiteral("..."), this);
         eRiepilogo->setObjectName(QStringLiteral("eRiepilogoSel"));
+        toolbar()->addWidget(imgMulti);
         toolbar()->addWidget(lbMulti);
         toolbar()->addWidget(lbMultiHint);
         toolbar()->addWidget(eRiepilogo);
@@ -248,6 +257,13 @@ void LandRegister::updateSelectionTotal() {
     const QString t = selectionTotalText(selectedRecords());
     if (!t.isEmpty())
         eRiepilogo->setText(t);
+}
+
+void LandRegister::showTotalIn(QLabel* summary) {
+    if (!eRiepilogo || !summary || summary == eRiepilogo)
+        return;
+    delete eRiepilogo;
+    eRiepilogo = summary;
 }
 
 bool LandRegister::eventFilter(QObject* o, QEvent* e) {

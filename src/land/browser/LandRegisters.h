@@ -8,6 +8,7 @@
 #include <QDate>
 
 class QLabel;
+class QToolButton;
 
 // The four register tabs of the land browser declared as lists: companies,
 // places, farms and plots, their columns, grid rules, editors and guarded
@@ -49,11 +50,14 @@ public:
     QList<QSqlRecord> selectedRecords() const;
     // The selection total after a mouse release (unchanged without rows).
     void updateSelectionTotal();
+    // The total goes into the browser's summary line from now on.
+    void showTotalIn(QLabel* summary);
 
     QLabel* lbError = nullptr;
     QLabel* lbMulti = nullptr;       // "+ Selezione Multipla"
+    QToolButton* imgMulti = nullptr; // its picture, "Selezione Multipla Record"
     QLabel* lbMultiHint = nullptr;
-    QLabel* eRiepilogo = nullptr;    // the selection total
+    QLabel* eRiepilogo = nullptr;    // the selection total (its own, or the summary line)
 
 signals:
     void currentRecordChanged();

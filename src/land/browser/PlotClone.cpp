@@ -1,4 +1,5 @@
 #include "land/browser/PlotClone.h"
+#include "land/LandRules.h"
 
 #include "land/browser/LandRegisters.h"
 
@@ -162,7 +163,8 @@ void setCompanyPicker(CompanyPicker p) { picker() = std::move(p); }
 void cambiaAzienda(qint64 farm, const QList<qint64>& plots, qint64 company, const ProgressSink& progress) {
     const QVariant to = company;
     runInUnit([&] {
-        setColumn(QStringLiteral("PODERE"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), farm));
+        if (farm > 0)
+            setColumn(QStringLiteral("PODERE"), QStringLiteral("AZIENDA"), to, Where().eq(QStringLiteral("ID"), farm));
         for (int i = 0; i < plots.size(); ++i) {
             if (progress)
                 progress(QString::number(i) + QStringLiteral(" di ") + QString::number(plots.size()));
@@ -186,18 +188,30 @@ int cambiaAziendaAction(qint64 plot, const ProgressSink& progress) {
     const QVariantMap row = plotRow(plot);
     if (row.isEmpty())
         return 0;
-    const qint64 farm = row.value(QStringLiteral("PODERE")).toLongLong();
+    qint64 farm = row.value(QStringLiteral("PODERE")).toLongLong();
     QList<qint64> plots;
     QStringList names;
+    qint64 farmCompany = 0;    // of a farm whose other plots are assigned
     {
         QSqlQuery q = DBData::instance().read(
             DbRole::Main,
-            QStringLiteral("SELECT ID, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT AND PODERE = :PODERE ORDER BY NOME, ID"),
+            QStringLiteral("SELECT A.ID, A.NOME, A.AZIENDA, PO.AZIENDA FROM APPEZZAMENTO A "
+                           "LEFT JOIN PODERE PO ON PO.ID = A.PODERE AND PO.ACCOUNT = A.ACCOUNT "
+                           "WHERE A.ACCOUNT = :ACCOUNT AND A.PODERE = :PODERE ORDER BY A.NOME, A.ID"),
             {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("PODERE"), farm}});
         while (q.next()) {
             plots << q.value(0).toLongLong();
             names << q.value(1).toString();
+            if (q.value(0).toLongLong() != plot && q.value(2).toLongLong() != kGenericCompany)
+                farmCompany = q.value(3).toLongLong();
         }
+    }
+    // A plot sent by the app that waits in a farm of assigned plots is
+    // assigned alone, to the farm's company; the farm and its plots stay.
+    const bool alone = row.value(QStringLiteral("AZIENDA")).toLongLong() == kGenericCompany && farmCompany > 0;
+    if (alone) {
+        plots = {plot};
+        farm = 0;
     }
     QString list;
     if (plots.size() > 1) {
@@ -221,7 +235,8 @@ int cambiaAziendaAction(qint64 plot, const ProgressSink& progress) {
                            "AND TIPO_AZIENDA IN ('PROPRIA', 'CLIENTE') ORDER BY NOME_BREVE"),
             {{QStringLiteral("ACCOUNT"), accountUtente()}});
         while (q.next())
-            companies << qMakePair(q.value(0).toLongLong(), q.value(1).toString());
+            if (!alone || q.value(0).toLongLong() == farmCompany)
+                companies << qMakePair(q.value(0).toLongLong(), q.value(1).toString());
     }
     if (companies.isEmpty()) {
         showMessage(QStringLiteral("Nessuna Azienda Presente"));

@@ -18,6 +18,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/pictures/Images.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -312,6 +313,7 @@ PianoColturaleTab::PianoColturaleTab(Hooks hooks, QWidget* parent) : QWidget(par
 
     auto* commands = new QHBoxLayout;
     imgImportaPC = button(QStringLiteral("IMPORTA PIANO COLTURALE"), "imgImportaPC", this);
+    hoverPicture(imgImportaPC, QStringLiteral("117_"));
     imgEvidenziaPC = button(QStringLiteral("MODIFICA - EVIDENZIA RAGGRUPPAMENTI"), "imgEvidenziaPC", this);
     btCreaAppezzamentiPC = button(QStringLiteral("CREA Appezzamenti da Piano Colturale"), "btCreaAppezzamentiPC", this);
     imgAzzeraPCeAPZ_PO_LU = button(QStringLiteral("AZZERA PIANO COLTURALE E APPEZZAMENTI"), "imgAzzeraPCeAPZ_PO_LU", this);

@@ -23,6 +23,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/net/WebStorage.h"
 #include "data/NamedQuery.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +204,8 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     tsBio = toggle(pnlInfo, "tsBio", QStringLiteral("BIO"));
     for (QCheckBox* t : {tsUnipersonale, tsRecIvaAcq, tsScaricaFITO, tsSQNPI, tsBio})
         info->addWidget(t);
+    for (QCheckBox* t : {tsRecIvaAcq, tsScaricaFITO})
+        t->setIconSize(QSize(24, 24));
     imgRec = new QLabel(pnlInfo);
     imgRec->setObjectName(QStringLiteral("imgRec"));
     imgRec->setFixedSize(150, 150);
@@ -525,6 +529,10 @@ void TfrmAzienda::showFlags() {
     tsAttiva->setStyleSheet(attiva ? QStringLiteral("color: green") : QStringLiteral("color: red"));
     tsRecIvaAcq->setStyleSheet(tsRecIvaAcq->isChecked() ? QStringLiteral("color: green") : QString());
     tsScaricaFITO->setStyleSheet(tsScaricaFITO->isChecked() ? QStringLiteral("color: green") : QString());
+    tsRecIvaAcq->setIcon(QIcon(iconFolderFile(tsRecIvaAcq->isChecked() ? QStringLiteral("IVA_ON.png")
+                                                                       : QStringLiteral("IVA_OFF.png"))));
+    tsScaricaFITO->setIcon(QIcon(iconFolderFile(tsScaricaFITO->isChecked() ? QStringLiteral("FITO_ON.png")
+                                                                           : QStringLiteral("FITO_OFF.png"))));
     tsSQNPI->setStyleSheet(tsSQNPI->isChecked() ? QStringLiteral("color: green; font-weight: bold") : QString());
     tsBio->setStyleSheet(tsBio->isChecked() ? QStringLiteral("color: green; font-weight: bold") : QString());
 }

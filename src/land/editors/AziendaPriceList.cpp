@@ -11,6 +11,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -164,6 +165,7 @@ AziendaPriceList::AziendaPriceList(QWidget* parent) : QGroupBox(QStringLiteral("
     eRiepilogo->setObjectName(QStringLiteral("eRiepilogo"));
     imgStampa = new QPushButton(QStringLiteral("Stampa"), this);
     imgStampa->setObjectName(QStringLiteral("imgStampa"));
+    hoverPicture(imgStampa, QStringLiteral("Stampa_"));
     pmListino = new QMenu(this);
     pmListino->setObjectName(QStringLiteral("pmListino"));
     pmListino->addAction(QStringLiteral("- Verifica Listino"), this, [this] { print(QStringLiteral("VERIFICA")); });

@@ -9,6 +9,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -131,6 +132,7 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
     imgRec->installEventFilter(this);
     imgLuogo = namedButton(gbImg, "imgLuogo", QStringLiteral("Immagine Luogo"));
     imgLuogo->setToolTip(QStringLiteral("Mostra Immagine Luogo"));
+    hoverPicture(imgLuogo, QStringLiteral("106_"));
     eZoom = namedEdit(gbImg, "eZoom");
     eZoom->setEnabled(false);
     btZoomDown = namedButton(gbImg, "btZoomDown", QStringLiteral("-"));

@@ -1,4 +1,5 @@
 #include "land/statistics/LandStatsTab.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -31,6 +32,7 @@ LandStatsTab::LandStatsTab(std::function<LandStatsFilter()> filter, QWidget* par
     imgAttivaChart = new QPushButton(QStringLiteral("Aggiorna"), this);
     imgAttivaChart->setObjectName(QStringLiteral("imgAttivaChart"));
     imgAttivaChart->setToolTip(QStringLiteral("REFRESH CHART"));
+    hoverPicture(imgAttivaChart, QStringLiteral("118_"));
     top->addWidget(imgAttivaChart);
     cbMqVitatiChart = new QCheckBox(QStringLiteral("Mq Coltivati"), this);
     cbMqVitatiChart->setObjectName(QStringLiteral("cbMqVitatiChart"));

@@ -5,6 +5,7 @@
 #include "monitoring/ListGrid.h"
 
 #include "base/Clock.h"
+#include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
@@ -15,6 +16,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -185,7 +188,8 @@ TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
     setModificabileTA();
     fillSensoriAssociati();
     loadImgSensori();
-    setWindowState(formSize());
+    followFormSize(this);
+    showCurrentAlert();
 }
 
 TfrmMainAlert::~TfrmMainAlert() = default;
@@ -240,6 +244,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
     filters->addWidget(gStato);
     auto* reset = button(w, "imgResetTR", QStringLiteral("Reset"));
     reset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(reset, QStringLiteral("116_"));
     filters->addWidget(reset);
     v->addLayout(filters);
 
@@ -251,6 +256,7 @@ QWidget* TfrmMainAlert::buildAlertTab() {
     auto* btModifica = button(w, "btModificaAlert", QStringLiteral("Modifica"));
     auto* btElimina = button(w, "btEliminaAlert", QStringLiteral("Elimina"));
     auto* btStampa = button(w, "imgStampa", QStringLiteral("Stampa"));
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     auto* pmStampa = new QMenu(btStampa);
     pmStampa->addAction(QStringLiteral("- Per Data SCADENZA"), this, [this] {
         stampaAlert(filter(), AlertPrint::PerScadenza, Clock::today(), this);
@@ -277,7 +283,34 @@ QWidget* TfrmMainAlert::buildAlertTab() {
                          {QStringLiteral("IMPORTO"), QStringLiteral("Importo"), 70},
                          {QStringLiteral("INVIATO_MAIL"), QStringLiteral("Mail"), 40},
                          {QStringLiteral("INVIATO_MSG"), QStringLiteral("Msg"), 40}});
-    body->addWidget(DBGAlert, 3);
+    auto* listAndDetail = new QVBoxLayout;
+    listAndDetail->addWidget(DBGAlert, 1);
+    gbDettaglio = new QGroupBox(w);
+    gbDettaglio->setObjectName(QStringLiteral("gbDettaglioAlert"));
+    auto* dg = new QGridLayout(gbDettaglio);
+    dg->setContentsMargins(4, 4, 4, 4);
+    dg->setVerticalSpacing(2);
+    const QList<QPair<QString, QString>> detailFields{
+        {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE")},
+        {QStringLiteral("TIPO ALERT"), QStringLiteral("TIPO_ALERT")},
+        {QStringLiteral("FORNITORE"), QStringLiteral("NOME_FORNITORE")},
+        {QStringLiteral("DELTA"), QStringLiteral("DESC_DELTA_SCADENZA2")},
+        {QStringLiteral("SCADENZA"), QStringLiteral("DATA_SCADENZA")},
+        {QStringLiteral("IMPORTO"), QStringLiteral("IMPORTO")},
+        {QStringLiteral("ATTIVO"), QStringLiteral("ATTIVO")},
+        {QStringLiteral("AZIENDA"), QStringLiteral("NOME_AZ")},
+        {QStringLiteral("TIPO"), QStringLiteral("TIPO_SCADENZA")}};
+    for (int i = 0; i < detailFields.size(); ++i) {
+        auto* e = new QLineEdit(gbDettaglio);
+        e->setObjectName(QStringLiteral("eDett_") + detailFields[i].second);
+        e->setReadOnly(true);
+        dettaglio.insert(detailFields[i].second, e);
+        const int row = i / 3, col = (i % 3) * 2;
+        dg->addWidget(new QLabel(detailFields[i].first, gbDettaglio), row, col);
+        dg->addWidget(e, row, col + 1);
+    }
+    listAndDetail->addWidget(gbDettaglio);
+    body->addLayout(listAndDetail, 3);
     auto* charts = new QVBoxLayout;
     auto chartBox = [&](QChartView*& view, QLabel*& img, const QString& title) {
         auto* chart = new QChart;
@@ -319,6 +352,8 @@ QWidget* TfrmMainAlert::buildAlertTab() {
     });
     connect(btElimina, &QPushButton::clicked, this, [this] { elimina(); });
     connect(DBGAlert, &QTableView::doubleClicked, this, [this] { DBGAlertDblClick(); });
+    connect(DBGAlert->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentAlert(); });
+    connect(DBGAlert->model(), &QAbstractItemModel::modelReset, this, [this] { showCurrentAlert(); });
     return w;
 }
 
@@ -383,6 +418,26 @@ void TfrmMainAlert::FiltraAlert() {
     m_alert->reopen();
     m_alert->fetchAll();
     refreshChart();
+}
+
+void TfrmMainAlert::showCurrentAlert() {
+    const QModelIndex cur = DBGAlert->currentIndex();
+    const auto* model = qobject_cast<const DBGridModel*>(DBGAlert->model());
+    const int row = cur.isValid() && model ? cur.row() : -1;
+    for (auto it = dettaglio.begin(); it != dettaglio.end(); ++it) {
+        const QVariant v = row >= 0 ? model->value(row, it.key()) : QVariant();
+        QString text;
+        if (v.isNull() || !v.isValid())
+            text.clear();
+        else if (it.key() == QLatin1String("DATA_SCADENZA"))
+            text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (it.key() == QLatin1String("IMPORTO"))
+            text = Decimal::fromVariant(v).toItalian(2, true);
+        else
+            text = v.toString().trimmed();
+        it.value()->setText(text);
+        it.value()->setCursorPosition(0);
+    }
 }
 
 void TfrmMainAlert::resetFiltro() {

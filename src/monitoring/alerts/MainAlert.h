@@ -2,11 +2,13 @@
 #include "monitoring/alerts/AlertsLogic.h"
 
 #include <QDialog>
+#include <QMap>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -67,6 +69,10 @@ public:
     QSpinBox* seGG = nullptr;
     QChartView *dbcAlert = nullptr, *dbcAlert15 = nullptr;
     QLabel *imgAlertMain = nullptr, *img15 = nullptr;
+    // The current alert in full, under the list; the fields by column.
+    QGroupBox* gbDettaglio = nullptr;
+    QMap<QString, QLineEdit*> dettaglio;
+    void showCurrentAlert();
     // Types tab.
     QTableView* dbgTipoAlert = nullptr;
     QComboBox *cbTabellaFiltro = nullptr, *cbTabella = nullptr;

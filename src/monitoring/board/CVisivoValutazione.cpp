@@ -1,4 +1,5 @@
 #include "monitoring/board/CVisivoValutazione.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "monitoring/board/CameraPictures.h"
 #include "monitoring/board/ControlloVisivoLogic.h"
@@ -10,6 +11,7 @@
 #include "data/Session.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,21 +54,6 @@ void showFile(QLabel* l, const QString& file) {
         l->clear();
     else
         l->setPixmap(p);
-}
-
-QString iconFile(const QString& name) { return programImageFile(QStringLiteral("IconeProgramma/") + name); }
-
-// The button's picture from the installation, else its text (or the
-// style's standard picture).
-void buttonPicture(QToolButton* b, const QString& name, QStyle::StandardPixmap standard = QStyle::SP_CustomBase) {
-    const QString file = iconFile(name);
-    if (QFile::exists(file))
-        b->setIcon(QIcon(file));
-    else if (standard != QStyle::SP_CustomBase)
-        b->setIcon(b->style()->standardIcon(standard));
-    else
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setIconSize(QSize(24, 24));
 }
 
 // A date cell that sorts by its date, not by its "dd.mm" text.
@@ -149,7 +136,7 @@ void TfrmCVisivoValutazione::buildViews() {
         connect(pnlbot[i], &QPushButton::clicked, this, [this, i] { CompletaInfoButton(i + 1); });
         imgEvibt[i] = named(new QLabel(pnlViste), QStringLiteral("imgEvibt%1").arg(i + 1));
         imgEvibt[i]->setScaledContents(true);
-        imgEvibt[i]->setStyleSheet(QStringLiteral("background: #d4a017;"));
+        imgEvibt[i]->setPixmap(QPixmap(iconFolderFile(QStringLiteral("HL.png"))));
         imgEvibt[i]->hide();
     }
     sbSViste = named(new QScrollBar(Qt::Horizontal, pnlViste), QStringLiteral("sbSViste"));
@@ -177,11 +164,11 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     imgVisUno = named(new QToolButton(gb1), QStringLiteral("imgVisUno"));
     imgVisUno->setToolTip(QStringLiteral("UNA SOLA IMMAGINE"));
     imgVisUno->setText(QStringLiteral("1"));
-    buttonPicture(imgVisUno, QStringLiteral("img1_") + Session::current().stileIcone + QStringLiteral(".png"));
+    hoverPicture(imgVisUno, QStringLiteral("img1_"));
     imgVis6 = named(new QToolButton(gb1), QStringLiteral("imgVis6"));
     imgVis6->setToolTip(QStringLiteral("SEI IMMAGINI"));
     imgVis6->setText(QStringLiteral("6"));
-    buttonPicture(imgVis6, QStringLiteral("img6_") + Session::current().stileIcone + QStringLiteral(".png"));
+    hoverPicture(imgVis6, QStringLiteral("img6_"));
     eTLCID = readOnly(gb1, "eTLCID", 60);
     eVista = readOnly(gb1, "eVista", 30);
     ePeriodo = readOnly(gb1, "ePeriodo", 80);
@@ -213,10 +200,13 @@ QWidget* TfrmCVisivoValutazione::buildSide() {
     auto* ga = new QGridLayout(gbAuto);
     imgPlayAuto = named(new QToolButton(gbAuto), QStringLiteral("imgPlayAuto"));
     imgPlayAuto->setText(QStringLiteral("Play"));
-    buttonPicture(imgPlayAuto, Session::current().stileIcone + QStringLiteral("Play.png"), QStyle::SP_MediaPlay);
+    imgPlayAuto->setToolTip(QStringLiteral("Play"));
+    hoverPictureFiles(imgPlayAuto, Session::current().stileIcone + QStringLiteral("Play.png"),
+                      Session::current().stileIcone + QStringLiteral("Play_SEL.png"));
     imgStopAuto = named(new QToolButton(gbAuto), QStringLiteral("imgStopAuto"));
     imgStopAuto->setText(QStringLiteral("Stop"));
-    buttonPicture(imgStopAuto, QStringLiteral("RStop.png"), QStyle::SP_MediaStop);
+    imgStopAuto->setToolTip(QStringLiteral("Stop"));
+    hoverPictureFiles(imgStopAuto, QStringLiteral("RStop.png"), QStringLiteral("RStop_SEL.png"));
     imgStopAuto->hide();
     lbCambioSecondi = named(new QLabel(QStringLiteral("Cambio ogni 1,5 sec."), gbAuto), QStringLiteral("lbCambioSecondi"));
     sbCambioSecondi = named(new QScrollBar(Qt::Horizontal, gbAuto), QStringLiteral("sbCambioSecondi"));
@@ -307,6 +297,7 @@ void TfrmCVisivoValutazione::showEvent(QShowEvent* e) {
     if (m_shown)
         return;
     m_shown = true;
+    setHintTimings(100, 3000);
     const QStringList names = viewNames(eTLCID->text().toLongLong());
     for (int i = 0; i < 6; ++i)
         pnlbot[i]->setText(names.at(i));

@@ -1,4 +1,5 @@
 #include "monitoring/devices/Hardware2.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -496,6 +497,7 @@ bool TfrmHardware2::eventFilter(QObject* o, QEvent* e) {
 void TfrmHardware2::showEvent(QShowEvent* e) {
     if (!m_opened) {
         m_opened = true;
+        setHintTimings(100, 1000);
         fillLookups();
         m_syncing = true;
         loadRecord();

@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -94,6 +95,7 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     clbATR->setMaximumHeight(80);
     imgResetATR = named(new QPushButton(QStringLiteral("Reset"), gbATR), "imgResetATR");
     imgResetATR->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetATR, QStringLiteral("116_"));
     imgResetATR->setAutoDefault(false);
     gAtr->addWidget(new QLabel(QStringLiteral("Appezzamento"), gbATR), 0, 0);
     gAtr->addWidget(cbAppezzamento, 0, 1, 1, 2);

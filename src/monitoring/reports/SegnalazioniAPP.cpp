@@ -20,6 +20,7 @@
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
 
+#include <QSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -173,6 +174,7 @@ void TfrmSegnalazioniAPP::showEvent(QShowEvent* e) {
     writeSummaryFilter();
     dtpDaDataChart->setDate(m_logic.chart.from);
     dtpADataChart->setDate(m_logic.chart.to);
+    seAnnoLS->setValue(today.year());
     SelectItemsFromCB(cbMeseChart, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     SelectItemsFromCB(cbAnnoChart, QString::number(today.year()));
     showAnalytic();

@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
@@ -102,6 +103,11 @@ public:
     QPushButton* imgStampaLS = nullptr;
     QPushButton* imgResetLS = nullptr;
     QLabel* lbSpetaLS = nullptr;
+    // Kept out of sight: the period pickers (disabled) and the year spin,
+    // which the window sets to the current year when it shows.
+    QDateEdit* dtpDaDataLS = nullptr;
+    QDateEdit* dtpADataLS = nullptr;
+    QSpinBox* seAnnoLS = nullptr;
 
     // Types tab.
     QTableView* dbgTipoEvento = nullptr;

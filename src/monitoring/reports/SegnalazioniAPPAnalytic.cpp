@@ -17,6 +17,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -195,9 +196,13 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     }
     auto* actions = new QHBoxLayout;
     imgStampa = imageButton(page, "imgStampa", QStringLiteral("Stampa"), QStringLiteral("STAMPA"));
+    hoverPicture(imgStampa, QStringLiteral("Stampa_"));
     imgResetSA = imageButton(page, "imgResetSA", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetSA, QStringLiteral("116_"));
     imgRefreshES = imageButton(page, "imgRefreshES", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH"));
+    hoverPicture(imgRefreshES, QStringLiteral("118_"));
     imgUtilityAPP = imageButton(page, "imgUtilityAPP", S("Utilità"), QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     for (QPushButton* b : {imgStampa, imgResetSA, imgRefreshES, imgUtilityAPP})
         actions->addWidget(b);
     lbChiudiApri = new QLabel(QStringLiteral("..."), page);

@@ -15,6 +15,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -110,7 +111,9 @@ QWidget* TfrmSegnalazioniAPP::buildChart() {
     cbNeiLuoghiChart->setToolTip(S("Attivabile solo se il Tipo Segnalazione è Selezionato"));
     b->addWidget(cbNeiLuoghiChart);
     imgResetChart = imageButton(g, "imgResetChart", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetChart, QStringLiteral("116_"));
     imgRefreshChart = imageButton(g, "imgRefreshChart", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshChart, QStringLiteral("118_"));
     b->addWidget(imgResetChart);
     b->addWidget(imgRefreshChart);
     lbStatus = new QLabel(QStringLiteral("..."), g);

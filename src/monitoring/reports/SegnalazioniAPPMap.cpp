@@ -8,18 +8,22 @@
 #include "monitoring/ListGrid.h"
 
 #include "data/NamedQuery.h"
+#include "base/Clock.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace orv::monitoring {
@@ -62,12 +66,37 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     v->addWidget(dbgLS, 1);
     auto* buttons = new QHBoxLayout;
     imgStampaLS = imageButton(panel, "imgStampaLS", QStringLiteral("Mappa"), QStringLiteral("STAMPA MAPPA"));
+    hoverPicture(imgStampaLS, QStringLiteral("Stampa_"));
     imgResetLS = imageButton(panel, "imgResetLS", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetLS, QStringLiteral("116_"));
     lbSpetaLS = new QLabel(QStringLiteral("....."), panel);
     buttons->addWidget(imgStampaLS);
     buttons->addWidget(imgResetLS);
     buttons->addWidget(lbSpetaLS);
     v->addLayout(buttons);
+    auto* hidden = new QWidget(panel);
+    hidden->setObjectName(QStringLiteral("pnlPeriodoLS"));
+    auto* hl = new QHBoxLayout(hidden);
+    dtpDaDataLS = new QDateEdit(hidden);
+    dtpDaDataLS->setObjectName(QStringLiteral("dtpDaDataLS"));
+    dtpADataLS = new QDateEdit(hidden);
+    dtpADataLS->setObjectName(QStringLiteral("dtpADataLS"));
+    for (QDateEdit* d : {dtpDaDataLS, dtpADataLS}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        d->setEnabled(false);
+    }
+    seAnnoLS = new QSpinBox(hidden);
+    seAnnoLS->setObjectName(QStringLiteral("seAnnoLS"));
+    seAnnoLS->setRange(2020, 2100);
+    seAnnoLS->setValue(2021);
+    hl->addWidget(new QLabel(QStringLiteral("Da Data"), hidden));
+    hl->addWidget(dtpDaDataLS);
+    hl->addWidget(new QLabel(QStringLiteral("A Data"), hidden));
+    hl->addWidget(dtpADataLS);
+    hl->addWidget(seAnnoLS);
+    hidden->hide();
+    v->addWidget(hidden);
     h->addWidget(panel);
     auto* info = new QLabel(QStringLiteral("La mappa delle segnalazioni del luogo scelto si apre nel browser.\n"
                                            "Scegliere un Luogo, il tipo di Segnalazione e lo stato."),
@@ -80,6 +109,16 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     connect(cbSegnalazioniLS, &QComboBox::activated, this, [this] { mapChanged(false); });
     for (QRadioButton* rb : {rbRisolteLS, rbNONRisolteLS, rbTutteLS})
         connect(rb, &QRadioButton::clicked, this, [this] { mapChanged(false); });
+    // The period follows the year spin (always the current year's bounds);
+    // it does not narrow the counts.
+    connect(seAnnoLS, &QSpinBox::valueChanged, this, [this] {
+        const int year = Clock::today().year();
+        dtpDaDataLS->setDate(QDate(year, 1, 1));
+        dtpADataLS->setDate(QDate(year, 12, 31));
+        mapChanged(false);
+    });
+    for (QDateEdit* d : {dtpDaDataLS, dtpADataLS})
+        connect(d, &QDateEdit::editingFinished, this, [this] { mapChanged(false); });
     connect(imgResetLS, &QPushButton::clicked, this, [this] {
         choose(cbSegnalazioniLS, std::nullopt);
         rbNONRisolteLS->setChecked(true);

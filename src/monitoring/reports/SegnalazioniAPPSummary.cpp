@@ -17,6 +17,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,8 +139,11 @@ QWidget* TfrmSegnalazioniAPP::buildSummary() {
         });
     }
     imgSS = imageButton(page, "imgSS", QStringLiteral("Stampa"), QStringLiteral("STAMPA"));
+    hoverPicture(imgSS, QStringLiteral("Stampa_"));
     imgResetSint = imageButton(page, "imgResetSint", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetSint, QStringLiteral("116_"));
     imgRefreshSINT = imageButton(page, "imgRefreshSINT", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshSINT, QStringLiteral("118_"));
     bottom->addWidget(imgSS);
     bottom->addWidget(imgResetSint);
     bottom->addWidget(imgRefreshSINT);

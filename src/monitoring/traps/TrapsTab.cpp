@@ -1,4 +1,5 @@
 #include "monitoring/traps/TrapsTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "monitoring/ListGrid.h"
 
@@ -11,6 +12,7 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -65,8 +67,7 @@ void periodControls(QWidget* parent, QDateEdit*& from, QDateEdit*& to, QComboBox
     for (int m = 1; m <= 12; ++m)
         month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     year = new QComboBox(parent);
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        year->addItem(QString::number(y));
+    year->addItems(yearList(Clock::today()));
     auto monthChosen = [from, to, month, year] {
         const QDate first(year->currentText().toInt(), month->currentText().toInt(), 1);
         from->setDate(first);
@@ -106,7 +107,9 @@ TrapsTab::TrapsTab(QWidget* parent, QLabel* zoom) : QWidget(parent), imageZoom(z
     while (q.next())
         cbLuogoTRAP->addItem(q.value(1).toString(), q.value(0));
     auto* refresh = tool(this, "imgRefreshTRAP", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(refresh, QStringLiteral("118_"));
     auto* resetBt = tool(this, "imgResetTRAP", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(resetBt, QStringLiteral("116_"));
     auto* ins = tool(this, "imgInserisciCattureTRAP", QStringLiteral("Inserisci Catture"), QStringLiteral("INSERISCI CATTURE"));
     auto* img = tool(this, "imgCaricaImgTrappolaTRAP", QStringLiteral("Carica Immagine"),
                      QStringLiteral("CARICA IMMAGINE DELLA TRAPPOLA"));
@@ -428,7 +431,9 @@ CattureChartTab::CattureChartTab(QWidget* parent) : QWidget(parent) {
         cbInsettoCattureChart->addItem(i.nome, i.id);
     cbTrattamenti = new QCheckBox(QStringLiteral("Mostra Trattamenti Cicalina"), this);
     auto* refreshBt = tool(this, "imgRefreshCattureChart", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(refreshBt, QStringLiteral("118_"));
     auto* resetBt = tool(this, "imgResetCattureChart", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(resetBt, QStringLiteral("116_"));
     lbStato = new QLabel(QStringLiteral("..."), this);
     bar->addWidget(new QLabel(QStringLiteral("Da Data"), this));
     bar->addWidget(dtpDaDataCattureChart);

@@ -1,10 +1,12 @@
 #include "monitoring/traps/VisitsTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -52,8 +54,7 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     for (int m = 1; m <= 12; ++m)
         cbMeseMON->addItem(QStringLiteral("%1- ").arg(m, 2, 10, QLatin1Char('0')) + QLatin1String(months[m - 1]));
     cbAnnoMON = new QComboBox(filtra);
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoMON->addItem(QString::number(y));
+    cbAnnoMON->addItems(yearList(Clock::today()));
     dtpDaDataMON = new QDateEdit(filtra);
     dtpADataMON = new QDateEdit(filtra);
     for (QDateEdit* d : {dtpDaDataMON, dtpADataMON}) {
@@ -77,10 +78,13 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     auto* btRow = new QHBoxLayout;
     auto* btReset = new QPushButton(QStringLiteral("Reset"), filtra);
     btReset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(btReset, QStringLiteral("116_"));
     auto* btRefresh = new QPushButton(QStringLiteral("Aggiorna"), filtra);
     btRefresh->setToolTip(QStringLiteral("REFRESH TRATTAMENTI DA APP"));
+    hoverPicture(btRefresh, QStringLiteral("118_"));
     auto* btStampa = new QPushButton(QStringLiteral("Stampa"), filtra);
     btStampa->setObjectName(QStringLiteral("imgStampaMON"));
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     auto* menu = new QMenu(btStampa);
     menu->addAction(QStringLiteral("- Stampa Rapporto SELEZIONATO"), this, [this] {
         const qint64 v = currentVisit();
@@ -247,7 +251,7 @@ QList<qint64> VisitsTab::listedVisits() const {
 void VisitsTab::VediRapporto() {
     const qint64 v = currentVisit();
     const QModelIndex cur = dbgMON->currentIndex();
-    mApz->setPlainText(v > 0 ? gm(dbgMON)->value(cur.row(), QStringLiteral("NOME_LUOGHI")).toString() : QString());
+    mApz->setPlainText(v > 0 ? gm(dbgMON)->value(cur.row(), QStringLiteral("NOME_APZ")).toString() : QString());
     mNote->setPlainText(v > 0 ? gm(dbgMON)->value(cur.row(), QStringLiteral("NOTE")).toString() : QString());
     const QList<VisitReport> reps = v > 0 ? reportsOf(v) : QList<VisitReport>{};
     m_reportId = reps.isEmpty() ? 0 : reps.first().id;

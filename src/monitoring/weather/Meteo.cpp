@@ -1,4 +1,5 @@
 #include "monitoring/weather/Meteo.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "monitoring/weather/Forecast.h"
 #include "monitoring/weather/StationLists.h"
@@ -328,6 +329,7 @@ void TfrmMeteo::showEvent(QShowEvent* e) {
     if (m_shown || e->spontaneous())
         return;
     m_shown = true;
+    setHintTimings(100, 1000);
     const QDate today = Clock::today();
     dtpDaDataChart->setDate(today.addDays(-7));
     dtpADataChart->setDate(today);

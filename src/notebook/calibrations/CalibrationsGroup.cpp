@@ -11,6 +11,7 @@
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -218,6 +219,8 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     button(imgStampaATR, "imgStampaATR", QStringLiteral("STAMPE"), QStringLiteral("STAMPE"));
     button(imgCloud, "imgStampaPdfCloud", QStringLiteral("CLOUD"),
            QStringLiteral("STAMPA LE COMPOSIZIONI BOTTI CARICATE IN CLOUD DEL TP"));
+    hoverPicture(imgStampaATR, QStringLiteral("Stampa_"));
+    hoverPicture(imgCloud, QStringLiteral("Stampa_"));
 
     dbgTaraturaATR = new QTableWidget(0, int(calibrationColumns().size()), this);
     dbgTaraturaATR->setObjectName(S("dbgTaraturaATR"));

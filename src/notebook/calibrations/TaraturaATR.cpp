@@ -549,6 +549,25 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     connect(btConfermaTrattamento, &QPushButton::clicked, this, &TfrmTaraturaATR::accept);
 }
 
+QStringList TfrmTaraturaATR::controlTexts() const {
+    return {eUgelliApertiXColonna->text(),
+            eDisposizioneUgelliON->text(),
+            ePercCorrezioneFito->text(),
+            eGiriCardano->text(),
+            eKmOra->text(),
+            eLtHa->text(),
+            eMqPrev->text(),
+            reNote->toPlainText(),
+            cbTipoUgelli->currentText(),
+            cbPressioneU->currentText(),
+            eLarghezzaFilari->text(),
+            rePoderiErogazione->toPlainText()};
+}
+
+bool TfrmTaraturaATR::hasPendingChanges() const {
+    return logic.info != TaraturaLogic::noChangeText() || controlTexts() != m_shownTexts;
+}
+
 void TfrmTaraturaATR::fromControls() {
     logic.ugelliAperti = eUgelliApertiXColonna->text();
     logic.disposizione = eDisposizioneUgelliON->text();
@@ -676,6 +695,7 @@ void TfrmTaraturaATR::showEvent(QShowEvent* e) {
         lbInfoAtr->setText(info.join(QLatin1Char('\n')));
         syncControls();
         filtraTarature();
+        m_shownTexts = controlTexts();
     }
     EditorForm::showEvent(e);
 }
@@ -706,6 +726,7 @@ int openTaraturaATR(const OpenRequest& request) {
     form.logic.idTaratura = a.value(QStringLiteral("idTaratura"), -1).toLongLong();
     form.logic.frmSTATO = form.logic.idTaratura > 0 ? QStringLiteral("MODIFICA") : QStringLiteral("INSERIMENTO");
     form.frmSTATO = form.logic.frmSTATO;
+    form.setWindowTitle(TaraturaLogic::caption(form.frmSTATO));
     form.logic.superficiATR = placesFromArg(a.value(QStringLiteral("superfici")));
     form.logic.mqPrev = a.value(QStringLiteral("mqPrev")).toString();
     form.lbNomeTr->setText(a.value(QStringLiteral("nomeTrattamento")).toString());

@@ -55,6 +55,11 @@ public:
     QVariantMap sprayer;
 
     static QString noChangeText() { return QStringLiteral("NESSUNA MODIFICA O INSERIMENTO"); }
+    // The window's caption in each mode.
+    static QString caption(const QString& frmSTATO) {
+        return frmSTATO == QLatin1String("MODIFICA") ? QStringLiteral("MODIFICA ATTREZZATURA")
+                                                     : QStringLiteral("INSERIMENTO ATTREZZATURA");
+    }
     static QStringList nozzleColours();
     static QStringList pressures();      // "9", "10", "11"
 
@@ -124,11 +129,15 @@ public slots:
 
 protected:
     QString cancelQuestion() const override;
-    bool hasPendingChanges() const override { return true; }
+    // Something stored by "INSERISCI", or a field changed since the form
+    // showed: only then does "ANNULLA" ask.
+    bool hasPendingChanges() const override;
     void showEvent(QShowEvent* e) override;
 
 private:
     void fromControls();
+    QStringList controlTexts() const;
+    QStringList m_shownTexts;   // the fields as the form showed them
     QList<TaraturaLogic::HistoryRow> m_history;
     bool m_opened = false;
     bool m_syncing = false;

@@ -7,6 +7,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/StationChartPanel.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -114,9 +115,11 @@ CoperturaTab::CoperturaTab(QWidget* parent) : QWidget(parent) {
     imgResetAC = new QPushButton(QStringLiteral("Reset"), bottom);
     imgResetAC->setObjectName(QStringLiteral("imgResetAC"));
     imgResetAC->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetAC, QStringLiteral("116_"));
     imgRefreshCop = new QPushButton(QStringLiteral("Aggiorna"), bottom);
     imgRefreshCop->setObjectName(QStringLiteral("imgRefreshCop"));
     imgRefreshCop->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshCop, QStringLiteral("118_"));
     bl->addWidget(imgResetAC);
     bl->addWidget(imgRefreshCop);
     bl->addStretch(1);

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -206,6 +207,7 @@ LimitiComunaliTab::LimitiComunaliTab(QWidget* parent) : QWidget(parent) {
     imgResetLC = new QPushButton(QStringLiteral("Reset"), this);
     imgResetLC->setObjectName(QStringLiteral("imgResetLC"));
     imgResetLC->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetLC, QStringLiteral("116_"));
     bar->addWidget(imgResetLC);
     bar->addStretch(1);
     auto nav = [&](const char* text, const char* hint, std::function<void()> go) {

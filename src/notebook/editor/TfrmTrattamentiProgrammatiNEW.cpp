@@ -12,8 +12,10 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,7 +30,12 @@ namespace ed = editordata;
 
 namespace {
 
+// The check flags' pictures of the shared image list: 1 passed, 10 failed,
+// 18 not checked ("Lista_01.png" ...); drawn here when the file is missing.
 QIcon flagIcon(int picture) {
+    const QString file = iconFolderFile(QStringLiteral("Lista_%1.png").arg(picture, 2, 10, QLatin1Char('0')));
+    if (QFile::exists(file))
+        return QIcon(file);
     QPixmap pm(20, 20);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

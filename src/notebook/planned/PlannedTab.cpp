@@ -1,4 +1,5 @@
 #include "notebook/planned/PlannedTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "notebook/calibrations/CalibrationsGroup.h"
 
@@ -19,6 +20,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -338,12 +340,16 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     btModifica = button("btModificaTP", "Modifica", "MODIFICA");
     btElimina = button("btEliminaTP", "Elimina", "ELIMINA");
     imgRefreshTP = button("imgRefreshTP", "Applica", "ATTIVA CHART");
+    hoverPicture(imgRefreshTP, QStringLiteral("118_"));
     lbRefreshTP = new QLabel(QStringLiteral("ATTIVA"), this);
     lbRefreshTP->setStyleSheet(QStringLiteral("color: yellow"));
     bar->addWidget(lbRefreshTP);
     imgResetTP = button("imgResetTP", "Reset", "RESET FILTRO");
+    hoverPicture(imgResetTP, QStringLiteral("116_"));
     imgEvidenziaTP = button("imgEvidenziaTP", "Evidenzia", "EVIDENZIA RAGGRUPPAMENTI");
+    hoverPicture(imgEvidenziaTP, QStringLiteral("119_"));
     imgUtTP = button("imgUtTP", "Utilità", "UTILITA'");
+    hoverPicture(imgUtTP, QStringLiteral("113_"));
     bar->addSpacing(12);
     bar->addWidget(new QLabel(QStringLiteral("VISIBILE SU APP"), this));
     Image23 = button("Image23", "Vedi", "VEDI SU APP");
@@ -353,6 +359,7 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     tsTuttiOSel->setChecked(true);
     bar->addWidget(tsTuttiOSel);
     imgInserisciTRdaProgrammato = button("imgInserisciTRdaProgrammato", "IMPORTA", "INSERISCI TRATTAMENTO DA PROGRAMMATO");
+    hoverPicture(imgInserisciTRdaProgrammato, QStringLiteral("117_"));
     Image24 = button("Image24", "Terreni", "TERRENI TRATTATI");
     lbInfoLuoghiTP = new QLabel(this);
     bar->addWidget(lbInfoLuoghiTP);
@@ -559,9 +566,7 @@ void PlannedTab::fillLookups() {
     cbPrincipioAttTP->clear();
     FillCBTipo(cbPrincipioAttTP, QStringLiteral("FITOFARMACI"), QStringLiteral("PRINCIPIO_ATTIVO"));
     cbAnnoTP->clear();
-    const int thisYear = Clock::today().year();
-    for (int y = std::max(2028, thisYear); y >= 2020; --y)
-        cbAnnoTP->addItem(QString::number(y));
+    cbAnnoTP->addItems(yearList(Clock::today()));
     m_filling = false;
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/editors/TextWindow.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,6 +153,7 @@ void RegisterTab::buildChecksAndPrints(QHBoxLayout* buttons) {
     Image20->setToolTip(QStringLiteral("MAGAZZINO PRODOTTI"));
     imgStampaTratta = new QPushButton(QStringLiteral("Stampa"), this);
     imgStampaTratta->setObjectName(QStringLiteral("imgStampaTratta"));
+    hoverPicture(imgStampaTratta, QStringLiteral("Stampa_"));
     lbInfoStQDC = new QLabel(this);
     lbInfoStQDC->setObjectName(QStringLiteral("lbInfoStQDC"));
     for (QWidget* w : std::initializer_list<QWidget*>{controlla, Image19, Image20, imgStampaTratta, lbInfoStQDC})

@@ -28,8 +28,12 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
         c->removeAxis(a);
     auto* x = new QDateTimeAxis;
     x->setFormat(QStringLiteral("dd/MM"));
-    x->setTickCount(std::min(m_maxTicks, int(from.daysTo(to)) + 2));
-    x->setRange(from.startOfDay(), to.addDays(1).startOfDay());
+    // Ticks on the days' starts: every day while they fit, else every few days.
+    const int days = std::max(1, int(from.daysTo(to)) + 1);
+    const int step = (days + m_maxTicks - 2) / (m_maxTicks - 1);
+    const int spans = (days + step - 1) / step;
+    x->setTickCount(spans + 1);
+    x->setRange(from.startOfDay(), from.addDays(qint64(spans) * step).startOfDay());
     auto* y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     int rows = 0;

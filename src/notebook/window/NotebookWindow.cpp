@@ -1,5 +1,6 @@
 #include "notebook/window/NotebookWindow.h"
 
+#include "toolkit/window/HintTimings.h"
 #include "toolkit/window/Progress.h"
 
 #include "notebook/register/RegisterTab.h"
@@ -50,26 +51,6 @@ QWidget* placeholder(QWidget* parent) {
     return w;
 }
 
-// Shows every hint of the program for the hide pause (the wake-up pause is
-// the program style's).
-class HintTiming : public QObject {
-public:
-    int pause = NotebookWindowLogic::kHintPauseMs;
-    int hidePause = NotebookWindowLogic::kHintHidePauseMs;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::ToolTip || !o->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (w->toolTip().isEmpty())
-            return false;
-        auto* he = static_cast<QHelpEvent*>(e);
-        QToolTip::showText(he->globalPos(), w->toolTip(), w, {}, hidePause);
-        return true;
-    }
-};
-
 } // namespace
 
 void setTabSetup(NotebookTab tab, TabSetup setup) { setups()[tab] = std::move(setup); }
@@ -90,19 +71,6 @@ void setWindowClicks(QWidget* page, int clicks) {
         w->logic().nClick = clicks;
     else if (page)
         page->setProperty("nClick", clicks);
-}
-
-void applyHintPauses(int pauseMs, int hidePauseMs) {
-    static HintTiming* timing = nullptr;
-    if (!qApp)
-        return;
-    if (!timing) {
-        timing = new HintTiming;
-        timing->setParent(qApp);
-        qApp->installEventFilter(timing);
-    }
-    timing->pause = pauseMs;
-    timing->hidePause = hidePauseMs;
 }
 
 // --- logic ------------------------------------------------------------------
@@ -247,7 +215,7 @@ void TfrmMainQDC::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    applyHintPauses(NotebookWindowLogic::kHintPauseMs, NotebookWindowLogic::kHintHidePauseMs);
+    setHintTimings(NotebookWindowLogic::kHintPauseMs, NotebookWindowLogic::kHintHidePauseMs);
     m_logic.show();
     storeGridWidths();
     int productRows = 0;

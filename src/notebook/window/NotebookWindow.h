@@ -95,10 +95,6 @@ public:
 int windowClicks(QWidget* page);
 void setWindowClicks(QWidget* page, int clicks);
 
-// Hint pauses of the whole program, in force from the first showing of the
-// notebook window for the rest of the run.
-void applyHintPauses(int pauseMs, int hidePauseMs);
-
 class TfrmMainQDC : public QDialog {
     Q_OBJECT
 public:

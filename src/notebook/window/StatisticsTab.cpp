@@ -1,9 +1,11 @@
 #include "notebook/window/StatisticsTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -55,8 +57,10 @@ StatisticsTab::StatisticsTab(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(tsTotalioHaChart);
     imgResetCHART = new QPushButton(QStringLiteral("Reset"), panel);
     imgResetCHART->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetCHART, QStringLiteral("116_"));
     imgAttiva = new QPushButton(QStringLiteral("Applica"), panel);
     imgAttiva->setToolTip(QStringLiteral("ATTIVA CHART"));
+    hoverPicture(imgAttiva, QStringLiteral("118_"));
     for (QPushButton* b : {imgResetCHART, imgAttiva}) {
         b->setAutoDefault(false);
         bottom->addWidget(b);
@@ -90,8 +94,7 @@ void StatisticsTab::onShow() {
     }
     // From the current year back.
     cbAnnoCHART->clear();
-    for (int y = Clock::today().year(); y >= 2020; --y)
-        cbAnnoCHART->addItem(QString::number(y));
+    cbAnnoCHART->addItems(yearList(Clock::today()));
     cbAnnoCHART->setCurrentIndex(0);
 }
 

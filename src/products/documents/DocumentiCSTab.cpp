@@ -9,6 +9,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,7 +77,9 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     imgResetDoc = new QPushButton(QStringLiteral("RESET"), fg);
     imgResetDoc->setObjectName(QStringLiteral("imgResetDoc"));
     imgResetDoc->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetDoc, QStringLiteral("116_"));
     imgUtilityDOC = new QPushButton(QStringLiteral("UTILITA'"), fg);
+    hoverPicture(imgUtilityDOC, QStringLiteral("113_"));
     imgUtilityDOC->setObjectName(QStringLiteral("imgUtilityDOC"));
     imgUtilityDOC->setToolTip(QStringLiteral("UTILITA'"));
     imgRefreshDoc = new QPushButton(QStringLiteral("AGGIORNA"), fg);
@@ -154,6 +157,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     tsVediMagDoc = new QCheckBox(QStringLiteral("Vedi Mag."), right);
     tsVediMagDoc->setObjectName(QStringLiteral("tsVediMagDoc"));
     imgStampaDoc = new QPushButton(QStringLiteral("STAMPA DOC."), right);
+    hoverPicture(imgStampaDoc, QStringLiteral("Stampa_"));
     imgStampaDoc->setObjectName(QStringLiteral("imgStampaDoc"));
     imgStampaDoc->setToolTip(QStringLiteral("STAMPE"));
     sf->addWidget(new QLabel(QStringLiteral("Dal 01 Gen. Anno.."), right), 0, 0);
@@ -200,7 +204,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     imgUtilityDOC->setMenu(menu);
     const auto print = [this] { docs::stampaDocumento(currentRow(), this); };
     connect(imgStampaDoc, &QPushButton::clicked, this, print);
-    connect(dbgDoc->dbg, &QTableView::doubleClicked, this, print);
+    dbgDoc->setDoubleClickAction([print](const QModelIndex&) { print(); });
     connect(dbgDoc->dbg, &QTableView::clicked, this, &DocumentiCSTab::VisualizzaMovMagFitoFertiCS);
     connect(dbgDoc->dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DocumentiCSTab::VisualizzaMovMagFitoFertiCS);

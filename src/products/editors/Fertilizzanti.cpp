@@ -1,4 +1,5 @@
 #include "products/editors/Fertilizzanti.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "base/Prompter.h"
 #include "toolkit/editors/Checks.h"
@@ -254,6 +255,7 @@ void TfrmFertilizzanti::showEvent(QShowEvent* e) {
     EditorForm::showEvent(e);
     if (!m_opened) {
         m_opened = true;
+        setHintTimings(100, 3000);
         afterLoad();
     }
 }

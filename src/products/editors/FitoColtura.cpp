@@ -1,4 +1,5 @@
 #include "products/editors/FitoColtura.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "products/registry/Registry.h"
 
@@ -462,6 +463,7 @@ void TfrmFitoColtura::showEvent(QShowEvent* e) {
     EditorForm::showEvent(e);
     if (!m_opened) {
         m_opened = true;
+        setHintTimings(100, 3000);
         afterLoad();
     }
 }
@@ -645,8 +647,8 @@ int openFitoColtura(const OpenRequest& request) {
     f.frmSTATO = request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO") : QStringLiteral("MODIFICA");
     const QString caption = request.args.value(QStringLiteral("caption")).toString();
     f.setWindowTitle(!caption.isEmpty()                   ? caption
-                     : request.mode == OpenMode::Insert ? QStringLiteral("INSERIMENTO FITOFARMACO")
-                                                        : QStringLiteral("MODIFICA FITOFARMACO"));
+                     : request.mode == OpenMode::Insert ? QStringLiteral("**INSERIMENTO** FITOFARMACO")
+                                                        : QStringLiteral("**MODIFICA** FITOFARMACO"));
     f.FitoNReg = request.args.value(QStringLiteral("FitoNReg")).toString();
     f.ColturaComuneID = request.args.value(QStringLiteral("ColturaComuneID")).toString();
     f.colturaID = request.args.value(QStringLiteral("colturaID")).toString();

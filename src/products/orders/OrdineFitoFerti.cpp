@@ -11,6 +11,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -178,6 +179,7 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     imgStCS = new QToolButton(gbLines);
     imgStCS->setText(QStringLiteral("Stampa"));
     imgStCS->setToolTip(QStringLiteral("STAMPA ORDINE"));
+    hoverPicture(imgStCS, QStringLiteral("Stampa_"));
     btEliminaSelezionato = new QPushButton(QStringLiteral("ELIMINA SELEZIONATO"), gbLines);
     btEliminaDocumento = new QPushButton(QStringLiteral("ELIMINA DOCUMENTO"), gbLines);
     lineActs->addWidget(lbInfoOrdine, 1);

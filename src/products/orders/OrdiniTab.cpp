@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -61,11 +62,16 @@ OrdiniTab::OrdiniTab(QWidget* parent) : QWidget(parent) {
     fl->addWidget(rbInviatiORD, 1, c++);
     fl->addWidget(rbNonInviatiORD, 1, c++);
     Image17 = imageButton(this, QStringLiteral("Applica"), QStringLiteral("ATTIVA CHART"));
+    hoverPicture(Image17, QStringLiteral("118_"));
     imgResetRO = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetRO, QStringLiteral("116_"));
     imgStampaRO = imageButton(this, QStringLiteral("Stampe"), QStringLiteral("STAMPE"));
+    hoverPicture(imgStampaRO, QStringLiteral("Stampa_"));
     imgStampaRO->setPopupMode(QToolButton::InstantPopup);
     imgMailRO = imageButton(this, QStringLiteral("Mail"), QStringLiteral("INVIA MAIL ORDINE"));
+    hoverPicture(imgMailRO, QStringLiteral("115_"));
     imgEvidenziaORD = imageButton(this, QStringLiteral("Evidenzia"), QStringLiteral("EVIDENZIA DATE"));
+    hoverPicture(imgEvidenziaORD, QStringLiteral("119_"));
     for (QToolButton* b : {Image17, imgResetRO, imgEvidenziaORD, imgStampaRO, imgMailRO})
         fl->addWidget(b, 1, c++);
     main->addLayout(fl);

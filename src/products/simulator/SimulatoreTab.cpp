@@ -1,4 +1,5 @@
 #include "products/simulator/SimulatoreTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "products/orders/OrdineFitoFerti.h"
 
@@ -10,6 +11,7 @@
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -69,8 +71,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbAnnoOP = new QComboBox(gbFiltro);
     cbAnnoOP->setObjectName(QStringLiteral("cbAnnoOP"));
     cbAnnoOP->setEditable(true);
-    for (int y = 2028; y >= 2020; --y)
-        cbAnnoOP->addItem(QString::number(y));
+    cbAnnoOP->addItems(yearList(Clock::today()));
     cbMeseOP = new QComboBox(gbFiltro);
     cbMeseOP->setObjectName(QStringLiteral("cbMeseOP"));
     cbMeseOP->addItem(QString());
@@ -79,8 +80,11 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbColturaOP = new QComboBox(gbFiltro);
     cbModelloOP = new QComboBox(gbFiltro);
     imgResetOP = imageButton(gbFiltro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetOP, QStringLiteral("116_"));
     imgRefreshSimulatore = imageButton(gbFiltro, QStringLiteral("ATTIVA"), QStringLiteral("ATTIVA CHART"));
+    hoverPicture(imgRefreshSimulatore, QStringLiteral("118_"));
     imgEvidenziaGF = imageButton(gbFiltro, QStringLiteral("Evidenzia"), QStringLiteral("EVIDENZIA DATE"));
+    hoverPicture(imgEvidenziaGF, QStringLiteral("119_"));
     fl->addWidget(new QLabel(QStringLiteral("Anno"), gbFiltro), 0, 0);
     fl->addWidget(new QLabel(QStringLiteral("Mese"), gbFiltro), 0, 1);
     fl->addWidget(new QLabel(QStringLiteral("Coltura"), gbFiltro), 0, 2);
@@ -90,6 +94,9 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     fl->addWidget(cbColturaOP, 1, 2);
     fl->addWidget(cbModelloOP, 1, 3);
     fl->addWidget(imgRefreshSimulatore, 1, 4);
+    lbRefreshSimulatore = new QLabel(QStringLiteral("ATTIVA"), gbFiltro);
+    lbRefreshSimulatore->setObjectName(QStringLiteral("lbRefreshSimulatore"));
+    fl->addWidget(lbRefreshSimulatore, 0, 4, Qt::AlignHCenter | Qt::AlignBottom);
     fl->addWidget(imgResetOP, 1, 5);
     fl->addWidget(imgEvidenziaGF, 1, 6);
     left->addWidget(gbFiltro);
@@ -194,8 +201,10 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     ml->addLayout(dates);
     auto* actions = new QHBoxLayout;
     imgStampaGestFito = imageButton(gbMag, QStringLiteral("Stampe"), QStringLiteral("VERIFICA DISPONIBILITA' PRODOTTI"));
+    hoverPicture(imgStampaGestFito, QStringLiteral("Stampa_"));
     imgStampaGestFito->setPopupMode(QToolButton::InstantPopup);
     imgOrdiniGestFito = imageButton(gbMag, QStringLiteral("Crea Ordini"), QStringLiteral("CREA ORDINI"));
+    hoverPicture(imgOrdiniGestFito, QStringLiteral("114_"));
     lbInfoMag = new QLabel(QStringLiteral("..."), gbMag);
     lbInfoMag->setObjectName(QStringLiteral("lbInfoMag"));
     actions->addWidget(imgStampaGestFito);

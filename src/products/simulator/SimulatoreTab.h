@@ -32,6 +32,7 @@ public:
     QToolButton *imgResetOP, *imgRefreshSimulatore, *imgStampaGestFito, *imgOrdiniGestFito, *imgEvidenziaGF;
     QListWidget *clbAziende, *clbPoderi, *clbAppezza;
     QLabel *lbSuperficie, *lbFilari, *lbCostoTP, *lbInfoMag, *imgOK;
+    QLabel* lbRefreshSimulatore;   // "ATTIVA", the caption of the chart's picture
     QRadioButton *rbBuffer, *rbNoBuffer, *rbTuttiBuffer;
     QDateEdit *dtpDaDataGestFito, *dtpADataGestFito;
     QPushButton* btMagRapido;

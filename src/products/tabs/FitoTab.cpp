@@ -12,6 +12,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -55,6 +56,7 @@ FitoTab::FitoTab(QWidget* parent) : QWidget(parent) {
     auto* apply = new QPushButton(QStringLiteral("Applica filtro"), this);
     auto* reset = new QPushButton(QStringLiteral("Reset filtro"), this);
     reset->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(reset, QStringLiteral("116_"));
     int c = 0;
     for (auto [cap, w] : {std::pair<const char*, QWidget*>{"Coltura", cbColturaFito}, {"Principio Attivo", cbPrincipioA},
                           {"Avversità", cbAvversita}, {"Avversità Collaterali", cbAvversitaColl}}) {
@@ -231,6 +233,9 @@ void FitoTab::deleteProduct() {
                     deleteFitoQuestion(r.value(QStringLiteral("DESCRIZIONE")).toString(),
                                        r.value(QStringLiteral("NOME_COLTURA")).toString()),
                     QMessageBox::Yes | QMessageBox::Abort | QMessageBox::YesToAll, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Yes"));
+    box.button(QMessageBox::Abort)->setText(QStringLiteral("Abort"));
+    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("All"));
     const int answer = box.exec();
     if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll)
         return;

@@ -12,6 +12,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/grids/ListModel.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,6 +121,7 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     auto* btStampa = new QToolButton(owner);
     btStampa->setText(QStringLiteral("Stampe"));
     btStampa->setToolTip(QStringLiteral("STAMPE"));
+    hoverPicture(btStampa, QStringLiteral("Stampa_"));
     btStampa->setPopupMode(QToolButton::InstantPopup);
     seAnno = new QSpinBox(owner);
     seAnno->setRange(2020, 2100);

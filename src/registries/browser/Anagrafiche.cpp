@@ -1,4 +1,5 @@
 #include "registries/browser/Anagrafiche.h"
+#include "toolkit/window/HintTimings.h"
 
 #include "registries/browser/AnagraficheTabs.h"
 #include "registries/equipment/AttrezzatureTab.h"
@@ -145,6 +146,7 @@ void TfrmAnagrafiche::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
+    setHintTimings(100, 1000);
     // Every showing of the window prepares its tabs again at their first showing.
     m_prepared.fill(false);
     m_shown = true;

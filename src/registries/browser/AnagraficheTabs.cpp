@@ -13,6 +13,7 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -206,6 +207,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : QWidget(parent) {
     imgEXCAzi->setObjectName(QStringLiteral("imgEXCAzi"));
     imgEXCAzi->setText(QStringLiteral("Excel"));
     imgEXCAzi->setToolTip(QStringLiteral("Esporta"));
+    hoverPicture(imgEXCAzi, QStringLiteral("EXC_"));
     auto* pmExcAzi = new QMenu(imgEXCAzi);
     pmExcAzi->setObjectName(QStringLiteral("pmExcAzi"));
     QAction* detail = pmExcAzi->addAction(QStringLiteral("- Anagrafica Terreni Azienda"));

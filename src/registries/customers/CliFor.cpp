@@ -437,7 +437,7 @@ void TfrmCliFor::loadDocuments() {
                                                                                  : textOf(v("TOTALE_DOCUMENTO")),
                                                   &okT);
             if (okT)
-                totDoc = totDoc + t;
+                totDoc = totDoc + turnoverShare(tipo, t);
             if (ok)
                 totRes = totRes + res;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Decimal.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/EditorLogic.h"
 #include "toolkit/editors/FormOpen.h"
@@ -78,6 +79,11 @@ private:
 // Colours of the invoices and due-dates pages.
 QColor docTypeColor(const QString& tipoDoc);      // green, red or yellow
 QColor companyColor(const QString& colore);       // invalid when unset or "clWindowText"
+
+// What a document adds to its party's turnover, as the customers tab counts
+// it: an invoice its total, a credit note minus its total, anything else (a
+// delivery note, which its invoice counts again) nothing.
+Decimal turnoverShare(const QString& tipoDoc, const Decimal& total);
 
 // The three-letter month of the due-dates page ("GEN" to "DIC").
 QString meseBreve(int month);

@@ -180,6 +180,15 @@ QColor docTypeColor(const QString& tipoDoc) {
     return QColor(Qt::yellow);
 }
 
+Decimal turnoverShare(const QString& tipoDoc, const Decimal& total) {
+    const QString t = tipoDoc.trimmed();
+    if (t == QLatin1String("FATTURA") || t == QLatin1String("FATTURA FOR"))
+        return total;
+    if (t == QLatin1String("NOTA CREDITO") || t == QLatin1String("NOTA CREDITO FOR"))
+        return Decimal() - total;
+    return Decimal();
+}
+
 QColor companyColor(const QString& colore) {
     const QString c = colore.trimmed();
     if (c.isEmpty() || c == QLatin1String("clWindowText"))

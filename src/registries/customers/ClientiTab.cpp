@@ -1,4 +1,5 @@
 #include "registries/customers/ClientiTab.h"
+#include "toolkit/editors/Periods.h"
 
 #include "registries/browser/AnagraficheTabs.h"
 #include "registries/customers/CliFor.h"
@@ -14,6 +15,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -63,11 +65,7 @@ int openListino(QWidget* owner, const QString& codice, const QString& tipo) {
 } // namespace
 
 QStringList fatturatoYears() {
-    QStringList years;
-    const int y = Clock::today().year();
-    for (int i = 0; i <= 5; ++i)
-        years << QString::number(y - i);
-    return years;
+    return yearList(Clock::today(), 5, 0);
 }
 
 ListDef cliForList() {
@@ -209,6 +207,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
     QAction* sel = pmStampaCliFor->addAction(QStringLiteral("- Listino Cliente SELEZIONATO"));
     QAction* selInt = pmStampaCliFor->addAction(QStringLiteral("- Listino Cliente SELEZIONATO (con INTESTAZIONE)"));
     imgStampaCliFor = menuButton(this, "imgStampaCliFor", QStringLiteral("Stampa"), QStringLiteral("STAMPA"), pmStampaCliFor);
+    hoverPicture(imgStampaCliFor, QStringLiteral("Stampa_"));
 
     pmImportaCliFor = new QMenu(this);
     pmImportaCliFor->setObjectName(QStringLiteral("pmImportaCliFor"));
@@ -223,6 +222,7 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
     QAction* fEx = pmImportaCliFor->addAction(QStringLiteral("- Apri File Cli For GIA' ESISTENTI"));
     imgImportaCliFor = menuButton(this, "imgImportaCliFor", QStringLiteral("Importa"),
                                   QStringLiteral("IMPORTA DOCUMENTO PASSIVO"), pmImportaCliFor);
+    hoverPicture(imgImportaCliFor, QStringLiteral("117_"));
     Image11 = menuButton(this, "Image11", QStringLiteral("Crea Azienda"), QStringLiteral("CREA AZIENDA DA CLIENTE"), nullptr);
     lbInfo = new QLabel(QStringLiteral("...."), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
@@ -234,9 +234,20 @@ ClientiTab::ClientiTab(QWidget* parent) : QWidget(parent) {
 
     reg = new RegistryTab(cliForList(), this);
     reg->eFiltro->setObjectName(QStringLiteral("eDescCliFor"));
+    reg->setDeleteSwitchesOff(true);
     reg->addFilterCombo(cbTipoCliFor, QStringLiteral("TIPO"));
     reg->query().setParam(QStringLiteral("ANNO"), Clock::today().year());
     lay->addWidget(reg, 1);
+    // Documents confirmed elsewhere (an invoice, a billing) change turnover
+    // and balance: a list already read reads again, on the same party.
+    AreaRegistry::current().whenStored(QString::fromLatin1(kStoredDocuments), this, [this] {
+        if (!reg->query().isOpen())
+            return;
+        const QVariant keep = reg->currentValue(QStringLiteral("ID"));
+        reg->refresh();
+        if (keep.isValid())
+            reg->locateId(keep);
+    });
 
     connect(cbFattAnnoCliFor, qOverload<int>(&QComboBox::activated), this, [this] {
         const int y = cbFattAnnoCliFor->currentText().toInt();
@@ -323,6 +334,7 @@ void addCompanyPriceListMenus(CompaniesTab* tab) {
     QAction* sel = pmStampa->addAction(QStringLiteral("- Listino Cliente SELEZIONATO"));
     QAction* selInt = pmStampa->addAction(QStringLiteral("- Listino Cliente SELEZIONATO (con INTESTAZIONE)"));
     auto* stampa = menuButton(tab, "imgStampaAzi", QStringLiteral("Stampa Listino"), QStringLiteral("STAMPA"), pmStampa);
+    hoverPicture(stampa, QStringLiteral("Stampa_"));
     auto* cliente = menuButton(tab, "imgCreaCliente", QStringLiteral("Crea Cliente"),
                                QStringLiteral("CREA CLIENTE DA AZIENDA"), nullptr);
     tab->reg->toolbar()->addWidget(img);

@@ -17,6 +17,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -621,7 +622,13 @@ void TfrmAttrezzatura::togliImmagine(int slot) {
     if (company <= 0 || id <= 0)
         return;
     const QString tag = slot == 1 ? QStringLiteral("IMG1") : QStringLiteral("IMG2");
-    (slot == 1 ? imgATR1 : imgATR2)->clear();
+    // The removed picture's place shows the empty picture until the file goes.
+    QLabel* img = slot == 1 ? imgATR1 : imgATR2;
+    const QPixmap empty(iconFolderFile(QStringLiteral("Img0.png")));
+    if (empty.isNull())
+        img->clear();
+    else
+        img->setPixmap(empty.scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_pending[slot - 1] = PendingPicture{QString(), tag};
 }
 

@@ -21,6 +21,7 @@
 #include "toolkit/net/MapView.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,11 +33,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 namespace orv::registries {
 
@@ -78,6 +82,38 @@ public:
     }
 };
 
+// A click on a title sorts the grid by that column: ascending, then
+// descending on the next click of the same column.
+void sortOnTitleClick(QTableView* view) {
+    auto* sorted = new QSortFilterProxyModel(view);
+    sorted->setSourceModel(view->model());
+    sorted->setSortRole(Qt::EditRole);
+    sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
+    QHeaderView* h = view->horizontalHeader();
+    // The hidden columns and the title order stay as the grid set them.
+    QList<int> order, hidden;
+    for (int v = 0; v < h->count(); ++v)
+        order << h->logicalIndex(v);
+    for (int c = 0; c < h->count(); ++c)
+        if (view->isColumnHidden(c))
+            hidden << c;
+    view->setModel(sorted);
+    for (int c : hidden)
+        view->setColumnHidden(c, true);
+    for (int v = 0; v < order.size(); ++v)
+        h->moveSection(h->visualIndex(order.at(v)), v);
+    h->setSectionsClickable(true);
+    auto last = std::make_shared<std::pair<int, Qt::SortOrder>>(-1, Qt::AscendingOrder);
+    QObject::connect(h, &QHeaderView::sectionClicked, view, [sorted, h, last](int column) {
+        const Qt::SortOrder order =
+            last->first == column && last->second == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        *last = {column, order};
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(column, order);
+        sorted->sort(column, order);
+    });
+}
+
 const char* const kPortalHostKey = "Web/Atr40Host";
 const char* const kPortalHostDefault = "https://atr40.orvantia.example";
 
@@ -102,6 +138,17 @@ void showMachineDocuments(QTableView* view, NamedQuery* q) {
         if (const int c = int(names.indexOf(fields.at(i))); c >= 0)
             h->moveSection(h->visualIndex(c), i);
     h->setStretchLastSection(true);
+    sortOnTitleClick(view);
+    // A click on the fourth column opens the document, as a double click does.
+    const int fourth = int(names.indexOf(fields.at(3)));
+    QObject::connect(view, &QTableView::clicked, view, [fourth](const QModelIndex& i) {
+        const int row = attachmentRowOf(i);
+        NamedQuery& q = attachmentsQuery();
+        if (i.column() != fourth || row < 0 || row >= q.count())
+            return;
+        q.setCurrentRow(row);
+        ShowDoc(q, q.value(row, QStringLiteral("FORMATO_FILE")).toString());
+    });
 }
 
 NamedQuery& showMaintenance(QTableView* view, qint64 machine) {
@@ -110,21 +157,24 @@ NamedQuery& showMaintenance(QTableView* view, qint64 machine) {
     q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
     q.setParam(QStringLiteral("IDATR"), machine);
     q.open();
-    if (!view->model())
+    if (!view->model()) {
         land::TitledColumns::show(view, &q, {f("NOME_BREVE"), f("DATA_DOC"), f("NUMERO_DOC"), f("TOT_MANUTENZIONI")},
                                   {QStringLiteral("Fornitore"), QStringLiteral("Data Doc."), QStringLiteral("N.Doc"),
                                    QStringLiteral("Importo")});
+        sortOnTitleClick(view);
+    }
     return q;
 }
 
 void maintenancePrintsOnDoubleClick(QTableView* view, QWidget* owner) {
-    QObject::connect(view, &QTableView::doubleClicked, owner, [owner](const QModelIndex& i) {
+    QObject::connect(view, &QTableView::doubleClicked, owner, [owner](const QModelIndex& index) {
         NamedQuery& q = DBData::instance().query(QStringLiteral("SQLManu"));
-        if (i.row() >= q.count())
+        const int row = attachmentRowOf(index);
+        if (row < 0 || row >= q.count())
             return;
         OpenRequest r;
         r.owner = owner;
-        r.args.insert(QStringLiteral("nDocInterno"), q.value(i.row(), QStringLiteral("NUMERO_DOC_INTERNO")));
+        r.args.insert(QStringLiteral("nDocInterno"), q.value(row, QStringLiteral("NUMERO_DOC_INTERNO")));
         r.args.insert(QStringLiteral("anteprima"), false);
         r.args.insert(QStringLiteral("verifica"), true);
         if (AreaRegistry::current().hasOpener(QString::fromLatin1(openers::kPrintDocGest)))
@@ -287,6 +337,7 @@ AttrezzatureTab::AttrezzatureTab(QWidget* parent) : QWidget(parent) {
     filters->addWidget(rbNonAttiveATR);
     imgStampaATR = namedButton(this, "imgStampaATR", QStringLiteral("Stampa"));
     imgStampaATR->setToolTip(QStringLiteral("RIEPILOGO ATTREZZATURE"));
+    hoverPicture(imgStampaATR, QStringLiteral("Stampa_"));
     filters->addWidget(imgStampaATR);
     filters->addStretch();
     left->addLayout(filters);

@@ -16,6 +16,7 @@
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -408,6 +409,7 @@ OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     imgStampa = new QToolButton(this);
     imgStampa->setObjectName(QStringLiteral("imgStampa"));
     imgStampa->setText(QStringLiteral("Stampa"));
+    hoverPicture(imgStampa, QStringLiteral("Stampa_"));
     auto* pmStampa = new QMenu(imgStampa);
     pmStampa->setObjectName(QStringLiteral("pmStampa"));
     pmStampa->addAction(QStringLiteral("STAMPA OPERATORI"))->setEnabled(false);
@@ -421,6 +423,7 @@ OperatoriTab::OperatoriTab(QWidget* parent, ListDef def) : QWidget(parent) {
     Image7 = new QPushButton(QStringLiteral("Excel"), this);
     Image7->setObjectName(QStringLiteral("Image7"));
     Image7->setToolTip(QStringLiteral("Esporta Anagrafica Operatori"));
+    hoverPicture(Image7, QStringLiteral("EXC_"));
     Image8 = new QPushButton(QStringLiteral("Aggiorna le IMMAGINI"), this);
     Image8->setObjectName(QStringLiteral("Image8"));
     lbNDI_Op = new QLabel(QStringLiteral("..."), this);

@@ -61,55 +61,64 @@ Scope buildRange(const StatFilter& flt) { return rangeScope(0, flt); }
 
 PeriodKey keyOf(const QSqlQuery& q) { return {q.value(1).toInt(), q.value(2).toInt()}; }
 
-// The surface of every machine of the account by period, over the build's range.
-std::map<qint64, std::map<PeriodKey, Area>> surfacesByMachine(const StatFilter& flt, bool year, bool month) {
-    std::map<qint64, std::map<PeriodKey, Area>> out;
+// Every figure of every machine by period over the build's range, read in
+// one pass over the hours rows (each row once per machine of its list): the
+// hours of work that needs a machine, the surfaces, the internal
+// maintenance.
+struct PeriodFigures {
+    qint64 workRows = 0;   // rows of work that needs a machine
+    QVariant minutes;      // their hours (null: none of them timed)
+    qint64 textMinutes = 0;
+    Area area;
+    qint64 internalRows = 0;   // rows of internal maintenance (work type 900)
+    Decimal internalCost;
+    qint64 internalMinutes = 0;
+};
+using MachinePeriods = std::map<qint64, std::map<PeriodKey, PeriodFigures>>;
+
+MachinePeriods figuresByMachine(const StatFilter& flt, bool year, bool month) {
+    MachinePeriods out;
     QVariantMap b;
-    QSqlQuery q = run(statsql::surfaceByMachine(buildRange(flt), year, month, b), b);
+    QSqlQuery q = run(statsql::figuresByMachine(buildRange(flt), year, month, b), b);
     while (next(q)) {
-        Area& a = out[q.value(0).toLongLong()][keyOf(q)];
-        a.plots += dec(q.value(3));
-        a.declared += dec(q.value(4));
+        PeriodFigures& p = out[q.value(0).toLongLong()][keyOf(q)];
+        p.workRows = q.value(3).toLongLong();
+        p.minutes = q.value(4);
+        p.textMinutes = q.value(5).toLongLong();
+        p.area.plots = dec(q.value(6));
+        p.area.declared = dec(q.value(7));
+        p.internalRows = q.value(8).toLongLong();
+        p.internalCost = dec(q.value(9));
+        p.internalMinutes = q.value(10).toLongLong();
     }
     return out;
 }
 
-Decimal totalSurface(const std::map<PeriodKey, Area>& areas) {
+Decimal totalSurface(const std::map<PeriodKey, PeriodFigures>& periods) {
     Area sum;
-    for (const auto& [key, a] : areas) {
-        sum.plots += a.plots;
-        sum.declared += a.declared;
+    for (const auto& [key, p] : periods) {
+        sum.plots += p.area.plots;
+        sum.declared += p.area.declared;
     }
     return sum.ha();
 }
 
-// The hours of every machine in a few grouped statements: the hours by
-// machine and period, the surfaces by machine and period, both over the same
-// days.
+// The hours of every machine, with the surfaces over the same days, from
+// the one pass.
 std::map<qint64, MachineHours> groupedHours(const StatFilter& flt) {
-    const bool year = splitByYear(flt), month = splitByMonth(flt);
     std::map<qint64, MachineHours> out;
-    QVariantMap b;
-    QSqlQuery q = run(statsql::hoursByMachine(buildRange(flt), year, month, b), b);
-    while (next(q)) {
-        MachineHours& m = out[q.value(0).toLongLong()];
-        const QVariant minutes = q.value(3);
-        m.periodMinutes[keyOf(q)] = minutes;
-        if (!minutes.isNull())
-            m.minutes = m.minutes.toLongLong() + minutes.toLongLong();
-    }
-    q.finish();
-    const auto areas = surfacesByMachine(flt, year, month);
-    for (auto& [machine, m] : out) {
-        const auto it = areas.find(machine);
-        if (it == areas.end())
-            continue;
-        m.surface = totalSurface(it->second);
-        for (const auto& [key, minutes] : m.periodMinutes) {
-            const auto a = it->second.find(key);
-            if (a != it->second.end())
-                m.periodSurface[key] = a->second.ha();
+    for (const auto& [machine, periods] : figuresByMachine(flt, splitByYear(flt), splitByMonth(flt))) {
+        for (const auto& [key, p] : periods) {
+            if (p.workRows == 0)
+                continue;
+            MachineHours& m = out[machine];
+            m.periodMinutes[key] = p.minutes;
+            m.periodSurface[key] = p.area.ha();
+            if (!p.minutes.isNull())
+                m.minutes = m.minutes.toLongLong() + p.minutes.toLongLong();
         }
+        if (const auto it = out.find(machine); it != out.end())
+            it->second.surface = totalSurface(periods);
     }
     return out;
 }
@@ -144,21 +153,14 @@ MachineHours hoursOfMachine(const StatFilter& flt, qint64 machine) {
     return m;
 }
 
-// The maintenance figures of every machine: working hours, external and
-// internal costs, surfaces, each in one grouped statement.
+// The maintenance figures of every machine: the one pass over the hours
+// rows and one grouped read of the documents.
 std::map<qint64, MachineCosts> groupedCosts(const StatFilter& flt) {
     const bool year = splitByYear(flt), month = splitByMonth(flt);
-    const Scope range = buildRange(flt);
     std::map<qint64, MachineCosts> out;
     {
         QVariantMap b;
-        QSqlQuery q = run(statsql::hoursByMachine(range, false, false, b), b);
-        while (next(q))
-            out[q.value(0).toLongLong()].hMinutes += std::max<qint64>(0, q.value(4).toLongLong());
-    }
-    {
-        QVariantMap b;
-        QSqlQuery q = run(statsql::externalByMachine(range, year, month, b), b);
+        QSqlQuery q = run(statsql::externalByMachine(buildRange(flt), year, month, b), b);
         while (next(q)) {
             MachineCosts& m = out[q.value(0).toLongLong()];
             const Decimal net = dec(q.value(3)) - dec(q.value(4));
@@ -166,22 +168,19 @@ std::map<qint64, MachineCosts> groupedCosts(const StatFilter& flt) {
             m.periodCost[keyOf(q)] += net;
         }
     }
-    {
-        QVariantMap b;
-        QSqlQuery q = run(statsql::internalByMachine(range, year, month, b), b);
-        while (next(q)) {
-            MachineCosts& m = out[q.value(0).toLongLong()];
-            const Decimal cost = dec(q.value(3));
-            m.in += cost;
-            m.mMinutes += q.value(4).toLongLong();
-            m.periodCost[keyOf(q)] += cost;
+    for (const auto& [machine, periods] : figuresByMachine(flt, year, month)) {
+        MachineCosts& m = out[machine];
+        qint64 textMinutes = 0;
+        for (const auto& [key, p] : periods) {
+            textMinutes += p.textMinutes;
+            if (p.internalRows == 0)
+                continue;
+            m.in += p.internalCost;
+            m.mMinutes += p.internalMinutes;
+            m.periodCost[key] += p.internalCost;
         }
-    }
-    const auto areas = surfacesByMachine(flt, false, false);
-    for (auto& [machine, m] : out) {
-        const auto it = areas.find(machine);
-        if (it != areas.end())
-            m.surface = totalSurface(it->second);
+        m.hMinutes = std::max<qint64>(0, textMinutes);
+        m.surface = totalSurface(periods);
     }
     return out;
 }

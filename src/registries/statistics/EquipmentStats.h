@@ -197,12 +197,13 @@ QString machineSurface(const Scope& s, qint64 workType, QVariantMap& b);   // MQ
 QString maintenanceFigures(const Scope& s, QVariantMap& b);         // H_MINUTI, ESTERNE, INTERNE, M_MINUTI
 QString maintenanceByPeriod(const Scope& s, bool month, QVariantMap& b);   // ANNO, MESE, COSTO_PERIODO
 // The same figures for every machine of the account at once, by machine
-// (ATR, each machine of a row's list once) and period (ANNO, MESE: 0 where
-// not split), over the range of the scope.
-QString hoursByMachine(const Scope& range, bool year, bool month, QVariantMap& b);     // MINUTI, MINUTI_TXT
-QString surfaceByMachine(const Scope& range, bool year, bool month, QVariantMap& b);   // MQ_APZ, MQ_DICH
+// (ATR) and period (ANNO, MESE: 0 where not split), over the range of the
+// scope, each row of hours counted once for each machine its list names.
+// From the hours rows in one pass: N_LAV, MINUTI, MINUTI_TXT (work that
+// needs a machine), MQ_APZ, MQ_DICH (surfaces), N_INT, COSTO, M_MINUTI
+// (internal maintenance).
+QString figuresByMachine(const Scope& range, bool year, bool month, QVariantMap& b);
 QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b);  // FATTURE, NOTE_CREDITO
-QString internalByMachine(const Scope& range, bool year, bool month, QVariantMap& b);  // COSTO, M_MINUTI
 QString deleteChartRows(QVariantMap& b);
 QString insertChartRow(const QStringList& columns);
 QString chartRows(QVariantMap& b);

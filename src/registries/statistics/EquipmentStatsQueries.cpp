@@ -155,42 +155,30 @@ QString maintenanceByPeriod(const Scope& sc, bool month, QVariantMap& b) {
         .arg(docs, internal);
 }
 
-namespace {
-
-// The rows of ORE_OPERATORI with each machine of their list (ATR), every
-// pair once, with the row's period; grouped by machine and period around
-// the sums of columns.
-QString byMachine(const QString& columns, const QString& sums, const QString& join, const QString& where,
-                  const Scope& range, bool year, bool month, QVariantMap& b) {
-    return QStringLiteral("SELECT x.ATR, x.ANNO, x.MESE, %1 FROM (SELECT DISTINCT r.ID, g.ID AS ATR, %2, %3 "
-                          "FROM ORE_OPERATORI r %4LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 "
-                          "WHERE r.ACCOUNT = %5 AND g.ID IS NOT NULL%6%7) x GROUP BY 1, 2, 3")
-        .arg(sums, periodColumns(year, month), columns, join, account(b), where, range.period(s("r.DATA"), b));
-}
-
-} // namespace
-
-QString hoursByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
-    return byMachine(QStringLiteral("%1 AS MINUTI, %2 AS MINUTI_TXT")
-                         .arg(minutesOfTime(s("r.ORE_GIORNO_TOT")), minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"))),
-                     s("SUM(x.MINUTI) AS MINUTI, SUM(x.MINUTI_TXT) AS MINUTI_TXT"),
-                     s("JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "),
-                     s(" AND tl.RICH_ATTREZZA = 'TRUE'"), range, year, month, b);
-}
-
-QString surfaceByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
-    return byMachine(s("IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
+QString figuresByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
+    const QString work = s("tl.RICH_ATTREZZA = 'TRUE'");
+    const QString textMinutes = minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"));
+    // Each hours row's own figures first (its plots' surface once), then the
+    // row once with each machine of its list.
+    const QString row =
+        QStringLiteral("SELECT r.ID, r.ATR_IDS, %1, IIF(%2, 1, 0) AS N_LAV, IIF(%2, %3, NULL) AS MINUTI, "
+                       "IIF(%2, %4, 0) AS MINUTI_TXT, "
+                       "IIF(r.SUPERFICIE IS NULL AND r.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
                        "FROM GETINTEGERLIST(r.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID "
-                       "AND p.ACCOUNT = r.ACCOUNT), NULL) AS MQ_APZ, r.SUPERFICIE AS MQ_DICH"),
-                     s("SUM(x.MQ_APZ) AS MQ_APZ, SUM(x.MQ_DICH) AS MQ_DICH"), QString(), QString(), range, year,
-                     month, b);
-}
-
-QString internalByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {
-    return byMachine(QStringLiteral("r.COSTO_GG_ALL_TOT AS COSTO, %1 AS M_MINUTI")
-                         .arg(minutesOfHoursText(s("r.ORE_GIORNO_ALL_TOT_S"))),
-                     s("SUM(x.COSTO) AS COSTO, SUM(x.M_MINUTI) AS M_MINUTI"), QString(), s(" AND r.TIPOLAVO = 900"),
-                     range, year, month, b);
+                       "AND p.ACCOUNT = r.ACCOUNT), NULL) AS MQ_APZ, r.SUPERFICIE AS MQ_DICH, "
+                       "IIF(r.TIPOLAVO = 900, 1, 0) AS N_INT, IIF(r.TIPOLAVO = 900, r.COSTO_GG_ALL_TOT, NULL) AS COSTO, "
+                       "IIF(r.TIPOLAVO = 900, %4, 0) AS M_MINUTI "
+                       "FROM ORE_OPERATORI r LEFT JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
+                       "WHERE r.ACCOUNT = %5 AND r.ATR_IDS IS NOT NULL%6")
+            .arg(periodColumns(year, month), work, minutesOfTime(s("r.ORE_GIORNO_TOT")), textMinutes, account(b),
+                 range.period(s("r.DATA"), b));
+    return QStringLiteral("SELECT x.ATR, x.ANNO, x.MESE, SUM(x.N_LAV) AS N_LAV, SUM(x.MINUTI) AS MINUTI, "
+                          "SUM(x.MINUTI_TXT) AS MINUTI_TXT, SUM(x.MQ_APZ) AS MQ_APZ, SUM(x.MQ_DICH) AS MQ_DICH, "
+                          "SUM(x.N_INT) AS N_INT, SUM(x.COSTO) AS COSTO, SUM(x.M_MINUTI) AS M_MINUTI "
+                          "FROM (SELECT DISTINCT r.ID, g.ID AS ATR, r.ANNO, r.MESE, r.N_LAV, r.MINUTI, r.MINUTI_TXT, "
+                          "r.MQ_APZ, r.MQ_DICH, r.N_INT, r.COSTO, r.M_MINUTI FROM (%1) r "
+                          "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE g.ID IS NOT NULL) x GROUP BY 1, 2, 3")
+        .arg(row);
 }
 
 QString externalByMachine(const Scope& range, bool year, bool month, QVariantMap& b) {

@@ -8,6 +8,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -165,12 +166,15 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
     imgRefreshST = new QPushButton(QStringLiteral("Aggiorna"), panel);
     imgRefreshST->setObjectName(QStringLiteral("imgRefreshST"));
     imgRefreshST->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshST, QStringLiteral("118_"));
     imgResetST = new QPushButton(QStringLiteral("Reset"), panel);
     imgResetST->setObjectName(QStringLiteral("imgResetST"));
     imgResetST->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetST, QStringLiteral("116_"));
     imgStampaAtrST = new QToolButton(panel);
     imgStampaAtrST->setObjectName(QStringLiteral("imgStampaAtrST"));
     imgStampaAtrST->setText(QStringLiteral("Stampa"));
+    hoverPicture(imgStampaAtrST, QStringLiteral("Stampa_"));
     imgStampaAtrST->setPopupMode(QToolButton::InstantPopup);
     pmStampaAtrST = new QMenu(imgStampaAtrST);
     pmStampaAtrST->setObjectName(QStringLiteral("pmStampaAtrST"));

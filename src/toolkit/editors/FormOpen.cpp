@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +353,25 @@ QHBoxLayout* confirmButtons(QWidget* owner, QPushButton*& annulla, QPushButton*&
 
 Qt::WindowStates formSize() { return formSizeSlot(); }
 void setFormSize(Qt::WindowStates state) { formSizeSlot() = state & ~Qt::WindowActive; }
+
+namespace {
+class FormSizeKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange && o == parent())
+            setFormSize(static_cast<QWidget*>(o)->windowState());
+        return false;
+    }
+};
+} // namespace
+
+void followFormSize(QWidget* window) {
+    window->setWindowState(formSize());
+    window->installEventFilter(new FormSizeKeeper(window));
+}
 
 NamedQuery* queryOfView(const QAbstractItemView* view) {
     if (!view)

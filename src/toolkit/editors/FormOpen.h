@@ -180,6 +180,9 @@ QHBoxLayout* confirmButtons(QWidget* owner, QPushButton*& annulla, QPushButton*&
 // when it is made and stores its own on each resize.
 Qt::WindowStates formSize();
 void setFormSize(Qt::WindowStates state);
+// A window that keeps the shared state: it takes it now and stores its own
+// whenever its state changes.
+void followFormSize(QWidget* window);
 
 template <class F>
 FormFactory formClass() {

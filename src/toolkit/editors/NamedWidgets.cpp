@@ -38,6 +38,8 @@ QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hi
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setToolTip(hint);
+    // An image button shows a picture: the screens' walk finds one without.
+    b->setProperty("orvImageButton", true);
     return b;
 }
 

@@ -29,7 +29,8 @@ QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = 0);
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
 // A read-only grid: whole rows chosen one at a time, no row numbers.
 QTableView* readOnlyGrid(QWidget* parent, const char* name);
-// A tool button with its caption and its hint.
+// A tool button with its caption and its hint: an image button, which
+// hoverPicture then gives its picture.
 QToolButton* imageButton(QWidget* parent, const QString& text, const QString& hint);
 // The title band of a console window ("pnlTitolo"): centred, bold, larger.
 QLabel* consoleTitle(QWidget* parent, const QString& text);

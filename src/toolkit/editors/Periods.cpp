@@ -84,4 +84,14 @@ void DTPFormatData(QDateTimeEdit* DTP) {
     DTP->setDate(Clock::today());
 }
 
+QStringList yearList(const QDate& today, int back, int ahead, YearOrder order) {
+    QStringList out;
+    const int y = today.year();
+    for (int i = y + ahead; i >= y - back; --i)
+        out << QString::number(i);
+    if (order == YearOrder::OldestFirst)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
 } // namespace orv

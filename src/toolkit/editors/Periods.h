@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -22,5 +23,17 @@ QPair<QDate, QDate> periodOf(const QString& Mese, const QString& Anno, const QDa
 void setDTPDate(QDateTimeEdit* dtpDaData, QDateTimeEdit* dtpAData, const QString& Mese, const QString& Anno);
 // A picker that shows no date gets "dd/MM/yyyy" and today.
 void DTPFormatData(QDateTimeEdit* DTP);
+
+// ---- Year lists ------------------------------------------------------------------------
+
+// Every year list of the program is built around the current year: from
+// `ahead` years after it (none unless asked: a list opens on its first
+// year) down to `back` years before it (newest first), or
+// the other way round. The lists never stop at a fixed year.
+enum class YearOrder { NewestFirst, OldestFirst };
+inline constexpr int kYearsBack = 6;
+inline constexpr int kYearsAhead = 0;
+QStringList yearList(const QDate& today, int back = kYearsBack, int ahead = kYearsAhead,
+                     YearOrder order = YearOrder::NewestFirst);
 
 } // namespace orv

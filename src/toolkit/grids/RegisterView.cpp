@@ -132,7 +132,12 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
         m_query->fetchAll();   // the whole list is sorted, not the first batch
         OrderColumn(*m_model, c, dbg);
     });
-    connect(dbg, &QTableView::doubleClicked, this, [this] { openEditor(false); });
+    connect(dbg, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_doubleClick)
+            m_doubleClick(index);
+        else
+            openEditor(false);
+    });
     connect(btPrimo, &QPushButton::clicked, this, [this] { selectRow(0); });
     connect(btPrecedente, &QPushButton::clicked, this, [this] { selectRow(std::max(0, currentRow() - 1)); });
     connect(btSuccessivo, &QPushButton::clicked, this, [this] { selectRow(std::min(rowCount() - 1, currentRow() + 1)); });
@@ -146,6 +151,10 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
     connect(btAggiorna, &QPushButton::clicked, this, &RegisterView::refresh);
     connect(btEsporta, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(btStampa, &QPushButton::clicked, this, [this] { print(); });
+}
+
+void RegisterView::setDoubleClickAction(std::function<void(const QModelIndex&)> action) {
+    m_doubleClick = std::move(action);
 }
 
 RegisterView::~RegisterView() {

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QHBoxLayout;
+class QModelIndex;
 
 // The generic register: a grid over the register's own named query (made
 // from its ListDef), columns in Italian formats, the owning area's colour
@@ -63,6 +64,10 @@ public:
 
     // The navigator's actions.
     void openEditor(bool insert);
+    // What a double click on a row does, in place of opening the editor: a
+    // register whose double click prints, copies or opens something else
+    // sets it here, so that one double click does one thing once.
+    void setDoubleClickAction(std::function<void(const QModelIndex&)> action);
     // Asks the guard, then "Confermi l'eliminazione del record selezionato?";
     // deletes in a unit of work. True when the row was deleted.
     bool deleteCurrent();
@@ -85,6 +90,7 @@ private:
     ColorGridDelegate* m_look = nullptr;
     QHBoxLayout* m_toolbar = nullptr;
     QString m_filter;
+    std::function<void(const QModelIndex&)> m_doubleClick;
 };
 
 } // namespace orv

@@ -11,6 +11,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QGridLayout>
 #include <QPoint>
 #include <QPushButton>
@@ -201,12 +202,24 @@ void readAttachments(const QString& table, qint64 id) {
     q.open();
 }
 
+int attachmentRowOf(const QModelIndex& index) {
+    QModelIndex i = index;
+    while (i.isValid()) {
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model());
+        if (!proxy)
+            break;
+        i = proxy->mapToSource(i);
+    }
+    return i.isValid() ? i.row() : -1;
+}
+
 void attachmentsOpenOnDoubleClick(QTableView* grid) {
     QObject::connect(grid, &QTableView::doubleClicked, grid, [](const QModelIndex& i) {
         NamedQuery& q = attachmentsQuery();
-        if (i.isValid() && i.row() < q.count()) {
-            q.setCurrentRow(i.row());
-            ShowDoc(q, q.value(i.row(), QStringLiteral("FORMATO_FILE")).toString());
+        const int row = attachmentRowOf(i);
+        if (row >= 0 && row < q.count()) {
+            q.setCurrentRow(row);
+            ShowDoc(q, q.value(row, QStringLiteral("FORMATO_FILE")).toString());
         }
     });
 }
@@ -216,10 +229,10 @@ namespace {
 // The grid's current row made the query's current one (false: none).
 bool chooseCurrent(QTableView* grid) {
     NamedQuery& q = attachmentsQuery();
-    const QModelIndex i = grid->currentIndex();
-    if (!i.isValid() || i.row() >= q.count())
+    const int row = attachmentRowOf(grid->currentIndex());
+    if (row < 0 || row >= q.count())
         return false;
-    q.setCurrentRow(i.row());
+    q.setCurrentRow(row);
     return true;
 }
 

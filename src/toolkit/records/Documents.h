@@ -7,6 +7,7 @@ class QAbstractItemView;
 class QGridLayout;
 class QPoint;
 class QPushButton;
+class QModelIndex;
 class QTableView;
 class QWidget;
 
@@ -60,6 +61,9 @@ NamedQuery& attachmentsQuery();
 void readAttachments(const QString& table, qint64 id);
 // A double click on a row of the grid opens its document.
 void attachmentsOpenOnDoubleClick(QTableView* grid);
+// The attachments query's row shown at a grid index, through the grid's
+// sorting or titling models (-1: none).
+int attachmentRowOf(const QModelIndex& index);
 // The attachment dialog at `at` (global) over a new row (grid null) or over
 // the grid's current row, for the record id of table, its description and
 // company. False when the grid has no current row (nothing opened).

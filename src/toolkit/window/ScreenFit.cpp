@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <algorithm>
 
 namespace orv {
@@ -113,6 +114,24 @@ void scrollBody(QWidget* window) {
     root->activate();
 }
 
+// The pages of the window's outermost tab widgets scroll each on its own, so
+// that the tab bar and what lies around the tabs stay in place.
+void scrollTabPages(QWidget* window) {
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (tabs->window() != window)
+            continue;
+        bool nested = false;
+        for (QWidget* p = tabs->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QTabWidget*>(p) || qobject_cast<QScrollArea*>(p))
+                nested = true;
+        if (nested)
+            continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QWidget* page = tabs->widget(i); page && page->layout())
+                scrollBody(page);
+    }
+}
+
 // Buttons that carry one sign ("+", "-", "T") are narrow: the style draws
 // them with less padding so that the sign shows whole.
 void markSignButtons(QWidget* window) {
@@ -201,7 +220,11 @@ void fitToScreen(QWidget* window) {
         if ((least.width() > room.width() || least.height() > room.height()) && window->layout()) {
             // A minimum set by hand larger than the screen goes: the body scrolls.
             window->setMinimumSize(window->minimumSize().boundedTo(room));
-            scrollBody(window);
+            // The pages of tabs scroll first; the whole body only when that is not enough.
+            scrollTabPages(window);
+            least = smallestSize(window);
+            if (least.width() > room.width() || least.height() > room.height())
+                scrollBody(window);
             least = smallestSize(window);
         }
         if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())

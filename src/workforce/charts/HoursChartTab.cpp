@@ -6,6 +6,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -117,10 +118,12 @@ HoursChartTab::HoursChartTab(QWidget* parent, QComboBox* cbMeseChart, QComboBox*
     Image5->setObjectName(QStringLiteral("Image5"));
     Image5->setText(QStringLiteral("Aggiorna"));
     Image5->setToolTip(QStringLiteral("REFRESH TRATTAMENTI DA APP"));
+    hoverPicture(Image5, QStringLiteral("118_"));
     Image4 = new QToolButton(this);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setText(QStringLiteral("Reset"));
     Image4->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(Image4, QStringLiteral("116_"));
     cmd->addWidget(Image5);
     cmd->addWidget(Image4);
     cmd->addStretch();
@@ -128,6 +131,7 @@ HoursChartTab::HoursChartTab(QWidget* parent, QComboBox* cbMeseChart, QComboBox*
     top->addStretch();
 
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setTitle(QString::fromLatin1(kHoursChartTitle));
     chart->legend()->hide();
     dbcOreLavo = new QChartView(chart, this);

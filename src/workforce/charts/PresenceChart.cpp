@@ -45,6 +45,7 @@ PresenceChart::PresenceChart(QWidget* parent, QDateEdit* dtpDaDataPR, QDateEdit*
     row->addStretch();
     lay->addLayout(row);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->legend()->hide();
     chart->setTitle(QStringLiteral("PRESENZE"));
     dbcPresenze = new QChartView(chart, this);

@@ -211,8 +211,10 @@ QList<ClockEvent> pairingEvents(const QList<events::ClockEventRow>& rows, bool b
 int persons(const events::ClockEventRow& e) { return e.persons > 0 ? e.persons : 1; }
 
 // The run shared by both imports: the events read, paired, written row by
-// row under savepoints by writeRow (false: the pair failed), marked for the
-// rows kept, all in one unit of work.
+// row by writeRow (false: the pair failed), marked for the rows kept, all in
+// one unit of work. Each row is checked by its contract and then written by
+// one insert, which the engine undoes by itself when it fails: no savepoint
+// per row.
 struct Run {
     QList<events::ClockEventRow> rows;
     PairingResult pairs;
@@ -365,7 +367,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                      {QStringLiteral("AL"), last}});
                 while (q.next())
                     stored.insert(HoursKey{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDate(),
-                                   minutesOf(q.value(3).toTime()), minutesOf(q.value(4).toTime())});
+                                   secondsOf(q.value(3).toTime()), secondsOf(q.value(4).toTime())});
             }
             auto writeRow = [&](const PairedRow& p) -> bool {
                 const events::ClockEventRow& ctx = run.rows[p.context];
@@ -379,6 +381,10 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                     h.aziendaCheEsegue = v.company;
                     h.operatore = op.id;
                     h.data = v.day();
+                    // A clock of 01.01.0001 is a broken device, not a day of work.
+                    if (!plausibleWorkDay(h.data, Clock::today()))
+                        throw RowFailure{QStringLiteral("Data non plausibile: %1.")
+                                             .arg(h.data.toString(QStringLiteral("dd.MM.yyyy")))};
                     h.tipoLavo = v.workType;
                     const QList<qint64> plotIds = validList(v.plots, "APPEZZAMENTI_IDS");
                     h.attrezzature = validList(ctx.equipmentIds, "ATTREZZATURE_IDS");
@@ -400,14 +406,15 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         h.oraIn = timeOfMinutes(a.entry);
                         h.oraOut = timeOfMinutes(a.exit);
                         origin.replace(QStringLiteral("XXX"), QStringLiteral("UMA"));
-                    } else if (p.entry != p.exit) {
-                        h.oraIn3 = timeOfMinutes(p.entry);
-                        h.oraOut3 = timeOfMinutes(p.exit);
-                        const RoundedPair r = roundPair(p.entry, p.exit, rounding);
-                        h.oraIn = timeOfMinutes(r.entry);
-                        h.oraOut = timeOfMinutes(r.exit);
+                    } else if (p.entryClock != p.exitClock) {
+                        // Rounded and counted from the clocked times with their seconds.
+                        h.oraIn3 = p.entryClock;
+                        h.oraOut3 = p.exitClock;
+                        const RoundedTimes r = roundClockedPair(p.entryClock, p.exitClock, rounding);
+                        h.oraIn = r.entry;
+                        h.oraOut = r.exit;
                     } else {
-                        h.oraIn = h.oraOut = timeOfMinutes(p.entry);
+                        h.oraIn = h.oraOut = p.entryClock;
                     }
                     h.tipoEu = origin;
                     h.raggruppamento = appGroupingKey(v.company, v.place, h.data);
@@ -443,13 +450,18 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         if (!qta.isNull() && !um.isEmpty())
                             h.secondary = secondaryQuantity(um, Decimal::fromVariant(qta));
                     }
-                    const HoursKey key{h.aziendaCheEsegue, h.operatore, h.data, minutesOf(h.oraIn),
-                                       minutesOf(h.oraOut)};
-                    if (stored.contains(key)) {
+                    // Already there: a stored row with the clocked entry and
+                    // exit; and, so that the same hours are never paid twice,
+                    // one with the times this row would be stored with.
+                    const HoursKey clocked{h.aziendaCheEsegue, h.operatore, h.data, secondsOf(p.entryClock),
+                                           secondsOf(p.exitClock)};
+                    const HoursKey key{h.aziendaCheEsegue, h.operatore, h.data, secondsOf(h.oraIn),
+                                       secondsOf(h.oraOut)};
+                    if (stored.contains(clocked) || stored.contains(key)) {
                         ++run.out.duplicates;
                         return true;
                     }
-                    runInUnit([&] { insertHours(h); });
+                    insertHours(h);
                     stored.insert(key);
                     ++run.out.written;
                     return true;
@@ -458,7 +470,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                 } catch (const WorkRowRefused&) {
                     return false;
                 } catch (const DbError&) {
-                    return false;   // undone to its savepoint; its events stay for the next run
+                    return false;   // the failed insert left nothing; its events stay for the next run
                 }
             };
             run.write(writeRow, progress, QStringLiteral("Importazione ORE OPERATORI"));
@@ -598,7 +610,7 @@ ImportOutcome importContractorHours(const ContractorImportRequest& req, const Im
                         ++run.out.duplicates;
                         return true;
                     }
-                    runInUnit([&] { insertContractorWork(w); });
+                    insertContractorWork(w);
                     stored.insert(key);
                     ++run.out.written;
                     return true;

@@ -71,6 +71,7 @@ private:
                 // A change of place, plots or work type closes the pair at this event.
                 PairedRow& r = m_result.rows[m_row];
                 r.exit = minutesOfEvent(cur);
+                r.exitClock = cur.when.time();
                 m_origin += cur.letter() + QStringLiteral("AP");
                 finish(m_pendingIndex, m_pendingIndex);
                 if (cur.entry) {
@@ -87,6 +88,7 @@ private:
             } else {
                 PairedRow& r = m_result.rows[m_row];
                 r.exit = minutesOfEvent(cur);
+                r.exitClock = cur.when.time();
                 m_origin += cur.mark();
                 attach(i, m_row);
                 finish(i, i);
@@ -109,6 +111,7 @@ private:
         r.context = i;
         r.values = cur;
         r.entry = r.exit = minutesOfEvent(cur);
+        r.entryClock = r.exitClock = cur.when.time();
         m_result.rows << r;
         m_row = int(m_result.rows.size()) - 1;
         m_origin = cur.mark() + QLatin1Char('|');
@@ -125,6 +128,7 @@ private:
     void closeOnItself(int noteFrom, int quantityFrom) {
         PairedRow& r = m_result.rows[m_row];
         r.exit = r.entry;
+        r.exitClock = r.entryClock;
         m_origin += QStringLiteral("XXX");
         finish(noteFrom, quantityFrom);
     }
@@ -195,6 +199,30 @@ RoundedPair roundPair(int entry, int exit, const RoundingOptions& o) {
     if (p.entry >= 1440 || p.exit >= 1440 || p.exit < p.entry)
         return {entry, exit};
     return p;
+}
+
+RoundedTimes roundClockedPair(const QTime& entry, const QTime& exit, const RoundingOptions& o) {
+    QTime in = entry, out = exit;
+    if (o.nearest) {
+        if (o.stepIn > 0)
+            in = RoundTime(entry, o.stepIn * 60);
+        if (o.stepOut > 0)
+            out = RoundTime(exit, o.stepOut * 60);
+    } else {
+        if (o.stepIn > 0) {
+            int h = entry.hour(), m = entry.minute() / o.stepIn * o.stepIn + o.stepIn;
+            if (m > 59) {
+                ++h;
+                m = 0;
+            }
+            in = h < 24 ? QTime(h, m) : QTime();
+        }
+        if (o.stepOut > 0)
+            out = QTime(exit.hour(), exit.minute() / o.stepOut * o.stepOut);
+    }
+    if (!in.isValid() || !out.isValid() || out < in)
+        return {entry, exit};
+    return {in, out};
 }
 
 RoundedPair absencePair(int standardMinutes) {

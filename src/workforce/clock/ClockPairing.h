@@ -55,12 +55,14 @@ struct PairingPolicy {
 };
 PairingPolicy pairingPolicy(const ClockFlavour& flavour, bool immediateExitAccount);
 
-// A row the pairing makes. Times are minutes of the day, clocked (seconds
-// dropped), before any rounding.
+// A row the pairing makes, with its clocked times before any rounding: as
+// minutes of the day (seconds dropped) and as the times of the events, with
+// their seconds.
 struct PairedRow {
     int context = -1;           // the event that opened the pair: its user, day, place, ...
     ClockEvent values;          // the opener's values as the pairing read them (work type resolved)
     int entry = 0, exit = 0;
+    QTime entryClock, exitClock;
     QString origin;             // TIPO_EU
     int noteFrom = -1;          // the event whose note the row carries
     int quantityFrom = -1;      // the event whose quantity the row carries
@@ -101,6 +103,16 @@ struct RoundedPair {
     int entry = 0, exit = 0;
 };
 RoundedPair roundPair(int entry, int exit, const RoundingOptions& options);
+
+// The same rounding from the clocked times with their seconds: the nearest
+// mode rounds the time with its seconds (08:07:40 goes to 08:15 with a step
+// of 15), the directional mode drops the seconds first; a side without a
+// step keeps its clocked time, seconds included. A pair whose rounding would
+// pass 23:59 or put the exit before the entry keeps its clocked times.
+struct RoundedTimes {
+    QTime entry, exit;
+};
+RoundedTimes roundClockedPair(const QTime& entry, const QTime& exit, const RoundingOptions& options);
 
 // An absence row (wage fund, sickness, holidays): 08:00 to 08:00 plus the
 // weekday's standard time, 16:00 when that is 0 (up to 23:59).

@@ -1,4 +1,5 @@
 #include "ClockEventsTab.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
 #include "base/Clock.h"
@@ -12,6 +13,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 #include "workforce/exports/ClockPrints.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -92,16 +94,19 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     imgRefreshTRAPP = new QToolButton(filt);
     imgRefreshTRAPP->setText(QStringLiteral("Aggiorna"));
     imgRefreshTRAPP->setToolTip(QStringLiteral("REFRESH"));
+    hoverPicture(imgRefreshTRAPP, QStringLiteral("118_"));
     imgResetTIM = new QToolButton(filt);
     imgResetTIM->setObjectName(QStringLiteral("imgResetTIM"));
     imgResetTIM->setText(QStringLiteral("Reset"));
     imgResetTIM->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetTIM, QStringLiteral("116_"));
     tsFiltraOpAttiviDET = new QCheckBox(QStringLiteral("TUTTI"), filt);
     tsFiltraOpAttiviDET->setObjectName(QStringLiteral("tsFiltraOpAttiviDET"));
     imgUtilityTimbra = new QToolButton(filt);
     imgUtilityTimbra->setObjectName(QStringLiteral("imgUtilityTimbra"));
     imgUtilityTimbra->setText(QStringLiteral("Utilità"));
     imgUtilityTimbra->setToolTip(QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtilityTimbra, QStringLiteral("113_"));
     imgUtilityTimbra->setPopupMode(QToolButton::InstantPopup);
     pmUtilityTimbra = utilityMenu(this, [this](const QString& m) { openFormEventi(m); },
                                   [this](const QString& m) { ModificaSingoloEventoAPP(m); });
@@ -112,6 +117,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     imgStampaTimbri->setObjectName(QStringLiteral("imgStampaTimbri"));
     imgStampaTimbri->setText(QStringLiteral("Stampa"));
     imgStampaTimbri->setToolTip(QStringLiteral("STAMPA"));
+    hoverPicture(imgStampaTimbri, QStringLiteral("Stampa_"));
     imgStampaTimbri->setPopupMode(QToolButton::InstantPopup);
     pmStampaTimbri = clockPrintMenu(this, [this] { return filter(); }, [this](const QString& t) {
         lbStatus->setText(t);
@@ -145,6 +151,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     model = new QStandardItemModel(this);
     model->setHorizontalHeaderLabels(kTitles);
     dbgEventi->setModel(model);
+    setEmptyNote(dbgEventi, QString::fromLatin1(kNotReadYet));
     dbgEventi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgEventi->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgEventi->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -299,6 +306,7 @@ void ClockEventsTab::filtraEventi() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_limit = kFirstScreenRows;
+        setEmptyNote(dbgEventi, QString::fromLatin1(kNothingFound));
         load();
     } catch (const DbError& e) {
         m_rows.clear();

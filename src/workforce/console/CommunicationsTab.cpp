@@ -11,6 +11,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -79,8 +80,11 @@ CommunicationsTab::CommunicationsTab(QWidget* parent, QComboBox* cbMeseSE, QComb
     tsFiltraOpAttiviSE = new QCheckBox(QStringLiteral("TUTTI"), filt);
     tsFiltraOpAttiviSE->setObjectName(QStringLiteral("tsFiltraOpAttiviSE"));
     imgFiltraSE = image(filt, "imgFiltraSE", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH TRATTAMENTI DA APP"));
+    hoverPicture(imgFiltraSE, QStringLiteral("118_"));
     imgResetSE = image(filt, "imgResetSE", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetSE, QStringLiteral("116_"));
     imgUtilitySE = image(filt, "imgUtilitySE", QStringLiteral("Utilità"), QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtilitySE, QStringLiteral("113_"));
     imgUtilitySE->setPopupMode(QToolButton::InstantPopup);
     Image1 = image(filt, "Image1", QStringLiteral("Esporta CSV"), QStringLiteral("Riepilogo Comunicazioni in CSV"));
     pmUtilityTimbra = ClockEventsTab::utilityMenu(this, [this](const QString& m) { openFormEventi(m); },

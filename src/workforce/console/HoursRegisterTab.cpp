@@ -1,4 +1,5 @@
 #include "HoursRegisterTab.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
 #include "base/Clock.h"
@@ -12,6 +13,7 @@
 #include "toolkit/editors/Periods.h"
 #include "workforce/hours/HoursEntry.h"
 #include "workforce/hours/HoursRows.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -97,13 +99,16 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     imgRefresh->setObjectName(QStringLiteral("imgRefresh"));
     imgRefresh->setText(QStringLiteral("Aggiorna"));
     imgRefresh->setToolTip(QStringLiteral("REFRESH RIEPILOGO"));
+    hoverPicture(imgRefresh, QStringLiteral("118_"));
     imgResetInOut = new QToolButton(filt);
     imgResetInOut->setText(QStringLiteral("Reset"));
     imgResetInOut->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetInOut, QStringLiteral("116_"));
     imgUtilityAPP = new QToolButton(filt);
     imgUtilityAPP->setObjectName(QStringLiteral("imgUtilityAPP"));
     imgUtilityAPP->setText(QStringLiteral("Utilità"));
     imgUtilityAPP->setToolTip(QStringLiteral("UTILITA'"));
+    hoverPicture(imgUtilityAPP, QStringLiteral("113_"));
     imgUtilityAPP->setPopupMode(QToolButton::InstantPopup);
     auto* pm = new QMenu(imgUtilityAPP);
     pm->setObjectName(QStringLiteral("pmUtilityInOut"));
@@ -128,6 +133,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     imgEvidenziaDate->setObjectName(QStringLiteral("imgEvidenziaDate"));
     imgEvidenziaDate->setText(QStringLiteral("Date"));
     imgEvidenziaDate->setToolTip(QStringLiteral("EVIDENZIA DATE"));
+    hoverPicture(imgEvidenziaDate, QStringLiteral("119_"));
     int c = 0;
     g->addWidget(new QLabel(QStringLiteral("Luogo"), filt), 0, c);
     g->addWidget(cbLuogo, 1, c++);
@@ -161,6 +167,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     model = new QStandardItemModel(this);
     model->setHorizontalHeaderLabels(kTitles);
     dbg1->setModel(model);
+    setEmptyNote(dbg1, QString::fromLatin1(kNotReadYet));
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -200,6 +207,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     series->append(m_bars);
     series->setLabelsVisible(true);
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis;
     axisX->append({QStringLiteral("COSTO"), QStringLiteral("RETRIBUZIONE"), QStringLiteral("ORE")});
@@ -277,6 +285,16 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
             dbg1->selectRow(row);
         }
     });
+    // Hours stored elsewhere (the hours dialog) show at once in a register
+    // already read.
+    AreaRegistry::current().whenStored(QString::fromLatin1(kStoredHours), this, [this] {
+        if (!m_read)
+            return;
+        const int row = dbg1->currentIndex().row();
+        filtraOre();
+        if (row >= 0 && row < model->rowCount())
+            dbg1->selectRow(row);
+    });
 }
 
 bool HoursRegisterTab::eventFilter(QObject* o, QEvent* e) {
@@ -320,10 +338,12 @@ RegisterFilter HoursRegisterTab::filter() const {
 }
 
 void HoursRegisterTab::filtraOre() {
+    m_read = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_limit = kFirstScreenRows;
     try {
         const RegisterFilter f = filter();
+        setEmptyNote(dbg1, QString::fromLatin1(kNothingFound));
         load();
         paint();
         showTotals(registerTotals(f));

@@ -89,6 +89,7 @@ private:
     QBarSet* m_bars = nullptr;
     ColumnSort m_sort;
     bool m_dateBands = false;
+    bool m_read = false;   // filtraOre has run: stored hours read again
     int m_dateClicks = 1;
 };
 

@@ -20,6 +20,7 @@
 #include "HoursRegisterTab.h"
 #include "workforce/clock/ClockImport.h"
 #include "workforce/exports/ExportMenus.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,8 +59,7 @@ void fillMonths(QComboBox* cb) {
 }
 
 void fillYears(QComboBox* cb, const QDate& today) {
-    for (int y = today.year() - 10; y <= today.year() + 1; ++y)
-        cb->addItem(QString::number(y));
+    cb->addItems(yearList(today, 10, 1, YearOrder::OldestFirst));
 }
 
 int monthOf(const QComboBox* cb) { return cb->currentText().left(2).toInt(); }
@@ -93,19 +93,10 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     lf.setBold(true);
     lbMeseAnno->setFont(lf);
     euLay->addWidget(lbMeseAnno);
-    imgMenuEU = named(new QToolButton(euTop), "imgMenuEU");
-    imgMenuEU->setText(QStringLiteral("Menu"));
-    auto* pmEU = new QMenu(imgMenuEU);
-    ImportaOREdaFileEsterno = pmEU->addAction(QStringLiteral("- Importa ORE da file Esterno"));
-    ImportaOREdaFileEsterno->setObjectName(QStringLiteral("ImportaOREdaFileEsterno"));
-    ImportaOREdaFileEsterno->setVisible(false);
-    connect(ImportaOREdaFileEsterno, &QAction::triggered, this, [this] { runPayrollImport(this); });
-    imgMenuEU->setMenu(pmEU);
-    imgMenuEU->setPopupMode(QToolButton::InstantPopup);
-    euLay->addWidget(imgMenuEU);
     imgEXCInOut = named(new QToolButton(euTop), "imgEXCInOut");
     imgEXCInOut->setText(QStringLiteral("Excel"));
     imgEXCInOut->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    hoverPicture(imgEXCInOut, QStringLiteral("EXC_"));
     lbStatus = named(new QLabel(QStringLiteral("..."), euTop), "lbStatus");
     cbTipoOre = named(new QCheckBox(QStringLiteral("T.O."), euTop), "cbTipoOre");
     cbTipoOre->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
@@ -122,6 +113,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgStampaInOut = named(new QToolButton(euTop), "imgStampaInOut");
     imgStampaInOut->setText(QStringLiteral("Stampa"));
     imgStampaInOut->setToolTip(QStringLiteral("STAMPA"));
+    hoverPicture(imgStampaInOut, QStringLiteral("Stampa_"));
     imgStampaInOut->setMenu(hoursPrintMenu(imgStampaInOut, [this] { return inOutSelection(); }, euStatus));
     imgStampaInOut->setPopupMode(QToolButton::InstantPopup);
     euLay->addWidget(imgStampaInOut);
@@ -150,6 +142,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgImportaOreAPP = named(new QToolButton(euTop), "imgImportaOreAPP");
     imgImportaOreAPP->setText(QStringLiteral("Importa ore da APP"));
     imgImportaOreAPP->setToolTip(QStringLiteral("IMPORTA ORE DA APP"));
+    hoverPicture(imgImportaOreAPP, QStringLiteral("117_"));
     impLay->addWidget(imgImportaOreAPP);
     lbInfo = named(new QLabel(euTop), "lbInfo");
     lbInfo->setMinimumWidth(80);
@@ -167,6 +160,11 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
                                                           rbAzDoveDipendente, rbAzDoveHaLavorato, tsFiltraOpAttiviEU, lbMeseAnno,
                                                           [this] { ImportaOreDaApp(); }});
         l->addWidget(registro, 1);
+        // The consultant's file is the last entry of the register's "UTILITA'" menu.
+        ImportaOREdaFileEsterno = registro->imgUtilityAPP->menu()->addAction(QStringLiteral("- Importa ORE da file Esterno"));
+        ImportaOREdaFileEsterno->setObjectName(QStringLiteral("ImportaOREdaFileEsterno"));
+        ImportaOREdaFileEsterno->setVisible(false);
+        connect(ImportaOREdaFileEsterno, &QAction::triggered, this, [this] { runPayrollImport(this); });
         auto follow = [this] { lbMeseAnno->setText(monthYearLabel(dtpDaData->date())); };
         connect(cbMese, qOverload<int>(&QComboBox::activated), this, follow);
         connect(cbAnno, qOverload<int>(&QComboBox::activated), this, follow);
@@ -243,6 +241,7 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
     imgRefreshLoc = named(new QToolButton(locTop), "imgRefreshLoc");
     imgRefreshLoc->setText(QStringLiteral("Aggiorna"));
     imgRefreshLoc->setToolTip(QStringLiteral("REFRESH"));
+    hoverPicture(imgRefreshLoc, QStringLiteral("118_"));
     auto* entrate = new QLabel(QStringLiteral("ENTRATE"), locTop);
     entrate->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     auto* uscite = new QLabel(QStringLiteral("USCITE"), locTop);
@@ -273,6 +272,12 @@ TfrmMainRisorseUmane::TfrmMainRisorseUmane(QWidget* owner) : QDialog(owner) {
         connect(imgRefreshLoc, &QToolButton::clicked, this, [this] { refreshBoard(); });
     }
     pcRisorseUmane->addTab(tsLocalizza, captions[4]);
+    // The board's rows and columns show in the title only while it is in sight.
+    const QString title = windowTitle();
+    connect(pcRisorseUmane, &QTabWidget::currentChanged, this, [this, title] {
+        if (pcRisorseUmane->currentWidget() != tsLocalizza)
+            setWindowTitle(title);
+    });
 
     // The hours chart under its period row.
     tsStatistiche = new QWidget(pcRisorseUmane);
@@ -374,6 +379,7 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     imgResetFiltroOperatori = named(new QToolButton(stampe), "imgResetFiltroOperatori");
     imgResetFiltroOperatori->setIcon(QIcon(registries::RegistryTab::resetIconPath(false)));
     imgResetFiltroOperatori->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetFiltroOperatori, QStringLiteral("116_"));
     // Two lines of labelled controls, so that the group fits a laptop's width.
     int row = 0, c = 0;
     auto put = [&](const QString& label, QWidget* control) {
@@ -395,6 +401,7 @@ QWidget* TfrmMainRisorseUmane::buildOperatorsTab() {
     imgEXC = named(new QToolButton(stampe), "imgEXC");
     imgEXC->setText(QStringLiteral("Excel"));
     imgEXC->setToolTip(QStringLiteral("Esporta le presenze del mese"));
+    hoverPicture(imgEXC, QStringLiteral("EXC_"));
     cbTipoOreOP = named(new QCheckBox(QStringLiteral("T.O."), stampe), "cbTipoOreOP");
     cbTipoOreOP->setToolTip(QStringLiteral("Fonte e Uff/App nel file di dettaglio"));
     lbStatusOP = named(new QLabel(QStringLiteral("..."), stampe), "lbStatusOP");
@@ -517,11 +524,14 @@ void TfrmMainRisorseUmane::ImportaOreDaApp() {
     r.operatorName = cbOperatore->currentText();
     imgImportaOreAPP->setEnabled(false);
     lbInfo->clear();
-    clock::importOperatorHours(r, [this](int done, int total) {
+    const clock::ImportOutcome out = clock::importOperatorHours(r, [this](int done, int total) {
         lbInfo->setText(QStringLiteral("%1/%2").arg(done).arg(total));
         lbInfo->repaint();
     });
     imgImportaOreAPP->setEnabled(true);
+    // The register shows what the run wrote at once.
+    if (out.started && registro)
+        registro->filtraOre();
 }
 
 void TfrmMainRisorseUmane::setPeriodsOnThisMonth() {

@@ -72,7 +72,6 @@ public:
               *dtpDaDataSE = nullptr, *dtpaDataSE = nullptr, *dtpDaDataChart = nullptr, *dtpADataChart = nullptr,
               *dtpDaDataPR = nullptr, *dtpADataPR = nullptr, *dtpDataLOC = nullptr;
     QLabel* lbMeseAnno = nullptr;
-    QToolButton* imgMenuEU = nullptr;           // the register's menu
     // The import of the app's clock events: its company and operator, the
     // company's meaning, the button and the progress label.
     QComboBox *cbAzienda = nullptr, *cbOperatore = nullptr;

@@ -61,7 +61,8 @@ QMenu* attendanceMenu(QWidget* parent, std::function<HoursSelection()> selection
     auto entry = [&](const char* caption, const char* mode) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
         const QString m = QString::fromLatin1(mode);
-        QObject::connect(a, &QAction::triggered, menu, [selection, m] { runAttendanceExport(selection(), m); });
+        QObject::connect(a, &QAction::triggered, menu,
+                         [selection, m, status] { runAttendanceExport(selection(), m, status); });
     };
     disabledEntry(menu, "___________________  MODULO ORIZZONTALE ___________________");
     entry("- Solo le ORE TIMBRATE (Lavoro, Malattia e Cassa)", "SOLO ORE TIMBRATE ORIZZONTALE");
@@ -90,10 +91,14 @@ QMenu* attendanceMenu(QWidget* parent, std::function<HoursSelection()> selection
     return menu;
 }
 
-void runAttendanceExport(const HoursSelection& s, const QString& mode) {
+void runAttendanceExport(const HoursSelection& s, const QString& mode, const StatusSink& status) {
+    if (status)
+        status(QStringLiteral("..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AttendanceOutcome out = exportAttendance(s, AttendanceMode::fromText(mode));
     QApplication::restoreOverrideCursor();
+    if (status && out.message == QLatin1String("Nessun record Rilevato"))
+        status(QStringLiteral("Nessun record Trovato."));
     if (out.path.isEmpty()) {
         showMessage(out.message);
         return;

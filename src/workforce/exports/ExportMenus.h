@@ -23,7 +23,9 @@ using StatusSink = std::function<void(const QString&)>;
 QMenu* attendanceMenu(QWidget* parent, std::function<HoursSelection()> selection,
                       std::function<bool()> hoursOrigin = {}, StatusSink status = {});
 // Writes the file of the mode and offers to open it; tells why when none.
-void runAttendanceExport(const HoursSelection& s, const QString& mode);
+// The attendance file of the mode; the status says "Nessun record Trovato."
+// when there was nothing to write, "..." otherwise.
+void runAttendanceExport(const HoursSelection& s, const QString& mode, const StatusSink& status = {});
 
 // The print menus of the hours: pmStampa of tab "Operatori" and
 // pmStampaInOut of tab "Entrate Uscite" differ in a few entries.

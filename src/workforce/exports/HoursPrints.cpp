@@ -177,12 +177,26 @@ struct Group {
     Decimal costo, retribuzione;
 };
 
+// A row counts all the persons it stands for, as the register's totals and
+// the hours chart count them: its hours of all persons and its cost and pay
+// of all persons (a row without them: one person's times the persons).
+int persons(const QVariantMap& r) { return std::max(1, r.value(col("OPERATORI")).toInt()); }
+int allMinutes(const QVariantMap& r) {
+    const QVariant all = r.value(col("ORE_GIORNO_ALL_TOT_S"));
+    return all.isNull() || all.toString().trimmed().isEmpty() ? minutesOfValue(r.value(col("ORE_GIORNO_TOT"))) * persons(r)
+                                                              : minutesOfText(all);
+}
+Decimal allAmount(const QVariantMap& r, const char* day, const char* all) {
+    const QVariant v = r.value(col(all));
+    return v.isNull() ? dec(r.value(col(day))) * Decimal(persons(r)) : dec(v);
+}
+
 void add(Group& g, const QVariantMap& r) {
     if (g.first.isEmpty())
         g.first = r;
-    g.minutes += minutesOfValue(r.value(col("ORE_GIORNO_TOT")));
-    g.costo += dec(r.value(col("COSTO_GG")));
-    g.retribuzione += dec(r.value(col("RETRIBUZIONE_GG")));
+    g.minutes += allMinutes(r);
+    g.costo += allAmount(r, "COSTO_GG", "COSTO_GG_ALL_TOT");
+    g.retribuzione += allAmount(r, "RETRIBUZIONE_GG", "RETRIBUZIONE_GG_ALL_TOT");
 }
 
 QString rate(const QVariant& v) { return dec(v).toString(2); }
@@ -287,7 +301,7 @@ QList<QVariantMap> dayTotalRows(const QList<QVariantMap>& rows) {
     for (const QVariantMap& r : rows) {
         const qint64 ope = r.value(col("OPERATORE")).toLongLong();
         add(groups[{r.value(col("NOME_AZIENDA_CHE")).toString(), ope, r.value(col("DATA")).toDate()}], r);
-        period[ope] += minutesOfValue(r.value(col("ORE_GIORNO_TOT")));
+        period[ope] += allMinutes(r);
     }
     QList<QVariantMap> out;
     for (const auto& [key, g] : groups) {

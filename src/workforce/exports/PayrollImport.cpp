@@ -1,6 +1,7 @@
 #include "PayrollImport.h"
 
 #include "workforce/records/WorkWriter.h"
+#include "base/Clock.h"
 #include "base/CodePage.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
@@ -13,6 +14,9 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
+
+#include <unordered_set>
 
 namespace orv::workforce {
 
@@ -34,20 +38,64 @@ PayrollDefaults PayrollDefaults::fromInstallation() {
     return d;
 }
 
+QString PayrollDefaults::foreignSetting() const {
+    struct Setting {
+        const char* key;
+        const char* table;
+        qint64 id;
+        const char* what;
+    };
+    const Setting settings[] = {
+        {"RisorseUmane/ImportaOreAzienda", "AZIENDA", azienda, "un'azienda"},
+        {"RisorseUmane/ImportaOreLuogo", "LUOGO", luogo, "un luogo"},
+        {"RisorseUmane/ImportaOrePodere", "PODERE", podere, "un podere"},
+        {"RisorseUmane/ImportaOreAppezzamento", "APPEZZAMENTO", appezzamento, "un appezzamento"},
+        {"RisorseUmane/ImportaOreTipoLavo", "TIPOLAVO", tipoLavo, "un tipo di lavoro"},
+    };
+    for (const Setting& s : settings) {
+        const QVariant found = DBData::instance().scalar(
+            DbRole::Main,
+            QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(s.table) +
+                QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), s.id}});
+        if (found.toInt() == 0)
+            return QStringLiteral("L'impostazione %1 (%2) non indica %3 di questo account: importazione non eseguita, "
+                                  "nessuna ora salvata.")
+                .arg(QString::fromLatin1(s.key))
+                .arg(s.id)
+                .arg(QString::fromUtf8(s.what));
+    }
+    return {};
+}
+
 namespace {
 constexpr int kLongestDay = 15 * 60;   // 13:00 plus 11 hours reaches midnight
 }
 
 std::optional<int> payrollCellMinutes(const QString& cell) {
-    const QString t = cell.trimmed();
+    const QStringView t = QStringView(cell).trimmed();
     if (t.isEmpty() || t.contains(QLatin1Char('*')) || t.contains(QLatin1Char('F')))
         return std::nullopt;
-    static const QRegularExpression time(QStringLiteral("^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?$"));
-    const auto m = time.match(QString(t).replace(QLatin1Char(','), QLatin1Char(':')));
-    if (!m.hasMatch())
+    // h, h:mm or h:mm:ss ("," read as ":"), each part one or two digits; read
+    // by hand, as this runs for every cell of a large file.
+    int parts[3] = {0, 0, 0};
+    int count = 0, digits = 0;
+    for (const QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++digits > 2)
+                return -1;
+            parts[count] = parts[count] * 10 + (c.unicode() - u'0');
+        } else if ((c == QLatin1Char(':') || c == QLatin1Char(',')) && digits > 0 && count < 2) {
+            ++count;
+            digits = 0;
+        } else {
+            return -1;
+        }
+    }
+    if (digits == 0)
         return -1;
-    const int h = m.captured(1).toInt();
-    const int mm = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    const int h = parts[0];
+    const int mm = parts[1];
     if (h > 23 || mm > 59)
         return -1;
     const int minutes = h * 60 + mm;
@@ -64,9 +112,42 @@ QList<QPair<QTime, QTime>> payrollDayTimes(int minutes) {
 
 namespace {
 
-bool skipped(const QString& line) {
-    return line.contains(QLatin1String("DENOMINAZIONE")) || CsvCol(line, QLatin1Char(';'), 1) == QLatin1String("1");
+// The first `count` fields of a line, split once; a line with quotes goes
+// field by field through the toolkit's reader, which knows them.
+QStringList lineFields(const QString& line, int count) {
+    QStringList out;
+    out.reserve(count);
+    if (!line.contains(QLatin1Char('"'))) {
+        for (const QStringView f : QStringView(line).tokenize(QLatin1Char(';'))) {
+            if (out.size() == count)
+                break;
+            out << f.toString();
+        }
+    } else {
+        for (int i = 1; i <= count; ++i)
+            out << CsvCol(line, QLatin1Char(';'), i);
+    }
+    while (out.size() < count)
+        out << QString();
+    return out;
 }
+
+bool skipped(const QString& line, const QStringList& f) {
+    return line.contains(QLatin1String("DENOMINAZIONE")) || f.at(0) == QLatin1String("1");
+}
+
+// A planned row: operator, day, clock-in and clock-out.
+struct RowKey {
+    qint64 operatore;
+    qint64 day;
+    int in, out;
+    bool operator==(const RowKey&) const = default;
+};
+struct RowKeyHash {
+    size_t operator()(const RowKey& k) const {
+        return std::hash<qint64>()(k.operatore * 1'000'003 + k.day) ^ (size_t(k.in) << 20) ^ size_t(k.out);
+    }
+};
 
 // Month and year of field 10: day in characters 1-2, month 4-5, year 7-10.
 QDate fileMonth(const QString& text) {
@@ -85,13 +166,54 @@ QDate fileMonth(const QString& text) {
 PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& operatorByCode,
                         const PayrollDefaults& defaults) {
     PayrollPlan plan;
+    constexpr int kFields = 11 + 31;   // up to the last day of the longest month
+    const QDate today = Clock::today();
+    // First pass, cheap: every line's code, and for the ordinary hours the
+    // month and every cell; nothing is built.
     QMap<QString, bool> missing;   // sorted, no repeats
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty() || skipped(line))
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        if (line.trimmed().isEmpty())
             continue;
-        const QString code = CsvCol(line, QLatin1Char(';'), 4);
-        if (!operatorByCode.contains(code))
-            missing.insert(code + QLatin1Char(';') + CsvCol(line, QLatin1Char(';'), 5), true);
+        const QStringList f = lineFields(line, kFields);
+        if (skipped(line, f))
+            continue;
+        const QString& code = f.at(3);
+        if (!operatorByCode.contains(code)) {
+            missing.insert(code + QLatin1Char(';') + f.at(4), true);
+            continue;
+        }
+        if (!missing.isEmpty() || f.at(10) != QLatin1String("HH Ord."))
+            continue;
+        const QString& name = f.at(4);
+        const QDate month = fileMonth(f.at(9));
+        if (!month.isValid()) {
+            plan.error = QStringLiteral("Riga %1 (%2): la data \"%3\" non si legge. Nessuna ora importata.")
+                             .arg(n + 1)
+                             .arg(name, f.at(9));
+            return plan;
+        }
+        if (!plausibleWorkDay(month, today) || !plausibleWorkDay(month.addDays(month.daysInMonth() - 1), today)) {
+            plan.error = QStringLiteral("Riga %1 (%2): il mese %3 non è plausibile (dal %4 a un anno da oggi). "
+                                        "Nessuna ora importata.")
+                             .arg(n + 1)
+                             .arg(name, month.toString(QStringLiteral("MM/yyyy")))
+                             .arg(kFirstWorkYear);
+            return plan;
+        }
+        for (int d = 1; d <= month.daysInMonth(); ++d) {
+            const QString& cell = f.at(10 + d);
+            const std::optional<int> minutes = payrollCellMinutes(cell);
+            if (minutes && *minutes < 0) {
+                plan.error = QStringLiteral("Riga %1 (%2), giorno %3: le ore \"%4\" non si leggono o superano la "
+                                            "mezzanotte. Nessuna ora importata.")
+                                 .arg(n + 1)
+                                 .arg(name)
+                                 .arg(d)
+                                 .arg(cell.trimmed());
+                return plan;
+            }
+        }
     }
     if (!missing.isEmpty()) {
         QStringList codes;
@@ -103,45 +225,37 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
                      QStringLiteral("\r\nBisogna inserirli negli operatori prima effettuare l'importazione.");
         return plan;
     }
+    // Second pass: the rows, each built once; a row already planned (the
+    // same operator, day and times from another line) is left out here.
+    std::unordered_set<RowKey, RowKeyHash> planned;
     QString lastCode;
     bool haveLast = false;
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString& line = lines[n];
-        if (line.trimmed().isEmpty() || skipped(line))
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
             continue;
-        const QString code = CsvCol(line, QLatin1Char(';'), 4);
-        if ((haveLast && code == lastCode) || CsvCol(line, QLatin1Char(';'), 11) != QLatin1String("HH Ord."))
+        const QStringList f = lineFields(line, kFields);
+        if (skipped(line, f))
             continue;
-        const QString name = CsvCol(line, QLatin1Char(';'), 5);
-        const QDate month = fileMonth(CsvCol(line, QLatin1Char(';'), 10));
-        if (!month.isValid()) {
-            plan.rows.clear();
-            plan.error = QStringLiteral("Riga %1 (%2): la data \"%3\" non si legge. Nessuna ora importata.")
-                             .arg(n + 1)
-                             .arg(name, CsvCol(line, QLatin1Char(';'), 10));
-            return plan;
-        }
+        const QString& code = f.at(3);
+        if ((haveLast && code == lastCode) || f.at(10) != QLatin1String("HH Ord."))
+            continue;
+        const QDate month = fileMonth(f.at(9));
         ++plan.operators;
+        const qint64 operatore = operatorByCode.value(code);
         for (int d = 1; d <= month.daysInMonth(); ++d) {
-            const QString cell = CsvCol(line, QLatin1Char(';'), 11 + d);
-            const std::optional<int> minutes = payrollCellMinutes(cell);
+            const std::optional<int> minutes = payrollCellMinutes(f.at(10 + d));
             if (!minutes)
                 continue;
-            if (*minutes < 0) {
-                plan.rows.clear();
-                plan.error = QStringLiteral("Riga %1 (%2), giorno %3: le ore \"%4\" non si leggono o superano la "
-                                            "mezzanotte. Nessuna ora importata.")
-                                 .arg(n + 1)
-                                 .arg(name)
-                                 .arg(d)
-                                 .arg(cell.trimmed());
-                return plan;
-            }
+            const QDate day = month.addDays(d - 1);
             for (const auto& [in, out] : payrollDayTimes(*minutes)) {
+                if (!planned.insert(RowKey{operatore, day.toJulianDay(), in.msecsSinceStartOfDay() / 60000,
+                                           out.msecsSinceStartOfDay() / 60000})
+                         .second)
+                    continue;
                 HoursRow r;
                 r.aziendaCheEsegue = r.azienda = defaults.azienda;
-                r.operatore = operatorByCode.value(code);
-                r.data = month.addDays(d - 1);
+                r.operatore = operatore;
+                r.data = day;
                 r.oraIn = in;
                 r.oraOut = out;
                 r.tipoLavo = defaults.tipoLavo;
@@ -166,14 +280,35 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
 
 QStringList readPayrollFile(const QString& path, QString* error) {
     QStringList lines;
-    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > kMaxPayrollFileBytes) {
+        if (error)
+            *error = QStringLiteral("Il file %1 è troppo grande (%2 MB, al massimo %3 MB): non è un file di ore del "
+                                    "consulente. Importazione non eseguita.")
+                         .arg(info.fileName())
+                         .arg(info.size() / (1024 * 1024))
+                         .arg(kMaxPayrollFileBytes / (1024 * 1024));
+        return {};
+    }
+    if (info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             if (error)
                 *error = sheet::kMissing;
             return {};
         }
-        lines = decodeOutsideText(f.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        const QByteArray bytes = f.read(kMaxPayrollFileBytes);
+        QString text;
+        // A file of UTF-16 is known by its byte order mark.
+        if (bytes.startsWith("\xFF\xFE"))
+            text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+        else if (bytes.startsWith("\xFE\xFF"))
+            text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+        else
+            text = decodeOutsideText(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         return lines;
     }
     const QString e = loadSLfromEXCEL(path, lines);
@@ -225,7 +360,13 @@ PayrollOutcome importPayrollFile(const QString& path) {
         out.message = error;
         return out;
     }
-    const PayrollPlan plan = planPayroll(lines, operatorsByCode(), PayrollDefaults::fromInstallation());
+    const PayrollDefaults defaults = PayrollDefaults::fromInstallation();
+    // The fixed values must be the account's own rows: never another account's company or place.
+    if (const QString foreign = defaults.foreignSetting(); !foreign.isEmpty()) {
+        out.message = foreign;
+        return out;
+    }
+    const PayrollPlan plan = planPayroll(lines, operatorsByCode(), defaults);
     if (!plan.error.isEmpty()) {
         out.message = plan.error;
         return out;

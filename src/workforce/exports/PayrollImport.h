@@ -23,7 +23,14 @@ struct PayrollDefaults {
     int tipoLavo = 100;
     // From orvantia.ini (section RisorseUmane), the defaults where unset.
     static PayrollDefaults fromInstallation();
+    // The refusal when a value is not a row of the current account (its
+    // company, place, farm, plot, work type), naming the setting; empty
+    // when every one is the account's own.
+    QString foreignSetting() const;
 };
+
+// The largest consultant's file read; a larger one is refused unread.
+inline constexpr qint64 kMaxPayrollFileBytes = 32 * 1024 * 1024;
 
 // A cell of hours: nullopt when it writes nothing (empty, or holding "*" or
 // "F"); else its minutes, or -1 when it does not read as a time (after ","
@@ -42,12 +49,17 @@ struct PayrollPlan {
 };
 
 // The check and the rows of the file's lines, with the account's operators
-// by external code. Nothing is read from or written to the database.
+// by external code. A first pass checks every line (codes, month, every
+// cell of the ordinary hours) without building anything; the second builds
+// each row once, leaving out a row already planned. Nothing is read from or
+// written to the database.
 PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& operatorByCode,
                         const PayrollDefaults& defaults);
 
-// The file's lines: a ".csv" as text (UTF-8 or Windows-1252), any other
-// file through the spreadsheet reader. On failure *error holds the reason.
+// The file's lines: a ".csv" as text (UTF-16 when it starts with its byte
+// order mark, else UTF-8 or Windows-1252), any other file through the
+// spreadsheet reader; a file above kMaxPayrollFileBytes is refused. On
+// failure *error holds the reason.
 QStringList readPayrollFile(const QString& path, QString* error);
 
 struct PayrollOutcome {

@@ -62,10 +62,26 @@ TimeKey timeKey(const QString& text, bool allSelected, QChar key) {
     } else if (t.size() == 2 && !t.contains(QLatin1Char(':'))) {
         t += QLatin1Char(':');
     }
-    if (t.size() >= 5)
-        return isTimeText(t.left(5)) ? TimeKey{t.left(5), false, true} : TimeKey{QString(), false, false};
+    if (t.size() >= 5)   // a whole time: the key is refused, what was typed stays
+        return {text, false, false};
     t += key;
-    return {t, true, t.size() == 5 && isTimeText(t)};
+    return {t, true, false};   // the focus stays: Tab or Enter moves on
+}
+
+int enterTarget(const QStringList& t, int at) {
+    auto filled = [&t](int i) { return !t.value(i).trimmed().isEmpty(); };
+    if (!filled(at))
+        return at < 2 ? at + 1 : -1;
+    const int pair = at / 2, other = pair * 2 + 1 - at % 2;
+    if (!filled(other))
+        return other;
+    if (pair == 0 && !filled(2) && !filled(3))
+        return 2;
+    if (pair == 0 && filled(2) != filled(3))
+        return filled(2) ? 3 : 2;
+    if (pair == 1 && (!filled(0) || !filled(1)))
+        return filled(0) ? 1 : 0;
+    return -1;
 }
 
 PairLeave leavePair(const QString& in, const QString& out, bool leftIn) {

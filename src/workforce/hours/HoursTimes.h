@@ -4,6 +4,7 @@
 // order of a pair, the day totals. Pure functions over texts "hh:mm".
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orv::workforce {
@@ -31,7 +32,8 @@ std::optional<QString> correctionTime(const QString& answer, QString* refused = 
 
 // One key typed in a time edit. The edit's text, whether it is all
 // selected, the key; what the edit holds afterwards, whether the key is
-// taken and whether the focus moves on.
+// taken and whether the focus moves on (only Enter moves it: a whole time
+// waits for Tab or Enter, so nothing typed after it is lost).
 struct TimeKey {
     QString text;
     bool accepted = false;
@@ -50,5 +52,12 @@ struct PairLeave {
     bool refocus = false;   // the edit just left is emptied and keeps the focus
 };
 PairLeave leavePair(const QString& in, const QString& out, bool leftIn);
+
+// Enter in one of the day's four times (0 IN, 1 OUT, 2 IN 2, 3 OUT 2), the
+// texts as they stand after the edit was completed: the time to go to, or
+// -1 when the day is typed and Enter stores it. A pair with one time goes
+// to the other; a whole first pair goes to an empty second pair, where
+// Enter again stores the morning alone; a day with nothing missing stores.
+int enterTarget(const QStringList& dayTimes, int at);
 
 } // namespace orv::workforce

@@ -10,10 +10,12 @@
 #include "workforce/records/WorkRules.h"
 #include "land/lookups/LandPickers.h"
 #include "toolkit/AreaHelpers.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
+#include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTimer>
 
 namespace orv::workforce {
 
@@ -31,6 +34,10 @@ const QStringList kColumns{QStringLiteral("Nte"),   QStringLiteral("Chi Esegue")
                            QStringLiteral("Tipo"),  QStringLiteral("ORE GG"),     QStringLiteral("IN"),
                            QStringLiteral("OUT"),   QStringLiteral("IN 2"),       QStringLiteral("OUT 2"),
                            QStringLiteral("Ope"),   QStringLiteral("Ore Tot"),    QStringLiteral("Sq.")};
+
+// The property by which an edit keeps its Enter from the program's
+// application-wide Enter-as-Tab.
+constexpr const char* kTimesTakeEnter = "orvEnterConfirms";
 
 QString timeText(const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm")); }
 
@@ -57,10 +64,25 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     eRaggruppa = m_ui->eRaggruppa;
     eRaggruppa->setText(QString::fromLatin1(kGroupDialog));
     auto* u = m_ui.get();
+    hoverPicture(u->imgRefreshTER, QStringLiteral("118_"));
+    hoverPicture(u->imgResetFiltroTerziORA, QStringLiteral("116_"));
+    hoverPicture(u->imgEvidenziaDate, QStringLiteral("119_"));
     m_timeEdits = {u->eIN, u->eOUT, u->eIN2, u->eOUT2, u->eIN3, u->eOUT3, u->eIN4, u->eOUT4,
                    u->eINMattSTD, u->eOUTMattSDR, u->eINPomSTD, u->eOUTPomSDR};
     for (QLineEdit* e : {u->eIN3, u->eOUT3, u->eIN4, u->eOUT4})
         e->setVisible(false);
+    // The times take Enter themselves (the program's Enter-as-Tab leaves
+    // them alone); Tab walks IN, OUT, IN 2, OUT 2, passing over the shown
+    // hours, which a click still reaches.
+    for (QLineEdit* e : m_timeEdits)
+        e->setProperty(kTimesTakeEnter, true);
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->isReadOnly())
+            e->setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(u->eIN, u->eOUT);
+    setTabOrder(u->eOUT, u->eIN2);
+    setTabOrder(u->eIN2, u->eOUT2);
+    setTabOrder(u->eOUT2, u->seNPersone);
     u->gbStandard->setVisible(false);
     u->gbDettaglio->setVisible(false);
     u->lbAttiva->setVisible(false);
@@ -236,8 +258,7 @@ void TfrmOreOperatore::showEvent(QShowEvent* e) {
     for (int m = 1; m <= 12; ++m)
         u->cbMese->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     // The years follow the current one.
-    for (int y = Clock::today().year() + 1; y >= Clock::today().year() - 8; --y)
-        u->cbAnno->addItem(QString::number(y));
+    u->cbAnno->addItems(yearList(Clock::today(), 8, 1));
     setCBMeseeAnno(u->cbMese, u->cbAnno, true);
     setDTPDate(u->dtpDaData, u->dtpAData, u->cbMese->currentText(), u->cbAnno->currentText());
     updatelbData();
@@ -628,6 +649,7 @@ bool TfrmOreOperatore::InsMod(const QString& how) {
     reminder(false);
     if (r.id <= 0)
         return false;
+    announceStored();
     u->lbInsMod->setText(r.caption);
     u->lbInsMod->setToolTip(r.hint);
     if (u->cbAutoClear->isChecked())
@@ -666,6 +688,11 @@ ListFilter TfrmOreOperatore::listFilter() const {
                 f.origin = QLatin1String(code);
     }
     return f;
+}
+
+void TfrmOreOperatore::announceStored() {
+    AreaRegistry::current().notifyStored(QString::fromLatin1(mode() == HoursMode::Operators ? kStoredHours
+                                                                                          : kStoredContractorWorks));
 }
 
 void TfrmOreOperatore::reminder(bool on) { timerRefreshON_OFF(m_ui->lbAttiva, nullptr, on); }
@@ -769,6 +796,8 @@ void TfrmOreOperatore::correggiOrario(int row, const QString& columnTitle) {
         return;
     try {
         const CorrectionResult c = correctTime(tableOf(mode()), r.value(QStringLiteral("ID")).toLongLong(), *col, *answer);
+        if (c.stored)
+            announceStored();
         if (!c.message.isEmpty())
             Prompter::instance().message(c.message);
     } catch (const DbError& e) {
@@ -797,6 +826,7 @@ bool TfrmOreOperatore::eliminaSelezionato() {
         Prompter::instance().message(why);
         return false;
     }
+    announceStored();
     const SaveResult label = deletionLabel(r);
     m_ui->lbInsMod->setText(label.caption);
     m_ui->lbInsMod->setToolTip(label.hint);
@@ -805,7 +835,7 @@ bool TfrmOreOperatore::eliminaSelezionato() {
     return true;
 }
 
-void TfrmOreOperatore::leaveTime(QLineEdit* edit) {
+bool TfrmOreOperatore::leaveTime(QLineEdit* edit) {
     auto* u = m_ui.get();
     struct Pair {
         QLineEdit *in, *out, *hours;
@@ -818,6 +848,7 @@ void TfrmOreOperatore::leaveTime(QLineEdit* edit) {
         if (edit != p.in && edit != p.out)
             continue;
         const bool leftIn = edit == p.in;
+        bool kept = true;
         if (edit->text().trimmed().isEmpty()) {
             (leftIn ? p.out : p.in)->clear();
             p.hours->clear();
@@ -828,15 +859,35 @@ void TfrmOreOperatore::leaveTime(QLineEdit* edit) {
             p.in->setText(r.in);
             p.out->setText(r.out);
             p.hours->setText(r.hours);
-            if (r.refocus)
+            if (r.refocus) {
                 edit->setFocus();
+                kept = false;
+            }
         }
         if (p.in == u->eINMattSTD || p.in == u->eINPomSTD)
             writeStandardDay({u->eINMattSTD->text(), u->eOUTMattSDR->text(), u->eOreMatSTD->text(),
                               u->eINPomSTD->text(), u->eOUTPomSDR->text(), u->eOrePomSTD->text()});
         calcola();
+        return kept;
+    }
+    return true;
+}
+
+void TfrmOreOperatore::enterInTime(QLineEdit* edit, bool back) {
+    auto* u = m_ui.get();
+    const QList<QLineEdit*> day{u->eIN, u->eOUT, u->eIN2, u->eOUT2};
+    const int at = day.indexOf(edit);
+    if (at < 0 || back) {
+        focusNextPrevChild(!back);
         return;
     }
+    if (!leaveTime(edit))
+        return;
+    const int next = enterTarget({u->eIN->text(), u->eOUT->text(), u->eIN2->text(), u->eOUT2->text()}, at);
+    if (next >= 0)
+        day[next]->setFocus(Qt::TabFocusReason);
+    else
+        InsMod(QStringLiteral("Inserisci"));
 }
 
 bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
@@ -864,9 +915,12 @@ bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
         auto* edit = qobject_cast<QLineEdit*>(o);
         if (edit && m_timeEdits.contains(edit)) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                focusNextPrevChild(!(k->modifiers() & Qt::ShiftModifier));
+                enterInTime(edit, k->modifiers().testFlag(Qt::ShiftModifier));
                 return true;
             }
+            // Select all, copy and paste work as in any edit.
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                return false;
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Left ||
                 k->key() == Qt::Key_Right || k->key() == Qt::Key_Delete)
                 return false;
@@ -874,16 +928,26 @@ bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
             if (key.isNull())
                 return false;
             const bool all = edit->hasSelectedText() && edit->selectedText() == edit->text();
+            if (!all && edit->hasSelectedText()) {
+                edit->del();   // a part selected goes, and is typed over
+                if (key == kBackspace)
+                    return true;
+            }
             const TimeKey r = timeKey(edit->text(), all, key);
-            edit->setText(r.text);
-            if (r.moveFocus)
-                focusNextPrevChild(true);
+            if (r.text != edit->text())
+                edit->setText(r.text);
             return true;
         }
         if (o == m_ui->dbgOreLavo && k->key() == Qt::Key_Delete) {
             eliminaSelezionato();
             return true;
         }
+    } else if (e->type() == QEvent::FocusIn) {
+        // However a time is reached (Tab, click, Enter), it is all selected,
+        // so that typing replaces it.
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        if (edit && m_timeEdits.contains(edit))
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     } else if (e->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(o);
         if (edit && m_timeEdits.contains(edit))

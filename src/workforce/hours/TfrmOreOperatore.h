@@ -67,9 +67,15 @@ private:
     void fillPlots();
     void updateSurface();
     void updatelbData();
-    void leaveTime(QLineEdit* edit);
+    // Completes and checks the time just left; false when it was refused
+    // and keeps the focus.
+    bool leaveTime(QLineEdit* edit);
+    // Enter in a time: the next time of the day, or the day stored.
+    void enterInTime(QLineEdit* edit, bool back);
     void resetOre();
     void reminder(bool on);
+    // Tells the open lists that the dialog stored rows.
+    void announceStored();
     ListFilter listFilter() const;
     void paintList();
     void showDetail();

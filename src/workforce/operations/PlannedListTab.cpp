@@ -9,6 +9,7 @@
 #include "land/lookups/LandPickers.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -103,8 +104,11 @@ PlannedListTab::PlannedListTab(QWidget* parent) : QWidget(parent) {
     QToolButton* refreshNav = tool(QStringLiteral("nbRefresh"), QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna"));
     navBar->addSpacing(16);
     imgRefresh = tool(QStringLiteral("Image3"), QStringLiteral("Applica filtro"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefresh, QStringLiteral("118_"));
     imgResetFiltro = tool(QStringLiteral("imgResetFiltro"), QStringLiteral("Reset filtro"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetFiltro, QStringLiteral("116_"));
     imgStampaPR = tool(QStringLiteral("imgStampaPR"), QStringLiteral("Stampe"), QStringLiteral("STAMPE LAVORAZIONI PROGRAMMATE"));
+    hoverPicture(imgStampaPR, QStringLiteral("Stampa_"));
     navBar->addStretch();
     Button1 = new QPushButton(QStringLiteral("PROGRAMMA SQUADRE"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

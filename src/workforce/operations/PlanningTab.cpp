@@ -7,6 +7,7 @@
 #include "notebook/window/GanttChart.h"
 #include "PlannedWorkHint.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QChart>
 #include <QComboBox>
@@ -53,10 +54,12 @@ PlanningTab::PlanningTab(QWidget* parent) : QWidget(parent) {
     imgRefreshCh->setObjectName(QStringLiteral("imgRefreshCh"));
     imgRefreshCh->setText(QStringLiteral("Aggiorna"));
     imgRefreshCh->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshCh, QStringLiteral("118_"));
     imgResetCh = new QToolButton(this);
     imgResetCh->setObjectName(QStringLiteral("imgResetCh"));
     imgResetCh->setText(QStringLiteral("Reset"));
     imgResetCh->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetCh, QStringLiteral("116_"));
     lbdbcInfo = new QLabel(QStringLiteral("..."), this);
     lbdbcInfo->setObjectName(QStringLiteral("lbdbcInfo"));
     bar->addWidget(new QLabel(QStringLiteral("Da Data"), this));

@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -50,10 +51,12 @@ StatsTab::StatsTab(QWidget* parent) : QWidget(parent) {
     imgRefreshCHART->setObjectName(QStringLiteral("imgRefreshCHART"));
     imgRefreshCHART->setText(QStringLiteral("Aggiorna"));
     imgRefreshCHART->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshCHART, QStringLiteral("118_"));
     imgResetCHART = new QToolButton(this);
     imgResetCHART->setObjectName(QStringLiteral("imgResetCHART"));
     imgResetCHART->setText(QStringLiteral("Reset"));
     imgResetCHART->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetCHART, QStringLiteral("116_"));
     lbStatus = new QLabel(QStringLiteral("..."), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     bar->addWidget(new QLabel(QStringLiteral("Azienda"), this));
@@ -131,6 +134,7 @@ void StatsTab::refresh() {
         return;
     }
     auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->setTitle(statsTitle(f, byPlace) + QStringLiteral("\n") + statsSubtitle(f, surface, totalCost(m_bars)));
     auto* series = new QBarSeries;
     QStringList categories;

@@ -13,6 +13,7 @@
 #include "land/lookups/LandPickers.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -221,9 +222,11 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     imgRefreshCh = new QToolButton(gbChart);
     imgRefreshCh->setText(QStringLiteral("Aggiorna"));
     imgRefreshCh->setToolTip(QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshCh, QStringLiteral("118_"));
     imgResetCh = new QToolButton(gbChart);
     imgResetCh->setText(QStringLiteral("Reset"));
     imgResetCh->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetCh, QStringLiteral("116_"));
     chartPeriod->addWidget(new QLabel(QStringLiteral("Da"), gbChart));
     chartPeriod->addWidget(dtpDaDataCh);
     chartPeriod->addWidget(new QLabel(QStringLiteral("A"), gbChart));

@@ -10,6 +10,8 @@
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 
+#include "toolkit/grids/ColorNames.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -105,7 +107,9 @@ QWidget* titled(const QString& title, QWidget* content, QWidget* parent) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
     auto* t = new QLabel(title, w);
-    t->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: #3E5C2B; }"));
+    // The board's green, lighter on a dark style.
+    t->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: %1; }")
+                         .arg(readableOn(QColor(0x3E, 0x5C, 0x2B), w->palette().color(QPalette::Window)).name()));
     l->addWidget(t);
     l->addWidget(content, 1);
     return w;
@@ -346,7 +350,9 @@ QFrame* TfrmProgrammaSquadre::makeCard(const QString& prefix, const BoardCard& c
     f->setProperty("cardId", c.id);
     f->setProperty("cardPrefix", prefix);
     f->setFrameShape(QFrame::StyledPanel);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #9CAF88; border-radius: 4px; }")
+    // A white card with dark names, whatever the program's style.
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #9CAF88; border-radius: 4px; }"
+                                    " QFrame#%1 QLabel { color: #1A1A1A; background: transparent; }")
                          .arg(f->objectName()));
     f->setCursor(Qt::OpenHandCursor);
     auto* img = new QLabel(f);

@@ -9,6 +9,7 @@
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "base/Prompter.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -78,6 +79,7 @@ WorkTypesTab::WorkTypesTab(QWidget* parent) : QWidget(parent) {
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setText(QStringLiteral("Reset"));
     Image4->setToolTip(QStringLiteral("RESET FILTRO"));
+    hoverPicture(Image4, QStringLiteral("116_"));
     filters->addWidget(new QLabel(QStringLiteral("DESCRIZIONE"), this));
     filters->addWidget(eDescrizione, 1);
     filters->addWidget(new QLabel(QStringLiteral("Lavorazione"), this));

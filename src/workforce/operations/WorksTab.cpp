@@ -1,5 +1,6 @@
 #include "WorksTab.h"
 
+#include "toolkit/grids/EmptyNote.h"
 #include "WorkTypesLogic.h"
 #include "WorksPrints.h"
 
@@ -12,6 +13,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
 #include "workforce/records/WorkRules.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,6 +102,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         titles << QString::fromLatin1(c.title);
     m_model->setHorizontalHeaderLabels(titles);
     dbgLavo->setModel(m_model);
+    setEmptyNote(dbgLavo, QString::fromLatin1(kNotReadYet));
     for (int i = 0; i < int(std::size(kCols)); ++i)
         dbgLavo->setColumnWidth(i, kCols[i].width);
     lay->addWidget(dbgLavo, 1);
@@ -206,9 +209,13 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
     auto* buttons = new QGridLayout;
     imgRefreshLAV = tool(this, "imgRefreshLAV", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
+    hoverPicture(imgRefreshLAV, QStringLiteral("118_"));
     imgResetST = tool(this, "imgResetST", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
+    hoverPicture(imgResetST, QStringLiteral("116_"));
     imgStampaST = tool(this, "imgStampaST", QStringLiteral("Stampa"), QStringLiteral("STAMPA LAVORAZIONI"));
+    hoverPicture(imgStampaST, QStringLiteral("Stampa_"));
     imgEXCST = tool(this, "imgEXCST", QStringLiteral("Excel"), QStringLiteral("Esporta CSV"));
+    hoverPicture(imgEXCST, QStringLiteral("EXC_"));
     imgRisorseU = tool(this, "imgRisorseU", QStringLiteral("Ore Dip."),
                        QStringLiteral("Aggiungi/Modifica Lavorazione Risorse Umane"));
     imgTerzisti = tool(this, "imgTerzisti", QStringLiteral("Ore Terzi"), QStringLiteral("Aggiungi/Modifica Lavorazione Terzisti"));
@@ -371,6 +378,7 @@ void WorksTab::refresh() {
     // A year of a large estate takes a few seconds.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        setEmptyNote(dbgLavo, QString::fromLatin1(kNothingFound));
         m_rows = loadWorks(filter(), kGridOrder);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();

@@ -55,8 +55,12 @@ struct HoursRow {
     QList<qint64> attrezzature;    // ATR_IDS
     SecondaryQuantity secondary;   // SUPERFICIE / QUANTITA (secondaryQuantity)
 
-    int minutes() const { return workedMinutes(oraIn, oraOut, oraIn2, oraOut2); }
-    int allMinutes() const { return minutes() * std::max(1, operatori); }
+    // Worked time counted from the times with their seconds: the whole
+    // minutes of it value the row (seconds do not count in money).
+    int seconds() const { return workedSeconds(oraIn, oraOut, oraIn2, oraOut2); }
+    int allSeconds() const { return seconds() * std::max(1, operatori); }
+    int minutes() const { return seconds() / 60; }
+    int allMinutes() const { return allSeconds() / 60; }
 };
 
 // What is wrong with the row, naming the column; empty when it may be written.
@@ -126,10 +130,10 @@ inline QVariantMap hoursColumns(const HoursRow& r) {
         {QStringLiteral("APPEZZAMENTI_IDS"), idListText(r.appezzamenti)},
         {QStringLiteral("NOME_LUOGHI"), textOrNull(r.nomeLuoghi.left(240))},
         {QStringLiteral("NOTE"), textOrNull(r.note.left(640))},
-        {QStringLiteral("ORE_GIORNO_TOT"), timeOfMinutes(minutes)},
+        {QStringLiteral("ORE_GIORNO_TOT"), QTime(0, 0).addSecs(r.seconds() % 86400)},
         {QStringLiteral("OPERATORI"), r.operatori},
         {QStringLiteral("ORE_GIORNO_ALL_TOT_S"), hoursText(all)},
-        {QStringLiteral("ORE_GIORNO_ALL_TOT_DT"), timeSpanText(all)},
+        {QStringLiteral("ORE_GIORNO_ALL_TOT_DT"), timeSpanSecondsText(r.allSeconds())},
         {QStringLiteral("COSTO_ORA"), decimalOrNull(r.costoOra)},
         {QStringLiteral("RETRIBUZIONE_ORA"), decimalOrNull(r.retribuzioneOra)},
         {QStringLiteral("TIPO_EU"), textOrNull(r.tipoEu)},

@@ -16,6 +16,16 @@
 
 namespace orv::workforce {
 
+// ---- Plausible days ----------------------------------------------------------------
+
+// The days a work record may carry: from 1990 to a year after today. A date
+// read from outside beyond them (a payroll month of the year 0001 or 9999,
+// an app clock event of 01.01.0001) is refused, never written.
+inline constexpr int kFirstWorkYear = 1990;
+inline bool plausibleWorkDay(const QDate& day, const QDate& today) {
+    return day.isValid() && day.year() >= kFirstWorkYear && day <= today.addYears(1);
+}
+
 // ---- Reserved work types and hours kinds ---------------------------------------
 
 inline constexpr int kWorkTypeAppDefault = 100;   // app hours that carry no work type
@@ -76,18 +86,32 @@ inline QString hoursText(int minutes) {
 }
 
 // The same total as a time span: optional days and ".", then hours, minutes
-// and seconds in two digits ("08:30:00", "1.01:15:00").
-inline QString timeSpanText(int minutes) {
-    const int days = minutes / 1440, rest = minutes % 1440;
-    const QString hms = QStringLiteral("%1:%2:00")
-                            .arg(rest / 60, 2, 10, QLatin1Char('0'))
+// and seconds in two digits ("08:30:00", "1.01:15:00", "03:59:20").
+inline QString timeSpanSecondsText(int seconds) {
+    const int days = seconds / 86400, rest = seconds % 86400;
+    const QString hms = QStringLiteral("%1:%2:%3")
+                            .arg(rest / 3600, 2, 10, QLatin1Char('0'))
+                            .arg(rest / 60 % 60, 2, 10, QLatin1Char('0'))
                             .arg(rest % 60, 2, 10, QLatin1Char('0'));
     return days > 0 ? QString::number(days) + QLatin1Char('.') + hms : hms;
 }
+inline QString timeSpanText(int minutes) { return timeSpanSecondsText(minutes * 60); }
 
 // Decimal hours of minutes (hours + minutes / 60) to the cent, half away
 // from zero: 25:30 is 25.50, 0:20 is 0.33.
 inline Decimal decimalHours(int minutes) { return (Decimal(minutes) / Decimal(60)).rounded(2); }
+
+// Seconds of a time of day (an invalid time counts 0).
+inline int secondsOf(const QTime& t) { return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0; }
+
+// Worked seconds of one person, from times that may carry seconds (the
+// clocked times of app rows): as workedMinutes below.
+inline int workedSeconds(const QTime& in, const QTime& out, const QTime& in2 = {}, const QTime& out2 = {}) {
+    int s = std::max(0, secondsOf(out) - secondsOf(in));
+    if (in2.isValid() && out2.isValid())
+        s += std::max(0, secondsOf(out2) - secondsOf(in2));
+    return s;
+}
 
 // Worked minutes of one person: the first pair, plus the second when both
 // its times are there. An exit before its entry counts nothing.
@@ -138,8 +162,8 @@ inline DayMoney dayMoney(int minutes, const Decimal& rate, int persons) {
 
 // ---- Secondary unit of a work type ---------------------------------------------
 
-// Where a worked quantity goes: "HA" stores whole square metres in
-// SUPERFICIE and no QUANTITA; "NR", "QLI" and "KM" store the quantity in
+// Where a worked quantity goes: "HA" stores the whole part of the square
+// metres in SUPERFICIE and no QUANTITA; "NR", "QLI" and "KM" store the quantity in
 // QUANTITA and no SUPERFICIE; other units store neither.
 struct SecondaryQuantity {
     QVariant superficie;   // square metres, or null
@@ -148,7 +172,7 @@ struct SecondaryQuantity {
 inline SecondaryQuantity secondaryQuantity(const QString& unit, const Decimal& quantity) {
     const QString u = unit.trimmed().toUpper();
     if (u == QLatin1String("HA"))
-        return {QVariant(qlonglong((quantity * Decimal(10000)).rounded(0).toInteger())), QVariant()};
+        return {QVariant(qlonglong((quantity * Decimal(10000)).toInteger())), QVariant()};   // whole part
     if (u == QLatin1String("NR") || u == QLatin1String("QLI") || u == QLatin1String("KM"))
         return {QVariant(), QVariant(quantity.rounded(2).toString(2))};
     return {};

@@ -2,129 +2,9 @@
 // party, propagation, checks), the lines (amounts, packs, VAT, missing data,
 // duplicates, stock action, master prices, unit guard, price lists), the
 // preview, and the unit of work of confirm, cancel and further documents.
-#include "AccountingFixture.h"
-#include "EditorContract.h"
-#include "TenantCheck.h"
-
-#include "accounting/AccountingArea.h"
-#include "accounting/DocumentReads.h"
-#include "accounting/entry/DemoDocuments.h"
-#include "accounting/entry/DocumentEntryForm.h"
-#include "accounting/entry/DocumentEntryLogic.h"
-#include "accounting/entry/EntryText.h"
-#include "base/Clock.h"
-#include "estate/Estate.h"
-#include "estate/ProductsEstate.h"
-#include "toolkit/editors/FormOpen.h"
-#include "toolkit/OpenerIds.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
+#include "EntryFixture.h"
 
 namespace orv::test {
-
-using accounting::DocumentEntryLogic;
-using accounting::LineKind;
-
-namespace {
-
-QList<QVariantMap> rows(const QString& sql, QVariantMap binds = {}) {
-    binds.insert(QStringLiteral("ACCOUNT"), 100);
-    return MDBData().readRows(DbRole::Main, sql, binds);
-}
-
-QList<QVariantMap> docLines(const QString& nDoc) {
-    return rows(QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N "
-                               "ORDER BY ID"),
-                {{QStringLiteral("N"), nDoc}});
-}
-
-// Documents of the account as another connection sees them.
-int committedDocuments() {
-    return MDBData()
-        .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(DISTINCT NUMERO_DOC_INTERNO) FROM DOCUMENTI_GEST "
-                                                "WHERE ACCOUNT = 100"))
-        .toInt();
-}
-
-Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
-Decimal dec(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
-
-} // namespace
-
-class EntryTest : public AccountingTest {
-protected:
-    void SetUp() override {
-        AccountingTest::SetUp();
-        Clock::set(QDateTime(kDay, QTime(10, 0)));
-        estate::Writer w(100);
-        stockItem = estate::accounting::item(w, QStringLiteral("PALI"), QStringLiteral("Pali in castagno"),
-                                             {{"UM", "PZ"}, {"COSTO", "2.00"}, {"PREZZO", "3.00"}, {"ALIQUOTA_IVA", 22},
-                                              {"ABILITA_MAGAZZINO", "TRUE"}});
-        plainItem = estate::accounting::item(w, QStringLiteral("CONS"), QStringLiteral("Consulenza agronomica"),
-                                             {{"UM", "ORA"}, {"COSTO", "30.00"}, {"PREZZO", "40.00"},
-                                              {"ALIQUOTA_IVA", 22}, {"ABILITA_MAGAZZINO", "FALSE"}});
-        fito = estate::products::phytoProduct(w, QStringLiteral("RAME"), 12345, QStringLiteral("Rame Ossicloruro"),
-                                              QStringLiteral("rame"), {{"UM_FITO", "KG"}, {"ALIVA", 22}, {"COSTO", "8.00"}});
-        ferti = estate::products::fertiliser(w, QStringLiteral("Letame pellettato"), QStringLiteral("3-3-3"),
-                                             {{"UM", "KG"}, {"ALIVA", 4}, {"COSTO", "0.50"}});
-        operatore = estate::registries::person(w, kCompany, QStringLiteral("Bianchi"), QStringLiteral("Luca"),
-                                               QStringLiteral("DIPENDENTE"),
-                                               {{"DATA_SCAD_PAT_FITO", QDate(2027, 1, 1)},
-                                                {"N_PATENTINO_FITO", "PA123"},
-                                                {"DATA_PATENTINO_FITO", QDate(2020, 1, 1)}});
-        termine = w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "30% acconto 70% a 30 gg FM"},
-                                                         {"NRATE", 2}, {"FINE_MESE", "S"},
-                                                         {"PERC_ACCONTO", 30}, {"PERC_30GG", 70}});
-        w.update(QStringLiteral("ANACLIFOR"), {{"PAGAMENTO", 901}, {"PERC_SCONTO", "5.00"}}, QStringLiteral("ID"), customer);
-        w.update(QStringLiteral("ANACLIFOR"), {{"PAGAMENTO", 900}}, QStringLiteral("ID"), supplier);
-        w.update(QStringLiteral("ANACLIFOR"), {{"PAGAMENTO", 900}}, QStringLiteral("ID"), terCustomer);
-        vendemmia = rows(QStringLiteral("SELECT ID FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT AND NOME = 'VENDEMMIA MECCANICA'"))
-                        .value(0)
-                        .value(QStringLiteral("ID"))
-                        .toLongLong();
-    }
-    void TearDown() override {
-        logic.reset();
-        Clock::reset();
-        AccountingTest::TearDown();
-    }
-
-    // A new document of the type for the party, header complete.
-    DocumentEntryLogic& start(const QString& tipo, qint64 party) {
-        logic = std::make_unique<DocumentEntryLogic>();
-        logic->open(accounting::kInserimento);
-        logic->setTipoDoc(tipo);
-        logic->setCliFor(party);
-        if (tipo.contains(QLatin1String(" FOR")) && logic->header().nDoc.isEmpty())
-            logic->setNDoc(QStringLiteral("77"));
-        return *logic;
-    }
-    // Stores a line of the kind with quantity and price as typed.
-    bool add(LineKind kind, qint64 id, const QString& qta, const QString& prezzo, const QString& iva = {},
-             const QString& sconto = {}) {
-        DocumentEntryLogic& l = target ? *target : *logic;
-        l.chooseProduct(kind, id);
-        l.line.qta = qta;
-        if (!prezzo.isNull())
-            l.line.prezzo = prezzo;
-        if (!iva.isEmpty())
-            l.line.iva = iva;
-        if (!sconto.isNull())
-            l.line.sconto = sconto;
-        l.recomputeAmount();
-        return l.storeLine(accounting::kInserimento);
-    }
-
-    std::unique_ptr<DocumentEntryLogic> logic;
-    DocumentEntryLogic* target = nullptr;   // a form's logic, when add() drives one
-    qint64 stockItem = 0, plainItem = 0, fito = 0, ferti = 0, operatore = 0, termine = 0, vendemmia = 0;
-};
 
 // ---- Header ---------------------------------------------------------------------------------
 
@@ -545,12 +425,122 @@ TEST_F(EntryTest, YesToAFurtherDocumentStartsAFreshOne) {
     EXPECT_TRUE(l.header().tipoDoc.isEmpty());
     EXPECT_EQ(l.header().cliFor, 0);
     EXPECT_TRUE(l.lines().isEmpty());
+    // The line being typed starts empty, not with the last item of the first document.
+    EXPECT_EQ(l.line.articolo, 0);
+    EXPECT_TRUE(l.line.qta.isEmpty());
+    EXPECT_TRUE(l.line.prezzo.isEmpty());
     EXPECT_TRUE(MDBData().inTransaction(DbRole::Main)) << "the further document has its own unit";
     l.setTipoDoc(QStringLiteral("FATTURA"));
     l.setAzienda(kCompany);
     EXPECT_EQ(l.header().nDoc, QStringLiteral("2"));
     l.discard();
     EXPECT_EQ(docLines(first).size(), 1) << "the confirmed document stays";
+}
+
+// ---- Two programs confirming into one series ----------------------------------------------
+
+namespace {
+
+const char* const kSecondProgram = "ORV_SECOND_PROGRAM_INSTALLATION";
+const char* const kSecondProgramIds = "ORV_SECOND_PROGRAM_IDS";     // "customer;item"
+const char* const kSecondProgramGo = "ORV_SECOND_PROGRAM_GO";
+
+bool waitForFile(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(path)) {
+        if (t.elapsed() > 120000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Five invoices typed and confirmed one after the other, each number left
+// as proposed, as a user of one program does; how many closed confirmed.
+int confirmFive(qint64 customer, qint64 item, QStringList* refusals) {
+    int confirmed = 0;
+    for (int i = 0; i < 5; ++i) {
+        DocumentEntryLogic l;
+        l.open(accounting::kInserimento);
+        l.setTipoDoc(QStringLiteral("FATTURA"));
+        l.setCliFor(customer);
+        l.chooseProduct(LineKind::Articolo, item);
+        l.line.qta = QStringLiteral("1");
+        l.line.prezzo = QStringLiteral("3,00");
+        l.recomputeAmount();
+        if (l.storeLine(accounting::kInserimento) && l.confirm() && !l.furtherStarted())
+            ++confirmed;
+        else
+            l.discard();
+    }
+    if (refusals)
+        *refusals = static_cast<ScriptedPrompter&>(Prompter::instance()).messages.filter(
+            QRegularExpression(QStringLiteral("^(?!Documento Contabilizzato\\.$)")));
+    return confirmed;
+}
+
+} // namespace
+
+// The second program of the test below, in a process of its own on the same
+// installation.
+TEST(SecondProgram, ConfirmsFiveInvoices) {
+    if (!qEnvironmentVariableIsSet(kSecondProgram))
+        GTEST_SKIP() << "only as the second program of TwoProgramsConfirmingIntoOneSeries";
+    Installation::setCurrent(qEnvironmentVariable(kSecondProgram));
+    connectAccountDatabases(100);
+    Prompter::install(std::make_shared<ScriptedPrompter>());
+    Clock::set(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+    const QStringList ids = qEnvironmentVariable(kSecondProgramIds).split(QLatin1Char(';'));
+    const QString go = qEnvironmentVariable(kSecondProgramGo);
+    QFile ready(go + QStringLiteral(".pronto"));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    ASSERT_TRUE(waitForFile(go));
+    QStringList refusals;
+    EXPECT_EQ(confirmFive(ids.value(0).toLongLong(), ids.value(1).toLongLong(), &refusals), 5)
+        << refusals.join(QLatin1Char('|')).toStdString();
+    Clock::reset();
+    DBData::shutdown();
+}
+
+// Two programs confirm five invoices each into one series at the same
+// instant: all ten are stored under ten distinct numbers, and every form
+// closes confirmed; none is left to retype.
+TEST_F(EntryTest, TwoProgramsConfirmingIntoOneSeries) {
+    const QString go = inst->path(QStringLiteral("via"));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.insert(QString::fromLatin1(kSecondProgram), inst->folder());
+    env.insert(QString::fromLatin1(kSecondProgramIds), QStringLiteral("%1;%2").arg(customer).arg(stockItem));
+    env.insert(QString::fromLatin1(kSecondProgramGo), go);
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=SecondProgram.ConfirmsFiveInvoices")});
+    ASSERT_TRUE(waitForFile(go + QStringLiteral(".pronto"))) << second.readAll().toStdString();
+    QFile start(go);
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.close();
+    QStringList refusals;
+    EXPECT_EQ(confirmFive(customer, stockItem, &refusals), 5) << refusals.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(second.waitForFinished(180000));
+    const QByteArray out = second.readAll();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const QList<QVariantMap> docs = MDBData().readRows(
+        DbRole::MainAux,
+        QStringLiteral("SELECT NUMERO_DOC, COUNT(DISTINCT NUMERO_DOC_INTERNO) AS N FROM DOCUMENTI_GEST "
+                       "WHERE ACCOUNT = 100 AND TIPO_DOC = 'FATTURA' GROUP BY NUMERO_DOC ORDER BY NUMERO_DOC"));
+    QStringList numbers;
+    for (const QVariantMap& d : docs) {
+        numbers << d.value(QStringLiteral("NUMERO_DOC")).toString();
+        EXPECT_EQ(d.value(QStringLiteral("N")).toInt(), 1) << "number " << d.value(QStringLiteral("NUMERO_DOC")).toInt();
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
 TEST_F(EntryTest, RefusedConfirmationsCommitNothing) {
@@ -618,263 +608,6 @@ TEST_F(EntryTest, StatementsStayInTheAccount) {
     ASSERT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
     EXPECT_EQ(check.snapshot(kOtherAccount), other);
-}
-
-// ---- The form and its opener ----------------------------------------------------------------------
-
-TEST_F(EntryTest, EveryCloseRouteOfAnOpenedDocumentRollsItBack) {
-    const QString d = document(QStringLiteral("FATTURA"), 3, customer, {{QStringLiteral("A"), "1", "10", "22"}});
-    const QList<QVariantMap> before = docLines(d);
-    for (const char* route : {"button", "close box", "Escape", "CHIUDI"}) {
-        SCOPED_TRACE(route);
-        prompter->answers = {true};
-        auto* f = new accounting::DocumentEntryForm(nullptr);
-        f->frmSTATO = accounting::kModifica;
-        f->nDocInterno = d;
-        f->show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(f->btConferma->text(), QStringLiteral("CONFERMA MOD"));
-        f->logic().setNote(QStringLiteral("cambiata"));
-        if (QLatin1String(route) == QLatin1String("CHIUDI")) {
-            f->logic().deleteLine(f->logic().lines().first().id);
-            f->refresh();
-            ASSERT_TRUE(f->btChiudi->isVisibleTo(f));
-            f->btChiudi->click();
-        } else if (QLatin1String(route) == QLatin1String("button")) {
-            f->btAnnulla->click();
-        } else if (QLatin1String(route) == QLatin1String("close box")) {
-            f->close();
-        } else {
-            QTest::keyClick(f, Qt::Key_Escape);
-        }
-        EXPECT_FALSE(f->isVisible());
-        EXPECT_EQ(f->result(), QDialog::Accepted);
-        delete f;
-        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
-        EXPECT_EQ(docLines(d), before);
-    }
-}
-
-TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
-    const int before = committedDocuments();
-    auto* f = new accounting::DocumentEntryForm(nullptr);
-    f->frmSTATO = accounting::kInserimento;
-    f->show();
-    QCoreApplication::processEvents();
-    DocumentEntryLogic& l = f->logic();
-    target = &l;
-    l.setTipoDoc(QStringLiteral("FATTURA"));
-    l.setCliFor(customer);
-    ASSERT_TRUE(add(LineKind::Articolo, stockItem, QStringLiteral("2"), QStringLiteral("3,00")));
-    f->refresh();
-    const QString first = f->eNDocInterno->text();
-    prompter->answers = {true};
-    f->btConferma->click();
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(committedDocuments(), before + 1);
-    EXPECT_NE(f->eNDocInterno->text(), first);
-    EXPECT_TRUE(f->cbTipoDoc->isEnabled());
-    EXPECT_TRUE(MDBData().inTransaction(DbRole::Main));
-    f->refresh();
-    l.setPagamento(901);
-    QTest::keyClick(f->cbPagamento, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_EQ(l.header().pagamento, 0) << "Shift+Esc empties the lookup";
-    EXPECT_TRUE(f->isVisible()) << "and does not close the form";
-    EXPECT_EQ(l.header().azienda, 0) << "the further document starts without a company";
-    l.setAzienda(kCompany);
-    l.setTipoDoc(QStringLiteral("FATTURA"));
-    l.setCliFor(customer);
-    ASSERT_TRUE(add(LineKind::Articolo, plainItem, QStringLiteral("1"), QStringLiteral("40,00")));
-    f->refresh();
-    prompter->answers = {true};
-    QTest::keyClick(f, Qt::Key_Escape);
-    EXPECT_FALSE(f->isVisible());
-    delete f;
-    EXPECT_EQ(committedDocuments(), before + 1) << "the second document was cancelled, the first stays";
-    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
-}
-
-TEST_F(EntryTest, LinesTheOpenerWritesBelongToTheFormsUnit) {
-    // A billing caller writes its lines first, then the form opens on them.
-    const QString internal = QString::number(estate::Writer(100).nextValue(QStringLiteral("GEN_UNIQUE_ID")));
-    auto write = [&] {
-        estate::Writer w(100);
-        estate::accounting::documentLine(
-            w, kCompany, QStringLiteral("FATTURA"), 9, kDay, terCustomer,
-            {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", "9"}, {"CAUSALE", 901}, {"PAGAMENTO", 900},
-             {"DESCRIZIONE_ART", "Vendemmia"}, {"UM", "HA"}, {"QUANTITA_ART", "2"}, {"PREZZO_ART", "450"},
-             {"IMPORTO_ART", "900"}, {"ALIQUOTA_IVA_ART", "22"}, {"IMPOSTA_ART", "198"},
-             {"IMPORTO_E_IMPOSTA_ART", "1098"}, {"TOTALE_DOCUMENTO", "1098"}, {"AZIONE", "NON MOVIMENTA"}});
-    };
-    QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<accounting::DocumentEntryForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->lbInsMod->text(), accounting::kFatturaTerzisti);
-        EXPECT_EQ(f->btConferma->text(), QStringLiteral("CONFERMA DOC"));
-        EXPECT_FALSE(f->cbMovimentaMag->isChecked());
-        EXPECT_EQ(f->logic().lines().size(), 1);
-        f->btAnnulla->click();
-    });
-    prompter->answers = {true};
-    OpenRequest r;
-    r.mode = OpenMode::Edit;
-    r.args = {{QStringLiteral("nDocInterno"), internal},
-              {QStringLiteral("label"), accounting::kFatturaTerzisti},
-              {QStringLiteral("magazzino"), false},
-              {QStringLiteral("lavoro"), QVariant::fromValue(openers::UnitWork(write))}};
-    EXPECT_EQ(accounting::openDocumentEntry(r), QDialog::Accepted);
-    EXPECT_TRUE(docLines(internal).isEmpty()) << "a cancelled billing leaves no line";
-    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
-}
-
-TEST_F(EntryTest, WorkThatFailsInsideTheFormsUnitLeavesNothingAndReachesTheCaller) {
-    // The caller's work writes a line, then fails (a row billed meanwhile).
-    const QString internal = QString::number(estate::Writer(100).nextValue(QStringLiteral("GEN_UNIQUE_ID")));
-    struct Failed {};
-    auto write = [&] {
-        estate::Writer w(100);
-        estate::accounting::documentLine(w, kCompany, QStringLiteral("FATTURA"), 9, kDay, terCustomer,
-                                         {{"NUMERO_DOC_INTERNO", internal}, {"CAUSALE", 904}, {"PAGAMENTO", 900}});
-        throw Failed{};
-    };
-    bool shown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* f = QApplication::activeModalWidget()) {
-            shown = true;
-            f->close();
-        }
-    });
-    timer.start(0);
-    OpenRequest r;
-    r.mode = OpenMode::Edit;
-    r.args = {{QStringLiteral("nDocInterno"), internal},
-              {QStringLiteral("label"), accounting::kFatturaTerzisti},
-              {QStringLiteral("lavoro"), QVariant::fromValue(openers::UnitWork(write))}};
-    EXPECT_THROW(accounting::openDocumentEntry(r), Failed);
-    EXPECT_FALSE(shown);
-    EXPECT_TRUE(docLines(internal).isEmpty());
-    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
-}
-
-// The form with a three-line invoice and its due-date preview, written when
-// ORV_ACCOUNTING_SCREENSHOTS names a folder.
-TEST_F(EntryTest, Screenshot) {
-    const QString out = qEnvironmentVariable("ORV_ACCOUNTING_SCREENSHOTS");
-    if (out.isEmpty())
-        GTEST_SKIP() << "ORV_ACCOUNTING_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    auto* f = new accounting::DocumentEntryForm(nullptr);
-    f->frmSTATO = accounting::kInserimento;
-    f->resize(qEnvironmentVariableIntValue("ORV_ENTRY_WIDTH") > 0 ? qEnvironmentVariableIntValue("ORV_ENTRY_WIDTH") : 1366,
-              qEnvironmentVariableIntValue("ORV_ENTRY_HEIGHT") > 0 ? qEnvironmentVariableIntValue("ORV_ENTRY_HEIGHT") : 740);
-    f->show();
-    QCoreApplication::processEvents();
-    DocumentEntryLogic& l = f->logic();
-    l.setTipoDoc(QStringLiteral("FATTURA"));
-    l.setCliFor(customer);
-    l.setPagamento(termine);
-    const struct {
-        LineKind kind;
-        qint64 id;
-        const char* qta;
-        const char* prezzo;
-        const char* iva;
-    } lines[] = {{LineKind::Articolo, stockItem, "120", "3,00", "22"},
-                 {LineKind::Articolo, plainItem, "6", "40,00", "22"},
-                 {LineKind::Ferti, ferti, "300", "0,80", "04"}};
-    for (const auto& x : lines) {
-        l.chooseProduct(x.kind, x.id);
-        l.line.qta = QString::fromLatin1(x.qta);
-        l.line.prezzo = QString::fromLatin1(x.prezzo);
-        l.line.iva = QString::fromLatin1(x.iva);
-        l.recomputeAmount();
-        ASSERT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
-    }
-    f->refresh();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(f->grab().save(QDir(out).filePath(QStringLiteral("accounting-document-entry.png"))));
-    delete f;
-}
-
-TEST(DemoDocuments, ASeasonOfDocumentsThroughTheForm) {
-    auto prompter = scriptedPrompter();
-    TestInstallation inst(TestInstallation::Options{.upgraded = true});
-    inst.connectAccount(100);
-    const QDate today(2025, 11, 20);
-    Clock::set(QDateTime(today, QTime(10, 0)));
-    estate::Writer w(100);
-    estate::buildEstate(w, estate::EstateSize::Demo, today);
-    const int before = committedDocuments();
-    const int written = accounting::writeDemoDocuments(today);
-    Clock::reset();
-    EXPECT_GE(written, 5);
-    EXPECT_EQ(committedDocuments(), before + written);
-    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
-    const QList<QVariantMap> due = rows(QStringLiteral("SELECT COUNT(*) AS N FROM SCADENZIARIO s WHERE s.ACCOUNT = :ACCOUNT "
-                                                       "AND s.NUMERO_DOC_INTERNO IN (SELECT d.NUMERO_DOC_INTERNO FROM "
-                                                       "DOCUMENTI_GEST d WHERE d.ACCOUNT = :ACCOUNT AND d.DATA_DOC >= :D)"),
-                                        {{QStringLiteral("D"), QDate(2025, 6, 1)}});
-    EXPECT_GT(due.first().value(QStringLiteral("N")).toInt(), 0) << "the invoices have their due dates";
-    DBData::shutdown();
-}
-
-// ---- The editor contract ----------------------------------------------------------------------------
-
-ORV_EDITOR_CONTRACT(documentEntry) {
-    EditorCase c;
-    c.name = QStringLiteral("TfrmCaricaDocumentiContabili");
-    c.upgraded = true;
-    c.prepare = [] {
-        estate::Writer w(100);
-        estate::land::company(w, QStringLiteral("AZ7"), QStringLiteral("Tenuta Le Crete"), QStringLiteral("LE CRETE"),
-                              {{"ID", 7}, {"TIPO_AZIENDA", "PROPRIA"}});
-        estate::registries::party(w, QStringLiteral("C1"), QStringLiteral("Enoteca Il Calice"),
-                                  QStringLiteral("IL CALICE"), QStringLiteral("CLIENTE"), {{"PAGAMENTO", 901}});
-        estate::accounting::item(w, QStringLiteral("PALI"), QStringLiteral("Pali in castagno"),
-                                 {{"UM", "PZ"}, {"PREZZO", "3.00"}, {"ALIQUOTA_IVA", 22}, {"ABILITA_MAGAZZINO", "TRUE"}});
-        estate::Writer o(kOtherAccount);
-        estate::registries::party(o, QStringLiteral("X1"), kOtherAccountMark + QStringLiteral(" cliente"),
-                                  kOtherAccountMark, QStringLiteral("CLIENTE"));
-        estate::accounting::item(o, QStringLiteral("ALT"), kOtherAccountMark + QStringLiteral(" articolo"));
-    };
-    c.open = [](QWidget* owner) -> EditorForm* {
-        auto* f = new accounting::DocumentEntryForm(owner);
-        f->frmSTATO = accounting::kInserimento;
-        return f;
-    };
-    c.fill = [](EditorForm* e) {
-        auto* f = static_cast<accounting::DocumentEntryForm*>(e);
-        DocumentEntryLogic& l = f->logic();
-        l.setTipoDoc(QStringLiteral("FATTURA"));
-        for (const accounting::Choice& c : l.parties())
-            if (c.text == QLatin1String("Enoteca Il Calice"))
-                l.setCliFor(c.id);
-        for (const accounting::Choice& c : l.products(LineKind::Articolo))
-            if (c.text == QLatin1String("Pali in castagno"))
-                l.chooseProduct(LineKind::Articolo, c.id);
-        l.line.qta = QStringLiteral("4");
-        l.recomputeAmount();
-        if (!l.storeLine(accounting::kInserimento))
-            ADD_FAILURE() << l.missingLineItems().join(QLatin1Char(',')).toStdString();
-        f->refresh();
-    };
-    c.committed = committedDocuments;
-    c.otherRows = [] {
-        QStringList out;
-        for (const QVariantMap& r : MDBData().readRows(
-                 DbRole::MainAux, QStringLiteral("SELECT DENOMINAZIONE, PAGAMENTO FROM ANACLIFOR WHERE ACCOUNT = 200")))
-            out << r.value(QStringLiteral("DENOMINAZIONE")).toString() + r.value(QStringLiteral("PAGAMENTO")).toString();
-        for (const QVariantMap& r : MDBData().readRows(
-                 DbRole::MainAux, QStringLiteral("SELECT DESCRIZIONE, PREZZO FROM ARTICOLI WHERE ACCOUNT = 200")))
-            out << r.value(QStringLiteral("DESCRIZIONE")).toString() + r.value(QStringLiteral("PREZZO")).toString();
-        return out.join(QLatin1Char('|'));
-    };
-    // The sequence lock is written only by the confirmation.
-    c.failTable = QStringLiteral("DOCUMENTI_NUMERAZIONE");
-    return c;
 }
 
 } // namespace orv::test

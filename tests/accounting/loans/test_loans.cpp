@@ -123,10 +123,10 @@ TEST(LoanPlans, GenerationTableOfCases) {
     single.singleAmount = QStringLiteral("1.250,50");
     single.direction = QStringLiteral("CREDITO");
     const QList<Case> cases = {
-        {"mutuo 10000 al 6% in 12 rate", loanEntry("10000", "6", 12, 1, 12), 12, "860.6643", "810.6643", "50.0000",
+        {"mutuo 10000 al 6% in 12 rate", loanEntry("10000", "6", 12, 1, 12), 12, "860.6600", "810.6600", "50.0000",
          "0.0000", "DEBITO"},
-        {"+ 1 Rata: 13 rate", plusOne, 13, "796.4224", "746.4224", "50.0000", "0.0000", "DEBITO"},
-        {"mutuo allo 0%: rate uguali senza interessi", loanEntry("10000", "0", 12, 1, 12), 12, "833.3333", "833.3333",
+        {"+ 1 Rata: 13 rate", plusOne, 13, "796.4200", "746.4200", "50.0000", "0.0000", "DEBITO"},
+        {"mutuo allo 0%: rate uguali senza interessi", loanEntry("10000", "0", 12, 1, 12), 12, "833.3300", "833.3300",
          "0.0000", "0.0000", "DEBITO"},
         {"leasing", leasing, 6, "500.0000", "500.0000", "0.0000", "0.0000", "DEBITO"},
         {"preammortamento con prima rata diversa", preAmm, 6, "80.0000", "0.0000", "80.0000", "0.0000", "DEBITO"},
@@ -146,8 +146,23 @@ TEST(LoanPlans, GenerationTableOfCases) {
         EXPECT_EQ(fine(p.rows.last().residual, 4), QString::fromLatin1(c.lastResidual));
         EXPECT_EQ(p.rows.last().label, instalmentLabel(c.n, c.n));
     }
-    // The annuity is kept unrounded.
-    EXPECT_TRUE(generate(loanEntry("10000", "6", 12, 1, 12)).nominal.toString().startsWith(QStringLiteral("860.66429707")));
+    // Every instalment is stored in cents as the preview shows it, and the
+    // instalments add up to capital plus interest: the last one takes what
+    // rounding left.
+    const Plan loan = generate(loanEntry("100000", "4,5", 12, 10, 120));
+    Fine paid, capital, interest;
+    for (const PlanRow& r : loan.rows) {
+        EXPECT_EQ(r.amount, cents(r.amount)) << r.number;
+        EXPECT_EQ(r.interest, cents(r.interest)) << r.number;
+        EXPECT_TRUE(loan.preview[2 + r.number].contains(dotted(r.amount))) << r.number;
+        paid += r.amount;
+        capital += r.capital;
+        interest += r.interest;
+    }
+    EXPECT_EQ(loan.nominal.toString(), QStringLiteral("1036.38"));
+    EXPECT_EQ(capital.toString(), QStringLiteral("100000"));
+    EXPECT_EQ(paid, capital + interest);
+    EXPECT_TRUE(loan.rows.last().residual.isZero());
     // The leasing's redemption ends the preview and is no instalment.
     const Plan l = generate(leasing);
     EXPECT_EQ(l.preview.last(), QStringLiteral("RISCATTO\t01/08/2025\t\t......150,00"));
@@ -265,7 +280,7 @@ TEST_F(LoansTest, InsertAsksAndWritesEveryInstalmentUnrounded) {
     const QString number = insertLoan();
     const QList<QVariantMap> r = rows(number);
     ASSERT_EQ(r.size(), 12);
-    EXPECT_EQ(r[0].value(QStringLiteral("IMPORTO_RATA")).toString().left(10), QStringLiteral("860.664297"));
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_RATA"))).toString(4), QStringLiteral("860.6600"));
     EXPECT_EQ(r[1].value(QStringLiteral("DATA_SCADENZA")).toDate(), QDate(2025, 2, 28));
     EXPECT_EQ(r[0].value(QStringLiteral("TASSO_INTERESSE_ANNO")).toDouble(), 6.0);
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Inserimento di MUTUO CANTINA Concluso."));
@@ -278,6 +293,60 @@ TEST_F(LoansTest, InsertAsksAndWritesEveryInstalmentUnrounded) {
     EXPECT_TRUE(again.written);
     EXPECT_NE(again.number, number);
     EXPECT_EQ(count(), 24);
+}
+
+// Values that cannot make a plan are refused in the missing-data message and
+// nothing is written: no negative plan, no overflow, no date past 9999.
+TEST_F(LoansTest, ImpossiblePlansAreRefused) {
+    PlanEntry leasing;
+    leasing.kind = kLeasing;
+    leasing.start = QDate(2025, 3, 1);
+    leasing.total = QStringLiteral("3000");
+    leasing.instalment = QStringLiteral("500");
+    leasing.perYear = QStringLiteral("12");
+    leasing.years = QStringLiteral("1");
+    leasing.totalInstalments = QStringLiteral("6");
+    struct Case {
+        const char* name;
+        PlanEntry entry;
+        const char* line;
+    };
+    PlanEntry negativeInstalments = leasing;
+    negativeInstalments.totalInstalments = QStringLiteral("-6");
+    PlanEntry zeroRate = leasing;
+    zeroRate.instalment = QStringLiteral("0");
+    PlanEntry farDates = loanEntry("10000", "6", 1, 500, 500);
+    farDates.start = QDate(9800, 1, 1);
+    PlanEntry singleNegative;
+    singleNegative.kind = kImporto1Rata;
+    singleNegative.singleAmount = QStringLiteral("-10");
+    singleNegative.singleDate = QDate(2025, 5, 1);
+    singleNegative.direction = QStringLiteral("DEBITO");
+    const QList<Case> cases = {
+        {"negative total", loanEntry("-120000", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
+        {"zero total", loanEntry("0", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
+        {"unreadable total", loanEntry("dieci", "5", 12, 10, 120), "- Importo Totale maggiore di zero"},
+        {"total in machine form beyond the bound", loanEntry("1e9", "5", 12, 10, 120),
+         "- Importo Totale inferiore a 1.000.000.000"},
+        {"total beyond the bound", loanEntry("1000000000", "1000", 12, 10, 120),
+         "- Importo Totale inferiore a 1.000.000.000"},
+        {"rate beyond the bound", loanEntry("100000", "1000", 12, 10, 120), "- Percentuale Interesse Annuo da 0 a 100"},
+        {"negative instalments", negativeInstalments, "- Numero rate TOTALI"},
+        {"zero instalment amount", zeroRate, "- Importo Rata maggiore di zero"},
+        {"due dates past 9999", farDates, "- Data Inizio: le scadenze superano l'anno 9999"},
+        {"negative single amount", singleNegative, "- Importo maggiore di zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        EXPECT_FALSE(creaMutuo(header("X"), c.entry, Mode::Inserisci).written);
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Informazioni Mancanti \n")))
+            << prompter->lastMessage().toStdString();
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.line) + QLatin1Char('\n')))
+            << prompter->lastMessage().toStdString();
+        EXPECT_TRUE(prompter->questions.isEmpty());
+        EXPECT_EQ(count(), 0);
+    }
 }
 
 TEST_F(LoansTest, MissingDataWritesNothing) {
@@ -406,6 +475,10 @@ TEST_F(LoansTest, DeleteAsksAndRemovesPaidRowsToo) {
     prompter->answers = {true};
     EXPECT_TRUE(eliminaPiano(number, QStringLiteral("MUTUO CANTINA")));
     EXPECT_EQ(count(), 0);
+    // Already gone: nothing deleted is told, not a success.
+    prompter->answers = {true};
+    EXPECT_FALSE(eliminaPiano(number, QStringLiteral("MUTUO CANTINA")));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun piano eliminato: MUTUO CANTINA non esiste più."));
 }
 
 TEST_F(LoansTest, RentsFromThePlots) {
@@ -509,7 +582,7 @@ TEST_F(LoansTest, ListWithBalances) {
     QList<QVariantMap> r = listRows(f);
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE"))).toString(2), QStringLiteral("10000.00"));
-    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_PAGATO_RATA"))).toString(2), QStringLiteral("2581.99"));
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_PAGATO_RATA"))).toString(2), QStringLiteral("2581.98"));
     const QList<SummaryLine> s = balanceSummary(f, r);
     EXPECT_EQ(s[0].text, QStringLiteral("**  RIEPILOGO CAPITALE **"));
     EXPECT_EQ(s[1].text, QStringLiteral(" - C.INIZIALE\t......10.000,00   ↓"));
@@ -517,7 +590,7 @@ TEST_F(LoansTest, ListWithBalances) {
     f.paid = ListFilter::Paid::Pagati;
     r = listRows(f);
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE_RATA"))).toString(2), QStringLiteral("2581.99"));
+    EXPECT_EQ(Decimal::fromVariant(r[0].value(QStringLiteral("IMPORTO_INIZIALE_RATA"))).toString(2), QStringLiteral("2581.98"));
     f.direction.clear();
     EXPECT_EQ(balanceSummary(f, r)[2].text, QStringLiteral("SELEZIONA DEBITO O CREDITO"));
     // A stored plan loads back with its length.

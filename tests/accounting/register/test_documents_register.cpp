@@ -8,6 +8,7 @@
 #include "base/Installation.h"
 #include "toolkit/net/MailComposer.h"
 
+#include "accounting/entry/DocumentEntryLogic.h"
 #include "accounting/entry/EmployeeNotes.h"
 #include "accounting/register/DocumentChange.h"
 #include "accounting/AccountingArea.h"
@@ -16,6 +17,7 @@
 #include "accounting/window/MainContabilita.h"
 #include "estate/Estate.h"
 #include "toolkit/grids/RegisterView.h"
+#include "estate/AccountingEstate.h"
 #include "estate/ContractorsEstate.h"
 #include "estate/MonitoringEstate.h"
 #include "estate/NotebookEstate.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
@@ -175,6 +178,13 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     EXPECT_EQ(tab->eNDoc->text(), S("2"));
     EXPECT_EQ(tab->eTotDocIvato->text(), S("488,00"));
     EXPECT_EQ(tab->eResiduo->text(), S("244,00"));
+    // The register opens with its year chosen: a month picked filters that month.
+    EXPECT_EQ(tab->cbAnnoDOC->currentText(), QString::number(kDay.year()));
+    tab->cbMeseDOC->setCurrentIndex(3);
+    emit tab->cbMeseDOC->activated(3);
+    EXPECT_EQ(tab->dtpDaDataDOC->date(), QDate(kDay.year(), 3, 1));
+    EXPECT_EQ(tab->dtpADataDOC->date(), QDate(kDay.year(), 3, 31));
+    tab->resetFiltro();
 
     // A customer chosen without "REFRESH RIEPILOGO" leaves the list as it is.
     tab->cbCliForDOC->setCurrentIndex(tab->cbCliForDOC->findData(terCustomer));
@@ -207,6 +217,39 @@ TEST_F(DocumentsRegister, TabFiltersOnlyOnRefreshAndTheToggleKeepsInvoices) {
     EXPECT_EQ(tab->list->rowCount(), 0);
     EXPECT_EQ(tab->eNDoc->text(), S("0"));
     EXPECT_EQ(tab->eTotDocIvato->text(), S("0"));
+    Clock::reset();
+}
+
+TEST_F(DocumentsRegister, ADocumentConfirmedElsewhereShowsInTheOpenRegister) {
+    Clock::set(QDateTime(kDay, QTime(10, 0)));
+    invoice(S("FATTURA"), 1, customer, {{{2025, 4, 30}, S("244.00")}});
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita win(nullptr);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->list->rowCount(), 1);
+    estate::Writer w(100);
+    const qint64 item = estate::accounting::item(w, S("CONS"), S("Consulenza agronomica"),
+                                                 {{"UM", "ORA"}, {"COSTO", "30.00"}, {"PREZZO", "40.00"},
+                                                  {"ALIQUOTA_IVA", 22}, {"ABILITA_MAGAZZINO", "FALSE"}});
+    // A document confirmed through the document form's logic, as the
+    // billing of "TERZISTI" confirms its invoice.
+    DocumentEntryLogic l;
+    l.open(kInserimento);
+    l.setTipoDoc(S("FATTURA"));
+    l.setCliFor(customer);
+    l.chooseProduct(LineKind::Articolo, item);
+    l.line.qta = S("1");
+    l.line.prezzo = S("40,00");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(kInserimento)) << prompter->lastMessage().toStdString();
+    prompter->answers = {false};
+    ASSERT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(tab->list->rowCount(), 2);
+    EXPECT_EQ(tab->eNDoc->text(), S("2"));
     Clock::reset();
 }
 
@@ -305,6 +348,21 @@ TEST_F(DocumentDelete, AFailureInTheLastStepLeavesEverything) {
     exec(S("CREATE TRIGGER T_NO_RELEASE FOR EVENTO BEFORE UPDATE AS BEGIN EXCEPTION E_NO_RELEASE; END"));
     EXPECT_THROW(deleteDocument(nDoc), DbError);
     expectLinked(nDoc, true);
+}
+
+// A document deleted meanwhile by another computer: nothing to delete is
+// told, never a success, and the other documents keep their links.
+TEST_F(DocumentDelete, AGoneDocumentIsToldNotDeleted) {
+    const QVariantMap row = rowOf(readDocuments(wholeYear()), nDoc);
+    deleteDocument(nDoc);
+    prompter->answers = {true};
+    EXPECT_FALSE(eliminaDocumento(row));
+    EXPECT_EQ(prompter->lastMessage(), nothingDeletedText());
+    EXPECT_EQ(deleteDocument(nDoc), 0);
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    EXPECT_EQ(areas.call(S(openers::kDeleteDocument), {{S("nDocInterno"), nDoc}}).toInt(), 0);
+    expectLinked(other, true);
 }
 
 TEST_F(DocumentDelete, IsTheRegistryService) {

@@ -11,6 +11,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AccountingWindowState.h"
+#include "workforce/records/WorkRules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 namespace { namespace ORV_FILE_NS {
@@ -89,6 +91,29 @@ TEST_F(DemoBilling, TheDemoHasWorkToBillAndABilledInvoice) {
     EXPECT_EQ(tab.logic().righe()[0].nrFattura, QStringLiteral("90"));
     EXPECT_EQ(tab.logic().righe()[0].qtaStr, QStringLiteral("16:00"));
     EXPECT_TRUE(tab.imgCreFattTER->isHidden());
+}
+
+// Every hours row and contractor work of the demo stands for one person at
+// least, and an hours row's total of all persons agrees with its times.
+TEST_F(DemoBilling, TheDemoRowsKeepTheRowRules) {
+    for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(MDBData()
+                      .scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACCOUNT = 100 AND "
+                                                           "(OPERATORI IS NULL OR OPERATORI < 1)")
+                                                .arg(QLatin1String(table)))
+                      .toInt(),
+                  0);
+    }
+    QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("SELECT ORA_IN, ORA_OUT, OPERATORI, ORE_GIORNO_ALL_TOT_S "
+                                                              "FROM ORE_OPERATORI WHERE ACCOUNT = 100 AND ORA_IN2 IS NULL"));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const int minutes = q.value(0).toTime().secsTo(q.value(1).toTime()) / 60 * q.value(2).toInt();
+        EXPECT_EQ(q.value(3).toString(), workforce::hoursText(minutes));
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(DemoBilling, Screenshot) {

@@ -9,7 +9,10 @@
 #include "accounting/entry/DocumentEntryForm.h"
 #include "accounting/entry/DocumentEntryLogic.h"
 #include "contractors/ContractorsArea.h"
+#include "contractors/billing/BillingTab.h"
 #include "contractors/billing/CreaFatturaTER.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QApplication>
@@ -319,6 +322,83 @@ TEST_F(BillingInvoice, UnitPriceFollowsThePercentDiscountOnly) {
         EXPECT_EQ(Decimal::fromVariant(doc[i].value(QStringLiteral("PREZZO_ART"))), righe[i].prezzo);
         EXPECT_TRUE(doc[i].value(QStringLiteral("PERC_SCONTO")).isNull());
         EXPECT_EQ(Decimal::fromVariant(doc[i].value(QStringLiteral("SCONTO_EURO"))), Decimal(15));
+    }
+}
+
+// The document made from the tab charges the tab's "IMPONIBILE": with a
+// percent discount every line holds its discounted price and amount, as the
+// document form would store them again; a euro discount is only carried.
+TEST_F(BillingInvoice, TheDocumentChargesWhatTheTabShowed) {
+    const struct {
+        const char *perc, *euro;
+        bool singleLine;
+    } cases[] = {{"10", nullptr, false}, {"0", "15", false}, {"10", nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.perc) + (c.singleLine ? " single line" : ""));
+        AccountingWindowState state;
+        BillingTabLogic tab(&state, prompter.get());
+        tab.filtri() = maggio();
+        tab.filtri().aziendaChe = own;
+        tab.filtri().aziendaDove = poggio;
+        tab.nomeAziendaChe = QStringLiteral("LE CRETE");
+        tab.nomeAziendaDove = QStringLiteral("POGGIO BASSO");
+        ASSERT_TRUE(tab.esegui());
+        tab.toggleSelezione(0);   // one line left out
+        tab.scontoPerc = QString::fromLatin1(c.perc);
+        tab.ricalcolaImportiTER();
+        RichiestaFattura r = request(c.singleLine ? kModoVoceUnica : kModoSelezione);
+        r.righe = tab.righe();
+        r.conteggi = tab.conteggi().lastStatement();
+        r.slConteggioCheck = state.slConteggioCheck;
+        r.scontoPerc = tab.scontoPerc;
+        r.scontoEuro = c.euro ? QString::fromLatin1(c.euro) : tab.scontoE;
+        if (c.singleLine)
+            setSceltaLavorazione([&](const QList<TipoLavoroFattura>&, QWidget*) {
+                return QString::number(trasporto) + QStringLiteral(";10;");
+            });
+        CreaFatturaTER routine(prompter.get());
+        ASSERT_TRUE(run(routine, r, true).shown);
+        setSceltaLavorazione(nullptr);
+        const QList<QVariantMap> doc = lines(routine.nDocInterno());
+        ASSERT_FALSE(doc.isEmpty());
+        const Decimal imponibile = stoDecimal(tab.imponibile);
+        EXPECT_EQ(Decimal::fromVariant(doc.first().value(QStringLiteral("TOTALE_IMPONIBILE_DOC"))), imponibile)
+            << tab.imponibile.toStdString();
+        Decimal sum;
+        for (const QVariantMap& l : doc) {
+            const Decimal prezzo = Decimal::fromVariant(l.value(QStringLiteral("PREZZO_ART")));
+            const Decimal qta = Decimal::fromVariant(l.value(QStringLiteral("QUANTITA_ART")));
+            const Decimal importo = Decimal::fromVariant(l.value(QStringLiteral("IMPORTO_ART")));
+            sum += importo;
+            // Stored again by the document form, the line keeps its amount.
+            if (!qta.isZero())
+                EXPECT_EQ((prezzo * qta).rounded(2), importo) << l.value(QStringLiteral("DESCRIZIONE_ART")).toString().toStdString();
+            EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("PERC_SCONTO"))), Decimal::fromString(QString::fromLatin1(c.perc)));
+        }
+        EXPECT_EQ(sum, imponibile);
+        if (c.euro)
+            EXPECT_EQ(Decimal::fromVariant(doc.first().value(QStringLiteral("SCONTO_EURO"))), Decimal(15));
+        else
+            EXPECT_EQ(imponibile, stoDecimal(tab.importo) - stoDecimal(tab.scontoE));
+        // The tab's lines discounted one by one: 10 % of 0,35 leaves 0,32.
+        if (!c.euro && !c.singleLine) {
+            ConteggioRiga pezzi;
+            pezzi.prezzo = Decimal::fromString(QStringLiteral("0.35"));
+            pezzi.qtaCent = Decimal(200);
+            pezzi.importo = Decimal(70);
+            const RigaScontata s = rigaScontata(pezzi, QStringLiteral("10"));
+            EXPECT_EQ(s.prezzo.toString(2), QStringLiteral("0.32"));
+            EXPECT_EQ(s.importo.toString(2), QStringLiteral("64.00"));
+        }
+        // Release the rows for the next case.
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ORE_OPERATORI SET NDOC_INT_TER = NULL WHERE ACCOUNT = 100 AND NDOC_INT_TER = :N"),
+                        {{QStringLiteral("N"), routine.nDocInterno()}});
+        for (const char* t : {"LAVORAZIONI", "TRATTAMENTI"})
+            MDBData().write(DbRole::Main, QStringLiteral("UPDATE %1 SET NDOC_INT_TER = NULL WHERE ACCOUNT = 100 AND NDOC_INT_TER = :N")
+                                              .arg(QLatin1String(t)),
+                            {{QStringLiteral("N"), routine.nDocInterno()}});
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET NUMERO_DOC_INTERNO = NULL WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                        {{QStringLiteral("N"), routine.nDocInterno()}});
     }
 }
 

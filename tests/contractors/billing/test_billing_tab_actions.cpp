@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QTableView>
 #include <QToolButton>
 
@@ -170,6 +171,16 @@ TEST_F(TabActionsTest, MergeOfALineWithoutPlacesTakesEveryPlace) {
     ASSERT_TRUE(unisciLavorazioni(f, righe[row], nullptr));
     EXPECT_TRUE(fineLavoro(none).isNull());
     EXPECT_TRUE(fineLavoro(both).isNull()) << "a place list of two places is compared as a list, whatever it holds";
+}
+
+TEST_F(TabActionsTest, DeleteInTheCompanyNameFilterEmptiesItAndReadsTheWholeList) {
+    tab->eNomeAzDoveTer->setText(QStringLiteral("AUR"));
+    tab->filtraAziendeDOVE();
+    const int narrowed = tab->cbAziendaDOVETer->count();
+    ASSERT_GE(tab->cbAziendaDOVETer->findData(aurora), 0);
+    QTest::keyClick(tab->eNomeAzDoveTer, Qt::Key_Delete);
+    EXPECT_TRUE(tab->eNomeAzDoveTer->text().isEmpty());
+    EXPECT_GT(tab->cbAziendaDOVETer->count(), narrowed) << "the whole list again";
 }
 
 TEST_F(TabActionsTest, ResetOfTheWorkedForCompanyAsksBeforeEmptyingMultiAz) {

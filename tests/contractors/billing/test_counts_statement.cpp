@@ -3,6 +3,8 @@
 
 #include "TenantCheck.h"
 #include "data/NamedQuery.h"
+#include "contractors/billing/CreaFatturaTER.h"
+#include "estate/LandEstate.h"
 
 namespace { namespace ORV_FILE_NS {
 
@@ -124,6 +126,85 @@ TEST_F(CountsStatementTest, PlacesAndPlotsByView) {
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_TRUE(rows[0].nomeLuogo.isEmpty());
     EXPECT_TRUE(rows[0].nApz.isEmpty());
+}
+
+// A month of hectare work over changing plots: 100 rows of 8 plots each,
+// four-digit ids, so that the group's distinct plot lists run to some 4,000
+// characters. Every plot counts once, and the place and plot columns count
+// them all, in each view.
+TEST_F(CountsStatementTest, AMonthOfHectareWorkOverManyPlotsCountsEveryPlotOnce) {
+    namespace el = estate::land;
+    estate::Writer w(100);
+    const qint64 place = el::place(w, QStringLiteral("LU9"), QStringLiteral("Campagna"), QStringLiteral("CAMPAGNA"));
+    const qint64 farm = el::farm(w, poggio, place, QStringLiteral("PO9"), QStringLiteral("Campagna"));
+    QList<qint64> many;
+    for (int i = 0; i < 26; ++i)   // the last plot is never worked
+        many << el::plot(w, poggio, place, farm, QStringLiteral("M%1").arg(i), QStringLiteral("M%1").arg(i),
+                         {{"ID", 5001 + i}, {"SUPERFICIE_VITATA", "2000"}, {"DATA_ATTIVAZIONE", QDate(2020, 1, 1)}});
+    for (int i = 0; i < 100; ++i) {
+        QStringList list;
+        for (int j = 0; j < 8; ++j)
+            list << QString::number(many[(i % 25 + j * (1 + i / 25)) % 25]);
+        hours(poggio, QDate(2024, 4, 1 + i % 30), vendemmia, "1:00",
+              {{"LUOGHI_IDS", QString::number(place)}, {"APPEZZAMENTI_IDS", list.join(QLatin1Char(','))}});
+    }
+    ConteggiFiltri f;
+    f.daData = QDate(2024, 4, 1);
+    f.aData = QDate(2024, 4, 30);
+    f.prodotti = f.terzisti = f.articoli = false;
+    const struct {
+        Vista vista;
+        const char *nomeLuogo, *nApz;
+    } cases[] = {
+        {Vista::NoTerreni, "", ""},
+        {Vista::Sintetica, "LUOGHI 1 di 3", "25 di 26"},
+        {Vista::Dettagliata, "CAMPAGNA", "25 di 26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.vista));
+        f.vista = c.vista;
+        const QList<ConteggioRiga> rows = run(f);
+        ASSERT_EQ(rows.size(), 1);
+        // 25 plots of 2,000 square metres.
+        EXPECT_EQ(rows[0].um, QStringLiteral("HA"));
+        EXPECT_EQ(rows[0].qtaCent.toString(2), QStringLiteral("5.00"));
+        EXPECT_EQ(rows[0].importo.toString(2), QStringLiteral("500.00"));
+        EXPECT_EQ(rows[0].nomeLuogo, QString::fromLatin1(c.nomeLuogo));
+        EXPECT_EQ(rows[0].nApz, QString::fromLatin1(c.nApz));
+        if (c.vista != Vista::NoTerreni) {
+            EXPECT_TRUE(rows[0].nomeApz.startsWith(QStringLiteral("M0\rM1\r"))) << rows[0].nomeApz.toStdString();
+            EXPECT_FALSE(rows[0].nomeApz.contains(QStringLiteral("M25")));
+        }
+    }
+}
+
+// A contractor's work whose client has no price for it is shown unvalued
+// with its own quantity; only a unit other than the client's zeroes it.
+TEST_F(CountsStatementTest, UnpricedContractorWorkKeepsItsQuantity) {
+    estate::Writer w(100);
+    const qint64 unpriced = estate::contractors::work(
+        w, aurora, vendemmia, QDate(2024, 5, 13),
+        {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "HA"}, {"QUANTITA", "3.5"}, {"DATA_FINE", QDate(2024, 5, 13)},
+         {"LUOGHI_IDS", QString::number(aurora2)}});
+    ConteggiFiltri f = maggio();
+    f.operatori = f.prodotti = f.articoli = false;
+    const QList<ConteggioRiga> rows = run(f);
+    const ConteggioRiga* r = find(rows, QStringLiteral("TERZISTI"), QStringLiteral("VENDEMMIA MECCANICA"), QStringLiteral("AURORA"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ids, QString::number(unpriced));
+    EXPECT_EQ(r->um, QStringLiteral("NON VAL"));
+    EXPECT_EQ(r->qtaCent.toString(2), QStringLiteral("3.50"));
+    EXPECT_EQ(r->qtaStr.toDouble(), 3.5);
+    EXPECT_EQ(r->prezzo.toString(2), QStringLiteral("0.00"));
+    EXPECT_EQ(r->importo.toString(2), QStringLiteral("0.00"));
+    // The other unit is still zeroed.
+    const ConteggioRiga* other = find(rows, QStringLiteral("TERZISTI"), QStringLiteral("VENDEMMIA MECCANICA"),
+                                      QStringLiteral("POGGIO BASSO"), QStringLiteral("UM <>"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->qtaCent.isZero());
+    // The invoicing warnings count it unvalued, not as a quantity below 0.
+    const QStringList sl{voceSelezione(r->centroDiCosto, r->ids, true)};
+    EXPECT_EQ(avvisiSelezione({*r}, sl), QStringLiteral("- C'è 1 Lavorazione NON VALORIZZATA\r\n"));
 }
 
 TEST_F(CountsStatementTest, PerGiornoOnlyInTheDetailedView) {

@@ -116,6 +116,10 @@ TEST_F(ConsoleTest, CompanyDeletionRefusesInOrderAndNoKeepsEverything) {
         names << r.value("NOME_BREVE").toString();
     EXPECT_EQ(names, QStringList({"Agri Libera", "Servizi Orcia", "Squadra Uno"}));   // never another account's
     EXPECT_EQ(row(kOrcia).value("USERNAME").toString(), "u7150@example.org");
+    // The app password is never read into the list: only whether it is set.
+    EXPECT_FALSE(row(kOrcia).contains("PASSWD"));
+    EXPECT_EQ(row(kOrcia).value("PASSWD_IMPOSTATA").toString(), "T");
+    EXPECT_EQ(row(kLibera).value("PASSWD_IMPOSTATA").toString(), "F");
 
     // An app login: refused before any question, even while works use it.
     hourly(kOrcia, kMonday, QTime(8, 0), QTime(12, 0));
@@ -299,6 +303,25 @@ TEST_F(ConsoleTest, AFilterChangeLightsTheReminderUntilRefresh) {
     EXPECT_FALSE(f.staleReminder());
     EXPECT_EQ(f.m1->rowCount(), 0);
     EXPECT_EQ(f.ePasswordApp->echoMode(), QLineEdit::Password);
+    EXPECT_NE(f.ePasswordApp->text(), QStringLiteral("segreta")) << "the form holds no password";
+}
+
+// The year lists hold the current year whatever it is, so the month
+// shortcuts work in every year.
+TEST_F(ConsoleTest, YearListsAreBuiltAroundTheCurrentYear) {
+    Clock::set(QDateTime(QDate(2031, 3, 31), QTime(10, 0)));
+    TfrmTerzisti f(nullptr);
+    f.show();
+    QApplication::processEvents();
+    for (QComboBox* year : {f.cbAnnoTOT, f.cbAnnoORA, f.cbAnnoDET, f.cbAnnoChart}) {
+        SCOPED_TRACE(year->objectName().toStdString());
+        EXPECT_EQ(year->currentText(), QStringLiteral("2031"));
+    }
+    f.cbMeseTOT->setCurrentIndex(f.cbMeseTOT->findText(QStringLiteral("02")));
+    emit f.cbMeseTOT->activated(f.cbMeseTOT->currentIndex());
+    EXPECT_EQ(f.dtpDaDataTOT->date(), QDate(2031, 2, 1));
+    EXPECT_EQ(f.dtpADataTOT->date(), QDate(2031, 2, 28));
+    f.close();
 }
 
 // The print menus of the first and the hourly tab, in their order.

@@ -21,6 +21,7 @@
 #include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,6 +38,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::harvest;
@@ -448,7 +450,40 @@ TEST_F(DeliveryTest, RegisterLinesFiltersAndDocumentDelete) {
     EXPECT_TRUE(prompter->questions.last().startsWith("Sei SICURO di voler cancellare\r\nil Documento di Carico\r\n - Numero Doc  7"));
     EXPECT_EQ(t->list->rowCount(), 0);
     EXPECT_EQ(storedRows(), 0);
-    EXPECT_EQ(t->lbRiepRAC->text(), "QUINTALI:  MAN 0,00 - MEC 0,00 - TOT 0,00    -    MEDIA BABO: 0,00");
+    EXPECT_EQ(t->lbRiepRAC->text(), "QUINTALI:  MAN 0 - MEC 0 - TOT 0    -    MEDIA BABO: 0");
+}
+
+// One double click on a register line opens the delivery editor once.
+TEST_F(DeliveryTest, ADoubleClickOnTheRegisterOpensTheEditorOnce) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l, QStringLiteral("8"));
+    l.chooseFarm(HarvestEstate::kPiano);
+    l.qli = QStringLiteral("10");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode()));
+    TfrmMainRaccolta w(nullptr);
+    w.show();
+    QCoreApplication::processEvents();
+    HarvestRegisterTab* t = w.tsRaccolta;
+    ASSERT_EQ(t->list->rowCount(), 1);
+    t->list->selectRow(0);
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TfrmRaccolta*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            ++opened;
+            d->done(QDialog::Rejected);
+        }
+    });
+    closer.start();
+    // Closing an editor that stored nothing asks first: yes.
+    prompter->answers = {true, true, true};
+    emit t->list->dbg->doubleClicked(t->list->dbg->model()->index(0, 1));
+    QCoreApplication::processEvents();
+    closer.stop();
+    EXPECT_EQ(opened, 1);
 }
 
 // ---- Harvest weights --------------------------------------------------------------
@@ -636,6 +671,53 @@ TEST_F(DeliveryTest, TheEditorWindowStoresPerActionAndAsksOnlyBeforeTheFirst) {
     EXPECT_TRUE(f.isVisible());
     EXPECT_LE(f.width(), 1366);
     EXPECT_LE(f.height(), 768);
+}
+
+// What was typed in the row stays when the farm, the owner, the crop type
+// or a date is chosen afterwards.
+TEST_F(DeliveryTest, TheEditorKeepsTheTypedRowWhenTheHeaderIsChosen) {
+    TfrmRaccolta f(nullptr);
+    f.frmSTATO = DeliveryLogic::insertMode();
+    f.id_Documento = getUniqueID();
+    f.show();
+    QCoreApplication::processEvents();
+    f.logic().harvestDateChosen(QDate(2024, 9, 20));
+    fillHeader(f.logic());
+    f.showState();
+    auto choose = [](QComboBox* cb, qint64 id) {
+        const int i = cb->findData(id);
+        ASSERT_GE(i, 0);
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+    };
+    choose(f.cbVarietaColtura, HarvestEstate::kSangiovese);   // the farms of the variety
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"farm", [&] { choose(f.cbPodere, HarvestEstate::kPoggio); }},
+        {"owner", [&] { choose(f.cbAziProprietaria, HarvestEstate::kRossi); }},
+        {"harvest date", [&] {
+             f.dtpDataRaccolto->setDate(QDate(2024, 9, 21));
+             emit f.dtpDataRaccolto->editingFinished();
+         }},
+        {"crop type", [&] { choose(f.cbTipoColtura, HarvestEstate::kVite); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.eQli->setText(QStringLiteral("12,5"));
+        f.eResaLitri->setText(QStringLiteral("800"));
+        f.eQtaContenitori->setText(QStringLiteral("6"));
+        f.cbTipoRaccolta->setCurrentText(QStringLiteral("MECCANICA"));
+        f.cbUMContenitori->setCurrentText(QStringLiteral("BINS"));
+        c.act();
+        EXPECT_EQ(f.eQli->text(), QStringLiteral("12,5"));
+        EXPECT_EQ(f.eResaLitri->text(), QStringLiteral("800"));
+        EXPECT_EQ(f.eQtaContenitori->text(), QStringLiteral("6"));
+        EXPECT_EQ(f.cbTipoRaccolta->currentText(), QStringLiteral("MECCANICA"));
+        EXPECT_EQ(f.cbUMContenitori->currentText(), QStringLiteral("BINS"));
+    }
+    f.done(QDialog::Rejected);
 }
 
 // Pictures, written when ORV_HARVEST_SCREENSHOTS names a folder (run under

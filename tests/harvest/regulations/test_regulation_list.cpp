@@ -162,10 +162,14 @@ TEST_F(RegulationListTest, AGroupWithDeliveriesIsNotDeletedAnUnusedOneGoesWhole)
     prompter->answers << true;
     underTenantCheck([&] { EXPECT_TRUE(RegulationListLogic::deleteGroup(unusedLine)); });
     EXPECT_TRUE(storedGroup(unused).isEmpty());
-    // Without a group nothing happens; the other account's group is not reached.
+    // Without a group nothing happens; the other account's group is not
+    // reached, and a delete that found nothing says so.
     EXPECT_FALSE(RegulationListLogic::deleteGroup({0, {}, {}}));
     prompter->answers << true;
-    EXPECT_TRUE(RegulationListLogic::deleteGroup({HarvestEstate::kOtherGroup, QStringLiteral("x"), QStringLiteral("2024")}));
+    EXPECT_FALSE(RegulationListLogic::deleteGroup({HarvestEstate::kOtherGroup, QStringLiteral("x"), QStringLiteral("2024")}));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Nessun disciplinare eliminato"))) << prompter->lastMessage().toStdString();
+    prompter->answers << true;
+    EXPECT_FALSE(RegulationListLogic::deleteGroup(unusedLine)) << "already gone";
     EXPECT_EQ(storedGroup(HarvestEstate::kOtherGroup, 200).size(), 1);
     EXPECT_EQ(TenantCheck().snapshot(200), before);
 }

@@ -369,6 +369,10 @@ TEST_F(ScionsTest, InsertEditAndPrintGoThroughTheRegistry) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].value("nDocInterno").toString(), n);
     EXPECT_EQ(printed[0].value("azienda").toLongLong(), HarvestEstate::kRossi);
+    // A double click on a line prints it, and opens no form.
+    emit tab.dbgDoc->dbg->doubleClicked(tab.dbgDoc->dbg->model()->index(0, 0));
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(printed.size(), 2);
     // A line without internal number opens nothing.
     EXPECT_FALSE(ScionsLogic::openDocument({{"NUMERO_DOC_INTERNO", QVariant()}}, false, nullptr));
     EXPECT_EQ(prompter->lastMessage(), "Raggruppamento non Valorizzato");

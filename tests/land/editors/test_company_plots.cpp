@@ -264,6 +264,27 @@ TEST_F(PlotActions, APlotOfThePlaceholderCompanyLeavesNonAssegnati) {
     EXPECT_FALSE(unassigned(recordOf(now)));
 }
 
+TEST_F(PlotActions, APlotFromTheAppInAFarmOfAssignedPlotsIsAssignedAlone) {
+    if (field("SELECT COUNT(*) FROM AZIENDA WHERE ID = 999 AND ACCOUNT = 100").toInt() == 0)
+        insertLandRow("AZIENDA", {{"ID", 999}, {"ACCOUNT", 100}, {"CODICE", "GEN0001"}, {"NOME", "Azienda Generica"},
+                                  {"NOME_BREVE", "AZ GENERICA"}, {"TIPO_AZIENDA", "GENERICA"}});
+    addPlot(1498, LandEstate::kPoggio, 999, "Vigna ex Bianchi");
+    QList<qint64> offered;
+    setCompanyPicker([&](const QList<QPair<qint64, QString>>& companies) {
+        for (const auto& c : companies)
+            offered << c.first;
+        return QStringLiteral("%1;Rossi").arg(LandEstate::kRossi);
+    });
+    prompter->answers = {true};
+    EXPECT_EQ(cambiaAziendaAction(1498), 1);
+    EXPECT_EQ(prompter->questions.size(), 1) << prompter->questions.join("|").toStdString();   // no "all plots"
+    EXPECT_EQ(offered, QList<qint64>{LandEstate::kRossi});
+    EXPECT_EQ(field("SELECT AZIENDA FROM APPEZZAMENTO WHERE ID = 1498").toInt(), LandEstate::kRossi);
+    EXPECT_EQ(field("SELECT COUNT(*) FROM APPEZZAMENTO WHERE PODERE = :P AND AZIENDA <> :A",
+                    {{"P", LandEstate::kPoggio}, {"A", LandEstate::kRossi}}).toInt(), 0);
+    EXPECT_EQ(field("SELECT AZIENDA FROM PODERE WHERE ID = :P", {{"P", LandEstate::kPoggio}}).toInt(), LandEstate::kRossi);
+}
+
 TEST_F(PlotActions, NoCompanyChosenEndsTheAction) {
     setCompanyPicker([](const auto&) { return QString(); });
     EXPECT_EQ(cambiaAziendaAction(LandEstate::kOliveto), 0);

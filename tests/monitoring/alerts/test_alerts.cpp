@@ -14,6 +14,7 @@
 #include "data/NamedQuery.h"
 #include "toolkit/records/Alerts.h"
 #include "schema/SchemaUpgrade.h"
+#include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/OpenerIds.h"
 #include "reports/ReportEngine.h"
@@ -156,6 +157,25 @@ TEST_F(AlertsTest, DisableThenEnable) {
     w.sospendi(false);
     EXPECT_EQ(col("SELECT ATTIVO FROM ALERT WHERE ID = 2").toString(), QStringLiteral("TRUE"));
     EXPECT_TRUE(col("SELECT DATA_SOSPENSIONE FROM ALERT WHERE ID = 2").isNull());
+}
+
+// The detail box shows the current alert; the window keeps the shared
+// window state when it is resized or maximised.
+TEST_F(AlertsTest, TheDetailBoxFollowsTheCurrentAlertAndTheStateIsKept) {
+    setFormSize(Qt::WindowNoState);
+    TfrmMainAlert w(nullptr);
+    selectId(w, 3);
+    EXPECT_EQ(w.dettaglio.value(QStringLiteral("DESCRIZIONE"))->text(), QStringLiteral("Fattura luglio"));
+    EXPECT_EQ(w.dettaglio.value(QStringLiteral("TIPO_ALERT"))->text(), QStringLiteral("FATTURA"));
+    EXPECT_EQ(w.dettaglio.value(QStringLiteral("DATA_SCADENZA"))->text(), QStringLiteral("01/07/2024"));
+    EXPECT_EQ(w.dettaglio.value(QStringLiteral("IMPORTO"))->text(), QStringLiteral("0,00"));
+    selectId(w, 2);
+    EXPECT_EQ(w.dettaglio.value(QStringLiteral("DESCRIZIONE"))->text(), QStringLiteral("Trattore"));
+    w.setWindowState(Qt::WindowMaximized);
+    EXPECT_TRUE(formSize() & Qt::WindowMaximized);
+    TfrmMainAlert again(nullptr);
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+    setFormSize(Qt::WindowNoState);
 }
 
 // No to the question deletes nothing; Yes deletes the alert and one linked

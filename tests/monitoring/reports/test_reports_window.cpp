@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -55,6 +56,14 @@ TEST_F(ReportsWindowTest, OpensFromItsTileOnTheMapTab) {
     EXPECT_EQ(w->cbLuogoES->currentIndex(), 0);
     w->setCurrentTab(ReportsTab::ElencoSA);
     EXPECT_EQ(w->dbgSegnala->model()->rowCount(), 1);
+    // The map tab's hidden period: the year spin starts on this year and
+    // moving it keeps the dates on this year's bounds.
+    EXPECT_EQ(w->seAnnoLS->value(), Field::today().year());
+    EXPECT_FALSE(w->seAnnoLS->isVisible());
+    EXPECT_FALSE(w->dtpDaDataLS->isEnabled());
+    w->seAnnoLS->setValue(2030);
+    EXPECT_EQ(w->dtpDaDataLS->date(), QDate(Field::today().year(), 1, 1));
+    EXPECT_EQ(w->dtpADataLS->date(), QDate(Field::today().year(), 12, 31));
     w->close();
 }
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QTableView>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace { namespace ORV_FILE_NS {
@@ -31,14 +32,16 @@ protected:
         estate::registries::person(w, Field::kCompanyA, QStringLiteral("Verdi"), QStringLiteral("Anna"),
                                    QStringLiteral("DIPENDENTE"), {{"ID", 3001}});
         const qint64 work = scalar(QStringLiteral("SELECT MIN(ID) FROM TIPOLAVO WHERE ACCOUNT = 100")).toLongLong();
-        auto visit = [&](int place, const QDate& day) {
+        auto visit = [&](int place, const QDate& day, int plot) {
             return estate::workforce::hours(w, Field::kCompanyA, 3001, day, work,
                                             {{"LUOGHI", 1}, {"LUOGHI_IDS", QString::number(place)}, {"PODERI", 0},
-                                             {"PODERI_IDS", ""}, {"APPEZZAMENTI", 0}, {"APPEZZAMENTI_IDS", ""},
+                                             {"PODERI_IDS", ""}, {"APPEZZAMENTI", 1},
+                                             {"APPEZZAMENTI_IDS", QString::number(plot)},
                                              {"NOTE", "Peronospora sulle foglie basse"}});
         };
-        v1 = visit(Field::kPlaceA, QDate(2024, 5, 6));
-        v2 = visit(Field::kPlaceB, QDate(2024, 5, 9));
+        // One of the two plots of place A; the only plot of place B.
+        v1 = visit(Field::kPlaceA, QDate(2024, 5, 6), Field::kPlot12);
+        v2 = visit(Field::kPlaceB, QDate(2024, 5, 9), Field::kPlot112);
     }
     qint64 v1 = 0, v2 = 0;
     static int reports() { return scalar(QStringLiteral("SELECT COUNT(*) FROM RAPPORTI WHERE ACCOUNT = 100")).toInt(); }
@@ -81,6 +84,11 @@ TEST_F(VisitsTest, PrintAndTab) {
     ASSERT_EQ(tab.listedVisits(), QList<qint64>{v2});
     EXPECT_EQ(tab.texts[2]->toPlainText(), QStringLiteral("Zolfo bagnabile"));
     EXPECT_EQ(tab.visits().value(0, QStringLiteral("COMPILATO_RAPPORTO")).toString(), QStringLiteral("TRUE"));
+    EXPECT_EQ(tab.mApz->toPlainText(), QStringLiteral("TUTTI APZ")) << "every plot of its place";
+    tab.cbLuogoMON->setCurrentIndex(tab.cbLuogoMON->findData(Field::kPlaceA));
+    tab.filtraMonitoraggi();
+    ASSERT_EQ(tab.listedVisits(), QList<qint64>{v1});
+    EXPECT_EQ(tab.mApz->toPlainText(), QStringLiteral("Filari Nord")) << "plot 12, not 112 or the other of its place";
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 

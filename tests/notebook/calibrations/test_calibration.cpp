@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QDialog>
+#include <QTimer>
+#include <utility>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -199,6 +202,48 @@ TEST_F(CalibrationTest, AnnullaAfterASaveInsideAnOuterUnitKeepsTheOuterWork) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI_PROG WHERE NOME = 'Cambiato'")), 1);
     outer.rollback();
+}
+
+TEST_F(CalibrationTest, AnnullaAsksOnlyWhenSomethingChanged) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a field typed" : "nothing changed");
+        prompter->questions.clear();
+        prompter->answers = {true};
+        TfrmTaraturaATR form(nullptr);
+        form.logic.frmSTATO = QStringLiteral("INSERIMENTO");
+        form.frmSTATO = form.logic.frmSTATO;
+        form.logic.idAtr = kSprayer;
+        form.logic.idTratta = kPlanned;
+        form.logic.mqPrev = QStringLiteral("10000");
+        form.show();
+        QApplication::processEvents();
+        if (typed)
+            form.eKmOra->setText(QStringLiteral("7,5"));
+        form.btAnnullaTrattamento->click();
+        EXPECT_EQ(prompter->questions.size(), typed ? 1 : 0) << prompter->questions.join("|").toStdString();
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+}
+
+TEST_F(CalibrationTest, TheOpenerCaptionsTheWindowByItsMode) {
+    for (const auto& [idTaratura, caption] : {std::pair<qint64, const char*>{-1, "INSERIMENTO ATTREZZATURA"},
+                                              std::pair<qint64, const char*>{4242, "MODIFICA ATTREZZATURA"}}) {
+        SCOPED_TRACE(caption);
+        OpenRequest r;
+        r.record = kSprayer;
+        r.args.insert(QStringLiteral("idTrattamento"), kPlanned);
+        r.args.insert(QStringLiteral("idTaratura"), idTaratura);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen = d->windowTitle();
+                d->done(QDialog::Rejected);
+            }
+        });
+        openTaraturaATR(r);
+        EXPECT_EQ(seen, QString::fromUtf8(caption));
+    }
 }
 
 TEST_F(CalibrationTest, ConfermaAloneCommitsItsOwnTransaction) {

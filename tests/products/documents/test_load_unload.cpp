@@ -12,6 +12,8 @@
 #include "estate/WorkforceEstate.h"
 #include "products/documents/DocumentiCS.h"
 #include "products/documents/DocumentiCSTab.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QCheckBox>
@@ -311,6 +313,25 @@ TEST_F(LoadUnloadTest, LedgerOnlyWhileTheSwitchIsOn) {
     for (int r = 0; r < tab.dbgMoviMagDoc->rowCount(); ++r)
         load |= tab.dbgMoviMagDoc->item(r, 1)->text().startsWith(QLatin1String("+ CARICO"));
     EXPECT_TRUE(load);
+}
+
+// A double click on a line previews the document's print; it opens no form.
+TEST_F(LoadUnloadTest, ADoubleClickPrintsTheDocumentOnly) {
+    doc(QStringLiteral("DDT FOR"), {2024, 2, 1}, E::kSupplier, {{"FITO", E::kFito, "10", "9"}});
+    int forms = 0, prints = 0;
+    AreaRegistry reg;   // the current registry while it lives
+    reg.addOpener(QString::fromLatin1(openers::kDocumentEntry), [&](const OpenRequest&) { return ++forms, 0; });
+    reg.addOpener(QString::fromLatin1(openers::kPrintDocGest), [&](const OpenRequest&) { return ++prints, 0; });
+    products::DocumentiCSTab tab;
+    tab.onShow();
+    tab.dtpDaDataDoc->setDate({2024, 1, 1});
+    tab.dtpADataDoc->setDate({2024, 12, 31});
+    tab.FiltraDoc();
+    ASSERT_EQ(tab.dbgDoc->rowCount(), 1);
+    tab.dbgDoc->selectRow(0);
+    emit tab.dbgDoc->dbg->doubleClicked(tab.dbgDoc->dbg->model()->index(0, 0));
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(forms, 0);
 }
 
 // The tab with its ledger, written when ORV_PRODUCTS_SCREENSHOTS names a folder.

@@ -193,6 +193,7 @@ TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
     // The tab keeps its list when the year is not a number.
     SimulatoreTab tab;
     tab.onShow();
+    EXPECT_EQ(tab.lbRefreshSimulatore->text(), QStringLiteral("ATTIVA"));
     tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
     tab.FiltraTrattProgOP();
     ASSERT_EQ(tab.dbgOP->rowCount(), 2);
@@ -206,6 +207,7 @@ TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
 TEST_F(SimulatorTest, TabLoadsThePlanLand) {
     SimulatoreTab tab;
     tab.onShow();
+    EXPECT_EQ(tab.lbRefreshSimulatore->text(), QStringLiteral("ATTIVA"));
     tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
     tab.FiltraTrattProgOP();
     int row = -1;
@@ -226,6 +228,7 @@ TEST_F(SimulatorTest, TabLoadsThePlanLand) {
 TEST_F(SimulatorTest, TheQuickChartShowsItalianNumbers) {
     SimulatoreTab tab;
     tab.onShow();
+    EXPECT_EQ(tab.lbRefreshSimulatore->text(), QStringLiteral("ATTIVA"));
     tab.cbAnnoOP->setCurrentText(QStringLiteral("2024"));
     tab.FiltraTrattProgOP();
     int row = -1;

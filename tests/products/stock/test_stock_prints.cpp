@@ -8,7 +8,11 @@
 #include "products/stock/StockPrints.h"
 #include "reports/ReportModule.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -162,6 +166,23 @@ TEST_F(StockPrintsTest, MovementsOfAYearAndTheOpeningRows) {
                              .toLongLong();
     EXPECT_EQ(names(rows(movementPrintStatement(StockKind::Fito, quiet, 2024, StockEstate::today(), {})), "AZIONE"),
               QStringList({"+ GIACENZA INI", "+ MAGAZZINO INI"}));
+}
+
+TEST_F(StockPrintsTest, ThePreviewOpensMaximisedAtPageWidth) {
+    reports::MDBReport().report(QStringLiteral("ppGiacProd")).device = reports::Report::Device::Screen;
+    bool maximised = false;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            maximised = d->windowState() & Qt::WindowMaximized;
+            if (auto* w = d->findChild<QPrintPreviewWidget*>())
+                zoom = w->zoomMode();
+            d->done(QDialog::Rejected);
+        }
+    });
+    stampaMagazzino(StockKind::Fito, QStringLiteral("CON SPECIFICHE PRODOTTO"), 0, StockEstate::today());
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
 }
 
 TEST_F(StockPrintsTest, PrintsReadBackAndEmptyListsAreTold) {

@@ -89,6 +89,11 @@ TEST(ProductTabs, LedgerColours) {
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace orv;
@@ -199,6 +200,55 @@ TEST_F(CustomersTest, EditorShowsDefaultsAndHidesThePriceListWithoutAZ) {
     form.reject();
 }
 
+TEST_F(CustomersTest, EditorTurnoverCountsInvoicesNotTheirDeliveryNotes) {
+    const qint64 p = party(QStringLiteral("Enoteca Doppia"), QStringLiteral("44444444444"));
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    estate::Writer w(100);
+    // A delivery note, the invoice made from it and a credit note.
+    const struct {
+        const char* number;
+        const char* type;
+        const char* total;
+    } docs[] = {{"9201", "DDT", "122.00"}, {"9202", "FATTURA", "122.00"}, {"9203", "NOTA CREDITO", "22.00"}};
+    for (const auto& d : docs)
+        w.insert(QStringLiteral("DOCUMENTI_GEST"),
+                 {{"NUMERO_DOC_INTERNO", d.number}, {"AZIENDA", company}, {"NUMERO_DOC", 1}, {"TIPO_DOC", d.type},
+                  {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)}, {"CLI_FOR", p}, {"TOTALE_DOCUMENTO", d.total},
+                  {"IMPORTO_E_IMPOSTA_ART", d.total}});
+    TfrmCliFor form(nullptr);
+    form.frmSTATO = QStringLiteral("MODIFICA");
+    form.cliForID = p;
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.dbgDoc->rowCount(), 3);
+    EXPECT_EQ(form.lbFatturato->text(), QStringLiteral("€  100,00"));
+    form.reject();
+}
+
+TEST_F(CustomersTest, TheTabReadsAgainWhenDocumentsAreStored) {
+    const qint64 p = party(QStringLiteral("Enoteca Nuova"), QStringLiteral("55555555555"));
+    AreaRegistry areas;
+    registerRegistriesArea(areas);
+    AccountingWindowState state;
+    QWidget parent;
+    auto* tab = qobject_cast<ClientiTab*>(
+        areas.tab(QString::fromLatin1(kAccountingWindow), QStringLiteral("Clienti e Fornitori"))(&parent, &state));
+    ASSERT_NE(tab, nullptr);
+    state.announceShown();
+    ASSERT_TRUE(tab->reg->locateId(p));
+    EXPECT_EQ(Decimal::fromVariant(tab->reg->currentValue(QStringLiteral("FATTURATO_TOT"))), Decimal());
+    // An invoice confirmed elsewhere, then its notice.
+    const qint64 company = count(QStringLiteral("SELECT MIN(ID) FROM AZIENDA WHERE ACCOUNT = 100"));
+    estate::Writer(100).insert(QStringLiteral("DOCUMENTI_GEST"),
+                               {{"NUMERO_DOC_INTERNO", "9301"}, {"AZIENDA", company}, {"NUMERO_DOC", 1},
+                                {"TIPO_DOC", "FATTURA"}, {"ANNO", 2024}, {"DATA_DOC", QDate(2024, 5, 2)}, {"CLI_FOR", p},
+                                {"IMPORTO_E_IMPOSTA_ART", "61.00"}});
+    areas.notifyStored(QString::fromLatin1(kStoredDocuments));
+    EXPECT_EQ(tab->reg->currentValue(QStringLiteral("ID")).toLongLong(), p) << "the same party stays chosen";
+    EXPECT_EQ(Decimal::fromVariant(tab->reg->currentValue(QStringLiteral("FATTURATO_TOT"))).toString(2),
+              QStringLiteral("61.00"));
+}
+
 TEST_F(CustomersTest, TabFilterAndDelete) {
     const qint64 rossi = party(QStringLiteral("Enoteca Rossini"), QStringLiteral("01234567897"));
     const qint64 verdi = party(QStringLiteral("Cantina Verdi"), QStringLiteral("22222222222"), QStringLiteral("FOR"));
@@ -215,6 +265,13 @@ TEST_F(CustomersTest, TabFilterAndDelete) {
     QTest::keyClick(tab.reg->eFiltro, Qt::Key_Return);
     ASSERT_EQ(tab.reg->rowCount(), 1);
     EXPECT_EQ(tab.reg->currentValue(QStringLiteral("ID")).toLongLong(), rossi);
+    // Delete switches the filter off and keeps the text.
+    QTest::keyClick(tab.reg->eFiltro, Qt::Key_Delete);
+    EXPECT_EQ(tab.reg->rowCount(), all);
+    EXPECT_FALSE(tab.reg->filterActive());
+    EXPECT_EQ(tab.reg->eFiltro->text(), QStringLiteral("ROSS"));
+    QTest::keyClick(tab.reg->eFiltro, Qt::Key_Return);
+    EXPECT_EQ(tab.reg->rowCount(), 1) << "Enter filters by the kept text again";
     tab.reg->resetFilter();
     EXPECT_EQ(tab.reg->rowCount(), all);
     EXPECT_EQ(fatturatoYears().size(), 6);

@@ -7,6 +7,7 @@
 #include "../../reports/ReportTestSupport.h"
 #include "registries/equipment/Attrezzatura.h"
 #include "registries/equipment/AttrezzatureTab.h"
+#include "toolkit/records/Documents.h"
 #include "reports/ReportModule.h"
 #include "toolkit/net/MapView.h"
 
@@ -27,6 +28,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QLabel>
+#include <QHeaderView>
 #include <QTableView>
 #include <tuple>
 #include <QTime>
@@ -357,6 +359,51 @@ TEST_F(EquipmentTest, TabShowsDocumentsWithPassedDueDatesInRedAndTheirTotal) {
     EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
     EXPECT_EQ(tab.lbTotManu->text(), QStringLiteral("Tot €  200,50"));
+}
+
+// The documents grid sorts on a title click (again: descending); a click in
+// its fourth column opens the document of the row under it, whatever the order.
+TEST_F(EquipmentTest, DocumentsSortByTitleAndTheFourthColumnOpensTheRowsDocument) {
+    for (const auto& [id, due, type] : {std::tuple{8001, QDate(2024, 9, 30), "REVISIONE"},
+                                        std::tuple{8002, QDate(2024, 5, 1), "ASSICURAZIONE"},
+                                        std::tuple{8003, QDate(2024, 7, 1), "BOLLO"}})
+        insertLandRow(QStringLiteral("DOCUMENTI"),
+                      {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi}, {"TIPO_DOCUMENTO", type},
+                       {"FROM_TABLE", "ATTREZZATURE"}, {"FROM_ID", 5001}, {"ANNO", 2024},
+                       {"DATA_INSERIMENTO", QDateTime(QDate(2024, 1, 2), QTime(9, 0))}, {"DATA_SCADENZA", due}});
+    AttrezzatureTab tab;
+    tab.prepare();
+    tab.reg->refresh();
+    tab.reg->selectRow(0);
+    tab.tsDocMan->setChecked(false);
+    QAbstractItemModel* m = tab.dbgSelDoc->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    int dueCol = -1, noteCol = -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString t = m->headerData(c, Qt::Horizontal).toString();
+        if (t == QLatin1String("Data Scad."))
+            dueCol = c;
+        if (t == QLatin1String("Note"))
+            noteCol = c;
+    }
+    ASSERT_GE(dueCol, 0);
+    ASSERT_GE(noteCol, 0);
+    auto ids = [&] {
+        QList<qint64> out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << attachmentsQuery().value(attachmentRowOf(m->index(r, 0)), QStringLiteral("ID")).toLongLong();
+        return out;
+    };
+    emit tab.dbgSelDoc->horizontalHeader()->sectionClicked(dueCol);
+    EXPECT_EQ(ids(), (QList<qint64>{8002, 8003, 8001}));
+    emit tab.dbgSelDoc->horizontalHeader()->sectionClicked(dueCol);
+    EXPECT_EQ(ids(), (QList<qint64>{8001, 8003, 8002}));
+    prompter->messages.clear();
+    emit tab.dbgSelDoc->clicked(m->index(1, dueCol));
+    EXPECT_TRUE(prompter->messages.isEmpty()) << "another column only selects";
+    emit tab.dbgSelDoc->clicked(m->index(1, noteCol));
+    EXPECT_EQ(attachmentsQuery().value(attachmentsQuery().currentRow(), QStringLiteral("ID")).toLongLong(), 8003);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Documento NON TROVATO"));
 }
 
 TEST_F(EquipmentTest, MaintenanceInvoicesTotalAndPrintAsACheckWithoutPreview) {

@@ -7,10 +7,12 @@
 
 #include "AppPeer.h"
 #include "base/Installation.h"
+#include "data/Db.h"
 #include "notebook/NotebookHelpers.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
 #include "workforce/clock/ClockImport.h"
+#include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
 #include "workforce/records/WorkWriter.h"
 
@@ -19,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <QSqlQuery>
@@ -171,6 +174,66 @@ TEST_F(ClockImportTest, APairStoredAlreadyIsComparedAsItWillBeStored) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 2);
 }
 
+// The clocked seconds count: in the rounding to the nearest step and in the
+// time of a pair that is not rounded.
+TEST_F(ClockImportTest, ClockedSecondsCountInRoundingAndInUnroundedTimes) {
+    const QDate tuesday = kMonday.addDays(1);
+    struct Case {
+        const char* name;
+        QDate day;
+        int step;
+        QTime in, out;
+        QTime wantIn, wantOut, wantDay;
+        const char* wantCost;
+    };
+    const Case cases[] = {
+        {"nearest, 08:07:40 goes up", kMonday, 15, QTime(8, 7, 40), QTime(12, 0), QTime(8, 15), QTime(12, 0),
+         QTime(3, 45), "37.50"},
+        {"no rounding keeps the seconds", tuesday, 0, QTime(8, 0, 50), QTime(12, 0, 10), QTime(8, 0, 50),
+         QTime(12, 0, 10), QTime(3, 59, 20), "39.83"},
+    };
+    Option(opt::ArrotondaAlPiuVicinoIN_OUT).set(QStringLiteral("SI"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Option(opt::MinTolleranzaENT).set(c.step);
+        Option(opt::MinTolleranzaUSC).set(c.step);
+        clock(900, kMarioApp, QDateTime(c.day, c.in));
+        clock(901, kMarioApp, QDateTime(c.day, c.out));
+        prompter->answers = {true};
+        importOperatorHours(all());
+        const QVariantMap r = hoursRow(QStringLiteral("DATA = '%1'").arg(c.day.toString("yyyy-MM-dd")));
+        EXPECT_EQ(r["ORA_IN"].toTime(), c.wantIn);
+        EXPECT_EQ(r["ORA_OUT"].toTime(), c.wantOut);
+        EXPECT_EQ(r["ORA_IN3"].toTime(), c.in);
+        EXPECT_EQ(r["ORE_GIORNO_TOT"].toTime(), c.wantDay);
+        EXPECT_EQ(Decimal::fromVariant(r["COSTO_GG"]).toString(2), c.wantCost);
+    }
+}
+
+// A pair whose clocked entry and exit are those of a row stored before the
+// run is not written again, though rounding would store other times.
+TEST_F(ClockImportTest, APairWithTheClockedTimesOfAStoredRowIsNotWrittenAgain) {
+    orv::workforce::HoursRow stored;
+    stored.aziendaCheEsegue = stored.azienda = LandEstate::kRossi;
+    stored.operatore = 2104;
+    stored.data = kMonday;
+    stored.oraIn = QTime(7, 58);
+    stored.oraOut = QTime(12, 3);
+    stored.tipoLavo = 100;
+    stored.raggruppamento = QStringLiteral("L000001");
+    orv::workforce::insertHours(stored);
+    Option(opt::MinTolleranzaENT).set(15);
+    Option(opt::MinTolleranzaUSC).set(15);
+    const qint64 in = clock(900, kMarioApp, at(kMonday, 7, 58));
+    clock(901, kMarioApp, at(kMonday, 12, 3));
+    prompter->answers = {true};
+    const ImportOutcome o = importOperatorHours(all());
+    EXPECT_EQ(o.duplicates, 1);
+    EXPECT_EQ(o.written, 0);
+    EXPECT_EQ(marked(in), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 1);
+}
+
 TEST_F(ClockImportTest, TheAccountsOfTheSettingWriteAnOpeningExitAtOnce) {
     EXPECT_TRUE(immediateExitAccount(1000));
     EXPECT_TRUE(immediateExitAccount(1003));
@@ -198,7 +261,16 @@ TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
                     "CREATE TRIGGER GT_ORE_GUASTO FOR ORE_OPERATORI ACTIVE BEFORE INSERT POSITION 0 AS "
                     "DECLARE X INTEGER; BEGIN IF (NEW.NOTE = 'GUASTO') THEN X = 1 / 0; END");
     prompter->answers = {true};
+    // The rows are written one insert each, with no savepoint around them:
+    // the refused insert is undone by the engine alone.
+    int savepoints = 0;
+    db::setStatementTrace([&savepoints](const QString&, const QString& sql, const QVariantMap&) {
+        if (sql.startsWith(QLatin1String("SAVEPOINT")))
+            ++savepoints;
+    });
     const ImportOutcome o = importOperatorHours(all());
+    db::setStatementTrace({});
+    EXPECT_LE(savepoints, 1) << "at most the run's own, never one per row";
     EXPECT_EQ(o.failed, 3);
     EXPECT_EQ(o.written, 1);
     EXPECT_EQ(prompter->lastMessage(),
@@ -209,6 +281,23 @@ TEST_F(ClockImportTest, PairsThatCannotBecomeRowsStayForTheNextRun) {
     EXPECT_EQ(marked(good), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100 AND NOTE = 'GUASTO'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 1);
+}
+
+// Clock events of an impossible day (a device without its date) make no
+// hours row; they stay unimported, told among the pairs left.
+TEST_F(ClockImportTest, ImplausibleDaysMakeNoRow) {
+    const QDate never(1, 1, 1);
+    const qint64 in = clock(900, kMarioApp, at(never, 8, 0));
+    const qint64 out = clock(901, kMarioApp, at(never, 12, 0));
+    prompter->answers = {true};
+    OperatorImportRequest r = all();
+    r.from = never;
+    const ImportOutcome o = importOperatorHours(r);
+    EXPECT_EQ(o.written, 0);
+    EXPECT_EQ(o.failed, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 0);
+    EXPECT_EQ(marked(in), 0);
+    EXPECT_EQ(marked(out), 0);
 }
 
 TEST_F(ClockImportTest, AFailingRunLeavesNoRowAndNoMark) {
@@ -338,6 +427,9 @@ TEST_F(ClockImportTest, TheHoursTabRunsTheImportWithItsCompanyOperatorAndPeriod)
     EXPECT_TRUE(prompter->questions[0].endsWith(" - Da data 01/05/2024\r\n - A  data 31/05/2024 ?"));
     EXPECT_EQ(prompter->lastMessage(), "Importazione ORE OPERATORI completata\r\nGestite 2 Entrate/Uscite.");
     EXPECT_EQ(w.lbInfo->text(), "2/2");
+    // The register shows the imported row at once, without "REFRESH RIEPILOGO".
+    ASSERT_NE(w.registro, nullptr);
+    EXPECT_EQ(w.registro->dbg1->model()->rowCount(), 1);
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     w.close();
 }

@@ -190,6 +190,11 @@ TEST(ClockRounding, Table) {
     EXPECT_EQ(RoundTime(QTime(8, 7, 29), 900), QTime(8, 0));
     EXPECT_EQ(RoundTime(QTime(8, 7, 31), 900), QTime(8, 15));
     EXPECT_EQ(RoundTime(QTime(8, 7, 31), 0), QTime(8, 7, 31));
+    // From the clocked times with their seconds.
+    EXPECT_EQ(roundClockedPair(QTime(8, 7, 40), QTime(16, 52, 40), {15, 15, true}).entry, QTime(8, 15));
+    EXPECT_EQ(roundClockedPair(QTime(8, 7, 40), QTime(16, 52, 40), {15, 15, true}).exit, QTime(17, 0));
+    EXPECT_EQ(roundClockedPair(QTime(8, 0, 50), QTime(12, 0, 10), {0, 0, true}).entry, QTime(8, 0, 50));
+    EXPECT_EQ(roundClockedPair(QTime(8, 0, 50), QTime(12, 0, 10), {15, 15, false}).entry, QTime(8, 15));
     // Absences: the weekday's standard time from 08:00, 16:00 without one.
     EXPECT_EQ(absencePair(6 * 60 + 30).exit, 14 * 60 + 30);
     EXPECT_EQ(absencePair(0).entry, 8 * 60);

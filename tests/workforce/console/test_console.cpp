@@ -316,6 +316,10 @@ TEST_F(ConsoleTest, TheConsultantImportShowsOnlyForTheAccountsOfTheSetting) {
         w.show();
         QApplication::processEvents();
         EXPECT_TRUE(w.ImportaOREdaFileEsterno->isVisible());
+        // It is an entry of the register's "UTILITA'" menu.
+        const auto* utility = w.findChild<QMenu*>(QStringLiteral("pmUtilityInOut"));
+        ASSERT_NE(utility, nullptr);
+        EXPECT_TRUE(utility->actions().contains(w.ImportaOREdaFileEsterno));
         w.close();
     }
     {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QLabel>
 #include <QToolButton>
 #include <QFile>
 
@@ -311,6 +312,24 @@ TEST_F(AttendanceTest, TheRegistersExportMenuWritesTheMonthOfItsFilter) {
     EXPECT_TRUE(prompter->questions.last().endsWith(QStringLiteral("Vuoi Aprirlo?")));
     const QString file = QDir(tmpFolder()).filePath(QStringLiteral("2024 magROSSI Tutti Dip  Completa Ext e Perm  Oriz.csv"));
     EXPECT_TRUE(fromWindows1252(readAll(file)).startsWith(QStringLiteral("MAGGIO;2024\r\nLEGENDA\r\n")));
+    w.close();
+}
+
+// A month without hours writes no file and says so in the status label.
+TEST_F(AttendanceTest, AnEmptyExportSetsTheStatusLabel) {
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    auto* button = w.findChild<QToolButton*>("imgEXCInOut");
+    ASSERT_TRUE(button && button->menu());
+    QAction* entry = nullptr;
+    for (QAction* a : button->menu()->actions())
+        if (a->text() == QStringLiteral("- Solo le ORE TIMBRATE (Lavoro, Malattia e Cassa)"))
+            entry = a;
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
+    EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Nessun record Trovato."));
     w.close();
 }
 

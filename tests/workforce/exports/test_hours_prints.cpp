@@ -5,6 +5,7 @@
 #include "base/CodePage.h"
 #include "reports/ReportModule.h"
 #include "toolkit/files/Files.h"
+#include "workforce/charts/HoursCharts.h"
 #include "workforce/exports/HoursPrints.h"
 #include "workforce/records/WorkWriter.h"
 
@@ -86,6 +87,44 @@ TEST_F(HoursPrintsTest, BothDayTotalsAddTheDaysRowsInMinutes) {
     EXPECT_EQ(totals[0].value("ORE_GIORNO_TOT").toString(), QStringLiteral("8:15"));
     EXPECT_EQ(totals[0].value("ORE_TOTALI_PERIODO").toString(), QStringLiteral("8:15"));
     EXPECT_EQ(totals[0].value("COSTO_GG").toString().toDouble(), 82.5);
+}
+
+// A row of three persons counts three persons' hours and cost in the hours
+// chart and in every hours print alike.
+TEST_F(HoursPrintsTest, ChartAndPrintsAgreeOnARowOfSeveralPersons) {
+    HoursRow r;
+    r.aziendaCheEsegue = r.azienda = LandEstate::kRossi;
+    r.operatore = kMario;
+    r.data = QDate(2024, 5, 6);
+    r.oraIn = QTime(8, 0);
+    r.oraOut = QTime(10, 30);
+    r.tipoLavo = 10;
+    r.raggruppamento = QStringLiteral("L000001");
+    r.luoghi = {LandEstate::kColle};
+    r.operatori = 3;
+    r.costoOra = Decimal(10);
+    r.retribuzioneOra = Decimal(9);
+    insertHours(r);
+    HoursChartFilter f;
+    f.from = QDate(2024, 5, 1);
+    f.to = QDate(2024, 5, 31);
+    f.group = ChartGroup::Operators;
+    f.measure = ChartMeasure::Cost;
+    ASSERT_EQ(buildHoursChart(f).bars.size(), 1);
+    EXPECT_EQ(buildHoursChart(f).bars[0].value.toString(2), QStringLiteral("75.00"));
+    f.measure = ChartMeasure::Hours;
+    EXPECT_EQ(buildHoursChart(f).bars[0].value.toString(2), QStringLiteral("7.00"));   // whole hours of 7:30
+
+    const QList<QVariantMap> rows = hoursPrintRows(may());
+    const QList<QVariantMap> company = companyRows(rows, CompanyMode::Che, {});
+    ASSERT_EQ(company.size(), 1);
+    EXPECT_EQ(company[0].value("ORE_TOT").toString(), QStringLiteral("7:30"));
+    EXPECT_EQ(Decimal::fromVariant(company[0].value("COSTO_MESE")).toString(2), QStringLiteral("75.00"));
+    for (const QList<QVariantMap>& day : {daySummaryRows(rows), dayTotalRows(rows)}) {
+        ASSERT_EQ(day.size(), 1);
+        EXPECT_EQ(day[0].value("ORE_GIORNO_TOT").toString(), QStringLiteral("7:30"));
+        EXPECT_EQ(Decimal::fromVariant(day[0].value("COSTO_GG")).toString(2), QStringLiteral("75.00"));
+    }
 }
 
 TEST_F(HoursPrintsTest, TheDetailFileHoldsALinePerRow) {

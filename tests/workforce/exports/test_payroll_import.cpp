@@ -4,6 +4,7 @@
 #include "WorkforceFixture.h"
 
 #include "base/CodePage.h"
+#include "base/Installation.h"
 #include "workforce/exports/PayrollImport.h"
 
 #include <QDir>
@@ -193,6 +194,64 @@ TEST(PayrollPlanning, ACsvAndAnXlsxGiveTheSameRows) {
     EXPECT_EQ(b, a);
 }
 
+// A file as large as a consultant's never is, a file in UTF-16 and the same
+// lines many times over: refused unread, read by its mark, each row planned once.
+TEST(PayrollPlanning, LargeAndStrangeFiles) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("grande.csv"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxPayrollFileBytes + 1));
+    }
+    QString error;
+    EXPECT_TRUE(readPayrollFile(big, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("troppo grande"))) << error.toStdString();
+
+    const QStringList lines{line("E01", "ROSSI", "01/03/2024", "HH Ord.", marchDays({{3, "8"}, {5, "3,30"}})),
+                            line("E02", "VERDI", "01/03/2024", "HH Ord.", marchDays({{4, "4"}}))};
+    const QString utf16 = dir.filePath(QStringLiteral("utf16.csv"));
+    {
+        QFile f(utf16);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        f.write("\xFF\xFE");
+        f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    }
+    error.clear();
+    const QStringList read = readPayrollFile(utf16, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(read, lines);
+    const PayrollPlan once = planPayroll(read, kCodes, PayrollDefaults{});
+    ASSERT_TRUE(once.error.isEmpty()) << once.error.toStdString();
+    EXPECT_EQ(once.rows.size(), 4);
+
+    // The same two lines 5,000 times over: every row is planned once.
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << lines;
+    const PayrollPlan plan = planPayroll(many, kCodes, PayrollDefaults{});
+    ASSERT_TRUE(plan.error.isEmpty()) << plan.error.toStdString();
+    QStringList a, b;
+    for (const HoursRow& r : plan.rows)
+        a << QString::number(r.operatore) + QLatin1Char(' ') + times(r);
+    for (const HoursRow& r : once.rows)
+        b << QString::number(r.operatore) + QLatin1Char(' ') + times(r);
+    EXPECT_EQ(a, b);
+}
+
+// A month no payroll can have is refused with its line, nothing planned.
+TEST(PayrollPlanning, ImplausibleMonthsAreRefused) {
+    for (const char* date : {"01/01/0001", "01/12/9999", "01/03/1850"}) {
+        SCOPED_TRACE(date);
+        const PayrollPlan plan =
+            planPayroll({line("E01", "ROSSI", QString::fromLatin1(date), "HH Ord.", marchDays({{3, "8"}}))}, kCodes,
+                        PayrollDefaults{});
+        EXPECT_TRUE(plan.rows.isEmpty());
+        EXPECT_TRUE(plan.error.startsWith(QStringLiteral("Riga 1 (ROSSI): il mese"))) << plan.error.toStdString();
+    }
+}
+
 // ---- With the database ----------------------------------------------------------
 
 class PayrollImportTest : public WorkforceTest {
@@ -203,6 +262,13 @@ protected:
             MDBData().write(DbRole::MainAux, "UPDATE OPERATORI SET CODICE_ESTERNO = :C WHERE ID = :ID",
                             {{"C", code}, {"ID", id}});
         MDBData().commit(DbRole::MainAux);
+        // The fixed values: the estate's own company, place, farm, plot and work type.
+        Installation& inst = Installation::current();
+        inst.setValue(QStringLiteral("RisorseUmane/ImportaOreAzienda"), LandEstate::kRossi);
+        inst.setValue(QStringLiteral("RisorseUmane/ImportaOreLuogo"), LandEstate::kColle);
+        inst.setValue(QStringLiteral("RisorseUmane/ImportaOrePodere"), LandEstate::kPoggio);
+        inst.setValue(QStringLiteral("RisorseUmane/ImportaOreAppezzamento"), LandEstate::kAlta);
+        inst.setValue(QStringLiteral("RisorseUmane/ImportaOreTipoLavo"), 100);
     }
     QString file(const QStringList& lines) {
         const QString path = dir.filePath(QStringLiteral("consulente.csv"));
@@ -230,6 +296,27 @@ TEST_F(PayrollImportTest, TheSameFileTwiceAddsNothing) {
     EXPECT_EQ(out.written, 0);
     EXPECT_EQ(out.skipped, 5);
     EXPECT_EQ(rows(), 5);
+}
+
+// A fixed value that is not the account's own row is refused, naming its
+// setting: no hours ever point at another account's company or place.
+TEST_F(PayrollImportTest, AnotherAccountsDefaultsAreRefused) {
+    const QString path = file({line("E01", "ROSSI", "01/03/2024", "HH Ord.", marchDays({{3, "8"}}))});
+    for (const auto& [key, foreign] : {std::pair{"RisorseUmane/ImportaOreAzienda", 2101},
+                                       std::pair{"RisorseUmane/ImportaOreLuogo", 2201},
+                                       std::pair{"RisorseUmane/ImportaOreAppezzamento", 2401}}) {
+        SCOPED_TRACE(key);
+        Installation& inst = Installation::current();
+        const QVariant own = inst.text(QString::fromLatin1(key));
+        inst.setValue(QString::fromLatin1(key), foreign);
+        const PayrollOutcome out = importPayrollFile(path);
+        inst.setValue(QString::fromLatin1(key), own);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.contains(QString::fromLatin1(key))) << out.message.toStdString();
+        EXPECT_EQ(rows(), 0);
+    }
+    EXPECT_TRUE(importPayrollFile(path).ok);
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(PayrollImportTest, ABadCellOnTheLastLineOrAnUnknownCodeWritesNothing) {

@@ -11,7 +11,10 @@
 #include "workforce/hours/HoursTimes.h"
 #include "workforce/records/WorkWriter.h"
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QSqlQuery>
+#include "toolkit/sql/ListHelpers.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -71,6 +74,24 @@ protected:
         return q.next() ? DBData::rowOf(q) : QVariantMap();
     }
     qint64 hoursRows() const { return count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"); }
+    // Mario pruning on Poggio, chosen in the dialog's lists as a user does.
+    template <class Dialog>
+    static void chooseMarioOnPoggio(Dialog& f) {
+        auto choose = [&](const char* combo, qint64 id) {
+            auto* cb = f.template findChild<QComboBox*>(QLatin1String(combo));
+            const int i = cb->findData(id);
+            ASSERT_GE(i, 0) << combo;
+            cb->setCurrentIndex(i);
+            emit cb->activated(i);
+        };
+        choose("cbOperatore", kMario);
+        choose("cbTipoLavo", kPotatura);
+        choose("cbAziendaDove", LandEstate::kRossi);
+        auto* farms = f.template findChild<QListWidget*>(QStringLiteral("clbPoderi"));
+        for (int i = 0; i < farms->count(); ++i)
+            if (stringObject(farms->item(i)).startsWith(QString::number(LandEstate::kPoggio)))
+                farms->item(i)->setCheckState(Qt::Checked);
+    }
     static QString money(const QVariant& v) { return Decimal::fromVariant(v).toString(2); }
 };
 
@@ -107,6 +128,29 @@ TEST(HoursTimes, TheKeyFilterTakesDigitsAndPutsTheColon) {
     EXPECT_FALSE(timeKey(QString(), false, QLatin1Char(':')).accepted);
     EXPECT_EQ(timeKey(QStringLiteral("8"), false, QLatin1Char(':')).text, QStringLiteral("08:"));
     EXPECT_TRUE(timeKey(QStringLiteral("0"), false, kEnter).moveFocus);
+    // A whole time waits for Tab or Enter; a further key loses nothing.
+    EXPECT_FALSE(timeKey(QStringLiteral("08:3"), false, QLatin1Char('0')).moveFocus);
+    const TimeKey sixth = timeKey(QStringLiteral("08:30"), false, QLatin1Char('5'));
+    EXPECT_EQ(sixth.text, QStringLiteral("08:30"));
+    EXPECT_FALSE(sixth.moveFocus);
+}
+
+TEST(HoursTimes, EnterWalksTheDayAndStoresWhenNothingIsMissing) {
+    const struct {
+        const char* name;
+        QStringList times;
+        int at, target;   // -1: store
+    } cases[] = {
+        {"entry typed", {"07:30", "", "", ""}, 0, 1},
+        {"first pair whole", {"07:30", "12:00", "", ""}, 1, 2},
+        {"morning alone", {"07:30", "12:00", "", ""}, 2, -1},
+        {"second entry typed", {"07:30", "12:00", "13:00", ""}, 2, 3},
+        {"whole day", {"07:30", "12:00", "13:00", "17:00"}, 3, -1},
+        {"correction in the morning", {"08:00", "12:00", "13:00", "17:00"}, 0, -1},
+        {"exit typed first", {"", "12:00", "", ""}, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(enterTarget(c.times, c.at), c.target) << c.name;
 }
 
 TEST(HoursTimes, TheCorrectionBoxReadsPointsAsColons) {
@@ -607,6 +651,8 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 #include <QDateEdit>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QApplication>
 #include <QTest>
@@ -644,6 +690,59 @@ TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
     EXPECT_EQ(hoursRows(), 0);
 }
 
+// A day typed as a user types it: two pairs with Tab, one time corrected by
+// clicking it and typing over it, Enter to store.
+TEST_F(HoursTest, ADayTypedWithTabCorrectedByTypingOverAndStoredWithEnter) {
+    TfrmOreOperatore f(nullptr);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto edit = [&](const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); };
+    chooseMarioOnPoggio(f);
+    auto focused = [] { return QApplication::focusWidget(); };
+    auto keys = [&](const QString& text) {
+        QTest::keyClicks(focused(), text);
+        QApplication::processEvents();
+    };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(focused(), k, m);
+        QApplication::processEvents();
+    };
+    edit("eIN")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    keys(QStringLiteral("0730"));
+    EXPECT_EQ(focused(), edit("eIN"));   // four digits do not move on by themselves
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), edit("eOUT"));
+    keys(QStringLiteral("1200"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), edit("eIN2"));   // the hours field is passed over
+    keys(QStringLiteral("1300"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), edit("eOUT2"));
+    keys(QStringLiteral("1700"));
+    key(Qt::Key_Tab);
+    for (const auto& [name, text] : {std::pair{"eIN", "07:30"}, std::pair{"eOUT", "12:00"}, std::pair{"eOre", "04:30"},
+                                     std::pair{"eIN2", "13:00"}, std::pair{"eOUT2", "17:00"}, std::pair{"eOre2", "04:00"}})
+        EXPECT_EQ(edit(name)->text(), QLatin1String(text)) << name;
+    // Clicking a time selects it: what is typed replaces it.
+    QTest::mouseClick(edit("eIN"), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QApplication::processEvents();
+    EXPECT_EQ(edit("eIN")->selectedText(), QStringLiteral("07:30"));
+    keys(QStringLiteral("0800"));
+    EXPECT_EQ(edit("eIN")->text(), QStringLiteral("08:00"));
+    EXPECT_EQ(hoursRows(), 0);
+    key(Qt::Key_Return);
+    ASSERT_EQ(hoursRows(), 1) << prompter->lastMessage().toStdString();
+    QSqlQuery q = MDBData().read(DbRole::MainAux, QStringLiteral("SELECT ORA_IN, ORA_OUT, ORA_IN2, ORA_OUT2, ORE_GIORNO_TOT "
+                                                                 "FROM ORE_OPERATORI WHERE ACCOUNT = 100"));
+    ASSERT_TRUE(q.next());
+    QStringList stored;
+    for (int c = 0; c < 5; ++c)
+        stored << q.value(c).toTime().toString(QStringLiteral("hh:mm"));
+    EXPECT_EQ(stored.join(QLatin1Char(' ')), QStringLiteral("08:00 12:00 13:00 17:00 08:00"));
+}
+
 TEST_F(HoursTest, TheDialogsActiveOperatorsIncludeThoseLeavingToday) {
     TfrmOreOperatore f(nullptr);
     f.show();
@@ -651,6 +750,38 @@ TEST_F(HoursTest, TheDialogsActiveOperatorsIncludeThoseLeavingToday) {
     auto* cb = f.findChild<QComboBox*>(QStringLiteral("cbOperatore"));
     EXPECT_GE(cb->findData(kAnna), 0);   // leaves today
     EXPECT_LT(cb->findData(kLuca), 0);   // left yesterday
+}
+
+} // namespace
+
+// ---- The hours register follows the dialog ----------------------------------------
+
+#include "workforce/console/HoursRegisterTab.h"
+#include "workforce/console/MainRisorseUmane.h"
+
+#include <QStandardItemModel>
+
+namespace {
+
+TEST_F(HoursTest, TheHoursRegisterShowsWhatTheDialogStores) {
+    TfrmMainRisorseUmane w(nullptr);
+    w.show();
+    QApplication::processEvents();
+    w.registro->filtraOre();
+    const int before = w.registro->model->rowCount();
+    {
+        TfrmOreOperatore f(nullptr);
+        f.show();
+        QApplication::processEvents();
+        chooseMarioOnPoggio(f);
+        f.findChild<QLineEdit*>(QStringLiteral("eIN"))->setText(QStringLiteral("08:00"));
+        f.findChild<QLineEdit*>(QStringLiteral("eOUT"))->setText(QStringLiteral("12:00"));
+        ASSERT_TRUE(f.InsMod(QStringLiteral("Inserisci"))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(w.registro->model->rowCount(), before + 1);   // while the dialog is still open
+        prompter->answers = {true};
+        EXPECT_TRUE(f.eliminaSelezionato()) << prompter->lastMessage().toStdString();
+    }
+    EXPECT_EQ(w.registro->model->rowCount(), before);
 }
 
 } // namespace

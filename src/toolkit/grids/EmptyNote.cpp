@@ -1,0 +1,61 @@
+#include "toolkit/grids/EmptyNote.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kNoteProperty = "orvEmptyNote";
+constexpr const char* kPainterName = "orvEmptyNotePainter";
+
+// Paints the note over an empty view's viewport, after the view has drawn.
+class EmptyNotePainter : public QObject {
+public:
+    explicit EmptyNotePainter(QAbstractItemView* view) : QObject(view), m_view(view) {
+        setObjectName(QString::fromLatin1(kPainterName));
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || watched != m_view->viewport())
+            return false;
+        const QString text = m_view->property(kNoteProperty).toString();
+        const QAbstractItemModel* model = m_view->model();
+        if (text.isEmpty() || (model && model->rowCount(m_view->rootIndex()) > 0))
+            return false;
+        // The view paints first; the note goes on top.
+        m_view->viewport()->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_view->viewport(), event);
+        m_view->viewport()->installEventFilter(this);
+        QPainter p(m_view->viewport());
+        p.setPen(m_view->palette().color(QPalette::PlaceholderText));
+        p.drawText(m_view->viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
+} // namespace
+
+void setEmptyNote(QAbstractItemView* view, const QString& text) {
+    if (!view)
+        return;
+    // Found by name: the painter has no meta-object of its own to be cast to.
+    if (!view->findChild<QObject*>(QString::fromLatin1(kPainterName), Qt::FindDirectChildrenOnly))
+        new EmptyNotePainter(view);
+    view->setProperty(kNoteProperty, text);
+    view->viewport()->update();
+}
+
+QString emptyNote(const QAbstractItemView* view) {
+    return view ? view->property(kNoteProperty).toString() : QString();
+}
+
+} // namespace orv

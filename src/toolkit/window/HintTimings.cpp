@@ -1,0 +1,47 @@
+#include "toolkit/window/HintTimings.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QToolTip>
+#include <QWidget>
+
+namespace orv {
+
+namespace {
+
+HintTimings& current() {
+    static HintTimings t;
+    return t;
+}
+
+// Shows every hint of the program for the stay in force.
+class HintStay : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip || !o->isWidgetType() || current().hideMs < 0)
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->toolTip().isEmpty())
+            return false;
+        auto* he = static_cast<QHelpEvent*>(e);
+        QToolTip::showText(he->globalPos(), w->toolTip(), w, {}, current().hideMs);
+        return true;
+    }
+};
+
+} // namespace
+
+void setHintTimings(int showMs, int hideMs) {
+    current() = {showMs, hideMs};
+    static QPointer<HintStay> filter;
+    if (qApp && !filter) {
+        filter = new HintStay;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+HintTimings hintTimings() { return current(); }
+
+} // namespace orv

@@ -1,0 +1,53 @@
+// An empty list says why it is empty; a list with rows shows only its rows.
+#include "toolkit/grids/EmptyNote.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+// Pixels of the viewport's middle band that differ from its ground.
+int inkInTheMiddle(QTableView& view) {
+    QApplication::processEvents();
+    const QImage img = view.viewport()->grab().toImage();
+    const QRgb ground = img.pixel(2, img.height() - 3);
+    int ink = 0;
+    for (int y = img.height() / 2 - 10; y < img.height() / 2 + 10; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += img.pixel(x, y) != ground ? 1 : 0;
+    return ink;
+}
+
+} // namespace
+
+TEST(EmptyNote, AnEmptyListSaysWhyAndTheTextFollowsTheReading) {
+    QStandardItemModel model(0, 2);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(500, 200);
+    view.show();
+    EXPECT_EQ(inkInTheMiddle(view), 0);
+    setEmptyNote(&view, QString::fromLatin1(kNotReadYet));
+    EXPECT_EQ(emptyNote(&view), QLatin1String(kNotReadYet));
+    EXPECT_GT(inkInTheMiddle(view), 20);
+    setEmptyNote(&view, QString::fromLatin1(kNothingFound));
+    EXPECT_EQ(emptyNote(&view), QLatin1String(kNothingFound));
+    EXPECT_GT(inkInTheMiddle(view), 20);
+}
+
+TEST(EmptyNote, RowsHideTheNote) {
+    QStandardItemModel model(0, 1);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(500, 200);
+    view.show();
+    setEmptyNote(&view, QString::fromLatin1(kNotReadYet));
+    ASSERT_GT(inkInTheMiddle(view), 20);
+    model.appendRow(new QStandardItem(QString()));
+    EXPECT_EQ(inkInTheMiddle(view), 0);
+}
