@@ -136,6 +136,22 @@ bool skipped(const QString& line, const QStringList& f) {
     return line.contains(QLatin1String("DENOMINAZIONE")) || f.at(0) == QLatin1String("1");
 }
 
+// Calls fn(line number from 0, fields) for every line that carries data (not
+// empty, not the heading, not a line of type 1) until fn answers false.
+template <typename Fn>
+void forEachDataLine(const QStringList& lines, int fieldCount, Fn fn) {
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList f = lineFields(line, fieldCount);
+        if (skipped(line, f))
+            continue;
+        if (!fn(n, f))
+            return;
+    }
+}
+
 // A planned row: operator, day, clock-in and clock-out.
 struct RowKey {
     qint64 operatore;
@@ -171,27 +187,21 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
     // First pass, cheap: every line's code, and for the ordinary hours the
     // month and every cell; nothing is built.
     QMap<QString, bool> missing;   // sorted, no repeats
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString& line = lines[n];
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList f = lineFields(line, kFields);
-        if (skipped(line, f))
-            continue;
+    forEachDataLine(lines, kFields, [&](int n, const QStringList& f) {
         const QString& code = f.at(3);
         if (!operatorByCode.contains(code)) {
             missing.insert(code + QLatin1Char(';') + f.at(4), true);
-            continue;
+            return true;
         }
         if (!missing.isEmpty() || f.at(10) != QLatin1String("HH Ord."))
-            continue;
+            return true;
         const QString& name = f.at(4);
         const QDate month = fileMonth(f.at(9));
         if (!month.isValid()) {
             plan.error = QStringLiteral("Riga %1 (%2): la data \"%3\" non si legge. Nessuna ora importata.")
                              .arg(n + 1)
                              .arg(name, f.at(9));
-            return plan;
+            return false;
         }
         if (!plausibleWorkDay(month, today) || !plausibleWorkDay(month.addDays(month.daysInMonth() - 1), today)) {
             plan.error = QStringLiteral("Riga %1 (%2): il mese %3 non è plausibile (dal %4 a un anno da oggi). "
@@ -199,7 +209,7 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
                              .arg(n + 1)
                              .arg(name, month.toString(QStringLiteral("MM/yyyy")))
                              .arg(kFirstWorkYear);
-            return plan;
+            return false;
         }
         for (int d = 1; d <= month.daysInMonth(); ++d) {
             const QString& cell = f.at(10 + d);
@@ -211,10 +221,13 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
                                  .arg(name)
                                  .arg(d)
                                  .arg(cell.trimmed());
-                return plan;
+                return false;
             }
         }
-    }
+        return true;
+    });
+    if (!plan.error.isEmpty())
+        return plan;
     if (!missing.isEmpty()) {
         QStringList codes;
         for (auto it = missing.cbegin(); it != missing.cend(); ++it)
@@ -230,15 +243,10 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
     std::unordered_set<RowKey, RowKeyHash> planned;
     QString lastCode;
     bool haveLast = false;
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList f = lineFields(line, kFields);
-        if (skipped(line, f))
-            continue;
+    forEachDataLine(lines, kFields, [&](int, const QStringList& f) {
         const QString& code = f.at(3);
         if ((haveLast && code == lastCode) || f.at(10) != QLatin1String("HH Ord."))
-            continue;
+            return true;
         const QDate month = fileMonth(f.at(9));
         ++plan.operators;
         const qint64 operatore = operatorByCode.value(code);
@@ -274,7 +282,8 @@ PayrollPlan planPayroll(const QStringList& lines, const QHash<QString, qint64>& 
         }
         lastCode = code;
         haveLast = true;
-    }
+        return true;
+    });
     return plan;
 }
 
