@@ -84,7 +84,7 @@ QWidget* TfrmTerzisti::buildStatsTab() {
     rbAziendaTerzi->setChecked(true);
     Image3 = named(imageButton(gb, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "Image3");
     hoverPicture(Image3, QStringLiteral("116_"));
-    imgRefreshChart = named(imageButton(gb, QStringLiteral("Refresh"), QStringLiteral("REFRESH ")), "imgRefreshChart");
+    imgRefreshChart = named(imageButton(gb, QStringLiteral("Aggiorna"), QStringLiteral("REFRESH ")), "imgRefreshChart");
     hoverPicture(imgRefreshChart, QStringLiteral("118_"));
     g->addWidget(caption(gb, QStringLiteral("Da Data")), 0, 0);
     g->addWidget(dtpDaDataChart, 0, 1);

@@ -66,7 +66,7 @@ QWidget* TfrmTerzisti::buildEventsTab() {
     for (QRadioButton* rb : {rbSoloValidiT, rbSoloAnnT, rbTuttiT})
         g->addButton(rb);
     rbSoloValidiT->setChecked(true);
-    imgRefreshTRAPP = named(imageButton(tab, QStringLiteral("Refresh"), QStringLiteral("REFRESH TRATTAMENTI DA APP")),
+    imgRefreshTRAPP = named(imageButton(tab, QStringLiteral("Aggiorna"), QStringLiteral("REFRESH TRATTAMENTI DA APP")),
                             "imgRefreshTRAPP");
     hoverPicture(imgRefreshTRAPP, QStringLiteral("118_"));
     imgResetTA = named(imageButton(tab, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetTA");

@@ -76,7 +76,7 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     lbAlertFiltraOra = named(new QLabel(QStringLiteral("ATTIVA"), filtro), "lbAlertFiltraOra");
     lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: #C00000; font-weight: bold; padding: 1px 4px;"));
     lbAlertFiltraOra->setVisible(false);
-    imgRefreshOra = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH RIEPILOGO")), "imgRefreshOra");
+    imgRefreshOra = named(imageButton(filtro, QStringLiteral("Aggiorna"), QStringLiteral("REFRESH RIEPILOGO")), "imgRefreshOra");
     hoverPicture(imgRefreshOra, QStringLiteral("118_"));
     imgResetFiltroTerziORA =
         named(imageButton(filtro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetFiltroTerziORA");

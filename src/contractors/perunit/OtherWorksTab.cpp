@@ -79,7 +79,7 @@ OtherWorksTab::OtherWorksTab(QWidget* parent) : QWidget(parent) {
     cbAziendaAddebitataHAF = combo(filtro, "cbAziendaAddebitataHAF");
     cbLuogoHAF = combo(filtro, "cbLuogoHAF");
     cbTipoLavoHAF = combo(filtro, "cbTipoLavoHAF");
-    imgRefreshHAF = named(imageButton(filtro, QStringLiteral("Refresh"), QStringLiteral("REFRESH ")), "imgRefreshHAF");
+    imgRefreshHAF = named(imageButton(filtro, QStringLiteral("Aggiorna"), QStringLiteral("REFRESH ")), "imgRefreshHAF");
     hoverPicture(imgRefreshHAF, QStringLiteral("118_"));
     imgResetHAF = named(imageButton(filtro, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO")), "imgResetHAF");
     hoverPicture(imgResetHAF, QStringLiteral("116_"));
