@@ -991,6 +991,11 @@ int main(int argc, char** argv) {
     save(badgeImage(20, palettes().at(QLatin1Char('V')), kTick), QStringLiteral("Lista_01.png"));
     save(badgeImage(20, palettes().at(QLatin1Char('R')), kCross), QStringLiteral("Lista_10.png"));
     save(badgeImage(20, palettes().at(QLatin1Char('X')), [](const G&) {}), QStringLiteral("Lista_18.png"));
+    // The grids' document marks of the same list: none stored, a PDF,
+    // another file.
+    save(badgeImage(20, palettes().at(QLatin1Char('X')), kCross), QStringLiteral("Lista_00.png"));
+    save(pdfImage(20), QStringLiteral("Lista_04.png"));
+    save(pictureFileImage(20), QStringLiteral("Lista_09.png"));
     save(markerImage(64, 10), QStringLiteral("HL.png"));
     save(emptyPictureImage(160, 120), QStringLiteral("Img0.png"));
     save(pdfImage(64), QStringLiteral("Pdf130.png"));
