@@ -509,6 +509,18 @@ const Glyph kCross = [](const G& g) {
     g.p.drawLine(QPointF(70, 30), QPointF(30, 70));
 };
 
+// A mark of the grids' shared list: one capital letter.
+Glyph letterGlyph(QChar letter) {
+    return [letter](const G& g) {
+        QFont f(QStringLiteral("Sans"));
+        f.setPixelSize(70);
+        f.setBold(true);
+        g.p.setFont(f);
+        g.p.setPen(g.c.glyph);
+        g.p.drawText(QRectF(0, 0, 100, 100), Qt::AlignCenter, QString(letter));
+    };
+}
+
 // The company's switches: plant-protection stock (a leaf and a drop) and
 // VAT recovery (a percent sign); on in green, off in grey and struck out.
 const Glyph kFito = [](const G& g) {
@@ -995,6 +1007,11 @@ int main(int argc, char** argv) {
     // another file.
     save(badgeImage(20, palettes().at(QLatin1Char('X')), kCross), QStringLiteral("Lista_00.png"));
     save(pdfImage(20), QStringLiteral("Lista_04.png"));
+    // Organic, conventional, integrated production and a note.
+    save(badgeImage(20, palettes().at(QLatin1Char('V')), letterGlyph(QLatin1Char('B'))), QStringLiteral("Lista_02.png"));
+    save(badgeImage(20, palettes().at(QLatin1Char('X')), letterGlyph(QLatin1Char('C'))), QStringLiteral("Lista_03.png"));
+    save(badgeImage(20, palettes().at(QLatin1Char('O')), letterGlyph(QLatin1Char('S'))), QStringLiteral("Lista_08.png"));
+    save(badgeImage(20, palettes().at(QLatin1Char('G')), letterGlyph(QLatin1Char('N'))), QStringLiteral("Lista_19.png"));
     save(pictureFileImage(20), QStringLiteral("Lista_09.png"));
     save(markerImage(64, 10), QStringLiteral("HL.png"));
     save(emptyPictureImage(160, 120), QStringLiteral("Img0.png"));
