@@ -5,6 +5,7 @@
 #include "products/stock/Stock.h"
 
 #include "queries/QueryKit.h"
+#include "toolkit/AreaGridRules.h"
 
 namespace orv::products {
 
@@ -49,11 +50,15 @@ void registerProductsQueries(DBData& data) {
                                  QStringLiteral("SELECT * FROM FITO_COLTURA WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
                                  QStringLiteral("FITO_COLTURA"), QStringLiteral("GEN_FITO_COLTURA_ID")));
 
-    add(data, mainQuery(
+    // With whether each fertiliser's document is stored (the grid's "Doc").
+    NamedQueryDef ferti = mainQuery(
         QStringLiteral("SQLFertilizzanti"),
         QStringLiteral("SELECT X.*, %1 AS GIACENZA FROM FERTILIZZANTI X ").arg(listStockExpression(StockKind::Ferti)) +
             QStringLiteral("WHERE X.ACCOUNT = :ACCOUNT ORDER BY X.DESCRIZIONE"),
-        QStringLiteral("FERTILIZZANTI"), QStringLiteral("GEN_FERTILIZZANTI_ID")));
+        QStringLiteral("FERTILIZZANTI"), QStringLiteral("GEN_FERTILIZZANTI_ID"));
+    ferti.computedFields = {QString::fromLatin1(kStoredDocField)};
+    ferti.compute = storedDocumentColumn(QStringLiteral("FERTILIZZANTI"));
+    add(data, ferti);
 
     // Product movements.
     add(data, withAggregates(

@@ -59,6 +59,12 @@ GridRule productGridRule(const QString& revocaField, bool labelIcon) {
     return r;
 }
 
+int documentFilePicture(const QVariant& fileName) {
+    if (fileName.isNull() || !fileName.isValid())
+        return -1;
+    return fileName.toString().contains(QLatin1String("pdf"), Qt::CaseInsensitive) ? 4 : 9;
+}
+
 bool storedDocumentExists(const QString& table, const QVariant& id) {
     if (table.isEmpty() || id.isNull() || !Installation::hasCurrent())
         return false;
@@ -94,10 +100,7 @@ void registerAreaGridRules(AreaRegistry& areas) {
     areas.addGridRule(QStringLiteral("dbgOP"), op);
     // Harvest documents: a PDF or another file.
     GridRule harvest;
-    harvest.docIcon = [](const RowValues& row) {
-        const QVariant nf = row(QStringLiteral("NOME_FILE_DOC"));
-        return nf.isNull() ? -1 : (nf.toString().contains(QLatin1String("pdf"), Qt::CaseInsensitive) ? 4 : 9);
-    };
+    harvest.docIcon = [](const RowValues& row) { return documentFilePicture(row(QStringLiteral("NOME_FILE_DOC"))); };
     areas.addGridRule(QStringLiteral("dbgRaccolta"), harvest);
     // Attachments: whether the file was uploaded.
     GridRule attachments;

@@ -21,6 +21,10 @@ void registerAreaGridRules(AreaRegistry& areas);
 // product that has an official label.
 GridRule productGridRule(const QString& revocaField, bool labelIcon);
 
+// The picture of the shared list that marks a record's document file by its
+// name: 4 a PDF, 9 any other file, -1 none.
+int documentFilePicture(const QVariant& fileName);
+
 // The computed column that tells whether a row's first stored picture (a
 // PDF in the local picture store) exists: "TRUE" or "FALSE", set when the
 // row is fetched, so that painting never looks at the disk.

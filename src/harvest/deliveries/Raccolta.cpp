@@ -4,7 +4,9 @@
 #include "data/DBData.h"
 #include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/AreaGridRules.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/grids/GridLook.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -738,7 +740,10 @@ void TfrmRaccolta::refreshDatiDoc() {
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap& r = rows[i];
         auto v = [&](const char* c) { return r.value(QString::fromLatin1(c)); };
-        dbgRaccolta->setItem(i, 0, raccoltaCell(v("NOME_FILE_DOC").isNull() ? QString() : QStringLiteral("DOC")));
+        auto* doc = raccoltaCell(QString());
+        if (const int picture = documentFilePicture(v("NOME_FILE_DOC")); picture >= 0)
+            doc->setIcon(QIcon(gridIcon(picture)));
+        dbgRaccolta->setItem(i, 0, doc);
         dbgRaccolta->setItem(i, 1, raccoltaCell(v("NOME_PROPRIETARIO").toString()));
         dbgRaccolta->setItem(i, 2, raccoltaCell(v("NOME_DESTINATARIO").toString()));
         dbgRaccolta->setItem(i, 3, raccoltaCell(v("DATA_DOC").toDate().toString(QStringLiteral("dd/MM/yyyy"))));

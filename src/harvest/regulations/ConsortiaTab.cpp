@@ -7,6 +7,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
@@ -20,30 +21,11 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv::harvest {
 
-namespace {
-
-// The consortia's texts keep ", ', < and > out.
-class ConsortiumTextKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        return t.size() == 1 && VerificaCaratteri(t.at(0)).isNull();
-    }
-};
-
-QVariant consortiumNote(const QLineEdit* e) {
-    const QString t = e->text().trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-} // namespace
 
 QString ConsortiaTab::usedText(const QString& name) {
     return QStringLiteral("Il Consorzio ") + name +
@@ -52,6 +34,17 @@ QString ConsortiaTab::usedText(const QString& name) {
 
 QString ConsortiaTab::askDeleteText(const QString& name) {
     return QStringLiteral("Sei SICURO di voler cancellare il Consorzio ") + name + QStringLiteral(" ?");
+}
+
+QVariant ConsortiaTab::typedValue(const QString& field, const QVariant& typed) {
+    QString t;
+    for (const QChar c : typed.toString())
+        if (!VerificaCaratteri(c).isNull())
+            t += c;
+    t = t.trimmed();
+    if (t.isEmpty() && field.compare(QLatin1String("NOTE"), Qt::CaseInsensitive) == 0)
+        return QVariant(QMetaType::fromType<QString>());
+    return t;
 }
 
 ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
@@ -64,8 +57,10 @@ ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
     d.gridName = QStringLiteral("dbgConsorzi");
     d.table = QStringLiteral("CONSORZIO");
     d.title = QStringLiteral("CONSORZI");
+    // The navigator re-reads the list after its editor: the cell opens after that.
     d.editor = [this](const OpenRequest& r) {
-        startEditing(r.mode == OpenMode::Insert);
+        const bool insert = r.mode == OpenMode::Insert;
+        QTimer::singleShot(0, this, [this, insert] { startEditing(insert); });
         return int(QDialog::Accepted);
     };
     d.deleteAction = [this](const QSqlRecord& r) { return elimina(r); };
@@ -75,110 +70,66 @@ ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
     list->dbg->verticalHeader()->setVisible(false);
     list->btEsporta->setVisible(false);
     list->btStampa->setVisible(false);
+    list->model().setEditableFields({QStringLiteral("DESCRIZIONE"), QStringLiteral("NOTE")}, &ConsortiaTab::typedValue);
+    list->dbg->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+    list->setDoubleClickAction([this](const QModelIndex& i) { list->dbg->edit(i); });
+    cells = new GridCellEdits(list->dbg, &list->model(), this);
+    cells->check = [this] {
+        if (!list->model().query()->editValue(QStringLiteral("DESCRIZIONE")).toString().trimmed().isEmpty())
+            return true;
+        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- Descrizione\r\n"),
+                                     Prompter::Kind::Error);
+        return false;
+    };
     lay->addWidget(list, 1);
 
     auto* edit = new QHBoxLayout;
-    eDescrizioneCons = namedEdit(this, "eDescrizioneCons", 124);
-    eNoteCons = namedEdit(this, "eNoteCons", 124);
-    auto* keys = new ConsortiumTextKeys(this);
-    eDescrizioneCons->installEventFilter(keys);
-    eNoteCons->installEventFilter(keys);
     btRegistraCons = namedButton(this, "btRegistraCons", QStringLiteral("Registra"));
     btAnnullaCons = namedButton(this, "btAnnullaCons", QStringLiteral("Annulla"));
-    edit->addWidget(new QLabel(QStringLiteral("Descrizione"), this));
-    edit->addWidget(eDescrizioneCons, 2);
-    edit->addWidget(new QLabel(QStringLiteral("Note"), this));
-    edit->addWidget(eNoteCons, 3);
+    edit->addStretch();
     edit->addWidget(btRegistraCons);
     edit->addWidget(btAnnullaCons);
     lay->addLayout(edit);
     connect(btRegistraCons, &QPushButton::clicked, this, [this] { registra(); });
     connect(btAnnullaCons, &QPushButton::clicked, this, &ConsortiaTab::annulla);
-    connect(list->dbg, &QTableView::clicked, this, [this] {
-        if (!m_editing)
-            showCurrent();
-    });
-    connect(&list->query(), &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_editing)
-            showCurrent();
-    });
-    annulla();
+    connect(cells, &GridCellEdits::pendingChanged, this, &ConsortiaTab::showButtons);
+    showButtons();
 }
 
-void ConsortiaTab::refresh() { list->refresh(); }
+void ConsortiaTab::refresh() {
+    cells->cancel();
+    list->refresh();
+}
 
-void ConsortiaTab::showCurrent() {
-    const int row = list->rowCount() > 0 ? list->currentRow() : -1;
-    eDescrizioneCons->setText(row < 0 ? QString() : list->model().value(row, QStringLiteral("DESCRIZIONE")).toString());
-    eNoteCons->setText(row < 0 ? QString() : list->model().value(row, QStringLiteral("NOTE")).toString());
+void ConsortiaTab::showButtons() {
+    btRegistraCons->setEnabled(cells->pending());
+    btAnnullaCons->setEnabled(cells->pending());
 }
 
 void ConsortiaTab::startEditing(bool insert) {
-    if (!insert && list->currentRow() < 0)
-        return;
-    m_inserting = insert;
-    m_editing = true;
     if (insert) {
-        eDescrizioneCons->clear();
-        eNoteCons->clear();
-    } else {
-        showCurrent();
+        cells->appendRow();
+        return;
     }
-    for (QLineEdit* e : {eDescrizioneCons, eNoteCons})
-        e->setReadOnly(false);
-    btRegistraCons->setEnabled(true);
-    btAnnullaCons->setEnabled(true);
-    eDescrizioneCons->setFocus();
+    if (list->currentRow() < 0)
+        return;
+    list->dbg->edit(list->model().index(list->currentRow(), 0));
 }
 
 bool ConsortiaTab::registra() {
-    if (!m_editing)
-        return false;
-    const QString descr = eDescrizioneCons->text().trimmed();
-    if (descr.isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- Descrizione\r\n"),
-                                     Prompter::Kind::Error);
-        return false;
-    }
-    qint64 id = 0;
-    try {
-        if (m_inserting) {
-            runInUnit([&] { id = insertConsortium(descr, consortiumNote(eNoteCons)); });
-        } else {
-            id = list->idAt(list->currentRow()).toLongLong();
-            runInUnit([&] { updateConsortium(id, descr, consortiumNote(eNoteCons)); });
-        }
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-        return false;
-    }
-    m_editing = false;
-    annulla();
-    list->refresh();
-    for (int r = 0; r < list->rowCount(); ++r)
-        if (list->idAt(r).toLongLong() == id) {
-            list->selectRow(r);
-            break;
-        }
-    showCurrent();
-    return true;
+    list->dbg->setFocus();   // what the open cell holds belongs to the row
+    return cells->post();
 }
 
-void ConsortiaTab::annulla() {
-    m_editing = false;
-    m_inserting = false;
-    for (QLineEdit* e : {eDescrizioneCons, eNoteCons})
-        e->setReadOnly(true);
-    btRegistraCons->setEnabled(false);
-    btAnnullaCons->setEnabled(false);
-    showCurrent();
-}
+void ConsortiaTab::annulla() { cells->cancel(); }
 
 bool ConsortiaTab::elimina(const QSqlRecord& row) {
     const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
     const QString name = row.value(QStringLiteral("DESCRIZIONE")).toString().trimmed();
     if (id <= 0)
         return false;
+    cells->cancel();
     try {
         if (consortiumUses(id) > 0) {
             Prompter::instance().message(usedText(name), Prompter::Kind::Warning);

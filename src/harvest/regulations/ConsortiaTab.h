@@ -1,18 +1,18 @@
 #pragma once
 // The tab "Consorzi Rivendica" of the harvest window: the consortia that
-// regulations name (CONSORZIO, shared by every account), listed in a grid;
-// the navigator inserts, edits and deletes them. The description and the
-// note are typed in the two fields under the grid, which discard the
-// characters ", ', < and >; "Registra" stores in one unit of work,
-// "Annulla" drops what was typed. A consortium that a regulation names is
-// never deleted.
+// regulations name (CONSORZIO, shared by every account), listed in a grid
+// whose cells the user types into. The navigator's new adds a row at the
+// grid's foot, its edit opens the current cell; the description and the
+// note discard the characters ", ', < and >; "Registra" (or moving to
+// another row) stores the row in one unit of work, "Annulla" drops what was
+// typed. A consortium that a regulation names is never deleted.
 #include <QWidget>
 
-class QLineEdit;
 class QPushButton;
 class QSqlRecord;
 
 namespace orv {
+class GridCellEdits;
 class RegisterView;
 }
 
@@ -24,8 +24,7 @@ public:
     explicit ConsortiaTab(QWidget* parent = nullptr);
 
     RegisterView* list = nullptr;
-    QLineEdit* eDescrizioneCons = nullptr;
-    QLineEdit* eNoteCons = nullptr;
+    GridCellEdits* cells = nullptr;
     QPushButton* btRegistraCons = nullptr;
     QPushButton* btAnnullaCons = nullptr;
 
@@ -33,7 +32,8 @@ public:
     static QString askDeleteText(const QString& name);
 
     void refresh();
-    // Starts a new consortium, or edits the current one.
+    // Starts a new consortium at the grid's foot, or opens the current
+    // row's description.
     void startEditing(bool insert);
     // Stores what was typed; false (and a message) when it cannot.
     bool registra();
@@ -41,10 +41,12 @@ public:
     // The delete of the navigator.
     bool elimina(const QSqlRecord& row);
 
+    // What a typed text becomes: the forbidden characters dropped, an empty
+    // note stored as none.
+    static QVariant typedValue(const QString& field, const QVariant& typed);
+
 private:
-    void showCurrent();
-    bool m_inserting = false;
-    bool m_editing = false;
+    void showButtons();
 };
 
 } // namespace orv::harvest

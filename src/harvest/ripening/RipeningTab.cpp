@@ -4,7 +4,11 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "data/NamedQuery.h"
+#include "toolkit/grids/CellEdits.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/GridRules.h"
+#include "toolkit/Conversions.h"
+#include "base/Decimal.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -112,7 +116,7 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     imgRefreshMaturazione->setObjectName(QStringLiteral("imgRefreshMaturazione"));
     cbLuogoMaturazione->setMinimumWidth(140);
     cbTipoColturaMaturazione->setMinimumWidth(140);
-    const QList<QPair<QString, QWidget*>> cells{{QStringLiteral("LUOGO(*)"), cbLuogoMaturazione},
+    const QList<QPair<QString, QWidget*>> entryCells{{QStringLiteral("LUOGO(*)"), cbLuogoMaturazione},
                                                {QStringLiteral("Tipo Coltura(*)"), cbTipoColturaMaturazione},
                                                {QString(), imgColturaMaturazione},
                                                {QStringLiteral("Varietà"), cbVarietaColturaMaturazione},
@@ -121,7 +125,7 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
                                                {QStringLiteral("Data"), dtpDataMaturazione},
                                                {QStringLiteral("Note"), eNoteMaturazione}};
     int c = 0;
-    for (const auto& [caption, w] : cells) {
+    for (const auto& [caption, w] : entryCells) {
         entryRow->addWidget(new QLabel(caption, this), 0, c);
         entryRow->addWidget(w, 1, c++);
     }
@@ -139,7 +143,41 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     dbgMaturazione->btNuovo->setVisible(false);
     dbgMaturazione->btModifica->setVisible(false);
     dbgMaturazione->dbg->verticalHeader()->setVisible(false);
-    split->addWidget(dbgMaturazione);
+    dbgMaturazione->model().setEditableFields(
+        {QStringLiteral("DATA_PRELIEVO"), QStringLiteral("VALORE"), QStringLiteral("NOTE")}, &RipeningTab::typedValue);
+    dbgMaturazione->dbg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    dbgMaturazione->setDoubleClickAction([this](const QModelIndex& i) { dbgMaturazione->dbg->edit(i); });
+    cells = new GridCellEdits(dbgMaturazione->dbg, &dbgMaturazione->model(), this);
+    cells->check = [this] {
+        if (!dbgMaturazione->query().editValue(QStringLiteral("VALORE")).isNull())
+            return true;
+        Prompter::instance().message(RipeningLogic::missingText(QStringLiteral("- Valore\r\n")), Prompter::Kind::Error);
+        return false;
+    };
+    auto* listSide = new QWidget(split);
+    auto* listLay = new QVBoxLayout(listSide);
+    listLay->setContentsMargins(0, 0, 0, 0);
+    listLay->addWidget(dbgMaturazione, 1);
+    auto* postRow = new QHBoxLayout;
+    btPostMaturazione = named(new QPushButton(QStringLiteral("Registra"), listSide), "btPostMaturazione");
+    btCancelMaturazione = named(new QPushButton(QStringLiteral("Annulla"), listSide), "btCancelMaturazione");
+    postRow->addStretch(1);
+    postRow->addWidget(btPostMaturazione);
+    postRow->addWidget(btCancelMaturazione);
+    listLay->addLayout(postRow);
+    split->addWidget(listSide);
+    auto showPostButtons = [this] {
+        btPostMaturazione->setEnabled(cells->pending());
+        btCancelMaturazione->setEnabled(cells->pending());
+    };
+    connect(cells, &GridCellEdits::pendingChanged, this, showPostButtons);
+    showPostButtons();
+    connect(btPostMaturazione, &QPushButton::clicked, this, [this] {
+        dbgMaturazione->dbg->setFocus();   // what the open cell holds belongs to the row
+        cells->post();
+    });
+    connect(btCancelMaturazione, &QPushButton::clicked, this, [this] { cells->cancel(); });
 
     auto* chartSide = new QWidget(split);
     auto* chartLay = new QVBoxLayout(chartSide);
@@ -242,7 +280,29 @@ RipeningEntry RipeningTab::entry() const {
     return e;
 }
 
+QVariant RipeningTab::typedValue(const QString& field, const QVariant& typed) {
+    if (field == QLatin1String("VALORE")) {
+        bool ok = false;
+        const Decimal v = stoDecimal(typed.toString(), &ok);
+        if (!ok) {
+            Prompter::instance().message(RipeningLogic::notNumberText(typed.toString().trimmed()),
+                                         Prompter::Kind::Error);
+            return {};
+        }
+        return v.toString(3);
+    }
+    if (field == QLatin1String("DATA_PRELIEVO")) {
+        const QDate d = typed.metaType().id() == QMetaType::QDate
+                            ? typed.toDate()
+                            : QDate::fromString(typed.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    const QString t = typed.toString().trimmed().left(240);
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
+}
+
 void RipeningTab::filtraMaturazione() {
+    cells->cancel();
     QVariantMap binds;
     const QString sql = RipeningLogic::listSql(entry(), binds);
     NamedQuery& q = dbgMaturazione->query();

@@ -23,6 +23,7 @@ class QLineSeries;
 QT_END_NAMESPACE
 
 namespace orv {
+class GridCellEdits;
 class RegisterView;
 struct GridRule;
 } // namespace orv
@@ -50,6 +51,11 @@ public:
     QToolButton* imgResetMaturazione = nullptr;
     QToolButton* imgRefreshMaturazione = nullptr;
     RegisterView* dbgMaturazione = nullptr;
+    // The list's value, date and note are typed in its cells; post and
+    // cancel of the navigator store or drop the row typed into.
+    GridCellEdits* cells = nullptr;
+    QPushButton* btPostMaturazione = nullptr;
+    QPushButton* btCancelMaturazione = nullptr;
     QChartView* dbcMaturazione = nullptr;
     // Acidity, sugars, tartaric, malic.
     QList<QLineSeries*> series;
@@ -63,6 +69,9 @@ public:
     bool Button1Click();
     void imgRefreshMaturazioneClick();
     void imgResetMaturazioneClick();
+    // What a text typed in a cell of the list becomes (invalid: refused,
+    // with the reason told).
+    static QVariant typedValue(const QString& field, const QVariant& typed);
     // The check box of each series, in the series' order.
     QList<QCheckBox*> factorBoxes() const;
 

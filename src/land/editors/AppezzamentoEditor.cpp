@@ -493,6 +493,8 @@ TfrmAppezzamento::TfrmAppezzamento(QWidget* owner) : EditorForm(owner) {
                        static_cast<QWidget*>(eDaNFilare), static_cast<QWidget*>(eANFilare)})
         w->installEventFilter(this);
     resize(1280, 680);
+    // After the size: a later resize would drop a maximised state.
+    followFormSize(this);
 }
 
 void TfrmAppezzamento::push() {

@@ -417,6 +417,8 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     eUtenteAPP->installEventFilter(this);
     ePwdAPP->installEventFilter(this);
     resize(1180, 640);
+    // After the size: a later resize would drop a maximised state.
+    followFormSize(this);
 }
 
 TfrmAzienda::~TfrmAzienda() = default;

@@ -296,6 +296,8 @@ TfrmLuogo::TfrmLuogo(QWidget* owner) : EditorForm(owner) {
         dbcFilari->hide();
     });
     resize(1000, 640);
+    // After the size: a later resize would drop a maximised state.
+    followFormSize(this);
 }
 
 void TfrmLuogo::push() {

@@ -349,6 +349,8 @@ TfrmPodere::TfrmPodere(QWidget* owner) : EditorForm(owner) {
                       QStringLiteral("png"), QStringLiteral("IMG1"));
     });
     resize(1060, 620);
+    // After the size: a later resize would drop a maximised state.
+    followFormSize(this);
 }
 
 void TfrmPodere::showEvent(QShowEvent* e) {

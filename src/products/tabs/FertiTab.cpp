@@ -1,5 +1,7 @@
 #include "products/tabs/FertiTab.h"
 
+#include "toolkit/AreaGridRules.h"
+
 #include "products/editors/Fertilizzanti.h"
 #include "products/tabs/LedgerPanel.h"
 
@@ -44,6 +46,7 @@ FertiTab::FertiTab(QWidget* parent) : QWidget(parent) {
         return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, format, 2};
     };
     def.columns = {col("BIO_CONSENTITO", "Bio", 30, F::Icon),
+                   col(kStoredDocField, "Doc", 30, F::Icon),
                    col("DESCRIZIONE", "Nome Commerciale", 180),
                    col("COMPOSIZIONE_NPK", "NPK", 90),
                    col("AZOTO_PERC", "N %", 50, F::Decimal),

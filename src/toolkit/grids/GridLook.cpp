@@ -12,6 +12,7 @@
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 
@@ -193,11 +194,27 @@ CellLook cellLook(const GridLookParams& p, const GridRule* rule, const QString& 
 
 QPixmap gridIcon(int index) {
     static QHash<int, QPixmap> cache;
+    static QString cachedFolder;
     if (index < 0)
         return {};
+    // The shared list's pictures are shipped as "Lista_NN.png" beside the
+    // program's icons; one that is not is drawn below.
+    const QString file = iconFolderFile(QStringLiteral("Lista_%1.png").arg(index, 2, 10, QLatin1Char('0')));
+    const QString folder = QFileInfo(file).path();
+    if (folder != cachedFolder) {
+        cache.clear();
+        cachedFolder = folder;
+    }
     auto it = cache.find(index);
     if (it != cache.end())
         return *it;
+    if (QFileInfo::exists(file)) {
+        const QPixmap shipped = QPixmap(file).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (!shipped.isNull()) {
+            cache.insert(index, shipped);
+            return shipped;
+        }
+    }
     // Simple drawn pictures: a coloured disc with a letter.
     struct Glyph {
         QColor color;

@@ -153,6 +153,8 @@ int DBGridModel::sourceRow(int row) const { return (row >= 0 && row < m_order.si
 int DBGridModel::rowOfSource(int s) const { return (s >= 0 && s < m_reverse.size()) ? m_reverse[s] : -1; }
 
 QVariant DBGridModel::value(int row, const QString& field) const {
+    if (row >= 0 && row == pendingRow())
+        return query()->editValue(field);
     const int s = sourceRow(row), c = sourceColumn(field);
     if (s < 0 || c < 0 || !sourceModel())
         return {};
@@ -180,7 +182,12 @@ void DBGridModel::setCurrentRecord(int row) const {
     q->locate(key, value(row, key));
 }
 
-int DBGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_order.size(); }
+int DBGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid())
+        return 0;
+    const NamedQuery* q = m_editable.isEmpty() ? nullptr : query();
+    return m_order.size() + (q && q->state() == NamedQuery::State::Insert ? 1 : 0);
+}
 
 int DBGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns.size(); }
 
@@ -247,7 +254,71 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation o, int role) const
 }
 
 Qt::ItemFlags DBGridModel::flags(const QModelIndex& idx) const {
-    return idx.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!idx.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isEditable(m_columns.value(idx.column()).field)) {
+        const int pending = pendingRow();
+        if (pending < 0 || pending == idx.row())
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+void DBGridModel::setEditableFields(const QStringList& fields, CellReader reader) {
+    m_editable.clear();
+    for (const QString& f : fields)
+        m_editable.insert(f.toUpper());
+    m_reader = std::move(reader);
+}
+
+int DBGridModel::pendingRow() const {
+    const NamedQuery* q = m_editable.isEmpty() ? nullptr : query();
+    if (!q)
+        return -1;
+    switch (q->state()) {
+    case NamedQuery::State::Insert:
+        return m_order.size();
+    case NamedQuery::State::Edit:
+        return q->filtered() ? -1 : rowOfSource(q->currentRow());
+    default:
+        return -1;
+    }
+}
+
+void DBGridModel::appendPendingRow() {
+    NamedQuery* q = query();
+    if (!q || m_editable.isEmpty() || q->state() != NamedQuery::State::Browse)
+        return;
+    beginInsertRows({}, m_order.size(), m_order.size());
+    q->append();
+    endInsertRows();
+}
+
+void DBGridModel::cancelPending() {
+    NamedQuery* q = query();
+    if (!q || q->state() == NamedQuery::State::Browse)
+        return;
+    beginResetModel();
+    q->cancel();
+    endResetModel();
+}
+
+bool DBGridModel::setData(const QModelIndex& idx, const QVariant& typed, int role) {
+    NamedQuery* q = query();
+    if (!q || role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable))
+        return false;
+    const QString field = m_columns.value(idx.column()).field;
+    const QVariant v = m_reader ? m_reader(field, typed) : typed;
+    if (!v.isValid())
+        return false;
+    if (q->state() == NamedQuery::State::Browse) {
+        setCurrentRecord(idx.row());
+        q->edit();
+    }
+    q->setField(field, v);
+    emit dataChanged(index(idx.row(), 0), index(idx.row(), columnCount() - 1));
+    return true;
 }
 
 int compareGridValues(const QVariant& a, const QVariant& b) {

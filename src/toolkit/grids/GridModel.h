@@ -3,7 +3,9 @@
 
 #include <QAbstractProxyModel>
 #include <QHash>
+#include <QSet>
 #include <QVector>
+#include <functional>
 
 class QLabel;
 class QTableView;
@@ -68,6 +70,22 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Typing in the cells (a grid the user edits in place). The fields named
+    // become editable; what is typed, read by the reader (an invalid result
+    // refuses it), goes into the query's pending row, which the grid shows
+    // until it is posted or cancelled. One row at a time: while a row is
+    // pending, the cells of the others refuse typing. A new row shows last.
+    using CellReader = std::function<QVariant(const QString& field, const QVariant& typed)>;
+    void setEditableFields(const QStringList& fields, CellReader reader = {});
+    bool isEditable(const QString& field) const { return m_editable.contains(field.toUpper()); }
+    // The query's pending row shown on the grid (-1 none).
+    int pendingRow() const;
+    // Starts a new row at the foot of the grid.
+    void appendPendingRow();
+    // Drops what was typed: the rows show the stored values again.
+    void cancelPending();
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
 private:
     void rebuild();
     int sourceColumn(const QString& field) const;
@@ -78,6 +96,8 @@ private:
     QVector<int> m_reverse;
     QHash<QString, int> m_fieldColumns;
     QList<QMetaObject::Connection> m_conns;
+    QSet<QString> m_editable;
+    CellReader m_reader;
 };
 
 // Compares two values for ordering: numbers (also numeric text at high

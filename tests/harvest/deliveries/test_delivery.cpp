@@ -17,7 +17,9 @@
 #include "harvest/window/MainRaccolta.h"
 #include "harvest/deliveries/Raccolta.h"
 #include "toolkit/AreaGridRules.h"
+#include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QApplication>
@@ -604,6 +606,52 @@ TEST_F(DeliveryTest, WeightsListAndThePanelOfTheEditor) {
     again.frmSTATO = DeliveryLogic::editMode();
     EXPECT_FALSE(again.copyWeight(0, QStringLiteral("Q.li")));
     EXPECT_EQ(prompter->lastMessage(), "Funzione abilitata solo in modalità INSERIMENTO");
+}
+
+// The editor's documents panel marks each line's file with its picture of
+// the shared list, as shipped: a PDF, another file, none.
+TEST_F(DeliveryTest, TheDocumentsPanelMarksEachLinesFileWithItsPicture) {
+    QListWidget plots;
+    for (const char* number : {"DDT 1", "DDT 2", "DDT 3"}) {
+        DeliveryLogic l(&plots);
+        l.startInsert();
+        fillHeader(l, QString::fromLatin1(number));
+        l.chooseFarm(HarvestEstate::kPoggio);
+        l.qli = QStringLiteral("4");
+        ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    }
+    for (const auto& [number, file] : {std::pair{"DDT 1", "a.PDF"}, std::pair{"DDT 2", "b.jpg"}})
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("UPDATE RACCOLTA SET NOME_FILE_DOC = :F WHERE ACCOUNT = 100 AND NUMERO_DOC = :N"),
+                        {{QStringLiteral("F"), QString::fromLatin1(file)}, {QStringLiteral("N"), QString::fromLatin1(number)}});
+    TfrmRaccolta f(nullptr);
+    f.frmSTATO = DeliveryLogic::insertMode();
+    f.id_Documento = getUniqueID();
+    f.show();
+    QCoreApplication::processEvents();
+    fillHeader(f.logic(), QStringLiteral("DDT 9"));
+    f.btDoc->click();
+    ASSERT_EQ(f.dbgRaccolta->rowCount(), 3);
+    auto mark = [&](const char* number) {
+        for (int r = 0; r < f.dbgRaccolta->rowCount(); ++r)
+            if (f.dbgRaccolta->item(r, 4)->text() == QLatin1String(number))
+                return f.dbgRaccolta->item(r, 0)->icon();
+        return QIcon();
+    };
+    auto image = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
+    ASSERT_FALSE(mark("DDT 1").isNull());
+    EXPECT_EQ(image(mark("DDT 1").pixmap(20, 20)), image(gridIcon(4)));
+    ASSERT_FALSE(mark("DDT 2").isNull());
+    EXPECT_EQ(image(mark("DDT 2").pixmap(20, 20)), image(gridIcon(9)));
+    EXPECT_TRUE(mark("DDT 3").isNull());
+    EXPECT_TRUE(f.dbgRaccolta->item(0, 0)->text().isEmpty()) << "a picture, no text";
+    // The pictures are the shipped ones.
+    for (const char* name : {"Lista_04.png", "Lista_09.png"}) {
+        const QString file = iconFolderFile(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    }
+    EXPECT_EQ(image(gridIcon(4)), image(QPixmap(iconFolderFile(QStringLiteral("Lista_04.png")))));
+    f.done(QDialog::Accepted);
 }
 
 // ---- The demo ------------------------------------------------------------------------

@@ -251,17 +251,45 @@ TEST_F(RegulationListTest, ConsortiaAreKeptInTheirTab) {
     ConsortiaTab tab;
     tab.refresh();
     EXPECT_EQ(tab.list->rowCount(), 4) << "the four seed rows";
-    // New, typed with the forbidden characters.
+    // New: a row at the grid's foot, typed in its cells, the forbidden
+    // characters dropped.
+    DBGridModel& grid = tab.list->model();
     tab.startEditing(true);
-    QTest::keyClicks(tab.eDescrizioneCons, QStringLiteral("CONSORZIO \"CHIANTI\" <CLASSICO> L'ALTRO"));
-    EXPECT_EQ(tab.eDescrizioneCons->text(), "CONSORZIO CHIANTI CLASSICO LALTRO");
+    ASSERT_EQ(tab.list->rowCount(), 5);
+    EXPECT_TRUE(tab.btRegistraCons->isEnabled());
+    const QModelIndex fresh = grid.index(4, 0);
+    prompter->messages.clear();
+    EXPECT_FALSE(tab.registra()) << "no description";
+    EXPECT_EQ(prompter->lastMessage(), "Attenzione, ci sono delle informazioni mancanti \r\n- Descrizione\r\n");
+    ASSERT_TRUE(grid.setData(fresh, QStringLiteral("CONSORZIO \"CHIANTI\" <CLASSICO> L'ALTRO")));
+    EXPECT_EQ(tab.list->rowTexts(4).first(), "CONSORZIO CHIANTI CLASSICO LALTRO");
+    EXPECT_FALSE(grid.flags(grid.index(0, 0)) & Qt::ItemIsEditable) << "one row at a time";
     ASSERT_TRUE(tab.registra());
+    EXPECT_FALSE(tab.btRegistraCons->isEnabled());
     EXPECT_EQ(tab.list->rowCount(), 5);
-    EXPECT_EQ(MDBData()
-                  .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM CONSORZIO WHERE DESCRIZIONE = :D"),
-                          {{QStringLiteral("D"), QStringLiteral("CONSORZIO CHIANTI CLASSICO LALTRO")}})
-                  .toInt(),
-              1);
+    auto storedNote = [](const QString& name) {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT COALESCE(NOTE, '-') FROM CONSORZIO WHERE DESCRIZIONE = :D"),
+                    {{QStringLiteral("D"), name}})
+            .toString();
+    };
+    EXPECT_EQ(storedNote(QStringLiteral("CONSORZIO CHIANTI CLASSICO LALTRO")), "-");
+    // A note typed in its cell: cancel drops it, post stores it.
+    tab.refresh();
+    int chianti = -1;
+    for (int r = 0; r < tab.list->rowCount(); ++r)
+        if (tab.list->rowTexts(r).first() == QLatin1String("CONSORZIO CHIANTI CLASSICO LALTRO"))
+            chianti = r;
+    ASSERT_GE(chianti, 0);
+    ASSERT_TRUE(grid.setData(grid.index(chianti, 1), QStringLiteral("Zona <alta>")));
+    EXPECT_EQ(tab.list->rowTexts(chianti)[1], "Zona alta");
+    tab.annulla();
+    EXPECT_EQ(tab.list->rowTexts(chianti)[1], "");
+    EXPECT_EQ(storedNote(QStringLiteral("CONSORZIO CHIANTI CLASSICO LALTRO")), "-");
+    ASSERT_TRUE(grid.setData(grid.index(chianti, 1), QStringLiteral("Zona alta")));
+    ASSERT_TRUE(tab.registra());
+    EXPECT_EQ(storedNote(QStringLiteral("CONSORZIO CHIANTI CLASSICO LALTRO")), "Zona alta");
+    EXPECT_EQ(tab.list->rowTexts(chianti)[1], "Zona alta");
     // A consortium a regulation names stays.
     storeGroup(QStringLiteral("Chianti 2024"), HarvestEstate::kSangiovese);
     tab.refresh();

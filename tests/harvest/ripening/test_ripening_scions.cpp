@@ -16,7 +16,10 @@
 #include "harvest/scions/ScionsLogic.h"
 #include "harvest/scions/ScionsTab.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/grids/CellEdits.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
+#include <QPushButton>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -181,6 +184,51 @@ TEST_F(RipeningTest, TheEntryFiltersTheListAndTheFactorColoursItsCell) {
                    {"ALTRO", QColor(255, 255, 255)}};
     for (const auto& c : colours)
         EXPECT_EQ(RipeningLogic::factorColour(QString::fromLatin1(c.text)), c.colour) << c.text;
+}
+
+// The list's value, date and note are typed in its cells: cancel drops
+// them, post stores them, moving to another row posts first; a value that
+// is not a number is refused.
+TEST_F(RipeningTest, TheListIsTypedInItsCellsAndPostedOrCancelled) {
+    ASSERT_TRUE(RipeningLogic::store(entry(HarvestEstate::kColle, "ZUCCHERI", "180")));
+    ASSERT_TRUE(RipeningLogic::store(entry(kValle, "ACIDITA", "9")));
+    const QStringList before = stored();
+    RipeningTab tab;
+    tab.dtpDataMaturazione->setDate(QDate(2024, 8, 20));
+    tab.filtraMaturazione();
+    ASSERT_EQ(tab.dbgMaturazione->rowCount(), 2);
+    DBGridModel& grid = tab.dbgMaturazione->model();
+    const int valore = grid.columnOfTitle(QStringLiteral("Valore")), note = grid.columnOfTitle(QStringLiteral("Note")),
+              data = grid.columnOfTitle(QStringLiteral("Data"));
+    EXPECT_FALSE(grid.flags(grid.index(0, grid.columnOfTitle(QStringLiteral("UM")))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(tab.btPostMaturazione->isEnabled());
+
+    prompter->messages.clear();
+    EXPECT_FALSE(grid.setData(grid.index(0, valore), QStringLiteral("nove")));
+    EXPECT_FALSE(prompter->lastMessage().isEmpty()) << "the reason is told";
+    EXPECT_FALSE(tab.cells->pending());
+
+    ASSERT_TRUE(grid.setData(grid.index(0, valore), QStringLiteral("9,5")));
+    ASSERT_TRUE(grid.setData(grid.index(0, note), QStringLiteral("dopo la pioggia")));
+    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[valore], "9,50");
+    EXPECT_TRUE(tab.btPostMaturazione->isEnabled());
+    tab.btCancelMaturazione->click();
+    EXPECT_EQ(tab.dbgMaturazione->rowTexts(0)[valore], "9,00");
+    EXPECT_EQ(stored(), before);
+
+    ASSERT_TRUE(grid.setData(grid.index(0, valore), QStringLiteral("9,5")));
+    ASSERT_TRUE(grid.setData(grid.index(0, note), QStringLiteral("dopo la pioggia")));
+    tab.btPostMaturazione->click();
+    EXPECT_FALSE(tab.cells->pending());
+    EXPECT_EQ(stored(), (QStringList{"ACIDITA 20/08 9.50 meq/l dopo la pioggia 1202",
+                                     "ZUCCHERI 20/08 180.00 g/l  " + QString::number(HarvestEstate::kColle)}));
+
+    // Typing the other row's day, then moving back, stores it.
+    tab.dbgMaturazione->dbg->setCurrentIndex(grid.index(1, data));
+    ASSERT_TRUE(grid.setData(grid.index(1, data), QDate(2024, 8, 21)));
+    tab.dbgMaturazione->dbg->setCurrentIndex(grid.index(0, 0));
+    EXPECT_FALSE(tab.cells->pending());
+    EXPECT_TRUE(stored().last().startsWith("ZUCCHERI 21/08 180.00")) << stored().last().toStdString();
 }
 
 // The ripening entry of the harvest window stores per action: each

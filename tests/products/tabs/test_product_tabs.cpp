@@ -235,6 +235,13 @@ TEST_F(ProductsTest, TheProductListShowsItalianFormsAndFollowsTheKeys) {
 } // namespace
 
 #include "products/tabs/FertiTab.h"
+#include "toolkit/AreaGridRules.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/pictures/HoverPicture.h"
+
+#include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -256,6 +263,28 @@ TEST_F(ProductsTest, TheFertiliserTabFiltersAtOnceAndRefusesAUsedFertiliser) {
     EXPECT_EQ(tab.rows(), 1);
     tab.tsVediMagFerti->setChecked(true);
     EXPECT_GT(tab.dbgMoviMagFerti->rowCount(), 2);
+    // The "Doc" column, with the grid rules the program registers: whether
+    // the fertiliser's document is stored, in the shipped picture of that mark.
+    orv::AreaRegistry rules;
+    orv::registerAreaGridRules(rules);
+    FertiTab painted;
+    painted.onShow();
+    auto* look = qobject_cast<orv::ColorGridDelegate*>(painted.dbgFerti->itemDelegate());
+    ASSERT_TRUE(look);
+    const auto* m = painted.dbgFerti->model();
+    int doc = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Doc"))
+            doc = c;
+    ASSERT_EQ(doc, 1) << "after Bio";
+    const int icon = look->lookAt(m->index(0, doc)).icon;
+    const QVariant id = orv::MDBData().scalar(orv::DbRole::MainAux,
+                                              QStringLiteral("SELECT MIN(ID) FROM FERTILIZZANTI WHERE ACCOUNT = 100"));
+    EXPECT_EQ(icon, orv::storedDocumentExists(QStringLiteral("FERTILIZZANTI"), id) ? 4 : 0);
+    const QString shipped = orv::iconFolderFile(QStringLiteral("Lista_%1.png").arg(icon, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(QFile::exists(shipped)) << shipped.toStdString();
+    EXPECT_EQ(orv::gridIcon(icon).toImage().convertToFormat(QImage::Format_ARGB32),
+              QImage(shipped).convertToFormat(QImage::Format_ARGB32));
 }
 
 } // namespace
