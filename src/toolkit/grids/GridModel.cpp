@@ -257,7 +257,10 @@ Qt::ItemFlags DBGridModel::flags(const QModelIndex& idx) const {
     if (!idx.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (isEditable(m_columns.value(idx.column()).field)) {
+    // Rows under a client filter are not typed into: the pending row is
+    // followed by its place among every row.
+    const NamedQuery* q = m_editable.isEmpty() ? nullptr : query();
+    if (q && !q->filtered() && isEditable(m_columns.value(idx.column()).field)) {
         const int pending = pendingRow();
         if (pending < 0 || pending == idx.row())
             f |= Qt::ItemIsEditable;

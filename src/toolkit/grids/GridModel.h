@@ -74,7 +74,8 @@ public:
     // become editable; what is typed, read by the reader (an invalid result
     // refuses it), goes into the query's pending row, which the grid shows
     // until it is posted or cancelled. One row at a time: while a row is
-    // pending, the cells of the others refuse typing. A new row shows last.
+    // pending, the cells of the others refuse typing; so do the rows under a
+    // client filter. A new row shows last.
     using CellReader = std::function<QVariant(const QString& field, const QVariant& typed)>;
     void setEditableFields(const QStringList& fields, CellReader reader = {});
     bool isEditable(const QString& field) const { return m_editable.contains(field.toUpper()); }

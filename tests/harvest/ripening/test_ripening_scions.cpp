@@ -202,6 +202,10 @@ TEST_F(RipeningTest, TheListIsTypedInItsCellsAndPostedOrCancelled) {
               data = grid.columnOfTitle(QStringLiteral("Data"));
     EXPECT_FALSE(grid.flags(grid.index(0, grid.columnOfTitle(QStringLiteral("UM")))) & Qt::ItemIsEditable);
     EXPECT_FALSE(tab.btPostMaturazione->isEnabled());
+    tab.dbgMaturazione->setFilterText(QStringLiteral("ACIDITA"));
+    EXPECT_FALSE(grid.flags(grid.index(0, valore)) & Qt::ItemIsEditable) << "not under a filter";
+    tab.dbgMaturazione->setFilterText(QString());
+    EXPECT_TRUE(grid.flags(grid.index(0, valore)) & Qt::ItemIsEditable);
 
     prompter->messages.clear();
     EXPECT_FALSE(grid.setData(grid.index(0, valore), QStringLiteral("nove")));
