@@ -669,6 +669,13 @@ DashBalance computeBalance(const DashContext& c) {
     return r;
 }
 
+bool balanceHasYearData(const QList<std::pair<QString, qint64>>& slices) {
+    for (const auto& [label, amount] : slices)
+        if (amount != 0 && label != QLatin1String("DELTA") && label != QLatin1String("AFFITTI"))
+            return true;
+    return false;
+}
+
 QList<std::pair<QString, qint64>> refreshBalanceRows(const DashContext& c) {
     const QList<std::pair<QString, qint64>> slices = computeBalance(c).slices(c.planned);
     const QString del = S("DELETE FROM DISCIPLINARE_RESE_APPO WHERE ACCOUNT = :ACCOUNT AND MAPPALI = ''");

@@ -177,6 +177,10 @@ DashBalance computeBalance(const DashContext& c);
 // DISCIPLINARE_RESE_APPO (empty MAPPALI) in one transaction on c.writeDb
 // and returns the slices as written.
 QList<std::pair<QString, qint64>> refreshBalanceRows(const DashContext& c);
+// Whether the balance's slices hold anything of the year itself: revenue or
+// a cost of the year. The rents (today's leases) and the delta they make
+// alone say nothing of a year, and its pie stays empty.
+bool balanceHasYearData(const QList<std::pair<QString, qint64>>& slices);
 qint64 roundHalfEven(const Decimal& d);
 
 } // namespace orv

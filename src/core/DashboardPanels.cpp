@@ -300,11 +300,9 @@ void Dashboard::refreshBilancio() {
         QList<std::pair<QString, Decimal>> values;
         for (const auto& [label, amount] : d->balance)
             values.append({label, Decimal(amount)});
-        drawPie(d->dbcBilancio->chart(), values, false);
-        d->lgBilancio->setText(pieLegend(values));
-        bool any = false;
-        for (const auto& v : values)
-            any = any || v.second.sign() != 0;
+        const bool any = balanceHasYearData(d->balance);
+        drawPie(d->dbcBilancio->chart(), any ? values : QList<std::pair<QString, Decimal>>{}, false);
+        d->lgBilancio->setText(any ? pieLegend(values) : QString());
         showEmpty(DashPanel::Bilancio, any ? QString() : QStringLiteral("Nessun dato di bilancio nel %1").arg(year()));
         for (QPieSlice* s : static_cast<QPieSeries*>(d->dbcBilancio->chart()->series().first())->slices())
             s->setProperty("importo", s->value());
@@ -331,6 +329,8 @@ void Dashboard::playAnimations(bool balanceOnly) {
     }
     auto balanceValues = [&] {
         QList<std::pair<QString, Decimal>> values;
+        if (!balanceHasYearData(d->balance))
+            return values;
         for (const auto& [label, amount] : d->balance)
             values.append({label, Decimal(amount)});
         return values;

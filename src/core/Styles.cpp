@@ -141,6 +141,33 @@ public:
         }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+    // The same for the captions of labels, boxes and buttons that a window
+    // colours itself ("ATTIVA" in yellow, a warning in dark red): readable on
+    // the ground their palette gives them.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override {
+        QPalette::ColorRole groundRole = QPalette::NoRole;
+        if (textRole == QPalette::WindowText)
+            groundRole = QPalette::Window;
+        else if (textRole == QPalette::Text)
+            groundRole = QPalette::Base;
+        else if (textRole == QPalette::ButtonText)
+            groundRole = QPalette::Button;
+        if (!enabled || groundRole == QPalette::NoRole) {
+            QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+            return;
+        }
+        const QColor colour = pal.color(textRole);
+        // A little above the least, as thin letters paint lighter than their colour.
+        const QColor shown = readableOn(colour, pal.color(groundRole), 5.0);
+        if (shown == colour) {
+            QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+            return;
+        }
+        QPalette p(pal);
+        p.setColor(textRole, shown);
+        QProxyStyle::drawItemText(painter, rect, flags, p, enabled, text, textRole);
+    }
 };
 
 } // namespace
@@ -200,7 +227,11 @@ QString styleSheet(const Scheme& s) {
     const QString buttonHover = hex(mix(s.button, s.accent, 0.18));
     const QString buttonPressed = hex(mix(s.button, s.accent, 0.32));
     const QString accentHover = hex(s.dark ? s.accent.lighter(115) : s.accent.darker(112));
-    const QString panel = hex(s.dark ? s.window.lighter(112) : mix(s.window, s.base, 0.55));
+    const QColor panelColour = s.dark ? s.window.lighter(112) : mix(s.window, s.base, 0.55);
+    const QString panel = hex(panelColour);
+    // Group titles and the chosen tab in the accent's hue, lighter or darker
+    // as the ground needs to read them.
+    const QString title = hex(readableOn(readableOn(s.accent, s.window), panelColour));
     QString css = QStringLiteral(
         "QToolTip { color: %TEXT%; background: %TIPBG%; border: 1px solid %BORDER%; padding: 3px 6px; }"
         "QPushButton { background: %BUTTON%; color: %BUTTONTEXT%; border: 1px solid %BORDER%; border-radius: 4px;"
@@ -220,7 +251,7 @@ QString styleSheet(const Scheme& s) {
         "QGroupBox { border: 1px solid %GROUPBORDER%; border-radius: 6px; margin-top: 14px; padding: 8px 6px 6px 6px;"
         " background: %PANEL%; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0 4px;"
-        " color: %ACCENT%; font-weight: bold; }"
+        " color: %TITLE%; font-weight: bold; }"
         "QWidget#GridPanel1 { background: %RAIL%; border-right: 1px solid %BORDER%; }"
         "QWidget#GridPanel1 QToolButton { border: none; border-radius: 6px; background: transparent; margin: 1px 2px; }"
         "QWidget#GridPanel1 QToolButton:hover { background: %RAILHOVER%; }"
@@ -235,7 +266,7 @@ QString styleSheet(const Scheme& s) {
         "QTabWidget::pane { border: 1px solid %GROUPBORDER%; border-radius: 4px; top: -1px; }"
         "QTabBar::tab { background: %BUTTON%; color: %BUTTONTEXT%; border: 1px solid %GROUPBORDER%; padding: 5px 12px;"
         " border-top-left-radius: 4px; border-top-right-radius: 4px; margin-right: 2px; }"
-        "QTabBar::tab:selected { background: %PANEL%; border-bottom-color: %PANEL%; color: %ACCENT%; }"
+        "QTabBar::tab:selected { background: %PANEL%; border-bottom-color: %PANEL%; color: %TITLE%; }"
         "QHeaderView::section { background: %BUTTON%; color: %BUTTONTEXT%; border: none;"
         " border-right: 1px solid %GROUPBORDER%; border-bottom: 1px solid %GROUPBORDER%; padding: 4px 6px; }"
         "QTableView { gridline-color: %GROUPBORDER%; selection-background-color: %ACCENT%;"
@@ -253,6 +284,7 @@ QString styleSheet(const Scheme& s) {
         " radius:0.5, fx:0.5, fy:0.5, stop:0 %ACCENT%, stop:0.45 %ACCENT%, stop:0.55 %BASE%, stop:1 %BASE%); }");
     const QList<QPair<QString, QString>> vars = {
         {QStringLiteral("%TEXT%"), hex(s.text)},
+        {QStringLiteral("%TITLE%"), title},
         {QStringLiteral("%TIPBG%"), hex(s.dark ? s.base : QColor(0xff, 0xfd, 0xe7))},
         {QStringLiteral("%BORDER%"), hex(s.border)},
         {QStringLiteral("%BUTTONTEXT%"), hex(s.buttonText)},

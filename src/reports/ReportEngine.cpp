@@ -732,6 +732,55 @@ bool ReportEngine::toPrinter(const RenderedReport& r, QPrinter* printer) {
     return paint(r, printer);
 }
 
+namespace {
+
+// Keeps a preview's view on the top of its first page while the view is laid
+// out; the first wheel, key or click on it hands the view to the user.
+class TopOfFirstPage : public QObject {
+public:
+    TopOfFirstPage(QGraphicsView* view, QPrintPreviewWidget* preview) : QObject(view), m_view(view) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        QObject::connect(preview, &QPrintPreviewWidget::previewChanged, this, [this] { later(); });
+        later();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            m_userMoved = true;
+            break;
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            later();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void later() {
+        if (m_userMoved)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (m_userMoved)
+                return;
+            m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->minimum());
+            m_view->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->minimum());
+        });
+    }
+    QGraphicsView* m_view;
+    bool m_userMoved = false;
+};
+
+} // namespace
+
 void ReportEngine::preview(const RenderedReport& r, QWidget* parent, bool defaultSize) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -752,17 +801,12 @@ void ReportEngine::preview(const RenderedReport& r, QWidget* parent, bool defaul
         if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
             w->fitToWidth();
     }
-    // The preview opens on the top of page 1, whatever the zoom did.
-    if (auto* w = dlg.findChild<QPrintPreviewWidget*>()) {
-        QObject::connect(w, &QPrintPreviewWidget::previewChanged, &dlg, [w] {
-            QTimer::singleShot(0, w, [w] {
-                if (auto* view = w->findChild<QGraphicsView*>()) {
-                    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
-                    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
-                }
-            });
-        }, Qt::SingleShotConnection);
-    }
+    // The preview opens on the top of page 1, whatever the zoom, the
+    // window's growing to the screen and the pages' laying out did, until
+    // the user moves the view.
+    if (auto* w = dlg.findChild<QPrintPreviewWidget*>())
+        if (auto* view = w->findChild<QGraphicsView*>())
+            new TopOfFirstPage(view, w);
     dlg.exec();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QPieSeries>
 #include <QTest>
 #include <QComboBox>
 #include <QDir>
@@ -237,12 +238,16 @@ TEST_F(DashWidgetTest, EmptyPanelsSayItInWords) {
     w.applyOptions();
     w.setYear(2019);
     w.refreshAll();
-    for (DashPanel p : {DashPanel::Raccolto, DashPanel::CostiRicavi}) {
+    // The balance too: today's rents and the delta they make alone say nothing of 2019.
+    for (DashPanel p : {DashPanel::Raccolto, DashPanel::CostiRicavi, DashPanel::Bilancio}) {
         const auto* words = w.panel(p)->findChild<QLabel*>("lbVuoto");
         EXPECT_TRUE(words->isVisibleTo(&w)) << dashPanelInfo(p).objectName;
         EXPECT_TRUE(words->text().contains("2019")) << qPrintable(words->text());
     }
     EXPECT_FALSE(w.panel(DashPanel::Superfici)->findChild<QLabel*>("lbVuoto")->isVisibleTo(&w));
+    auto* pie = w.findChild<QChartView*>("dbcBilancio");
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(static_cast<QPieSeries*>(pie->chart()->series().first())->count(), 0) << "no slices of nothing";
     // Arrows only where the text does not fit.
     w.show();
     QApplication::processEvents();

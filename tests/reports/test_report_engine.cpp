@@ -9,7 +9,13 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportModule.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGraphicsView>
+#include <QPrintPreviewDialog>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -266,6 +272,34 @@ TEST(ReportEngine, LongListPaginatesWithPageNumbersAndTotals) {
     EXPECT_TRUE(pages[1].contains(QStringLiteral("62.959,50")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("25.924,50")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("148.140,00")));
+}
+
+// A preview opened to the screen's size, zoomed to the page's width, shows
+// the top of page 1; the user's scrolling afterwards is left alone.
+TEST(ReportEngine, APreviewOpensOnTheTopOfPageOne) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("ELENCO DI PROVA"))));
+    ReportData data;
+    data.add(QStringLiteral("dbpElenco"), numberedRows(120));
+    const RenderedReport r = ReportEngine::render(layout, data);
+    int atOpen = -1, afterUser = -1, top = 0;
+    QTimer::singleShot(800, [&] {
+        auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        auto* view = dlg->findChild<QGraphicsView*>();
+        ASSERT_TRUE(view);
+        QScrollBar* bar = view->verticalScrollBar();
+        atOpen = bar->value();
+        top = bar->minimum();
+        QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QApplication::processEvents();
+        afterUser = bar->value();
+        dlg->reject();
+    });
+    ReportEngine::preview(r, nullptr, false);
+    EXPECT_EQ(atOpen, top);
+    EXPECT_GT(afterUser, top) << "the user's scrolling stays";
 }
 
 // A growing field takes the lines its text needs: the band grows with it,

@@ -1,6 +1,6 @@
 // Every window and dialog that the areas register opens on a laptop screen
 // (1366 x 768 less the task bar): no larger than the screen, title bar in
-// sight, and its buttons in reach, on every tab.
+// sight, its buttons in reach and no page moving sideways, on every tab.
 #include "ScreensFixture.h"
 
 #include <QAbstractButton>
@@ -104,6 +104,13 @@ QStringList faultsOf(QWidget* w, const QString& where) {
         if (const QScrollArea* s = scrollingParent(bar, w); s && s->verticalScrollBar()->maximum() > 0)
             out << where + QStringLiteral(": la barra delle schede %1 scorre con %2")
                                .arg(bar->parentWidget()->objectName(), s->objectName());
+    }
+    // A page fits across the screen: no scroll area of the window moves sideways.
+    for (QScrollArea* s : w->findChildren<QScrollArea*>()) {
+        if (!s->isVisible() || s->window() != w)
+            continue;
+        if (const int over = s->horizontalScrollBar()->maximum(); over > 0)
+            out << where + QStringLiteral(": %1 scorre di lato di %2 px").arg(s->objectName()).arg(over);
     }
     // Radio buttons, check boxes and one-line labels show their text whole.
     for (QWidget* c : w->findChildren<QWidget*>()) {

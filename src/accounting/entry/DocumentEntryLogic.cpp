@@ -13,11 +13,14 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/Db.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
+
+#include <utility>
 
 namespace orv::accounting {
 
@@ -26,6 +29,41 @@ namespace {
 const QString kTable = QStringLiteral("DOCUMENTI_GEST");
 
 Where documentRows(const QString& nDocInterno) { return Where().eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno); }
+
+// The internal number of a new document abandoned before anything of it was
+// stored: the next new document of the run on the same database and account
+// takes it again, so cancelling leaves no gap in the numbers.
+struct SpareNumber {
+    QString database, number;
+    qint64 account = 0;
+};
+
+SpareNumber& spare() {
+    static SpareNumber s;
+    return s;
+}
+
+QString mainDatabase() { return MDBData().params(DbRole::Main).path; }
+
+void keepSpare(const QString& number) { spare() = SpareNumber{mainDatabase(), number, accountUtente()}; }
+
+QString newInternalNumber() {
+    const SpareNumber s = std::exchange(spare(), SpareNumber{});
+    bool numeric = false;
+    const qint64 n = s.number.toLongLong(&numeric);
+    DBData& d = MDBData();
+    const QSqlDatabase ids = d.isConnected(DbRole::MainAux) ? d.mainAux() : d.main();
+    // Given out by this database's generator and still unused.
+    if (numeric && s.database == mainDatabase() && s.account == accountUtente() &&
+        n <= db::currentId(ids, QStringLiteral("GEN_UNIQUE_ID")) &&
+        d.readRows(DbRole::Main,
+                   QStringLiteral("SELECT FIRST 1 ID FROM DOCUMENTI_GEST "
+                                  "WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+                   {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), n}})
+            .isEmpty())
+        return s.number;
+    return QString::number(getUniqueID());
+}
 
 QVariant keyOrNull(qint64 v) { return v > 0 ? QVariant(v) : QVariant(); }
 QVariant textOrNull(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); }
@@ -81,7 +119,7 @@ bool DocumentEntryLogic::open(const QString& mode, const QString& nDoc, const QS
     if (mode != kModifica) {
         m_h.dataDoc = Clock::today();
         m_h.dataDdtRif = Clock::today();
-        nDocInterno = QString::number(getUniqueID());
+        nDocInterno = newInternalNumber();
         tipoEnabled = true;
         const QList<Choice> own = companies();
         if (own.size() == 1)
@@ -716,11 +754,12 @@ void DocumentEntryLogic::startFurther() {
     m_further = true;
     m_proposed.clear();
     frmSTATO = kInserimento;
+    lbInsMod.clear();   // the label told the last item of the document just stored
     m_h = DocumentHeader{};
     m_h.dataDoc = Clock::today();
     m_h.dataDdtRif = Clock::today();
     tipoEnabled = true;
-    nDocInterno = QString::number(getUniqueID());
+    nDocInterno = newInternalNumber();
     reload();
     m_stockLabel = QStringLiteral("...");
     m_stockColour = QStringLiteral("white");
@@ -757,6 +796,8 @@ void DocumentEntryLogic::discard() {
     m_rewritePending = false;
     if (m_unit)
         m_unit->rollback();
+    if (frmSTATO != kModifica && !nDocInterno.isEmpty())
+        keepSpare(nDocInterno);
 }
 
 void DocumentEntryLogic::print(QWidget* owner) const {

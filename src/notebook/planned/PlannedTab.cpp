@@ -308,6 +308,9 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
+        // Long product or disease names do not widen the tab past the screen.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
         return c;
     };
     cbMeseTP = combo("cbMeseTP");
@@ -328,9 +331,12 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
         filters->addWidget(cb, 1, col++);
     }
 
+    // Two rows of buttons: the tab's work, then what the app sees.
     auto* bar = new QHBoxLayout;
     left->addLayout(bar);
-    auto button = [this, bar](const char* name, const char* text, const char* hint) {
+    auto* appBar = new QHBoxLayout;
+    left->addLayout(appBar);
+    auto button = [this, &bar](const char* name, const char* text, const char* hint) {
         QPushButton* b = namedButton(this, name, QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
         bar->addWidget(b);
@@ -350,7 +356,9 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     hoverPicture(imgEvidenziaTP, QStringLiteral("119_"));
     imgUtTP = button("imgUtTP", "Utilità", "UTILITA'");
     hoverPicture(imgUtTP, QStringLiteral("113_"));
-    bar->addSpacing(12);
+    bar->addStretch();
+    QHBoxLayout* const workBar = bar;
+    bar = appBar;
     bar->addWidget(new QLabel(QStringLiteral("VISIBILE SU APP"), this));
     Image23 = button("Image23", "Vedi", "VEDI SU APP");
     Image25 = button("Image25", "Nascondi", "NASCONDI SU APP");
@@ -364,6 +372,7 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     lbInfoLuoghiTP = new QLabel(this);
     bar->addWidget(lbInfoLuoghiTP);
     bar->addStretch();
+    bar = workBar;
 
     lbInfoTP = new QLabel(QStringLiteral("..."), this);
     lbInfoTP->setObjectName(QStringLiteral("lbInfoTP"));

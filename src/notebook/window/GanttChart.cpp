@@ -2,7 +2,6 @@
 
 #include <QCategoryAxis>
 #include <QChart>
-#include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPen>
@@ -26,14 +25,34 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes())
         c->removeAxis(a);
-    auto* x = new QDateTimeAxis;
-    x->setFormat(QStringLiteral("dd/MM"));
-    // Ticks on the days' starts: every day while they fit, else every few days.
+    // Two day axes over the same span: one with a cell a day, so that a bar
+    // over a day fills that day's cell, and one with the days' names, each
+    // under the middle of its day, every day while they fit, else every
+    // few days.
+    auto* x = new QCategoryAxis;   // the cells
+    auto* names = new QCategoryAxis;
+    names->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    names->setGridLineVisible(false);
+    names->setLineVisible(false);
+    x->setLabelsVisible(false);
     const int days = std::max(1, int(from.daysTo(to)) + 1);
     const int step = (days + m_maxTicks - 2) / (m_maxTicks - 1);
-    const int spans = (days + step - 1) / step;
-    x->setTickCount(spans + 1);
-    x->setRange(from.startOfDay(), from.addDays(qint64(spans) * step).startOfDay());
+    const int shown = ((days + step - 1) / step) * step;
+    const QString format = days > 300 ? QStringLiteral("dd/MM/yy") : QStringLiteral("dd/MM");
+    const qreal first = qreal(from.startOfDay().toMSecsSinceEpoch());
+    x->setStartValue(first);
+    names->setStartValue(first);
+    qreal last = first;
+    for (int k = 0; k < shown; ++k) {
+        const QDate d = from.addDays(k);
+        const qreal dayStart = qreal(d.startOfDay().toMSecsSinceEpoch());
+        last = qreal(d.addDays(1).startOfDay().toMSecsSinceEpoch());
+        x->append(QString(k + 1, QChar(0x200B)), last);
+        if (k % step == 0)
+            names->append(d.toString(format), (dayStart + last) / 2);
+    }
+    x->setRange(first, last);
+    names->setRange(first, last);
     auto* y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     int rows = 0;
@@ -41,6 +60,7 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
         rows = std::max(rows, b.row);
     y->setRange(0, rows + 1);
     c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(names, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     for (auto it = rowNames.cbegin(); it != rowNames.cend(); ++it)
         y->append(it.value(), it.key());
@@ -55,6 +75,7 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
         s->setPen(QPen(colours[b.row % 6], thickness, Qt::SolidLine, Qt::FlatCap));
         c->addSeries(s);
         s->attachAxis(x);
+        s->attachAxis(names);
         s->attachAxis(y);
         QObject::connect(s, &QLineSeries::hovered, this, [this, i](const QPointF&, bool state) {
             m_hovered = state ? i : -1;

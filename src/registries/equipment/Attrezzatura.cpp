@@ -305,7 +305,7 @@ void TfrmAttrezzatura::build() {
     imgATR2 = new QLabel(gbImg);
     imgATR2->setObjectName(QStringLiteral("imgATR2"));
     for (QLabel* img : {imgATR1, imgATR2}) {
-        img->setFixedSize(210, 150);
+        img->setFixedSize(203, 145);   // the editor fits a laptop screen across
         img->setFrameShape(QFrame::Box);
         img->setAlignment(Qt::AlignCenter);
     }

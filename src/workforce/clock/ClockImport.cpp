@@ -96,8 +96,10 @@ struct Lookups {
         }
         q = d.read(DbRole::Main,
                    QStringLiteral("SELECT ID, AZIENDA, LUOGO, PODERE, TIPO_COLTURA, NOME, SUPERFICIE_VITATA, "
-                                  "DATA_VENDITA, DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
-                   acc);
+                                  "DATA_VENDITA, DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT "
+                                  "AND AZIENDA <> :WAITING ORDER BY ID"),
+                   {{QStringLiteral("ACCOUNT"), accountUtente()},
+                    {QStringLiteral("WAITING"), notebook::kAziendaDaAssegnare}});
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
             Plot p;
@@ -297,9 +299,27 @@ QString contractorRowError(const QString& company, const QDate& day, const QStri
 
 namespace {
 
-// The guard and the question; false when the run stops there.
-bool mayStart(const QString& question) {
-    if (const QString waiting = notebook::eventiconLuoghiDaAssegnare(); !waiting.isEmpty()) {
+// The plots named by the clock events still to import of the period, by
+// their plot or their list of plots.
+QSet<qint64> namedPlots(const ClockFlavour& flavour, const QDate& from, const QDate& to) {
+    QSet<qint64> out;
+    for (const events::ClockEventRow& r :
+         events::pendingClockEvents(flavour.userKind, from, importEnd(to, Clock::today()), std::nullopt, false)) {
+        if (r.plot > 0)
+            out.insert(r.plot);
+        if (const auto ids = events::idList(r.plotIds))
+            for (qint64 id : *ids)
+                out.insert(id);
+    }
+    return out;
+}
+
+// The guard and the question; false when the run stops there. A plot made
+// in the app that still waits for its company belongs to no one yet: the
+// places' works leave it out, and only events that name it stop the run.
+bool mayStart(const ClockFlavour& flavour, const QDate& from, const QDate& to, const QString& question) {
+    if (const QString waiting = notebook::eventiconLuoghiDaAssegnare(namedPlots(flavour, from, to));
+        !waiting.isEmpty()) {
         Prompter::instance().message(waiting);
         return false;
     }
@@ -322,7 +342,7 @@ ImportOutcome failedRun(ImportOutcome out, const DbError& e) {
 
 ImportOutcome importOperatorHours(const OperatorImportRequest& req, const ImportProgress& progress) {
     ImportOutcome none;
-    if (!mayStart(operatorConfirmText(req)))
+    if (!mayStart(ClockFlavour::operators(), req.from, req.to, operatorConfirmText(req)))
         return none;
     Run run;
     run.out.started = true;
@@ -489,7 +509,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
 
 ImportOutcome importContractorHours(const ContractorImportRequest& req, const ImportProgress& progress) {
     ImportOutcome none;
-    if (!mayStart(contractorConfirmText(req)))
+    if (!mayStart(ClockFlavour::contractors(), req.from, req.to, contractorConfirmText(req)))
         return none;
     Run run;
     run.out.started = true;

@@ -41,6 +41,7 @@ TEST_F(EntryTest, EveryCloseRouteOfAnOpenedDocumentRollsItBack) {
 
 TEST_F(EntryTest, EscapeOnANewDocumentAsksOnlyOnceItsHeaderIsFilled) {
     const int before = committedDocuments();
+    QString abandoned;
     for (const bool filled : {false, true}) {
         SCOPED_TRACE(filled ? "header filled" : "nothing typed");
         prompter->questions.clear();
@@ -49,6 +50,9 @@ TEST_F(EntryTest, EscapeOnANewDocumentAsksOnlyOnceItsHeaderIsFilled) {
         f->frmSTATO = accounting::kInserimento;
         f->show();
         QCoreApplication::processEvents();
+        if (!abandoned.isEmpty())
+            EXPECT_EQ(f->eNDocInterno->text(), abandoned) << "cancelling used up no internal number";
+        abandoned = f->eNDocInterno->text();
         if (filled) {
             f->logic().setTipoDoc(QStringLiteral("FATTURA"));
             f->logic().setCliFor(customer);
@@ -79,9 +83,11 @@ TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
     ASSERT_TRUE(add(LineKind::Articolo, stockItem, QStringLiteral("2"), QStringLiteral("3,00")));
     f->refresh();
     const QString first = f->eNDocInterno->text();
+    EXPECT_NE(f->lbInsMod->text(), QStringLiteral("....."));
     prompter->answers = {true};
     f->btConferma->click();
     EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->lbInsMod->text(), QStringLiteral(".....")) << "the stored document's last item is not shown";
     EXPECT_EQ(committedDocuments(), before + 1);
     EXPECT_NE(f->eNDocInterno->text(), first);
     EXPECT_TRUE(f->cbTipoDoc->isEnabled());
@@ -102,6 +108,13 @@ TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
     EXPECT_FALSE(f->isVisible());
     delete f;
     EXPECT_EQ(committedDocuments(), before + 1) << "the second document was cancelled, the first stays";
+    // The stored document's number is never given again.
+    auto* again = new accounting::DocumentEntryForm(nullptr);
+    again->frmSTATO = accounting::kInserimento;
+    again->show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(again->eNDocInterno->text(), first);
+    delete again;
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 

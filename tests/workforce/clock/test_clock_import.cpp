@@ -8,6 +8,7 @@
 #include "AppPeer.h"
 #include "base/Installation.h"
 #include "data/Db.h"
+#include "events/Events.h"
 #include "notebook/NotebookHelpers.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
@@ -314,7 +315,7 @@ TEST_F(ClockImportTest, AFailingRunLeavesNoRowAndNoMark) {
     EXPECT_EQ(marked(in), 0);
 }
 
-TEST_F(ClockImportTest, TheGuardAndTheQuestionStopBeforeAnythingIsRead) {
+TEST_F(ClockImportTest, TheQuestionStopsBeforeAnythingIsWritten) {
     const qint64 in = clock(900, kMarioApp, at(kMonday, 8, 0));
     prompter->answers = {false};
     EXPECT_FALSE(importOperatorHours(all()).started);
@@ -322,15 +323,50 @@ TEST_F(ClockImportTest, TheGuardAndTheQuestionStopBeforeAnythingIsRead) {
     EXPECT_EQ(prompter->questions.last(),
               "Sei SICURO di voler *** IMPORTARE *** \r\n\r\n ENTRATE/USCITE\r\n\r\n DI TUTTE LE AZIENDE  \r\n\r\n"
               " DI TUTTI GLI OPERATORI  \r\n\r\n - Da data 06/05/2024\r\n - A  data 15/05/2024 ?");
-    // A plot created in the app waiting for its company.
+    EXPECT_EQ(marked(in), 0);
+}
+
+// A plot made in the app and still waiting for its company stops only the
+// runs whose events name it; the works of its place leave it out.
+TEST_F(ClockImportTest, APlotWaitingForItsCompanyStopsOnlyTheEventsThatNameIt) {
     insertRow("APPEZZAMENTO", {{"ID", 1499}, {"ACCOUNT", 100}, {"AZIENDA", orv::notebook::kAziendaDaAssegnare},
                                {"LUOGO", LandEstate::kColle}, {"PODERE", LandEstate::kPoggio}, {"CODICE", "APP1"},
-                               {"NOME", "Da App"}, {"TIPO_COLTURA", LandEstate::kVite}});
+                               {"NOME", "Da App"}, {"TIPO_COLTURA", LandEstate::kVite},
+                               {"SUPERFICIE_VITATA", "9000.00"}, {"DATA_ATTIVAZIONE", kMonday.addYears(-1)}});
+    const qint64 in = clock(900, kBianchiApp, at(kMonday, 8, 0));
+    clock(901, kBianchiApp, at(kMonday, 12, 0));
     prompter->answers = {true};
-    EXPECT_FALSE(importOperatorHours(all()).started);
-    EXPECT_TRUE(prompter->lastMessage().contains("APPEZZAMENTI CREATI DA APP da ASSEGNARE."));
-    EXPECT_EQ(prompter->questions.size(), 1);
-    EXPECT_EQ(marked(in), 0);
+    EXPECT_TRUE(importContractorHours(allContractors()).committed);
+    EXPECT_EQ(marked(in), 1);
+    QSqlQuery q = MDBData().read(DbRole::MainAux,
+                                 "SELECT APPEZZAMENTI_IDS, AZIENDA FROM LAVORAZIONI WHERE ACCOUNT = 100 "
+                                 "AND LUOGHI_IDS = :P",
+                                 {{"P", QString::number(LandEstate::kColle)}});
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(events::listContains(q.value(0), 1499)) << q.value(0).toString().toStdString();
+    EXPECT_NE(q.value(1).toInt(), orv::notebook::kAziendaDaAssegnare);
+
+    // By its plot, or in a list of plots: the message and no question.
+    const struct {
+        const char* column;
+        QVariant value;
+    } named[] = {{"APPEZZAMENTO", 1499}, {"APPEZZAMENTI_IDS", "1301,1499"}};
+    int day = 1;
+    for (const auto& c : named) {
+        SCOPED_TRACE(c.column);
+        const qint64 next = clock(900, kMarioApp, at(kMonday.addDays(-day), 8, 0), LandEstate::kColle,
+                                  {{c.column, c.value}});
+        clock(901, kMarioApp, at(kMonday.addDays(-day++), 12, 0), LandEstate::kColle, {{c.column, c.value}});
+        const qsizetype asked = prompter->questions.size();
+        prompter->answers = {true};
+        EXPECT_FALSE(importOperatorHours(all()).started);
+        EXPECT_TRUE(prompter->lastMessage().contains("APPEZZAMENTI CREATI DA APP da ASSEGNARE.\r\n\r\n\t - Da App"))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(prompter->questions.size(), asked);
+        EXPECT_EQ(marked(next), 0);
+        MDBData().write(DbRole::Main, "UPDATE EVENTO SET DATA_ELIMINAZIONE = CURRENT_TIMESTAMP WHERE ACCOUNT = 100 "
+                                      "AND UTENTE = :U", {{"U", kMarioApp}});
+    }
 }
 
 TEST_F(ClockImportTest, ContractorHourlyPriceChoices) {

@@ -9,6 +9,9 @@
 #include "workforce/operations/TfrmProgrammaRisorse.h"
 #include "notebook/window/GanttChart.h"
 
+#include <QCategoryAxis>
+#include <QChart>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -161,6 +164,23 @@ TEST_F(PlannedEditorTest, ResourceChartPicturesAndSavedSize) {
     EXPECT_EQ(f->chartBars().first().label, "2101-ROSSI Mario");
     EXPECT_EQ(f->lbdbcInfo->text(), "...");
     EXPECT_TRUE(f->dbcAP->isVisible());
+    {
+        // The one-day bar fills its own day on the axis.
+        ASSERT_EQ(f->dbcAP->bars().size(), 1);
+        const notebook::GanttBar bar = f->dbcAP->bars().first();
+        const qreal middle = (bar.start.startOfDay().toMSecsSinceEpoch() + bar.end.startOfDay().toMSecsSinceEpoch()) / 2.0;
+        const auto axes = f->dbcAP->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 2);   // the days' cells and their names
+        auto* x = qobject_cast<QCategoryAxis*>(axes.first());
+        ASSERT_TRUE(x);
+        QString under;
+        for (const QString& label : x->categoriesLabels())
+            if (x->startValue(label) <= middle && middle < x->endValue(label))
+                under = label;
+        ASSERT_FALSE(under.isNull());
+        EXPECT_EQ(x->startValue(under), qreal(bar.start.startOfDay().toMSecsSinceEpoch()));
+        EXPECT_EQ(x->endValue(under), qreal(bar.end.startOfDay().toMSecsSinceEpoch()));
+    }
     f->showBarDetails(0, QPoint(20, 20));
     EXPECT_TRUE(f->reHint->isVisible());
     EXPECT_TRUE(f->reHint->toPlainText().contains("POTATURA")) << f->reHint->toPlainText().toStdString();

@@ -1,0 +1,207 @@
+// Every window the areas register, on every tab and in every program style:
+// the texts of labels, captions, group titles and grid cells stand out from
+// their ground by a contrast of 4.5 at least. The window is painted once per
+// tab and each text is sampled in its own small patch.
+#include "ScreensFixture.h"
+
+#include "core/Styles.h"
+#include "toolkit/grids/ColorNames.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The ground is the colour most of the patch shows; the text is the pixel
+// farthest from it. Patches of one colour hold no text and pass.
+double patchContrast(const QImage& img, const QRect& patch) {
+    const QRect r = patch.intersected(img.rect());
+    if (r.width() < 4 || r.height() < 4)
+        return 21;
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[img.pixel(x, y) | 0xFF000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    return counts.size() == 1 ? 21 : best;
+}
+
+// A text that says something: a placeholder of dots is not read.
+bool saysSomething(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+bool plainText(const QLabel* l) {
+    return l->pixmap().isNull() && l->movie() == nullptr && saysSomething(l->text()) &&
+           l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text());
+}
+
+// The texts of the window's visible controls that fall short, with their place.
+QStringList shortTexts(QWidget* w, const QString& where) {
+    QApplication::processEvents();
+    const QImage img = w->grab().toImage();
+    QStringList out;
+    auto check = [&](QWidget* c, const QRect& local, const QString& text) {
+        const QRect r(c->mapTo(w, local.topLeft()), local.size());
+        if (const double got = patchContrast(img, r); got < 4.5)
+            out << where + QStringLiteral(": %1 %2 \"%3\" contrasto %4")
+                               .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName(),
+                                    text.left(30))
+                               .arg(got, 0, 'f', 2);
+    };
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->isEnabled() || c->window() != w || c->visibleRegion().isEmpty())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (plainText(l))
+                check(l, l->contentsRect(), l->text());
+        } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+            if (g->title().trimmed().isEmpty())
+                continue;
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.subControls = QStyle::SC_GroupBoxLabel;
+            if (g->isCheckable())
+                opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+            const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            check(g, label.adjusted(-2, -2, 2, 2), g->title());
+        } else if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+            auto* b = static_cast<QAbstractButton*>(c);
+            if (b->text().trimmed().isEmpty())
+                continue;
+            // The caption beside the box.
+            const int box = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) + 4;
+            check(b, b->rect().adjusted(box, 0, 0, 0), b->text());
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
+            // A few cells of the first rows.
+            const QAbstractItemModel* m = v->model();
+            if (!m)
+                continue;
+            for (int row = 0; row < std::min(3, m->rowCount()); ++row)
+                for (int col = 0; col < std::min(12, m->columnCount()); ++col) {
+                    const QModelIndex i = m->index(row, col);
+                    if (m->data(i).toString().trimmed().isEmpty() || v->selectionModel()->isSelected(i) ||
+                        v->currentIndex() == i)
+                        continue;
+                    const QRect cell = v->visualRect(i).intersected(v->viewport()->rect());
+                    if (cell.isEmpty())
+                        continue;
+                    const QRect r(v->viewport()->mapTo(w, cell.topLeft()), cell.size());
+                    if (const double got = patchContrast(img, r.adjusted(1, 1, -1, -1)); got < 4.5)
+                        out << where + QStringLiteral(": cella %1 (%2,%3) \"%4\" contrasto %5")
+                                           .arg(v->objectName())
+                                           .arg(row)
+                                           .arg(col)
+                                           .arg(m->data(i).toString().left(30))
+                                           .arg(got, 0, 'f', 2);
+                }
+        }
+    }
+    return out;
+}
+
+void walkTabs(QWidget* w, QWidget* within, const QString& where, QStringList& out) {
+    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        bool nested = false;
+        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
+            if (qobject_cast<QTabWidget*>(p))
+                nested = true;
+        if (nested)
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
+            out << shortTexts(w, here);
+            walkTabs(w, tabs->widget(i), here, out);
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+QStringList shortTextsOnEveryTab(QWidget* w, const QString& name) {
+    QStringList out = shortTexts(w, name);
+    walkTabs(w, w, name, out);
+    out.removeDuplicates();
+    return out;
+}
+
+class TextContrast : public ScreensFixture {
+protected:
+    void TearDown() override {
+        styles::apply(styles::defaultName());
+        ScreensFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST(TextContrastPatch, AFaintTextFailsAndAPlainGroundPasses) {
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(QColor(0x1F, 0x25, 0x2B));
+    EXPECT_EQ(patchContrast(img, img.rect()), 21);
+    for (int x = 10; x < 20; ++x)
+        img.setPixelColor(x, 10, QColor(0x00, 0x00, 0x80));   // navy on a dark ground
+    EXPECT_LT(patchContrast(img, img.rect()), 4.5);
+    img.setPixelColor(25, 10, Qt::white);
+    EXPECT_GE(patchContrast(img, img.rect()), 4.5);
+}
+
+TEST_F(TextContrast, EveryWindowInEveryStyle) {
+    QWidget owner;
+    owner.setGeometry(kLaptopArea.adjusted(0, 30, 0, 0));
+    owner.show();
+    for (const QString& style : styles::names()) {
+        SCOPED_TRACE(style.toStdString());
+        styles::apply(style);
+        QStringList faults;
+        for (int tile : areas->tiles()) {
+            std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
+            d->show();
+            faults << shortTextsOnEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()));
+            d->done(QDialog::Rejected);
+        }
+        for (const QString& id : areas->formIds()) {
+            std::unique_ptr<QDialog> d(areas->form(id)(&owner));
+            d->show();
+            faults << shortTextsOnEveryTab(d.get(), id);
+            d->done(QDialog::Rejected);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+} } // namespace ORV_FILE_NS
