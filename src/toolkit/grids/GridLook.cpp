@@ -197,7 +197,7 @@ QPixmap gridIcon(int index) {
     static QString cachedFolder;
     if (index < 0)
         return {};
-    // The shared list's pictures are shipped as "Lista_NN.png" beside the
+    // The shared list's pictures are shipped as Lista_NN.png beside the
     // program's icons; one that is not is drawn below.
     const QString file = iconFolderFile(QStringLiteral("Lista_%1.png").arg(index, 2, 10, QLatin1Char('0')));
     const QString folder = QFileInfo(file).path();
