@@ -18,6 +18,7 @@
 #include "toolkit/AreaRegistry.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QHash>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <functional>
 
 namespace orv::benchestate {
@@ -207,15 +209,41 @@ inline bool prepareEstate(const std::function<void(AreaRegistry&)>& registerArea
 }
 
 // Counts the statements sent to the databases while it lives.
+// With ORV_BENCH_TRACE set it also tells on stderr, when it goes, the time
+// from each statement to the next by the statement's first words.
 class CountStatements {
 public:
     CountStatements() {
-        db::setStatementTrace([this](const QString&, const QString&, const QVariantMap&) { ++count; });
+        m_timed = qEnvironmentVariableIsSet("ORV_BENCH_TRACE");
+        m_step.start();
+        db::setStatementTrace([this](const QString&, const QString& sql, const QVariantMap&) {
+            ++count;
+            if (m_timed) {
+                auto& s = m_spent[m_last];
+                ++s.first;
+                s.second += m_step.nsecsElapsed();
+                m_step.restart();
+                m_last = sql.left(60);
+            }
+        });
     }
-    ~CountStatements() { db::setStatementTrace({}); }
+    ~CountStatements() {
+        db::setStatementTrace({});
+        if (!m_timed)
+            return;
+        m_spent[m_last].second += m_step.nsecsElapsed();
+        for (const auto& [what, s] : m_spent)
+            std::fprintf(stderr, "%9.1f ms %6d x %s\n", s.second / 1e6, s.first, qPrintable(what));
+    }
     CountStatements(const CountStatements&) = delete;
     CountStatements& operator=(const CountStatements&) = delete;
     int count = 0;
+
+private:
+    bool m_timed = false;
+    QElapsedTimer m_step;
+    QString m_last = QStringLiteral("(inizio)");
+    std::map<QString, std::pair<int, qint64>> m_spent;
 };
 
 // The statements sent while it lives, with their connections and values.

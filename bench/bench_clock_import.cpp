@@ -3,6 +3,13 @@
 // of a month, with a change of place at midday. Each run is timed on a fresh
 // copy of the events (their marks undone) and its statements are counted
 // through the data layer's trace: the counters give the statements per event.
+// Beside each run, in turns, its floor: the least work that writes the same
+// rows and marks the same events through the raw engine in one transaction:
+// one read of the period's open clock events, the rows the run wrote inserted
+// again by one prepared insert, and the events marked by one update under the
+// read's own condition. The floor's rows and marks are compared with the
+// run's value by value (the pairing itself is computation in memory, left
+// out of the floor).
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -12,6 +19,11 @@
 #include "workforce/clock/ClockImport.h"
 
 #include <QElapsedTimer>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <map>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -121,38 +133,191 @@ void undoRun() {
             {{"A", kAccount}});
 }
 
+// A table's rows of the account as text, each row its columns but the id,
+// sorted: what the run and the floor are compared by.
+QStringList tableRows(const QString& table, QList<QSqlRecord>* records = nullptr) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ACCOUNT = :A").arg(table));
+    q.bindValue(QStringLiteral(":A"), kAccount);
+    q.exec();
+    QStringList out;
+    // The columns once (the record asks the engine about every numeric column).
+    QSqlRecord shape = q.record();
+    const int id = shape.indexOf(QStringLiteral("ID"));
+    shape.remove(id);
+    while (q.next()) {
+        QSqlRecord r = shape;
+        QStringList cells;
+        for (int i = 0, k = 0; i <= r.count(); ++i) {
+            if (i == id)
+                continue;
+            const QVariant v = q.value(i);
+            r.setValue(k++, v);
+            cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+        if (records)
+            *records << r;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QStringList markedEvents() {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID, DATA_LAVORAZIONE FROM EVENTO WHERE ACCOUNT = :A AND DATA_LAVORAZIONE IS NOT NULL"));
+    q.bindValue(QStringLiteral(":A"), kAccount);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('@') + q.value(1).toString();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The floor: gives its statements.
+int floorRun(const QString& table, const QString& userKind, const QList<QSqlRecord>& rows) {
+    QSqlDatabase db = MDBData().main();
+    int statements = 0;
+    MDBData().startTransaction(DbRole::Main);
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT A.ID, A.DATA_EVENTO, A.TIPO_EVENTO, A.UTENTE, U.AZIENDA, A.LUOGO, "
+                                 "A.APPEZZAMENTO, A.APPEZZAMENTI_IDS, A.ATTREZZATURE_IDS, A.MOLTIPLICATORE, "
+                                 "A.TIPO_LAVORAZIONE, A.NOTE, A.QUANTITA, A.LAT FROM EVENTO A JOIN UTENTE U ON U.ID = A.UTENTE "
+                                 "WHERE A.ACCOUNT = :ACC AND A.DATA_LAVORAZIONE IS NULL AND A.TIPO_EVENTO IN (900, 901) "
+                                 "AND A.DATA_ELIMINAZIONE IS NULL AND U.TIPO_UTENTE = :KIND AND A.DATA_EVENTO >= :DAL "
+                                 "AND A.DATA_EVENTO < :AL ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO"));
+        q.bindValue(QStringLiteral(":ACC"), kAccount);
+        q.bindValue(QStringLiteral(":KIND"), userKind);
+        q.bindValue(QStringLiteral(":DAL"), QDateTime(kFirst, QTime(0, 0)));
+        q.bindValue(QStringLiteral(":AL"), QDateTime(kLast.addDays(1), QTime(0, 0)));
+        q.exec();
+        ++statements;
+        qint64 sum = 0;
+        while (q.next())
+            sum += q.value(0).toLongLong();
+        benchmark::DoNotOptimize(sum);
+    }
+    if (!rows.isEmpty()) {
+        QStringList names, params;
+        for (int i = 0; i < rows.first().count(); ++i) {
+            names << rows.first().fieldName(i);
+            params << QStringLiteral("?");
+        }
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        for (const QSqlRecord& r : rows) {
+            for (int i = 0; i < r.count(); ++i)
+                ins.bindValue(i, r.value(i));
+            ins.exec();
+            ++statements;
+        }
+    }
+    {
+        QSqlQuery up(db);
+        up.prepare(QStringLiteral("UPDATE EVENTO A SET A.DATA_LAVORAZIONE = :OGGI WHERE A.ACCOUNT = :ACC "
+                                  "AND A.DATA_LAVORAZIONE IS NULL AND A.TIPO_EVENTO IN (900, 901) "
+                                  "AND A.DATA_ELIMINAZIONE IS NULL AND A.DATA_EVENTO >= :DAL AND A.DATA_EVENTO < :AL "
+                                  "AND EXISTS (SELECT 1 FROM UTENTE U WHERE U.ID = A.UTENTE AND U.TIPO_UTENTE = :KIND)"));
+        up.bindValue(QStringLiteral(":OGGI"), kToday);
+        up.bindValue(QStringLiteral(":ACC"), kAccount);
+        up.bindValue(QStringLiteral(":KIND"), userKind);
+        up.bindValue(QStringLiteral(":DAL"), QDateTime(kFirst, QTime(0, 0)));
+        up.bindValue(QStringLiteral(":AL"), QDateTime(kLast.addDays(1), QTime(0, 0)));
+        up.exec();
+        ++statements;
+    }
+    MDBData().commit(DbRole::Main);
+    return statements;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // range(0): 1 operators, 0 contractors.
 void BM_ImportaOreDaApp(benchmark::State& state) {
     buildClockEstate();
     auto* prompter = static_cast<ScriptedPrompter*>(&Prompter::instance());
     const bool operators = state.range(0) == 1;
+    const QString table = operators ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+    const QString userKind = operators ? QStringLiteral("OPERATORE") : QStringLiteral("AZIENDA");
     qint64 statements = 0, runs = 0;
-    int written = 0;
+    int written = 0, floorStatements = 0, mismatches = 0;
+    std::vector<double> programMs, floorMs;
     for (auto _ : state) {
-        state.PauseTiming();
         undoRun();
         prompter->answers = {true};
         qint64 count = 0;
-        db::setStatementTrace([&](const QString&, const QString&, const QVariantMap&) { ++count; });
-        state.ResumeTiming();
+        // ORV_BENCH_TRACE: the time from each statement to the next, by the
+        // statement's first words, told on stderr.
+        const bool trace = qEnvironmentVariableIsSet("ORV_BENCH_TRACE");
+        std::map<QString, std::pair<int, qint64>> spent;
+        QString last = QStringLiteral("(inizio)");
+        QElapsedTimer t, step;
+        step.start();
+        db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+            ++count;
+            if (trace) {
+                auto& s = spent[last];
+                ++s.first;
+                s.second += step.nsecsElapsed();
+                step.restart();
+                last = sql.left(40);
+            }
+        });
+        t.start();
         const workforce::clock::ImportOutcome o =
             operators ? workforce::clock::importOperatorHours({kFirst, kLast, 0, {}, false, 0, {}})
                       : workforce::clock::importContractorHours({kFirst, kLast, 0, {}});
-        state.PauseTiming();
+        const qint64 ns = t.nsecsElapsed();
         db::setStatementTrace({});
+        if (trace) {
+            spent[last].second += step.nsecsElapsed();
+            for (const auto& [what, s] : spent)
+                std::fprintf(stderr, "%8.1f ms %6d x %s\n", s.second / 1e6, s.first, qPrintable(what));
+        }
+        programMs.push_back(ns / 1e6);
+        state.SetIterationTime(ns / 1e9);
         written = o.written;
         statements += count;
         ++runs;
-        state.ResumeTiming();
+        QList<QSqlRecord> records;
+        const QStringList programRows = tableRows(table, &records);
+        const QStringList programMarks = markedEvents();
+        undoRun();
+        t.restart();
+        floorStatements = floorRun(table, userKind, records);
+        floorMs.push_back(t.nsecsElapsed() / 1e6);
+        const QStringList floorRows = tableRows(table);
+        const QStringList floorMarks = markedEvents();
+        mismatches = int(programRows != floorRows) + int(programMarks != floorMarks);
     }
     const int events = operators ? g_operatorEvents : g_teamEvents;
+    const double program = median(programMs), floor = median(floorMs);
     state.counters["eventi"] = events;
     state.counters["righe"] = written;
     state.counters["istruzioni"] = runs ? double(statements) / runs : 0;
     state.counters["istruzioni_per_evento"] = runs && events ? double(statements) / runs / events : 0;
+    state.counters["programma_ms"] = program;
+    state.counters["pavimento_ms"] = floor;
+    state.counters["pavimento_istruzioni"] = floorStatements;
+    state.counters["rapporto_pavimento"] = floor > 0 ? program / floor : 0;
+    state.counters["differenze"] = mismatches;
+    if (mismatches)
+        state.SkipWithError("il pavimento non dà le stesse righe");
 }
 
-BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -96,11 +96,12 @@ void BM_DashboardRefresh(benchmark::State& state) {
         rawNs += r.rawNs;
         ++rounds;
     }
-    // The floor: the refresh's own grouped statements through the raw
-    // engine, without panels, texts or charts.
+    // Beside the raw engine running the refresh's own statements, without
+    // panels, texts or charts: no floor of its own, so no floor ratio.
     state.counters["istruzioni"] = statements;
-    state.counters["pavimento_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto_pavimento"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    state.SetLabel("pavimento: le istruzioni del programma, nessun rapporto");
     int errors = 0;
     for (const DashPanelInfo& i : dashPanels())
         if (!w.panelError(i.panel).isEmpty()) {

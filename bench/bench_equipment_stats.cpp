@@ -13,6 +13,7 @@
 #include "contractors/ContractorsArea.h"
 #include "data/Db.h"
 #include "land/LandArea.h"
+#include "queries/QueryKit.h"
 #include "registries/statistics/EquipmentStatsTab.h"
 #include "registries/RegistriesArea.h"
 #include "toolkit/AreaRegistry.h"
@@ -24,9 +25,12 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -88,34 +92,37 @@ std::map<QString, QString> chartBars() {
 int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<qint64>& machines, int* statements) {
     QSqlDatabase db = MDBData().main();
     const bool months = true;   // the benchmark's charts are monthly
-    auto read = [&](const char* sql, const std::function<void(const QSqlQuery&)>& row) {
+    auto read = [&](const QString& sql, const std::function<void(const QSqlQuery&)>& row) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(QString::fromLatin1(sql));
+        q.prepare(sql);
         q.bindValue(QStringLiteral(":ACC"), kAccount);
         q.bindValue(QStringLiteral(":DA"), from);
         q.bindValue(QStringLiteral(":A"), to);
-        q.exec();
+        if (!q.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
         ++*statements;
         while (q.next())
             if (machines.contains(q.value(0).toLongLong()))
                 row(q);
     };
     std::map<qint64, std::map<std::pair<int, int>, FloorPeriod>> bars;
-    read("SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), "
+    // The minutes of the text column are read as the program reads them
+    // (h:mm, h.mm or whole hours; anything else counts 0).
+    const QString textMinutes = queries::minutesOfHoursText(QStringLiteral("h.ORE_GIORNO_ALL_TOT_S"));
+    read(QLatin1String("SELECT g.ID, EXTRACT(YEAR FROM r.DATA), EXTRACT(MONTH FROM r.DATA), "
          "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', 1, 0)), "
          "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', EXTRACT(HOUR FROM r.ORE_GIORNO_TOT) * 60 + EXTRACT(MINUTE FROM r.ORE_GIORNO_TOT), 0)), "
-         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', CAST(LEFT(r.ORE_GIORNO_ALL_TOT_S, POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) - 1) AS INTEGER) * 60 "
-         "+ CAST(SUBSTRING(r.ORE_GIORNO_ALL_TOT_S FROM POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) + 1) AS INTEGER), 0)), "
+         "SUM(IIF(tl.RICH_ATTREZZA = 'TRUE', r.TXT, 0)), "
          "SUM(r.MQ), SUM(r.SUPERFICIE), SUM(IIF(r.TIPOLAVO = 900, 1, 0)), SUM(IIF(r.TIPOLAVO = 900, r.COSTO_GG_ALL_TOT, 0)), "
-         "SUM(IIF(r.TIPOLAVO = 900, CAST(LEFT(r.ORE_GIORNO_ALL_TOT_S, POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) - 1) AS INTEGER) * 60 "
-         "+ CAST(SUBSTRING(r.ORE_GIORNO_ALL_TOT_S FROM POSITION(':' IN r.ORE_GIORNO_ALL_TOT_S) + 1) AS INTEGER), 0)) "
+         "SUM(IIF(r.TIPOLAVO = 900, r.TXT, 0)) "
          "FROM (SELECT h.*, IIF(h.SUPERFICIE IS NULL AND h.TIPOLAVO <> 900, (SELECT SUM(p.SUPERFICIE_VITATA) "
-         "FROM GETINTEGERLIST(h.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID AND p.ACCOUNT = h.ACCOUNT), NULL) AS MQ "
-         "FROM ORE_OPERATORI h WHERE h.ACCOUNT = :ACC AND h.DATA >= :DA AND h.DATA <= :A) r "
+         "FROM GETINTEGERLIST(h.APPEZZAMENTI_IDS) a JOIN APPEZZAMENTO p ON p.ID = a.ID AND p.ACCOUNT = h.ACCOUNT), NULL) AS MQ, ")
+             + textMinutes + QLatin1String(" AS TXT "
+         "FROM ORE_OPERATORI h WHERE h.ACCOUNT = :ACC AND h.ATR_IDS IS NOT NULL AND h.DATA >= :DA AND h.DATA <= :A) r "
          "LEFT JOIN TIPOLAVO tl ON tl.ID = r.TIPOLAVO AND tl.ACCOUNT = r.ACCOUNT "
-         "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE g.ID IS NOT NULL GROUP BY 1, 2, 3",
+         "LEFT JOIN GETINTEGERLIST(r.ATR_IDS) g ON 1 = 1 WHERE g.ID IS NOT NULL GROUP BY 1, 2, 3"),
          [&](const QSqlQuery& q) {
              FloorPeriod& p = bars[q.value(0).toLongLong()][{q.value(1).toInt(), q.value(2).toInt()}];
              p.workRows = q.value(3).toLongLong();
@@ -128,10 +135,10 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
              p.internalMinutes = q.value(10).toLongLong();
          });
     if (maintenance)
-        read("SELECT d.ATTREZZATURA, EXTRACT(YEAR FROM d.DATA_DOC), EXTRACT(MONTH FROM d.DATA_DOC), "
+        read(QStringLiteral("SELECT d.ATTREZZATURA, EXTRACT(YEAR FROM d.DATA_DOC), EXTRACT(MONTH FROM d.DATA_DOC), "
              "SUM(IIF(d.TIPO_DOC = 'FATTURA FOR', d.IMPORTO_E_IMPOSTA_ART, -d.IMPORTO_E_IMPOSTA_ART)) "
              "FROM DOCUMENTI_GEST d WHERE d.ACCOUNT = :ACC AND d.TIPO_DOC IN ('FATTURA FOR', 'NOTA CREDITO FOR') "
-             "AND d.ARTICOLO IN (902, 904, 908, 913) AND d.DATA_DOC >= :DA AND d.DATA_DOC <= :A GROUP BY 1, 2, 3",
+             "AND d.ARTICOLO IN (902, 904, 908, 913) AND d.DATA_DOC >= :DA AND d.DATA_DOC <= :A GROUP BY 1, 2, 3"),
              [&](const QSqlQuery& q) {
                  FloorPeriod& p = bars[q.value(0).toLongLong()][{q.value(1).toInt(), q.value(2).toInt()}];
                  p.external = Decimal::fromVariant(q.value(3));
@@ -142,12 +149,13 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
         QSqlQuery del(db);
         del.prepare(QStringLiteral("DELETE FROM CHART_APPO WHERE ACCOUNT = :ACC"));
         del.bindValue(QStringLiteral(":ACC"), kAccount);
-        del.exec();
+        if (!del.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(del.lastError().text()));
         ++*statements;
     }
     QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, NOMECH, ID_ATR, VALORE, ANNO, MESE, PEZZI_RICAMBIO) "
-                               "VALUES (:ID, :ACC, :N, :ATR, :V, :Y, :M, :S)"));
+    ins.prepare(QStringLiteral("INSERT INTO CHART_APPO (ID, ACCOUNT, NOMECH, ID_ATR, VALORE, ANNO, MESE, PEZZI_RICAMBIO, "
+                               "DATA_INIZIO, DATA_FINE) VALUES (:ID, :ACC, :N, :ATR, :V, :Y, :M, :S, :DA, :A)"));
     int n = 0;
     auto insert = [&](qint64 machine, const char* label, const Decimal& value, int year, int month,
                       const QVariant& surface) {
@@ -159,7 +167,10 @@ int floorBuild(bool maintenance, const QDate& from, const QDate& to, const QSet<
         ins.bindValue(QStringLiteral(":Y"), year ? QVariant(year) : QVariant());
         ins.bindValue(QStringLiteral(":M"), month && months ? QVariant(month) : QVariant());
         ins.bindValue(QStringLiteral(":S"), surface);
-        ins.exec();
+        ins.bindValue(QStringLiteral(":DA"), from);
+        ins.bindValue(QStringLiteral(":A"), to);
+        if (!ins.exec() && n == 1)
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
         ++*statements;
     };
     const Decimal ha(10000), sixty(60);
@@ -230,6 +241,13 @@ int differences(const std::map<QString, QString>& program, const std::map<QStrin
     return n;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     prepare();
     const bool maintenance = state.range(0) == 1;
@@ -248,7 +266,7 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     QSet<qint64> checked;
     for (const registries::StatMachine& m : tab.filter().machines)
         checked << m.id;
-    qint64 namedNs = 0, rawNs = 0, floorNs = 0, rounds = 0;
+    std::vector<double> namedMs, rawMs, floorMs;
     int bars = 0, statements = 0, floorBars = 0, floorStatements = 0, mismatches = 0;
     for (auto _ : state) {
         const TracedRound r = tracedRound([&] {
@@ -262,32 +280,35 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         floorBars = floorBuild(maintenance, tab.dtpDaDataST->date(), kToday, checked, &floorStatements);
-        floorNs += t.nsecsElapsed();
+        floorMs.push_back(t.nsecsElapsed() / 1e6);
         mismatches = differences(programBars, chartBars());
         state.SetIterationTime(r.namedNs / 1e9);
-        namedNs += r.namedNs;
-        rawNs += r.rawNs;
-        ++rounds;
+        namedMs.push_back(r.namedNs / 1e6);
+        rawMs.push_back(r.rawNs / 1e6);
     }
     if (auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance()); p && !p->messages.isEmpty())
         std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
     state.counters["macchine"] = machines;
     state.counters["barre"] = bars;
     state.counters["istruzioni"] = statements;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
-    state.counters["pavimento_ms"] = rounds ? floorNs / 1e6 / rounds : 0;
+    const double named = median(namedMs), raw = median(rawMs), floor = median(floorMs);
+    state.counters["programma_ms"] = named;
+    state.counters["grezzo_ms"] = raw;
+    state.counters["rapporto"] = raw > 0 ? named / raw : 0;
+    state.counters["pavimento_ms"] = floor;
     state.counters["pavimento_istruzioni"] = floorStatements;
     state.counters["pavimento_barre"] = floorBars;
-    state.counters["rapporto_pavimento"] = floorNs ? double(namedNs) / double(floorNs) : 0;
+    state.counters["rapporto_pavimento"] = floor > 0 ? named / floor : 0;
     state.counters["differenze"] = mismatches;
-    if (mismatches)
+    if (mismatches) {
+        std::fprintf(stderr, "barre: programma %d, pavimento %d, differenze %d\n", bars, floorBars, mismatches);
         state.SkipWithError("il pavimento non dà le stesse barre");
+    }
 }
 
 BENCHMARK(BM_StatisticheAttrezzatureMese)->Args({1, 10})->Args({0, 10})->Args({0, 1})
     ->ArgNames({"manutenzioni", "anni"})->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

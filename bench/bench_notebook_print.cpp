@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <vector>
 #include <optional>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -119,25 +120,8 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
             clock.restart();
         });
     };
-    QString message;
-    qint64 namedNs = 0, floorNs = 0;
-    int statements = 0;
-    for (auto _ : state) {
-        // The trace counts on its own: a count would take the trace's place.
-        std::optional<CountStatements> counted;
-        if (trace) {
-            traced = 0;
-            startTrace();
-        } else {
-            counted.emplace();
-        }
-        QElapsedTimer t;
-        t.start();
-        message = logic.limitationCheck();
-        namedNs += t.nsecsElapsed();
-        statements = counted ? counted->count : traced;
-    }
-    {
+    // The floor: the reads that give what the check needs, once each.
+    auto runFloor = [&] {
         QElapsedTimer t;
         t.start();
         const QVariantMap b{{QStringLiteral("A"), kAccount}, {QStringLiteral("C"), *f.company},
@@ -178,13 +162,38 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
                 for (int c = 0; c < columns; ++c)
                     (void)q.value(c);
         }
-        floorNs = t.nsecsElapsed();
+        return t.nsecsElapsed();
+    };
+    QString message;
+    std::vector<qint64> namedNs, floorNs;
+    int statements = 0;
+    for (auto _ : state) {
+        // The trace counts on its own: a count would take the trace's place.
+        std::optional<CountStatements> counted;
+        if (trace) {
+            traced = 0;
+            startTrace();
+        } else {
+            counted.emplace();
+        }
+        QElapsedTimer t;
+        t.start();
+        message = logic.limitationCheck();
+        namedNs.push_back(t.nsecsElapsed());
+        statements = counted ? counted->count : traced;
+        counted.reset();
+        floorNs.push_back(runFloor());   // in turns with the program
     }
-    const qint64 rounds = std::max<qint64>(1, state.iterations());
+    auto median = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? qint64(0) : v[v.size() / 2];
+    };
+    const qint64 named = median(namedNs), floor = median(floorNs);
     state.counters["istruzioni"] = statements;
-    state.counters["pavimento_ms"] = floorNs / 1e6;
+    state.counters["programma_ms"] = named / 1e6;
+    state.counters["pavimento_ms"] = floor / 1e6;
     state.counters["pavimento_istruzioni"] = 7;
-    state.counters["rapporto_pavimento"] = floorNs ? double(namedNs) / rounds / double(floorNs) : 0;
+    state.counters["rapporto_pavimento"] = floor ? double(named) / double(floor) : 0;
     if (trace) {
         account();
         db::setStatementTrace({});
@@ -211,7 +220,7 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
 
 BENCHMARK(BM_QuadernoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuadernoCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ControlloLimitazioniAnno)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ControlloLimitazioniAnno)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Start-up to the ready main window on a demo installation and on the large
-// estate (there beside the raw engine running the start-up's own statements,
-// its floor), and the full schema upgrade of a new main database.
+// estate (there beside the raw engine running the start-up's own statements:
+// not a floor, so no floor ratio), and the full schema upgrade of a new main
+// database.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 #include "base/Installation.h"
@@ -103,9 +104,12 @@ void BM_StartupGrandeTenuta(benchmark::State& state) {
         }
         ++rounds;
     }
+    // Beside the raw engine running the start-up's own statements: no floor
+    // of its own, so no floor ratio.
     state.counters["istruzioni"] = statements;
-    state.counters["pavimento_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto_pavimento"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
+    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    state.SetLabel("pavimento: le istruzioni del programma, nessun rapporto");
     DBData::shutdown();
 }
 BENCHMARK(BM_StartupGrandeTenuta)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -174,14 +174,41 @@ int DBData::writeCount(DbRole role, const QString& sql, const QVariantMap& binds
     return n;
 }
 
+namespace {
+
+// The values a statement's RETURNING clause names, counted in its constant
+// text; -1 when it has none. (QSqlQuery::record() would ask the database
+// about every numeric column: a query more for every insert.)
+int returnedValues(const QString& sql) {
+    const int at = sql.lastIndexOf(QLatin1String(" RETURNING "), -1, Qt::CaseInsensitive);
+    if (at < 0)
+        return -1;
+    int depth = 0, n = 1;
+    for (const QChar c : QStringView(sql).mid(at + 11)) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
 QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVariantMap& binds) {
     QSqlDatabase d = database(role);
     QVariantList out;
     auto run = [&] {
         QSqlQuery q = db::exec(d, sql, binds);
-        if (q.next())
-            for (int i = 0, n = q.record().count(); i < n; ++i)
+        if (q.next()) {
+            int n = returnedValues(sql);
+            if (n < 0)
+                n = q.record().count();
+            for (int i = 0; i < n; ++i)
                 out << q.value(i);
+        }
     };
     if (inTransaction(role))
         run();

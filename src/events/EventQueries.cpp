@@ -7,6 +7,7 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/IdLists.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -18,6 +19,9 @@ namespace orv::events {
 namespace {
 
 const QString kAccount = QStringLiteral("ACCOUNT");
+
+// Up to this many ids travel in the statement itself.
+constexpr int kFewIds = 200;
 
 // Runs one statement on the account's rows of EVENTO, the condition's parts
 // bound, inside a unit (the caller's, or one that commits on its own);
@@ -356,6 +360,40 @@ void updateReportDetails(qint64 eventId, const QVariant& row, const QVariant& ta
 int markClockImported(const QList<qint64>& eventIds, const QDate& day) {
     if (eventIds.isEmpty())
         return 0;
+    if (eventIds.size() > kFewIds) {
+        // A run's thousands of events: their ids through the connection's
+        // temporary list, then one statement that looks each one up by its
+        // key (an IN list of them would also read the account's index).
+        int n = 0;
+        runInUnit([&] {
+            const QSqlDatabase db = DBData::instance().main();
+            const QString list = db::newIdListName(QStringLiteral("EVENTI_TIMBRATI"));
+            db::writeIdList(db, list, eventIds);
+            const QVariantMap binds{{QStringLiteral("LISTA"), list},
+                                    {kAccount, accountUtente()},
+                                    {QStringLiteral("ENTRATA"), code::kClockIn},
+                                    {QStringLiteral("USCITA"), code::kClockOut}};
+            const QString ids = QStringLiteral("(SELECT DISTINCT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
+            const QString clockRow =
+                QStringLiteral("E.ACCOUNT = :ACCOUNT AND E.TIPO_EVENTO IN (:ENTRATA, :USCITA)");
+            // (The engine tells no rows touched for a MERGE: they are counted first.)
+            n = DBData::instance()
+                    .scalar(DbRole::Main,
+                            QStringLiteral("SELECT COUNT(*) FROM %1 JOIN EVENTO E ON E.ID = L.ID WHERE %2")
+                                .arg(ids, clockRow),
+                            binds)
+                    .toInt();
+            QVariantMap merge = binds;
+            merge.insert(QStringLiteral("GIORNO"), day);
+            DBData::instance().write(DbRole::Main,
+                                     QStringLiteral("MERGE INTO EVENTO E USING %1 ON E.ID = L.ID "
+                                                    "WHEN MATCHED AND %2 THEN UPDATE SET DATA_LAVORAZIONE = :GIORNO")
+                                         .arg(ids, clockRow),
+                                     merge);
+            db::deleteIdList(db, list);
+        });
+        return n;
+    }
     return update(QStringLiteral("DATA_LAVORAZIONE = :GIORNO"), {{QStringLiteral("GIORNO"), day}},
                   Where().inIds(QStringLiteral("ID"), eventIds).in(QStringLiteral("TIPO_EVENTO"),
                                                                    {code::kClockIn, code::kClockOut}));

@@ -34,4 +34,30 @@ TEST(Prepared, RunsManyTimesTracedAndTellsFailures) {
     EXPECT_THROW(db::Prepared(db, QStringLiteral("SELEC nulla")), DbError);
 }
 
+// An insert gives back every value its RETURNING clause names, also where
+// an expression holds commas of its own, and nothing for a statement without.
+TEST(Prepared, WriteReturningGivesEveryNamedValue) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    DBData& d = MDBData();
+    auto texts = [](const QVariantList& values) {
+        QStringList out;
+        for (const QVariant& v : values)
+            out << v.toString();
+        return out;
+    };
+    EXPECT_EQ(texts(d.writeReturning(DbRole::Main,
+                               QStringLiteral("INSERT INTO TIPO_COLTURA (ACCOUNT, ID, NOME) VALUES (:A, :ID, :N) "
+                                              "RETURNING ID, COALESCE(NOME, 'NESSUNO'), ACCOUNT"),
+                               {{"A", 100}, {"ID", 5101}, {"N", "UNO"}})),
+              QStringList({"5101", "UNO", "100"}));
+    EXPECT_EQ(texts(d.writeReturning(DbRole::Main,
+                               QStringLiteral("INSERT INTO TIPO_COLTURA (ACCOUNT, ID, NOME) VALUES (:A, :ID, :N) RETURNING ID"),
+                               {{"A", 100}, {"ID", 5102}, {"N", "DUE"}})),
+              QStringList({"5102"}));
+    EXPECT_TRUE(d.writeReturning(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET NOME = 'TRE' WHERE ID = :ID"),
+                                 {{"ID", 5102}})
+                    .isEmpty());
+}
+
 } } // namespace ORV_FILE_NS

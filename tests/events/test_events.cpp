@@ -304,6 +304,26 @@ TEST_F(EventsTest, ClockCaptureAndBillingMarks) {
     EXPECT_TRUE(value(QStringLiteral("TP_IMPORTATO"), trip).isNull());
 }
 
+// A run's long list of events: only the account's clock rows among them are
+// marked, each once, whatever else the list holds.
+TEST_F(EventsTest, ALongListMarksTheAccountsClockRowsOnly) {
+    const auto ids = peer.everyCode(kUser, 0, kPlanned, now);
+    insertRow(QStringLiteral("EVENTO"),
+              {{QStringLiteral("ID"), 990002}, {QStringLiteral("ACCOUNT"), 200}, {QStringLiteral("DATA_EVENTO"), now},
+               {QStringLiteral("TIPO_EVENTO"), 900}, {QStringLiteral("UTENTE"), kOtherUser},
+               {QStringLiteral("MITTENTE"), kOtherUser}, {QStringLiteral("MOLTIPLICATORE"), 1}});
+    QList<qint64> list{ids[900], ids[901], ids[701], 990002, ids[900]};
+    for (int k = 0; k < 600; ++k)
+        list << 5000000 + k;   // no such event
+    EXPECT_EQ(events::markClockImported(list, now.date()), 2);
+    EXPECT_EQ(value(QStringLiteral("DATA_LAVORAZIONE"), ids[900]).toDate(), now.date());
+    EXPECT_EQ(value(QStringLiteral("DATA_LAVORAZIONE"), ids[901]).toDate(), now.date());
+    EXPECT_TRUE(value(QStringLiteral("DATA_LAVORAZIONE"), ids[701]).isNull());
+    EXPECT_EQ(count(QStringLiteral("E.ACCOUNT = 200 AND E.DATA_LAVORAZIONE IS NOT NULL")), 0);
+    // The list is gone with the statement.
+    EXPECT_EQ(count(QStringLiteral("EXISTS (SELECT 1 FROM ID_LISTA_TMP L WHERE L.ID = E.ID)")), 0);
+}
+
 TEST_F(EventsTest, AFailingWriterInsideAnEditorLeavesNothingOfItsOwnAndTheEditorDecides) {
     const auto ids = peer.everyCode(kUser, 0, kPlanned, now);
     {

@@ -58,22 +58,18 @@ QStringList accountingTypes() { return registerTypes().mid(0, 4); }
 
 QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     binds.insert(L("ACCOUNT"), accountUtente());
-    QStringList cols{L("a.ACCOUNT")}, shown, outer{L("d.ACCOUNT")};
+    // The lines are grouped by their document alone (its internal number),
+    // and the header is read once per document from its first line.
+    QStringList shown{L("h.ACCOUNT")}, outer{L("d.ACCOUNT")};
     for (const char* c : kHeader) {
-        cols << QStringLiteral("a.") + QString::fromLatin1(c);
+        shown << QStringLiteral("h.") + QString::fromLatin1(c);
         outer << QStringLiteral("d.") + QString::fromLatin1(c);
     }
-    cols << L("az.NOME_BREVE") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE");
-    shown = cols.mid(0, cols.size() - 4);
     shown << L("az.NOME_BREVE AS NOME_AZ") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE AS NOME_CLIFOR");
     outer << L("d.NOME_AZ") << L("d.COLORE") << L("d.PARTITA_IVA") << L("d.NOME_CLIFOR");
 
-    QString inner = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
-                    L(", MAX(CASE WHEN a.ATTREZZATURA IS NULL THEN 0 ELSE 1 END) AS CON_ATR"
-                      " FROM DOCUMENTI_GEST a"
-                      " JOIN ANACLIFOR cf ON cf.ID = a.CLI_FOR AND cf.ACCOUNT = a.ACCOUNT"
-                      " JOIN AZIENDA az ON az.ID = a.AZIENDA AND az.ACCOUNT = a.ACCOUNT"
-                      " WHERE a.ACCOUNT = :ACCOUNT");
+    QString inner = L("SELECT MIN(a.ID) AS ID_TESTA, MAX(CASE WHEN a.ATTREZZATURA IS NULL THEN 0 ELSE 1 END) AS CON_ATR"
+                      " FROM DOCUMENTI_GEST a WHERE a.ACCOUNT = :ACCOUNT");
     const QString tipo = f.tipoDoc.trimmed();
     if (!tipo.isEmpty()) {
         inner += L(" AND a.TIPO_DOC = :TIPO_DOC");
@@ -97,7 +93,12 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     inner += L(" AND a.DATA_DOC >= :DA_DATA AND a.DATA_DOC <= :A_DATA");
     binds.insert(L("DA_DATA"), f.da);
     binds.insert(L("A_DATA"), f.a);
-    inner += QStringLiteral(" GROUP BY ") + cols.join(QStringLiteral(", "));
+    inner += L(" GROUP BY a.NUMERO_DOC_INTERNO");
+    const QString documents = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+                              L(", g.CON_ATR FROM (") + inner +
+                              L(") g JOIN DOCUMENTI_GEST h ON h.ID = g.ID_TESTA AND h.ACCOUNT = :ACCOUNT"
+                                " JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT"
+                                " JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT");
 
     // Paid and residual only for invoices and credit notes.
     const QString paid = L("(SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = d.ACCOUNT"
@@ -106,7 +107,7 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     const QString payingR = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("R"), binds) + L(")");
     return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", CASE WHEN ") + payingP + L(" THEN ") +
            paid + L(" END AS TOT_PAGATO, CASE WHEN ") + payingR + L(" THEN d.TOTALE_DOCUMENTO - COALESCE(") + paid +
-           L(", 0) END AS TOT_RESIDUO, CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + inner +
+           L(", 0) END AS TOT_RESIDUO, CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + documents +
            L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE");
 }
 

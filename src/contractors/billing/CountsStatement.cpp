@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/IdLists.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
@@ -716,25 +717,8 @@ QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantM
 
 namespace {
 
-// The connection's temporary id lists (a global temporary table: rows
-// private to the connection, kept past a commit).
-// Ids written per statement: a few statements for a long list, none per id.
-constexpr int kIdPerInserimento = 250;
-
-// "INSERT ... SELECT :LISTA, :I_1 ... UNION ALL ..." for n ids.
-QString inserimentoIds(int n) {
-    QStringList parti;
-    for (int k = 1; k <= n; ++k)
-        parti << QStringLiteral("SELECT CAST(:LISTA AS VARCHAR(40)), CAST(:I_%1 AS BIGINT) FROM RDB$DATABASE").arg(k);
-    return QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) ") + parti.join(QStringLiteral(" UNION ALL "));
-}
-const QString kCancellaLista = QStringLiteral("DELETE FROM ID_LISTA_TMP WHERE LISTA = :LISTA");
-
 // A list name no other statement of this program uses.
-QString nomeLista(Fonte f) {
-    static std::atomic<quint64> numero{0};
-    return QStringLiteral("ESCL_%1_%2").arg(centroDiCosto(f)).arg(++numero);
-}
+QString nomeLista(Fonte f) { return db::newIdListName(QStringLiteral("ESCL_") + centroDiCosto(f)); }
 
 } // namespace
 
@@ -787,23 +771,8 @@ void ListeTemporanee::scrivi(const QMap<QString, QList<qint64>>& liste) {
     if (liste.isEmpty())
         return;
     runInUnit([&] {
-        // The full pieces share one prepared statement; the last, shorter
-        // piece of each list has its own.
-        db::Prepared pieno(DBData::instance().main(), inserimentoIds(kIdPerInserimento));
-        for (auto it = liste.constBegin(); it != liste.constEnd(); ++it) {
-            DBData::instance().write(DbRole::Main, kCancellaLista, {{QStringLiteral("LISTA"), it.key()}});
-            const QList<qint64>& ids = it.value();
-            for (int da = 0; da < ids.size(); da += kIdPerInserimento) {
-                const int n = std::min<int>(kIdPerInserimento, int(ids.size()) - da);
-                QVariantMap binds{{QStringLiteral("LISTA"), it.key()}};
-                for (int k = 0; k < n; ++k)
-                    binds.insert(QStringLiteral("I_%1").arg(k + 1), ids[da + k]);
-                if (n == kIdPerInserimento)
-                    pieno.run(binds);
-                else
-                    DBData::instance().write(DbRole::Main, inserimentoIds(n), binds);
-            }
-        }
+        for (auto it = liste.constBegin(); it != liste.constEnd(); ++it)
+            db::writeIdList(DBData::instance().main(), it.key(), it.value());
     });
 }
 
@@ -812,7 +781,7 @@ void ListeTemporanee::cancella(const QStringList& nomi) {
         return;
     runInUnit([&] {
         for (const QString& n : nomi)
-            DBData::instance().write(DbRole::Main, kCancellaLista, {{QStringLiteral("LISTA"), n}});
+            db::deleteIdList(DBData::instance().main(), n);
     });
 }
 

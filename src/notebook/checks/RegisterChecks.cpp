@@ -133,6 +133,34 @@ void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& r
     rec("113 - QUANTITA HA", qtaFitoHA(QString::number(authorisation), S("FITO"), qtaHa));
 }
 
+void LimitationCheck::readRuleData(const QList<QSqlRecord>& rows) {
+    namespace c = rows::col;
+    QList<qint64> products, crops;
+    for (const QSqlRecord& row : rows) {
+        if (row.value(S(c::FITOFARMACO)).isNull())
+            continue;
+        const qint64 product = row.value(S(c::FITOFARMACO)).toLongLong();
+        const qint64 crop = row.value(S(c::TIPO_COLTURA)).toLongLong();
+        if (!products.contains(product))
+            products << product;
+        if (!crops.contains(crop))
+            crops << crop;
+    }
+    if (products.isEmpty())
+        return;
+    const QHash<QPair<qint64, qint64>, qint64> found = checkreads::authorisationsFor(products, crops);
+    QList<qint64> authorisations;
+    for (qint64 product : products)
+        for (qint64 crop : crops) {
+            const qint64 id = found.value({product, crop}, 0);
+            m_authorisations.insert({product, crop}, id);
+            if (id > 0 && !authorisations.contains(id))
+                authorisations << id;
+        }
+    checkdata::readProductsOnce(products);
+    checkdata::readAuthorisationsOnce(authorisations);
+}
+
 QString limitationMissingText(bool hasCrop, bool hasCompany) {
     if (hasCrop && hasCompany)
         return {};
@@ -157,6 +185,7 @@ QString verificaLimitazioni(CheckLists& lists, const QList<QSqlRecord>& rows,
     // checks read their limits at every row).
     const checkdata::ReadReuse reuse;
     const Options::ReadOnce options;
+    check.readRuleData(rows);
     for (int i = 0; i < rows.size(); ++i) {
         if (progress)
             progress(QString::number(i + 1) + QStringLiteral(" / ") + QString::number(rows.size()));

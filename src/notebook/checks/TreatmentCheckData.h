@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -17,6 +18,12 @@ namespace orv::notebook::checkdata {
 QVariantMap product(qint64 id);        // FITOFARMACI
 QVariantMap authorisation(qint64 id);  // FITO_COLTURA
 QVariantMap fertiliser(qint64 id);     // FERTILIZZANTI
+// While a ReadReuse lives: the registry rows of these products or
+// authorisations read in one statement per table for all of them, so that
+// product() and authorisation() of any of them then read nothing. Without
+// a ReadReuse they read nothing.
+void readProductsOnce(const QList<qint64>& ids);
+void readAuthorisationsOnce(const QList<qint64>& ids);
 // The account's product of a registration number (the lowest id).
 std::optional<qint64> productOfRegistration(const QVariant& registration);
 
@@ -73,6 +80,10 @@ struct ProductOfRow {
 QList<ProductOfRow> productsOfRows(const TreatmentFilter& f);
 // Grams of copper of the rows (GR_RAME), exact.
 Decimal copperGrams(const TreatmentFilter& f);
+// The same by year of the rows' DATA, in one grouped read (rows without a
+// date under kNoYear); years without copper rows are missing.
+inline constexpr int kNoYear = -1;
+QMap<int, Decimal> copperGramsByYear(const TreatmentFilter& f);
 
 // Square metres of the company's plots of the crop (a crop type id as text)
 // in use on the day, as land's getArea gives them (0 when none). Within a

@@ -90,9 +90,14 @@ QList<QVariantList> rowsOf(const Statement& s, DbRole role = DbRole::Main) {
     return rows;
 }
 
-QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
+Statement rowStatement(const QString& table, const QString& columns, qint64 id) {
     Statement s(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table);
     s << QStringLiteral(" WHERE ACCOUNT = ") << s.account() << QStringLiteral(" AND ID = ") << s.bind(id);
+    return s;
+}
+
+QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
+    const Statement s = rowStatement(table, columns, id);
     QString key;
     if (t_reused) {
         key = s.key();
@@ -109,6 +114,36 @@ QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
     if (t_reused)
         t_reused->rows.insert(key, row);
     return row;
+}
+
+// Every row of the ids in one statement (a few hundred ids each), kept as
+// rowById keeps each: the same columns by name, an empty map for an id that
+// is not there.
+void readRowsOnce(const QString& table, const QString& columns, const QList<qint64>& ids) {
+    if (!t_reused)
+        return;
+    QList<qint64> wanted;
+    for (qint64 id : ids)
+        if (!wanted.contains(id) && !t_reused->rows.contains(rowStatement(table, columns, id).key()))
+            wanted << id;
+    constexpr int kPerStatement = 500;
+    for (qsizetype from = 0; from < wanted.size(); from += kPerStatement) {
+        const QList<qint64> part = wanted.mid(from, kPerStatement);
+        Statement s(QStringLiteral("SELECT ID, ") + columns + QStringLiteral(" FROM ") + table);
+        s << QStringLiteral(" WHERE ACCOUNT = ") << s.account() << QStringLiteral(" AND ")
+          << s.inIds(QStringLiteral("ID"), part);
+        QSqlQuery q = s.run();
+        const QSqlRecord r = q.record();   // once: record() asks the database
+        QHash<qint64, QVariantMap> found;
+        while (q.next()) {
+            QVariantMap row;
+            for (int i = 1; i < r.count(); ++i)
+                row.insert(r.fieldName(i), q.value(i));
+            found.insert(q.value(0).toLongLong(), row);
+        }
+        for (qint64 id : part)
+            t_reused->rows.insert(rowStatement(table, columns, id).key(), found.value(id));
+    }
 }
 
 QString tableName(Table t) {
@@ -153,19 +188,28 @@ void treatmentRows(Statement& s, const TreatmentFilter& f, bool withProduct = fa
 
 } // namespace
 
-QVariantMap product(qint64 id) {
-    return rowById(QStringLiteral("FITOFARMACI"),
-                   QStringLiteral("BIO_CONSENTITO, SQNPI_CONSENTITO, INDICAZIONI_DI_PERICOLO_H, M_DA_CORPI_IDRICI, "
-                                  "PRINCIPIO_ATTIVO, PRODUTTORE, DESCRIZIONE, SCADENZA_AUTORIZZAZIONE, DATA_REVOCA, "
-                                  "DATA_SMALTIMENTO_SCORTE"),
-                   id);
-}
+namespace {
 
-QVariantMap authorisation(qint64 id) {
-    return rowById(QStringLiteral("FITO_COLTURA"),
-                   QStringLiteral("FITO_NREG, FINO_A_FASE, DOPO_FASE, FASE_DIVIETO, N_MAX_INTERVENTI_ANNO, "
-                                  "MAX_CONSECUTIVI, DOSE_HA_MIN, DOSE_HA_MAX, UM_FITO"),
-                   id);
+const QString kProducts = QStringLiteral("FITOFARMACI");
+const QString kProductColumns =
+    QStringLiteral("BIO_CONSENTITO, SQNPI_CONSENTITO, INDICAZIONI_DI_PERICOLO_H, M_DA_CORPI_IDRICI, "
+                   "PRINCIPIO_ATTIVO, PRODUTTORE, DESCRIZIONE, SCADENZA_AUTORIZZAZIONE, DATA_REVOCA, "
+                   "DATA_SMALTIMENTO_SCORTE");
+const QString kAuthorisations = QStringLiteral("FITO_COLTURA");
+const QString kAuthorisationColumns =
+    QStringLiteral("FITO_NREG, FINO_A_FASE, DOPO_FASE, FASE_DIVIETO, N_MAX_INTERVENTI_ANNO, "
+                   "MAX_CONSECUTIVI, DOSE_HA_MIN, DOSE_HA_MAX, UM_FITO");
+
+} // namespace
+
+QVariantMap product(qint64 id) { return rowById(kProducts, kProductColumns, id); }
+
+QVariantMap authorisation(qint64 id) { return rowById(kAuthorisations, kAuthorisationColumns, id); }
+
+void readProductsOnce(const QList<qint64>& ids) { readRowsOnce(kProducts, kProductColumns, ids); }
+
+void readAuthorisationsOnce(const QList<qint64>& ids) {
+    readRowsOnce(kAuthorisations, kAuthorisationColumns, ids);
 }
 
 QVariantMap fertiliser(qint64 id) {
@@ -291,6 +335,17 @@ Decimal copperGrams(const TreatmentFilter& f) {
     if (t_reused)
         t_reused->sums.insert(key, grams);
     return grams;
+}
+
+QMap<int, Decimal> copperGramsByYear(const TreatmentFilter& f) {
+    Statement s(QStringLiteral("SELECT EXTRACT(YEAR FROM T.DATA), SUM(T.GR_RAME)"));
+    treatmentRows(s, f);
+    s << QStringLiteral(" GROUP BY 1");
+    QMap<int, Decimal> out;
+    for (const QVariantList& r : rowsOf(s))
+        if (!r.value(1).isNull())
+            out.insert(r.value(0).isNull() ? kNoYear : r.value(0).toInt(), Decimal::fromVariant(r.value(1)));
+    return out;
 }
 
 Decimal cropArea(const QString& crop, qint64 company, const QDate& day) {

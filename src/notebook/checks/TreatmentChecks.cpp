@@ -543,12 +543,17 @@ QString qtaAccumuloRAME(int idAzienda, const QString& /*poderiIDS*/, const QStri
     f.table = cd::tableFrom(TableFrom);
     f.companyId = idAzienda;
     f.companyName = AzNome;
-    const Decimal allYears = cd::copperGrams(f);
-    f.from = QDate(y - 6, 1, 1);
-    f.to = QDate(y, 12, 31);
-    const Decimal sevenYears = cd::copperGrams(f);
-    f.from = QDate(y, 1, 1);
-    const Decimal thisYear = cd::copperGrams(f);
+    // Every year of the company in one grouped read: the total, the seven
+    // years Y-6 .. Y and the year Y.
+    Decimal allYears, sevenYears, thisYear;
+    const QMap<int, Decimal> byYear = cd::copperGramsByYear(f);
+    for (auto it = byYear.cbegin(); it != byYear.cend(); ++it) {
+        allYears += it.value();
+        if (it.key() != cd::kNoYear && it.key() >= y - 6 && it.key() <= y)
+            sevenYears += it.value();
+        if (it.key() == y)
+            thisYear += it.value();
+    }
 
     // Square metres of the company's crop in use at the date; by name only,
     // one hectare.

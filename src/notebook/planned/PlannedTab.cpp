@@ -308,9 +308,6 @@ PlannedTab::PlannedTab(QWidget* parent) : QWidget(parent) {
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
-        // Long product or disease names do not widen the tab past the screen.
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(8);
         return c;
     };
     cbMeseTP = combo("cbMeseTP");

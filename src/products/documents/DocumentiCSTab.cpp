@@ -84,11 +84,6 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     imgUtilityDOC->setToolTip(QStringLiteral("UTILITA'"));
     imgRefreshDoc = new QPushButton(QStringLiteral("AGGIORNA"), fg);
     imgRefreshDoc->setObjectName(QStringLiteral("imgRefreshDoc"));
-    // Long names in the lists do not widen the tab past the screen.
-    for (QComboBox* c : {cbAziendaDoc, cbFitoFertiDoc, cbTipoDocDoc, cbNDocDoc}) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(6);
-    }
     const auto put = [&](int col, const QString& caption, QWidget* w) {
         fl->addWidget(new QLabel(caption, fg), 0, col);
         fl->addWidget(w, 1, col);
@@ -100,10 +95,11 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     put(4, QStringLiteral("Fito/Ferti"), cbFitoOFertiDoc);
     put(5, QStringLiteral("Tipo Doc."), cbTipoDocDoc);
     put(6, QStringLiteral("N. Doc."), cbNDocDoc);
-    // The buttons two by two above each other, so that the filters fit a laptop screen.
+    // The buttons above each other in one column, so that the filters fit a
+    // laptop screen.
     fl->addWidget(imgResetDoc, 0, 7);
     fl->addWidget(imgRefreshDoc, 1, 7);
-    fl->addWidget(imgUtilityDOC, 1, 8);
+    fl->addWidget(imgUtilityDOC, 2, 7);
     centre->addWidget(fg);
 
     // ---- Lines ----

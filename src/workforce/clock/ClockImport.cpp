@@ -243,8 +243,7 @@ struct Run {
                     progress(std::min(done, total), total);
                 progressStep(what, std::min(done, total), total);
             }
-            for (qsizetype i = 0; i < marks.size(); i += 200)
-                events::markClockImported(marks.mid(i, 200), today);
+            events::markClockImported(marks, today);
         });
         out.committed = true;
     }
@@ -389,6 +388,8 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                     stored.insert(HoursKey{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDate(),
                                    secondsOf(q.value(3).toTime()), secondsOf(q.value(4).toTime())});
             }
+            // One insert prepared for the run, not one per row.
+            RowInserter inserter;
             auto writeRow = [&](const PairedRow& p) -> bool {
                 const events::ClockEventRow& ctx = run.rows[p.context];
                 const ClockEvent& v = p.values;
@@ -481,7 +482,7 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
                         ++run.out.duplicates;
                         return true;
                     }
-                    insertHours(h);
+                    inserter.hours(h);
                     stored.insert(key);
                     ++run.out.written;
                     return true;
@@ -549,6 +550,7 @@ ImportOutcome importContractorHours(const ContractorImportRequest& req, const Im
                                    q.value(3).toDate(), minutesOf(q.value(4).toTime()),
                                    minutesOf(q.value(5).toTime())});
             }
+            RowInserter inserter;
             auto writeRow = [&](const PairedRow& p) -> bool {
                 const events::ClockEventRow& ctx = run.rows[p.context];
                 const ClockEvent& v = p.values;
@@ -630,7 +632,7 @@ ImportOutcome importContractorHours(const ContractorImportRequest& req, const Im
                         ++run.out.duplicates;
                         return true;
                     }
-                    insertContractorWork(w);
+                    inserter.contractorWork(w);
                     stored.insert(key);
                     ++run.out.written;
                     return true;

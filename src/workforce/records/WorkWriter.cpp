@@ -24,7 +24,44 @@ qint64 insertColumns(const QString& table, const QVariantMap& columns) {
     return back.value(0).toLongLong();
 }
 
+// "INSERT INTO table (ACCOUNT, columns...) VALUES (:ACCOUNT, :columns...)".
+QString insertText(const QString& table, const QVariantMap& columns) {
+    QStringList names{QStringLiteral("ACCOUNT")}, params{QStringLiteral(":ACCOUNT")};
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << it.key();   // the contract's own column names
+        params << QLatin1Char(':') + it.key();
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
 } // namespace
+
+RowInserter::RowInserter() = default;
+RowInserter::~RowInserter() = default;
+
+void RowInserter::hours(const HoursRow& row) {
+    const QString error = hoursRowError(row);
+    if (!error.isEmpty())
+        throw WorkRowRefused(error);
+    insert(QStringLiteral("ORE_OPERATORI"), hoursColumns(row));
+}
+
+void RowInserter::contractorWork(const ContractorWorkRow& row) {
+    const QString error = contractorWorkError(row);
+    if (!error.isEmpty())
+        throw WorkRowRefused(error);
+    insert(QStringLiteral("LAVORAZIONI"), contractorWorkColumns(row));
+}
+
+void RowInserter::insert(const QString& table, QVariantMap columns) {
+    const QString sql = insertText(table, columns);
+    std::unique_ptr<db::Prepared>& statement = m_statements[sql];
+    if (!statement)
+        statement = std::make_unique<db::Prepared>(DBData::instance().database(DbRole::Main), sql);
+    columns.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    statement->run(columns);
+}
 
 qint64 insertHours(const HoursRow& row) {
     const QString error = hoursRowError(row);

@@ -9,6 +9,9 @@
 
 #include <QList>
 
+#include <map>
+#include <memory>
+
 namespace orv::workforce {
 
 // A row refused by its contract; text() names the column.
@@ -27,6 +30,25 @@ qint64 insertContractorWork(const ContractorWorkRow& row);
 // one); every row is checked before the first is written.
 QList<qint64> insertHours(const QList<HoursRow>& rows);
 QList<qint64> insertContractorWorks(const QList<ContractorWorkRow>& rows);
+
+// Inserts many rows, one by one, through one statement per table prepared
+// once for each set of columns its rows name (a contract's rows name the
+// same ones): for a
+// pass that writes thousands inside the caller's unit of work. Each row is
+// checked by its contract first, as insertHours does; the ids come from the
+// table's generator. Throws WorkRowRefused or DbError as insertHours; a
+// refused row leaves nothing and the next row goes on.
+class RowInserter {
+public:
+    RowInserter();
+    ~RowInserter();
+    void hours(const HoursRow& row);
+    void contractorWork(const ContractorWorkRow& row);
+
+private:
+    void insert(const QString& table, QVariantMap columns);
+    std::map<QString, std::unique_ptr<db::Prepared>> m_statements;   // by statement text
+};
 
 // Whether the account already holds a row with the row's duplicate key.
 bool hoursRowExists(const HoursRow& row);

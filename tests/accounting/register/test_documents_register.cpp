@@ -138,6 +138,28 @@ TEST_F(DocumentsRegister, PaidAndResidualByType) {
     EXPECT_EQ(t.residuo.toString(2), S("610.00"));
 }
 
+// The lines are grouped by their document: three lines make one row with
+// the document's header, and a machine on its last line only still marks it.
+TEST_F(DocumentsRegister, ManyLinesOneRowAndAMachineOnAnyLine) {
+    const QString nDoc = document(S("FATTURA"), 7, customer,
+                                  {{S("Vendemmia"), S("2"), S("100.00"), S("22")},
+                                   {S("Potatura"), S("1"), S("50.00"), S("22")},
+                                   {S("Trasporto"), S("3"), S("10.00"), S("22")}},
+                                  902, {});
+    exec(S("UPDATE DOCUMENTI_GEST SET ATTREZZATURA = 1 WHERE ACCOUNT = :ACCOUNT AND ID = "
+           "(SELECT MAX(ID) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N)"),
+         {{S("ACCOUNT"), 100}, {S("N"), nDoc}});
+    ASSERT_EQ(count("DOCUMENTI_GEST", "NUMERO_DOC_INTERNO", nDoc), 3);
+    const QList<QVariantMap> rows = readDocuments(wholeYear());
+    ASSERT_EQ(rows.size(), 1);
+    const QVariantMap r = rows.first();
+    EXPECT_EQ(r.value(S("NUMERO_DOC_INTERNO")).toString(), nDoc);
+    EXPECT_EQ(r.value(S("TIPO_DOC")).toString(), S("FATTURA"));
+    EXPECT_EQ(r.value(S("ATR")).toString(), S("SI"));
+    EXPECT_EQ(money(r.value(S("TOTALE_DOCUMENTO"))), S("341.60"));
+    EXPECT_EQ(documentTotals(rows).totale.toString(2), S("341.60"));
+}
+
 TEST_F(DocumentsRegister, FilterByToggleTypePartyAndDates) {
     invoice(S("FATTURA"), 1, customer);
     invoice(S("NOTA CREDITO"), 2, customer);

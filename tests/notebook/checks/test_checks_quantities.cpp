@@ -100,18 +100,18 @@ TEST_F(QuantityChecks, CopperSumsReusedWithinOnePassOnly) {
     };
     int sums = 0;
     db::setStatementTrace([&sums](const QString&, const QString& sql, const QVariantMap&) {
-        sums += sql.startsWith(QLatin1String("SELECT SUM(T.GR_RAME)"));
+        sums += sql.contains(QLatin1String("SUM(T.GR_RAME)"));
     });
     const QString before = check(QDate(2024, 6, 1));
-    EXPECT_EQ(sums, 3);
+    EXPECT_EQ(sums, 1) << "every year of the company in one grouped read";
     QString inPass;
     {
         const checkdata::ReadReuse reuse;
         inPass = check(QDate(2024, 6, 1));
         EXPECT_EQ(check(QDate(2024, 6, 2)), inPass) << "another day of the same year";
-        EXPECT_EQ(sums, 6) << "the second day reads no sum again";
+        EXPECT_EQ(sums, 2) << "the second day reads no sum again";
         check(QDate(2023, 6, 1));
-        EXPECT_EQ(sums, 8) << "another year reads its own seven years and year, not the total";
+        EXPECT_EQ(sums, 2) << "another year is in the same read";
     }
     db::setStatementTrace({});
     EXPECT_EQ(inPass, before);

@@ -5,6 +5,9 @@
 
 #include "notebook/checks/LimitiComunali.h"
 #include "notebook/checks/RegisterChecks.h"
+#include "notebook/checks/TreatmentCheckData.h"
+
+#include "data/Db.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -76,6 +79,42 @@ TEST_F(LimitationCheckTest, ThreeFailingMunicipalitiesGiveThreeLinesAndFertilise
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->text.isEmpty());
     EXPECT_EQ(other->okMessage, QStringLiteral("Controlli TOTALI OK."));
+}
+
+// The rule data of many products read at once answers as the reads one by
+// one (the same registry rows, an empty one for an unknown id, the same
+// authorisation of each product on each crop), and nothing is read again.
+TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
+    const QList<qint64> products{E::kHazard, E::kPlain, E::kExpired, E::kBio, 987654};
+    const QList<qint64> crops{E::kCropCount, E::kCropCopper, E::kCropDay};
+    QList<QVariantMap> productRows, authorisationRows;
+    QList<qint64> authorisations;
+    for (qint64 p : products)
+        productRows << checkdata::product(p);
+    const auto grouped = checkreads::authorisationsFor(products, crops);
+    for (qint64 p : products)
+        for (qint64 c : crops) {
+            const qint64 one = checkreads::authorisationFor(p, c);
+            EXPECT_EQ(grouped.value({p, c}, 0), one) << p << " " << c;
+            if (one > 0 && !authorisations.contains(one)) {
+                authorisations << one;
+                authorisationRows << checkdata::authorisation(one);
+            }
+        }
+    ASSERT_FALSE(authorisations.isEmpty());
+    EXPECT_TRUE(productRows.last().isEmpty());
+
+    const checkdata::ReadReuse reuse;
+    checkdata::readProductsOnce(products);
+    checkdata::readAuthorisationsOnce(authorisations);
+    int reads = 0;
+    db::setStatementTrace([&reads](const QString&, const QString&, const QVariantMap&) { ++reads; });
+    for (int i = 0; i < products.size(); ++i)
+        EXPECT_EQ(checkdata::product(products[i]), productRows[i]) << products[i];
+    for (int i = 0; i < authorisations.size(); ++i)
+        EXPECT_EQ(checkdata::authorisation(authorisations[i]), authorisationRows[i]) << authorisations[i];
+    db::setStatementTrace({});
+    EXPECT_EQ(reads, 0);
 }
 
 } // namespace

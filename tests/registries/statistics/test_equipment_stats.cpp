@@ -187,6 +187,17 @@ TEST_F(EquipmentStatsTest, HoursAreSummedAsMinutesAndMachinesMatchWholeIds) {
     EXPECT_EQ(logic.labelColour(0, true), statcolours::red);
 }
 
+// A machine named twice in one row's list is still that row's machine once:
+// its hours and its plots' surface count once.
+TEST_F(EquipmentStatsTest, AMachineNamedTwiceInOneListCountsOnce) {
+    hours("12,12", {2024, 3, 4}, kEq, QTime(2, 0));            // Vigna Alta: 1 ha
+    hours("12, 120, 12", {2024, 3, 5}, kEq, QTime(1, 15), {{"SUPERFICIE", "5000"}});   // declared: 0.5 ha
+    ASSERT_TRUE(logic.statisticheOREATR(filter({kFiat, kPiccolo}), StatOutput::Chart));
+    EXPECT_EQ(value("TRATTORE FIAT 8 - ORE TOT"), "3:15");
+    EXPECT_EQ(value("ATOMIZZATORE - ORE TOT"), "1:15");
+    EXPECT_EQ(Decimal::fromString(column("PEZZI_RICAMBIO", "TRATTORE FIAT 8 - ORE TOT")), Decimal::fromString("1.5"));
+}
+
 TEST_F(EquipmentStatsTest, SurfaceCountsEveryWorkTypeButMaintenanceAndDeclaredSurfaces) {
     hours("12", {2024, 3, 4}, kEq, QTime(4, 0));                                            // Vigna Alta: 1 ha
     hours("12", {2024, 3, 5}, kEq, QTime(4, 0), {{"SUPERFICIE", "5000"}});                  // declared: 0.5 ha

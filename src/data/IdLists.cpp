@@ -1,0 +1,54 @@
+#include "IdLists.h"
+
+#include "Db.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+namespace orv::db {
+
+namespace {
+
+// Ids written per statement.
+constexpr int kIdsPerInsert = 250;
+
+// "INSERT ... SELECT :LISTA, :I_1 ... UNION ALL ..." for n ids.
+QString insertIds(int n) {
+    QStringList parts;
+    for (int k = 1; k <= n; ++k)
+        parts << QStringLiteral("SELECT CAST(:LISTA AS VARCHAR(40)), CAST(:I_%1 AS BIGINT) FROM RDB$DATABASE").arg(k);
+    return QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) ") + parts.join(QStringLiteral(" UNION ALL "));
+}
+
+} // namespace
+
+QString newIdListName(const QString& prefix) {
+    static std::atomic<quint64> number{0};
+    return QStringLiteral("%1_%2").arg(prefix.left(30)).arg(++number);
+}
+
+void writeIdList(const QSqlDatabase& db, const QString& name, const QList<qint64>& ids) {
+    deleteIdList(db, name);
+    std::optional<Prepared> full;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerInsert) {
+        const int n = int(std::min<qsizetype>(kIdsPerInsert, ids.size() - from));
+        QVariantMap binds{{QStringLiteral("LISTA"), name}};
+        for (int k = 0; k < n; ++k)
+            binds.insert(QStringLiteral("I_%1").arg(k + 1), ids[from + k]);
+        if (n == kIdsPerInsert) {
+            // The full pieces share one prepared statement.
+            if (!full)
+                full.emplace(db, insertIds(kIdsPerInsert));
+            full->run(binds);
+        } else {
+            exec(db, insertIds(n), binds);
+        }
+    }
+}
+
+void deleteIdList(const QSqlDatabase& db, const QString& name) {
+    exec(db, QStringLiteral("DELETE FROM ID_LISTA_TMP WHERE LISTA = :LISTA"), {{QStringLiteral("LISTA"), name}});
+}
+
+} // namespace orv::db
