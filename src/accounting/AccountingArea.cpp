@@ -6,6 +6,7 @@
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
 #include "duedates/ScadenziarioTab.h"
+#include "einvoice/EInvoiceListing.h"
 #include "entry/DocumentEntryForm.h"
 #include "fuel/BenzineTab.h"
 #include "nursery/TfrmCaricaDocBarbatelle.h"
@@ -183,6 +184,12 @@ void registerAccountingArea(AreaRegistry& areas) {
     areas.addService(QString::fromLatin1(openers::kDeleteDocument), [](const QVariantMap& args) -> QVariant {
         // The lines deleted: 0 when the document was not there.
         return deleteDocument(args.value(QStringLiteral("nDocInterno")).toString());
+    });
+    areas.addService(QString::fromLatin1(openers::kEInvoiceListing), [](const QVariantMap& args) -> QVariant {
+        const QString file = args.value(QStringLiteral("file")).toString();
+        return args.value(QStringLiteral("parte")).toString() == QLatin1String("pagamenti")
+                   ? einvoice::eInvoicePaymentsText(file)
+                   : einvoice::eInvoiceItemsText(file);
     });
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
     areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);

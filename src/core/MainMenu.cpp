@@ -4,6 +4,7 @@
 #include "ImpostazioniForm.h"
 #include "WindowPlacement.h"
 
+#include "base/Clock.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -12,6 +13,8 @@
 #include "data/Session.h"
 #include "reports/ImportaQuindal.h"
 #include "reports/ReportDesigner.h"
+#include "toolkit/OpenerIds.h"
+#include "toolkit/editors/TextWindow.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/net/Net.h"
@@ -41,6 +44,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QThread>
 #include <QToolButton>
 #include <QUrl>
@@ -410,13 +414,12 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     // Maker-internal tools.
     pmCOSE_DA_PARTE = new QMenu(this);
     pmCOSE_DA_PARTE->setObjectName(QStringLiteral("pmCOSE_DA_PARTE"));
-    const QString notAvailable = QStringLiteral("Funzione non disponibile in questa versione del programma.");
     QAction* cerca = pmCOSE_DA_PARTE->addAction(QStringLiteral("Cerca Articolo"));
     cerca->setObjectName(QStringLiteral("CercaArticolo1"));
-    connect(cerca, &QAction::triggered, this, [notAvailable] { Prompter::instance().message(notAvailable); });
+    connect(cerca, &QAction::triggered, this, [this] { showEInvoiceText(false); });
     QAction* pagamenti = pmCOSE_DA_PARTE->addAction(QStringLiteral("Pagamenti"));
     pagamenti->setObjectName(QStringLiteral("Pagamenti1"));
-    connect(pagamenti, &QAction::triggered, this, [notAvailable] { Prompter::instance().message(notAvailable); });
+    connect(pagamenti, &QAction::triggered, this, [this] { showEInvoiceText(true); });
     QAction* quindal = pmCOSE_DA_PARTE->addAction(QStringLiteral("Importa Quindal"));
     quindal->setObjectName(QStringLiteral("ImportaQuindal1"));
     connect(quindal, &QAction::triggered, this, [this] { quindal::ImportaQuindal1Click(this); });
@@ -647,6 +650,30 @@ void MainMenu::startAssistance(const QString& caption, const QStringList& progra
     }
     if (!QProcess::startDetached(program, {}, Installation::current().workFolder()))
         Prompter::instance().message(QStringLiteral("Impossibile avviare ") + caption, Prompter::Kind::Error);
+}
+
+void MainMenu::showEInvoiceText(bool payments) {
+    const QString service = QString::fromLatin1(openers::kEInvoiceListing);
+    if (!AreaRegistry::current().hasService(service)) {
+        Prompter::instance().message(QStringLiteral("Funzione non disponibile in questa versione del programma."));
+        return;
+    }
+    QString folder = QDir(Installation::current().workFolder()).filePath(QStringLiteral("FattureElettroniche"));
+    if (payments)
+        folder += QLatin1Char('/') + QString::number(Clock::today().year());
+    const QString file = QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("FatturaPA (*.xml)"));
+    if (file.isEmpty())
+        return;
+    const QString text =
+        AreaRegistry::current()
+            .call(service, {{QStringLiteral("file"), file},
+                            {QStringLiteral("parte"), payments ? QStringLiteral("pagamenti") : QStringLiteral("articoli")}})
+            .toString();
+    InfoDialog re1(this);
+    re1.setObjectName(QStringLiteral("re1"));
+    re1.setWindowTitle(payments ? QStringLiteral("Pagamenti") : QStringLiteral("Cerca Articolo"));
+    re1.reInfo->setPlainText(text);
+    re1.exec();
 }
 
 void MainMenu::openManual() {

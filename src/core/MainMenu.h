@@ -142,6 +142,10 @@ private:
     void pmHelpPopup();
     void startAssistance(const QString& caption, const QStringList& programNames);
     void openManual();
+    // The maker's look-ups of an e-invoice file picked under
+    // "FattureElettroniche" (the current year's folder for the payments):
+    // its header, lines and summary, or its payments, in a text window.
+    void showEInvoiceText(bool payments);
     void imgMirDblClick();
     void loadLogo();
     // The menu's own part of the refreshes after a console closes.

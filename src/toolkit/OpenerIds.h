@@ -58,6 +58,10 @@ inline constexpr const char* kNurseryDocument = "accounting.nurseryDocument";
 // (default true) and "nomefile" (a PDF to write as well). Result: true when
 // everything asked was done.
 inline constexpr const char* kNurseryDocumentPrint = "accounting.nurseryDocumentPrint";
+// Service: the text of one e-invoice file for the maker's tools menu. Args:
+// "file" (its path) and "parte": "pagamenti" for its payments, anything else
+// for its header, item lines and VAT summary. Result: the text.
+inline constexpr const char* kEInvoiceListing = "accounting.eInvoiceListing";
 // Accounting: the next number of a document sequence (GetNDocContabile).
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
 // answer is the number (0 when it cannot be read).

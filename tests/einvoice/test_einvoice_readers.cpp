@@ -2,6 +2,7 @@
 // own values, the edge cases of the readers as one table, and hostile files.
 #include "EInvoiceFixture.h"
 
+#include "accounting/einvoice/EInvoiceListing.h"
 #include "accounting/einvoice/EInvoiceReaders.h"
 
 #include <QElapsedTimer>
@@ -216,4 +217,41 @@ TEST(EInvoiceReaders, HostileFilesRefused) {
     }
     fe::FatturaPAFile missing(dir.filePath(QStringLiteral("nessuno.xml")));
     EXPECT_FALSE(missing.ok());
+}
+
+// The tools menu's text of a file: header, item lines and summary, or the
+// payments, in file order; an unreadable file gives its reason.
+TEST(EInvoiceReaders, ItemsAndPaymentsText) {
+    QTemporaryDir dir;
+    const QString file = writeFile(
+        dir, QStringLiteral("fe.xml"),
+        "<?xml version=\"1.0\"?><p:FatturaElettronica xmlns:p=\"urn:x\"><FatturaElettronicaBody>"
+        "<DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa>"
+        "<Data>2024-03-05</Data><Numero>12</Numero><ImportoTotaleDocumento>61.00</ImportoTotaleDocumento>"
+        "</DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>"
+        "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Zolfo</Descrizione><Quantita>2.00</Quantita>"
+        "<PrezzoUnitario>20.00</PrezzoUnitario><PrezzoTotale>40.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>"
+        "</DettaglioLinee><Altro/>"
+        "<DettaglioLinee><NumeroLinea>2</NumeroLinea><Descrizione>Rame</Descrizione>"
+        "<PrezzoUnitario>10.00</PrezzoUnitario><PrezzoTotale>10.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA>"
+        "</DettaglioLinee>"
+        "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>50.00</ImponibileImporto>"
+        "<Imposta>11.00</Imposta><EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo></DatiBeniServizi>"
+        "<DatiPagamento><CondizioniPagamento>TP01</CondizioniPagamento>"
+        "<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento>"
+        "<DataScadenzaPagamento>2024-04-30</DataScadenzaPagamento><ImportoPagamento>30.50</ImportoPagamento>"
+        "<IBAN>IT60X0542811101000000123456</IBAN></DettaglioPagamento>"
+        "<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento>"
+        "<DataScadenzaPagamento>2024-05-31</DataScadenzaPagamento><ImportoPagamento>30.50</ImportoPagamento>"
+        "</DettaglioPagamento></DatiPagamento></FatturaElettronicaBody></p:FatturaElettronica>");
+    EXPECT_EQ(fe::eInvoiceItemsText(file), QStringLiteral("TESTATA\nTD01;EUR;2024-03-05;12;61.00;;\n"
+                                                         "RIGHE\n1;Zolfo;2.00;;20.00;;;40.00;22.00;\n"
+                                                         "2;Rame;;;10.00;;;10.00;22.00;\n"
+                                                         "RIEPILOGO\n22.00;50.00;11.00;I;\n"));
+    EXPECT_EQ(fe::eInvoicePaymentsText(file),
+              QStringLiteral("PAGAMENTI\nMP05;2024-04-30;30.50;IT60X0542811101000000123456;;;TP01;\n"
+                             "MP05;2024-05-31;30.50;;;;TP01;\n"));
+    const QString broken = writeFile(dir, QStringLiteral("rotto.xml"), "<r><a></r>");
+    for (const QString& text : {fe::eInvoiceItemsText(broken), fe::eInvoicePaymentsText(broken)})
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Il file non è un documento XML leggibile:"))) << qPrintable(text);
 }

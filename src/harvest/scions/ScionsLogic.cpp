@@ -37,6 +37,50 @@ bool ScionSearch::matches(const std::function<QVariant(const QString&)>& value) 
            searchHit(value(QStringLiteral("NOME_APZ_INTERNO")), plot) && searchHit(value(QStringLiteral("FILARE")), row);
 }
 
+QStringList ScionsLogic::editableFields() {
+    return {QStringLiteral("CLONE"), QStringLiteral("FILARE"), QStringLiteral("NOME_APZ_INTERNO"),
+            QStringLiteral("CATEGORIA"), QStringLiteral("COD_PIANTA")};
+}
+
+QVariant ScionsLogic::typedValue(const QString& field, const QVariant& typed) {
+    const QString t = typed.toString().trimmed();
+    if (field == QLatin1String("FILARE")) {
+        if (t.isEmpty())
+            return QVariant(QMetaType::fromType<int>());
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        if (!ok || n < 0) {
+            Prompter::instance().message(QStringLiteral("Il Filare deve essere un numero intero: ") + t,
+                                         Prompter::Kind::Error);
+            return {};
+        }
+        return n;
+    }
+    const int size = field == QLatin1String("CLONE") ? 32 : 24;
+    if (t.size() > size) {
+        Prompter::instance().message(QStringLiteral("Testo troppo lungo: al massimo %1 caratteri").arg(size),
+                                     Prompter::Kind::Error);
+        return {};
+    }
+    if (t.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    return t;
+}
+
+QString ScionsLogic::missingText(const std::function<QVariant(const QString&)>& value) {
+    static const QList<QPair<const char*, const char*>> required{
+        {"AZIENDA", "Azienda"},         {"LUOGO", "Luogo"},
+        {"PODERE", "Podere"},           {"APPEZZAMENTO", "Appezzamento"},
+        {"TIPO_COLTURA", "Tipo Coltura"}, {"VARIETA_COLTURA", "Varietà"}};
+    QString lines;
+    for (const auto& [field, caption] : required)
+        if (value(QString::fromLatin1(field)).toLongLong() <= 0)
+            lines += QStringLiteral("- ") + QString::fromUtf8(caption) + QStringLiteral("\r\n");
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") + lines;
+}
+
 QString ScionsLogic::documentsSql(const QDate& from, const QDate& to, QVariantMap& binds) {
     binds.insert(QStringLiteral("DA_DATA"), from);
     binds.insert(QStringLiteral("A_DATA"), to);

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <functional>
 
@@ -28,6 +30,17 @@ struct ScionSearch {
 
 class ScionsLogic {
 public:
+    // The register's cells the user types into, and how a typed text is
+    // read: texts trimmed (empty: no value) within the column's length, the
+    // vine row a whole number. An invalid result refuses the text, with the
+    // reason told.
+    static QStringList editableFields();
+    static QVariant typedValue(const QString& field, const QVariant& typed);
+    // What a scion row still lacks before it can be stored (the company,
+    // place, farm, plot, crop and variety that the grid does not show), as
+    // the message's lines; empty when nothing is missing.
+    static QString missingText(const std::function<QVariant(const QString&)>& value);
+
     // The scion documents dated in the period, one line per document: the
     // summed bundles and the list of its scion ids; every value bound.
     static QString documentsSql(const QDate& from, const QDate& to, QVariantMap& binds);

@@ -5,12 +5,15 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridModel.h"
+#include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QSplitter>
+#include <QTimer>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -92,12 +96,12 @@ ScionsRegisterTab::ScionsRegisterTab(QWidget* parent) : QWidget(parent) {
     imgResetBarbatelle = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetBarbatelle, QStringLiteral("116_"));
     imgResetBarbatelle->setObjectName(QStringLiteral("imgResetBarbatelle"));
-    const QList<QPair<QString, QLineEdit*>> cells{{QStringLiteral("Varieta"), eVarieta},
+    const QList<QPair<QString, QLineEdit*>> searchFields{{QStringLiteral("Varieta"), eVarieta},
                                                  {QStringLiteral("Clone"), eClone},
                                                  {QStringLiteral("Filare"), eFilare},
                                                  {QStringLiteral("Appezzamento"), eAppezzamento}};
     int c = 0;
-    for (const auto& [caption, edit] : cells) {
+    for (const auto& [caption, edit] : searchFields) {
         fields->addWidget(new QLabel(caption, this), 0, c);
         fields->addWidget(edit, 1, c++);
         edit->installEventFilter(this);
@@ -106,20 +110,77 @@ ScionsRegisterTab::ScionsRegisterTab(QWidget* parent) : QWidget(parent) {
     fields->setColumnStretch(c, 1);
     lay->addLayout(fields);
 
-    dbgBarbatelle = new RegisterView(scionsRegisterView(), this);
+    ListDef def = scionsRegisterView();
+    // The navigator re-reads the list after its editor: the cell opens after that.
+    def.editor = [this](const OpenRequest& r) {
+        const bool insert = r.mode == OpenMode::Insert;
+        QTimer::singleShot(0, this, [this, insert] { startEditing(insert); });
+        return int(QDialog::Accepted);
+    };
+    def.deleteGuard = [this](const QSqlRecord&) {
+        cells->cancel();
+        return QString();
+    };
+    dbgBarbatelle = new RegisterView(def, this);
     dbgBarbatelle->setObjectName(QStringLiteral("dbNavBarbatelle"));
     dbgBarbatelle->dbg->setObjectName(QStringLiteral("dbgBarbatelle"));
     dbgBarbatelle->eFiltro->setVisible(false);
-    // The register belongs to the nursery: here it is read and searched.
-    dbgBarbatelle->btNuovo->setVisible(false);
-    dbgBarbatelle->btModifica->setVisible(false);
-    dbgBarbatelle->btElimina->setVisible(false);
     dbgBarbatelle->dbg->verticalHeader()->setVisible(false);
+    // The grid does not enter editing by itself: a double click, a key or the
+    // navigator's edit opens a cell.
+    dbgBarbatelle->model().setEditableFields(ScionsLogic::editableFields(), &ScionsLogic::typedValue);
+    dbgBarbatelle->dbg->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed);
+    dbgBarbatelle->setDoubleClickAction([this](const QModelIndex& i) { dbgBarbatelle->dbg->edit(i); });
+    cells = new GridCellEdits(dbgBarbatelle->dbg, &dbgBarbatelle->model(), this);
+    cells->check = [this] {
+        const NamedQuery& q = dbgBarbatelle->query();
+        const QString missing = ScionsLogic::missingText([&q](const QString& f) { return q.editValue(f); });
+        if (missing.isEmpty())
+            return true;
+        Prompter::instance().message(missing, Prompter::Kind::Error);
+        return false;
+    };
     lay->addWidget(dbgBarbatelle, 1);
+
+    auto* postRow = new QHBoxLayout;
+    btRegistraBarbatelle = namedButton(this, "btRegistraBarbatelle", QStringLiteral("Registra"));
+    btAnnullaBarbatelle = namedButton(this, "btAnnullaBarbatelle", QStringLiteral("Annulla"));
+    postRow->addStretch(1);
+    postRow->addWidget(btRegistraBarbatelle);
+    postRow->addWidget(btAnnullaBarbatelle);
+    lay->addLayout(postRow);
+    connect(btRegistraBarbatelle, &QPushButton::clicked, this, [this] {
+        dbgBarbatelle->dbg->setFocus();   // what the open cell holds belongs to the row
+        cells->post();
+    });
+    connect(btAnnullaBarbatelle, &QPushButton::clicked, this, [this] { cells->cancel(); });
+    connect(cells, &GridCellEdits::pendingChanged, this, &ScionsRegisterTab::showButtons);
+    showButtons();
     connect(imgResetBarbatelle, &QToolButton::clicked, this, [this] { imgResetBarbatelleClick(); });
 }
 
+void ScionsRegisterTab::showButtons() {
+    btRegistraBarbatelle->setEnabled(cells->pending());
+    btAnnullaBarbatelle->setEnabled(cells->pending());
+}
+
+void ScionsRegisterTab::startEditing(bool insert) {
+    if (insert) {
+        cells->appendRow();
+        return;
+    }
+    const int row = dbgBarbatelle->currentRow();
+    if (row < 0)
+        return;
+    const int column = dbgBarbatelle->model().columnOfTitle(QStringLiteral("Clone"));
+    const QModelIndex cell = dbgBarbatelle->model().index(row, column);
+    dbgBarbatelle->dbg->setCurrentIndex(cell);
+    dbgBarbatelle->dbg->edit(cell);
+}
+
 void ScionsRegisterTab::refresh() {
+    cells->cancel();
     dbgBarbatelle->refresh();
     if (!search().isEmpty())
         filtraBarbatelle();
@@ -130,6 +191,9 @@ ScionSearch ScionsRegisterTab::search() const {
 }
 
 void ScionsRegisterTab::filtraBarbatelle() {
+    // A row typed into is stored before the search, as moving off it would.
+    if (cells->pending() && !cells->post())
+        return;
     NamedQuery& q = dbgBarbatelle->query();
     q.setFiltered(false);
     const ScionSearch s = search();

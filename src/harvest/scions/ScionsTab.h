@@ -9,10 +9,12 @@
 
 class QDateEdit;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QToolButton;
 
 namespace orv {
+class GridCellEdits;
 class RegisterView;
 }
 
@@ -26,6 +28,9 @@ public:
     RegisterView* dbgBarbatelle = nullptr;
     QLineEdit *eVarieta = nullptr, *eClone = nullptr, *eFilare = nullptr, *eAppezzamento = nullptr;
     QToolButton* imgResetBarbatelle = nullptr;
+    // The navigator's post and cancel of the row typed into the grid.
+    QPushButton *btRegistraBarbatelle = nullptr, *btAnnullaBarbatelle = nullptr;
+    GridCellEdits* cells = nullptr;
 
     void refresh();
     ScionSearch search() const;
@@ -36,6 +41,12 @@ public:
     // consumed), Delete shows every row again, leaving a field searches or,
     // with every field empty, resets.
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The navigator's insert (a new row at the foot, typed in its cells) and
+    // edit (the current row's first cell opens).
+    void startEditing(bool insert);
+    void showButtons();
 };
 
 class ScionDocumentsTab : public QWidget {

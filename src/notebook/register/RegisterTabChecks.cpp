@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/editors/TextWindow.h"
@@ -103,8 +104,8 @@ QdcFilter RegisterTabLogic::qdcFilter(const QString& companyText, const QString&
 
 namespace {
 
-// The "Mag." cell: a red mark on a faulty row, a green one on the others,
-// square at the left of the cell.
+// The "Mag." cell: the list's picture 0 on a faulty row, picture 1 on the
+// others, square (side = row height) at the left of the cell.
 class MarkDelegate : public QStyledItemDelegate {
 public:
     MarkDelegate(RegisterTabLogic& logic, RegisterMode mode, QObject* parent)
@@ -118,22 +119,8 @@ public:
             return;
         const int visible = model->sourceRow(index.row());   // the grid shows the filter's rows
         const bool faulty = m_logic.rowMarked(m_mode, m_logic.visibleRecord(m_mode, visible));
-        const int side = option.rect.height() - 4;
-        const QRect box(option.rect.left() + 2, option.rect.top() + 2, side, side);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(Qt::NoPen);
-        p->setBrush(faulty ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0xA0, 0x40));
-        p->drawEllipse(box);
-        p->setPen(QPen(Qt::white, 1.6));
-        if (faulty) {
-            p->drawLine(box.center().x(), box.top() + 3, box.center().x(), box.bottom() - 5);
-            p->drawPoint(box.center().x(), box.bottom() - 3);
-        } else {
-            p->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 3);
-            p->drawLine(box.center().x() - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
-        }
-        p->restore();
+        const int side = option.rect.height();
+        p->drawPixmap(QRect(option.rect.left(), option.rect.top(), side, side), gridIcon(faulty ? 0 : 1));
     }
 
 private:

@@ -374,6 +374,85 @@ TEST_F(ScionsTest, TheRegisterSearch) {
     EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 3);
 }
 
+TEST_F(ScionsTest, TheRegisterIsEditedAndDeletedInItsCells) {
+    auto storedRow = [](qint64 id) {
+        QSqlQuery q = MDBData().read(DbRole::MainAux,
+                                     QStringLiteral("SELECT CLONE, FILARE, CATEGORIA FROM BARBATELLE "
+                                                    "WHERE ACCOUNT = 100 AND ID = :ID"),
+                                     {{QStringLiteral("ID"), id}});
+        return q.next() ? q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString()
+                        : QStringLiteral("none");
+    };
+    auto scions = [] {
+        return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM BARBATELLE WHERE ACCOUNT = 100"))
+            .toInt();
+    };
+    ScionsRegisterTab tab;
+    tab.refresh();
+    DBGridModel& grid = tab.dbgBarbatelle->model();
+    const int clone = grid.columnOfTitle(QStringLiteral("Clone")), row = grid.columnOfTitle(QStringLiteral("Filare")),
+              category = grid.columnOfTitle(QStringLiteral("Categoria"));
+    int r24 = -1;
+    for (int r = 0; r < tab.dbgBarbatelle->rowCount(); ++r)
+        if (tab.dbgBarbatelle->rowTexts(r)[clone] == QLatin1String("R24"))
+            r24 = r;
+    ASSERT_GE(r24, 0);
+    EXPECT_FALSE(grid.flags(grid.index(r24, grid.columnOfTitle(QStringLiteral("Nome Varietà")))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(tab.btRegistraBarbatelle->isEnabled());
+
+    // Bad input is refused with its reason and leaves nothing pending.
+    for (const auto& [column, typed] : {std::pair{row, "quattro"}, {clone, "X234567890123456789012345678901234"}}) {
+        prompter->messages.clear();
+        EXPECT_FALSE(grid.setData(grid.index(r24, column), QString::fromLatin1(typed))) << typed;
+        EXPECT_FALSE(prompter->lastMessage().isEmpty()) << typed;
+        EXPECT_FALSE(tab.cells->pending()) << typed;
+    }
+
+    ASSERT_TRUE(grid.setData(grid.index(r24, clone), QStringLiteral(" R25 ")));
+    ASSERT_TRUE(grid.setData(grid.index(r24, row), QStringLiteral("5")));
+    EXPECT_TRUE(tab.btAnnullaBarbatelle->isEnabled());
+    tab.btAnnullaBarbatelle->click();
+    EXPECT_EQ(tab.dbgBarbatelle->rowTexts(r24)[clone], "R24");
+    EXPECT_EQ(storedRow(sangR24), "R24 4 BASE");
+
+    ASSERT_TRUE(grid.setData(grid.index(r24, clone), QStringLiteral(" R25 ")));
+    ASSERT_TRUE(grid.setData(grid.index(r24, row), QStringLiteral("5")));
+    ASSERT_TRUE(grid.setData(grid.index(r24, category), QString()));
+    tab.btRegistraBarbatelle->click();
+    EXPECT_FALSE(tab.cells->pending());
+    EXPECT_EQ(storedRow(sangR24), "R25 5 ");
+
+    // A new row lacks what the grid does not show: it is refused and stays
+    // as typed until cancelled.
+    tab.dbgBarbatelle->btNuovo->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tab.cells->pending());
+    const int added = grid.pendingRow();
+    ASSERT_TRUE(grid.setData(grid.index(added, clone), QStringLiteral("NUOVO")));
+    prompter->messages.clear();
+    tab.btRegistraBarbatelle->click();
+    EXPECT_TRUE(tab.cells->pending());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n- Azienda\r\n"
+                                                      "- Luogo\r\n- Podere\r\n- Appezzamento\r\n- Tipo Coltura\r\n"
+                                                      "- Varietà\r\n"));
+    EXPECT_EQ(scions(), 3);
+    tab.btAnnullaBarbatelle->click();
+    EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 3);
+
+    // The navigator's delete asks and removes the current scion only.
+    for (int r = 0; r < tab.dbgBarbatelle->rowCount(); ++r)
+        if (tab.dbgBarbatelle->rowTexts(r)[clone] == QLatin1String("181"))
+            tab.dbgBarbatelle->dbg->setCurrentIndex(grid.index(r, clone));
+    prompter->answers << false;
+    tab.dbgBarbatelle->btElimina->click();
+    EXPECT_EQ(scions(), 3);
+    prompter->answers << true;
+    tab.dbgBarbatelle->btElimina->click();
+    EXPECT_EQ(scions(), 2);
+    EXPECT_EQ(storedRow(merlot), "none");
+    EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 2);
+}
+
 TEST_F(ScionsTest, ADocumentShowsItsBundlesAndEveryVariety) {
     document(7, QDate(2024, 3, 10));
     document(8, QDate(2023, 12, 31));   // before the period

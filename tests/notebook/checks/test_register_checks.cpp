@@ -7,10 +7,13 @@
 #include "notebook/window/NotebookWindow.h"
 #include "notebook/checks/RegisterChecks.h"
 #include "notebook/register/RegisterTab.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -62,6 +65,26 @@ TEST(RegisterCheckLists, StockTruncatesTowardsZeroToOneDecimal) {
                   Decimal::fromString(QString::fromLatin1(c.out)))
             << c.in;
     EXPECT_GE(truncateOneDecimal(Decimal::fromString(QStringLiteral("-0.05"))).sign(), 0);
+}
+
+// How much of a list picture's opaque part a grid cell shows at its left,
+// the picture drawn square with the row's height.
+double pictureShare(QTableView* grid, const QModelIndex& cell, int picture) {
+    const QRect r = grid->visualRect(cell);
+    const QImage shown = grid->viewport()->grab(QRect(r.left(), r.top(), r.height(), r.height())).toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    const QImage icon = gridIcon(picture).scaled(r.height(), r.height()).toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0, same = 0;
+    for (int y = 0; y < icon.height() && y < shown.height(); ++y)
+        for (int x = 0; x < icon.width() && x < shown.width(); ++x) {
+            const QRgb px = icon.pixel(x, y);
+            if (qAlpha(px) < 255)
+                continue;
+            ++opaque;
+            const QRgb got = shown.pixel(x, y);
+            same += qAbs(qRed(got) - qRed(px)) + qAbs(qGreen(got) - qGreen(px)) + qAbs(qBlue(got) - qBlue(px)) < 24;
+        }
+    return opaque ? double(same) / opaque : 0;
 }
 
 class StockCheckTest : public NotebookTest {
@@ -131,6 +154,22 @@ TEST_F(StockCheckTest, TheTabsButtonsAndPrintMenu) {
     for (int i = 0; i < t->logic().visibleCount(RegisterMode::Summary); ++i)
         marked += t->logic().rowMarked(RegisterMode::Summary, t->logic().visibleRecord(RegisterMode::Summary, i));
     EXPECT_EQ(marked, 5);   // every summary row of those days and products, whatever its company
+    // A faulty row shows the list's picture 0 in "Mag.", any other row picture 1.
+    QTableView* sint = t->dbgTrattaSINT->dbg;
+    const auto* gridModel = qobject_cast<const DBGridModel*>(sint->model());
+    ASSERT_TRUE(gridModel);
+    bool seen[2] = {false, false};
+    for (int r = 0; r < gridModel->rowCount() && !(seen[0] && seen[1]); ++r) {
+        const QModelIndex cell = gridModel->index(r, 0);
+        sint->scrollTo(cell);
+        const bool faulty = t->logic().rowMarked(
+            RegisterMode::Summary, t->logic().visibleRecord(RegisterMode::Summary, gridModel->sourceRow(r)));
+        const int want = faulty ? 0 : 1;
+        EXPECT_GT(pictureShare(sint, cell, want), 0.9) << "row " << r;
+        EXPECT_LT(pictureShare(sint, cell, 1 - want), 0.5) << "row " << r;
+        seen[want] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
     // Applying the filter hides the marks and keeps the lists.
     t->imgRefreshQDC->click();
     EXPECT_TRUE(t->dbgTrattaSINT->dbg->isColumnHidden(0));
