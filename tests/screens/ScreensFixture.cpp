@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -130,6 +131,42 @@ void ScreensFixture::SetUp() {
 void ScreensFixture::TearDown() {
     areas.reset();
     qApp->setStyleSheet(QString());
+}
+
+namespace {
+
+// The pages of the tab widgets inside `within` (only the outermost ones: an
+// inner one is walked when its page shows), each looked at in turn.
+void walkTabs(QWidget* window, QWidget* within, const QString& where, const WindowLook& look, QStringList& out) {
+    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        bool nested = false;
+        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
+            if (qobject_cast<QTabWidget*>(p))
+                nested = true;
+        if (nested)
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
+            out << look(window, here);
+            walkTabs(window, tabs->widget(i), here, look, out);
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+} // namespace
+
+QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& look) {
+    QStringList out = look(window, name);
+    walkTabs(window, window, name, look, out);
+    out.removeDuplicates();
+    return out;
 }
 
 } // namespace orv::test

@@ -32,6 +32,12 @@ OpenRequest requestFor(const QString& id, QWidget* owner);
 bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest& request,
                  const std::function<void(QDialog*)>& look);
 
+// What `look` finds in a window as it opens and on each page of its tabs,
+// the tabs inside a page in turn (each page named after the window, " / "
+// and its caption), without repeats.
+using WindowLook = std::function<QStringList(QWidget* window, const QString& where)>;
+QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& look);
+
 class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -75,28 +75,6 @@ QStringList pictureFaults(QWidget* w, const QString& where) {
     return out;
 }
 
-QStringList onEveryTab(QWidget* w, const QString& name) {
-    QStringList out = pictureFaults(w, name);
-    QList<QPointer<QTabWidget>> all;
-    for (QTabWidget* t : w->findChildren<QTabWidget*>())
-        all << t;
-    for (const QPointer<QTabWidget>& tabs : all) {
-        if (!tabs || !tabs->isVisible())
-            continue;
-        const int was = tabs->currentIndex();
-        for (int i = 0; tabs && i < tabs->count(); ++i) {
-            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            out << pictureFaults(w, name + QStringLiteral(" / ") + tabs->tabText(i));
-        }
-        if (tabs)
-            tabs->setCurrentIndex(was);
-    }
-    out.removeDuplicates();
-    return out;
-}
-
 class PictureButtons : public ScreensFixture {};
 
 } // namespace
@@ -122,7 +100,7 @@ TEST_F(PictureButtons, EveryTileConsoleShowsItsPictures) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList faults = onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()));
+        const QStringList faults = onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), pictureFaults);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }
@@ -136,14 +114,14 @@ TEST_F(PictureButtons, EveryRegisteredWindowShowsItsPictures) {
         std::unique_ptr<QDialog> d(areas->form(id)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList faults = onEveryTab(d.get(), id);
+        const QStringList faults = onEveryTab(d.get(), id, pictureFaults);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }
     for (const QString& id : windowOpeners(*areas)) {
         SCOPED_TRACE(id.toStdString());
         QStringList faults;
-        openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = onEveryTab(d, id); });
+        openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = onEveryTab(d, id, pictureFaults); });
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }

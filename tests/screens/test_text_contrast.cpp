@@ -129,36 +129,6 @@ QStringList shortTexts(QWidget* w, const QString& where) {
     return out;
 }
 
-void walkTabs(QWidget* w, QWidget* within, const QString& where, QStringList& out) {
-    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
-        if (!tabs->isVisible())
-            continue;
-        bool nested = false;
-        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
-            if (qobject_cast<QTabWidget*>(p))
-                nested = true;
-        if (nested)
-            continue;
-        const int was = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
-            out << shortTexts(w, here);
-            walkTabs(w, tabs->widget(i), here, out);
-        }
-        tabs->setCurrentIndex(was);
-    }
-}
-
-QStringList shortTextsOnEveryTab(QWidget* w, const QString& name) {
-    QStringList out = shortTexts(w, name);
-    walkTabs(w, w, name, out);
-    out.removeDuplicates();
-    return out;
-}
-
 class TextContrast : public ScreensFixture {
 protected:
     void TearDown() override {
@@ -191,13 +161,13 @@ TEST_F(TextContrast, EveryWindowInEveryStyle) {
         for (int tile : areas->tiles()) {
             std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
             d->show();
-            faults << shortTextsOnEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()));
+            faults << onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), shortTexts);
             d->done(QDialog::Rejected);
         }
         for (const QString& id : areas->formIds()) {
             std::unique_ptr<QDialog> d(areas->form(id)(&owner));
             d->show();
-            faults << shortTextsOnEveryTab(d.get(), id);
+            faults << onEveryTab(d.get(), id, shortTexts);
             d->done(QDialog::Rejected);
         }
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << "\n" << faults.join(QLatin1Char('\n')).toStdString();

@@ -151,40 +151,6 @@ QStringList faultsOf(QWidget* w, const QString& where) {
     return out;
 }
 
-// The faults of the window on each page of the tabs inside `within`, and on
-// the tabs of those pages in turn.
-void walkTabs(QWidget* w, QWidget* within, const QString& where, QStringList& out) {
-    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
-        if (!tabs->isVisible())
-            continue;
-        // Only the outermost tab widgets here: the inner ones when their page shows.
-        bool nested = false;
-        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
-            if (qobject_cast<QTabWidget*>(p))
-                nested = true;
-        if (nested)
-            continue;
-        const int was = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            const QString here = where + QStringLiteral(" / ") + tabs->tabText(i);
-            out << faultsOf(w, here);
-            walkTabs(w, tabs->widget(i), here, out);
-        }
-        tabs->setCurrentIndex(was);
-    }
-}
-
-// The faults of the window on each page of its tabs.
-QStringList faultsOnEveryTab(QWidget* w, const QString& name) {
-    QStringList out = faultsOf(w, name);
-    walkTabs(w, w, name, out);
-    out.removeDuplicates();
-    return out;
-}
-
 class WindowFit : public ScreensFixture {};
 
 } // namespace
@@ -205,7 +171,7 @@ TEST_F(WindowFit, EveryTileConsoleFits) {
         std::unique_ptr<QDialog> d(areas->tileConsole(tile)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList faults = faultsOnEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()));
+        const QStringList faults = onEveryTab(d.get(), QStringLiteral("tile %1 %2").arg(tile).arg(d->windowTitle()), faultsOf);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }
@@ -220,7 +186,7 @@ TEST_F(WindowFit, EveryRegisteredDialogFits) {
         std::unique_ptr<QDialog> d(areas->form(id)(&owner));
         ASSERT_TRUE(d);
         d->show();
-        const QStringList faults = faultsOnEveryTab(d.get(), id);
+        const QStringList faults = onEveryTab(d.get(), id, faultsOf);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         d->done(QDialog::Rejected);
     }
@@ -234,7 +200,7 @@ TEST_F(WindowFit, EveryEditorAnOpenerShowsFits) {
         SCOPED_TRACE(id.toStdString());
         QStringList faults;
         const bool opened =
-            openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = faultsOnEveryTab(d, id); });
+            openAndLook(*areas, id, requestFor(id, &owner), [&](QDialog* d) { faults = onEveryTab(d, id, faultsOf); });
         EXPECT_TRUE(opened) << "no window";
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
