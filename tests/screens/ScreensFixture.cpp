@@ -14,9 +14,13 @@
 #include "reports/ListPrint.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/grids/ColorNames.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -167,6 +171,27 @@ QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& l
     walkTabs(window, window, name, look, out);
     out.removeDuplicates();
     return out;
+}
+
+double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
+    const QRect r = patch.intersected(img.rect());
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[img.pixel(x, y) | 0xFF000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    if (oneColour)
+        *oneColour = counts.size() == 1;
+    return best;
 }
 
 } // namespace orv::test

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QDialog;
+class QImage;
 class QWidget;
 
 namespace orv::test {
@@ -37,6 +38,12 @@ bool openAndLook(const AreaRegistry& areas, const QString& id, const OpenRequest
 // and its caption), without repeats.
 using WindowLook = std::function<QStringList(QWidget* window, const QString& where)>;
 QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& look);
+
+// The contrast a painted text reaches in a patch of a picture: the colour
+// most of the patch shows is its ground, the pixel farthest from it is the
+// text; 1 when the patch holds one colour only (no text painted), which
+// oneColour tells apart from a text as light as its ground.
+double patchContrast(const QImage& img, const QRect& patch, bool* oneColour = nullptr);
 
 class ScreensFixture : public ::testing::Test {
 protected:

@@ -44,23 +44,7 @@ QList<QColor> grounds() {
 
 // The contrast a painted text reaches: the colour most of the patch shows is
 // its ground, the pixel farthest from it is the text.
-double textContrast(const QImage& patch) {
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < patch.height(); ++y)
-        for (int x = 0; x < patch.width(); ++x)
-            ++counts[patch.pixel(x, y)];
-    QRgb ground = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            ground = it.key();
-        }
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
-    return best;
-}
+double textContrast(const QImage& patch) { return patchContrast(patch, patch.rect()); }
 
 } // namespace
 

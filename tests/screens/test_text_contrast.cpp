@@ -33,25 +33,13 @@ namespace {
 
 // The ground is the colour most of the patch shows; the text is the pixel
 // farthest from it. Patches of one colour hold no text and pass.
-double patchContrast(const QImage& img, const QRect& patch) {
+double textPatchContrast(const QImage& img, const QRect& patch) {
     const QRect r = patch.intersected(img.rect());
     if (r.width() < 4 || r.height() < 4)
         return 21;
-    QHash<QRgb, int> counts;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[img.pixel(x, y) | 0xFF000000u];
-    QRgb ground = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            ground = it.key();
-        }
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
-    return counts.size() == 1 ? 21 : best;
+    bool plain = false;
+    const double c = patchContrast(img, r, &plain);
+    return plain ? 21 : c;
 }
 
 // A text that says something: a placeholder of dots is not read.
@@ -71,7 +59,7 @@ QStringList shortTexts(QWidget* w, const QString& where) {
     QStringList out;
     auto check = [&](QWidget* c, const QRect& local, const QString& text) {
         const QRect r(c->mapTo(w, local.topLeft()), local.size());
-        if (const double got = patchContrast(img, r); got < 4.5)
+        if (const double got = textPatchContrast(img, r); got < 4.5)
             out << where + QStringLiteral(": %1 %2 \"%3\" contrasto %4")
                                .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName(),
                                     text.left(30))
@@ -116,7 +104,7 @@ QStringList shortTexts(QWidget* w, const QString& where) {
                     if (cell.isEmpty())
                         continue;
                     const QRect r(v->viewport()->mapTo(w, cell.topLeft()), cell.size());
-                    if (const double got = patchContrast(img, r.adjusted(1, 1, -1, -1)); got < 4.5)
+                    if (const double got = textPatchContrast(img, r.adjusted(1, 1, -1, -1)); got < 4.5)
                         out << where + QStringLiteral(": cella %1 (%2,%3) \"%4\" contrasto %5")
                                            .arg(v->objectName())
                                            .arg(row)
@@ -142,12 +130,12 @@ protected:
 TEST(TextContrastPatch, AFaintTextFailsAndAPlainGroundPasses) {
     QImage img(40, 20, QImage::Format_RGB32);
     img.fill(QColor(0x1F, 0x25, 0x2B));
-    EXPECT_EQ(patchContrast(img, img.rect()), 21);
+    EXPECT_EQ(textPatchContrast(img, img.rect()), 21);
     for (int x = 10; x < 20; ++x)
         img.setPixelColor(x, 10, QColor(0x00, 0x00, 0x80));   // navy on a dark ground
-    EXPECT_LT(patchContrast(img, img.rect()), 4.5);
+    EXPECT_LT(textPatchContrast(img, img.rect()), 4.5);
     img.setPixelColor(25, 10, Qt::white);
-    EXPECT_GE(patchContrast(img, img.rect()), 4.5);
+    EXPECT_GE(textPatchContrast(img, img.rect()), 4.5);
 }
 
 TEST_F(TextContrast, EveryWindowInEveryStyle) {
