@@ -64,6 +64,21 @@ protected:
         return AppPeer(account).event(type, user, when, more);
     }
     static QDateTime at(const QDate& d, int h, int m) { return QDateTime(d, QTime(h, m)); }
+    // A row of Mario's stored before the run on Monday, with these times,
+    // and the import rounding to quarter hours.
+    static void storedMondayRow(const QTime& in, const QTime& out) {
+        orv::workforce::HoursRow stored;
+        stored.aziendaCheEsegue = stored.azienda = LandEstate::kRossi;
+        stored.operatore = 2104;
+        stored.data = kMonday;
+        stored.oraIn = in;
+        stored.oraOut = out;
+        stored.tipoLavo = 100;
+        stored.raggruppamento = QStringLiteral("L000001");
+        orv::workforce::insertHours(stored);
+        Option(opt::MinTolleranzaENT).set(15);
+        Option(opt::MinTolleranzaUSC).set(15);
+    }
     OperatorImportRequest all() const { return {kMonday.addDays(-7), LandEstate::today(), 0, {}, false, 0, {}}; }
     ContractorImportRequest allContractors() const { return {kMonday.addDays(-7), LandEstate::today(), 0, {}}; }
     qint64 marked(qint64 id) const {
@@ -147,17 +162,7 @@ TEST_F(ClockImportTest, OperatorRowsOfPlotsPersonsAndAbsences) {
 TEST_F(ClockImportTest, APairStoredAlreadyIsComparedAsItWillBeStored) {
     // A row of the same operator, performing company and day with the times
     // the pair rounds to.
-    orv::workforce::HoursRow stored;
-    stored.aziendaCheEsegue = stored.azienda = LandEstate::kRossi;
-    stored.operatore = 2104;
-    stored.data = kMonday;
-    stored.oraIn = QTime(8, 0);
-    stored.oraOut = QTime(12, 0);
-    stored.tipoLavo = 100;
-    stored.raggruppamento = QStringLiteral("L000001");
-    orv::workforce::insertHours(stored);
-    Option(opt::MinTolleranzaENT).set(15);
-    Option(opt::MinTolleranzaUSC).set(15);
+    storedMondayRow(QTime(8, 0), QTime(12, 0));
     const qint64 in = clock(900, kMarioApp, at(kMonday, 7, 58));
     clock(901, kMarioApp, at(kMonday, 12, 3));
     // Two absence pairs of one day both become 08:00-16:00: the second is a
@@ -214,17 +219,7 @@ TEST_F(ClockImportTest, ClockedSecondsCountInRoundingAndInUnroundedTimes) {
 // A pair whose clocked entry and exit are those of a row stored before the
 // run is not written again, though rounding would store other times.
 TEST_F(ClockImportTest, APairWithTheClockedTimesOfAStoredRowIsNotWrittenAgain) {
-    orv::workforce::HoursRow stored;
-    stored.aziendaCheEsegue = stored.azienda = LandEstate::kRossi;
-    stored.operatore = 2104;
-    stored.data = kMonday;
-    stored.oraIn = QTime(7, 58);
-    stored.oraOut = QTime(12, 3);
-    stored.tipoLavo = 100;
-    stored.raggruppamento = QStringLiteral("L000001");
-    orv::workforce::insertHours(stored);
-    Option(opt::MinTolleranzaENT).set(15);
-    Option(opt::MinTolleranzaUSC).set(15);
+    storedMondayRow(QTime(7, 58), QTime(12, 3));
     const qint64 in = clock(900, kMarioApp, at(kMonday, 7, 58));
     clock(901, kMarioApp, at(kMonday, 12, 3));
     prompter->answers = {true};
