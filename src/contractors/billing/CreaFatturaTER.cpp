@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/IdLists.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
@@ -136,32 +137,40 @@ Blocco bloccoDi(Fonte f) {
     return {};
 }
 
-// Ids per link statement: each row's check walks its statement's list, so
-// short lists keep a long billing quick.
-constexpr int kIdPerBlocco = 250;
-
-// Links the source rows to the document. Only rows still open are taken;
-// fewer than asked means some were billed meanwhile.
+// Links the source rows to the document and checks them in the same go:
+// per source the ids go through the connection's temporary id list, one
+// statement links those still open (each looked up by its key, the
+// account's other rows never read), and one grouped count tells whether
+// every one of them now carries the document. Fewer means some were billed
+// or deleted meanwhile. Counting after the link also covers a row another
+// computer billed between a check and the link.
 void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
+    const QSqlDatabase db = MDBData().main();
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
+        if (it.value().isEmpty())
+            continue;
         const Blocco b = bloccoDi(it.key());
-        // Each id is looked up by its key: the account's other rows are
-        // never read.
-        int cambiate = 0;
-        for (int da = 0; da < it.value().size(); da += kIdPerBlocco) {
-            // One statement per list, binding only its own ids.
-            QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
-                              {QStringLiteral("ACCOUNT"), accountUtente()}};
-            const QString lista = listeIn(QStringLiteral("ID"), it.value().mid(da, kIdPerBlocco), binds).value(0);
-            cambiate += MDBData().writeCount(DbRole::Main,
-                                             QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ") + b.colonna +
-                                                 QStringLiteral(" = :CHIAVE WHERE ACCOUNT = :ACCOUNT AND ") + b.colonna +
-                                                 QStringLiteral(" IS NULL AND ID IN ") + lista +
-                                                 QStringLiteral(" PLAN (") + b.tabella + QStringLiteral(" INDEX (PK_") +
-                                                 b.tabella + QStringLiteral("))"),
-                                             binds);
-        }
-        if (cambiate != it.value().size())
+        const QString lista = db::newIdListName(QStringLiteral("FATTURA_TER"));
+        db::writeIdList(db, lista, it.value());
+        const QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
+                                {QStringLiteral("ACCOUNT"), accountUtente()},
+                                {QStringLiteral("LISTA"), lista}};
+        const QString daLista = QStringLiteral("(SELECT DISTINCT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("MERGE INTO ") + b.tabella + QStringLiteral(" T USING ") + daLista +
+                            QStringLiteral(" ON T.ID = L.ID WHEN MATCHED AND T.ACCOUNT = :ACCOUNT AND T.") + b.colonna +
+                            QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna + QStringLiteral(" = :CHIAVE"),
+                        binds);
+        // (The engine tells no rows touched for a MERGE: they are counted.)
+        const int legate = MDBData()
+                               .scalar(DbRole::Main,
+                                       QStringLiteral("SELECT COUNT(*) FROM ") + daLista + QStringLiteral(" JOIN ") +
+                                           b.tabella + QStringLiteral(" T ON T.ID = L.ID WHERE T.ACCOUNT = :ACCOUNT AND T.") +
+                                           b.colonna + QStringLiteral(" = :CHIAVE"),
+                                       binds)
+                               .toInt();
+        db::deleteIdList(db, lista);
+        if (legate != it.value().size())
             throw Rifiuto{kGiaFatturato};
     }
 }
@@ -479,14 +488,14 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
     const bool chiudi = r.modo == kModoChiudi;
     const QString tipoDoc = chiudi ? QStringLiteral("CHIUSURA LAVORI") : QStringLiteral("FATTURA");
 
-    // The ticked lines again, inside the unit: the lines left out are
-    // excluded by their source rows.
-    const CountsStatement st = escludiRighe(r.conteggi, esclusiDaSelezione(r.slConteggioCheck));
-    const QList<ConteggioRiga> righe = leggiConteggi(st, r.vista);
+    // The ticked lines as the grid read them: inside the unit only their
+    // source rows are checked, when they are linked below.
+    QList<ConteggioRiga> righe;
+    for (const ConteggioRiga& riga : r.righe)
+        if (selezionata(riga, r.slConteggioCheck))
+            righe << riga;
     if (righe.isEmpty())
         throw Rifiuto{kNessunaSelezione};
-
-    // Every source row the user ticked must still be there, open.
     QMap<Fonte, QList<qint64>> daBloccare;
     QMap<Fonte, QSet<qint64>> lette;
     for (const ConteggioRiga& riga : righe) {
@@ -499,14 +508,9 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
                 daBloccare[*f] << id;
             }
     }
-    for (const ConteggioRiga& riga : r.righe) {
-        const auto f = fonteDa(riga.centroDiCosto);
-        if (!f || !selezionata(riga, r.slConteggioCheck))
-            continue;
-        for (qint64 id : idsRiga(riga))
-            if (!lette[*f].contains(id))
-                throw Rifiuto{kGiaFatturato};
-    }
+    // Every source row must still be there, open: linked first, so that a
+    // refusal has written nothing else.
+    blocca(daBloccare, chiave);
 
     // The lines.
     QList<LineaDocumento> linee;
@@ -615,8 +619,6 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         valori << v;
     }
     inserisciRighe(tutte, valori);
-
-    blocca(daBloccare, chiave);
 
     if (r.info)
         r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +
