@@ -216,24 +216,37 @@ QString tipoColonna(const QString& c) {
 
 // Writes the lines a few dozen at a time: one statement inserts the rows of
 // a union of bound selects, so that a long document takes a few statements.
+// Runs inside the unit; the full pieces share one prepared statement (the
+// engine's preparing of a union of hundreds of values costs as much as its
+// rows).
 void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
     constexpr int kPerStatement = 20;
-    for (int da = 0; da < righe.size(); da += kPerStatement) {
+    auto testo = [&](int n) {
         QStringList selects;
-        QVariantMap binds;
-        for (int k = da; k < std::min<int>(da + kPerStatement, int(righe.size())); ++k) {
-            const QString sfx = QStringLiteral("_%1").arg(k - da);
+        for (int k = 0; k < n; ++k) {
+            const QString sfx = QStringLiteral("_%1").arg(k);
             QStringList items;
-            for (const QString& c : colonne) {
+            for (const QString& c : colonne)
                 items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
-                binds.insert(c + sfx, righe[k].value(c));
-            }
             selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
         }
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) +
-                            QStringLiteral(") ") + selects.join(QStringLiteral(" UNION ALL ")),
-                        binds);
+        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+               selects.join(QStringLiteral(" UNION ALL "));
+    };
+    std::optional<db::Prepared> intero;
+    for (int da = 0; da < righe.size(); da += kPerStatement) {
+        const int n = std::min<int>(kPerStatement, int(righe.size()) - da);
+        QVariantMap binds;
+        for (int k = 0; k < n; ++k)
+            for (const QString& c : colonne)
+                binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
+        if (n == kPerStatement) {
+            if (!intero)
+                intero.emplace(MDBData().main(), testo(n));
+            intero->run(binds);
+        } else {
+            MDBData().write(DbRole::Main, testo(n), binds);
+        }
     }
 }
 
