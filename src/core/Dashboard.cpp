@@ -16,6 +16,8 @@ Dashboard::~Dashboard() { delete d; }
 
 void Dashboard::applyOptions() {
     applyDashLook(this);
+    d->drawn.clear();
+    d->htmls.clear();
     d->on = Option(opt::AttivaStatistiche).isOn();
     d->fgAnimazione = Option(opt::Animazione).isOn();
     d->fgHintChart = true;

@@ -74,6 +74,7 @@ struct DashBar {
     QString label;              // the bar's short name
     Decimal value;
     QString detail;             // DESCRIZIONE_AGG
+    bool operator==(const DashBar&) const = default;
 };
 
 // ---- Land surfaces ----------------------------------------------------------
@@ -144,12 +145,14 @@ struct DashMonthCosts {
     QString name;               // "GEN" ...
     Decimal operators, fito, ferti;
     Decimal total() const { return operators + fito + ferti; }
+    bool operator==(const DashMonthCosts&) const = default;
 };
 struct DashCosts {
     QDate from, to;
     QList<DashMonthCosts> months;
     Decimal total;
     QString totalText() const;  // "€. 1.234"
+    bool operator==(const DashCosts&) const = default;
 };
 DashCosts loadCosts(const DashContext& c);
 

@@ -34,6 +34,8 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
+#include <QHash>
 #include <QStackedWidget>
 #include <QStackedBarSeries>
 #include <QTextEdit>
@@ -322,6 +324,11 @@ struct Dashboard::Private {
     QList<DashBar> raccolto, scadenze, monitoraggi;
     DashCosts costs;
     QList<std::pair<QString, qint64>> balance;
+    // The charts drawn since the look was last applied: a refresh that
+    // reads the same figures leaves such a chart as it is.
+    QSet<const QChart*> drawn;
+    // The text boxes' last contents, set again only when they change.
+    QHash<const QTextEdit*, QString> htmls;
 };
 
 } // namespace orv

@@ -112,10 +112,36 @@ void drawBars(QChart* chart, const QList<DashBar>& bars, bool animate, bool axes
 
 } // namespace
 
+namespace {
+
+// Whether a chart must be drawn again: what it shows changed, or it was
+// not drawn since the look was applied. Marks it drawn.
+bool toDraw(QSet<const QChart*>& drawn, const QChart* chart, bool same) {
+    const bool again = !same || !drawn.contains(chart);
+    drawn.insert(chart);
+    return again;
+}
+
+// Sets a text box's contents only when they changed.
+bool setHtmlIfChanged(QHash<const QTextEdit*, QString>& htmls, QTextEdit* box, const QString& html) {
+    auto it = htmls.find(box);
+    if (it != htmls.end() && *it == html)
+        return false;
+    htmls.insert(box, html);
+    box->setHtml(html);
+    box->verticalScrollBar()->setValue(0);
+    return true;
+}
+
+} // namespace
+
 void Dashboard::refreshSuperfici() {
     runPanel(DashPanel::Superfici, [&] {
-        d->surfaces = loadSurfaces(context());
-        drawPie(d->dbcSuperfici->chart(), d->surfaces.places, false);
+        DashSurfaces fresh = loadSurfaces(context());
+        const bool same = fresh.places == d->surfaces.places;
+        d->surfaces = std::move(fresh);
+        if (toDraw(d->drawn, d->dbcSuperfici->chart(), same))
+            drawPie(d->dbcSuperfici->chart(), d->surfaces.places, false);
         d->lgSuperfici->setText(pieLegend(d->surfaces.places));
         d->lbSuperficieTot->setText(d->surfaces.totalText());
         showEmpty(DashPanel::Superfici,
@@ -137,8 +163,7 @@ void Dashboard::refreshSuperfici() {
 void Dashboard::refreshAlertTratta() {
     runPanel(DashPanel::AlertTratta, [&] {
         const QList<DashCoverageRow> rows = loadCoverage(context());
-        d->reAlertTratta->setHtml(dashTextToHtml(coverageText(rows), look().box));
-        d->reAlertTratta->verticalScrollBar()->setValue(0);
+        setHtmlIfChanged(d->htmls, d->reAlertTratta, dashTextToHtml(coverageText(rows), look().box));
         setBlinkIcon(d->imgAlertTratta, picture(rows.isEmpty() ? QStringLiteral("OK.png") : QStringLiteral("KO.png"), 18));
         d->imgAlertTratta->setProperty("stato", rows.isEmpty() ? QStringLiteral("OK") : QStringLiteral("KO"));
         d->imgAlertTratta->show();
@@ -151,8 +176,11 @@ void Dashboard::refreshAlertTratta() {
 
 void Dashboard::refreshRaccolto() {
     runPanel(DashPanel::Raccolto, [&] {
-        d->raccolto = loadHarvest(context());
-        drawBars(d->dbcRaccolto->chart(), d->raccolto, false);
+        QList<DashBar> fresh = loadHarvest(context());
+        const bool same = fresh == d->raccolto;
+        d->raccolto = std::move(fresh);
+        if (toDraw(d->drawn, d->dbcRaccolto->chart(), same))
+            drawBars(d->dbcRaccolto->chart(), d->raccolto, false);
         showEmpty(DashPanel::Raccolto, d->raccolto.isEmpty()
                                            ? (d->planned ? QStringLiteral("Nessun raccolto previsto nel %1")
                                                          : QStringLiteral("Nessun raccolto consegnato nel %1"))
@@ -179,9 +207,12 @@ void Dashboard::refreshAfterClose(int, AfterCloseFlags after) {
 
 void Dashboard::refreshAlertScadenze() {
     runPanel(DashPanel::Scadenze, [&] {
-        d->scadenze = loadDeadlines(context());
+        QList<DashBar> fresh = loadDeadlines(context());
+        const bool same = fresh == d->scadenze;
+        d->scadenze = std::move(fresh);
         const bool any = !d->scadenze.isEmpty();
-        drawBars(d->dbcAlertScadenze->chart(), d->scadenze, false, any);
+        if (toDraw(d->drawn, d->dbcAlertScadenze->chart(), same))
+            drawBars(d->dbcAlertScadenze->chart(), d->scadenze, false, any);
         showEmpty(DashPanel::Scadenze, any ? QString() : QStringLiteral("Nessuna scadenza in arrivo"));
         setBlinkIcon(d->imgAlertScadenze, picture(any ? QStringLiteral("KO.png") : QStringLiteral("OK.png"), 18));
         d->imgAlertScadenze->setProperty("stato", any ? QStringLiteral("KO") : QStringLiteral("OK"));
@@ -195,8 +226,7 @@ void Dashboard::refreshAlertScadenze() {
 
 void Dashboard::refreshLavorazioni() {
     runPanel(DashPanel::Lavorazioni, [&] {
-        d->reLavorazioni->setHtml(dashTextToHtml(worksText(loadWorks(context())), look().box));
-        d->reLavorazioni->verticalScrollBar()->setValue(0);
+        setHtmlIfChanged(d->htmls, d->reLavorazioni, dashTextToHtml(worksText(loadWorks(context())), look().box));
     });
 }
 
@@ -204,15 +234,17 @@ void Dashboard::refreshMsg() {
     runPanel(DashPanel::Comunicazioni, [&] {
         const QList<DashMessageRow> rows = loadMessages(context());
         showEmpty(DashPanel::Comunicazioni, rows.isEmpty() ? QStringLiteral("Nessun messaggio dall'APP") : QString());
-        d->reMsg->setHtml(dashTextToHtml(messagesText(rows), look().box));
-        d->reMsg->verticalScrollBar()->setValue(0);
+        setHtmlIfChanged(d->htmls, d->reMsg, dashTextToHtml(messagesText(rows), look().box));
     });
 }
 
 void Dashboard::refreshMonitoraggi() {
     runPanel(DashPanel::Monitoraggi, [&] {
-        d->monitoraggi = loadMonitoring(context());
-        drawBars(d->dbcMonitoraggi->chart(), d->monitoraggi, false);
+        QList<DashBar> fresh = loadMonitoring(context());
+        const bool same = fresh == d->monitoraggi;
+        d->monitoraggi = std::move(fresh);
+        if (toDraw(d->drawn, d->dbcMonitoraggi->chart(), same))
+            drawBars(d->dbcMonitoraggi->chart(), d->monitoraggi, false);
         showEmpty(DashPanel::Monitoraggi,
                   d->monitoraggi.isEmpty() ? QStringLiteral("Nessun monitoraggio nel %1").arg(year()) : QString());
     });
@@ -286,8 +318,11 @@ void drawCosts(QChart* chart, const DashCosts& costs, bool animate) {
 
 void Dashboard::refreshCosti() {
     runPanel(DashPanel::CostiRicavi, [&] {
-        d->costs = loadCosts(context());
-        drawCosts(d->dbcCostiRicavi->chart(), d->costs, false);
+        DashCosts fresh = loadCosts(context());
+        const bool same = fresh == d->costs;
+        d->costs = std::move(fresh);
+        if (toDraw(d->drawn, d->dbcCostiRicavi->chart(), same))
+            drawCosts(d->dbcCostiRicavi->chart(), d->costs, false);
         d->lbCostiTot->setText(d->costs.totalText());
         showEmpty(DashPanel::CostiRicavi,
                   d->costs.total.sign() == 0 ? QStringLiteral("Nessun costo registrato nel %1").arg(year()) : QString());
@@ -296,12 +331,15 @@ void Dashboard::refreshCosti() {
 
 void Dashboard::refreshBilancio() {
     runPanel(DashPanel::Bilancio, [&] {
-        d->balance = refreshBalanceRows(context());
+        auto fresh = refreshBalanceRows(context());
+        const bool same = fresh == d->balance;
+        d->balance = std::move(fresh);
         QList<std::pair<QString, Decimal>> values;
         for (const auto& [label, amount] : d->balance)
             values.append({label, Decimal(amount)});
         const bool any = balanceHasYearData(d->balance);
-        drawPie(d->dbcBilancio->chart(), any ? values : QList<std::pair<QString, Decimal>>{}, false);
+        if (toDraw(d->drawn, d->dbcBilancio->chart(), same))
+            drawPie(d->dbcBilancio->chart(), any ? values : QList<std::pair<QString, Decimal>>{}, false);
         d->lgBilancio->setText(any ? pieLegend(values) : QString());
         showEmpty(DashPanel::Bilancio, any ? QString() : QStringLiteral("Nessun dato di bilancio nel %1").arg(year()));
         for (QPieSlice* s : static_cast<QPieSeries*>(d->dbcBilancio->chart()->series().first())->slices())

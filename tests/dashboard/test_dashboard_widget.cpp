@@ -8,6 +8,7 @@
 #include "toolkit/options/Options.h"
 
 #include <QApplication>
+#include <QAbstractSeries>
 #include <QChartView>
 #include <QPieSeries>
 #include <QTest>
@@ -81,6 +82,43 @@ TEST_F(DashWidgetTest, EveryPanelFilledAndOnePanelsErrorStaysInThatPanel) {
             EXPECT_TRUE(w.panelError(i.panel).isEmpty()) << i.objectName;
     EXPECT_FALSE(w.findChild<QTextEdit*>("reLavorazioni")->toPlainText().contains("SFALCIO"));
     EXPECT_EQ(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
+}
+
+TEST_F(DashWidgetTest, ARefreshOfTheSameFiguresRebuildsNoChartAndNoText) {
+    Dashboard w;
+    w.applyOptions();
+    w.refreshAll();
+    // Every chart's series marked: a chart drawn again has new ones.
+    auto series = [&] {
+        QList<QAbstractSeries*> out;
+        for (QChartView* v : w.findChildren<QChartView*>())
+            out << v->chart()->series();
+        return out;
+    };
+    for (QAbstractSeries* s : series())
+        s->setProperty("segnata", true);
+    ASSERT_GE(series().size(), 6);
+    auto kept = [&] {
+        int n = 0;
+        for (QAbstractSeries* s : series())
+            n += s->property("segnata").toBool();
+        return n;
+    };
+    auto* works = w.findChild<QTextEdit*>("reLavorazioni");
+    QSignalSpy textSet(works, &QTextEdit::textChanged);
+
+    w.refreshAll();
+    EXPECT_EQ(kept(), series().size()) << "the same figures leave every chart as it was";
+    EXPECT_EQ(textSet.count(), 0);
+
+    MDBData().write(DbRole::Main, "DELETE FROM EVENTO WHERE ID = 3");
+    w.refreshAll();
+    EXPECT_GT(textSet.count(), 0) << "a changed text is set again";
+    EXPECT_FALSE(works->toPlainText().contains("SFALCIO"));
+
+    w.applyOptions();
+    w.refreshAll();
+    EXPECT_EQ(kept(), 0) << "the look applied again draws every chart anew";
 }
 
 TEST_F(DashWidgetTest, SwitchedOffShowsNoPanelAndRemembersIt) {

@@ -76,7 +76,12 @@ QList<TableRef> tableRefs(const QString& text) {
                 end = m.capturedEnd(1);
             }
             r.qualifier = alias.isEmpty() ? r.table : alias.toUpper();
-            r.insert = kw == QLatin1String("INTO");
+            // A MERGE that only updates matched rows is checked as an update.
+            const bool mergeUpdate = kw == QLatin1String("INTO") &&
+                                     text.left(h.capturedStart()).trimmed().endsWith(QLatin1String("MERGE"),
+                                                                                     Qt::CaseInsensitive) &&
+                                     !text.contains(QLatin1String("NOT MATCHED"), Qt::CaseInsensitive);
+            r.insert = kw == QLatin1String("INTO") && !mergeUpdate;
             out << r;
             if (kw != QLatin1String("FROM"))
                 break;

@@ -3,6 +3,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/IdLists.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
@@ -136,32 +137,40 @@ Blocco bloccoDi(Fonte f) {
     return {};
 }
 
-// Ids per link statement: each row's check walks its statement's list, so
-// short lists keep a long billing quick.
-constexpr int kIdPerBlocco = 250;
-
-// Links the source rows to the document. Only rows still open are taken;
-// fewer than asked means some were billed meanwhile.
+// Links the source rows to the document and checks them in the same go:
+// per source the ids go through the connection's temporary id list, one
+// statement links those still open (each looked up by its key, the
+// account's other rows never read), and one grouped count tells whether
+// every one of them now carries the document. Fewer means some were billed
+// or deleted meanwhile. Counting after the link also covers a row another
+// computer billed between a check and the link.
 void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
+    const QSqlDatabase db = MDBData().main();
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
+        if (it.value().isEmpty())
+            continue;
         const Blocco b = bloccoDi(it.key());
-        // Each id is looked up by its key: the account's other rows are
-        // never read.
-        int cambiate = 0;
-        for (int da = 0; da < it.value().size(); da += kIdPerBlocco) {
-            // One statement per list, binding only its own ids.
-            QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
-                              {QStringLiteral("ACCOUNT"), accountUtente()}};
-            const QString lista = listeIn(QStringLiteral("ID"), it.value().mid(da, kIdPerBlocco), binds).value(0);
-            cambiate += MDBData().writeCount(DbRole::Main,
-                                             QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ") + b.colonna +
-                                                 QStringLiteral(" = :CHIAVE WHERE ACCOUNT = :ACCOUNT AND ") + b.colonna +
-                                                 QStringLiteral(" IS NULL AND ID IN ") + lista +
-                                                 QStringLiteral(" PLAN (") + b.tabella + QStringLiteral(" INDEX (PK_") +
-                                                 b.tabella + QStringLiteral("))"),
-                                             binds);
-        }
-        if (cambiate != it.value().size())
+        const QString lista = db::newIdListName(QStringLiteral("FATTURA_TER"));
+        db::writeIdList(db, lista, it.value());
+        const QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
+                                {QStringLiteral("ACCOUNT"), accountUtente()},
+                                {QStringLiteral("LISTA"), lista}};
+        const QString daLista = QStringLiteral("(SELECT DISTINCT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
+        MDBData().write(DbRole::Main,
+                        QStringLiteral("MERGE INTO ") + b.tabella + QStringLiteral(" T USING ") + daLista +
+                            QStringLiteral(" ON T.ID = L.ID WHEN MATCHED AND T.ACCOUNT = :ACCOUNT AND T.") + b.colonna +
+                            QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna + QStringLiteral(" = :CHIAVE"),
+                        binds);
+        // (The engine tells no rows touched for a MERGE: they are counted.)
+        const int legate = MDBData()
+                               .scalar(DbRole::Main,
+                                       QStringLiteral("SELECT COUNT(*) FROM ") + daLista + QStringLiteral(" JOIN ") +
+                                           b.tabella + QStringLiteral(" T ON T.ID = L.ID WHERE T.ACCOUNT = :ACCOUNT AND T.") +
+                                           b.colonna + QStringLiteral(" = :CHIAVE"),
+                                       binds)
+                               .toInt();
+        db::deleteIdList(db, lista);
+        if (legate != it.value().size())
             throw Rifiuto{kGiaFatturato};
     }
 }
@@ -207,24 +216,37 @@ QString tipoColonna(const QString& c) {
 
 // Writes the lines a few dozen at a time: one statement inserts the rows of
 // a union of bound selects, so that a long document takes a few statements.
+// Runs inside the unit; the full pieces share one prepared statement (the
+// engine's preparing of a union of hundreds of values costs as much as its
+// rows).
 void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
     constexpr int kPerStatement = 20;
-    for (int da = 0; da < righe.size(); da += kPerStatement) {
+    auto testo = [&](int n) {
         QStringList selects;
-        QVariantMap binds;
-        for (int k = da; k < std::min<int>(da + kPerStatement, int(righe.size())); ++k) {
-            const QString sfx = QStringLiteral("_%1").arg(k - da);
+        for (int k = 0; k < n; ++k) {
+            const QString sfx = QStringLiteral("_%1").arg(k);
             QStringList items;
-            for (const QString& c : colonne) {
+            for (const QString& c : colonne)
                 items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
-                binds.insert(c + sfx, righe[k].value(c));
-            }
             selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
         }
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) +
-                            QStringLiteral(") ") + selects.join(QStringLiteral(" UNION ALL ")),
-                        binds);
+        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+               selects.join(QStringLiteral(" UNION ALL "));
+    };
+    std::optional<db::Prepared> intero;
+    for (int da = 0; da < righe.size(); da += kPerStatement) {
+        const int n = std::min<int>(kPerStatement, int(righe.size()) - da);
+        QVariantMap binds;
+        for (int k = 0; k < n; ++k)
+            for (const QString& c : colonne)
+                binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
+        if (n == kPerStatement) {
+            if (!intero)
+                intero.emplace(MDBData().main(), testo(n));
+            intero->run(binds);
+        } else {
+            MDBData().write(DbRole::Main, testo(n), binds);
+        }
     }
 }
 
@@ -479,14 +501,14 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
     const bool chiudi = r.modo == kModoChiudi;
     const QString tipoDoc = chiudi ? QStringLiteral("CHIUSURA LAVORI") : QStringLiteral("FATTURA");
 
-    // The ticked lines again, inside the unit: the lines left out are
-    // excluded by their source rows.
-    const CountsStatement st = escludiRighe(r.conteggi, esclusiDaSelezione(r.slConteggioCheck));
-    const QList<ConteggioRiga> righe = leggiConteggi(st, r.vista);
+    // The ticked lines as the grid read them: inside the unit only their
+    // source rows are checked, when they are linked below.
+    QList<ConteggioRiga> righe;
+    for (const ConteggioRiga& riga : r.righe)
+        if (selezionata(riga, r.slConteggioCheck))
+            righe << riga;
     if (righe.isEmpty())
         throw Rifiuto{kNessunaSelezione};
-
-    // Every source row the user ticked must still be there, open.
     QMap<Fonte, QList<qint64>> daBloccare;
     QMap<Fonte, QSet<qint64>> lette;
     for (const ConteggioRiga& riga : righe) {
@@ -499,14 +521,9 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
                 daBloccare[*f] << id;
             }
     }
-    for (const ConteggioRiga& riga : r.righe) {
-        const auto f = fonteDa(riga.centroDiCosto);
-        if (!f || !selezionata(riga, r.slConteggioCheck))
-            continue;
-        for (qint64 id : idsRiga(riga))
-            if (!lette[*f].contains(id))
-                throw Rifiuto{kGiaFatturato};
-    }
+    // Every source row must still be there, open: linked first, so that a
+    // refusal has written nothing else.
+    blocca(daBloccare, chiave);
 
     // The lines.
     QList<LineaDocumento> linee;
@@ -615,8 +632,6 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         valori << v;
     }
     inserisciRighe(tutte, valori);
-
-    blocca(daBloccare, chiave);
 
     if (r.info)
         r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +

@@ -42,10 +42,10 @@ inline const QString kMultiAzNonDisponibile = QStringLiteral("Operazione NON dis
 // - selected lines that are not valued ("NON VAL") or whose quantity is not
 //   above 0 are counted and the user asked "Vuoi Proseguire Comunque ?";
 // - after "VUOI EMETTERE LA FATTURA ?" (modes SELEZIONE and VOCE UNICA) or
-//   "VUOI CHIUDERE LE LAVORAZIONI ?" (mode CHIUDI LAVORAZIONI) it runs the
-//   statement with the lines flagged "0" in the selection left out
-//   (escludiRighe over esclusiDaSelezione), writes one document of type
-//   "FATTURA" or "CHIUSURA LAVORI" dated dataFattura (one line per counts
+//   "VUOI CHIUDERE LE LAVORAZIONI ?" (mode CHIUDI LAVORAZIONI) it takes the
+//   lines flagged "1" in the selection as the grid read them, writes one
+//   document of type "FATTURA" or "CHIUSURA LAVORI" dated dataFattura (one
+//   line per counts
 //   line, or one line of a chosen work type priced at the total in mode VOCE
 //   UNICA), carries a discount that is neither empty nor "0" into
 //   PERC_SCONTO and SCONTO_EURO (with a percentage each line's unit price is

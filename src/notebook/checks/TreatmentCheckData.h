@@ -84,6 +84,11 @@ Decimal copperGrams(const TreatmentFilter& f);
 // date under kNoYear); years without copper rows are missing.
 inline constexpr int kNoYear = -1;
 QMap<int, Decimal> copperGramsByYear(const TreatmentFilter& f);
+// While a ReadReuse lives: the copper by year of these companies (by id) of
+// the table is read in one grouped statement for all of them, at the first
+// copperGramsByYear of one of them that has no other condition; without a
+// ReadReuse, or when no such call comes, nothing is read.
+void readCopperOnce(Table table, const QList<qint64>& companies);
 
 // Square metres of the company's plots of the crop (a crop type id as text)
 // in use on the day, as land's getArea gives them (0 when none). Within a

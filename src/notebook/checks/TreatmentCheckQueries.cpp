@@ -64,6 +64,10 @@ struct Reused {
     QHash<QString, Decimal> sums;
     std::map<std::pair<qint64, qint64>, std::unique_ptr<land::CropAreaOnDays>> areas;   // by crop and company
     QHash<QString, QList<QVariantList>> reads;   // registry, land and reference rows
+    // Copper by year of a company (table, company id), and the companies
+    // still to read in one grouped statement when the first is asked for.
+    QHash<QPair<int, qint64>, QMap<int, Decimal>> copper;
+    QHash<int, QList<qint64>> copperPending;
 };
 thread_local Reused* t_reused = nullptr;
 
@@ -337,14 +341,62 @@ Decimal copperGrams(const TreatmentFilter& f) {
     return grams;
 }
 
+namespace {
+
+// A filter of the whole company by id and nothing else.
+bool wholeCompany(const TreatmentFilter& f) {
+    return f.companyId > 0 && !f.crop && !f.farm && !f.from.isValid() && !f.to.isValid() && !f.after && !f.day &&
+           !f.product && !f.anyProduct && f.ingredientsLike.isEmpty();
+}
+
+void addCopperRow(QMap<int, Decimal>& byYear, const QVariant& year, const QVariant& grams) {
+    if (!grams.isNull())
+        byYear.insert(year.isNull() ? kNoYear : year.toInt(), Decimal::fromVariant(grams));
+}
+
+// The pending companies of the table, every year of each, in one grouped
+// statement (a few hundred companies each).
+void readPendingCopper(Table table) {
+    const QList<qint64> companies = t_reused->copperPending.take(int(table));
+    constexpr int kPerStatement = 500;
+    for (qsizetype from = 0; from < companies.size(); from += kPerStatement) {
+        const QList<qint64> part = companies.mid(from, kPerStatement);
+        Statement s(QStringLiteral("SELECT T.AZIENDA_ID, EXTRACT(YEAR FROM T.DATA), SUM(T.GR_RAME) FROM "));
+        s << tableName(table) << QStringLiteral(" T WHERE T.ACCOUNT = ") << s.account() << QStringLiteral(" AND ")
+          << s.inIds(QStringLiteral("T.AZIENDA_ID"), part) << QStringLiteral(" GROUP BY 1, 2");
+        for (qint64 c : part)
+            t_reused->copper.insert({int(table), c}, {});
+        QSqlQuery q = s.run();
+        while (q.next())
+            addCopperRow(t_reused->copper[{int(table), q.value(0).toLongLong()}], q.value(1), q.value(2));
+    }
+}
+
+} // namespace
+
+void readCopperOnce(Table table, const QList<qint64>& companies) {
+    if (!t_reused)
+        return;
+    QList<qint64>& pending = t_reused->copperPending[int(table)];
+    for (qint64 c : companies)
+        if (c > 0 && !pending.contains(c) && !t_reused->copper.contains({int(table), c}))
+            pending << c;
+}
+
 QMap<int, Decimal> copperGramsByYear(const TreatmentFilter& f) {
+    if (t_reused && wholeCompany(f)) {
+        const QPair<int, qint64> key(int(f.table), f.companyId);
+        if (!t_reused->copper.contains(key) && t_reused->copperPending.value(int(f.table)).contains(f.companyId))
+            readPendingCopper(f.table);
+        if (const auto it = t_reused->copper.constFind(key); it != t_reused->copper.constEnd())
+            return *it;
+    }
     Statement s(QStringLiteral("SELECT EXTRACT(YEAR FROM T.DATA), SUM(T.GR_RAME)"));
     treatmentRows(s, f);
     s << QStringLiteral(" GROUP BY 1");
     QMap<int, Decimal> out;
     for (const QVariantList& r : rowsOf(s))
-        if (!r.value(1).isNull())
-            out.insert(r.value(0).isNull() ? kNoYear : r.value(0).toInt(), Decimal::fromVariant(r.value(1)));
+        addCopperRow(out, r.value(0), r.value(1));
     return out;
 }
 

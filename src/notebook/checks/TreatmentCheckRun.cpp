@@ -464,8 +464,10 @@ void TreatmentEditorLogic::imgRefreshTRClick() {
     {
         // Between two products the pass writes only their flags: the copper
         // sums, the crop's area and the registry rows stay as the first
-        // product read them.
+        // product read them; the copper of every checked company comes in
+        // one grouped read.
         const checkdata::ReadReuse reuse;
+        checkdata::readCopperOnce(checkdata::tableFrom(tableName()), aziende.checkedIds());
         for (int i = 0; i < lines.size(); ++i) {
             currentLine = i;
             controllaSINGOLOProdottoSQL(QStringLiteral("TUTTI SQL"));

@@ -497,24 +497,33 @@ TEST_F(BillingInvoice, TheFormLeftUnconfirmedLeavesNoLineAndNoLock) {
 }
 
 TEST_F(BillingInvoice, ASourceBilledMeanwhileByAnotherConnectionLeavesNothing) {
-    const RichiestaFattura r = request(kModoSelezione);
-    // Another computer bills the first work row of line 2 after the grid was read.
-    const qint64 taken = idsControllati(r.righe[2].ids).value_or(QList<qint64>{}).first();
-    const QString table = lockTable(r.righe[2].centroDiCosto);
-    const QString col = table == QLatin1String("EVENTO") ? QStringLiteral("NUMERO_DOC_INTERNO") : QStringLiteral("NDOC_INT_TER");
-    MDBData().write(DbRole::MainAux,
-                    QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + col +
-                        QStringLiteral(" = 9999 WHERE ACCOUNT = 100 AND ID = :ID"),
-                    {{QStringLiteral("ID"), taken}});
-    const int locks = committedLocks();
-    CreaFatturaTER::Esito esito;
-    const Form f = run(r, true, &esito);
-    EXPECT_EQ(esito, CreaFatturaTER::Esito::Rifiutato);
-    EXPECT_FALSE(f.shown);
-    EXPECT_EQ(prompter->lastMessage(), kGiaFatturato);
-    EXPECT_EQ(committedLocks(), locks);
-    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND CAUSALE = 904")).toInt(), 0);
-    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    // Another computer bills, or deletes, the first work row of line 2 after
+    // the grid was read.
+    const struct {
+        const char* name;
+        const char* change;
+    } cases[] = {{"billed", "UPDATE %1 SET %2 = 9999 WHERE ACCOUNT = 100 AND ID = :ID"},
+                 {"deleted", "DELETE FROM %1 WHERE ACCOUNT = 100 AND ID = :ID"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RichiestaFattura r = request(kModoSelezione);
+        const qint64 taken = idsControllati(r.righe[2].ids).value_or(QList<qint64>{}).first();
+        const QString table = lockTable(r.righe[2].centroDiCosto);
+        const QString col =
+            table == QLatin1String("EVENTO") ? QStringLiteral("NUMERO_DOC_INTERNO") : QStringLiteral("NDOC_INT_TER");
+        MDBData().write(DbRole::MainAux, QString::fromLatin1(c.change).arg(table, col), {{QStringLiteral("ID"), taken}});
+        const int locks = committedLocks();
+        CreaFatturaTER::Esito esito;
+        const Form f = run(r, true, &esito);
+        EXPECT_EQ(esito, CreaFatturaTER::Esito::Rifiutato);
+        EXPECT_FALSE(f.shown);
+        EXPECT_EQ(prompter->lastMessage(), kGiaFatturato);
+        EXPECT_EQ(committedLocks(), locks);
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND CAUSALE = 904")).toInt(),
+            0);
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    }
 }
 
 TEST_F(BillingInvoice, RefusalsBeforeWritingLeaveTheDatabaseUntouched) {

@@ -128,6 +128,44 @@ TEST_F(QuantityChecks, CopperSumsReusedWithinOnePassOnly) {
     EXPECT_EQ(check(QDate(2024, 6, 1)), after);
 }
 
+TEST_F(QuantityChecks, CopperOfEveryCompanyInOneGroupedRead) {
+    using checkdata::TreatmentFilter;
+    const QList<qint64> companies{E::kCompany, E::kOtherCompany, E::kNoLandCompany};
+    auto whole = [](qint64 company) {
+        TreatmentFilter f;
+        f.companyId = company;
+        return f;
+    };
+    QList<QMap<int, Decimal>> alone;
+    for (qint64 c : companies)
+        alone << checkdata::copperGramsByYear(whole(c));
+    ASSERT_FALSE(alone.first().isEmpty());
+    TreatmentFilter ofCrop = whole(E::kCompany);
+    ofCrop.crop = E::kCropCopper;
+    const QMap<int, Decimal> cropAlone = checkdata::copperGramsByYear(ofCrop);
+    ASSERT_NE(cropAlone, alone.first()) << "the fixture has copper on another crop";
+
+    int sums = 0;
+    db::setStatementTrace([&sums](const QString&, const QString& sql, const QVariantMap&) {
+        sums += sql.contains(QLatin1String("SUM(T.GR_RAME)"));
+    });
+    {
+        const checkdata::ReadReuse reuse;
+        checkdata::readCopperOnce(checkdata::Table::Recorded, companies);
+        EXPECT_EQ(sums, 0) << "nothing is read until a company is asked for";
+        for (int i = companies.size() - 1; i >= 0; --i)
+            EXPECT_EQ(checkdata::copperGramsByYear(whole(companies.at(i))), alone.at(i)) << companies.at(i);
+        EXPECT_EQ(sums, 1) << "every company in one grouped read";
+        EXPECT_EQ(checkdata::copperGramsByYear(ofCrop), cropAlone) << "a narrower filter reads on its own";
+        EXPECT_EQ(sums, 2);
+        TreatmentFilter planned = whole(E::kCompany);
+        planned.table = checkdata::Table::Planned;
+        checkdata::copperGramsByYear(planned);
+        EXPECT_EQ(sums, 3) << "the grouped read is of its own table only";
+    }
+    db::setStatementTrace({});
+}
+
 TEST_F(QuantityChecks, AuthorisationRevocationAndDisposal) {
     auto check = [](int product) { return ScadenzaRitiroFito(QString::number(product), E::today()); };
     const char* authOk = "       > OK\r\n         Scadenza Autorizzazione 31/12/2100\r\n";
