@@ -199,6 +199,20 @@ QVariant aggregate(const Element& e, const Range& r, Context& ctx) {
 
 } // namespace
 
+FittedLine fitLine(const QFont& font, const QString& text, double width, QPaintDevice* device) {
+    FittedLine line{font, text};
+    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+    const double least = size * kLeastLetters;
+    for (double s = size; s >= least - 1e-9; s -= size / 20) {
+        line.font.setPointSizeF(s);
+        if (QFontMetricsF(line.font, device).horizontalAdvance(text) <= width)
+            return line;
+    }
+    line.font.setPointSizeF(least);
+    line.text = QFontMetricsF(line.font, device).elidedText(text, Qt::ElideRight, width);
+    return line;
+}
+
 QString RenderedReport::allText() const {
     QStringList out;
     for (const RenderedPage& p : pages)
@@ -672,11 +686,14 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     }
                     p.restore();
                 } else {
-                    const QFontMetricsF& fm = *metrics.value(&e);
                     QString t = it.text;
                     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                    if (fm.horizontalAdvance(t) > inner.width())
-                        t = fm.elidedText(t, Qt::ElideRight, inner.width());
+                    if (metrics.value(&e)->horizontalAdvance(t) > inner.width()) {
+                        // A name or heading longer than its box: smaller letters first.
+                        const FittedLine line = fitLine(*fit, t, inner.width(), metricDevice);
+                        p.setFont(line.font);
+                        t = line.text;
+                    }
                     p.drawText(inner, int(e.align) | Qt::TextSingleLine, t);
                 }
                 break;

@@ -2,11 +2,13 @@
 #include "ReportLayout.h"
 #include "RowSource.h"
 
+#include <QFont>
 #include <QMap>
 #include <QVariantMap>
 #include <memory>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -48,6 +50,16 @@ struct RenderedReport {
     int pageCount() const { return pages.size(); }
     QString allText() const;      // every text on every page, in order (tests, search)
 };
+
+// One line of text in a box `width` device units wide: in its own font when
+// it fits, else in letters made smaller down to kLeastLetters of their size;
+// cut short ("...") only when even those do not fit.
+inline constexpr double kLeastLetters = 0.7;
+struct FittedLine {
+    QFont font;
+    QString text;
+};
+FittedLine fitLine(const QFont& font, const QString& text, double width, QPaintDevice* device);
 
 class ReportEngine {
 public:

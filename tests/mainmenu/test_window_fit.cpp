@@ -12,6 +12,8 @@
 #include "toolkit/options/Options.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <gtest/gtest.h>
@@ -70,6 +72,54 @@ TEST(WindowPlacementRule, FitsTheAvailableArea) {
     EXPECT_EQ(first.center(), QRect(0, 0, 1920, 1040).center());
     const QRect small = centredInArea(QSize(1280, 800), QRect(0, 0, 853, 480));
     EXPECT_TRUE(QRect(0, 0, 853, 480).contains(small));
+}
+
+TEST(WindowPlacementRule, WindowsOpenCentredOnALargeScreen) {
+    // 1920 x 1080 with a task bar below; a console's frame of 1356 x 748.
+    const QRect area(0, 0, 1920, 1040);
+    const QRect console(0, 0, 1356, 748);
+    const struct {
+        const char* name;
+        QRect frame;
+        bool placed;
+        QRect owner;
+        QPoint centre;
+    } cases[] = {
+        {"over the main window: the screen's middle", console, false, {}, area.center()},
+        {"over a window in a corner: on that window", QRect(0, 0, 400, 300), false, QRect(0, 0, 900, 700),
+         QRect(0, 0, 900, 700).center()},
+        {"where the caller put it", QRect(100, 80, 400, 300), true, {}, QRect(100, 80, 400, 300).center()},
+        {"a caller's place off the screen: the middle", QRect(3000, 80, 400, 300), true, {}, area.center()},
+        {"an owner on a screen gone: the middle", console, false, QRect(-1900, 0, 1366, 768), area.center()},
+    };
+    for (const auto& c : cases) {
+        const QRect r = placedFrame(c.frame, c.placed, c.owner, area);
+        EXPECT_EQ(r.size(), c.frame.size()) << c.name;
+        EXPECT_LE((r.center() - c.centre).manhattanLength(), 1) << c.name;
+        EXPECT_TRUE(area.contains(r)) << c.name;
+    }
+    // Centred on an owner near the edge, a large window stays on the screen.
+    const QRect edge = placedFrame(console, false, QRect(1500, 700, 400, 300), area);
+    EXPECT_TRUE(area.contains(edge));
+}
+
+TEST(WindowPlacementRule, AConsoleOverAMainWindowInACornerOpensInTheMiddle) {
+    const QRect area = availableAreaFor(nullptr);
+    QMainWindow main;
+    main.setGeometry(QRect(area.topLeft() + QPoint(0, 30), area.size() / 3));
+    main.show();
+    QDialog console(&main);
+    console.resize(area.size() / 4);
+    console.show();
+    QApplication::processEvents();
+    EXPECT_LE((console.frameGeometry().center() - area.center()).manhattanLength(), 40)
+        << console.frameGeometry().center().x() << "," << console.frameGeometry().center().y();
+    // A dialog over the console stays on the console.
+    QDialog question(&console);
+    question.resize(area.size() / 8);
+    question.show();
+    QApplication::processEvents();
+    EXPECT_LE((question.frameGeometry().center() - console.frameGeometry().center()).manhattanLength(), 40);
 }
 
 TEST_F(FitFixture, MainWindowAndSettingsFitASmallScreen) {

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QGraphicsView>
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
@@ -141,6 +143,35 @@ TEST(ReportExpression, FormatsValuesInItalian) {
 }
 
 // ---- Layout files ----------------------------------------------------------------------
+
+// A place name or heading a little longer than its box prints whole in
+// smaller letters; only one far too long is cut short.
+TEST(ReportPainting, ALongNameShrinksBeforeItIsCut) {
+    QImage page(800, 200, QImage::Format_RGB32);
+    page.setDotsPerMeterX(11811);   // 300 dpi
+    page.setDotsPerMeterY(11811);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    const QString name = QStringLiteral("Podere Vigna Alta di Montepulciano");
+    const double full = QFontMetricsF(font, &page).horizontalAdvance(name);
+    const struct {
+        const char* what;
+        double width;
+        bool smaller;
+        bool whole;
+    } cases[] = {
+        {"room enough: as it is", full + 2, false, true},
+        {"a little short: smaller, whole", full * 0.85, true, true},
+        {"far too short: cut", full * 0.4, true, false},
+    };
+    for (const auto& c : cases) {
+        const reports::FittedLine line = reports::fitLine(font, name, c.width, &page);
+        EXPECT_EQ(line.font.pointSizeF() < font.pointSizeF(), c.smaller) << c.what;
+        EXPECT_GE(line.font.pointSizeF(), font.pointSizeF() * reports::kLeastLetters - 1e-6) << c.what;
+        EXPECT_EQ(line.text == name, c.whole) << c.what;
+        EXPECT_LE(QFontMetricsF(line.font, &page).horizontalAdvance(line.text), c.width) << c.what;
+    }
+}
 
 TEST(ReportLayoutFile, MissingAndBrokenFilesAreNamedInTheMessage) {
     QTemporaryDir dir;

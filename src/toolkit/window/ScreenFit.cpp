@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -176,6 +177,15 @@ QRect centredInArea(const QSize& preferred, const QRect& available, const QSize&
     return fitToArea(r, available, minimum);
 }
 
+QRect placedFrame(const QRect& frame, bool placedByCaller, const QRect& owner, const QRect& area) {
+    QRect r = frame;
+    if (!placedByCaller || !area.contains(r.center())) {
+        const bool onOwner = !owner.isEmpty() && area.contains(owner.center());
+        r.moveCenter(onOwner ? owner.center() : area.center());
+    }
+    return fitToArea(r, area);
+}
+
 QRect availableAreaAt(const QPoint& p) {
     if (QScreen* s = QGuiApplication::screenAt(p))
         return s->availableGeometry();
@@ -235,13 +245,11 @@ void fitToScreen(QWidget* window) {
     const QSize size = window->size().boundedTo(room).expandedTo(smallestSize(window).boundedTo(room));
     // The window with its frame and title bar (pos() is where the frame starts).
     const QSize frame(kFrameWidth / 2, kFrameHeight - kFrameWidth);
-    QRect r(window->pos(), size + frame);
-    // Centred on the owner's window, unless the caller placed it.
-    if (!window->testAttribute(Qt::WA_Moved) || !area.contains(r.center())) {
-        const QRect ownerRect = owner ? owner->frameGeometry() : area;
-        r.moveCenter(area.contains(ownerRect.center()) ? ownerRect.center() : area.center());
-    }
-    r = fitToArea(r, area);
+    // A window over the main window opens in the middle of the screen, wherever
+    // the main window stands; one over another window, on that window.
+    const bool overMain = owner && qobject_cast<const QMainWindow*>(owner);
+    const QRect ownerRect = owner && !overMain ? owner->frameGeometry() : QRect();
+    const QRect r = placedFrame(QRect(window->pos(), size + frame), window->testAttribute(Qt::WA_Moved), ownerRect, area);
     if (size != window->size())
         window->resize(size);
     window->move(r.topLeft());

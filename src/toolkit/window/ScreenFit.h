@@ -22,6 +22,11 @@ QRect fitToArea(const QRect& wanted, const QRect& available, const QSize& minimu
 // at most the available area less a margin, centred in the area.
 QRect centredInArea(const QSize& preferred, const QRect& available, const QSize& minimum = {});
 
+// Where a window's frame opens: where its caller put it when that lies on
+// the area, else centred on its owner's frame (empty: on the area), always
+// inside the area.
+QRect placedFrame(const QRect& frame, bool placedByCaller, const QRect& owner, const QRect& area);
+
 // The available area of the screen that shows `near` (or holds the point),
 // else of the primary screen.
 QRect availableAreaFor(const QWidget* near);

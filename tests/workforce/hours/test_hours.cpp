@@ -655,6 +655,7 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -688,6 +689,20 @@ TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
     QTest::keyClicks(eIN, QStringLiteral("0830"));
     EXPECT_EQ(eIN->text(), QStringLiteral("08:30"));
     EXPECT_EQ(hoursRows(), 0);
+}
+
+// On a 1366 x 768 screen the entry side's buttons show their whole caption.
+TEST_F(HoursTest, TheCommandButtonsShowTheirWholeCaptionOnALaptop) {
+    TfrmOreOperatore f(nullptr);
+    f.resize(1350, 720);
+    f.show();
+    QApplication::processEvents();
+    for (const char* name : {"btInsORE", "btModOre", "btCopiaStandard", "btClear", "btClearALL", "btVediStandard"}) {
+        auto* b = f.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << name << ": " << b->text().toStdString();
+        EXPECT_LE(b->mapTo(&f, QPoint(b->width(), 0)).x(), f.width()) << name;
+    }
 }
 
 // A day typed as a user types it: two pairs with Tab, one time corrected by

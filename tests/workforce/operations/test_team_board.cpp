@@ -2,6 +2,7 @@
 // the open team and back, teams kept in the window only, table mode.
 #include "WorkforceFixture.h"
 
+#include "toolkit/window/ScreenFit.h"
 #include "workforce/operations/TfrmProgrammaSquadre.h"
 
 #include <QApplication>
@@ -252,6 +253,17 @@ TEST_F(TeamBoardWindowTest, TableModeAndItsMessages) {
     EXPECT_EQ(prompter->lastMessage(), "Nessun Attrezzatura Selezionata.");
     w->aggiungiAATR();
     EXPECT_EQ(prompter->lastMessage(), "Nessuna Attrezzatura Selezionata.");
+}
+
+TEST_F(TeamBoardWindowTest, FitsALaptopScreenWithoutScrollingSideways) {
+    w->creaCaricaSB("SQUADRA NORD");
+    w->board().moveAcross("OP", kMario);
+    w->riepilogoOPE();
+    QApplication::processEvents();
+    const QSize room = windowRoom(QRect(0, 0, 1366, 768));
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    EXPECT_LE(least.width(), room.width());
+    EXPECT_LE(least.height(), room.height());
 }
 
 TEST_F(TeamBoardWindowTest, ScreenshotOfTheBoard) {
