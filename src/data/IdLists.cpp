@@ -1,10 +1,9 @@
 #include "IdLists.h"
 
 #include "Db.h"
+#include "PieceWrites.h"
 
-#include <algorithm>
 #include <atomic>
-#include <optional>
 
 namespace orv::db {
 
@@ -30,21 +29,12 @@ QString newIdListName(const QString& prefix) {
 
 void writeIdList(const QSqlDatabase& db, const QString& name, const QList<qint64>& ids) {
     deleteIdList(db, name);
-    std::optional<Prepared> full;
-    for (qsizetype from = 0; from < ids.size(); from += kIdsPerInsert) {
-        const int n = int(std::min<qsizetype>(kIdsPerInsert, ids.size() - from));
+    writeInPieces(db, ids.size(), kIdsPerInsert, insertIds, [&](qsizetype from, int n) {
         QVariantMap binds{{QStringLiteral("LISTA"), name}};
         for (int k = 0; k < n; ++k)
             binds.insert(QStringLiteral("I_%1").arg(k + 1), ids[from + k]);
-        if (n == kIdsPerInsert) {
-            // The full pieces share one prepared statement.
-            if (!full)
-                full.emplace(db, insertIds(kIdsPerInsert));
-            full->run(binds);
-        } else {
-            exec(db, insertIds(n), binds);
-        }
-    }
+        return binds;
+    });
 }
 
 void deleteIdList(const QSqlDatabase& db, const QString& name) {

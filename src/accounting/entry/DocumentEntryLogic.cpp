@@ -90,6 +90,16 @@ void DocumentEntryLogic::begin() {
     m_unit = m_own.get();
 }
 
+// A new unit after the former one ended: the form's own when it gives one.
+void DocumentEntryLogic::freshUnit() {
+    if (renewUnit) {
+        m_unit = renewUnit();
+    } else {
+        m_own = std::make_unique<UnitOfWork>();
+        m_unit = m_own.get();
+    }
+}
+
 QString DocumentEntryLogic::confermaCaption() const {
     return frmSTATO == kModifica && lbInsMod != kFatturaTerzisti ? QStringLiteral("CONFERMA MOD")
                                                                  : QStringLiteral("CONFERMA DOC");
@@ -697,12 +707,7 @@ bool DocumentEntryLogic::restartUnit(QString* error) {
     if (!events.isEmpty())
         m_heldMarks << qMakePair(QStringLiteral("EVENTO.NUMERO_DOC_INTERNO"), events);
     m_unit->rollback();
-    if (renewUnit) {
-        m_unit = renewUnit();
-    } else {
-        m_own = std::make_unique<UnitOfWork>();
-        m_unit = m_own.get();
-    }
+    freshUnit();
     m_rewritePending = true;
     return rewriteHeld(error);
 }
@@ -745,12 +750,7 @@ bool DocumentEntryLogic::rewriteHeld(QString* error) {
 }
 
 void DocumentEntryLogic::startFurther() {
-    if (renewUnit) {
-        m_unit = renewUnit();
-    } else {
-        m_own = std::make_unique<UnitOfWork>();
-        m_unit = m_own.get();
-    }
+    freshUnit();
     m_further = true;
     m_proposed.clear();
     frmSTATO = kInserimento;

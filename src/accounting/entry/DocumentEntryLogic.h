@@ -231,6 +231,7 @@ private:
     // memory (its lines, the works and events billed into it, the master
     // prices it changed). False, with the reason, when it cannot.
     bool restartUnit(QString* error);
+    void freshUnit();
     bool rewriteHeld(QString* error);
 
     DocumentHeader m_h;

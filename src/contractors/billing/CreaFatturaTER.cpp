@@ -1,6 +1,7 @@
 #include "CreaFatturaTER.h"
 
 #include "base/Prompter.h"
+#include "data/PieceWrites.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/IdLists.h"
@@ -233,21 +234,13 @@ void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe)
         return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") ") +
                selects.join(QStringLiteral(" UNION ALL "));
     };
-    std::optional<db::Prepared> intero;
-    for (int da = 0; da < righe.size(); da += kPerStatement) {
-        const int n = std::min<int>(kPerStatement, int(righe.size()) - da);
+    db::writeInPieces(MDBData().main(), righe.size(), kPerStatement, testo, [&](qsizetype da, int n) {
         QVariantMap binds;
         for (int k = 0; k < n; ++k)
             for (const QString& c : colonne)
                 binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
-        if (n == kPerStatement) {
-            if (!intero)
-                intero.emplace(MDBData().main(), testo(n));
-            intero->run(binds);
-        } else {
-            MDBData().write(DbRole::Main, testo(n), binds);
-        }
-    }
+        return binds;
+    });
 }
 
 QString dataBreve(const QDate& d, const char* format) { return d.toString(QString::fromLatin1(format)); }
