@@ -1,6 +1,9 @@
 #pragma once
-// Times a routine of the program against the raw engine on the same
-// statement, in turns, and reports both medians and their ratio.
+// Times a routine of the program against its own statements run raw through
+// the engine, in turns. That comparison shows what the data layer and the
+// window add; it is no floor (the least work giving the same answer), so no
+// ratio is printed for it: a benchmark with a true floor reports
+// "pavimento_ms" and "rapporto_pavimento" of its own.
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -14,6 +17,13 @@ inline double median(std::vector<qint64> v) {
         return 0.0;
     std::sort(v.begin(), v.end());
     return double(v[v.size() / 2]);
+}
+
+// The program's own statements run raw: their time, and the label that says
+// this is no floor.
+inline void ownStatementsRaw(benchmark::State& state, double rawMs) {
+    state.counters["istruzioni_proprie_grezze_ms"] = rawMs;
+    state.SetLabel("confronto: le istruzioni del programma eseguite grezze, nessun pavimento e nessun rapporto");
 }
 
 inline void compare(benchmark::State& state, const std::function<void()>& named,
@@ -47,8 +57,7 @@ inline void compare(benchmark::State& state, const std::function<void()>& named,
     }
     const double nm = median(namedNs), rm = median(rawNs);
     state.counters["nominata_ms"] = nm / 1e6;
-    state.counters["grezzo_ms"] = rm / 1e6;
-    state.counters["rapporto"] = rm > 0 ? nm / rm : 0;
+    ownStatementsRaw(state, rm / 1e6);
 }
 
 } // namespace orv::benchestate

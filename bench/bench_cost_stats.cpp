@@ -3,6 +3,7 @@
 // refresh button to the chart on screen, in the synthetic and in the
 // per-place view, beside the raw engine running the same statements with the
 // same values.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -61,8 +62,7 @@ void BM_StatisticheCosti(benchmark::State& state) {
     state.counters["poderi"] = tab.clbPoderiST->count();
     state.counters["barre"] = rows;
     state.counters["istruzioni"] = statements;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 BENCHMARK(BM_StatisticheCosti)->Arg(0)->Arg(1)->ArgNames({"perLuogo"})->UseManualTime()

@@ -6,6 +6,7 @@
 // the same bars, one pass over the hours (and one over the documents)
 // written here and one prepared insert per bar in one transaction, compared
 // with the program's bars value by value.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -293,8 +294,7 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     state.counters["istruzioni"] = statements;
     const double named = median(namedMs), raw = median(rawMs), floor = median(floorMs);
     state.counters["programma_ms"] = named;
-    state.counters["grezzo_ms"] = raw;
-    state.counters["rapporto"] = raw > 0 ? named / raw : 0;
+    orv::benchestate::ownStatementsRaw(state, raw);
     state.counters["pavimento_ms"] = floor;
     state.counters["pavimento_istruzioni"] = floorStatements;
     state.counters["pavimento_barre"] = floorBars;

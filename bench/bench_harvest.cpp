@@ -5,6 +5,7 @@
 // raw engine running the same statement with the same values to its end;
 // the yield check of the statistics chart over the ten years (by place and
 // by plot) beside the raw engine on its two statements.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -63,8 +64,7 @@ void BM_DisciplinariPrimaSchermata(benchmark::State& state) {
         ++rounds;
     }
     state.counters["righe"] = shown;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 BENCHMARK(BM_DisciplinariPrimaSchermata)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -108,8 +108,7 @@ void BM_RegistroRaccoltaPrimaSchermata(benchmark::State& state) {
         ++rounds;
     }
     state.counters["righe"] = shown;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 BENCHMARK(BM_RegistroRaccoltaPrimaSchermata)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -146,8 +145,7 @@ void BM_VerificaReseChart(benchmark::State& state) {
         ++rounds;
     }
     state.counters["righe"] = lines;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 BENCHMARK(BM_VerificaReseChart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

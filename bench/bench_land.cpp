@@ -4,6 +4,7 @@
 // picker of a company, the first screen of the land browser's places,
 // farms and plots registers and a change of its filter, each beside the
 // raw engine running the same statements with the same values.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -101,8 +102,7 @@ void busy(benchmark::State& state, const QString& digits, const QString& field, 
         ++rounds;
     }
     state.counters["occupato"] = result ? 1 : 0;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 const QList<QPair<QString, bool>> kPlotColumns = {{"APPEZZAMENTI_IDS", true}, {"APPEZZAMENTI_IDS", true},
@@ -158,8 +158,7 @@ void BM_PickerPoderiAppezzamenti(benchmark::State& state) {
     }
     state.counters["poderi"] = farms.count();
     state.counters["appezzamenti"] = plots.count();
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 ListDef listOf(int which) {
@@ -201,8 +200,7 @@ void BM_RegistroTerreniPrimaSchermata(benchmark::State& state) {
         ++rounds;
     }
     state.counters["righe"] = shown;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 // A change of the filter panel (a company and the "Attivi" choice, then a
@@ -246,8 +244,7 @@ void BM_RegistroTerreniCambioFiltro(benchmark::State& state) {
         ++rounds;
     }
     state.counters["appezzamenti"] = shown;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 // The first screen of the statistics tab: the chart's statement, the bars
@@ -277,8 +274,7 @@ void chartFirstScreen(benchmark::State& state, const land::LandStatsFilter& f) {
         ++rounds;
     }
     state.counters["luoghi"] = tab.logic().rows().size();
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 void BM_StatisticheTutti(benchmark::State& s) { chartFirstScreen(s, {}); }

@@ -5,6 +5,7 @@
 // raw engine running the same statements with the same values and fetching
 // the same rows.
 #include "BenchEstate.h"
+#include "BenchCompare.h"
 #include "BenchMain.h"
 
 #include "data/NamedQuery.h"
@@ -78,8 +79,7 @@ void openView(benchmark::State& state, View view) {
         rows += q->count();
     state.counters["righe"] = rows;
     state.counters["nominata_ms"] = n / 1e6;
-    state.counters["grezzo_ms"] = r / 1e6;
-    state.counters["rapporto"] = r > 0 ? n / r : 0;
+    orv::benchestate::ownStatementsRaw(state, r / 1e6);
 }
 
 void BM_SegnalazioniAnalitico(benchmark::State& s) { openView(s, View::Analytic); }

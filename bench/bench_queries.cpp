@@ -1,7 +1,9 @@
 // Opening the biggest registers (plots, treatments, events, documents) on a
 // large generated estate: ten years of a big farm. Beside each named query,
 // the time the raw engine takes for the same statement (a plain QSqlQuery
-// fetching the same rows) and the ratio of the two medians.
+// fetching the same rows) and what the data layer adds to it. That is the
+// layer's overhead on one statement, not a floor of the action, and the
+// counters say so ("sovraccarico_*").
 #include "BenchMain.h"
 #include "BenchEstate.h"
 #include "base/Clock.h"
@@ -134,12 +136,13 @@ void openRegister(benchmark::State& state, const char* name, const QVariantMap& 
     state.counters["righe"] = rows;
     state.counters["nominata_ms"] = namedMed / 1e6;
     state.counters["grezzo_ms"] = rawMed / 1e6;
-    state.counters["rapporto"] = rawMed > 0 ? namedMed / rawMed : 0;
+    state.counters["sovraccarico"] = rawMed > 0 ? namedMed / rawMed : 0;
+    state.SetLabel("confronto: la stessa istruzione grezza, sovraccarico dello strato dati, nessun pavimento");
     const double namedMin = double(*std::min_element(namedNs.begin(), namedNs.end()));
     const double rawMin = double(*std::min_element(rawNs.begin(), rawNs.end()));
-    state.counters["rapporto_min"] = rawMin > 0 ? namedMin / rawMin : 0;
+    state.counters["sovraccarico_min"] = rawMin > 0 ? namedMin / rawMin : 0;
     const double rawC = median(rawCpu);
-    state.counters["rapporto_cpu"] = rawC > 0 ? median(namedCpu) / rawC : 0;
+    state.counters["sovraccarico_cpu"] = rawC > 0 ? median(namedCpu) / rawC : 0;
     q.close();
 }
 

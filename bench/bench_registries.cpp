@@ -2,6 +2,7 @@
 // of its companies, work-type, variety, pest, operator and equipment registers and the land
 // export, each beside the raw engine running the same statement with the
 // same values as far as the same rows.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -86,8 +87,7 @@ void BM_AnagrafichePrimaSchermata(benchmark::State& state) {
         ++rounds;
     }
     state.counters["righe"] = shown;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
     state.counters["vista_ms"] = rounds ? viewNs / 1e6 / rounds : 0;
 }
 
@@ -111,8 +111,7 @@ void BM_EsportazioneTerreni(benchmark::State& state) {
         ++rounds;
     }
     state.counters["righe"] = rows;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
 }
 
 BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)

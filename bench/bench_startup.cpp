@@ -2,6 +2,7 @@
 // estate (there beside the raw engine running the start-up's own statements:
 // not a floor, so no floor ratio), and the full schema upgrade of a new main
 // database.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 #include "base/Installation.h"
@@ -107,9 +108,7 @@ void BM_StartupGrandeTenuta(benchmark::State& state) {
     // Beside the raw engine running the start-up's own statements: no floor
     // of its own, so no floor ratio.
     state.counters["istruzioni"] = statements;
-    state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
-    state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
-    state.SetLabel("pavimento: le istruzioni del programma, nessun rapporto");
+    orv::benchestate::ownStatementsRaw(state, rounds ? rawNs / 1e6 / rounds : 0);
     DBData::shutdown();
 }
 BENCHMARK(BM_StartupGrandeTenuta)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,8 @@
-# Precompiled headers: each library precompiles the Qt and standard headers of
-# its layer once, and the test programs share one precompiled header through
-# REUSE_FROM. ORV_PCH=OFF builds without them (to check that every source
+# Precompiled headers: the Qt and standard headers of each set (CORE, SQL,
+# WIDGETS) are precompiled once, by the first and lowest library that asks for
+# the set (base, data, toolkit), and every later library of the same set reuses
+# that header through REUSE_FROM; the test programs share one precompiled
+# header of their own. ORV_PCH=OFF builds without them (to check that every source
 # includes what it uses).
 option(ORV_PCH "Precompile the common Qt and standard headers" ON)
 
@@ -26,8 +28,22 @@ function(orv_precompile target set)
   endif()
   if(set STREQUAL "TESTS")
     target_precompile_headers(${target} PRIVATE ${ORV_PCH_WIDGETS} <QTemporaryDir> <gtest/gtest.h>)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY ORV_PCH_OWNER_${set})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
   else()
+    set_property(GLOBAL PROPERTY ORV_PCH_OWNER_${set} ${target})
     target_precompile_headers(${target} PRIVATE ${ORV_PCH_${set}})
+  endif()
+endfunction()
+
+# A program outside the libraries (a benchmark) reuses the widgets' header.
+function(orv_reuse_widgets_pch target)
+  get_property(owner GLOBAL PROPERTY ORV_PCH_OWNER_WIDGETS)
+  if(ORV_PCH AND owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
   endif()
 endfunction()
 

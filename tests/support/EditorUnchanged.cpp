@@ -45,13 +45,21 @@ using Snapshot = QMap<QString, QStringList>;
 QStringList rowsOf(const QString& table) {
     QStringList out;
     QSqlQuery q = MDBData().read(DbRole::Main, QStringLiteral("SELECT * FROM ") + table);
+    // The column names once: the driver's record() asks the database about
+    // the numeric columns each time, which costs milliseconds a row.
+    const QSqlRecord layout = q.record();
+    QStringList names;
+    for (int i = 0; i < layout.count(); ++i)
+        names << layout.fieldName(i) + QLatin1Char('=');
     while (q.next()) {
-        const QSqlRecord r = q.record();
-        QStringList cells;
-        for (int i = 0; i < r.count(); ++i)
-            cells << r.fieldName(i) + QLatin1Char('=') +
-                         (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toString());
-        out << cells.join(QLatin1Char('|'));
+        QString row;
+        for (int i = 0; i < names.size(); ++i) {
+            if (i)
+                row += QLatin1Char('|');
+            row += names.at(i);
+            row += q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString();
+        }
+        out << row;
     }
     out.sort();
     return out;
@@ -127,11 +135,12 @@ TEST_P(EditorUnchangedTest, ConfirmingAnUntouchedRecordChangesNoColumn) {
     const QList<qint64> ids = c.demoRecords();
     ASSERT_FALSE(ids.isEmpty()) << "the demo estate has no record for this editor";
     const Snapshot before = snapshot();
+    // Each record is compared with the database as the previous one left it.
+    Snapshot one = before;
     for (qint64 id : ids) {
         SCOPED_TRACE(QStringLiteral("record %1").arg(id).toStdString());
         prompter->messages.clear();
         prompter->questions.clear();
-        const Snapshot one = snapshot();
         EditorForm* e = openShown(id);
         click(e, c.confirmButton);
         EXPECT_FALSE(e->isVisible()) << "the editor stays open: " << prompter->lastMessage().toStdString();
@@ -139,12 +148,12 @@ TEST_P(EditorUnchangedTest, ConfirmingAnUntouchedRecordChangesNoColumn) {
             e->reject();
         delete e;
         EXPECT_TRUE(prompter->questions.isEmpty()) << prompter->questions.join(QLatin1Char('\n')).toStdString();
-        const Snapshot after = snapshot();
+        Snapshot after = snapshot();
         EXPECT_TRUE(after == one) << differences(one, after);
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+        one = std::move(after);
     }
-    const Snapshot after = snapshot();
-    EXPECT_TRUE(after == before) << differences(before, after);
+    EXPECT_TRUE(one == before) << differences(before, one);
 }
 
 TEST_P(EditorUnchangedTest, CancellingAtOnceAsksNothing) {
