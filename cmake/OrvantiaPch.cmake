@@ -1,8 +1,9 @@
-# Precompiled headers: the Qt and standard headers of each set (CORE, SQL,
-# WIDGETS) are precompiled once, by the first and lowest library that asks for
-# the set (base, data, toolkit), and every later library of the same set reuses
-# that header through REUSE_FROM; the test programs share one precompiled
-# header of their own. ORV_PCH=OFF builds without them (to check that every source
+# Precompiled headers: the Qt and standard headers of the SQL and WIDGETS sets
+# are precompiled once, by the first and lowest library that asks for the set
+# (data, toolkit), and every later library of the same set reuses that header
+# through REUSE_FROM; the test programs share one precompiled header of their
+# own. The compiler refuses a header made with a macro the user lacks, so the
+# owner defines nothing of its own (base does, and keeps its CORE header). ORV_PCH=OFF builds without them (to check that every source
 # includes what it uses).
 option(ORV_PCH "Precompile the common Qt and standard headers" ON)
 
@@ -31,7 +32,9 @@ function(orv_precompile target set)
     return()
   endif()
   get_property(owner GLOBAL PROPERTY ORV_PCH_OWNER_${set})
-  if(owner)
+  if(set STREQUAL "CORE")
+    target_precompile_headers(${target} PRIVATE ${ORV_PCH_CORE})
+  elseif(owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})
   else()
     set_property(GLOBAL PROPERTY ORV_PCH_OWNER_${set} ${target})
