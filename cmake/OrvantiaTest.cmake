@@ -14,6 +14,8 @@ function(orv_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE orv_testsupport ${T_LIBS} GTest::gtest)
   orv_reuse_test_pch(${T_NAME})
+  # Test code declares no Qt object of its own: no moc run, no moc object.
+  set_target_properties(${T_NAME} PROPERTIES AUTOMOC OFF)
   # A test source keeps its helpers, fixtures and tests in its own namespace
   # ("namespace { namespace ORV_FILE_NS {" after its includes): the unity build
   # gives that name a value unique to the file, so sources with helpers of the
