@@ -317,6 +317,15 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     lay->addLayout(panels);
     gbDocInseriti->setVisible(false);
     pnlInfoDaAPP->setVisible(false);
+    // What shows as the header fills in (the variety, the regulation, the
+    // row's frame, the document's file buttons) keeps its place while hidden,
+    // so that nothing already shown moves.
+    for (QWidget* w : std::initializer_list<QWidget*>{lbVarietaColtura, cbVarietaColtura, lbDisciplinare, cbDisciplinare,
+                                                      gbDove, imgCaricaImgDoc, imgMostraPdfDoc, imgEliminaImgDoc}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 
     m_logic = std::make_unique<DeliveryLogic>(clbAppezza);
 
