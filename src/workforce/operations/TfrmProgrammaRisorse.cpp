@@ -14,6 +14,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -261,11 +262,7 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     // The frames show one after another as the entry is filled in: each keeps
     // its place while hidden, and a combo box's width does not follow its
     // items, so that nothing already shown moves.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_gbChe, m_gbDove, m_gbColtura, m_gbPoderi, m_gbRisorse, gbChart, dbcAP}) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
-    }
+    keepPlaceWhenHidden({m_gbChe, m_gbDove, m_gbColtura, m_gbPoderi, m_gbRisorse, gbChart, dbcAP});
     for (QComboBox* cb : findChildren<QComboBox*>()) {
         cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         cb->setMinimumContentsLength(8);
