@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -233,6 +234,26 @@ TEST_F(PlannedEditorTest, FillingInMovesNothing) {
     };
     const QStringList jumps = jumpsWhileFilling(f, steps);
     EXPECT_TRUE(jumps.isEmpty()) << jumps.join(QLatin1Char('\n')).toStdString();
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+// The resource chart names each operator whole, a long name included.
+TEST_F(PlannedEditorTest, TheResourceChartNamesALongOperatorWhole) {
+    operatore(2104, "DELLA GHERARDESCA", "Massimiliano", {});
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    f->resize(1366, 700);
+    fillEditor(f);
+    pick(f->cbOperatore, 2104);
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    QApplication::processEvents();
+    QStringList texts;
+    for (QGraphicsItem* i : f->dbcAP->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i); t && t->isVisible())
+            texts << t->toPlainText();
+    EXPECT_TRUE(texts.contains(QStringLiteral("2104-DELLA GHERARDESCA Massimiliano"))) << texts.join(" | ").toStdString();
     prompter->answers = {true};
     f->close();
     delete f;
