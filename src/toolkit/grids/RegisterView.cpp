@@ -47,7 +47,7 @@ QString formatListValue(const QVariant& v, ColumnFormat format, int decimals) {
     case ColumnFormat::Text:
         break;
     }
-    return v.toString();
+    return gridvalues::yesNoShown(v.toString(), QString());
 }
 
 namespace {
