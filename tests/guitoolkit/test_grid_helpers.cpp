@@ -9,6 +9,7 @@
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/ColumnSort.h"
 #include "toolkit/grids/GridHelpers.h"
+#include "toolkit/grids/GridValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,6 +236,28 @@ TEST(GridModel, TitledColumnsAndOrderColumnToggles) {
 
 // A list kept in memory sorts by the clicked column, a second click on it
 // descending, equal keys in their order.
+// A yes/no value shows as a mark; a letter that only looks like one (a
+// person's sex, a code) stays as it is outside the flag columns.
+TEST(GridValues, YesNoValuesShowAsMarks) {
+    const struct {
+        const char* value;
+        const char* field;
+        QString shown;
+    } cases[] = {
+        {"TRUE", "ATTIVO", QStringLiteral("\u2713")},
+        {"FALSE ", "SOGG_A_TRATTRICE", QStringLiteral("\u2717")},
+        {"true", "", QStringLiteral("\u2713")},
+        {"T", "FLAG_PAGATO", QStringLiteral("\u2713")},
+        {"F", "FLAG_PAGATO", QStringLiteral("\u2717")},
+        {"F", "SESSO", QStringLiteral("F")},
+        {"S", "FINE_MESE", QStringLiteral("S")},
+        {"TRUEVINO", "NOME", QStringLiteral("TRUEVINO")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gridvalues::yesNoShown(QString::fromLatin1(c.value), QString::fromLatin1(c.field)), c.shown)
+            << c.value << " " << c.field;
+}
+
 TEST(ColumnSort, ClicksToggleAndEqualKeysKeepTheirOrder) {
     struct Row {
         int id;

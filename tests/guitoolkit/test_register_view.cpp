@@ -144,6 +144,26 @@ TEST_F(RegisterViewTest, CsvExportIsQuotedWindows1252) {
     EXPECT_TRUE(bytes.contains("Campo \xC0rio;999.999,25;")) << "Windows-1252, Italian numbers";
 }
 
+// A yes/no column shows a mark in the grid; the file keeps the database's
+// TRUE and FALSE (a mark has no place in Windows-1252).
+TEST_F(RegisterViewTest, AYesNoColumnShowsAMarkAndTheFileKeepsItsValue) {
+    ListDef d = vineyardList();
+    d.columns << ListColumn{QStringLiteral("BIO"), QStringLiteral("Bio"), 40};
+    RegisterView v(d);
+    v.refresh();
+    ASSERT_EQ(v.rowCount(), 3);
+    const QAbstractItemModel& m = v.model();
+    EXPECT_EQ(m.data(m.index(0, 3)).toString(), QStringLiteral("\u2717"));
+    EXPECT_EQ(m.data(m.index(1, 3)).toString(), QStringLiteral("\u2713"));
+    EXPECT_EQ(v.rowTexts(1).value(3), QStringLiteral("TRUE"));
+    ASSERT_TRUE(v.exportCsv());
+    QFile f(tmpFolder() + QStringLiteral("/Vigne.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains(";20/10/2020;TRUE")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains(";01/04/2015;FALSE")) << bytes.constData();
+}
+
 TEST_F(RegisterViewTest, PrintGoesThroughTheReportEngine) {
     RegisterView v(vineyardList());
     v.refresh();

@@ -9,6 +9,7 @@
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -389,6 +390,31 @@ void DocumentEntryForm::build() {
     buttons->addWidget(btConferma);
     outer->addLayout(buttons);
     resize(1270, 700);
+
+    // The parts that show as the document takes shape keep their room while
+    // hidden, the header's columns share its width whatever they hold, and
+    // the stock caption is as wide as its longest text: filling the form in
+    // moves nothing already shown.
+    keepPlaceWhenHidden({cbFornitore, btInfoCliFor, gbPagamento, gbTotali, eNote, gbRighe, gbDdt, btChiudi, btAnnulla,
+                         btConferma, btNoteDipendenti, dtpDaDataNote, dtpADataNote,
+                         findChild<QWidget*>(QStringLiteral("lbDaDataNote")),
+                         findChild<QWidget*>(QStringLiteral("lbADataNote")), eScontoPerc, ePrezzoScontato, cbAttrezzatura,
+                         findChild<QWidget*>(QStringLiteral("btModificaFito")),
+                         findChild<QWidget*>(QStringLiteral("btModificaFerti")),
+                         findChild<QWidget*>(QStringLiteral("btModificaLavo")), eDataPat, eNumPat});
+    for (int c : {1, 4, 6, 8})
+        g->setColumnStretch(c, 1);
+    QFont bold = lbMagazzino->font();
+    bold.setBold(true);
+    lbMagazzino->setFixedWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("- SCARICO MAG.")) + 8);
+    lbNart->setMinimumWidth(lbNart->fontMetrics().horizontalAdvance(QStringLiteral("9999   PROD. INSERITI")) + 8);
+    lbNart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dbgDoc->verticalHeader()->setVisible(false);
+    for (QComboBox* cb : findChildren<QComboBox*>())
+        if (cb->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow) {
+            cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            cb->setMinimumContentsLength(6);
+        }
 
     // Numbers: digits, the decimal comma and the sign; a typed point becomes
     // a comma. Document numbers: digits only, at most nine.

@@ -2,6 +2,7 @@
 // The contractors console's shared helpers (TfrmTerzisti): month and year
 // combos, captions, read-only fields, cell text and the bar charts its tabs use.
 #include "toolkit/Conversions.h"
+#include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -59,7 +60,7 @@ inline QString cellText(const QVariant& v, const QString& field) {
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (field.startsWith(QLatin1String("ORA")) || field == QLatin1String("ORE_GIORNO_TOT"))
         return v.toTime().toString(QStringLiteral("hh:mm"));
-    return v.toString();
+    return gridvalues::yesNoShown(v.toString(), field);
 }
 
 inline void showChart(QChartView* view, const QStringList& labels, const QList<double>& values, const QString& title,

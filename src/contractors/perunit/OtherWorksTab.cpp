@@ -11,6 +11,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/grids/GridValues.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -283,7 +284,7 @@ void OtherWorksTab::render() {
                 text = ftos(v);
                 number = true;
             } else
-                text = v.toString();
+                text = gridvalues::yesNoShown(v.toString(), field);
             auto* item = new QStandardItem(text);
             if (number)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -12,6 +12,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -317,6 +318,11 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     lay->addLayout(panels);
     gbDocInseriti->setVisible(false);
     pnlInfoDaAPP->setVisible(false);
+    // What shows as the header fills in (the variety, the regulation, the
+    // row's frame, the document's file buttons) keeps its place while hidden,
+    // so that nothing already shown moves.
+    keepPlaceWhenHidden({lbVarietaColtura, cbVarietaColtura, lbDisciplinare, cbDisciplinare, gbDove, imgCaricaImgDoc,
+                         imgMostraPdfDoc, imgEliminaImgDoc});
 
     m_logic = std::make_unique<DeliveryLogic>(clbAppezza);
 

@@ -17,6 +17,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridValues.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
@@ -632,7 +633,7 @@ void PlannedTab::refresh() {
             else if (field == QLatin1String("COSTO_TR"))
                 text = money(v);
             else
-                text = v.toString().trimmed();
+                text = gridvalues::yesNoShown(v.toString().trimmed(), field);
             auto* item = new QTableWidgetItem(text);
             const QColor back = PlannedTabLogic::cellColor(field, row);
             if (back.isValid())

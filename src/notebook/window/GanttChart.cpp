@@ -55,6 +55,7 @@ void GanttChart::setBars(const QList<GanttBar>& bars, const QDate& from, const Q
     names->setRange(first, last);
     auto* y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    y->setTruncateLabels(false);   // each line's name shows whole
     int rows = 0;
     for (const GanttBar& b : bars)
         rows = std::max(rows, b.row);

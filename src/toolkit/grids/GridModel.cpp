@@ -241,7 +241,7 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     default:
-        return v.toString();
+        return gridvalues::yesNoShown(v.toString(), field);
     }
 }
 

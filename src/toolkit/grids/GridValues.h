@@ -16,6 +16,19 @@ inline const QColor kRed(255, 0, 0), kLime(0, 255, 0), kYellow(255, 255, 0), kAq
 
 inline QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// A yes/no value of the database as a list shows it: a check mark for yes
+// and a cross for no ("TRUE" and "FALSE", and the one letter "T" or "F" of a
+// FLAG_ column); any other value as it is.
+inline QString yesNoShown(const QString& value, const QString& field) {
+    const QString v = value.trimmed();
+    const bool flag = field.startsWith(QLatin1String("FLAG_"), Qt::CaseInsensitive);
+    if (v.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || (flag && v == QLatin1String("T")))
+        return QStringLiteral("\u2713");
+    if (v.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 || (flag && v == QLatin1String("F")))
+        return QStringLiteral("\u2717");
+    return value;
+}
+
 // Exact decimal without trailing zeros, in Italian form: 2.5 gives "2,5".
 inline QString shortItalian(const Decimal& d) {
     QString s = d.toItalian(4, false);

@@ -1,4 +1,5 @@
 #include "toolkit/grids/ListModel.h"
+#include "toolkit/grids/GridValues.h"
 
 namespace orv {
 
@@ -15,7 +16,9 @@ QVariant ListColumnsModel::data(const QModelIndex& idx, int role) const {
         return DBGridModel::data(idx, role);
     const ListColumn& c = m_columns[idx.column()];
     if (role == Qt::DisplayRole)
-        return c.field.isEmpty() ? QVariant() : formatListValue(value(idx.row(), c.field), c.format, c.decimals);
+        return c.field.isEmpty() ? QVariant()
+                                 : gridvalues::yesNoShown(formatListValue(value(idx.row(), c.field), c.format, c.decimals),
+                                                          c.field);
     if (role == Qt::TextAlignmentRole && (c.format == ColumnFormat::Integer || c.format == ColumnFormat::Decimal))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return DBGridModel::data(idx, role);

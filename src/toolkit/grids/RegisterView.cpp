@@ -219,10 +219,14 @@ void RegisterView::setFilterText(const QString& text) {
 
 int RegisterView::rowCount() const { return m_model->rowCount(); }
 
+// The row's texts for a file or a print: each value in its column's format,
+// yes/no values as the database holds them (a file keeps TRUE and FALSE).
 QStringList RegisterView::rowTexts(int row) const {
     QStringList out;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        out << m_model->data(m_model->index(row, c), Qt::DisplayRole).toString();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const ListColumn col = m_def.columns.value(c);
+        out << (col.field.isEmpty() ? QString() : formatListValue(m_model->value(row, col.field), col.format, col.decimals));
+    }
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
+#include "WholeLabels.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -272,6 +274,7 @@ void HoursChartTab::showPage(int page) {
     x->append(labels);
     c->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    showWholeCategoryLabels(c, x);
     auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.15 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));

@@ -4,6 +4,8 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 
+#include "WholeLabels.h"
+
 #include <QBarCategoryAxis>
 #include <QStackedBarSeries>
 #include <QBarSet>
@@ -114,6 +116,7 @@ void PresenceChart::updateChartTimbri() {
     x->append(labels);
     c->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    showWholeCategoryLabels(c, x);
     auto* y = new QValueAxis;
     y->setRange(0, top + 1);
     y->setTickType(QValueAxis::TicksDynamic);

@@ -14,6 +14,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -184,6 +185,8 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     m_gbPoderi = box(QStringLiteral("DOVE VOGLIO EFFETTUARE IL LAVORO"), farms, this);
     grid->addWidget(m_gbPoderi, 1, 2);
     grid->setRowStretch(1, 1);
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
     left->addLayout(grid, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -256,6 +259,14 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     reHint->installEventFilter(this);
     dbcAP->onClick = [this](int index, const QPoint& pos) { showBarDetails(index, pos); };
     main->addWidget(gbChart, 1);
+    // The frames show one after another as the entry is filled in: each keeps
+    // its place while hidden, and a combo box's width does not follow its
+    // items, so that nothing already shown moves.
+    keepPlaceWhenHidden({m_gbChe, m_gbDove, m_gbColtura, m_gbPoderi, m_gbRisorse, gbChart, dbcAP});
+    for (QComboBox* cb : findChildren<QComboBox*>()) {
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(8);
+    }
     connect(imgRefreshCh, &QToolButton::clicked, this, &TfrmProgrammaRisorse::refreshChart);
     connect(imgResetCh, &QToolButton::clicked, this, &TfrmProgrammaRisorse::resetChart);
     for (QRadioButton* r : {rbOpeCh, rbAtrCh, rbTrattCh})

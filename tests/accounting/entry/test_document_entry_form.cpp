@@ -1,6 +1,12 @@
 // The document entry form on a screen: its close routes, Escape, further
 // documents, the lines its opener writes, a screenshot and its editor contract.
 #include "EntryFixture.h"
+#include "SteadyLayout.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace orv::test {
 
@@ -68,6 +74,77 @@ TEST_F(EntryTest, EscapeOnANewDocumentAsksOnlyOnceItsHeaderIsFilled) {
     }
     EXPECT_EQ(committedDocuments(), before);
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+}
+
+// Filled in as a user fills it, header then lines, on a laptop screen:
+// what shows as the document grows takes its own place and nothing already
+// shown moves.
+TEST_F(EntryTest, FillingInMovesNothing) {
+    auto* f = new accounting::DocumentEntryForm(nullptr);
+    f->frmSTATO = accounting::kInserimento;
+    f->show();
+    f->resize(1366, 700);
+    QCoreApplication::processEvents();
+    auto choose = [](QComboBox* cb, const QVariant& idOrText) {
+        const int i = idOrText.typeId() == QMetaType::QString ? cb->findText(idOrText.toString())
+                                                              : cb->findData(idOrText.toLongLong());
+        ASSERT_GE(i, 0) << cb->objectName().toStdString() << " " << idOrText.toString().toStdString();
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+    };
+    auto type = [](QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->editingFinished();
+    };
+    auto insert = [&] {
+        const auto before = f->logic().lines().size();
+        f->btInserisci->click();
+        EXPECT_EQ(f->logic().lines().size(), before + 1) << prompter->lastMessage().toStdString();
+    };
+    auto line = [&](QRadioButton* kind, QComboBox* cb, qint64 id, const char* qta, const char* prezzo) {
+        kind->click();
+        choose(cb, id);
+        choose(f->cbUM, QStringLiteral("KG"));
+        choose(f->cbIva, QStringLiteral("22"));
+        type(f->eQta, QString::fromLatin1(qta));
+        type(f->ePrezzo, QString::fromLatin1(prezzo));
+        insert();
+    };
+    const QList<FillStep> steps{
+        {"tipo documento", [&] { choose(f->cbTipoDoc, QStringLiteral("FATTURA")); }},
+        {"azienda", [&] { choose(f->cbAzienda, kCompany); }},
+        {"data", [&] { f->dtpDataDoc->setDate(kDay.addDays(3)); }},
+        {"cliente", [&] { choose(f->cbFornitore, customer); }},
+        {"pagamento", [&] { choose(f->cbPagamento, termine); }},
+        {"note", [&] { type(f->eNote, QStringLiteral("Consegna presso la cantina di Montalcino, ingresso sul retro")); }},
+        {"articolo a magazzino", [&] { line(f->rbArt, f->cbArticolo, stockItem, "120", "3,00"); }},
+        {"articolo con descrizione", [&] {
+             f->rbArt->click();
+             choose(f->cbArticolo, plainItem);
+             type(f->eDescrizionePersonalizzata,
+                  QStringLiteral("Consulenza agronomica per il piano di concimazione dei vigneti del Colle"));
+             type(f->eQta, QStringLiteral("12,5"));
+             type(f->ePrezzo, QStringLiteral("40,00"));
+             insert();
+         }},
+        {"fitofarmaco", [&] { line(f->rbFito, f->cbFitofarmaco, fito, "25", "8,00"); }},
+        {"fertilizzante con sconto", [&] {
+             f->rbFerti->click();
+             choose(f->cbFertilizzante, ferti);
+             choose(f->cbUM, QStringLiteral("KG"));
+             choose(f->cbIva, QStringLiteral("04"));
+             type(f->eQta, QStringLiteral("1500"));
+             type(f->ePrezzo, QStringLiteral("0,80"));
+             type(f->eScontoPerc, QStringLiteral("12,5"));
+             insert();
+         }},
+        {"lavoro", [&] { line(f->rbLav, f->cbTipoLavo, vendemmia, "2", "1250,00"); }},
+    };
+    const QStringList jumps = jumpsWhileFilling(f, steps);
+    EXPECT_TRUE(jumps.isEmpty()) << jumps.join(QLatin1Char('\n')).toStdString();
+    prompter->answers = {true};
+    f->btAnnulla->click();
+    delete f;
 }
 
 TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {

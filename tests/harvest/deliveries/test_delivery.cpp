@@ -6,6 +6,7 @@
 #include "ActionEditorContract.h"
 #include "EditorContract.h"
 #include "HarvestFixture.h"
+#include "SteadyLayout.h"
 
 #include "base/Installation.h"
 #include "data/NamedQuery.h"
@@ -766,6 +767,62 @@ TEST_F(DeliveryTest, TheEditorKeepsTheTypedRowWhenTheHeaderIsChosen) {
         EXPECT_EQ(f.cbUMContenitori->currentText(), QStringLiteral("BINS"));
     }
     f.done(QDialog::Rejected);
+}
+
+// Filled in as a user fills it, header first, on a laptop screen: the
+// choices that show as the header fills take their own place, and nothing
+// already shown moves.
+TEST_F(DeliveryTest, FillingInMovesNothing) {
+    TfrmRaccolta f(nullptr);
+    f.frmSTATO = DeliveryLogic::insertMode();
+    f.id_Documento = getUniqueID();
+    f.show();
+    f.resize(1366, 700);
+    auto choose = [](QComboBox* cb, qint64 id) {
+        const int i = cb->findData(id);
+        ASSERT_GE(i, 0) << cb->objectName().toStdString();
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+    };
+    auto type = [](QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->editingFinished();
+    };
+    const QList<FillStep> steps{
+        {"data raccolto", [&] {
+             f.dtpDataRaccolto->setDate(QDate(2024, 9, 20));
+             emit f.dtpDataRaccolto->editingFinished();
+         }},
+        {"tipo coltura", [&] { choose(f.cbTipoColtura, HarvestEstate::kVite); }},
+        {"proprietaria", [&] { choose(f.cbAziProprietaria, HarvestEstate::kRossi); }},
+        {"varieta", [&] { choose(f.cbVarietaColtura, HarvestEstate::kSangiovese); }},
+        {"disciplinare", [&] {
+             ASSERT_GT(f.cbDisciplinare->count(), 1);
+             f.cbDisciplinare->setCurrentIndex(1);
+             emit f.cbDisciplinare->activated(1);
+         }},
+        {"chi raccoglie", [&] { choose(f.cbAziCheRaccoglie, kVendemmiatori); }},
+        {"chi trasporta", [&] { choose(f.cbAziCheTrasporta, kVendemmiatori); }},
+        {"destinatario", [&] { choose(f.cbDestinatarioRaccolto, kCantina); }},
+        {"numero", [&] { type(f.eNDoc, QStringLiteral("DDT 2024/000123-BIS")); }},
+        {"ora e babo", [&] {
+             type(f.eOraConsegna, QStringLiteral("17:45"));
+             type(f.eBabo, QStringLiteral("19,8"));
+         }},
+        {"note", [&] { type(f.eNote, QStringLiteral("Uve sane, raccolta mattutina con cassette da 20 kg")); }},
+        {"podere", [&] { choose(f.cbPodere, HarvestEstate::kPoggio); }},
+        {"appezzamenti", [&] { tick(*f.clbAppezza, {"Vigna Vecchia"}); }},
+        {"quantita", [&] {
+             f.cbTipoRaccolta->setCurrentText(QStringLiteral("MANUALE"));
+             f.eQli->setText(QStringLiteral("124,60"));
+             f.eResaLitri->setText(QStringLiteral("8700"));
+             f.eQtaContenitori->setText(QStringLiteral("620"));
+         }},
+        {"inserisci", [&] { ASSERT_TRUE(f.inserisci()) << prompter->lastMessage().toStdString(); }},
+    };
+    const QStringList jumps = jumpsWhileFilling(&f, steps);
+    EXPECT_TRUE(jumps.isEmpty()) << jumps.join(QLatin1Char('\n')).toStdString();
+    f.done(QDialog::Accepted);
 }
 
 // Pictures, written when ORV_HARVEST_SCREENSHOTS names a folder (run under

@@ -6,9 +6,12 @@
 #include "workforce/charts/Boards.h"
 #include "workforce/charts/HoursChartTab.h"
 #include "workforce/charts/HoursCharts.h"
+#include "workforce/charts/PresenceChart.h"
 #include "workforce/records/WorkWriter.h"
 
+#include <QApplication>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -144,6 +147,60 @@ TEST_F(ChartsTest, BarsAreNumberedFromOneAtEveryBuildAndTwelveFillAPage) {
     tab.updateChart();
     EXPECT_EQ(tab.lbStatus->text(), QStringLiteral("Nessun record Trovato."));
     EXPECT_FALSE(tab.dbcOreLavo->isVisibleTo(&tab));
+}
+
+// The texts a chart shows, painted at the width a laptop leaves it.
+QStringList shownTexts(QChartView* view, int width) {
+    view->window()->resize(width, 560);
+    view->window()->show();
+    QApplication::processEvents();
+    QStringList out;
+    for (QGraphicsItem* i : view->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i); t && t->isVisible())
+            out << t->toPlainText();
+    return out;
+}
+
+// Names of operators under the bars show whole, however many bars share
+// the chart, with no "..." in their place.
+TEST_F(ChartsTest, OperatorNamesUnderTheBarsShowWhole) {
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("Massimiliano%1").arg(i, 2, 10, QLatin1Char('0'));
+        operatore(2200 + i, "DELLA GHERARDESCA", name.toLatin1().constData(), {});
+        hours(2200 + i, QDate(2024, 5, 14), kPotatura, QTime(8, 0), QTime(9, 0));
+        names << name;
+    }
+    QComboBox mese, anno;
+    QDateEdit from(QDate(2024, 5, 1)), to(QDate(2024, 5, 31));
+    HoursChartTab tab(nullptr, &mese, &anno, &from, &to);
+    tab.prepare();
+    tab.updateChart();
+    ASSERT_EQ(tab.chart().bars.size(), 12);
+    QDateEdit prFrom(LandEstate::today()), prTo(LandEstate::today());
+    PresenceChart presence(nullptr, &prFrom, &prTo, [] {}, [] {});
+    presence.setBarSource([&](PresenceBy, const QDate&, const QDate&) {
+        QList<PresenceBar> bars;
+        for (const QString& n : names)
+            bars << PresenceBar{int(bars.size()) + 1, n, 2};
+        return bars;
+    });
+    presence.updateChartTimbri();
+    const struct {
+        const char* chart;
+        QChartView* view;
+        QString name;
+    } cases[] = {
+        {"ore", tab.dbcOreLavo, QStringLiteral("Massimiliano00 DEL")},
+        {"presenze", presence.dbcPresenze, QStringLiteral("Massimiliano11")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        const QStringList texts = shownTexts(c.view, 900);
+        EXPECT_TRUE(texts.contains(c.name)) << texts.join(" | ").toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.endsWith(QStringLiteral("..."))) << t.toStdString();
+    }
 }
 
 TEST_F(ChartsTest, PresenceOfOperatorsAndPlaces) {

@@ -2,6 +2,7 @@
 // it, stored per action, reopened on its group.
 #include "ActionEditorContract.h"
 #include "EditorContract.h"
+#include "SteadyLayout.h"
 #include "WorkforceFixture.h"
 
 #include "toolkit/editors/FormOpen.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -202,6 +204,57 @@ TEST_F(PlannedEditorTest, ResourceChartPicturesAndSavedSize) {
 
     f->setWindowState(Qt::WindowNoState);
     EXPECT_FALSE(formSize() & Qt::WindowMaximized) << "the window stores its state";
+    f->close();
+    delete f;
+}
+
+// Filled in as a user fills it, on a laptop screen: the frames that show one
+// after another take their own place, and nothing already shown moves.
+TEST_F(PlannedEditorTest, FillingInMovesNothing) {
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    f->resize(1366, 700);
+    const QList<FillStep> steps{
+        {"tipo lavorazione", [&] { pick(f->cbTipoLavo, kPotatura); }},
+        {"azienda che esegue", [&] { pick(f->cbAzCHE, LandEstate::kRossi); }},
+        {"operatore", [&] { pick(f->cbOperatore, kMario); }},
+        {"azienda dove", [&] { pick(f->cbAzDOVE, LandEstate::kRossi); }},
+        {"coltura", [&] { pick(f->cbColtura, LandEstate::kVite); }},
+        {"poderi", [&] {
+             for (int i = 0; i < f->clbPoderi->count(); ++i)
+                 f->clbPoderi->item(i)->setCheckState(Qt::Checked);
+         }},
+        {"note", [&] { f->eNote->setText(QStringLiteral("Portare le forbici nuove e i guanti per tutta la squadra")); }},
+        {"periodo", [&] {
+             f->dtpAData->setDate(f->dtpDaData->date().addDays(12));
+             emit f->dtpAData->editingFinished();
+         }},
+        {"inserisci", [&] { ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString(); }},
+        {"nuova lavorazione", [&] { f->nuovaLavorazione(); }},
+    };
+    const QStringList jumps = jumpsWhileFilling(f, steps);
+    EXPECT_TRUE(jumps.isEmpty()) << jumps.join(QLatin1Char('\n')).toStdString();
+    prompter->answers = {true};
+    f->close();
+    delete f;
+}
+
+// The resource chart names each operator whole, a long name included.
+TEST_F(PlannedEditorTest, TheResourceChartNamesALongOperatorWhole) {
+    operatore(2104, "DELLA GHERARDESCA", "Massimiliano", {});
+    auto* f = new TfrmProgrammaRisorse;
+    f->show();
+    f->resize(1366, 700);
+    fillEditor(f);
+    pick(f->cbOperatore, 2104);
+    ASSERT_TRUE(f->inserisciModifica()) << prompter->lastMessage().toStdString();
+    QApplication::processEvents();
+    QStringList texts;
+    for (QGraphicsItem* i : f->dbcAP->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i); t && t->isVisible())
+            texts << t->toPlainText();
+    EXPECT_TRUE(texts.contains(QStringLiteral("2104-DELLA GHERARDESCA Massimiliano"))) << texts.join(" | ").toStdString();
+    prompter->answers = {true};
     f->close();
     delete f;
 }
