@@ -155,7 +155,9 @@ void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
         const QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
                                 {QStringLiteral("ACCOUNT"), accountUtente()},
                                 {QStringLiteral("LISTA"), lista}};
-        const QString daLista = QStringLiteral("(SELECT DISTINCT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
+        // The list names each row once (the caller drops repeats), so it is
+        // read without sorting it.
+        const QString daLista = QStringLiteral("(SELECT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
         MDBData().write(DbRole::Main,
                         QStringLiteral("MERGE INTO ") + b.tabella + QStringLiteral(" T USING ") + daLista +
                             QStringLiteral(" ON T.ID = L.ID WHEN MATCHED AND T.ACCOUNT = :ACCOUNT AND T.") + b.colonna +
