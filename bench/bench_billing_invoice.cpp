@@ -12,15 +12,24 @@
 #include "BenchEstate.h"
 
 #include "accounting/AccountingArea.h"
+#include "accounting/DocumentReads.h"
 #include "accounting/entry/DocumentEntryForm.h"
 #include "accounting/entry/DocumentEntryLogic.h"
 #include "contractors/ContractorsArea.h"
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/CreaFatturaTER.h"
+#include "base/Decimal.h"
 #include "estate/EstateWriter.h"
 
 #include <QApplication>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
+#include <algorithm>
+#include <map>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
@@ -93,6 +102,271 @@ void prepare() {
         extend();
 }
 
+// What a run leaves in the database for its document, as text: its lines
+// (every column but the row id and the document key, sorted), the source
+// rows linked to it, its VAT summary by exemption and rate, and the totals
+// the form shows (the floor's from its VAT summary).
+struct Documento {
+    QStringList righe, legate, iva;
+    QString totali;
+};
+
+QString testo(const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("-");
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return Decimal::fromVariant(v).toString();
+}
+
+Documento letto(const QString& chiave) {
+    Documento d;
+    QSqlDatabase db = MDBData().main();
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare(QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :K"));
+        q.bindValue(QStringLiteral(":A"), kAccount);
+        q.bindValue(QStringLiteral(":K"), chiave);
+        q.exec();
+        const QSqlRecord shape = q.record();
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < shape.count(); ++i) {
+                const QString c = shape.fieldName(i);
+                if (c != QLatin1String("ID") && c != QLatin1String("NUMERO_DOC_INTERNO"))
+                    cells << c + QLatin1Char('=') +
+                                 (q.value(i).typeId() == QMetaType::QDate ? q.value(i).toString() : testo(q.value(i)));
+            }
+            d.righe << cells.join(QLatin1Char('|'));
+        }
+        std::sort(d.righe.begin(), d.righe.end());
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID FROM ORE_OPERATORI WHERE ACCOUNT = :A AND NDOC_INT_TER = :K AND DATA >= :DA "
+                             "AND DATA <= :AL ORDER BY ID"));
+    q.bindValue(QStringLiteral(":A"), kAccount);
+    q.bindValue(QStringLiteral(":K"), chiave.toLongLong());
+    q.bindValue(QStringLiteral(":DA"), kFrom);
+    q.bindValue(QStringLiteral(":AL"), kTo);
+    q.exec();
+    while (q.next())
+        d.legate << q.value(0).toString();
+    return d;
+}
+
+QString riepilogoRiga(const QString& esenzione, const Decimal& aliquota, const Decimal& imponibile,
+                      const Decimal& imposta, const Decimal& totale) {
+    return QStringList{esenzione.trimmed(), aliquota.toString(), imponibile.toString(), imposta.toString(),
+                       totale.toString()}
+        .join(QLatin1Char('|'));
+}
+
+// The differences between the program's document and the floor's, the
+// first few told on stderr.
+int differenze(const Documento& programma, const Documento& pavimento) {
+    int n = 0;
+    auto confronta = [&](const char* cosa, const QStringList& a, const QStringList& b) {
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+            const QString x = i < a.size() ? a[i] : QStringLiteral("(manca)");
+            const QString y = i < b.size() ? b[i] : QStringLiteral("(manca)");
+            if (x != y && ++n <= 5)
+                std::fprintf(stderr, "differenza %s %lld:\n  programma %s\n  pavimento %s\n", cosa, qlonglong(i),
+                             qPrintable(x), qPrintable(y));
+        }
+    };
+    confronta("riga", programma.righe, pavimento.righe);
+    confronta("legame", programma.legate, pavimento.legate);
+    confronta("iva", programma.iva, pavimento.iva);
+    confronta("totali", {programma.totali}, {pavimento.totali});
+    return n;
+}
+
+// The grouped condition of the ticked lines on their source rows: each
+// line is a place and a work type, so the ticked rows are those of the
+// period and companies whose pair is ticked, or (when fewer) whose pair is
+// not among the unticked ones. Bound values only.
+struct Condizione {
+    QString testo;
+    QVariantList valori;
+};
+
+Condizione condizioneSpuntate(const RichiestaFattura& r) {
+    std::map<qint64, QStringList> spuntate, escluse;
+    int nSpuntate = 0, nEscluse = 0;
+    for (const ConteggioRiga& x : r.righe) {
+        const bool si = selezionata(x, r.slConteggioCheck);
+        (si ? spuntate : escluse)[x.tipoLavo.value_or(0)] << QString::number(x.idLuogo.value_or(0));
+        ++(si ? nSpuntate : nEscluse);
+    }
+    const bool positiva = nSpuntate <= nEscluse;
+    Condizione c;
+    QStringList parti;
+    for (const auto& [tipo, luoghi] : positiva ? spuntate : escluse) {
+        QStringList segni;
+        c.valori << tipo;
+        for (const QString& l : luoghi) {
+            segni << QStringLiteral("?");
+            c.valori << l;
+        }
+        parti << QStringLiteral("(TIPOLAVO = ? AND LUOGHI_IDS IN (") + segni.join(QLatin1Char(',')) +
+                     QStringLiteral("))");
+    }
+    c.testo = (positiva ? QStringLiteral(" AND (") : QStringLiteral(" AND NOT (")) + parti.join(QStringLiteral(" OR ")) +
+              QLatin1Char(')');
+    return c;
+}
+
+// The floor: in one transaction, the key and the series' next number in one
+// read, the program's lines (as it wrote them, the key and number the
+// floor's) by one prepared insert, the source rows linked by one update
+// under the ticked lines' grouped condition (its count of rows the check
+// that none was billed meanwhile), and the VAT summary in one grouped read.
+// Rolled back after its document is read. Gives its statements.
+int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese, Documento* out, qint64* ns) {
+    QSqlDatabase db = MDBData().main();
+    int statements = 0;
+    QElapsedTimer t;
+    t.start();
+    MDBData().startTransaction(DbRole::Main);
+    qint64 chiave = 0;
+    int numero = 0;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT GEN_ID(GEN_UNIQUE_ID, 1), (SELECT MAX(NUMERO_DOC) FROM DOCUMENTI_GEST "
+                                 "WHERE ACCOUNT = :A AND TIPO_DOC = 'FATTURA' AND ANNO = :Y AND NUMERO_DOC > 0 "
+                                 "AND (SESSIONALE = '' OR SESSIONALE IS NULL) AND AZIENDA = :AZ) FROM RDB$DATABASE"));
+        q.bindValue(QStringLiteral(":A"), kAccount);
+        q.bindValue(QStringLiteral(":Y"), kToday.year());
+        q.bindValue(QStringLiteral(":AZ"), g_own);
+        q.exec();
+        ++statements;
+        q.next();
+        chiave = q.value(0).toLongLong();
+        numero = q.value(1).toInt() + 1;
+    }
+    if (!linee.isEmpty()) {
+        QStringList nomi, segni;
+        QList<int> colonne;
+        const QSqlRecord& shape = linee.first();
+        for (int i = 0; i < shape.count(); ++i) {
+            nomi << shape.fieldName(i);
+            segni << QStringLiteral("?");
+            colonne << i;
+        }
+        const int iNumero = shape.indexOf(QStringLiteral("NUMERO_DOC"));
+        const int iFinale = shape.indexOf(QStringLiteral("NR_DOC_FINALE"));
+        const int iChiave = shape.indexOf(QStringLiteral("NUMERO_DOC_INTERNO"));
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("INSERT INTO DOCUMENTI_GEST (%1) VALUES (%2)")
+                        .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+        for (const QSqlRecord& r : linee) {
+            for (int i : colonne)
+                ins.bindValue(i, i == iNumero   ? QVariant(numero)
+                                 : i == iFinale ? QVariant(QString::number(numero))
+                                 : i == iChiave ? QVariant(QString::number(chiave))
+                                                : r.value(i));
+            if (!ins.exec())
+                std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
+            ++statements;
+        }
+    }
+    const qint64 written = t.nsecsElapsed();
+    {
+        QSqlQuery up(db);
+        up.prepare(QStringLiteral("UPDATE ORE_OPERATORI SET NDOC_INT_TER = ? WHERE ACCOUNT = ? AND DATA >= ? AND DATA <= ? "
+                                  "AND AZIENDA = ? AND AZIENDA_CHE_ESEGUE = ? AND NDOC_INT_TER IS NULL") +
+                   cond.testo);
+        int i = 0;
+        for (const QVariant& v : QVariantList{chiave, kAccount, kFrom, kTo, g_client, g_own} + cond.valori)
+            up.bindValue(i++, v);
+        if (!up.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(up.lastError().text()));
+        ++statements;
+        if (up.numRowsAffected() != attese)
+            std::fprintf(stderr, "pavimento: %d righe legate su %d\n", up.numRowsAffected(), attese);
+    }
+    const qint64 linked = t.nsecsElapsed();
+    Decimal imponibile, imposta, totale;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare(QStringLiteral("SELECT TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, SUM(IMPORTO_ART), SUM(IMPOSTA_ART), "
+                                 "SUM(IMPORTO_E_IMPOSTA_ART) FROM DOCUMENTI_GEST WHERE ACCOUNT = :A "
+                                 "AND NUMERO_DOC_INTERNO = :K GROUP BY 1, 2 ORDER BY 1, 2"));
+        q.bindValue(QStringLiteral(":A"), kAccount);
+        q.bindValue(QStringLiteral(":K"), QString::number(chiave));
+        q.exec();
+        ++statements;
+        while (q.next()) {
+            const Decimal a = Decimal::fromVariant(q.value(2)), b = Decimal::fromVariant(q.value(3)),
+                          c = Decimal::fromVariant(q.value(4));
+            out->iva << riepilogoRiga(q.value(0).toString(), Decimal::fromVariant(q.value(1)), a, b, c);
+            imponibile += a;
+            imposta += b;
+            totale += c;
+        }
+    }
+    *ns = t.nsecsElapsed();
+    if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE"))
+        std::fprintf(stderr, "pavimento: righe %.1f ms, legami %.1f ms, riepilogo %.1f ms\n", written / 1e6,
+                     (linked - written) / 1e6, (*ns - linked) / 1e6);
+    const QStringList iva = out->iva;
+    *out = letto(QString::number(chiave));
+    out->iva = iva;
+    out->totali = QStringList{imponibile.rounded(2).toString(), imposta.rounded(2).toString(), totale.rounded(2).toString()}
+                      .join(QLatin1Char('|'));
+    MDBData().rollback(DbRole::Main);
+    return statements;
+}
+
+// The lines of a document as rows to write again: every column but the row
+// id that holds a value on some line.
+QList<QSqlRecord> lineeScritte(const QString& chiave) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :K ORDER BY ID"));
+    q.bindValue(QStringLiteral(":A"), kAccount);
+    q.bindValue(QStringLiteral(":K"), chiave);
+    q.exec();
+    QList<QSqlRecord> all;
+    while (q.next())
+        all << q.record();
+    if (all.isEmpty())
+        return all;
+    QSqlRecord shape = all.first();
+    QList<int> used;
+    for (int i = 0; i < shape.count(); ++i) {
+        if (shape.fieldName(i) == QLatin1String("ID"))
+            continue;
+        bool value = false;
+        for (const QSqlRecord& r : all)
+            value = value || !r.value(i).isNull();
+        if (value)
+            used << i;
+    }
+    QList<QSqlRecord> out;
+    for (const QSqlRecord& r : all) {
+        QSqlRecord k;
+        for (int i : used)
+            k.append(r.field(i));
+        out << k;
+    }
+    return out;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     prepare();
     BillingTabLogic logic;
@@ -102,8 +376,8 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     f.vista = Vista::Dettagliata;
     f.aziendaChe = g_own;
     f.aziendaDove = g_client;
-    // The grid's own run, for comparison: the routine reads the same lines
-    // again inside its unit.
+    // The grid's own run, for comparison: the routine starts from the lines
+    // it read.
     QElapsedTimer grid;
     grid.start();
     logic.esegui();
@@ -117,9 +391,12 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     for (qint64 i = 0; i < total; ++i)
         r.slConteggioCheck << voceSelezione(r.righe[i].centroDiCosto, r.righe[i].ids,
                                             (i + 1) * unticked / total == i * unticked / total);
-    int ticked = 0;
+    int ticked = 0, sourceRows = 0;
     for (const ConteggioRiga& x : r.righe)
-        ticked += selezionata(x, r.slConteggioCheck) ? 1 : 0;
+        if (selezionata(x, r.slConteggioCheck)) {
+            ++ticked;
+            sourceRows += int(x.ids.split(QLatin1Char(','), Qt::SkipEmptyParts).size());
+        }
     r.aziendaChe = g_own;
     r.nomeAzChe = QStringLiteral("PROPRIA");
     r.aziendaDove = g_client;
@@ -128,9 +405,15 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     r.daData = kFrom;
     r.aData = kTo;
     r.dataFattura = kToday;
+    const Condizione cond = condizioneSpuntate(r);
     auto* p = dynamic_cast<ScriptedPrompter*>(&Prompter::instance());
+
+    // The program's run: timed to the form shown on the written document,
+    // whose lines, links and summary are then read and the form closed
+    // unconfirmed (everything rolls back).
     int lines = 0, statements = 0;
-    for (auto _ : state) {
+    QList<QSqlRecord> scritte;
+    auto programma = [&](Documento* d) -> qint64 {
         CountStatements counted;
         QElapsedTimer t;
         t.start();
@@ -143,26 +426,69 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
                 return;
             ns = t.nsecsElapsed();
             statements = counted.count;
-            lines = int(form->logic().lines().size());
+            const accounting::DocumentEntryLogic& l = form->logic();
+            lines = int(l.lines().size());
+            *d = letto(l.nDocInterno);
+            for (const accounting::VatSummaryRow& v : accounting::vatSummary(l.nDocInterno))
+                d->iva << riepilogoRiga(v.exemption, v.rate, v.taxable, v.tax, v.total);
+            d->totali = QStringList{l.totalImponibile().rounded(2).toString(), l.totalImposta().rounded(2).toString(),
+                                    l.totalDocumento().rounded(2).toString()}
+                            .join(QLatin1Char('|'));
+            scritte = lineeScritte(l.nDocInterno);
             form->done(QDialog::Rejected);   // unconfirmed: lines and links roll back
         });
         timer.start(0);
         if (p)
             p->answers = QList<bool>(8, true);
         CreaFatturaTER(p).esegui(r);
-        if (ns < 0) {
-            if (p && !p->messages.isEmpty())
-                std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
-            state.SkipWithError("il documento non si è aperto");
-            break;
-        }
-        state.SetIterationTime(ns / 1e9);
+        if (ns < 0 && p && !p->messages.isEmpty())
+            std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
+        return ns;
+    };
+
+    Documento primo;
+    if (programma(&primo) < 0) {   // also the lines the floor writes again
+        state.SkipWithError("il documento non si è aperto");
+        return;
     }
+    std::vector<double> programMs, floorMs;
+    int floorStatements = 0, mismatches = 0;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        Documento a, b;
+        qint64 programNs = 0, floorNs = 0;
+        const auto runFloor = [&] { floorStatements = pavimento(scritte, cond, sourceRows, &b, &floorNs); };
+        if (floorFirst)
+            runFloor();
+        programNs = programma(&a);
+        if (!floorFirst)
+            runFloor();
+        floorFirst = !floorFirst;
+        if (programNs < 0) {
+            state.SkipWithError("il documento non si è aperto");
+            return;
+        }
+        mismatches = differenze(a, b);
+        programMs.push_back(programNs / 1e6);
+        floorMs.push_back(floorNs / 1e6);
+        state.SetIterationTime(programNs / 1e9);
+        if (mismatches)
+            break;
+    }
+    const double program = median(programMs), floor = median(floorMs);
     state.counters["righe_griglia"] = int(r.righe.size());
     state.counters["righe_spuntate"] = ticked;
     state.counters["righe_documento"] = lines;
+    state.counters["righe_legate"] = sourceRows;
     state.counters["istruzioni"] = statements;
     state.counters["griglia_ms"] = gridMs;
+    state.counters["programma_ms"] = program;
+    state.counters["pavimento_ms"] = floor;
+    state.counters["pavimento_istruzioni"] = floorStatements;
+    state.counters["rapporto_pavimento"] = floor > 0 ? program / floor : 0;
+    state.counters["differenze"] = mismatches;
+    if (mismatches)
+        state.SkipWithError("il pavimento non dà gli stessi valori");
 }
 BENCHMARK(BM_FatturaTerzisti2000Righe)
     ->Arg(200)

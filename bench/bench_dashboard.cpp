@@ -1,17 +1,29 @@
 // The dashboard refresh (every panel for the current year) on the large
 // generated estate: production rules and deliveries, alerts, operators'
 // hours, contractors' works, field reports and a product register with
-// coverage days are all in it.
+// coverage days are all in it. The figures of every panel are measured
+// beside their floor: the fewest grouped statements through the raw engine
+// that give the same figures (one pass per table where panels share one:
+// plots, hours, treatments, documents, production rules; one statement for
+// each list that only one panel reads; the balance's rows written by one
+// insert), compared figure by figure.
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
 #include "base/Prompter.h"
 #include "core/Dashboard.h"
 #include "core/DashboardData.h"
+#include "events/Events.h"
+#include "toolkit/Conversions.h"
 #include "data/FirebirdAdmin.h"
 #include "toolkit/options/Options.h"
 
 #include <QApplication>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
@@ -42,6 +54,482 @@ DashContext context() {
     c.today = kToday;
     return c;
 }
+
+// Every panel's figures, as the refresh computes them.
+struct Figures {
+    DashSurfaces surfaces;
+    QList<DashCoverageRow> coverage;
+    QList<DashBar> harvest, deadlines, monitoring;
+    QList<DashWorkRow> works;
+    QList<DashMessageRow> messages;
+    DashCosts costs;
+    DashKgUva kg;
+    QStringList balanceRows;   // the balance's rows as written
+};
+
+// The balance's scratch rows of the account, as written.
+QStringList balanceRows() {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT DISCIPLINARE, EUR_AVG_QLE FROM DISCIPLINARE_RESE_APPO WHERE ACCOUNT = :A "
+                             "AND MAPPALI = '' ORDER BY ID"));
+    q.bindValue(QStringLiteral(":A"), kAccount);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('=') + Decimal::fromVariant(q.value(1)).toString();
+    return out;
+}
+
+Figures programFigures(DashContext c) {
+    c.yearReads = std::make_shared<DashYearReads>();   // as one refresh shares them
+    Figures f;
+    f.kg = loadKgUva(c);
+    f.deadlines = loadDeadlines(c);
+    f.messages = loadMessages(c);
+    f.coverage = loadCoverage(c);
+    f.works = loadWorks(c);
+    f.surfaces = loadSurfaces(c);
+    f.costs = loadCosts(c);
+    refreshBalanceRows(c);
+    f.monitoring = loadMonitoring(c);
+    f.harvest = loadHarvest(c);
+    return f;
+}
+
+// The figures as text, one line each, in one order.
+QStringList figureLines(const Figures& f) {
+    QStringList out;
+    auto d = [](const Decimal& v) { return v.toString(); };
+    for (const auto& [place, mq] : f.surfaces.places)
+        out << QStringLiteral("superficie ") + place + QLatin1Char('=') + d(mq);
+    out << QStringLiteral("superfici=") + d(f.surfaces.total) + QLatin1Char('/') + QString::number(f.surfaces.toAssign);
+    for (const DashCoverageRow& r : f.coverage)
+        out << QStringLiteral("copertura ") + r.places + QLatin1Char('|') + r.pest + QLatin1Char('|') +
+                   r.end.toString(Qt::ISODate) + QLatin1Char('|') + r.delta;
+    auto bars = [&](const char* what, const QList<DashBar>& list) {
+        for (const DashBar& b : list)
+            out << QString::fromLatin1(what) + QLatin1Char(' ') + QString::number(b.prog) + QLatin1Char('|') + b.label +
+                       QLatin1Char('|') + d(b.value) + QLatin1Char('|') + b.detail;
+    };
+    bars("raccolto", f.harvest);
+    bars("scadenze", f.deadlines);
+    bars("monitoraggi", f.monitoring);
+    for (const DashWorkRow& w : f.works)
+        out << QStringLiteral("lavorazione ") + w.date.toString(Qt::ISODate) + QLatin1Char('|') + w.place +
+                   QLatin1Char('|') + w.work;
+    for (const DashMessageRow& m : f.messages)
+        out << QStringLiteral("messaggio ") + m.date.toString(Qt::ISODate) + QLatin1Char(' ') + m.time +
+                   QLatin1Char('|') + QString::number(m.type) + QLatin1Char('|') + m.user + QLatin1Char('|') +
+                   m.color + QLatin1Char('|') + m.place + QLatin1Char('|') + m.comunica + QLatin1Char('|') +
+                   m.equipment + QLatin1Char('|') + m.note;
+    for (const DashMonthCosts& m : f.costs.months)
+        out << QStringLiteral("costi ") + m.name + QLatin1Char('=') + d(m.operators) + QLatin1Char('/') + d(m.fito) +
+                   QLatin1Char('/') + d(m.ferti);
+    out << QStringLiteral("costi=") + d(f.costs.total);
+    for (const auto& [name, v] : f.kg.sources)
+        out << QStringLiteral("kg ") + name + QLatin1Char('=') + d(v);
+    out << QStringLiteral("kg=") + d(f.kg.cost) + QLatin1Char('/') + d(f.kg.quintals) + QLatin1Char('/') + d(f.kg.perKg);
+    for (const QString& r : f.balanceRows)
+        out << QStringLiteral("bilancio ") + r;
+    return out;
+}
+
+// The floor, through the raw engine; gives its statements.
+class Floor {
+public:
+    explicit Floor(const DashContext& c) : m_c(c) {}
+
+    int run(Figures& f) {
+        m_statements = 0;
+        const int y = m_c.year;
+        const QDate from(y, 1, 1), to(y, 12, 31), costsTo = y == m_c.today.year() ? m_c.today : to;
+        const QVariantMap year{{"DAL", from}, {"AL", to}, {"ANNO", y}};
+        const QString vine = QStringLiteral("V.ID = %1.TIPO_COLTURA AND V.ACCOUNT = %1.ACCOUNT "
+                                            "AND V.ID_TIPO_COLTURA_COMUNE = 1169");
+
+        // Plots: surfaces by place, plots to assign, the vine places, the rents.
+        QSet<QString> vinePlaces;
+        Decimal vineRents, rents;
+        std::map<QString, Decimal> byPlace;
+        read(QStringLiteral("SELECT L.NOME_BREVE, A.LUOGO, SUM(IIF(A.SUPERFICIE_VITATA > 1 "
+                            "AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :RIF) "
+                            "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :RIF), A.SUPERFICIE_VITATA, NULL)), "
+                            "COUNT(IIF(A.AZIENDA = 999, 1, NULL)), MAX(IIF(V.ID IS NULL, 0, 1)), "
+                            "SUM(IIF(V.ID IS NOT NULL AND A.TIPO_POSSESSO = 'AFFITTO' AND (A.DATA_VENDITA IS NULL "
+                            "OR EXTRACT(YEAR FROM A.DATA_VENDITA) > :ANNO), A.IMPORTO_A_PAGARE, NULL)), "
+                            "SUM(IIF(A.TIPO_POSSESSO = 'AFFITTO' AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :OGGI) "
+                            "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :OGGI), A.IMPORTO_A_PAGARE, NULL)) "
+                            "FROM APPEZZAMENTO A LEFT JOIN LUOGO L ON L.ID = A.LUOGO AND L.ACCOUNT = A.ACCOUNT "
+                            "LEFT JOIN TIPO_COLTURA V ON ") + vine.arg(QLatin1String("A")) +
+                 QStringLiteral(" WHERE A.ACCOUNT = :ACCOUNT GROUP BY 1, 2"),
+             {{"RIF", m_c.referenceDate()}, {"ANNO", y}, {"OGGI", m_c.today}}, [&](const QSqlQuery& q) {
+                 if (!q.value(2).isNull() && !q.value(0).isNull())
+                     byPlace[q.value(0).toString()] += dec(q.value(2));
+                 f.surfaces.toAssign += q.value(3).toInt();
+                 if (q.value(4).toInt() == 1 && !q.value(1).isNull())
+                     vinePlaces.insert(q.value(1).toString());
+                 vineRents += dec(q.value(5));
+                 rents += dec(q.value(6));
+             });
+        for (const auto& [place, mq] : byPlace) {
+            f.surfaces.places.append({place, mq});
+            f.surfaces.total += mq;
+        }
+
+        // Hours of the year: the months' day costs, the year's, and the
+        // vine places' costs by place list.
+        std::map<int, Decimal> operatorsByMonth;
+        Decimal operatorsYear, operatorsVine;
+        read(QStringLiteral("SELECT G.L, G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K "
+                            "FROM (SELECT O.LUOGHI_IDS AS L, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
+                            "SUM(O.COSTO_GG) AS S, SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
+                            "O.COSTO_GG_ALL_TOT, NULL)) AS K FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
+                            "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2, 3) G"),
+             {{"DAL", from}, {"AL", to}, {"FINO", costsTo}}, [&](const QSqlQuery& q) {
+                 if (q.value(2).toInt() == 1)
+                     operatorsByMonth[q.value(1).toInt()] = dec(q.value(3));
+                 operatorsYear = dec(q.value(4));
+                 if (holdsAny(q.value(0).toString(), vinePlaces))
+                     operatorsVine += dec(q.value(5));
+             });
+
+        // Treatments: the months' product costs, the year's, the vine
+        // places' costs by place list (by their own date).
+        std::map<int, Decimal> fitoByMonth, fertiByMonth;
+        Decimal fitoYear, fertiYear, treatmentsVine;
+        const QString fito = QStringLiteral("CASE WHEN T.FITOFARMACO IS NOT NULL AND T.DATA BETWEEN :DAL AND :AL "
+                                            "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
+        const QString ferti = QStringLiteral("CASE WHEN T.FERTILIZZANTE IS NOT NULL AND T.DATA BETWEEN :DAL AND :AL "
+                                             "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
+        read(QStringLiteral("SELECT G.L, G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), "
+                            "SUM(G.FE) OVER (PARTITION BY G.M, G.F), SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q "
+                            "FROM (SELECT T.LUOGHI_IDS AS L, EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, "
+                            "SUM(") + fito + QStringLiteral(") AS FI, SUM(") + ferti +
+                 QStringLiteral(") AS FE, SUM(IIF(T.DATA_QDC BETWEEN :DAL AND :AL, T.COSTO_TOTALE, NULL)) AS Q "
+                                "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND (T.DATA_QDC BETWEEN :DAL AND :AL "
+                                "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY 1, 2, 3) G"),
+             {{"DAL", from}, {"AL", to}, {"FINO", costsTo}}, [&](const QSqlQuery& q) {
+                 if (q.value(2).toInt() == 1) {
+                     fitoByMonth[q.value(1).toInt()] = dec(q.value(3));
+                     fertiByMonth[q.value(1).toInt()] = dec(q.value(4));
+                 }
+                 fitoYear = dec(q.value(5));
+                 fertiYear = dec(q.value(6));
+                 if (holdsAny(q.value(0).toString(), vinePlaces))
+                     treatmentsVine += dec(q.value(7));
+             });
+
+        Decimal worksVine;
+        read(QStringLiteral("SELECT W.LUOGHI_IDS, SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
+                            "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
+                            "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY W.LUOGHI_IDS"),
+             year, [&](const QSqlQuery& q) {
+                 if (holdsAny(q.value(0).toString(), vinePlaces))
+                     worksVine += dec(q.value(1));
+             });
+
+        // Documents: fuels, consumables, maintenance, the machines' repairs.
+        Decimal docs[4];
+        read(QStringLiteral("SELECT SUM(CASE WHEN D.ARTICOLO IN (910, 911, 912) THEN D.IMPORTO_E_IMPOSTA_ART END), "
+                            "SUM(CASE WHEN D.ARTICOLO = 902 THEN D.IMPORTO_E_IMPOSTA_ART END), "
+                            "SUM(CASE WHEN D.ARTICOLO IN (904, 905, 913) THEN D.IMPORTO_E_IMPOSTA_ART END), "
+                            "SUM(CASE WHEN D.ATTREZZATURA IS NOT NULL AND D.TIPO_DOC = 'FATTURA FOR' "
+                            "AND D.ARTICOLO IN (902, 904, 908, 913) THEN D.IMPORTO_E_IMPOSTA_ART END) "
+                            "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT "
+                            "AND D.ARTICOLO IN (902, 904, 905, 908, 910, 911, 912, 913) AND D.DATA_DOC BETWEEN :DAL AND :AL"),
+             year, [&](const QSqlQuery& q) {
+                 for (int i = 0; i < 4; ++i)
+                     docs[i] = dec(q.value(i));
+             });
+
+        // Production rules of the year: the planned harvest's bars, the vine
+        // quintals, the planned revenue.
+        Decimal quintals, revenue;
+        read(QStringLiteral("SELECT R.NOME, SUBSTRING(VC.NOME_VARIETA FROM 1 FOR 5), COUNT(VC.ID), "
+                            "COUNT(R.APPEZZAMENTO), SUM(IIF(R.APPEZZAMENTO IS NOT NULL, R.QLI_TOT, NULL)), "
+                            "SUM(IIF(R.APPEZZAMENTO IS NOT NULL AND V.ID IS NOT NULL, R.QLI_TOT, NULL)), SUM(R.EURO_TOT) "
+                            "FROM DISCIPLINARE R LEFT JOIN VARIETA_COLTURA VC ON VC.ID = R.VARIETA_COLTURA "
+                            "LEFT JOIN TIPO_COLTURA V ON ") + vine.arg(QLatin1String("R")) +
+                 QStringLiteral(" WHERE R.ACCOUNT = :ACCOUNT AND R.ANNO_DISCIPLINARE = :ANNO "
+                                "GROUP BY R.NOME, VC.NOME_VARIETA ORDER BY R.NOME, VC.NOME_VARIETA"),
+             {{"ANNO", y}}, [&](const QSqlQuery& q) {
+                 if (q.value(2).toInt() > 0 && q.value(3).toInt() > 0) {
+                     DashBar b;
+                     b.prog = int(f.harvest.size()) + 1;
+                     b.label = q.value(1).toString();
+                     b.value = dec(q.value(4));
+                     b.detail = QStringLiteral(" QLI  ") + ftos(b.value) + QStringLiteral(" DI ") + q.value(0).toString();
+                     f.harvest << b;
+                 }
+                 quintals += dec(q.value(5));
+                 revenue += dec(q.value(6));
+             });
+
+        // The lists that one panel alone reads.
+        read(QStringLiteral("SELECT FROM_TABLE, TIPO_ALERT, COUNT(*), LIST(DISTINCT DESCRIZIONE, '@') FROM ALERT "
+                            "WHERE ACCOUNT = :ACCOUNT AND (ATTIVO IS NULL OR ATTIVO <> 'FALSE') AND DATA_SCADENZA <= :LIMITE "
+                            "GROUP BY FROM_TABLE, TIPO_ALERT ORDER BY FROM_TABLE, TIPO_ALERT"),
+             {{"LIMITE", m_c.today.addDays(15)}}, [&](const QSqlQuery& q) {
+                 DashBar b;
+                 b.prog = int(f.deadlines.size()) + 1;
+                 const QString type = q.value(1).toString();
+                 b.label = type.left(5);
+                 b.value = Decimal(q.value(2).toLongLong());
+                 b.detail = (type + QStringLiteral("@@") + text(q.value(3)).left(500)).left(600);
+                 f.deadlines << b;
+             });
+        namespace ev = events::sql;
+        const QString e = QStringLiteral("E");
+        read(QStringLiteral("SELECT E.DATA_EVENTO, E.TIPO_EVENTO, U.NOME, TE.COLOR, L.NOME_BREVE, TL.NOME, E.QUANTITA, "
+                            "AR.DESCRIZIONE, (SELECT EQ.DESCRIZIONE FROM ATTREZZATURE EQ WHERE EQ.ACCOUNT = E.ACCOUNT "
+                            "AND EQ.ID = IIF(TRIM(E.ATTREZZATURE_IDS) SIMILAR TO '0|[1-9][0-9]{0,8}', "
+                            "CAST(TRIM(E.ATTREZZATURE_IDS) AS INTEGER), NULL)), E.NOTE FROM ") +
+                 QLatin1String(events::kTable) +
+                 QStringLiteral(" E LEFT JOIN UTENTE U ON U.ID = E.UTENTE LEFT JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
+                                "LEFT JOIN LUOGO L ON L.ID = E.LUOGO LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
+                                "LEFT JOIN ARTICOLI AR ON AR.ID = E.ARTICOLO WHERE E.ACCOUNT = :ACCOUNT AND ") +
+                 ev::communication(e) + QStringLiteral(" AND E.DATA_EVENTO > :DAL ORDER BY E.DATA_EVENTO DESC, TE.COLOR"),
+             {{"DAL", QDateTime(m_c.today.addDays(-20), QTime(0, 0))}}, [&](const QSqlQuery& q) {
+                 DashMessageRow r;
+                 const QDateTime when = q.value(0).toDateTime();
+                 r.date = when.date();
+                 r.time = when.time().toString(QStringLiteral("HH:mm"));
+                 r.type = q.value(1).toInt();
+                 r.user = q.value(2).toString();
+                 r.color = q.value(3).toString();
+                 r.place = q.value(4).toString();
+                 r.comunica = q.value(5).toString();
+                 if (!q.value(6).isNull())
+                     r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") + plain(dec(q.value(6)));
+                 r.equipment = q.value(8).toString();
+                 r.note = text(q.value(9));
+                 f.messages << r;
+             });
+        read(QStringLiteral("SELECT DISTINCT ") + ev::eventDay(e) +
+                 QStringLiteral(", E.TIPO_LAVORAZIONE, TL.NOME, E.LUOGO, L.NOME_BREVE FROM ") +
+                 QLatin1String(events::kTable) +
+                 QStringLiteral(" E LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
+                                "WHERE E.ACCOUNT = :ACCOUNT AND ") +
+                 ev::liveRow(e) + QStringLiteral(" AND E.DATA_EVENTO > :DAL AND ") + ev::notCommunication(e) +
+                 QStringLiteral(" ORDER BY 1 DESC, 5, 3"),
+             {{"DAL", QDateTime(m_c.today.addDays(-10), QTime(0, 0))}}, [&](const QSqlQuery& q) {
+                 f.works << DashWorkRow{q.value(0).toDate(), q.value(4).toString(), q.value(2).toString()};
+             });
+        read(QStringLiteral("SELECT SUBSTRING(TE.NOME FROM 1 FOR 5), TE.NOME, ") + ev::reportCount(e) +
+                 QStringLiteral(" FROM ") + QLatin1String(events::kTable) +
+                 QStringLiteral(" E JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO WHERE E.ACCOUNT = :ACCOUNT "
+                                "AND E.LUOGO IS NOT NULL AND ") +
+                 ev::fieldReport(e) + QStringLiteral(" AND ") + ev::openRow(e) + QStringLiteral(" AND ") + ev::liveRow(e) +
+                 QStringLiteral(" AND ") + ev::eventDay(e) + QStringLiteral(" <= :AL GROUP BY TE.NOME ORDER BY 1, 2"),
+             {{"AL", to}}, [&](const QSqlQuery& q) {
+                 DashBar b;
+                 b.prog = int(f.monitoring.size()) + 1;
+                 b.label = q.value(0).toString();
+                 b.value = dec(q.value(2));
+                 b.detail = plain(b.value) + QStringLiteral(" - ") + q.value(1).toString();
+                 f.monitoring << b;
+             });
+        const char* const endExpr = "MAX(DATEADD(FC.TEMPO_DI_COPERTURA DAY TO T.DATA))";
+        const int ty = m_c.today.year();
+        read(QStringLiteral("SELECT T.NOME_LUOGHI, T.AVVERSITA, %1 FROM TRATTAMENTI T "
+                            "JOIN FITOFARMACI F ON F.ID = T.FITOFARMACO AND F.ACCOUNT = T.ACCOUNT "
+                            "JOIN FITO_COLTURA FC ON FC.FITO_NREG = F.NUMERO_REGISTRAZIONE "
+                            "AND FC.TIPO_COLTURA = T.TIPO_COLTURA AND FC.ACCOUNT = T.ACCOUNT "
+                            "WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DAL AND :AL "
+                            "AND FC.TEMPO_DI_COPERTURA IS NOT NULL GROUP BY T.NOME_LUOGHI, T.AVVERSITA "
+                            "HAVING %1 > CAST(:DOPO AS DATE) AND %1 < CAST(:PRIMA AS DATE) ORDER BY 3 DESC, 2, 1")
+                 .arg(QLatin1String(endExpr)),
+             {{"DAL", QDate(ty, 1, 1)}, {"AL", QDate(ty, 12, 31)}, {"DOPO", m_c.today.addDays(-30)},
+              {"PRIMA", m_c.today.addDays(5)}},
+             [&](const QSqlQuery& q) {
+                 DashCoverageRow r;
+                 r.places = q.value(0).toString();
+                 r.pest = q.value(1).toString();
+                 r.end = q.value(2).toDate();
+                 r.delta = coverageDeltaText(r.end, m_c.today);
+                 f.coverage << r;
+             });
+
+        // The panels' figures from the sums.
+        f.costs.from = from;
+        f.costs.to = costsTo;
+        static const char* const names[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU",
+                                              "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+        for (int m = 1; m <= costsTo.month(); ++m) {
+            DashMonthCosts mc{m, QString::fromLatin1(names[m - 1]), operatorsByMonth[m], fitoByMonth[m], fertiByMonth[m]};
+            f.costs.total += mc.total();
+            f.costs.months << mc;
+        }
+        const std::pair<const char*, Decimal> sources[] = {
+            {"OPERATORI", operatorsVine}, {"TERZISTI", worksVine}, {"TRATTAMENTI", treatmentsVine},
+            {"DOCUMENTI", docs[0]}, {"DOCUMENTI MATERIALE USO", docs[1]}, {"DOCUMENTI MANUTENZIONI", docs[2]},
+            {"APPEZZAMENTI AFFITTI", vineRents}};
+        for (const auto& [name, v] : sources) {
+            f.kg.sources.append({QString::fromLatin1(name), v});
+            f.kg.cost += v;
+        }
+        f.kg.quintals = quintals;
+        if (quintals.sign() > 0)
+            f.kg.perKg = f.kg.cost / (quintals * Decimal(100));
+
+        // The balance's seven rows, written in one statement.
+        DashBalance b;
+        b.revenue = revenue;
+        b.rents = rents;
+        b.operators = operatorsYear;
+        b.fito = fitoYear;
+        b.ferti = fertiYear;
+        b.maintenance = docs[3];
+        QSqlDatabase w = m_c.writeDb;
+        w.transaction();
+        QSqlQuery del(w);
+        del.prepare(QStringLiteral("DELETE FROM DISCIPLINARE_RESE_APPO WHERE ACCOUNT = :A AND MAPPALI = ''"));
+        del.bindValue(QStringLiteral(":A"), m_c.account);
+        exec(del);
+        QStringList rows;
+        QSqlQuery ins(w);
+        const QList<std::pair<QString, qint64>> slices = b.slices(true);
+        for (int i = 0; i < slices.size(); ++i)
+            rows << QStringLiteral("SELECT CAST(:D%1 AS VARCHAR(24)) AS D, CAST(:I%1 AS BIGINT) AS I FROM RDB$DATABASE").arg(i);
+        ins.prepare(QStringLiteral("INSERT INTO DISCIPLINARE_RESE_APPO (ID, MAPPALI, ACCOUNT, DISCIPLINARE, EUR_AVG_QLE) "
+                                   "SELECT GEN_ID(GEN_DISCIP_RESE_APPO_ID, 1), '', :A, X.D, X.I FROM (") +
+                    rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") X"));
+        ins.bindValue(QStringLiteral(":A"), m_c.account);
+        for (int i = 0; i < slices.size(); ++i) {
+            ins.bindValue(QStringLiteral(":D%1").arg(i), slices[i].first);
+            ins.bindValue(QStringLiteral(":I%1").arg(i), slices[i].second);
+        }
+        exec(ins);
+        w.commit();
+        return m_statements;
+    }
+
+private:
+    static Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
+    static QString text(const QVariant& v) {
+        return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+    }
+    static QString plain(const Decimal& d) {
+        QString t = d.toItalian(Decimal::kScale, true);
+        if (t.contains(QLatin1Char(','))) {
+            while (t.endsWith(QLatin1Char('0')))
+                t.chop(1);
+            if (t.endsWith(QLatin1Char(',')))
+                t.chop(1);
+        }
+        return t;
+    }
+    static bool holdsAny(const QString& list, const QSet<QString>& ids) {
+        for (const QString& e : list.split(QLatin1Char(',')))
+            if (ids.contains(e.trimmed()))
+                return true;
+        return false;
+    }
+    void exec(QSqlQuery& q) {
+        if (!q.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+        ++m_statements;
+    }
+    void read(const QString& sql, const QVariantMap& values, const std::function<void(const QSqlQuery&)>& row) {
+        QSqlQuery q(m_c.db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.prepare(sql))
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+        q.bindValue(QStringLiteral(":ACCOUNT"), m_c.account);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        QElapsedTimer t;
+        t.start();
+        exec(q);
+        while (q.next())
+            row(q);
+        if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE"))
+            std::fprintf(stderr, "pavimento %8.1f ms %s\n", t.nsecsElapsed() / 1e6, qPrintable(sql.left(60)));
+    }
+
+    DashContext m_c;
+    int m_statements = 0;
+};
+
+// The differences between two sets of figures, the first few told on stderr.
+int differences(const QStringList& program, const QStringList& floor) {
+    int n = 0;
+    for (qsizetype i = 0; i < std::max(program.size(), floor.size()); ++i) {
+        const QString a = i < program.size() ? program[i] : QStringLiteral("(manca)");
+        const QString b = i < floor.size() ? floor[i] : QStringLiteral("(manca)");
+        if (a != b && ++n <= 5)
+            std::fprintf(stderr, "differenza %lld:\n  programma %s\n  pavimento %s\n", qlonglong(i), qPrintable(a),
+                         qPrintable(b));
+    }
+    return n;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Every panel's figures, as one refresh computes them, beside the floor,
+// in turns.
+void BM_DashboardFiguresFloor(benchmark::State& state) {
+    addDashboardRows();
+    const DashContext c = context();
+    std::vector<double> programMs, floorMs;
+    int statements = 0, floorStatements = 0, mismatches = 0;
+    programFigures(c);   // both start from the same warm cache
+    {
+        Figures f;
+        Floor(c).run(f);
+    }
+    bool floorFirst = false;
+    for (auto _ : state) {
+        Figures mine, theirs;
+        QStringList programRows, floorRows;
+        qint64 p = 0, r = 0;
+        QElapsedTimer t;
+        auto runFloor = [&] {
+            t.start();
+            floorStatements = Floor(c).run(mine);
+            r = t.nsecsElapsed();
+            mine.balanceRows = balanceRows();
+            floorRows = figureLines(mine);
+        };
+        if (floorFirst)
+            runFloor();
+        {
+            CountStatements counted;
+            t.start();
+            theirs = programFigures(c);
+            p = t.nsecsElapsed();
+            statements = counted.count;
+        }
+        theirs.balanceRows = balanceRows();
+        programRows = figureLines(theirs);
+        if (!floorFirst)
+            runFloor();
+        floorFirst = !floorFirst;
+        state.SetIterationTime(p / 1e9);
+        programMs.push_back(p / 1e6);
+        floorMs.push_back(r / 1e6);
+        mismatches = differences(programRows, floorRows);
+        if (mismatches)
+            break;
+    }
+    const double pm = median(programMs), fm = median(floorMs);
+    state.counters["istruzioni"] = statements;
+    state.counters["programma_ms"] = pm;
+    state.counters["pavimento_ms"] = fm;
+    state.counters["pavimento_istruzioni"] = floorStatements;
+    state.counters["rapporto_pavimento"] = fm > 0 ? pm / fm : 0;
+    state.counters["differenze"] = mismatches;
+    if (mismatches)
+        state.SkipWithError("il pavimento non dà gli stessi valori");
+}
+BENCHMARK(BM_DashboardFiguresFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The statements and figures of every panel, no widget; beside the total,
 // the average milliseconds of each panel.
@@ -84,8 +572,9 @@ void BM_DashboardRefresh(benchmark::State& state) {
     w.applyOptions();
     w.show();
     QApplication::processEvents();
-    qint64 namedNs = 0, rawNs = 0;
+    qint64 namedNs = 0, rawNs = 0, floorNs = 0;
     int rounds = 0, statements = 0;
+    const DashContext c = context();
     for (auto _ : state) {
         const TracedRound r = tracedRound([&] {
             w.refreshAll();
@@ -94,14 +583,22 @@ void BM_DashboardRefresh(benchmark::State& state) {
         namedNs += r.namedNs;
         statements = r.statements;
         rawNs += r.rawNs;
+        // The figures' floor, for comparison: the drawing has none.
+        Figures f;
+        QElapsedTimer t;
+        t.start();
+        Floor(c).run(f);
+        floorNs += t.nsecsElapsed();
         ++rounds;
     }
     // Beside the raw engine running the refresh's own statements, without
-    // panels, texts or charts: no floor of its own, so no floor ratio.
+    // panels, texts or charts, and the figures' floor: the charts' drawing
+    // has no floor of its own, so no floor ratio.
     state.counters["istruzioni"] = statements;
     state.counters["grezzo_ms"] = rounds ? rawNs / 1e6 / rounds : 0;
     state.counters["rapporto"] = rawNs ? double(namedNs) / double(rawNs) : 0;
-    state.SetLabel("pavimento: le istruzioni del programma, nessun rapporto");
+    state.counters["pavimento_figure_ms"] = rounds ? floorNs / 1e6 / rounds : 0;
+    state.SetLabel("nessun pavimento del disegno: nessun rapporto (pavimento_figure_ms: le sole cifre)");
     int errors = 0;
     for (const DashPanelInfo& i : dashPanels())
         if (!w.panelError(i.panel).isEmpty()) {

@@ -1,21 +1,171 @@
 // The documents register of the accounting window on the large generated
 // estate (some 200,000 document lines): the register of one year and of
-// every year, read whole with its totals as the tab does, against the raw
-// engine reading the same statement to its end.
+// every year, read whole with its totals as the tab does, beside its floor:
+// the least work that gives the same rows, one statement grouped by
+// document (the header joined from the document's first line, the paid
+// amount read once per paying document), the residual, the equipment flag
+// and the totals computed while the rows are read. The two run in turns and
+// are compared row by row and value by value.
 #include "BenchMain.h"
-#include "BenchCompare.h"
 #include "BenchEstate.h"
 
 #include "accounting/register/DocumentRegister.h"
 #include "base/Decimal.h"
 #include "data/NamedQuery.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <map>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
 using namespace orv::benchestate;
 
 namespace {
+
+// The register's columns, in its order.
+const char* const kColumns[] = {"ACCOUNT",       "AZIENDA",   "ANNO",          "TIPO_DOC",
+                                "NUMERO_DOC",    "SESSIONALE", "NR_DOC_FINALE", "NUMERO_DOC_INTERNO",
+                                "DATA_DOC",      "CAUSALE",   "PAGAMENTO",     "TOTALE_IMPONIBILE_DOC",
+                                "TOTALE_IMPOSTA_DOC", "TOTALE_DOCUMENTO", "INVIATO_PDF", "INVIATO_XML",
+                                "NOTE",          "CLI_FOR",   "NOME_AZ",       "COLORE",
+                                "PARTITA_IVA",   "NOME_CLIFOR", "TOT_PAGATO",  "TOT_RESIDUO",
+                                "ATR"};
+
+// A register as text: each row its values in the register's columns, and
+// the totals the tab shows.
+struct Registro {
+    std::vector<QStringList> righe;
+    QString totali;
+};
+
+QString cella(const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("-");
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+        return v.toString();
+    return Decimal::fromVariant(v).toString();
+}
+
+// Two cells are the same when their texts are, or both are the same number.
+bool stessa(const QString& a, const QString& b) {
+    if (a == b)
+        return true;
+    bool okA = false, okB = false;
+    const Decimal x = Decimal::fromString(a, &okA), y = Decimal::fromString(b, &okB);
+    return okA && okB && x == y;
+}
+
+QString totaliTesto(const accounting::DocumentTotals& t) {
+    return QStringList{QString::number(t.documenti), t.imponibile.toString(), t.imposta.toString(), t.totale.toString(),
+                       t.pagato.toString(), t.residuo.toString()}
+        .join(QLatin1Char('|'));
+}
+
+// The floor's statement: the documents of the period grouped by their
+// internal number alone, the header joined from the first line, the paid
+// amount only for the paying types.
+QString floorSql(const accounting::DocumentFilter& f, QVariantMap& binds) {
+    binds.insert(QStringLiteral("A"), kAccount);
+    binds.insert(QStringLiteral("DA"), f.da);
+    binds.insert(QStringLiteral("AL"), f.a);
+    QStringList tutti, paganti;
+    const QStringList tipi = accounting::registerTypes(), pagano = accounting::accountingTypes();
+    for (int i = 0; i < tipi.size(); ++i) {
+        binds.insert(QStringLiteral("T%1").arg(i), tipi[i]);
+        tutti << QStringLiteral(":T%1").arg(i);
+        if (pagano.contains(tipi[i]))
+            paganti << QStringLiteral(":T%1").arg(i);
+    }
+    QStringList testa;
+    for (int i = 0; i < 18; ++i)
+        testa << QStringLiteral("h.") + QString::fromLatin1(kColumns[i]);
+    return QStringLiteral("SELECT ") + testa.join(QStringLiteral(", ")) +
+           QStringLiteral(", az.NOME_BREVE, az.COLORE, az.PARTITA_IVA, cf.NOME_BREVE, "
+                          "CASE WHEN h.TIPO_DOC IN (") + paganti.join(QStringLiteral(", ")) +
+           QStringLiteral(") THEN (SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = h.ACCOUNT "
+                          "AND s.NUMERO_DOC_INTERNO = h.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL) END, "
+                          "g.CON_ATR, CASE WHEN h.TIPO_DOC IN (") + paganti.join(QStringLiteral(", ")) +
+           QStringLiteral(") THEN 1 ELSE 0 END "
+                          "FROM (SELECT MIN(ID) AS ID_TESTA, MAX(IIF(ATTREZZATURA IS NULL, 0, 1)) AS CON_ATR "
+                          "FROM DOCUMENTI_GEST WHERE ACCOUNT = :A AND TIPO_DOC IN (") + tutti.join(QStringLiteral(", ")) +
+           QStringLiteral(") AND DATA_DOC >= :DA AND DATA_DOC <= :AL GROUP BY NUMERO_DOC_INTERNO) g "
+                          "JOIN DOCUMENTI_GEST h ON h.ID = g.ID_TESTA "
+                          "JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT "
+                          "JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT "
+                          "ORDER BY h.DATA_DOC DESC, h.AZIENDA, h.TIPO_DOC, h.NR_DOC_FINALE");
+}
+
+// The floor: the statement read to its end, the residual, the flag and the
+// totals computed on the way.
+Registro floorRun(const QString& sql, const QVariantMap& binds) {
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    q.exec();
+    Registro out;
+    accounting::DocumentTotals t;
+    const auto somma = [](const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); };
+    while (q.next()) {
+        QStringList r;
+        r.reserve(25);
+        for (int i = 0; i < 22; ++i)
+            r << cella(q.value(i));
+        const bool paga = q.value(24).toInt() == 1;
+        const QVariant pagato = q.value(22);
+        const Decimal totale = somma(q.value(13));
+        const Decimal residuo = totale - somma(pagato);
+        const bool conResiduo = paga && !q.value(13).isNull();
+        r << cella(pagato) << (conResiduo ? residuo.toString() : QStringLiteral("-"))
+          << (q.value(23).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"));
+        ++t.documenti;
+        t.imponibile += somma(q.value(11));
+        t.imposta += somma(q.value(12));
+        t.totale += totale;
+        t.pagato += somma(pagato);
+        if (conResiduo)
+            t.residuo += residuo;
+        out.righe.push_back(r);
+    }
+    out.totali = totaliTesto(t);
+    return out;
+}
+
+// The rows on which the program and the floor differ, the first few told
+// on stderr.
+int differenze(const Registro& programma, const Registro& pavimento) {
+    int n = 0;
+    auto tell = [&](const QString& what, const QString& a, const QString& b) {
+        if (++n <= 5)
+            std::fprintf(stderr, "differenza %s: programma %s, pavimento %s\n", qPrintable(what), qPrintable(a),
+                         qPrintable(b));
+    };
+    if (programma.righe.size() != pavimento.righe.size())
+        tell(QStringLiteral("righe"), QString::number(programma.righe.size()), QString::number(pavimento.righe.size()));
+    for (size_t i = 0; i < std::min(programma.righe.size(), pavimento.righe.size()); ++i) {
+        const QStringList &a = programma.righe[i], &b = pavimento.righe[i];
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            if (!stessa(a.value(c), b.value(c)))
+                tell(QStringLiteral("riga %1 %2").arg(i).arg(QString::fromLatin1(kColumns[c])), a.value(c), b.value(c));
+    }
+    if (programma.totali != pavimento.totali)
+        tell(QStringLiteral("totali"), programma.totali, pavimento.totali);
+    return n;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
     makeEstate();
@@ -33,22 +183,83 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setParam(it.key(), it.value());
-    int rows = 0;
-    compare(
-        state,
-        [&] {
-            q.close();
-            q.open();
-            q.fetchAll();
-            rows = q.count();
-            // The totals of the selection, as the tab fills them.
-            Decimal sum;
-            for (int r = 0; r < q.count(); ++r)
-                sum += Decimal::fromVariant(q.value(r, QStringLiteral("TOTALE_DOCUMENTO")));
-            benchmark::DoNotOptimize(sum);
-        },
-        [&] { readRaw(MDBData().main(), sql, binds); });
-    state.counters["righe"] = rows;
+    QVariantMap floorBinds;
+    const QString floor = floorSql(f, floorBinds);
+    int statements = 0;
+    // The program: the register read whole into the tab's rows and its
+    // totals, as the tab fills them.
+    auto program = [&](Registro* out) {
+        CountStatements counted;
+        q.close();
+        q.open();
+        q.fetchAll();
+        const QStringList names = q.fieldNames();
+        QList<QVariantMap> rows;
+        rows.reserve(q.count());
+        for (int r = 0; r < q.count(); ++r) {
+            QVariantMap row;
+            const QSqlRecord& rec = q.record(r);
+            for (int i = 0; i < names.size(); ++i)
+                row.insert(names[i], rec.value(i));
+            rows << row;
+        }
+        const accounting::DocumentTotals t = accounting::documentTotals(rows);
+        statements = counted.count;
+        if (!out)
+            return;
+        out->righe.clear();
+        for (const QVariantMap& row : rows) {
+            QStringList r;
+            for (const char* c : kColumns)
+                r << cella(row.value(QString::fromLatin1(c)));
+            out->righe.push_back(r);
+        }
+        out->totali = totaliTesto(t);
+    };
+    program(nullptr);
+    floorRun(floor, floorBinds);   // both start from the same warm cache
+    std::vector<double> programMs, floorMs;
+    int mismatches = 0;
+    size_t rows = 0;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        qint64 p = 0, r = 0;
+        Registro mine;
+        if (floorFirst) {
+            t.start();
+            mine = floorRun(floor, floorBinds);
+            r = t.nsecsElapsed();
+        }
+        t.start();
+        program(nullptr);
+        p = t.nsecsElapsed();
+        if (!floorFirst) {
+            t.start();
+            mine = floorRun(floor, floorBinds);
+            r = t.nsecsElapsed();
+        }
+        floorFirst = !floorFirst;
+        state.SetIterationTime(p / 1e9);
+        programMs.push_back(p / 1e6);
+        floorMs.push_back(r / 1e6);
+        Registro theirs;
+        program(&theirs);   // its values, outside the timing
+        mismatches = differenze(theirs, mine);
+        rows = mine.righe.size();
+        if (mismatches)
+            break;
+    }
+    const double pm = median(programMs), fm = median(floorMs);
+    state.counters["righe"] = double(rows);
+    state.counters["istruzioni"] = statements;
+    state.counters["programma_ms"] = pm;
+    state.counters["pavimento_ms"] = fm;
+    state.counters["pavimento_istruzioni"] = 1;
+    state.counters["rapporto_pavimento"] = fm > 0 ? pm / fm : 0;
+    state.counters["differenze"] = mismatches;
+    if (mismatches)
+        state.SkipWithError("il pavimento non dà gli stessi valori");
 }
 
 void BM_RegistroDocumentiAnno(benchmark::State& state) {
@@ -61,7 +272,7 @@ void BM_RegistroDocumentiTuttiGliAnni(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
-BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -67,6 +67,44 @@ void selectText(QComboBox* cb, const QString& text) {
         cb->setEditText(text);
 }
 
+// The series box: the account's series are read (a pass over all the
+// document lines) only when the user comes to the box, not at every
+// opening; the text shown stays as it was.
+class SeriesBox : public QComboBox {
+public:
+    SeriesBox(QWidget* parent, std::function<QStringList()> load) : QComboBox(parent), m_load(std::move(load)) {}
+    void reset() {
+        const QSignalBlocker b(this);
+        clear();
+        m_loaded = false;
+    }
+    void showPopup() override {
+        ensureLoaded();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        ensureLoaded();
+        QComboBox::focusInEvent(e);
+    }
+
+private:
+    void ensureLoaded() {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        const QString shown = currentText();
+        {
+            const QSignalBlocker b(this);
+            addItems(m_load());
+        }
+        selectText(this, shown);
+    }
+    std::function<QStringList()> m_load;
+    bool m_loaded = false;
+};
+
 void setText(QLineEdit* e, const QString& t) {
     if (e->text() != t) {
         const QSignalBlocker b(e);
@@ -118,7 +156,7 @@ void DocumentEntryForm::build() {
     dtpDataDoc->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     eNDocInterno = named(new QLineEdit(gbTesta), "eNDocInterno");
     eNDocInterno->setEnabled(false);
-    cbSessionale = named(new QComboBox(gbTesta), "cbSessionale");
+    cbSessionale = named(new SeriesBox(gbTesta, [this] { return m_logic.seriesList(); }), "cbSessionale");
     cbSessionale->setEditable(true);
     cbSessionale->setToolTip(QStringLiteral("Se non esiste, digita qui il SESSIONALE che vuoi Inserire"));
     cbSessionalePrima = named(new QCheckBox(QStringLiteral("SP"), gbTesta), "cbSessionalePrima");
@@ -659,11 +697,7 @@ void DocumentEntryForm::fillLists() {
     fillChoices(cbFornitore, m_logic.parties());
     fillChoices(cbPagamento, m_logic.paymentTerms());
     fillChoices(cbAttrezzatura, m_logic.equipment());
-    {
-        const QSignalBlocker b(cbSessionale);
-        cbSessionale->clear();
-        cbSessionale->addItems(m_logic.seriesList());
-    }
+    static_cast<SeriesBox*>(cbSessionale)->reset();
     {
         const QSignalBlocker b(cbOperatore);
         cbOperatore->clear();

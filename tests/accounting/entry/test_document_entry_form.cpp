@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "data/Db.h"
+
+#include <QComboBox>
+
 namespace orv::test {
 
 // ---- The form and its opener ----------------------------------------------------------------------
@@ -145,6 +149,40 @@ TEST_F(EntryTest, FillingInMovesNothing) {
     prompter->answers = {true};
     f->btAnnulla->click();
     delete f;
+}
+
+TEST_F(EntryTest, SeriesListIsReadWhenTheUserComesToTheSeriesBox) {
+    // The list passes over every document line: an opening does without it.
+    const QString d = document(QStringLiteral("FATTURA"), 3, customer, {{QStringLiteral("A"), "1", "10", "22"}});
+    MDBData().startTransaction(DbRole::Main);
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE DOCUMENTI_GEST SET SESSIONALE = 'B' WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :N"),
+                    {{QStringLiteral("A"), 100}, {QStringLiteral("N"), d}});
+    MDBData().commit(DbRole::Main);
+    int seriesReads = 0;
+    db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+        seriesReads += sql.contains(QLatin1String("DISTINCT SESSIONALE")) ? 1 : 0;
+    });
+    auto* f = new accounting::DocumentEntryForm(nullptr);
+    f->frmSTATO = accounting::kModifica;
+    f->nDocInterno = d;
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seriesReads, 0);
+    EXPECT_EQ(f->cbSessionale->currentText(), QStringLiteral("B"));
+    for (int i = 0; i < 2; ++i) {
+        f->cbSessionale->showPopup();
+        f->cbSessionale->hidePopup();
+    }
+    db::setStatementTrace({});
+    EXPECT_EQ(seriesReads, 1) << "read once, when the box is first opened";
+    EXPECT_GE(f->cbSessionale->findText(QStringLiteral("B")), 0);
+    EXPECT_EQ(f->cbSessionale->currentText(), QStringLiteral("B")) << "the document's series stays shown";
+    EXPECT_EQ(f->logic().header().sessionale.trimmed(), QStringLiteral("B"));
+    prompter->answers = {true};
+    f->btAnnulla->click();
+    delete f;
+    EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 
 TEST_F(EntryTest, FormStaysOpenOnAFurtherDocumentInAFreshUnit) {
