@@ -1,6 +1,7 @@
 #include "CreaFatturaTER.h"
 
 #include "base/Prompter.h"
+#include "data/PieceWrites.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/IdLists.h"
@@ -177,20 +178,71 @@ void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
     }
 }
 
-// Writes the lines inside the unit with one insert prepared once and run
-// for each line. (A union of bound selects, a few dozen lines to a
-// statement, costs the engine more than twice as much per line.)
+// The stored type of each column the lines write, so that a value bound in
+// a select list has its type.
+QString tipoColonna(const QString& c) {
+    static const QHash<QString, QString> tipi{
+        {QStringLiteral("ACCOUNT"), QStringLiteral("INTEGER")},
+        {QStringLiteral("DATA_DOC"), QStringLiteral("DATE")},
+        {QStringLiteral("AZIENDA"), QStringLiteral("INTEGER")},
+        {QStringLiteral("ANNO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("TIPO_DOC"), QStringLiteral("VARCHAR(20)")},
+        {QStringLiteral("NUMERO_DOC"), QStringLiteral("INTEGER")},
+        {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("VARCHAR(36)")},
+        {QStringLiteral("NUMERO_DOC_INTERNO"), QStringLiteral("VARCHAR(50)")},
+        {QStringLiteral("CLI_FOR"), QStringLiteral("INTEGER")},
+        {QStringLiteral("PAGAMENTO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("CAUSALE"), QStringLiteral("INTEGER")},
+        {QStringLiteral("PERC_SCONTO"), QStringLiteral("DECIMAL(18,2)")},
+        {QStringLiteral("SCONTO_EURO"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("NOTE"), QStringLiteral("VARCHAR(400)")},
+        {QStringLiteral("TOTALE_IMPONIBILE_DOC"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TOTALE_IMPOSTA_DOC"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TOTALE_DOCUMENTO"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("UM"), QStringLiteral("VARCHAR(8)")},
+        {QStringLiteral("PERIODO_RIF"), QStringLiteral("VARCHAR(100)")},
+        {QStringLiteral("TIPOLAVO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("ARTICOLO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("DESCRIZIONE_ART"), QStringLiteral("VARCHAR(256)")},
+        {QStringLiteral("AZIONE"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("QUANTITA_ART"), QStringLiteral("DECIMAL(18,3)")},
+        {QStringLiteral("QTA_STR"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("PREZZO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("IMPORTO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("VARCHAR(16)")},
+        {QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("DECIMAL(18,2)")},
+        {QStringLiteral("IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("NOTE_ARTICOLO"), QStringLiteral("VARCHAR(448)")}};
+    return tipi.value(c);
+}
+
+// Writes the lines a few dozen at a time: one statement inserts the rows of
+// a union of bound selects, so that a long document takes a few statements.
+// Runs inside the unit; the full pieces share one prepared statement (the
+// engine's preparing of a union of hundreds of values costs as much as its
+// rows).
 void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
-    if (righe.isEmpty())
-        return;
-    QStringList valori;
-    for (const QString& c : colonne)
-        valori << QLatin1Char(':') + c;
-    db::Prepared insert(MDBData().main(), QStringLiteral("INSERT INTO DOCUMENTI_GEST (") +
-                                              colonne.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                              valori.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (const QVariantMap& riga : righe)
-        insert.run(riga);
+    constexpr int kPerStatement = 20;
+    auto testo = [&](int n) {
+        QStringList selects;
+        for (int k = 0; k < n; ++k) {
+            const QString sfx = QStringLiteral("_%1").arg(k);
+            QStringList items;
+            for (const QString& c : colonne)
+                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+            selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+        }
+        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+               selects.join(QStringLiteral(" UNION ALL "));
+    };
+    db::writeInPieces(MDBData().main(), righe.size(), kPerStatement, testo, [&](qsizetype da, int n) {
+        QVariantMap binds;
+        for (int k = 0; k < n; ++k)
+            for (const QString& c : colonne)
+                binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
+        return binds;
+    });
 }
 
 QString dataBreve(const QDate& d, const char* format) { return d.toString(QString::fromLatin1(format)); }
