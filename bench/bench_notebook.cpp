@@ -3,19 +3,25 @@
 // its detailed list, for the current year and for all ten, opened as the tab
 // opens them (first screen, with the totals' labels), beside the raw engine
 // running the same statement with the same values and fetching the same
-// rows, and, for the summary, beside its floor: the first screen's groups by
-// their narrow key, the wide columns of just those groups and the totals,
-// three statements written here.
+// rows, and, for the summary, beside a floor written here (the period's
+// groups by their narrow key with the totals' sums, the first screen's
+// groups with their sums and lists, their first rows), compared with the
+// program's first screen and totals value by value. The list's own
+// statement does less than that floor, so the summary gives no ratio.
 #include "BenchEstate.h"
 #include "BenchMain.h"
 
 #include "data/NamedQuery.h"
 #include "notebook/NotebookArea.h"
 #include "notebook/register/RegisterTab.h"
+#include "notebook/register/TreatmentRegister.h"
+#include "base/Decimal.h"
 #include "toolkit/AreaRegistry.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QHash>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -79,49 +85,179 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
         }
         return t.nsecsElapsed();
     };
-    // The summary's floor.
+    // The summary's floor: every group of the period by its narrow key in
+    // the list's order with its two sums (the totals, and the first screen's
+    // keys); then the screen's groups through the treatments' index, each
+    // with its sums, its lists of distinct values and its first row's header,
+    // in one grouped read joined once to that row, its company and its crop.
+    // Rows without a company or crop of the account make no group, as in the
+    // list.
+    struct FloorRow {
+        QStringList values;   // by kCompared
+    };
+    static const QStringList kCompared{
+        "NOME_TRATTAMENTO", "DATA_QDC", "MESE", "TIPO_SUPERFICIE", "TIPO_COLTURA", "NOME_AZIENDA", "COLORE",
+        "NOME_COLTURA", "TIPO_TRATTAMENTO", "TP_T_RAGGRUPPAMENTO", "NOTE", "ACQUA_HA_EROGATA", "SUPERFICIE",
+        "LUNGHEZZA_FILARI", "COSTO_TOTALE", "OPERATORI_IDS", "NOME_OPERATORE", "LUOGHI_IDS", "NOME_LUOGHI", "NOME_APZ",
+        "AVVERSITA", "PRODOTTI", "ATTREZZATURA_IDS", "RIGA"};
+    // Lists as the grid's boxes take them.
+    static const QHash<QString, int> kCut{{"OPERATORI_IDS", 260}, {"NOME_OPERATORE", 260}, {"LUOGHI_IDS", 260},
+                                          {"NOME_LUOGHI", 260},    {"NOME_APZ", 8000},       {"AVVERSITA", 260},
+                                          {"PRODOTTI", 480},       {"ATTREZZATURA_IDS", 2000}};
+    auto text = [](const QVariant& v) {
+        if (v.isNull())
+            return QStringLiteral("-");
+        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return v.toString();
+        return Decimal::fromVariant(v).toString();
+    };
+    QHash<QString, FloorRow> floorRows;
+    Decimal floorCost, floorSurface;
+    const QString groups = QStringLiteral(
+        "FROM TRATTAMENTI A JOIN AZIENDA AZ ON AZ.ID = A.AZIENDA_ID AND AZ.ACCOUNT = :A "
+        "JOIN TIPO_COLTURA TC ON TC.ID = A.TIPO_COLTURA AND TC.ACCOUNT = :A "
+        "WHERE A.ACCOUNT = :A AND A.DATA >= :D1 AND A.DATA <= :D2 GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID");
     auto openFloor = [&] {
         QElapsedTimer t;
         t.start();
         const QVariantMap period{{QStringLiteral("A"), kAccount}, {QStringLiteral("D1"), logic.filter.from},
                                  {QStringLiteral("D2"), logic.filter.to}};
-        auto run = [&](const QString& sql, const QVariantMap& binds, int limit) {
+        auto run = [&](const QString& sql, const QVariantMap& binds) {
             QSqlQuery raw(MDBData().main());
             raw.setForwardOnly(true);
             raw.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            raw.prepare(sql);
+            if (!raw.prepare(sql))
+                std::fprintf(stderr, "pavimento: %s\n", qPrintable(raw.lastError().text()));
             for (auto it = binds.cbegin(); it != binds.cend(); ++it)
                 raw.bindValue(QLatin1Char(':') + it.key(), it.value());
             raw.exec();
-            QVariant last;
-            int got = 0;
-            const int columns = raw.record().count();   // once: record() asks the database
-            while ((limit <= 0 || got < limit) && raw.next()) {
-                for (int c = 0; c < columns; ++c)
-                    (void)raw.value(c);
-                last = raw.value(0);
-                ++got;
-            }
-            return last;
+            return raw;
         };
-        const QVariant lastDay = run(QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID FROM TRATTAMENTI A "
-                                                    "WHERE A.ACCOUNT = :A AND A.DATA >= :D1 AND A.DATA <= :D2 "
-                                                    "GROUP BY 1, 2, 3 ORDER BY 1 DESC, 2 DESC, 3"),
-                                     period, rows);
+        // Every group of the period in its order with its two sums: the totals,
+        // and the first screen's keys.
+        QVariant lastDay;
+        QList<qint64> treatments;
+        floorCost = floorSurface = Decimal();
+        {
+            QSqlQuery q = run(QStringLiteral("SELECT A.DATA, A.ID_TRATTAMENTO, SUM(A.COSTO_TOTALE), "
+                                             "SUM(DISTINCT A.SUPERFICIE) ") +
+                                  groups + QStringLiteral(" ORDER BY A.DATA DESC, A.ID_TRATTAMENTO DESC, A.AZIENDA_ID"),
+                              period);
+            for (int got = 0; q.next(); ++got) {
+                if (got < rows) {
+                    lastDay = q.value(0);
+                    if (const qint64 id = q.value(1).toLongLong(); !treatments.contains(id))
+                        treatments << id;
+                }
+                floorCost += Decimal::fromVariant(q.value(2));
+                floorSurface += Decimal::fromVariant(q.value(3));
+            }
+        }
+        if (treatments.isEmpty())
+            return t.nsecsElapsed();
+        // The screen's groups whole, through the treatments' index.
         QVariantMap screen = period;
-        screen[QStringLiteral("D1")] = lastDay.isValid() ? lastDay : QVariant(logic.filter.from);
-        run(QStringLiteral("SELECT A.ID_TRATTAMENTO, A.NOME, A.DATA, A.AZIENDA_ID, A.NOTE, SUM(A.COSTO_TOTALE), "
-                           "LIST(DISTINCT A.OPERATORI_IDS), LIST(DISTINCT A.NOME_OPERATORE), LIST(DISTINCT A.LUOGHI_IDS), "
-                           "LIST(DISTINCT A.NOME_LUOGHI), LIST(DISTINCT A.NOME_APPEZZAMENTI), LIST(DISTINCT A.AVVERSITA), "
-                           "LIST(DISTINCT A.NOME_PRODOTTO), LIST(DISTINCT A.ATTREZZATURA_IDS) FROM TRATTAMENTI A "
-                           "WHERE A.ACCOUNT = :A AND A.DATA >= :D1 AND A.DATA <= :D2 "
-                           "GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, A.NOME, A.NOTE"),
-            screen, 0);
-        run(QStringLiteral("SELECT SUM(G.C), SUM(G.S) FROM (SELECT SUM(A.COSTO_TOTALE) AS C, SUM(DISTINCT A.SUPERFICIE) "
-                           "AS S FROM TRATTAMENTI A WHERE A.ACCOUNT = :A AND A.DATA >= :D1 AND A.DATA <= :D2 "
-                           "GROUP BY A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID) G"),
-            period, 0);
+        screen[QStringLiteral("D1")] = lastDay;
+        QStringList marks;
+        for (int i = 0; i < treatments.size(); ++i) {
+            marks << QStringLiteral(":T%1").arg(i);
+            screen[QStringLiteral("T%1").arg(i)] = treatments[i];
+        }
+        QString screenGroups = groups;
+        screenGroups.replace(QStringLiteral("WHERE A.ACCOUNT = :A "),
+                             QStringLiteral("WHERE A.ACCOUNT = :A AND A.ID_TRATTAMENTO IN (") +
+                                 marks.join(QStringLiteral(", ")) + QStringLiteral(") "));
+        // Key, first row, its crop, then the sums and lists as kCompared has them.
+        QHash<QString, QVariantList> groupsOnScreen;
+        QHash<qint64, QString> keyOfRow;
+        {
+            QSqlQuery q = run(QStringLiteral(
+                "SELECT A.DATA, A.ID_TRATTAMENTO, A.AZIENDA_ID, MIN(A.ID), MIN(A.TIPO_COLTURA), "
+                "SUM(DISTINCT A.SUPERFICIE), SUM(DISTINCT A.LUNGHEZZA_FILARI), SUM(A.COSTO_TOTALE), "
+                "LIST(DISTINCT A.OPERATORI_IDS, ','), LIST(DISTINCT A.NOME_OPERATORE, '\n'), "
+                "LIST(DISTINCT A.LUOGHI_IDS, ','), LIST(DISTINCT A.NOME_LUOGHI, '\n'), "
+                "LIST(DISTINCT A.NOME_APPEZZAMENTI, '\n'), LIST(DISTINCT A.AVVERSITA, ' \n'), "
+                "LIST(DISTINCT SUBSTRING(A.NOME_PRODOTTO FROM 1 FOR 30), '\n'), "
+                "LIST(DISTINCT A.ATTREZZATURA_IDS, ',') ") + screenGroups, screen);
+            while (q.next()) {
+                const QString key = text(q.value(0)) + QLatin1Char('|') + text(q.value(1)) + QLatin1Char('|') +
+                                    text(q.value(2));
+                QVariantList v;
+                for (int c = 3; c < 16; ++c)
+                    v << q.value(c);
+                keyOfRow.insert(q.value(3).toLongLong(), key);
+                groupsOnScreen.insert(key, v);
+            }
+        }
+        // The groups' first rows with their company and crop.
+        QStringList rowMarks;
+        QVariantMap firstRows{{QStringLiteral("A"), kAccount}};
+        int k = 0;
+        for (auto it = keyOfRow.cbegin(); it != keyOfRow.cend(); ++it, ++k) {
+            rowMarks << QStringLiteral(":R%1").arg(k);
+            firstRows[QStringLiteral("R%1").arg(k)] = it.key();
+        }
+        floorRows.clear();
+        if (rowMarks.isEmpty())
+            return t.nsecsElapsed();
+        {
+            QSqlQuery q = run(QStringLiteral(
+                "SELECT H.ID, H.NOME, H.DATA_QDC, H.MESE, H.TIPO_SUPERFICIE, AZ.NOME_BREVE, AZ.COLORE, H.TIPO_TRATTAMENTO, "
+                "H.TP_T_RAGGRUPPAMENTO, H.NOTE, H.ACQUA_HA_EROGATA, TC.ID, TC.NOME FROM TRATTAMENTI H "
+                "LEFT JOIN AZIENDA AZ ON AZ.ID = H.AZIENDA_ID AND AZ.ACCOUNT = :A "
+                "LEFT JOIN TIPO_COLTURA TC ON TC.ID = H.TIPO_COLTURA AND TC.ACCOUNT = :A "
+                "WHERE H.ACCOUNT = :A AND H.ID IN (") + rowMarks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                              firstRows);
+            while (q.next()) {
+                const QString key = keyOfRow.value(q.value(0).toLongLong());
+                const QVariantList g = groupsOnScreen.value(key);
+                // In kCompared's order. The group's crop is its first row's
+                // in the generated register; where not, the name shows as
+                // a difference.
+                const QVariant cropName = q.value(11) == g.value(1) ? q.value(12) : QVariant(QStringLiteral("?"));
+                const QVariantList all{q.value(1), q.value(2), q.value(3), q.value(4), g.value(1), q.value(5),
+                                       q.value(6), cropName, q.value(7), q.value(8), q.value(9), q.value(10),
+                                       g.value(2), g.value(3), g.value(4), g.value(5), g.value(6), g.value(7),
+                                       g.value(8), g.value(9), g.value(10), g.value(11), g.value(12), g.value(0)};
+                FloorRow r;
+                for (int c = 0; c < kCompared.size(); ++c) {
+                    QVariant v = all[c];
+                    if (const int cut = kCut.value(kCompared[c]); cut && !v.isNull())
+                        v = v.toString().left(cut);
+                    r.values << text(v);
+                }
+                floorRows.insert(key, r);
+            }
+        }
         return t.nsecsElapsed();
+    };
+    // The program's first screen and totals against the floor's, value by value.
+    auto floorDifferences = [&] {
+        int n = 0;
+        auto tell = [&](const QString& what, const QString& a, const QString& b) {
+            if (++n <= 5)
+                std::fprintf(stderr, "differenza %s: programma %s, pavimento %s\n", qPrintable(what), qPrintable(a),
+                             qPrintable(b));
+        };
+        for (int i = 0; i < logic.visibleCount(mode); ++i) {
+            const QSqlRecord r = logic.visibleRecord(mode, i);
+            const QString key = text(r.value(QStringLiteral("DATA"))) + QLatin1Char('|') +
+                                text(r.value(QStringLiteral("ID_TRATTAMENTO"))) + QLatin1Char('|') +
+                                text(r.value(QStringLiteral("AZIENDA_ID")));
+            const auto it = floorRows.constFind(key);
+            if (it == floorRows.cend()) {
+                tell(key, QStringLiteral("(riga)"), QStringLiteral("(manca)"));
+                continue;
+            }
+            for (int c = 0; c < kCompared.size(); ++c)
+                if (const QString a = text(r.value(kCompared[c])); a != it->values[c])
+                    tell(key + QLatin1Char(' ') + kCompared[c], a, it->values[c]);
+        }
+        if (logic.costLabel() != costTotalText(floorCost))
+            tell(QStringLiteral("costo"), logic.costLabel(), costTotalText(floorCost));
+        if (logic.surfaceLabel() != surfaceTotalText(floorSurface))
+            tell(QStringLiteral("superficie"), logic.surfaceLabel(), surfaceTotalText(floorSurface));
+        return n;
     };
     openNamed();   // warms the engine's caches for both
     std::vector<qint64> namedNs, rawNs, floorNs;
@@ -154,9 +290,19 @@ void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     state.counters["rapporto"] = r > 0 ? n / r : 0;
     if (!floorNs.empty()) {
         const double f = median(floorNs);
+        state.counters["programma_ms"] = n / 1e6;
         state.counters["pavimento_ms"] = f / 1e6;
-        state.counters["rapporto_pavimento"] = f > 0 ? n / f : 0;
         state.counters["pavimento_istruzioni"] = 3;
+        // The list's own statement reads the wide columns of the rows it
+        // hands out only, through the treatments' index: no grouped read
+        // written here does less, so the floor's values are compared and its
+        // time gives no ratio.
+        state.SetLabel("confronto: le istruzioni del programma, nessun rapporto");
+        state.counters.erase("rapporto");
+        const int differences = floorDifferences();
+        state.counters["differenze"] = differences;
+        if (differences)
+            state.SkipWithError("il pavimento non dà gli stessi valori");
     }
     summary->close();
     detail->close();

@@ -1,16 +1,16 @@
 // The field notebook of one company and crop for a year on the large estate
 // (100,000 register rows over ten years): its print to PDF and its file,
 // and the limitation check of that year over the register tab's rows, beside
-// its floor: the seven grouped reads the thirteen rules of the year need
-// (the rows, their authorisations and products, the company's rows of the
-// counting rules, its copper by year, its plots of the crop and their
-// municipalities), written here.
+// its floor (three grouped reads and the verdicts computed here, see
+// limitationFloor), in turns, compared key by key and line by line.
 #include "BenchEstate.h"
 #include "BenchMain.h"
 
 #include "data/Db.h"
 #include "data/NamedQuery.h"
+#include "RuleFloor.h"
 #include "notebook/NotebookArea.h"
+#include "notebook/checks/RegisterChecks.h"
 #include "notebook/prints/NotebookPrint.h"
 #include "notebook/register/RegisterTab.h"
 #include "reports/ReportModule.h"
@@ -89,6 +89,115 @@ void BM_QuadernoCsv(benchmark::State& state) {
     state.counters["byte"] = double(QFileInfo(qdcFilePath(QdcVariant::Fito, f)).size());
 }
 
+// The floor of the limitation check: three grouped reads through the raw
+// engine, then the verdicts computed here. The year's product rows of the
+// company's crop come with their products' and authorisations' rule data
+// (the lowest authorisation of each registration number on the crop, grouped
+// once); the company's flags, the crop's phases and surface kind, the copper
+// limit and the company's plots of the crop in one read; the company's copper
+// by year in one grouped read. Gives the statements; uncovered names a rule
+// the data would need counted.
+int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered) {
+    namespace bf = benchfloor;
+    lists.clear();
+    uncovered.clear();
+    QSqlDatabase db = MDBData().main();
+    int statements = 0;
+    auto read = [&](const QString& sql, const QVariantMap& binds) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare(sql);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+        ++statements;
+        return q;
+    };
+    const QVariantMap company{{QStringLiteral("A"), kAccount}, {QStringLiteral("C"), *f.company}};
+    QVariantMap crop = company;
+    crop.insert(QStringLiteral("K"), *f.crop);
+    struct Row {
+        QDate day;
+        qint64 product;
+        QString name, um, farms, plots;
+        Decimal qtaHa;
+        bf::ProductRules rules;
+    };
+    QList<Row> rows;
+    {
+        QVariantMap b = crop;
+        b.insert(QStringLiteral("F"), f.from);
+        b.insert(QStringLiteral("T"), f.to);
+        QSqlQuery q = read(QStringLiteral("SELECT T.DATA_QDC, T.FITOFARMACO, T.NOME_PRODOTTO, T.UM, T.PODERI_IDS, "
+                                          "T.APPEZZAMENTI_IDS, T.QTA_HA, ") +
+                               QLatin1String(bf::kProductRuleColumns) +
+                               QStringLiteral(" FROM TRATTAMENTI T JOIN FITOFARMACI F ON F.ACCOUNT = T.ACCOUNT AND "
+                                              "F.ID = T.FITOFARMACO LEFT JOIN (SELECT X.FITO_NREG, MIN(X.ID) AS AID FROM "
+                                              "FITO_COLTURA X WHERE X.ACCOUNT = :A AND X.TIPO_COLTURA = :K GROUP BY "
+                                              "X.FITO_NREG) M ON M.FITO_NREG = F.NUMERO_REGISTRAZIONE LEFT JOIN "
+                                              "FITO_COLTURA FC ON FC.ACCOUNT = :A AND FC.ID = M.AID WHERE T.ACCOUNT = :A "
+                                              "AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA BETWEEN :F AND :T"),
+                           b);
+        while (q.next())
+            rows.append({q.value(0).toDate(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+                         q.value(4).toString(), q.value(5).toString(), Decimal::fromVariant(q.value(6)),
+                         bf::productRulesAt(q, 7)});
+    }
+    bf::CompanyFacts facts;
+    {
+        QVariantMap b = crop;
+        b.insert(QStringLiteral("O"), QStringLiteral("KgRame7Anni"));
+        QSqlQuery q = read(QStringLiteral("SELECT AZ.BIO, AZ.SQNPI, TC.SUPERFICIE_CAT_VIT_NO, (SELECT COUNT(*) FROM "
+                                          "FASI_FENOLOGICHE P WHERE P.ACCOUNT = :A AND P.TIPO_COLTURA = :K), (SELECT "
+                                          "FIRST 1 O.PARAM_VALUE FROM OPZIONI O WHERE O.ACCOUNT = :A AND O.PARAM_NAME = "
+                                          ":O), AP.DATA_ATTIVAZIONE, AP.DATA_VENDITA, AP.SUPERFICIE_VITATA, "
+                                          "AP.SUPERFICIE_CAT FROM AZIENDA AZ LEFT JOIN TIPO_COLTURA TC ON TC.ACCOUNT = "
+                                          ":A AND TC.ID = :K LEFT JOIN APPEZZAMENTO AP ON AP.ACCOUNT = :A AND "
+                                          "AP.AZIENDA = AZ.ID AND AP.TIPO_COLTURA = :K WHERE AZ.ACCOUNT = :A AND AZ.ID = :C"),
+                           b);
+        bool first = true;
+        while (q.next()) {
+            if (first) {
+                facts.bio = bf::isTrue(q.value(0));
+                facts.sqnpi = bf::isTrue(q.value(1));
+                facts.cadastral = q.value(2).toString() == QLatin1String("CATASTALE");
+                facts.cropHasPhases = q.value(3).toInt() > 0;
+                facts.copperLimit = bf::copperLimit(q.value(4));
+                first = false;
+            }
+            if (!q.value(5).isNull() || !q.value(6).isNull() || !q.value(7).isNull() || !q.value(8).isNull())
+                facts.plots.append({q.value(5).toDate(), q.value(6).toDate(), q.value(facts.cadastral ? 8 : 7)});
+        }
+    }
+    {
+        QSqlQuery q = read(QStringLiteral("SELECT EXTRACT(YEAR FROM T.DATA), SUM(T.GR_RAME) FROM TRATTAMENTI T WHERE "
+                                          "T.ACCOUNT = :A AND T.AZIENDA_ID = :C GROUP BY 1"),
+                           company);
+        while (q.next())
+            if (!q.value(1).isNull())
+                facts.copperByYear[q.value(0).isNull() ? -1 : q.value(0).toInt()] += Decimal::fromVariant(q.value(1));
+    }
+    QHash<QDate, QString> copper;   // the same for every row of a day
+    for (const Row& r : rows) {
+        if (const QString u = bf::uncovered(r.rules, facts, r.farms, r.plots); !u.isEmpty() && uncovered.isEmpty())
+            uncovered = u;
+        auto rec = [&](const char* label, const QString& result) {
+            writeRes(lists, r.day, r.name, r.um, r.product, QString::fromUtf8(label), result);
+        };
+        rec("101 - Prodotto BIO", bf::bioResult(r.rules, facts.bio));
+        rec("102 - Prodotto SQNPI", bf::sqnpiResult(r.rules, facts.sqnpi));
+        auto it = copper.constFind(r.day);
+        if (it == copper.constEnd())
+            it = copper.insert(r.day, bf::copperResult(facts, r.day));
+        rec("109 - Accumulo di RAME PER HA", *it);
+        rec("112 - SCADENZA Aut. / RITIRO Prodotto", bf::expiryResult(r.rules, r.day));
+        rec("113 - QUANTITA HA", bf::doseResult(r.rules, r.qtaHa));
+    }
+    return statements;
+}
+
 void BM_ControlloLimitazioniAnno(benchmark::State& state) {
     const QdcFilter f = yearOfBusiestCompany();
     const auto summary = MDBData().create(QString::fromLatin1(kSummaryQuery));
@@ -120,54 +229,22 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
             clock.restart();
         });
     };
-    // The floor: the reads that give what the check needs, once each.
+    CheckLists floorLists;
+    QString floorUncovered;
+    int floorStatements = 0;
     auto runFloor = [&] {
         QElapsedTimer t;
         t.start();
-        const QVariantMap b{{QStringLiteral("A"), kAccount}, {QStringLiteral("C"), *f.company},
-                            {QStringLiteral("K"), *f.crop}, {QStringLiteral("F"), f.from}, {QStringLiteral("T"), f.to},
-                            {QStringLiteral("F7"), QDate(f.from.year() - 6, 1, 1)}};
-        const char* reads[] = {
-            "SELECT T.* FROM TRATTAMENTI T WHERE T.ACCOUNT = :A AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K "
-            "AND T.DATA >= :F AND T.DATA <= :T ORDER BY T.DATA DESC",
-            "SELECT FC.* FROM FITO_COLTURA FC JOIN FITOFARMACI F ON F.ACCOUNT = FC.ACCOUNT AND F.NUMERO_REGISTRAZIONE = "
-            "FC.FITO_NREG WHERE FC.ACCOUNT = :A AND FC.TIPO_COLTURA = :K AND F.ID IN (SELECT T.FITOFARMACO FROM "
-            "TRATTAMENTI T WHERE T.ACCOUNT = :A AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA >= :F AND T.DATA <= :T)",
-            "SELECT F.* FROM FITOFARMACI F WHERE F.ACCOUNT = :A AND F.ID IN (SELECT T.FITOFARMACO FROM TRATTAMENTI T "
-            "WHERE T.ACCOUNT = :A AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA >= :F AND T.DATA <= :T)",
-            "SELECT T.DATA, T.FITOFARMACO, T.PODERI_IDS, T.PRINCIPIO_ATTIVO FROM TRATTAMENTI T WHERE T.ACCOUNT = :A "
-            "AND T.AZIENDA_ID = :C AND T.TIPO_COLTURA = :K AND T.DATA >= :F7 AND T.DATA <= :T ORDER BY T.DATA",
-            "SELECT EXTRACT(YEAR FROM T.DATA), SUM(T.GR_RAME) FROM TRATTAMENTI T WHERE T.ACCOUNT = :A "
-            "AND T.AZIENDA_ID = :C GROUP BY 1",
-            "SELECT P.DATA_ATTIVAZIONE, P.DATA_VENDITA, P.SUPERFICIE_VITATA, P.ID, P.PODERE, P.COD_NAZIONALE_COMUNE "
-            "FROM APPEZZAMENTO P WHERE P.ACCOUNT = :A AND P.AZIENDA = :C AND P.TIPO_COLTURA = :K",
-            "SELECT Q.ID, Q.M_DA_CORPI_IDRICI FROM PODERE Q WHERE Q.ACCOUNT = :A "
-            "AND Q.ID IN (SELECT P.PODERE FROM APPEZZAMENTO P WHERE P.ACCOUNT = :A AND P.AZIENDA = :C)"};
-        for (const char* sql : reads) {
-            QSqlQuery q(MDBData().main());
-            q.setForwardOnly(true);
-            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            if (!q.prepare(QString::fromLatin1(sql))) {
-                std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
-                continue;
-            }
-            for (auto it = b.cbegin(); it != b.cend(); ++it)
-                if (QString::fromLatin1(sql).contains(QLatin1Char(':') + it.key() + QLatin1Char(' ')) ||
-                    QString::fromLatin1(sql).endsWith(QLatin1Char(':') + it.key()) ||
-                    QString::fromLatin1(sql).contains(QLatin1Char(':') + it.key() + QLatin1Char(')')))
-                    q.bindValue(QLatin1Char(':') + it.key(), it.value());
-            q.exec();
-            const int columns = q.record().count();   // once: record() asks the database
-            while (q.next())
-                for (int c = 0; c < columns; ++c)
-                    (void)q.value(c);
-        }
+        floorStatements = limitationFloor(f, floorLists, floorUncovered);
         return t.nsecsElapsed();
     };
     QString message;
     std::vector<qint64> namedNs, floorNs;
     int statements = 0;
+    bool floorFirst = false;
     for (auto _ : state) {
+        if (floorFirst)
+            floorNs.push_back(runFloor());
         // The trace counts on its own: a count would take the trace's place.
         std::optional<CountStatements> counted;
         if (trace) {
@@ -182,7 +259,15 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
         namedNs.push_back(t.nsecsElapsed());
         statements = counted ? counted->count : traced;
         counted.reset();
-        floorNs.push_back(runFloor());   // in turns with the program
+        if (trace) {
+            account();
+            last.clear();
+            db::setStatementTrace({});
+        }
+        state.SetIterationTime(namedNs.back() / 1e9);
+        if (!floorFirst)
+            floorNs.push_back(runFloor());
+        floorFirst = !floorFirst;
     }
     auto median = [](std::vector<qint64> v) {
         std::sort(v.begin(), v.end());
@@ -192,11 +277,24 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
     state.counters["istruzioni"] = statements;
     state.counters["programma_ms"] = named / 1e6;
     state.counters["pavimento_ms"] = floor / 1e6;
-    state.counters["pavimento_istruzioni"] = 7;
+    state.counters["pavimento_istruzioni"] = floorStatements;
     state.counters["rapporto_pavimento"] = floor ? double(named) / double(floor) : 0;
+    // The floor's answer against the program's, key by key and line by line.
+    const QString floorMessage =
+        floorLists.keys.isEmpty() ? QStringLiteral("Tutti i controlli sono andati a buon Fine")
+                                  : QStringLiteral("Riscontrate n. %1 ANOMALIE nel controllo delle Limitazioni")
+                                        .arg(floorLists.keys.size());
+    const int differences = benchfloor::listDifferences("chiave", logic.checks.keys, floorLists.keys) +
+                            benchfloor::listDifferences("anomalia", logic.checks.info, floorLists.info) +
+                            benchfloor::listDifferences("messaggio", {message}, {floorMessage});
+    state.counters["differenze"] = differences;
+    if (!floorUncovered.isEmpty()) {
+        std::fprintf(stderr, "il pavimento non conta la regola: %s\n", qPrintable(floorUncovered));
+        state.SkipWithError("i dati chiedono una regola che il pavimento non conta");
+    } else if (differences) {
+        state.SkipWithError("il pavimento non dà gli stessi valori");
+    }
     if (trace) {
-        account();
-        db::setStatementTrace({});
         QList<QPair<qint64, QString>> order;
         for (auto it = spent.cbegin(); it != spent.cend(); ++it)
             order << qMakePair(it->second, QStringLiteral("%1x %2").arg(it->first).arg(it.key()));
@@ -220,7 +318,7 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
 
 BENCHMARK(BM_QuadernoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuadernoCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ControlloLimitazioniAnno)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ControlloLimitazioniAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

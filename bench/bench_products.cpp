@@ -77,6 +77,13 @@ void raw(const QString& sql, const QVariantMap& binds, int rows = -1) {
 
 QDateTime now() { return QDateTime(kToday, QTime(10, 0)); }
 
+// A comparison whose other side is the program's own statement run raw:
+// its timing stays, it gives no ratio.
+void ownStatements(benchmark::State& state) {
+    state.SetLabel("confronto: le istruzioni del programma, nessun rapporto");
+    state.counters.erase("rapporto");
+}
+
 void available(benchmark::State& state, bool oneCompany) {
     prepare();
     StockQuestion q;
@@ -98,6 +105,7 @@ void available(benchmark::State& state, bool oneCompany) {
                                                oneCompany ? QString::number(g_busy.treatment) : QString());
         },
         [&] { raw(st.sql, st.binds); });
+    ownStatements(state);
     state.counters["giacenza"] = result.toDouble();
 }
 
@@ -111,6 +119,7 @@ void BM_MovimentiAnno(benchmark::State& state) {
     compare(
         state, [&] { rows = int(movimentiMagFITO(QString::number(g_busy.product), {}, kToday.year(), now(), {}).size()); },
         [&] { raw(st.sql, st.binds); });
+    ownStatements(state);
     state.counters["righe"] = rows;
 }
 
@@ -126,6 +135,7 @@ void BM_MovimentiInGriglia(benchmark::State& state) {
         state,
         [&] { movimentiMagFITO(QString::number(g_busy.product), {}, nullptr, kToday.year(), now(), q, {}); },
         [&] { raw(st.sql, st.binds); });
+    ownStatements(state);
     state.counters["righe"] = q.count();
 }
 
@@ -143,66 +153,73 @@ void firstScreen(benchmark::State& state, const char* name) {
             rows = q.count();
         },
         [&] { raw(q.def().sql, q.boundValues(), rows); });
+    ownStatements(state);
     state.counters["righe"] = rows;
 }
 
 // The floor of a list's first screen: the list's rows with the initial
 // stock in place of the stock column, and ONE grouped read of every
 // product's movements (documents, treatments, pending app unloads), merged
-// by id. Before the clock starts, the program's stock and the floor's are
-// compared row by row.
+// by id. Before the clock starts, the program's list as it shows it and the
+// floor's are compared row by row, id and stock.
 struct Floor {
-    QString list;      // the list, its stock column the initial stock only
-    QString grouped;   // product id, sum of its movements
+    QString list;   // the list, its stock column the initial stock only
+    StockKind kind;
 };
 
 Floor floorOf(const QString& programSql, StockKind k) {
-    const bool fito = k == StockKind::Fito;
     Floor f;
     f.list = QString(programSql)
                  .replace(listStockExpression(k), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
                  .replace(listStockColumn(), QStringLiteral("COALESCE(X.GIACENZA_INIZIALE, 0)"))
                  .remove(listStockJoin(k));
-    const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
-    const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
-    f.grouped =
-        QStringLiteral("SELECT P, SUM(Q) FROM ("
-                       "SELECT D.%1 AS P, CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END AS Q "
-                       "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT AND D.%1 IS NOT NULL "
-                       "AND D.AZIONE IN ('+ CARICO', '- SCARICO') "
-                       "UNION ALL SELECT T.%2, -T.QTA_TOT FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.%2 IS NOT NULL "
-                       "UNION ALL SELECT E.%2, -E.QUANTITA FROM EVENTO E WHERE E.ACCOUNT = :ACCOUNT AND E.%2 IS NOT NULL AND ")
-            .arg(doc, trt) +
-        events::sql::pendingUnload(QStringLiteral("E")) + QStringLiteral(") GROUP BY P");
+    f.kind = k;
     return f;
 }
 
-// Ids and stock (thousandths) of at most rows rows of a list statement.
-QList<QPair<qint64, qint64>> stockRows(const QString& sql, const QVariantMap& binds, int rows) {
+// Every product's movements grouped by product, in one read.
+QString groupedMovements(StockKind k) {
+    const bool fito = k == StockKind::Fito;
+    const QString doc = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
+    const QString trt = fito ? QStringLiteral("FITOFARMACO") : QStringLiteral("FERTILIZZANTE");
+    return QStringLiteral("SELECT P, SUM(Q) FROM ("
+                          "SELECT D.%1 AS P, CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE -D.QUANTITA_ART END AS Q "
+                          "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT AND D.%1 IS NOT NULL "
+                          "AND D.AZIONE IN ('+ CARICO', '- SCARICO') "
+                          "UNION ALL SELECT T.%2, -T.QTA_TOT FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.%2 IS NOT NULL "
+                          "UNION ALL SELECT E.%2, -E.QUANTITA FROM EVENTO E WHERE E.ACCOUNT = :ACCOUNT AND E.%2 IS NOT NULL AND ")
+               .arg(doc, trt) +
+           events::sql::pendingUnload(QStringLiteral("E")) + QStringLiteral(") GROUP BY P");
+}
+
+// Ids and stock of at most rows rows of a list statement.
+QList<QPair<qint64, Decimal>> stockRows(const QString& sql, const QVariantMap& binds, int rows) {
     QSqlQuery q(MDBData().main());
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     q.exec();
     const int id = q.record().indexOf(QStringLiteral("ID")), stock = q.record().indexOf(QStringLiteral("GIACENZA"));
-    QList<QPair<qint64, qint64>> out;
+    QList<QPair<qint64, Decimal>> out;
     while (out.size() < rows && q.next())
-        out.append({q.value(id).toLongLong(), qRound64(q.value(stock).toDouble() * 1000)});
+        out.append({q.value(id).toLongLong(), Decimal::fromVariant(q.value(stock))});
     return out;
 }
 
 // The floor run: the list's rows, the grouped read, the sums merged.
-QList<QPair<qint64, qint64>> runFloor(const Floor& f, const QVariantMap& binds, int rows) {
-    QList<QPair<qint64, qint64>> out = stockRows(f.list, binds, rows);
-    QHash<qint64, qint64> moved;
+QList<QPair<qint64, Decimal>> runFloor(const Floor& f, const QVariantMap& binds, int rows) {
+    QList<QPair<qint64, Decimal>> out = stockRows(f.list, binds, rows);
+    QHash<qint64, Decimal> moved;
     QSqlQuery g(MDBData().main());
     g.setForwardOnly(true);
-    g.prepare(f.grouped);
+    g.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    g.prepare(groupedMovements(f.kind));
     g.bindValue(QStringLiteral(":ACCOUNT"), binds.value(QStringLiteral("ACCOUNT")));
     g.exec();
     while (g.next())
-        moved.insert(g.value(0).toLongLong(), qRound64(g.value(1).toDouble() * 1000));
+        moved.insert(g.value(0).toLongLong(), Decimal::fromVariant(g.value(1)));
     for (auto& r : out)
         r.second += moved.value(r.first);
     return out;
@@ -216,17 +233,31 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
     const int rows = q.count();
     const QVariantMap binds = q.boundValues();
     const Floor f = floorOf(q.def().sql, k);
-    // Rows of equal description may come in either order.
-    auto program = stockRows(q.def().sql, binds, rows);
+    int statements = 0;
+    {
+        const CountStatements counted;
+        q.close();
+        CustomOpenQuery(q);
+        statements = counted.count;
+    }
+    // The list's rows as the program shows them against the floor's, row by
+    // row (rows of equal description may come in either order).
+    QList<QPair<qint64, Decimal>> program;
+    for (int i = 0; i < q.count(); ++i)
+        program.append({q.value(i, QStringLiteral("ID")).toLongLong(),
+                        Decimal::fromVariant(q.value(i, QStringLiteral("GIACENZA")))});
     auto floor = runFloor(f, binds, rows);
     std::sort(program.begin(), program.end());
     std::sort(floor.begin(), floor.end());
     int differing = 0;
-    for (qsizetype i = 0; i < std::max(program.size(), floor.size()); ++i)
-        if (i >= program.size() || i >= floor.size() || program[i] != floor[i])
-            ++differing;
-    std::fprintf(stderr, "%s: %lld righe confrontate con il pavimento, %d diverse\n", name,
-                 static_cast<long long>(program.size()), differing);
+    for (qsizetype i = 0; i < std::max(program.size(), floor.size()); ++i) {
+        const QString a = i < program.size() ? QStringLiteral("%1: %2").arg(program[i].first).arg(program[i].second.toString())
+                                             : QStringLiteral("(manca)");
+        const QString b = i < floor.size() ? QStringLiteral("%1: %2").arg(floor[i].first).arg(floor[i].second.toString())
+                                           : QStringLiteral("(manca)");
+        if (a != b && ++differing <= 5)
+            std::fprintf(stderr, "%s, differenza: programma %s, pavimento %s\n", name, qPrintable(a), qPrintable(b));
+    }
     compare(
         state,
         [&] {
@@ -234,13 +265,26 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
             CustomOpenQuery(q);
         },
         [&] { runFloor(f, binds, rows); });
+    state.counters["programma_ms"] = state.counters["nominata_ms"];
     state.counters["pavimento_ms"] = state.counters["grezzo_ms"];
     state.counters["rapporto_pavimento"] = state.counters["rapporto"];
+    state.counters.erase("nominata_ms");
     state.counters.erase("grezzo_ms");
     state.counters.erase("rapporto");
     state.counters["righe"] = rows;
-    state.counters["diverse"] = differing;
-    state.counters["istruzioni_pavimento"] = 2;
+    state.counters["differenze"] = differing;
+    state.counters["istruzioni"] = statements;
+    state.counters["pavimento_istruzioni"] = 2;
+    // A list that sums each shown product's movements through their indexes
+    // already does the least work known for a few products (one grouped read
+    // of every movement costs more): the floor's values are compared, its time
+    // gives no ratio.
+    if (q.def().sql.contains(listStockExpression(k))) {
+        ownStatements(state);
+        state.counters.erase("rapporto_pavimento");
+    }
+    if (differing)
+        state.SkipWithError("il pavimento non dà gli stessi valori");
 }
 
 // The orders summary of this year, read whole as its tab shows it.
@@ -252,6 +296,7 @@ void BM_RiepilogoOrdini(benchmark::State& state) {
     const OrdiniStatement st = ordiniStatement(f);
     int rows = 0;
     compare(state, [&] { rows = int(ordini(f).size()); }, [&] { raw(st.sql, st.binds); });
+    ownStatements(state);
     state.counters["righe"] = rows;
 }
 

@@ -74,7 +74,7 @@ QVariantMap NamedQuery::currentBinds() const {
 
 QVariantMap NamedQuery::boundValues() const { return m_bound; }
 
-void NamedQuery::open() {
+void NamedQuery::open(bool whole) {
     if (m_open)
         return;
     beginResetModel();
@@ -103,7 +103,7 @@ void NamedQuery::open() {
         m_atEnd = false;
         // The first batch comes from the statement as it is; the query ends
         // with this block, and with it the statement's own transaction.
-        readRows(q, pages() ? m_def.rowset : 0);
+        readRows(q, pages() && !whole ? m_def.rowset : 0);
     } catch (...) {
         m_open = false;
         m_rows.clear();

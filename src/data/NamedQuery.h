@@ -92,7 +92,9 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
-    void open();                     // runs the statement and fetches the first batch
+    // Runs the statement and fetches the first batch; whole: every row, in
+    // the one statement (for a caller that is about to read them all).
+    void open(bool whole = false);
     void close();
     bool isOpen() const { return m_open; }
     void reopen();                   // close + open, keeping the current key when possible

@@ -2,6 +2,8 @@
 // batches and resumes after its last row, whatever was committed meanwhile.
 #include "QueryFixture.h"
 
+#include "data/Db.h"
+
 #include <QSet>
 #include <QSqlField>
 
@@ -147,6 +149,26 @@ TEST_F(Paging, AKeyThatRepeatsIsReadWhole) {
         farms << q.value(i, QStringLiteral("PODERE")).toString();
     farms.sort();
     EXPECT_EQ(farms, QStringList({"Podere 1000", "Podere 1010", "Podere 1011"}));
+}
+
+TEST_F(Paging, AListOpenedWholeReadsEveryRowInOneStatementInTheSameOrder) {
+    baseLand(kAccount, 1000);
+    treatments(10000, 250, today(), 4);
+    auto paged = treatmentsRegister();
+    CustomOpenQuery(*paged);
+    paged->fetchAll();
+    auto whole = treatmentsRegister();
+    whole->setParam(QStringLiteral("ACCOUNT"), kAccount);
+    int statements = 0;
+    db::setStatementTrace([&](const QString&, const QString&, const QVariantMap&) { ++statements; });
+    whole->open(true);
+    db::setStatementTrace({});
+    EXPECT_EQ(statements, 1);
+    EXPECT_FALSE(whole->canFetchMore());
+    ASSERT_EQ(whole->count(), 250);
+    ASSERT_EQ(paged->count(), 250);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(whole->value(i, QStringLiteral("ID")), paged->value(i, QStringLiteral("ID"))) << i;
 }
 
 } } // namespace ORV_FILE_NS

@@ -79,7 +79,7 @@ int RegisterTabLogic::rowOf(RegisterMode m, const char* column, qint64 id) const
     }
 }
 
-void RegisterTabLogic::open(NamedQuery& q) {
+void RegisterTabLogic::open(NamedQuery& q, bool whole) {
     if (&q == &m_summary)
         m_summaryTotals.reset();
     q.close();
@@ -87,7 +87,7 @@ void RegisterTabLogic::open(NamedQuery& q) {
     q.setParam(QStringLiteral("ADATA"), filter.to);
     q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
     q.setFiltered(false);
-    q.open();
+    q.open(whole);
 }
 
 bool RegisterTabLogic::filtering(RegisterMode m) const {
@@ -97,7 +97,7 @@ bool RegisterTabLogic::filtering(RegisterMode m) const {
            filter.detailCompany;
 }
 
-void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
+void RegisterTabLogic::FiltraTrattamenti(bool dettaglio, bool whole) {
     filter.detailTreatment.reset();
     filter.detailCompany.reset();
     if (dettaglio) {
@@ -117,11 +117,10 @@ void RegisterTabLogic::FiltraTrattamenti(bool dettaglio) {
         m_detail.setParam(QStringLiteral("AZIENDA"), *filter.company);
         m_detail.setParam(QStringLiteral("COLTURA"), *filter.crop);
     }
-    open(m_detail);
-    // A list filtered beyond its period is read whole; otherwise its first
-    // screen shows at once and the rest follows as the grid scrolls.
-    if (filtering(RegisterMode::Detailed))
-        m_detail.fetchAll();
+    // A list filtered beyond its period is read whole, in one statement;
+    // otherwise its first screen shows at once and the rest follows as the
+    // grid scrolls.
+    open(m_detail, whole || filtering(RegisterMode::Detailed));
     m_detailProxy.setRegisterFilter(filter);
     setCurrent(RegisterMode::Detailed, 0);
 }

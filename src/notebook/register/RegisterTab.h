@@ -64,7 +64,8 @@ public:
 
     // The detailed list reopened for the period and filtered; with dettaglio
     // restricted to the current summary row's treatment and company.
-    void FiltraTrattamenti(bool dettaglio = false);
+    // whole: every row read at once (for a pass over all of them).
+    void FiltraTrattamenti(bool dettaglio = false, bool whole = false);
     // The summary reopened for the period and filtered.
     void FiltraTrattaSINT();
     // Show: the whole current year, no filter, both lists loaded.
@@ -91,7 +92,7 @@ public:
     void afterEditor(qint64 repositionId);
 
 private:
-    void open(NamedQuery& q);
+    void open(NamedQuery& q, bool whole = false);
     Decimal total(const char* column, const char* aggregate) const;
     bool filtering(RegisterMode m) const;
     NamedQuery& m_summary;

@@ -42,8 +42,7 @@ QString RegisterTabLogic::limitationCheck(const std::function<void(const QString
     checks.clear();
     // The list reads the company's rows of the crop and the rest of the
     // filter picks among them: the pass takes the list's rows as they are.
-    FiltraTrattamenti();
-    detail().fetchAll();
+    FiltraTrattamenti(false, true);
     QList<QSqlRecord> rows;
     rows.reserve(visibleCount(RegisterMode::Detailed));
     for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
