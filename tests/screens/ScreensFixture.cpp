@@ -1,5 +1,7 @@
 #include "ScreensFixture.h"
 
+#include <vector>
+
 #include "accounting/AccountingArea.h"
 #include "contractors/ContractorsArea.h"
 #include "core/MainMenu.h"
@@ -24,6 +26,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <vector>
 
 namespace {
 // The laptop screen, unless the run asks for a real one.
@@ -173,24 +176,55 @@ QStringList onEveryTab(QWidget* window, const QString& name, const WindowLook& l
     return out;
 }
 
+namespace {
+
+// The colours of a patch and how often each shows, in an open-addressed
+// table of `size` slots (a power of two, over twice the patch's pixels). The
+// test code is built without optimisation, where a hash container made this
+// loop a third of the contrast walk; this one routine is optimised.
+#pragma GCC push_options
+#pragma GCC optimize("O2")
+void countColours(const QImage& img, const QRect& r, QRgb* keys, int* counts, unsigned size) {
+    const unsigned mask = size - 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = img.pixel(x, y) | 0xFF000000u;
+            unsigned h = (c * 2654435761u) & mask;
+            while (counts[h] != 0 && keys[h] != c)
+                h = (h + 1) & mask;
+            keys[h] = c;
+            ++counts[h];
+        }
+}
+#pragma GCC pop_options
+
+} // namespace
+
 double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
     const QRect r = patch.intersected(img.rect());
-    QHash<QRgb, int> counts;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[img.pixel(x, y) | 0xFF000000u];
+    unsigned size = 16;
+    while (size < 2u * unsigned(std::max(1, r.width() * r.height())))
+        size *= 2;
+    std::vector<QRgb> keys(size);
+    std::vector<int> counts(size, 0);
+    countColours(img, r, keys.data(), counts.data(), size);
     QRgb ground = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            ground = it.key();
+    int most = -1, distinct = 0;
+    for (unsigned i = 0; i < size; ++i)
+        if (counts[i] != 0) {
+            ++distinct;
+            if (counts[i] > most) {
+                most = counts[i];
+                ground = keys[i];
+            }
         }
     double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    const QColor groundColour(ground);
+    for (unsigned i = 0; i < size; ++i)
+        if (counts[i] != 0 && keys[i] != ground)
+            best = std::max(best, contrastRatio(QColor(keys[i]), groundColour));
     if (oneColour)
-        *oneColour = counts.size() == 1;
+        *oneColour = distinct == 1;
     return best;
 }
 
