@@ -26,6 +26,13 @@ inline void ownStatementsRaw(benchmark::State& state, double rawMs) {
     state.SetLabel("confronto: le istruzioni del programma eseguite grezze, nessun pavimento e nessun rapporto");
 }
 
+inline double median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 inline void compare(benchmark::State& state, const std::function<void()>& named,
                     const std::function<void()>& rawRun) {
     named();

@@ -47,17 +47,26 @@ inline constexpr int kEvents = 500000;
 inline constexpr int kDocuments = 203000;   // purchases, sales and the workshop's invoices
 inline const QDate kToday(2024, 5, 15);
 
-// Runs a statement with the raw engine, reading every value of at most rows
-// rows (all of them when rows < 0), as the floor the program's own reads are
-// measured against; the rows read.
-inline int readRawRows(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds, int rows) {
+// A statement run by the raw engine with its values bound, read forward with
+// exact decimals: what every floor reads through. A failure is told on the
+// error stream (the comparison that follows then finds the difference).
+inline QSqlQuery rawQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
+    if (!q.exec())
+        std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+    return q;
+}
+
+// Runs a statement with the raw engine, reading every value of at most rows
+// rows (all of them when rows < 0), as the floor the program's own reads are
+// measured against; the rows read.
+inline int readRawRows(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds, int rows) {
+    QSqlQuery q = rawQuery(db, sql, binds);
     const int columns = q.record().count();
     int n = 0;
     while ((rows < 0 || n < rows) && q.next()) {

@@ -10,6 +10,7 @@
 // read's own condition. The floor's rows and marks are compared with the
 // run's value by value (the pairing itself is computation in memory, left
 // out of the floor).
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -235,13 +236,6 @@ int floorRun(const QString& table, const QString& userKind, const QList<QSqlReco
     }
     MDBData().commit(DbRole::Main);
     return statements;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // range(0): 1 operators, 0 contractors.

@@ -7,6 +7,7 @@
 // plots, hours, treatments, documents, production rules; one statement for
 // each list that only one panel reads; the balance's rows written by one
 // insert), compared figure by figure.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -464,13 +465,6 @@ int differences(const QStringList& program, const QStringList& floor) {
                          qPrintable(b));
     }
     return n;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Every panel's figures, as one refresh computes them, beside the floor,

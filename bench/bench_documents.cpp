@@ -6,6 +6,7 @@
 // amount read once per paying document), the residual, the equipment flag
 // and the totals computed while the rows are read. The two run in turns and
 // are compared row by row and value by value.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -103,13 +104,7 @@ QString floorSql(const accounting::DocumentFilter& f, QVariantMap& binds) {
 // The floor: the statement read to its end, the residual, the flag and the
 // totals computed on the way.
 Registro floorRun(const QString& sql, const QVariantMap& binds) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
+    QSqlQuery q = rawQuery(MDBData().main(), sql, binds);
     Registro out;
     accounting::DocumentTotals t;
     const auto somma = [](const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); };
@@ -158,13 +153,6 @@ int differenze(const Registro& programma, const Registro& pavimento) {
     if (programma.totali != pavimento.totali)
         tell(QStringLiteral("totali"), programma.totali, pavimento.totali);
     return n;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {

@@ -242,13 +242,6 @@ int differences(const std::map<QString, QString>& program, const std::map<QStrin
     return n;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
     prepare();
     const bool maintenance = state.range(0) == 1;

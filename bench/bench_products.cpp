@@ -194,13 +194,7 @@ QString groupedMovements(StockKind k) {
 
 // Ids and stock of at most rows rows of a list statement.
 QList<QPair<qint64, Decimal>> stockRows(const QString& sql, const QVariantMap& binds, int rows) {
-    QSqlQuery q(MDBData().main());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    q.exec();
+    QSqlQuery q = rawQuery(MDBData().main(), sql, binds);
     const int id = q.record().indexOf(QStringLiteral("ID")), stock = q.record().indexOf(QStringLiteral("GIACENZA"));
     QList<QPair<qint64, Decimal>> out;
     while (out.size() < rows && q.next())

@@ -87,16 +87,8 @@ int checkAllFloor(const TreatmentEditorLogic& g, const QList<QSqlRecord>& rows, 
     QSqlDatabase db = MDBData().main();
     int statements = 0;
     auto read = [&](const QString& sql, const QVariantMap& binds) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(sql);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec())
-            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
         ++statements;
-        return q;
+        return rawQuery(db, sql, binds);
     };
     auto inList = [](const char* prefix, const QList<qint64>& ids, QVariantMap& binds) {
         QStringList marks;
