@@ -306,6 +306,14 @@ TEST(GridModel, ColumnWidthsFollowTheGrid) {
     EXPECT_EQ(view.columnWidth(2), 60);
     FixDBGridColumnsWidth(&view, 1200, 1204);
     EXPECT_EQ(view.columnWidth(0), 150);
+    // A narrower grid shrinks the columns, never below their widest text.
+    const int needed = std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(1),
+                                view.horizontalHeader()->minimumSectionSize());
+    view.setColumnWidth(0, 200);
+    view.setColumnWidth(1, needed + 10);
+    FixDBGridColumnsWidth(&view, 1200, 300);
+    EXPECT_EQ(view.columnWidth(0), 50);
+    EXPECT_EQ(view.columnWidth(1), needed);
 }
 
 TEST(GridModel, HighlightCycleAndColours) {

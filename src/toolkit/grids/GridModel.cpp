@@ -396,7 +396,12 @@ void FixDBGridColumnsWidth(QTableView* DBGrid, int oldSize, int newSize) {
     QVector<int> widths(n);
     for (int c = 0; c < n; ++c)
         widths[c] = DBGrid->columnWidth(c);
-    const QVector<int> scaled = scaledColumnWidths(widths, oldSize, newSize);
+    QVector<int> scaled = scaledColumnWidths(widths, oldSize, newSize);
+    // A narrower grid never cuts what a column shows: the column keeps the
+    // width of its widest visible text and the grid scrolls sideways instead.
+    for (int c = 0; c < n; ++c)
+        if (scaled[c] < widths[c] && !DBGrid->isColumnHidden(c))
+            scaled[c] = std::min(widths[c], std::max(scaled[c], static_cast<const QAbstractItemView*>(DBGrid)->sizeHintForColumn(c)));
     if (scaled == widths)
         return;
     DBGrid->setUpdatesEnabled(false);
