@@ -219,25 +219,33 @@ QString tipoColonna(const QString& c) {
 
 // Writes the lines a few dozen at a time: one statement inserts the rows of
 // a union of bound selects, so that a long document takes a few statements.
-// Runs inside the unit; the full pieces share one prepared statement (the
-// engine's preparing of a union of hundreds of values costs as much as its
-// rows).
-void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
-    constexpr int kPerStatement = 20;
+// The values every line shares (document, customer, totals) are bound once
+// per statement beside the union, so a row carries only its own columns.
+// Runs inside the unit; the full pieces share one prepared statement.
+void inserisciRighe(const QVariantMap& comune, const QStringList& colonne, const QList<QVariantMap>& righe) {
+    constexpr int kPerStatement = 10;
+    const QStringList fisse = comune.keys();
     auto testo = [&](int n) {
+        QStringList scelte;
+        for (const QString& c : fisse)
+            scelte << QStringLiteral("CAST(:") + c + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+        for (const QString& c : colonne)
+            scelte << QStringLiteral("V.") + c;
         QStringList selects;
         for (int k = 0; k < n; ++k) {
             const QString sfx = QStringLiteral("_%1").arg(k);
             QStringList items;
             for (const QString& c : colonne)
-                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) +
+                             QStringLiteral(") ") + c;
             selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
         }
-        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") ") +
-               selects.join(QStringLiteral(" UNION ALL "));
+        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + (fisse + colonne).join(QStringLiteral(", ")) +
+               QStringLiteral(") SELECT ") + scelte.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+               selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V");
     };
     db::writeInPieces(MDBData().main(), righe.size(), kPerStatement, testo, [&](qsizetype da, int n) {
-        QVariantMap binds;
+        QVariantMap binds = comune;
         for (int k = 0; k < n; ++k)
             for (const QString& c : colonne)
                 binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
@@ -602,13 +610,12 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         QStringLiteral("QUANTITA_ART"), QStringLiteral("QTA_STR"),         QStringLiteral("PREZZO_ART"),
         QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("ALIQUOTA_IVA_ART"),
         QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("NOTE_ARTICOLO")};
-    const QStringList tutte = QStringList(comune.keys()) + colonne;
     auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
     auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
     QList<QVariantMap> valori;
     valori.reserve(linee.size());
     for (const LineaDocumento& l : linee) {
-        QVariantMap v = comune;
+        QVariantMap v;
         v.insert(QStringLiteral("UM"), l.um);
         v.insert(QStringLiteral("PERIODO_RIF"), optText(l.periodoRif.left(kPeriodoRif)));
         v.insert(QStringLiteral("TIPOLAVO"), optId(l.tipoLavo));
@@ -626,7 +633,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         v.insert(QStringLiteral("NOTE_ARTICOLO"), optText(l.note));
         valori << v;
     }
-    inserisciRighe(tutte, valori);
+    inserisciRighe(comune, colonne, valori);
 
     if (r.info)
         r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +
