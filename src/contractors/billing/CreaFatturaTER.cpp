@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <QTextEdit>
 
@@ -139,12 +141,13 @@ Blocco bloccoDi(Fonte f) {
 }
 
 // Links the source rows to the document and checks them in the same go:
-// per source the ids go through the connection's temporary id list, one
+// per source the ids go through the connection's temporary id list, and one
 // statement links those still open (each looked up by its key, the
-// account's other rows never read), and one grouped count tells whether
-// every one of them now carries the document. Fewer means some were billed
-// or deleted meanwhile. Counting after the link also covers a row another
-// computer billed between a check and the link.
+// account's other rows never read) and gives how many it linked. Fewer than
+// the list means some were billed or deleted meanwhile; the link itself is
+// the check, so a row another computer billed just before is also caught.
+// (The engine tells the rows a merge touched only inside a block, whose
+// inputs are bound by position.)
 void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
     const QSqlDatabase db = MDBData().main();
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
@@ -153,25 +156,33 @@ void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
         const Blocco b = bloccoDi(it.key());
         const QString lista = db::newIdListName(QStringLiteral("FATTURA_TER"));
         db::writeIdList(db, lista, it.value());
-        const QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
-                                {QStringLiteral("ACCOUNT"), accountUtente()},
-                                {QStringLiteral("LISTA"), lista}};
+        const QVariant valore = b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave);
         // The list names each row once (the caller drops repeats), so it is
         // read without sorting it.
-        const QString daLista = QStringLiteral("(SELECT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("MERGE INTO ") + b.tabella + QStringLiteral(" T USING ") + daLista +
-                            QStringLiteral(" ON T.ID = L.ID WHEN MATCHED AND T.ACCOUNT = :ACCOUNT AND T.") + b.colonna +
-                            QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna + QStringLiteral(" = :CHIAVE"),
-                        binds);
-        // (The engine tells no rows touched for a MERGE: they are counted.)
-        const int legate = MDBData()
-                               .scalar(DbRole::Main,
-                                       QStringLiteral("SELECT COUNT(*) FROM ") + daLista + QStringLiteral(" JOIN ") +
-                                           b.tabella + QStringLiteral(" T ON T.ID = L.ID WHERE T.ACCOUNT = :ACCOUNT AND T.") +
-                                           b.colonna + QStringLiteral(" = :CHIAVE"),
-                                       binds)
-                               .toInt();
+        const QString sql =
+            QStringLiteral("EXECUTE BLOCK (K_DOC ") + (b.testo ? QStringLiteral("VARCHAR(50)") : QStringLiteral("BIGINT")) +
+            QStringLiteral(" = ?, K_ACCOUNT INTEGER = ?, K_LISTA VARCHAR(40) = ?) RETURNS (N INTEGER) AS BEGIN "
+                           "MERGE INTO ") +
+            b.tabella +
+            QStringLiteral(" T USING (SELECT ID FROM ID_LISTA_TMP WHERE LISTA = :K_LISTA) L ON T.ID = L.ID "
+                           "WHEN MATCHED AND T.ACCOUNT = :K_ACCOUNT AND T.") +
+            b.colonna + QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna +
+            QStringLiteral(" = :K_DOC; N = ROW_COUNT; SUSPEND; END");
+        db::traceStatement(db.connectionName(), sql,
+                           {{QStringLiteral("K_DOC"), valore},
+                            {QStringLiteral("K_ACCOUNT"), accountUtente()},
+                            {QStringLiteral("K_LISTA"), lista}});
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text());
+        q.addBindValue(valore);
+        q.addBindValue(accountUtente());
+        q.addBindValue(lista);
+        if (!q.exec() || !q.next())
+            throw DbError(q.lastError().text());
+        const int legate = q.value(0).toInt();
+        q.finish();
         db::deleteIdList(db, lista);
         if (legate != it.value().size())
             throw Rifiuto{kGiaFatturato};
