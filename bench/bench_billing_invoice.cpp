@@ -26,6 +26,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -221,10 +222,51 @@ Condizione condizioneSpuntate(const RichiestaFattura& r) {
 
 // The floor: in one transaction, the key and the series' next number in one
 // read, the program's lines (as it wrote them, the key and number the
-// floor's) by one prepared insert, the source rows linked by one update
+// floor's) by inserts of kRighePerPezzo rows each (a union of bound rows,
+// the values all lines share bound once per statement, the full pieces
+// sharing one prepared statement), the source rows linked by one update
 // under the ticked lines' grouped condition (its count of rows the check
 // that none was billed meanwhile), and the VAT summary in one grouped read.
 // Rolled back after its document is read. Gives its statements.
+// Rows per insert: the engine takes at most 255 tables in one statement.
+constexpr int kRighePerPezzo = 10;
+
+// The declared type of each column of the document lines, for the casts of
+// bound values in a select list (read once, before anything is timed).
+QHash<QString, QString> g_tipi;
+
+void leggiTipi() {
+    if (!g_tipi.isEmpty())
+        return;
+    QSqlQuery q(MDBData().main());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_PRECISION, "
+        "F.RDB$FIELD_SCALE, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+        "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'DOCUMENTI_GEST'"));
+    while (q.next()) {
+        const int tipo = q.value(1).toInt(), sotto = q.value(2).toInt(), precisione = q.value(3).toInt(),
+                  scala = -q.value(4).toInt();
+        QString t;
+        switch (tipo) {
+        case 7: case 8: case 16:
+            t = sotto > 0 ? QStringLiteral("DECIMAL(%1,%2)").arg(precisione).arg(scala)
+                : tipo == 7 ? QStringLiteral("SMALLINT") : tipo == 8 ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+            break;
+        case 12: t = QStringLiteral("DATE"); break;
+        case 13: t = QStringLiteral("TIME"); break;
+        case 35: t = QStringLiteral("TIMESTAMP"); break;
+        case 14: t = QStringLiteral("CHAR(%1)").arg(q.value(5).toInt()); break;
+        case 37: t = QStringLiteral("VARCHAR(%1)").arg(q.value(5).toInt()); break;
+        case 27: t = QStringLiteral("DOUBLE PRECISION"); break;
+        case 10: t = QStringLiteral("FLOAT"); break;
+        case 23: t = QStringLiteral("BOOLEAN"); break;
+        case 261: t = QStringLiteral("BLOB SUB_TYPE %1").arg(sotto); break;
+        }
+        g_tipi.insert(q.value(0).toString(), t);
+    }
+}
+
 int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese, Documento* out, qint64* ns) {
     QSqlDatabase db = MDBData().main();
     int statements = 0;
@@ -249,28 +291,64 @@ int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese
         numero = q.value(1).toInt() + 1;
     }
     if (!linee.isEmpty()) {
-        QStringList nomi, segni;
-        QList<int> colonne;
+        // The values every line shares (the key and number among them) are
+        // bound once per statement; a row carries only its own.
         const QSqlRecord& shape = linee.first();
-        for (int i = 0; i < shape.count(); ++i) {
-            nomi << shape.fieldName(i);
-            segni << QStringLiteral("?");
-            colonne << i;
-        }
         const int iNumero = shape.indexOf(QStringLiteral("NUMERO_DOC"));
         const int iFinale = shape.indexOf(QStringLiteral("NR_DOC_FINALE"));
         const int iChiave = shape.indexOf(QStringLiteral("NUMERO_DOC_INTERNO"));
-        QSqlQuery ins(db);
-        ins.prepare(QStringLiteral("INSERT INTO DOCUMENTI_GEST (%1) VALUES (%2)")
-                        .arg(nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
-        for (const QSqlRecord& r : linee) {
-            for (int i : colonne)
-                ins.bindValue(i, i == iNumero   ? QVariant(numero)
-                                 : i == iFinale ? QVariant(QString::number(numero))
-                                 : i == iChiave ? QVariant(QString::number(chiave))
-                                                : r.value(i));
-            if (!ins.exec())
-                std::fprintf(stderr, "pavimento: %s\n", qPrintable(ins.lastError().text()));
+        QStringList comuni, proprie;
+        QList<int> iComuni, iProprie;
+        for (int i = 0; i < shape.count(); ++i) {
+            bool uguale = true;
+            for (const QSqlRecord& r : linee)
+                uguale = uguale && r.value(i) == shape.value(i) && r.value(i).isNull() == shape.value(i).isNull();
+            (uguale ? comuni : proprie) << shape.fieldName(i);
+            (uguale ? iComuni : iProprie) << i;
+        }
+        auto comune = [&](int i) -> QVariant {
+            return i == iNumero   ? QVariant(numero)
+                   : i == iFinale ? QVariant(QString::number(numero))
+                   : i == iChiave ? QVariant(QString::number(chiave))
+                                  : shape.value(i);
+        };
+        auto testo = [&](int n) {
+            QStringList fissi, selects;
+            for (const QString& c : comuni)
+                fissi << QStringLiteral("CAST(? AS ") + g_tipi.value(c) + QLatin1Char(')');
+            for (int k = 0; k < n; ++k) {
+                QStringList v;
+                for (const QString& c : proprie)
+                    v << QStringLiteral("CAST(? AS ") + g_tipi.value(c) + QStringLiteral(") ") + c;
+                selects << QStringLiteral("SELECT ") + v.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+            }
+            return QStringLiteral("INSERT INTO DOCUMENTI_GEST (%1) SELECT %2 FROM (%3) V")
+                .arg((comuni + proprie).join(QStringLiteral(", ")),
+                     (fissi + QStringList{proprie}.replaceInStrings(QRegularExpression(QStringLiteral("^")),
+                                                                     QStringLiteral("V.")))
+                         .join(QStringLiteral(", ")),
+                     selects.join(QStringLiteral(" UNION ALL ")));
+        };
+        const int total = int(linee.size());
+        QSqlQuery pieno(db);
+        bool preparato = false;
+        for (int da = 0; da < total; da += kRighePerPezzo) {
+            const int n = std::min(kRighePerPezzo, total - da);
+            QSqlQuery corto(db);
+            QSqlQuery& q = n == kRighePerPezzo ? pieno : corto;
+            if (n != kRighePerPezzo || !preparato) {
+                if (!q.prepare(testo(n)))
+                    std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
+                preparato = preparato || n == kRighePerPezzo;
+            }
+            int b = 0;
+            for (int i : iComuni)
+                q.bindValue(b++, comune(i));
+            for (int k = da; k < da + n; ++k)
+                for (int i : iProprie)
+                    q.bindValue(b++, linee[k].value(i));
+            if (!q.exec())
+                std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
             ++statements;
         }
     }
@@ -446,6 +524,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
         return ns;
     };
 
+    leggiTipi();
     Documento primo;
     if (programma(&primo) < 0) {   // also the lines the floor writes again
         state.SkipWithError("il documento non si è aperto");

@@ -12,12 +12,14 @@ namespace {
 // Ids written per statement.
 constexpr int kIdsPerInsert = 250;
 
-// "INSERT ... SELECT :LISTA, :I_1 ... UNION ALL ..." for n ids.
+// "INSERT ... SELECT :LISTA, V.ID FROM (SELECT :I_1 ... UNION ALL ...) V"
+// for n ids: the name is bound once per statement, not once per id.
 QString insertIds(int n) {
     QStringList parts;
     for (int k = 1; k <= n; ++k)
-        parts << QStringLiteral("SELECT CAST(:LISTA AS VARCHAR(40)), CAST(:I_%1 AS BIGINT) FROM RDB$DATABASE").arg(k);
-    return QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) ") + parts.join(QStringLiteral(" UNION ALL "));
+        parts << QStringLiteral("SELECT CAST(:I_%1 AS BIGINT) ID FROM RDB$DATABASE").arg(k);
+    return QStringLiteral("INSERT INTO ID_LISTA_TMP (LISTA, ID) SELECT CAST(:LISTA AS VARCHAR(40)), V.ID FROM (") +
+           parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V");
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <QTextEdit>
 
@@ -139,12 +141,13 @@ Blocco bloccoDi(Fonte f) {
 }
 
 // Links the source rows to the document and checks them in the same go:
-// per source the ids go through the connection's temporary id list, one
+// per source the ids go through the connection's temporary id list, and one
 // statement links those still open (each looked up by its key, the
-// account's other rows never read), and one grouped count tells whether
-// every one of them now carries the document. Fewer means some were billed
-// or deleted meanwhile. Counting after the link also covers a row another
-// computer billed between a check and the link.
+// account's other rows never read) and gives how many it linked. Fewer than
+// the list means some were billed or deleted meanwhile; the link itself is
+// the check, so a row another computer billed just before is also caught.
+// (The engine tells the rows a merge touched only inside a block, whose
+// inputs are bound by position.)
 void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
     const QSqlDatabase db = MDBData().main();
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
@@ -153,25 +156,33 @@ void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
         const Blocco b = bloccoDi(it.key());
         const QString lista = db::newIdListName(QStringLiteral("FATTURA_TER"));
         db::writeIdList(db, lista, it.value());
-        const QVariantMap binds{{QStringLiteral("CHIAVE"), b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave)},
-                                {QStringLiteral("ACCOUNT"), accountUtente()},
-                                {QStringLiteral("LISTA"), lista}};
+        const QVariant valore = b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave);
         // The list names each row once (the caller drops repeats), so it is
         // read without sorting it.
-        const QString daLista = QStringLiteral("(SELECT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("MERGE INTO ") + b.tabella + QStringLiteral(" T USING ") + daLista +
-                            QStringLiteral(" ON T.ID = L.ID WHEN MATCHED AND T.ACCOUNT = :ACCOUNT AND T.") + b.colonna +
-                            QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna + QStringLiteral(" = :CHIAVE"),
-                        binds);
-        // (The engine tells no rows touched for a MERGE: they are counted.)
-        const int legate = MDBData()
-                               .scalar(DbRole::Main,
-                                       QStringLiteral("SELECT COUNT(*) FROM ") + daLista + QStringLiteral(" JOIN ") +
-                                           b.tabella + QStringLiteral(" T ON T.ID = L.ID WHERE T.ACCOUNT = :ACCOUNT AND T.") +
-                                           b.colonna + QStringLiteral(" = :CHIAVE"),
-                                       binds)
-                               .toInt();
+        const QString sql =
+            QStringLiteral("EXECUTE BLOCK (K_DOC ") + (b.testo ? QStringLiteral("VARCHAR(50)") : QStringLiteral("BIGINT")) +
+            QStringLiteral(" = ?, K_ACCOUNT INTEGER = ?, K_LISTA VARCHAR(40) = ?) RETURNS (N INTEGER) AS BEGIN "
+                           "MERGE INTO ") +
+            b.tabella +
+            QStringLiteral(" T USING (SELECT ID FROM ID_LISTA_TMP WHERE LISTA = :K_LISTA) L ON T.ID = L.ID "
+                           "WHEN MATCHED AND T.ACCOUNT = :K_ACCOUNT AND T.") +
+            b.colonna + QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna +
+            QStringLiteral(" = :K_DOC; N = ROW_COUNT; SUSPEND; END");
+        db::traceStatement(db.connectionName(), sql,
+                           {{QStringLiteral("K_DOC"), valore},
+                            {QStringLiteral("K_ACCOUNT"), accountUtente()},
+                            {QStringLiteral("K_LISTA"), lista}});
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text());
+        q.addBindValue(valore);
+        q.addBindValue(accountUtente());
+        q.addBindValue(lista);
+        if (!q.exec() || !q.next())
+            throw DbError(q.lastError().text());
+        const int legate = q.value(0).toInt();
+        q.finish();
         db::deleteIdList(db, lista);
         if (legate != it.value().size())
             throw Rifiuto{kGiaFatturato};
@@ -219,25 +230,33 @@ QString tipoColonna(const QString& c) {
 
 // Writes the lines a few dozen at a time: one statement inserts the rows of
 // a union of bound selects, so that a long document takes a few statements.
-// Runs inside the unit; the full pieces share one prepared statement (the
-// engine's preparing of a union of hundreds of values costs as much as its
-// rows).
-void inserisciRighe(const QStringList& colonne, const QList<QVariantMap>& righe) {
-    constexpr int kPerStatement = 20;
+// The values every line shares (document, customer, totals) are bound once
+// per statement beside the union, so a row carries only its own columns.
+// Runs inside the unit; the full pieces share one prepared statement.
+void inserisciRighe(const QVariantMap& comune, const QStringList& colonne, const QList<QVariantMap>& righe) {
+    constexpr int kPerStatement = 10;
+    const QStringList fisse = comune.keys();
     auto testo = [&](int n) {
+        QStringList scelte;
+        for (const QString& c : fisse)
+            scelte << QStringLiteral("CAST(:") + c + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+        for (const QString& c : colonne)
+            scelte << QStringLiteral("V.") + c;
         QStringList selects;
         for (int k = 0; k < n; ++k) {
             const QString sfx = QStringLiteral("_%1").arg(k);
             QStringList items;
             for (const QString& c : colonne)
-                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) +
+                             QStringLiteral(") ") + c;
             selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
         }
-        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") ") +
-               selects.join(QStringLiteral(" UNION ALL "));
+        return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + (fisse + colonne).join(QStringLiteral(", ")) +
+               QStringLiteral(") SELECT ") + scelte.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+               selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V");
     };
     db::writeInPieces(MDBData().main(), righe.size(), kPerStatement, testo, [&](qsizetype da, int n) {
-        QVariantMap binds;
+        QVariantMap binds = comune;
         for (int k = 0; k < n; ++k)
             for (const QString& c : colonne)
                 binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
@@ -602,13 +621,12 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         QStringLiteral("QUANTITA_ART"), QStringLiteral("QTA_STR"),         QStringLiteral("PREZZO_ART"),
         QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("ALIQUOTA_IVA_ART"),
         QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("NOTE_ARTICOLO")};
-    const QStringList tutte = QStringList(comune.keys()) + colonne;
     auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
     auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
     QList<QVariantMap> valori;
     valori.reserve(linee.size());
     for (const LineaDocumento& l : linee) {
-        QVariantMap v = comune;
+        QVariantMap v;
         v.insert(QStringLiteral("UM"), l.um);
         v.insert(QStringLiteral("PERIODO_RIF"), optText(l.periodoRif.left(kPeriodoRif)));
         v.insert(QStringLiteral("TIPOLAVO"), optId(l.tipoLavo));
@@ -626,7 +644,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         v.insert(QStringLiteral("NOTE_ARTICOLO"), optText(l.note));
         valori << v;
     }
-    inserisciRighe(tutte, valori);
+    inserisciRighe(comune, colonne, valori);
 
     if (r.info)
         r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +
