@@ -148,17 +148,10 @@ void LimitationCheck::readRuleData(const QList<QSqlRecord>& rows) {
     }
     if (products.isEmpty())
         return;
-    const QHash<QPair<qint64, qint64>, qint64> found = checkreads::authorisationsFor(products, crops);
-    QList<qint64> authorisations;
+    const QHash<QPair<qint64, qint64>, qint64> found = checkdata::readRuleDataOnce(products, crops);
     for (qint64 product : products)
-        for (qint64 crop : crops) {
-            const qint64 id = found.value({product, crop}, 0);
-            m_authorisations.insert({product, crop}, id);
-            if (id > 0 && !authorisations.contains(id))
-                authorisations << id;
-        }
-    checkdata::readProductsOnce(products);
-    checkdata::readAuthorisationsOnce(authorisations);
+        for (qint64 crop : crops)
+            m_authorisations.insert({product, crop}, found.value({product, crop}, 0));
 }
 
 QString limitationMissingText(bool hasCrop, bool hasCompany) {

@@ -100,15 +100,20 @@ Statement rowStatement(const QString& table, const QString& columns, qint64 id) 
     return s;
 }
 
+// The key of a registry row kept while a ReadReuse lives: its table, the
+// account and the id (the columns of a table are constants of this file).
+QString rowKey(const QString& table, qint64 id) {
+    return table + QChar(0x1f) + QString::number(accountUtente()) + QChar(0x1f) + QString::number(id);
+}
+
 QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
-    const Statement s = rowStatement(table, columns, id);
     QString key;
     if (t_reused) {
-        key = s.key();
+        key = rowKey(table, id);
         if (const auto it = t_reused->rows.constFind(key); it != t_reused->rows.constEnd())
             return *it;
     }
-    QSqlQuery q = s.run();
+    QSqlQuery q = rowStatement(table, columns, id).run();
     QVariantMap row;
     if (q.next()) {
         const QSqlRecord r = q.record();
@@ -128,7 +133,7 @@ void readRowsOnce(const QString& table, const QString& columns, const QList<qint
         return;
     QList<qint64> wanted;
     for (qint64 id : ids)
-        if (!wanted.contains(id) && !t_reused->rows.contains(rowStatement(table, columns, id).key()))
+        if (!wanted.contains(id) && !t_reused->rows.contains(rowKey(table, id)))
             wanted << id;
     constexpr int kPerStatement = 500;
     for (qsizetype from = 0; from < wanted.size(); from += kPerStatement) {
@@ -146,7 +151,7 @@ void readRowsOnce(const QString& table, const QString& columns, const QList<qint
             found.insert(q.value(0).toLongLong(), row);
         }
         for (qint64 id : part)
-            t_reused->rows.insert(rowStatement(table, columns, id).key(), found.value(id));
+            t_reused->rows.insert(rowKey(table, id), found.value(id));
     }
 }
 
@@ -214,6 +219,59 @@ void readProductsOnce(const QList<qint64>& ids) { readRowsOnce(kProducts, kProdu
 
 void readAuthorisationsOnce(const QList<qint64>& ids) {
     readRowsOnce(kAuthorisations, kAuthorisationColumns, ids);
+}
+
+QHash<QPair<qint64, qint64>, qint64> readRuleDataOnce(const QList<qint64>& products, const QList<qint64>& crops) {
+    QHash<QPair<qint64, qint64>, qint64> out;
+    const QStringList productColumns = kProductColumns.split(QStringLiteral(", "));
+    const QStringList authorisationColumns = kAuthorisationColumns.split(QStringLiteral(", "));
+    QStringList wanted;
+    for (const QString& c : productColumns)
+        wanted << QStringLiteral("F.") + c;
+    for (const QString& c : authorisationColumns)
+        wanted << QStringLiteral("FC.") + c;
+    constexpr int kPerStatement = 500;
+    for (qsizetype from = 0; from < products.size(); from += kPerStatement) {
+        const QList<qint64> part = products.mid(from, kPerStatement);
+        // Each product with the lowest authorisation of its registration
+        // number on each crop (none: one row with nulls on the right).
+        Statement s(QStringLiteral("SELECT F.ID, M.TIPO_COLTURA, FC.ID, ") + wanted.join(QStringLiteral(", ")) +
+                    QStringLiteral(" FROM FITOFARMACI F LEFT JOIN (SELECT X.FITO_NREG, X.TIPO_COLTURA, MIN(X.ID) AS AID "
+                                   "FROM FITO_COLTURA X WHERE X.ACCOUNT = "));
+        s << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("X.TIPO_COLTURA"), crops)
+          << QStringLiteral(" GROUP BY X.FITO_NREG, X.TIPO_COLTURA) M ON M.FITO_NREG = F.NUMERO_REGISTRAZIONE "
+                            "LEFT JOIN FITO_COLTURA FC ON FC.ACCOUNT = F.ACCOUNT AND FC.ID = M.AID WHERE F.ACCOUNT = ")
+          << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("F.ID"), part);
+        QSqlQuery q = s.run();
+        QHash<qint64, QVariantMap> productRows;
+        QHash<qint64, QVariantMap> authorisationRows;
+        while (q.next()) {
+            const qint64 product = q.value(0).toLongLong();
+            if (!productRows.contains(product)) {
+                QVariantMap row;
+                for (int i = 0; i < productColumns.size(); ++i)
+                    row.insert(productColumns[i], q.value(3 + i));
+                productRows.insert(product, row);
+            }
+            if (q.value(2).isNull())
+                continue;
+            const qint64 authorisation = q.value(2).toLongLong();
+            out.insert({product, q.value(1).toLongLong()}, authorisation);
+            if (!authorisationRows.contains(authorisation)) {
+                QVariantMap row;
+                for (int i = 0; i < authorisationColumns.size(); ++i)
+                    row.insert(authorisationColumns[i], q.value(3 + int(productColumns.size()) + i));
+                authorisationRows.insert(authorisation, row);
+            }
+        }
+        if (!t_reused)
+            continue;
+        for (qint64 id : part)
+            t_reused->rows.insert(rowKey(kProducts, id), productRows.value(id));
+        for (auto it = authorisationRows.cbegin(); it != authorisationRows.cend(); ++it)
+            t_reused->rows.insert(rowKey(kAuthorisations, it.key()), it.value());
+    }
+    return out;
 }
 
 QVariantMap fertiliser(qint64 id) {
