@@ -12,6 +12,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <functional>
+
 namespace orv::test {
 namespace {
 
@@ -104,17 +106,31 @@ TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     ASSERT_FALSE(authorisations.isEmpty());
     EXPECT_TRUE(productRows.last().isEmpty());
 
-    const checkdata::ReadReuse reuse;
-    checkdata::readProductsOnce(products);
-    checkdata::readAuthorisationsOnce(authorisations);
-    int reads = 0;
-    db::setStatementTrace([&reads](const QString&, const QString&, const QVariantMap&) { ++reads; });
-    for (int i = 0; i < products.size(); ++i)
-        EXPECT_EQ(checkdata::product(products[i]), productRows[i]) << products[i];
-    for (int i = 0; i < authorisations.size(); ++i)
-        EXPECT_EQ(checkdata::authorisation(authorisations[i]), authorisationRows[i]) << authorisations[i];
-    db::setStatementTrace({});
-    EXPECT_EQ(reads, 0);
+    // Each grouped form: the rows by table in one statement each, and the
+    // products with their authorisations on the crops in one statement.
+    auto readsNothingAfter = [&](const char* form, const std::function<void()>& readAtOnce) {
+        SCOPED_TRACE(form);
+        const checkdata::ReadReuse reuse;
+        readAtOnce();
+        int reads = 0;
+        db::setStatementTrace([&reads](const QString&, const QString&, const QVariantMap&) { ++reads; });
+        for (int i = 0; i < products.size(); ++i)
+            EXPECT_EQ(checkdata::product(products[i]), productRows[i]) << products[i];
+        for (int i = 0; i < authorisations.size(); ++i)
+            EXPECT_EQ(checkdata::authorisation(authorisations[i]), authorisationRows[i]) << authorisations[i];
+        db::setStatementTrace({});
+        EXPECT_EQ(reads, 0);
+    };
+    readsNothingAfter("by table", [&] {
+        checkdata::readProductsOnce(products);
+        checkdata::readAuthorisationsOnce(authorisations);
+    });
+    readsNothingAfter("products with authorisations", [&] {
+        const auto merged = checkdata::readRuleDataOnce(products, crops);
+        for (qint64 p : products)
+            for (qint64 c : crops)
+                EXPECT_EQ(merged.value({p, c}, 0), grouped.value({p, c}, 0)) << p << " " << c;
+    });
 }
 
 } // namespace
