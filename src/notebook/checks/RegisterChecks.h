@@ -55,6 +55,7 @@ private:
     QHash<qint64, Company> m_companies;
     QHash<qint64, bool> m_cropHasPhases;
     QHash<QString, QString> m_results;   // a counting check's result by its arguments
+    QList<int> m_places;                 // the columns read of a row, by place
 };
 
 // "Ci sono alcune informazioni mancanti" ... when the crop or the company of
