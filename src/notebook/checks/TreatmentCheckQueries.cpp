@@ -125,36 +125,6 @@ QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
     return row;
 }
 
-// Every row of the ids in one statement (a few hundred ids each), kept as
-// rowById keeps each: the same columns by name, an empty map for an id that
-// is not there.
-void readRowsOnce(const QString& table, const QString& columns, const QList<qint64>& ids) {
-    if (!t_reused)
-        return;
-    QList<qint64> wanted;
-    for (qint64 id : ids)
-        if (!wanted.contains(id) && !t_reused->rows.contains(rowKey(table, id)))
-            wanted << id;
-    constexpr int kPerStatement = 500;
-    for (qsizetype from = 0; from < wanted.size(); from += kPerStatement) {
-        const QList<qint64> part = wanted.mid(from, kPerStatement);
-        Statement s(QStringLiteral("SELECT ID, ") + columns + QStringLiteral(" FROM ") + table);
-        s << QStringLiteral(" WHERE ACCOUNT = ") << s.account() << QStringLiteral(" AND ")
-          << s.inIds(QStringLiteral("ID"), part);
-        QSqlQuery q = s.run();
-        const QSqlRecord r = q.record();   // once: record() asks the database
-        QHash<qint64, QVariantMap> found;
-        while (q.next()) {
-            QVariantMap row;
-            for (int i = 1; i < r.count(); ++i)
-                row.insert(r.fieldName(i), q.value(i));
-            found.insert(q.value(0).toLongLong(), row);
-        }
-        for (qint64 id : part)
-            t_reused->rows.insert(rowKey(table, id), found.value(id));
-    }
-}
-
 QString tableName(Table t) {
     return t == Table::Planned ? QStringLiteral("TRATTAMENTI_PROG") : QStringLiteral("TRATTAMENTI");
 }
@@ -214,12 +184,6 @@ const QString kAuthorisationColumns =
 QVariantMap product(qint64 id) { return rowById(kProducts, kProductColumns, id); }
 
 QVariantMap authorisation(qint64 id) { return rowById(kAuthorisations, kAuthorisationColumns, id); }
-
-void readProductsOnce(const QList<qint64>& ids) { readRowsOnce(kProducts, kProductColumns, ids); }
-
-void readAuthorisationsOnce(const QList<qint64>& ids) {
-    readRowsOnce(kAuthorisations, kAuthorisationColumns, ids);
-}
 
 QHash<QPair<qint64, qint64>, qint64> readRuleDataOnce(const QList<qint64>& products, const QList<qint64>& crops) {
     QHash<QPair<qint64, qint64>, qint64> out;

@@ -12,8 +12,6 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-#include <functional>
-
 namespace orv::test {
 namespace {
 
@@ -83,9 +81,10 @@ TEST_F(LimitationCheckTest, ThreeFailingMunicipalitiesGiveThreeLinesAndFertilise
     EXPECT_EQ(other->okMessage, QStringLiteral("Controlli TOTALI OK."));
 }
 
-// The rule data of many products read at once answers as the reads one by
-// one (the same registry rows, an empty one for an unknown id, the same
-// authorisation of each product on each crop), and nothing is read again.
+// The rule data of many products read at once, with their authorisations on
+// the crops, answers as the reads one by one (the same registry rows, an empty
+// one for an unknown id, the same authorisation of each product on each
+// crop), and nothing is read again.
 TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     const QList<qint64> products{E::kHazard, E::kPlain, E::kExpired, E::kBio, 987654};
     const QList<qint64> crops{E::kCropCount, E::kCropCopper, E::kCropDay};
@@ -93,11 +92,11 @@ TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     QList<qint64> authorisations;
     for (qint64 p : products)
         productRows << checkdata::product(p);
-    const auto grouped = checkreads::authorisationsFor(products, crops);
+    QHash<QPair<qint64, qint64>, qint64> oneByOne;
     for (qint64 p : products)
         for (qint64 c : crops) {
             const qint64 one = checkreads::authorisationFor(p, c);
-            EXPECT_EQ(grouped.value({p, c}, 0), one) << p << " " << c;
+            oneByOne.insert({p, c}, one);
             if (one > 0 && !authorisations.contains(one)) {
                 authorisations << one;
                 authorisationRows << checkdata::authorisation(one);
@@ -106,31 +105,19 @@ TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     ASSERT_FALSE(authorisations.isEmpty());
     EXPECT_TRUE(productRows.last().isEmpty());
 
-    // Each grouped form: the rows by table in one statement each, and the
-    // products with their authorisations on the crops in one statement.
-    auto readsNothingAfter = [&](const char* form, const std::function<void()>& readAtOnce) {
-        SCOPED_TRACE(form);
-        const checkdata::ReadReuse reuse;
-        readAtOnce();
-        int reads = 0;
-        db::setStatementTrace([&reads](const QString&, const QString&, const QVariantMap&) { ++reads; });
-        for (int i = 0; i < products.size(); ++i)
-            EXPECT_EQ(checkdata::product(products[i]), productRows[i]) << products[i];
-        for (int i = 0; i < authorisations.size(); ++i)
-            EXPECT_EQ(checkdata::authorisation(authorisations[i]), authorisationRows[i]) << authorisations[i];
-        db::setStatementTrace({});
-        EXPECT_EQ(reads, 0);
-    };
-    readsNothingAfter("by table", [&] {
-        checkdata::readProductsOnce(products);
-        checkdata::readAuthorisationsOnce(authorisations);
-    });
-    readsNothingAfter("products with authorisations", [&] {
-        const auto merged = checkdata::readRuleDataOnce(products, crops);
-        for (qint64 p : products)
-            for (qint64 c : crops)
-                EXPECT_EQ(merged.value({p, c}, 0), grouped.value({p, c}, 0)) << p << " " << c;
-    });
+    const checkdata::ReadReuse reuse;
+    const auto merged = checkdata::readRuleDataOnce(products, crops);
+    for (qint64 p : products)
+        for (qint64 c : crops)
+            EXPECT_EQ(merged.value({p, c}, 0), oneByOne.value({p, c})) << p << " " << c;
+    int reads = 0;
+    db::setStatementTrace([&reads](const QString&, const QString&, const QVariantMap&) { ++reads; });
+    for (int i = 0; i < products.size(); ++i)
+        EXPECT_EQ(checkdata::product(products[i]), productRows[i]) << products[i];
+    for (int i = 0; i < authorisations.size(); ++i)
+        EXPECT_EQ(checkdata::authorisation(authorisations[i]), authorisationRows[i]) << authorisations[i];
+    db::setStatementTrace({});
+    EXPECT_EQ(reads, 0);
 }
 
 } // namespace
