@@ -19,38 +19,6 @@ qint64 authorisationFor(qint64 product, qint64 crop) {
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-QHash<QPair<qint64, qint64>, qint64> authorisationsFor(const QList<qint64>& products, const QList<qint64>& crops) {
-    QHash<QPair<qint64, qint64>, qint64> out;
-    if (crops.isEmpty())
-        return out;
-    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    QStringList cropParams;
-    for (int i = 0; i < crops.size(); ++i) {
-        cropParams << QStringLiteral(":C%1").arg(i);
-        binds.insert(QStringLiteral("C%1").arg(i), crops[i]);
-    }
-    constexpr int kPerStatement = 500;
-    for (qsizetype from = 0; from < products.size(); from += kPerStatement) {
-        QVariantMap b = binds;
-        QStringList productParams;
-        for (qsizetype i = from; i < std::min<qsizetype>(from + kPerStatement, products.size()); ++i) {
-            productParams << QStringLiteral(":P%1").arg(i - from);
-            b.insert(QStringLiteral("P%1").arg(i - from), products[i]);
-        }
-        QSqlQuery q = DBData::instance().read(
-            DbRole::Main,
-            QStringLiteral("SELECT A.ID, FC.TIPO_COLTURA, MIN(FC.ID) FROM FITO_COLTURA FC "
-                           "JOIN FITOFARMACI A ON A.NUMERO_REGISTRAZIONE = FC.FITO_NREG AND A.ACCOUNT = :ACCOUNT "
-                           "WHERE FC.ACCOUNT = :ACCOUNT AND FC.TIPO_COLTURA IN (%1) AND A.ID IN (%2) "
-                           "GROUP BY A.ID, FC.TIPO_COLTURA")
-                .arg(cropParams.join(QStringLiteral(", ")), productParams.join(QStringLiteral(", "))),
-            b);
-        while (q.next())
-            out.insert({q.value(0).toLongLong(), q.value(1).toLongLong()}, q.value(2).toLongLong());
-    }
-    return out;
-}
-
 std::pair<bool, bool> companyFlags(qint64 company) {
     QSqlQuery q = DBData::instance().read(
         DbRole::Main, QStringLiteral("SELECT BIO, SQNPI FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),

@@ -9,6 +9,8 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/options/Options.h"
 
+#include <iterator>
+
 namespace orv::notebook {
 
 namespace {
@@ -41,17 +43,31 @@ void writeRes(CheckLists& lists, const QDate& dataQdc, const QString& nomeProdot
 
 void LimitationCheck::verificaTrattamenti(CheckLists& lists, const QSqlRecord& row) {
     namespace c = rows::col;
-    auto v = [&](const char* col) { return row.value(S(col)); };
-    const qint64 product = v(c::FITOFARMACO).toLongLong();
-    const QString name = v(c::NOME_PRODOTTO).toString();
-    const QString um = v(c::UM).toString();
-    const qint64 crop = v(c::TIPO_COLTURA).toLongLong();
-    const Decimal qtaHa = Decimal::fromVariant(v(c::QTA_HA));
-    const qint64 company = v(c::AZIENDA_ID).toLongLong();
-    const QString companyName = v(c::AZIENDA).toString();
-    const QString farms = v(c::PODERI_IDS).toString();
-    const QString plots = v(c::APPEZZAMENTI_IDS).toString();
-    const QDate day = v(c::DATA_QDC).toDate();
+    // The rows of a list share their layout: the columns are looked up by
+    // name once, and again only for a row that has them elsewhere.
+    static const char* const kColumns[] = {c::FITOFARMACO, c::NOME_PRODOTTO, c::UM,         c::TIPO_COLTURA,
+                                           c::QTA_HA,      c::AZIENDA_ID,    c::AZIENDA,    c::PODERI_IDS,
+                                           c::APPEZZAMENTI_IDS, c::DATA_QDC};
+    constexpr int kCount = int(std::size(kColumns));
+    m_places.resize(kCount, -1);
+    QVariant values[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        const QString column = S(kColumns[i]);
+        int& at = m_places[i];
+        if (at < 0 || at >= row.count() || row.fieldName(at) != column)
+            at = row.indexOf(column);
+        values[i] = row.value(at);
+    }
+    const qint64 product = values[0].toLongLong();
+    const QString name = values[1].toString();
+    const QString um = values[2].toString();
+    const qint64 crop = values[3].toLongLong();
+    const Decimal qtaHa = Decimal::fromVariant(values[4]);
+    const qint64 company = values[5].toLongLong();
+    const QString companyName = values[6].toString();
+    const QString farms = values[7].toString();
+    const QString plots = values[8].toString();
+    const QDate day = values[9].toDate();
     const QString table = S(rows::kTreatments);
     const QString qdc = QStringLiteral("QDC");
 
@@ -148,17 +164,10 @@ void LimitationCheck::readRuleData(const QList<QSqlRecord>& rows) {
     }
     if (products.isEmpty())
         return;
-    const QHash<QPair<qint64, qint64>, qint64> found = checkreads::authorisationsFor(products, crops);
-    QList<qint64> authorisations;
+    const QHash<QPair<qint64, qint64>, qint64> found = checkdata::readRuleDataOnce(products, crops);
     for (qint64 product : products)
-        for (qint64 crop : crops) {
-            const qint64 id = found.value({product, crop}, 0);
-            m_authorisations.insert({product, crop}, id);
-            if (id > 0 && !authorisations.contains(id))
-                authorisations << id;
-        }
-    checkdata::readProductsOnce(products);
-    checkdata::readAuthorisationsOnce(authorisations);
+        for (qint64 crop : crops)
+            m_authorisations.insert({product, crop}, found.value({product, crop}, 0));
 }
 
 QString limitationMissingText(bool hasCrop, bool hasCompany) {

@@ -44,7 +44,8 @@ public:
     void verificaTrattamenti(CheckLists& lists, const QSqlRecord& row);
     // The rule data of every product and crop of the rows read at once (the
     // authorisations, and within a ReadReuse the products' and the
-    // authorisations' registry rows), before the rows are checked.
+    // authorisations' registry rows, in one statement), before the rows are
+    // checked.
     void readRuleData(const QList<QSqlRecord>& rows);
 
 private:
@@ -55,6 +56,7 @@ private:
     QHash<qint64, Company> m_companies;
     QHash<qint64, bool> m_cropHasPhases;
     QHash<QString, QString> m_results;   // a counting check's result by its arguments
+    QList<int> m_places;                 // the columns read of a row, by place
 };
 
 // "Ci sono alcune informazioni mancanti" ... when the crop or the company of
@@ -102,9 +104,6 @@ std::optional<DayDetails> dayDetails(const CheckLists& lists, const QDate& day);
 namespace checkreads {
 // The FITO_COLTURA row authorising the product on the crop; 0 when none.
 qint64 authorisationFor(qint64 product, qint64 crop);
-// authorisationFor of every product on every crop, in one statement; a pair
-// without one is missing from the answer.
-QHash<QPair<qint64, qint64>, qint64> authorisationsFor(const QList<qint64>& products, const QList<qint64>& crops);
 // BIO and SQNPI of a company are "TRUE".
 std::pair<bool, bool> companyFlags(qint64 company);
 bool cropHasPhases(qint64 crop);

@@ -2,6 +2,7 @@
 #include "base/Decimal.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -18,12 +19,12 @@ namespace orv::notebook::checkdata {
 QVariantMap product(qint64 id);        // FITOFARMACI
 QVariantMap authorisation(qint64 id);  // FITO_COLTURA
 QVariantMap fertiliser(qint64 id);     // FERTILIZZANTI
-// While a ReadReuse lives: the registry rows of these products or
-// authorisations read in one statement per table for all of them, so that
-// product() and authorisation() of any of them then read nothing. Without
-// a ReadReuse they read nothing.
-void readProductsOnce(const QList<qint64>& ids);
-void readAuthorisationsOnce(const QList<qint64>& ids);
+// The registry rows of these products and the lowest authorisation
+// (FITO_COLTURA) of each one's registration number on each of the crops, with
+// its row, in one statement for all of them: the (product, crop) pairs that
+// have one, with its id. While a ReadReuse lives, product() and
+// authorisation() of any of them then read nothing.
+QHash<QPair<qint64, qint64>, qint64> readRuleDataOnce(const QList<qint64>& products, const QList<qint64>& crops);
 // The account's product of a registration number (the lowest id).
 std::optional<qint64> productOfRegistration(const QVariant& registration);
 

@@ -100,15 +100,20 @@ Statement rowStatement(const QString& table, const QString& columns, qint64 id) 
     return s;
 }
 
+// The key of a registry row kept while a ReadReuse lives: its table, the
+// account and the id (the columns of a table are constants of this file).
+QString rowKey(const QString& table, qint64 id) {
+    return table + QChar(0x1f) + QString::number(accountUtente()) + QChar(0x1f) + QString::number(id);
+}
+
 QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
-    const Statement s = rowStatement(table, columns, id);
     QString key;
     if (t_reused) {
-        key = s.key();
+        key = rowKey(table, id);
         if (const auto it = t_reused->rows.constFind(key); it != t_reused->rows.constEnd())
             return *it;
     }
-    QSqlQuery q = s.run();
+    QSqlQuery q = rowStatement(table, columns, id).run();
     QVariantMap row;
     if (q.next()) {
         const QSqlRecord r = q.record();
@@ -118,36 +123,6 @@ QVariantMap rowById(const QString& table, const QString& columns, qint64 id) {
     if (t_reused)
         t_reused->rows.insert(key, row);
     return row;
-}
-
-// Every row of the ids in one statement (a few hundred ids each), kept as
-// rowById keeps each: the same columns by name, an empty map for an id that
-// is not there.
-void readRowsOnce(const QString& table, const QString& columns, const QList<qint64>& ids) {
-    if (!t_reused)
-        return;
-    QList<qint64> wanted;
-    for (qint64 id : ids)
-        if (!wanted.contains(id) && !t_reused->rows.contains(rowStatement(table, columns, id).key()))
-            wanted << id;
-    constexpr int kPerStatement = 500;
-    for (qsizetype from = 0; from < wanted.size(); from += kPerStatement) {
-        const QList<qint64> part = wanted.mid(from, kPerStatement);
-        Statement s(QStringLiteral("SELECT ID, ") + columns + QStringLiteral(" FROM ") + table);
-        s << QStringLiteral(" WHERE ACCOUNT = ") << s.account() << QStringLiteral(" AND ")
-          << s.inIds(QStringLiteral("ID"), part);
-        QSqlQuery q = s.run();
-        const QSqlRecord r = q.record();   // once: record() asks the database
-        QHash<qint64, QVariantMap> found;
-        while (q.next()) {
-            QVariantMap row;
-            for (int i = 1; i < r.count(); ++i)
-                row.insert(r.fieldName(i), q.value(i));
-            found.insert(q.value(0).toLongLong(), row);
-        }
-        for (qint64 id : part)
-            t_reused->rows.insert(rowStatement(table, columns, id).key(), found.value(id));
-    }
 }
 
 QString tableName(Table t) {
@@ -210,10 +185,57 @@ QVariantMap product(qint64 id) { return rowById(kProducts, kProductColumns, id);
 
 QVariantMap authorisation(qint64 id) { return rowById(kAuthorisations, kAuthorisationColumns, id); }
 
-void readProductsOnce(const QList<qint64>& ids) { readRowsOnce(kProducts, kProductColumns, ids); }
-
-void readAuthorisationsOnce(const QList<qint64>& ids) {
-    readRowsOnce(kAuthorisations, kAuthorisationColumns, ids);
+QHash<QPair<qint64, qint64>, qint64> readRuleDataOnce(const QList<qint64>& products, const QList<qint64>& crops) {
+    QHash<QPair<qint64, qint64>, qint64> out;
+    const QStringList productColumns = kProductColumns.split(QStringLiteral(", "));
+    const QStringList authorisationColumns = kAuthorisationColumns.split(QStringLiteral(", "));
+    QStringList wanted;
+    for (const QString& c : productColumns)
+        wanted << QStringLiteral("F.") + c;
+    for (const QString& c : authorisationColumns)
+        wanted << QStringLiteral("FC.") + c;
+    constexpr int kPerStatement = 500;
+    for (qsizetype from = 0; from < products.size(); from += kPerStatement) {
+        const QList<qint64> part = products.mid(from, kPerStatement);
+        // Each product with the lowest authorisation of its registration
+        // number on each crop (none: one row with nulls on the right).
+        Statement s(QStringLiteral("SELECT F.ID, M.TIPO_COLTURA, FC.ID, ") + wanted.join(QStringLiteral(", ")) +
+                    QStringLiteral(" FROM FITOFARMACI F LEFT JOIN (SELECT X.FITO_NREG, X.TIPO_COLTURA, MIN(X.ID) AS AID "
+                                   "FROM FITO_COLTURA X WHERE X.ACCOUNT = "));
+        s << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("X.TIPO_COLTURA"), crops)
+          << QStringLiteral(" GROUP BY X.FITO_NREG, X.TIPO_COLTURA) M ON M.FITO_NREG = F.NUMERO_REGISTRAZIONE "
+                            "LEFT JOIN FITO_COLTURA FC ON FC.ACCOUNT = F.ACCOUNT AND FC.ID = M.AID WHERE F.ACCOUNT = ")
+          << s.account() << QStringLiteral(" AND ") << s.inIds(QStringLiteral("F.ID"), part);
+        QSqlQuery q = s.run();
+        QHash<qint64, QVariantMap> productRows;
+        QHash<qint64, QVariantMap> authorisationRows;
+        while (q.next()) {
+            const qint64 product = q.value(0).toLongLong();
+            if (!productRows.contains(product)) {
+                QVariantMap row;
+                for (int i = 0; i < productColumns.size(); ++i)
+                    row.insert(productColumns[i], q.value(3 + i));
+                productRows.insert(product, row);
+            }
+            if (q.value(2).isNull())
+                continue;
+            const qint64 authorisation = q.value(2).toLongLong();
+            out.insert({product, q.value(1).toLongLong()}, authorisation);
+            if (!authorisationRows.contains(authorisation)) {
+                QVariantMap row;
+                for (int i = 0; i < authorisationColumns.size(); ++i)
+                    row.insert(authorisationColumns[i], q.value(3 + int(productColumns.size()) + i));
+                authorisationRows.insert(authorisation, row);
+            }
+        }
+        if (!t_reused)
+            continue;
+        for (qint64 id : part)
+            t_reused->rows.insert(rowKey(kProducts, id), productRows.value(id));
+        for (auto it = authorisationRows.cbegin(); it != authorisationRows.cend(); ++it)
+            t_reused->rows.insert(rowKey(kAuthorisations, it.key()), it.value());
+    }
+    return out;
 }
 
 QVariantMap fertiliser(qint64 id) {

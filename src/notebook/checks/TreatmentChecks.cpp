@@ -92,9 +92,9 @@ QPair<QDate, QDate> phaseSpan(const QString& dates) {
 QString FitoAziBIO(int idFito, bool aziendaBIO) {
     QString report = QStringLiteral("       --> Azienda NON BIO");
     QString verdict = QStringLiteral("True");
-    const QVariantMap p = cd::product(idFito);
     if (aziendaBIO) {
-        if (isTrue(p.value(QStringLiteral("BIO_CONSENTITO")))) {
+        // The product's registry row matters only to a certified company.
+        if (isTrue(cd::product(idFito).value(QStringLiteral("BIO_CONSENTITO")))) {
             report = QStringLiteral("        BIO OK\r\n");
         } else {
             report = QStringLiteral("       BIO NON OK\r\n");
@@ -107,9 +107,9 @@ QString FitoAziBIO(int idFito, bool aziendaBIO) {
 QString FitoAziSQNPI(int idFito, bool aziendaSQNPI) {
     QString report = QStringLiteral("        --> Azienda NON SQNPI");
     QString verdict = QStringLiteral("True");
-    const QVariantMap p = cd::product(idFito);
     if (aziendaSQNPI) {
-        if (isTrue(p.value(QStringLiteral("SQNPI_CONSENTITO")))) {
+        // The product's registry row matters only to a certified company.
+        if (isTrue(cd::product(idFito).value(QStringLiteral("SQNPI_CONSENTITO")))) {
             report = QStringLiteral("        SQNPI OK\r\n");
         } else {
             report = QStringLiteral("        SQNPI NON OK\r\n");

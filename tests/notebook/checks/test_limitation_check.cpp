@@ -81,9 +81,10 @@ TEST_F(LimitationCheckTest, ThreeFailingMunicipalitiesGiveThreeLinesAndFertilise
     EXPECT_EQ(other->okMessage, QStringLiteral("Controlli TOTALI OK."));
 }
 
-// The rule data of many products read at once answers as the reads one by
-// one (the same registry rows, an empty one for an unknown id, the same
-// authorisation of each product on each crop), and nothing is read again.
+// The rule data of many products read at once, with their authorisations on
+// the crops, answers as the reads one by one (the same registry rows, an empty
+// one for an unknown id, the same authorisation of each product on each
+// crop), and nothing is read again.
 TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     const QList<qint64> products{E::kHazard, E::kPlain, E::kExpired, E::kBio, 987654};
     const QList<qint64> crops{E::kCropCount, E::kCropCopper, E::kCropDay};
@@ -91,11 +92,11 @@ TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     QList<qint64> authorisations;
     for (qint64 p : products)
         productRows << checkdata::product(p);
-    const auto grouped = checkreads::authorisationsFor(products, crops);
+    QHash<QPair<qint64, qint64>, qint64> oneByOne;
     for (qint64 p : products)
         for (qint64 c : crops) {
             const qint64 one = checkreads::authorisationFor(p, c);
-            EXPECT_EQ(grouped.value({p, c}, 0), one) << p << " " << c;
+            oneByOne.insert({p, c}, one);
             if (one > 0 && !authorisations.contains(one)) {
                 authorisations << one;
                 authorisationRows << checkdata::authorisation(one);
@@ -105,8 +106,10 @@ TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
     EXPECT_TRUE(productRows.last().isEmpty());
 
     const checkdata::ReadReuse reuse;
-    checkdata::readProductsOnce(products);
-    checkdata::readAuthorisationsOnce(authorisations);
+    const auto merged = checkdata::readRuleDataOnce(products, crops);
+    for (qint64 p : products)
+        for (qint64 c : crops)
+            EXPECT_EQ(merged.value({p, c}, 0), oneByOne.value({p, c})) << p << " " << c;
     int reads = 0;
     db::setStatementTrace([&reads](const QString&, const QString&, const QVariantMap&) { ++reads; });
     for (int i = 0; i < products.size(); ++i)
