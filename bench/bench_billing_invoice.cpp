@@ -8,6 +8,7 @@
 // the routine's start to the document form shown on the written document;
 // the form is then closed unconfirmed and everything rolls back. The
 // counter griglia_ms is the grid's own run of the same lines.
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
@@ -436,13 +437,6 @@ QList<QSqlRecord> lineeScritte(const QString& chiave) {
         out << k;
     }
     return out;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void BM_FatturaTerzisti2000Righe(benchmark::State& state) {

@@ -104,16 +104,8 @@ int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered) {
     QSqlDatabase db = MDBData().main();
     int statements = 0;
     auto read = [&](const QString& sql, const QVariantMap& binds) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(sql);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec())
-            std::fprintf(stderr, "pavimento: %s\n", qPrintable(q.lastError().text()));
         ++statements;
-        return q;
+        return rawQuery(db, sql, binds);
     };
     const QVariantMap company{{QStringLiteral("A"), kAccount}, {QStringLiteral("C"), *f.company}};
     QVariantMap crop = company;
