@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace orv::benchestate {
@@ -33,18 +34,21 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-inline void compare(benchmark::State& state, const std::function<void()>& named,
-                    const std::function<void()>& rawRun) {
+// Runs the program's routine and another (its statements raw, or a floor)
+// in turns, both first once from the same warm cache; the medians in
+// milliseconds, the program's first.
+inline std::pair<double, double> alternate(benchmark::State& state, const std::function<void()>& named,
+                                           const std::function<void()>& other) {
     named();
-    rawRun();   // both start from the same warm cache
-    std::vector<qint64> namedNs, rawNs;
-    bool rawFirst = false;
+    other();
+    std::vector<qint64> namedNs, otherNs;
+    bool otherFirst = false;
     for (auto _ : state) {
         QElapsedTimer t;
         qint64 n = 0, r = 0;
-        if (rawFirst) {
+        if (otherFirst) {
             t.start();
-            rawRun();
+            other();
             r = t.nsecsElapsed();
             t.restart();
             named();
@@ -54,17 +58,37 @@ inline void compare(benchmark::State& state, const std::function<void()>& named,
             named();
             n = t.nsecsElapsed();
             t.restart();
-            rawRun();
+            other();
             r = t.nsecsElapsed();
         }
-        rawFirst = !rawFirst;
+        otherFirst = !otherFirst;
         state.SetIterationTime(n / 1e9);
         namedNs.push_back(n);
-        rawNs.push_back(r);
+        otherNs.push_back(r);
     }
-    const double nm = median(namedNs), rm = median(rawNs);
-    state.counters["nominata_ms"] = nm / 1e6;
-    ownStatementsRaw(state, rm / 1e6);
+    return {median(namedNs) / 1e6, median(otherNs) / 1e6};
+}
+
+inline void compare(benchmark::State& state, const std::function<void()>& named,
+                    const std::function<void()>& rawRun) {
+    const auto [nm, rm] = alternate(state, named, rawRun);
+    state.counters["nominata_ms"] = nm;
+    ownStatementsRaw(state, rm);
+}
+
+// What a benchmark with a true floor reports: both medians, both statement
+// counts, their ratio and the differences found; a difference stops the run.
+inline void floorFigures(benchmark::State& state, double programMs, double floorMs, double statements,
+                         double floorStatements, int differences,
+                         const char* differs = "il pavimento non dà gli stessi valori") {
+    state.counters["istruzioni"] = statements;
+    state.counters["programma_ms"] = programMs;
+    state.counters["pavimento_ms"] = floorMs;
+    state.counters["pavimento_istruzioni"] = floorStatements;
+    state.counters["rapporto_pavimento"] = floorMs > 0 ? programMs / floorMs : 0;
+    state.counters["differenze"] = differences;
+    if (differences)
+        state.SkipWithError(differs);
 }
 
 } // namespace orv::benchestate

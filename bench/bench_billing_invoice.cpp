@@ -553,15 +553,8 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     state.counters["righe_spuntate"] = ticked;
     state.counters["righe_documento"] = lines;
     state.counters["righe_legate"] = sourceRows;
-    state.counters["istruzioni"] = statements;
     state.counters["griglia_ms"] = gridMs;
-    state.counters["programma_ms"] = program;
-    state.counters["pavimento_ms"] = floor;
-    state.counters["pavimento_istruzioni"] = floorStatements;
-    state.counters["rapporto_pavimento"] = floor > 0 ? program / floor : 0;
-    state.counters["differenze"] = mismatches;
-    if (mismatches)
-        state.SkipWithError("il pavimento non dà gli stessi valori");
+    floorFigures(state, program, floor, statements, floorStatements, mismatches);
 }
 BENCHMARK(BM_FatturaTerzisti2000Righe)
     ->Arg(200)

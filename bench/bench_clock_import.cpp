@@ -300,15 +300,9 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
     const double program = median(programMs), floor = median(floorMs);
     state.counters["eventi"] = events;
     state.counters["righe"] = written;
-    state.counters["istruzioni"] = runs ? double(statements) / runs : 0;
     state.counters["istruzioni_per_evento"] = runs && events ? double(statements) / runs / events : 0;
-    state.counters["programma_ms"] = program;
-    state.counters["pavimento_ms"] = floor;
-    state.counters["pavimento_istruzioni"] = floorStatements;
-    state.counters["rapporto_pavimento"] = floor > 0 ? program / floor : 0;
-    state.counters["differenze"] = mismatches;
-    if (mismatches)
-        state.SkipWithError("il pavimento non dà le stesse righe");
+    floorFigures(state, program, floor, runs ? double(statements) / runs : 0, floorStatements, mismatches,
+                 "il pavimento non dà le stesse righe");
 }
 
 BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -514,14 +514,7 @@ void BM_DashboardFiguresFloor(benchmark::State& state) {
             break;
     }
     const double pm = median(programMs), fm = median(floorMs);
-    state.counters["istruzioni"] = statements;
-    state.counters["programma_ms"] = pm;
-    state.counters["pavimento_ms"] = fm;
-    state.counters["pavimento_istruzioni"] = floorStatements;
-    state.counters["rapporto_pavimento"] = fm > 0 ? pm / fm : 0;
-    state.counters["differenze"] = mismatches;
-    if (mismatches)
-        state.SkipWithError("il pavimento non dà gli stessi valori");
+    floorFigures(state, pm, fm, statements, floorStatements, mismatches);
 }
 BENCHMARK(BM_DashboardFiguresFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

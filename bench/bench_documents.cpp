@@ -240,14 +240,7 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
     }
     const double pm = median(programMs), fm = median(floorMs);
     state.counters["righe"] = double(rows);
-    state.counters["istruzioni"] = statements;
-    state.counters["programma_ms"] = pm;
-    state.counters["pavimento_ms"] = fm;
-    state.counters["pavimento_istruzioni"] = 1;
-    state.counters["rapporto_pavimento"] = fm > 0 ? pm / fm : 0;
-    state.counters["differenze"] = mismatches;
-    if (mismatches)
-        state.SkipWithError("il pavimento non dà gli stessi valori");
+    floorFigures(state, pm, fm, statements, 1, mismatches);
 }
 
 void BM_RegistroDocumentiAnno(benchmark::State& state) {

@@ -284,19 +284,12 @@ void BM_StatisticheAttrezzatureMese(benchmark::State& state) {
         std::fprintf(stderr, "Ultimo messaggio: %s\n", qPrintable(p->lastMessage()));
     state.counters["macchine"] = machines;
     state.counters["barre"] = bars;
-    state.counters["istruzioni"] = statements;
     const double named = median(namedMs), raw = median(rawMs), floor = median(floorMs);
-    state.counters["programma_ms"] = named;
-    orv::benchestate::ownStatementsRaw(state, raw);
-    state.counters["pavimento_ms"] = floor;
-    state.counters["pavimento_istruzioni"] = floorStatements;
+    state.counters["istruzioni_proprie_grezze_ms"] = raw;   // the program's own statements raw, beside the floor
     state.counters["pavimento_barre"] = floorBars;
-    state.counters["rapporto_pavimento"] = floor > 0 ? named / floor : 0;
-    state.counters["differenze"] = mismatches;
-    if (mismatches) {
+    if (mismatches)
         std::fprintf(stderr, "barre: programma %d, pavimento %d, differenze %d\n", bars, floorBars, mismatches);
-        state.SkipWithError("il pavimento non dà le stesse barre");
-    }
+    floorFigures(state, named, floor, statements, floorStatements, mismatches, "il pavimento non dà le stesse barre");
 }
 
 BENCHMARK(BM_StatisticheAttrezzatureMese)->Args({1, 10})->Args({0, 10})->Args({0, 1})

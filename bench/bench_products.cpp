@@ -79,11 +79,6 @@ QDateTime now() { return QDateTime(kToday, QTime(10, 0)); }
 
 // A comparison whose other side is the program's own statement run raw:
 // its timing stays, it gives no ratio.
-void ownStatements(benchmark::State& state) {
-    state.SetLabel("confronto: le istruzioni del programma, nessun rapporto");
-    state.counters.erase("rapporto");
-}
-
 void available(benchmark::State& state, bool oneCompany) {
     prepare();
     StockQuestion q;
@@ -105,7 +100,6 @@ void available(benchmark::State& state, bool oneCompany) {
                                                oneCompany ? QString::number(g_busy.treatment) : QString());
         },
         [&] { raw(st.sql, st.binds); });
-    ownStatements(state);
     state.counters["giacenza"] = result.toDouble();
 }
 
@@ -119,7 +113,6 @@ void BM_MovimentiAnno(benchmark::State& state) {
     compare(
         state, [&] { rows = int(movimentiMagFITO(QString::number(g_busy.product), {}, kToday.year(), now(), {}).size()); },
         [&] { raw(st.sql, st.binds); });
-    ownStatements(state);
     state.counters["righe"] = rows;
 }
 
@@ -135,7 +128,6 @@ void BM_MovimentiInGriglia(benchmark::State& state) {
         state,
         [&] { movimentiMagFITO(QString::number(g_busy.product), {}, nullptr, kToday.year(), now(), q, {}); },
         [&] { raw(st.sql, st.binds); });
-    ownStatements(state);
     state.counters["righe"] = q.count();
 }
 
@@ -153,7 +145,6 @@ void firstScreen(benchmark::State& state, const char* name) {
             rows = q.count();
         },
         [&] { raw(q.def().sql, q.boundValues(), rows); });
-    ownStatements(state);
     state.counters["righe"] = rows;
 }
 
@@ -252,33 +243,23 @@ void firstScreenFloor(benchmark::State& state, const char* name, StockKind k) {
         if (a != b && ++differing <= 5)
             std::fprintf(stderr, "%s, differenza: programma %s, pavimento %s\n", name, qPrintable(a), qPrintable(b));
     }
-    compare(
+    const auto [pm, fm] = alternate(
         state,
         [&] {
             q.close();
             CustomOpenQuery(q);
         },
         [&] { runFloor(f, binds, rows); });
-    state.counters["programma_ms"] = state.counters["nominata_ms"];
-    state.counters["pavimento_ms"] = state.counters["grezzo_ms"];
-    state.counters["rapporto_pavimento"] = state.counters["rapporto"];
-    state.counters.erase("nominata_ms");
-    state.counters.erase("grezzo_ms");
-    state.counters.erase("rapporto");
     state.counters["righe"] = rows;
-    state.counters["differenze"] = differing;
-    state.counters["istruzioni"] = statements;
-    state.counters["pavimento_istruzioni"] = 2;
+    floorFigures(state, pm, fm, statements, 2, differing);
     // A list that sums each shown product's movements through their indexes
     // already does the least work known for a few products (one grouped read
     // of every movement costs more): the floor's values are compared, its time
     // gives no ratio.
     if (q.def().sql.contains(listStockExpression(k))) {
-        ownStatements(state);
+        state.SetLabel("confronto: le istruzioni del programma, nessun rapporto");
         state.counters.erase("rapporto_pavimento");
     }
-    if (differing)
-        state.SkipWithError("il pavimento non dà gli stessi valori");
 }
 
 // The orders summary of this year, read whole as its tab shows it.
@@ -290,7 +271,6 @@ void BM_RiepilogoOrdini(benchmark::State& state) {
     const OrdiniStatement st = ordiniStatement(f);
     int rows = 0;
     compare(state, [&] { rows = int(ordini(f).size()); }, [&] { raw(st.sql, st.binds); });
-    ownStatements(state);
     state.counters["righe"] = rows;
 }
 
