@@ -72,6 +72,8 @@ StatementTrace& statementTrace() {
 
 void setStatementTrace(StatementTrace trace) { statementTrace() = std::move(trace); }
 
+bool statementTraced() { return bool(statementTrace()); }
+
 void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds) {
     if (statementTrace())
         statementTrace()(connection, sql, binds);
@@ -107,6 +109,24 @@ int Prepared::run(const QVariantMap& binds) {
     traceStatement(m_connection, m_sql, binds);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+    QElapsedTimer waited;
+    waited.start();
+    if (!m_q.exec())
+        throwStatementError(m_q.lastError(), waited.elapsed());
+    const int n = m_q.numRowsAffected();
+    m_q.finish();
+    return n;
+}
+
+int Prepared::run(const QVariantList& values) {
+    if (statementTraced()) {
+        QVariantMap traced;
+        for (int i = 0; i < values.size(); ++i)
+            traced.insert(QString::number(i + 1), values[i]);
+        traceStatement(m_connection, m_sql, traced);
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_q.bindValue(i, values[i]);
     QElapsedTimer waited;
     waited.start();
     if (!m_q.exec())

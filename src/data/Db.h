@@ -64,6 +64,8 @@ public:
     // Runs the statement with these values (a name it does not hold is an
     // error); throws DbError. The rows it touched, for a write.
     int run(const QVariantMap& binds);
+    // The same for a statement whose values are marked "?", in their order.
+    int run(const QVariantList& values);
 
 private:
     QSqlQuery m_q;
@@ -95,6 +97,8 @@ void inTransaction(QSqlDatabase db, Fn&& fn) {
 // removes it. Not for program code: nothing but tests sets it.
 using StatementTrace = std::function<void(const QString& connection, const QString& sql, const QVariantMap& binds)>;
 void setStatementTrace(StatementTrace trace);
+// Whether a callback is set (so that its values need making).
+bool statementTraced();
 // Called by every way a statement reaches a database.
 void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds);
 

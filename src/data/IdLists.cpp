@@ -3,6 +3,10 @@
 #include "Db.h"
 #include "PieceWrites.h"
 
+#include <algorithm>
+
+#include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
 
 namespace orv::db {
@@ -41,6 +45,62 @@ void writeIdList(const QSqlDatabase& db, const QString& name, const QList<qint64
 
 void deleteIdList(const QSqlDatabase& db, const QString& name) {
     exec(db, QStringLiteral("DELETE FROM ID_LISTA_TMP WHERE LISTA = :LISTA"), {{QStringLiteral("LISTA"), name}});
+}
+
+int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVariantList& values, const QString& update,
+                 const QList<qint64>& ids) {
+    if (ids.isEmpty())
+        return 0;
+    qint64 highest = 0;
+    for (qint64 id : ids) {
+        if (id <= 0)
+            throw DbError(QStringLiteral("id non valido nella lista: %1").arg(id));
+        highest = std::max(highest, id);
+    }
+    const int width = int(QString::number(highest).size());
+    QByteArray packed;
+    packed.reserve(ids.size() * width);
+    for (qint64 id : ids)
+        packed += QByteArray::number(id).rightJustified(width, '0');
+    // The packed text is read a piece at a time (a whole number of ids per
+    // piece), and each piece id by id.
+    constexpr int kPieceChars = 8000;
+    const int piece = kPieceChars / width * width;
+    QStringList declared;
+    for (const QString& d : inputs)
+        declared << d + QStringLiteral(" = ?");
+    declared << QStringLiteral("K_IDS BLOB SUB_TYPE TEXT CHARACTER SET ASCII = ?")
+             << QStringLiteral("K_LARGHEZZA INTEGER = ?") << QStringLiteral("K_PEZZO INTEGER = ?");
+    const QString sql =
+        QStringLiteral("EXECUTE BLOCK (") + declared.join(QStringLiteral(", ")) +
+        QStringLiteral(") RETURNS (N INTEGER) AS DECLARE P INTEGER; DECLARE T INTEGER; DECLARE I INTEGER; "
+                       "DECLARE L INTEGER; DECLARE ID BIGINT; DECLARE S VARCHAR(%1) CHARACTER SET ASCII; "
+                       "BEGIN N = 0; P = 1; T = CHAR_LENGTH(K_IDS); "
+                       "WHILE (P <= T) DO BEGIN S = SUBSTRING(K_IDS FROM P FOR K_PEZZO); P = P + K_PEZZO; "
+                       "I = 1; L = CHAR_LENGTH(S); "
+                       "WHILE (I <= L) DO BEGIN ID = CAST(SUBSTRING(S FROM I FOR K_LARGHEZZA) AS BIGINT); "
+                       "I = I + K_LARGHEZZA; ")
+            .arg(kPieceChars) +
+        update + QStringLiteral("; N = N + ROW_COUNT; END END SUSPEND; END");
+    QVariantMap traced;
+    for (int i = 0; i < inputs.size() && i < values.size(); ++i)
+        traced.insert(inputs[i].section(QLatin1Char(' '), 0, 0), values[i]);
+    traced.insert(QStringLiteral("K_IDS"), QStringLiteral("(%1 id)").arg(ids.size()));
+    traceStatement(db.connectionName(), sql, traced);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    q.addBindValue(packed);
+    q.addBindValue(width);
+    q.addBindValue(piece);
+    if (!q.exec() || !q.next())
+        throw DbError(q.lastError().text());
+    const int changed = q.value(0).toInt();
+    q.finish();
+    return changed;
 }
 
 } // namespace orv::db

@@ -24,4 +24,21 @@ void writeInPieces(const QSqlDatabase& db, qsizetype count, int perStatement,
     }
 }
 
+void writeInPiecesByPosition(const QSqlDatabase& db, qsizetype count, int perStatement,
+                             const std::function<QString(int n)>& statementFor,
+                             const std::function<QVariantList(qsizetype from, int n)>& valuesFor) {
+    std::optional<Prepared> full;
+    for (qsizetype from = 0; from < count; from += perStatement) {
+        const int n = int(std::min<qsizetype>(perStatement, count - from));
+        const QVariantList values = valuesFor(from, n);
+        if (n == perStatement) {
+            if (!full)
+                full.emplace(db, statementFor(n));
+            full->run(values);
+        } else {
+            Prepared(db, statementFor(n)).run(values);
+        }
+    }
+}
+
 } // namespace orv::db

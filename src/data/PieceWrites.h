@@ -2,6 +2,7 @@
 // Many rows written a few dozen or hundred to a statement.
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 
@@ -15,5 +16,11 @@ namespace orv::db {
 void writeInPieces(const QSqlDatabase& db, qsizetype count, int perStatement,
                    const std::function<QString(int n)>& statementFor,
                    const std::function<QVariantMap(qsizetype from, int n)>& bindsFor);
+
+// The same for a statement whose values are marked "?": valuesFor(from, n)
+// gives them in their order.
+void writeInPiecesByPosition(const QSqlDatabase& db, qsizetype count, int perStatement,
+                             const std::function<QString(int n)>& statementFor,
+                             const std::function<QVariantList(qsizetype from, int n)>& valuesFor);
 
 } // namespace orv::db

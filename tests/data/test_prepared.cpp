@@ -4,6 +4,8 @@
 
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/IdLists.h"
+#include "data/PieceWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,59 @@ TEST(Prepared, WriteReturningGivesEveryNamedValue) {
     EXPECT_TRUE(d.writeReturning(DbRole::Main, QStringLiteral("UPDATE TIPO_COLTURA SET NOME = 'TRE' WHERE ID = :ID"),
                                  {{"ID", 5102}})
                     .isEmpty());
+}
+
+// Rows written by position a few to a statement, then updated id by id in
+// one statement: ids of every length (the packed text is read a piece at a
+// time, so a long list crosses pieces), only the listed rows of the account
+// change, and the count says how many did.
+TEST(IdLists, EachIdIsUpdatedInOneStatementAndCounted) {
+    test::TestInstallation inst;
+    inst.connectAccount();
+    const QSqlDatabase db = MDBData().main();
+    QList<qint64> ids{97, 9042, 95001};
+    for (qint64 id = 1000000; id < 1001300; ++id)
+        ids << id;
+    auto nomi = [&](const QString& where) {
+        return db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM TIPO_COLTURA WHERE NOME = 'SCELTA' AND ") + where)
+            .toInt();
+    };
+    db::inTransaction(db, [&] {
+        QList<QVariantList> rows;
+        for (qint64 id : ids + QList<qint64>{9070})
+            rows << QVariantList{100, id, QStringLiteral("C%1").arg(id)};
+        rows << QVariantList{200, 9008, QStringLiteral("ALTRO")};
+        db::writeInPiecesByPosition(
+            db, rows.size(), 25,
+            [](int n) {
+                return QStringLiteral("INSERT INTO TIPO_COLTURA (ACCOUNT, ID, NOME) SELECT V.A, V.I, V.N FROM (") +
+                       QStringList(n, QStringLiteral("SELECT CAST(? AS INTEGER) A, CAST(? AS BIGINT) I, "
+                                                     "CAST(? AS VARCHAR(20)) N FROM RDB$DATABASE"))
+                           .join(QStringLiteral(" UNION ALL ")) +
+                       QStringLiteral(") V");
+            },
+            [&](qsizetype from, int n) {
+                QVariantList values;
+                for (int k = 0; k < n; ++k)
+                    values += rows[from + k];
+                return values;
+            });
+        int statements = 0;
+        db::setStatementTrace([&](const QString&, const QString&, const QVariantMap&) { ++statements; });
+        const QString update = QStringLiteral(
+            "UPDATE TIPO_COLTURA SET NOME = :K_NOME WHERE ID = :ID AND ACCOUNT = :K_ACCOUNT AND NOME <> :K_NOME");
+        const QStringList inputs{QStringLiteral("K_NOME VARCHAR(20)"), QStringLiteral("K_ACCOUNT INTEGER")};
+        EXPECT_EQ(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, ids), ids.size());
+        EXPECT_EQ(statements, 1);
+        db::setStatementTrace({});
+        EXPECT_EQ(nomi(QStringLiteral("ACCOUNT = 100")), ids.size());
+        EXPECT_EQ(nomi(QStringLiteral("ID = 9070")), 0);
+        // Rows already changed and another account's row are not counted.
+        EXPECT_EQ(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, {97, 9008, 9070}), 1);
+        EXPECT_EQ(nomi(QStringLiteral("ID = 9008")), 0);
+        EXPECT_EQ(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, {}), 0);
+        EXPECT_THROW(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, {5, 0}), DbError);
+    });
 }
 
 } } // namespace ORV_FILE_NS

@@ -1,5 +1,6 @@
 #include "DocumentEntryForm.h"
 
+#include "DocumentLinesModel.h"
 #include "EmployeeNotes.h"
 
 #include "base/Prompter.h"
@@ -28,7 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -110,20 +111,6 @@ void setText(QLineEdit* e, const QString& t) {
         const QSignalBlocker b(e);
         e->setText(t);
     }
-}
-
-QColor unitColour(const QString& um) {
-    if (um.contains(QLatin1String("ORA")))
-        return QColor(Qt::cyan);
-    if (um.contains(QLatin1String("HA")))
-        return QColor(144, 238, 144);
-    if (um.contains(QLatin1String("QLI")))
-        return QColor(Qt::yellow);
-    if (um.contains(QLatin1String("NR")))
-        return QColor(255, 182, 193);
-    if (um.contains(QLatin1String("NON VAL")))
-        return QColor(Qt::red);
-    return QColor(Qt::white);
 }
 
 } // namespace
@@ -358,16 +345,15 @@ void DocumentEntryForm::build() {
     lv->addLayout(info);
     v->addWidget(gbRighe);
 
-    dbgDoc = named(new QTableWidget(0, 8, body), "dbgDoc");
-    dbgDoc->setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("UM"), QStringLiteral("Q.ta - Ha"),
-                                       QStringLiteral("Prezzo"), QStringLiteral("Importo"), QStringLiteral("Sconto %"),
-                                       QStringLiteral("Iva%"), QStringLiteral("DDT Rif.")});
+    dbgDoc = named(new QTableView(body), "dbgDoc");
+    m_lines = new DocumentLinesModel(dbgDoc);
+    dbgDoc->setModel(m_lines);
     dbgDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgDoc->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgDoc->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     dbgDoc->setToolTip(QStringLiteral("Doppio Click sull'Articolo per copiare le informazioni"));
-    dbgDoc->setStyleSheet(QStringLiteral("QTableWidget { background: #2b2f36; color: white; }"));
+    dbgDoc->setStyleSheet(QStringLiteral("QTableView { background: #2b2f36; color: white; }"));
     dbgDoc->setMinimumHeight(150);
     v->addWidget(dbgDoc, 1);
 
@@ -588,11 +574,12 @@ void DocumentEntryForm::build() {
         }
         refresh();
     });
-    connect(dbgDoc, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(dbgDoc, &QTableView::doubleClicked, this, [this] {
         m_logic.copyLine(currentLineId());
         refresh();
     });
-    connect(dbgDoc, &QTableWidget::currentCellChanged, this, [this] { m_logic.currentLine = currentLineId(); });
+    connect(dbgDoc->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_logic.currentLine = currentLineId(); });
     connect(btNuovoFito, &QPushButton::clicked, this, [this] { openMaster(openers::kFito, true); });
     connect(btModFito, &QPushButton::clicked, this, [this] { openMaster(openers::kFito, false); });
     connect(btNuovoFerti, &QPushButton::clicked, this, [this] { openMaster(openers::kFertilizzante, true); });
@@ -729,9 +716,7 @@ void DocumentEntryForm::readLine() {
 }
 
 qint64 DocumentEntryForm::currentLineId() const {
-    const int row = dbgDoc->currentRow();
-    const auto* it = row >= 0 ? dbgDoc->item(row, 0) : nullptr;
-    return it ? it->data(Qt::UserRole).toLongLong() : 0;
+    return m_lines->lineId(dbgDoc->currentIndex().row());
 }
 
 void DocumentEntryForm::refresh() {
@@ -815,37 +800,11 @@ void DocumentEntryForm::refresh() {
 
     refreshLine();
 
-    // The document view.
-    const QList<DocumentLine> lines = m_logic.lines();
+    // The document view: the cells are made as the list shows them.
     const qint64 keep = currentLineId();
-    dbgDoc->setUpdatesEnabled(false);
-    dbgDoc->setRowCount(lines.size());
-    int row = 0, keepRow = -1;
-    for (const DocumentLine& l : lines) {
-        const QStringList texts{l.descrizione, l.um, l.qtaStr, l.prezzo.toItalian(4, true), l.importo.toItalian(2),
-                                l.sconto.isZero() ? QString() : l.sconto.toItalian(2), l.aliquota.toItalian(0),
-                                l.ddtRif};
-        for (int c = 0; c < texts.size(); ++c) {
-            auto* it = new QTableWidgetItem(texts[c]);
-            QColor colour(Qt::white);
-            if (c == 1 || c == 2)
-                colour = unitColour(l.um);
-            if ((c == 2 && l.quantita.isZero()) || (c == 3 && l.prezzo.isZero()) || (c == 4 && l.importo.isZero()))
-                colour = QColor(Qt::red);
-            it->setForeground(colour);
-            if (c > 1)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 0)
-                it->setData(Qt::UserRole, l.id);
-            dbgDoc->setItem(row, c, it);
-        }
-        if (l.id == keep)
-            keepRow = row;
-        ++row;
-    }
-    if (keepRow >= 0)
-        dbgDoc->setCurrentCell(keepRow, 0);
-    dbgDoc->setUpdatesEnabled(true);
+    m_lines->setLines(m_logic.lines());
+    if (const int keepRow = m_lines->rowOf(keep); keep != 0 && keepRow >= 0)
+        dbgDoc->setCurrentIndex(m_lines->index(keepRow, 0));
     eImponibile->setText(m_logic.totalImponibile().rounded(2).toItalian(2));
     eImposta->setText(m_logic.totalImposta().rounded(2).toItalian(2));
     eTotale->setText(m_logic.totalDocumento().rounded(2).toItalian(2));

@@ -18,9 +18,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 
 namespace orv::accounting {
+
+class DocumentLinesModel;
 
 class DocumentEntryForm : public EditorForm {
     Q_OBJECT
@@ -52,7 +54,7 @@ public:
     QWidget* pnConfezioni;
     QLineEdit* reInsModNote;
     QPushButton *btInserisci, *btModifica, *btElimina, *btConfezioni;
-    QTableWidget* dbgDoc;
+    QTableView* dbgDoc;
     QLineEdit *eImponibile, *eImposta, *eTotale;
     QPlainTextEdit *mmIva, *reScadenze;
     QPushButton *btChiudi, *btAnnulla, *btConferma, *btStampa, *btInfoCliFor;
@@ -80,6 +82,7 @@ private:
     void openMaster(const char* opener, bool insert);
 
     DocumentEntryLogic m_logic;
+    DocumentLinesModel* m_lines = nullptr;   // the lines list's model, owned by the list
     bool m_opened = false;
     bool m_filling = false;
 };

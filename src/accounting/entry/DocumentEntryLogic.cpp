@@ -475,45 +475,30 @@ void DocumentEntryLogic::reload() {
     m_preview.clear();
     if (nDocInterno.isEmpty())
         return;
-    const QList<QVariantMap> rows = MDBData().readRows(
+    // A document may hold thousands of lines: they are read by position.
+    QSqlQuery q = MDBData().read(
         DbRole::Main,
         QStringLiteral(
-            "SELECT D.ID, D.DESCRIZIONE_ART, D.UM, D.QTA_STR, D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, "
-            "D.PERC_SCONTO, D.ALIQUOTA_IVA_ART, D.IMPOSTA_ART, D.IMPORTO_E_IMPOSTA_ART, D.TIPO_ESENZIONE_IVA, "
-            "D.AZIONE, D.NOTE_ARTICOLO, D.DDT_RIF, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, "
-            "D.OPERATORE, T.TIPO_ATTREZZATURA || ' - ' || T.DESCRIZIONE || COALESCE(' - ' || T.TARGA, '') AS NOME_ATR "
+            "SELECT D.ID, D.DESCRIZIONE_ART, D.UM, D.QTA_STR, D.AZIONE, D.TIPO_ESENZIONE_IVA, D.NOTE_ARTICOLO, "
+            "D.DDT_RIF, T.TIPO_ATTREZZATURA || ' - ' || T.DESCRIZIONE || COALESCE(' - ' || T.TARGA, '') AS NOME_ATR, "
+            "D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, D.PERC_SCONTO, D.ALIQUOTA_IVA_ART, D.IMPOSTA_ART, "
+            "D.IMPORTO_E_IMPOSTA_ART, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, D.OPERATORE "
             "FROM DOCUMENTI_GEST D LEFT JOIN ATTREZZATURE T ON T.ID = D.ATTREZZATURA AND T.ACCOUNT = D.ACCOUNT "
             "WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
-    for (const QVariantMap& r : rows) {
+    while (q.next()) {
         DocumentLine l;
-        auto s = [&r](const char* c) { return r.value(QString::fromLatin1(c)).toString(); };
-        auto d = [&r](const char* c) { return Decimal::fromVariant(r.value(QString::fromLatin1(c))); };
-        auto k = [&r](const char* c) { return r.value(QString::fromLatin1(c)).toLongLong(); };
-        l.id = k("ID");
-        l.descrizione = s("DESCRIZIONE_ART");
-        l.um = s("UM");
-        l.qtaStr = s("QTA_STR");
-        l.azione = s("AZIONE");
-        l.esenzione = s("TIPO_ESENZIONE_IVA");
-        l.note = s("NOTE_ARTICOLO");
-        l.ddtRif = s("DDT_RIF");
-        l.nomeAtr = s("NOME_ATR");
-        l.quantita = d("QUANTITA_ART");
-        l.prezzo = d("PREZZO_ART");
-        l.importo = d("IMPORTO_ART");
-        l.sconto = d("PERC_SCONTO");
-        l.aliquota = d("ALIQUOTA_IVA_ART");
-        l.imposta = d("IMPOSTA_ART");
-        l.totale = d("IMPORTO_E_IMPOSTA_ART");
-        l.articolo = k("ARTICOLO");
-        l.fito = k("FITO");
-        l.ferti = k("FERTI");
-        l.tipoLavo = k("TIPOLAVO");
-        l.attrezzatura = k("ATTREZZATURA");
-        l.operatore = k("OPERATORE");
-        l.tipoArt = lineKind(r.value(QStringLiteral("ARTICOLO")), r.value(QStringLiteral("FITO")),
-                             r.value(QStringLiteral("FERTI")), r.value(QStringLiteral("TIPOLAVO")));
+        l.id = q.value(0).toLongLong();
+        for (auto [at, text] : {std::pair{1, &l.descrizione}, {2, &l.um}, {3, &l.qtaStr}, {4, &l.azione},
+                                {5, &l.esenzione}, {6, &l.note}, {7, &l.ddtRif}, {8, &l.nomeAtr}})
+            *text = q.value(at).toString();
+        for (auto [at, number] : {std::pair{9, &l.quantita}, {10, &l.prezzo}, {11, &l.importo}, {12, &l.sconto},
+                                  {13, &l.aliquota}, {14, &l.imposta}, {15, &l.totale}})
+            *number = Decimal::fromVariant(q.value(at));
+        for (auto [at, key] : {std::pair{16, &l.articolo}, {17, &l.fito}, {18, &l.ferti}, {19, &l.tipoLavo},
+                               {20, &l.attrezzatura}, {21, &l.operatore}})
+            *key = q.value(at).toLongLong();
+        l.tipoArt = lineKind(q.value(16), q.value(17), q.value(18), q.value(19));
         m_sumImp += l.importo;
         m_sumIva += l.imposta;
         m_sumTot += l.totale;

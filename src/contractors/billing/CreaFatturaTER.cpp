@@ -141,49 +141,28 @@ Blocco bloccoDi(Fonte f) {
 }
 
 // Links the source rows to the document and checks them in the same go:
-// per source the ids go through the connection's temporary id list, and one
-// statement links those still open (each looked up by its key, the
-// account's other rows never read) and gives how many it linked. Fewer than
-// the list means some were billed or deleted meanwhile; the link itself is
-// the check, so a row another computer billed just before is also caught.
-// (The engine tells the rows a merge touched only inside a block, whose
-// inputs are bound by position.)
+// per source one statement links, inside the engine, each listed row still
+// open (looked up by its key, the account's other rows never read) and gives
+// how many it linked. Fewer than the list means some were billed or deleted
+// meanwhile; the link itself is the check, so a row another computer billed
+// just before is also caught.
 void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
     const QSqlDatabase db = MDBData().main();
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
         if (it.value().isEmpty())
             continue;
         const Blocco b = bloccoDi(it.key());
-        const QString lista = db::newIdListName(QStringLiteral("FATTURA_TER"));
-        db::writeIdList(db, lista, it.value());
         const QVariant valore = b.testo ? QVariant(QString::number(chiave)) : QVariant(chiave);
-        // The list names each row once (the caller drops repeats), so it is
-        // read without sorting it.
-        const QString sql =
-            QStringLiteral("EXECUTE BLOCK (K_DOC ") + (b.testo ? QStringLiteral("VARCHAR(50)") : QStringLiteral("BIGINT")) +
-            QStringLiteral(" = ?, K_ACCOUNT INTEGER = ?, K_LISTA VARCHAR(40) = ?) RETURNS (N INTEGER) AS BEGIN "
-                           "MERGE INTO ") +
-            b.tabella +
-            QStringLiteral(" T USING (SELECT ID FROM ID_LISTA_TMP WHERE LISTA = :K_LISTA) L ON T.ID = L.ID "
-                           "WHEN MATCHED AND T.ACCOUNT = :K_ACCOUNT AND T.") +
-            b.colonna + QStringLiteral(" IS NULL THEN UPDATE SET ") + b.colonna +
-            QStringLiteral(" = :K_DOC; N = ROW_COUNT; SUSPEND; END");
-        db::traceStatement(db.connectionName(), sql,
-                           {{QStringLiteral("K_DOC"), valore},
-                            {QStringLiteral("K_ACCOUNT"), accountUtente()},
-                            {QStringLiteral("K_LISTA"), lista}});
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(q.lastError().text());
-        q.addBindValue(valore);
-        q.addBindValue(accountUtente());
-        q.addBindValue(lista);
-        if (!q.exec() || !q.next())
-            throw DbError(q.lastError().text());
-        const int legate = q.value(0).toInt();
-        q.finish();
-        db::deleteIdList(db, lista);
+        // The list names each row once (the caller drops repeats).
+        const int legate = db::updateEachId(
+            db,
+            {QStringLiteral("K_DOC ") + (b.testo ? QStringLiteral("VARCHAR(50)") : QStringLiteral("BIGINT")),
+             QStringLiteral("K_ACCOUNT INTEGER")},
+            {valore, accountUtente()},
+            QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ") + b.colonna +
+                QStringLiteral(" = :K_DOC WHERE ID = :ID AND ACCOUNT = :K_ACCOUNT AND ") + b.colonna +
+                QStringLiteral(" IS NULL"),
+            it.value());
         if (legate != it.value().size())
             throw Rifiuto{kGiaFatturato};
     }
@@ -233,34 +212,30 @@ QString tipoColonna(const QString& c) {
 // The values every line shares (document, customer, totals) are bound once
 // per statement beside the union, so a row carries only its own columns.
 // Runs inside the unit; the full pieces share one prepared statement.
-void inserisciRighe(const QVariantMap& comune, const QStringList& colonne, const QList<QVariantMap>& righe) {
+void inserisciRighe(const QVariantMap& comune, const QStringList& colonne, const QList<QVariantList>& righe) {
     constexpr int kPerStatement = 10;
     const QStringList fisse = comune.keys();
     auto testo = [&](int n) {
         QStringList scelte;
         for (const QString& c : fisse)
-            scelte << QStringLiteral("CAST(:") + c + QStringLiteral(" AS ") + tipoColonna(c) + QLatin1Char(')');
+            scelte << QStringLiteral("CAST(? AS ") + tipoColonna(c) + QLatin1Char(')');
         for (const QString& c : colonne)
             scelte << QStringLiteral("V.") + c;
-        QStringList selects;
-        for (int k = 0; k < n; ++k) {
-            const QString sfx = QStringLiteral("_%1").arg(k);
-            QStringList items;
-            for (const QString& c : colonne)
-                items << QStringLiteral("CAST(:") + c + sfx + QStringLiteral(" AS ") + tipoColonna(c) +
-                             QStringLiteral(") ") + c;
-            selects << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
-        }
+        QStringList items;
+        for (const QString& c : colonne)
+            items << QStringLiteral("CAST(? AS ") + tipoColonna(c) + QStringLiteral(") ") + c;
+        const QString select = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
         return QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + (fisse + colonne).join(QStringLiteral(", ")) +
                QStringLiteral(") SELECT ") + scelte.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-               selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V");
+               QStringList(n, select).join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") V");
     };
-    db::writeInPieces(MDBData().main(), righe.size(), kPerStatement, testo, [&](qsizetype da, int n) {
-        QVariantMap binds = comune;
+    const QVariantList valoriComuni = comune.values();
+    db::writeInPiecesByPosition(MDBData().main(), righe.size(), kPerStatement, testo, [&](qsizetype da, int n) {
+        QVariantList valori = valoriComuni;
+        valori.reserve(valori.size() + n * colonne.size());
         for (int k = 0; k < n; ++k)
-            for (const QString& c : colonne)
-                binds.insert(c + QStringLiteral("_%1").arg(k), righe[da + k].value(c));
-        return binds;
+            valori += righe[da + k];
+        return valori;
     });
 }
 
@@ -275,10 +250,27 @@ bool selezionata(const ConteggioRiga& riga, const QStringList& sl) {
     return sl.contains(voceSelezione(riga.centroDiCosto, riga.ids, true));
 }
 
+namespace {
+
+// The ticked entries of a selection, for looking up every line of the grid.
+class Spunte {
+public:
+    explicit Spunte(const QStringList& sl) : m_voci(sl.cbegin(), sl.cend()) {}
+    bool contiene(const ConteggioRiga& riga) const {
+        return m_voci.contains(voceSelezione(riga.centroDiCosto, riga.ids, true));
+    }
+
+private:
+    QSet<QString> m_voci;
+};
+
+} // namespace
+
 QString avvisiSelezione(const QList<ConteggioRiga>& righe, const QStringList& sl) {
     int nonValorizzate = 0, senzaQuantita = 0;
+    const Spunte spunte(sl);
     for (const ConteggioRiga& r : righe) {
-        if (!selezionata(r, sl))
+        if (!spunte.contiene(r))
             continue;
         if (r.um == QLatin1String("NON VAL"))
             ++nonValorizzate;
@@ -406,8 +398,9 @@ Prompter& CreaFatturaTER::prompter() const { return m_prompter ? *m_prompter : P
 
 bool CreaFatturaTER::preliminari(const RichiestaFattura& r) {
     bool qualcuna = false;
+    const Spunte spunte(r.slConteggioCheck);
     for (const ConteggioRiga& riga : r.righe)
-        qualcuna = qualcuna || selezionata(riga, r.slConteggioCheck);
+        qualcuna = qualcuna || spunte.contiene(riga);
     if (r.conteggi.isEmpty() || r.righe.isEmpty() || !qualcuna) {
         prompter().message(kNessunaSelezione, Prompter::Kind::Warning);
         return false;
@@ -517,19 +510,20 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
 
     // The ticked lines as the grid read them: inside the unit only their
     // source rows are checked, when they are linked below.
-    QList<ConteggioRiga> righe;
+    QList<const ConteggioRiga*> righe;
+    const Spunte spunte(r.slConteggioCheck);
     for (const ConteggioRiga& riga : r.righe)
-        if (selezionata(riga, r.slConteggioCheck))
-            righe << riga;
+        if (spunte.contiene(riga))
+            righe << &riga;
     if (righe.isEmpty())
         throw Rifiuto{kNessunaSelezione};
     QMap<Fonte, QList<qint64>> daBloccare;
     QMap<Fonte, QSet<qint64>> lette;
-    for (const ConteggioRiga& riga : righe) {
-        const auto f = fonteDa(riga.centroDiCosto);
+    for (const ConteggioRiga* riga : righe) {
+        const auto f = fonteDa(riga->centroDiCosto);
         if (!f)
             continue;
-        for (qint64 id : idsRiga(riga))
+        for (qint64 id : idsRiga(*riga))
             if (!lette[*f].contains(id)) {
                 lette[*f].insert(id);
                 daBloccare[*f] << id;
@@ -551,7 +545,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         Decimal somma;
         for (int i = 0; i < n; ++i) {
             progresso(i + 1);
-            somma += rigaScontata(righe[i], r.scontoPerc).importo;
+            somma += rigaScontata(*righe[i], r.scontoPerc).importo;
         }
         l.tipoLavo = voce->id;
         l.um = QStringLiteral("QTA");
@@ -568,7 +562,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         linee.reserve(n);
         for (int i = 0; i < n; ++i) {
             progresso(i + 1);
-            linee << lineaDa(righe[i], r);
+            linee << lineaDa(*righe[i], r);
         }
     }
     Decimal imponibile, imposta;
@@ -623,27 +617,24 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("NOTE_ARTICOLO")};
     auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
     auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
-    QList<QVariantMap> valori;
+    QList<QVariantList> valori;   // in the order of colonne
     valori.reserve(linee.size());
-    for (const LineaDocumento& l : linee) {
-        QVariantMap v;
-        v.insert(QStringLiteral("UM"), l.um);
-        v.insert(QStringLiteral("PERIODO_RIF"), optText(l.periodoRif.left(kPeriodoRif)));
-        v.insert(QStringLiteral("TIPOLAVO"), optId(l.tipoLavo));
-        v.insert(QStringLiteral("ARTICOLO"), optId(l.articolo));
-        v.insert(QStringLiteral("DESCRIZIONE_ART"), l.descrizione);
-        v.insert(QStringLiteral("AZIONE"), l.azione);
-        v.insert(QStringLiteral("QUANTITA_ART"), l.quantita.toVariant());
-        v.insert(QStringLiteral("QTA_STR"), l.qtaStr);
-        v.insert(QStringLiteral("PREZZO_ART"), l.prezzo.toVariant());
-        v.insert(QStringLiteral("IMPORTO_ART"), l.importo.toVariant());
-        v.insert(QStringLiteral("TIPO_ESENZIONE_IVA"), optText(l.tipoEsenzioneIva));
-        v.insert(QStringLiteral("ALIQUOTA_IVA_ART"), l.aliquota.toVariant());
-        v.insert(QStringLiteral("IMPOSTA_ART"), l.imposta.toVariant());
-        v.insert(QStringLiteral("IMPORTO_E_IMPOSTA_ART"), l.importoEImposta.toVariant());
-        v.insert(QStringLiteral("NOTE_ARTICOLO"), optText(l.note));
-        valori << v;
-    }
+    for (const LineaDocumento& l : linee)
+        valori << QVariantList{l.um,
+                               optText(l.periodoRif.left(kPeriodoRif)),
+                               optId(l.tipoLavo),
+                               optId(l.articolo),
+                               l.descrizione,
+                               l.azione,
+                               l.quantita.toVariant(),
+                               l.qtaStr,
+                               l.prezzo.toVariant(),
+                               l.importo.toVariant(),
+                               optText(l.tipoEsenzioneIva),
+                               l.aliquota.toVariant(),
+                               l.imposta.toVariant(),
+                               l.importoEImposta.toVariant(),
+                               optText(l.note)};
     inserisciRighe(comune, colonne, valori);
 
     if (r.info)

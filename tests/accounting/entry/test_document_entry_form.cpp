@@ -8,11 +8,52 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "accounting/entry/DocumentLinesModel.h"
+#include "base/Decimal.h"
 #include "data/Db.h"
 
 #include <QComboBox>
 
 namespace orv::test {
+
+// ---- The lines list -----------------------------------------------------------------------------
+
+// Each cell's text, colour and alignment as the list shows them: a zero
+// quantity, price or amount in red, the unit and quantity in the unit's
+// colour, numbers on the right; a line is found again by its id.
+TEST(DocumentLines, CellsShowTextsColoursAndAlignment) {
+    accounting::DocumentLine ore;
+    ore.id = 11;
+    ore.descrizione = QStringLiteral("Potatura");
+    ore.um = QStringLiteral("ORA");
+    ore.qtaStr = QStringLiteral("3:30");
+    ore.quantita = Decimal::fromString(QStringLiteral("3.5"));
+    ore.prezzo = Decimal::fromString(QStringLiteral("27.3"));
+    ore.importo = Decimal::fromString(QStringLiteral("95.55"));
+    ore.sconto = Decimal(10);
+    ore.aliquota = Decimal(22);
+    accounting::DocumentLine gratis;
+    gratis.id = 12;
+    gratis.descrizione = QStringLiteral("Sopralluogo");
+    gratis.um = QStringLiteral("HA");
+    accounting::DocumentLinesModel m;
+    m.setLines({ore, gratis});
+    EXPECT_EQ(m.rowTexts(0), (QStringList{"Potatura", "ORA", "3:30", "27,3000", "95,55", "10,00", "22", ""}));
+    auto colour = [&](int row, int column) { return m.index(row, column).data(Qt::ForegroundRole).value<QColor>(); };
+    const struct {
+        int row, column;
+        QColor expected;
+    } cases[] = {{0, 0, Qt::white}, {0, 1, Qt::cyan},     {0, 2, Qt::cyan},     {0, 4, Qt::white},
+                 {1, 1, QColor(144, 238, 144)}, {1, 2, Qt::red}, {1, 3, Qt::red}, {1, 4, Qt::red}};
+    for (const auto& c : cases)
+        EXPECT_EQ(colour(c.row, c.column), c.expected) << c.row << "," << c.column;
+    EXPECT_FALSE(m.index(0, 1).data(Qt::TextAlignmentRole).isValid());
+    EXPECT_EQ(m.index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(m.lineId(1), 12);
+    EXPECT_EQ(m.lineId(2), 0);
+    EXPECT_EQ(m.rowOf(12), 1);
+    EXPECT_EQ(m.rowOf(99), -1);
+}
 
 // ---- The form and its opener ----------------------------------------------------------------------
 
@@ -252,6 +293,12 @@ TEST_F(EntryTest, LinesTheOpenerWritesBelongToTheFormsUnit) {
         EXPECT_EQ(f->btConferma->text(), QStringLiteral("CONFERMA DOC"));
         EXPECT_FALSE(f->cbMovimentaMag->isChecked());
         EXPECT_EQ(f->logic().lines().size(), 1);
+        const QAbstractItemModel* list = f->dbgDoc->model();
+        ASSERT_EQ(list->rowCount(), 1);
+        QStringList shown;
+        for (int c = 0; c < list->columnCount(); ++c)
+            shown << list->index(0, c).data().toString();
+        EXPECT_EQ(shown, (QStringList{"Vendemmia", "HA", "", "450,0000", "900,00", "", "22", ""}));
         f->btAnnulla->click();
     });
     prompter->answers = {true};
