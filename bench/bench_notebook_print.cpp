@@ -97,7 +97,7 @@ void BM_QuadernoCsv(benchmark::State& state) {
 // limit and the company's plots of the crop in one read; the company's copper
 // by year in one grouped read. Gives the statements; uncovered names a rule
 // the data would need counted.
-int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered) {
+int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered, int* productRows) {
     namespace bf = benchfloor;
     lists.clear();
     uncovered.clear();
@@ -171,6 +171,7 @@ int limitationFloor(const QdcFilter& f, CheckLists& lists, QString& uncovered) {
             if (!q.value(1).isNull())
                 facts.copperByYear[q.value(0).isNull() ? -1 : q.value(0).toInt()] += Decimal::fromVariant(q.value(1));
     }
+    *productRows = int(rows.size());
     QHash<QDate, QString> copper;   // the same for every row of a day
     for (const Row& r : rows) {
         if (const QString u = bf::uncovered(r.rules, facts, r.farms, r.plots); !u.isEmpty() && uncovered.isEmpty())
@@ -223,11 +224,11 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
     };
     CheckLists floorLists;
     QString floorUncovered;
-    int floorStatements = 0;
+    int floorStatements = 0, productRows = 0;
     auto runFloor = [&] {
         QElapsedTimer t;
         t.start();
-        floorStatements = limitationFloor(f, floorLists, floorUncovered);
+        floorStatements = limitationFloor(f, floorLists, floorUncovered, &productRows);
         return t.nsecsElapsed();
     };
     QString message;
@@ -304,13 +305,13 @@ void BM_ControlloLimitazioniAnno(benchmark::State& state) {
                 file.write("I " + i.toUtf8() + "\n");
         }
     }
-    state.counters["righe"] = logic.visibleCount(RegisterMode::Detailed);
+    state.counters["righe_prodotto"] = productRows;
     state.counters["anomalie"] = logic.checks.keys.size();
 }
 
 BENCHMARK(BM_QuadernoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuadernoCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ControlloLimitazioniAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ControlloLimitazioniAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

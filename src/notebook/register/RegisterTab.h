@@ -37,9 +37,11 @@ public:
     // The lists of the last register check (slVerificaQDC, slVerificaQDCInfo).
     CheckLists checks;
 
-    // "LIMITAZIONE PRODOTTI": the detailed list reopened for the period and
-    // filtered, its product rows checked; the message to show. Missing crop
-    // or company: their message and nothing else. Throws DbError.
+    // "LIMITAZIONE PRODOTTI": the rows of the detailed list for the period
+    // and the filter, its product rows checked; the message to show. In the
+    // detailed view the list itself is read again and checked; in the
+    // summary view its rows are read for the check alone. Missing crop or
+    // company: their message and nothing else. Throws DbError.
     QString limitationCheck(const std::function<void(const QString&)>& progress = {});
     // "MAGAZZINO PRODOTTI" over the filter. Throws DbError.
     QString stockCheck(const std::function<void(const QString&)>& progress = {});
@@ -93,6 +95,7 @@ public:
 
 private:
     void open(NamedQuery& q, bool whole = false);
+    QList<QSqlRecord> limitationRows() const;
     Decimal total(const char* column, const char* aggregate) const;
     bool filtering(RegisterMode m) const;
     NamedQuery& m_summary;

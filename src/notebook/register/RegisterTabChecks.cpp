@@ -8,6 +8,8 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
+#include "data/Session.h"
+#include "notebook/editor/TreatmentRows.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
@@ -25,6 +27,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextEdit>
 
 namespace orv::notebook {
@@ -35,18 +39,63 @@ QString S(const char* s) { return QString::fromLatin1(s); }
 
 // --- logic ------------------------------------------------------------------
 
+// The rows the detailed list would show for the filter (company and crop
+// chosen), read with only the columns the check and the filter look at, in
+// the list's order, the rest of the filter applied as the list applies it.
+QList<QSqlRecord> RegisterTabLogic::limitationRows() const {
+    namespace c = rows::col;
+    static const char* const kColumns[] = {c::ID_TRATTAMENTO, c::DATA,          c::DATA_QDC,     c::AZIENDA_ID,
+                                           c::AZIENDA,        c::TIPO_COLTURA,  c::FITOFARMACO,  c::FERTILIZZANTE,
+                                           c::NOME_PRODOTTO,  c::UM,            c::QTA_HA,       c::PODERI_IDS,
+                                           c::APPEZZAMENTI_IDS, c::LUOGHI_IDS,  c::OPERATORI_IDS, c::AVVERSITA,
+                                           c::PRINCIPIO_ATTIVO};
+    QStringList columns;
+    for (const char* column : kColumns)
+        columns << QStringLiteral("T.") + S(column);
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DADATA AND :ADATA "
+                           "AND T.AZIENDA_ID = :AZIENDA AND T.TIPO_COLTURA = :COLTURA ORDER BY T.DATA DESC, T.ID DESC"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()},
+         {QStringLiteral("DADATA"), filter.from},
+         {QStringLiteral("ADATA"), filter.to},
+         {QStringLiteral("AZIENDA"), filter.company.value_or(0)},
+         {QStringLiteral("COLTURA"), filter.crop.value_or(0)}});
+    // The whole list is checked, not one treatment's rows.
+    RegisterFilter wide = filter;
+    wide.detailTreatment.reset();
+    wide.detailCompany.reset();
+    const QSqlRecord layout = q.record();
+    QList<QSqlRecord> rows;
+    while (q.next()) {
+        QSqlRecord r = layout;
+        for (int i = 0; i < layout.count(); ++i)
+            r.setValue(i, q.value(i));
+        if (wide.matchesDetailed(r))
+            rows << r;
+    }
+    return rows;
+}
+
 QString RegisterTabLogic::limitationCheck(const std::function<void(const QString&)>& progress) {
     if (const QString missing = limitationMissingText(filter.crop.has_value(), filter.company.has_value());
         !missing.isEmpty())
         return missing;
     checks.clear();
-    // The list reads the company's rows of the crop and the rest of the
-    // filter picks among them: the pass takes the list's rows as they are.
-    FiltraTrattamenti(false, true);
     QList<QSqlRecord> rows;
-    rows.reserve(visibleCount(RegisterMode::Detailed));
-    for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
-        rows << visibleRecord(RegisterMode::Detailed, i);
+    if (mode == RegisterMode::Detailed) {
+        // The list in view is the one checked and marked: it reads the
+        // company's rows of the crop again and the rest of the filter picks
+        // among them; the pass takes the list's rows as they are.
+        FiltraTrattamenti(false, true);
+        rows.reserve(visibleCount(RegisterMode::Detailed));
+        for (int i = 0; i < visibleCount(RegisterMode::Detailed); ++i)
+            rows << visibleRecord(RegisterMode::Detailed, i);
+    } else {
+        // The summary in view: the same rows, read for the check alone.
+        rows = limitationRows();
+    }
     const QString message = verificaLimitazioni(checks, rows, progress);
     if (!checks.keys.isEmpty())
         fgVerificaQDCAttiva = true;

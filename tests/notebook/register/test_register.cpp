@@ -337,6 +337,41 @@ TEST_F(RegisterTest, TheLimitationCheckGivesWhatARowByRowPassOverTheWholePeriodG
     EXPECT_EQ(logic->checks.info, byRow.info);
 }
 
+// In the summary view the check reads the rows it needs by itself and the
+// detailed list is not read again; in the detailed view the list in view is
+// read again and checked. Both give the same anomalies, the rest of the
+// filter (here the pest) applied as the list applies it.
+TEST_F(RegisterTest, TheLimitationCheckGivesTheSameInBothViewsAndReadsTheListOnlyWhenItIsInView) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE AZIENDA SET BIO = 'TRUE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kCompanyA}});
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE FITOFARMACI SET BIO_CONSENTITO = 'FALSE' WHERE ACCOUNT = :A AND ID = :I"),
+                    {{QStringLiteral("A"), accountUtente()}, {QStringLiteral("I"), Register::kFito}});
+    logic->filter = RegisterFilter::wholeYear(Register::today());
+    logic->filter.from = Register::today().addYears(-3);
+    logic->filter.company = Register::kCompanyA;
+    logic->filter.crop = Register::kCrop;
+    logic->filter.pest = QStringLiteral("PERONOSPORA");
+    int listReads = 0;
+    db::setStatementTrace([&](const QString&, const QString& sql, const QVariantMap&) {
+        listReads += sql.contains(QStringLiteral("K_DATA")) ? 1 : 0;
+    });
+    CheckLists inSummary;
+    const QString summaryMessage = logic->limitationCheck();
+    inSummary = logic->checks;
+    EXPECT_EQ(listReads, 0);
+    logic->mode = RegisterMode::Detailed;
+    const QString detailMessage = logic->limitationCheck();
+    EXPECT_GT(listReads, 0);
+    db::setStatementTrace({});
+    EXPECT_EQ(summaryMessage, detailMessage);
+    EXPECT_EQ(inSummary.keys, logic->checks.keys);
+    EXPECT_EQ(inSummary.info, logic->checks.info);
+    // Only T1 has the pest: one day, one product.
+    ASSERT_EQ(inSummary.keys.size(), 1);
+    EXPECT_TRUE(inSummary.keys.first().endsWith(QStringLiteral("|RAMATO BLU")));
+}
+
 TEST_F(RegisterTest, FiltersOfBothViewsAndTheDetailRestriction) {
     logic->filter.operatorId = 1;
     logic->FiltraTrattaSINT();
