@@ -560,7 +560,7 @@ BENCHMARK(BM_FatturaTerzisti2000Righe)
     ->Arg(200)
     ->Arg(2000)
     ->ArgNames({"non_spuntate"})
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
