@@ -277,7 +277,7 @@ public:
                  const QString type = q.value(1).toString();
                  b.label = type.left(5);
                  b.value = Decimal(q.value(2).toLongLong());
-                 b.detail = (type + QStringLiteral("@@") + text(q.value(3)).left(500)).left(600);
+                 b.detail = (type + QStringLiteral("@@") + dashText(q.value(3)).left(500)).left(600);
                  f.deadlines << b;
              });
         namespace ev = events::sql;
@@ -302,9 +302,9 @@ public:
                  r.place = q.value(4).toString();
                  r.comunica = q.value(5).toString();
                  if (!q.value(6).isNull())
-                     r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") + plain(dec(q.value(6)));
+                     r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") + dashPlainNumber(dec(q.value(6)));
                  r.equipment = q.value(8).toString();
-                 r.note = text(q.value(9));
+                 r.note = dashText(q.value(9));
                  f.messages << r;
              });
         read(QStringLiteral("SELECT DISTINCT ") + ev::eventDay(e) +
@@ -328,7 +328,7 @@ public:
                  b.prog = int(f.monitoring.size()) + 1;
                  b.label = q.value(0).toString();
                  b.value = dec(q.value(2));
-                 b.detail = plain(b.value) + QStringLiteral(" - ") + q.value(1).toString();
+                 b.detail = dashPlainNumber(b.value) + QStringLiteral(" - ") + q.value(1).toString();
                  f.monitoring << b;
              });
         const char* const endExpr = "MAX(DATEADD(FC.TEMPO_DI_COPERTURA DAY TO T.DATA))";
@@ -408,19 +408,6 @@ public:
 
 private:
     static Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
-    static QString text(const QVariant& v) {
-        return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
-    }
-    static QString plain(const Decimal& d) {
-        QString t = d.toItalian(Decimal::kScale, true);
-        if (t.contains(QLatin1Char(','))) {
-            while (t.endsWith(QLatin1Char('0')))
-                t.chop(1);
-            if (t.endsWith(QLatin1Char(',')))
-                t.chop(1);
-        }
-        return t;
-    }
     static bool holdsAny(const QString& list, const QSet<QString>& ids) {
         for (const QString& e : list.split(QLatin1Char(',')))
             if (ids.contains(e.trimmed()))

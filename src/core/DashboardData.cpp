@@ -27,24 +27,6 @@ QVariantMap binds(const DashContext& c, QVariantMap more = {}) {
 
 Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
 
-QString text(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QByteArray)
-        return QString::fromUtf8(v.toByteArray());
-    return v.toString();
-}
-
-// A number in Italian form without trailing zeros: 3 gives "3", 2.5 "2,5".
-QString plainNumber(const Decimal& d) {
-    QString t = d.toItalian(Decimal::kScale, true);
-    if (t.contains(QLatin1Char(','))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char(',')))
-            t.chop(1);
-    }
-    return t;
-}
-
 QString shownDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QDate yearStart(int y) { return QDate(y, 1, 1); }
@@ -238,7 +220,7 @@ QList<DashBar> loadDeadlines(const DashContext& c) {
         const QString type = q.value(1).toString();
         bar.label = type.left(5);
         bar.value = Decimal(q.value(2).toLongLong());
-        bar.detail = (type + QStringLiteral("@@") + text(q.value(3)).left(500)).left(600);
+        bar.detail = (type + QStringLiteral("@@") + dashText(q.value(3)).left(500)).left(600);
         bars << bar;
     }
     return bars;
@@ -341,9 +323,9 @@ QList<DashMessageRow> loadMessages(const DashContext& c) {
         r.comunica = q.value(5).toString();
         if (!q.value(6).isNull())
             r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") +
-                          plainNumber(dec(q.value(6)));
+                          dashPlainNumber(dec(q.value(6)));
         r.equipment = q.value(8).toString();
-        r.note = text(q.value(9));
+        r.note = dashText(q.value(9));
         rows << r;
     }
     return rows;
@@ -412,7 +394,7 @@ QList<DashBar> loadMonitoring(const DashContext& c) {
         bar.prog = bars.size() + 1;
         bar.label = q.value(0).toString();
         bar.value = dec(q.value(2));
-        bar.detail = plainNumber(bar.value) + QStringLiteral(" - ") + q.value(1).toString();
+        bar.detail = dashPlainNumber(bar.value) + QStringLiteral(" - ") + q.value(1).toString();
         bars << bar;
     }
     return bars;
@@ -699,6 +681,23 @@ QList<std::pair<QString, qint64>> refreshBalanceRows(const DashContext& c) {
             db::exec(c.db, ins, rowBinds(label, amount));
     });
     return slices;
+}
+
+QString dashText(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+QString dashPlainNumber(const Decimal& d) {
+    QString t = d.toItalian(Decimal::kScale, true);
+    if (t.contains(QLatin1Char(','))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char(',')))
+            t.chop(1);
+    }
+    return t;
 }
 
 } // namespace orv

@@ -57,6 +57,11 @@ using DashText = QList<DashTextLine>;
 // The lines as rich text for the text boxes.
 // On a ground (the text panel's colour), each colour kept readable there;
 // lines without a colour take the ground's text colour.
+// A text column as the panels read it (the engine may hand one as bytes).
+QString dashText(const QVariant& v);
+// A number as the panels show it: Italian form without trailing zeros, 3
+// gives "3", 2.5 "2,5".
+QString dashPlainNumber(const Decimal& d);
 QString dashTextToHtml(const DashText& lines, const QColor& ground = QColor(0x34, 0x37, 0x3E));
 
 // Colours of the text panels.
