@@ -10,28 +10,39 @@
 
 namespace orv::events {
 
+namespace {
+
+// The live, not yet imported clock events of the period and the kind of
+// user: the tables and the condition, their values put into binds. The time
+// range, not the cast day, so that the account's date index serves.
+QString pendingClockRows(const QString& userKind, const QDate& from, const QDate& to, QVariantMap& binds) {
+    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    binds.insert(QStringLiteral("KIND"), userKind);
+    binds.insert(QStringLiteral("DAL"), QDateTime(from, QTime(0, 0)));
+    binds.insert(QStringLiteral("AL"), QDateTime(to.addDays(1), QTime(0, 0)));
+    return QStringLiteral("FROM EVENTO A JOIN UTENTE U ON U.ID = A.UTENTE "
+                          "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA_LAVORAZIONE IS NULL "
+                          "AND A.TIPO_EVENTO IN (900, 901) AND A.DATA_ELIMINAZIONE IS NULL "
+                          "AND U.TIPO_UTENTE = :KIND AND A.DATA_EVENTO >= :DAL AND A.DATA_EVENTO < :AL");
+}
+
+} // namespace
+
 QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& from, const QDate& to,
                                         const std::optional<QList<qint64>>& users, bool byPlot) {
     QList<ClockEventRow> out;
     if ((users && users->isEmpty()) || !from.isValid() || !to.isValid() || to < from)
         return out;
-    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()},
-                      {QStringLiteral("KIND"), userKind},
-                      {QStringLiteral("DAL"), QDateTime(from, QTime(0, 0))},
-                      {QStringLiteral("AL"), QDateTime(to.addDays(1), QTime(0, 0))}};
+    QVariantMap binds;
+    const QString rows = pendingClockRows(userKind, from, to, binds);
     Where users_;
     if (users)
         users_.inIds(QStringLiteral("A.UTENTE"), *users);
-    // The time range, not the cast day, so that the account's date index serves.
     const QString sql =
         QStringLiteral("SELECT A.ID, A.DATA_EVENTO, A.TIPO_EVENTO, A.UTENTE, U.AZIENDA, A.LUOGO, A.APPEZZAMENTO, "
                        "A.APPEZZAMENTI_IDS, A.ATTREZZATURE_IDS, A.MOLTIPLICATORE, A.TIPO_LAVORAZIONE, A.NOTE, "
-                       "A.QUANTITA, A.LAT "
-                       "FROM EVENTO A JOIN UTENTE U ON U.ID = A.UTENTE "
-                       "WHERE A.ACCOUNT = :ACCOUNT AND A.DATA_LAVORAZIONE IS NULL "
-                       "AND A.TIPO_EVENTO IN (900, 901) AND A.DATA_ELIMINAZIONE IS NULL "
-                       "AND U.TIPO_UTENTE = :KIND AND A.DATA_EVENTO >= :DAL AND A.DATA_EVENTO < :AL") +
-        users_.sql(binds) +
+                       "A.QUANTITA, A.LAT ") +
+        rows + users_.sql(binds) +
         (byPlot ? QStringLiteral(" ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO, A.LUOGO, A.APPEZZAMENTO, "
                                  "A.TIPO_LAVORAZIONE, A.ID")
                 : QStringLiteral(" ORDER BY U.AZIENDA, A.UTENTE, A.DATA_EVENTO, A.LUOGO, A.TIPO_LAVORAZIONE, A.ID"));
@@ -54,6 +65,19 @@ QList<ClockEventRow> pendingClockEvents(const QString& userKind, const QDate& fr
         r.withPosition = !q.value(13).isNull() && !q.value(13).toString().trimmed().isEmpty();
         out << r;
     }
+    return out;
+}
+
+QList<std::pair<qint64, QString>> pendingClockEventPlots(const QString& userKind, const QDate& from, const QDate& to) {
+    QList<std::pair<qint64, QString>> out;
+    if (!from.isValid() || !to.isValid() || to < from)
+        return out;
+    QVariantMap binds;
+    const QString rows = pendingClockRows(userKind, from, to, binds);
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main, QStringLiteral("SELECT DISTINCT A.APPEZZAMENTO, A.APPEZZAMENTI_IDS ") + rows, binds);
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toString()});
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace orv::events {
 
@@ -361,36 +362,26 @@ int markClockImported(const QList<qint64>& eventIds, const QDate& day) {
     if (eventIds.isEmpty())
         return 0;
     if (eventIds.size() > kFewIds) {
-        // A run's thousands of events: their ids through the connection's
-        // temporary list, then one statement that looks each one up by its
-        // key (an IN list of them would also read the account's index).
+        // A run's thousands of events: one statement marks each one inside
+        // the engine, looked up by its key, and counts the clock events it
+        // found (each id once).
+        QList<qint64> ids;
+        QSet<qint64> seen;
+        ids.reserve(eventIds.size());
+        for (qint64 id : eventIds)
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                ids << id;
+            }
         int n = 0;
         runInUnit([&] {
-            const QSqlDatabase db = DBData::instance().main();
-            const QString list = db::newIdListName(QStringLiteral("EVENTI_TIMBRATI"));
-            db::writeIdList(db, list, eventIds);
-            const QVariantMap binds{{QStringLiteral("LISTA"), list},
-                                    {kAccount, accountUtente()},
-                                    {QStringLiteral("ENTRATA"), code::kClockIn},
-                                    {QStringLiteral("USCITA"), code::kClockOut}};
-            const QString ids = QStringLiteral("(SELECT DISTINCT ID FROM ID_LISTA_TMP WHERE LISTA = :LISTA) L");
-            const QString clockRow =
-                QStringLiteral("E.ACCOUNT = :ACCOUNT AND E.TIPO_EVENTO IN (:ENTRATA, :USCITA)");
-            // (The engine tells no rows touched for a MERGE: they are counted first.)
-            n = DBData::instance()
-                    .scalar(DbRole::Main,
-                            QStringLiteral("SELECT COUNT(*) FROM %1 JOIN EVENTO E ON E.ID = L.ID WHERE %2")
-                                .arg(ids, clockRow),
-                            binds)
-                    .toInt();
-            QVariantMap merge = binds;
-            merge.insert(QStringLiteral("GIORNO"), day);
-            DBData::instance().write(DbRole::Main,
-                                     QStringLiteral("MERGE INTO EVENTO E USING %1 ON E.ID = L.ID "
-                                                    "WHEN MATCHED AND %2 THEN UPDATE SET DATA_LAVORAZIONE = :GIORNO")
-                                         .arg(ids, clockRow),
-                                     merge);
-            db::deleteIdList(db, list);
+            n = db::updateEachId(DBData::instance().main(),
+                                 {QStringLiteral("K_GIORNO DATE"), QStringLiteral("K_ACCOUNT INTEGER"),
+                                  QStringLiteral("K_ENTRATA INTEGER"), QStringLiteral("K_USCITA INTEGER")},
+                                 {day, accountUtente(), code::kClockIn, code::kClockOut},
+                                 QStringLiteral("UPDATE EVENTO SET DATA_LAVORAZIONE = :K_GIORNO WHERE ID = :ID "
+                                                "AND ACCOUNT = :K_ACCOUNT AND TIPO_EVENTO IN (:K_ENTRATA, :K_USCITA)"),
+                                 ids);
         });
         return n;
     }

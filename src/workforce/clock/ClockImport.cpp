@@ -302,11 +302,11 @@ namespace {
 // their plot or their list of plots.
 QSet<qint64> namedPlots(const ClockFlavour& flavour, const QDate& from, const QDate& to) {
     QSet<qint64> out;
-    for (const events::ClockEventRow& r :
-         events::pendingClockEvents(flavour.userKind, from, importEnd(to, Clock::today()), std::nullopt, false)) {
-        if (r.plot > 0)
-            out.insert(r.plot);
-        if (const auto ids = events::idList(r.plotIds))
+    for (const auto& [plot, plotIds] :
+         events::pendingClockEventPlots(flavour.userKind, from, importEnd(to, Clock::today()))) {
+        if (plot > 0)
+            out.insert(plot);
+        if (const auto ids = events::idList(plotIds))
             for (qint64 id : *ids)
                 out.insert(id);
     }
