@@ -95,22 +95,51 @@ QList<UnloadRow> unloads(qint64 plannedTreatment, UnloadProduct kind, qint64 pro
     return out;
 }
 
+namespace {
+
+// The app's entries of the planned treatment's machine work, live, imported
+// or not: its days by place.
+QString executionDaysWhere() {
+    return QStringLiteral(" FROM EVENTO e WHERE e.ACCOUNT = :ACCOUNT AND e.TRATTAMENTO_PROGRAMMATO = :TP "
+                          "AND e.TIPO_LAVORAZIONE = :LAV AND ") +
+           sql::liveRow(QStringLiteral("e")) + QStringLiteral(" AND e.TIPO_EVENTO = :TIPO");
+}
+
+QVariantMap executionDaysBinds(qint64 plannedTreatment) {
+    return {{QStringLiteral("ACCOUNT"), accountUtente()},
+            {QStringLiteral("TP"), plannedTreatment},
+            {QStringLiteral("LAV"), work::kMachineTreatment},
+            {QStringLiteral("TIPO"), code::kClockIn}};
+}
+
+} // namespace
+
 std::optional<QDate> lastExecutionDay(qint64 plannedTreatment, qint64 place) {
     // Imported rows count too: a recorded treatment rewritten after its
     // import keeps the app's day of each place.
+    QVariantMap binds = executionDaysBinds(plannedTreatment);
+    binds.insert(QStringLiteral("LUOGO"), place);
     const QVariant v = DBData::instance().scalar(
         DbRole::Main,
-        QStringLiteral("SELECT MAX(CAST(e.DATA_EVENTO AS DATE)) FROM EVENTO e WHERE e.ACCOUNT = :ACCOUNT"
-                       " AND e.TRATTAMENTO_PROGRAMMATO = :TP AND e.TIPO_LAVORAZIONE = :LAV AND ") +
-            sql::liveRow(QStringLiteral("e")) + QStringLiteral(" AND e.TIPO_EVENTO = :TIPO AND e.LUOGO = :LUOGO"),
-        {{QStringLiteral("ACCOUNT"), accountUtente()},
-         {QStringLiteral("TP"), plannedTreatment},
-         {QStringLiteral("LAV"), work::kMachineTreatment},
-         {QStringLiteral("TIPO"), code::kClockIn},
-         {QStringLiteral("LUOGO"), place}});
+        QStringLiteral("SELECT MAX(CAST(e.DATA_EVENTO AS DATE))") + executionDaysWhere() +
+            QStringLiteral(" AND e.LUOGO = :LUOGO"),
+        binds);
     if (v.isNull() || !v.toDate().isValid())
         return std::nullopt;
     return v.toDate();
+}
+
+QHash<qint64, QDate> lastExecutionDays(qint64 plannedTreatment) {
+    QHash<qint64, QDate> out;
+    QSqlQuery q = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT e.LUOGO, MAX(CAST(e.DATA_EVENTO AS DATE))") + executionDaysWhere() +
+            QStringLiteral(" AND e.LUOGO IS NOT NULL GROUP BY e.LUOGO"),
+        executionDaysBinds(plannedTreatment));
+    while (q.next())
+        if (q.value(1).toDate().isValid())
+            out.insert(q.value(0).toLongLong(), q.value(1).toDate());
+    return out;
 }
 
 QList<ExecutionEvent> executionEvents(qint64 plannedTreatment) {

@@ -7,6 +7,7 @@
 #include "base/Decimal.h"
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QPair>
 #include <QList>
@@ -61,6 +62,9 @@ std::optional<UnloadInfo> unloadInfo(qint64 id);
 // (live clock rows of work type 101, imported or not); nullopt when the app
 // recorded none there.
 std::optional<QDate> lastExecutionDay(qint64 plannedTreatment, qint64 place);
+// The same for every place of the planned treatment in one grouped read:
+// the places with a day, each with its last one.
+QHash<qint64, QDate> lastExecutionDays(qint64 plannedTreatment);
 
 struct ExecutionEvent {
     qint64 id = 0;

@@ -1,6 +1,7 @@
 // The checks of a product of the treatment: dose and stock, the rules of
 // the toolkit per checked company, the flags on the rows and the check-all
 // pass; the app unload summary.
+#include "toolkit/options/Options.h"
 #include "notebook/checks/CheckResult.h"
 #include "notebook/checks/TreatmentChecks.h"
 #include "notebook/editor/TreatmentEditorLogic.h"
@@ -455,11 +456,20 @@ void TreatmentEditorLogic::controllaSINGOLOProdottoSQL(const QString& modo) {
 }
 
 void TreatmentEditorLogic::imgRefreshTRClick() {
+    // The pass writes no option: the account's options are read once for it.
+    const Options::ReadOnce options;
     const QString mode = app() ? QStringLiteral("APP VERIFICA") : QStringLiteral("SQL");
-    for (int i = 0; i < lines.size(); ++i) {
-        currentLine = i;
-        inserisciModifica(mode, QString());
+    m_passDays.emplace();
+    try {
+        for (int i = 0; i < lines.size(); ++i) {
+            currentLine = i;
+            inserisciModifica(mode, QString());
+        }
+    } catch (...) {
+        m_passDays.reset();
+        throw;
     }
+    m_passDays.reset();
     FiltraGiaInseriti();
     {
         // Between two products the pass writes only their flags: the copper

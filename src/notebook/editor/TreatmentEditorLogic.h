@@ -23,6 +23,7 @@ class QWidget;
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <QHash>
 #include <optional>
 
 namespace orv::notebook {
@@ -332,6 +333,13 @@ public:
                                   qint64 unloadId = 0);
 
 private:
+    // While the check-all pass runs: the app's days of the planned treatment
+    // by place, read once at the first row that needs them.
+    struct PassDays {
+        bool read = false;
+        QHash<qint64, QDate> days;
+    };
+    mutable std::optional<PassDays> m_passDays;
     // The reopened treatment's date and land, as open() left them.
     struct Opened {
         bool valid = false;

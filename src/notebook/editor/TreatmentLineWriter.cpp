@@ -61,6 +61,13 @@ QString TreatmentEditorLogic::getBuildnameDosaggiPDF(const QDate& /*data*/, qint
 }
 
 QDate TreatmentEditorLogic::getDataTrattamento(qint64 idLuogo) const {
+    if (m_passDays) {
+        if (!m_passDays->read) {
+            m_passDays->days = events::lastExecutionDays(IDTratta);
+            m_passDays->read = true;
+        }
+        return m_passDays->days.value(idLuogo, data);
+    }
     const auto day = events::lastExecutionDay(IDTratta, idLuogo);
     return day ? *day : data;
 }

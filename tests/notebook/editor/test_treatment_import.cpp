@@ -8,6 +8,7 @@
 
 #include "data/Db.h"
 #include "estate/NotebookEstate.h"
+#include "events/TreatmentEvents.h"
 #include "notebook/appimport/AppTreatments.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/UpgradeSteps.h"
@@ -114,6 +115,24 @@ protected:
 };
 
 } // namespace
+
+// The check pass reads the app's days of every place at once: the same days
+// as the read place by place, the latest of a place clocked twice, none for
+// a place without events.
+TEST_F(ImportTest, TheDaysOfEveryPlaceInOneReadAreThoseReadPlaceByPlace) {
+    const qint64 planned = plan({EditorEstate::kPlot11, EditorEstate::kPlot21});
+    executed(planned, EditorEstate::kPlace1, QDate(2024, 5, 19));
+    executed(planned, EditorEstate::kPlace1, QDate(2024, 5, 17));
+    executed(planned, EditorEstate::kPlace2, QDate(2024, 5, 18));
+    const QHash<qint64, QDate> all = events::lastExecutionDays(planned);
+    EXPECT_EQ(all.value(EditorEstate::kPlace1), QDate(2024, 5, 19));
+    for (qint64 place : {qint64(EditorEstate::kPlace1), qint64(EditorEstate::kPlace2), qint64(999999)}) {
+        const std::optional<QDate> one = events::lastExecutionDay(planned, place);
+        EXPECT_EQ(all.contains(place), one.has_value()) << place;
+        if (one)
+            EXPECT_EQ(all.value(place), *one) << place;
+    }
+}
 
 // The app treated place 1 on the 17th and place 2 on the 18th: the notebook
 // keeps both days through a reopening that changes only a note, and through a
