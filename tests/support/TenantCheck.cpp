@@ -221,7 +221,13 @@ void TenantCheck::check(const QString& sql, const QVariantMap& binds) {
                 continue;
             }
             const QString v = values.at(at).trimmed();
-            const QVariant b = v.startsWith(QLatin1Char(':')) ? bound(binds, v.mid(1)) : QVariant(v);
+            // A value marked "?" is bound by position (traced as "1", "2", ...).
+            int position = 0;
+            for (int i = 0; i <= at; ++i)
+                position += values.at(i).trimmed() == QLatin1String("?") ? 1 : 0;
+            const QVariant b = v.startsWith(QLatin1Char(':')) ? bound(binds, v.mid(1))
+                               : v == QLatin1String("?") ? binds.value(QString::number(position))
+                                                         : QVariant(v);
             if (b.toString() != QString::number(m_account))
                 add(sql, r.table, QStringLiteral("inserimento per un altro account: ") + b.toString());
             continue;

@@ -24,17 +24,6 @@ qint64 insertColumns(const QString& table, const QVariantMap& columns) {
     return back.value(0).toLongLong();
 }
 
-// "INSERT INTO table (ACCOUNT, columns...) VALUES (:ACCOUNT, :columns...)".
-QString insertText(const QString& table, const QVariantMap& columns) {
-    QStringList names{QStringLiteral("ACCOUNT")}, params{QStringLiteral(":ACCOUNT")};
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        names << it.key();   // the contract's own column names
-        params << QLatin1Char(':') + it.key();
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
 } // namespace
 
 RowInserter::RowInserter() = default;
@@ -55,12 +44,27 @@ void RowInserter::contractorWork(const ContractorWorkRow& row) {
 }
 
 void RowInserter::insert(const QString& table, QVariantMap columns) {
-    const QString sql = insertText(table, columns);
-    std::unique_ptr<db::Prepared>& statement = m_statements[sql];
-    if (!statement)
-        statement = std::make_unique<db::Prepared>(DBData::instance().database(DbRole::Main), sql);
-    columns.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    statement->run(columns);
+    // One statement per set of columns (a row leaves its empty ones out),
+    // its values by position: the account first, then the columns in order.
+    QString key = table;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        key += QLatin1Char(',') + it.key();
+    std::unique_ptr<db::Prepared>& statement = m_statements[key];
+    if (!statement) {
+        QStringList names{QStringLiteral("ACCOUNT")};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            names << it.key();   // the contract's own column names
+        statement = std::make_unique<db::Prepared>(
+            DBData::instance().database(DbRole::Main),
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    }
+    QVariantList values;
+    values.reserve(columns.size() + 1);
+    values << accountUtente();
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        values << it.value();
+    statement->run(values);
 }
 
 qint64 insertHours(const HoursRow& row) {

@@ -47,7 +47,7 @@ public:
 
 private:
     void insert(const QString& table, QVariantMap columns);
-    std::map<QString, std::unique_ptr<db::Prepared>> m_statements;   // by statement text
+    std::map<QString, std::unique_ptr<db::Prepared>> m_statements;   // by table and columns
 };
 
 // Whether the account already holds a row with the row's duplicate key.
