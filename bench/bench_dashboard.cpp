@@ -291,22 +291,8 @@ public:
                                 "LEFT JOIN LUOGO L ON L.ID = E.LUOGO LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
                                 "LEFT JOIN ARTICOLI AR ON AR.ID = E.ARTICOLO WHERE E.ACCOUNT = :ACCOUNT AND ") +
                  ev::communication(e) + QStringLiteral(" AND E.DATA_EVENTO > :DAL ORDER BY E.DATA_EVENTO DESC, TE.COLOR"),
-             {{"DAL", QDateTime(m_c.today.addDays(-20), QTime(0, 0))}}, [&](const QSqlQuery& q) {
-                 DashMessageRow r;
-                 const QDateTime when = q.value(0).toDateTime();
-                 r.date = when.date();
-                 r.time = when.time().toString(QStringLiteral("HH:mm"));
-                 r.type = q.value(1).toInt();
-                 r.user = q.value(2).toString();
-                 r.color = q.value(3).toString();
-                 r.place = q.value(4).toString();
-                 r.comunica = q.value(5).toString();
-                 if (!q.value(6).isNull())
-                     r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") + dashPlainNumber(dec(q.value(6)));
-                 r.equipment = q.value(8).toString();
-                 r.note = dashText(q.value(9));
-                 f.messages << r;
-             });
+             {{"DAL", QDateTime(m_c.today.addDays(-20), QTime(0, 0))}},
+             [&](const QSqlQuery& q) { f.messages << dashMessageRow(q); });
         read(QStringLiteral("SELECT DISTINCT ") + ev::eventDay(e) +
                  QStringLiteral(", E.TIPO_LAVORAZIONE, TL.NOME, E.LUOGO, L.NOME_BREVE FROM ") +
                  QLatin1String(events::kTable) +

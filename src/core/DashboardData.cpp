@@ -311,24 +311,27 @@ QList<DashMessageRow> loadMessages(const DashContext& c) {
             S(" AND E.DATA_EVENTO > :DAL ORDER BY E.DATA_EVENTO DESC, TE.COLOR"),
         binds(c, {{QStringLiteral("DAL"), QDateTime(c.today.addDays(-20), QTime(0, 0))}}));
     QList<DashMessageRow> rows;
-    while (q.next()) {
-        DashMessageRow r;
-        const QDateTime when = q.value(0).toDateTime();
-        r.date = when.date();
-        r.time = when.time().toString(QStringLiteral("HH:mm:ss")).left(5);
-        r.type = q.value(1).toInt();
-        r.user = q.value(2).toString();
-        r.color = q.value(3).toString();
-        r.place = q.value(4).toString();
-        r.comunica = q.value(5).toString();
-        if (!q.value(6).isNull())
-            r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") +
-                          dashPlainNumber(dec(q.value(6)));
-        r.equipment = q.value(8).toString();
-        r.note = dashText(q.value(9));
-        rows << r;
-    }
+    while (q.next())
+        rows << dashMessageRow(q);
     return rows;
+}
+
+DashMessageRow dashMessageRow(const QSqlQuery& q) {
+    DashMessageRow r;
+    const QDateTime when = q.value(0).toDateTime();
+    r.date = when.date();
+    r.time = when.time().toString(QStringLiteral("HH:mm:ss")).left(5);
+    r.type = q.value(1).toInt();
+    r.user = q.value(2).toString();
+    r.color = q.value(3).toString();
+    r.place = q.value(4).toString();
+    r.comunica = q.value(5).toString();
+    if (!q.value(6).isNull())
+        r.comunica += QLatin1Char('\r') + q.value(7).toString() + QStringLiteral(" qta ") +
+                      dashPlainNumber(dec(q.value(6)));
+    r.equipment = q.value(8).toString();
+    r.note = dashText(q.value(9));
+    return r;
 }
 
 QColor messageColor(const QString& colorText) {

@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <map>
+
+class QSqlQuery;
 #include <memory>
 #include <utility>
 
@@ -136,6 +138,10 @@ struct DashMessageRow {
     QString note;
 };
 QList<DashMessageRow> loadMessages(const DashContext& c);
+// A message of the messages' read, its columns in their order: the event's
+// time, type, user, type colour, place, work, quantity, article, machine and
+// note.
+DashMessageRow dashMessageRow(const QSqlQuery& q);
 // The colour of an event type's COLOR text: "orange" is $008CFF, "clblue"
 // is clAqua, a name without "cl" or "$" gets "cl"; empty or unknown: cream.
 QColor messageColor(const QString& colorText);
