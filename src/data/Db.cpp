@@ -109,13 +109,7 @@ int Prepared::run(const QVariantMap& binds) {
     traceStatement(m_connection, m_sql, binds);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    QElapsedTimer waited;
-    waited.start();
-    if (!m_q.exec())
-        throwStatementError(m_q.lastError(), waited.elapsed());
-    const int n = m_q.numRowsAffected();
-    m_q.finish();
-    return n;
+    return execBound();
 }
 
 int Prepared::run(const QVariantList& values) {
@@ -127,6 +121,10 @@ int Prepared::run(const QVariantList& values) {
     }
     for (int i = 0; i < values.size(); ++i)
         m_q.bindValue(i, values[i]);
+    return execBound();
+}
+
+int Prepared::execBound() {
     QElapsedTimer waited;
     waited.start();
     if (!m_q.exec())

@@ -68,6 +68,7 @@ public:
     int run(const QVariantList& values);
 
 private:
+    int execBound();   // runs the values bound; the rows touched
     QSqlQuery m_q;
     QString m_sql;
     QString m_connection;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -51,16 +52,24 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
                  const QList<qint64>& ids) {
     if (ids.isEmpty())
         return 0;
+    // Each id once, in the list's order.
+    QList<qint64> once;
+    QSet<qint64> seen;
+    once.reserve(ids.size());
     qint64 highest = 0;
     for (qint64 id : ids) {
         if (id <= 0)
             throw DbError(QStringLiteral("id non valido nella lista: %1").arg(id));
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        once << id;
         highest = std::max(highest, id);
     }
     const int width = int(QString::number(highest).size());
     QByteArray packed;
-    packed.reserve(ids.size() * width);
-    for (qint64 id : ids)
+    packed.reserve(once.size() * width);
+    for (qint64 id : once)
         packed += QByteArray::number(id).rightJustified(width, '0');
     // The packed text is read a piece at a time (a whole number of ids per
     // piece), and each piece id by id.
@@ -85,7 +94,7 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     QVariantMap traced;
     for (int i = 0; i < inputs.size() && i < values.size(); ++i)
         traced.insert(inputs[i].section(QLatin1Char(' '), 0, 0), values[i]);
-    traced.insert(QStringLiteral("K_IDS"), QStringLiteral("(%1 id)").arg(ids.size()));
+    traced.insert(QStringLiteral("K_IDS"), QStringLiteral("(%1 id)").arg(once.size()));
     traceStatement(db.connectionName(), sql, traced);
     QSqlQuery q(db);
     q.setForwardOnly(true);

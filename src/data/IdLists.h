@@ -21,14 +21,14 @@ void writeIdList(const QSqlDatabase& db, const QString& name, const QList<qint64
 // The list's rows deleted. Throws DbError.
 void deleteIdList(const QSqlDatabase& db, const QString& name);
 
-// Runs `update` once for each id inside the engine, in one statement, and
-// gives how many rows it changed in all. The ids travel as one bound value:
-// each id in the same number of digits, zero-padded, one after the other,
-// so the engine takes them back by position with no separator to search.
-// `update` is a statement constant of the caller that names the id :ID and
-// its other values by the names of `inputs` (declarations such as
-// "K_DOC BIGINT"), whose values come in `values` in the same order. Ids must
-// be positive. Throws DbError.
+// Runs `update` once for each id inside the engine (an id listed twice runs
+// once), in one statement, and gives how many rows it changed in all. The
+// ids travel as one bound value: each id in the same number of digits,
+// zero-padded, one after the other, so the engine takes them back by
+// position with no separator to search. `update` is a statement constant of
+// the caller that names the id :ID and its other values by the names of
+// `inputs` (declarations such as "K_DOC BIGINT"), whose values come in
+// `values` in the same order. Ids must be positive. Throws DbError.
 int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVariantList& values, const QString& update,
                  const QList<qint64>& ids);
 

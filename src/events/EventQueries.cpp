@@ -13,7 +13,6 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace orv::events {
 
@@ -365,14 +364,6 @@ int markClockImported(const QList<qint64>& eventIds, const QDate& day) {
         // A run's thousands of events: one statement marks each one inside
         // the engine, looked up by its key, and counts the clock events it
         // found (each id once).
-        QList<qint64> ids;
-        QSet<qint64> seen;
-        ids.reserve(eventIds.size());
-        for (qint64 id : eventIds)
-            if (!seen.contains(id)) {
-                seen.insert(id);
-                ids << id;
-            }
         int n = 0;
         runInUnit([&] {
             n = db::updateEachId(DBData::instance().main(),
@@ -381,7 +372,7 @@ int markClockImported(const QList<qint64>& eventIds, const QDate& day) {
                                  {day, accountUtente(), code::kClockIn, code::kClockOut},
                                  QStringLiteral("UPDATE EVENTO SET DATA_LAVORAZIONE = :K_GIORNO WHERE ID = :ID "
                                                 "AND ACCOUNT = :K_ACCOUNT AND TIPO_EVENTO IN (:K_ENTRATA, :K_USCITA)"),
-                                 ids);
+                                 eventIds);
         });
         return n;
     }

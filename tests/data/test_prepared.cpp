@@ -111,6 +111,13 @@ TEST(IdLists, EachIdIsUpdatedInOneStatementAndCounted) {
         EXPECT_EQ(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, {97, 9008, 9070}), 1);
         EXPECT_EQ(nomi(QStringLiteral("ID = 9008")), 0);
         EXPECT_EQ(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, {}), 0);
+        // An id listed twice is updated once.
+        EXPECT_EQ(db::updateEachId(db, {QStringLiteral("K_ACCOUNT INTEGER")}, {100},
+                                   QStringLiteral("UPDATE TIPO_COLTURA SET NOME = NOME || 'X' WHERE ID = :ID "
+                                                  "AND ACCOUNT = :K_ACCOUNT"),
+                                   {9070, 9070}),
+                  1);
+        EXPECT_EQ(db::scalar(db, QStringLiteral("SELECT NOME FROM TIPO_COLTURA WHERE ID = 9070")).toString(), "SCELTAX");
         EXPECT_THROW(db::updateEachId(db, inputs, {QStringLiteral("SCELTA"), 100}, update, {5, 0}), DbError);
     });
 }

@@ -17,8 +17,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSet>
 #include <QTextEdit>
 
