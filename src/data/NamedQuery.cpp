@@ -1,4 +1,5 @@
 #include "NamedQuery.h"
+#include "RowConflict.h"
 #include "Session.h"
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -634,7 +635,7 @@ void NamedQuery::setField(const QString& name, const QVariant& value) {
 
 QVariant NamedQuery::editValue(const QString& name) const { return m_buffer.value(name.toUpper()); }
 
-QVariant NamedQuery::post() {
+QVariant NamedQuery::post(const QStringList& unchanged) {
     if (m_state == State::Browse)
         return field(m_def.keyField);
     const QStringList cols = tableColumns();
@@ -683,15 +684,34 @@ QVariant NamedQuery::post() {
                 binds[f] = m_buffer.value(f);
             }
         if (!sets.isEmpty()) {
-            QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :KEY__")
-                              .arg(m_def.table, sets.join(QStringLiteral(", ")), key);
-            binds[QStringLiteral("KEY__")] = m_rows[m_current].value(key);
+            QString where = QStringLiteral(" WHERE %1 = :KEY__").arg(key);
+            QVariantMap keyBinds{{QStringLiteral("KEY__"), m_rows[m_current].value(key)}};
             if (tableHasAccount()) {
-                sql += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
-                binds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
+                where += QStringLiteral(" AND ACCOUNT = :ACCOUNT__");
+                keyBinds[QStringLiteral("ACCOUNT__")] = Session::current().accountUtente;
             }
-            if (data().writeCount(m_def.role, sql, binds) == 0)
+            // The values as read, compared in the update itself: a row that
+            // another program changed meanwhile is not overwritten.
+            QString guard;
+            int n = 0;
+            for (const QString& f : unchanged) {
+                const QString up = f.toUpper();
+                if (!cols.contains(up) || up == key || up == account || m_rows[m_current].indexOf(up) < 0)
+                    continue;
+                const QString p = QStringLiteral("OLD%1__").arg(n++);
+                guard += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :%2").arg(up, p);
+                binds[p] = m_rows[m_current].value(up);
+            }
+            binds.insert(keyBinds);
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2").arg(m_def.table, sets.join(QStringLiteral(", "))) + where + guard;
+            if (data().writeCount(m_def.role, sql, binds) == 0) {
+                if (!guard.isEmpty() &&
+                    data().scalar(m_def.role, QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_def.table) + where, keyBinds)
+                            .toInt() > 0)
+                    throw RowConflict(RowConflict::Kind::Changed);
                 throw DbError(rowGoneMessage());
+            }
         }
         if (m_buffer.indexOf(account) >= 0)
             m_buffer.setValue(account, m_rows[m_current].value(account));

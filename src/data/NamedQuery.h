@@ -141,7 +141,10 @@ public:
     // (a trigger's too); an edit never changes the key or the account. An
     // edit or delete whose row is gone throws DbError(rowGoneMessage()) and
     // leaves the query as it was.
-    QVariant post();
+    // An edit also compares the fields named in unchanged with the values
+    // read: when another program changed one of them meanwhile, nothing is
+    // written, the edit stays as typed and RowConflict(Changed) is thrown.
+    QVariant post(const QStringList& unchanged = {});
     void cancel();
     void deleteCurrent();
     static QString rowGoneMessage();

@@ -305,6 +305,43 @@ TEST_F(EInvoiceImportTest, Refusals) {
     EXPECT_EQ(prompter->lastMessage(), fe::kNoInvoiceBody);
 }
 
+// A refused value is quoted in about sixty characters, however long it is
+// in the file (a megabyte of digits makes no message of a megabyte).
+TEST_F(EInvoiceImportTest, ARefusedValueIsQuotedShort) {
+    const QString digits(1000000, QLatin1Char('1'));
+    FileShape amount;
+    amount.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime</Descrizione>"
+                  "<PrezzoUnitario>110.00</PrezzoUnitario><PrezzoTotale>" + digits.toLatin1() +
+                  "</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    FileShape vat;
+    vat.sellerVat = QString(5000, QLatin1Char('A'));
+    FileShape unit;
+    unit.line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime</Descrizione><Quantita>2.00"
+                "</Quantita><UnitaMisura>" + QByteArray(100000, 'K') + "</UnitaMisura><PrezzoUnitario>55.00"
+                "</PrezzoUnitario><PrezzoTotale>110.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    const struct {
+        const char* name;
+        FileShape shape;
+        QString quoted;
+    } cases[] = {
+        {"amount of a million digits", amount, digits.left(60) + QStringLiteral("… (1.000.000 caratteri)")},
+        {"seller VAT of 5000 letters", vat, QString(60, QLatin1Char('A')) + QStringLiteral("… (5.000 caratteri)")},
+        {"unit of 100000 letters", unit, QString(60, QLatin1Char('K')) + QStringLiteral("… (100.000 caratteri)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        prompter->answers = {true};
+        choices = {QString(), QString::number(kRB)};
+        fe::EInvoiceImport imp = importer();
+        EXPECT_FALSE(imp.run(file(c.shape)));
+        EXPECT_EQ(documentRows(), 0);
+        ASSERT_EQ(prompter->messages.size(), 1);
+        EXPECT_TRUE(prompter->lastMessage().contains(c.quoted)) << qPrintable(prompter->lastMessage().left(400));
+        EXPECT_LT(prompter->lastMessage().size(), 400);
+    }
+}
+
 // A total that differs from taxable plus tax is shown and may be accepted.
 TEST_F(EInvoiceImportTest, DifferentTotalAccepted) {
     FileShape s;

@@ -172,6 +172,23 @@ TEST_F(MailTest, RefusedSendsReturnFalseSilently) {
     EXPECT_TRUE(prompter->messages.isEmpty());
 }
 
+// A relay that offers no STARTTLS is told in Italian, not in the mail
+// library's words.
+TEST_F(MailTest, ARelayWithoutStarttlsIsToldInItalian) {
+    auto sink = startSink(QStringLiteral("none"));
+    ASSERT_TRUE(sink->running());
+    net::MailMessage msg;
+    msg.from = kNoReply;
+    msg.to = QStringLiteral("cliente@example.com");
+    msg.subject = QStringLiteral("Oggetto");
+    msg.body = QStringLiteral("Testo");
+    QString error;
+    EXPECT_FALSE(net::sendMessage(net::MailRelay::fromInstallation(), msg, &error));
+    EXPECT_EQ(error, QStringLiteral("Il server di posta non consente una connessione protetta (STARTTLS): "
+                                    "l'invio in chiaro non è permesso"));
+    EXPECT_TRUE(sink->stop().value(0).value(QStringLiteral("message")).isNull());
+}
+
 TEST(MailRelay, SettingsAndDecryptedPassword) {
     ScratchInstallation inst;
     net::MailRelay r = net::MailRelay::fromInstallation();

@@ -9,10 +9,12 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace orv::accounting::einvoice {
@@ -74,6 +76,30 @@ bool amountElement(const QString& name) {
     return names.contains(name);
 }
 
+// A value of the file quoted in a refusal: on one line, at most 60
+// characters; a longer one is cut and says how long it was.
+QString quoted(const QString& value) {
+    constexpr int kMax = 60;
+    QString v = value;
+    v.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
+    if (v.size() <= kMax)
+        return v;
+    return v.left(kMax) + L("… (") + QLocale(QLocale::Italian).toString(qlonglong(value.size())) + L(" caratteri)");
+}
+
+// The same for the values the schema checker's own messages quote ('...').
+QString quotedInErrors(const QString& errors) {
+    static const QRegularExpression long_(QStringLiteral("'([^']{61,})'"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = long_.globalMatch(errors); it.hasNext();) {
+        const auto m = it.next();
+        out += errors.mid(at, m.capturedStart() - at) + QLatin1Char('\'') + quoted(m.captured(1)) + QLatin1Char('\'');
+        at = m.capturedEnd();
+    }
+    return out + errors.mid(at);
+}
+
 QString fileLine(int line) { return line > 0 ? L(" (riga %1 del file)").arg(line) : QString(); }
 
 // The refusal of a file the schema does not accept: each refused element
@@ -91,15 +117,15 @@ QString schemaRefusal(const Validation& v) {
             out << L("Contenuto non valido in ") + where + L(": elemento inatteso o mancante") + fileLine(f.line);
         else
             out << (amountElement(f.element) ? L("Importo non valido in ") : L("Valore non valido in ")) + where +
-                       L(": ") + f.value + fileLine(f.line);
+                       L(": ") + quoted(f.value) + fileLine(f.line);
     }
     if (seen.isEmpty())
-        out << v.errors;
+        out << quotedInErrors(v.errors);
     return out.join(QLatin1Char('\n'));
 }
 
 QString amountRefusal(const QString& where, const char* element, const QString& value) {
-    return L("Importo non valido in ") + where + L(" (") + QString::fromLatin1(element) + L("): ") + value;
+    return L("Importo non valido in ") + where + L(" (") + QString::fromLatin1(element) + L("): ") + quoted(value);
 }
 
 // The seller's values that do not fit the party register: one line each.
@@ -116,8 +142,8 @@ QStringList overlongSupplierValues(const PartyRecord& s) {
     QStringList out;
     for (const Field& f : fields)
         if (f.value.size() > f.max)
-            out << L("- ") + QString::fromLatin1(f.element) + L(": al massimo %1 caratteri (").arg(f.max) + f.value +
-                       L(")");
+            out << L("- ") + QString::fromLatin1(f.element) + L(": al massimo %1 caratteri (").arg(f.max) +
+                       quoted(f.value) + L(")");
     return out;
 }
 
@@ -149,10 +175,8 @@ std::optional<Decimal> fileAmount(const QString& text) {
     return Decimal::fromRaw(m.captured(1) == L("-") ? -raw : raw);
 }
 
-bool plainSupplierVat(const QString& idCodice) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,%1}$").arg(kMaxSupplierVat));
-    return re.match(idCodice).hasMatch();
-}
+static_assert(kMaxSupplierVat == kMaxPartyVat);
+bool plainSupplierVat(const QString& idCodice) { return PlainVat(idCodice); }
 
 QString normalVat(const QString& vat) {
     QString v = vat;
@@ -234,7 +258,7 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                                read(l.aliquotaIva, where, "AliquotaIVA", nullptr)});
             if (l.unitaMisura.trimmed().size() > 8)
                 bad << L("Unità di misura troppo lunga in ") + where + L(" (UnitaMisura, al massimo 8 caratteri): ") +
-                           l.unitaMisura.trimmed();
+                           quoted(l.unitaMisura.trimmed());
         }
         n = 0;
         for (const SummaryRecord& r : file.getDatiRiepilogoFE()) {
@@ -255,7 +279,7 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     if (seller && !seller->idCodice.trimmed().isEmpty() && !plainSupplierVat(seller->idCodice.trimmed())) {
         p.message(L("Partita IVA del fornitore non valida (IdCodice: solo lettere e cifre, al massimo %1): ")
                           .arg(kMaxSupplierVat) +
-                      seller->idCodice,
+                      quoted(seller->idCodice),
                   Prompter::Kind::Warning);
         return false;
     }
@@ -298,13 +322,13 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     // The parties.
     const QString buyerVat = buyer ? buyer->idCodice : QString();
     if (buyerVat.trimmed().isEmpty()) {
-        p.message(L("Non trovo (IDCodice del CessionarioCommittente (PIVA)) nel xml\nImportazione impossibile. ") + buyerVat,
+        p.message(L("Non trovo (IDCodice del CessionarioCommittente (PIVA)) nel xml\nImportazione impossibile. ") + quoted(buyerVat),
                   Prompter::Kind::Warning);
         return false;
     }
     azienda = ownCompanyFor(buyerVat);
     if (!azienda) {
-        p.message(L("L'Azienda a cui è intestata la Fattura\nNON ESISTE nella tua anagrafica P.IVA ") + buyerVat,
+        p.message(L("L'Azienda a cui è intestata la Fattura\nNON ESISTE nella tua anagrafica P.IVA ") + quoted(buyerVat),
                   Prompter::Kind::Warning);
         return false;
     }
@@ -330,7 +354,7 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     // The header: date, number, type, the duplicate check.
     const QDate date = QDate::fromString(header->data.trimmed(), L("yyyy-MM-dd"));
     if (!date.isValid()) {
-        p.message(L("Data del documento non valida: ") + header->data, Prompter::Kind::Warning);
+        p.message(L("Data del documento non valida: ") + quoted(header->data), Prompter::Kind::Warning);
         return false;
     }
     nDocInterno = QString::number(getUniqueID());

@@ -56,7 +56,8 @@ std::optional<Decimal> fileAmount(const QString& text);
 // The longest seller's VAT number the party register keeps.
 inline constexpr int kMaxSupplierVat = 13;
 // A seller's VAT number fit to be stored and named in files: letters and
-// digits only, 1 to kMaxSupplierVat of them.
+// digits only, 1 to kMaxSupplierVat of them (the party register's rule,
+// PlainVat).
 bool plainSupplierVat(const QString& idCodice);
 // A VAT number made comparable: no blanks, capitals, no country prefix.
 QString normalVat(const QString& vat);

@@ -328,11 +328,33 @@ bool spostaDate(const QString& nDocInterno, const QDate& selectedDue) {
         ask.message(QStringLiteral("Data non valida."), Prompter::Kind::Warning);
         return false;
     }
+    const QVariantMap where{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno},
+                            {QStringLiteral("DA"), from}};
+    // The instalments that would move: none (a plan of another account, no
+    // due date from that day on) is told, never reported as done; dates
+    // moved outside the calendar the database keeps are refused before
+    // anything is written.
+    const QString noneMoved = shiftNothingText(from);
+    QSqlQuery span = DBData::instance().read(
+        DbRole::Main,
+        QStringLiteral("SELECT COUNT(*), MIN(DATA_SCADENZA), MAX(DATA_SCADENZA) FROM PIANO_FINANZIARIO"
+                       " WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N AND DATA_SCADENZA >= :DA"),
+        where);
+    if (!span.next() || span.value(0).toInt() == 0) {
+        ask.message(noneMoved, Prompter::Kind::Warning);
+        return false;
+    }
+    for (const QDate& d : {span.value(1).toDate(), span.value(2).toDate()}) {
+        const QDate moved = QDate(d.year(), d.month(), 1).addMonths(months);
+        // (a month-end plan passes through the month after)
+        if (!moved.isValid() || moved.year() < 1 || moved.addMonths(1).year() > 9999) {
+            ask.message(shiftRangeText(months), Prompter::Kind::Warning);
+            return false;
+        }
+    }
     if (!ask.question(QStringLiteral("VUOI SPOSTARE LE RATE ?") + blanks(20) + QStringLiteral("\n\n\tDi MESI \t") +
                       QString::number(months) + QStringLiteral("\n\tDa Data \t") + dtos(from)))
         return false;
-    const QVariantMap where{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno},
-                            {QStringLiteral("DA"), from}};
     // A plan whose first instalment falls on a month's end keeps month ends.
     const QDate start = DBData::instance()
                             .scalar(DbRole::Main,
@@ -350,16 +372,22 @@ bool spostaDate(const QString& nDocInterno, const QDate& selectedDue) {
                              " DATEADD(DAY, 1 - EXTRACT(DAY FROM DATA_SCADENZA), DATA_SCADENZA)))");
         b.remove(QStringLiteral("M"));
     }
+    int moved = 0;
     try {
         runInUnit([&] {
-            DBData::instance().write(DbRole::Main,
-                                     QStringLiteral("UPDATE PIANO_FINANZIARIO SET DATA_SCADENZA = ") + set +
-                                         QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"
-                                                        " AND DATA_SCADENZA >= :DA"),
-                                     b);
+            moved = DBData::instance().writeCount(DbRole::Main,
+                                                  QStringLiteral("UPDATE PIANO_FINANZIARIO SET DATA_SCADENZA = ") +
+                                                      set +
+                                                      QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"
+                                                                     " AND DATA_SCADENZA >= :DA"),
+                                                  b);
         });
     } catch (const DbError& e) {
         return reportFailure(e);
+    }
+    if (moved == 0) {
+        ask.message(noneMoved, Prompter::Kind::Warning);
+        return false;
     }
     ask.message(QStringLiteral("Spostamento Completato"));
     return true;

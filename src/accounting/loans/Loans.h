@@ -89,6 +89,16 @@ bool cambiaStatoRate(const PaymentChange& c);
 // due dates from that date on; a plan ending its instalments on month ends
 // keeps month ends.
 bool spostaDate(const QString& nDocInterno, const QDate& selectedDue);
+// The shift's refusals: no instalment of the plan due from that day on, and
+// dates that would leave the years 1 to 9999.
+inline QString shiftNothingText(const QDate& from) {
+    return QStringLiteral("Nessuna Rata spostata: il piano non ha rate con scadenza dal ") +
+           from.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" in poi.");
+}
+inline QString shiftRangeText(int months) {
+    return QStringLiteral("Spostamento non possibile: di ") + QString::number(months) +
+           QStringLiteral(" mesi le date delle rate uscirebbero dal calendario (anni da 1 a 9999).");
+}
 
 // The rents of the rented plots: every group, or the one whose description
 // is selectedDescription. One transaction for the whole import.

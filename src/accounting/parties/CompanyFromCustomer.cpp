@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
 
 #include <QSqlQuery>
@@ -40,6 +41,12 @@ QString messaggioAziendaEsistente(const QString& nome) {
            QStringLiteral("e poi creare la sua Azienda di Riferimento");
 }
 
+QString messaggioAziendaPivaNonValida(const QString& denominazione, const QString& partitaIva) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + denominazione + kBr + kBr +
+           QStringLiteral("Ha una Partita IVA NON VALIDA (solo lettere e cifre, al massimo %1): ").arg(kMaxPartyVat) +
+           partitaIva.left(60) + kBr + QStringLiteral("Creazione Azienda NON Possibile.");
+}
+
 QString domandaAziendaStessaAnagrafica(const QString& denominazione) {
     return QStringLiteral("L'Azienda ") + kBr + kBr + denominazione + kBr + kBr + QStringLiteral("Esiste già.") + kBr +
            QStringLiteral("Vuoi INSERIRE una NUOVA Azienda") + kBr + QStringLiteral("con la STESSA ANAGRAFICA?");
@@ -64,6 +71,13 @@ bool creaAziendaDaCliente(qint64 cliFor) {
             return false;
         }
         const QString den = c.value(QStringLiteral("DENOMINAZIONE")).toString();
+        // The company's VAT number names its e-invoice files: one typed by
+        // hand in the party register is checked as the import checks its own.
+        const QString vat = c.value(QStringLiteral("PARTITA_IVA")).toString().trimmed();
+        if (!vat.isEmpty() && !PlainVat(vat)) {
+            p.message(messaggioAziendaPivaNonValida(den, vat), Prompter::Kind::Warning);
+            return false;
+        }
         const CopyQuestions q{QStringLiteral("AZIENDA"), "NOME",
                               [](const QVariant& twin) { return messaggioAziendaEsistente(twin.toString()); },
                               domandaAziendaPivaNonValida(den), domandaAziendaStessaAnagrafica(den),

@@ -16,6 +16,9 @@ bool creaAziendaDaCliente(qint64 cliFor);
 
 QString domandaAziendaPivaNonValida(const QString& denominazione);
 QString messaggioAziendaEsistente(const QString& nome);
+// A customer whose VAT number is not letters and digits only (1 to 13): no
+// company is made of it, since the company's VAT names its e-invoice files.
+QString messaggioAziendaPivaNonValida(const QString& denominazione, const QString& partitaIva);
 QString domandaAziendaStessaAnagrafica(const QString& denominazione);
 QString domandaAziendaInserimento(const QString& denominazione);
 QString messaggioAziendaInserita(const QString& nome);

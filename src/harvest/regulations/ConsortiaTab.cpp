@@ -74,7 +74,7 @@ ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
     list->dbg->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
     list->setDoubleClickAction([this](const QModelIndex& i) { list->dbg->edit(i); });
-    cells = new GridCellEdits(list->dbg, &list->model(), this);
+    cells = new GridCellEdits(list, this);
     cells->check = [this] {
         if (!list->model().query()->editValue(QStringLiteral("DESCRIZIONE")).toString().trimmed().isEmpty())
             return true;
@@ -97,10 +97,7 @@ ConsortiaTab::ConsortiaTab(QWidget* parent) : QWidget(parent) {
     showButtons();
 }
 
-void ConsortiaTab::refresh() {
-    cells->cancel();
-    list->refresh();
-}
+void ConsortiaTab::refresh() { list->refresh(); }
 
 void ConsortiaTab::showButtons() {
     btRegistraCons->setEnabled(cells->pending());
@@ -129,7 +126,6 @@ bool ConsortiaTab::elimina(const QSqlRecord& row) {
     const QString name = row.value(QStringLiteral("DESCRIZIONE")).toString().trimmed();
     if (id <= 0)
         return false;
-    cells->cancel();
     try {
         if (consortiumUses(id) > 0) {
             Prompter::instance().message(usedText(name), Prompter::Kind::Warning);

@@ -148,7 +148,7 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     dbgMaturazione->dbg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     dbgMaturazione->setDoubleClickAction([this](const QModelIndex& i) { dbgMaturazione->dbg->edit(i); });
-    cells = new GridCellEdits(dbgMaturazione->dbg, &dbgMaturazione->model(), this);
+    cells = new GridCellEdits(dbgMaturazione, this);
     cells->check = [this] {
         if (!dbgMaturazione->query().editValue(QStringLiteral("VALORE")).isNull())
             return true;
@@ -302,7 +302,10 @@ QVariant RipeningTab::typedValue(const QString& field, const QVariant& typed) {
 }
 
 void RipeningTab::filtraMaturazione() {
-    cells->cancel();
+    // A row typed into the list is stored or dropped as the user says
+    // before the list is read again.
+    if (!cells->settle())
+        return;
     QVariantMap binds;
     const QString sql = RipeningLogic::listSql(entry(), binds);
     NamedQuery& q = dbgMaturazione->query();

@@ -8,6 +8,7 @@
 #include "toolkit/records/DeleteDocument.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/sql/SqlHelpers.h"
 
 #include <QDialog>
 #include <QSqlQuery>
@@ -79,6 +80,32 @@ QString ScionsLogic::missingText(const std::function<QVariant(const QString&)>& 
     if (lines.isEmpty())
         return {};
     return QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") + lines;
+}
+
+bool ScionsLogic::deleteScion(qint64 id, const QString& name) {
+    if (id <= 0)
+        return false;
+    auto used = [&] {
+        Prompter::instance().message(usedText(name), Prompter::Kind::Warning);
+        return false;
+    };
+    try {
+        if (getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("DOCUMENTI_GEST"),
+                                Where().eq(QStringLiteral("BARBATELLE"), id))
+                .toInteger() > 0)
+            return used();
+        if (!Prompter::instance().question(QStringLiteral("Confermi l'eliminazione del record selezionato?")))
+            return false;
+        runInUnit([&] { deleteKeyed(QStringLiteral("BARBATELLE"), id); });
+    } catch (const DbError& e) {
+        // A document stored meanwhile by another program: the database keeps
+        // the scion.
+        if (e.text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+            return used();
+        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
+        return false;
+    }
+    return true;
 }
 
 QString ScionsLogic::documentsSql(const QDate& from, const QDate& to, QVariantMap& binds) {

@@ -48,6 +48,16 @@ public:
     // ("12,15"), by variety name.
     static QList<QPair<QString, QString>> varieties(const QString& scionIds);
 
+    // A scion of the register that a document names stays.
+    static QString usedText(const QString& name) {
+        return QStringLiteral("La Marza ") + name +
+               QStringLiteral(" è indicata in uno o più Documenti.\r\n\r\nEliminazione Impossibile.");
+    }
+    // Deletes one scion of the register (VARIETA and CLONE name it in the
+    // messages) after the question, in one unit of work; one that a document
+    // names is refused with usedText. True when deleted.
+    static bool deleteScion(qint64 id, const QString& name);
+
     static QString noGroupText() { return QStringLiteral("Raggruppamento non Valorizzato"); }
     static QString sentText() { return QStringLiteral("Documento già inviato \nall'AGENZIA delle ENTRATE."); }
     static QString deleteQuestion(const QVariantMap& row);

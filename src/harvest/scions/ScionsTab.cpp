@@ -117,9 +117,11 @@ ScionsRegisterTab::ScionsRegisterTab(QWidget* parent) : QWidget(parent) {
         QTimer::singleShot(0, this, [this, insert] { startEditing(insert); });
         return int(QDialog::Accepted);
     };
-    def.deleteGuard = [this](const QSqlRecord&) {
-        cells->cancel();
-        return QString();
+    def.deleteAction = [](const QSqlRecord& r) {
+        return ScionsLogic::deleteScion(r.value(QStringLiteral("ID")).toLongLong(),
+                                        (r.value(QStringLiteral("NOME_VARIETA")).toString().trimmed() +
+                                         QLatin1Char(' ') + r.value(QStringLiteral("CLONE")).toString().trimmed())
+                                            .trimmed());
     };
     dbgBarbatelle = new RegisterView(def, this);
     dbgBarbatelle->setObjectName(QStringLiteral("dbNavBarbatelle"));
@@ -132,7 +134,7 @@ ScionsRegisterTab::ScionsRegisterTab(QWidget* parent) : QWidget(parent) {
     dbgBarbatelle->dbg->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed);
     dbgBarbatelle->setDoubleClickAction([this](const QModelIndex& i) { dbgBarbatelle->dbg->edit(i); });
-    cells = new GridCellEdits(dbgBarbatelle->dbg, &dbgBarbatelle->model(), this);
+    cells = new GridCellEdits(dbgBarbatelle, this);
     cells->check = [this] {
         const NamedQuery& q = dbgBarbatelle->query();
         const QString missing = ScionsLogic::missingText([&q](const QString& f) { return q.editValue(f); });
@@ -180,7 +182,8 @@ void ScionsRegisterTab::startEditing(bool insert) {
 }
 
 void ScionsRegisterTab::refresh() {
-    cells->cancel();
+    if (!cells->settle())
+        return;
     dbgBarbatelle->refresh();
     if (!search().isEmpty())
         filtraBarbatelle();

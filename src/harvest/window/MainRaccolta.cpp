@@ -11,6 +11,7 @@
 
 #include "base/Prompter.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/CellEdits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -140,6 +141,13 @@ void TfrmMainRaccolta::showEvent(QShowEvent* e) {
                        static_cast<QWidget*>(tsInfoAPP->list->dbg)})
         g->installEventFilter(this);
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmMainRaccolta::reject() {
+    for (GridCellEdits* cells : {tsConsorzi->cells, tsMaturazione->cells, tsMarze->cells})
+        if (!cells->settle())
+            return;
+    QDialog::reject();
 }
 
 void TfrmMainRaccolta::resizeEvent(QResizeEvent* e) {

@@ -55,6 +55,11 @@ public:
     // place filters; each filter is emptied.
     void filtraLuoghi(qint64 company);
 
+    // Closing (the window's close, Escape) settles a row typed into the
+    // consortia, ripening or scions grid first; a failed store keeps the
+    // window open with what was typed.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

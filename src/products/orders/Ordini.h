@@ -48,8 +48,9 @@ struct ProductKey {
 };
 QList<ProductKey> prodottiOrdini();
 
-// The order lines of the filter: only lines with a supplier, a payment term
-// and a reason; by company and number.
+// The order lines of the filter: lines with a supplier and a reason, with
+// or without a payment term (an order saved without one is still listed, so
+// that it can be opened, mailed and deleted); by company and number.
 QList<OrderListRow> ordini(const OrdiniFilter& f);
 // The statement of that list with its bound values.
 struct OrdiniStatement {

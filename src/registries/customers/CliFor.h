@@ -67,6 +67,11 @@ public:
     QString checkDuplicateCF();
     // The second exempt VAT number (installation setting, empty by default).
     static QString exemptVat();
+    // The missing item of a VAT number that is not letters and digits only,
+    // 1 to 13 of them (the rule of the names of e-invoice files).
+    static QString invalidVatItem() {
+        return QStringLiteral("Partita IVA Non Valida (solo lettere e cifre, al massimo 13)");
+    }
 
 protected:
     QStringList furtherMissingItems() const override;

@@ -3,6 +3,7 @@
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/Checks.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -130,6 +131,11 @@ QStringList CliForLogic::furtherMissingItems() const {
         items << QStringLiteral("Descrizione");
     if (empty("TIPO"))
         items << QStringLiteral("Tipo");
+    // A VAT number typed by hand may come to name e-invoice files (the
+    // company made from this party): the import's rule holds here too.
+    const QString vat = textOf(value(f("PARTITA_IVA"))).trimmed();
+    if (!vat.isEmpty() && !PlainVat(vat))
+        items << invalidVatItem();
     if (textOf(value(f("TIPO"))).trimmed() != QLatin1String("PRI")) {
         if (empty("PARTITA_IVA"))
             items << QStringLiteral("Partita IVA");

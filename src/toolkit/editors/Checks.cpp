@@ -115,6 +115,15 @@ bool CheckPIVA(const QString& piva) {
     return total % 10 == 0;
 }
 
+bool PlainVat(const QString& vat) {
+    if (vat.isEmpty() || vat.size() > kMaxPartyVat)
+        return false;
+    for (const QChar c : vat)
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z'))
+            return false;
+    return true;
+}
+
 bool CheckCF(const QString& cf) {
     if (cf.isEmpty())
         return false;

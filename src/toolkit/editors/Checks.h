@@ -30,5 +30,10 @@ bool VerifyCodiceFiscale(const QString& cf);
 QChar CalcChecksum(const QString& cf);
 // An Italian VAT number: exactly 11 digits with a valid check digit.
 bool CheckPIVA(const QString& piva);
+// The longest VAT number the party register keeps (a foreign one too).
+inline constexpr int kMaxPartyVat = 13;
+// A VAT number fit to be stored and to name files (an e-invoice's name is
+// made of it): letters and digits only, 1 to kMaxPartyVat of them.
+bool PlainVat(const QString& vat);
 
 } // namespace orv

@@ -129,6 +129,8 @@ RegisterView::RegisterView(ListDef def, QWidget* parent) : QWidget(parent), m_de
 
     connect(eFiltro, &QLineEdit::textChanged, this, &RegisterView::setFilterText);
     connect(dbg->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        if (settlePending && !settlePending())
+            return;
         m_query->fetchAll();   // the whole list is sorted, not the first batch
         OrderColumn(*m_model, c, dbg);
     });
@@ -163,6 +165,8 @@ RegisterView::~RegisterView() {
 }
 
 void RegisterView::refresh() {
+    if (settlePending && !settlePending())
+        return;
     try {
         if (m_query->isOpen())
             m_query->reopen();
@@ -268,6 +272,8 @@ void RegisterView::openEditor(bool insert) {
 bool RegisterView::deleteCurrent() {
     const int row = currentRow();
     if ((!m_def.deleteGuard && !m_def.deleteAction) || row < 0)
+        return false;
+    if (settlePending && !settlePending())
         return false;
     m_model->setCurrentRecord(row);
     if (m_def.deleteAction) {

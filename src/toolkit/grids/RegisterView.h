@@ -51,6 +51,10 @@ public:
 
     // Opens (or re-reads) the list, keeping the current record.
     virtual void refresh();
+    // Asked before the list is read again, sorted or its current row
+    // deleted, for a row typed into its cells and not yet stored (see
+    // GridCellEdits::settle): false leaves the list as it is.
+    std::function<bool()> settlePending;
     // The filter's text: rows whose filter fields show it, as typed.
     void setFilterText(const QString& text);
     // The texts of a grid row, as shown.

@@ -79,6 +79,10 @@ QString errorText(CURLcode rc, const char* errbuf) {
         return QStringLiteral("Connessione sicura con il server non riuscita (certificato non valido)");
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Accesso negato dal server: controllare utente e password");
+    case CURLE_USE_SSL_FAILED:
+        // A relay that cannot switch to TLS: nothing is sent in clear.
+        return QStringLiteral("Il server di posta non consente una connessione protetta (STARTTLS): "
+                              "l'invio in chiaro non è permesso");
     default:
         break;
     }

@@ -465,6 +465,43 @@ TEST_F(LoansTest, ShiftingDatesBackAndForthKeepsMonthEnds) {
     EXPECT_EQ(shiftQuestions(), asked);
 }
 
+// A shift that would carry the dates out of the calendar, or that finds no
+// instalment to move (another account's plan, a day after the last one), is
+// told in Italian and writes nothing; never "Spostamento Completato".
+TEST_F(LoansTest, AShiftThatCannotMoveAnythingSaysWhy) {
+    const QString number = insertLoan();
+    const QList<QVariantMap> before = rows(number);
+    estate::Writer w(200);
+    const QString other = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
+    w.insert(QStringLiteral("PIANO_FINANZIARIO"),
+             {{"NUMERO_DOC_INTERNO", other}, {"DATA_SCADENZA", QDate(2025, 3, 1)}, {"DESCRIZIONE", "ALTRUI"},
+              {"AZIENDA", kCompany}, {"TIPO_SCADENZA", "DEBITO"}, {"NUMERO_PAGAMENTI_ANNO", 12},
+              {"IMPORTO_RATA", "10.00"}});
+    const struct {
+        const char* plan;
+        const char *months, *from;
+        QString message;
+    } cases[] = {
+        {"own", "99999", "28/02/2025", shiftRangeText(99999)},
+        {"own", "-30000", "28/02/2025", shiftRangeText(-30000)},
+        {"own", "12", "01/01/2027", shiftNothingText(QDate(2027, 1, 1))},
+        {"other", "12", "01/01/2025", shiftNothingText(QDate(2025, 1, 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.plan) + " " + c.months + " " + c.from);
+        prompter->messages.clear();
+        prompter->texts = {QString::fromLatin1(c.months), QString::fromLatin1(c.from)};
+        prompter->answers = {true};
+        EXPECT_FALSE(spostaDate(QString::fromLatin1(c.plan) == QLatin1String("own") ? number : other, QDate(2025, 2, 28)));
+        EXPECT_EQ(prompter->messages, QStringList{c.message});
+        EXPECT_EQ(rows(number), before);
+    }
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::MainAux, QStringLiteral("SELECT DATA_SCADENZA FROM PIANO_FINANZIARIO WHERE ACCOUNT = 200"))
+                  .toDate(),
+              QDate(2025, 3, 1));
+}
+
 TEST_F(LoansTest, DeleteAsksAndRemovesPaidRowsToo) {
     const QString number = insertLoan();
     pay(number, QDate(2025, 2, 28));

@@ -167,4 +167,30 @@ TEST_F(CustomerImportTest, CompanyFromCustomer) {
     EXPECT_EQ(prompter->lastMessage(), messaggioAziendaEsistente(QStringLiteral("Enoteca Il Calice S.r.l.")));
 }
 
+// A VAT number typed by hand in the party register names the company's
+// e-invoice files once a company is made of it: one that is not letters and
+// digits (at most 13) makes no company, before anything is asked.
+TEST_F(CustomerImportTest, CompanyFromCustomerChecksTheVatNumber) {
+    auto companies = [] { return scalarOf(QStringLiteral("SELECT COUNT(*) FROM AZIENDA")); };
+    const qint64 before = companies();
+    for (const char* vat : {"../../tmp/x", "IT0987654052700", "DE 12345678", "09876540527;"}) {
+        SCOPED_TRACE(vat);
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ANACLIFOR SET PARTITA_IVA = :V WHERE ID = :ID"),
+                        {{QStringLiteral("V"), QString::fromLatin1(vat)}, {QStringLiteral("ID"), customer}});
+        prompter->questions.clear();
+        prompter->answers = {true, true, true};
+        EXPECT_FALSE(creaAziendaDaCliente(customer));
+        EXPECT_EQ(prompter->lastMessage(), messaggioAziendaPivaNonValida(QStringLiteral("Enoteca Il Calice S.r.l."),
+                                                                          QString::fromLatin1(vat)));
+        EXPECT_TRUE(prompter->questions.isEmpty());
+        EXPECT_EQ(companies(), before);
+    }
+    // A foreign VAT number of letters and digits goes ahead.
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE ANACLIFOR SET PARTITA_IVA = 'DE123456789' WHERE ID = :ID"),
+                    {{QStringLiteral("ID"), customer}});
+    prompter->answers = {true};
+    EXPECT_TRUE(creaAziendaDaCliente(customer));
+    EXPECT_EQ(companies(), before + 1);
+}
+
 } } // namespace ORV_FILE_NS

@@ -453,6 +453,27 @@ TEST_F(ScionsTest, TheRegisterIsEditedAndDeletedInItsCells) {
     EXPECT_EQ(tab.dbgBarbatelle->rowCount(), 2);
 }
 
+// A scion that a document names is refused in Italian, never with the
+// database's own words, and stays.
+TEST_F(ScionsTest, AScionThatADocumentNamesStays) {
+    document(7, QDate(2024, 3, 10));
+    ScionsRegisterTab tab;
+    tab.refresh();
+    DBGridModel& grid = tab.dbgBarbatelle->model();
+    const int clone = grid.columnOfTitle(QStringLiteral("Clone"));
+    for (int r = 0; r < tab.dbgBarbatelle->rowCount(); ++r)
+        if (tab.dbgBarbatelle->rowTexts(r)[clone] == QLatin1String("R24"))
+            tab.dbgBarbatelle->dbg->setCurrentIndex(grid.index(r, clone));
+    prompter->answers << true;
+    EXPECT_FALSE(tab.dbgBarbatelle->deleteCurrent());
+    EXPECT_EQ(prompter->lastMessage(), ScionsLogic::usedText(QStringLiteral("SANGIOVESE R24")));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("La Marza SANGIOVESE R24 è indicata in uno o più Documenti."
+                                                      "\r\n\r\nEliminazione Impossibile."));
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM BARBATELLE WHERE ACCOUNT = 100"))
+                  .toInt(),
+              3);
+}
+
 TEST_F(ScionsTest, ADocumentShowsItsBundlesAndEveryVariety) {
     document(7, QDate(2024, 3, 10));
     document(8, QDate(2023, 12, 31));   // before the period

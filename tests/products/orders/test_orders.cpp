@@ -247,13 +247,6 @@ protected:
         ASSERT_TRUE(o.saveLine(header(), line(false, E::kFerti, "5", "2")));
         o.close();
         order = o.nDocInterno;
-        // An order without payment term is not listed.
-        OrdineFitoFertiLogic n;
-        ASSERT_TRUE(n.open(QStringLiteral("INSERIMENTO")));
-        OrderHeader h = header();
-        h.pagamento.reset();
-        ASSERT_TRUE(n.saveLine(h, line(false, E::kFerti, "1", "2")));
-        n.close();
     }
     static OrdiniFilter year() {
         OrdiniFilter f;
@@ -345,6 +338,36 @@ TEST_F(SummaryTest, MailOfTheOrderPdfMarksItSent) {
     EXPECT_EQ(sent[0].inviato.date(), QDate(2024, 6, 1));
     reports::setReportsFolder({});
     reports::ReportModule::reset();
+}
+
+// An order saved without a payment term is listed like any other, so that
+// it can be opened and deleted.
+TEST_F(SummaryTest, AnOrderWithoutPaymentTermIsListed) {
+    OrdineFitoFertiLogic n;
+    ASSERT_TRUE(n.open(QStringLiteral("INSERIMENTO")));
+    OrderHeader h = header();
+    h.pagamento.reset();
+    h.data = QDate(2024, 6, 2);
+    ASSERT_TRUE(n.saveLine(h, line(false, E::kFerti, "1", "2")));
+    n.close();
+    const QString noTerm = n.nDocInterno;
+    ASSERT_EQ(rows(QStringLiteral("SELECT ID FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N "
+                                  "AND PAGAMENTO IS NULL AND NUMERO_DOC > 0"),
+                   {{QStringLiteral("N"), noTerm}})
+                  .size(),
+              1) << "stored and numbered without a term";
+    const QList<OrderListRow> list = ordini(year());
+    ASSERT_EQ(list.size(), 3);
+    const auto it = std::find_if(list.begin(), list.end(), [&](const OrderListRow& r) { return r.nDocInterno == noTerm; });
+    ASSERT_NE(it, list.end()) << "the order without a term is listed";
+    EXPECT_EQ(it->nomeProdotto, QStringLiteral("CONCIME TEST"));
+    OrdineFitoFertiLogic m;
+    ASSERT_TRUE(m.open(QStringLiteral("MODIFICA"), noTerm));
+    EXPECT_EQ(m.lines().size(), 1);
+    m.close();
+    prompter->answers = {true};
+    ASSERT_TRUE(eliminaOrdine(*it));
+    EXPECT_EQ(ordini(year()).size(), 2);
 }
 
 TEST_F(SummaryTest, DeletingTheOrderRemovesAllItsLines) {

@@ -125,6 +125,26 @@ TEST_F(CustomersTest, MissingData) {
     }
 }
 
+// A VAT number typed by hand follows the rule of the names of e-invoice
+// files (letters and digits, at most 13), a foreign one too.
+TEST_F(CustomersTest, AVatNumberTypedByHandIsChecked) {
+    const struct {
+        const char* vat;
+        bool valid;
+    } cases[] = {
+        {"01234567897", true},   {"DE123456789", true},     {"00000000000", true},
+        {"../../tmp/x", false},  {"IT0123456789012", false}, {"DE 123456789", false},
+        {"0123456789;", false},  {"01234567897\\", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vat);
+        CliForLogic l;
+        fillValid(l);
+        l.setValue(QStringLiteral("PARTITA_IVA"), QString::fromLatin1(c.vat));
+        EXPECT_EQ(l.missingItems().contains(CliForLogic::invalidVatItem()), !c.valid);
+    }
+}
+
 TEST_F(CustomersTest, DuplicateVatAndTaxCode) {
     party(QStringLiteral("Rossi Vini"), QStringLiteral("01234567897"));
     party(QStringLiteral("Anonimo Uno"), QStringLiteral("00000000000"));
