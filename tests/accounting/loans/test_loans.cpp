@@ -471,6 +471,7 @@ TEST_F(LoansTest, ShiftingDatesBackAndForthKeepsMonthEnds) {
 TEST_F(LoansTest, AShiftThatCannotMoveAnythingSaysWhy) {
     const QString number = insertLoan();
     const QList<QVariantMap> before = rows(number);
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE OR INSERT INTO ACCOUNT (ID) VALUES (200) MATCHING (ID)"));
     estate::Writer w(200);
     const QString other = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
     w.insert(QStringLiteral("PIANO_FINANZIARIO"),

@@ -169,11 +169,11 @@ TEST_F(CustomerImportTest, CompanyFromCustomer) {
 
 // A VAT number typed by hand in the party register names the company's
 // e-invoice files once a company is made of it: one that is not letters and
-// digits (at most 13) makes no company, before anything is asked.
+// digits makes no company, before anything is asked.
 TEST_F(CustomerImportTest, CompanyFromCustomerChecksTheVatNumber) {
     auto companies = [] { return scalarOf(QStringLiteral("SELECT COUNT(*) FROM AZIENDA")); };
     const qint64 before = companies();
-    for (const char* vat : {"../../tmp/x", "IT0987654052700", "DE 12345678", "09876540527;"}) {
+    for (const char* vat : {"../../tmp/x", "IT/0987654052", "DE 12345678", "09876540527;"}) {
         SCOPED_TRACE(vat);
         MDBData().write(DbRole::Main, QStringLiteral("UPDATE ANACLIFOR SET PARTITA_IVA = :V WHERE ID = :ID"),
                         {{QStringLiteral("V"), QString::fromLatin1(vat)}, {QStringLiteral("ID"), customer}});

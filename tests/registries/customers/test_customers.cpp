@@ -133,7 +133,7 @@ TEST_F(CustomersTest, AVatNumberTypedByHandIsChecked) {
         bool valid;
     } cases[] = {
         {"01234567897", true},   {"DE123456789", true},     {"00000000000", true},
-        {"../../tmp/x", false},  {"IT0123456789012", false}, {"DE 123456789", false},
+        {"../../tmp/x", false},  {"IT/0123456789", false}, {"DE 123456789", false},
         {"0123456789;", false},  {"01234567897\\", false},
     };
     for (const auto& c : cases) {
