@@ -30,8 +30,8 @@ QString groupHectares() {
 
 QString groupQuantity() { return QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"); }
 
-QString expression(const QString& hours) {
-    return QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
+QString expression(const QString& unit, const QString& hours) {
+    return QStringLiteral(" case ") + unit + QStringLiteral(" when 'ORA' then ") + hours +
            QStringLiteral(" when 'HA' then ") + groupHectares() + QStringLiteral(" when 'NR' then ") +
            groupQuantity() + QStringLiteral(" when 'QLI' then ") + groupQuantity() +
            QStringLiteral(" when 'KM' then ") + groupQuantity() + QStringLiteral(" else 0 end ");
@@ -51,20 +51,23 @@ QString minutesAsHours(const QString& minutes) {
     return QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')").arg(minutes);
 }
 
-QString getFiltroQuantitaCENT() {
-    return expression(QStringLiteral("cast(") + groupMinutes() + QStringLiteral(" / 60.000 as decimal(18,3))"));
+QString quantitaCENT(const QString& unit) {
+    return expression(unit, QStringLiteral("cast(") + groupMinutes() + QStringLiteral(" / 60.000 as decimal(18,3))"));
 }
 
-QString getFiltroQuantitaSTR() {
+QString quantitaSTR(const QString& unit) {
     // Every branch gives text so that the case has one type.
     const QString hours = minutesAsHours(groupMinutes());
-    QString e = QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
-                QStringLiteral(" when 'HA' then cast(") + groupHectares() +
-                QStringLiteral(" as varchar(24)) when 'NR' then cast(") + groupQuantity() +
-                QStringLiteral(" as varchar(24)) when 'QLI' then cast(") + groupQuantity() +
-                QStringLiteral(" as varchar(24)) when 'KM' then cast(") + groupQuantity() +
-                QStringLiteral(" as varchar(24)) else '0' end ");
-    return e;
+    return QStringLiteral(" case ") + unit + QStringLiteral(" when 'ORA' then ") + hours +
+           QStringLiteral(" when 'HA' then cast(") + groupHectares() +
+           QStringLiteral(" as varchar(24)) when 'NR' then cast(") + groupQuantity() +
+           QStringLiteral(" as varchar(24)) when 'QLI' then cast(") + groupQuantity() +
+           QStringLiteral(" as varchar(24)) when 'KM' then cast(") + groupQuantity() +
+           QStringLiteral(" as varchar(24)) else '0' end ");
 }
+
+QString getFiltroQuantitaCENT() { return quantitaCENT(priceUnit()); }
+
+QString getFiltroQuantitaSTR() { return quantitaSTR(priceUnit()); }
 
 } // namespace orv::contractors

@@ -33,4 +33,10 @@ QString getFiltroQuantitaCENT();
 // Text: hours as "h:mm" (2:45 + 1:30 = "4:15"); other units their number.
 QString getFiltroQuantitaSTR();
 
+// The same two for a statement that joins the price-list row itself: unit
+// is its unit (an expression the statement groups by, such as pl.UM), and
+// nothing is looked up per group.
+QString quantitaCENT(const QString& unit);
+QString quantitaSTR(const QString& unit);
+
 } // namespace orv::contractors

@@ -82,13 +82,13 @@ QString colonnePeriodo(const QString& day) {
         .arg(day, mese);
 }
 
-// The price-list row of the group's work type and worked-for company.
-QString listino(const QString& column) {
-    return QStringLiteral("(select first 1 l.%1 from LISTINI_LAVO_CLI l where l.ACCOUNT = :ACCOUNT"
-                          " and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
-                          " order by l.DATA desc nulls last, l.ID desc)")
-        .arg(column);
-}
+// The price-list row of the work type and the worked-for company (the
+// table's key: one row at most), joined once and grouped by its unit and
+// price, which the work type and the company fix.
+const QString kJoinListino = QStringLiteral(
+    " LEFT JOIN LISTINI_LAVO_CLI pl ON pl.ACCOUNT = a.ACCOUNT AND pl.COD_AZI_CLI = azDove.CODICE"
+    " AND pl.TIPO_LAVO = a.TIPOLAVO");
+const QString kGruppoListino = QStringLiteral(", pl.UM, pl.PREZZO");
 
 // Final numbers of the documents of the group's billing links (closed work).
 QString nrFattura(const Sorgente& s, bool chiuse) {
@@ -179,15 +179,15 @@ QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
                      QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")};
     const VistaSql v = vistaLavori(f.vista, false);
     const bool giorno = f.perGiornoEffettivo();
-    const QString cent = getFiltroQuantitaCENT();
+    const QString cent = quantitaCENT(QStringLiteral("pl.UM"));
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
     q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
                         " cast(") +
-         getFiltroQuantitaSTR() + QStringLiteral(" as varchar(24)) AS QTA_STR, cast(") + cent +
-         QStringLiteral(" as decimal(18,3)) AS QTA_CENT, tl.ALIVA AS ALIVA, cast(coalesce(") + listino(QStringLiteral("UM")) +
-         QStringLiteral(", 'NON VAL') as varchar(8)) AS UM, cast(coalesce(") + listino(QStringLiteral("PREZZO")) +
-         QStringLiteral(", 0) as decimal(18,4)) AS PREZZO, cast(coalesce(") + listino(QStringLiteral("PREZZO")) +
-         QStringLiteral(", 0) * (") + cent + QStringLiteral(") as decimal(18,2)) AS IMPORTO, ");
+         quantitaSTR(QStringLiteral("pl.UM")) + QStringLiteral(" as varchar(24)) AS QTA_STR, cast(") + cent +
+         QStringLiteral(" as decimal(18,3)) AS QTA_CENT, tl.ALIVA AS ALIVA,"
+                        " cast(coalesce(pl.UM, 'NON VAL') as varchar(8)) AS UM,"
+                        " cast(coalesce(pl.PREZZO, 0) as decimal(18,4)) AS PREZZO, cast(coalesce(pl.PREZZO, 0) * (") +
+         cent + QStringLiteral(") as decimal(18,2)) AS IMPORTO, ");
     q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
          v.apz;
     q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
@@ -201,13 +201,13 @@ QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     q += QStringLiteral(" FROM ORE_OPERATORI a JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
                         " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
-                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
+         kJoinListino + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
     q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
          QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE_LAVORO") +
-         v.gruppo + (giorno ? QStringLiteral(", a.DATA") : QString());
+         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA") : QString());
     return q;
 }
 
@@ -216,8 +216,8 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
                      QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")};
     const VistaSql v = vistaLavori(f.vista, true);
     const bool giorno = f.perGiornoEffettivo();
-    const QString unit = listino(QStringLiteral("UM"));
-    const QString price = QStringLiteral("coalesce(") + listino(QStringLiteral("PREZZO")) + QStringLiteral(", 0)");
+    const QString unit = QStringLiteral("pl.UM");
+    const QString price = QStringLiteral("coalesce(pl.PREZZO, 0)");
     // Only a client's unit other than the contractor's zeroes the work; work
     // without a price keeps its quantity.
     const QString same = QStringLiteral("(") + unit + QStringLiteral(" is null or ") + unit + QStringLiteral(" = a.UM)");
@@ -247,12 +247,13 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
     q += QStringLiteral(" FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_DA_ADDEBITARE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
-                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
+         kJoinListino +
+         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
          QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
-         v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
+         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
     return q;
 }
 
@@ -332,13 +333,16 @@ QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
          QStringLiteral(", ar.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
     // The worked-for company is the company of the place's farm (the first
-    // farm when a place has several, so that no unload counts twice).
+    // farm when a place has several, so that no unload counts twice): each
+    // place's first farm, read once.
     q += QStringLiteral(" FROM EVENTO a JOIN ARTICOLI ar ON ar.ID = a.ARTICOLO AND ar.ACCOUNT = a.ACCOUNT"
                         " JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT"
                         " JOIN UTENTE ut ON ut.ID = a.UTENTE"
                         " JOIN AZIENDA azChe ON azChe.ID = ut.AZIENDA AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = (select first 1 po.AZIENDA"
-                        " from PODERE po where po.ACCOUNT = :ACCOUNT and po.LUOGO = a.LUOGO order by po.ID)"
+                        " JOIN (select po.LUOGO, min(po.ID) AS PODERE from PODERE po where po.ACCOUNT = :ACCOUNT"
+                        " group by po.LUOGO) pp ON pp.LUOGO = a.LUOGO"
+                        " JOIN PODERE po ON po.ID = pp.PODERE"
+                        " JOIN AZIENDA azDove ON azDove.ID = po.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
                         " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_EVENTO >= :DA_DATA AND a.DATA_EVENTO < :A_DATA_DOPO");
     binds.insert(QStringLiteral("A_DATA_DOPO"), f.aData.addDays(1));
     q += condizioni(s, f, dove, binds);
