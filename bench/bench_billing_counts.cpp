@@ -630,16 +630,7 @@ int differenze(const QList<ConteggioRiga>& programma, const QList<ConteggioRiga>
         t.sort();
         return t;
     };
-    const QStringList a = testi(programma), b = testi(pavimento);
-    int n = 0;
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QString x = i < a.size() ? a[i] : QStringLiteral("(manca)");
-        const QString y = i < b.size() ? b[i] : QStringLiteral("(manca)");
-        if (x != y && ++n <= 5)
-            std::fprintf(stderr, "differenza %lld:\n  programma %s\n  pavimento %s\n", qlonglong(i), qPrintable(x),
-                         qPrintable(y));
-    }
-    return n;
+    return differentLines(testi(programma), testi(pavimento));
 }
 
 // The detailed view of every source, open work of the own company, for a
