@@ -25,8 +25,6 @@ namespace orv::contractors {
 // The group's minutes: each row's "h:mm" (ORE_GIORNO_ALL_TOT_S of `a`)
 // read as hours and minutes and summed; a text without ":" counts 0.
 QString groupMinutes();
-// The same for one row (a line that is one row has nothing to sum).
-QString rowMinutes();
 // A minutes expression as the text "h:mm" (minutes two digits).
 QString minutesAsHours(const QString& minutes);
 

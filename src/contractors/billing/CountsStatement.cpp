@@ -70,17 +70,12 @@ QString gruppoAziende() {
 }
 
 // Years, months and "GEN 23" months of the group's days.
-QString colonnePeriodo(const QString& day, bool perRiga = false) {
+QString colonnePeriodo(const QString& day) {
     const QString mese = QStringLiteral(
         "decode(extract(month from %1), 1, 'GEN', 2, 'FEB', 3, 'MAR', 4, 'APR', 5, 'MAG', 6, 'GIU', 7, 'LUG',"
         " 8, 'AGO', 9, 'SET', 10, 'OTT', 11, 'NOV', 'DIC') || ' ' ||"
         " lpad(cast(mod(extract(year from %1), 100) as varchar(2)), 2, '0')")
                              .arg(day);
-    if (perRiga)
-        return QStringLiteral("cast(cast(extract(year from %1) as varchar(4)) as varchar(64)) AS ANNO,"
-                              " cast(cast(extract(month from %1) as varchar(2)) as varchar(64)) AS MESE,"
-                              " cast(%2 as varchar(128)) AS ANNO_MESE")
-            .arg(day, mese);
     return QStringLiteral("cast(list(distinct cast(extract(year from %1) as varchar(4))) as varchar(64)) AS ANNO,"
                           " cast(list(distinct cast(extract(month from %1) as varchar(2))) as varchar(64)) AS MESE,"
                           " cast(list(distinct %2) as varchar(128)) AS ANNO_MESE")
@@ -96,13 +91,9 @@ const QString kJoinListino = QStringLiteral(
 const QString kGruppoListino = QStringLiteral(", pl.UM, pl.PREZZO");
 
 // Final numbers of the documents of the group's billing links (closed work).
-QString nrFattura(const Sorgente& s, bool chiuse, bool perRiga = false) {
+QString nrFattura(const Sorgente& s, bool chiuse) {
     if (!chiuse)
         return nullText(256, QStringLiteral("NR_FATTURA"));
-    if (perRiga)
-        return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from DOCUMENTI_GEST d"
-                              " where d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO = cast(%1 as varchar(50))) AS NR_FATTURA")
-            .arg(s.link);
     return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from GETINTEGERLIST(%1) g"
                           " join DOCUMENTI_GEST d on d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO = cast(g.ID as varchar(50)))"
                           " AS NR_FATTURA")
@@ -249,34 +240,19 @@ QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
 QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     const Sorgente s{Fonte::Terzisti, QStringLiteral("a.DATA_LAVORAZIONE"), QStringLiteral("a.NDOC_INT_TER"),
                      QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")};
-    VistaSql v = vistaLavori(f.vista, true);
+    const VistaSql v = vistaLavori(f.vista, true);
     const bool giorno = f.perGiornoEffettivo();
-    // In the detailed view each row is a line of its own: its values as
-    // they are, nothing to group (a list of one row would cost the engine a
-    // text object for each column).
-    const bool perRiga = f.vista == Vista::Dettagliata;
-    if (perRiga)
-        v.apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", a.APPEZZAMENTI_IDS AS NOME_APZ");
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
     q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
                         " tl.ALIVA AS ALIVA, a.UM AS UM_LAVORO, ") +
-         kValoriListino +
-         (perRiga ? rowMinutes() + QStringLiteral(" AS MINUTI, coalesce(a.QUANTITA, 0) AS QUANTITA, ")
-                  : groupMinutes() + QStringLiteral(" AS MINUTI, coalesce(sum(a.QUANTITA), 0) AS QUANTITA, "));
-    q += colonnePeriodo(s.dayColumn, perRiga) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) +
-         QStringLiteral(", ") + v.apz;
-    if (perRiga)
-        q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
-                    : QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_FINE AS DATA_FINE_LAVORO");
-    else
-        q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
-                    : QStringLiteral(", count(distinct a.DATA_LAVORAZIONE) AS N_GIORNI_LAV, max(a.DATA_FINE) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) +
-         (perRiga ? QStringLiteral(", cast(a.ID as varchar(20)) AS IDS, ") : QStringLiteral(", list(a.ID) AS IDS, ")) +
+         kValoriListino + groupMinutes() + QStringLiteral(" AS MINUTI, coalesce(sum(a.QUANTITA), 0) AS QUANTITA, ");
+    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
+         v.apz;
+    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
+                : QStringLiteral(", count(distinct a.DATA_LAVORAZIONE) AS N_GIORNI_LAV, max(a.DATA_FINE) AS DATA_FINE_LAVORO");
+    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
          literal(QStringLiteral("TERZISTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
-         nrFattura(s, f.chiuse, perRiga) + QStringLiteral(", ") +
-         (perRiga ? QStringLiteral("cast(a.AZIENDA_CHE_ESEGUE as varchar(20))")
-                  : gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE"))) +
+         nrFattura(s, f.chiuse) + QStringLiteral(", ") + gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE")) +
          QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
     q += QStringLiteral(" FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_DA_ADDEBITARE AND azChe.ACCOUNT = a.ACCOUNT"
@@ -284,10 +260,9 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          kJoinListino +
          QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
-    if (!perRiga)
-        q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
-             QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
-             kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
+    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
+         QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
+         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
 
     const QString unit = QStringLiteral("gr.PL_UM");
     const QString price = QStringLiteral("coalesce(gr.PL_PREZZO, 0)");
