@@ -5,7 +5,9 @@
 // ratio is printed for it: a benchmark with a true floor reports
 // "pavimento_ms" and "rapporto_pavimento" of its own.
 #include <QElapsedTimer>
+#include <QStringList>
 #include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <utility>
@@ -74,6 +76,20 @@ inline void compare(benchmark::State& state, const std::function<void()>& named,
     const auto [nm, rm] = alternate(state, named, rawRun);
     state.counters["nominata_ms"] = nm;
     ownStatementsRaw(state, rm);
+}
+
+// The lines that differ between the program's answer and the floor's, each
+// given as texts in one order; the first few told on stderr.
+inline int differentLines(const QStringList& program, const QStringList& floor) {
+    int n = 0;
+    for (qsizetype i = 0; i < std::max(program.size(), floor.size()); ++i) {
+        const QString a = i < program.size() ? program[i] : QStringLiteral("(manca)");
+        const QString b = i < floor.size() ? floor[i] : QStringLiteral("(manca)");
+        if (a != b && ++n <= 5)
+            std::fprintf(stderr, "differenza %lld:\n  programma %s\n  pavimento %s\n", qlonglong(i), qPrintable(a),
+                         qPrintable(b));
+    }
+    return n;
 }
 
 // What a benchmark with a true floor reports: both medians, both statement

@@ -428,17 +428,7 @@ private:
 };
 
 // The differences between two sets of figures, the first few told on stderr.
-int differences(const QStringList& program, const QStringList& floor) {
-    int n = 0;
-    for (qsizetype i = 0; i < std::max(program.size(), floor.size()); ++i) {
-        const QString a = i < program.size() ? program[i] : QStringLiteral("(manca)");
-        const QString b = i < floor.size() ? floor[i] : QStringLiteral("(manca)");
-        if (a != b && ++n <= 5)
-            std::fprintf(stderr, "differenza %lld:\n  programma %s\n  pavimento %s\n", qlonglong(i), qPrintable(a),
-                         qPrintable(b));
-    }
-    return n;
-}
+int differences(const QStringList& program, const QStringList& floor) { return differentLines(program, floor); }
 
 // Every panel's figures, as one refresh computes them, beside the floor,
 // in turns.

@@ -15,26 +15,16 @@ QString priceUnit() {
 // each plot once. A list that GetIntegerList takes is read once and joined by
 // key; a longer one (a month of work over changing plots) is matched against
 // the account's plots as whole elements, so no group is ever cut short.
-QString groupHectares() {
-    const QString lista = QStringLiteral("list(distinct a.APPEZZAMENTI_IDS)");
+QString groupHectares(const GroupValues& g) {
     return QStringLiteral(
-               "cast(case when coalesce(sum(a.SUPERFICIE), 0) > 0 then sum(a.SUPERFICIE)"
+               "cast(case when coalesce(%2, 0) > 0 then %2"
                " when char_length(%1) <= 3200 then coalesce((select sum(ap.SUPERFICIE_VITATA) from (select distinct g.ID"
                " from GetIntegerList(cast(%1 as varchar(3200))) g) d"
                " join APPEZZAMENTO ap on ap.ID = d.ID and ap.ACCOUNT = :ACCOUNT), 0)"
                " else coalesce((select sum(ap.SUPERFICIE_VITATA) from APPEZZAMENTO ap where ap.ACCOUNT = :ACCOUNT"
                " and position(',' || ap.ID || ',' in ',' || replace(%1, ' ', '') || ',') > 0), 0)"
                " end / 10000.0 as decimal(18,2))")
-        .arg(lista);
-}
-
-QString groupQuantity() { return QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"); }
-
-QString expression(const QString& hours) {
-    return QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
-           QStringLiteral(" when 'HA' then ") + groupHectares() + QStringLiteral(" when 'NR' then ") +
-           groupQuantity() + QStringLiteral(" when 'QLI' then ") + groupQuantity() +
-           QStringLiteral(" when 'KM' then ") + groupQuantity() + QStringLiteral(" else 0 end ");
+        .arg(g.plots, g.surface);
 }
 
 } // namespace
@@ -51,20 +41,30 @@ QString minutesAsHours(const QString& minutes) {
     return QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')").arg(minutes);
 }
 
-QString getFiltroQuantitaCENT() {
-    return expression(QStringLiteral("cast(") + groupMinutes() + QStringLiteral(" / 60.000 as decimal(18,3))"));
+GroupValues groupValues() {
+    return {groupMinutes(), QStringLiteral("sum(a.SUPERFICIE)"), QStringLiteral("coalesce(sum(coalesce(a.QUANTITA, 0)), 0)"),
+            QStringLiteral("list(distinct a.APPEZZAMENTI_IDS)")};
 }
 
-QString getFiltroQuantitaSTR() {
-    // Every branch gives text so that the case has one type.
-    const QString hours = minutesAsHours(groupMinutes());
-    QString e = QStringLiteral(" case ") + priceUnit() + QStringLiteral(" when 'ORA' then ") + hours +
-                QStringLiteral(" when 'HA' then cast(") + groupHectares() +
-                QStringLiteral(" as varchar(24)) when 'NR' then cast(") + groupQuantity() +
-                QStringLiteral(" as varchar(24)) when 'QLI' then cast(") + groupQuantity() +
-                QStringLiteral(" as varchar(24)) when 'KM' then cast(") + groupQuantity() +
-                QStringLiteral(" as varchar(24)) else '0' end ");
-    return e;
+QString quantitaCENT(const QString& unit, const GroupValues& g) {
+    return QStringLiteral(" case ") + unit + QStringLiteral(" when 'ORA' then cast(") + g.minutes +
+           QStringLiteral(" / 60.000 as decimal(18,3)) when 'HA' then ") + groupHectares(g) +
+           QStringLiteral(" when 'NR' then ") + g.quantity + QStringLiteral(" when 'QLI' then ") + g.quantity +
+           QStringLiteral(" when 'KM' then ") + g.quantity + QStringLiteral(" else 0 end ");
 }
+
+QString quantitaSTR(const QString& unit, const GroupValues& g) {
+    // Every branch gives text so that the case has one type.
+    return QStringLiteral(" case ") + unit + QStringLiteral(" when 'ORA' then ") + minutesAsHours(g.minutes) +
+           QStringLiteral(" when 'HA' then cast(") + groupHectares(g) +
+           QStringLiteral(" as varchar(24)) when 'NR' then cast(") + g.quantity +
+           QStringLiteral(" as varchar(24)) when 'QLI' then cast(") + g.quantity +
+           QStringLiteral(" as varchar(24)) when 'KM' then cast(") + g.quantity +
+           QStringLiteral(" as varchar(24)) else '0' end ");
+}
+
+QString getFiltroQuantitaCENT() { return quantitaCENT(priceUnit(), groupValues()); }
+
+QString getFiltroQuantitaSTR() { return quantitaSTR(priceUnit(), groupValues()); }
 
 } // namespace orv::contractors

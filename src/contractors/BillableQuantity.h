@@ -33,4 +33,20 @@ QString getFiltroQuantitaCENT();
 // Text: hours as "h:mm" (2:45 + 1:30 = "4:15"); other units their number.
 QString getFiltroQuantitaSTR();
 
+// What the quantity of a group is made of, as SQL expressions: its minutes
+// (as groupMinutes), its declared surface in m² (may be null), its quantity
+// (null counts 0) and its distinct plot lists joined by commas.
+struct GroupValues {
+    QString minutes, surface, quantity, plots;
+};
+// Those four as aggregates over the rows `a` of the group.
+GroupValues groupValues();
+
+// The two quantities for a statement that has the unit and the group's
+// values at hand: a statement that joins the price-list row itself (unit
+// such as pl.UM) and reads a group's values once, in a derived table, to
+// value them outside it, so that no aggregate is counted once per use.
+QString quantitaCENT(const QString& unit, const GroupValues& g);
+QString quantitaSTR(const QString& unit, const GroupValues& g);
+
 } // namespace orv::contractors

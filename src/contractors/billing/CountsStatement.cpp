@@ -82,13 +82,13 @@ QString colonnePeriodo(const QString& day) {
         .arg(day, mese);
 }
 
-// The price-list row of the group's work type and worked-for company.
-QString listino(const QString& column) {
-    return QStringLiteral("(select first 1 l.%1 from LISTINI_LAVO_CLI l where l.ACCOUNT = :ACCOUNT"
-                          " and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
-                          " order by l.DATA desc nulls last, l.ID desc)")
-        .arg(column);
-}
+// The price-list row of the work type and the worked-for company (the
+// table's key: one row at most), joined once and grouped by its unit and
+// price, which the work type and the company fix.
+const QString kJoinListino = QStringLiteral(
+    " LEFT JOIN LISTINI_LAVO_CLI pl ON pl.ACCOUNT = a.ACCOUNT AND pl.COD_AZI_CLI = azDove.CODICE"
+    " AND pl.TIPO_LAVO = a.TIPOLAVO");
+const QString kGruppoListino = QStringLiteral(", pl.UM, pl.PREZZO");
 
 // Final numbers of the documents of the group's billing links (closed work).
 QString nrFattura(const Sorgente& s, bool chiuse) {
@@ -174,20 +174,36 @@ QString condizioni(const Sorgente& s, const ConteggiFiltri& f, bool dove, QVaria
     return w;
 }
 
+// A work source valued from its groups: the grouped statement (every column
+// but the valued ones, beside the group's values) read as a derived table,
+// so that each aggregate is counted once per group however often the
+// valuation uses it, and the valued columns worked out of its lines.
+QString valutata(const QString& gruppi, const QHash<QString, QString>& valutate) {
+    QStringList cols;
+    for (const QString& c : colonneConteggio())
+        cols << (valutate.contains(c) ? valutate.value(c) + QStringLiteral(" AS ") + c : QStringLiteral("gr.") + c);
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + gruppi +
+           QStringLiteral(") gr");
+}
+
+// The group's price-list row and values (gr.PL_UM, gr.PL_PREZZO, gr.MINUTI,
+// gr.QUANTITA ...), as the valuation reads them.
+const QString kValoriListino = QStringLiteral("pl.UM AS PL_UM, pl.PREZZO AS PL_PREZZO, ");
+
 QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     const Sorgente s{Fonte::Operatori, QStringLiteral("a.DATA"), QStringLiteral("a.NDOC_INT_TER"),
                      QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")};
     const VistaSql v = vistaLavori(f.vista, false);
     const bool giorno = f.perGiornoEffettivo();
-    const QString cent = getFiltroQuantitaCENT();
+    // The plot lists are NOME_APZ but in the view without land.
+    const bool senzaApz = f.vista == Vista::NoTerreni;
+    const GroupValues somme = groupValues();
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
     q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
-                        " cast(") +
-         getFiltroQuantitaSTR() + QStringLiteral(" as varchar(24)) AS QTA_STR, cast(") + cent +
-         QStringLiteral(" as decimal(18,3)) AS QTA_CENT, tl.ALIVA AS ALIVA, cast(coalesce(") + listino(QStringLiteral("UM")) +
-         QStringLiteral(", 'NON VAL') as varchar(8)) AS UM, cast(coalesce(") + listino(QStringLiteral("PREZZO")) +
-         QStringLiteral(", 0) as decimal(18,4)) AS PREZZO, cast(coalesce(") + listino(QStringLiteral("PREZZO")) +
-         QStringLiteral(", 0) * (") + cent + QStringLiteral(") as decimal(18,2)) AS IMPORTO, ");
+                        " tl.ALIVA AS ALIVA, ") +
+         kValoriListino + somme.minutes + QStringLiteral(" AS MINUTI, ") + somme.surface + QStringLiteral(" AS SUPERFICIE, ") +
+         somme.quantity + QStringLiteral(" AS QUANTITA, ") +
+         (senzaApz ? somme.plots + QStringLiteral(" AS APZ_LISTA, ") : QString());
     q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
          v.apz;
     q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
@@ -201,14 +217,24 @@ QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     q += QStringLiteral(" FROM ORE_OPERATORI a JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
                         " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
-                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
+         kJoinListino + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
     q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
          QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE_LAVORO") +
-         v.gruppo + (giorno ? QStringLiteral(", a.DATA") : QString());
-    return q;
+         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA") : QString());
+
+    const GroupValues gruppo{QStringLiteral("gr.MINUTI"), QStringLiteral("gr.SUPERFICIE"), QStringLiteral("gr.QUANTITA"),
+                             senzaApz ? QStringLiteral("gr.APZ_LISTA") : QStringLiteral("gr.NOME_APZ")};
+    const QString unit = QStringLiteral("gr.PL_UM");
+    const QString cent = quantitaCENT(unit, gruppo);
+    return valutata(q, {{QStringLiteral("QTA_STR"), QStringLiteral("cast(") + quantitaSTR(unit, gruppo) + QStringLiteral(" as varchar(24))")},
+                        {QStringLiteral("QTA_CENT"), QStringLiteral("cast(") + cent + QStringLiteral(" as decimal(18,3))")},
+                        {QStringLiteral("UM"), QStringLiteral("cast(coalesce(gr.PL_UM, 'NON VAL') as varchar(8))")},
+                        {QStringLiteral("PREZZO"), QStringLiteral("cast(coalesce(gr.PL_PREZZO, 0) as decimal(18,4))")},
+                        {QStringLiteral("IMPORTO"), QStringLiteral("cast(coalesce(gr.PL_PREZZO, 0) * (") + cent +
+                                                        QStringLiteral(") as decimal(18,2))")}});
 }
 
 QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
@@ -216,27 +242,10 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
                      QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")};
     const VistaSql v = vistaLavori(f.vista, true);
     const bool giorno = f.perGiornoEffettivo();
-    const QString unit = listino(QStringLiteral("UM"));
-    const QString price = QStringLiteral("coalesce(") + listino(QStringLiteral("PREZZO")) + QStringLiteral(", 0)");
-    // Only a client's unit other than the contractor's zeroes the work; work
-    // without a price keeps its quantity.
-    const QString same = QStringLiteral("(") + unit + QStringLiteral(" is null or ") + unit + QStringLiteral(" = a.UM)");
-    const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
-    // The hours of the rows in minutes, shown h:mm.
-    const QString minutes = groupMinutes();
-    const QString hm = minutesAsHours(minutes);
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
-    q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,");
-    q += QStringLiteral(" cast(case when %1 then (case when %2 = 'ORA' then %3 else cast(%4 as varchar(24)) end) else '0' end"
-                        " as varchar(24)) AS QTA_STR,")
-             .arg(same, unit, hm, qty);
-    q += QStringLiteral(" cast(case when %1 then %2 else 0 end as decimal(18,3)) AS QTA_CENT,").arg(same, qty);
-    q += QStringLiteral(" tl.ALIVA AS ALIVA, case when %1 is null then cast('NON VAL' as varchar(8)) when %2 then cast(%1 as varchar(8))"
-                        " else cast('UM <>' as varchar(8)) end AS UM,")
-             .arg(unit, same);
-    q += QStringLiteral(" cast(%1 as decimal(18,4)) AS PREZZO, cast(case when %2 then %1 * %3 else 0 end as decimal(18,2))"
-                        " AS IMPORTO, ")
-             .arg(price, same, qty);
+    q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
+                        " tl.ALIVA AS ALIVA, a.UM AS UM_LAVORO, ") +
+         kValoriListino + groupMinutes() + QStringLiteral(" AS MINUTI, coalesce(sum(a.QUANTITA), 0) AS QUANTITA, ");
     q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
          v.apz;
     q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
@@ -247,13 +256,34 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
     q += QStringLiteral(" FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_DA_ADDEBITARE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
-                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
+                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
+         kJoinListino +
+         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
          QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
-         v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
-    return q;
+         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
+
+    const QString unit = QStringLiteral("gr.PL_UM");
+    const QString price = QStringLiteral("coalesce(gr.PL_PREZZO, 0)");
+    // Only a client's unit other than the contractor's zeroes the work; work
+    // without a price keeps its quantity.
+    const QString same = QStringLiteral("(gr.PL_UM is null or gr.PL_UM = gr.UM_LAVORO)");
+    const QString qty = QStringLiteral("gr.QUANTITA");
+    // The hours of the rows in minutes, shown h:mm.
+    const QString hm = minutesAsHours(QStringLiteral("gr.MINUTI"));
+    return valutata(
+        q, {{QStringLiteral("QTA_STR"),
+             QStringLiteral("cast(case when %1 then (case when %2 = 'ORA' then %3 else cast(%4 as varchar(24)) end) else '0' end"
+                            " as varchar(24))")
+                 .arg(same, unit, hm, qty)},
+            {QStringLiteral("QTA_CENT"), QStringLiteral("cast(case when %1 then %2 else 0 end as decimal(18,3))").arg(same, qty)},
+            {QStringLiteral("UM"), QStringLiteral("case when %1 is null then cast('NON VAL' as varchar(8)) when %2 then"
+                                                  " cast(%1 as varchar(8)) else cast('UM <>' as varchar(8)) end")
+                                       .arg(unit, same)},
+            {QStringLiteral("PREZZO"), QStringLiteral("cast(%1 as decimal(18,4))").arg(price)},
+            {QStringLiteral("IMPORTO"),
+             QStringLiteral("cast(case when %1 then %2 * %3 else 0 end as decimal(18,2))").arg(same, price, qty)}});
 }
 
 QString trattamenti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
@@ -332,13 +362,22 @@ QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
          QStringLiteral(", ar.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
     // The worked-for company is the company of the place's farm (the first
-    // farm when a place has several, so that no unload counts twice).
-    q += QStringLiteral(" FROM EVENTO a JOIN ARTICOLI ar ON ar.ID = a.ARTICOLO AND ar.ACCOUNT = a.ACCOUNT"
+    // farm when a place has several, so that no unload counts twice): each
+    // place's first farm (pp) read once and matched with the period's
+    // unloads by place (ev); both are grouped, so that the engine joins
+    // them by hash instead of reading the period's events once per place.
+    q += QStringLiteral(" FROM (select e.ID, e.LUOGO from EVENTO e where e.ACCOUNT = :ACCOUNT"
+                        " and e.DATA_EVENTO >= :DA_DATA and e.DATA_EVENTO < :A_DATA_DOPO and e.TIPO_LAVORAZIONE = 122"
+                        " group by e.ID, e.LUOGO) ev"
+                        " JOIN (select po.LUOGO, min(po.ID) AS PODERE from PODERE po where po.ACCOUNT = :ACCOUNT"
+                        " group by po.LUOGO) pp ON pp.LUOGO = ev.LUOGO"
+                        " JOIN EVENTO a ON a.ID = ev.ID"
+                        " JOIN ARTICOLI ar ON ar.ID = a.ARTICOLO AND ar.ACCOUNT = a.ACCOUNT"
                         " JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT"
                         " JOIN UTENTE ut ON ut.ID = a.UTENTE"
                         " JOIN AZIENDA azChe ON azChe.ID = ut.AZIENDA AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = (select first 1 po.AZIENDA"
-                        " from PODERE po where po.ACCOUNT = :ACCOUNT and po.LUOGO = a.LUOGO order by po.ID)"
+                        " JOIN PODERE po ON po.ID = pp.PODERE"
+                        " JOIN AZIENDA azDove ON azDove.ID = po.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
                         " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_EVENTO >= :DA_DATA AND a.DATA_EVENTO < :A_DATA_DOPO");
     binds.insert(QStringLiteral("A_DATA_DOPO"), f.aData.addDays(1));
     q += condizioni(s, f, dove, binds);
