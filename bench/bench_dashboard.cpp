@@ -15,6 +15,7 @@
 #include "core/Dashboard.h"
 #include "core/DashboardData.h"
 #include "events/Events.h"
+#include "queries/QueryKit.h"
 #include "toolkit/Conversions.h"
 #include "data/FirebirdAdmin.h"
 #include "toolkit/options/Options.h"
@@ -153,14 +154,15 @@ public:
         QSet<QString> vinePlaces;
         Decimal vineRents, rents;
         std::map<QString, Decimal> byPlace;
-        read(QStringLiteral("SELECT L.NOME_BREVE, A.LUOGO, SUM(IIF(A.SUPERFICIE_VITATA > 1 "
-                            "AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :RIF) "
-                            "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :RIF), A.SUPERFICIE_VITATA, NULL)), "
+        read(QStringLiteral("SELECT L.NOME_BREVE, A.LUOGO, SUM(IIF(A.SUPERFICIE_VITATA > 1 AND ") +
+                 queries::plotCountsOn(QStringLiteral("A"), QStringLiteral(":RIF")) +
+                 QStringLiteral(", A.SUPERFICIE_VITATA, NULL)), "
                             "COUNT(IIF(A.AZIENDA = 999, 1, NULL)), MAX(IIF(V.ID IS NULL, 0, 1)), "
                             "SUM(IIF(V.ID IS NOT NULL AND A.TIPO_POSSESSO = 'AFFITTO' AND (A.DATA_VENDITA IS NULL "
                             "OR EXTRACT(YEAR FROM A.DATA_VENDITA) > :ANNO), A.IMPORTO_A_PAGARE, NULL)), "
-                            "SUM(IIF(A.TIPO_POSSESSO = 'AFFITTO' AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :OGGI) "
-                            "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :OGGI), A.IMPORTO_A_PAGARE, NULL)) "
+                            "SUM(IIF(A.TIPO_POSSESSO = 'AFFITTO' AND ") +
+                 queries::plotCountsOn(QStringLiteral("A"), QStringLiteral(":OGGI")) +
+                 QStringLiteral(", A.IMPORTO_A_PAGARE, NULL)) "
                             "FROM APPEZZAMENTO A LEFT JOIN LUOGO L ON L.ID = A.LUOGO AND L.ACCOUNT = A.ACCOUNT "
                             "LEFT JOIN TIPO_COLTURA V ON ") + vine.arg(QLatin1String("A")) +
                  QStringLiteral(" WHERE A.ACCOUNT = :ACCOUNT GROUP BY 1, 2"),

@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/LockedWrite.h"
 #include "events/Events.h"
+#include "queries/QueryKit.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
 
@@ -77,14 +78,15 @@ QString DashSurfaces::noticeText() const {
 
 DashSurfaces loadSurfaces(const DashContext& c) {
     DashSurfaces r;
+    // The plots the land registry counts on the date: a plot without an
+    // activation date adds nothing, as in the land browser.
     QSqlQuery q = db::exec(
         c.db,
         S("SELECT L.NOME_BREVE, SUM(A.SUPERFICIE_VITATA) AS N_EVENTI FROM APPEZZAMENTO A "
           "JOIN LUOGO L ON L.ID = A.LUOGO AND L.ACCOUNT = A.ACCOUNT "
-          "WHERE A.ACCOUNT = :ACCOUNT AND A.SUPERFICIE_VITATA > 1 "
-          "AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :DATARIF) "
-          "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :DATARIF) "
-          "GROUP BY L.NOME_BREVE ORDER BY L.NOME_BREVE"),
+          "WHERE A.ACCOUNT = :ACCOUNT AND A.SUPERFICIE_VITATA > 1 AND ") +
+            queries::plotCountsOn(QStringLiteral("A"), QStringLiteral(":DATARIF")) +
+            S(" GROUP BY L.NOME_BREVE ORDER BY L.NOME_BREVE"),
         binds(c, {{QStringLiteral("DATARIF"), c.referenceDate()}}));
     while (q.next()) {
         const Decimal v = dec(q.value(1));
@@ -635,9 +637,8 @@ DashBalance computeBalance(const DashContext& c) {
     const QDate today = c.today;
     r.rents = dec(db::scalar(c.db,
                              S("SELECT SUM(A.IMPORTO_A_PAGARE) FROM APPEZZAMENTO A WHERE A.ACCOUNT = :ACCOUNT "
-                               "AND A.TIPO_POSSESSO = 'AFFITTO' "
-                               "AND (A.DATA_VENDITA IS NULL OR A.DATA_VENDITA > :OGGI) "
-                               "AND (A.DATA_ATTIVAZIONE IS NULL OR A.DATA_ATTIVAZIONE <= :OGGI)"),
+                               "AND A.TIPO_POSSESSO = 'AFFITTO' AND ") +
+                                 queries::plotCountsOn(QStringLiteral("A"), QStringLiteral(":OGGI")),
                              binds(c, {{QStringLiteral("OGGI"), today}})));
     {
         DashYearReads own;

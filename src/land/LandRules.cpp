@@ -3,6 +3,7 @@
 #include "LandSql.h"
 #include "base/Clock.h"
 #include "data/Session.h"
+#include "queries/QueryKit.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::land {
@@ -36,15 +37,12 @@ bool companyActive(const QVariant& attiva) { return attiva.toString().trimmed() 
 
 QString flagText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
-QString plotCountsSql(const QString& a, const QString& d) {
-    return QStringLiteral("(%1.DATA_ATTIVAZIONE <= %2 AND (%1.DATA_VENDITA IS NULL OR %1.DATA_VENDITA > %2))")
-        .arg(a, d);
-}
+// The statement forms are the named queries' own, so that every list and
+// total of the land and the dashboard read one rule.
+QString plotCountsSql(const QString& a, const QString& d) { return queries::plotCountsOn(a, d); }
 
 QString plotFlagSql(const QString& a, const QString& d) {
-    return QStringLiteral("((%1.DATA_VENDITA IS NULL OR %1.DATA_VENDITA > %2) AND "
-                          "(%1.DATA_ATTIVAZIONE IS NULL OR %1.DATA_ATTIVAZIONE <= %2))")
-        .arg(a, d);
+    return QLatin1Char('(') + queries::plotActiveOn(a, d) + QLatin1Char(')');
 }
 
 QString farmActiveSql(const QString& a, const QString& d) {

@@ -87,10 +87,10 @@ protected:
         land(kOther, 5000);
         // Vine plots in COLLE (place 2), olive plots in PIANO (place 12).
         plot(kAcc, 101, 0, 2, 4, "10000.50", QDate(2020, 1, 1), {}, "1200.00");
-        plot(kAcc, 102, 0, 2, 4, "2500.25", {}, QDate(2024, 3, 1), "500.00");
+        plot(kAcc, 102, 0, 2, 4, "2500.25", QDate(2015, 1, 1), QDate(2024, 3, 1), "500.00");
         plot(kAcc, 103, 0, 12, 14, "3000.00", QDate(2024, 7, 1), {}, "300.00");
         plot(kAcc, 104, 0, 12, 14, "0.50");
-        plot(kAcc, 105, 0, 12, 14, "800.00", {}, {}, nullptr, 999);
+        plot(kAcc, 105, 0, 12, 14, "800.00", {}, {}, nullptr, 999);   // from the app: no activation date
         plot(kOther, 5101, 5000, 2, 4, "99999.00", {}, {}, "7777.00");
         plot(kOther, 5105, 5000, 12, 14, "10.00", {}, {}, nullptr, 999);
         products();

@@ -22,22 +22,51 @@ QStringList texts(const DashText& t) {
 
 } // namespace
 
-TEST_F(DashTest, SurfacesSumActiveVinePlotsPerPlaceAtTheReferenceDate) {
+TEST_F(DashTest, SurfacesSumThePlotsTheLandCountsPerPlaceAtTheReferenceDate) {
     const DashSurfaces s = loadSurfaces(ctx(2024));
-    ASSERT_EQ(s.places.size(), 2);
+    // PIANO has none: 103 not active yet, 104 too small, 105 (from the app)
+    // never activated.
+    ASSERT_EQ(s.places.size(), 1);
     EXPECT_EQ(s.places[0].first, "COLLE");
     EXPECT_EQ(s.places[0].second, D("10000.50"));   // 102 sold in March
-    EXPECT_EQ(s.places[1].first, "PIANO");
-    EXPECT_EQ(s.places[1].second, D("800"));        // 103 not active yet, 104 too small
-    EXPECT_EQ(s.totalText(), "mq. 10.801");
+    EXPECT_EQ(s.totalText(), "mq. 10.001");
     EXPECT_EQ(s.toAssign, 1);                       // the other account's plot of 999 does not count
     EXPECT_EQ(s.noticeText(), "N. 1 APZ DA ASSEGNARE");
 
     // Another year: 31 December of that year is the reference date.
     const DashSurfaces y23 = loadSurfaces(ctx(2023));
-    ASSERT_EQ(y23.places.size(), 2);
+    ASSERT_EQ(y23.places.size(), 1);
     EXPECT_EQ(y23.places[0].second, D("12500.75"));
-    EXPECT_EQ(y23.totalText(), "mq. 13.301");
+    EXPECT_EQ(y23.totalText(), "mq. 12.501");
+}
+
+// The land-surface panel and the balance's rents count a plot as the land
+// registry does: activated on or before the day and not sold by then. A
+// rented 5,000 m² plot is added to COLLE for each case.
+TEST_F(DashTest, SurfacesAndRentsCountThePlotsTheLandCounts) {
+    struct Case {
+        QDate active, sold;
+        bool counts;
+    };
+    const QDate t = today();
+    const Case cases[] = {
+        {{}, {}, false},                        // made by the app or from a crop-plan row without a date
+        {QDate(2020, 1, 1), {}, true},
+        {t, {}, true},                          // activated today
+        {t.addDays(1), {}, false},
+        {QDate(2020, 1, 1), t, false},          // sold today
+        {QDate(2020, 1, 1), t.addDays(1), true},
+    };
+    const Decimal baseSurface = loadSurfaces(ctx(2024)).total;
+    const Decimal baseRents = computeBalance(ctx(2024)).rents;
+    for (const Case& c : cases) {
+        const QString what = c.active.toString(Qt::ISODate) + " / " + c.sold.toString(Qt::ISODate);
+        plot(kAcc, 106, 0, 2, 4, "5000.00", c.active, c.sold, "1000.00");
+        EXPECT_EQ(loadSurfaces(ctx(2024)).total, baseSurface + (c.counts ? D("5000") : Decimal()))
+            << what.toStdString();
+        EXPECT_EQ(computeBalance(ctx(2024)).rents, baseRents + (c.counts ? D("1000") : Decimal())) << what.toStdString();
+        MDBData().write(DbRole::Main, "DELETE FROM APPEZZAMENTO WHERE ID = 106");
+    }
 }
 
 TEST_F(DashTest, SurfacesNoticeWithoutPlotsToAssign) {

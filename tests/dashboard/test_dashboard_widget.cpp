@@ -65,7 +65,7 @@ TEST_F(DashWidgetTest, EveryPanelFilledAndOnePanelsErrorStaysInThatPanel) {
     w.refreshAll();
     for (const DashPanelInfo& i : dashPanels())
         EXPECT_TRUE(w.panelError(i.panel).isEmpty()) << i.objectName << ": " << qPrintable(w.panelError(i.panel));
-    EXPECT_EQ(w.findChild<QLabel*>("lbSuperficieTot")->text(), "mq. 10.801");
+    EXPECT_EQ(w.findChild<QLabel*>("lbSuperficieTot")->text(), "mq. 10.001");
     EXPECT_EQ(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
     EXPECT_EQ(w.findChild<QLabel*>("lbCostoKg")->text(), "€ 0,1477 al Kg");
     EXPECT_EQ(w.findChild<QLabel*>("lbNuoviLuoghi")->text(), "N. 1 APZ DA ASSEGNARE");

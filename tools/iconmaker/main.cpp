@@ -162,27 +162,30 @@ const std::map<QString, Glyph>& glyphs() {
              g.p.drawPath(person(62, 22, 0.85));
              g.cutout(person(40, 28, 1.0), 3.5);
          }},
-        // Field work: a tractor.
+        // Field work, and the machines that are not tractors: a plough
+        // with two bodies and its land wheel.
         {QStringLiteral("103"), [](const G& g) {
              g.fill();
-             QPainterPath body;
-             body.addRoundedRect(QRectF(24, 24, 28, 30), 4, 4);
-             body.addRoundedRect(QRectF(46, 42, 36, 18), 4, 4);
-             body = body.simplified();
-             body = body.subtracted([] {
-                 QPainterPath w;
-                 w.addRoundedRect(QRectF(30, 30, 16, 14), 2, 2);
-                 return w;
-             }());
-             g.p.drawPath(body);
-             g.stroke(4);
-             g.p.drawLine(QPointF(72, 42), QPointF(72, 30));
-             g.cutout(circle(36, 64, 15), 3);
+             g.p.drawRoundedRect(QRectF(24, 22, 64, 9), 4.5, 4.5);
+             g.stroke(6);
+             g.p.drawLine(QPointF(28, 26), QPointF(14, 38));
+             g.p.drawEllipse(QPointF(11, 41), 4, 4);
+             g.p.drawLine(QPointF(30, 30), QPointF(30, 56));
+             g.fill();
+             for (double x : {60.0, 84.0}) {
+                 QPainterPath body;
+                 body.addRoundedRect(QRectF(x - 3.5, 26, 7, 26), 2, 2);
+                 QPainterPath board;
+                 board.moveTo(x + 4, 44);
+                 board.cubicTo(x + 7, 56, x + 4, 70, x - 6, 76);
+                 board.lineTo(x - 20, 76);
+                 board.cubicTo(x - 10, 68, x - 5, 58, x - 4, 44);
+                 board.closeSubpath();
+                 g.p.drawPath(body.united(board));
+             }
+             g.cutout(circle(30, 64, 11), 2);
              g.fillBadge();
-             g.p.drawEllipse(QPointF(36, 64), 5, 5);
-             g.cutout(circle(72, 69, 9), 3);
-             g.fillBadge();
-             g.p.drawEllipse(QPointF(72, 69), 3, 3);
+             g.p.drawEllipse(QPointF(30, 64), 4, 4);
          }},
         // Field notebook: a spiral notebook with a leaf.
         {QStringLiteral("104"), [](const G& g) {
@@ -282,20 +285,27 @@ const std::map<QString, Glyph>& glyphs() {
                  g.cutout(circle(b.x(), b.y(), r), 1.6);
              g.cutout(circle(50, 78, r * 0.85), 1.6);
          }},
-        // Contractors and teams: a hard hat.
+        // Contractors and teams, and the tractors of the team board: a tractor.
         {QStringLiteral("110"), [](const G& g) {
-             QPainterPath dome;
-             dome.moveTo(22, 64);
-             dome.cubicTo(22, 38, 34, 28, 50, 28);
-             dome.cubicTo(66, 28, 78, 38, 78, 64);
-             dome.closeSubpath();
              g.fill();
-             g.p.drawPath(dome);
-             g.p.drawRoundedRect(QRectF(14, 62, 72, 11), 5, 5);
+             QPainterPath body;
+             body.addRoundedRect(QRectF(24, 24, 28, 30), 4, 4);
+             body.addRoundedRect(QRectF(46, 42, 36, 18), 4, 4);
+             body = body.simplified();
+             body = body.subtracted([] {
+                 QPainterPath w;
+                 w.addRoundedRect(QRectF(30, 30, 16, 14), 2, 2);
+                 return w;
+             }());
+             g.p.drawPath(body);
+             g.stroke(4);
+             g.p.drawLine(QPointF(72, 42), QPointF(72, 30));
+             g.cutout(circle(36, 64, 15), 3);
              g.fillBadge();
-             g.p.drawRoundedRect(QRectF(45.5, 24, 9, 24), 3, 3);
-             g.fill();
-             g.p.drawRoundedRect(QRectF(47.5, 22, 5, 24), 2.5, 2.5);
+             g.p.drawEllipse(QPointF(36, 64), 5, 5);
+             g.cutout(circle(72, 69, 9), 3);
+             g.fillBadge();
+             g.p.drawEllipse(QPointF(72, 69), 3, 3);
          }},
         // Accounts: a euro coin.
         {QStringLiteral("111"), [](const G& g) {

@@ -2,7 +2,6 @@
 
 #include "accounting/terms/PaymentTerms.h"
 
-#include "data/Session.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::accounting {
@@ -12,7 +11,9 @@ ReasonLogic::ReasonLogic() : TableEditorLogic(QStringLiteral("CAUSALI"), QString
 }
 
 QString reasonChangeRefusal(qint64 id) {
-    if (id > 0 && id <= kLastSystemReason && accountUtente() != masterAccount())
+    // Documents, prints and the schema's own steps name the system reasons:
+    // no account changes them, the master one included.
+    if (id > 0 && id <= kLastSystemReason)
         return reasonNotEditableText();
     return {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The document reasons (CAUSALI) of the "Causali" tab of the accounting
 // window: the record, the guard that keeps system reasons (ids below 999)
-// away from every account but the master one, and the delete that refuses a
-// reason documents use.
+// away from every account, and the delete that refuses a reason documents
+// use.
 #include "toolkit/editors/EditorLogic.h"
 
 #include <QString>

@@ -261,7 +261,9 @@ std::shared_ptr<reports::MemoryRows> alertPrintRows(const AlertFilter& f, AlertP
         v.insert(QStringLiteral("TITOLO"), titolo);
         v.insert(QStringLiteral("TITOLO2"), titolo2);
         v.insert(QStringLiteral("MESE"), monthName(monthOf.month()));
-        v.insert(QStringLiteral("ANNO"), QString::number(due.year()));
+        // The year of the same date as the month: an alert of 21 December
+        // due in January is printed under December of its own year.
+        v.insert(QStringLiteral("ANNO"), QString::number(monthOf.year()));
         v.insert(QStringLiteral("DESC_DELTA_SCADENZA2"), deltaText(due, today));
         rows->addRow(v);
     }

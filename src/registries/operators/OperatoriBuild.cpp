@@ -284,7 +284,7 @@ void TfrmOperatori::build() {
     connect(tsAttivoUtenteApp, &QCheckBox::clicked, this, &TfrmOperatori::statusClicked);
     connect(dtpDataSospAPP, &QDateEdit::userDateChanged, this, [this] { checkDataSospensione(); });
     connect(btCaricaImg, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Carica Img..."), operatorGallery(),
                                                           QStringLiteral("Immagini (*.jpg *.jpeg *.bmp *.png)"));
         if (!file.isEmpty())
             caricaImmagine(file);

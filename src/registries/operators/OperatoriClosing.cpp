@@ -58,30 +58,33 @@ void TfrmOperatori::writeAlerts(qint64 id) {
         return m_logic.isNew() || now.isNull() != shown.isNull() || now.toString() != shown.toString();
     };
     const bool owner = changed("AZIENDA") || changed("COGNOME") || changed("NOME");
+    bool written = false;
     const auto one = [&](QDateEdit* d, int type, const char* column) {
         if (!owner && !changed(column))
             return;
-        if (isDatePickerEmpty(d))
+        if (isDatePickerEmpty(d)) {
             deleteWhere(QStringLiteral("ALERT"), Where()
                                                      .eq(QStringLiteral("FROM_TABLE"), QStringLiteral("OPERATORI"))
                                                      .eq(QStringLiteral("FROM_ID"), id)
                                                      .eq(QStringLiteral("ID_TIPO_ALERT"), type));
-        else
+        } else {
             writeDeadlineAlert(descr, QStringLiteral("OPERATORI"), QString(), d->date(), id, 0, type, azienda,
                                Decimal(), QString(), QString());
+            written = true;
+        }
     };
     one(dtpScadPatFito, alert::PatentinoOperatore, "DATA_SCAD_PAT_FITO");
     one(dtpDataScadContratto, alert::ContrattoOperatore, "DATA_SCAD_ASS_CONTRATTO");
     if (!isDatePickerEmpty(dtpScadPatFito) && changed("DATA_SCAD_PAT_FITO"))
         updateDocumentiAlert(QStringLiteral("OPERATORI"), QString::number(id), alert::PatentinoOperatore,
                              dtpScadPatFito->date());
-    // An employment that has ended silences the operator's deadlines.
-    if (!changed("DATA_FINE_RAPPORTO"))
-        return;
+    // An end of employment, past or to come, silences every deadline of the
+    // operator, also one written after it; taking the date away wakes them.
     const QDate fine = dateOf(dtpDataFineRapporto);
+    if (!changed("DATA_FINE_RAPPORTO") && !(fine.isValid() && written))
+        return;
     updateWhere(QStringLiteral("ALERT"),
-                {{QStringLiteral("ATTIVO"), fine.isValid() && fine < Clock::today() ? QStringLiteral("FALSE")
-                                                                                     : QStringLiteral("TRUE")}},
+                {{QStringLiteral("ATTIVO"), fine.isValid() ? QStringLiteral("FALSE") : QStringLiteral("TRUE")}},
                 Where().eq(QStringLiteral("FROM_TABLE"), QStringLiteral("OPERATORI")).eq(QStringLiteral("FROM_ID"), id));
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/options/Options.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -302,6 +303,13 @@ bool setModuleAllowed(qint64 operatorId, int module, bool allowed) {
 
 QString modulePictureName(int module, bool allowed) {
     return QString::number(module) + (allowed ? QStringLiteral("_G.png") : QStringLiteral("_OFF.png"));
+}
+
+QString operatorGallery() {
+    const QString base = Installation::hasCurrent() ? Installation::current().folder() : QDir::currentPath();
+    const QString dir = QDir(base).filePath(QStringLiteral("ProgramImages/Galleria/Operatori"));
+    QDir().mkpath(dir);
+    return dir;
 }
 
 // ---- Rate rewrite -----------------------------------------------------------------

@@ -130,6 +130,10 @@ public:
                       const Decimal& newRate, const std::function<void(int, int)>& progress = {});
 };
 
+// The folder the photo dialog "Carica Img..." starts in: the program's
+// gallery of operators (ProgramImages/Galleria/Operatori), made when missing.
+QString operatorGallery();
+
 // A typed amount in Italian form ("1.234,50", "€ 12,4"): 0 when empty or not a number.
 Decimal stof(const QString& text);
 

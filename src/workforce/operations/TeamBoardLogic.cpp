@@ -114,6 +114,14 @@ QStringList boardTeamChoices(const QStringList& windowTeams, const QStringList& 
     return out;
 }
 
+QString boardCardDefaultPicture(bool operators, const QString& tipo) {
+    if (operators)
+        return QStringLiteral("Galleria/Operatori/Operatore.png");
+    return tipo.trimmed().compare(QLatin1String("TRATTORE"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("IconeProgramma/110_V.png")
+               : QStringLiteral("IconeProgramma/103_V.png");
+}
+
 bool boardCardCrosses(const QString& prefix, int left, int width, int boxWidth, bool doubleClick, bool teamOpen) {
     if (!teamOpen)
         return false;

@@ -25,6 +25,11 @@ struct BoardCard {
 QList<BoardCard> boardOperators(const QDate& today);
 QList<BoardCard> boardEquipment(const QDate& today);
 
+// The picture a card shows when its record has none of its own, under the
+// program's pictures: the operators' figure; a tractor's picture for
+// equipment of the type "TRATTORE", the machines' one for any other.
+QString boardCardDefaultPicture(bool operators, const QString& tipo);
+
 // "Totali", "Occupati", "Disponibili" of a working day.
 struct BoardCounters {
     int totali = 0, occupati = 0, disponibili = 0;

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,12 @@ namespace orv::workforce::ops {
 
 namespace {
 
+// The cards as drawn: an operator's picture at the left and its two names
+// beside it, a machine's picture above its two names. The names' room grows
+// to the widest name shown (see fitCards).
 constexpr int kOpW = 196, kOpH = 70, kAtW = 132, kAtH = 105;
+constexpr int kOpLabelX = 87, kOpLabelW = 102, kAtLabelX = 9, kAtLabelW = 112, kAtImgW = 112;
+constexpr int kBoxMargin = 26;   // a card box: its card, the margins and the vertical scroll bar
 
 bool isOperatorPrefix(const QString& p) { return p == QLatin1String("OP") || p == QLatin1String("SQ"); }
 
@@ -66,12 +72,8 @@ QPixmap cardPicture(bool operators, const BoardCard& c, const QSize& size) {
     if (!c.formato.isEmpty())
         file = getFileNameEPathImgDB(accountUtente(), operators ? QStringLiteral("OPERATORI") : QStringLiteral("ATTREZZATURE"),
                                      c.azienda, c.id, c.formato, QStringLiteral("IMG1"), false);
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        if (operators)
-            file = programImage(QStringLiteral("Galleria/Operatori/Operatore.png"));
-        else
-            file = programImage(QStringLiteral("IconeProgramma/103_V.png"));   // the equipment icon
-    }
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        file = programImage(boardCardDefaultPicture(operators, c.tipo));
     QPixmap p(file);
     if (p.isNull())
         return operators ? operatorFigure(size) : QPixmap();
@@ -166,6 +168,11 @@ TfrmProgrammaSquadre::TfrmProgrammaSquadre(QWidget* owner) : QDialog(owner) {
         top->addLayout(c);
     }
     top->addStretch();
+    // The summary's refresh sits above the summary, so that the row of the
+    // teams below keeps room on a laptop screen.
+    Button1 = new QPushButton(QStringLiteral("AGGIORNA RIEPILOGO"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    top->addWidget(Button1, 0, Qt::AlignBottom);
     lay->addLayout(top);
 
     auto* second = new QHBoxLayout;
@@ -184,8 +191,6 @@ TfrmProgrammaSquadre::TfrmProgrammaSquadre(QWidget* owner) : QDialog(owner) {
     cbAzDOVE = new QComboBox(this);
     cbAzDOVE->setObjectName(QStringLiteral("cbAzDOVE"));
     cbAzDOVE->setMinimumWidth(140);
-    Button1 = new QPushButton(QStringLiteral("AGGIORNA RIEPILOGO"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
     second->addWidget(Image1);
     second->addWidget(new QLabel(QStringLiteral("Vedi o Modifica Squadra"), this));
     second->addWidget(cbVediModificaSquadra);
@@ -197,18 +202,17 @@ TfrmProgrammaSquadre::TfrmProgrammaSquadre(QWidget* owner) : QDialog(owner) {
     second->addWidget(new QLabel(QStringLiteral("AZIENDA DOVE"), this));
     second->addWidget(cbAzDOVE);
     second->addStretch();
-    second->addWidget(Button1);
     lay->addLayout(second);
 
     auto* cols = new QGridLayout;
     pnlOperatori = cardBox(QStringLiteral("pnlOperatori"), this);
-    pnlOperatori->setFixedWidth(kOpW + 26);
+    pnlOperatori->setFixedWidth(kOpW + kBoxMargin);
     sbSquadra = cardBox(QStringLiteral("sbSquadra"), this);
-    sbSquadra->setFixedWidth(kOpW + 26);
+    sbSquadra->setFixedWidth(kOpW + kBoxMargin);
     pnlAtrDisponibile = cardBox(QStringLiteral("pnlAtrDisponibile"), this);
-    pnlAtrDisponibile->setFixedWidth(kAtW + 26);
+    pnlAtrDisponibile->setFixedWidth(kAtW + kBoxMargin);
     pnlAtrDaUsare = cardBox(QStringLiteral("pnlAtrDaUsare"), this);
-    pnlAtrDaUsare->setFixedWidth(kAtW + 26);
+    pnlAtrDaUsare->setFixedWidth(kAtW + kBoxMargin);
     clbOpeDisponibili = new QListWidget(this);
     clbSquadra = new QListWidget(this);
     clbAtrDisponibile = new QListWidget(this);
@@ -272,6 +276,7 @@ void TfrmProgrammaSquadre::showEvent(QShowEvent* e) {
     try {
         const QDate today = Clock::today();
         m_board.setResources(boardOperators(today), boardEquipment(today));
+        fitCards();
         fillIdCombo(cbTipoLavoro, ListSource(QStringLiteral("TIPOLAVO"))
                                       .columns(QStringLiteral("ID"), QStringLiteral("NOME"))
                                       .where(Where().notIn(QStringLiteral("ID"), {105, 120, 122, 123, 950, 951, 952}))
@@ -362,16 +367,16 @@ QFrame* TfrmProgrammaSquadre::makeCard(const QString& prefix, const BoardCard& c
     auto* cognome = new QLabel(c.cognome, f);
     cognome->setObjectName(cardName(prefix, "_LBL_Cognome_", c.id));
     if (ops) {
-        f->resize(kOpW, kOpH);
+        f->resize(cardWidth(true), kOpH);
         img->setGeometry(0, 2, 85, 65);
-        nome->setGeometry(87, 14, 102, 20);
-        cognome->setGeometry(87, 42, 102, 20);
+        nome->setGeometry(kOpLabelX, 14, m_opLabelW, 20);
+        cognome->setGeometry(kOpLabelX, 42, m_opLabelW, 20);
         cognome->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     } else {
-        f->resize(kAtW, kAtH);
-        img->setGeometry(9, 7, 112, 65);
-        nome->setGeometry(9, 73, 112, 14);
-        cognome->setGeometry(9, 87, 112, 14);
+        f->resize(cardWidth(false), kAtH);
+        img->setGeometry((f->width() - kAtImgW) / 2, 7, kAtImgW, 65);
+        nome->setGeometry(kAtLabelX, 73, m_atLabelW, 14);
+        cognome->setGeometry(kAtLabelX, 87, m_atLabelW, 14);
         nome->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     }
     img->setAlignment(Qt::AlignCenter);
@@ -404,7 +409,7 @@ void TfrmProgrammaSquadre::layOut(const QString& prefix) {
             auto* title = new QLabel(team + QStringLiteral("     ") + dtpDaData->date().toString(QStringLiteral("dd.MM.yyyy")),
                                      content);
             title->setObjectName(QStringLiteral("lbTitoloSquadra_") + team);
-            title->setGeometry(5, 3, kOpW, 18);
+            title->setGeometry(5, 3, cardWidth(true), 18);
             title->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; font-size: 8pt; color: #3E5C2B; }"));
             title->show();
             cards = m_board.team(team);
@@ -418,7 +423,38 @@ void TfrmProgrammaSquadre::layOut(const QString& prefix) {
         f->show();
         top += f->height() + 5;
     }
-    content->resize((ops ? kOpW : kAtW) + 10, qMax(top, box->viewport()->height()));
+    content->resize(cardWidth(ops) + 10, qMax(top, box->viewport()->height()));
+}
+
+int TfrmProgrammaSquadre::cardWidth(bool operators) const {
+    return operators ? kOpLabelX + m_opLabelW + (kOpW - kOpLabelX - kOpLabelW)
+                     : kAtLabelX + m_atLabelW + (kAtW - kAtLabelX - kAtLabelW);
+}
+
+void TfrmProgrammaSquadre::fitCards() {
+    // Every name whole: the names' room is the widest name of its kind (the
+    // bold one at its bold width), never less than the card's own.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics plain(font()), strong(bold);
+    const auto widest = [&](const QList<BoardCard>& cards, bool boldNome, int least) {
+        int w = least;
+        for (const BoardCard& c : cards) {
+            w = qMax(w, (boldNome ? strong : plain).horizontalAdvance(c.nome) + 2);
+            w = qMax(w, (boldNome ? plain : strong).horizontalAdvance(c.cognome) + 2);
+        }
+        return w;
+    };
+    QList<BoardCard> operators = m_board.availableOperators(), equipment = m_board.availableEquipment();
+    for (const QString& t : m_board.teams())
+        operators += m_board.team(t);
+    equipment += m_board.equipmentToUse();
+    m_opLabelW = widest(operators, false, kOpLabelW);
+    m_atLabelW = widest(equipment, true, kAtLabelW);
+    pnlOperatori->setFixedWidth(cardWidth(true) + kBoxMargin);
+    sbSquadra->setFixedWidth(cardWidth(true) + kBoxMargin);
+    pnlAtrDisponibile->setFixedWidth(cardWidth(false) + kBoxMargin);
+    pnlAtrDaUsare->setFixedWidth(cardWidth(false) + kBoxMargin);
 }
 
 void TfrmProgrammaSquadre::riposizionaPannelli() {

@@ -69,11 +69,15 @@ protected:
 
 private:
     void layOut(const QString& prefix);
+    // The cards' width, and the names' room that makes it (fitCards).
+    int cardWidth(bool operators) const;
+    void fitCards();
     void fillTables();
     QFrame* makeCard(const QString& prefix, const BoardCard& c, QWidget* parent);
     QFrame* cardOf(QObject* o) const;
     TeamBoard m_board;
     bool m_built = false;
+    int m_opLabelW = 102, m_atLabelW = 112;
     QFrame* m_drag = nullptr;
     QPoint m_down, m_origin;
 };

@@ -290,22 +290,26 @@ TEST_F(TermsTest, ReasonGuards) {
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE DOCUMENTI_GEST SET CAUSALE = :C WHERE ACCOUNT = 100"),
                     {{QStringLiteral("C"), used}});
     TenantCheck check;
-    Installation::current().setValue(QString::fromLatin1(kMasterAccountKey), 300);
-    EXPECT_EQ(reasonChangeRefusal(905), QStringLiteral("Record non Modificabile"));
-    EXPECT_EQ(reasonDeleteRefusal(909), QStringLiteral("Record non Modificabile"));
-    EXPECT_EQ(reasonChangeRefusal(free), QString());
-    EXPECT_EQ(reasonDeleteRefusal(free), QString());
-    EXPECT_EQ(reasonDeleteRefusal(used), QStringLiteral("ID movimentato.\nEliminazione Impossibile."));
-    Installation::current().setValue(QString::fromLatin1(kMasterAccountKey), 100);
-    EXPECT_EQ(reasonChangeRefusal(905), QString());
+    // A system reason stays as it is for every account: the master account
+    // (100, also the demo's) as much as any other.
+    for (int master : {100, 300}) {
+        Installation::current().setValue(QString::fromLatin1(kMasterAccountKey), master);
+        for (qint64 id : {900, 905, 909, 998}) {
+            EXPECT_EQ(reasonChangeRefusal(id), QStringLiteral("Record non Modificabile")) << master << " " << id;
+            EXPECT_EQ(reasonDeleteRefusal(id), QStringLiteral("Record non Modificabile")) << master << " " << id;
+        }
+        EXPECT_EQ(reasonChangeRefusal(free), QString());
+        EXPECT_EQ(reasonDeleteRefusal(free), QString());
+        EXPECT_EQ(reasonDeleteRefusal(used), QStringLiteral("ID movimentato.\nEliminazione Impossibile."));
 
-    // The navigator's edit of a system reason never opens the editor.
-    Installation::current().setValue(QString::fromLatin1(kMasterAccountKey), 300);
-    OpenRequest r;
-    r.record = 906;
-    r.mode = OpenMode::Edit;
-    EXPECT_EQ(openCausale(r), QDialog::Rejected);
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Record non Modificabile"));
+        // The navigator's edit of a system reason never opens the editor.
+        OpenRequest r;
+        r.record = 900;
+        r.mode = OpenMode::Edit;
+        prompter->messages.clear();
+        EXPECT_EQ(openCausale(r), QDialog::Rejected);
+        EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Record non Modificabile"));
+    }
     Installation::current().setValue(QString::fromLatin1(kMasterAccountKey), 100);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }

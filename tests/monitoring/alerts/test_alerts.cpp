@@ -268,23 +268,56 @@ TEST_F(AlertsTest, ChartCounts) {
     EXPECT_EQ(w.chartBars(false), 1);
 }
 
-// The alert-date print puts an alert due on 10 January of a type warning 20
-// days before under December; the due-date print under January.
+// The alert-date print heads an alert with the month and the year of its
+// alert date (the due date less the type's days before); the due-date print
+// with those of its due date. Type 1080 warns 20 days before.
 TEST_F(AlertsTest, PrintByAlertDate) {
-    addAlert(8, 1080, "FATTURA", "ALERT", 999, day(1, 10, 2025), "Gennaio");
+    addAlert(8, 1080, "FATTURA", "ALERT", 999, day(1, 10, 2025), "Gennaio");   // alert 21.12.2024
+    addAlert(13, 1080, "FATTURA", "ALERT", 999, day(12, 30, 2024), "Gennaio");  // alert 10.12.2024
+    addAlert(14, 1080, "FATTURA", "ALERT", 999, day(1, 25, 2025), "Gennaio");   // alert 05.01.2025
     AlertFilter f = AlertFilter::atStart(day(5, 15));
     f.stato = AlertFilter::Stato::Tutti;
     f.a = day(12, 31, 2025);
     f.descrizione = QStringLiteral("Gennaio");
-    auto rows = alertPrintRows(f, AlertPrint::PerAlert, day(5, 15));
-    ASSERT_EQ(rows->rowCount(), 1);
-    EXPECT_EQ(rows->value(0, QStringLiteral("MESE")).toString(), QStringLiteral("DICEMBRE"));
-    EXPECT_EQ(rows->value(0, QStringLiteral("ANNO")).toInt(), 2025);
-    EXPECT_EQ(rows->value(0, QStringLiteral("TITOLO2")).toString(),
-              QStringLiteral("STAMPA SCADENZIARIO PER  ** DATA ALERT **"));
-    rows = alertPrintRows(f, AlertPrint::PerScadenza, day(5, 15));
-    EXPECT_EQ(rows->value(0, QStringLiteral("MESE")).toString(), QStringLiteral("GENNAIO"));
-    EXPECT_TRUE(rows->value(0, QStringLiteral("TITOLO")).toString().contains(QStringLiteral(" DESCRIZIONE Gennaio")));
+    struct Case {
+        AlertPrint kind;
+        qint64 id;
+        const char* mese;
+        int anno;
+    };
+    const Case cases[] = {
+        {AlertPrint::PerAlert, 8, "DICEMBRE", 2024},   {AlertPrint::PerAlert, 13, "DICEMBRE", 2024},
+        {AlertPrint::PerAlert, 14, "GENNAIO", 2025},   {AlertPrint::PerScadenza, 8, "GENNAIO", 2025},
+        {AlertPrint::PerScadenza, 13, "DICEMBRE", 2024}, {AlertPrint::PerScadenza, 14, "GENNAIO", 2025},
+    };
+    for (const Case& c : cases) {
+        auto rows = alertPrintRows(f, c.kind, day(5, 15));
+        ASSERT_EQ(rows->rowCount(), 3);
+        int r = 0;
+        while (r < rows->rowCount() && rows->value(r, QStringLiteral("ID")).toLongLong() != c.id)
+            ++r;
+        ASSERT_LT(r, rows->rowCount()) << c.id;
+        EXPECT_EQ(rows->value(r, QStringLiteral("MESE")).toString(), QString::fromLatin1(c.mese)) << c.id;
+        EXPECT_EQ(rows->value(r, QStringLiteral("ANNO")).toInt(), c.anno) << c.id;
+    }
+
+    // On paper December is one group of 2024, both its alerts in it.
+    reports::ReportModule& m = reports::MDBReport();
+    m.query(QStringLiteral("SQLStampaAlert")).setRows(alertPrintRows(f, AlertPrint::PerAlert, day(5, 15)));
+    reports::Report& rep = m.report(QStringLiteral("ppStampaAlert"));
+    rep.parameters = reports::letterhead();
+    rep.loadFromFile(kAlertTemplate);
+    const reports::RenderedReport printed = rep.render();
+    const QString text = printed.allText();
+    EXPECT_TRUE(text.contains(QStringLiteral("STAMPA SCADENZIARIO PER  ** DATA ALERT **")));
+    EXPECT_EQ(text.count(QStringLiteral("DICEMBRE")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("ANNO 2024")), 1);
+    EXPECT_LT(text.indexOf(QStringLiteral("ANNO 2024")), text.indexOf(QStringLiteral("DICEMBRE")));
+    EXPECT_LT(text.indexOf(QStringLiteral("DICEMBRE")), text.indexOf(QStringLiteral("ANNO 2025")));
+    EXPECT_LT(text.indexOf(QStringLiteral("ANNO 2025")), text.indexOf(QStringLiteral("GENNAIO")));
+    const QString out = qEnvironmentVariable("ORV_MONITORING_SCREENSHOTS");
+    if (!out.isEmpty())
+        EXPECT_TRUE(reports::ReportEngine::toPdf(printed, out + QStringLiteral("/alerts-print-data-alert.pdf")));
 
     f.descrizione = QStringLiteral("nessuna");
     EXPECT_FALSE(stampaAlert(f, AlertPrint::PerScadenza, day(5, 15)));

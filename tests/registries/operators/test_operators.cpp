@@ -6,6 +6,7 @@
 #include "RegistriesFixture.h"
 
 #include "base/CodePage.h"
+#include "base/Installation.h"
 #include "land/editors/DocumentiSel.h"
 #include "registries/operators/Operatori.h"
 #include "reports/ReportModule.h"
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTextEdit>
+#include <functional>
 
 using namespace orv;
 using namespace orv::registries;
@@ -623,6 +626,59 @@ TEST_F(OperatorsTest, DeadlinesBecomeAlertsOnConfirmAndAnEndedEmploymentSilences
     g.btConferma->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ALERT WHERE FROM_ID = :ID AND FROM_TABLE = 'OPERATORI' "
                     "AND ATTIVO = 'FALSE'", b), 2);
+}
+
+// Any end of employment, past, today or to come, silences the operator's
+// deadlines at once, and a deadline written while it is set is born silent;
+// taking the date away wakes them all.
+TEST_F(OperatorsTest, AnEndOfEmploymentSilencesTheDeadlinesWhateverItsDate) {
+    const QDate today = LandEstate::today();
+    const QVariantMap b{{"ID", kMario}};
+    const auto active = [&] {
+        return count("SELECT COUNT(*) FROM ALERT WHERE FROM_TABLE = 'OPERATORI' AND FROM_ID = :ID AND ATTIVO = 'TRUE'", b);
+    };
+    const auto confirm = [&](const std::function<void(TfrmOperatori&)>& change) {
+        TfrmOperatori f;
+        f.frmSTATO = "MODIFICA";
+        f.operatoreID = kMario;
+        f.show();
+        change(f);
+        f.btConferma->click();
+        ASSERT_EQ(f.result(), QDialog::Accepted) << prompter->lastMessage().toStdString();
+    };
+    confirm([](TfrmOperatori& f) {
+        f.dtpScadPatFito->setDate(QDate(2025, 3, 31));
+        f.dtpDataScadContratto->setDate(QDate(2024, 12, 31));
+    });
+    ASSERT_EQ(active(), 2);
+    for (const QDate& fine : {today.addDays(45), today, today.addDays(-10)}) {
+        const std::string what = fine.toString(Qt::ISODate).toStdString();
+        confirm([&](TfrmOperatori& f) { f.dtpDataFineRapporto->setDate(fine); });
+        EXPECT_EQ(active(), 0) << what;
+        confirm([](TfrmOperatori& f) { f.dtpScadPatFito->setDate(f.dtpScadPatFito->date().addDays(1)); });
+        EXPECT_EQ(active(), 0) << what;
+        confirm([](TfrmOperatori& f) { setDatePickerEmpty(f.dtpDataFineRapporto); });
+        EXPECT_EQ(active(), 2) << what;
+    }
+}
+
+// The photo dialog starts in the program's gallery of operators.
+TEST_F(OperatorsTest, ThePhotoDialogStartsInTheOperatorsGallery) {
+    TfrmOperatori f;
+    f.frmSTATO = "MODIFICA";
+    f.operatoreID = kMario;
+    f.show();
+    QString started;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        started = d->directory().absolutePath();
+        d->reject();
+    });
+    f.btCaricaImg->click();
+    EXPECT_EQ(started, QDir(Installation::current().folder()).filePath("ProgramImages/Galleria/Operatori"));
+    f.reject();
 }
 
 TEST_F(OperatorsTest, OperatorScreenshots) {

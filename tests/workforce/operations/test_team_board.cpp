@@ -2,6 +2,7 @@
 // the open team and back, teams kept in the window only, table mode.
 #include "WorkforceFixture.h"
 
+#include "base/Installation.h"
 #include "toolkit/window/ScreenFit.h"
 #include "workforce/operations/TfrmProgrammaSquadre.h"
 
@@ -264,6 +265,58 @@ TEST_F(TeamBoardWindowTest, FitsALaptopScreenWithoutScrollingSideways) {
     const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
     EXPECT_LE(least.width(), room.width());
     EXPECT_LE(least.height(), room.height());
+}
+
+// A machine without its own picture shows the tractor's picture when it is a
+// tractor, the machines' one otherwise; names of 15 capitals and the
+// summary's refresh show whole, and the board still fits a laptop screen.
+TEST_F(TeamBoardTest, ATractorShowsAsATractorAndNoNameIsCut) {
+    struct Case {
+        bool operators;
+        const char* tipo;
+        const char* picture;
+    } cases[] = {
+        {false, "TRATTORE", "IconeProgramma/110_V.png"},
+        {false, " trattore ", "IconeProgramma/110_V.png"},
+        {false, "ERPICE", "IconeProgramma/103_V.png"},
+        {false, "", "IconeProgramma/103_V.png"},
+        {true, "TRATTORE", "Galleria/Operatori/Operatore.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boardCardDefaultPicture(c.operators, c.tipo), c.picture) << c.tipo;
+
+    equipment(2504, "Atomizzatore Grande", "ATOMIZZATORE", {});   // 15 capitals on the card
+    operatore(2104, "DELL'ACQUAVIVA", "Massimiliano", {});
+    TfrmProgrammaSquadre w;
+    w.show();
+    QApplication::processEvents();
+    const auto picture = [&](qint64 id) {
+        const QLabel* img = w.card("AT", id)->findChild<QLabel*>(QStringLiteral("AT_IMG_%1").arg(id, 4, 10, QLatin1Char('0')));
+        return img->pixmap().toImage();
+    };
+    const auto shipped = [&](const char* name, const QSize& size) {
+        return QPixmap(QDir(Installation::current().folder()).filePath(QStringLiteral("ProgramImages/") + name))
+            .scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .toImage();
+    };
+    const QSize imgSize = w.card("AT", kTrattore)->findChild<QLabel*>(QStringLiteral("AT_IMG_2501"))->size();
+    EXPECT_EQ(picture(kTrattore), shipped("IconeProgramma/110_V.png", imgSize));
+    EXPECT_EQ(picture(kErpice), shipped("IconeProgramma/103_V.png", imgSize));
+    EXPECT_NE(picture(kTrattore), picture(kErpice));
+
+    for (QScrollArea* box : {w.pnlOperatori, w.pnlAtrDisponibile})
+        for (QLabel* l : box->widget()->findChildren<QLabel*>()) {
+            if (l->text().isEmpty())
+                continue;
+            l->ensurePolished();
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << l->objectName().toStdString() << " " << l->text().toStdString();
+            EXPECT_LE(l->geometry().right(), l->parentWidget()->width()) << l->objectName().toStdString();
+            EXPECT_LT(l->parentWidget()->geometry().right(), box->viewport()->width()) << l->objectName().toStdString();
+        }
+    EXPECT_GE(w.Button1->width(), w.Button1->sizeHint().width());
+    const QSize room = windowRoom(QRect(0, 0, 1366, 768));
+    EXPECT_LE(w.minimumSizeHint().expandedTo(w.minimumSize()).width(), room.width());
 }
 
 TEST_F(TeamBoardWindowTest, ScreenshotOfTheBoard) {
