@@ -76,7 +76,7 @@ void showPlotMap(QWidget* parent, qint64 plotId) {
         return;
     }
     const PlotMapTarget target = *t;
-    MapView::show(parent, plotMapPage(target),
+    MapView::showWindow(parent, plotMapPage(target),
                   [target](const MapView::Progress& progress) { downloadPlotMaps(target, progress); });
 }
 
