@@ -64,6 +64,13 @@ QByteArray plotPage(int plot) {
                     .arg(plot));
 }
 
+// A site over TLS on 127.0.0.1 serving the files of a folder.
+QStringList siteArgs(const QString& folder) {
+    return {QStringLiteral("http"), QStringLiteral("--cert"), net::TestCerts::instance().cert(QStringLiteral("good")),
+            QStringLiteral("--key"), net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
+            folder};
+}
+
 QString screenshotFolder() { return qEnvironmentVariable("ORV_WEBVIEW_SCREENSHOTS"); }
 
 // Waits until the view shows its page (or the engine has given up).
@@ -164,10 +171,7 @@ TEST_F(PageWindowsTest, PlotMapShowsThePageThenFetchesThePictures) {
 TEST_F(PageWindowsTest, PortalShowsInItsTab) {
     QTemporaryDir root;
     ASSERT_TRUE(pictures::writeFile(root.filePath(QStringLiteral("index.html")), page(QStringLiteral("Portale Attrezzature"))));
-    net::LocalServer portal({QStringLiteral("http"), QStringLiteral("--cert"),
-                             net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
-                             net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
-                             root.path()});
+    net::LocalServer portal(siteArgs(root.path()));
     ASSERT_TRUE(portal.running());
     Installation::current().setValue(QStringLiteral("Web/Atr40Host"), portal.url(QStringLiteral("https")));
     insertRow(QStringLiteral("ATTREZZATURE"),
@@ -253,10 +257,7 @@ TEST_F(PageWindowsTest, WeatherPagesInTheirTabs) {
                             "<th>Umidità</th></tr>%1</table>")
                  .arg(hours))));
     ASSERT_TRUE(pictures::writeFile(root.filePath(QStringLiteral("index.html")), page(QStringLiteral("Mappa dei venti"))));
-    net::LocalServer site({QStringLiteral("http"), QStringLiteral("--cert"),
-                           net::TestCerts::instance().cert(QStringLiteral("good")), QStringLiteral("--key"),
-                           net::TestCerts::instance().key(QStringLiteral("good")), QStringLiteral("--root"),
-                           root.path()});
+    net::LocalServer site(siteArgs(root.path()));
     ASSERT_TRUE(site.running());
     Installation::current().setValue(QStringLiteral("Meteo/Sito3BMeteoUrl"), site.url(QStringLiteral("https")));
     Installation::current().setValue(QStringLiteral("Meteo/WindyUrl"), site.url(QStringLiteral("https")));

@@ -77,7 +77,7 @@ void showPlotMap(QWidget* parent, qint64 plotId) {
     }
     const PlotMapTarget target = *t;
     MapView::showWindow(parent, plotMapPage(target),
-                  [target](const MapView::Progress& progress) { downloadPlotMaps(target, progress); });
+                        [target](const MapView::Progress& progress) { downloadPlotMaps(target, progress); });
 }
 
 int openPlotMap(const OpenRequest& request) {
