@@ -89,4 +89,8 @@ for area in land registries products notebook monitoring dashboard accounting ei
     "$BUILD/tests/test_$area" --gtest_brief=1 \
     --gtest_filter='*Screenshot*:CoverageWithStationPanel.*:OperatorPrints.*Credentials*' || true
 done
+# The pages the windows show inside themselves, on the embedded engine.
+echo "== le pagine web nelle finestre"
+on_screen $SIZE env QT_QPA_PLATFORM=xcb ORV_WEBVIEW_SCREENSHOTS="$OUT" "$BUILD/tests/test_webview" --gtest_brief=1 \
+  --gtest_filter='*PlotMap*:*Weather*' || true
 echo "Fatto: $OUT"

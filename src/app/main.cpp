@@ -12,6 +12,7 @@
 #include "workforce/WorkforceArea.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/net/WebEngineModule.h"
 
 int main(int argc, char** argv) {
     // The areas plug in here, in this order; an id taken twice stops the
@@ -29,5 +30,8 @@ int main(int argc, char** argv) {
     orv::accounting::registerAccountingArea(areas);
     orv::registerAreaGridRules(areas);   // grids of the areas still to come
     orv::reports::installListPrinter();   // registers print through the report engine
+    // The page windows' browser: loaded and started with the first of them.
+    orv::prepareWebEngine();
+    orv::useWebEngineModule();
     return orv::runProgram(argc, argv);
 }

@@ -16,7 +16,6 @@
 #include "monitoring/MonitoringArea.h"
 #include "monitoring/reports/SegnalazioniLogic.h"
 #include "toolkit/AreaRegistry.h"
-#include "toolkit/net/MapView.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -119,24 +118,13 @@ protected:
     std::shared_ptr<ScriptedPrompter> prompter;
 };
 
-// The reports' fixture with the web site's host set and the map pages
-// caught: the addresses the browser would open are kept in `opened`.
+// The reports' fixture with the web site's host set.
 class ReportsMapTest : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
         Session::current().urlNome = QStringLiteral("app.orvantia.example");
-        MapView::setOpener([this](const QUrl& u) {
-            opened << u;
-            return true;
-        });
-        MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
     }
-    void TearDown() override {
-        MapView::resetDesktop();
-        ReportsTest::TearDown();
-    }
-    QList<QUrl> opened;
 };
 
 } // namespace orv::test

@@ -14,7 +14,8 @@ PUT /account/<n>/storage/<name> writes DIR/<n>/storage/<name>; GET and HEAD
 of any /account/... path answer with the file under DIR, its modification
 time as Last-Modified, and write one JSON line per request ({"storage":
 method, "path": path, "length": bytes}).
-With --root, a file served from DIR writes {"served": path with its query}.
+With --root, a file served from DIR writes {"served": path with its query}; a
+folder serves its index.html. Files that begin as a web page go out as HTML.
 """
 import argparse
 import base64
@@ -56,6 +57,14 @@ def out(line):
 
 
 # --------------------------------------------------------------------- HTTP
+
+def content_type(data):
+    """Web pages (the page windows' tests) as HTML, anything else as bytes."""
+    head = data.lstrip()[:15].lower()
+    if head.startswith(b"<!doctype html") or head.startswith(b"<html"):
+        return "text/html; charset=utf-8"
+    return "application/octet-stream"
+
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
@@ -113,12 +122,16 @@ class Handler(BaseHTTPRequestHandler):
             self.send(404, b"?")
 
     def serve_file(self, path):
+        base = os.path.realpath(ROOT)
         full = os.path.realpath(os.path.join(ROOT, path.lstrip("/")))
-        if not full.startswith(os.path.realpath(ROOT) + os.sep) or not os.path.isfile(full):
+        if full == base or os.path.isdir(full):
+            full = os.path.join(full, "index.html")
+        if not full.startswith(base + os.sep) or not os.path.isfile(full):
             return False
         out(json.dumps({"served": self.path, "ua": self.headers.get("User-Agent", "")}))
         with open(full, "rb") as f:
-            self.send(200, f.read(), "application/octet-stream")
+            data = f.read()
+        self.send(200, data, content_type(data))
         return True
 
     def storage(self, path, body):
@@ -147,7 +160,7 @@ class Handler(BaseHTTPRequestHandler):
         with open(full, "rb") as f:
             data = f.read()
         stamp = email.utils.formatdate(os.path.getmtime(full), usegmt=True)
-        self.send(200, data, "application/octet-stream", {"Last-Modified": stamp})
+        self.send(200, data, content_type(data), {"Last-Modified": stamp})
 
     def do_GET(self):
         self.route()

@@ -76,8 +76,8 @@ void showPlotMap(QWidget* parent, qint64 plotId) {
         return;
     }
     const PlotMapTarget target = *t;
-    MapView::show(parent, plotMapPage(target),
-                  [target](const MapView::Progress& progress) { downloadPlotMaps(target, progress); });
+    MapView::showWindow(parent, plotMapPage(target),
+                        [target](const MapView::Progress& progress) { downloadPlotMaps(target, progress); });
 }
 
 int openPlotMap(const OpenRequest& request) {

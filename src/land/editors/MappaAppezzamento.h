@@ -8,7 +8,7 @@
 class QWidget;
 
 // The plot map: the web service's page where the user draws the plot's
-// polygon opens in the system browser; when he has finished, the new map
+// polygon, shown in its window; when the window closes, the new map
 // pictures of the plot, its farm and its place are fetched into the local
 // picture store.
 namespace orv::land {
@@ -40,7 +40,7 @@ MapView::Page plotMapPage(const PlotMapTarget& t);
 void downloadPlotMaps(const PlotMapTarget& t, const MapView::Progress& progress);
 
 // The window: "ID Appezzamento Mancante" without a plot id (or a plot of the
-// account); otherwise the page, the wait and the downloads.
+// account); otherwise the page's window, then the downloads.
 void showPlotMap(QWidget* parent, qint64 plotId);
 
 // The opener of the land browser and of the plot editor.

@@ -242,6 +242,8 @@ void TfrmControlloVisivo::buildDetail() {
         g->addWidget(views[i], 0, i);
         g->setColumnStretch(i, 1);
     }
+    wbSensori_Edge = named(new MapView(this), QStringLiteral("wbSensori_Edge"));
+    wbSensori_Edge->hide();
     imageZoom = named(new QLabel(this), QStringLiteral("imageZoom"));
     imageZoom->setScaledContents(true);
     imageZoom->hide();
@@ -463,6 +465,7 @@ void TfrmControlloVisivo::placeDetail() {
     InfoPanel->setGeometry(0, 0, 257, height());
     imagePnlTLC6->setGeometry(257, height() - 153, width() - 257, 153);
     imageZoom->setGeometry(zoomHomeBounds());
+    wbSensori_Edge->setGeometry(257, 0, width() - 257, height());   // the free area beside the panel
 }
 
 QRect TfrmControlloVisivo::zoomHomeBounds() const {
@@ -646,12 +649,19 @@ void TfrmControlloVisivo::setVisibleComponentiAggiuntivi(const QString& chiVedo)
     if (chiVedo == QLatin1String("CONTROLLO VISIVO")) {
         imagePnlTLC6->hide();
         InfoPanel->hide();
+        wbSensori_Edge->keepInvisible();
+        wbSensori_Edge->hide();
     } else if (chiVedo == QLatin1String("TLC")) {
         placeDetail();
+        wbSensori_Edge->keepInvisible();
+        wbSensori_Edge->hide();
         imagePnlTLC6->show();
         imagePnlTLC6->raise();
     } else {
         imagePnlTLC6->hide();
+        placeDetail();
+        wbSensori_Edge->show();
+        wbSensori_Edge->raise();
     }
 }
 
@@ -667,11 +677,11 @@ void TfrmControlloVisivo::btVediImgTLCClick() {
 
 void TfrmControlloVisivo::VisualizzaMappa() {
     if (m_summary.isEmpty()) {
+        wbSensori_Edge->keepInvisible();
         Prompter::instance().message(board::kNoReport);
         return;
     }
-    const QUrl url = mapUrl(m_idLuogo.toLongLong(), chosenType(), ReportState::Open);
-    MapView::show(this, {QStringLiteral("Controllo Visivo"), QStringLiteral("SEGNALAZIONI APERTE"), url});
+    wbSensori_Edge->open(mapUrl(m_idLuogo.toLongLong(), chosenType(), ReportState::Open));
 }
 
 void TfrmControlloVisivo::visualizzaImmaginiTLC() {

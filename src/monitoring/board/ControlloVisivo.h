@@ -24,6 +24,10 @@ class QToolButton;
 // forecast of a chosen day; the "+" of a station's box opens its detail (the
 // open reports at its place, the live views of its camera and the map of the
 // reports), its camera icon and place picture open the camera review.
+namespace orv {
+class MapView;
+}
+
 namespace orv::monitoring {
 
 // The run-time controls of the grid, found by name.
@@ -69,6 +73,7 @@ public:
     QFrame* imagePnlTLC6;
     QLabel* views[6];   // image101 .. Image106
     QLabel* imageZoom;
+    MapView* wbSensori_Edge;   // the map of the station's open reports
 
     BoardRegistry& registry() { return m_registry; }
     const BoardScroll& scroll() const { return m_scroll; }

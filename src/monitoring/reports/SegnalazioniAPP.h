@@ -17,11 +17,16 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTimer;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
 
 class QChartView;
+
+namespace orv {
+class MapView;
+}
 
 namespace orv::monitoring {
 
@@ -103,6 +108,9 @@ public:
     QPushButton* imgStampaLS = nullptr;
     QPushButton* imgResetLS = nullptr;
     QLabel* lbSpetaLS = nullptr;
+    MapView* wbMapsApp_Edge = nullptr;
+    QTimer* tmrSpeta = nullptr;   // counts the half seconds while a map loads (sSpeta)
+    int sSpeta = 0;
     // Kept out of sight: the period pickers (disabled) and the year spin,
     // which the window sets to the current year when it shows.
     QDateEdit* dtpDaDataLS = nullptr;

@@ -16,6 +16,7 @@
 #include "toolkit/pictures/ShowImage.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/net/MapView.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv::monitoring {
@@ -98,12 +100,18 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     hidden->hide();
     v->addWidget(hidden);
     h->addWidget(panel);
-    auto* info = new QLabel(QStringLiteral("La mappa delle segnalazioni del luogo scelto si apre nel browser.\n"
-                                           "Scegliere un Luogo, il tipo di Segnalazione e lo stato."),
-                            page);
-    info->setAlignment(Qt::AlignCenter);
-    info->setWordWrap(true);
-    h->addWidget(info, 1);
+    wbMapsApp_Edge = new MapView(page);
+    wbMapsApp_Edge->setObjectName(QStringLiteral("wbMapsApp_Edge"));
+    h->addWidget(wbMapsApp_Edge, 1);
+    tmrSpeta = new QTimer(this);
+    tmrSpeta->setInterval(500);
+    connect(tmrSpeta, &QTimer::timeout, this, [this] { lbSpetaLS->setText(QString::number(++sSpeta)); });
+    // A navigation ends the wait, successful or not.
+    connect(wbMapsApp_Edge, &MapView::loadFinished, this, [this] {
+        tmrSpeta->stop();
+        lbSpetaLS->setText(QStringLiteral("..."));
+        sSpeta = 0;
+    });
 
     connect(cbLuogoLS, &QComboBox::activated, this, [this] { mapChanged(true); });
     connect(cbSegnalazioniLS, &QComboBox::activated, this, [this] { mapChanged(false); });
@@ -124,12 +132,8 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
         rbNONRisolteLS->setChecked(true);
         mapChanged(false);
     });
-    // The page prints from the browser: the map is opened there again.
-    connect(imgStampaLS, &QPushButton::clicked, this, [this] {
-        readMapFilter();
-        m_logic.VisualizzaMappa(this);
-        ed->setText(m_logic.ed);
-    });
+    // The page prints itself ("window.print();").
+    connect(imgStampaLS, &QPushButton::clicked, wbMapsApp_Edge, &MapView::print);
     return page;
 }
 
@@ -139,16 +143,24 @@ void TfrmSegnalazioniAPP::readMapFilter() {
     m_logic.ls.state = stateOf(rbRisolteLS, rbTutteLS);
 }
 
-void TfrmSegnalazioniAPP::mapChanged(bool) {
+void TfrmSegnalazioniAPP::mapChanged(bool placeChanged) {
     readMapFilter();
+    if (placeChanged)
+        wbMapsApp_Edge->keepInvisible();
     showPlacePicture();
     m_logic.refreshMapCounts();
     if (!m_logic.ls.place)
         return;
     lbSpetaLS->setText(QStringLiteral("..."));
-    m_logic.VisualizzaMappa(this);
+    lbSpetaLS->repaint();
+    sSpeta = 0;
+    if (!m_logic.VisualizzaMappa()) {
+        wbMapsApp_Edge->keepInvisible();
+        return;
+    }
     ed->setText(m_logic.ed);
-    lbSpetaLS->setText(QStringLiteral("..."));
+    if (wbMapsApp_Edge->open(QUrl(m_logic.ed)))
+        tmrSpeta->start();
 }
 
 void TfrmSegnalazioniAPP::showPlacePicture() {

@@ -13,7 +13,6 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
-#include "toolkit/net/MapView.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/net/WebStorage.h"
 
@@ -686,7 +685,7 @@ std::optional<SegnalazioniLogic::Picture> SegnalazioniLogic::placePicture() cons
     return std::nullopt;
 }
 
-bool SegnalazioniLogic::VisualizzaMappa(QWidget* owner) {
+bool SegnalazioniLogic::VisualizzaMappa() {
     if (!ls.place)
         return false;
     if (m_mapCounts->isEmpty()) {
@@ -695,7 +694,7 @@ bool SegnalazioniLogic::VisualizzaMappa(QWidget* owner) {
     }
     const QUrl url = mapUrl(*ls.place, ls.type, ls.state);
     ed = url.toString();
-    return MapView::show(owner, {QStringLiteral("Localizza Segnalazioni"), QStringLiteral("SEGNALAZIONI DA APP"), url});
+    return true;
 }
 
 void SegnalazioniLogic::resetMap() {

@@ -187,9 +187,9 @@ public:
         QString extension;
     };
     std::optional<Picture> placePicture() const;
-    // Opens the map in the browser; false when there is nothing to show
-    // (no place, or no report with a position: told).
-    bool VisualizzaMappa(QWidget* owner = nullptr);
+    // The map page's address into `ed`; false when there is nothing to show
+    // (no place, or no report with a position: told). The window opens it.
+    bool VisualizzaMappa();
     void resetMap();
 
     // Prints: the rows of a mode; Stampa prints them or says there are none.

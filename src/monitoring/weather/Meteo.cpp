@@ -264,9 +264,8 @@ QWidget* TfrmMeteo::buildSiteTab() {
     g->addWidget(img3B, 0, 2, 2, 1);
     g->setColumnStretch(3, 1);
     lay->addLayout(g);
-    auto* note = new QLabel(QStringLiteral("La previsione oraria a sette giorni della località si apre nel browser."), tab);
-    lay->addWidget(note);
-    lay->addStretch();
+    wb3B = named(new MapView(tab), QStringLiteral("wb3B"));
+    lay->addWidget(wb3B, 1);
     connect(cbLuogo3B, &QComboBox::activated, this, &TfrmMeteo::cbLuogo3BClick);
     return tab;
 }
@@ -293,8 +292,8 @@ QWidget* TfrmMeteo::buildWindTab() {
     g->addWidget(imgWindy, 0, 2, 3, 1);
     g->setColumnStretch(3, 1);
     lay->addLayout(g);
-    lay->addWidget(new QLabel(QStringLiteral("La mappa dei venti centrata sul luogo si apre nel browser."), tab));
-    lay->addStretch();
+    wbWindy = named(new MapView(tab), QStringLiteral("wbWindy"));
+    lay->addWidget(wbWindy, 1);
     connect(cbLuogoWindy, &QComboBox::activated, this, &TfrmMeteo::cbLuogoWindyClick);
     return tab;
 }
@@ -468,8 +467,7 @@ void TfrmMeteo::cbLuogo3BClick() {
     if (!id) {
         Prompter::instance().message(error, Prompter::Kind::Error);
     } else {
-        MapView::show(this, {QStringLiteral("Meteo Dettaglio 3B Meteo"), place->nome + QStringLiteral(" - ") + place->localita,
-                             QUrl(MeteoLogic::localityPageUrl(*id))});
+        wb3B->open(QUrl(MeteoLogic::localityPageUrl(*id)));
     }
     showPlacePicture(img3B, place->id);
 }
@@ -481,8 +479,7 @@ void TfrmMeteo::cbLuogoWindyClick() {
     if (!place)
         return;
     showPlacePicture(imgWindy, place->id);
-    MapView::show(this, {QStringLiteral("Meteo Dettaglio Windy"), place->nome,
-                         QUrl(MeteoLogic::windMapPageUrl(place->lat, place->lng))});
+    wbWindy->open(QUrl(MeteoLogic::windMapPageUrl(place->lat, place->lng)));
 }
 
 } // namespace orv::monitoring

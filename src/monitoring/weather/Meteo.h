@@ -18,7 +18,11 @@ class QToolButton;
 
 // The weather window (main menu tile 105): the charts of the stations, the
 // five-day forecast of a place, and the Italian forecast site's and the wind
-// map's pages of a place, opened in the system browser.
+// map's pages of a place, shown in their tabs.
+namespace orv {
+class MapView;
+}
+
 namespace orv::monitoring {
 
 inline constexpr int kWeatherTile = 105;
@@ -44,10 +48,12 @@ public:
     QComboBox* cbLuogo3B;
     QLineEdit* eLocalita3B;
     QLabel* img3B;
+    MapView* wb3B;
     // "Meteo Dettaglio Windy"
     QComboBox* cbLuogoWindy;
     QLineEdit *eLATWindy, *eLNGWindy;
     QLabel* imgWindy;
+    MapView* wbWindy;
 
     // The handlers, by tab.
     void cbLuoghiChartSelect();

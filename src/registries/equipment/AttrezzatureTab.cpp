@@ -563,7 +563,9 @@ Atr40Tab::Atr40Tab(QWidget* parent) : QWidget(parent) {
     pics->addWidget(imgAtr40_2);
     pics->addStretch();
     lay->addLayout(pics);
-    lay->addStretch();
+    wbAtr40_Edge = new MapView(this);
+    wbAtr40_Edge->setObjectName(QStringLiteral("wbAtr40_Edge"));
+    lay->addWidget(wbAtr40_Edge, 1);
     connect(cbAtr40, qOverload<int>(&QComboBox::activated), this, &Atr40Tab::choose);
     connect(btApri, &QPushButton::clicked, this, &Atr40Tab::choose);
 }
@@ -608,6 +610,7 @@ void Atr40Tab::refresh() {
 
 void Atr40Tab::choose() {
     const QVariantMap m = cbAtr40->currentData().toMap();
+    wbAtr40_Edge->keepInvisible();
     imgAtr40_1->clear();
     imgAtr40_2->clear();
     if (m.isEmpty())
@@ -616,11 +619,7 @@ void Atr40Tab::choose() {
     const qint64 company = m.value(f("AZIENDA")).toLongLong();
     loadImgDB(imgAtr40_1, accountUtente(), f(kTable), company, id, m.value(f("FORMATO_FILE")), QStringLiteral("IMG1"));
     loadImgDB(imgAtr40_2, accountUtente(), f(kTable), company, id, m.value(f("FORMATO_FILE2")), QStringLiteral("IMG2"));
-    MapView::Page page;
-    page.windowTitle = QStringLiteral("Connetti con Attrezzatura 4.0");
-    page.caption = cbAtr40->currentText();
-    page.url = portalUrl();
-    MapView::show(this, page);
+    wbAtr40_Edge->open(portalUrl());
 }
 
 } // namespace orv::registries

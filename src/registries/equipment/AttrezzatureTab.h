@@ -12,6 +12,10 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace orv {
+class MapView;
+}
+
 // The equipment tabs of the master-data browser: the machines with their
 // filters, pictures, documents and maintenance, the summary print, and the
 // maker's portal for the machines that have its credentials.
@@ -86,7 +90,7 @@ private:
 };
 
 // "Connetti con Attrezzatura 4.0": the machines with a portal user and
-// their pictures; choosing one opens the portal in the system browser.
+// their pictures; choosing one shows the portal in the tab's browser.
 class Atr40Tab : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +98,7 @@ public:
     QComboBox* cbAtr40;
     QLabel *imgAtr40_1, *imgAtr40_2;
     QPushButton* btApri;
+    MapView* wbAtr40_Edge;
 
     void refresh();
     void choose();

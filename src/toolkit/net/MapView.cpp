@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -15,58 +16,7 @@ namespace orv {
 
 namespace {
 
-QLabel*& progressLabel() {
-    static QLabel* label = nullptr;
-    return label;
-}
-
 bool desktopOpen(const QUrl& url) { return QDesktopServices::openUrl(url); }
-
-// The waiting window stays on screen afterwards, so the after-close work can
-// show its progress in it; it is destroyed when show() returns.
-QPointer<QDialog>& waitingWindow() {
-    static QPointer<QDialog> w;
-    return w;
-}
-
-void desktopWait(QWidget* parent, const MapView::Page& page, const std::function<void()>& reopen) {
-    auto* dlg = new QDialog(parent ? parent : QApplication::activeWindow());
-    dlg->setAttribute(Qt::WA_DeleteOnClose, false);
-    dlg->setWindowTitle(page.windowTitle);
-    auto* box = new QVBoxLayout(dlg);
-    auto* caption = new QLabel(page.caption, dlg);
-    QFont f = caption->font();
-    f.setBold(true);
-    caption->setFont(f);
-    caption->setWordWrap(true);
-    box->addWidget(caption);
-    auto* text = new QLabel(MapView::waitText(), dlg);
-    text->setWordWrap(true);
-    box->addWidget(text);
-    auto* address = new QLabel(page.url.toDisplayString(), dlg);
-    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    address->setWordWrap(true);
-    box->addWidget(address);
-    auto* info = new QLabel(dlg);
-    box->addWidget(info);
-    auto* buttons = new QHBoxLayout;
-    auto* again = new QPushButton(QStringLiteral("Riapri la pagina"), dlg);
-    auto* done = new QPushButton(QStringLiteral("Fatto"), dlg);
-    done->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(again);
-    buttons->addWidget(done);
-    box->addLayout(buttons);
-    QObject::connect(again, &QPushButton::clicked, dlg, [reopen] { reopen(); });
-    QObject::connect(done, &QPushButton::clicked, dlg, &QDialog::accept);
-    dlg->setMinimumWidth(420);
-    dlg->exec();   // closing by the close box or Escape ends the wait too
-    again->setEnabled(false);
-    done->setEnabled(false);
-    dlg->show();
-    waitingWindow() = dlg;
-    progressLabel() = info;
-}
 
 MapView::Opener& opener() {
     static MapView::Opener o = desktopOpen;
@@ -74,54 +24,223 @@ MapView::Opener& opener() {
 }
 
 MapView::Waiter& waiter() {
-    static MapView::Waiter w = desktopWait;
+    static MapView::Waiter w;
     return w;
+}
+
+MapView::Engine& engine() {
+    static MapView::Engine e;
+    return e;
+}
+
+QString notShownText() {
+    return QStringLiteral("il motore delle pagine web non fa parte di questo programma");
 }
 
 } // namespace
 
-QString MapView::waitText() {
-    return QStringLiteral("La pagina è aperta nel browser.\r\nPremere \"Fatto\" quando si è finito.");
-}
-
+void MapView::setEngine(Engine e) { engine() = std::move(e); }
 void MapView::setOpener(Opener o) { opener() = std::move(o); }
 void MapView::setWaiter(Waiter w) { waiter() = std::move(w); }
 
 void MapView::resetDesktop() {
     opener() = desktopOpen;
-    waiter() = desktopWait;
+    waiter() = nullptr;
 }
 
-bool MapView::show(QWidget* parent, const Page& page, const AfterClose& afterClose) {
-    const QString scheme = page.url.scheme().toLower();
-    bool shown = false;
-    if (!page.url.isValid() || page.url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) {
-        Prompter::instance().message(QStringLiteral("Indirizzo della pagina non valido: ") + page.url.toDisplayString(),
+QString MapView::engineMissingText() {
+    return QStringLiteral("Il browser integrato non può avviarsi");
+}
+
+bool MapView::isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"https" || scheme == u"http");
+}
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MapView"));
+    setMinimumSize(200, 150);
+    // Said when the engine cannot start: the page can go to the system browser.
+    m_fallback = new QWidget(this);
+    m_fallback->setObjectName(QStringLiteral("pnlBrowserEsterno"));
+    auto* box = new QVBoxLayout(m_fallback);
+    box->addStretch();
+    m_fallbackText = new QLabel(m_fallback);
+    m_fallbackText->setWordWrap(true);
+    m_fallbackText->setAlignment(Qt::AlignCenter);
+    m_fallbackText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addWidget(m_fallbackText);
+    m_openOutside = new QPushButton(QStringLiteral("Apri nel browser di sistema"), m_fallback);
+    m_openOutside->setObjectName(QStringLiteral("btApriBrowserEsterno"));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(m_openOutside);
+    row->addStretch();
+    box->addLayout(row);
+    box->addStretch();
+    m_fallback->hide();
+    connect(m_openOutside, &QPushButton::clicked, this, [this] {
+        if (m_requested.isValid() && !opener()(m_requested))
+            Prompter::instance().message(QStringLiteral("Impossibile aprire il browser per la pagina:\r\n") +
+                                             m_requested.toDisplayString(),
+                                         Prompter::Kind::Warning);
+    });
+}
+
+MapView::~MapView() = default;
+
+bool MapView::makeBrowser() {
+    if (m_browser)
+        return true;
+    if (m_engineTried)
+        return false;
+    m_engineTried = true;
+    QString why = notShownText();
+    if (engine())
+        m_browser = engine()(this, &why);
+    if (!m_browser) {
+        showFallback(why);
+        return false;
+    }
+    m_browser->finished = [this](bool ok) {
+        if (!m_whyNot.isEmpty())
+            return;   // the engine has stopped: the offer stays
+        m_showing = true;
+        place();
+        emit loadFinished(ok);
+    };
+    m_browser->failed = [this](const QString& reason) {
+        // The engine stopped: the page is offered to the system browser.
+        showFallback(reason);
+        m_showing = false;
+        emit loadFinished(false);
+    };
+    place();
+    return true;
+}
+
+void MapView::showFallback(const QString& why) {
+    m_whyNot = why;
+    if (m_browser)
+        m_browser->widget()->hide();
+    QString text = engineMissingText() + QStringLiteral(": ") + why;
+    if (m_requested.isValid())
+        text += QStringLiteral("\r\nLa pagina si può aprire nel browser di sistema:\r\n") +
+                m_requested.toDisplayString();
+    m_fallbackText->setText(text);
+    m_openOutside->setEnabled(m_requested.isValid());
+    m_fallback->setGeometry(rect());
+    m_fallback->show();
+}
+
+QString MapView::fallbackText() const { return !m_fallback->isHidden() ? m_fallbackText->text() : QString(); }
+
+bool MapView::open(const QUrl& url) {
+    if (!isWebAddress(url)) {
+        Prompter::instance().message(QStringLiteral("Indirizzo della pagina non valido: ") + url.toDisplayString(),
                                      Prompter::Kind::Warning);
-    } else if (!opener()(page.url)) {
-        Prompter::instance().message(QStringLiteral("Impossibile aprire il browser per la pagina:\r\n") +
+        return false;
+    }
+    m_requested = url;
+    keepInvisible();
+    if (!makeBrowser() || !m_whyNot.isEmpty()) {
+        showFallback(m_whyNot);   // again, with this page's address
+        return false;
+    }
+    m_browser->load(url);
+    return true;
+}
+
+void MapView::keepInvisible() {
+    m_showing = false;
+    place();
+}
+
+void MapView::print() {
+    if (m_browser && m_showing)
+        m_browser->print();
+}
+
+QUrl MapView::url() const { return m_browser ? m_browser->url() : QUrl(); }
+QString MapView::title() const { return m_browser ? m_browser->title() : QString(); }
+
+// Until its page has loaded the browser lies just outside the view's top-left
+// corner, so nothing half drawn shows; then it fills the view.
+void MapView::place() {
+    if (!m_fallback->isHidden())
+        m_fallback->setGeometry(rect());
+    if (!m_browser)
+        return;
+    QWidget* w = m_browser->widget();
+    if (m_showing) {
+        w->setGeometry(rect());
+        w->show();
+        w->raise();
+    } else {
+        w->move(-(w->width() + 1), -(w->height() + 1));
+    }
+}
+
+void MapView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    place();
+}
+
+bool MapView::showWindow(QWidget* parent, const Page& page, const AfterClose& afterClose) {
+    if (!isWebAddress(page.url)) {
+        // Told; no window, and closing's work still runs.
+        Prompter::instance().message(QStringLiteral("Indirizzo della pagina non valido: ") +
                                          page.url.toDisplayString(),
                                      Prompter::Kind::Warning);
+        if (afterClose)
+            afterClose([](const QString&) {});
+        return false;
+    }
+    QDialog dlg(parent ? parent : QApplication::activeWindow());
+    dlg.setObjectName(QStringLiteral("frmMappaWeb"));
+    dlg.setWindowTitle(page.windowTitle);
+    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto* box = new QVBoxLayout(&dlg);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto* pnlCaption = new QFrame(&dlg);
+    pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
+    pnlCaption->setFrameShape(QFrame::StyledPanel);
+    auto* head = new QHBoxLayout(pnlCaption);
+    auto* caption = new QLabel(page.caption, pnlCaption);
+    caption->setObjectName(QStringLiteral("lbCaption"));
+    QFont f = caption->font();
+    f.setBold(true);
+    caption->setFont(f);
+    auto* lbInfo = new QLabel(pnlCaption);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    lbInfo->setFont(f);
+    head->addWidget(caption, 1);
+    head->addWidget(lbInfo);
+    box->addWidget(pnlCaption);
+    auto* view = new MapView(&dlg);
+    box->addWidget(view, 1);
+
+    const bool shown = view->open(page.url);
+    if (waiter()) {
+        waiter()(&dlg, view);
     } else {
-        const QUrl url = page.url;
-        waiter()(parent, page, [url] { opener()(url); });
-        shown = true;
+        dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+        dlg.exec();   // closing is always allowed
     }
     if (afterClose) {
-        const Progress progress = [](const QString& text) {
-            if (QLabel* l = progressLabel()) {
-                l->setText(text);
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
+        // The window stays on screen while the pictures come.
+        if (!waiter() && !dlg.isVisible())
+            dlg.show();
+        view->keepInvisible();
+        const Progress progress = [lbInfo](const QString& text) {
+            lbInfo->setText(text);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         afterClose(progress);
     }
-    if (QDialog* w = waitingWindow()) {
-        w->hide();
-        w->deleteLater();
-    }
-    waitingWindow() = nullptr;
-    progressLabel() = nullptr;
+    dlg.setWindowState(dlg.windowState() | Qt::WindowMinimized);   // minimised as it closes
+    dlg.hide();
     return shown;
 }
 

@@ -1,43 +1,109 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 #include <functional>
+#include <memory>
 
-class QWidget;
+class QDialog;
+class QLabel;
+class QPushButton;
 
 namespace orv {
 
-// Pages of the web service that the user works on in a browser (the plot map,
-// the machine portal, the event and board maps). The page opens in the
-// system browser; a modal window waits until the user says he has finished,
-// then the caller's after-close work runs with its progress shown in that
-// window (picture downloads and the like).
-class MapView {
+// A page of the web service (the plot map, the machine portal, the maps of
+// reports and stations) or of a forecast site shown inside a window. The
+// browser is the embedded engine the program installs at start (see
+// webview/WebEngine.h); it stays out of sight until its page has loaded and
+// then fills the view. When the engine cannot start the view says so and
+// offers the system browser instead.
+//
+// Only http and https addresses are opened.
+class MapView : public QWidget {
+    Q_OBJECT
 public:
     struct Page {
         QString windowTitle;   // the window's caption
         QString caption;       // the title panel's text
         QUrl url;              // http or https only
     };
-    // Shows a progress text in the waiting window (the Parts' lbInfo).
+    // Shows a progress text in the window (lbInfo).
     using Progress = std::function<void(const QString&)>;
     using AfterClose = std::function<void(const Progress&)>;
 
-    // The ways out to the desktop, replaceable by tests.
+    // One embedded browser, made by the engine inside its view.
+    class Browser {
+    public:
+        virtual ~Browser() = default;
+        virtual QWidget* widget() = 0;
+        virtual void load(const QUrl& url) = 0;
+        virtual QUrl url() const = 0;
+        virtual QString title() const = 0;
+        virtual void print() = 0;   // the page's own print ("window.print();")
+        // Set by the view: a navigation has ended (successful or not); the
+        // engine has stopped working (the reason, in Italian).
+        std::function<void(bool ok)> finished;
+        std::function<void(const QString& why)> failed;
+    };
+    // Makes a browser; null, with the reason, when the engine cannot start.
+    using Engine = std::function<std::unique_ptr<Browser>(QWidget* parent, QString* whyNot)>;
+    static void setEngine(Engine e);
+
+    // The way out to the system browser, replaceable by tests.
     using Opener = std::function<bool(const QUrl&)>;
-    using Waiter = std::function<void(QWidget* parent, const Page&, const std::function<void()>& reopen)>;
-
-    // Opens the page, waits, then runs afterClose (always, as closing the
-    // window always does). False when the page could not be shown: an
-    // address other than http/https is refused, a browser that does not
-    // start is reported. The after-close work runs in both cases.
-    static bool show(QWidget* parent, const Page& page, const AfterClose& afterClose = {});
-
     static void setOpener(Opener o);
+    // Runs the page window of showWindow() in place of its modal loop (tests).
+    using Waiter = std::function<void(QDialog* window, MapView* view)>;
     static void setWaiter(Waiter w);
-    static void resetDesktop();   // the system browser and the modal window again
+    static void resetDesktop();   // the system browser and the modal loop again
 
-    static QString waitText();
+    explicit MapView(QWidget* parent = nullptr);
+    ~MapView() override;
+
+    // Opens the page: the browser goes out of sight until it has loaded.
+    // False when the address is not a web page (told) or the engine cannot
+    // start (said in the view, with the system browser offered).
+    bool open(const QUrl& url);
+    // The browser out of sight, its page kept (KeepWebBrowserInvisible).
+    void keepInvisible();
+    void print();
+
+    QUrl requestedUrl() const { return m_requested; }
+    QUrl url() const;          // the browser's address
+    QString title() const;     // the page's title
+    bool isShowingPage() const { return m_showing; }
+    bool usesEngine() const { return m_browser != nullptr; }
+    QString fallbackText() const;   // what the view says without the engine
+
+    // The window of a page (the plot map): maximised, its caption, the title
+    // panel, the view filling the rest and the progress label; modal. When it
+    // closes the after-close work runs with its progress shown in the label,
+    // whether the page was shown or not. False when the page could not be
+    // shown in the window.
+    static bool showWindow(QWidget* parent, const Page& page, const AfterClose& afterClose = {});
+
+    static bool isWebAddress(const QUrl& url);
+    static QString engineMissingText();
+
+signals:
+    void loadFinished(bool ok);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void place();
+    void showFallback(const QString& why);
+    bool makeBrowser();
+
+    std::unique_ptr<Browser> m_browser;
+    bool m_engineTried = false;
+    bool m_showing = false;
+    QUrl m_requested;
+    QString m_whyNot;   // why the engine cannot show pages here
+    QWidget* m_fallback = nullptr;
+    QLabel* m_fallbackText = nullptr;
+    QPushButton* m_openOutside = nullptr;
 };
 
 } // namespace orv

@@ -1,4 +1,4 @@
-// Pictures of the farm, place and plot editors and of the plot map's wait,
+// Pictures of the farm, place and plot editors,
 // written when ORV_LAND_SCREENSHOTS names a folder.
 #include "LandFixture.h"
 
@@ -7,7 +7,6 @@
 #include "land/editors/MappaAppezzamento.h"
 #include "land/editors/PodereEditor.h"
 #include "toolkit/pictures/Images.h"
-#include "toolkit/net/MapView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,19 +131,6 @@ TEST_F(LandTest, LandEditorScreenshots) {
         ASSERT_TRUE(f.grab().save(out + QStringLiteral("/land-plot-editor.png")));
         f.reject();
     }
-    // The plot map's wait, as the system browser shows the drawing page.
-    Session::current().urlNome = QStringLiteral("mappe.calverra.example");
-    MapView::setOpener([](const QUrl&) { return true; });
-    bool grabbed = false;
-    QTimer::singleShot(300, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            grabbed = w->grab().save(out + QStringLiteral("/land-plot-map-wait.png"));
-            w->close();
-        }
-    });
-    showPlotMap(nullptr, LandEstate::kAlta);
-    MapView::resetDesktop();
-    EXPECT_TRUE(grabbed);
 }
 
 } } // namespace ORV_FILE_NS

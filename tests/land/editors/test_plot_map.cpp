@@ -1,4 +1,4 @@
-// The plot map window: the page address, the wait, then the three picture
+// The plot map window: the page address, the window, then the three picture
 // downloads in order against a local web service.
 #include "LandFixture.h"
 
@@ -8,6 +8,9 @@
 #include "land/editors/MappaAppezzamento.h"
 #include "toolkit/net/WebStorage.h"
 #include "data/Session.h"
+
+#include <QDialog>
+#include <QLabel>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -22,12 +25,10 @@ protected:
     void SetUp() override {
         LandTest::SetUp();
         prompter = scriptedPrompter();
-        MapView::setOpener([this](const QUrl& u) {
-            events << QStringLiteral("open ") + u.toString();
-            return true;
-        });
-        MapView::setWaiter([this](QWidget*, const MapView::Page& p, const std::function<void()>&) {
-            events << QStringLiteral("wait ") + p.windowTitle + QStringLiteral(" | ") + p.caption;
+        MapView::setWaiter([this](QDialog* w, MapView* v) {
+            events << QStringLiteral("open ") + v->requestedUrl().toString();
+            events << QStringLiteral("wait ") + w->windowTitle() + QStringLiteral(" | ") +
+                          w->findChild<QLabel*>(QStringLiteral("lbCaption"))->text();
         });
     }
     void TearDown() override {

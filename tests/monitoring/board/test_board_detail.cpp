@@ -48,8 +48,7 @@ TEST_F(BoardDetailTest, OpenReportsAndTheirMap) {
     EXPECT_EQ(b.summary().at(1).count, 2);
     EXPECT_EQ(b.dbgLS->item(1, 1)->text(), QStringLiteral("2"));
     b.VisualizzaMappa();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().toString(),
+    EXPECT_EQ(b.wbSensori_Edge->requestedUrl().toString(),
               QStringLiteral("https://app.orvantia.example/account/100/maps/luoghi/%1?events=true&event_status=open")
                   .arg(Field::kPlaceA));
 
@@ -62,8 +61,7 @@ TEST_F(BoardDetailTest, OpenReportsAndTheirMap) {
     b.filtraEventi();
     ASSERT_EQ(b.summary().size(), 1);
     b.VisualizzaMappa();
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened.last().toString().endsWith(
+    EXPECT_TRUE(b.wbSensori_Edge->requestedUrl().toString().endsWith(
         QStringLiteral("?events=true&event_type=%1&event_status=open").arg(Field::kPeronospora)));
 
     // No open report at the quiet place: a message and no page.
@@ -72,7 +70,8 @@ TEST_F(BoardDetailTest, OpenReportsAndTheirMap) {
     b.filtraEventi();
     b.VisualizzaMappa();
     EXPECT_EQ(prompter->lastMessage(), board::kNoReport);
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(b.wbSensori_Edge->requestedUrl().toString().endsWith(   // no new page
+        QStringLiteral("?events=true&event_type=%1&event_status=open").arg(Field::kPeronospora)));
 }
 
 } } // namespace ORV_FILE_NS

@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(ReportMapPrintTest, MapOpensInTheBrowserOnlyWithPositions) {
+TEST_F(ReportMapPrintTest, MapAddressOnlyWithPositions) {
     report(Field::kPeronospora, Field::kPlaceA, QVariant(), Field::at(10),
            {{QStringLiteral("LAT"), QVariant()}, {QStringLiteral("LNG"), QVariant()}});
     report(Field::kOidio, Field::kPlaceB, 3, Field::at(10));
@@ -58,7 +58,7 @@ TEST_F(ReportMapPrintTest, MapOpensInTheBrowserOnlyWithPositions) {
     l.refreshMapCounts();
     EXPECT_FALSE(l.VisualizzaMappa());
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna SEGNALAZIONE per il filtro Impostato"));
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(l.ed.isEmpty());
 
     l.ls.place = Field::kPlaceB;
     l.ls.type = Field::kOidio;
@@ -66,10 +66,8 @@ TEST_F(ReportMapPrintTest, MapOpensInTheBrowserOnlyWithPositions) {
     ASSERT_EQ(l.mapCounts().count(), 1);
     EXPECT_EQ(Decimal::fromVariant(l.mapCounts().value(0, QStringLiteral("N_EVENTI"))), Decimal(3));
     EXPECT_TRUE(l.VisualizzaMappa());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].toString(),
+    EXPECT_EQ(l.ed,
               QStringLiteral("https://app.orvantia.example/account/100/maps/luoghi/2002?events=true&event_type=1012&event_status=open"));
-    EXPECT_EQ(l.ed, opened[0].toString());
     // The reset keeps the place: open reports of every type.
     l.resetMap();
     EXPECT_EQ(l.ls.place, std::optional<qint64>(Field::kPlaceB));

@@ -1,6 +1,6 @@
 // The weather window: the station charts with their place and device lists,
 // the five forecast panels from one request, the Italian forecast site's
-// page and the wind map opened through the map-view layer.
+// page and the wind map opened in their tabs' views.
 #include "WeatherFixture.h"
 #include "ForecastServer.h"
 
@@ -38,15 +38,6 @@ protected:
         reading(5001, at(14, 9, 0), 18.0);
         MDBData().write(DbRole::Main, QStringLiteral("UPDATE LUOGO SET LAT = :LAT, LNG = :LNG WHERE ID = :I"),
                         {{"I", LandEstate::kColle}, {"LAT", "43.0564"}, {"LNG", "11.489"}});
-        MapView::setOpener([this](const QUrl& u) {
-            opened << u.toString();
-            return true;
-        });
-        MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
-    }
-    void TearDown() override {
-        MapView::resetDesktop();
-        WeatherTest::TearDown();
     }
     static void choose(QComboBox* cb, const QString& text) {
         const int i = cb->findText(text, Qt::MatchStartsWith);
@@ -54,7 +45,6 @@ protected:
         cb->setCurrentIndex(i);
         emit cb->activated(i);
     }
-    QStringList opened;
 };
 
 } // namespace
@@ -166,7 +156,7 @@ TEST_F(MeteoWindowTest, WithoutTheServiceKeyOneLineSaysSo) {
     EXPECT_EQ(requests, 0);
 }
 
-TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheBrowser) {
+TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheirTabs) {
     ASSERT_TRUE(net::TestCerts::instance().ok);
     QTemporaryDir root;
     pictures::writeFile(root.filePath(QStringLiteral("search/search_localita/Montalcino/it")),
@@ -184,8 +174,7 @@ TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheBrowser) {
     w.show();
     choose(w.cbLuogo3B, QStringLiteral("Colle"));
     EXPECT_EQ(w.eLocalita3B->text(), QStringLiteral("Montalcino"));
-    ASSERT_EQ(opened.size(), 1) << qPrintable(prompter->messages.join(QLatin1Char('|')));
-    EXPECT_EQ(opened.last(), server.url(QStringLiteral("https"),
+    EXPECT_EQ(w.wb3B->requestedUrl().toString(), server.url(QStringLiteral("https"),
                                         QStringLiteral("/moduli_esterni/localita_7_giorni_orario/4321/ffffff/333942/"
                                                        "5e5e5e/333942/it")));
     // A locality the site does not know: number 0.
@@ -197,9 +186,9 @@ TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheBrowser) {
                     .endsWith(QStringLiteral("/search/search_localita/San%20Gimignano/it")));
 
     choose(w.cbLuogoWindy, QStringLiteral("Colle"));
-    EXPECT_EQ(opened.last(), QStringLiteral("https://venti.example/?43.0564,11.489,8,h:kSQmwxC"));
+    EXPECT_EQ(w.wbWindy->requestedUrl().toString(), QStringLiteral("https://venti.example/?43.0564,11.489,8,h:kSQmwxC"));
     choose(w.cbLuogoWindy, QStringLiteral("Valle"));
-    EXPECT_EQ(opened.last(), QStringLiteral("https://venti.example/?44.978,11.904,8,h:kSQmwxC"));
+    EXPECT_EQ(w.wbWindy->requestedUrl().toString(), QStringLiteral("https://venti.example/?44.978,11.904,8,h:kSQmwxC"));
 }
 
 } } // namespace ORV_FILE_NS

@@ -434,19 +434,13 @@ TEST_F(EquipmentTest, MaintenanceInvoicesTotalAndPrintAsACheckWithoutPreview) {
     EXPECT_TRUE(asked.value(QStringLiteral("verifica")).toBool());
 }
 
-TEST_F(EquipmentTest, PortalListsMachinesWithAUserAndOpensTheRootInTheBrowser) {
-    QUrl opened;
-    MapView::setOpener([&](const QUrl& u) {
-        opened = u;
-        return true;
-    });
-    MapView::setWaiter([](QWidget*, const MapView::Page&, const std::function<void()>&) {});
+TEST_F(EquipmentTest, PortalListsMachinesWithAUserAndOpensTheRootInItsTab) {
     Atr40Tab tab;
     tab.refresh();
     ASSERT_EQ(tab.cbAtr40->count(), 2);   // the empty choice and the tractor
     tab.cbAtr40->setCurrentIndex(1);
     tab.choose();
-    MapView::resetDesktop();
+    const QUrl opened = tab.wbAtr40_Edge->requestedUrl();
     EXPECT_EQ(opened.path(), QStringLiteral("/"));
     EXPECT_EQ(opened.query(), QStringLiteral("orvantia"));
     EXPECT_EQ(opened.scheme(), QStringLiteral("https"));
