@@ -4,16 +4,21 @@
 // again on the same line, the worked-for company filter resets.
 #include "BillingFixture.h"
 
+#include "contractors/billing/CreaFatturaTER.h"
 #include "contractors/billing/HectareSplit.h"
 #include "contractors/billing/TerzistiActions.h"
 #include "contractors/billing/TerzistiTab.h"
 #include "toolkit/AccountingWindowState.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
@@ -97,6 +102,45 @@ TEST_F(TabActionsTest, ThePriceColumnChangesThePriceListAndTheCountsFollow) {
     ASSERT_GE(after, 0);
     EXPECT_EQ(tab->logic().righe()[after].prezzo, Decimal(120));
     EXPECT_EQ(tab->rigaCorrente(), row);
+    EXPECT_FALSE(tab->logic().stale());   // the price list told, then the counts read again
+}
+
+// Hours, contractor works, item unloads or price lists stored elsewhere make
+// the counts on screen out of date: the stale mark comes on and "CREA
+// FATTURA" goes until the counts are read again. Documents do not.
+TEST_F(TabActionsTest, RowsStoredElsewhereMakeTheCountsStale) {
+    for (const char* kind : {kStoredHours, kStoredContractorWorks, kStoredItemUnloads, kStoredPriceLists}) {
+        SCOPED_TRACE(kind);
+        tab->imgRefreshTERClick();
+        ASSERT_FALSE(tab->logic().stale());
+        ASSERT_FALSE(tab->imgCreFattTER->isHidden());
+        AreaRegistry::current().notifyStored(QString::fromLatin1(kind));
+        EXPECT_TRUE(tab->logic().stale());
+        EXPECT_TRUE(tab->imgCreFattTER->isHidden());
+    }
+    tab->imgRefreshTERClick();
+    AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredDocuments));
+    EXPECT_FALSE(tab->logic().stale());
+    EXPECT_FALSE(tab->imgCreFattTER->isHidden());
+}
+
+// The tab after hours were stored elsewhere (the stale mark on, "CREA
+// FATTURA" gone) and the message of a billing refused because the data
+// changed, written when ORV_CONTRACTORS_SCREENSHOTS names a folder.
+TEST_F(TabActionsTest, StaleCountsScreenshot) {
+    const QString out = qEnvironmentVariable("ORV_CONTRACTORS_SCREENSHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_CONTRACTORS_SCREENSHOTS not set";
+    QDir().mkpath(out);
+    tab->resize(1366, 700);
+    tab->show();
+    AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredHours));
+    QApplication::processEvents();
+    ASSERT_TRUE(tab->grab().save(out + QStringLiteral("/contractors-billing-stale-counts.png")));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Calverra"), kDatiCambiati, QMessageBox::Ok);
+    box.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(box.grab().save(out + QStringLiteral("/contractors-billing-data-changed.png")));
 }
 
 // The end-of-work date of an hours row (null: none).
