@@ -207,6 +207,15 @@ void verificaConteggi(const RichiestaFattura& r, const QList<const ConteggioRiga
     f.chiuse = true;
     f.nDocInterno = chiave;
     f.vista = r.vista;
+    // Only the sources of the ticked lines.
+    f.operatori = f.terzisti = f.prodotti = f.articoli = false;
+    for (const ConteggioRiga* x : righe)
+        switch (fonteDa(x->centroDiCosto).value_or(Fonte::Operatori)) {
+        case Fonte::Operatori: f.operatori = true; break;
+        case Fonte::Terzisti: f.terzisti = true; break;
+        case Fonte::Trattamenti: f.prodotti = true; break;
+        case Fonte::Articoli: f.articoli = true; break;
+        }
     const QList<ConteggioRiga> ora = leggiConteggi(costruisciConteggi(f, r.idsAziDove), f.vista);
     if (ora.size() != righe.size())
         throw Rifiuto{kDatiCambiati};

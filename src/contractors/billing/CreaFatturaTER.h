@@ -65,7 +65,7 @@ struct LineaDocumento {
 inline const QString kNessunaSelezione = QStringLiteral("Nessuna Selezione Valida");
 // The ticked lines no longer give what the grid showed.
 inline const QString kDatiCambiati =
-    QStringLiteral("I dati delle lavorazioni selezionate sono cambiati dopo la lettura della lista:\r\n"
+    QStringLiteral("Le lavorazioni selezionate sono cambiate dopo la lettura:\r\n"
                    "righe modificate, spostate o già fatturate da un'altra operazione.\r\n\r\n"
                    "Nessun documento è stato creato.\r\n"
                    "Premi \"REFRESH RIEPILOGO\" per leggere di nuovo la lista.");

@@ -4,7 +4,6 @@
 // again on the same line, the worked-for company filter resets.
 #include "BillingFixture.h"
 
-#include "contractors/billing/CreaFatturaTER.h"
 #include "contractors/billing/HectareSplit.h"
 #include "contractors/billing/TerzistiActions.h"
 #include "contractors/billing/TerzistiTab.h"
@@ -16,9 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QApplication>
-#include <QDir>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
@@ -122,25 +118,6 @@ TEST_F(TabActionsTest, RowsStoredElsewhereMakeTheCountsStale) {
     AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredDocuments));
     EXPECT_FALSE(tab->logic().stale());
     EXPECT_FALSE(tab->imgCreFattTER->isHidden());
-}
-
-// The tab after hours were stored elsewhere (the stale mark on, "CREA
-// FATTURA" gone) and the message of a billing refused because the data
-// changed, written when ORV_CONTRACTORS_SCREENSHOTS names a folder.
-TEST_F(TabActionsTest, StaleCountsScreenshot) {
-    const QString out = qEnvironmentVariable("ORV_CONTRACTORS_SCREENSHOTS");
-    if (out.isEmpty())
-        GTEST_SKIP() << "ORV_CONTRACTORS_SCREENSHOTS not set";
-    QDir().mkpath(out);
-    tab->resize(1366, 700);
-    tab->show();
-    AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredHours));
-    QApplication::processEvents();
-    ASSERT_TRUE(tab->grab().save(out + QStringLiteral("/contractors-billing-stale-counts.png")));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Calverra"), kDatiCambiati, QMessageBox::Ok);
-    box.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(box.grab().save(out + QStringLiteral("/contractors-billing-data-changed.png")));
 }
 
 // The end-of-work date of an hours row (null: none).
