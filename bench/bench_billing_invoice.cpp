@@ -458,6 +458,8 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     r.modo = kModoSelezione;
     r.righe = logic.righe();
     r.conteggi = logic.conteggi().lastStatement();
+    r.filtri = f;
+    r.idsAziDove = logic.conteggi().idsAziDove();
     r.vista = f.vista;
     const qint64 unticked = state.range(0), total = r.righe.size();
     for (qint64 i = 0; i < total; ++i)

@@ -1,6 +1,7 @@
 #include "Decimal.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -360,6 +361,23 @@ Decimal Decimal::operator/(const Decimal& o) const {
     if (o.m_raw == 0)
         return Decimal();
     return fromRaw(saturate(divRound(i128(m_raw) * kFactor, i128(o.m_raw))));
+}
+
+Decimal Decimal::mulDiv(const Decimal& a, const Decimal& b, const Decimal& c, const Decimal& d, int decimals) {
+    if (d.m_raw == 0)
+        return Decimal();
+    const int n = std::clamp(decimals, 0, kScale);
+    i128 scale = 1;
+    for (int i = 0; i < n; ++i)
+        scale *= 10;
+    // value = (A B C / F^3) / (D / F) = A B C / (D F^2); in units of 10^-n:
+    // A B C 10^n / (D F^2).
+    i128 num = 0;
+    if (__builtin_mul_overflow(i128(a.m_raw), i128(b.m_raw), &num) || __builtin_mul_overflow(num, i128(c.m_raw), &num) ||
+        __builtin_mul_overflow(num, scale, &num))
+        return (a * b * c / d).rounded(n);   // beyond any amount the program keeps
+    const i128 units = divRound(num, i128(d.m_raw) * kFactor * kFactor);
+    return fromRaw(saturate(units * (kFactor / std::int64_t(scale))));
 }
 
 } // namespace orv

@@ -101,6 +101,11 @@ public:
     Decimal& operator*=(const Decimal& o) { return *this = *this * o; }
     Decimal& operator/=(const Decimal& o) { return *this = *this / o; }
 
+    // a x b x c / d computed exactly and rounded once, half away from zero,
+    // to n decimals (0..4): for an amount rounded only at its end, such as a
+    // quantity times a price less a percent discount. d = 0 gives 0.
+    static Decimal mulDiv(const Decimal& a, const Decimal& b, const Decimal& c, const Decimal& d, int decimals);
+
     friend constexpr bool operator==(const Decimal&, const Decimal&) = default;
     friend constexpr auto operator<=>(const Decimal&, const Decimal&) = default;
 

@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "toolkit/editors/FormOpen.h"
 
 #include <QDialog>
 #include <stdexcept>
@@ -173,6 +174,11 @@ QStringList AreaRegistry::formIds() const {
 void AreaRegistry::notifyTileClosed(int number, AfterCloseFlags after) { emit tileClosed(number, after); }
 
 void AreaRegistry::notifyStored(const QString& kind) { emit stored(kind); }
+
+void AreaRegistry::notifyStoredAfterCommit(const char* kind) {
+    const QString k = QString::fromLatin1(kind);
+    UnitOfWork::runAfterCommit(DbRole::Main, [k] { AreaRegistry::current().notifyStored(k); });
+}
 
 void AreaRegistry::whenStored(const QString& kind, QObject* list, std::function<void()> reread) {
     connect(this, &AreaRegistry::stored, list, [kind, reread = std::move(reread)](const QString& k) {

@@ -125,6 +125,9 @@ public:
     // Called after an action has committed rows of one kind (kStoredHours,
     // kStoredDocuments ...): every open list that shows them reads again.
     void notifyStored(const QString& kind);
+    // The same once the open unit of work of the main database has
+    // committed (at once when none is open; never when it rolls back).
+    static void notifyStoredAfterCommit(const char* kind);
     // The list's reading again when rows of that kind are stored, for as
     // long as the list lives.
     void whenStored(const QString& kind, QObject* list, std::function<void()> reread);
@@ -158,5 +161,7 @@ inline constexpr const char* kAttachmentsForm = "documents.attachments";
 inline constexpr const char* kStoredHours = "hours";                       // operator hours
 inline constexpr const char* kStoredContractorWorks = "contractorWorks";   // contractor works
 inline constexpr const char* kStoredDocuments = "documents";               // documents, their lines and due dates
+inline constexpr const char* kStoredItemUnloads = "itemUnloads";           // items unloaded on a place (events)
+inline constexpr const char* kStoredPriceLists = "priceLists";             // customers' work price lists
 
 } // namespace orv

@@ -273,10 +273,17 @@ void DocumentEntryLogic::recomputeAmount() {
     }
     const Decimal prezzo = num(line.prezzo);
     const Decimal sconto = num(line.sconto);
-    if (sconto.sign() > 0)
-        line.prezzoScontato = ftos(prezzo - (prezzo * sconto / Decimal(100)));
-    else
-        line.prezzoScontato = line.prezzo.trimmed();
+    if (sconto.sign() > 0) {
+        // The discount taken on the exact price and amount, each rounded
+        // once: the unit price to its four decimals (shown with two when
+        // that is all it has), the amount to the cent.
+        const Decimal resto = Decimal(100) - sconto;
+        const Decimal scontato = Decimal::mulDiv(prezzo, resto, Decimal(1), Decimal(100), 4);
+        line.prezzoScontato = scontato.rounded(2) == scontato ? ftos(scontato) : ftosNdec(scontato, 4);
+        line.importo = ftos(Decimal::mulDiv(prezzo, num(line.qta), resto, Decimal(100), 2));
+        return;
+    }
+    line.prezzoScontato = line.prezzo.trimmed();
     line.importo = ftos(num(line.prezzoScontato) * num(line.qta));
 }
 

@@ -4,6 +4,7 @@
 #include "data/PieceWrites.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/RowConflict.h"
 #include "data/IdLists.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
@@ -138,7 +139,8 @@ Blocco bloccoDi(Fonte f) {
     return {};
 }
 
-// Links the source rows to the document and checks them in the same go:
+// Links the source rows to the document and checks that they are all still
+// open in the same go:
 // per source one statement links, inside the engine, each listed row still
 // open (looked up by its key, the account's other rows never read) and gives
 // how many it linked. Fewer than the list means some were billed or deleted
@@ -162,7 +164,68 @@ void blocca(const QMap<Fonte, QList<qint64>>& ids, qint64 chiave) {
                 QStringLiteral(" IS NULL"),
             it.value());
         if (legate != it.value().size())
-            throw Rifiuto{kGiaFatturato};
+            throw Rifiuto{kDatiCambiati};
+    }
+}
+
+// The ids of a line in order (the engine lists a group's ids in no set
+// order).
+QList<qint64> idsOrdinati(const ConteggioRiga& r) {
+    QList<qint64> ids = idsRiga(r);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QString chiaveRiga(const ConteggioRiga& r) {
+    QStringList t{r.centroDiCosto.trimmed()};
+    for (qint64 id : idsOrdinati(r))
+        t << QString::number(id);
+    return t.join(QLatin1Char(','));
+}
+
+// What a line bills: the companies, the place and plots, what was done,
+// the period, the quantity, the unit, the price and the amount, the VAT.
+QString firmaRiga(const ConteggioRiga& r) {
+    const auto id = [](const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+    return QStringList{QString::number(r.idAzChe), QString::number(r.idAzDove), r.codice.trimmed(), id(r.tipoLavo),
+                       id(r.idLuogo), r.idsLuoghi.trimmed(), r.nomeLuogo.trimmed(), r.descrizione.trimmed(),
+                       r.manMec.trimmed(), r.qtaStr.trimmed(), r.qtaCent.toString(), r.aliva.toString(),
+                       r.um.trimmed(), r.prezzo.toString(), r.importo.toString(), r.annoMese.trimmed(),
+                       id(r.idArticolo), r.nApz.trimmed(), r.nomeApz.trimmed(), r.dataFineLavoro.toString(Qt::ISODate),
+                       r.raggruppamento.trimmed(), r.tipoEsenzioneIva.trimmed()}
+        .join(QChar(0x1f));
+}
+
+// The ticked lines counted again, inside the unit, over the source rows
+// just linked to the document (the links hold them until the unit ends):
+// the same filters, closed work of this document. Each ticked line must
+// come back whole, with the same rows and the same values, and nothing
+// else: a row moved to another company, place or period leaves its line
+// short, a changed quantity, unit or price changes its values.
+void verificaConteggi(const RichiestaFattura& r, const QList<const ConteggioRiga*>& righe, qint64 chiave) {
+    ConteggiFiltri f = r.filtri;
+    f.chiuse = true;
+    f.nDocInterno = chiave;
+    f.vista = r.vista;
+    // Only the sources of the ticked lines.
+    f.operatori = f.terzisti = f.prodotti = f.articoli = false;
+    for (const ConteggioRiga* x : righe)
+        switch (fonteDa(x->centroDiCosto).value_or(Fonte::Operatori)) {
+        case Fonte::Operatori: f.operatori = true; break;
+        case Fonte::Terzisti: f.terzisti = true; break;
+        case Fonte::Trattamenti: f.prodotti = true; break;
+        case Fonte::Articoli: f.articoli = true; break;
+        }
+    const QList<ConteggioRiga> ora = leggiConteggi(costruisciConteggi(f, r.idsAziDove), f.vista);
+    if (ora.size() != righe.size())
+        throw Rifiuto{kDatiCambiati};
+    QHash<QString, QString> firme;
+    for (const ConteggioRiga& x : ora)
+        firme.insert(chiaveRiga(x), firmaRiga(x));
+    for (const ConteggioRiga* x : righe) {
+        const auto it = firme.constFind(chiaveRiga(*x));
+        if (it == firme.constEnd() || *it != firmaRiga(*x))
+            throw Rifiuto{kDatiCambiati};
     }
 }
 
@@ -301,42 +364,14 @@ QString domandaConferma(const RichiestaFattura& r) {
     return t;
 }
 
-Decimal prezzoUnitario(const ConteggioRiga& riga, const QString& scontoPerc) {
-    if (!sconto(scontoPerc))
-        return riga.prezzo;
-    // Amount over quantity to the cent in one exact step: raw values carry
-    // four decimals, so cents = amount * 100 / quantity.
-    const std::int64_t den = riga.qtaCent.isZero() ? Decimal::kFactor : riga.qtaCent.raw();
-    const __int128 num = static_cast<__int128>(riga.importo.raw()) * 100;
-    __int128 q = num / den;
-    const __int128 rest = num % den;
-    const __int128 absRest = rest < 0 ? -rest : rest;
-    const __int128 absDen = den < 0 ? -den : den;
-    if (absRest * 2 >= absDen)
-        q += ((num < 0) != (den < 0)) ? -1 : 1;
-    return Decimal::fromRaw(static_cast<std::int64_t>(q) * 100);
-}
-
 RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc) {
     const std::optional<Decimal> perc = sconto(scontoPerc);
     if (!perc)
         return {riga.prezzo, riga.importo};
-    // price x (100 - percent) / 100 to the cent in one exact step: raw values
-    // carry four decimals, so cents = price * (100 - percent) / 10^8.
-    const auto centesimi = [](__int128 num, __int128 den) {
-        __int128 q = num / den;
-        const __int128 rest = num % den;
-        if ((rest < 0 ? -rest : rest) * 2 >= (den < 0 ? -den : den))
-            q += ((num < 0) != (den < 0)) ? -1 : 1;
-        return Decimal::fromRaw(static_cast<std::int64_t>(q) * 100);
-    };
-    const Decimal prezzo = prezzoUnitario(riga, scontoPerc);
     const Decimal resto = Decimal(100) - *perc;
-    const Decimal scontato =
-        centesimi(static_cast<__int128>(prezzo.raw()) * resto.raw(), static_cast<__int128>(100) * 1000000);
     const Decimal qta = riga.qtaCent.isZero() ? Decimal(1) : riga.qtaCent;
-    const Decimal importo = centesimi(static_cast<__int128>(scontato.raw()) * qta.raw(), static_cast<__int128>(1000000));
-    return {scontato, importo};
+    return {Decimal::mulDiv(riga.importo, resto, Decimal(1), qta * Decimal(100), 4),
+            Decimal::mulDiv(riga.importo, resto, Decimal(1), Decimal(100), 2)};
 }
 
 QString periodoAdattato(const QString& annoMese) {
@@ -528,8 +563,10 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
             }
     }
     // Every source row must still be there, open: linked first, so that a
-    // refusal has written nothing else.
+    // refusal has written nothing else; then, held by the links, the lines
+    // must still count as the grid showed them.
     blocca(daBloccare, chiave);
+    verificaConteggi(r, righe, chiave);
 
     // The lines.
     QList<LineaDocumento> linee;
@@ -660,6 +697,11 @@ CreaFatturaTER::Esito CreaFatturaTER::esegui(const RichiestaFattura& r) {
         apri(m_nDocInterno, [this, &r, &voce, chiave] { scrivi(r, voce, chiave); }, r.owner);
     } catch (const Rifiuto& e) {
         prompter().message(e.testo, Prompter::Kind::Warning);
+        esito = Esito::Rifiutato;
+    } catch (const RowConflict& e) {
+        // A source row changed and committed by another program since this
+        // unit began is a change of the data too.
+        prompter().message(e.kind() == RowConflict::Kind::Changed ? kDatiCambiati : e.text(), Prompter::Kind::Warning);
         esito = Esito::Rifiutato;
     } catch (const DbError& e) {
         prompter().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);

@@ -63,7 +63,12 @@ struct LineaDocumento {
 
 // The texts of the routine.
 inline const QString kNessunaSelezione = QStringLiteral("Nessuna Selezione Valida");
-inline const QString kGiaFatturato = QStringLiteral("Record già FATTURATO.");
+// The ticked lines no longer give what the grid showed.
+inline const QString kDatiCambiati =
+    QStringLiteral("Le lavorazioni selezionate sono cambiate dopo la lettura:\r\n"
+                   "righe modificate, spostate o già fatturate da un'altra operazione.\r\n\r\n"
+                   "Nessun documento è stato creato.\r\n"
+                   "Premi \"REFRESH RIEPILOGO\" per leggere di nuovo la lista.");
 inline const QString kNessunaLavorazionePresente = QStringLiteral("Nessuna Lavorazione Presente");
 inline const QString kNessunaLavorazioneScelta = QStringLiteral("Non è stata selezionato nessuna Lavorazione.");
 
@@ -75,16 +80,14 @@ bool selezionata(const ConteggioRiga& riga, const QStringList& slConteggioCheck)
 QString avvisiSelezione(const QList<ConteggioRiga>& righe, const QStringList& slConteggioCheck);
 // The confirmation question of the mode.
 QString domandaConferma(const RichiestaFattura& r);
-// The unit price of a line: the line's price, or with a percent discount
-// (neither empty nor "0") its amount over its quantity to the cent, halves
-// away from zero, a quantity of 0 counting as 1.
-Decimal prezzoUnitario(const ConteggioRiga& riga, const QString& scontoPerc);
 // A counts line as the document holds it. With a percent discount (neither
-// empty nor "0") the line is discounted as the document form discounts one:
-// the unit price less the percentage, to the cent, times the quantity (0
-// counting as 1), to the cent; otherwise the line's price and amount. The
-// tab's taxable total is the sum of these amounts, so that the document
-// charges what the tab showed.
+// empty nor "0") the line's exact amount is discounted and rounded once to
+// the cent, and its unit price is that amount's exact share per unit (the
+// amount less the discount over the quantity, a quantity of 0 counting as
+// 1) to the document's four decimals; otherwise the line's price and
+// amount. A discount never charges more than no discount. The tab's taxable
+// total is the sum of these amounts, so that the document charges what the
+// tab showed.
 struct RigaScontata {
     Decimal prezzo;
     Decimal importo;

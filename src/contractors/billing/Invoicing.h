@@ -48,19 +48,26 @@ inline const QString kMultiAzNonDisponibile = QStringLiteral("Operazione NON dis
 //   line per counts
 //   line, or one line of a chosen work type priced at the total in mode VOCE
 //   UNICA), carries a discount that is neither empty nor "0" into
-//   PERC_SCONTO and SCONTO_EURO (with a percentage each line's unit price is
-//   its amount over its quantity, two decimals), links every counted source
+//   PERC_SCONTO and SCONTO_EURO (with a percentage each line's amount is
+//   discounted once, to the cent, and its unit price is that amount over its
+//   quantity: rigaScontata), links every counted source
 //   row to the document (NDOC_INT_TER, NUMERO_DOC_INTERNO for app events),
 //   all in one unit of work with the document entry form, which the user
-//   confirms or cancels; a selected source row that is no longer open when
-//   it is written ("Record già FATTURATO.") or a database error ("Errore "
-//   and its text) leaves nothing written and opens no form;
+//   confirms or cancels;
+// - inside that unit, with the source rows held by their links, it counts
+//   them again with the filters of the grid: when a ticked line no longer
+//   gives what the grid showed (a row billed or deleted meanwhile, moved to
+//   another company, place or period, a quantity, unit or price changed) it
+//   tells kDatiCambiati (read the list again) and leaves nothing written;
+//   a database error ("Errore " and its text) does the same;
 // - afterwards the window's documents, due dates, counts and items are read
 //   again (refresh below).
 struct RichiestaFattura {
     QString modo;                         // kModoSelezione, kModoVoceUnica or kModoChiudi
     QList<ConteggioRiga> righe;           // the counts of the last run, in the grid's order
     CountsStatement conteggi;             // their statement with its markers, without the order
+    ConteggiFiltri filtri;                // the filters of that run, to count the lines again
+    QList<qint64> idsAziDove;             // and its worked-for companies
     Vista vista = Vista::Dettagliata;     // detailed lines carry place and plot notes
     QStringList slConteggioCheck;         // the selection (voceSelezione entries)
     qint64 aziendaChe = 0;                // own company that issues the document

@@ -5,6 +5,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
@@ -129,6 +130,7 @@ bool modificaPrezzo(const ConteggioRiga& riga, const std::function<void()>& ries
     bool inserito = false;
     try {
         runInUnit([&] {
+            AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
             DBData& d = DBData::instance();
             const QVariantMap chiave{{QStringLiteral("ACCOUNT"), accountUtente()},
                                      {QStringLiteral("CODICE"), riga.codice},

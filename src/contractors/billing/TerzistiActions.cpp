@@ -101,6 +101,8 @@ RichiestaFattura richiestaFattura(TerzistiTab& tab, const QString& modo) {
     r.modo = modo;
     r.righe = logic.righe();
     r.conteggi = logic.conteggi().lastStatement();
+    r.filtri = f;
+    r.idsAziDove = logic.conteggi().idsAziDove();
     r.vista = f.vista;
     r.slConteggioCheck = logic.state().slConteggioCheck;
     r.aziendaChe = f.aziendaChe.value_or(0);

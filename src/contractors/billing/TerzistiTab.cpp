@@ -136,6 +136,10 @@ TerzistiTab::TerzistiTab(QWidget* parent, AccountingWindowState* state)
     : QWidget(parent), m_logic(std::make_unique<BillingTabLogic>(state)), m_state(&m_logic->state()) {
     setObjectName(QStringLiteral("tsCTerzi"));
     build();
+    // Hours, contractor works, item unloads or price lists stored anywhere
+    // else: the counts on screen may no longer be what billing would bill.
+    for (const char* kind : {kStoredHours, kStoredContractorWorks, kStoredItemUnloads, kStoredPriceLists})
+        AreaRegistry::current().whenStored(QString::fromLatin1(kind), this, [this] { filtroCambiato(false); });
 }
 
 TerzistiTab::~TerzistiTab() = default;

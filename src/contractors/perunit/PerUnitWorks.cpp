@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "contractors/IdList.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -263,6 +264,7 @@ bool PerUnitEntry::store() {
     bool billed = false;
     try {
         runInUnit([&] {
+            AreaRegistry::notifyStoredAfterCommit(kStoredContractorWorks);
             if (groupingBilled(key)) {
                 billed = true;
                 return;
@@ -456,6 +458,7 @@ bool deleteGrouping(const QVariantMap& row) {
         return false;
     bool billed = false;
     runInUnit([&] {
+        AreaRegistry::notifyStoredAfterCommit(kStoredContractorWorks);
         if (groupingBilled(key)) {
             billed = true;
             return;

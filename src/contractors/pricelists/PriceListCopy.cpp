@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -115,6 +116,7 @@ void copyPriceList(const QString& source, const QStringList& targets, const QDat
     }
     const QDate today = Clock::today();
     runInUnit([&] {
+        AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
         for (int t = 0; t < targets.size(); ++t) {
             deleteWhere(QStringLiteral("LISTINI_LAVO_CLI"), Where().eq(QStringLiteral("COD_AZI_CLI"), targets[t]));
             for (int i = 0; i < lines.size(); ++i) {
@@ -323,6 +325,7 @@ bool modificaPrezzoListino(const QString& codice, const QString& nome, QWidget* 
         const QDate today = Clock::today();
         const QVariant price = prezzo.isEmpty() ? QVariant() : QVariant(prezzo);
         runInUnit([&] {
+            AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
             for (int i = 0; i < codes.size(); ++i) {
                 if (progress)
                     progress(QString::number(i + 1) + QStringLiteral(" di ") + QString::number(codes.size()));
@@ -393,7 +396,10 @@ bool annullaCopiaListino(QWidget* owner) {
                       QStringLiteral("I Listini delle Aziende verranno CANCELLATI") + kBr +
                       QStringLiteral("e non saranno PIU RECUPERABILI.")))
             return false;
-        runInUnit([&] { deleteWhere(QStringLiteral("LISTINI_LAVO_CLI"), Where().eq(QStringLiteral("ID_RIF"), run)); });
+        runInUnit([&] {
+            AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
+            deleteWhere(QStringLiteral("LISTINI_LAVO_CLI"), Where().eq(QStringLiteral("ID_RIF"), run));
+        });
         showMessage(QStringLiteral("COMPLETATA L'ANNULLAMENTO DELLA COPIA LISTINO    \r\n\r\n") + kTab + desc);
         return true;
     } catch (const DbError& e) {

@@ -70,6 +70,7 @@ bool tipoGiaValorizzato(const QString& codice, qint64 tipoLavo, qint64 exceptId)
 }
 
 qint64 savePriceRow(const QString& codice, const PriceRow& r) {
+    AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
     DBData& d = DBData::instance();
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()},
                   {QStringLiteral("CODICE"), codice},
@@ -101,6 +102,7 @@ qint64 savePriceRow(const QString& codice, const PriceRow& r) {
 }
 
 void deletePriceRow(qint64 id) {
+    AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
     DBData::instance().write(DbRole::Main,
                              QStringLiteral("DELETE FROM LISTINI_LAVO_CLI WHERE ID = :ID AND ACCOUNT = :ACCOUNT"),
                              {{QStringLiteral("ID"), id}, {QStringLiteral("ACCOUNT"), accountUtente()}});

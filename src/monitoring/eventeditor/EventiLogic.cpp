@@ -5,6 +5,7 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "events/Events.h"
+#include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 
 namespace orv::monitoring {
@@ -481,6 +482,8 @@ bool EventiLogic::post() {
         }
     }
     eventoID = events::saveEditorEvent(e, eventoID);
+    if (!e.article.isNull())   // an item unloaded on a place: the billing counts follow
+        AreaRegistry::notifyStoredAfterCommit(kStoredItemUnloads);
     saveCaption = QStringLiteral("MODIFICA");
     info = frmStato + QStringLiteral("  ") + userName();
     return true;

@@ -128,6 +128,8 @@ protected:
         r.modo = modo;
         r.righe = counts->righe();
         r.conteggi = counts->lastStatement();
+        r.filtri = counts->filtri;
+        r.idsAziDove = counts->idsAziDove();
         r.vista = Vista::Dettagliata;
         for (int i = 0; i < r.righe.size(); ++i)
             r.slConteggioCheck << voceSelezione(r.righe[i].centroDiCosto, r.righe[i].ids, !unticked.contains(i));
@@ -144,12 +146,27 @@ protected:
         return r;
     }
 
+    // The request of a tab's run: its lines, selection and discount.
+    RichiestaFattura request(const QString& modo, BillingTabLogic& tab) {
+        RichiestaFattura r = request(modo);
+        r.righe = tab.righe();
+        r.conteggi = tab.conteggi().lastStatement();
+        r.filtri = tab.filtri();
+        r.idsAziDove = tab.conteggi().idsAziDove();
+        r.slConteggioCheck = tab.state().slConteggioCheck;
+        r.scontoPerc = tab.scontoPerc;
+        r.scontoEuro = tab.scontoE;
+        return r;
+    }
+
     // What the document form showed before the test closed it.
     struct Form {
         bool shown = false;
         int lines = -1;
         QString title, label;
         bool stock = true;
+        QList<accounting::DocumentLine> righe;
+        Decimal imponibile;
     };
 
     // Runs the routine; a document form that opens is confirmed or left
@@ -167,6 +184,8 @@ protected:
             out.title = f->windowTitle();
             out.label = f->lbInsMod->text();
             out.stock = f->cbMovimentaMag->isChecked();
+            out.righe = f->logic().lines();
+            out.imponibile = f->logic().totalImponibile();
             if (confirm)
                 f->btConferma->click();
             else
@@ -283,29 +302,7 @@ TEST_F(BillingInvoice, WarningsCountOnlyTickedLinesSingularAndPlural) {
     EXPECT_EQ(committedLocks(), 1) << "only the row closed by the fixture's invoice";
 }
 
-TEST_F(BillingInvoice, UnitPriceFollowsThePercentDiscountOnly) {
-    const struct {
-        const char* perc;
-        const char* importo;
-        const char* qta;
-        const char* atteso;
-    } cases[] = {
-        {"", "100.00", "3", "12.5000"},        // no discount: the grid's price
-        {"0", "100.00", "3", "12.5000"},       // "0" is no discount
-        {"10", "100.00", "3", "33.3300"},      // amount over quantity, to the cent
-        {" 5 ", "10.05", "2", "5.0300"},       // halves away from zero
-        {"5", "-10.05", "2", "-5.0300"},
-        {"5", "1.00", "0.939", "1.0600"},      // one rounding, never two
-        {"5", "45.50", "0", "45.5000"},        // a quantity of 0 counts as 1
-    };
-    for (const auto& c : cases) {
-        ConteggioRiga r;
-        r.prezzo = Decimal::fromString(QStringLiteral("12.50"));
-        r.importo = Decimal::fromString(QString::fromLatin1(c.importo));
-        r.qtaCent = Decimal::fromString(QString::fromLatin1(c.qta));
-        EXPECT_EQ(prezzoUnitario(r, QString::fromLatin1(c.perc)).toString(4), QString::fromLatin1(c.atteso))
-            << "perc '" << c.perc << "' " << c.importo << " / " << c.qta;
-    }
+TEST_F(BillingInvoice, TheEuroDiscountIsOnlyCarriedOnTheLines) {
     // The euro discount never changes the price; it is carried on the lines.
     RichiestaFattura req = request(kModoSelezione);
     req.scontoPerc = QStringLiteral("0");
@@ -346,12 +343,9 @@ TEST_F(BillingInvoice, TheDocumentChargesWhatTheTabShowed) {
         tab.toggleSelezione(0);   // one line left out
         tab.scontoPerc = QString::fromLatin1(c.perc);
         tab.ricalcolaImportiTER();
-        RichiestaFattura r = request(c.singleLine ? kModoVoceUnica : kModoSelezione);
-        r.righe = tab.righe();
-        r.conteggi = tab.conteggi().lastStatement();
-        r.slConteggioCheck = state.slConteggioCheck;
-        r.scontoPerc = tab.scontoPerc;
-        r.scontoEuro = c.euro ? QString::fromLatin1(c.euro) : tab.scontoE;
+        RichiestaFattura r = request(c.singleLine ? kModoVoceUnica : kModoSelezione, tab);
+        if (c.euro)
+            r.scontoEuro = QString::fromLatin1(c.euro);
         if (c.singleLine)
             setSceltaLavorazione([&](const QList<TipoLavoroFattura>&, QWidget*) {
                 return QString::number(trasporto) + QStringLiteral(";10;");
@@ -380,15 +374,16 @@ TEST_F(BillingInvoice, TheDocumentChargesWhatTheTabShowed) {
             EXPECT_EQ(Decimal::fromVariant(doc.first().value(QStringLiteral("SCONTO_EURO"))), Decimal(15));
         else
             EXPECT_EQ(imponibile, stoDecimal(tab.importo) - stoDecimal(tab.scontoE));
-        // The tab's lines discounted one by one: 10 % of 0,35 leaves 0,32.
+        // The tab's lines discounted one by one: 10 % of 200 at 0,35 is
+        // 63,00 at 0,315, never 64,00 at a price first made 0,32.
         if (!c.euro && !c.singleLine) {
             ConteggioRiga pezzi;
             pezzi.prezzo = Decimal::fromString(QStringLiteral("0.35"));
             pezzi.qtaCent = Decimal(200);
             pezzi.importo = Decimal(70);
             const RigaScontata s = rigaScontata(pezzi, QStringLiteral("10"));
-            EXPECT_EQ(s.prezzo.toString(2), QStringLiteral("0.32"));
-            EXPECT_EQ(s.importo.toString(2), QStringLiteral("64.00"));
+            EXPECT_EQ(s.prezzo.toString(4), QStringLiteral("0.3150"));
+            EXPECT_EQ(s.importo.toString(2), QStringLiteral("63.00"));
         }
         // Release the rows for the next case.
         MDBData().write(DbRole::Main, QStringLiteral("UPDATE ORE_OPERATORI SET NDOC_INT_TER = NULL WHERE ACCOUNT = 100 AND NDOC_INT_TER = :N"),
@@ -399,6 +394,73 @@ TEST_F(BillingInvoice, TheDocumentChargesWhatTheTabShowed) {
                             {{QStringLiteral("N"), routine.nDocInterno()}});
         MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET NUMERO_DOC_INTERNO = NULL WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
                         {{QStringLiteral("N"), routine.nDocInterno()}});
+    }
+}
+
+// A percent discount is taken on the line's exact amount and rounded once:
+// items priced with four decimals, unloaded in quantities whose amount is
+// whole cents, billed with a discount. The tab's "€ SCONTO" and
+// "IMPONIBILE", the document's lines and totals and the document form's own
+// figure for the same line all agree, and no line costs more than it does
+// without the discount.
+TEST_F(BillingInvoice, ADiscountNeverRaisesALine) {
+    const struct {
+        const char *prezzo, *qta, *perc, *importo, *scontato, *prezzoScontato;
+    } cases[] = {
+        {"0.0350", "10000", "10", "350.00", "315.00", "0.0315"},   // not 0,04 x 0,9 -> 0,04 x 10.000 = 400,00
+        {"0.0349", "10000", "13", "349.00", "303.63", "0.0304"},   // not 300,00
+        {"1.2345", "20", "15", "24.69", "20.99", "1.0493"},        // not 21,00
+        {"2.0001", "100", "33.33", "200.01", "133.35", "1.3335"},  // not 133,00
+        {"0.0049", "1000", "50", "4.90", "2.45", "0.0025"},        // not 0,00
+        {"0.0051", "1000", "1", "5.10", "5.05", "0.0050"},         // not 10,00
+    };
+    const qint64 articolo = MDBData()
+                                .scalar(DbRole::Main, QStringLiteral("SELECT ARTICOLO FROM EVENTO WHERE ID = :E"),
+                                        {{QStringLiteral("E"), itemEvent}})
+                                .toLongLong();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prezzo) + " x " + c.qta + " - " + c.perc + "%");
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ARTICOLI SET PREZZO = :P WHERE ACCOUNT = 100 AND ID = :ID"),
+                        {{QStringLiteral("P"), QString::fromLatin1(c.prezzo)}, {QStringLiteral("ID"), articolo}});
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET QUANTITA = :Q WHERE ACCOUNT = 100 AND ID = :ID"),
+                        {{QStringLiteral("Q"), QString::fromLatin1(c.qta)}, {QStringLiteral("ID"), itemEvent}});
+        // The tab: the item line alone, with the discount.
+        AccountingWindowState state;
+        BillingTabLogic tab(&state, prompter.get());
+        tab.filtri() = maggio();
+        tab.filtri().operatori = tab.filtri().terzisti = tab.filtri().prodotti = false;
+        tab.filtri().aziendaChe = own;
+        tab.filtri().aziendaDove = poggio;
+        ASSERT_TRUE(tab.esegui());
+        ASSERT_EQ(tab.righe().size(), 1);
+        EXPECT_EQ(tab.righe().first().importo.toString(2), QString::fromLatin1(c.importo));
+        tab.scontoPerc = QString::fromLatin1(c.perc).replace(QLatin1Char('.'), QLatin1Char(','));
+        tab.ricalcolaImportiTER();
+        const Decimal imponibile = stoDecimal(tab.imponibile);
+        EXPECT_EQ(imponibile.toString(2), QString::fromLatin1(c.scontato));
+        EXPECT_EQ(stoDecimal(tab.scontoE), stoDecimal(tab.importo) - imponibile);
+        EXPECT_GE(stoDecimal(tab.scontoE), Decimal());
+
+        // The document made from it, read in its form before it is left
+        // unconfirmed.
+        CreaFatturaTER::Esito esito;
+        const Form f = run(request(kModoSelezione, tab), false, &esito);
+        EXPECT_EQ(esito, CreaFatturaTER::Esito::Documento) << prompter->lastMessage().toStdString();
+        const QList<accounting::DocumentLine>& righe = f.righe;
+        ASSERT_EQ(righe.size(), 1);
+        EXPECT_EQ(righe.first().importo, imponibile);
+        EXPECT_EQ(f.imponibile.rounded(2), imponibile);
+        EXPECT_LE(righe.first().importo, tab.righe().first().importo);
+        EXPECT_EQ(righe.first().prezzo.toString(4), QString::fromLatin1(c.prezzoScontato));
+
+        // The document form's own line at that price, quantity and discount.
+        accounting::DocumentEntryLogic form;
+        form.line.prezzo = QString::fromLatin1(c.prezzo).replace(QLatin1Char('.'), QLatin1Char(','));
+        form.line.qta = QString::fromLatin1(c.qta);
+        form.line.sconto = tab.scontoPerc;
+        form.recomputeAmount();
+        EXPECT_EQ(stoDecimal(form.line.importo), imponibile) << form.line.importo.toStdString();
+        EXPECT_EQ(stoDecimal(form.line.prezzoScontato), righe.first().prezzo) << form.line.prezzoScontato.toStdString();
     }
 }
 
@@ -496,28 +558,53 @@ TEST_F(BillingInvoice, TheFormLeftUnconfirmedLeavesNoLineAndNoLock) {
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
 }
 
-TEST_F(BillingInvoice, ASourceBilledMeanwhileByAnotherConnectionLeavesNothing) {
-    // Another computer bills, or deletes, the first work row of line 2 after
-    // the grid was read.
+// The records billed are those of the moment "CREA FATTURA" is pressed:
+// another computer changes a source row after the grid was read, and the
+// billing is refused with the message to read the list again, nothing
+// written or linked.
+TEST_F(BillingInvoice, ASourceChangedMeanwhileByAnotherConnectionLeavesNothing) {
+    const auto lineOf = [](const QList<ConteggioRiga>& righe, const char* cdc, std::optional<qint64> id = {}) {
+        for (int i = 0; i < righe.size(); ++i)
+            if (righe[i].centroDiCosto == QLatin1String(cdc) &&
+                (!id || idsControllati(righe[i].ids).value_or(QList<qint64>{}).contains(*id)))
+                return i;
+        return -1;
+    };
     const struct {
         const char* name;
+        const char* cdc;   // the source of the line whose row changes
+        qint64 row;        // that row; 0: the line's first
         const char* change;
-    } cases[] = {{"billed", "UPDATE %1 SET %2 = 9999 WHERE ACCOUNT = 100 AND ID = :ID"},
-                 {"deleted", "DELETE FROM %1 WHERE ACCOUNT = 100 AND ID = :ID"}};
+    } cases[] = {
+        {"billed", "TERZISTI", contractorHa, "UPDATE %1 SET %2 = 9999 WHERE ACCOUNT = 100 AND ID = :ID"},
+        {"deleted", "TRATTAMENTI", 0, "DELETE FROM %1 WHERE ACCOUNT = 100 AND ID = :ID"},
+        {"quantity corrected from 100 to 300", "TERZISTI", contractorNr,
+         "UPDATE %1 SET QUANTITA = 300 WHERE ACCOUNT = 100 AND ID = :ID"},
+        {"hours moved to another client", "OPERATORI", 0,
+         "UPDATE %1 SET AZIENDA = :OTHER WHERE ACCOUNT = 100 AND ID = :ID"},
+        {"item unloaded on another day outside the period", "ARTICOLI", itemEvent,
+         "UPDATE %1 SET DATA_EVENTO = DATA_EVENTO + 1 WHERE ACCOUNT = 100 AND ID = :ID"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        counts->eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));   // the grid read afresh
         const RichiestaFattura r = request(kModoSelezione);
-        const qint64 taken = idsControllati(r.righe[2].ids).value_or(QList<qint64>{}).first();
-        const QString table = lockTable(r.righe[2].centroDiCosto);
+        const int line = lineOf(r.righe, c.cdc, c.row ? std::optional<qint64>(c.row) : std::nullopt);
+        ASSERT_GE(line, 0);
+        const qint64 taken = c.row ? c.row : idsControllati(r.righe[line].ids).value_or(QList<qint64>{}).first();
+        const QString table = lockTable(r.righe[line].centroDiCosto);
         const QString col =
             table == QLatin1String("EVENTO") ? QStringLiteral("NUMERO_DOC_INTERNO") : QStringLiteral("NDOC_INT_TER");
-        MDBData().write(DbRole::MainAux, QString::fromLatin1(c.change).arg(table, col), {{QStringLiteral("ID"), taken}});
+        QVariantMap b{{QStringLiteral("ID"), taken}};
+        if (QString::fromLatin1(c.change).contains(QLatin1String(":OTHER")))
+            b.insert(QStringLiteral("OTHER"), aurora);
+        MDBData().write(DbRole::MainAux, QString::fromLatin1(c.change).replace(QStringLiteral("%1"), table).replace(QStringLiteral("%2"), col), b);
         const int locks = committedLocks();
         CreaFatturaTER::Esito esito;
         const Form f = run(r, true, &esito);
         EXPECT_EQ(esito, CreaFatturaTER::Esito::Rifiutato);
         EXPECT_FALSE(f.shown);
-        EXPECT_EQ(prompter->lastMessage(), kGiaFatturato);
+        EXPECT_EQ(prompter->lastMessage(), kDatiCambiati);
         EXPECT_EQ(committedLocks(), locks);
         EXPECT_EQ(
             committed(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND CAUSALE = 904")).toInt(),

@@ -85,11 +85,11 @@ TEST_F(BillingTabTest, SelectionTotalsAndDiscount) {
     logic->toggleSelezione(fito);
     EXPECT_FALSE(logic->selezionata(fito));
     EXPECT_EQ(logic->importo, QStringLiteral("395,00"));
-    // Each ticked line discounted as the document will hold it: the pieces at
-    // 0,35 become 0,32 (0,315 to the cent), so 200 of them 64,00 and 100 of
-    // them 32,00; 225 + 64 + 32 + 0 + 27 + 9.
-    EXPECT_EQ(logic->scontoE, QStringLiteral("38,00"));
-    EXPECT_EQ(logic->imponibile, QStringLiteral("357,00"));
+    // Each ticked line discounted as the document will hold it, on its exact
+    // amount: 200 pieces at 0,35 give 63,00 (never 64,00 at a price first
+    // made 0,32), 100 of them 31,50; 225 + 63 + 31,50 + 0 + 27 + 9.
+    EXPECT_EQ(logic->scontoE, QStringLiteral("39,50"));
+    EXPECT_EQ(logic->imponibile, QStringLiteral("355,50"));
     EXPECT_EQ(logic->coloreTesto(Colonna::Importo, fito), QColor(QStringLiteral("#FF0000")));
     EXPECT_EQ(logic->icona(Colonna::Sel, fito), 10);
     // The invoicing step reads the left-out line from the selection list.
@@ -97,8 +97,8 @@ TEST_F(BillingTabTest, SelectionTotalsAndDiscount) {
     EXPECT_EQ(excl.value(Fonte::Trattamenti).size(), 2);
     logic->toggleSelezione(fito);
     EXPECT_EQ(logic->importo, QStringLiteral("445,50"));
-    EXPECT_EQ(logic->scontoE, QStringLiteral("43,05"));
-    EXPECT_EQ(logic->imponibile, QStringLiteral("402,45"));
+    EXPECT_EQ(logic->scontoE, QStringLiteral("44,55"));
+    EXPECT_EQ(logic->imponibile, QStringLiteral("400,95"));
 }
 
 TEST_F(BillingTabTest, ResortLocksTheExportUntilTheNextRun) {

@@ -8,6 +8,7 @@
 #include "contractors/billing/TerzistiActions.h"
 #include "contractors/billing/TerzistiTab.h"
 #include "toolkit/AccountingWindowState.h"
+#include "toolkit/AreaRegistry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -97,6 +98,26 @@ TEST_F(TabActionsTest, ThePriceColumnChangesThePriceListAndTheCountsFollow) {
     ASSERT_GE(after, 0);
     EXPECT_EQ(tab->logic().righe()[after].prezzo, Decimal(120));
     EXPECT_EQ(tab->rigaCorrente(), row);
+    EXPECT_FALSE(tab->logic().stale());   // the price list told, then the counts read again
+}
+
+// Hours, contractor works, item unloads or price lists stored elsewhere make
+// the counts on screen out of date: the stale mark comes on and "CREA
+// FATTURA" goes until the counts are read again. Documents do not.
+TEST_F(TabActionsTest, RowsStoredElsewhereMakeTheCountsStale) {
+    for (const char* kind : {kStoredHours, kStoredContractorWorks, kStoredItemUnloads, kStoredPriceLists}) {
+        SCOPED_TRACE(kind);
+        tab->imgRefreshTERClick();
+        ASSERT_FALSE(tab->logic().stale());
+        ASSERT_FALSE(tab->imgCreFattTER->isHidden());
+        AreaRegistry::current().notifyStored(QString::fromLatin1(kind));
+        EXPECT_TRUE(tab->logic().stale());
+        EXPECT_TRUE(tab->imgCreFattTER->isHidden());
+    }
+    tab->imgRefreshTERClick();
+    AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredDocuments));
+    EXPECT_FALSE(tab->logic().stale());
+    EXPECT_FALSE(tab->imgCreFattTER->isHidden());
 }
 
 // The end-of-work date of an hours row (null: none).
