@@ -195,7 +195,7 @@ TEST_F(EInvoiceTest, WrittenFilesByVariant) {
          },
          {{kBody + "DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento", {"211.59"}},
           {kBody + "DatiPagamento/DettaglioPagamento/ImportoPagamento", {"70.52", "70.52", "70.55"}}}},
-        {"series, note and a four-decimal pack price, written as an amount",
+        {"series, note and a four-decimal unit price, written whole",
          [&] {
              const QString n = document(QStringLiteral("FATTURA"), 17, customer,
                                         {{QStringLiteral("Tappi"), "1000", "0.1234", "22"}}, kBB);
@@ -208,7 +208,7 @@ TEST_F(EInvoiceTest, WrittenFilesByVariant) {
           {kBody + "DatiBeniServizi/DettaglioLinee/Descrizione", {"Tappi (sacco da 1000)"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/Quantita", {"1000.00"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/UnitaMisura", {"PZ"}},
-          {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoUnitario", {"0.12"}},
+          {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoUnitario", {"0.1234"}},
           {kBody + "DatiBeniServizi/DettaglioLinee/PrezzoTotale", {"123.40"}}}},
     };
     TenantCheck tenants;
@@ -368,4 +368,85 @@ TEST_F(EInvoiceTest, RefusedDataNamesRecordAndFieldAndLeavesNoFile) {
         EXPECT_FALSE(QFile::exists(clientiFolder() + name));
         EXPECT_FALSE(QFile::exists(clientiFolder() + name + QStringLiteral(".part")));
     }
+}
+
+namespace {
+
+// A number of the file in hundred-millionths (the schema allows eight decimals).
+__int128 units(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    __int128 v = 0;
+    for (QChar c : parts.value(0).remove(QLatin1Char('-')) + parts.value(1).leftJustified(8, QLatin1Char('0')))
+        v = v * 10 + c.digitValue();
+    return text.startsWith(QLatin1Char('-')) ? -v : v;
+}
+
+// The exchange's rule on a written line: PrezzoTotale = PrezzoUnitario x
+// Quantita within one cent.
+bool exchangeAccepts(const QString& qty, const QString& price, const QString& total) {
+    const __int128 diff = units(total) * 100000000 - units(qty) * units(price);
+    const __int128 cent = __int128(1000000) * 100000000;
+    return diff <= cent && diff >= -cent;
+}
+
+} // namespace
+
+// Lines whose quantity or unit price has more than two decimals: written with
+// the decimals they carry, every line passes the exchange's arithmetic.
+TEST_F(EInvoiceTest, EveryLinePassesTheExchangeArithmetic) {
+    struct Case {
+        const char* name;
+        DocLine line;
+        const char *qty, *price, *total;
+    };
+    const QList<Case> cases = {
+        {"billed hours 0:20 at 22,50", {QStringLiteral("Potatura"), "0.333", "22.50", "22"}, "0.333", "22.50", "7.49"},
+        {"1000 items at 0,1234", {QStringLiteral("Tappi"), "1000", "0.1234", "22"}, "1000.00", "0.1234", "123.40"},
+        {"pack of 12 at 10,00", {QStringLiteral("Bottiglie"), "12", "0.8333", "22"}, "12.00", "0.8333", "10.00"},
+        {"whole cents", {QStringLiteral("Vino"), "10", "2.50", "22"}, "10.00", "2.50", "25.00"},
+        {"an amount given back", {QStringLiteral("Reso"), "1.5", "-3.3333", "22"}, "1.50", "-3.3333", "-5.00"},
+    };
+    QList<DocLine> lines;
+    for (const Case& c : cases)
+        lines << c.line;
+    const QString path = write(document(QStringLiteral("FATTURA"), 51, customer, lines, kBB));
+    ASSERT_FALSE(path.isEmpty());
+    const fe::Validation v = fe::validateFatturaPA(path);
+    EXPECT_TRUE(v.valid) << qPrintable(v.errors);
+    const QString line = kBody + QStringLiteral("DatiBeniServizi/DettaglioLinee/");
+    const QStringList qty = xpath(path, line + QStringLiteral("Quantita"));
+    const QStringList price = xpath(path, line + QStringLiteral("PrezzoUnitario"));
+    const QStringList total = xpath(path, line + QStringLiteral("PrezzoTotale"));
+    ASSERT_EQ(total.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(qty.value(i), QLatin1String(cases[i].qty));
+        EXPECT_EQ(price.value(i), QLatin1String(cases[i].price));
+        EXPECT_EQ(total.value(i), QLatin1String(cases[i].total));
+        EXPECT_TRUE(exchangeAccepts(qty.value(i), price.value(i), total.value(i)));
+    }
+}
+
+// A line whose stored amount is not its quantity times its price (a unit
+// price cut to two decimals, 315,00 for 10.000 at 0,03) would be discarded by
+// the exchange: no file, and the message names the document's line.
+TEST_F(EInvoiceTest, ALineTheExchangeWouldDiscardWritesNoFile) {
+    const QString internal = document(QStringLiteral("FATTURA"), 52, customer,
+                                      {{QStringLiteral("Vino"), "1", "10", "22"},
+                                       {QStringLiteral("Tappi scontati"), "10000", "0.03", "22"}});
+    estate::Writer w(100);
+    w.update(QStringLiteral("DOCUMENTI_GEST"), {{"IMPORTO_ART", "315.00"}}, QStringLiteral("DESCRIZIONE_ART"),
+             QStringLiteral("Tappi scontati"));
+    const QString name = fe::getNomeFileSDI(QStringLiteral("01234560521"), internal.toLongLong());
+    EXPECT_FALSE(fe::creaFatturaElettronica(internal.toLongLong(), kCompany, name));
+    ASSERT_EQ(prompter->messages.size(), 1);
+    EXPECT_TRUE(prompter->messages.first().contains(
+        QStringLiteral("Documento 52, riga 2: Importo «315.00» diverso da Quantità × Prezzo (10000.00 × 0.03)")))
+        << qPrintable(prompter->messages.first());
+    EXPECT_FALSE(QFile::exists(clientiFolder() + name));
+    for (const auto& [q, p, t, ok] : QList<std::tuple<const char*, const char*, const char*, bool>>{
+             {"0.33", "22.50", "7.49", false}, {"0.333", "22.50", "7.49", true}, {"", "7.50", "7.49", true},
+             {"3.00", "0.3333", "1.00", true}, {"3.00", "0.3333", "1.01", false}, {"2.00", "-5.005", "-10.00", true}})
+        EXPECT_EQ(fe::lineTotalMatches(QString::fromLatin1(q), QString::fromLatin1(p), QString::fromLatin1(t)), ok)
+            << q << " x " << p << " = " << t;
 }

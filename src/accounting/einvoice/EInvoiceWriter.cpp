@@ -275,13 +275,21 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
         l.code = text(r, "CODICE_ART").trimmed();
         l.description = latinText(lineDescription(text(r, "DESCRIZIONE_ART"), r.value(L("NOTE_ARTICOLO"))));
         c.text(lineRecord, L("Descrizione"), l.description, 1000, true);
-        l.qty = r.value(L("QUANTITA_ART")).isNull() ? QString() : amountText(r.value(L("QUANTITA_ART")));
+        // Quantity and unit price as stored, to the last decimal they carry,
+        // so that their product gives the line's total as the exchange
+        // recomputes it.
+        l.qty = r.value(L("QUANTITA_ART")).isNull() ? QString() : preciseText(r.value(L("QUANTITA_ART")));
         if (l.qty.startsWith(QLatin1Char('-')))
             c.add(lineRecord, L("Quantità"), L("«%1» negativa").arg(l.qty));
         l.um = text(r, "UM").trimmed();
         c.text(lineRecord, L("Unità di misura"), l.um, 10, false, false);
-        l.price = amountText(r.value(L("PREZZO_ART")));
+        l.price = preciseText(r.value(L("PREZZO_ART")));
         l.total = amountText(r.value(L("IMPORTO_ART")));
+        if (!l.qty.startsWith(QLatin1Char('-')) && !lineTotalMatches(l.qty, l.price, l.total))
+            c.add(lineRecord, L("Importo"),
+                  L("«%1» diverso da Quantità × Prezzo (%2 × %3) per più di un centesimo: "
+                    "il Sistema di Interscambio scarterebbe la fattura")
+                      .arg(l.total, l.qty.isEmpty() ? L("1") : l.qty, l.price));
         const Decimal rate = Decimal::fromVariant(r.value(L("ALIQUOTA_IVA_ART")));
         l.rate = rate.toString(2);
         if (rate == Decimal())
@@ -488,6 +496,37 @@ QString preciseText(const QVariant& v) {
     while (s.endsWith(QLatin1Char('0')) && s.size() - s.indexOf(QLatin1Char('.')) > 3)
         s.chop(1);
     return s;
+}
+
+namespace {
+
+// A number written with at most eight decimals, in hundred-millionths;
+// nullopt when it is no such number.
+std::optional<__int128> hundredMillionths(const QString& text) {
+    const auto d = detail::DigitText::parse(text);
+    if (!d || d->frac.size() > 8 || d->whole.size() > 20)
+        return std::nullopt;
+    __int128 v = 0;
+    for (char ch : d->whole + d->frac + std::string(8 - d->frac.size(), '0'))
+        v = v * 10 + (ch - '0');
+    return d->negative ? -v : v;
+}
+
+} // namespace
+
+bool lineTotalMatches(const QString& quantita, const QString& prezzoUnitario, const QString& prezzoTotale) {
+    const auto q = quantita.isEmpty() ? std::optional<__int128>(100000000) : hundredMillionths(quantita);
+    const auto p = hundredMillionths(prezzoUnitario);
+    const auto t = hundredMillionths(prezzoTotale);
+    if (!q || !p || !t)
+        return false;
+    // In units of 1e-16: the product exactly, the total scaled up to it.
+    constexpr __int128 kScale = 100000000, kCent = __int128(1000000) * kScale;
+    __int128 product = 0;
+    if (__builtin_mul_overflow(*q, *p, &product))
+        return false;
+    const __int128 diff = *t * kScale - product;
+    return diff <= kCent && diff >= -kCent;
 }
 
 QString lineDescription(const QString& description, const QVariant& note) {

@@ -14,11 +14,17 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Db.h"
+#include "data/IdLists.h"
 #include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <utility>
 
@@ -119,6 +125,7 @@ bool DocumentEntryLogic::open(const QString& mode, const QString& nDoc, const QS
     fgBlankProd = true;
     fgGiaInserito = false;
     m_further = false;
+    m_stale = false;
     m_proposed.clear();
     m_priceWrites.clear();
     m_h = DocumentHeader{};
@@ -131,6 +138,7 @@ bool DocumentEntryLogic::open(const QString& mode, const QString& nDoc, const QS
         m_h.dataDdtRif = Clock::today();
         nDocInterno = newInternalNumber();
         tipoEnabled = true;
+        m_storedDigest = storedDigest();
         const QList<Choice> own = companies();
         if (own.size() == 1)
             setAzienda(own.first().id);
@@ -146,6 +154,7 @@ bool DocumentEntryLogic::open(const QString& mode, const QString& nDoc, const QS
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
     if (rows.isEmpty())
         return false;
+    m_storedDigest = storedDigest();
     const QVariantMap& r = rows.first();
     m_h.tipoDoc = r.value(QStringLiteral("TIPO_DOC")).toString().trimmed();
     m_h.azienda = r.value(QStringLiteral("AZIENDA")).toLongLong();
@@ -558,13 +567,20 @@ bool DocumentEntryLogic::confirm() {
                   Prompter::Kind::Error);
         return false;
     }
+    // Another program changed the document since this form read it.
+    const auto changed = [&p](const QString& why) {
+        p.message(why.isEmpty() ? RowConflict::changedText()
+                                : QStringLiteral("Errore durante la conferma del documento: ") + why,
+                  Prompter::Kind::Error);
+        return false;
+    };
+    if (m_stale)
+        return changed({});
     begin();
     if (m_rewritePending) {
         QString why;
-        if (!rewriteHeld(&why)) {
-            p.message(QStringLiteral("Errore durante la conferma del documento: ") + why, Prompter::Kind::Error);
-            return false;
-        }
+        if (!rewriteHeld(&why))
+            return changed(why);
     }
     const bool ownNumbered = isOwnNumbered(m_h.tipoDoc);
     // A number left as the header proposed it is the sequence's next number
@@ -621,12 +637,8 @@ bool DocumentEntryLogic::confirm() {
             // This unit's snapshot is older than the other computer's commit, so
             // it would meet the same conflict again: a fresh unit takes over.
             QString why;
-            if (!restartUnit(&why)) {
-                p.message(why.isEmpty() ? RowConflict::changedText()
-                                        : QStringLiteral("Errore durante la conferma del documento: ") + why,
-                          Prompter::Kind::Error);
-                return false;
-            }
+            if (!restartUnit(&why))
+                return changed(why);
             if (round < kAttempts)
                 continue;
             // Still held after every round: the unit is fresh, so trying again can succeed.
@@ -693,6 +705,14 @@ bool DocumentEntryLogic::restartUnit(QString* error) {
         m_heldMarks << qMakePair(QStringLiteral("EVENTO.NUMERO_DOC_INTERNO"), events);
     m_unit->rollback();
     freshUnit();
+    // Only a document no one else changed meanwhile is written again: else
+    // the form's copy would put back what the other program stored.
+    if (storedDigest() != m_storedDigest) {
+        m_stale = true;
+        m_heldLines.clear();
+        m_heldMarks.clear();
+        return false;
+    }
     m_rewritePending = true;
     return rewriteHeld(error);
 }
@@ -709,16 +729,72 @@ bool DocumentEntryLogic::rewriteHeld(QString* error) {
                                 QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) + QStringLiteral(")"),
                             row);
         }
+        // The works and events billed into the document are linked again as
+        // the billing links them: only rows still open, and all of them. A
+        // row already linked to this document stays as it is.
         bool numeric = false;
         const qint64 number = nDocInterno.toLongLong(&numeric);
         for (const auto& [where, ids] : m_heldMarks) {
             const QString table = where.section(QLatin1Char('.'), 0, 0), column = where.section(QLatin1Char('.'), 1);
-            const QVariant value = table == QLatin1String("EVENTO") ? QVariant(nDocInterno) : QVariant(number);
-            for (qsizetype from = 0; from < ids.size(); from += 250)
-                updateWhere(table, {{column, value}}, Where().inIds(QStringLiteral("ID"), ids.mid(from, 250)));
+            const bool text = table == QLatin1String("EVENTO");
+            const QVariant value = text ? QVariant(nDocInterno) : QVariant(number);
+            QSet<qint64> linked;
+            for (const QVariantMap& r : MDBData().readRows(
+                     DbRole::Main,
+                     QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ACCOUNT = :ACCOUNT AND ") +
+                         column + QStringLiteral(" = :N"),
+                     {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), value}}))
+                linked.insert(r.value(QStringLiteral("ID")).toLongLong());
+            QList<qint64> open;
+            for (qint64 id : ids)
+                if (!linked.contains(id))
+                    open << id;
+            if (open.isEmpty())
+                continue;
+            const int done = db::updateEachId(
+                MDBData().main(),
+                {QStringLiteral("K_DOC ") + (text ? QStringLiteral("VARCHAR(50)") : QStringLiteral("BIGINT")),
+                 QStringLiteral("K_ACCOUNT INTEGER")},
+                {value, accountUtente()},
+                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                    QStringLiteral(" = :K_DOC WHERE ID = :ID AND ACCOUNT = :K_ACCOUNT AND ") + column +
+                    QStringLiteral(" IS NULL"),
+                open);
+            if (done != open.size())
+                throw RowConflict(RowConflict::Kind::Changed);
         }
-        for (const PriceWrite& w : m_priceWrites)
-            updateWhere(w.table, w.set, Where().eq(QStringLiteral("ID"), w.id));
+        // A master price is set again only where it still holds what it held
+        // before this document changed it (or already the document's price).
+        for (const PriceWrite& w : m_priceWrites) {
+            QList<Where> held{Where().eq(w.column, w.before.toVariant()), Where().eq(w.column, w.set.first().second)};
+            if (w.before.isZero())
+                held << Where().isNull(w.column);
+            Where row = Where().eq(QStringLiteral("ID"), w.id);
+            row.anyOf(held);
+            try {
+                updateWhere(w.table, w.set, row, Rows::One);
+            } catch (const RowCountError&) {
+                throw RowConflict(RowConflict::Kind::Changed);
+            }
+        }
+    } catch (const RowConflict& e) {
+        try {
+            sp.undo();
+        } catch (const std::exception&) {
+        }
+        // Something the document holds was changed by another program.
+        if (e.kind() == RowConflict::Kind::Changed) {
+            m_stale = true;
+            m_rewritePending = false;
+            m_heldLines.clear();
+            m_heldMarks.clear();
+            if (error)
+                error->clear();
+            return false;
+        }
+        if (error)
+            *error = e.text();
+        return false;
     } catch (const DbError& e) {
         try {
             sp.undo();
@@ -734,9 +810,39 @@ bool DocumentEntryLogic::rewriteHeld(QString* error) {
     return true;
 }
 
+QByteArray DocumentEntryLogic::storedDigest() const {
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (nDocInterno.isEmpty())
+        return digest.result();
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral("SELECT D.*, D.RDB$RECORD_VERSION AS VERSIONE_RIGA_, CURRENT_TRANSACTION AS TRANSAZIONE_ "
+                       "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
+    const QSqlRecord columns = q.record();
+    const int version = columns.indexOf(QStringLiteral("VERSIONE_RIGA_"));
+    const int own = columns.indexOf(QStringLiteral("TRANSAZIONE_"));
+    while (q.next()) {
+        // A row this unit wrote is not stored yet: a restart writes it again.
+        if (q.value(version).toLongLong() == q.value(own).toLongLong())
+            continue;
+        for (int i = 0; i < columns.count(); ++i) {
+            if (i == version || i == own)
+                continue;
+            // NULL apart from any text; each value closed by a mark of its own.
+            const QVariant v = q.value(i);
+            digest.addData(v.isNull() ? QByteArray(1, '\x01') : v.toString().toUtf8());
+            digest.addData(QByteArray(1, '\x02'));
+        }
+        digest.addData(QByteArray(1, '\x03'));
+    }
+    return digest.result();
+}
+
 void DocumentEntryLogic::startFurther() {
     freshUnit();
     m_further = true;
+    m_stale = false;
     m_proposed.clear();
     frmSTATO = kInserimento;
     lbInsMod.clear();   // the label told the last item of the document just stored
@@ -745,6 +851,7 @@ void DocumentEntryLogic::startFurther() {
     m_h.dataDdtRif = Clock::today();
     tipoEnabled = true;
     nDocInterno = newInternalNumber();
+    m_storedDigest = storedDigest();
     reload();
     m_stockLabel = QStringLiteral("...");
     m_stockColour = QStringLiteral("white");
@@ -779,6 +886,7 @@ void DocumentEntryLogic::discard() {
     m_heldLines.clear();
     m_heldMarks.clear();
     m_rewritePending = false;
+    m_stale = false;
     if (m_unit)
         m_unit->rollback();
     if (frmSTATO != kModifica && !nDocInterno.isEmpty())

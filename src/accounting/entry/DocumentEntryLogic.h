@@ -7,6 +7,7 @@
 // it writes goes into the unit of work it is given; only confirm() commits.
 #include "base/Decimal.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -233,6 +234,11 @@ private:
     bool restartUnit(QString* error);
     void freshUnit();
     bool rewriteHeld(QString* error);
+    // A digest of the document's stored rows (header and lines, every
+    // column) as this unit sees them, leaving out the rows the unit itself
+    // wrote: taken when the form reads the document, compared by a restart
+    // with what is stored then.
+    QByteArray storedDigest() const;
 
     DocumentHeader m_h;
     QString m_stockLabel = QStringLiteral("..."), m_stockColour = QStringLiteral("white"),
@@ -250,12 +256,18 @@ private:
         QString table;
         QList<QPair<QString, QVariant>> set;
         qint64 id = 0;
+        QString column;    // the price column and the value it held before
+        Decimal before;
     };
     QList<PriceWrite> m_priceWrites;
     // A restart's copy of the document, until it is in the fresh unit.
     QList<QVariantMap> m_heldLines;
     QList<QPair<QString, QList<qint64>>> m_heldMarks;   // "TABLE.COLUMN", ids
     bool m_rewritePending = false;
+    // The stored rows as the form read them; a restart whose rows differ
+    // leaves the form stale: it no longer confirms, it is to be reopened.
+    QByteArray m_storedDigest;
+    bool m_stale = false;
 };
 
 // The month and year of a document as PERIODO_RIF keeps them ("GEN 2025").

@@ -495,13 +495,14 @@ void DocumentEntryLogic::updateMasterPrice(const Decimal& prezzoScontato, const 
         if (getFieldsWhere(QStringLiteral("ABILITA_MAGAZZINO"), table, row).trimmed() != QLatin1String("TRUE"))
             return;
         updateWhere(table, {{column, price.toVariant()}}, row);
-        m_priceWrites << PriceWrite{table, {{column, price.toVariant()}}, id};
+        m_priceWrites << PriceWrite{table, {{column, price.toVariant()}}, id, column, stored};
         return;
     }
     // The unit cost with its VAT.
     const Decimal withVat = exempt ? price : (price + price * aliquota / Decimal(100)).rounded(2);
     updateWhere(table, {{column, price.toVariant()}, {QStringLiteral("COSTO_CON_IVA"), withVat.toVariant()}}, row);
-    m_priceWrites << PriceWrite{table, {{column, price.toVariant()}, {QStringLiteral("COSTO_CON_IVA"), withVat.toVariant()}}, id};
+    m_priceWrites << PriceWrite{table, {{column, price.toVariant()}, {QStringLiteral("COSTO_CON_IVA"), withVat.toVariant()}},
+                                id, column, stored};
 }
 
 void DocumentEntryLogic::deleteLine(qint64 id) {

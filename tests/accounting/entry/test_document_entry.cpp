@@ -4,6 +4,11 @@
 // preview, and the unit of work of confirm, cancel and further documents.
 #include "EntryFixture.h"
 
+#include "accounting/records/DocumentNumbering.h"
+#include "data/RowConflict.h"
+#include "estate/ContractorsEstate.h"
+#include "estate/WorkforceEstate.h"
+
 namespace orv::test {
 
 // ---- Header ---------------------------------------------------------------------------------
@@ -541,6 +546,83 @@ TEST_F(EntryTest, TwoProgramsConfirmingIntoOneSeries) {
         EXPECT_EQ(d.value(QStringLiteral("N")).toInt(), 1) << "number " << d.value(QStringLiteral("NUMERO_DOC")).toInt();
     }
     EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+}
+
+// Document D is open here when another program, on a connection of its own,
+// changes it (or what it bills) and confirms into D's series; this program
+// then confirms without typing. The numbering conflict restarts its unit,
+// and the restart writes D again only when no one else changed D or took
+// its billed works: else the changed-row message, and the other program's
+// change stays.
+TEST_F(EntryTest, ConfirmingNeverPutsBackAnotherProgramsChange) {
+    struct Case {
+        const char* name;
+        bool billed;        // D bills an operator's hours and a contractor's work
+        bool changeLine;    // the other program sets D's line from 20 to 99
+        bool moveWorks;     // the other program bills D's works into another document
+        bool confirms;      // this program's confirmation goes through
+    };
+    const QList<Case> cases = {
+        {"a line changed", false, true, false, false},
+        {"a line of a billed document changed", true, true, false, false},
+        {"the billed works taken by another document", true, false, true, false},
+        {"only another invoice of the series confirmed", true, false, false, true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->messages.clear();
+        const QString d = document(QStringLiteral("FATTURA"), ++number, customer, {{QStringLiteral("Vino"), "1", "20", "22"}});
+        estate::Writer w(100);
+        const qint64 elsewhere = w.nextValue(QStringLiteral("GEN_UNIQUE_ID"));
+        QList<qint64> hours, works;
+        if (c.billed) {
+            hours << estate::workforce::hours(w, kCompany, operatore, kDay, vendemmia, {{"NDOC_INT_TER", d.toLongLong()}});
+            works << estate::contractors::work(w, kCompany, vendemmia, kDay, {{"NDOC_INT_TER", d.toLongLong()}});
+        }
+        DocumentEntryLogic l;
+        ASSERT_TRUE(l.open(accounting::kModifica, d));
+
+        const QVariantMap key{{QStringLiteral("N"), d}, {QStringLiteral("ALTRO"), elsewhere}};
+        MDBData().startTransaction(DbRole::MainAux);
+        if (c.changeLine)
+            MDBData().write(DbRole::MainAux,
+                            QStringLiteral("UPDATE DOCUMENTI_GEST SET PREZZO_ART = 99, IMPORTO_ART = 99 "
+                                           "WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                            key);
+        if (c.moveWorks)
+            for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI"})
+                MDBData().write(DbRole::MainAux,
+                                QStringLiteral("UPDATE ") + QLatin1String(table) +
+                                    QStringLiteral(" SET NDOC_INT_TER = :ALTRO WHERE ACCOUNT = 100 AND NDOC_INT_TER = :N"),
+                                key);
+        accounting::lockNextDocumentNumber(QStringLiteral("FATTURA"), {}, kCompany, kDay, DbRole::MainAux, elsewhere);
+        MDBData().commit(DbRole::MainAux);
+
+        prompter->answers = {false};
+        EXPECT_EQ(l.confirm(), c.confirms) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(prompter->messages.contains(QStringLiteral("Documento Contabilizzato.")), c.confirms);
+        if (!c.confirms) {
+            EXPECT_EQ(prompter->lastMessage(), RowConflict::changedText());
+            EXPECT_FALSE(l.confirm()) << "a second press does not write the form's copy either";
+            l.discard();
+        }
+        const QList<QVariantMap> stored = MDBData().readRows(
+            DbRole::MainAux,
+            QStringLiteral("SELECT PREZZO_ART FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"), key);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(dec(stored.first().value(QStringLiteral("PREZZO_ART"))), c.changeLine ? dec("99") : dec("20"));
+        for (const auto& [table, ids] : {std::pair{"ORE_OPERATORI", hours}, {"LAVORAZIONI", works}})
+            for (qint64 id : ids)
+                EXPECT_EQ(MDBData()
+                              .scalar(DbRole::MainAux,
+                                      QStringLiteral("SELECT NDOC_INT_TER FROM ") + QLatin1String(table) +
+                                          QStringLiteral(" WHERE ACCOUNT = 100 AND ID = :ID"),
+                                      {{QStringLiteral("ID"), id}})
+                              .toLongLong(),
+                          c.moveWorks ? elsewhere : d.toLongLong())
+                    << table;
+    }
 }
 
 TEST_F(EntryTest, RefusedConfirmationsCommitNothing) {
