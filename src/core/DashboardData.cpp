@@ -387,10 +387,10 @@ QList<DashBar> loadMonitoring(const DashContext& c) {
             S(" E JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
               "WHERE E.ACCOUNT = :ACCOUNT AND E.LUOGO IS NOT NULL AND ") + ev::fieldReport(kE) +
             S(" AND ") + ev::openRow(kE) + S(" AND ") + ev::liveRow(kE) +
-            // A year chosen on the dashboard shows what was open by its end,
-            // not reports sent afterwards.
-            S(" AND ") + ev::eventDay(kE) + S(" <= :AL GROUP BY TE.NOME ORDER BY 1, 2"),
-        binds(c, {{QStringLiteral("AL"), yearEnd(c.year)}}));
+            // The reports of the year chosen on the dashboard that are still
+            // open: a year without reports shows none, not the years before.
+            S(" AND ") + ev::eventDay(kE) + S(" BETWEEN :DAL AND :AL GROUP BY TE.NOME ORDER BY 1, 2"),
+        binds(c, {{QStringLiteral("DAL"), yearStart(c.year)}, {QStringLiteral("AL"), yearEnd(c.year)}}));
     QList<DashBar> bars;
     while (q.next()) {
         DashBar bar;

@@ -1,5 +1,8 @@
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/pictures/HoverPicture.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
@@ -43,6 +46,35 @@ private:
 };
 
 } // namespace
+
+QString notReadYetNote(const QAbstractButton* refresh, const QString& what) {
+    const QString unread = what + QString::fromLatin1(kNotReadYetTail);
+    if (!refresh)
+        return unread;
+    const QString head = unread + QStringLiteral(": premere ");
+    const QString hint = refresh->toolTip();
+    const QString picture = pictureOf(refresh);
+    if (picture.isEmpty())
+        return head + QStringLiteral("\"") + refresh->text() + QStringLiteral("\"");
+    // The refresh picture: two arrows turning in a circle.
+    const QString looks = picture.startsWith(QLatin1String("118")) ? QStringLiteral("le due frecce in cerchio")
+                                                                   : QStringLiteral("il pulsante");
+    return hint.isEmpty() ? head + looks : head + looks + QStringLiteral(" (") + hint + QLatin1Char(')');
+}
+
+QLabel* makeEmptyNoteLabel(QWidget* parent, const QString& objectName, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setMinimumHeight(60);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Italic in the window's own text colour: set apart from data, still readable.
+    QFont f = l->font();
+    f.setItalic(true);
+    l->setFont(f);
+    return l;
+}
 
 void setEmptyNote(QAbstractItemView* view, const QString& text) {
     if (!view)
