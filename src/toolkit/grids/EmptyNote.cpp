@@ -35,9 +35,19 @@ protected:
         m_view->viewport()->removeEventFilter(this);
         QCoreApplication::sendEvent(m_view->viewport(), event);
         m_view->viewport()->installEventFilter(this);
+        // On a card of the window's colours: readable on a light grid and on
+        // a dark one alike.
         QPainter p(m_view->viewport());
-        p.setPen(m_view->palette().color(QPalette::PlaceholderText));
-        p.drawText(m_view->viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette& pal = m_view->palette();
+        const QRect area = m_view->viewport()->rect().adjusted(16, 8, -16, -8);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRect box = p.boundingRect(area, flags, text).adjusted(-10, -6, 10, 6);
+        p.setPen(pal.color(QPalette::Mid));
+        p.setBrush(pal.color(QPalette::Window));
+        p.drawRoundedRect(box, 4, 4);
+        p.setPen(pal.color(QPalette::WindowText));
+        p.drawText(area, flags, text);
         return true;
     }
 
