@@ -35,18 +35,17 @@ protected:
         m_view->viewport()->removeEventFilter(this);
         QCoreApplication::sendEvent(m_view->viewport(), event);
         m_view->viewport()->installEventFilter(this);
-        // On a card of the window's colours: readable on a light grid and on
-        // a dark one alike.
+        // Dark text on a light card: readable on a light grid and on a dark
+        // one alike, whatever colours a style sheet gave the grid.
         QPainter p(m_view->viewport());
         p.setRenderHint(QPainter::Antialiasing);
-        const QPalette& pal = m_view->palette();
         const QRect area = m_view->viewport()->rect().adjusted(16, 8, -16, -8);
         const int flags = Qt::AlignCenter | Qt::TextWordWrap;
         const QRect box = p.boundingRect(area, flags, text).adjusted(-10, -6, 10, 6);
-        p.setPen(pal.color(QPalette::Mid));
-        p.setBrush(pal.color(QPalette::Window));
+        p.setPen(QColor(0x9e, 0x9e, 0x9e));
+        p.setBrush(QColor(0xf5, 0xf5, 0xf5));
         p.drawRoundedRect(box, 4, 4);
-        p.setPen(pal.color(QPalette::WindowText));
+        p.setPen(QColor(0x21, 0x21, 0x21));
         p.drawText(area, flags, text);
         return true;
     }
