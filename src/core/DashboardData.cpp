@@ -389,10 +389,12 @@ QList<DashBar> loadMonitoring(const DashContext& c) {
             S(" E JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO "
               "WHERE E.ACCOUNT = :ACCOUNT AND E.LUOGO IS NOT NULL AND ") + ev::fieldReport(kE) +
             S(" AND ") + ev::openRow(kE) + S(" AND ") + ev::liveRow(kE) +
-            // A year chosen on the dashboard shows what was open by its end,
-            // not reports sent afterwards.
-            S(" AND ") + ev::eventDay(kE) + S(" <= :AL GROUP BY TE.NOME ORDER BY 1, 2"),
-        binds(c, {{QStringLiteral("AL"), yearEnd(c.year)}}));
+            // The current year shows every report still open; another year
+            // chosen on the dashboard only its own reports still open, so a
+            // year without reports shows none, not the years before it.
+            S(" AND ") + ev::eventDay(kE) + S(" BETWEEN :DAL AND :AL GROUP BY TE.NOME ORDER BY 1, 2"),
+        binds(c, {{QStringLiteral("DAL"), c.year == c.today.year() ? QDate(1900, 1, 1) : yearStart(c.year)},
+                  {QStringLiteral("AL"), yearEnd(c.year)}}));
     QList<DashBar> bars;
     while (q.next()) {
         DashBar bar;

@@ -178,8 +178,10 @@ TEST_F(DashTest, MonitoringSumsOpenReportsPerType) {
     EXPECT_EQ(bars[0].detail, "3,5 - GRANDINE DANNI");
     EXPECT_EQ(bars[1].label, "PERON");
     EXPECT_EQ(bars[1].value, D("4"));     // processed, deleted and placeless reports are out
-    // A year that ended before the reports were sent shows none of them.
+    // A year that ended before the reports were sent shows none of them, and
+    // a later year without reports none of the years before.
     EXPECT_TRUE(loadMonitoring(ctx(2023)).isEmpty());
+    EXPECT_TRUE(loadMonitoring(ctx(2025)).isEmpty());
 }
 
 TEST_F(DashTest, CostsPerMonthUpToToday) {

@@ -1,8 +1,10 @@
 // An empty list says why it is empty; a list with rows shows only its rows.
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -50,4 +52,25 @@ TEST(EmptyNote, RowsHideTheNote) {
     ASSERT_GT(inkInTheMiddle(view), 20);
     model.appendRow(new QStandardItem(QString()));
     EXPECT_EQ(inkInTheMiddle(view), 0);
+}
+
+// An unread list names the button that reads it as the user sees it: a
+// picture button by its picture and hint, a captioned one by its caption.
+TEST(EmptyNote, TheUnreadNoteNamesTheRefreshButtonAsItLooks) {
+    QPushButton picture(QStringLiteral("Aggiorna")), captioned(QStringLiteral("Aggiorna"));
+    picture.setToolTip(QStringLiteral("REFRESH RIEPILOGO"));
+    hoverPicture(&picture, QStringLiteral("118_"));
+    const struct {
+        const char* name;
+        QString note;
+        const char* expected;
+    } cases[] = {
+        {"picture", notReadYetNote(&picture),
+         "Elenco non ancora letto: premere le due frecce in cerchio (REFRESH RIEPILOGO)"},
+        {"chart", notReadYetNote(&picture, QStringLiteral("Grafico")),
+         "Grafico non ancora letto: premere le due frecce in cerchio (REFRESH RIEPILOGO)"},
+        {"caption", notReadYetNote(&captioned), "Elenco non ancora letto: premere \"Aggiorna\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.note, QString::fromUtf8(c.expected)) << c.name;
 }

@@ -21,12 +21,14 @@ using namespace orv::test;
 
 namespace {
 
-// The pictures of the image buttons by the start of their hint.
+// The pictures of the image buttons by the start of their hint, the first
+// that matches (the stored PDFs of a treatment show the PDF, not the printer).
 struct HintPicture {
     const char* hint;
     const char* picture;
 };
 const HintPicture kHintPictures[] = {
+    {"STAMPA LE COMPOSIZIONI BOTTI CARICATE IN CLOUD", "Pdf130.png"},
     {"RESET FILTRO", "116_"}, {"REFRESH", "118_"}, {"EVIDENZIA", "119_"},
     {"UTILITA'", "113_"},     {"STAMP", "Stampa_"}, {"INVIA MAIL", "115_"},
 };

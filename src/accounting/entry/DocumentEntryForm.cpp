@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FieldWidths.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/editors/TextWindow.h"
@@ -433,6 +434,15 @@ void DocumentEntryForm::build() {
     lbMagazzino->setFixedWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("- SCARICO MAG.")) + 8);
     lbNart->setMinimumWidth(lbNart->fontMetrics().horizontalAdvance(QStringLiteral("9999   PROD. INSERITI")) + 8);
     lbNart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Dates, quantities, prices and totals show whole in their widest form.
+    for (QDateEdit* d : {dtpDataDoc, dtpDataDDT, dtpDaDataNote, dtpADataNote})
+        fitDateField(d);
+    fitDateField(eDataPat);
+    for (QLineEdit* e : {eQta, ePrezzo, ePrezzoScontato, ePrezzoConf})
+        fitAmountField(e, 6);
+    fitAmountField(eScontoPerc, 3);
+    for (QLineEdit* e : {eImporto, eImponibile, eImposta, eTotale})
+        fitAmountField(e, 7);
     dbgDoc->verticalHeader()->setVisible(false);
     for (QComboBox* cb : findChildren<QComboBox*>())
         if (cb->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow) {

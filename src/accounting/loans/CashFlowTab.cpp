@@ -91,7 +91,6 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     dbgPFT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPFT->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgPFT->setStyleSheet(QStringLiteral("QTableWidget { background-color: #34373E; }"));
-    setEmptyNote(dbgPFT, QString::fromLatin1(kNotReadYet));
     main->addWidget(dbgPFT, 1);
     dbcPF = new QChartView(new QChart, this);
     dbcPF->setObjectName(QStringLiteral("dbcPF"));
@@ -130,6 +129,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     hoverPicture(imgEseguiChPF, QStringLiteral("118_"));
     imgEseguiChPF->setObjectName(QStringLiteral("imgEseguiChPF"));
     imgEseguiChPF->setToolTip(QStringLiteral("REFRESH RIEPILOGO ATR"));
+    setEmptyNote(dbgPFT, notReadYetNote(imgEseguiChPF));
     imgResetPF = new QPushButton(QStringLiteral("RESET FILTRO"), bottom);
     hoverPicture(imgResetPF, QStringLiteral("116_"));
     imgResetPF->setObjectName(QStringLiteral("imgResetPF"));

@@ -324,7 +324,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     ll->addWidget(gbFiltroML);
     auto* lr = new QHBoxLayout;
     dbgML = grid(listPage, "dbgML", listColumns());
-    setEmptyNote(dbgML, QString::fromLatin1(kNotReadYet));
+    setEmptyNote(dbgML, notReadYetNote(imgRefreshML));
     lr->addWidget(dbgML, 1);
     reInfoML = new QTextEdit(listPage);
     reInfoML->setObjectName(QStringLiteral("reInfoML"));

@@ -2,6 +2,7 @@
 #include "toolkit/editors/Periods.h"
 
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -390,6 +391,7 @@ void TerzistiTab::build() {
 
     imgRefreshTER = picture(filters, "imgRefreshTER", QStringLiteral("REFRESH RIEPILOGO"));
     hoverPicture(imgRefreshTER, QStringLiteral("118_"));
+    setEmptyNote(dbgConteggio, notReadYetNote(imgRefreshTER));
     lbAlertFiltraTER = named(new QLabel(QStringLiteral("ATTIVA"), filters), "lbAlertFiltraTER");
     lbAlertFiltraTER->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
     lbAlertFiltraTER->hide();
@@ -597,6 +599,7 @@ void TerzistiTab::imgRefreshTERClick() {
     dbgConteggio->setEnabled(true);
     QApplication::restoreOverrideCursor();
     m_model->reset();
+    setEmptyNote(dbgConteggio, QString::fromLatin1(kNothingFound));
     lbInfoTER->setText(m_logic->info());
     const bool rows = !m_logic->righe().isEmpty();
     reLuoghiTER->setVisible(rows && rbDettaglioTER->isChecked());

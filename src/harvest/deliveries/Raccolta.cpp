@@ -2,6 +2,7 @@
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/AreaGridRules.h"
@@ -299,6 +300,15 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     eQliTOT = namedEdit(gbDocInseriti, "eQliTOT");
     eQliTOT->setReadOnly(true);
     radios->addWidget(eQliTOT);
+    // Dates, the time, the year and the quantities show whole in their widest form.
+    for (QDateEdit* d : {dtpDataRaccolto, dtpDataConsegna})
+        fitDateField(d);
+    fitTimeField(eOraConsegna);
+    fitFieldToText(eAnno, widestText(eAnno, QStringLiteral("0000")));
+    for (QLineEdit* e : {eQli, eResaLitri, eQtaContenitori, eQliTotDoc, eResaLitriTOT, eQtaCOntenitoriTOT, eQliTOT})
+        fitAmountField(e, 6);
+    for (QLineEdit* e : {eResaPercentuale, eResaAVGTOT})
+        fitAmountField(e, 3);
     dl->addLayout(radios);
     panels->addWidget(gbDocInseriti, 3);
     pnlInfoDaAPP = named(new QGroupBox(body), "pnlInfoDaAPP");

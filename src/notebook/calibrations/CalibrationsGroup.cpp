@@ -220,7 +220,8 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     button(imgCloud, "imgStampaPdfCloud", QStringLiteral("CLOUD"),
            QStringLiteral("STAMPA LE COMPOSIZIONI BOTTI CARICATE IN CLOUD DEL TP"));
     hoverPicture(imgStampaATR, QStringLiteral("Stampa_"));
-    hoverPicture(imgCloud, QStringLiteral("Stampa_"));
+    // The stored PDFs of the treatment: the program's picture of a PDF document.
+    hoverPictureFiles(imgCloud, QStringLiteral("Pdf130.png"), QStringLiteral("Pdf130.png"));
 
     dbgTaraturaATR = new QTableWidget(0, int(calibrationColumns().size()), this);
     dbgTaraturaATR->setObjectName(S("dbgTaraturaATR"));
@@ -229,8 +230,10 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgTaraturaATR->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTaraturaATR->verticalHeader()->hide();
-    dbgTaraturaATR->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The last column takes what is left, every column at least its heading.
+    dbgTaraturaATR->horizontalHeader()->setStretchLastSection(true);
     dbgTaraturaATR->setColumnWidth(0, 34);
+    dbgTaraturaATR->setColumnWidth(1, 160);
     v->addWidget(dbgTaraturaATR, 1);
     lbNote = new QLabel(this);
     lbNote->setObjectName(S("lbNoteTaratura"));

@@ -5,6 +5,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
@@ -174,6 +175,12 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgGiaInseriti->setColumnWidth(3, 150);
     u->dbgGiaInseriti->setColumnWidth(4, 48);
     u->dbgGiaInseriti->setColumnWidth(5, 40);
+    // The date, doses, quantities and costs show whole in their widest form.
+    fitDateField(u->dtpData);
+    for (QLineEdit* e : {u->eMaxQtaProdHA, u->eMinQtaProdHA, u->eQtaHAProd, u->eCostoUMProd})
+        fitAmountField(e, 4, 3);
+    for (QLineEdit* e : {u->eQtaTOTProd, u->eCostoTotProd, u->eQtaMag, u->eDeltaMag})
+        fitAmountField(e, 6);
     for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
         l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
     m_unloadModel = new UnloadGridModel(this);

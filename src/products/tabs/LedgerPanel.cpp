@@ -163,6 +163,7 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     }
 
     auto* body = new QHBoxLayout;
+    m_body = body;
     grid = new QTableView(owner);
     grid->setObjectName(m_def.gridName);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -170,12 +171,15 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     body->addWidget(grid, 3);
     auto* side = new QVBoxLayout;
+    m_side = side;
     lbAziMag = new QLabel(QStringLiteral("..."), owner);
     ledger = makeLedgerGrid(owner);
     lbAziMag->setVisible(false);
     side->addWidget(lbAziMag);
     side->addWidget(ledger, 1);
-    body->addLayout(side, 2);
+    // The ledger's side takes room only while it is shown: hidden, the list
+    // has the tab's whole width.
+    body->addLayout(side, 0);
     main->addLayout(body, 1);
 
     m_query = MDBData().create(m_def.queryName);
@@ -205,6 +209,7 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
         tsVediMag->setText(on ? QStringLiteral("Nascondi Mag") : QStringLiteral("Vedi Mag."));
         ledger->setVisible(on);
         lbAziMag->setVisible(on);
+        m_body->setStretchFactor(m_side, on ? 2 : 0);
         showLedger();
     });
     connect(seAnno, &QSpinBox::valueChanged, this, &StockListPanel::showLedger);

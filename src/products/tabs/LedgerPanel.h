@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -109,6 +110,8 @@ private:
     std::unique_ptr<NamedQuery> m_query;
     Filter* m_filter = nullptr;
     DBGridModel* m_grid = nullptr;
+    QHBoxLayout* m_body = nullptr;   // the list beside the ledger's side
+    QVBoxLayout* m_side = nullptr;
 };
 
 } // namespace orv::products

@@ -1,5 +1,8 @@
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/pictures/HoverPicture.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
@@ -32,9 +35,18 @@ protected:
         m_view->viewport()->removeEventFilter(this);
         QCoreApplication::sendEvent(m_view->viewport(), event);
         m_view->viewport()->installEventFilter(this);
+        // Dark text on a light card: readable on a light grid and on a dark
+        // one alike, whatever colours a style sheet gave the grid.
         QPainter p(m_view->viewport());
-        p.setPen(m_view->palette().color(QPalette::PlaceholderText));
-        p.drawText(m_view->viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect area = m_view->viewport()->rect().adjusted(16, 8, -16, -8);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRect box = p.boundingRect(area, flags, text).adjusted(-10, -6, 10, 6);
+        p.setPen(QColor(0x9e, 0x9e, 0x9e));
+        p.setBrush(QColor(0xf5, 0xf5, 0xf5));
+        p.drawRoundedRect(box, 4, 4);
+        p.setPen(QColor(0x21, 0x21, 0x21));
+        p.drawText(area, flags, text);
         return true;
     }
 
@@ -43,6 +55,35 @@ private:
 };
 
 } // namespace
+
+QString notReadYetNote(const QAbstractButton* refresh, const QString& what) {
+    const QString unread = what + QString::fromLatin1(kNotReadYetTail);
+    if (!refresh)
+        return unread;
+    const QString head = unread + QStringLiteral(": premere ");
+    const QString hint = refresh->toolTip();
+    const QString picture = pictureOf(refresh);
+    if (picture.isEmpty())
+        return head + QStringLiteral("\"") + refresh->text() + QStringLiteral("\"");
+    // The refresh picture: two arrows turning in a circle.
+    const QString looks = picture.startsWith(QLatin1String("118")) ? QStringLiteral("le due frecce in cerchio")
+                                                                   : QStringLiteral("il pulsante");
+    return hint.isEmpty() ? head + looks : head + looks + QStringLiteral(" (") + hint + QLatin1Char(')');
+}
+
+QLabel* makeEmptyNoteLabel(QWidget* parent, const QString& objectName, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setMinimumHeight(60);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Italic in the window's own text colour: set apart from data, still readable.
+    QFont f = l->font();
+    f.setItalic(true);
+    l->setFont(f);
+    return l;
+}
 
 void setEmptyNote(QAbstractItemView* view, const QString& text) {
     if (!view)

@@ -3,14 +3,29 @@
 // not been read yet and how to read it, or that the reading found nothing.
 #include <QString>
 
+class QAbstractButton;
 class QAbstractItemView;
+class QLabel;
+class QWidget;
 
 namespace orv {
 
-// What an unread list says.
-inline constexpr const char* kNotReadYet = "Elenco non ancora letto: premere Aggiorna";
+// What an unread list says, before how to read it (notReadYetNote).
+inline constexpr const char* kNotReadYet = "Elenco non ancora letto";
+inline constexpr const char* kNotReadYetTail = " non ancora letto";
 // What a list says when a reading found no row.
 inline constexpr const char* kNothingFound = "Nessun record trovato.";
+
+// What an unread list says with the button that reads it, named as the user
+// sees it: a picture button by its picture and its hint ("...: premere le
+// due frecce in cerchio (REFRESH RIEPILOGO)"), a button with a caption by
+// its caption.
+QString notReadYetNote(const QAbstractButton* refresh, const QString& what = QStringLiteral("Elenco"));
+
+// A grey note, centred, that stands where a chart shows while the chart has
+// nothing to show: the window puts it in the chart's place and shows one of
+// the two.
+QLabel* makeEmptyNoteLabel(QWidget* parent, const QString& objectName, const QString& text);
 
 // Shows `text` on the view while its model has no row; a later call changes
 // the text (an empty text shows nothing).

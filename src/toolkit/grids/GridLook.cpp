@@ -230,7 +230,10 @@ QPixmap gridIcon(int index) {
         {8, {QColor(0, 120, 200), QLatin1Char('S')}},  {9, {QColor(90, 90, 200), QLatin1Char('F')}},
         {17, {QColor(200, 120, 0), QLatin1Char('C')}}, {19, {QColor(255, 215, 0), QLatin1Char('N')}},
     };
-    const Glyph g = glyphs.value(index, Glyph{QColor(100, 100, 100), QLatin1Char('?')});
+    // An index without a picture shows nothing, as a cell without a mark.
+    if (!glyphs.contains(index))
+        return {};
+    const Glyph g = glyphs.value(index);
     QPixmap pm(20, 20);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

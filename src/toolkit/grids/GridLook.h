@@ -25,7 +25,8 @@ class NamedQuery;
 CellLook cellLook(const GridLookParams& grid, const GridRule* rule, const QString& title, const QString& field,
                   const RowValues& row, const QDate& today, bool gridHasLandColumn);
 
-// The images of the shared 20x20 image list, by index.
+// The images of the shared 20x20 image list, by index; a null picture for an
+// index the list has no picture for (the cell shows nothing).
 QPixmap gridIcon(int index);
 
 // The cell painter of a grid (QTableView over a DBGridModel): ColorGrid.

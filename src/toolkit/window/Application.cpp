@@ -1,5 +1,6 @@
 #include "toolkit/window/Application.h"
 #include "toolkit/window/ScreenFit.h"
+#include "toolkit/grids/WholeHeadings.h"
 
 #include "base/Prompter.h"
 #include "data/Db.h"
@@ -11,6 +12,8 @@ namespace orv {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Every dialog opens inside the screen, its buttons in reach.
     installScreenFit();
+    // Every grid shows its headings whole, every list its names whole or in a hint.
+    installWholeHeadings();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -141,6 +142,10 @@ HoursChartTab::HoursChartTab(QWidget* parent, QComboBox* cbMeseChart, QComboBox*
     dbcOreLavo->setRenderHint(QPainter::Antialiasing);
     dbcOreLavo->setVisible(false);   // until the first rebuild
     lay->addWidget(dbcOreLavo, 1);
+    // While the chart has no bars a note stands in its place.
+    lbGraficoVuoto = makeEmptyNoteLabel(this, QStringLiteral("lbGraficoVuoto"),
+                                        notReadYetNote(Image5, QStringLiteral("Grafico")));
+    lay->addWidget(lbGraficoVuoto, 1);
 
     auto* bottom = new QHBoxLayout;
     lbStatus = new QLabel(this);
@@ -237,10 +242,13 @@ void HoursChartTab::updateChart() {
     }
     if (m_chart.bars.isEmpty()) {
         dbcOreLavo->setVisible(false);
+        lbGraficoVuoto->setText(QStringLiteral("Nessuna ora registrata nel periodo e con i filtri scelti."));
+        lbGraficoVuoto->setVisible(true);
         lbStatus->setText(QStringLiteral("Nessun record Trovato."));
         lbPagina->clear();
         return;
     }
+    lbGraficoVuoto->setVisible(false);
     dbcOreLavo->setVisible(true);
     lbStatus->setText(QStringLiteral("..."));
     showPage(0);

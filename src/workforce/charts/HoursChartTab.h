@@ -39,6 +39,7 @@ public:
     QComboBox *cbAziendaChart, *cbLuogoChart, *cbOperatoriChart, *cbTipoLavoChart;
     QToolButton *Image5, *Image4, *btPrev, *btNext;
     QChartView* dbcOreLavo;
+    QLabel* lbGraficoVuoto = nullptr;   // stands in the chart's place while it has no bars
     QLabel *lbStatus, *lbPagina;
 
 private:

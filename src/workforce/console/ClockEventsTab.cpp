@@ -151,7 +151,7 @@ ClockEventsTab::ClockEventsTab(QWidget* parent, ClockPickers pickers)
     model = new QStandardItemModel(this);
     model->setHorizontalHeaderLabels(kTitles);
     dbgEventi->setModel(model);
-    setEmptyNote(dbgEventi, QString::fromLatin1(kNotReadYet));
+    setEmptyNote(dbgEventi, notReadYetNote(imgRefreshTRAPP));
     dbgEventi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgEventi->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgEventi->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -167,7 +167,7 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     model = new QStandardItemModel(this);
     model->setHorizontalHeaderLabels(kTitles);
     dbg1->setModel(model);
-    setEmptyNote(dbg1, QString::fromLatin1(kNotReadYet));
+    setEmptyNote(dbg1, notReadYetNote(imgRefresh));
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg1->setSelectionMode(QAbstractItemView::SingleSelection);

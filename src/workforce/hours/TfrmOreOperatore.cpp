@@ -12,6 +12,8 @@
 #include "toolkit/AreaHelpers.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FieldWidths.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
@@ -19,6 +21,7 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
@@ -83,6 +86,20 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     setTabOrder(u->eOUT, u->eIN2);
     setTabOrder(u->eIN2, u->eOUT2);
     setTabOrder(u->eOUT2, u->seNPersone);
+    // Every time, date and amount shows whole in its widest form.
+    for (QLineEdit* e : m_timeEdits)
+        fitTimeField(e);
+    for (QLineEdit* e : {u->eOre, u->eOre2, u->eOreTotGG, u->eOreMatSTD, u->eOrePomSTD})
+        fitTimeField(e);
+    fitFieldToText(u->eOreMeseAll, widestText(u->eOreMeseAll, QStringLiteral("0000:00")));
+    for (QDateEdit* d : {u->dtpData, u->dtpDaData, u->dtpAData})
+        fitDateField(d);
+    for (QLineEdit* e : {u->eCostoORA, u->eRetriORA, u->ePrezzoTerzista, u->eInfoEuroOra})
+        fitAmountField(e, 4);
+    for (QLineEdit* e : {u->eCostoTotGG, u->eRetriTotGG, u->eInfoEuroTot, u->eQuantita, u->eInfoQta})
+        fitAmountField(e, 6);
+    for (QLineEdit* e : {u->eOraRetriTotMeseAll, u->eHaCostoTotMeseAll})
+        fitAmountField(e, 7);
     u->gbStandard->setVisible(false);
     u->gbDettaglio->setVisible(false);
     u->lbAttiva->setVisible(false);
@@ -94,6 +111,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     u->dbgOreLavo->setSelectionMode(QAbstractItemView::SingleSelection);
     u->dbgOreLavo->verticalHeader()->setDefaultSectionSize(20);
     u->dbgOreLavo->setStyleSheet(QStringLiteral("QTableView { background: #202020; color: white; }"));
+    setEmptyNote(u->dbgOreLavo, notReadYetNote(u->imgRefreshTER));
     // The form sees every key first (its command keys never reach a field).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -706,6 +724,7 @@ void TfrmOreOperatore::FiltraGrid() {
         m_rows.clear();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
+    setEmptyNote(m_ui->dbgOreLavo, QStringLiteral("Nessuna ora registrata nel periodo e con i filtri scelti."));
     paintList();
     calcolaTotMese();
     reminder(false);

@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "land/lookups/LandPickers.h"
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -126,6 +127,8 @@ PlannedListTab::PlannedListTab(QWidget* parent) : QWidget(parent) {
     dbgLavoProg->verticalHeader()->hide();
     dbgLavoProg->verticalHeader()->setDefaultSectionSize(20);
     lay->addWidget(dbgLavoProg, 1);
+    // Read at every show: an empty list is a period without planned works.
+    setEmptyNote(dbgLavoProg, QStringLiteral("Nessun lavoro programmato nel periodo e con i filtri scelti."));
 
     eNote = new QLineEdit(this);
     eNote->setObjectName(QStringLiteral("eNote"));

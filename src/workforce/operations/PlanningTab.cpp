@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "notebook/window/GanttChart.h"
 #include "PlannedWorkHint.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -89,6 +90,11 @@ PlanningTab::PlanningTab(QWidget* parent) : QWidget(parent) {
     dbcAP->chart()->setTitle(QStringLiteral("LAVORAZIONI PROGRAMMATE"));
     dbcAP->hide();
     lay->addWidget(dbcAP, 1);
+    // While the chart has no bars a note stands in its place (the option
+    // rows stay at the top).
+    lbGanttVuoto = makeEmptyNoteLabel(this, QStringLiteral("lbGanttVuoto"),
+                                      notReadYetNote(imgRefreshCh, QStringLiteral("Grafico")));
+    lay->addWidget(lbGanttVuoto, 1);
     reHint = new QTextEdit(dbcAP);
     reHint->setObjectName(QStringLiteral("reHint"));
     reHint->setReadOnly(true);
@@ -147,6 +153,10 @@ PlanFilter PlanningTab::filter() const {
 void PlanningTab::refresh() {
     const PlanFilter f = filter();
     showPlan(f, m_bars, m_kind, dbcAP, lbdbcInfo, reHint);
+    lbGanttVuoto->setText(QStringLiteral("Nessuna lavorazione programmata dal %1 al %2: %3")
+                              .arg(f.from.toString(QStringLiteral("dd/MM/yyyy")), f.to.toString(QStringLiteral("dd/MM/yyyy")),
+                                   planEmptyText(f.kind)));
+    lbGanttVuoto->setVisible(dbcAP->isHidden());
 }
 
 void PlanningTab::reset() {

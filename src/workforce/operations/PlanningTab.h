@@ -35,6 +35,7 @@ public:
     QComboBox *cbAzCHECh = nullptr, *cbOpeCh = nullptr, *cbTrattCh = nullptr, *cbAtrCh = nullptr;
     QRadioButton *rbOpeCh = nullptr, *rbATRCh = nullptr, *rbTrattCh = nullptr;
     QLabel* lbdbcInfo = nullptr;
+    QLabel* lbGanttVuoto = nullptr;   // stands in the chart's place while it has no bars
     QToolButton *imgRefreshCh = nullptr, *imgResetCh = nullptr;
     notebook::GanttChart* dbcAP = nullptr;
     QTextEdit* reHint = nullptr;

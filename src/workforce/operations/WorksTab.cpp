@@ -102,7 +102,6 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         titles << QString::fromLatin1(c.title);
     m_model->setHorizontalHeaderLabels(titles);
     dbgLavo->setModel(m_model);
-    setEmptyNote(dbgLavo, QString::fromLatin1(kNotReadYet));
     for (int i = 0; i < int(std::size(kCols)); ++i)
         dbgLavo->setColumnWidth(i, kCols[i].width);
     lay->addWidget(dbgLavo, 1);
@@ -210,6 +209,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QGridLayout;
     imgRefreshLAV = tool(this, "imgRefreshLAV", QStringLiteral("Aggiorna"), QStringLiteral("REFRESH GRAFICO"));
     hoverPicture(imgRefreshLAV, QStringLiteral("118_"));
+    setEmptyNote(dbgLavo, notReadYetNote(imgRefreshLAV));
     imgResetST = tool(this, "imgResetST", QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetST, QStringLiteral("116_"));
     imgStampaST = tool(this, "imgStampaST", QStringLiteral("Stampa"), QStringLiteral("STAMPA LAVORAZIONI"));

@@ -125,6 +125,9 @@ TEST_F(DemoBilling, Screenshot) {
     TerzistiTab tab(nullptr, &state);
     tab.resize(1366, 728);
     tab.show();
+    QApplication::processEvents();
+    // As the tab opens: its counts not read yet, and how to read them.
+    EXPECT_TRUE(tab.grab().save(QDir(out).filePath(QStringLiteral("billing-tab-unread.png"))));
     lastMonth(tab);
     tab.rbDettaglioTER->setChecked(true);
     tab.imgRefreshTERClick();

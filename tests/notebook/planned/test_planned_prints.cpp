@@ -9,6 +9,12 @@
 #include "notebook/planned/PlannedPrints.h"
 #include "reports/ReportModule.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/pictures/HoverPicture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <QDir>
 #include <QSqlQuery>
@@ -201,6 +207,23 @@ TEST_F(PlannedPrintsTest, TheMenuOffersTheCloudItemsOnlyWithTheCloudBox) {
     EXPECT_EQ(all.size(), 8);
     EXPECT_EQ(PlannedPrints::itemCaption(all[5]), QStringLiteral("- CARICA TUTTE LE STAMPE IN CLOUD (Mostra PDF)"));
     EXPECT_EQ(all[6], I::Separator);
+}
+
+// The print button shows the printer, the stored-PDF button a PDF document;
+// the machine's description shows whole.
+TEST_F(PlannedPrintsTest, ThePrintAndTheCloudButtonsShowTheirOwnPictures) {
+    CalibrationsGroup g;
+    g.resize(1000, 300);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pictureOf(g.imgStampaATR), QStringLiteral("Stampa_"));
+    EXPECT_EQ(pictureOf(g.imgCloud), QStringLiteral("Pdf130.png"));
+    const QImage print = g.imgStampaATR->icon().pixmap(32, 32).toImage();
+    const QImage cloud = g.imgCloud->icon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(cloud.isNull());
+    EXPECT_NE(print, cloud);
+    const QHeaderView* h = g.dbgTaraturaATR->horizontalHeader();
+    EXPECT_GE(h->sectionSize(1), h->sectionSizeHint(1)) << "Descrizione";
 }
 
 TEST_F(PlannedPrintsTest, StoredPdfsAreFetchedByTheirOwnNamesOnly) {

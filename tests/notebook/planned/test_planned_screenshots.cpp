@@ -29,7 +29,7 @@ TEST(NotebookScreenshots, PlannedModelsAndStatistics) {
     NotebookDemo demo(today);
     {
         TfrmMainQDC w;
-        w.resize(1400, 800);
+        w.resize(1366, 728);
         w.show();
         QApplication::processEvents();
         w.pgQDC->setCurrentIndex(int(NotebookTab::TrattamentiProg));

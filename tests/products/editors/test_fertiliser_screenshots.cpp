@@ -77,10 +77,12 @@ TEST_F(ProductsTest, ProductTabAndEditorScreenshots) {
     estate::products::cropUse(w, StockEstate::kRegistration, crop, 7, "PERONOSPORA", {{"TIPO_COLTURA_ID_COMUNE", 501}});
     {
         FitoTab tab;
-        tab.resize(1280, 720);
+        tab.resize(1366, 728);
         tab.show();
         tab.onShow();
         QApplication::processEvents();
+        // As it opens, the ledger hidden: the list has the whole width.
+        ASSERT_TRUE(tab.grab().save(out + QStringLiteral("/product-tab.png")));
         tab.DBGFito->setCurrentIndex(tab.DBGFito->model()->index(0, 0));
         tab.tsVediMagFito->setChecked(true);
         QApplication::processEvents();

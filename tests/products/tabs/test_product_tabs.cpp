@@ -126,6 +126,31 @@ TEST_F(ProductsTest, TheProductTabListsFiltersAndShowsTheLedger) {
     EXPECT_EQ(prompter->lastMessage(), "Nessun Documento Associato.");
 }
 
+// On a laptop, with the ledger hidden (as the tab opens), the list has the
+// tab's width and its last column, the stock, is in sight; shown, the ledger
+// takes its side again.
+TEST_F(ProductsTest, WithTheLedgerHiddenTheListShowsTheStock) {
+    StockEstate::build();
+    FitoTab tab;
+    tab.resize(1366, 620);
+    tab.show();
+    tab.onShow();
+    QApplication::processEvents();
+    ASSERT_FALSE(tab.tsVediMagFito->isChecked());
+    const QHeaderView* h = tab.DBGFito->horizontalHeader();
+    int stock = -1;
+    for (int c = 0; c < tab.DBGFito->model()->columnCount(); ++c)
+        if (tab.DBGFito->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Giacenza"))
+            stock = c;
+    ASSERT_GE(stock, 0);
+    EXPECT_GT(tab.DBGFito->width(), tab.width() * 9 / 10);
+    EXPECT_LE(h->sectionViewportPosition(stock) + h->sectionSize(stock), tab.DBGFito->viewport()->width());
+    tab.tsVediMagFito->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab.dbgMoviMagFito->isVisible());
+    EXPECT_LT(tab.DBGFito->width(), tab.width() * 3 / 4);
+}
+
 // The product list's looks: stock colour, Bio/SQNPI/Doc icons, revoked rows
 // red; a title click sorts, a second one descending.
 TEST_F(ProductsTest, TheProductListPaintsAndSorts) {

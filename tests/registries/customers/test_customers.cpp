@@ -13,9 +13,12 @@
 #include "toolkit/AreaRegistry.h"
 #include "reports/ReportModule.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -387,6 +390,26 @@ TEST(CustomerLooks, TypeAndBalanceColours) {
     EXPECT_EQ(docTypeColor(QStringLiteral("NOTA CREDITO")), QColor(Qt::red));
     EXPECT_EQ(docTypeColor(QStringLiteral("DDT")), QColor(Qt::yellow));
     EXPECT_FALSE(companyColor(QStringLiteral("clWindowText")).isValid());
+}
+
+// "Azi" of a row that is a company and of one that is not: neither shows a
+// placeholder where the shared list has no picture.
+TEST(CustomerLooks, TheCompanyCellShowsNoPlaceholder) {
+    const GridRule rule = cliForRule();
+    const GridLookParams p{QStringLiteral("DBGCliFor"), QStringLiteral("ANACLIFOR"), {}, MarkMode::None};
+    for (const char* azi : {"AZI", ""}) {
+        SCOPED_TRACE(azi);
+        const RowValues row = [&](const QString& f) -> QVariant {
+            return f == QLatin1String("HA_AZIENDA") ? QVariant(QLatin1String(azi)) : QVariant();
+        };
+        const GridCell cell{p, QStringLiteral("Azi"), QString(), row, QDate(2024, 5, 15), {}};
+        CellLook look;
+        rule.cell(cell, look);
+        EXPECT_TRUE(look.iconOnly);
+        // Either no mark, or a mark that has a picture: never the grey "?".
+        if (look.icon >= 0 && !QFileInfo::exists(iconFolderFile(QStringLiteral("Lista_%1.png").arg(look.icon, 2, 10, QLatin1Char('0')))))
+            EXPECT_TRUE(gridIcon(look.icon).isNull()) << "image " << look.icon;
+    }
 }
 
 ORV_EDITOR_CONTRACT(customer) {

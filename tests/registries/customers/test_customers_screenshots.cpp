@@ -38,7 +38,7 @@ TEST(CustomersScreenshots, TabEditorAndRegistryPrint) {
     writeDemoEstate(100, today);   // as "orvantia-setup demo" writes it
     {
         TfrmAnagrafiche w;
-        w.resize(1280, 760);
+        w.resize(1366, 728);
         w.show();
         w.showTab(AnagraficheTab::CliFor);
         QApplication::processEvents();

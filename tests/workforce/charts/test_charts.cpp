@@ -147,6 +147,8 @@ TEST_F(ChartsTest, BarsAreNumberedFromOneAtEveryBuildAndTwelveFillAPage) {
     tab.updateChart();
     EXPECT_EQ(tab.lbStatus->text(), QStringLiteral("Nessun record Trovato."));
     EXPECT_FALSE(tab.dbcOreLavo->isVisibleTo(&tab));
+    EXPECT_TRUE(tab.lbGraficoVuoto->isVisibleTo(&tab));
+    EXPECT_FALSE(tab.lbGraficoVuoto->text().isEmpty());
 }
 
 // The texts a chart shows, painted at the width a laptop leaves it.

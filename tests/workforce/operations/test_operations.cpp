@@ -7,7 +7,9 @@
 #include "estate/LandEstate.h"
 #include "reports/ReportModule.h"
 #include "toolkit/files/Files.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/grids/RegisterView.h"
+#include "workforce/operations/PlannedListTab.h"
 #include "workforce/operations/PlanningLogic.h"
 #include "workforce/operations/PlanningTab.h"
 #include "workforce/operations/StatsLogic.h"
@@ -22,8 +24,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QToolTip>
 #include <QLabel>
 #include <QProcess>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -469,6 +477,63 @@ TEST_F(OperationsTest, WindowOpensOnTheWorksTabAndFollowsTheTitle) {
     EXPECT_EQ(w.tsLavorazioni->rows().size(), 3);
 }
 
+// On a laptop the lists of the operations window show their headings whole,
+// a name too long for its check list shows whole in its hint, and each list
+// or chart that opens empty says why, naming its refresh button as it looks.
+TEST_F(OperationsTest, HeadingsAndNamesShowWholeAndEmptyListsSayWhy) {
+    TfrmOperativita w;
+    w.resize(1366, 728);
+    w.show();
+    const struct {
+        const char* tab;
+        QWidget* page;
+        QTableView* grid;
+    } grids[] = {{"works register", w.tsLavorazioni, w.tsLavorazioni->dbgLavo},
+                 {"planned works", w.tsLavoProg, w.tsLavoProg->dbgLavoProg}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.tab);
+        w.pgOperativita->setCurrentWidget(g.page);
+        QApplication::processEvents();
+        const QHeaderView* h = g.grid->horizontalHeader();
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c) && !(h->stretchLastSection() && c == h->count() - 1))
+                EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+                    << g.grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        EXPECT_FALSE(emptyNote(g.grid).isEmpty());
+        EXPECT_FALSE(emptyNote(g.grid).contains(QLatin1String("premere Aggiorna")));
+    }
+    // The works register is read on request: its note names the picture button.
+    EXPECT_TRUE(emptyNote(w.tsLavorazioni->dbgLavo).contains(w.tsLavorazioni->imgRefreshLAV->toolTip()));
+
+    w.pgOperativita->setCurrentWidget(w.tsLavorazioni);
+    QListWidget* farms = w.tsLavorazioni->clbPoderiST;
+    const QString name = QStringLiteral("Podere Le Fontanelle di Sopra, vigneto vecchio");
+    auto* item = new QListWidgetItem(name, farms);
+    item->setCheckState(Qt::Checked);
+    QApplication::processEvents();
+    const QRect r = farms->visualItemRect(item);
+    ASSERT_LT(farms->viewport()->width(), farms->fontMetrics().horizontalAdvance(name));
+    QHelpEvent help(QEvent::ToolTip, r.center(), farms->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(farms->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
+
+    // The planning chart: before a reading and after an empty one a note
+    // fills the chart's place, the option rows stay at the top.
+    PlanningTab* plan = w.tsAnalisiProgrammazioneNuova;
+    w.pgOperativita->setCurrentWidget(plan);
+    QApplication::processEvents();
+    auto* note = plan->findChild<QLabel*>(QStringLiteral("lbGanttVuoto"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(plan->imgRefreshCh->toolTip()));
+    EXPECT_LT(plan->rbOpeCh->mapTo(plan, QPoint(0, 0)).y(), plan->height() / 4);
+    plan->refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QLatin1String("OPERATORI NON IMPIEGATI"))) << note->text().toStdString();
+}
+
 } // namespace
 
 // ---- Screenshots of the demo ----------------------------------------------------
@@ -501,6 +566,13 @@ TEST(OperationsScreenshots, TabsOfTheDemo) {
     w.resize(1366, 728);
     w.show();
     QApplication::processEvents();
+    // The works register before its first reading, and the planning chart of
+    // a period without planned works: each says why it is empty.
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("/operations-works-register-unread.png")));
+    w.pgOperativita->setCurrentWidget(w.tsAnalisiProgrammazioneNuova);
+    w.tsAnalisiProgrammazioneNuova->refresh();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("/operations-planning-empty.png")));
     w.pgOperativita->setCurrentWidget(w.tsTipoLavo);
     QApplication::processEvents();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("/operations-work-types.png")));

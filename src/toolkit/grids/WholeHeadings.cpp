@@ -1,0 +1,183 @@
+#include "toolkit/grids/WholeHeadings.h"
+
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kGuardName = "orvWholeHeadings";
+
+// Raises the header's columns to their headings' widths, except those the
+// user has sized with the mouse.
+class HeadingGuard : public QObject {
+public:
+    explicit HeadingGuard(QHeaderView* header) : QObject(header), m_header(header) {
+        setObjectName(QString::fromLatin1(kGuardName));
+        header->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, &HeadingGuard::resized);
+        connect(header, &QHeaderView::sectionCountChanged, this, [this] {
+            m_userSized.clear();
+            watchModel();
+            raiseAll();
+        });
+        watchModel();
+        raiseAll();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_header->viewport()) {
+            // Sizes changed between a press and its release are the user's.
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                m_byUser = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            else if (event->type() == QEvent::MouseButtonRelease)
+                m_byUser = false;
+        }
+        return false;
+    }
+
+private:
+    void watchModel() {
+        if (m_model == m_header->model())
+            return;
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = m_header->model();
+        if (!m_model)
+            return;
+        connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
+            if (o == m_header->orientation())
+                raiseAll();
+        });
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { raiseAll(); });
+    }
+
+    bool mayRaise(int logical) const {
+        if (m_userSized.contains(logical) || m_header->isSectionHidden(logical) ||
+            m_header->sectionResizeMode(logical) != QHeaderView::Interactive)
+            return false;
+        // A stretched last column takes what is left: raising it would fight the stretch.
+        return !(m_header->stretchLastSection() && m_header->visualIndex(logical) == m_header->count() - 1);
+    }
+
+    void raise(int logical, int size) {
+        if (size <= 0 || !mayRaise(logical))
+            return;
+        const int need = headingWidth(m_header, logical);
+        if (size >= need)
+            return;
+        m_busy = true;
+        m_header->resizeSection(logical, need);
+        m_busy = false;
+    }
+
+    void raiseAll() {
+        watchModel();
+        for (int c = 0; c < m_header->count(); ++c)
+            raise(c, m_header->sectionSize(c));
+    }
+
+    void resized(int logical, int, int size) {
+        if (m_busy)
+            return;
+        if (m_byUser) {
+            m_userSized.insert(logical);
+            return;
+        }
+        // Size 0: the column is being hidden.
+        raise(logical, size);
+    }
+
+    QHeaderView* m_header;
+    QPointer<QAbstractItemModel> m_model;
+    QSet<int> m_userSized;
+    bool m_byUser = false;
+    bool m_busy = false;
+};
+
+class WholeHeadingsFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* header = qobject_cast<QHeaderView*>(watched); header && header->orientation() == Qt::Horizontal)
+                keepHeadingsWhole(header);
+            return false;
+        }
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (!view || view->viewport() != watched || !view->model())
+            return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = view->indexAt(help->pos());
+        // A cell with a hint of its own: the view shows it.
+        if (!index.isValid() || view->model()->data(index, Qt::ToolTipRole).isValid())
+            return false;
+        const QString hint = cellHint(view, index);
+        if (hint.isEmpty())
+            return false;
+        QToolTip::showText(help->globalPos(), hint, view->viewport(), view->visualRect(index));
+        return true;
+    }
+};
+
+} // namespace
+
+int headingWidth(const QHeaderView* header, int logicalIndex) {
+    if (!header || logicalIndex < 0 || logicalIndex >= header->count() || header->isSectionHidden(logicalIndex))
+        return 0;
+    return header->sectionSizeHint(logicalIndex);
+}
+
+void keepHeadingsWhole(QHeaderView* header) {
+    if (!header || header->findChild<QObject*>(QString::fromLatin1(kGuardName), Qt::FindDirectChildrenOnly))
+        return;
+    new HeadingGuard(header);
+}
+
+QString cellHint(const QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid())
+        return {};
+    const QVariant own = index.data(Qt::ToolTipRole);
+    if (own.isValid())
+        return own.toString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return {};
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    option.rect = view->visualRect(index);
+    const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    const int need = delegate ? delegate->sizeHint(option, index).width() : view->fontMetrics().horizontalAdvance(text);
+    // What the cell shows of itself inside the list's visible part.
+    const int room = option.rect.intersected(view->viewport()->rect()).width();
+    return need > room ? text : QString();
+}
+
+void installWholeHeadings() {
+    static WholeHeadingsFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new WholeHeadingsFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+} // namespace orv

@@ -1,0 +1,32 @@
+#pragma once
+// Every grid of the program shows its column headings whole and every list
+// its names whole or in a hint: installed once on the application, so each
+// window's grids and check lists follow it without code of their own.
+#include <QString>
+
+class QAbstractItemView;
+class QHeaderView;
+class QModelIndex;
+
+namespace orv {
+
+// The width a column needs to show its heading whole (with the header's
+// margins and sort mark); 0 for a hidden column.
+int headingWidth(const QHeaderView* header, int logicalIndex);
+
+// Keeps each column of the header at least as wide as its heading: widths a
+// window sets, or the default, are raised to it; a width the user drags
+// stays as the user left it. Calling it again does nothing.
+void keepHeadingsWhole(QHeaderView* header);
+
+// The text a list cell shows as its hint: its own hint when it has one, else
+// its whole text when the cell is too narrow to show it (empty when it shows
+// whole).
+QString cellHint(const QAbstractItemView* view, const QModelIndex& index);
+
+// Installs on the application the filter that applies keepHeadingsWhole to
+// every grid header as it is first shown and gives every list cell its
+// cellHint; later calls do nothing.
+void installWholeHeadings();
+
+} // namespace orv

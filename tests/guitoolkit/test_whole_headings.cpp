@@ -1,0 +1,102 @@
+// A grid's column is at least as wide as its heading unless the user narrows
+// it; a time, date or amount field is as wide as its widest value.
+#include "toolkit/editors/FieldWidths.h"
+#include "toolkit/grids/WholeHeadings.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+struct Grid {
+    QStandardItemModel model{2, 3};
+    QTableView view;
+    Grid() {
+        model.setHorizontalHeaderLabels({QStringLiteral("Raggruppamento"), QStringLiteral("Ore in 100"),
+                                         QStringLiteral("Q.ta - Ha")});
+        view.setModel(&model);
+        view.resize(700, 200);
+    }
+    QHeaderView* h() { return view.horizontalHeader(); }
+};
+
+} // namespace
+
+TEST(WholeHeadings, WidthsTheWindowSetsAreRaisedToTheHeading) {
+    Grid g;
+    for (int c = 0; c < 3; ++c)
+        g.view.setColumnWidth(c, 20);   // before the grid shows
+    g.view.show();
+    QApplication::processEvents();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(g.h()->sectionSize(c), g.h()->sectionSizeHint(c)) << c;
+    g.view.setColumnWidth(1, 10);       // after
+    EXPECT_EQ(g.h()->sectionSize(1), g.h()->sectionSizeHint(1));
+    g.view.setColumnWidth(2, 400);      // wider stays wider
+    EXPECT_EQ(g.h()->sectionSize(2), 400);
+    g.view.setColumnHidden(0, true);    // hidden stays hidden
+    EXPECT_TRUE(g.h()->isSectionHidden(0));
+    g.view.setColumnHidden(0, false);
+    EXPECT_GE(g.h()->sectionSize(0), g.h()->sectionSizeHint(0));
+}
+
+TEST(WholeHeadings, AColumnTheUserNarrowsStaysNarrow) {
+    Grid g;
+    g.view.show();
+    QApplication::processEvents();
+    QHeaderView* h = g.h();
+    const int edge = h->sectionViewportPosition(0) + h->sectionSize(0) - 1;
+    const QPoint from(edge, h->height() / 2), to(edge - 60, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), h->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_LT(h->sectionSize(0), h->sectionSizeHint(0));
+    // A later width from the window leaves it as the user chose.
+    const int chosen = h->sectionSize(0);
+    g.model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Raggruppamento lavori"));
+    EXPECT_EQ(h->sectionSize(0), chosen);
+}
+
+TEST(FieldWidths, TimeDateAndAmountFieldsFitTheirWidestText) {
+    QWidget w;
+    auto* lay = new QHBoxLayout(&w);
+    auto* time = new QLineEdit(&w);
+    time->setMaximumWidth(35);   // as narrow as the fault showed it
+    auto* amount = new QLineEdit(&w);
+    amount->setMaximumWidth(40);
+    auto* date = new QDateEdit(&w);
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    date->setMaximumWidth(50);
+    auto* filler = new QLineEdit(&w);
+    for (QWidget* f : {static_cast<QWidget*>(time), static_cast<QWidget*>(amount), static_cast<QWidget*>(date), static_cast<QWidget*>(filler)})
+        lay->addWidget(f);
+    fitTimeField(time);
+    fitAmountField(amount, 7);
+    fitDateField(date);
+    w.resize(200, 40);   // a window squeezed below what the fields ask
+    w.show();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        QWidget* field;
+        QString widest;
+    } cases[] = {
+        {"time", time, widestTime(time)},
+        {"amount", amount, widestAmount(amount, 7, 2)},
+        {"date", date, widestDate(date)},
+    };
+    for (const auto& c : cases)
+        EXPECT_GE(fieldTextRoom(c.field), fieldTextWidth(c.field, c.widest)) << c.name << " " << c.widest.toStdString();
+    EXPECT_EQ(widestAmount(amount, 7, 2).size(), QStringLiteral("-0.000.000,00").size());
+}
