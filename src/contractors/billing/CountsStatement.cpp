@@ -190,6 +190,20 @@ QString valutata(const QString& gruppi, const QHash<QString, QString>& valutate)
 // gr.QUANTITA ...), as the valuation reads them.
 const QString kValoriListino = QStringLiteral("pl.UM AS PL_UM, pl.PREZZO AS PL_PREZZO, ");
 
+// The parameter that names a source's list of soloRighe.
+QString parametroSolo(Fonte f) { return QStringLiteral("SOLO_") + centroDiCosto(f); }
+
+// A source's table under its alias; with a list of soloRighe the listed
+// rows come first (distinct, so that the engine reads the list before the
+// table) and the table is read by key, the period's other rows never read.
+QString tabella(const ConteggiFiltri& f, Fonte fonte, const QString& nome, const QString& alias) {
+    if (!f.soloRighe.contains(fonte))
+        return nome + QLatin1Char(' ') + alias;
+    return QStringLiteral("(select distinct t.ID from ID_LISTA_TMP t where t.LISTA = :%1) solo"
+                          " JOIN %2 %3 ON %3.ID = solo.ID")
+        .arg(parametroSolo(fonte), nome, alias);
+}
+
 QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     const Sorgente s{Fonte::Operatori, QStringLiteral("a.DATA"), QStringLiteral("a.NDOC_INT_TER"),
                      QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")};
@@ -214,7 +228,8 @@ QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          literal(QStringLiteral("OPERATORI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
          nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
          QStringLiteral(", tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
-    q += QStringLiteral(" FROM ORE_OPERATORI a JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
+    q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("ORE_OPERATORI"), QStringLiteral("a")) +
+         QStringLiteral(" JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
                         " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
@@ -254,7 +269,8 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          literal(QStringLiteral("TERZISTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
          nrFattura(s, f.chiuse) + QStringLiteral(", ") + gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE")) +
          QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
-    q += QStringLiteral(" FROM LAVORAZIONI a JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
+    q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("LAVORAZIONI"), QStringLiteral("a")) +
+         QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_DA_ADDEBITARE AND azChe.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
          kJoinListino +
@@ -309,8 +325,8 @@ QString trattamenti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          literal(QStringLiteral("TRATTAMENTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
          nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
          QStringLiteral(", ") + nullText(16, QStringLiteral("TIPO_ESENZIONE_IVA"));
-    q += QStringLiteral(" FROM TRATTAMENTI a"
-                        " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
+    q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("TRATTAMENTI"), QStringLiteral("a")) +
+         QStringLiteral(" JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
                         " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA_ID AND azDove.ACCOUNT = a.ACCOUNT"
                         " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
@@ -366,7 +382,8 @@ QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     // place's first farm (pp) read once and matched with the period's
     // unloads by place (ev); both are grouped, so that the engine joins
     // them by hash instead of reading the period's events once per place.
-    q += QStringLiteral(" FROM (select e.ID, e.LUOGO from EVENTO e where e.ACCOUNT = :ACCOUNT"
+    q += QStringLiteral(" FROM (select e.ID, e.LUOGO from ") + tabella(f, s.fonte, QStringLiteral("EVENTO"), QStringLiteral("e")) +
+         QStringLiteral(" where e.ACCOUNT = :ACCOUNT"
                         " and e.DATA_EVENTO >= :DA_DATA and e.DATA_EVENTO < :A_DATA_DOPO and e.TIPO_LAVORAZIONE = 122"
                         " group by e.ID, e.LUOGO) ev"
                         " JOIN (select po.LUOGO, min(po.ID) AS PODERE from PODERE po where po.ACCOUNT = :ACCOUNT"
@@ -719,6 +736,11 @@ CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>&
         for (qint64 id : idsAziDove)
             ids << QString::number(id);
         s.binds.insert(QStringLiteral("IDS_AZ_DOVE"), ids.join(QLatin1Char(',')));
+    }
+    for (auto it = f.soloRighe.constBegin(); it != f.soloRighe.constEnd(); ++it) {
+        const QString nome = db::newIdListName(QStringLiteral("SOLO_") + centroDiCosto(it.key()));
+        s.liste.insert(nome, it.value());
+        s.binds.insert(parametroSolo(it.key()), nome);
     }
     QStringList parts;
     if (f.operatori)

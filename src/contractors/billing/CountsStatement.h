@@ -79,6 +79,11 @@ struct ConteggiFiltri {
     Vista vista = Vista::Dettagliata;
     // "Per Giorno": one line per day; honoured in the detailed view only.
     bool perGiorno = false;
+    // Only these rows of a source (the rows a billing has just linked): a
+    // source named here is read from its list, row by key, instead of over
+    // the period; every other condition still applies. The lists go into
+    // the statement's liste.
+    QMap<Fonte, QList<qint64>> soloRighe;
 
     bool fonteAttiva(Fonte f) const;
     bool qualcheFonte() const;

@@ -262,6 +262,52 @@ TEST_F(CountsLinesTest, EveryViewGivesTheLinesOfBefore) {
     }
 }
 
+// Read only at the rows of some lines (as the billing's check reads the
+// rows it has just linked), every source gives exactly those lines, each
+// as the whole period gives it.
+TEST_F(CountsLinesTest, TheRowsOfSomeLinesGiveThoseLines) {
+    const auto run = [&](const ConteggiFiltri& f) {
+        ConteggiTER c(prompter.get());
+        c.filtri = f;
+        c.load_IDS_AzDove();
+        return leggiConteggi(costruisciConteggi(f, c.idsAziDove()), f.vista);
+    };
+    const auto text = [](const ConteggioRiga& r) {
+        QStringList ids = r.ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (QString& id : ids)
+            id = id.trimmed();
+        ids.sort();
+        return QStringList{r.centroDiCosto, ids.join(QLatin1Char(',')), QString::number(r.idAzDove), r.descrizione,
+                           r.idsLuoghi, r.nomeLuogo, r.nApz, r.nomeApz, r.qtaStr, r.qtaCent.toString(3), r.um,
+                           r.prezzo.toString(4), r.importo.toString(2), r.annoMese, QString::number(r.nGiorniLav),
+                           r.dataFineLavoro.toString(Qt::ISODate), r.raggruppamento}
+            .join(QLatin1Char('|'));
+    };
+    for (const Vista v : {Vista::NoTerreni, Vista::Sintetica, Vista::Dettagliata}) {
+        SCOPED_TRACE(int(v));
+        ConteggiFiltri f = maggio();
+        f.vista = v;
+        // Every other line of each source.
+        QStringList attese;
+        QMap<Fonte, int> visti;
+        for (const ConteggioRiga& r : run(f)) {
+            const Fonte fonte = *fonteDa(r.centroDiCosto);
+            if (visti[fonte]++ % 2 != 0)
+                continue;
+            attese << text(r);
+            for (const QString& id : r.ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                f.soloRighe[fonte] << id.trimmed().toLongLong();
+        }
+        ASSERT_EQ(f.soloRighe.size(), kFonti);
+        QStringList avute;
+        for (const ConteggioRiga& r : run(f))
+            avute << text(r);
+        attese.sort();
+        avute.sort();
+        EXPECT_EQ(avute, attese);
+    }
+}
+
 } // namespace
 
 } } // namespace ORV_FILE_NS
