@@ -135,6 +135,25 @@ QString ownFilePath(const QVariantMap& row) {
     return folder.isEmpty() ? QString() : folder + fileNameOf(row);
 }
 
+QString EInvoiceStates::stateOf(const Row& row) {
+    const QVariant sent = row(L("INVIATO_XML"));
+    if (!sent.isNull())
+        return dateOf(sent).toString(L("dd/MM/yyyy"));
+    if (folderKindForType(row(L("TIPO_DOC")).toString()) != kClienti)
+        return {};
+    const QString folder = m_folders.folderFE(row(L("AZIENDA")).toString(), kClienti, dateOf(row(L("DATA_DOC"))));
+    if (folder.isEmpty())
+        return {};
+    auto files = m_files.find(folder);
+    if (files == m_files.end()) {
+        const QStringList names = QDir(folder).entryList(QDir::Files);
+        files = m_files.insert(folder, QSet<QString>(names.cbegin(), names.cend()));
+    }
+    const QString name = getNomeFileSDI(row(L("PARTITA_IVA")).toString(),
+                                        row(L("NUMERO_DOC_INTERNO")).toString().trimmed().toLongLong());
+    return files->contains(name) ? L("CREATO") : QString();
+}
+
 QString creaFE(const QVariantMap& row) {
     Prompter& p = Prompter::instance();
     try {

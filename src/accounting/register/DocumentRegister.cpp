@@ -1,9 +1,11 @@
 #include "DocumentRegister.h"
 
 #include "accounting/DocumentPrint.h"
+#include "accounting/einvoice/EInvoiceSending.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/grids/ColorNames.h"
@@ -12,6 +14,7 @@
 #include "toolkit/net/MailComposer.h"
 
 #include <QDir>
+#include <memory>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -115,6 +118,23 @@ QList<QVariantMap> readDocuments(const DocumentFilter& f) {
     QVariantMap binds;
     const QString sql = documentsSql(f, binds);
     return DBData::instance().readRows(DbRole::Main, sql, binds);
+}
+
+NamedQueryDef documentsQuery() {
+    NamedQueryDef d;
+    d.name = L("SQLDoc");
+    QVariantMap binds;   // bound by the tab at every filter
+    d.sql = documentsSql(DocumentFilter{{}, true, {}, {}, {}, Clock::today(), Clock::today()}, binds);
+    d.keyField = L("NUMERO_DOC_INTERNO");
+    d.rowset = 0;   // every row at once: the totals cover the whole result
+    d.computedFields = {L("XML_FE")};
+    d.prepareCompute = [] {
+        auto states = std::make_shared<einvoice::EInvoiceStates>();
+        return std::function<void(QSqlRecord&)>([states](QSqlRecord& rec) {
+            rec.setValue(L("XML_FE"), states->stateOf([&rec](const QString& f) { return rec.value(f); }));
+        });
+    };
+    return d;
 }
 
 DocumentTotals documentTotals(const QList<QVariantMap>& rows) {

@@ -17,6 +17,10 @@
 
 class QWidget;
 
+namespace orv {
+struct NamedQueryDef;
+}
+
 namespace orv::accounting {
 
 // The ten types of the register, and the four that carry payments.
@@ -35,6 +39,11 @@ struct DocumentFilter {
 // The register's statement: code constants only, every value a bound
 // parameter (binds receives them, the account included).
 QString documentsSql(const DocumentFilter& f, QVariantMap& binds);
+
+// The register's query "SQLDoc" (the tab rebuilds its statement by the
+// filter), with its computed column XML_FE: the e-invoice's state
+// (einvoice::EInvoiceStates), made once for each read of rows.
+NamedQueryDef documentsQuery();
 
 struct DocumentTotals {
     int documenti = 0;

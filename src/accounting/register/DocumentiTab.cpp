@@ -3,7 +3,6 @@
 #include "DocumentChange.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
-#include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceImport.h"
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "accounting/einvoice/EInvoiceSending.h"
@@ -29,7 +28,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,11 +49,7 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 ListDef documentsList() {
     ListDef d;
-    d.query.name = L("SQLDoc");
-    QVariantMap ignored;
-    d.query.sql = documentsSql(DocumentFilter{{}, true, {}, {}, {}, Clock::today(), Clock::today()}, ignored);
-    d.query.keyField = L("NUMERO_DOC_INTERNO");
-    d.query.rowset = 0;   // every row at once: the totals cover the whole result
+    d.query = documentsQuery();
     d.columns = {{L("NOME_AZ"), L("Azienda"), 80},
                  {L("TIPO_DOC"), L("Tipo Documento"), 116},
                  {L("DATA_DOC"), L("Data"), 86, ColumnFormat::Date},
@@ -69,24 +63,6 @@ ListDef documentsList() {
                  {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
                  {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
                  {L("ATR"), L("ATR"), 36}};
-    // The e-invoice's state: the day it was sent, or "CREATO" once its file
-    // is written and not yet sent.
-    d.query.computedFields = {L("XML_FE")};
-    d.query.compute = [](QSqlRecord& rec) {
-        const QVariant sent = rec.value(L("INVIATO_XML"));
-        QString state;
-        if (!sent.isNull()) {
-            state = sent.toDate().toString(L("dd/MM/yyyy"));
-        } else if (einvoice::folderKindForType(rec.value(L("TIPO_DOC")).toString()) == einvoice::kClienti) {
-            QVariantMap row;
-            for (const char* f : {"AZIENDA", "DATA_DOC", "PARTITA_IVA", "NUMERO_DOC_INTERNO"})
-                row.insert(L(f), rec.value(L(f)));
-            const QString path = einvoice::ownFilePath(row);
-            if (!path.isEmpty() && QFileInfo::exists(path))
-                state = L("CREATO");
-        }
-        rec.setValue(L("XML_FE"), state);
-    };
     d.gridName = L("dbgDoc");
     d.title = L("RIEPILOGO DOCUMENTI");
     d.csvName = L("RiepilogoDocumenti");

@@ -179,7 +179,44 @@ void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qin
              QStringLiteral(") x JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
 }
 
-void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
+void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    QStringList arms;
+    auto head = [](const QString& tipo, const QString& nome, const QString& rate, const QString& minutes,
+                   const QString& costo, const char* fonte) {
+        return QStringLiteral("SELECT CAST(%1 AS INTEGER) AS TIPOLAVO, CAST(%2 AS VARCHAR(160)) AS NOME, "
+                              "CAST(%3 AS NUMERIC(18,4)) AS RATE, CAST(g.ANNO AS INTEGER) AS ANNO, "
+                              "g.LUOGHI_IDS AS LUOGHI_IDS, CAST(%4 AS BIGINT) AS MINUTI, "
+                              "%5 AS COSTO, CAST('%6' AS VARCHAR(16)) AS FONTE ")
+            .arg(tipo, nome, rate, minutes, money(costo), QLatin1String(fonte));
+    };
+    auto work = [&](bool hours) {
+        return head(QStringLiteral("g.TIPOLAVO"), QStringLiteral("tl.NOME"), QStringLiteral("tl.COSTO_HA_STIMATO"),
+                    QStringLiteral("SUM(%1 * g.N)").arg(minutesOfHoursText(QStringLiteral("g.HM"))),
+                    QStringLiteral("SUM(g.COSTO)"), hours ? "OPERATORI" : "TERZISTI") +
+               QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc) +
+               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
+               QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, g.LUOGHI_IDS");
+    };
+    auto treatments = [&](const char* label, const char* column) {
+        return head(QStringLiteral("101"), QStringLiteral("'%1'").arg(QLatin1String(label)), QStringLiteral("NULL"),
+                    QStringLiteral("0"), QStringLiteral("SUM(g.COSTO)"), "TRATTAMENTI") +
+               QStringLiteral("FROM ") +
+               groupedTreatments(s, sel, acc, QStringLiteral(" AND t.%1 IS NOT NULL").arg(QLatin1String(column))) +
+               QStringLiteral(" GROUP BY g.ANNO, g.LUOGHI_IDS");
+    };
+    if (sel.has(kCostOperatori))
+        arms << work(true);
+    if (sel.has(kCostTerzisti))
+        arms << work(false);
+    if (sel.has(kCostFitofarmaci))
+        arms << treatments(" FITOFARMACI", "FITOFARMACO");
+    if (sel.has(kCostFertilizzanti))
+        arms << treatments(" FERTILIZZANTI", "FERTILIZZANTE");
+    s << arms.join(QStringLiteral(" UNION ALL "));
+}
+
+void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {
     const QString acc = account(s);
     const QString titolo = QStringLiteral("CAST(%1 AS VARCHAR(120))").arg(s.bind(w.titolo));
     const QString um = QStringLiteral("CAST(%1 AS VARCHAR(8))").arg(s.bind(w.titoloUm));
@@ -188,28 +225,6 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
         return QStringLiteral("SELECT CAST(%1 AS INTEGER) AS TIPOLAVO, CAST(%2 AS VARCHAR(160)) AS NOME_LAVO, %3 AS TITOLO, "
                               "%4 AS TITOLO_UM, %5 AS COSTO, CAST(%6 AS VARCHAR(16)) AS FONTE ")
             .arg(tipo, nome, titolo, um, money(costo), QLatin1Char('\'') + QLatin1String(fonte) + QLatin1Char('\''));
-    };
-    auto work = [&](bool hours) {
-        const QString minutes = minutesOfHoursText(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
-        QString costo;
-        if (sel.hoursMode)
-            costo = roundedHours(minutes);
-        else if (hours && sel.valueByWorkType)
-            costo = roundedHours(minutes) + QStringLiteral(" * COALESCE(tl.COSTO_HA_STIMATO, 0)");
-        else
-            costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
-        const QString nome = QStringLiteral("tl.NOME || '  ' || g.ANNO%1").arg(hours ? QStringLiteral(" || ' OP'") : QString());
-        return head(QStringLiteral("g.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") + QStringLiteral("FROM ") +
-               groupedWork(s, hours, sel, acc) + QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) +
-               QStringLiteral(" GROUP BY g.TIPOLAVO, g.ANNO, tl.NOME, tl.COSTO_HA_STIMATO");
-    };
-    auto treatments = [&](const char* label, const char* column) {
-        return head(QStringLiteral("101"), QStringLiteral("'%1  ' || g.ANNO").arg(QLatin1String(label)),
-                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), "TRATTAMENTI") +
-               QStringLiteral("FROM ") +
-               groupedTreatments(s, sel, acc, QStringLiteral(" AND t.%1 IS NOT NULL").arg(QLatin1String(column))) +
-               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.ANNO");
     };
     auto documents = [&](int code, const char* label) {
         const QString year = yearOf(QStringLiteral("d.DATA_DOC"), sel.farmYear);
@@ -225,14 +240,6 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
                period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
                s.inIds(QStringLiteral("d.AZIENDA"), sel.companies) + QStringLiteral(" GROUP BY %1").arg(year);
     };
-    if (sel.has(kCostOperatori))
-        arms << work(true);
-    if (sel.has(kCostTerzisti))
-        arms << work(false);
-    if (sel.has(kCostFitofarmaci))
-        arms << treatments(" FITOFARMACI", "FITOFARMACO");
-    if (sel.has(kCostFertilizzanti))
-        arms << treatments(" FERTILIZZANTI", "FERTILIZZANTE");
     if (sel.has(kCostBenzine))
         arms << documents(kCostBenzine, " BENZINE AGRICOLE");
     if (sel.has(kCostMateriale))
@@ -247,7 +254,7 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
                     s.inIds(QStringLiteral("p.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
                     s.inIds(QStringLiteral("p.LUOGO"), w.places) + QStringLiteral(" AND ") +
                     s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
-    s << arms.join(QStringLiteral(" UNION ALL ")) << QStringLiteral(" ORDER BY 2");
+    s << arms.join(QStringLiteral(" UNION ALL "));
 }
 
 void documentsTotal(land::SqlText& s, const CostSelection& sel) {
@@ -267,14 +274,14 @@ void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>&
              s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
 }
 
-void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool withGeneral) {
+void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
     const QString acc = account(s);
     QStringList arms;
-    // Each branch gives the place (its id as text), the year and its parts;
-    // the places are named and measured once, outside.
+    // Each branch gives the place list as the rows hold it, the year and its
+    // parts; the places are matched, named and measured in memory.
     auto row = [](const QString& place, const QString& anno, const QString& ope, const QString& ter, const QString& tra,
                   const QString& div) {
-        return QStringLiteral("SELECT CAST(%1 AS VARCHAR(20)) AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
+        return QStringLiteral("SELECT %1 AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
                               "%3 AS COSTO_OPERATORI, %4 AS COSTO_TERZISTI, %5 AS COSTO_TRATTAMENTI, %6 AS COSTI_DIVERSI ")
             .arg(place, anno, money(ope), money(ter), money(tra), money(div));
     };
@@ -293,8 +300,8 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
                    zero) +
                // The per-place view leaves the contractors' works of any work type.
                QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc, hours) +
-               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc + QStringLiteral(" WHERE ") +
-               rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
+               QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
@@ -308,34 +315,27 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
             kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
         arms << row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), zero, zero,
                     QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
-                    QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) + QStringLiteral(" WHERE ") +
-                    rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+                    QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) +
+                    QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
     }
-    if (withGeneral) {
-        // The place's yearly rents; the invoices are allotted by surface
-        // afterwards.
-        const QString rents = QStringLiteral("(SELECT COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO rp "
-                                             "WHERE rp.ACCOUNT = gl.ACCOUNT AND rp.LUOGO = gl.ID AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
-                              s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
-                              s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) +
-                              activePlot(s, QStringLiteral("rp"), sel.period.to) + QStringLiteral(")");
-        arms << row(QStringLiteral("gl.ID"), QStringLiteral("'9999'"), zero, zero, zero,
-                    sel.has(kCostAffitti) ? rents : zero) +
-                    QStringLiteral("FROM LUOGO gl WHERE gl.ACCOUNT = %1 AND ").arg(acc) +
-                    s.inIds(QStringLiteral("gl.ID"), w.places);
-    }
-    // Named, measured and kept only when the place's plots meet the
-    // condition; numbered in the order of the rows.
-    const QString name = QStringLiteral("CAST(lu.NOME_BREVE || '  ' || IIF(x.ANNO_RIF = '9999', 'Costi Diversi Totali', "
-                                        "x.ANNO_RIF) AS VARCHAR(160))");
-    s << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY %1, x.ANNO_RIF, lu.ID) AS PROG, lu.ID AS LUOGO, "
-                        "%1 AS NOME_LUOGO, x.ANNO_RIF, ps.SUP AS SUPERFICIE, ").arg(name) +
-             QStringLiteral("SUM(x.COSTO_OPERATORI) AS COSTO_OPERATORI, SUM(x.COSTO_TERZISTI) AS COSTO_TERZISTI, "
-                        "SUM(x.COSTO_TRATTAMENTI) AS COSTO_TRATTAMENTI, SUM(x.COSTI_DIVERSI) AS COSTI_DIVERSI FROM (")
-      << arms.join(QStringLiteral(" UNION ALL "))
-      << QStringLiteral(") x JOIN LUOGO lu ON lu.ACCOUNT = ") + acc +
-             QStringLiteral(" AND lu.ID = CAST(x.LUOGO_ID AS INTEGER) JOIN ") + placeSurfaces(s, sel) +
-             QStringLiteral(" ps ON ps.LUOGO = lu.ID GROUP BY lu.ID, lu.NOME_BREVE, x.ANNO_RIF, ps.SUP ORDER BY 1");
+    s << arms.join(QStringLiteral(" UNION ALL "));
+}
+
+void placesOfSelection(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT lu.ID, lu.NOME_BREVE, ps.SUP FROM LUOGO lu JOIN ") + placeSurfaces(s, sel) +
+             QStringLiteral(" ps ON ps.LUOGO = lu.ID WHERE lu.ACCOUNT = ") + acc + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("lu.ID"), places);
+}
+
+void rentsByPlace(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT rp.LUOGO, %1 FROM APPEZZAMENTO rp WHERE rp.ACCOUNT = ")
+             .arg(money(QStringLiteral("COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0)"))) +
+             acc + QStringLiteral(" AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
+             s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) + activePlot(s, QStringLiteral("rp"), sel.period.to) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("rp.LUOGO"), places) + QStringLiteral(" GROUP BY rp.LUOGO");
 }
 
 void production(land::SqlText& s, const CostSelection& sel) {
