@@ -67,6 +67,9 @@ QStringList barsOf(const QList<PlaceRow>& rows) {
 class Floor {
 public:
     explicit Floor(const CostSelection& sel) : m_sel(sel) {}
+    // The statements the floor sent raw (the working values go through the
+    // data layer and are counted there).
+    int rawStatements() const { return m_raw; }
 
     QList<CostRow> synthetic() {
         read();
@@ -240,6 +243,7 @@ private:
     qint64 placeOf(const QVariant& list) const { return m_places.value(list.toString().trimmed(), 0); }
 
     QSqlQuery run(const char* sql) {
+        ++m_raw;
         QVariantMap binds{{S("A"), kAccount}, {S("DA"), m_sel.period.from}, {S("AL"), m_sel.period.to}};
         return rawQuery(MDBData().main(), S(sql), binds);
     }
@@ -322,6 +326,7 @@ private:
         }
     }
 
+    int m_raw = 0;   // the statements sent raw
     CostSelection m_sel;
     Working m_w;
     QHash<QString, qint64> m_places;   // the places of the selection by their id as text
@@ -370,7 +375,7 @@ void BM_StatisticheCosti(benchmark::State& state) {
         CountStatements counted;
         Floor f(sel);
         floorBars = perPlace ? barsOf(f.perPlace()) : barsOf(f.synthetic());
-        floorStatements = counted.count;
+        floorStatements = counted.count + f.rawStatements();
     };
     const auto [pm, fm] = alternate(state, program, floor);
     mismatches = differences(programBars, floorBars);

@@ -264,47 +264,62 @@ QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working
     };
     // Work and treatments: the grouped rows of the places of the selection,
     // summed per bar (work type or treatment kind, and year).
-    if (sel.has(kCostOperatori) || sel.has(kCostTerzisti) || sel.has(kCostFitofarmaci) ||
-        sel.has(kCostFertilizzanti)) {
-        const QHash<QString, qint64> places = placeTexts(w.places);
-        QHash<QString, int> index;
-        QList<Bar> work;
+    const QHash<QString, qint64> places = placeTexts(w.places);
+    QHash<QString, int> index;
+    QList<Bar> grouped;
+    auto barOf = [&](const QString& fonte, qint64 type, const QVariant& name, const QString& anno) -> Bar& {
+        const QString key = fonte + QLatin1Char('|') + QString::number(type) + QLatin1Char('|') + name.toString() +
+                            QLatin1Char('|') + anno;
+        auto it = index.find(key);
+        if (it == index.end()) {
+            Bar b;
+            b.row.tipoLavo = type;
+            b.row.fonte = fonte;
+            b.nullName = name.isNull();
+            if (!b.nullName)
+                b.row.nomeLavo = name.toString() + QStringLiteral("  ") + anno +
+                                 (fonte == QLatin1String("OPERATORI") ? QStringLiteral(" OP") : QString());
+            it = index.insert(key, int(grouped.size()));
+            grouped << b;
+        }
+        return grouped[*it];
+    };
+    if (sel.has(kCostOperatori) || sel.has(kCostTerzisti)) {
         land::SqlText s;
         stats_sql::syntheticByPlace(s, sel);
         QSqlQuery q = s.run();
         while (q.next()) {
             if (!places.contains(q.value(4).toString()))
                 continue;
-            const QString fonte = q.value(7).toString();
-            const QString anno = q.value(3).toString();
-            const QString key = fonte + QLatin1Char('|') + q.value(0).toString() + QLatin1Char('|') +
-                                q.value(1).toString() + QLatin1Char('|') + anno;
-            auto it = index.find(key);
-            if (it == index.end()) {
-                Bar b;
-                b.row.tipoLavo = q.value(0).toLongLong();
-                b.row.fonte = fonte;
-                b.nullName = q.value(1).isNull();
-                if (!b.nullName)
-                    b.row.nomeLavo = q.value(1).toString() + QStringLiteral("  ") + anno +
-                                     (fonte == QLatin1String("OPERATORI") ? QStringLiteral(" OP") : QString());
-                b.rate = money(q.value(2));
-                it = index.insert(key, int(work.size()));
-                work << b;
-            }
-            Bar& b = work[*it];
+            Bar& b = barOf(q.value(7).toString(), q.value(0).toLongLong(), q.value(1), q.value(3).toString());
+            b.rate = money(q.value(2));
             b.minutes += q.value(5).toLongLong();
             b.row.costo += money(q.value(6));
         }
-        for (Bar& b : work) {
-            if (b.row.fonte != QLatin1String("TRATTAMENTI")) {
-                if (sel.hoursMode)
-                    b.row.costo = roundedHours(b.minutes);
-                else if (b.row.fonte == QLatin1String("OPERATORI") && sel.valueByWorkType)
-                    b.row.costo = roundedHours(b.minutes) * b.rate;
-            }
-            add(b);
+    }
+    if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
+        land::SqlText s;
+        stats_sql::syntheticTreatments(s, sel);
+        QSqlQuery q = s.run();
+        const QString fonte = QStringLiteral("TRATTAMENTI");
+        while (q.next()) {
+            if (!places.contains(q.value(1).toString()))
+                continue;
+            const QString anno = q.value(0).toString();
+            if (sel.has(kCostFitofarmaci) && q.value(2).toLongLong() > 0)
+                barOf(fonte, 101, QStringLiteral(" FITOFARMACI"), anno).row.costo += money(q.value(3));
+            if (sel.has(kCostFertilizzanti) && q.value(4).toLongLong() > 0)
+                barOf(fonte, 101, QStringLiteral(" FERTILIZZANTI"), anno).row.costo += money(q.value(5));
         }
+    }
+    for (Bar& b : grouped) {
+        if (b.row.fonte != QLatin1String("TRATTAMENTI")) {
+            if (sel.hoursMode)
+                b.row.costo = roundedHours(b.minutes);
+            else if (b.row.fonte == QLatin1String("OPERATORI") && sel.valueByWorkType)
+                b.row.costo = roundedHours(b.minutes) * b.rate;
+        }
+        add(b);
     }
     // The general costs: invoices scaled by the surface share, rents
     // prorated over the period.

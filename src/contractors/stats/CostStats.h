@@ -137,12 +137,15 @@ void area(land::SqlText& s, const QList<qint64>& farms, const QList<qint64>& cro
 void companySurface(land::SqlText& s, const QList<qint64>& companies, const QDate& to);
 void places(land::SqlText& s, const QList<qint64>& farms);
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p);
-// The work and treatment rows of the synthetic view, one per work type (101
-// for the treatments), year and place list as the rows hold it (TIPOLAVO,
-// NOME: the work type's name or the label, RATE: the work type's hourly
-// cost, ANNO, LUOGHI_IDS, MINUTI, COSTO, FONTE): read in the grouped scans
-// alone, the places matched and the bars summed in memory.
+// The work rows of the synthetic view, one per work type, year and place
+// list as the rows hold it (TIPOLAVO, NOME: the work type's name, RATE: its
+// hourly cost, ANNO, LUOGHI_IDS, MINUTI, COSTO, FONTE): read in the grouped
+// scans alone, the places matched and the bars summed in memory.
 void syntheticByPlace(land::SqlText& s, const CostSelection& sel);
+// The treatment rows of the synthetic view in one scan, one per year and
+// place list: the count and cost of the rows with a product, then of those
+// with a fertiliser.
+void syntheticTreatments(land::SqlText& s, const CostSelection& sel);
 // The general-cost rows of the synthetic view, with their unscaled sums
 // (FONTE "DOCUMENTI": the invoices, "APPEZZAMENTI": the yearly rents).
 void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w);

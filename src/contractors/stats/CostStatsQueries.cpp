@@ -40,6 +40,9 @@ QString decimalHours(const QString& minutes) {
     return QStringLiteral("(CAST(SUM(%1) AS NUMERIC(18,4)) / 60)").arg(minutes);
 }
 
+// A constant of the code as a literal of the statement.
+QString quoted(const char* constant) { return QLatin1Char('\'') + QLatin1String(constant) + QLatin1Char('\''); }
+
 QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(e); }
 
 // The row's place list names exactly one of the places. The list is
@@ -79,19 +82,25 @@ QString workTypeFilter(land::SqlText& s, const QString& column, const QList<qint
     return workTypes.isEmpty() ? QString() : QStringLiteral(" AND ") + s.inIds(column, workTypes);
 }
 
-// The work rows of the selection grouped by work type, year, place text and
-// the hours text: the hours and the place list are then read once per group,
-// not once per row.
+// Whether a work branch needs the rows' hours (else only their costs).
+bool needsHours(const CostSelection& sel, bool hours) { return sel.hoursMode || (hours && sel.valueByWorkType); }
+
+// The work rows of the selection grouped by work type, year, place text and,
+// when the hours are needed, the hours text: the hours and the place list
+// are then read once per group, not once per row.
 QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, const QString& acc, bool absencesOut = true) {
     const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
     const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
     const QString cost = hours ? QStringLiteral("a.COSTO_GG_ALL_TOT") : QStringLiteral("a.COSTO_TOTALE");
+    const bool withHours = needsHours(sel, hours);
     return QStringLiteral("(SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, TRIM(a.LUOGHI_IDS) AS LUOGHI_IDS, "
-                          "a.ORE_GIORNO_ALL_TOT_S AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
-               .arg(yearOf(date, sel.farmYear), cost, table, acc) +
+                          "%5 AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
+               .arg(yearOf(date, sel.farmYear), cost, table, acc,
+                    withHours ? QStringLiteral("a.ORE_GIORNO_ALL_TOT_S") : QStringLiteral("CAST(NULL AS VARCHAR(1))")) +
            (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
            period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
-           workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + QStringLiteral(" GROUP BY 1, 2, 3, 4) g");
+           workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
+           (withHours ? QStringLiteral(" GROUP BY 1, 2, 3, 4) g") : QStringLiteral(" GROUP BY 1, 2, 3) g"));
 }
 
 // The treatment rows of the selection grouped by year and place text.
@@ -182,38 +191,43 @@ void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qin
 void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {
     const QString acc = account(s);
     QStringList arms;
-    auto head = [](const QString& tipo, const QString& nome, const QString& rate, const QString& minutes,
-                   const QString& costo, const char* fonte) {
-        return QStringLiteral("SELECT CAST(%1 AS INTEGER) AS TIPOLAVO, CAST(%2 AS VARCHAR(160)) AS NOME, "
-                              "CAST(%3 AS NUMERIC(18,4)) AS RATE, CAST(g.ANNO AS INTEGER) AS ANNO, "
-                              "g.LUOGHI_IDS AS LUOGHI_IDS, CAST(%4 AS BIGINT) AS MINUTI, "
-                              "%5 AS COSTO, CAST('%6' AS VARCHAR(16)) AS FONTE ")
-            .arg(tipo, nome, rate, minutes, money(costo), QLatin1String(fonte));
-    };
     auto work = [&](bool hours) {
-        return head(QStringLiteral("g.TIPOLAVO"), QStringLiteral("tl.NOME"), QStringLiteral("tl.COSTO_HA_STIMATO"),
-                    QStringLiteral("SUM(%1 * g.N)").arg(minutesOfHoursText(QStringLiteral("g.HM"))),
-                    QStringLiteral("SUM(g.COSTO)"), hours ? "OPERATORI" : "TERZISTI") +
-               QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc) +
+        // Without hours each group of the scan is one row already.
+        const bool withHours = needsHours(sel, hours);
+        return QStringLiteral("SELECT CAST(g.TIPOLAVO AS INTEGER) AS TIPOLAVO, CAST(tl.NOME AS VARCHAR(160)) AS NOME, "
+                              "CAST(tl.COSTO_HA_STIMATO AS NUMERIC(18,4)) AS RATE, CAST(g.ANNO AS INTEGER) AS ANNO, "
+                              "g.LUOGHI_IDS AS LUOGHI_IDS, CAST(%1 AS BIGINT) AS MINUTI, %2 AS COSTO, "
+                              "CAST(%3 AS VARCHAR(16)) AS FONTE FROM ")
+                   .arg(withHours ? QStringLiteral("SUM(%1 * g.N)").arg(minutesOfHoursText(QStringLiteral("g.HM")))
+                                  : QStringLiteral("0"),
+                        money(withHours ? QStringLiteral("SUM(g.COSTO)") : QStringLiteral("g.COSTO")),
+                        quoted(hours ? "OPERATORI" : "TERZISTI")) +
+               groupedWork(s, hours, sel, acc) +
                QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, g.LUOGHI_IDS");
-    };
-    auto treatments = [&](const char* label, const char* column) {
-        return head(QStringLiteral("101"), QStringLiteral("'%1'").arg(QLatin1String(label)), QStringLiteral("NULL"),
-                    QStringLiteral("0"), QStringLiteral("SUM(g.COSTO)"), "TRATTAMENTI") +
-               QStringLiteral("FROM ") +
-               groupedTreatments(s, sel, acc, QStringLiteral(" AND t.%1 IS NOT NULL").arg(QLatin1String(column))) +
-               QStringLiteral(" GROUP BY g.ANNO, g.LUOGHI_IDS");
+               (withHours ? QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, g.LUOGHI_IDS")
+                          : QString());
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
     if (sel.has(kCostTerzisti))
         arms << work(false);
-    if (sel.has(kCostFitofarmaci))
-        arms << treatments(" FITOFARMACI", "FITOFARMACO");
-    if (sel.has(kCostFertilizzanti))
-        arms << treatments(" FERTILIZZANTI", "FERTILIZZANTE");
     s << arms.join(QStringLiteral(" UNION ALL "));
+}
+
+void syntheticTreatments(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    const QString kinds = sel.has(kCostFitofarmaci) && sel.has(kCostFertilizzanti)
+                              ? QStringLiteral(" AND (t.FITOFARMACO IS NOT NULL OR t.FERTILIZZANTE IS NOT NULL)")
+                          : sel.has(kCostFitofarmaci) ? QStringLiteral(" AND t.FITOFARMACO IS NOT NULL")
+                                                      : QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
+    s << QStringLiteral("SELECT CAST(%1 AS INTEGER) AS ANNO, TRIM(t.LUOGHI_IDS) AS LUOGHI_IDS, "
+                        "COUNT(t.FITOFARMACO), %2, COUNT(t.FERTILIZZANTE), %3 FROM TRATTAMENTI t WHERE t.ACCOUNT = ")
+                 .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear),
+                      money(QStringLiteral("SUM(IIF(t.FITOFARMACO IS NULL, NULL, t.COSTO_TOTALE))")),
+                      money(QStringLiteral("SUM(IIF(t.FERTILIZZANTE IS NULL, NULL, t.COSTO_TOTALE))"))) +
+             acc + kinds + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2");
 }
 
 void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {
