@@ -1,14 +1,14 @@
 // The documents register of the accounting window on the large generated
 // estate (some 200,000 document lines): the register of one year and of
 // every year, read whole with its computed e-invoice column and its totals
-// as the tab does, beside its floor: the least work that gives the same
+// as the tab does (the totals summed over the query's rows), beside its floor: the least work that gives the same
 // rows, one statement grouped by document (the header joined from the
 // document's first line, the paid amount read once per paying document) and
 // one of the own companies, the residual, the equipment flag, the
 // e-invoice's state (each e-invoice folder listed once) and the totals
 // computed while the rows are read. Some of the unsent sales invoices have
-// their file written. The two run in turns and are compared row by row and
-// value by value.
+// their file written (of those whose internal number is a number). The two
+// run in turns and are compared row by row and value by value.
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
@@ -166,7 +166,8 @@ int differenze(const Registro& programma, const Registro& pavimento) {
     return n;
 }
 
-// Writes the e-invoice file of one unsent sales invoice in seven, once.
+// Makes the e-invoice folders of the unsent sales invoices and writes the
+// file of one in seven of those whose internal number is a number, once.
 void writeSomeEInvoices() {
     static bool written = false;
     if (written)
@@ -182,13 +183,16 @@ void writeSomeEInvoices() {
     QHash<QString, QString> folders;
     int n = 0;
     while (q.next()) {
-        if (n++ % 7)
-            continue;
+        // Every company's folder of the year is made; the generated sales
+        // invoices carry internal numbers that are no numbers ("S123"), whose
+        // files would all share one name, so they get none.
         const QDate day = q.value(2).toDate();
         const QString key = q.value(0).toString() + QLatin1Char('/') + QString::number(day.year());
         if (!folders.contains(key))
             folders.insert(key, fe::getCreateFolderFE(q.value(0).toString(), fe::kClienti, day));
-        if (folders.value(key).isEmpty())
+        bool numeric = false;
+        q.value(1).toString().trimmed().toLongLong(&numeric);
+        if (!numeric || n++ % 7 || folders.value(key).isEmpty())
             continue;
         QFile file(folders.value(key) + fe::getNomeFileSDI(q.value(3).toString(), q.value(1).toLongLong()));
         if (file.open(QIODevice::WriteOnly))
@@ -220,26 +224,16 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
         q.close();
         q.open();
         q.fetchAll();
-        const QStringList names = q.fieldNames();
-        QList<QVariantMap> rows;
-        rows.reserve(q.count());
-        for (int r = 0; r < q.count(); ++r) {
-            QVariantMap row;
-            const QSqlRecord& rec = q.record(r);
-            for (int i = 0; i < names.size(); ++i)
-                row.insert(names[i], rec.value(i));
-            rows << row;
-        }
-        const accounting::DocumentTotals t = accounting::documentTotals(rows);
+        const accounting::DocumentTotals t = accounting::documentTotals(q);
         statements = counted.count;
         if (!out)
             return;
         out->righe.clear();
-        for (const QVariantMap& row : rows) {
-            QStringList r;
+        for (int r = 0; r < q.count(); ++r) {
+            QStringList row;
             for (const char* c : kColumns)
-                r << cella(row.value(QString::fromLatin1(c)));
-            out->righe.push_back(r);
+                row << cella(q.value(r, QString::fromLatin1(c)));
+            out->righe.push_back(row);
         }
         out->totali = totaliTesto(t);
     };

@@ -56,7 +56,7 @@ public:
 
 private:
     OwnCompanyFolders m_folders;
-    QHash<QString, QSet<QString>> m_files;   // folder -> the files in it
+    QHash<QString, QSet<QString>> m_files;   // company/year -> the files of its folder
 };
 
 // creaFE: writes the file of the current document; its file name, or empty

@@ -137,17 +137,40 @@ NamedQueryDef documentsQuery() {
     return d;
 }
 
-DocumentTotals documentTotals(const QList<QVariantMap>& rows) {
+namespace {
+
+// The totals of n rows whose values value(row, field) gives.
+template <class Value>
+DocumentTotals totalsOf(int n, const Value& value) {
     DocumentTotals t;
-    t.documenti = rows.size();
-    for (const QVariantMap& r : rows) {
-        t.imponibile += sumOf(r.value(L("TOTALE_IMPONIBILE_DOC")));
-        t.imposta += sumOf(r.value(L("TOTALE_IMPOSTA_DOC")));
-        t.totale += sumOf(r.value(L("TOTALE_DOCUMENTO")));
-        t.pagato += sumOf(r.value(L("TOT_PAGATO")));
-        t.residuo += sumOf(r.value(L("TOT_RESIDUO")));
+    t.documenti = n;
+    for (int r = 0; r < n; ++r) {
+        t.imponibile += sumOf(value(r, L("TOTALE_IMPONIBILE_DOC")));
+        t.imposta += sumOf(value(r, L("TOTALE_IMPOSTA_DOC")));
+        t.totale += sumOf(value(r, L("TOTALE_DOCUMENTO")));
+        t.pagato += sumOf(value(r, L("TOT_PAGATO")));
+        t.residuo += sumOf(value(r, L("TOT_RESIDUO")));
     }
     return t;
+}
+
+} // namespace
+
+DocumentTotals documentTotals(const QList<QVariantMap>& rows) {
+    return totalsOf(int(rows.size()), [&rows](int r, const QString& f) { return rows[r].value(f); });
+}
+
+DocumentTotals documentTotals(const NamedQuery& q) {
+    if (q.isEmpty())
+        return {};
+    QHash<QString, int> at;   // the columns' positions, found once
+    const QSqlRecord& first = q.record(0);
+    return totalsOf(q.count(), [&](int r, const QString& f) {
+        auto it = at.find(f);
+        if (it == at.end())
+            it = at.insert(f, first.indexOf(f));
+        return q.record(r).value(*it);
+    });
 }
 
 QColor documentCellColour(const QString& field, const std::function<QVariant(const QString&)>& row) {

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace orv {
 struct NamedQueryDef;
+class NamedQuery;
 }
 
 namespace orv::accounting {
@@ -51,6 +52,8 @@ struct DocumentTotals {
 };
 // Sums of the register's rows (as read by documentsSql).
 DocumentTotals documentTotals(const QList<QVariantMap>& rows);
+// The same over the rows a query read, without copying them.
+DocumentTotals documentTotals(const NamedQuery& q);
 // The register's rows, read at once.
 QList<QVariantMap> readDocuments(const DocumentFilter& f);
 
