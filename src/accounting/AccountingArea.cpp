@@ -20,8 +20,6 @@
 #include "terms/PagamentiTab.h"
 #include "window/MainContabilita.h"
 
-#include "data/DBData.h"
-#include "data/NamedQuery.h"
 #include "toolkit/AccountingWindowState.h"
 
 #include "toolkit/files/Files.h"
@@ -141,10 +139,6 @@ FormFactory accountingWindowForm() { return formClass<TfrmMainContabilita>(); }
 
 void registerAccountingArea(AreaRegistry& areas) {
     areas.addTile(kAccountingTile, accountingWindowForm());
-    // The documents register's query, so that what holds for every
-    // registered list (its load's statements) is checked on it too.
-    areas.addQueryFamily(QStringLiteral("accounting.documents"),
-                         [](DBData& d) { d.registerQuery(documentsQuery()); });
     const QString window = QString::fromLatin1(kAccountingWindow);
     areas.addTab(window, QStringLiteral("Pagamenti"), [](QWidget* parent, QObject* state) -> QWidget* {
         return new PagamentiTab(parent, qobject_cast<AccountingWindowState*>(state));

@@ -65,9 +65,13 @@ TEST_F(RegisterLoads, ComputedColumnsReadOncePerLoadNotPerRow) {
              s.sql = accounting::documentsSql(f, s.binds);
              return s;
          }}};
+    // The registered queries, and the registers that hold their own.
+    QList<NamedQueryDef> defs{accounting::documentsQuery()};
+    for (const QString& name : MDBData().queryNames())
+        defs << MDBData().definition(name);
     QStringList checked, faults;
-    for (const QString& name : MDBData().queryNames()) {
-        const NamedQueryDef def = MDBData().definition(name);
+    for (const NamedQueryDef& def : defs) {
+        const QString name = def.name;
         if (def.computedFields.isEmpty())
             continue;
         const Statement all = filtered.contains(name) ? filtered.value(name)() : Statement{def.sql, {}};
