@@ -1,19 +1,25 @@
 // The documents register of the accounting window on the large generated
 // estate (some 200,000 document lines): the register of one year and of
-// every year, read whole with its totals as the tab does, beside its floor:
-// the least work that gives the same rows, one statement grouped by
-// document (the header joined from the document's first line, the paid
-// amount read once per paying document), the residual, the equipment flag
-// and the totals computed while the rows are read. The two run in turns and
-// are compared row by row and value by value.
+// every year, read whole with its computed e-invoice column and its totals
+// as the tab does (the totals summed over the query's rows), beside its floor: the least work that gives the same
+// rows, one statement grouped by document (the header joined from the
+// document's first line, the paid amount read once per paying document) and
+// one of the own companies, the residual, the equipment flag, the
+// e-invoice's state (each e-invoice folder listed once) and the totals
+// computed while the rows are read. Some of the unsent sales invoices have
+// their file written (of those whose internal number is a number). The two
+// run in turns and are compared row by row and value by value.
 #include "BenchCompare.h"
 #include "BenchMain.h"
 #include "BenchEstate.h"
 
+#include "accounting/einvoice/EInvoiceFiles.h"
+#include "accounting/einvoice/EInvoiceSending.h"
 #include "accounting/register/DocumentRegister.h"
 #include "base/Decimal.h"
 #include "data/NamedQuery.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -33,7 +39,7 @@ const char* const kColumns[] = {"ACCOUNT",       "AZIENDA",   "ANNO",          "
                                 "TOTALE_IMPOSTA_DOC", "TOTALE_DOCUMENTO", "INVIATO_PDF", "INVIATO_XML",
                                 "NOTE",          "CLI_FOR",   "NOME_AZ",       "COLORE",
                                 "PARTITA_IVA",   "NOME_CLIFOR", "TOT_PAGATO",  "TOT_RESIDUO",
-                                "ATR"};
+                                "ATR",           "XML_FE"};
 
 // A register as text: each row its values in the register's columns, and
 // the totals the tab shows.
@@ -101,10 +107,15 @@ QString floorSql(const accounting::DocumentFilter& f, QVariantMap& binds) {
                           "ORDER BY h.DATA_DOC DESC, h.AZIENDA, h.TIPO_DOC, h.NR_DOC_FINALE");
 }
 
-// The floor: the statement read to its end, the residual, the flag and the
-// totals computed on the way.
+// The floor: the statement read to its end, the residual, the flag, the
+// e-invoice's state and the totals computed on the way.
 Registro floorRun(const QString& sql, const QVariantMap& binds) {
+    accounting::einvoice::EInvoiceStates states;
     QSqlQuery q = rawQuery(MDBData().main(), sql, binds);
+    static const QHash<QString, int> at{{QStringLiteral("AZIENDA"), 1},   {QStringLiteral("TIPO_DOC"), 3},
+                                        {QStringLiteral("NUMERO_DOC_INTERNO"), 7}, {QStringLiteral("DATA_DOC"), 8},
+                                        {QStringLiteral("INVIATO_XML"), 15}, {QStringLiteral("PARTITA_IVA"), 20}};
+    const auto field = [&q](const QString& f) { return q.value(at.value(f)); };
     Registro out;
     accounting::DocumentTotals t;
     const auto somma = [](const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); };
@@ -119,7 +130,7 @@ Registro floorRun(const QString& sql, const QVariantMap& binds) {
         const Decimal residuo = totale - somma(pagato);
         const bool conResiduo = paga && !q.value(13).isNull();
         r << cella(pagato) << (conResiduo ? residuo.toString() : QStringLiteral("-"))
-          << (q.value(23).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO"));
+          << (q.value(23).toInt() == 1 ? QStringLiteral("SI") : QStringLiteral("NO")) << states.stateOf(field);
         ++t.documenti;
         t.imponibile += somma(q.value(11));
         t.imposta += somma(q.value(12));
@@ -155,19 +166,51 @@ int differenze(const Registro& programma, const Registro& pavimento) {
     return n;
 }
 
+// Makes the e-invoice folders of the unsent sales invoices and writes the
+// file of one in seven of those whose internal number is a number, once.
+void writeSomeEInvoices() {
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    namespace fe = accounting::einvoice;
+    QSqlQuery q = rawQuery(MDBData().main(),
+                           QStringLiteral("SELECT d.AZIENDA, d.NUMERO_DOC_INTERNO, MIN(d.DATA_DOC), MIN(az.PARTITA_IVA) "
+                                          "FROM DOCUMENTI_GEST d JOIN AZIENDA az ON az.ID = d.AZIENDA AND az.ACCOUNT = d.ACCOUNT "
+                                          "WHERE d.ACCOUNT = :A AND d.TIPO_DOC = 'FATTURA' AND d.INVIATO_XML IS NULL "
+                                          "AND az.TIPO_AZIENDA = 'PROPRIA' GROUP BY 1, 2 ORDER BY 2"),
+                           {{QStringLiteral("A"), kAccount}});
+    QHash<QString, QString> folders;
+    int n = 0;
+    while (q.next()) {
+        // Every company's folder of the year is made; the generated sales
+        // invoices carry internal numbers that are no numbers ("S123"), whose
+        // files would all share one name, so they get none.
+        const QDate day = q.value(2).toDate();
+        const QString key = q.value(0).toString() + QLatin1Char('/') + QString::number(day.year());
+        if (!folders.contains(key))
+            folders.insert(key, fe::getCreateFolderFE(q.value(0).toString(), fe::kClienti, day));
+        bool numeric = false;
+        q.value(1).toString().trimmed().toLongLong(&numeric);
+        if (!numeric || n++ % 7 || folders.value(key).isEmpty())
+            continue;
+        QFile file(folders.value(key) + fe::getNomeFileSDI(q.value(3).toString(), q.value(1).toLongLong()));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<xml/>");
+    }
+}
+
 void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
     makeEstate();
+    writeSomeEInvoices();
     accounting::DocumentFilter f;
     f.da = from;
     f.a = to;
     QVariantMap binds;
     const QString sql = accounting::documentsSql(f, binds);
-    NamedQueryDef def;
-    def.name = QStringLiteral("SQLDocBench");
-    def.sql = sql;
-    def.keyField = QStringLiteral("NUMERO_DOC_INTERNO");
-    def.rowset = 0;
-    NamedQuery q(def);
+    // The tab's own query, its computed column included.
+    NamedQuery q(accounting::documentsQuery());
+    q.setSql(sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setParam(it.key(), it.value());
@@ -181,26 +224,16 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
         q.close();
         q.open();
         q.fetchAll();
-        const QStringList names = q.fieldNames();
-        QList<QVariantMap> rows;
-        rows.reserve(q.count());
-        for (int r = 0; r < q.count(); ++r) {
-            QVariantMap row;
-            const QSqlRecord& rec = q.record(r);
-            for (int i = 0; i < names.size(); ++i)
-                row.insert(names[i], rec.value(i));
-            rows << row;
-        }
-        const accounting::DocumentTotals t = accounting::documentTotals(rows);
+        const accounting::DocumentTotals t = accounting::documentTotals(q);
         statements = counted.count;
         if (!out)
             return;
         out->righe.clear();
-        for (const QVariantMap& row : rows) {
-            QStringList r;
+        for (int r = 0; r < q.count(); ++r) {
+            QStringList row;
             for (const char* c : kColumns)
-                r << cella(row.value(QString::fromLatin1(c)));
-            out->righe.push_back(r);
+                row << cella(q.value(r, QString::fromLatin1(c)));
+            out->righe.push_back(row);
         }
         out->totali = totaliTesto(t);
     };
@@ -208,7 +241,7 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
     floorRun(floor, floorBinds);   // both start from the same warm cache
     std::vector<double> programMs, floorMs;
     int mismatches = 0;
-    size_t rows = 0;
+    size_t rows = 0, created = 0;
     bool floorFirst = false;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -235,12 +268,15 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
         program(&theirs);   // its values, outside the timing
         mismatches = differenze(theirs, mine);
         rows = mine.righe.size();
+        created = std::count_if(mine.righe.begin(), mine.righe.end(),
+                                [](const QStringList& r) { return r.last() == QLatin1String("CREATO"); });
         if (mismatches)
             break;
     }
     const double pm = median(programMs), fm = median(floorMs);
     state.counters["righe"] = double(rows);
-    floorFigures(state, pm, fm, statements, 1, mismatches);
+    state.counters["creati"] = double(created);
+    floorFigures(state, pm, fm, statements, 2, mismatches);
 }
 
 void BM_RegistroDocumentiAnno(benchmark::State& state) {

@@ -142,11 +142,16 @@ void NamedQuery::reopen() {
         locate(m_def.keyField, key);
 }
 
-void NamedQuery::completeRecord(QSqlRecord& rec) const {
+std::function<void(QSqlRecord&)> NamedQuery::rowCompute() const {
+    return m_def.prepareCompute ? m_def.prepareCompute() : m_def.compute;
+}
+
+void NamedQuery::completeRecord(QSqlRecord& rec, const std::function<void(QSqlRecord&)>& fill) const {
     for (const QString& f : m_def.computedFields)
         if (rec.indexOf(f) < 0)
             rec.append(QSqlField(f, QMetaType(QMetaType::QString)));
-    applyCompute(rec);
+    if (fill)
+        fill(rec);
 }
 
 QString NamedQuery::keyText(const QSqlRecord& rec) const {
@@ -159,6 +164,9 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
     const bool firstRun = m_fetchedKeys.isEmpty();
     QSet<QString> run;   // keys read by this statement
     int got = 0;
+    // The computed columns' reads are made once for the read, at its first row.
+    std::function<void(QSqlRecord&)> fill;
+    bool prepared = false;
     while (n <= 0 || got < n) {
         if (!q.next()) {
             if (q.lastError().isValid())
@@ -194,7 +202,11 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
                 }
             }
         }
-        completeRecord(rec);
+        if (!prepared) {
+            fill = rowCompute();
+            prepared = true;
+        }
+        completeRecord(rec, fill);
         m_rows.append(rec);
         ++got;
     }
@@ -361,11 +373,6 @@ QVector<NamedQuery::OrderColumn> NamedQuery::resumableOrder(const QString& sql, 
         out << oc;
     }
     return out;
-}
-
-void NamedQuery::applyCompute(QSqlRecord& rec) const {
-    if (m_def.compute)
-        m_def.compute(rec);
 }
 
 void NamedQuery::fetchAll() {
@@ -578,7 +585,7 @@ std::optional<QSqlRecord> NamedQuery::readRow(const QVariant& key) {
     if (!q.next())
         return std::nullopt;
     QSqlRecord rec = q.record();
-    completeRecord(rec);
+    completeRecord(rec, rowCompute());
     return rec;
 }
 
@@ -731,7 +738,7 @@ QVariant NamedQuery::post(const QStringList& unchanged) {
         if (fresh)
             rec = *fresh;
         else
-            applyCompute(rec);
+            completeRecord(rec, rowCompute());
         m_rows.append(rec);
         if (const QString k = keyText(rec); !k.isEmpty())
             m_fetchedKeys.insert(k);
@@ -743,7 +750,7 @@ QVariant NamedQuery::post(const QStringList& unchanged) {
         if (fresh)
             rec = *fresh;
         else
-            applyCompute(rec);
+            completeRecord(rec, rowCompute());
         m_rows[m_current] = rec;
         emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     }

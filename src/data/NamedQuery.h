@@ -54,6 +54,11 @@ struct NamedQueryDef {
     // Computed columns: names, and a routine filling them on each fetched row.
     QStringList computedFields;
     std::function<void(QSqlRecord&)> compute;
+    // For computed columns that need reads, in place of compute: called once
+    // for each read of rows (the open, a further batch, a row read again, a
+    // posted row), it reads what the columns need for the whole read and
+    // gives the routine that fills each of its rows without a statement.
+    std::function<std::function<void(QSqlRecord&)>()> prepareCompute;
     // Named totals (SUM_..., AVG_..., COUNT_...).
     QList<QueryAggregate> aggregates;
 };
@@ -192,10 +197,11 @@ private:
     QString keyText(const QSqlRecord& rec) const;
     std::optional<QSqlRecord> readRow(const QVariant& key);
     void fetchBatch(int n);
-    void completeRecord(QSqlRecord& rec) const;
+    // The routine filling the computed columns of one read's rows.
+    std::function<void(QSqlRecord&)> rowCompute() const;
+    void completeRecord(QSqlRecord& rec, const std::function<void(QSqlRecord&)>& fill) const;
     QVariant clientAggregate(const QueryAggregate& a) const;
     QVariant serverAggregate(const QueryAggregate& a) const;
-    void applyCompute(QSqlRecord& rec) const;
     QStringList tableColumns();
     bool tableHasAccount();
     void rebuildVisible();

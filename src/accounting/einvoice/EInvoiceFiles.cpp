@@ -54,22 +54,40 @@ QString folderKindForType(const QString& tipoDoc) {
 
 namespace {
 
-// The company part of the folder, or empty for an id that is no own company.
-QString companyFolderName(const QString& companyId) {
-    bool ok = false;
-    const qint64 id = companyId.trimmed().toLongLong(&ok);
-    if (!ok)
-        return {};
-    const QList<QVariantMap> rows = DBData::instance().readRows(
-        DbRole::Main,
-        QStringLiteral("SELECT ID, NOME_BREVE, PARTITA_IVA FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID "
-                       "AND TIPO_AZIENDA = 'PROPRIA'"),
-        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
-    if (rows.isEmpty())
-        return {};
-    const QVariantMap& r = rows.first();
+const QString kOwnCompanies = QStringLiteral(
+    "SELECT ID, NOME_BREVE, PARTITA_IVA FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = 'PROPRIA'");
+
+// The company part of the folder, from the company's row.
+QString folderNameOf(const QVariantMap& r) {
     return safeFileName(QStringLiteral("IT") + valueTOStrCheckNull(r.value(QStringLiteral("PARTITA_IVA"))).trimmed() +
                         QLatin1Char('_') + valueTOStrCheckNull(r.value(QStringLiteral("NOME_BREVE"))).trimmed());
+}
+
+qint64 companyIdOf(const QString& companyId) {
+    bool ok = false;
+    const qint64 id = companyId.trimmed().toLongLong(&ok);
+    return ok ? id : -1;
+}
+
+// The company part of the folder, or empty for an id that is no own company.
+QString companyFolderName(const QString& companyId) {
+    const qint64 id = companyIdOf(companyId);
+    if (id < 0)
+        return {};
+    const QList<QVariantMap> rows = DBData::instance().readRows(
+        DbRole::Main, kOwnCompanies + QStringLiteral(" AND ID = :ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), id}});
+    return rows.isEmpty() ? QString() : folderNameOf(rows.first());
+}
+
+// The folder of a company part (empty: none) for the kind and the year.
+QString folderOf(const QString& company, const QString& kind, const QDate& date) {
+    if ((kind != kClienti && kind != kFornitori) || !date.isValid() || company.isEmpty())
+        return {};
+    return QDir(Installation::current().workFolder())
+               .filePath(QStringLiteral("FattureElettroniche/%1/%2/%3").arg(date.year(), 4, 10, QLatin1Char('0'))
+                             .arg(company, kind)) +
+           QLatin1Char('/');
 }
 
 QString stylesheetSource() {
@@ -83,13 +101,17 @@ QString stylesheetSource() {
 QString folderFE(const QString& companyId, const QString& kind, const QDate& date) {
     if ((kind != kClienti && kind != kFornitori) || !date.isValid())
         return {};
-    const QString company = companyFolderName(companyId);
-    if (company.isEmpty())
-        return {};
-    return QDir(Installation::current().workFolder())
-               .filePath(QStringLiteral("FattureElettroniche/%1/%2/%3").arg(date.year(), 4, 10, QLatin1Char('0'))
-                             .arg(company, kind)) +
-           QLatin1Char('/');
+    return folderOf(companyFolderName(companyId), kind, date);
+}
+
+OwnCompanyFolders::OwnCompanyFolders() {
+    for (const QVariantMap& r :
+         DBData::instance().readRows(DbRole::Main, kOwnCompanies, {{QStringLiteral("ACCOUNT"), accountUtente()}}))
+        m_names.insert(r.value(QStringLiteral("ID")).toLongLong(), folderNameOf(r));
+}
+
+QString OwnCompanyFolders::folderFE(const QString& companyId, const QString& kind, const QDate& date) const {
+    return folderOf(m_names.value(companyIdOf(companyId)), kind, date);
 }
 
 QString getCreateFolderFE(const QString& companyId, const QString& kind, const QDate& date) {

@@ -5,6 +5,7 @@
 // shipped FatturaPA schema and display stylesheet. Used by the writer, the
 // sending from the documents register and the readers of e-invoice files.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +41,19 @@ QString getCreateFolderFE(const QString& companyId, const QString& kind, const Q
 
 // The same path without creating anything (empty as above).
 QString folderFE(const QString& companyId, const QString& kind, const QDate& date);
+
+// The e-invoice folders of every own company of the account, read in one
+// statement: for a list of many documents, whose paths then cost no
+// statement each.
+class OwnCompanyFolders {
+public:
+    OwnCompanyFolders();
+    // As folderFE, from what was read.
+    QString folderFE(const QString& companyId, const QString& kind, const QDate& date) const;
+
+private:
+    QHash<qint64, QString> m_names;   // company id -> its folder's name
+};
 
 // The shipped FatturaPA 1.2.2 schema (local copy, no network) and the
 // ordinary-invoice display stylesheet.

@@ -135,6 +135,34 @@ QString ownFilePath(const QVariantMap& row) {
     return folder.isEmpty() ? QString() : folder + fileNameOf(row);
 }
 
+QString EInvoiceStates::stateOf(const Row& row) {
+    static const QString inviato = QStringLiteral("INVIATO_XML"), tipo = QStringLiteral("TIPO_DOC"),
+                         azienda = QStringLiteral("AZIENDA"), data = QStringLiteral("DATA_DOC"),
+                         partitaIva = QStringLiteral("PARTITA_IVA"), numero = QStringLiteral("NUMERO_DOC_INTERNO");
+    const QVariant sent = row(inviato);
+    if (!sent.isNull())
+        return dateOf(sent).toString(QStringLiteral("dd/MM/yyyy"));
+    if (folderKindForType(row(tipo).toString()) != kClienti)
+        return {};
+    // The files of the company's folder of the year, listed at its first row.
+    const QString company = row(azienda).toString();
+    const QDate day = dateOf(row(data));
+    const QString key = company + QLatin1Char('/') + QString::number(day.year());
+    auto files = m_files.find(key);
+    if (files == m_files.end()) {
+        const QString folder = m_folders.folderFE(company, kClienti, day);
+        QSet<QString> names;
+        if (!folder.isEmpty())
+            for (const QString& n : QDir(folder).entryList(QDir::Files))
+                names.insert(n);
+        files = m_files.insert(key, names);
+    }
+    if (files->isEmpty())
+        return {};
+    const QString name = getNomeFileSDI(row(partitaIva).toString(), row(numero).toString().trimmed().toLongLong());
+    return files->contains(name) ? QStringLiteral("CREATO") : QString();
+}
+
 QString creaFE(const QVariantMap& row) {
     Prompter& p = Prompter::instance();
     try {

@@ -5,9 +5,14 @@
 // account's file storage and stamping the document as sent, and the
 // "Modulo Agenzia" print that shows the file through its stylesheet. The
 // tab's buttons only call these; tests drive them with a register row.
+#include "EInvoiceFiles.h"
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 namespace orv::accounting::einvoice {
 
@@ -37,6 +42,22 @@ bool inviatoXML(const QVariantMap& row);
 
 // The path of the document's own e-invoice file (empty without a folder).
 QString ownFilePath(const QVariantMap& row);
+
+// The e-invoice state the documents register shows in its column "XML":
+// the sending day (dd/mm/yyyy) of a sent document, "CREATO" when the file
+// of an unsent invoice or credit note is written, else empty. Made once for
+// a read of the register's rows: the own companies are read in one
+// statement and each e-invoice folder is listed once, so that a row costs
+// no statement and no look-up of its own.
+class EInvoiceStates {
+public:
+    using Row = std::function<QVariant(const QString& field)>;
+    QString stateOf(const Row& row);
+
+private:
+    OwnCompanyFolders m_folders;
+    QHash<QString, QSet<QString>> m_files;   // company/year -> the files of its folder
+};
 
 // creaFE: writes the file of the current document; its file name, or empty
 // after a refusal (no tax regime, already sent, not a sales invoice or

@@ -1,9 +1,11 @@
 #include "DocumentRegister.h"
 
 #include "accounting/DocumentPrint.h"
+#include "accounting/einvoice/EInvoiceSending.h"
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/grids/ColorNames.h"
@@ -12,6 +14,7 @@
 #include "toolkit/net/MailComposer.h"
 
 #include <QDir>
+#include <memory>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -117,17 +120,57 @@ QList<QVariantMap> readDocuments(const DocumentFilter& f) {
     return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
-DocumentTotals documentTotals(const QList<QVariantMap>& rows) {
+NamedQueryDef documentsQuery() {
+    NamedQueryDef d;
+    d.name = L("SQLDoc");
+    QVariantMap binds;   // bound by the tab at every filter
+    d.sql = documentsSql(DocumentFilter{{}, true, {}, {}, {}, Clock::today(), Clock::today()}, binds);
+    d.keyField = L("NUMERO_DOC_INTERNO");
+    d.rowset = 0;   // every row at once: the totals cover the whole result
+    d.computedFields = {L("XML_FE")};
+    d.prepareCompute = [] {
+        auto states = std::make_shared<einvoice::EInvoiceStates>();
+        return std::function<void(QSqlRecord&)>([states](QSqlRecord& rec) {
+            rec.setValue(L("XML_FE"), states->stateOf([&rec](const QString& f) { return rec.value(f); }));
+        });
+    };
+    return d;
+}
+
+namespace {
+
+// The totals of n rows whose values value(row, field) gives.
+template <class Value>
+DocumentTotals totalsOf(int n, const Value& value) {
     DocumentTotals t;
-    t.documenti = rows.size();
-    for (const QVariantMap& r : rows) {
-        t.imponibile += sumOf(r.value(L("TOTALE_IMPONIBILE_DOC")));
-        t.imposta += sumOf(r.value(L("TOTALE_IMPOSTA_DOC")));
-        t.totale += sumOf(r.value(L("TOTALE_DOCUMENTO")));
-        t.pagato += sumOf(r.value(L("TOT_PAGATO")));
-        t.residuo += sumOf(r.value(L("TOT_RESIDUO")));
+    t.documenti = n;
+    for (int r = 0; r < n; ++r) {
+        t.imponibile += sumOf(value(r, L("TOTALE_IMPONIBILE_DOC")));
+        t.imposta += sumOf(value(r, L("TOTALE_IMPOSTA_DOC")));
+        t.totale += sumOf(value(r, L("TOTALE_DOCUMENTO")));
+        t.pagato += sumOf(value(r, L("TOT_PAGATO")));
+        t.residuo += sumOf(value(r, L("TOT_RESIDUO")));
     }
     return t;
+}
+
+} // namespace
+
+DocumentTotals documentTotals(const QList<QVariantMap>& rows) {
+    return totalsOf(int(rows.size()), [&rows](int r, const QString& f) { return rows[r].value(f); });
+}
+
+DocumentTotals documentTotals(const NamedQuery& q) {
+    if (q.isEmpty())
+        return {};
+    QHash<QString, int> at;   // the columns' positions, found once
+    const QSqlRecord& first = q.record(0);
+    return totalsOf(q.count(), [&](int r, const QString& f) {
+        auto it = at.find(f);
+        if (it == at.end())
+            it = at.insert(f, first.indexOf(f));
+        return q.record(r).value(*it);
+    });
 }
 
 QColor documentCellColour(const QString& field, const std::function<QVariant(const QString&)>& row) {

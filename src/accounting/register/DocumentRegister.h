@@ -17,6 +17,11 @@
 
 class QWidget;
 
+namespace orv {
+struct NamedQueryDef;
+class NamedQuery;
+}
+
 namespace orv::accounting {
 
 // The ten types of the register, and the four that carry payments.
@@ -36,12 +41,19 @@ struct DocumentFilter {
 // parameter (binds receives them, the account included).
 QString documentsSql(const DocumentFilter& f, QVariantMap& binds);
 
+// The register's query "SQLDoc" (the tab rebuilds its statement by the
+// filter), with its computed column XML_FE: the e-invoice's state
+// (einvoice::EInvoiceStates), made once for each read of rows.
+NamedQueryDef documentsQuery();
+
 struct DocumentTotals {
     int documenti = 0;
     Decimal imponibile, imposta, totale, pagato, residuo;
 };
 // Sums of the register's rows (as read by documentsSql).
 DocumentTotals documentTotals(const QList<QVariantMap>& rows);
+// The same over the rows a query read, without copying them.
+DocumentTotals documentTotals(const NamedQuery& q);
 // The register's rows, read at once.
 QList<QVariantMap> readDocuments(const DocumentFilter& f);
 

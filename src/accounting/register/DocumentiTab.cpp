@@ -3,7 +3,6 @@
 #include "DocumentChange.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
-#include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceImport.h"
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "accounting/einvoice/EInvoiceSending.h"
@@ -29,7 +28,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,11 +49,7 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 ListDef documentsList() {
     ListDef d;
-    d.query.name = L("SQLDoc");
-    QVariantMap ignored;
-    d.query.sql = documentsSql(DocumentFilter{{}, true, {}, {}, {}, Clock::today(), Clock::today()}, ignored);
-    d.query.keyField = L("NUMERO_DOC_INTERNO");
-    d.query.rowset = 0;   // every row at once: the totals cover the whole result
+    d.query = documentsQuery();
     d.columns = {{L("NOME_AZ"), L("Azienda"), 80},
                  {L("TIPO_DOC"), L("Tipo Documento"), 116},
                  {L("DATA_DOC"), L("Data"), 86, ColumnFormat::Date},
@@ -69,24 +63,6 @@ ListDef documentsList() {
                  {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
                  {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
                  {L("ATR"), L("ATR"), 36}};
-    // The e-invoice's state: the day it was sent, or "CREATO" once its file
-    // is written and not yet sent.
-    d.query.computedFields = {L("XML_FE")};
-    d.query.compute = [](QSqlRecord& rec) {
-        const QVariant sent = rec.value(L("INVIATO_XML"));
-        QString state;
-        if (!sent.isNull()) {
-            state = sent.toDate().toString(L("dd/MM/yyyy"));
-        } else if (einvoice::folderKindForType(rec.value(L("TIPO_DOC")).toString()) == einvoice::kClienti) {
-            QVariantMap row;
-            for (const char* f : {"AZIENDA", "DATA_DOC", "PARTITA_IVA", "NUMERO_DOC_INTERNO"})
-                row.insert(L(f), rec.value(L(f)));
-            const QString path = einvoice::ownFilePath(row);
-            if (!path.isEmpty() && QFileInfo::exists(path))
-                state = L("CREATO");
-        }
-        rec.setValue(L("XML_FE"), state);
-    };
     d.gridName = L("dbgDoc");
     d.title = L("RIEPILOGO DOCUMENTI");
     d.csvName = L("RiepilogoDocumenti");
@@ -368,31 +344,23 @@ void DocumentiTab::filtraSQLDoc() {
     q.setSql(documentsSql(currentFilter(), binds));
     for (auto it = binds.constBegin(); it != binds.constEnd(); ++it)
         q.setParam(it.key(), it.value());
+    m_loaded = false;
     list->refresh();
-    m_rows.clear();
     try {
         q.fetchAll();
-        const QStringList names = q.fieldNames();
-        m_rows.reserve(q.count());
-        for (int r = 0; r < q.count(); ++r) {
-            QVariantMap row;
-            const QSqlRecord& rec = q.record(r);
-            for (int i = 0; i < names.size(); ++i)
-                row.insert(names[i], rec.value(i));
-            m_rows << row;
-        }
+        m_loaded = true;
     } catch (const DbError& e) {
         Prompter::instance().message(e.text(), Prompter::Kind::Error);
     }
     list->dbg->setUpdatesEnabled(true);
-    const DocumentTotals t = documentTotals(m_rows);
+    const DocumentTotals t = m_loaded ? documentTotals(q) : DocumentTotals{};
     eNDoc->setText(QString::number(t.documenti));
     eImponibile->setText(money(t.imponibile, t.documenti));
     eImposta->setText(money(t.imposta, t.documenti));
     eTotDocIvato->setText(money(t.totale, t.documenti));
     ePagato->setText(money(t.pagato, t.documenti));
     eResiduo->setText(money(t.residuo, t.documenti));
-    if (!m_rows.isEmpty() && list->dbg->currentIndex().row() < 0)
+    if (hasRows() && list->dbg->currentIndex().row() < 0)
         list->selectRow(0);
     DBEdit11->setText(currentDocument().value(L("NOTE")).toString());
     visualizzaSDI();
@@ -428,8 +396,27 @@ void DocumentiTab::resetFiltro() {
     filtraSQLDoc();
 }
 
+bool DocumentiTab::hasRows() const { return m_loaded && !list->query().isEmpty(); }
+
+QList<QVariantMap> DocumentiTab::rows() const {
+    QList<QVariantMap> out;
+    if (!m_loaded)
+        return out;
+    const NamedQuery& q = list->query();
+    const QStringList names = q.fieldNames();
+    out.reserve(q.count());
+    for (int r = 0; r < q.count(); ++r) {
+        QVariantMap row;
+        const QSqlRecord& rec = q.record(r);
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names[i], rec.value(i));
+        out << row;
+    }
+    return out;
+}
+
 QVariantMap DocumentiTab::currentDocument() const {
-    const int row = list->dbg->currentIndex().isValid() ? list->dbg->currentIndex().row() : (m_rows.isEmpty() ? -1 : 0);
+    const int row = list->dbg->currentIndex().isValid() ? list->dbg->currentIndex().row() : (hasRows() ? 0 : -1);
     if (row < 0 || row >= list->rowCount())
         return {};
     QVariantMap out;
@@ -483,7 +470,7 @@ void DocumentiTab::nuovoDocumento() {
 }
 
 void DocumentiTab::modificaDocumento() {
-    if (m_rows.isEmpty() || refusedWhenSent())
+    if (!hasRows() || refusedWhenSent())
         return;
     const QString keep = currentNumber();
     if (keep.isEmpty())
@@ -498,7 +485,7 @@ void DocumentiTab::modificaDocumento() {
 }
 
 void DocumentiTab::eliminaDocumentoCorrente() {
-    if (m_rows.isEmpty())
+    if (!hasRows())
         return;
     const QVariantMap row = currentDocument();
     if (!eliminaDocumento(row))
@@ -508,7 +495,7 @@ void DocumentiTab::eliminaDocumentoCorrente() {
 }
 
 void DocumentiTab::cambiaDati(const QString& cosa) {
-    if (m_rows.isEmpty())
+    if (!hasRows())
         return;
     const QVariantMap row = currentDocument();
     const auto chooser = [this](const QString& title, const QString& text,
@@ -530,14 +517,14 @@ void DocumentiTab::cambiaDati(const QString& cosa) {
 }
 
 bool DocumentiTab::stampaRiepilogo() {
-    if (m_rows.isEmpty()) {
+    if (!hasRows()) {
         Prompter::instance().message(L("Nessun Record Trovato"));
         return false;
     }
     try {
         const QStringList fields = list->query().fieldNames();
         auto rows = std::make_shared<reports::MemoryRows>(fields);
-        for (const QVariantMap& r : m_rows) {
+        for (const QVariantMap& r : DocumentiTab::rows()) {
             QVariantList values;
             for (const QString& f : fields)
                 values << r.value(f);
@@ -557,19 +544,19 @@ bool DocumentiTab::stampaRiepilogo() {
 
 bool DocumentiTab::mailDocumentoCorrente() {
     const QString keep = currentNumber();
-    const bool sent = mailDocumento(m_rows.isEmpty() ? QVariantMap() : currentDocument(), this);
+    const bool sent = mailDocumento(hasRows() ? currentDocument() : QVariantMap(), this);
     afterChange(keep);
     return sent;
 }
 
 void DocumentiTab::visualizzaSDI() {
-    const bool on = einvoice::sdiButtonsVisible(currentDocument(), !m_rows.isEmpty());
+    const bool on = einvoice::sdiButtonsVisible(currentDocument(), hasRows());
     imgInviaASDI->setVisible(on);
     imgCreaFE->setVisible(on);
 }
 
 bool DocumentiTab::creaFECorrente() {
-    if (m_rows.isEmpty())
+    if (!hasRows())
         return false;
     const QVariantMap row = currentDocument();
     const QString keep = currentNumber();
@@ -581,7 +568,7 @@ bool DocumentiTab::creaFECorrente() {
 }
 
 bool DocumentiTab::inviaASDICorrente() {
-    if (m_rows.isEmpty())
+    if (!hasRows())
         return false;
     const QString keep = currentNumber();
     const bool sent = einvoice::inviaASDI(currentDocument());
@@ -618,14 +605,14 @@ bool DocumentiTab::importaFE() {
 }
 
 bool DocumentiTab::stampaModuloSDICorrente() {
-    if (m_rows.isEmpty())
+    if (!hasRows())
         return false;
     return einvoice::stampaModuloSDI(currentDocument());
 }
 
 bool DocumentiTab::esportaRiepilogo() {
     const QString party = cbCliForDOC->currentData().isNull() ? QString() : cbCliForDOC->currentText();
-    const bool done = exportDocuments(m_rows, party, dtpDaDataDOC->date(), dtpADataDOC->date(), [this](const QString& t) {
+    const bool done = exportDocuments(rows(), party, dtpDaDataDOC->date(), dtpADataDOC->date(), [this](const QString& t) {
         lbInfoDOC->setText(t);
         lbInfoDOC->repaint();
     });

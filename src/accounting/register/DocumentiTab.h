@@ -36,7 +36,7 @@ public:
     // The current row's values (empty without rows).
     QVariantMap currentDocument() const;
     // The register's rows as read.
-    QList<QVariantMap> rows() const { return m_rows; }
+    QList<QVariantMap> rows() const;
 
     // The navigator's actions on the current document.
     void nuovoDocumento();
@@ -79,7 +79,9 @@ private:
     void announce();
 
     AccountingWindowState* m_state = nullptr;
-    QList<QVariantMap> m_rows;
+    // The register's rows were read (its query holds them, none copied).
+    bool m_loaded = false;
+    bool hasRows() const;
     bool m_announcing = false;
 };
 

@@ -7,8 +7,10 @@
 #include "toolkit/files/Files.h"
 #include "toolkit/window/Progress.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace orv::contractors {
 
@@ -201,32 +203,149 @@ Working CostStatsLogic::working(const CostSelection& sel) const {
     return w;
 }
 
+namespace {
+
+// Texts ordered as the engine orders them: a null first, the shorter text
+// padded with blanks.
+int engineCompare(const QString& a, bool aNull, const QString& b, bool bNull) {
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar x = i < a.size() ? a.at(i) : QLatin1Char(' ');
+        const QChar y = i < b.size() ? b.at(i) : QLatin1Char(' ');
+        if (x != y)
+            return x.unicode() < y.unicode() ? -1 : 1;
+    }
+    return 0;
+}
+
+// The places of a selection as the rows' place lists name them: a row of
+// one place whose id is among them (a list of several places never matches).
+QHash<QString, qint64> placeTexts(const QList<qint64>& places) {
+    QHash<QString, qint64> out;
+    for (qint64 id : places)
+        out.insert(QString::number(id), id);
+    return out;
+}
+
+// Summed hours as the whole number the bars show: the hours, one more when
+// the minutes are 50 or more (h.mm rounded).
+Decimal roundedHours(qint64 minutes) { return Decimal(minutes / 60 + (minutes % 60 >= 50 ? 1 : 0)); }
+
+Decimal money(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
+
+} // namespace
+
 QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, Working* out) const {
     const Working w = working(sel);
     if (out)
         *out = w;
+    return synthetic(sel, w);
+}
+
+QList<CostRow> CostStatsLogic::synthetic(const CostSelection& sel, const Working& w) const {
     QList<CostRow> rows;
     if (sel.costTypes.isEmpty())
         return rows;
     progressStep(QStringLiteral("Costi per voce"));
-    land::SqlText s;
-    stats_sql::synthetic(s, sel, w);
-    QSqlQuery q = s.run();
-    while (q.next()) {
-        CostRow r;
-        r.tipoLavo = q.value(0).toLongLong();
-        r.nomeLavo = q.value(1).toString();
-        r.titolo = q.value(2).toString();
-        r.titoloUm = q.value(3).toString();
-        r.costo = Decimal::fromVariant(q.value(4));
-        r.fonte = q.value(5).toString();
-        if (r.fonte == QLatin1String("DOCUMENTI"))
-            r.costo = w.scaled(r.costo);
-        else if (r.fonte == QLatin1String("APPEZZAMENTI"))
-            r.costo = proratedRent(r.costo, sel.period);
-        r.costo = r.costo.rounded(2);
-        rows << r;
+    struct Bar {
+        CostRow row;
+        bool nullName = false;
+        qint64 minutes = 0;
+        Decimal rate;
+    };
+    QList<Bar> bars;
+    auto add = [&](Bar b) {
+        b.row.titolo = w.titolo;
+        b.row.titoloUm = w.titoloUm;
+        b.row.costo = b.row.costo.rounded(2);
+        bars << b;
+    };
+    // Work and treatments: the grouped rows of the places of the selection,
+    // summed per bar (work type or treatment kind, and year).
+    const QHash<QString, qint64> places = placeTexts(w.places);
+    QHash<QString, int> index;
+    QList<Bar> grouped;
+    auto barOf = [&](const QString& fonte, qint64 type, const QVariant& name, const QString& anno) -> Bar& {
+        const QString key = fonte + QLatin1Char('|') + QString::number(type) + QLatin1Char('|') + name.toString() +
+                            QLatin1Char('|') + anno;
+        auto it = index.find(key);
+        if (it == index.end()) {
+            Bar b;
+            b.row.tipoLavo = type;
+            b.row.fonte = fonte;
+            b.nullName = name.isNull();
+            if (!b.nullName)
+                b.row.nomeLavo = name.toString() + QStringLiteral("  ") + anno +
+                                 (fonte == QLatin1String("OPERATORI") ? QStringLiteral(" OP") : QString());
+            it = index.insert(key, int(grouped.size()));
+            grouped << b;
+        }
+        return grouped[*it];
+    };
+    if (sel.has(kCostOperatori) || sel.has(kCostTerzisti)) {
+        land::SqlText s;
+        stats_sql::syntheticByPlace(s, sel);
+        QSqlQuery q = s.run();
+        while (q.next()) {
+            if (!places.contains(q.value(4).toString()))
+                continue;
+            Bar& b = barOf(q.value(7).toString(), q.value(0).toLongLong(), q.value(1), q.value(3).toString());
+            b.rate = money(q.value(2));
+            b.minutes += q.value(5).toLongLong();
+            b.row.costo += money(q.value(6));
+        }
     }
+    if (sel.has(kCostFitofarmaci) || sel.has(kCostFertilizzanti)) {
+        land::SqlText s;
+        stats_sql::syntheticTreatments(s, sel);
+        QSqlQuery q = s.run();
+        const QString fonte = QStringLiteral("TRATTAMENTI");
+        while (q.next()) {
+            if (!places.contains(q.value(1).toString()))
+                continue;
+            const QString anno = q.value(0).toString();
+            if (sel.has(kCostFitofarmaci) && q.value(2).toLongLong() > 0)
+                barOf(fonte, 101, QStringLiteral(" FITOFARMACI"), anno).row.costo += money(q.value(3));
+            if (sel.has(kCostFertilizzanti) && q.value(4).toLongLong() > 0)
+                barOf(fonte, 101, QStringLiteral(" FERTILIZZANTI"), anno).row.costo += money(q.value(5));
+        }
+    }
+    for (Bar& b : grouped) {
+        if (b.row.fonte != QLatin1String("TRATTAMENTI")) {
+            if (sel.hoursMode)
+                b.row.costo = roundedHours(b.minutes);
+            else if (b.row.fonte == QLatin1String("OPERATORI") && sel.valueByWorkType)
+                b.row.costo = roundedHours(b.minutes) * b.rate;
+        }
+        add(b);
+    }
+    // The general costs: invoices scaled by the surface share, rents
+    // prorated over the period.
+    if (sel.anyGeneralDocs() || sel.has(kCostAffitti)) {
+        land::SqlText s;
+        stats_sql::syntheticGeneral(s, sel, w);
+        QSqlQuery q = s.run();
+        while (q.next()) {
+            Bar b;
+            b.row.tipoLavo = q.value(0).toLongLong();
+            b.nullName = q.value(1).isNull();
+            b.row.nomeLavo = q.value(1).toString();
+            b.row.costo = Decimal::fromVariant(q.value(4));
+            b.row.fonte = q.value(5).toString();
+            if (b.row.fonte == QLatin1String("DOCUMENTI"))
+                b.row.costo = w.scaled(b.row.costo);
+            else if (b.row.fonte == QLatin1String("APPEZZAMENTI"))
+                b.row.costo = proratedRent(b.row.costo, sel.period);
+            add(b);
+        }
+    }
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& x, const Bar& y) {
+        return engineCompare(x.row.nomeLavo, x.nullName, y.row.nomeLavo, y.nullName) < 0;
+    });
+    for (const Bar& b : bars)
+        rows << b.row;
     return rows;
 }
 
@@ -251,25 +370,97 @@ QList<PlaceRow> CostStatsLogic::perPlace(const CostSelection& sel, Working* out)
     const bool withGeneral = w.scaled(documents) + rents > Decimal();
     const bool anyBranch = sel.has(kCostOperatori) || sel.has(kCostTerzisti) || sel.has(kCostFitofarmaci) ||
                            sel.has(kCostFertilizzanti);
-    if (!anyBranch && !withGeneral)
+    if ((!anyBranch && !withGeneral) || w.places.isEmpty())
         return rows;
     progressStep(QStringLiteral("Costi per luogo"));
-    land::SqlText s;
-    stats_sql::perPlace(s, sel, w, withGeneral);
-    QSqlQuery q = s.run();
-    while (q.next()) {
+    // The places of the selection that have surface, named and measured.
+    struct Place {
+        QString name;
+        bool nullName = false;
+        Decimal surface;
+    };
+    QHash<qint64, Place> known;
+    {
+        land::SqlText s;
+        stats_sql::placesOfSelection(s, sel, w.places);
+        QSqlQuery q = s.run();
+        while (q.next())
+            known.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(1).isNull(), money(q.value(2))});
+    }
+    // One row per place and year (ANNO_RIF "9999": the place's general costs).
+    struct Sums {
+        qint64 place = 0;
+        QString anno;
+        Decimal parts[4];
+    };
+    QHash<QString, int> index;
+    QList<Sums> sums;
+    auto sumsOf = [&](qint64 place, const QString& anno) -> Sums& {
+        const QString key = QString::number(place) + QLatin1Char('|') + anno;
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.insert(key, int(sums.size()));
+            sums << Sums{place, anno, {}};
+        }
+        return sums[*it];
+    };
+    if (anyBranch) {
+        const QHash<QString, qint64> places = placeTexts(w.places);
+        land::SqlText s;
+        stats_sql::perPlaceByPlace(s, sel);
+        QSqlQuery q = s.run();
+        while (q.next()) {
+            const auto p = places.constFind(q.value(0).toString());
+            if (p == places.cend() || !known.contains(*p))
+                continue;
+            Sums& x = sumsOf(*p, q.value(1).toString());
+            for (int i = 0; i < 4; ++i)
+                x.parts[i] += money(q.value(2 + i));
+        }
+    }
+    if (withGeneral) {
+        // The place's yearly rents; the invoices are allotted by surface below.
+        QHash<qint64, Decimal> placeRents;
+        if (sel.has(kCostAffitti)) {
+            land::SqlText s;
+            stats_sql::rentsByPlace(s, sel, w.places);
+            QSqlQuery q = s.run();
+            while (q.next())
+                placeRents.insert(q.value(0).toLongLong(), money(q.value(1)));
+        }
+        for (qint64 place : w.places)
+            if (known.contains(place))
+                sumsOf(place, QStringLiteral("9999")).parts[3] += placeRents.value(place);
+    }
+    auto nameOf = [&](const Sums& x) {
+        const Place& p = known[x.place];
+        return p.name + QStringLiteral("  ") +
+               (x.anno == QLatin1String("9999") ? QStringLiteral("Costi Diversi Totali") : x.anno);
+    };
+    // In the order of the name, the year and the place.
+    std::sort(sums.begin(), sums.end(), [&](const Sums& a, const Sums& b) {
+        const bool an = known[a.place].nullName, bn = known[b.place].nullName;
+        if (const int c = engineCompare(nameOf(a), an, nameOf(b), bn))
+            return c < 0;
+        if (const int c = engineCompare(a.anno, false, b.anno, false))
+            return c < 0;
+        return a.place < b.place;
+    });
+    for (const Sums& x : sums) {
+        const Place& p = known[x.place];
         PlaceRow r;
-        r.prog = q.value(0).toInt();
-        r.luogo = q.value(1).toLongLong();
-        r.nomeLuogo = q.value(2).toString();
-        r.annoRif = q.value(3).toString();
+        r.prog = int(rows.size()) + 1;
+        r.luogo = x.place;
+        if (!p.nullName)
+            r.nomeLuogo = nameOf(x);
+        r.annoRif = x.anno;
         r.titolo = w.titolo;
         r.titoloUm = w.titoloUm;
-        r.superficie = Decimal::fromVariant(q.value(4));
-        r.operatori = Decimal::fromVariant(q.value(5)).rounded(2);
-        r.terzisti = Decimal::fromVariant(q.value(6)).rounded(2);
-        r.trattamenti = Decimal::fromVariant(q.value(7)).rounded(2);
-        r.diversi = Decimal::fromVariant(q.value(8));
+        r.superficie = p.surface;
+        r.operatori = x.parts[0].rounded(2);
+        r.terzisti = x.parts[1].rounded(2);
+        r.trattamenti = x.parts[2].rounded(2);
+        r.diversi = x.parts[3];
         if (r.annoRif == QLatin1String("9999"))
             r.diversi = (proratedRent(r.diversi, sel.period) + (documents * r.superficie) / w.companySurface).rounded(2);
         rows << r;

@@ -137,16 +137,29 @@ void area(land::SqlText& s, const QList<qint64>& farms, const QList<qint64>& cro
 void companySurface(land::SqlText& s, const QList<qint64>& companies, const QDate& to);
 void places(land::SqlText& s, const QList<qint64>& farms);
 void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qint64>& places, const Period& p);
-// The synthetic statement: the general-cost rows carry their unscaled sums
+// The work rows of the synthetic view, one per work type, year and place
+// list as the rows hold it (TIPOLAVO, NOME: the work type's name, RATE: its
+// hourly cost, ANNO, LUOGHI_IDS, MINUTI, COSTO, FONTE): read in the grouped
+// scans alone, the places matched and the bars summed in memory.
+void syntheticByPlace(land::SqlText& s, const CostSelection& sel);
+// The treatment rows of the synthetic view in one scan, one per year and
+// place list: the count and cost of the rows with a product, then of those
+// with a fertiliser.
+void syntheticTreatments(land::SqlText& s, const CostSelection& sel);
+// The general-cost rows of the synthetic view, with their unscaled sums
 // (FONTE "DOCUMENTI": the invoices, "APPEZZAMENTI": the yearly rents).
-void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w);
+void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w);
 // The invoice total of the checked general-cost items (unscaled).
 void documentsTotal(land::SqlText& s, const CostSelection& sel);
 // The yearly rents of the rented plots of the selection.
 void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places);
-// The per-place statement; withGeneral adds one row per place with its
-// surface and its yearly rents (ANNO_RIF "9999").
-void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool withGeneral);
+// The per-place parts, one row per place list as the rows hold it and year
+// (LUOGO_ID, ANNO_RIF, the four parts): the places are matched in memory.
+void perPlaceByPlace(land::SqlText& s, const CostSelection& sel);
+// The places of the selection that have surface: id, short name, surface.
+void placesOfSelection(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places);
+// The yearly rents of the selection's rented plots, per place.
+void rentsByPlace(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places);
 void production(land::SqlText& s, const CostSelection& sel);
 // The supplier invoice lines behind a general-cost bar.
 void detail(land::SqlText& s, const QList<int>& items, const CostSelection& sel);
@@ -177,6 +190,8 @@ public:
 
     // The synthetic view: rows sorted by name, general costs scaled.
     QList<CostRow> synthetic(const CostSelection& sel, Working* w = nullptr) const;
+    // The same over working values already read.
+    QList<CostRow> synthetic(const CostSelection& sel, const Working& w) const;
     // The per-place view, numbered 1, 2, 3 ... in the order of place and year.
     QList<PlaceRow> perPlace(const CostSelection& sel, Working* w = nullptr) const;
     Production production(const CostSelection& sel) const;

@@ -40,6 +40,9 @@ QString decimalHours(const QString& minutes) {
     return QStringLiteral("(CAST(SUM(%1) AS NUMERIC(18,4)) / 60)").arg(minutes);
 }
 
+// A constant of the code as a literal of the statement.
+QString quoted(const char* constant) { return QLatin1Char('\'') + QLatin1String(constant) + QLatin1Char('\''); }
+
 QString money(const QString& e) { return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(e); }
 
 // The row's place list names exactly one of the places. The list is
@@ -79,19 +82,25 @@ QString workTypeFilter(land::SqlText& s, const QString& column, const QList<qint
     return workTypes.isEmpty() ? QString() : QStringLiteral(" AND ") + s.inIds(column, workTypes);
 }
 
-// The work rows of the selection grouped by work type, year, place text and
-// the hours text: the hours and the place list are then read once per group,
-// not once per row.
+// Whether a work branch needs the rows' hours (else only their costs).
+bool needsHours(const CostSelection& sel, bool hours) { return sel.hoursMode || (hours && sel.valueByWorkType); }
+
+// The work rows of the selection grouped by work type, year, place text and,
+// when the hours are needed, the hours text: the hours and the place list
+// are then read once per group, not once per row.
 QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, const QString& acc, bool absencesOut = true) {
     const QString table = hours ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
     const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
     const QString cost = hours ? QStringLiteral("a.COSTO_GG_ALL_TOT") : QStringLiteral("a.COSTO_TOTALE");
+    const bool withHours = needsHours(sel, hours);
     return QStringLiteral("(SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, TRIM(a.LUOGHI_IDS) AS LUOGHI_IDS, "
-                          "a.ORE_GIORNO_ALL_TOT_S AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
-               .arg(yearOf(date, sel.farmYear), cost, table, acc) +
+                          "%5 AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
+               .arg(yearOf(date, sel.farmYear), cost, table, acc,
+                    withHours ? QStringLiteral("a.ORE_GIORNO_ALL_TOT_S") : QStringLiteral("CAST(NULL AS VARCHAR(1))")) +
            (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
            period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
-           workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) + QStringLiteral(" GROUP BY 1, 2, 3, 4) g");
+           workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
+           (withHours ? QStringLiteral(" GROUP BY 1, 2, 3, 4) g") : QStringLiteral(" GROUP BY 1, 2, 3) g"));
 }
 
 // The treatment rows of the selection grouped by year and place text.
@@ -179,7 +188,49 @@ void workTypes(land::SqlText& s, const QList<qint64>& companies, const QList<qin
              QStringLiteral(") x JOIN TIPOLAVO tl ON tl.ID = x.ID AND tl.ACCOUNT = ") + acc + QStringLiteral(" ORDER BY 2");
 }
 
-void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
+void syntheticByPlace(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    QStringList arms;
+    auto work = [&](bool hours) {
+        // Without hours each group of the scan is one row already.
+        const bool withHours = needsHours(sel, hours);
+        return QStringLiteral("SELECT CAST(g.TIPOLAVO AS INTEGER) AS TIPOLAVO, CAST(tl.NOME AS VARCHAR(160)) AS NOME, "
+                              "CAST(tl.COSTO_HA_STIMATO AS NUMERIC(18,4)) AS RATE, CAST(g.ANNO AS INTEGER) AS ANNO, "
+                              "g.LUOGHI_IDS AS LUOGHI_IDS, CAST(%1 AS BIGINT) AS MINUTI, %2 AS COSTO, "
+                              "CAST(%3 AS VARCHAR(16)) AS FONTE FROM ")
+                   .arg(withHours ? QStringLiteral("SUM(%1 * g.N)").arg(minutesOfHoursText(QStringLiteral("g.HM")))
+                                  : QStringLiteral("0"),
+                        money(withHours ? QStringLiteral("SUM(g.COSTO)") : QStringLiteral("g.COSTO")),
+                        quoted(hours ? "OPERATORI" : "TERZISTI")) +
+               groupedWork(s, hours, sel, acc) +
+               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
+               (withHours ? QStringLiteral(" GROUP BY g.TIPOLAVO, tl.NOME, tl.COSTO_HA_STIMATO, g.ANNO, g.LUOGHI_IDS")
+                          : QString());
+    };
+    if (sel.has(kCostOperatori))
+        arms << work(true);
+    if (sel.has(kCostTerzisti))
+        arms << work(false);
+    s << arms.join(QStringLiteral(" UNION ALL "));
+}
+
+void syntheticTreatments(land::SqlText& s, const CostSelection& sel) {
+    const QString acc = account(s);
+    const QString kinds = sel.has(kCostFitofarmaci) && sel.has(kCostFertilizzanti)
+                              ? QStringLiteral(" AND (t.FITOFARMACO IS NOT NULL OR t.FERTILIZZANTE IS NOT NULL)")
+                          : sel.has(kCostFitofarmaci) ? QStringLiteral(" AND t.FITOFARMACO IS NOT NULL")
+                                                      : QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
+    s << QStringLiteral("SELECT CAST(%1 AS INTEGER) AS ANNO, TRIM(t.LUOGHI_IDS) AS LUOGHI_IDS, "
+                        "COUNT(t.FITOFARMACO), %2, COUNT(t.FERTILIZZANTE), %3 FROM TRATTAMENTI t WHERE t.ACCOUNT = ")
+                 .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear),
+                      money(QStringLiteral("SUM(IIF(t.FITOFARMACO IS NULL, NULL, t.COSTO_TOTALE))")),
+                      money(QStringLiteral("SUM(IIF(t.FERTILIZZANTE IS NULL, NULL, t.COSTO_TOTALE))"))) +
+             acc + kinds + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2");
+}
+
+void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {
     const QString acc = account(s);
     const QString titolo = QStringLiteral("CAST(%1 AS VARCHAR(120))").arg(s.bind(w.titolo));
     const QString um = QStringLiteral("CAST(%1 AS VARCHAR(8))").arg(s.bind(w.titoloUm));
@@ -188,28 +239,6 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
         return QStringLiteral("SELECT CAST(%1 AS INTEGER) AS TIPOLAVO, CAST(%2 AS VARCHAR(160)) AS NOME_LAVO, %3 AS TITOLO, "
                               "%4 AS TITOLO_UM, %5 AS COSTO, CAST(%6 AS VARCHAR(16)) AS FONTE ")
             .arg(tipo, nome, titolo, um, money(costo), QLatin1Char('\'') + QLatin1String(fonte) + QLatin1Char('\''));
-    };
-    auto work = [&](bool hours) {
-        const QString minutes = minutesOfHoursText(QStringLiteral("g.HM")) + QStringLiteral(" * g.N");
-        QString costo;
-        if (sel.hoursMode)
-            costo = roundedHours(minutes);
-        else if (hours && sel.valueByWorkType)
-            costo = roundedHours(minutes) + QStringLiteral(" * COALESCE(tl.COSTO_HA_STIMATO, 0)");
-        else
-            costo = QStringLiteral("COALESCE(SUM(g.COSTO), 0)");
-        const QString nome = QStringLiteral("tl.NOME || '  ' || g.ANNO%1").arg(hours ? QStringLiteral(" || ' OP'") : QString());
-        return head(QStringLiteral("g.TIPOLAVO"), nome, costo, hours ? "OPERATORI" : "TERZISTI") + QStringLiteral("FROM ") +
-               groupedWork(s, hours, sel, acc) + QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
-               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) +
-               QStringLiteral(" GROUP BY g.TIPOLAVO, g.ANNO, tl.NOME, tl.COSTO_HA_STIMATO");
-    };
-    auto treatments = [&](const char* label, const char* column) {
-        return head(QStringLiteral("101"), QStringLiteral("'%1  ' || g.ANNO").arg(QLatin1String(label)),
-                    QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), "TRATTAMENTI") +
-               QStringLiteral("FROM ") +
-               groupedTreatments(s, sel, acc, QStringLiteral(" AND t.%1 IS NOT NULL").arg(QLatin1String(column))) +
-               QStringLiteral(" WHERE ") + rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.ANNO");
     };
     auto documents = [&](int code, const char* label) {
         const QString year = yearOf(QStringLiteral("d.DATA_DOC"), sel.farmYear);
@@ -225,14 +254,6 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
                period(s, QStringLiteral("d.DATA_DOC"), sel.period) + QStringLiteral(" AND ") +
                s.inIds(QStringLiteral("d.AZIENDA"), sel.companies) + QStringLiteral(" GROUP BY %1").arg(year);
     };
-    if (sel.has(kCostOperatori))
-        arms << work(true);
-    if (sel.has(kCostTerzisti))
-        arms << work(false);
-    if (sel.has(kCostFitofarmaci))
-        arms << treatments(" FITOFARMACI", "FITOFARMACO");
-    if (sel.has(kCostFertilizzanti))
-        arms << treatments(" FERTILIZZANTI", "FERTILIZZANTE");
     if (sel.has(kCostBenzine))
         arms << documents(kCostBenzine, " BENZINE AGRICOLE");
     if (sel.has(kCostMateriale))
@@ -247,7 +268,7 @@ void synthetic(land::SqlText& s, const CostSelection& sel, const Working& w) {
                     s.inIds(QStringLiteral("p.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
                     s.inIds(QStringLiteral("p.LUOGO"), w.places) + QStringLiteral(" AND ") +
                     s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
-    s << arms.join(QStringLiteral(" UNION ALL ")) << QStringLiteral(" ORDER BY 2");
+    s << arms.join(QStringLiteral(" UNION ALL "));
 }
 
 void documentsTotal(land::SqlText& s, const CostSelection& sel) {
@@ -267,14 +288,14 @@ void rentsTotal(land::SqlText& s, const CostSelection& sel, const QList<qint64>&
              s.inIds(QStringLiteral("p.TIPO_COLTURA"), sel.crops);
 }
 
-void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool withGeneral) {
+void perPlaceByPlace(land::SqlText& s, const CostSelection& sel) {
     const QString acc = account(s);
     QStringList arms;
-    // Each branch gives the place (its id as text), the year and its parts;
-    // the places are named and measured once, outside.
+    // Each branch gives the place list as the rows hold it, the year and its
+    // parts; the places are matched, named and measured in memory.
     auto row = [](const QString& place, const QString& anno, const QString& ope, const QString& ter, const QString& tra,
                   const QString& div) {
-        return QStringLiteral("SELECT CAST(%1 AS VARCHAR(20)) AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
+        return QStringLiteral("SELECT %1 AS LUOGO_ID, CAST(%2 AS VARCHAR(8)) AS ANNO_RIF, "
                               "%3 AS COSTO_OPERATORI, %4 AS COSTO_TERZISTI, %5 AS COSTO_TRATTAMENTI, %6 AS COSTI_DIVERSI ")
             .arg(place, anno, money(ope), money(ter), money(tra), money(div));
     };
@@ -293,8 +314,8 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
                    zero) +
                // The per-place view leaves the contractors' works of any work type.
                QStringLiteral("FROM ") + groupedWork(s, hours, sel, acc, hours) +
-               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc + QStringLiteral(" WHERE ") +
-               rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+               QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = g.TIPOLAVO AND tl.ACCOUNT = ") + acc +
+               QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
     };
     if (sel.has(kCostOperatori))
         arms << work(true);
@@ -308,34 +329,27 @@ void perPlace(land::SqlText& s, const CostSelection& sel, const Working& w, bool
             kind = QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
         arms << row(QStringLiteral("g.LUOGHI_IDS"), QStringLiteral("g.ANNO"), zero, zero,
                     QStringLiteral("COALESCE(SUM(g.COSTO), 0)"), zero) +
-                    QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) + QStringLiteral(" WHERE ") +
-                    rowInPlaces(s, QStringLiteral("g"), w.places) + QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
+                    QStringLiteral("FROM ") + groupedTreatments(s, sel, acc, kind) +
+                    QStringLiteral(" GROUP BY g.LUOGHI_IDS, g.ANNO");
     }
-    if (withGeneral) {
-        // The place's yearly rents; the invoices are allotted by surface
-        // afterwards.
-        const QString rents = QStringLiteral("(SELECT COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO rp "
-                                             "WHERE rp.ACCOUNT = gl.ACCOUNT AND rp.LUOGO = gl.ID AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
-                              s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
-                              s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) +
-                              activePlot(s, QStringLiteral("rp"), sel.period.to) + QStringLiteral(")");
-        arms << row(QStringLiteral("gl.ID"), QStringLiteral("'9999'"), zero, zero, zero,
-                    sel.has(kCostAffitti) ? rents : zero) +
-                    QStringLiteral("FROM LUOGO gl WHERE gl.ACCOUNT = %1 AND ").arg(acc) +
-                    s.inIds(QStringLiteral("gl.ID"), w.places);
-    }
-    // Named, measured and kept only when the place's plots meet the
-    // condition; numbered in the order of the rows.
-    const QString name = QStringLiteral("CAST(lu.NOME_BREVE || '  ' || IIF(x.ANNO_RIF = '9999', 'Costi Diversi Totali', "
-                                        "x.ANNO_RIF) AS VARCHAR(160))");
-    s << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY %1, x.ANNO_RIF, lu.ID) AS PROG, lu.ID AS LUOGO, "
-                        "%1 AS NOME_LUOGO, x.ANNO_RIF, ps.SUP AS SUPERFICIE, ").arg(name) +
-             QStringLiteral("SUM(x.COSTO_OPERATORI) AS COSTO_OPERATORI, SUM(x.COSTO_TERZISTI) AS COSTO_TERZISTI, "
-                        "SUM(x.COSTO_TRATTAMENTI) AS COSTO_TRATTAMENTI, SUM(x.COSTI_DIVERSI) AS COSTI_DIVERSI FROM (")
-      << arms.join(QStringLiteral(" UNION ALL "))
-      << QStringLiteral(") x JOIN LUOGO lu ON lu.ACCOUNT = ") + acc +
-             QStringLiteral(" AND lu.ID = CAST(x.LUOGO_ID AS INTEGER) JOIN ") + placeSurfaces(s, sel) +
-             QStringLiteral(" ps ON ps.LUOGO = lu.ID GROUP BY lu.ID, lu.NOME_BREVE, x.ANNO_RIF, ps.SUP ORDER BY 1");
+    s << arms.join(QStringLiteral(" UNION ALL "));
+}
+
+void placesOfSelection(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT lu.ID, lu.NOME_BREVE, ps.SUP FROM LUOGO lu JOIN ") + placeSurfaces(s, sel) +
+             QStringLiteral(" ps ON ps.LUOGO = lu.ID WHERE lu.ACCOUNT = ") + acc + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("lu.ID"), places);
+}
+
+void rentsByPlace(land::SqlText& s, const CostSelection& sel, const QList<qint64>& places) {
+    const QString acc = account(s);
+    s << QStringLiteral("SELECT rp.LUOGO, %1 FROM APPEZZAMENTO rp WHERE rp.ACCOUNT = ")
+             .arg(money(QStringLiteral("COALESCE(SUM(rp.IMPORTO_A_PAGARE), 0)"))) +
+             acc + QStringLiteral(" AND rp.TIPO_POSSESSO = 'AFFITTO' AND ") +
+             s.inIds(QStringLiteral("rp.AZIENDA"), sel.companies) + QStringLiteral(" AND ") +
+             s.inIds(QStringLiteral("rp.TIPO_COLTURA"), sel.crops) + activePlot(s, QStringLiteral("rp"), sel.period.to) +
+             QStringLiteral(" AND ") + s.inIds(QStringLiteral("rp.LUOGO"), places) + QStringLiteral(" GROUP BY rp.LUOGO");
 }
 
 void production(land::SqlText& s, const CostSelection& sel) {

@@ -14,6 +14,9 @@
 #include "accounting/AccountingArea.h"
 #include "accounting/register/DocumentRegister.h"
 #include "accounting/register/DocumentiTab.h"
+#include "accounting/einvoice/EInvoiceFiles.h"
+#include "data/Db.h"
+#include "data/NamedQuery.h"
 #include "accounting/window/MainContabilita.h"
 #include "estate/Estate.h"
 #include "toolkit/grids/RegisterView.h"
@@ -136,6 +139,74 @@ TEST_F(DocumentsRegister, PaidAndResidualByType) {
     EXPECT_EQ(t.totale.toString(2), S("976.00"));
     EXPECT_EQ(t.pagato.toString(2), S("122.00"));
     EXPECT_EQ(t.residuo.toString(2), S("610.00"));
+}
+
+// The e-invoice column: the sending day, "CREATO" for a written file of an
+// unsent sales invoice or credit note, else empty; a load reads the same
+// statements however many documents it shows.
+TEST_F(DocumentsRegister, EInvoiceColumnReadsOncePerLoad) {
+    namespace fe = accounting::einvoice;
+    const auto writeFile = [](const QString& internal) {
+        const QString folder = fe::getCreateFolderFE(QString::number(kCompany), fe::kClienti, kDay);
+        QFile f(folder + fe::getNomeFileSDI(S("01234560521"), internal.toLongLong()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<xml/>");
+    };
+    const auto load = [](int* statements) {
+        NamedQuery q(documentsQuery());
+        QVariantMap binds;
+        q.setSql(documentsSql(wholeYear(), binds));
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        int n = 0;
+        db::setStatementTrace([&n](const QString&, const QString&, const QVariantMap&) { ++n; });
+        q.open();
+        q.fetchAll();
+        db::setStatementTrace({});
+        *statements = n;
+        QHash<QString, QString> states;
+        for (int r = 0; r < q.count(); ++r)
+            states.insert(q.value(r, S("NUMERO_DOC_INTERNO")).toString(), q.value(r, S("XML_FE")).toString());
+        return states;
+    };
+
+    const QString written = invoice(S("FATTURA"), 1, customer);
+    const QString unwritten = invoice(S("FATTURA"), 2, customer);
+    const QString credit = invoice(S("NOTA CREDITO"), 3, customer);
+    const QString sent = invoice(S("FATTURA"), 4, customer);
+    const QString supplierInvoice = invoice(S("FATTURA FOR"), 5, supplier);
+    const QString ddt = invoice(S("DDT"), 6, customer);
+    for (const QString& n : {written, credit, sent, supplierInvoice, ddt})
+        writeFile(n);
+    exec(S("UPDATE DOCUMENTI_GEST SET INVIATO_XML = :D WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+         {{S("ACCOUNT"), 100}, {S("N"), sent}, {S("D"), QDate(2025, 3, 9)}});
+
+    int few = 0;
+    const QHash<QString, QString> states = load(&few);
+    const struct {
+        const char* name;
+        QString nDoc;
+        const char* state;
+    } cases[] = {
+        {"written, unsent", written, "CREATO"},
+        {"not written", unwritten, ""},
+        {"credit note written", credit, "CREATO"},
+        {"sent", sent, "09/03/2025"},
+        {"supplier invoice", supplierInvoice, ""},
+        {"delivery note", ddt, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(states.value(c.nDoc), S(c.state)) << c.name;
+
+    for (int i = 0; i < 40; ++i) {
+        const QString n = invoice(i % 2 ? S("FATTURA") : S("NOTA CREDITO"), 100 + i, customer);
+        if (i % 3 == 0)
+            writeFile(n);
+    }
+    int many = 0;
+    EXPECT_EQ(load(&many).size(), 46);
+    EXPECT_EQ(many, few);
+    EXPECT_LE(few, 3);   // the register's statement and the own companies
 }
 
 // The lines are grouped by their document: three lines make one row with

@@ -257,19 +257,12 @@ TEST_F(CostStatsTest, AreaOfALongFarmListCountsTheRealPlots) {
     EXPECT_EQ(w.area, dec("20000"));
     EXPECT_EQ(w.companySurface, dec("30000"));
 
-    // A long list of places travels as one text and still matches whole
-    // elements only.
+    // A long list of places still matches whole elements only.
     w.places = {colle, piano};
     for (qint64 id = 2000000; w.places.size() < 250; ++id)
         w.places << id;
     s.costTypes = {kCostOperatori};
-    land::SqlText sql;
-    stats_sql::synthetic(sql, s, w);
-    QSqlQuery q = sql.run();
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("POTATURA  2024 OP"));
-    EXPECT_EQ(Decimal::fromVariant(q.value(4)), dec("150"));
-    EXPECT_FALSE(q.next());
+    EXPECT_EQ(synthetic(logic.synthetic(s, w)), QStringList{QStringLiteral("POTATURA  2024 OP=150.00")});
 }
 
 TEST_F(CostStatsTest, SubtitleWithAndWithoutHarvest) {
