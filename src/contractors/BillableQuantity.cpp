@@ -29,13 +29,15 @@ QString groupHectares(const GroupValues& g) {
 
 } // namespace
 
-QString groupMinutes() {
+QString rowMinutes() {
     return QStringLiteral(
-        "coalesce(sum(case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
+        "case when position(':' in a.ORE_GIORNO_ALL_TOT_S) > 0 then"
         " cast(substring(a.ORE_GIORNO_ALL_TOT_S from 1 for position(':' in a.ORE_GIORNO_ALL_TOT_S) - 1) as integer) * 60"
         " + cast(substring(a.ORE_GIORNO_ALL_TOT_S from position(':' in a.ORE_GIORNO_ALL_TOT_S) + 1 for 2) as integer)"
-        " else 0 end), 0)");
+        " else 0 end");
 }
+
+QString groupMinutes() { return QStringLiteral("coalesce(sum(") + rowMinutes() + QStringLiteral("), 0)"); }
 
 QString minutesAsHours(const QString& minutes) {
     return QStringLiteral("cast(%1 / 60 as varchar(12)) || ':' || lpad(cast(mod(%1, 60) as varchar(2)), 2, '0')").arg(minutes);

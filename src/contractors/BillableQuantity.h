@@ -25,6 +25,8 @@ namespace orv::contractors {
 // The group's minutes: each row's "h:mm" (ORE_GIORNO_ALL_TOT_S of `a`)
 // read as hours and minutes and summed; a text without ":" counts 0.
 QString groupMinutes();
+// The same for one row: its "h:mm" as minutes, 0 without ":".
+QString rowMinutes();
 // A minutes expression as the text "h:mm" (minutes two digits).
 QString minutesAsHours(const QString& minutes);
 

@@ -69,13 +69,19 @@ QString gruppoAziende() {
                           " azDove.NOME, azDove.COLORE, azDove.CODICE");
 }
 
-// Years, months and "GEN 23" months of the group's days.
-QString colonnePeriodo(const QString& day) {
+// Years, months and "GEN 23" months of the group's days; of its one row's
+// day when each group is a single row (the same texts without a list).
+QString colonnePeriodo(const QString& day, bool rigaSingola = false) {
     const QString mese = QStringLiteral(
         "decode(extract(month from %1), 1, 'GEN', 2, 'FEB', 3, 'MAR', 4, 'APR', 5, 'MAG', 6, 'GIU', 7, 'LUG',"
         " 8, 'AGO', 9, 'SET', 10, 'OTT', 11, 'NOV', 'DIC') || ' ' ||"
         " lpad(cast(mod(extract(year from %1), 100) as varchar(2)), 2, '0')")
                              .arg(day);
+    if (rigaSingola)
+        return QStringLiteral("cast(cast(extract(year from %1) as varchar(4)) as varchar(64)) AS ANNO,"
+                              " cast(cast(extract(month from %1) as varchar(2)) as varchar(64)) AS MESE,"
+                              " cast(%2 as varchar(128)) AS ANNO_MESE")
+            .arg(day, mese);
     return QStringLiteral("cast(list(distinct cast(extract(year from %1) as varchar(4))) as varchar(64)) AS ANNO,"
                           " cast(list(distinct cast(extract(month from %1) as varchar(2))) as varchar(64)) AS MESE,"
                           " cast(list(distinct %2) as varchar(128)) AS ANNO_MESE")
@@ -91,13 +97,15 @@ const QString kJoinListino = QStringLiteral(
 const QString kGruppoListino = QStringLiteral(", pl.UM, pl.PREZZO");
 
 // Final numbers of the documents of the group's billing links (closed work).
-QString nrFattura(const Sorgente& s, bool chiuse) {
+QString nrFattura(const Sorgente& s, bool chiuse, bool rigaSingola = false) {
     if (!chiuse)
         return nullText(256, QStringLiteral("NR_FATTURA"));
+    const QString links = rigaSingola ? QStringLiteral("cast(%1 as varchar(%2))").arg(s.link).arg(kListChars)
+                                      : gruppoListaBreve(s.link);
     return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from GETINTEGERLIST(%1) g"
                           " join DOCUMENTI_GEST d on d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO = cast(g.ID as varchar(50)))"
                           " AS NR_FATTURA")
-        .arg(gruppoListaBreve(s.link));
+        .arg(links);
 }
 
 // The place and plot columns 11 to 14 and 27, 28 of a source, and its extra
@@ -108,6 +116,8 @@ struct VistaSql {
     QString luoghi;     // columns 11..14
     QString apz;        // columns 27, 28
     QString gruppo;     // extra GROUP BY items (with leading comma)
+    // Each group is one row of the source (the row's id is grouped on).
+    bool rigaSingola = false;
 };
 
 QString apzVuoti() {
@@ -135,6 +145,7 @@ VistaSql vistaLavori(Vista v, bool contractor) {
         // One line per place list.
         r.luoghi += QStringLiteral("cast(a.LUOGHI_IDS as varchar(3200)) AS IDS_LUOGHI");
         r.gruppo = contractor ? QStringLiteral(", a.LUOGHI_IDS, a.ID") : QStringLiteral(", a.LUOGHI_IDS");
+        r.rigaSingola = contractor;
     }
     r.luoghi += QStringLiteral(", ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
                 nullText(3200, QStringLiteral("NOME_LUOGHI"));
@@ -257,17 +268,31 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
                      QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")};
     const VistaSql v = vistaLavori(f.vista, true);
     const bool giorno = f.perGiornoEffettivo();
+    // In the detailed view every work is a line of its own: its values are
+    // read from the row as they are, without grouping (the same texts and
+    // figures the one-row groups gave, without a sort and a list per line).
+    const bool singola = v.rigaSingola;
     QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
     q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
                         " tl.ALIVA AS ALIVA, a.UM AS UM_LAVORO, ") +
-         kValoriListino + groupMinutes() + QStringLiteral(" AS MINUTI, coalesce(sum(a.QUANTITA), 0) AS QUANTITA, ");
-    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
-         v.apz;
-    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
-                : QStringLiteral(", count(distinct a.DATA_LAVORAZIONE) AS N_GIORNI_LAV, max(a.DATA_FINE) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
+         kValoriListino +
+         (singola ? rowMinutes() + QStringLiteral(" AS MINUTI, coalesce(a.QUANTITA, 0) AS QUANTITA, ")
+                  : groupMinutes() + QStringLiteral(" AS MINUTI, coalesce(sum(a.QUANTITA), 0) AS QUANTITA, "));
+    q += colonnePeriodo(s.dayColumn, singola) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) +
+         QStringLiteral(", ") +
+         (singola ? nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", a.APPEZZAMENTI_IDS AS NOME_APZ") : v.apz);
+    if (singola)
+        q += QStringLiteral(", 1 AS N_GIORNI_LAV, ") +
+             (giorno ? QStringLiteral("a.DATA_LAVORAZIONE") : QStringLiteral("a.DATA_FINE")) +
+             QStringLiteral(" AS DATA_FINE_LAVORO");
+    else
+        q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
+                    : QStringLiteral(", count(distinct a.DATA_LAVORAZIONE) AS N_GIORNI_LAV, max(a.DATA_FINE) AS DATA_FINE_LAVORO");
+    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) +
+         (singola ? QStringLiteral(", cast(a.ID as varchar(20)) AS IDS, ") : QStringLiteral(", list(a.ID) AS IDS, ")) +
          literal(QStringLiteral("TERZISTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
-         nrFattura(s, f.chiuse) + QStringLiteral(", ") + gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE")) +
+         nrFattura(s, f.chiuse, singola) + QStringLiteral(", ") +
+         (singola ? QStringLiteral("cast(a.AZIENDA_CHE_ESEGUE as varchar(20))") : gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE"))) +
          QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
     q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("LAVORAZIONI"), QStringLiteral("a")) +
          QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
@@ -276,9 +301,10 @@ QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
          kJoinListino +
          QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
-    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
-         QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
-         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
+    if (!singola)
+        q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
+             QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
+             kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
 
     const QString unit = QStringLiteral("gr.PL_UM");
     const QString price = QStringLiteral("coalesce(gr.PL_PREZZO, 0)");
