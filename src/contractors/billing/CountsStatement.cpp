@@ -446,10 +446,6 @@ std::optional<qint64> optId(const QVariant& v) {
     return v.toLongLong();
 }
 
-QString testo(const QSqlRecord& r, const char* name) {
-    return r.value(QLatin1String(name)).toString();
-}
-
 // The ids of a list text ("12,7,12"), distinct and ascending; an empty or
 // NULL list has none.
 QList<qint64> idsDistinti(const QVariant& v) {
@@ -581,38 +577,75 @@ void completaTerreni(QList<QSqlRecord>& righe, Vista v, const Terreni& t) {
     }
 }
 
-// Ascending as the engine orders: NULL first, texts without trailing blanks.
-int confronta(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    switch (a.metaType().id()) {
-    case QMetaType::QDate: return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (y < x ? 1 : 0);
+// One value of an order column, as the engine compares it: NULL first,
+// dates and whole numbers by value, texts without their trailing blanks.
+// Made once per value, so that sorting compares without converting again.
+struct Chiave {
+    bool nullo = true;
+    int tipo = 0;
+    qint64 intero = 0;
+    QDate data;
+    QString testo;
+
+    explicit Chiave(const QVariant& v) : nullo(v.isNull()), tipo(v.metaType().id()) {
+        if (nullo)
+            return;
+        switch (tipo) {
+        case QMetaType::QDate: data = v.toDate(); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short: intero = v.toLongLong(); break;
+        default: {
+            testo = v.toString();
+            qsizetype n = testo.size();
+            while (n > 0 && testo.at(n - 1) == QLatin1Char(' '))
+                --n;
+            testo.truncate(n);
+        }
+        }
     }
-    default: {
-        static const QRegularExpression blanks(QStringLiteral(" +$"));
-        QString x = a.toString(), y = b.toString();
-        x.remove(blanks);
-        y.remove(blanks);
-        return x.compare(y);
+
+    static int confronta(const Chiave& a, const Chiave& b) {
+        if (a.nullo || b.nullo)
+            return a.nullo == b.nullo ? 0 : (a.nullo ? -1 : 1);
+        switch (a.tipo) {
+        case QMetaType::QDate: return a.data < b.data ? -1 : (b.data < a.data ? 1 : 0);
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short: return a.intero < b.intero ? -1 : (b.intero < a.intero ? 1 : 0);
+        default: return a.testo.compare(b.testo);
+        }
     }
-    }
-}
+};
 
 // The lines in the tab's order (2, 6, place, 15, 23, 24, 30).
 void ordina(QList<QSqlRecord>& righe, Vista v) {
     const int luogo = v == Vista::Dettagliata ? 10 : 12;
     const int cols[] = {1, 5, luogo, 14, 22, 23, 29};
-    std::stable_sort(righe.begin(), righe.end(), [&](const QSqlRecord& a, const QSqlRecord& b) {
+    struct Voce {
+        std::vector<Chiave> chiavi;
+        qsizetype riga;
+    };
+    std::vector<Voce> voci;
+    voci.reserve(righe.size());
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        Voce x{{}, i};
+        x.chiavi.reserve(std::size(cols));
         for (int c : cols)
-            if (const int d = confronta(a.value(c), b.value(c)); d != 0)
+            x.chiavi.emplace_back(righe[i].value(c));
+        voci.push_back(std::move(x));
+    }
+    std::stable_sort(voci.begin(), voci.end(), [](const Voce& a, const Voce& b) {
+        for (size_t k = 0; k < a.chiavi.size(); ++k)
+            if (const int d = Chiave::confronta(a.chiavi[k], b.chiavi[k]); d != 0)
                 return d < 0;
         return false;
     });
+    QList<QSqlRecord> ordinate;
+    ordinate.reserve(righe.size());
+    for (const Voce& x : voci)
+        ordinate << righe[x.riga];
+    righe = std::move(ordinate);
 }
 
 // Opens the query and reads its lines as the tab shows them: places and
@@ -709,43 +742,52 @@ const QStringList& colonneConteggio() {
 }
 
 ConteggioRiga ConteggioRiga::from(const QSqlRecord& r) {
+    // The statement's columns come in their fixed order: read by position
+    // when the record has that order (looking a name up compares it with
+    // every field), else by name.
+    const QStringList& cols = colonneConteggio();
+    bool inOrdine = r.count() >= cols.size();
+    for (qsizetype k = 0; inOrdine && k < cols.size(); ++k)
+        inOrdine = r.fieldName(int(k)) == cols[k];
+    const auto val = [&](int k) { return inOrdine ? r.value(k) : r.value(cols[k]); };
+    const auto txt = [&](int k) { return val(k).toString(); };
     ConteggioRiga x;
-    x.idAzChe = r.value(QStringLiteral("ID_AZ_CHE")).toLongLong();
-    x.nomeAzChe = testo(r, "NOME_AZ_CHE");
-    x.nomeCompletoAzChe = testo(r, "NOME_COMPLETO_AZ_CHE");
-    x.coloreAzChe = testo(r, "COLORE_AZ_CHE");
-    x.idAzDove = r.value(QStringLiteral("ID_AZ_DOVE")).toLongLong();
-    x.nomeAzDove = testo(r, "NOME_AZ_DOVE");
-    x.nomeCompletoAzDove = testo(r, "NOME_COMPLETO_AZ_DOVE");
-    x.coloreAzDove = testo(r, "COLORE_AZ_DOVE");
-    x.codice = testo(r, "CODICE");
-    x.tipoLavo = optId(r.value(QStringLiteral("TIPOLAVO")));
-    x.idLuogo = optId(r.value(QStringLiteral("ID_LUOGO")));
-    x.idsLuoghi = testo(r, "IDS_LUOGHI");
-    x.nomeLuogo = testo(r, "NOME_LUOGO");
-    x.nomeLuoghi = testo(r, "NOME_LUOGHI");
-    x.descrizione = testo(r, "DESCRIZIONE");
-    x.manMec = testo(r, "MAN_MEC");
-    x.qtaStr = testo(r, "QTA_STR").trimmed();
-    x.qtaCent = Decimal::fromVariant(r.value(QStringLiteral("QTA_CENT")));
-    x.aliva = Decimal::fromVariant(r.value(QStringLiteral("ALIVA")));
-    x.um = testo(r, "UM").trimmed();
-    x.prezzo = Decimal::fromVariant(r.value(QStringLiteral("PREZZO")));
-    x.importo = Decimal::fromVariant(r.value(QStringLiteral("IMPORTO")));
-    x.anno = testo(r, "ANNO");
-    x.mese = testo(r, "MESE");
-    x.annoMese = testo(r, "ANNO_MESE");
-    x.idArticolo = optId(r.value(QStringLiteral("ID_ARTICOLO")));
-    x.nApz = testo(r, "N_APZ");
-    x.nomeApz = testo(r, "NOME_APZ");
-    x.nGiorniLav = r.value(QStringLiteral("N_GIORNI_LAV")).toInt();
-    x.dataFineLavoro = r.value(QStringLiteral("DATA_FINE_LAVORO")).toDate();
-    x.raggruppamento = testo(r, "RAGGRUPPAMENTO");
-    x.ids = testo(r, "IDS");
-    x.centroDiCosto = testo(r, "CENTRO_DI_COSTO").trimmed();
-    x.nrFattura = testo(r, "NR_FATTURA");
-    x.aziendeTerzisteIds = testo(r, "AZIENDE_TERZISTE_IDS");
-    x.tipoEsenzioneIva = testo(r, "TIPO_ESENZIONE_IVA");
+    x.idAzChe = val(0).toLongLong();
+    x.nomeAzChe = txt(1);
+    x.nomeCompletoAzChe = txt(2);
+    x.coloreAzChe = txt(3);
+    x.idAzDove = val(4).toLongLong();
+    x.nomeAzDove = txt(5);
+    x.nomeCompletoAzDove = txt(6);
+    x.coloreAzDove = txt(7);
+    x.codice = txt(8);
+    x.tipoLavo = optId(val(9));
+    x.idLuogo = optId(val(10));
+    x.idsLuoghi = txt(11);
+    x.nomeLuogo = txt(12);
+    x.nomeLuoghi = txt(13);
+    x.descrizione = txt(14);
+    x.manMec = txt(15);
+    x.qtaStr = txt(16).trimmed();
+    x.qtaCent = Decimal::fromVariant(val(17));
+    x.aliva = Decimal::fromVariant(val(18));
+    x.um = txt(19).trimmed();
+    x.prezzo = Decimal::fromVariant(val(20));
+    x.importo = Decimal::fromVariant(val(21));
+    x.anno = txt(22);
+    x.mese = txt(23);
+    x.annoMese = txt(24);
+    x.idArticolo = optId(val(25));
+    x.nApz = txt(26);
+    x.nomeApz = txt(27);
+    x.nGiorniLav = val(28).toInt();
+    x.dataFineLavoro = val(29).toDate();
+    x.raggruppamento = txt(30);
+    x.ids = txt(31);
+    x.centroDiCosto = txt(32).trimmed();
+    x.nrFattura = txt(33);
+    x.aziendeTerzisteIds = txt(34);
+    x.tipoEsenzioneIva = txt(35);
     x.minuti = x.um == QLatin1String("ORA") ? minutiDa(x.qtaStr) : -1;
     return x;
 }
