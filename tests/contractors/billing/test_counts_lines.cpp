@@ -308,6 +308,31 @@ TEST_F(CountsLinesTest, TheRowsOfSomeLinesGiveThoseLines) {
     }
 }
 
+
+// Contractor work billed to invoice "7/A" names that invoice in every view,
+// whether its line is one work (detailed) or a group of works.
+TEST_F(CountsLinesTest, BilledContractorWorkNamesItsInvoiceInEveryView) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE LAVORAZIONI SET NDOC_INT_TER = 7001 WHERE ID = :ID"),
+                    {{"ID", contractorNr}});
+    for (const Vista v : {Vista::NoTerreni, Vista::Sintetica, Vista::Dettagliata}) {
+        SCOPED_TRACE(int(v));
+        ConteggiFiltri f = maggio();
+        f.vista = v;
+        f.chiuse = true;
+        ConteggiTER c(prompter.get());
+        c.filtri = f;
+        c.load_IDS_AzDove();
+        c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI"));
+        QStringList terzisti;
+        for (const ConteggioRiga& r : c.righe())
+            if (r.centroDiCosto == QLatin1String("TERZISTI"))
+                terzisti << QStringList{r.ids, r.nrFattura, r.qtaStr, r.importo.toString(2), r.annoMese,
+                                        QString::number(r.nGiorniLav), r.dataFineLavoro.toString(Qt::ISODate)}
+                                .join(QLatin1Char('|'));
+        EXPECT_EQ(terzisti, QStringList{QString::number(contractorNr) + QStringLiteral("|7/A|100.00|35.00|MAG 24|1|2024-05-12")});
+    }
+}
+
 } // namespace
 
 } } // namespace ORV_FILE_NS
