@@ -83,12 +83,12 @@ int runChild(const std::string& name, const std::vector<std::string>& args, std:
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    if (output && pipe(out) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    int out[2] = {-1, -1};
     if (output) {
-        if (pipe(out) != 0)
-            return -1;
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[1]);
@@ -122,14 +122,22 @@ int runChild(const std::string& name, const std::vector<std::string>& args, std:
 int runAll(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool listOnly = false;
-    for (const std::string& a : args)
-        listOnly = listOnly || a == "--benchmark_list_tests" || a == "--benchmark_list_tests=true";
+    for (const std::string& a : args) {
+        if (a.rfind("--benchmark_list_tests", 0) == 0)
+            listOnly = a == "--benchmark_list_tests" || a == "--benchmark_list_tests=true" || a == "--benchmark_list_tests=1";
+    }
     std::vector<std::string> listArgs = args;
     listArgs.push_back("--benchmark_list_tests=true");
     int failed = 0;
     for (const auto& [name, suite] : suites()) {
         std::string listed;
-        if (runChild(name, listArgs, &listed) != 0 || listed.empty())
+        const int rc = runChild(name, listArgs, &listed);
+        if (rc < 0) {
+            std::fprintf(stderr, "%s: impossibile avviare la serie\n", name.c_str());
+            ++failed;
+            continue;
+        }
+        if (rc != 0 || listed.empty())
             continue;
         if (listOnly) {
             std::fputs(listed.c_str(), stdout);
