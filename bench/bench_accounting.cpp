@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 struct Sample {
     qint64 company = 0;
@@ -89,6 +89,5 @@ BENCHMARK(BM_VerificaData)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_VerificaNumeroData)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_DocumentoGiaInserito)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

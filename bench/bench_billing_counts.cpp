@@ -727,5 +727,3 @@ BENCHMARK(BM_ListaLavoriConOperatori)
     ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -565,5 +565,3 @@ BENCHMARK(BM_FatturaTerzisti2000Righe)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -27,10 +27,10 @@
 #include <map>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 constexpr int kOperators = 200, kTeams = 30, kClockPlaces = 40;
 const QDate kFirst(2024, 4, 1), kLast(2024, 4, 30);
@@ -307,6 +307,5 @@ void BM_ImportaOreDaApp(benchmark::State& state) {
 
 BENCHMARK(BM_ImportaOreDaApp)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

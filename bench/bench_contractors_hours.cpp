@@ -11,11 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::contractors;
-
-namespace {
 
 // range(0): 1 a year, 0 a month.
 void BM_RegistroTerzistiOraPrimaSchermata(benchmark::State& state) {
@@ -34,6 +34,5 @@ void BM_RegistroTerzistiOraPrimaSchermata(benchmark::State& state) {
 BENCHMARK(BM_RegistroTerzistiOraPrimaSchermata)
     ->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -26,11 +26,11 @@
 #include <map>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::contractors;
-
-namespace {
 
 void prepare() {
     prepareEstate([](AreaRegistry& a) {
@@ -392,6 +392,5 @@ void BM_StatisticheCosti(benchmark::State& state) {
 BENCHMARK(BM_StatisticheCosti)->Arg(0)->Arg(1)->ArgNames({"perLuogo"})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

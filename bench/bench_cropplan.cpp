@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 constexpr int kUnits = 20000;
 constexpr int kMunicipalities = 20;
@@ -133,11 +133,10 @@ void crea(benchmark::State& state) {
 void BM_CreaAppezzamentiPrimaVolta(benchmark::State& s) { crea(s); }
 void BM_CreaAppezzamentiSecondaVolta(benchmark::State& s) { crea(s); }
 
-} // namespace
-
 BENCHMARK(BM_ImportaPianoColturaleNuovo)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportaPianoColturaleDiNuovo)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreaAppezzamentiPrimaVolta)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreaAppezzamentiSecondaVolta)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv); }
+} // namespace ORV_FILE_NS
+} // namespace

@@ -30,10 +30,10 @@
 #include <map>
 #include <string>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 bool g_ready = false;
 
@@ -561,6 +561,5 @@ void BM_DashboardRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_DashboardRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -27,10 +27,10 @@
 #include <vector>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 // The register's columns, in its order.
 const char* const kColumns[] = {"ACCOUNT",       "AZIENDA",   "ANNO",          "TIPO_DOC",
@@ -287,9 +287,8 @@ void BM_RegistroDocumentiTuttiGliAnni(benchmark::State& state) {
     registerOf(state, QDate(2000, 1, 1), QDate(kToday.year(), 12, 31));
 }
 
-} // namespace
-
 BENCHMARK(BM_RegistroDocumentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegistroDocumentiTuttiGliAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }
+} // namespace ORV_FILE_NS
+} // namespace

@@ -15,10 +15,10 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 constexpr int kPerInvoice = 2;
 
@@ -107,6 +107,5 @@ BENCHMARK(BM_ScadenziarioPrimaSchermata)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(11);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -34,10 +34,10 @@
 #include <vector>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 void prepare() {
     prepareEstate([](AreaRegistry& a) {
@@ -296,6 +296,5 @@ BENCHMARK(BM_StatisticheAttrezzatureMese)->Args({1, 10})->Args({0, 10})->Args({0
     ->ArgNames({"manutenzioni", "anni"})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

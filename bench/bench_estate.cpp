@@ -20,10 +20,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 ConnectionParams mainOf(int account) {
     ConnectionParams p;
@@ -161,6 +161,5 @@ void BM_EstateGeneration(benchmark::State& state) {
 }
 BENCHMARK(BM_EstateGeneration)->Iterations(1)->Unit(benchmark::kSecond);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv); }

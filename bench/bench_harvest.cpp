@@ -21,10 +21,10 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 void prepareHarvest() {
     prepareEstate([](AreaRegistry& a) { harvest::registerHarvestArea(a); });
@@ -150,6 +150,5 @@ void BM_VerificaReseChart(benchmark::State& state) {
 
 BENCHMARK(BM_VerificaReseChart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -14,11 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::workforce;
-
-namespace {
 
 RegisterFilter period(bool year, bool names) {
     RegisterFilter f;
@@ -88,6 +88,5 @@ void BM_RegistroLavorazioniAnno(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistroLavorazioniAnno)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -14,11 +14,11 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::workforce;
-
-namespace {
 
 void prepare() {
     prepareEstate([](AreaRegistry& areas) { registerWorkforceArea(areas); });
@@ -78,6 +78,5 @@ void BM_OreDettaglioCsvAnno(benchmark::State& state) {
 }
 BENCHMARK(BM_OreDettaglioCsvAnno)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

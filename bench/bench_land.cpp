@@ -27,10 +27,10 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 // Ids of the generated estate the cases use.
 struct Ids {
@@ -295,6 +295,5 @@ BENCHMARK(BM_PickerPoderiAppezzamenti)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_StatisticheTutti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatisticheAttivi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 accounting::cashflow::Query yearQuery() {
     makeEstate();
@@ -61,6 +61,5 @@ BENCHMARK(BM_PianoFinanziarioTabella)->Unit(benchmark::kMillisecond)->UseManualT
 BENCHMARK(BM_PianoFinanziarioGrafico)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_MutuiVediSaldi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -16,11 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::monitoring;
-
-namespace {
 
 enum class View { Analytic, Summary };
 
@@ -88,6 +88,5 @@ void BM_SegnalazioniSintetico(benchmark::State& s) { openView(s, View::Summary);
 BENCHMARK(BM_SegnalazioniAnalitico)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_SegnalazioniSintetico)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

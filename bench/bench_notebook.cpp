@@ -28,11 +28,11 @@
 #include <memory>
 #include <vector>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::notebook;
-
-namespace {
 
 void openView(benchmark::State& state, RegisterMode mode, bool allYears) {
     static const bool registered = [] {
@@ -318,6 +318,5 @@ BENCHMARK(BM_RegistroSintesiDieciAnni)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_RegistroDettaglioAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_RegistroDettaglioDieciAnni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

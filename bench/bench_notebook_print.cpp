@@ -27,11 +27,11 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::notebook;
-
-namespace {
 
 // The company and crop with the most rows of last year.
 QdcFilter yearOfBusiestCompany() {
@@ -313,6 +313,5 @@ BENCHMARK(BM_QuadernoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuadernoCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ControlloLimitazioniAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -27,11 +27,11 @@
 #include <functional>
 #include <vector>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::products;
-
-namespace {
 
 struct Busy {
     qint64 product = 0, company = 0, treatment = 0;
@@ -289,6 +289,5 @@ BENCHMARK(BM_ListaFertilizzanti)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ListaFitofarmaciPavimento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_ListaFertilizzantiPavimento)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

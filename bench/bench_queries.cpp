@@ -29,9 +29,9 @@
 #include <ctime>
 #include <vector>
 
-using namespace orv;
+namespace { namespace ORV_FILE_NS {
 
-namespace {
+using namespace orv;
 
 using namespace orv::benchestate;
 
@@ -161,6 +161,5 @@ BENCHMARK(BM_Eventi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_DocumentiContabili)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_Azienda)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -19,10 +19,10 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 qint64 g_crop = 0;
 
@@ -118,6 +118,5 @@ BENCHMARK(BM_AnagrafichePrimaSchermata)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)-
     ->ArgName("aziende_tipolavo_varieta_avversita_operatori_clifor_attrezzature")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EsportazioneTerreni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

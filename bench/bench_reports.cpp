@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::reports;
-
-namespace {
 
 std::shared_ptr<MemoryRows> plots(int n) {
     auto rows = std::make_shared<MemoryRows>(QStringList{
@@ -68,6 +68,5 @@ void BM_Layout5000RowsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout5000RowsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv); }

@@ -22,9 +22,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-using namespace orv;
+namespace { namespace ORV_FILE_NS {
 
-namespace {
+using namespace orv;
 
 QTemporaryDir* g_demo = nullptr;
 
@@ -138,11 +138,7 @@ void BM_FullUpgradeOfNewMainDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_FullUpgradeOfNewMainDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+ORV_BENCH_AT_EXIT([] { delete g_demo; });
 
-int main(int argc, char** argv) {
-    return orv::bench::runBenchmarks(argc, argv, [] {
-        delete g_demo;
-        delete orv::benchestate::g_dir;
-    });
-}
+} // namespace ORV_FILE_NS
+} // namespace

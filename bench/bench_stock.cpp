@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <functional>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
-
-namespace {
 
 constexpr int kItems = 40;
 constexpr int kUnloads = 50000;
@@ -105,6 +105,5 @@ void BM_MovimentiAnno(benchmark::State& state) {
 BENCHMARK(BM_ListaArticoli)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_MovimentiAnno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

@@ -23,11 +23,11 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::benchestate;
 using namespace orv::notebook;
-
-namespace {
 
 // Rows of TRATTAMENTI read so far by the other attachments (the editor's).
 QPair<qint64, qint64> registerReads() {
@@ -360,6 +360,5 @@ void BM_ControllaTuttiCinqueProdottiVentiPoderi(benchmark::State& state) {
 
 BENCHMARK(BM_ControllaTuttiCinqueProdottiVentiPoderi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+} // namespace ORV_FILE_NS
 } // namespace
-
-int main(int argc, char** argv) { return orv::bench::runBenchmarks(argc, argv, [] { delete g_dir; }); }

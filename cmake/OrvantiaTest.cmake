@@ -1,4 +1,8 @@
-# orv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# orv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [PER_SHARD n] [COST c])
+# PER_SHARD: tests per shard for a program whose tests are long (each one walks
+# every window), so that its shards spread over the cores; COST: what ctest is
+# told a shard costs before it has timed one (a fresh build), so that the long
+# shards start first instead of running alone at the end.
 # Every test runs headless, in Italian and on Rome's clock, whatever the machine
 # says: the common test main (tests/support/test_main.cpp) sets that up.
 #
@@ -10,7 +14,10 @@
 set(ORV_TESTS_PER_SHARD 12 CACHE STRING "Tests of one program run by one process")
 
 function(orv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;PER_SHARD;COST" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PER_SHARD)
+    set(T_PER_SHARD ${ORV_TESTS_PER_SHARD})
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE orv_testsupport ${T_LIBS} GTest::gtest)
   orv_reuse_test_pch(${T_NAME})
@@ -32,7 +39,7 @@ function(orv_add_test)
     list(LENGTH decls n)
     math(EXPR count "${count} + ${n}")
   endforeach()
-  math(EXPR shards "(${count} + ${ORV_TESTS_PER_SHARD} - 1) / ${ORV_TESTS_PER_SHARD}")
+  math(EXPR shards "(${count} + ${T_PER_SHARD} - 1) / ${T_PER_SHARD}")
   if(shards LESS 1)
     set(shards 1)
   endif()
@@ -48,5 +55,8 @@ function(orv_add_test)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
       LABELS ${T_NAME}
       TIMEOUT 900)
+    if(T_COST)
+      set_tests_properties(${T_NAME}:${tag} PROPERTIES COST ${T_COST})
+    endif()
   endforeach()
 endfunction()

@@ -15,6 +15,7 @@ KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'static_cast', '
             'const_cast', 'dynamic_cast', 'decltype', 'alignof', 'noexcept', 'defined', 'operator',
             'QStringLiteral', 'QLatin1String', 'QLatin1Char', 'Q_UNUSED', 'tr', 'catch',
             'TEST', 'TEST_F', 'TEST_P', 'TYPED_TEST', 'INSTANTIATE_TEST_SUITE_P', 'ORV_EDITOR_CONTRACT',
+            'BENCHMARK', 'ORV_BENCH_AT_EXIT',
             'void', 'bool', 'int', 'auto', 'const', 'constexpr', 'inline', 'static', 'return', 'else',
             'QObject', 'Q_OBJECT', 'public', 'private', 'protected', 'override', 'final', 'default', 'delete'}
 
@@ -60,10 +61,21 @@ def blocks(text, opener):
         yield text[start:i - 1]
 
 
+def declares(text, at):
+    # A name followed by "(" declares a function only after its type ("QString
+    # name(", "T* name(", "Class::name("): a call through an object (x.f(),
+    # x->f()), a value made in an initialiser (= QColor(...)) or a macro used
+    # at the start of a statement (Q_DECLARE_METATYPE(...)) declares nothing.
+    before = text[max(0, at - 40):at].rstrip()
+    if before.endswith('->'):
+        return False
+    return before[-1:].isalnum() or before[-1:] in ('_', '>', '*', '&', ':')
+
+
 def declared(text):
     names = set()
     for m in re.finditer(r'\b([A-Za-z_]\w*)\s*\(', text):
-        if m.group(1) not in KEYWORDS:
+        if m.group(1) not in KEYWORDS and declares(text, m.start()):
             names.add(m.group(1))
     for m in re.finditer(r'\b(?:struct|class|union|enum(?:\s+class)?|using|namespace)\s+([A-Za-z_]\w*)', text):
         names.add(m.group(1))
@@ -113,7 +125,7 @@ def header_names(path):
     names |= declared(flat) - KEYWORDS
     # functions apart: overloads declared by different headers can hide each other
     for m in re.finditer(r'\b([A-Za-z_]\w*)\s*\(', flat):
-        if m.group(1) not in KEYWORDS:
+        if m.group(1) not in KEYWORDS and declares(flat, m.start()):
             names.add('f:' + m.group(1))
     return names
 

@@ -15,21 +15,25 @@ python3 - "$LOG" "$COST" <<'PY'
 import os, re, sys
 from collections import defaultdict
 log, cost = sys.argv[1], sys.argv[2]
-# Keep the last record of each output (ninja appends on every build).
+# Keep the last record of each output (ninja appends on every build); a step
+# with several outputs (a target's moc run) is one record per output, counted once.
 last = {}
 with open(log) as f:
     for line in f:
         if line.startswith('#'):
             continue
         p = line.rstrip('\n').split('\t')
-        if len(p) < 4:
+        if len(p) < 5:
             continue
-        start, end, out = int(p[0]), int(p[1]), p[3]
-        last[out] = (end - start) / 1000.0
+        last[p[3]] = (int(p[0]), int(p[1]), p[4])
+steps = {}
+for out, (start, end, cmd) in sorted(last.items()):
+    steps.setdefault((start, end, cmd), (out, (end - start) / 1000.0))
+last = dict(steps.values())
 per = defaultdict(float)
 count = defaultdict(int)
 for out, sec in last.items():
-    m = re.search(r'CMakeFiles/([^/]+)\.dir/', out)
+    m = re.search(r'CMakeFiles/([^/]+)\.dir/', out) or re.search(r'([^/]+)_autogen/', out)
     if m:
         target = m.group(1)
     else:
