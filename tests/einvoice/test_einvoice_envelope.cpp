@@ -16,6 +16,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+namespace { namespace ORV_FILE_NS {
+
 namespace fe = orv::accounting::einvoice;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(EnvelopeTest, TrustFileVouchesForSigner) {
     EXPECT_EQ(x.signer, QStringLiteral("Cantina Fornitrice Srl"));
     EXPECT_TRUE(x.error.isEmpty());
 }
+
+} } // namespace ORV_FILE_NS

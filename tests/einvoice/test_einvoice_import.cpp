@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 namespace fe = orv::accounting::einvoice;
 using namespace orv;
 using namespace orv::test;
@@ -477,3 +479,5 @@ TEST_F(EInvoiceImportTest, Screenshots) {
     EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("accounting-einvoice-import-entry.png"))))
         << qPrintable(seen.join(QLatin1Char('|')) + QLatin1Char('|') + prompter->messages.join(QLatin1Char('|')));
 }
+
+} } // namespace ORV_FILE_NS

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 namespace fe = orv::accounting::einvoice;
 using namespace orv::test;
 
@@ -255,3 +257,5 @@ TEST(EInvoiceReaders, ItemsAndPaymentsText) {
     for (const QString& text : {fe::eInvoiceItemsText(broken), fe::eInvoicePaymentsText(broken)})
         EXPECT_TRUE(text.startsWith(QStringLiteral("Il file non è un documento XML leggibile:"))) << qPrintable(text);
 }
+
+} } // namespace ORV_FILE_NS

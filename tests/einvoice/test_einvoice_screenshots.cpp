@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QTextBrowser>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 namespace fe = orv::accounting::einvoice;
@@ -74,3 +76,5 @@ TEST_F(AccountingTest, EInvoiceScreenshots) {
     EXPECT_TRUE(view.grab().save(QDir(out).filePath(QStringLiteral("accounting-einvoice-html.png"))));
     Clock::reset();
 }
+
+} } // namespace ORV_FILE_NS

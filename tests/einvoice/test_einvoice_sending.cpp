@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QJsonArray>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::test::net;
@@ -376,3 +378,5 @@ TEST_F(SendingTest, FailedUploadIsRetriedAtTheNextOpening) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral(".html")));
 }
+
+} } // namespace ORV_FILE_NS

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <functional>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 namespace fe = orv::accounting::einvoice;
@@ -450,3 +452,5 @@ TEST_F(EInvoiceTest, ALineTheExchangeWouldDiscardWritesNoFile) {
         EXPECT_EQ(fe::lineTotalMatches(QString::fromLatin1(q), QString::fromLatin1(p), QString::fromLatin1(t)), ok)
             << q << " x " << p << " = " << t;
 }
+
+} } // namespace ORV_FILE_NS

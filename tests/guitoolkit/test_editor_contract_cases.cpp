@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -53,3 +55,5 @@ ORV_EDITOR_CONTRACT(sampleVineyard) {
     c.failTable = QStringLiteral("GT_VIGNE");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(EmptyNote, TheUnreadNoteNamesTheRefreshButtonAsItLooks) {
     for (const auto& c : cases)
         EXPECT_EQ(c.note, QString::fromUtf8(c.expected)) << c.name;
 }
+
+} } // namespace ORV_FILE_NS

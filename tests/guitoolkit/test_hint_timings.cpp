@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 TEST(HintTimings, AHintHidesAfterTheStaySetAndTheSettingHolds) {
@@ -23,3 +25,5 @@ TEST(HintTimings, AHintHidesAfterTheStaySetAndTheSettingHolds) {
     ASSERT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("RESET FILTRO"));
 }
+
+} } // namespace ORV_FILE_NS

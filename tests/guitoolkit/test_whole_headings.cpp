@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(FieldWidths, TimeDateAndAmountFieldsFitTheirWidestText) {
         EXPECT_GE(fieldTextRoom(c.field), fieldTextWidth(c.field, c.widest)) << c.name << " " << c.widest.toStdString();
     EXPECT_EQ(widestAmount(amount, 7, 2).size(), QStringLiteral("-0.000.000,00").size());
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -54,3 +56,5 @@ ORV_EDITOR_CONTRACT(settings) {
     c.failRole = DbRole::Account;
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -2,6 +2,8 @@
 #include "base/Crypto.h"
 #include "toolkit/net/Net.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv::test::net;
 namespace net = orv::net;
 
@@ -184,3 +186,5 @@ TEST_F(HttpTest, ABodyOverTheLimitIsCutAndNotKept) {
     EXPECT_EQ(r.error, QStringLiteral("Il file da scaricare supera il limite di 1048575 byte"));
     EXPECT_GT(net::HttpOptions().maxBytes, 1048576);
 }
+
+} } // namespace ORV_FILE_NS

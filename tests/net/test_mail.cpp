@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv::test::net;
 namespace net = orv::net;
 
@@ -203,3 +205,5 @@ TEST(MailRelay, SettingsAndDecryptedPassword) {
     inst.set(QStringLiteral("Mail/Password"), QStringLiteral("in chiaro"));
     EXPECT_EQ(net::MailRelay::fromInstallation().password, QStringLiteral("in chiaro"));
 }
+
+} } // namespace ORV_FILE_NS

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace { namespace ORV_FILE_NS {
+
 namespace {
 const bool kLaptopScreen = [] {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -11,3 +13,5 @@ const bool kLaptopScreen = [] {
     return true;
 }();
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -89,3 +91,5 @@ TEST_F(HintTimingWalk, TheProgramStyleShowsHintsAfterThePause) {
     setHintTimings(100, 1000);
     EXPECT_EQ(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
 }
+
+} } // namespace ORV_FILE_NS

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -127,3 +129,5 @@ TEST_F(PictureButtons, EveryRegisteredWindowShowsItsPictures) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -789,3 +791,5 @@ TEST_F(SummaryMailTest, RefusalsOpenNeitherThePrintMenuNorTheMail) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors::billing;
 using namespace orv::test;
@@ -686,3 +688,5 @@ TEST_F(BillingInvoice, Screenshot) {
     prompter->answers = QList<bool>(8, true);
     CreaFatturaTER(prompter.get()).esegui(request(kModoSelezione, {1}));
 }
+
+} } // namespace ORV_FILE_NS

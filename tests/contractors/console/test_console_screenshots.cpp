@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -136,3 +138,5 @@ TEST_F(DemoConsole, Screenshots) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -24,6 +24,8 @@
 #include <QStandardItemModel>
 #include <stdexcept>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::contractors;
 using namespace orv::test;
@@ -443,3 +445,5 @@ ORV_PER_ACTION_CONTRACT(perUnitEntry) {
     c.failTable = QStringLiteral("LAVORAZIONI");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -31,3 +33,5 @@ TEST_F(ContractorsTest, Screenshots) {
         QFile::remove(pdf());
     }
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,6 +13,22 @@
 #include "toolkit/files/Files.h"
 
 #include <QFile>
+#include "contractors/stats/StatisticheTab.h"
+#include "toolkit/AccountingWindowState.h"
+#include <QApplication>
+#include <QChartView>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 using namespace orv::contractors;
@@ -477,22 +493,6 @@ TEST_F(CostStatsTest, StatementsStayInTheAccount) {
 
 // ---- The tab ----------------------------------------------------------------------------
 
-#include "contractors/stats/StatisticheTab.h"
-#include "toolkit/AccountingWindowState.h"
-
-#include <QApplication>
-#include <QChartView>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPrinter>
-#include <QRegularExpression>
-#include <QProcess>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTextEdit>
-
 namespace {
 
 bool enabled(const QListWidget* l, int i) { return l->item(i)->flags() & Qt::ItemIsEnabled; }
@@ -673,3 +673,5 @@ TEST_F(CostStatsTabTest, Screenshots) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

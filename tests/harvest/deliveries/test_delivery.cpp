@@ -43,6 +43,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -929,3 +931,5 @@ ORV_ACTION_EDITOR_CONTRACT(deliveryDocument) {
     c.failMessage = QStringLiteral("INSERIMENTO: Errore  inserimento RACCOLTO \r\n");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -234,3 +236,5 @@ ORV_ACTION_EDITOR_CONTRACT(regulationGroup) {
     c.failTable = QStringLiteral("DISCIPLINARE");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

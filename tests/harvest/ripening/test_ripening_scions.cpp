@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::harvest;
 using namespace orv::test;
@@ -610,3 +612,5 @@ TEST_F(ScionsTest, Screenshots) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <functional>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using land::TipoColturaLogic;
@@ -369,3 +371,5 @@ ORV_EDITOR_CONTRACT(cropVariety) {
     c.failTable = QStringLiteral("VARIETA_COLTURA");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using land::FasiFenologicheLogic;
@@ -269,3 +271,5 @@ ORV_PER_ACTION_CONTRACT(phases) {
     c.failTable = QStringLiteral("FASI_FENOLOGICHE");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -101,3 +103,5 @@ ORV_EDITOR_CONTRACT(contractorLogin) {
     c.failTable = QStringLiteral("AZIENDA");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

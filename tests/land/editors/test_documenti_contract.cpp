@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -67,3 +69,5 @@ ORV_EDITOR_CONTRACT(attachments) {
     c.sideTables = {QStringLiteral("ALERT")};   // the document's due date
     return c;
 }
+
+} } // namespace ORV_FILE_NS

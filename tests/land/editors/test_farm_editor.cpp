@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -348,3 +350,5 @@ ORV_EDITOR_CONTRACT(farm) {
     c.failTable = QStringLiteral("PODERE");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -36,3 +38,5 @@ TEST_F(LandTest, TheLandEditorsKeepTheSharedWindowState) {
     }
     setFormSize(Qt::WindowNoState);
 }
+
+} } // namespace ORV_FILE_NS

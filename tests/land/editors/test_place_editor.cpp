@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -282,3 +284,5 @@ ORV_EDITOR_CONTRACT(place) {
     c.failTable = QStringLiteral("LUOGO");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

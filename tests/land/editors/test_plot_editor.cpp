@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -437,3 +439,5 @@ ORV_EDITOR_CONTRACT(plot) {
     c.failTable = QStringLiteral("APPEZZAMENTO");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -31,6 +31,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::land;
 using namespace orv::test;
@@ -304,3 +306,5 @@ TEST_F(LandTest, BrowserStatisticsSummaryAndPrintMenu) {
     reports::setReportsFolder({});
     reports::ReportModule::reset();
 }
+
+} } // namespace ORV_FILE_NS

@@ -6,6 +6,8 @@
 
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 
@@ -60,3 +62,5 @@ ORV_EDITOR_CONTRACT(treatmentEditor) {
     c.failWrites = QStringLiteral("UPDATE");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using notebook::TreatmentEditorLogic;
@@ -181,3 +183,5 @@ TEST_F(EditorTest, TheWindowWiresItsControlsToTheLogic) {
     f->reject();
     delete f;
 }
+
+} } // namespace ORV_FILE_NS

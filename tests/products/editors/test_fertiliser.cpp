@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -453,3 +455,5 @@ ORV_EDITOR_CONTRACT(fertiliser) {
     c.failTable = QStringLiteral("FERTILIZZANTI");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

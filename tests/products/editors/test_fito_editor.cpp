@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::products;
 using namespace orv::test;
@@ -362,3 +364,5 @@ ORV_EDITOR_CONTRACT(fito) {
     c.failTable = QStringLiteral("FITO_COLTURA");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

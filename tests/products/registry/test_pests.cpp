@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using products::TfrmAvversita;
@@ -166,3 +168,5 @@ ORV_EDITOR_CONTRACT(pest) {
     c.failTable = QStringLiteral("AVVERSITA");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

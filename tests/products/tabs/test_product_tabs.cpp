@@ -3,6 +3,32 @@
 #include "products/tabs/FitoTab.h"
 
 #include <gtest/gtest.h>
+#include "ProductsFixture.h"
+#include "products/tabs/FitoTab.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/grids/GridValues.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include "products/tabs/FertiTab.h"
+#include "toolkit/AreaGridRules.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/GridLook.h"
+#include "toolkit/pictures/HoverPicture.h"
+#include <QFile>
+#include <QImage>
+
+namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 using namespace orv::products;
@@ -75,25 +101,6 @@ TEST(ProductTabs, LedgerColours) {
 } // namespace
 
 // The product tab on the stock estate: its list, filter and ledger.
-#include "ProductsFixture.h"
-#include "products/tabs/FitoTab.h"
-
-#include "toolkit/grids/GridLook.h"
-#include "toolkit/grids/GridValues.h"
-
-#include <QComboBox>
-#include <QHeaderView>
-#include <QRadioButton>
-#include <QTableView>
-#include <QTableWidget>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTest>
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QTimer>
 
 namespace {
 
@@ -259,15 +266,6 @@ TEST_F(ProductsTest, TheProductListShowsItalianFormsAndFollowsTheKeys) {
 
 } // namespace
 
-#include "products/tabs/FertiTab.h"
-#include "toolkit/AreaGridRules.h"
-#include "toolkit/AreaRegistry.h"
-#include "toolkit/grids/GridLook.h"
-#include "toolkit/pictures/HoverPicture.h"
-
-#include <QFile>
-#include <QImage>
-
 namespace {
 
 TEST_F(ProductsTest, TheFertiliserTabFiltersAtOnceAndRefusesAUsedFertiliser) {
@@ -313,3 +311,5 @@ TEST_F(ProductsTest, TheFertiliserTabFiltersAtOnceAndRefusesAUsedFertiliser) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -456,3 +458,5 @@ ORV_EDITOR_CONTRACT(customer) {
     c.failTable = QStringLiteral("ANACLIFOR");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -33,6 +33,8 @@
 #include <tuple>
 #include <QTime>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -539,3 +541,5 @@ ORV_EDITOR_CONTRACT(equipment) {
     c.sideTables = {QStringLiteral("ALERT")};   // the insurance deadline
     return c;
 }
+
+} } // namespace ORV_FILE_NS

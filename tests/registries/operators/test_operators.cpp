@@ -33,6 +33,8 @@
 #include <QTextEdit>
 #include <functional>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -779,3 +781,5 @@ TEST_F(OperatorsTest, ClearingTheLicenceExpiryAsksAndTakesItsAlertWithIt) {
     EXPECT_TRUE(MDBData().scalar(DbRole::MainAux, "SELECT DATA_SCAD_PAT_FITO FROM OPERATORI WHERE ID = :ID",
                                  {{"ID", kMario}}).isNull());
 }
+
+} } // namespace ORV_FILE_NS

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::registries;
 using namespace orv::test;
@@ -361,3 +363,5 @@ ORV_EDITOR_CONTRACT(workType) {
     c.failTable = QStringLiteral("TIPOLAVO");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

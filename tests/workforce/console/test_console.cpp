@@ -40,6 +40,11 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
+#include "AppPeer.h"
+#include "workforce/charts/BoardView.h"
+#include "workforce/charts/PresenceChart.h"
+
+namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 using namespace orv::test;
@@ -566,10 +571,6 @@ TEST(WorkforceScreenshots, ConsoleOnTheOperatorsTabOfTheDemo) {
 
 } // namespace
 
-#include "AppPeer.h"
-#include "workforce/charts/BoardView.h"
-#include "workforce/charts/PresenceChart.h"
-
 namespace {
 
 // The communications, the hours chart, the presence chart and the board of
@@ -651,3 +652,5 @@ TEST(WorkforceScreenshots, CommunicationsChartsAndBoardOfTheDemo) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

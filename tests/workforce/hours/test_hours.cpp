@@ -15,6 +15,28 @@
 #include <QListWidget>
 #include <QSqlQuery>
 #include "toolkit/sql/ListHelpers.h"
+#include "workforce/hours/TfrmOreOperatore.h"
+#include <QDateEdit>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include "toolkit/sql/ListHelpers.h"
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include "workforce/console/HoursRegisterTab.h"
+#include "workforce/console/MainRisorseUmane.h"
+#include <QStandardItemModel>
+#include "registries/RegistriesArea.h"
+#include "workforce/console/ClockEventsTab.h"
+#include "workforce/console/HoursRegisterTab.h"
+#include "workforce/console/MainRisorseUmane.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 using namespace orv::test;
@@ -647,17 +669,6 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 
 // ---- The dialog on screen ------------------------------------------------------
 
-#include "workforce/hours/TfrmOreOperatore.h"
-#include <QDateEdit>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include "toolkit/sql/ListHelpers.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTest>
-
 namespace {
 
 TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
@@ -771,11 +782,6 @@ TEST_F(HoursTest, TheDialogsActiveOperatorsIncludeThoseLeavingToday) {
 
 // ---- The hours register follows the dialog ----------------------------------------
 
-#include "workforce/console/HoursRegisterTab.h"
-#include "workforce/console/MainRisorseUmane.h"
-
-#include <QStandardItemModel>
-
 namespace {
 
 TEST_F(HoursTest, TheHoursRegisterShowsWhatTheDialogStores) {
@@ -802,16 +808,6 @@ TEST_F(HoursTest, TheHoursRegisterShowsWhatTheDialogStores) {
 } // namespace
 
 // ---- Screenshots of the demo ----------------------------------------------------
-
-#include "registries/RegistriesArea.h"
-#include "workforce/console/ClockEventsTab.h"
-#include "workforce/console/HoursRegisterTab.h"
-#include "workforce/console/MainRisorseUmane.h"
-
-#include <QCheckBox>
-#include <QDir>
-#include <QTabWidget>
-#include <QTableView>
 
 namespace {
 
@@ -871,3 +867,5 @@ TEST(HoursScreenshots, DialogRegisterAndClockEventsOfTheDemo) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

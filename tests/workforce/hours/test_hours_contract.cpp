@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce;
@@ -87,3 +89,5 @@ ORV_ACTION_EDITOR_CONTRACT(hoursEntry) {
     c.failMessage = QStringLiteral("INSERIMENTO: Errore Q inserimento ORE 2 ");
     return c;
 }
+
+} } // namespace ORV_FILE_NS

@@ -34,6 +34,13 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
+#include "base/Clock.h"
+#include "registries/RegistriesArea.h"
+#include <QApplication>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
 using namespace orv::test;
@@ -538,13 +545,6 @@ TEST_F(OperationsTest, HeadingsAndNamesShowWholeAndEmptyListsSayWhy) {
 
 // ---- Screenshots of the demo ----------------------------------------------------
 
-#include "base/Clock.h"
-#include "registries/RegistriesArea.h"
-
-#include <QApplication>
-#include <QRadioButton>
-#include <QSqlQuery>
-
 namespace {
 
 TEST(OperationsScreenshots, TabsOfTheDemo) {
@@ -618,3 +618,5 @@ TEST(OperationsScreenshots, TabsOfTheDemo) {
 }
 
 } // namespace
+
+} } // namespace ORV_FILE_NS

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::test;
 using namespace orv::workforce::ops;
@@ -315,3 +317,5 @@ ORV_ACTION_EDITOR_CONTRACT(plannedWork) {
     c.failTable = QStringLiteral("LAVORAZIONI_PROG");
     return c;
 }
+
+} } // namespace ORV_FILE_NS
