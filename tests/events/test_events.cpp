@@ -15,8 +15,14 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include "WebServicePeer.h"
+#include "toolkit/net/WebStorage.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 constexpr qint64 kUser = 5001, kOtherUser = 5009;
@@ -355,12 +361,7 @@ TEST_F(EventsTest, StationReadingsAsTheServerSideWritesThem) {
 }
 
 } // namespace
-} // namespace orv::test
 
-#include "WebServicePeer.h"
-#include "toolkit/net/WebStorage.h"
-
-namespace orv::test {
 namespace {
 
 TEST(ReportMap, OneAddressForEveryCaller) {
@@ -395,4 +396,5 @@ TEST_F(EventsTest, TheWebServicePeerKeepsWhatTheProgramPuts) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -6,8 +6,31 @@
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/duedates/Scadenziario.h"
 #include "toolkit/editors/FormOpen.h"
+#include "accounting/duedates/ScadenziarioTab.h"
+#include "base/Clock.h"
+#include "toolkit/AccountingWindowState.h"
+#include "toolkit/grids/GridModel.h"
+#include "toolkit/grids/RegisterView.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include "accounting/AccountingArea.h"
+#include "accounting/window/MainContabilita.h"
+#include "estate/Estate.h"
+#include "toolkit/AreaRegistry.h"
+#include <QApplication>
+#include <QProcess>
+#include <QTabWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting;
 
@@ -317,26 +340,7 @@ TEST_F(DueDateGeneration, AnotherAccountsRowsAreNeverTouched) {
     EXPECT_EQ(stored(internal).size(), 3);
 }
 
-} // namespace orv::test
-
 // ---- Tab ----------------------------------------------------------------------
-
-#include "accounting/duedates/ScadenziarioTab.h"
-#include "base/Clock.h"
-#include "toolkit/AccountingWindowState.h"
-#include "toolkit/grids/GridModel.h"
-#include "toolkit/grids/RegisterView.h"
-
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalSpy>
-#include <QTest>
-
-namespace orv::test {
 
 class DueDatesTab : public DueDateGeneration {
 protected:
@@ -514,20 +518,7 @@ TEST_F(DueDatesTab, DateChangesAskFirst) {
     EXPECT_FALSE(stored(a)[0].paid.isValid());
 }
 
-} // namespace orv::test
-
 // ---- Demo estate and screenshot -------------------------------------------------
-
-#include "accounting/AccountingArea.h"
-#include "accounting/window/MainContabilita.h"
-#include "estate/Estate.h"
-#include "toolkit/AreaRegistry.h"
-
-#include <QApplication>
-#include <QProcess>
-#include <QTabWidget>
-
-namespace orv::test {
 
 TEST_F(AccountingTest, DemoEstateDueDatesComeFromTheEngine) {
     const QDate today(2025, 11, 20);
@@ -612,4 +603,4 @@ TEST_F(AccountingTest, DueDatesTabScreenshot) {
     Clock::reset();
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -9,7 +9,10 @@
 #include "estate/ContractorsEstate.h"
 #include "estate/WorkforceEstate.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 // ---- Header ---------------------------------------------------------------------------------
 
@@ -692,4 +695,4 @@ TEST_F(EntryTest, StatementsStayInTheAccount) {
     EXPECT_EQ(check.snapshot(kOtherAccount), other);
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

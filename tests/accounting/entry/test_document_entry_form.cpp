@@ -14,7 +14,10 @@
 
 #include <QComboBox>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 // ---- The lines list -----------------------------------------------------------------------------
 
@@ -463,4 +466,4 @@ ORV_EDITOR_CONTRACT(documentEntry) {
     return c;
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

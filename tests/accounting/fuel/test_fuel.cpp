@@ -17,7 +17,10 @@
 #include <QTableView>
 #include <QTableWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting::fuel;
 
@@ -235,4 +238,4 @@ TEST_F(FuelTest, TabLoadsTheCurrentAllotmentAndItsDocuments) {
               D("-10"));
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -33,7 +33,10 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting::loans;
 namespace cf = orv::accounting::cashflow;
@@ -910,4 +913,4 @@ TEST_F(AccountingTest, DemoEstateHasLoansRentsAndOpeningCash) {
     Clock::reset();
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

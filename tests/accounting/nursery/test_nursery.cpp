@@ -22,7 +22,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting::nursery;
 
@@ -465,4 +468,4 @@ ORV_CLOSING_CONFIRMS_CONTRACT(nurseryDocument) {
     return c;
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -11,7 +11,10 @@
 #include "accounting/records/DocumentTypes.h"
 #include "data/RowConflict.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting;
 
@@ -293,4 +296,4 @@ TEST_F(RecordsTest, LineTaxText) {
     EXPECT_EQ(getImpostaImponieImposta(Decimal(1000), Decimal(22)), QStringLiteral("220,0000;1.220,0000"));
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -41,7 +41,10 @@
 #include <QJsonArray>
 #include <QTimer>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting;
 
@@ -704,10 +707,6 @@ TEST(DocumentChangeMonths, WholeCalendarMonths) {
     EXPECT_EQ(moveDueDate({2025, 3, 15}, -1), QDate(2025, 2, 15));
 }
 
-} // namespace orv::test
-
-namespace orv::test {
-
 TEST_F(AccountingTest, EmployeeNotesOfTheCustomersCompany) {
     using namespace orv::accounting;
     // No own company with the customer's code.
@@ -736,4 +735,4 @@ TEST_F(AccountingTest, EmployeeNotesOfTheCustomersCompany) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna NOTA dagli Operatori"));
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -35,7 +35,10 @@
 #include <QTableView>
 #include <QTableWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting;
 using namespace orv::accounting::stock;
@@ -536,4 +539,4 @@ TEST_F(AccountingTest, DemoEstateHasAnItemInStock) {
     EXPECT_EQ(s.stock, D("325"));
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting;
 using C = PaymentTermComposer;
@@ -393,4 +396,4 @@ ORV_ACTION_EDITOR_CONTRACT(paymentTerms) {
     return c;
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -23,7 +23,10 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::accounting;
 
@@ -209,4 +212,4 @@ TEST_F(AccountingTest, PaymentTermsTabScreenshot) {
     ASSERT_TRUE(w.grab().save(QDir(out).filePath(name)));
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS

@@ -12,7 +12,11 @@
 #include <QLabel>
 #include <QProcess>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::contractors;
@@ -237,4 +241,5 @@ TEST_F(ContractorPrintsTest, Screenshot) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

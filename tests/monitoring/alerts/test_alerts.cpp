@@ -32,6 +32,8 @@
 #include <QSpinBox>
 #include <QTableView>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -511,8 +513,6 @@ TEST_F(AlertsTest, StatementsStayInTheAccount) {
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
 }
 
-namespace orv::test {
-
 ORV_EDITOR_CONTRACT(manualAlert) {
     EditorCase c;
     c.name = QStringLiteral("TfrmAlert");
@@ -549,8 +549,6 @@ ORV_EDITOR_CONTRACT(manualAlert) {
     c.upgraded = true;
     return c;
 }
-
-} // namespace orv::test
 
 // Pictures of the alerts window with both charts and of the deadline print,
 // kept in docs/screenshots. Run with ORV_SCREENSHOTS set, under Xvfb.
@@ -593,3 +591,5 @@ TEST_F(AlertsTest, Screenshots) {
     }
     ASSERT_TRUE(page.save(out + QStringLiteral("alerts-print-scadenze.png")));
 }
+
+} } // namespace ORV_FILE_NS

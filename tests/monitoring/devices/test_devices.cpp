@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QApplication>
 
+namespace { namespace ORV_FILE_NS {
+
 using namespace orv;
 using namespace orv::monitoring;
 using namespace orv::test;
@@ -320,8 +322,6 @@ TEST_F(DeviceTest, TheTabOpensTheEditorThroughTheOpener) {
     EXPECT_EQ(tab.reg->currentValue(QStringLiteral("DESCRIZIONE")).toString(), QStringLiteral("METEO COLLE NORD"));
 }
 
-namespace orv::test {
-
 ORV_EDITOR_CONTRACT(deviceEditor) {
     EditorCase c;
     c.name = QStringLiteral("TfrmHardware2");
@@ -364,8 +364,6 @@ ORV_EDITOR_CONTRACT(deviceEditor) {
     return c;
 }
 
-} // namespace orv::test
-
 // Every statement of the station readings, the charts, the device editor and
 // the device tab stays inside the account.
 TEST_F(DeviceTest, StatementsStayInTheAccount) {
@@ -401,3 +399,5 @@ TEST_F(DeviceTest, StatementsStayInTheAccount) {
     EXPECT_GT(check.statements(), 0);
     EXPECT_TRUE(check.findings().isEmpty()) << qPrintable(check.report());
 }
+
+} } // namespace ORV_FILE_NS

@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using monitoring::EventiLogic;
@@ -294,8 +298,6 @@ ORV_EDITOR_CONTRACT(eventEditor) {
     return c;
 }
 
-} // namespace orv::test
-
 // The editor in the report mode, written when ORV_MONITORING_SCREENSHOTS
 // names a folder.
 TEST(EventEditorScreenshot, ReportMode) {
@@ -334,3 +336,5 @@ TEST(EventEditorScreenshot, ReportMode) {
     Clock::reset();
     DBData::shutdown();
 }
+
+} } // namespace ORV_FILE_NS

@@ -4,7 +4,11 @@
 
 #include "toolkit/OpenerIds.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::monitoring;
@@ -204,4 +208,5 @@ TEST_F(ReportActionsTest, EditingAClosedReportReopensItFirst) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -3,8 +3,13 @@
 #include "ReportsFixture.h"
 
 #include "TenantCheck.h"
+#include "monitoring/reports/ReportLooks.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::monitoring;
@@ -142,11 +147,7 @@ TEST_F(ReportListTest, NavigatorWritesRowTagAndNoteAndDeletes) {
 }
 
 } // namespace
-} // namespace orv::test
 
-#include "monitoring/reports/ReportLooks.h"
-
-namespace orv::test {
 namespace {
 
 TEST(ReportColours, ListCellsByTitle) {
@@ -178,4 +179,5 @@ TEST(ReportColours, ListCellsByTitle) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

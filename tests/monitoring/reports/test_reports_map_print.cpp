@@ -5,7 +5,11 @@
 #include "reports/ReportModule.h"
 #include "toolkit/net/MapView.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::monitoring;
@@ -175,4 +179,5 @@ TEST_F(ReportMapPrintTest, ChartByTypeOrPlaceAndYear) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -4,7 +4,11 @@
 
 #include "TenantCheck.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::monitoring;
@@ -141,4 +145,5 @@ TEST_F(ReportSummaryTest, TypesTabChecksNamesAndKeepsTheTrapType) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

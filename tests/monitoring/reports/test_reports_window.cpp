@@ -13,7 +13,11 @@
 #include <QTableView>
 #include <QTest>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::monitoring;
@@ -68,9 +72,7 @@ TEST_F(ReportsWindowTest, OpensFromItsTileOnTheMapTab) {
 }
 
 } // namespace
-} // namespace orv::test
 
-namespace orv::test {
 namespace {
 
 TEST(ReportsZoomPicture, WheelStepsKeepThePointUnderThePointer) {
@@ -97,4 +99,5 @@ TEST(ReportsZoomPicture, WheelStepsKeepThePointUnderThePointer) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -12,7 +12,11 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::notebook;
@@ -121,4 +125,5 @@ TEST_F(LimitationCheckTest, RuleDataReadAtOnceAnswersAsOneByOne) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

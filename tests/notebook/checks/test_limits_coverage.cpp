@@ -6,7 +6,11 @@
 #include "notebook/checks/Copertura.h"
 #include "notebook/checks/LimitiComunali.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::notebook;
@@ -138,4 +142,5 @@ TEST_F(CoverageTest, OneBarPerDatePlaceAndPestWithTheLongestCoverage) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -21,7 +21,11 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::notebook;
@@ -208,4 +212,5 @@ TEST(RegisterCheckMessages, MissingCropOrCompany) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
-namespace orv::notebook {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::notebook;
+
 namespace {
 
 TEST(TreatmentRows, GroupingCodeOnceModelAndCropAreChosen) {
@@ -51,4 +55,5 @@ TEST(TreatmentRows, ProductListKeys) {
 }
 
 } // namespace
-} // namespace orv::notebook
+
+} } // namespace ORV_FILE_NS

@@ -10,7 +10,11 @@
 
 #include <QListWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using notebook::ModelliLogic;
@@ -152,4 +156,5 @@ TEST_F(ModelsTest, InsertNeedsANameAndAModelInUseStays) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

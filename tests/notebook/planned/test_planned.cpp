@@ -8,7 +8,11 @@
 #include "notebook/planned/PlannedTab.h"
 #include "toolkit/OpenerIds.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using notebook::PlannedTabLogic;
@@ -191,4 +195,5 @@ TEST_F(PlannedTest, TheEditorOpensInItsPlannedMode) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -17,7 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::notebook;
@@ -390,4 +394,5 @@ TEST_F(PrintTest, EveryStatementKeepsToTheAccount) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

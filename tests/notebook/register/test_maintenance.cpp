@@ -7,7 +7,11 @@
 #include "notebook/register/MaintenanceQueries.h"
 #include "notebook/register/RegisterMaintenance.h"
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using notebook::TreatmentTable;
@@ -187,4 +191,5 @@ TEST_F(MaintenanceTest, SurfaceRealignmentSaysItChangesNothing) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

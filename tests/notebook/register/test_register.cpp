@@ -16,7 +16,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::notebook;
@@ -445,9 +449,7 @@ TEST_F(RegisterTest, AfterAnInsertionTheListReturnsToTheTreatmentSelectedBefore)
 }
 
 } // namespace
-} // namespace orv::test
 
-namespace orv::test {
 namespace {
 
 TEST(RegisterMachines, WholeIdsOfTheGroupsLists) {
@@ -462,4 +464,5 @@ TEST(RegisterMachines, WholeIdsOfTheGroupsLists) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -11,7 +11,11 @@
 #include <QListWidget>
 #include <QTimer>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace notebook;
@@ -141,4 +145,5 @@ TEST_F(ChartsTest, YearCostsPerPlaceAndCrop) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

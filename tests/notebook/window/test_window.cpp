@@ -17,7 +17,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
 namespace {
 
 using namespace orv::notebook;
@@ -167,4 +171,5 @@ TEST_F(WindowTest, TheHighlightingIconsOfTheTabsCountTheClicksTogether) {
 }
 
 } // namespace
-} // namespace orv::test
+
+} } // namespace ORV_FILE_NS

@@ -24,13 +24,15 @@
 #include <QTableView>
 #include <QTableWidget>
 
-namespace orv::test {
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
 
 using namespace orv::products::docs;
 using E = OrdersEstate;
 
 namespace {
-
 
 class LoadUnloadTest : public OrdersTest {
 protected:
@@ -358,4 +360,4 @@ TEST_F(LoadUnloadTest, Screenshot) {
     tab.grab().save(QDir(out).filePath(QStringLiteral("notebook-documenti-carico-scarico.png")));
 }
 
-} // namespace orv::test
+} } // namespace ORV_FILE_NS
