@@ -268,7 +268,73 @@ void leggiTipi() {
     }
 }
 
-int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese, Documento* out, qint64* ns) {
+// What the billing checks of each source row it links: the row's values
+// that make its line (client, who worked, work type, days, places, plots,
+// hours, surface, quantity, operator) and the client's price list. The
+// floor reads them once more after linking and compares them with those of
+// the grid's read, row by row, so that it too bills the records as they are
+// (a row changed meanwhile refuses the billing) with the least reading.
+const QString kValoriRiga = QStringLiteral(
+    "SELECT ID, AZIENDA, AZIENDA_CHE_ESEGUE, TIPOLAVO, DATA, DATA_FINE_LAVORO, LUOGHI_IDS, APPEZZAMENTI_IDS,"
+    " ORE_GIORNO_ALL_TOT_S, SUPERFICIE, QUANTITA, OPERATORE FROM ORE_OPERATORI WHERE ACCOUNT = ? AND DATA >= ? AND DATA <= ?");
+const QString kValoriListino =
+    QStringLiteral("SELECT TIPO_LAVO, UM, PREZZO FROM LISTINI_LAVO_CLI WHERE ACCOUNT = ? AND COD_AZI_CLI = 'FCLI1'");
+
+struct Fotografia {
+    QHash<qint64, QString> righe;   // id -> values
+    QStringList listino;
+};
+
+QHash<qint64, QString> leggiValori(QSqlDatabase& db, const QString& cond, const QVariantList& valori, int* statements) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(kValoriRiga + cond);
+    int i = 0;
+    for (const QVariant& v : QVariantList{kAccount, kFrom, kTo} + valori)
+        q.bindValue(i++, v);
+    q.exec();
+    ++*statements;
+    QHash<qint64, QString> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList v;
+        for (int c = 1; c < n; ++c)
+            v << (q.value(c).isNull() ? QStringLiteral("\x01") : q.value(c).toString());
+        out.insert(q.value(0).toLongLong(), v.join(QChar(0x1f)));
+    }
+    return out;
+}
+
+QStringList leggiListino(QSqlDatabase& db, int* statements) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(kValoriListino);
+    q.bindValue(0, kAccount);
+    q.exec();
+    ++*statements;
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    out.sort();
+    return out;
+}
+
+// The grid's read of the rows the billing will link (not timed: the grid
+// has read them before the billing starts).
+Fotografia fotografia(const Condizione& cond) {
+    QSqlDatabase db = MDBData().main();
+    int n = 0;
+    Fotografia f;
+    f.righe = leggiValori(db, QStringLiteral(" AND AZIENDA = ? AND AZIENDA_CHE_ESEGUE = ? AND NDOC_INT_TER IS NULL") + cond.testo,
+                          QVariantList{g_client, g_own} + cond.valori, &n);
+    f.listino = leggiListino(db, &n);
+    return f;
+}
+
+int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese, const Fotografia& foto,
+              Documento* out, qint64* ns) {
     QSqlDatabase db = MDBData().main();
     int statements = 0;
     QElapsedTimer t;
@@ -367,6 +433,15 @@ int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese
         ++statements;
         if (up.numRowsAffected() != attese)
             std::fprintf(stderr, "pavimento: %d righe legate su %d\n", up.numRowsAffected(), attese);
+    }
+    {
+        // The linked rows as they are now, against the grid's read.
+        const QHash<qint64, QString> ora = leggiValori(db, QStringLiteral(" AND NDOC_INT_TER = ?"), {chiave}, &statements);
+        bool uguali = ora.size() == foto.righe.size() && leggiListino(db, &statements) == foto.listino;
+        for (auto it = ora.constBegin(); uguali && it != ora.constEnd(); ++it)
+            uguali = foto.righe.value(it.key()) == it.value();
+        if (!uguali)
+            std::fprintf(stderr, "pavimento: le righe legate non sono quelle lette\n");
     }
     const qint64 linked = t.nsecsElapsed();
     Decimal imponibile, imposta, totale;
@@ -521,6 +596,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     };
 
     leggiTipi();
+    const Fotografia foto = fotografia(cond);
     Documento primo;
     if (programma(&primo) < 0) {   // also the lines the floor writes again
         state.SkipWithError("il documento non si è aperto");
@@ -532,7 +608,7 @@ void BM_FatturaTerzisti2000Righe(benchmark::State& state) {
     for (auto _ : state) {
         Documento a, b;
         qint64 programNs = 0, floorNs = 0;
-        const auto runFloor = [&] { floorStatements = pavimento(scritte, cond, sourceRows, &b, &floorNs); };
+        const auto runFloor = [&] { floorStatements = pavimento(scritte, cond, sourceRows, foto, &b, &floorNs); };
         if (floorFirst)
             runFloor();
         programNs = programma(&a);

@@ -1,5 +1,7 @@
 #include "BillableQuantity.h"
 
+#include <algorithm>
+
 namespace orv::contractors {
 
 namespace {
@@ -63,6 +65,39 @@ QString quantitaSTR(const QString& unit, const GroupValues& g) {
            QStringLiteral(" as varchar(24)) when 'QLI' then cast(") + g.quantity +
            QStringLiteral(" as varchar(24)) when 'KM' then cast(") + g.quantity +
            QStringLiteral(" as varchar(24)) else '0' end ");
+}
+
+int minutesOf(const QString& hm) {
+    const qsizetype colon = hm.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return 0;
+    return hm.left(colon).trimmed().toInt() * 60 + hm.mid(colon + 1, 2).trimmed().toInt();
+}
+
+QString hoursText(qint64 minutes) {
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+BillableAmount billableQuantity(const QString& unit, const GroupAmounts& g, int quantityScale,
+                                const std::function<Decimal(qint64)>& cultivated) {
+    if (unit == QLatin1String("ORA"))
+        // minutes / 60.000: three decimals, the rest cut off.
+        return {Decimal::fromRaw(g.minutes * 1000 / 60 * (Decimal::kFactor / 1000)), hoursText(g.minutes)};
+    if (unit == QLatin1String("HA")) {
+        Decimal m2;
+        if (g.surface && *g.surface > Decimal()) {
+            m2 = *g.surface;
+        } else {
+            for (qint64 id : g.plots)
+                m2 += cultivated(id);
+        }
+        // m² / 10000 cut to three decimals, then rounded to the cent.
+        const Decimal ha = Decimal::fromRaw(m2.raw() / 100000 * 10).rounded(2);
+        return {ha, ha.toString(2)};
+    }
+    if (unit == QLatin1String("NR") || unit == QLatin1String("QLI") || unit == QLatin1String("KM"))
+        return {g.quantity, g.quantity.toString(std::clamp(quantityScale, 0, Decimal::kScale))};
+    return {Decimal(), QStringLiteral("0")};
 }
 
 QString getFiltroQuantitaCENT() { return quantitaCENT(priceUnit(), groupValues()); }

@@ -1,9 +1,14 @@
 #pragma once
 // The billable quantity of a group of work rows in the unit of the client's
-// price list, as SQL expressions that the accounting window's contractor
-// statement splices into its grouped statements. They are constant texts:
-// nothing of the data reaches them.
+// price list: as SQL expressions for a grouped statement (constant texts:
+// nothing of the data reaches them), and the same rule for a group read into
+// memory, which the counts of the TERZISTI tab use.
+#include "base/Decimal.h"
+
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace orv::contractors {
 
@@ -50,5 +55,31 @@ GroupValues groupValues();
 // value them outside it, so that no aggregate is counted once per use.
 QString quantitaCENT(const QString& unit, const GroupValues& g);
 QString quantitaSTR(const QString& unit, const GroupValues& g);
+
+// ---- The same rule for a group read into memory ----------------------------
+
+// A row's "h:mm" as minutes; 0 without ":" (what rowMinutes gives).
+int minutesOf(const QString& hm);
+// Minutes as "h:mm" (minutes two digits).
+QString hoursText(qint64 minutes);
+
+// A group's values, summed over its rows.
+struct GroupAmounts {
+    qint64 minutes = 0;
+    std::optional<Decimal> surface;    // m²; none when no row declares one
+    Decimal quantity;                  // null rows count 0
+    QSet<qint64> plots;                // the distinct plots of the rows' lists
+};
+// The quantity of a group in the unit of its price-list row (empty: none):
+// the number (hours to three decimals, cut as the engine cuts a division)
+// and its text (hours "h:mm", hectares with two decimals, other units with
+// quantityScale decimals, the quantity column's), "0" and 0 for another
+// unit. cultivated gives a plot's cultivated m² (0 for an unknown plot).
+struct BillableAmount {
+    Decimal number;
+    QString text;
+};
+BillableAmount billableQuantity(const QString& unit, const GroupAmounts& g, int quantityScale,
+                                const std::function<Decimal(qint64)>& cultivated);
 
 } // namespace orv::contractors

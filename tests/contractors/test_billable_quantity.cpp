@@ -5,6 +5,10 @@
 #include "contractors/BillableQuantity.h"
 #include "estate/ContractorsEstate.h"
 
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -42,8 +46,41 @@ protected:
         EXPECT_EQ(rows.size(), 1);
         if (rows.isEmpty())
             return {};
-        return {Decimal::fromString(rows[0].value(QStringLiteral("Q")).toString()).toString(3),
-                rows[0].value(QStringLiteral("QS")).toString().trimmed()};
+        const std::pair<QString, QString> sqlForm{Decimal::fromString(rows[0].value(QStringLiteral("Q")).toString()).toString(3),
+                                                  rows[0].value(QStringLiteral("QS")).toString().trimmed()};
+        EXPECT_EQ(inMemory(group), sqlForm) << "the rule in memory gives what the statement gives";
+        return sqlForm;
+    }
+    // The same group's quantity by the rule in memory, from its raw rows.
+    std::pair<QString, QString> inMemory(const char* group) {
+        const QVariantMap b{{QStringLiteral("ACCOUNT"), 100}, {QStringLiteral("G"), QString::fromLatin1(group)}};
+        GroupAmounts g;
+        QString unit;
+        int scale = 0;
+        QSqlQuery q = MDBData().read(DbRole::Main,
+                                     QStringLiteral("SELECT a.ORE_GIORNO_ALL_TOT_S, a.SUPERFICIE, a.QUANTITA, a.APPEZZAMENTI_IDS, pl.UM"
+                                                    " FROM LAVORAZIONI a JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA"
+                                                    " LEFT JOIN LISTINI_LAVO_CLI pl ON pl.ACCOUNT = a.ACCOUNT"
+                                                    " AND pl.COD_AZI_CLI = azDove.CODICE AND pl.TIPO_LAVO = a.TIPOLAVO"
+                                                    " WHERE a.ACCOUNT = :ACCOUNT AND a.NOTE = :G"),
+                                     b);
+        scale = q.record().field(2).precision();
+        while (q.next()) {
+            g.minutes += minutesOf(q.value(0).toString());
+            if (!q.value(1).isNull())
+                g.surface = g.surface.value_or(Decimal()) + Decimal::fromVariant(q.value(1));
+            g.quantity += Decimal::fromVariant(q.value(2));
+            for (const QString& id : q.value(3).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                g.plots.insert(id.trimmed().toLongLong());
+            unit = q.value(4).toString().trimmed();
+        }
+        const auto cultivated = [](qint64 id) {
+            return Decimal::fromVariant(MDBData().scalar(
+                DbRole::Main, QStringLiteral("SELECT SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = 100 AND ID = :ID"),
+                {{QStringLiteral("ID"), id}}));
+        };
+        const BillableAmount a = billableQuantity(unit, g, scale, cultivated);
+        return {a.number.toString(3), a.text};
     }
     QString plotList(std::initializer_list<int> which) const {
         QStringList ids;

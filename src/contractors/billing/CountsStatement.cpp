@@ -7,7 +7,6 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/IdLists.h"
-#include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -16,142 +15,47 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace orv::contractors::billing {
 
 namespace {
 
-// GETINTEGERLIST takes lists up to this many characters.
-constexpr int kListChars = 3200;
-
-// How each source is read: its table's columns and joins, as code constants.
+// How each source is read: its table's columns, as code constants.
 struct Sorgente {
     Fonte fonte;
-    QString dayColumn;      // the work day (a date)
     QString link;           // the billing link: NULL while open
     QString azCheColumn;    // the invoicing company's column (empty: azChe.ID)
     QString azDoveColumn;   // the worked-for company's column (empty: azDove.ID)
 };
 
-// A group's distinct values of a list column, whole however long (a text
-// blob the lines are filled in from).
-QString gruppoLista(const QString& column) { return QStringLiteral("list(distinct %1)").arg(column); }
-
-// The same as text that GETINTEGERLIST reads; NULL when the group's lists are
-// too long for it.
-QString gruppoListaBreve(const QString& column) {
-    return QStringLiteral("(case when char_length(list(distinct %1)) <= %2 then cast(list(distinct %1) as varchar(%2))"
-                          " end)")
-        .arg(column)
-        .arg(kListChars);
-}
-
-QString nullInt(const QString& alias) { return QStringLiteral("cast(null as integer) AS ") + alias; }
-QString nullText(int n, const QString& alias) {
-    return QStringLiteral("cast(null as varchar(%1)) AS ").arg(n) + alias;
-}
-QString literal(const QString& text, int n, const QString& alias) {
-    // Literals are fixed texts of the code; cast so that the sources unite
-    // without blank padding.
-    return QStringLiteral("cast('%1' as varchar(%2)) AS %3").arg(text).arg(n).arg(alias);
-}
-
-// The company columns 1 to 9.
-QString colonneAziende() {
-    return QStringLiteral(
-        "azChe.ID AS ID_AZ_CHE, azChe.NOME_BREVE AS NOME_AZ_CHE, azChe.NOME AS NOME_COMPLETO_AZ_CHE,"
-        " azChe.COLORE AS COLORE_AZ_CHE, azDove.ID AS ID_AZ_DOVE, azDove.NOME_BREVE AS NOME_AZ_DOVE,"
-        " azDove.NOME AS NOME_COMPLETO_AZ_DOVE, azDove.COLORE AS COLORE_AZ_DOVE, azDove.CODICE AS CODICE");
-}
-QString gruppoAziende() {
-    return QStringLiteral("azChe.ID, azChe.NOME_BREVE, azChe.NOME, azChe.COLORE, azDove.ID, azDove.NOME_BREVE,"
-                          " azDove.NOME, azDove.COLORE, azDove.CODICE");
-}
-
-// Years, months and "GEN 23" months of the group's days; of its one row's
-// day when each group is a single row (the same texts without a list).
-QString colonnePeriodo(const QString& day, bool rigaSingola = false) {
-    const QString mese = QStringLiteral(
-        "decode(extract(month from %1), 1, 'GEN', 2, 'FEB', 3, 'MAR', 4, 'APR', 5, 'MAG', 6, 'GIU', 7, 'LUG',"
-        " 8, 'AGO', 9, 'SET', 10, 'OTT', 11, 'NOV', 'DIC') || ' ' ||"
-        " lpad(cast(mod(extract(year from %1), 100) as varchar(2)), 2, '0')")
-                             .arg(day);
-    if (rigaSingola)
-        return QStringLiteral("cast(cast(extract(year from %1) as varchar(4)) as varchar(64)) AS ANNO,"
-                              " cast(cast(extract(month from %1) as varchar(2)) as varchar(64)) AS MESE,"
-                              " cast(%2 as varchar(128)) AS ANNO_MESE")
-            .arg(day, mese);
-    return QStringLiteral("cast(list(distinct cast(extract(year from %1) as varchar(4))) as varchar(64)) AS ANNO,"
-                          " cast(list(distinct cast(extract(month from %1) as varchar(2))) as varchar(64)) AS MESE,"
-                          " cast(list(distinct %2) as varchar(128)) AS ANNO_MESE")
-        .arg(day, mese);
-}
-
-// The price-list row of the work type and the worked-for company (the
-// table's key: one row at most), joined once and grouped by its unit and
-// price, which the work type and the company fix.
-const QString kJoinListino = QStringLiteral(
-    " LEFT JOIN LISTINI_LAVO_CLI pl ON pl.ACCOUNT = a.ACCOUNT AND pl.COD_AZI_CLI = azDove.CODICE"
-    " AND pl.TIPO_LAVO = a.TIPOLAVO");
-const QString kGruppoListino = QStringLiteral(", pl.UM, pl.PREZZO");
-
-// Final numbers of the documents of the group's billing links (closed work).
-QString nrFattura(const Sorgente& s, bool chiuse, bool rigaSingola = false) {
-    if (!chiuse)
-        return nullText(256, QStringLiteral("NR_FATTURA"));
-    const QString links = rigaSingola ? QStringLiteral("cast(%1 as varchar(%2))").arg(s.link).arg(kListChars)
-                                      : gruppoListaBreve(s.link);
-    return QStringLiteral("(select cast(list(distinct d.NR_DOC_FINALE) as varchar(256)) from GETINTEGERLIST(%1) g"
-                          " join DOCUMENTI_GEST d on d.ACCOUNT = :ACCOUNT and d.NUMERO_DOC_INTERNO = cast(g.ID as varchar(50)))"
-                          " AS NR_FATTURA")
-        .arg(links);
-}
-
-// The place and plot columns 11 to 14 and 27, 28 of a source, and its extra
-// grouping, by view. The engine gives the group's place list (IDS_LUOGHI)
-// and plot list (carried in NOME_APZ); the names and counts are filled in
-// afterwards from one reading of the places and plots (completaLuoghi).
-struct VistaSql {
-    QString luoghi;     // columns 11..14
-    QString apz;        // columns 27, 28
-    QString gruppo;     // extra GROUP BY items (with leading comma)
-    // Each group is one row of the source (the row's id is grouped on).
-    bool rigaSingola = false;
+// The columns every source gives, one row per source row, in this order
+// (a source without a column gives a typed NULL, so that each column keeps
+// the type of the one source that fills it: a quantity's text keeps its
+// table's decimals).
+enum Col {
+    cFonte, cId, cAzChe, cAzDove, cTipo, cLuoghi, cApz, cGiorno, cIstante, cFine, cOre, cSuperficie,
+    cQtaOre, cQtaLav, cQtaTrat, cQtaEv, cUm, cTerzista, cLink, cAliva, kColonneGrezze
 };
 
-QString apzVuoti() {
-    return nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
-}
-QString apzDaCompletare() {
-    return nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") +
-           gruppoLista(QStringLiteral("a.APPEZZAMENTI_IDS")) + QStringLiteral(" AS NOME_APZ");
+QString colonne(const QStringList& exprs) {
+    static const char* const nomi[kColonneGrezze] = {"FONTE", "ID", "AZ_CHE", "AZ_DOVE", "TIPO", "LUOGHI", "APZ",
+                                                     "GIORNO", "ISTANTE", "FINE", "ORE", "SUPERFICIE", "QTA_ORE",
+                                                     "QTA_LAV", "QTA_TRAT", "QTA_EV", "UM_RIGA", "TERZISTA", "LINK",
+                                                     "ALIVA_RIGA"};
+    QStringList out;
+    for (int i = 0; i < kColonneGrezze; ++i)
+        out << exprs.value(i) + QStringLiteral(" AS ") + QLatin1String(nomi[i]);
+    return out.join(QStringLiteral(", "));
 }
 
-VistaSql vistaLavori(Vista v, bool contractor) {
-    VistaSql r;
-    if (v == Vista::NoTerreni) {
-        r.luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") +
-                   nullText(3200, QStringLiteral("IDS_LUOGHI")) + QStringLiteral(", ") +
-                   nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
-                   nullText(3200, QStringLiteral("NOME_LUOGHI"));
-        r.apz = apzVuoti();
-        return r;
-    }
-    r.luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ");
-    if (v == Vista::Sintetica) {
-        r.luoghi += gruppoLista(QStringLiteral("a.LUOGHI_IDS")) + QStringLiteral(" AS IDS_LUOGHI");
-    } else {
-        // One line per place list.
-        r.luoghi += QStringLiteral("cast(a.LUOGHI_IDS as varchar(3200)) AS IDS_LUOGHI");
-        r.gruppo = contractor ? QStringLiteral(", a.LUOGHI_IDS, a.ID") : QStringLiteral(", a.LUOGHI_IDS");
-        r.rigaSingola = contractor;
-    }
-    r.luoghi += QStringLiteral(", ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
-                nullText(3200, QStringLiteral("NOME_LUOGHI"));
-    r.apz = apzDaCompletare();
-    return r;
-}
+const QString kNullNum = QStringLiteral("cast(null as integer)");
+const QString kNullData = QStringLiteral("cast(null as date)");
+const QString kNullIstante = QStringLiteral("cast(null as timestamp)");
+QString nullTesto(int n) { return QStringLiteral("cast(null as varchar(%1))").arg(n); }
+QString fonteTesto(Fonte f) { return QStringLiteral("cast('%1' as varchar(16))").arg(centroDiCosto(f)); }
 
 // The common conditions of a source (after the account and the period).
 QString condizioni(const Sorgente& s, const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
@@ -185,22 +89,6 @@ QString condizioni(const Sorgente& s, const ConteggiFiltri& f, bool dove, QVaria
     return w;
 }
 
-// A work source valued from its groups: the grouped statement (every column
-// but the valued ones, beside the group's values) read as a derived table,
-// so that each aggregate is counted once per group however often the
-// valuation uses it, and the valued columns worked out of its lines.
-QString valutata(const QString& gruppi, const QHash<QString, QString>& valutate) {
-    QStringList cols;
-    for (const QString& c : colonneConteggio())
-        cols << (valutate.contains(c) ? valutate.value(c) + QStringLiteral(" AS ") + c : QStringLiteral("gr.") + c);
-    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + gruppi +
-           QStringLiteral(") gr");
-}
-
-// The group's price-list row and values (gr.PL_UM, gr.PL_PREZZO, gr.MINUTI,
-// gr.QUANTITA ...), as the valuation reads them.
-const QString kValoriListino = QStringLiteral("pl.UM AS PL_UM, pl.PREZZO AS PL_PREZZO, ");
-
 // The parameter that names a source's list of soloRighe.
 QString parametroSolo(Fonte f) { return QStringLiteral("SOLO_") + centroDiCosto(f); }
 
@@ -215,194 +103,72 @@ QString tabella(const ConteggiFiltri& f, Fonte fonte, const QString& nome, const
         .arg(parametroSolo(fonte), nome, alias);
 }
 
+const QString kJoinAziende = QStringLiteral(" JOIN AZIENDA azChe ON azChe.ID = %1 AND azChe.ACCOUNT = a.ACCOUNT"
+                                            " JOIN AZIENDA azDove ON azDove.ID = %2 AND azDove.ACCOUNT = a.ACCOUNT");
+
 QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
-    const Sorgente s{Fonte::Operatori, QStringLiteral("a.DATA"), QStringLiteral("a.NDOC_INT_TER"),
-                     QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")};
-    const VistaSql v = vistaLavori(f.vista, false);
-    const bool giorno = f.perGiornoEffettivo();
-    // The plot lists are NOME_APZ but in the view without land.
-    const bool senzaApz = f.vista == Vista::NoTerreni;
-    const GroupValues somme = groupValues();
-    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
-    q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
-                        " tl.ALIVA AS ALIVA, ") +
-         kValoriListino + somme.minutes + QStringLiteral(" AS MINUTI, ") + somme.surface + QStringLiteral(" AS SUPERFICIE, ") +
-         somme.quantity + QStringLiteral(" AS QUANTITA, ") +
-         (senzaApz ? somme.plots + QStringLiteral(" AS APZ_LISTA, ") : QString());
-    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
-         v.apz;
-    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
-                : QStringLiteral(", count(distinct a.DATA) AS N_GIORNI_LAV,"
-                                 " coalesce(a.DATA_FINE_LAVORO, max(a.DATA)) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", case when a.DATA_FINE_LAVORO is null then cast('NON_DIVISO' as varchar(10)) else cast('DIVISO' as varchar(10)) end"
-                        " AS RAGGRUPPAMENTO, list(a.ID) AS IDS, ") +
-         literal(QStringLiteral("OPERATORI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
-         nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
-         QStringLiteral(", tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
+    const Sorgente s{Fonte::Operatori, QStringLiteral("a.NDOC_INT_TER"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
+                     QStringLiteral("a.AZIENDA")};
+    QString q = QStringLiteral("SELECT ") +
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
+                         QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.LUOGHI_IDS"), QStringLiteral("a.APPEZZAMENTI_IDS"),
+                         QStringLiteral("a.DATA"), kNullIstante, QStringLiteral("a.DATA_FINE_LAVORO"),
+                         QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"), QStringLiteral("a.SUPERFICIE"), QStringLiteral("a.QUANTITA"),
+                         kNullNum, kNullNum, kNullNum, nullTesto(8), kNullNum,
+                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), kNullNum});
     q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("ORE_OPERATORI"), QStringLiteral("a")) +
          QStringLiteral(" JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
-                        " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
-         kJoinListino + QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+                        " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT") +
+         kJoinAziende.arg(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")) +
+         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
-    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
-         QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE_LAVORO") +
-         kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA") : QString());
-
-    const GroupValues gruppo{QStringLiteral("gr.MINUTI"), QStringLiteral("gr.SUPERFICIE"), QStringLiteral("gr.QUANTITA"),
-                             senzaApz ? QStringLiteral("gr.APZ_LISTA") : QStringLiteral("gr.NOME_APZ")};
-    const QString unit = QStringLiteral("gr.PL_UM");
-    const QString cent = quantitaCENT(unit, gruppo);
-    return valutata(q, {{QStringLiteral("QTA_STR"), QStringLiteral("cast(") + quantitaSTR(unit, gruppo) + QStringLiteral(" as varchar(24))")},
-                        {QStringLiteral("QTA_CENT"), QStringLiteral("cast(") + cent + QStringLiteral(" as decimal(18,3))")},
-                        {QStringLiteral("UM"), QStringLiteral("cast(coalesce(gr.PL_UM, 'NON VAL') as varchar(8))")},
-                        {QStringLiteral("PREZZO"), QStringLiteral("cast(coalesce(gr.PL_PREZZO, 0) as decimal(18,4))")},
-                        {QStringLiteral("IMPORTO"), QStringLiteral("cast(coalesce(gr.PL_PREZZO, 0) * (") + cent +
-                                                        QStringLiteral(") as decimal(18,2))")}});
+    return q;
 }
 
 QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
-    const Sorgente s{Fonte::Terzisti, QStringLiteral("a.DATA_LAVORAZIONE"), QStringLiteral("a.NDOC_INT_TER"),
-                     QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")};
-    const VistaSql v = vistaLavori(f.vista, true);
-    const bool giorno = f.perGiornoEffettivo();
-    // In the detailed view every work is a line of its own: its values are
-    // read from the row as they are, without grouping (the same texts and
-    // figures the one-row groups gave, without a sort and a list per line).
-    const bool singola = v.rigaSingola;
-    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", a.TIPOLAVO AS TIPOLAVO, ") + v.luoghi;
-    q += QStringLiteral(", tl.NOME AS DESCRIZIONE, cast(substring(tl.TIPO_LAVORAZIONE from 1 for 3) as varchar(3)) AS MAN_MEC,"
-                        " tl.ALIVA AS ALIVA, a.UM AS UM_LAVORO, ") +
-         kValoriListino +
-         (singola ? rowMinutes() + QStringLiteral(" AS MINUTI, coalesce(a.QUANTITA, 0) AS QUANTITA, ")
-                  : groupMinutes() + QStringLiteral(" AS MINUTI, coalesce(sum(a.QUANTITA), 0) AS QUANTITA, "));
-    q += colonnePeriodo(s.dayColumn, singola) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) +
-         QStringLiteral(", ") +
-         (singola ? nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", a.APPEZZAMENTI_IDS AS NOME_APZ") : v.apz);
-    if (singola)
-        q += QStringLiteral(", 1 AS N_GIORNI_LAV, ") +
-             (giorno ? QStringLiteral("a.DATA_LAVORAZIONE") : QStringLiteral("a.DATA_FINE")) +
-             QStringLiteral(" AS DATA_FINE_LAVORO");
-    else
-        q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA_LAVORAZIONE AS DATA_FINE_LAVORO")
-                    : QStringLiteral(", count(distinct a.DATA_LAVORAZIONE) AS N_GIORNI_LAV, max(a.DATA_FINE) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) +
-         (singola ? QStringLiteral(", cast(a.ID as varchar(20)) AS IDS, ") : QStringLiteral(", list(a.ID) AS IDS, ")) +
-         literal(QStringLiteral("TERZISTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
-         nrFattura(s, f.chiuse, singola) + QStringLiteral(", ") +
-         (singola ? QStringLiteral("cast(a.AZIENDA_CHE_ESEGUE as varchar(20))") : gruppoLista(QStringLiteral("a.AZIENDA_CHE_ESEGUE"))) +
-         QStringLiteral(" AS AZIENDE_TERZISTE_IDS, tl.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
+    const Sorgente s{Fonte::Terzisti, QStringLiteral("a.NDOC_INT_TER"), QStringLiteral("a.AZIENDA_DA_ADDEBITARE"),
+                     QStringLiteral("a.AZIENDA")};
+    QString q = QStringLiteral("SELECT ") +
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
+                         QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.LUOGHI_IDS"), QStringLiteral("a.APPEZZAMENTI_IDS"),
+                         QStringLiteral("a.DATA_LAVORAZIONE"), kNullIstante, QStringLiteral("a.DATA_FINE"),
+                         QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"), kNullNum, kNullNum, QStringLiteral("a.QUANTITA"), kNullNum,
+                         kNullNum, QStringLiteral("a.UM"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
+                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), kNullNum});
     q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("LAVORAZIONI"), QStringLiteral("a")) +
-         QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_DA_ADDEBITARE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT") +
-         kJoinListino +
+         QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT") +
+         kJoinAziende.arg(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")) +
          QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
-    if (!singola)
-        q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
-             QStringLiteral(", tl.TIPO_LAVORAZIONE, a.TIPOLAVO, tl.NOME, tl.TIPO_ESENZIONE_IVA, tl.ALIVA, a.DATA_FINE, a.UM") +
-             kGruppoListino + v.gruppo + (giorno ? QStringLiteral(", a.DATA_LAVORAZIONE") : QString());
-
-    const QString unit = QStringLiteral("gr.PL_UM");
-    const QString price = QStringLiteral("coalesce(gr.PL_PREZZO, 0)");
-    // Only a client's unit other than the contractor's zeroes the work; work
-    // without a price keeps its quantity.
-    const QString same = QStringLiteral("(gr.PL_UM is null or gr.PL_UM = gr.UM_LAVORO)");
-    const QString qty = QStringLiteral("gr.QUANTITA");
-    // The hours of the rows in minutes, shown h:mm.
-    const QString hm = minutesAsHours(QStringLiteral("gr.MINUTI"));
-    return valutata(
-        q, {{QStringLiteral("QTA_STR"),
-             QStringLiteral("cast(case when %1 then (case when %2 = 'ORA' then %3 else cast(%4 as varchar(24)) end) else '0' end"
-                            " as varchar(24))")
-                 .arg(same, unit, hm, qty)},
-            {QStringLiteral("QTA_CENT"), QStringLiteral("cast(case when %1 then %2 else 0 end as decimal(18,3))").arg(same, qty)},
-            {QStringLiteral("UM"), QStringLiteral("case when %1 is null then cast('NON VAL' as varchar(8)) when %2 then"
-                                                  " cast(%1 as varchar(8)) else cast('UM <>' as varchar(8)) end")
-                                       .arg(unit, same)},
-            {QStringLiteral("PREZZO"), QStringLiteral("cast(%1 as decimal(18,4))").arg(price)},
-            {QStringLiteral("IMPORTO"),
-             QStringLiteral("cast(case when %1 then %2 * %3 else 0 end as decimal(18,2))").arg(same, price, qty)}});
+    return q;
 }
 
 QString trattamenti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
-    const Sorgente s{Fonte::Trattamenti, QStringLiteral("a.DATA"), QStringLiteral("a.NDOC_INT_TER"),
-                     QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA_ID")};
-    VistaSql v = vistaLavori(f.vista, false);
-    if (f.vista != Vista::NoTerreni)
-        v.apz = nullText(32, QStringLiteral("N_APZ")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("NOME_APZ"));
-    const bool giorno = f.perGiornoEffettivo();
-    const QString amount = QStringLiteral("cast(coalesce(sum(a.PREZZO_TOTALE), 0) as decimal(18,2))");
-    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", ") + nullInt(QStringLiteral("TIPOLAVO")) +
-                QStringLiteral(", ") + v.luoghi;
-    q += QStringLiteral(", case when a.FITO_FERTI = 'FITO' then cast('~ FITOFARMACI' as varchar(128)) else cast('~ FERTILIZZANTI' as varchar(128)) end"
-                        " AS DESCRIZIONE, cast(case when a.FITO_FERTI = 'FITO' then 'FIT' else 'FER' end as varchar(3)) AS MAN_MEC,"
-                        " cast('1' as varchar(24)) AS QTA_STR, cast(1 as decimal(18,3)) AS QTA_CENT, a.ALIVA AS ALIVA,"
-                        " cast('QTA' as varchar(8)) AS UM, cast(") +
-         amount + QStringLiteral(" as decimal(18,4)) AS PREZZO, ") + amount + QStringLiteral(" AS IMPORTO, ");
-    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ") + nullInt(QStringLiteral("ID_ARTICOLO")) + QStringLiteral(", ") +
-         v.apz;
-    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, a.DATA AS DATA_FINE_LAVORO")
-                : QStringLiteral(", count(distinct a.DATA) AS N_GIORNI_LAV, max(a.DATA) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
-         literal(QStringLiteral("TRATTAMENTI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
-         nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
-         QStringLiteral(", ") + nullText(16, QStringLiteral("TIPO_ESENZIONE_IVA"));
+    const Sorgente s{Fonte::Trattamenti, QStringLiteral("a.NDOC_INT_TER"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
+                     QStringLiteral("a.AZIENDA_ID")};
+    QString q = QStringLiteral("SELECT ") +
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
+                         kNullNum, QStringLiteral("a.LUOGHI_IDS"), nullTesto(480), QStringLiteral("a.DATA"), kNullIstante,
+                         kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum, QStringLiteral("a.PREZZO_TOTALE"), kNullNum,
+                         QStringLiteral("a.FITO_FERTI"), kNullNum, QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"),
+                         QStringLiteral("a.ALIVA")});
     q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("TRATTAMENTI"), QStringLiteral("a")) +
-         QStringLiteral(" JOIN AZIENDA azChe ON azChe.ID = a.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN AZIENDA azDove ON azDove.ID = a.AZIENDA_ID AND azDove.ACCOUNT = a.ACCOUNT"
-                        " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+         kJoinAziende.arg(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA_ID")) +
+         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
-    q += QStringLiteral(" GROUP BY ") + gruppoAziende() + QStringLiteral(", a.FITO_FERTI, a.ALIVA") + v.gruppo +
-         (giorno ? QStringLiteral(", a.DATA") : QString());
     return q;
 }
 
 QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
-    const Sorgente s{Fonte::Articoli, QStringLiteral("cast(a.DATA_EVENTO as date)"), QStringLiteral("a.NUMERO_DOC_INTERNO"),
-                     QString(), QString()};
-    const bool giorno = f.perGiornoEffettivo();
-    QString luoghi, apz, gruppo;
-    if (f.vista == Vista::NoTerreni) {
-        luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") + nullText(3200, QStringLiteral("IDS_LUOGHI")) +
-                 QStringLiteral(", ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
-                 nullText(3200, QStringLiteral("NOME_LUOGHI"));
-        apz = apzVuoti();
-    } else {
-        if (f.vista == Vista::Sintetica) {
-            luoghi = nullInt(QStringLiteral("ID_LUOGO")) + QStringLiteral(", ") + gruppoLista(QStringLiteral("a.LUOGO")) +
-                     QStringLiteral(" AS IDS_LUOGHI, ") + nullText(256, QStringLiteral("NOME_LUOGO")) + QStringLiteral(", ") +
-                     nullText(3200, QStringLiteral("NOME_LUOGHI"));
-        } else {
-            luoghi = QStringLiteral("lu.ID AS ID_LUOGO, cast(lu.ID as varchar(3200)) AS IDS_LUOGHI,"
-                                    " cast(lu.NOME_BREVE as varchar(256)) AS NOME_LUOGO,"
-                                    " cast(lu.NOME_BREVE as varchar(3200)) AS NOME_LUOGHI");
-            gruppo = QStringLiteral(", lu.ID, lu.NOME_BREVE");
-        }
-        // The plots the events name; their counts against the plots of the
-        // places are filled in afterwards.
-        apz = apzDaCompletare();
-    }
-    const QString qty = QStringLiteral("coalesce(sum(a.QUANTITA), 0)");
-    QString q = QStringLiteral("SELECT ") + colonneAziende() + QStringLiteral(", ") + nullInt(QStringLiteral("TIPOLAVO")) +
-                QStringLiteral(", ") + luoghi;
-    q += QStringLiteral(", cast(ar.DESCRIZIONE as varchar(128)) AS DESCRIZIONE, cast('ART' as varchar(3)) AS MAN_MEC,"
-                        " cast(%1 as varchar(24)) AS QTA_STR, cast(%1 as decimal(18,3)) AS QTA_CENT,"
-                        " ar.ALIQUOTA_IVA AS ALIVA, cast('QTA' as varchar(8)) AS UM,"
-                        " cast(coalesce(ar.PREZZO, 0) as decimal(18,4)) AS PREZZO,"
-                        " cast(%1 * coalesce(ar.PREZZO, 0) as decimal(18,2)) AS IMPORTO, ")
-             .arg(qty);
-    q += colonnePeriodo(s.dayColumn) + QStringLiteral(", ar.ID AS ID_ARTICOLO, ") + apz;
-    q += giorno ? QStringLiteral(", 1 AS N_GIORNI_LAV, cast(a.DATA_EVENTO as date) AS DATA_FINE_LAVORO")
-                : QStringLiteral(", count(distinct cast(a.DATA_EVENTO as date)) AS N_GIORNI_LAV,"
-                                 " max(cast(a.DATA_EVENTO as date)) AS DATA_FINE_LAVORO");
-    q += QStringLiteral(", ") + nullText(10, QStringLiteral("RAGGRUPPAMENTO")) + QStringLiteral(", list(a.ID) AS IDS, ") +
-         literal(QStringLiteral("ARTICOLI"), 16, QStringLiteral("CENTRO_DI_COSTO")) + QStringLiteral(", ") +
-         nrFattura(s, f.chiuse) + QStringLiteral(", ") + nullText(3200, QStringLiteral("AZIENDE_TERZISTE_IDS")) +
-         QStringLiteral(", ar.TIPO_ESENZIONE_IVA AS TIPO_ESENZIONE_IVA");
+    const Sorgente s{Fonte::Articoli, QStringLiteral("a.NUMERO_DOC_INTERNO"), QString(), QString()};
+    QString q = QStringLiteral("SELECT ") +
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
+                         QStringLiteral("ar.ID"), QStringLiteral("cast(lu.ID as varchar(20))"),
+                         QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("cast(a.DATA_EVENTO as date)"),
+                         QStringLiteral("a.DATA_EVENTO"), kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum, kNullNum,
+                         QStringLiteral("a.QUANTITA"), nullTesto(8), kNullNum, QStringLiteral("a.NUMERO_DOC_INTERNO"),
+                         kNullNum});
     // The worked-for company is the company of the place's farm (the first
     // farm when a place has several, so that no unload counts twice): each
     // place's first farm (pp) read once and matched with the period's
@@ -425,9 +191,6 @@ QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
     binds.insert(QStringLiteral("A_DATA_DOPO"), f.aData.addDays(1));
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" AND a.TIPO_LAVORAZIONE = 122 AND a.ARTICOLO IS NOT NULL AND a.DATA_ELIMINAZIONE IS NULL");
-    q += QStringLiteral(" GROUP BY ") + gruppoAziende() +
-         QStringLiteral(", ar.ID, ar.DESCRIZIONE, ar.PREZZO, ar.TIPO_ESENZIONE_IVA, ar.ALIQUOTA_IVA") + gruppo +
-         (giorno ? QStringLiteral(", a.DATA_EVENTO") : QString());
     return q;
 }
 
@@ -446,53 +209,78 @@ std::optional<qint64> optId(const QVariant& v) {
     return v.toLongLong();
 }
 
-// The ids of a list text ("12,7,12"), distinct and ascending; an empty or
-// NULL list has none.
-QList<qint64> idsDistinti(const QVariant& v) {
-    QList<qint64> out;
-    if (v.isNull())
-        return out;
-    for (const QString& p : v.toString().split(QLatin1Char(','))) {
+// The ids of a list text ("12,7,12") added to a set.
+void aggiungiIds(QSet<qint64>& out, const QString& list) {
+    for (QStringView p : QStringView(list).split(QLatin1Char(','))) {
         bool ok = false;
         const qint64 id = p.trimmed().toLongLong(&ok);
         if (ok)
-            out << id;
+            out.insert(id);
     }
+}
+
+QList<qint64> ordinati(const QSet<qint64>& ids) {
+    QList<qint64> out(ids.begin(), ids.end());
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
 QString unisciIds(const QList<qint64>& ids) {
     QStringList t;
+    t.reserve(ids.size());
     for (qint64 id : ids)
         t << QString::number(id);
     return t.join(QLatin1Char(','));
+}
+
+// A text as the engine compares it: without its trailing blanks.
+QString senzaBlank(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return t.left(n);
+}
+
+// The distinct texts of a set, sorted as the engine sorts a distinct list,
+// joined by commas; NULL (a null text) when there are none.
+QString listaDistinta(const QSet<QString>& s) {
+    if (s.isEmpty())
+        return {};
+    QStringList l(s.begin(), s.end());
+    l.sort();
+    return l.join(QLatin1Char(','));
 }
 
 // The places and plots of the account, read once for a run.
 struct Terreni {
     QHash<qint64, QString> nomeLuogo;             // place -> short name
     QHash<qint64, QString> nomeApz;               // plot -> name
+    QHash<qint64, Decimal> vitata;                // plot -> cultivated m²
     QHash<qint64, QList<qint64>> apzDelLuogo;     // place -> its plots
     QHash<qint64, int> luoghiAzienda;             // company -> places of its plots
 
     static Terreni leggi(const DBData& db) {
         Terreni t;
         const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
-        for (const QVariantMap& r :
-             db.readRows(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), b))
-            t.nomeLuogo.insert(r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("NOME_BREVE")).toString());
+        {
+            QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), b);
+            while (q.next())
+                t.nomeLuogo.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
         QHash<qint64, QSet<qint64>> luoghi;
-        for (const QVariantMap& r : db.readRows(
-                 DbRole::Main, QStringLiteral("SELECT ID, NOME, LUOGO, AZIENDA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), b)) {
-            const qint64 id = r.value(QStringLiteral("ID")).toLongLong();
-            t.nomeApz.insert(id, r.value(QStringLiteral("NOME")).toString());
-            const QVariant luogo = r.value(QStringLiteral("LUOGO"));
+        QSqlQuery q = db.read(
+            DbRole::Main,
+            QStringLiteral("SELECT ID, NOME, LUOGO, AZIENDA, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            t.nomeApz.insert(id, q.value(1).toString());
+            if (!q.value(4).isNull())
+                t.vitata.insert(id, Decimal::fromVariant(q.value(4)));
+            const QVariant luogo = q.value(2);
             if (luogo.isNull())
                 continue;
             t.apzDelLuogo[luogo.toLongLong()] << id;
-            const QVariant az = r.value(QStringLiteral("AZIENDA"));
+            const QVariant az = q.value(3);
             if (!az.isNull())
                 luoghi[az.toLongLong()].insert(luogo.toLongLong());
         }
@@ -501,25 +289,18 @@ struct Terreni {
         return t;
     }
 
-    // The distinct names of the known ids, ascending, joined by sep; NULL
-    // when none is known.
-    static QVariant nomi(const QHash<qint64, QString>& of, const QList<qint64>& ids, const QString& sep, int max) {
+    // The distinct names of the known ids, ascending, joined by sep; a null
+    // text when none is known.
+    static QString nomi(const QHash<qint64, QString>& of, const QList<qint64>& ids, const QString& sep, int max) {
         QStringList n;
         for (qint64 id : ids)
             if (auto it = of.constFind(id); it != of.constEnd())
                 n << *it;
         if (n.isEmpty())
-            return QVariant(QMetaType(QMetaType::QString));
+            return {};
         std::sort(n.begin(), n.end());
         n.erase(std::unique(n.begin(), n.end()), n.end());
         return n.join(sep).left(max);
-    }
-    QList<qint64> luoghiNoti(const QList<qint64>& ids) const {
-        QList<qint64> out;
-        for (qint64 id : ids)
-            if (nomeLuogo.contains(id))
-                out << id;
-        return out;
     }
     int apzDeiLuoghi(const QList<qint64>& luoghi) const {
         int n = 0;
@@ -529,52 +310,343 @@ struct Terreni {
     }
 };
 
-const QVariant kNullText = QVariant(QMetaType(QMetaType::QString));
+// What a run reads besides the source rows: companies, work types, the
+// price list, items, and the final numbers of the billing documents.
+struct Anagrafiche {
+    struct Azienda {
+        QString breve, nome, colore, codice;
+    };
+    struct Tipo {
+        QString nome, manMec, esenzione;
+        Decimal aliva;
+    };
+    struct Prezzo {
+        QString um;   // null: the row has no unit
+        std::optional<Decimal> prezzo;
+    };
+    struct Articolo {
+        QString descrizione, esenzione;
+        Decimal prezzo, aliva;
+    };
+    QHash<qint64, Azienda> aziende;
+    QHash<qint64, Tipo> tipi;
+    QHash<QString, Prezzo> listino;       // client code (no trailing blanks) "|" work type
+    QHash<qint64, Articolo> articoli;
+    QHash<QString, QSet<QString>> nrFinale;   // internal number -> final numbers
+};
 
-// Fills the place and plot columns of the lines from the group lists the
-// statement gives.
-void completaTerreni(QList<QSqlRecord>& righe, Vista v, const Terreni& t) {
-    const QString cr = QStringLiteral("\r");
-    for (QSqlRecord& r : righe) {
-        const auto fonte = fonteDa(r.value(QStringLiteral("CENTRO_DI_COSTO")).toString());
-        if (!fonte)
-            continue;
-        const bool articoli = *fonte == Fonte::Articoli;
-        QList<qint64> luoghi;
-        if (v == Vista::Sintetica) {
-            luoghi = idsDistinti(r.value(QStringLiteral("IDS_LUOGHI")));
-            const int lavorati = int(luoghi.size());
-            const int tutti = t.luoghiAzienda.value(r.value(QStringLiteral("ID_AZ_DOVE")).toLongLong());
-            r.setValue(QStringLiteral("IDS_LUOGHI"), luoghi.isEmpty() ? kNullText : QVariant(unisciIds(luoghi)));
-            r.setValue(QStringLiteral("NOME_LUOGO"), QStringLiteral("LUOGHI %1 di %2").arg(lavorati).arg(tutti));
-            r.setValue(QStringLiteral("NOME_LUOGHI"), lavorati == tutti ? QVariant(QStringLiteral("TUTTI I LUOGHI"))
-                                                                        : Terreni::nomi(t.nomeLuogo, luoghi, cr, 3200));
-        } else if (articoli) {
-            luoghi = idsDistinti(r.value(QStringLiteral("ID_LUOGO")).toString());
-        } else {
-            // A list of one known place names that place; of several, their
-            // names joined.
-            luoghi = idsDistinti(r.value(QStringLiteral("IDS_LUOGHI")));
-            const QList<qint64> noti = t.luoghiNoti(luoghi);
-            r.setValue(QStringLiteral("ID_LUOGO"), noti.size() == 1 ? QVariant(noti.first()) : QVariant(QMetaType(QMetaType::LongLong)));
-            r.setValue(QStringLiteral("NOME_LUOGO"), Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 256));
-            r.setValue(QStringLiteral("NOME_LUOGHI"), Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 3200));
-        }
-        if (*fonte == Fonte::Trattamenti)
-            continue;
-        const QList<qint64> apz = idsDistinti(r.value(QStringLiteral("NOME_APZ")));
-        const int lavorati = int(apz.size());
-        const int tutti = t.apzDeiLuoghi(luoghi);
-        const QVariant nomi = Terreni::nomi(t.nomeApz, apz, cr, 3200);
-        if (articoli) {
-            // Without named plots, all plots of the places.
-            r.setValue(QStringLiteral("N_APZ"), QStringLiteral("%1 di %2").arg(lavorati > 0 ? lavorati : tutti).arg(tutti));
-            r.setValue(QStringLiteral("NOME_APZ"), lavorati == 0 || lavorati == tutti ? QVariant(QStringLiteral("TUTTI APZ")) : nomi);
-        } else {
-            r.setValue(QStringLiteral("N_APZ"), QStringLiteral("%1 di %2").arg(lavorati).arg(tutti));
-            r.setValue(QStringLiteral("NOME_APZ"), lavorati == tutti ? QVariant(QStringLiteral("TUTTI APZ")) : nomi);
+// One raw row of the statement.
+struct Grezza {
+    Fonte fonte = Fonte::Operatori;
+    qint64 id = 0, azChe = 0, azDove = 0;
+    std::optional<qint64> tipo, terzista;
+    QString luoghi, apz, ore, um, link;
+    QDate giorno, fine;
+    QDateTime istante;
+    std::optional<Decimal> superficie;
+    Decimal quantita;
+    std::optional<Decimal> aliva;   // a treatment's VAT rate
+};
+
+// The group of a line, while its rows are read.
+struct Gruppo {
+    Grezza prima;                    // the group's first row (its key columns)
+    QList<qint64> ids;
+    QSet<QDate> giorni;
+    QDate ultimo;
+    QSet<QString> luoghi;            // distinct place lists
+    QSet<qint64> apz;                // distinct plots of the rows' lists
+    QSet<qint64> terzisti;
+    QSet<QString> link;
+    contractors::GroupAmounts somme;
+};
+
+// The scales of the quantity columns, as the statement gives them.
+struct Scale {
+    int ore = 2, lavori = 2, eventi = 3;
+};
+
+QString chiaveTesto(const QString& t) { return t.isNull() ? QStringLiteral("\x01") : senzaBlank(t); }
+QString chiaveData(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("\x01"); }
+QString chiaveId(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("\x01"); }
+
+// The key of a row's line, by source and view: the columns the line is
+// grouped on.
+QString chiave(const Grezza& r, Vista v, bool giorno) {
+    QStringList k{QString::number(int(r.fonte)), QString::number(r.azChe), QString::number(r.azDove)};
+    const bool dettagliata = v == Vista::Dettagliata;
+    switch (r.fonte) {
+    case Fonte::Operatori:
+        k << chiaveId(r.tipo) << chiaveData(r.fine);
+        if (dettagliata)
+            k << chiaveTesto(r.luoghi);
+        if (giorno)
+            k << chiaveData(r.giorno);
+        break;
+    case Fonte::Terzisti:
+        k << chiaveId(r.tipo) << chiaveData(r.fine) << chiaveTesto(r.um);
+        if (dettagliata)
+            k << chiaveTesto(r.luoghi) << QString::number(r.id);
+        if (giorno)
+            k << chiaveData(r.giorno);
+        break;
+    case Fonte::Trattamenti:
+        k << chiaveTesto(r.um) << (r.aliva ? r.aliva->toString() : QStringLiteral("\x01"));
+        if (dettagliata)
+            k << chiaveTesto(r.luoghi);
+        if (giorno)
+            k << chiaveData(r.giorno);
+        break;
+    case Fonte::Articoli:
+        k << chiaveId(r.tipo);
+        if (dettagliata)
+            k << r.luoghi;
+        if (giorno)
+            k << (r.istante.isValid() ? r.istante.toString(Qt::ISODateWithMs) : QStringLiteral("\x01"));
+        break;
+    }
+    return k.join(QChar(0x1f));
+}
+
+void periodo(ConteggioRiga& r, const QSet<QDate>& giorni) {
+    static const char* const mesi[] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+    QSet<QString> anni, numeri, nomi;
+    for (const QDate& d : giorni) {
+        anni << QString::number(d.year());
+        numeri << QString::number(d.month());
+        nomi << QStringLiteral("%1 %2").arg(QLatin1String(mesi[d.month() - 1])).arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+    }
+    r.anno = listaDistinta(anni);
+    r.mese = listaDistinta(numeri);
+    r.annoMese = listaDistinta(nomi);
+}
+
+// The amount of a quantity at a price, rounded once to the cent.
+Decimal importo(const Decimal& prezzo, const Decimal& quantita) {
+    return Decimal::mulDiv(prezzo, quantita, Decimal(1), Decimal(1), 2);
+}
+
+// Fills the place and plot columns of a line from its group, by view.
+void completaTerreni(ConteggioRiga& r, const Gruppo& g, Vista v, const Terreni& t) {
+    const Fonte fonte = g.prima.fonte;
+    const bool articoli = fonte == Fonte::Articoli;
+    QList<qint64> luoghi;
+    if (v == Vista::Sintetica) {
+        QSet<qint64> ids;
+        for (const QString& l : g.luoghi)
+            aggiungiIds(ids, l);
+        luoghi = ordinati(ids);
+        const int lavorati = int(luoghi.size());
+        const int tutti = t.luoghiAzienda.value(r.idAzDove);
+        r.idsLuoghi = luoghi.isEmpty() ? QString() : unisciIds(luoghi);
+        r.nomeLuogo = QStringLiteral("LUOGHI %1 di %2").arg(lavorati).arg(tutti);
+        r.nomeLuoghi = lavorati == tutti ? QStringLiteral("TUTTI I LUOGHI")
+                                         : Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral("\r"), 3200);
+    } else if (articoli) {
+        luoghi << *r.idLuogo;
+        r.idsLuoghi = QString::number(*r.idLuogo);
+        r.nomeLuogo = t.nomeLuogo.value(*r.idLuogo).left(256);
+        r.nomeLuoghi = t.nomeLuogo.value(*r.idLuogo);
+    } else {
+        // A list of one known place names that place; of several, their
+        // names joined.
+        r.idsLuoghi = g.prima.luoghi;
+        QSet<qint64> ids;
+        aggiungiIds(ids, g.prima.luoghi);
+        luoghi = ordinati(ids);
+        QList<qint64> noti;
+        for (qint64 id : luoghi)
+            if (t.nomeLuogo.contains(id))
+                noti << id;
+        if (noti.size() == 1)
+            r.idLuogo = noti.first();
+        r.nomeLuogo = Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 256);
+        r.nomeLuoghi = Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral(", "), 3200);
+    }
+    if (fonte == Fonte::Trattamenti)
+        return;
+    const QList<qint64> apz = ordinati(g.apz);
+    const int lavorati = int(apz.size());
+    const int tutti = t.apzDeiLuoghi(luoghi);
+    const QString nomi = Terreni::nomi(t.nomeApz, apz, QStringLiteral("\r"), 3200);
+    if (articoli) {
+        // Without named plots, all plots of the places.
+        r.nApz = QStringLiteral("%1 di %2").arg(lavorati > 0 ? lavorati : tutti).arg(tutti);
+        r.nomeApz = lavorati == 0 || lavorati == tutti ? QStringLiteral("TUTTI APZ") : nomi;
+    } else {
+        r.nApz = QStringLiteral("%1 di %2").arg(lavorati).arg(tutti);
+        r.nomeApz = lavorati == tutti ? QStringLiteral("TUTTI APZ") : nomi;
+    }
+}
+
+// A group's line, counted and valued.
+ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafiche& an, const Terreni* t,
+                   const Scale& scale) {
+    const Grezza& p = g.prima;
+    ConteggioRiga r;
+    const Anagrafiche::Azienda che = an.aziende.value(p.azChe), dove = an.aziende.value(p.azDove);
+    r.idAzChe = p.azChe;
+    r.nomeAzChe = che.breve;
+    r.nomeCompletoAzChe = che.nome;
+    r.coloreAzChe = che.colore;
+    r.idAzDove = p.azDove;
+    r.nomeAzDove = dove.breve;
+    r.nomeCompletoAzDove = dove.nome;
+    r.coloreAzDove = dove.colore;
+    r.codice = dove.codice;
+    r.centroDiCosto = centroDiCosto(p.fonte);
+    r.ids = unisciIds(g.ids);
+    r.nGiorniLav = giorno ? 1 : int(g.giorni.size());
+    periodo(r, g.giorni);
+    if (chiuse) {
+        QSet<QString> numeri;
+        for (const QString& l : g.link)
+            numeri += an.nrFinale.value(l);
+        r.nrFattura = listaDistinta(numeri);
+    }
+    const auto valuta = [&](const Anagrafiche::Tipo& tipo) {
+        r.tipoLavo = p.tipo;
+        r.descrizione = tipo.nome;
+        r.manMec = tipo.manMec;
+        r.aliva = tipo.aliva;
+        r.tipoEsenzioneIva = tipo.esenzione;
+        const auto pl = an.listino.constFind(senzaBlank(r.codice) + QLatin1Char('|') + QString::number(p.tipo.value_or(0)));
+        const bool prezzato = !r.codice.isNull() && pl != an.listino.constEnd();
+        const QString unita = prezzato ? pl->um : QString();
+        r.prezzo = prezzato ? pl->prezzo.value_or(Decimal()) : Decimal();
+        return unita;
+    };
+    const auto cultivated = [t](qint64 id) { return t ? t->vitata.value(id) : Decimal(); };
+
+    switch (p.fonte) {
+    case Fonte::Operatori: {
+        const QString unita = valuta(an.tipi.value(*p.tipo));
+        const contractors::BillableAmount q =
+            contractors::billableQuantity(senzaBlank(unita), g.somme, scale.ore, cultivated);
+        r.qtaStr = q.text;
+        r.qtaCent = q.number;
+        r.um = unita.isNull() ? QStringLiteral("NON VAL") : unita.trimmed();
+        r.importo = importo(r.prezzo, q.number);
+        r.dataFineLavoro = giorno ? p.giorno : (p.fine.isValid() ? p.fine : g.ultimo);
+        r.raggruppamento = p.fine.isValid() ? QStringLiteral("DIVISO") : QStringLiteral("NON_DIVISO");
+        break;
+    }
+    case Fonte::Terzisti: {
+        const QString unita = valuta(an.tipi.value(*p.tipo));
+        // Only a client's unit other than the contractor's zeroes the work;
+        // work without a price keeps its quantity.
+        const bool stessa = unita.isNull() || (!p.um.isNull() && senzaBlank(unita) == senzaBlank(p.um));
+        r.qtaCent = stessa ? g.somme.quantity : Decimal();
+        r.qtaStr = !stessa ? QStringLiteral("0")
+                   : senzaBlank(unita) == QLatin1String("ORA")
+                       ? contractors::hoursText(g.somme.minutes)
+                       : g.somme.quantity.toString(std::clamp(scale.lavori, 0, Decimal::kScale));
+        r.um = unita.isNull() ? QStringLiteral("NON VAL") : stessa ? unita.trimmed() : QStringLiteral("UM <>");
+        r.importo = stessa ? importo(r.prezzo, g.somme.quantity) : Decimal();
+        r.dataFineLavoro = giorno ? p.giorno : p.fine;
+        if (!g.terzisti.isEmpty())
+            r.aziendeTerzisteIds = unisciIds(ordinati(g.terzisti));
+        break;
+    }
+    case Fonte::Trattamenti: {
+        const bool fito = senzaBlank(p.um) == QLatin1String("FITO");
+        r.descrizione = fito ? QStringLiteral("~ FITOFARMACI") : QStringLiteral("~ FERTILIZZANTI");
+        r.manMec = fito ? QStringLiteral("FIT") : QStringLiteral("FER");
+        r.qtaStr = QStringLiteral("1");
+        r.qtaCent = Decimal(1);
+        r.um = QStringLiteral("QTA");
+        r.aliva = p.aliva.value_or(Decimal());
+        r.prezzo = r.importo = g.somme.quantity.rounded(2);
+        r.dataFineLavoro = giorno ? p.giorno : g.ultimo;
+        break;
+    }
+    case Fonte::Articoli: {
+        const Anagrafiche::Articolo ar = an.articoli.value(*p.tipo);
+        r.idArticolo = p.tipo;
+        r.descrizione = ar.descrizione;
+        r.manMec = QStringLiteral("ART");
+        r.qtaStr = g.somme.quantity.toString(std::clamp(scale.eventi, 0, Decimal::kScale));
+        r.qtaCent = g.somme.quantity;
+        r.aliva = ar.aliva;
+        r.um = QStringLiteral("QTA");
+        r.prezzo = ar.prezzo;
+        r.importo = importo(g.somme.quantity, ar.prezzo);
+        r.tipoEsenzioneIva = ar.esenzione;
+        r.dataFineLavoro = giorno ? p.giorno : g.ultimo;
+        if (v == Vista::Dettagliata)
+            r.idLuogo = p.luoghi.toLongLong();
+        break;
+    }
+    }
+    r.minuti = r.um == QLatin1String("ORA") ? minutiDa(r.qtaStr) : -1;
+    if (v != Vista::NoTerreni && t)
+        completaTerreni(r, g, v, *t);
+    return r;
+}
+
+// What a run reads besides the rows: by the ids the rows name.
+Anagrafiche leggiAnagrafiche(const DBData& db, bool articoli, const QSet<QString>& link) {
+    Anagrafiche an;
+    const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    {
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT ID, NOME_BREVE, NOME, COLORE, CODICE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next())
+            an.aziende.insert(q.value(0).toLongLong(),
+                              {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+    }
+    {
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT ID, NOME, cast(substring(TIPO_LAVORAZIONE from 1 for 3) as varchar(3)),"
+                                             " ALIVA, TIPO_ESENZIONE_IVA FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT"),
+                              b);
+        while (q.next())
+            an.tipi.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
+                                                     Decimal::fromVariant(q.value(3))});
+    }
+    {
+        QSqlQuery q = db.read(
+            DbRole::Main, QStringLiteral("SELECT COD_AZI_CLI, TIPO_LAVO, UM, PREZZO FROM LISTINI_LAVO_CLI WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next()) {
+            if (q.value(0).isNull() || q.value(1).isNull())
+                continue;
+            const QString k = senzaBlank(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
+            if (!an.listino.contains(k))
+                an.listino.insert(k, {q.value(2).isNull() ? QString() : q.value(2).toString(),
+                                      q.value(3).isNull() ? std::nullopt : std::optional(Decimal::fromVariant(q.value(3)))});
         }
     }
+    if (articoli) {
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT ID, DESCRIZIONE, PREZZO, ALIQUOTA_IVA, TIPO_ESENZIONE_IVA FROM ARTICOLI"
+                                             " WHERE ACCOUNT = :ACCOUNT"),
+                              b);
+        while (q.next())
+            an.articoli.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(4).toString(),
+                                                         Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(3))});
+    }
+    if (!link.isEmpty()) {
+        // The documents the closed work is linked to, by internal number.
+        const QList<QString> numeri(link.begin(), link.end());
+        for (qsizetype da = 0; da < numeri.size(); da += kMaxValoriIn) {
+            QVariantMap bb = b;
+            QStringList segnaposti;
+            for (qsizetype k = da; k < std::min<qsizetype>(da + kMaxValoriIn, numeri.size()); ++k) {
+                const QString nome = QStringLiteral("N_%1").arg(k - da + 1);
+                segnaposti << QLatin1Char(':') + nome;
+                bb.insert(nome, numeri[k]);
+            }
+            QSqlQuery q = db.read(DbRole::Main,
+                                  QStringLiteral("SELECT NUMERO_DOC_INTERNO, NR_DOC_FINALE FROM DOCUMENTI_GEST"
+                                                 " WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO IN (") +
+                                      segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                  bb);
+            while (q.next())
+                if (!q.value(1).isNull())
+                    an.nrFinale[q.value(0).toString().trimmed()] << q.value(1).toString();
+        }
+    }
+    return an;
 }
 
 // One value of an order column, as the engine compares it: NULL first,
@@ -595,13 +667,7 @@ struct Chiave {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::Short: intero = v.toLongLong(); break;
-        default: {
-            testo = v.toString();
-            qsizetype n = testo.size();
-            while (n > 0 && testo.at(n - 1) == QLatin1Char(' '))
-                --n;
-            testo.truncate(n);
-        }
+        default: testo = senzaBlank(v.toString());
         }
     }
 
@@ -618,76 +684,205 @@ struct Chiave {
     }
 };
 
-// The lines in the tab's order (2, 6, place, 15, 23, 24, 30).
-void ordina(QList<QSqlRecord>& righe, Vista v) {
-    const int luogo = v == Vista::Dettagliata ? 10 : 12;
-    const int cols[] = {1, 5, luogo, 14, 22, 23, 29};
+// The tab's order: columns 2, 6, then 11 (detailed view) or 13, then 15,
+// 23, 24, 30.
+QList<int> ordineTab(Vista v) { return {2, 6, v == Vista::Dettagliata ? 11 : 13, 15, 23, 24, 30}; }
+
+} // namespace
+
+namespace {
+
+// Reads the statement's rows and makes the lines: the rows grouped as the
+// view and "Per Giorno" say, each group counted and valued, places and
+// plots filled in for the view, in the tab's order.
+QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) {
+    QList<ConteggioRiga> out;
+    if (s.isEmpty())
+        return out;
+    const DBData& db = data ? *data : DBData::instance();
+    const bool giorno = s.perGiorno && v == Vista::Dettagliata;
+    QHash<QString, qsizetype> indice;
+    std::vector<Gruppo> gruppi;
+    Scale scale;
+    QSet<QString> link;
+    bool articoli = false;
+    {
+        const ListeTemporanee liste(s);
+        QVariantMap binds = s.binds;
+        binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+        QSqlQuery q = db.read(DbRole::Main, s.sql, binds);
+        // The quantity columns' decimals, read once (the layout of a row is
+        // dear to ask for).
+        const QSqlRecord layout = q.record();
+        scale.ore = layout.field(cQtaOre).precision();
+        scale.lavori = layout.field(cQtaLav).precision();
+        scale.eventi = layout.field(cQtaEv).precision();
+        while (q.next()) {
+            Grezza r;
+            const auto fonte = fonteDa(q.value(cFonte).toString());
+            if (!fonte)
+                continue;
+            r.fonte = *fonte;
+            r.id = q.value(cId).toLongLong();
+            r.azChe = q.value(cAzChe).toLongLong();
+            r.azDove = q.value(cAzDove).toLongLong();
+            r.tipo = optId(q.value(cTipo));
+            r.luoghi = q.value(cLuoghi).toString();
+            r.giorno = q.value(cGiorno).toDate();
+            r.fine = q.value(cFine).toDate();
+            if (r.fonte == Fonte::Articoli)
+                r.istante = q.value(cIstante).toDateTime();
+            if (r.fonte == Fonte::Terzisti)
+                r.terzista = optId(q.value(cTerzista));
+            if (r.fonte == Fonte::Terzisti || r.fonte == Fonte::Trattamenti)
+                r.um = q.value(cUm).toString();
+            if (r.fonte == Fonte::Trattamenti && !q.value(cAliva).isNull())
+                r.aliva = Decimal::fromVariant(q.value(cAliva));
+            const QVariant lk = q.value(cLink);
+            if (!lk.isNull()) {
+                r.link = lk.toString().trimmed();
+                link << r.link;
+            }
+            articoli = articoli || r.fonte == Fonte::Articoli;
+
+            const QString k = chiave(r, v, giorno);
+            auto it = indice.constFind(k);
+            if (it == indice.constEnd()) {
+                it = indice.insert(k, qsizetype(gruppi.size()));
+                gruppi.emplace_back();
+                gruppi.back().prima = r;
+            }
+            Gruppo& g = gruppi[size_t(*it)];
+            g.ids << r.id;
+            if (r.giorno.isValid()) {
+                g.giorni << r.giorno;
+                g.ultimo = std::max(g.ultimo, r.giorno);
+            }
+            if (v == Vista::Sintetica && !q.value(cLuoghi).isNull())
+                g.luoghi << senzaBlank(r.luoghi);
+            const QVariant apz = q.value(cApz);
+            if (!apz.isNull())
+                aggiungiIds(g.apz, apz.toString());
+            if (r.terzista)
+                g.terzisti << *r.terzista;
+            if (!r.link.isNull())
+                g.link << r.link;
+            switch (r.fonte) {
+            case Fonte::Operatori: {
+                g.somme.minutes += contractors::minutesOf(q.value(cOre).toString());
+                const QVariant sup = q.value(cSuperficie);
+                if (!sup.isNull())
+                    g.somme.surface = g.somme.surface.value_or(Decimal()) + Decimal::fromVariant(sup);
+                g.somme.quantity += Decimal::fromVariant(q.value(cQtaOre));
+                break;
+            }
+            case Fonte::Terzisti:
+                g.somme.minutes += contractors::minutesOf(q.value(cOre).toString());
+                g.somme.quantity += Decimal::fromVariant(q.value(cQtaLav));
+                break;
+            case Fonte::Trattamenti: g.somme.quantity += Decimal::fromVariant(q.value(cQtaTrat)); break;
+            case Fonte::Articoli: g.somme.quantity += Decimal::fromVariant(q.value(cQtaEv)); break;
+            }
+        }
+    }
+    if (gruppi.empty())
+        return out;
+    const Anagrafiche an = leggiAnagrafiche(db, articoli, s.chiuse ? link : QSet<QString>());
+    std::optional<Terreni> terreni;
+    bool ettari = false;
+    for (const Gruppo& g : gruppi)
+        ettari = ettari || (g.prima.fonte == Fonte::Operatori && !g.apz.isEmpty());
+    if (v != Vista::NoTerreni || ettari)
+        terreni = Terreni::leggi(db);
+    // Lines that tie in the tab's order come by source, then by their
+    // first row.
+    for (Gruppo& g : gruppi)
+        std::sort(g.ids.begin(), g.ids.end());
+    std::sort(gruppi.begin(), gruppi.end(), [](const Gruppo& a, const Gruppo& b) {
+        return std::pair(int(a.prima.fonte), a.ids.first()) < std::pair(int(b.prima.fonte), b.ids.first());
+    });
+    out.reserve(qsizetype(gruppi.size()));
+    for (Gruppo& g : gruppi) {
+        g.somme.plots = g.apz;
+        out << riga(g, v, giorno, s.chiuse, an, terreni ? &*terreni : nullptr, scale);
+    }
+    ordinaConteggi(out, ordineTab(v));
+    return out;
+}
+
+} // namespace
+
+QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data) { return conteggia(s, v, data); }
+
+QVariant valoreConteggio(const ConteggioRiga& r, int colonna) {
+    const auto id = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
+    const auto testo = [](const QString& t) { return t.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
+    switch (colonna) {
+    case 1: return QVariant(r.idAzChe);
+    case 2: return testo(r.nomeAzChe);
+    case 3: return testo(r.nomeCompletoAzChe);
+    case 4: return testo(r.coloreAzChe);
+    case 5: return QVariant(r.idAzDove);
+    case 6: return testo(r.nomeAzDove);
+    case 7: return testo(r.nomeCompletoAzDove);
+    case 8: return testo(r.coloreAzDove);
+    case 9: return testo(r.codice);
+    case 10: return id(r.tipoLavo);
+    case 11: return id(r.idLuogo);
+    case 12: return testo(r.idsLuoghi);
+    case 13: return testo(r.nomeLuogo);
+    case 14: return testo(r.nomeLuoghi);
+    case 15: return testo(r.descrizione);
+    case 16: return testo(r.manMec);
+    case 17: return testo(r.qtaStr);
+    case 18: return r.qtaCent.toString(3);
+    case 19: return r.aliva.toString(2);
+    case 20: return testo(r.um);
+    case 21: return r.prezzo.toString(4);
+    case 22: return r.importo.toString(2);
+    case 23: return testo(r.anno);
+    case 24: return testo(r.mese);
+    case 25: return testo(r.annoMese);
+    case 26: return id(r.idArticolo);
+    case 27: return testo(r.nApz);
+    case 28: return testo(r.nomeApz);
+    case 29: return QVariant(r.nGiorniLav);
+    case 30: return r.dataFineLavoro.isValid() ? QVariant(r.dataFineLavoro) : QVariant(QMetaType(QMetaType::QDate));
+    case 31: return testo(r.raggruppamento);
+    case 32: return testo(r.ids);
+    case 33: return testo(r.centroDiCosto);
+    case 34: return testo(r.nrFattura);
+    case 35: return testo(r.aziendeTerzisteIds);
+    case 36: return testo(r.tipoEsenzioneIva);
+    }
+    return {};
+}
+
+void ordinaConteggi(QList<ConteggioRiga>& righe, const QList<int>& colonne) {
     struct Voce {
         std::vector<Chiave> chiavi;
         qsizetype riga;
     };
     std::vector<Voce> voci;
-    voci.reserve(righe.size());
+    voci.reserve(size_t(righe.size()));
     for (qsizetype i = 0; i < righe.size(); ++i) {
         Voce x{{}, i};
-        x.chiavi.reserve(std::size(cols));
-        for (int c : cols)
-            x.chiavi.emplace_back(righe[i].value(c));
+        x.chiavi.reserve(size_t(colonne.size()));
+        for (int c : colonne)
+            x.chiavi.emplace_back(valoreConteggio(righe[i], std::abs(c)));
         voci.push_back(std::move(x));
     }
-    std::stable_sort(voci.begin(), voci.end(), [](const Voce& a, const Voce& b) {
+    std::stable_sort(voci.begin(), voci.end(), [&](const Voce& a, const Voce& b) {
         for (size_t k = 0; k < a.chiavi.size(); ++k)
             if (const int d = Chiave::confronta(a.chiavi[k], b.chiavi[k]); d != 0)
-                return d < 0;
+                return colonne[qsizetype(k)] < 0 ? d > 0 : d < 0;
         return false;
     });
-    QList<QSqlRecord> ordinate;
+    QList<ConteggioRiga> ordinate;
     ordinate.reserve(righe.size());
     for (const Voce& x : voci)
-        ordinate << righe[x.riga];
+        ordinate << std::move(righe[x.riga]);
     righe = std::move(ordinate);
-}
-
-// Opens the query and reads its lines as the tab shows them: places and
-// plots filled in for the view, in the tab's order.
-QList<QSqlRecord> leggiRighe(NamedQuery& q, Vista v, DBData* data) {
-    q.open();
-    q.fetchAll();
-    QList<QSqlRecord> righe;
-    righe.reserve(q.count());
-    for (int i = 0; i < q.count(); ++i)
-        righe << q.record(i);
-    if (v != Vista::NoTerreni && !righe.isEmpty()) {
-        completaTerreni(righe, v, Terreni::leggi(data ? *data : DBData::instance()));
-        ordina(righe, v);
-    }
-    return righe;
-}
-
-NamedQueryDef definizioneConteggio() {
-    NamedQueryDef def;
-    def.name = QStringLiteral("SQLConteggio");
-    def.rowset = 0;
-    def.sql = QStringLiteral("SELECT 1 AS X FROM RDB$DATABASE");
-    def.aggregates << QueryAggregate::sum(QStringLiteral("SUM_IMPORTO"), QStringLiteral("IMPORTO"));
-    return def;
-}
-
-} // namespace
-
-QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data) {
-    const ListeTemporanee liste(s);
-    NamedQuery q(definizioneConteggio(), data);
-    q.setSql(s.sql + ordineConteggi(v));
-    for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
-        q.setParam(it.key(), it.value());
-    QList<ConteggioRiga> out;
-    const QList<QSqlRecord> righe = leggiRighe(q, v, data);
-    out.reserve(righe.size());
-    for (const QSqlRecord& r : righe)
-        out << ConteggioRiga::from(r);
-    q.close();
-    return out;
 }
 
 QString centroDiCosto(Fonte f) {
@@ -741,61 +936,12 @@ const QStringList& colonneConteggio() {
     return cols;
 }
 
-ConteggioRiga ConteggioRiga::from(const QSqlRecord& r) {
-    // The statement's columns come in their fixed order: read by position
-    // when the record has that order (looking a name up compares it with
-    // every field), else by name.
-    const QStringList& cols = colonneConteggio();
-    bool inOrdine = r.count() >= cols.size();
-    for (qsizetype k = 0; inOrdine && k < cols.size(); ++k)
-        inOrdine = r.fieldName(int(k)) == cols[k];
-    const auto val = [&](int k) { return inOrdine ? r.value(k) : r.value(cols[k]); };
-    const auto txt = [&](int k) { return val(k).toString(); };
-    ConteggioRiga x;
-    x.idAzChe = val(0).toLongLong();
-    x.nomeAzChe = txt(1);
-    x.nomeCompletoAzChe = txt(2);
-    x.coloreAzChe = txt(3);
-    x.idAzDove = val(4).toLongLong();
-    x.nomeAzDove = txt(5);
-    x.nomeCompletoAzDove = txt(6);
-    x.coloreAzDove = txt(7);
-    x.codice = txt(8);
-    x.tipoLavo = optId(val(9));
-    x.idLuogo = optId(val(10));
-    x.idsLuoghi = txt(11);
-    x.nomeLuogo = txt(12);
-    x.nomeLuoghi = txt(13);
-    x.descrizione = txt(14);
-    x.manMec = txt(15);
-    x.qtaStr = txt(16).trimmed();
-    x.qtaCent = Decimal::fromVariant(val(17));
-    x.aliva = Decimal::fromVariant(val(18));
-    x.um = txt(19).trimmed();
-    x.prezzo = Decimal::fromVariant(val(20));
-    x.importo = Decimal::fromVariant(val(21));
-    x.anno = txt(22);
-    x.mese = txt(23);
-    x.annoMese = txt(24);
-    x.idArticolo = optId(val(25));
-    x.nApz = txt(26);
-    x.nomeApz = txt(27);
-    x.nGiorniLav = val(28).toInt();
-    x.dataFineLavoro = val(29).toDate();
-    x.raggruppamento = txt(30);
-    x.ids = txt(31);
-    x.centroDiCosto = txt(32).trimmed();
-    x.nrFattura = txt(33);
-    x.aziendeTerzisteIds = txt(34);
-    x.tipoEsenzioneIva = txt(35);
-    x.minuti = x.um == QLatin1String("ORA") ? minutiDa(x.qtaStr) : -1;
-    return x;
-}
-
 CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>& idsAziDove) {
     CountsStatement s;
     if (!f.qualcheFonte())
         return s;
+    s.perGiorno = f.perGiorno;
+    s.chiuse = f.chiuse;
     s.binds.insert(QStringLiteral("DA_DATA"), f.daData);
     s.binds.insert(QStringLiteral("A_DATA"), f.aData);
     const bool dove = !idsAziDove.isEmpty();
@@ -819,14 +965,10 @@ CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>&
         parts << trattamenti(f, dove, s.binds);
     if (f.articoli)
         parts << articoli(f, dove, s.binds);
-    // The sources never share a line (each names its own cost centre), so
-    // the union keeps every line as it is.
+    // One row per source row: the sources never share a line (each names
+    // its own cost centre); the lines are made from the rows in memory.
     s.sql = parts.join(QStringLiteral(" UNION ALL "));
     return s;
-}
-
-QString ordineConteggi(Vista v) {
-    return QStringLiteral(" order by 2, 6, %1, 15, 23, 24, 30").arg(v == Vista::Dettagliata ? 11 : 13);
 }
 
 QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantMap& binds) {
@@ -970,17 +1112,14 @@ QMap<Fonte, QList<qint64>> esclusiDaSelezione(const QStringList& sl, bool* ok) {
 // ---- ConteggiTER -----------------------------------------------------------------
 
 ConteggiTER::ConteggiTER(Prompter* prompter, DBData* data) : m_prompter(prompter), m_data(data) {
-    m_query = new NamedQuery(definizioneConteggio(), data);
     const QDate today = Clock::today();
     filtri.daData = QDate(today.year(), today.month(), 1);
     filtri.aData = filtri.daData.addMonths(1).addDays(-1);
 }
 
-ConteggiTER::~ConteggiTER() { delete m_query; }
+ConteggiTER::~ConteggiTER() = default;
 
 Prompter& ConteggiTER::prompter() const { return m_prompter ? *m_prompter : Prompter::instance(); }
-
-NamedQuery& ConteggiTER::SQLConteggio() { return *m_query; }
 
 QString ConteggiTER::load_IDS_AzDove() {
     m_idsAziDove.clear();
@@ -1005,37 +1144,17 @@ QString ConteggiTER::eseguiEGetTextConteggi(const QString& modo) {
     m_last = costruisciConteggi(filtri, m_idsAziDove);
     if (modo == QLatin1String("GET TEXT"))
         return m_last.sql;
-    m_query->close();
-    m_query->setSql(m_last.sql + ordineConteggi(filtri.vista));
-    for (auto it = m_last.binds.constBegin(); it != m_last.binds.constEnd(); ++it)
-        m_query->setParam(it.key(), it.value());
+    m_eseguito = false;
     m_righe.clear();
-    try {
-        m_righe = leggiRighe(*m_query, filtri.vista, m_data);
-    } catch (...) {
-        m_query->close();
-        m_righe.clear();
-        throw;
-    }
+    m_righe = conteggia(m_last, filtri.vista, m_data);
+    m_eseguito = true;
     return {};
-}
-
-QList<ConteggioRiga> ConteggiTER::righe() const {
-    QList<ConteggioRiga> out;
-    if (!m_query->isOpen())
-        return out;
-    out.reserve(m_righe.size());
-    for (const QSqlRecord& r : m_righe)
-        out << ConteggioRiga::from(r);
-    return out;
 }
 
 Decimal ConteggiTER::totaleImporto() const {
     Decimal t;
-    if (!m_query->isOpen())
-        return t;
-    for (int i = 0; i < m_query->count(); ++i)
-        t += Decimal::fromVariant(m_query->record(i).value(QStringLiteral("IMPORTO")));
+    for (const ConteggioRiga& r : m_righe)
+        t += r.importo;
     return t;
 }
 

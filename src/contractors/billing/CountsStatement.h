@@ -1,17 +1,18 @@
 #pragma once
-// The counts statement of the accounting window's TERZISTI tab: the work the
-// account's own companies did for other companies (own operators' hours,
-// contractors' work charged on, treatment products, items unloaded through
-// the app), counted and valued for a period, one line per billable group.
+// The counts of the accounting window's TERZISTI tab: the work the account's
+// own companies did for other companies (own operators' hours, contractors'
+// work charged on, treatment products, items unloaded through the app),
+// counted and valued for a period, one line per billable group.
 //
 // The statement is built as text from code constants only; every value (the
 // account, the dates, the companies, the document, the id lists) is a bound
-// parameter. Prints, exports and the invoicing step take the statement as
-// text plus its bound values (CountsStatement below).
+// parameter. It gives one row per source row; leggiConteggi groups the rows
+// into lines, counts and values them in memory. The grid, the prints, the
+// exports and the invoicing check all read their lines through it, from the
+// statement and its bound values (CountsStatement below).
 #include "base/Decimal.h"
 
 #include <QDate>
-#include <QSqlRecord>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -19,8 +20,6 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
-
-class QSqlRecord;
 
 namespace orv {
 class Prompter;
@@ -136,12 +135,18 @@ struct ConteggioRiga {
     // Hours lines (unit "ORA"): the quantity in whole minutes (QTA_STR read
     // as h:mm); -1 for other units.
     int minuti = -1;
-
-    static ConteggioRiga from(const QSqlRecord& r);
 };
 
-// The 36 column names in the statement's order.
+// The 36 column names in their order.
 const QStringList& colonneConteggio();
+// The value of column 1..36 of a line as the prints read it: ids and days
+// typed, money and quantities as text with their decimals, NULL for what
+// the line lacks.
+QVariant valoreConteggio(const ConteggioRiga& r, int colonna);
+// Sorts lines on columns 1..36 (a negative number: that column descending)
+// as the engine orders: NULL first, ids and days by value, texts without
+// their trailing blanks; lines that tie keep their order.
+void ordinaConteggi(QList<ConteggioRiga>& righe, const QList<int>& colonne);
 
 // ---- The statement ----------------------------------------------------------------
 
@@ -154,16 +159,16 @@ struct CountsStatement {
     // connection's temporary id table, by list name (bound in the text).
     // ListeTemporanee writes them before the statement runs.
     QMap<QString, QList<qint64>> liste;
+    // How the rows are grouped into lines: one line per day ("Per Giorno",
+    // in the detailed view), and closed work named by its documents.
+    bool perGiorno = false;
+    bool chiuse = false;
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
-// The statement of the filters, without the order ("GET TEXT"); empty when
-// no source is on. idsAziDove: the worked-for companies (empty: no
-// company restriction).
+// The statement of the filters ("GET TEXT"); empty when no source is on.
+// idsAziDove: the worked-for companies (empty: no company restriction).
 CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>& idsAziDove);
-// The order of a run: columns 2, 6, then 11 (detailed view) or 13, then 15,
-// 23, 24, 30; with its leading " order by ".
-QString ordineConteggi(Vista v);
 
 // THE one function that puts exclusions into a built statement: each
 // source's marker is replaced by the condition that leaves out the listed
@@ -208,11 +213,12 @@ inline constexpr int kMaxValoriIn = 1500;
 // prefisso (a code constant).
 QStringList listeIn(const QString& prefisso, const QList<qint64>& ids, QVariantMap& binds);
 
-// Runs a built statement (with its exclusions) and reads its lines as the
-// tab shows them: places and plots filled in for the view, in the tab's
-// order. Inside a unit of work it reads what the unit sees. The statement's
-// temporary id lists are written for the run and deleted after it. Throws
-// DbError.
+// Runs a built statement (with its exclusions) and makes its lines as the
+// tab shows them: the rows grouped for the view, counted and valued, places
+// and plots filled in, in the tab's order (columns 2, 6, then 11 in the
+// detailed view or 13, then 15, 23, 24, 30). Inside a unit of work it reads
+// what the unit sees. The statement's temporary id lists are written for
+// the run and deleted after it. Throws DbError.
 QList<ConteggioRiga> leggiConteggi(const CountsStatement& s, Vista v, DBData* data = nullptr);
 
 // The selection list (slConteggioCheck): one entry per line,
@@ -234,9 +240,9 @@ std::optional<QList<qint64>> idsControllati(const QString& ids);
 
 // ---- The run ------------------------------------------------------------------
 
-// The counts of the tab: the filters, the worked-for ids and the query
-// SQLConteggio that the grid shows. The widget of the tab wires its
-// controls to this; tests drive it without a screen.
+// The counts of the tab: the filters, the worked-for ids and the lines that
+// the grid shows. The widget of the tab wires its controls to this; tests
+// drive it without a screen.
 class ConteggiTER {
 public:
     explicit ConteggiTER(Prompter* prompter = nullptr, DBData* data = nullptr);
@@ -253,21 +259,21 @@ public:
     QString load_IDS_AzDove();
     const QList<qint64>& idsAziDove() const { return m_idsAziDove; }
 
-    // modo "GET TEXT": the statement's text without the order, nothing run
-    // (lastStatement() then holds its bound values too). Any other modo
-    // ("ESEGUI"): builds, orders and runs the statement into SQLConteggio,
-    // fetches every row and returns an empty text. No source on: the
-    // message "Nessuna Costo Selezionato" and nothing else. A database
-    // error: the query is left closed and empty and DbError is thrown.
+    // modo "GET TEXT": the statement's text, nothing run (lastStatement()
+    // then holds its bound values too). Any other modo ("ESEGUI"): builds
+    // and runs the statement and keeps its lines; returns an empty text. No
+    // source on: the message "Nessuna Costo Selezionato" and nothing else.
+    // A database error: the counts are left empty and DbError is thrown.
     QString eseguiEGetTextConteggi(const QString& modo);
 
-    // The statement of the last build (text and bound values, without the
-    // order).
+    // The statement of the last build (text and bound values).
     const CountsStatement& lastStatement() const { return m_last; }
 
-    NamedQuery& SQLConteggio();
+    // Whether the last run read its lines (false before a run and after a
+    // failed one).
+    bool eseguito() const { return m_eseguito; }
     // The lines of the last run.
-    QList<ConteggioRiga> righe() const;
+    const QList<ConteggioRiga>& righe() const { return m_righe; }
     // Sum of IMPORTO over all lines of the last run.
     Decimal totaleImporto() const;
 
@@ -276,10 +282,10 @@ private:
 
     Prompter* m_prompter = nullptr;
     DBData* m_data = nullptr;
-    NamedQuery* m_query = nullptr;
     QList<qint64> m_idsAziDove;
     CountsStatement m_last;
-    QList<QSqlRecord> m_righe;   // the lines of the last run, places and plots filled in
+    bool m_eseguito = false;
+    QList<ConteggioRiga> m_righe;   // the lines of the last run
 };
 
 } // namespace orv::contractors::billing

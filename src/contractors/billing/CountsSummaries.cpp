@@ -13,28 +13,19 @@
 
 namespace orv::contractors::billing {
 
-namespace {
-
-// The position of a column of the counts statement (the statement is a
-// union of the sources: it is ordered by position).
-QString pos(const char* column) {
-    return QString::number(colonneConteggio().indexOf(QLatin1String(column)) + 1);
-}
-
-} // namespace
-
-QString ordineRiepilogo(const QString& modo, Vista vista) {
-    const QString luogo = vista == Vista::Dettagliata ? pos("ID_LUOGO") : pos("NOME_LUOGHI");
-    QStringList keys{pos("ID_AZ_CHE"), pos("ID_AZ_DOVE")};
+QList<int> ordineRiepilogo(const QString& modo, Vista vista) {
+    const auto pos = [](const char* column) { return int(colonneConteggio().indexOf(QLatin1String(column))) + 1; };
+    const int luogo = vista == Vista::Dettagliata ? pos("ID_LUOGO") : pos("NOME_LUOGHI");
+    QList<int> keys{pos("ID_AZ_CHE"), pos("ID_AZ_DOVE")};
     if (modo == kRiepilogoPerLuogo)
         keys << luogo << pos("DESCRIZIONE") << pos("ANNO") << pos("MESE");
     else if (modo == kRiepilogoPerAzienda)
         keys << pos("ANNO") << pos("MESE") << pos("DATA_FINE_LAVORO") << pos("DESCRIZIONE") << luogo;
-    return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    return keys;
 }
 
-CountsStatement statementRiepilogo(ConteggiTER& conteggi, const QStringList& slConteggioCheck, const QString& modo,
-                                   bool* ok) {
+QList<ConteggioRiga> righeRiepilogo(ConteggiTER& conteggi, const QStringList& slConteggioCheck, const QString& modo,
+                                    bool* ok) {
     bool valid = true;
     const QMap<Fonte, QList<qint64>> esclusi = esclusiDaSelezione(slConteggioCheck, &valid);
     if (ok)
@@ -42,11 +33,12 @@ CountsStatement statementRiepilogo(ConteggiTER& conteggi, const QStringList& slC
     if (!valid)
         return {};
     conteggi.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
-    CountsStatement s = escludiRighe(conteggi.lastStatement(), esclusi);
+    const CountsStatement s = escludiRighe(conteggi.lastStatement(), esclusi);
     if (s.isEmpty())
-        return s;
-    s.sql += ordineRiepilogo(modo, conteggi.filtri.vista);
-    return s;
+        return {};
+    QList<ConteggioRiga> righe = leggiConteggi(s, conteggi.filtri.vista);
+    ordinaConteggi(righe, ordineRiepilogo(modo, conteggi.filtri.vista));
+    return righe;
 }
 
 QString descrizioneFiltri(const BillingTabLogic& logic) {
@@ -63,35 +55,34 @@ bool stampaRiepilogoLavoTER(BillingTabLogic& logic, const QString& nomefile, con
                             const QString& modulo, const QString& modo, QWidget* parent) {
     Prompter& p = Prompter::instance();
     ConteggiTER& conteggi = logic.conteggi();
-    if (!conteggi.SQLConteggio().isOpen() || conteggi.SQLConteggio().count() == 0) {
+    if (!conteggi.eseguito() || conteggi.righe().isEmpty()) {
         p.message(kNessunRecordTrovato);
         return false;
     }
     const QString layout = modulo.isEmpty() ? kLayoutPerLuogo : modulo;
     reports::MDBReport().templateFilename = layout;
-    bool valid = true;
-    const CountsStatement s = statementRiepilogo(conteggi, logic.state().slConteggioCheck, modo, &valid);
-    if (!valid) {
-        p.message(kSelezioneNonValida, Prompter::Kind::Error);
-        return false;
-    }
-    if (s.isEmpty())
-        return false;
     reports::RenderedReport r;
     try {
-        reports::ReportQuery q(QStringLiteral("SQLConteggioST"));
-        q.setSql(s.sql);
-        for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
-            q.setParam(it.key(), it.value());
-        q.setParam(QStringLiteral("ACCOUNT"), accountUtente());
-        {
-            const ListeTemporanee liste(s);
-            q.open();
+        bool valid = true;
+        const QList<ConteggioRiga> righe = righeRiepilogo(conteggi, logic.state().slConteggioCheck, modo, &valid);
+        if (!valid) {
+            p.message(kSelezioneNonValida, Prompter::Kind::Error);
+            return false;
+        }
+        if (conteggi.lastStatement().isEmpty())
+            return false;
+        auto rows = std::make_shared<reports::MemoryRows>(colonneConteggio());
+        for (const ConteggioRiga& x : righe) {
+            QVariantList v;
+            v.reserve(colonneConteggio().size());
+            for (int c = 1; c <= colonneConteggio().size(); ++c)
+                v << valoreConteggio(x, c);
+            rows->addRow(v);
         }
         auto l = std::make_shared<reports::ReportLayout>(reports::ReportLayout::loadFile(reports::templatePath(layout)));
         reports::ReportData data;
-        data.main = q.rows();
-        data.add(QStringLiteral("dbpConteggio"), q.rows());
+        data.main = rows;
+        data.add(QStringLiteral("dbpConteggio"), rows);
         data.parameters = reports::letterhead();
         data.parameters.insert(QStringLiteral("FILTRI"), descrizioneFiltri(logic));
         r = reports::ReportEngine::render(l, data);

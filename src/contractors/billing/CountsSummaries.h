@@ -1,8 +1,8 @@
 #pragma once
 // The three summaries of the counts of the TERZISTI tab: the balance per
 // company, the work and materials per company and per place. They print the
-// counts statement of the tab's filters with the lines the user left out of
-// the selection removed, in the order of the summary.
+// counts of the tab's filters with the lines the user left out of the
+// selection removed, in the order of the summary.
 #include "CountsStatement.h"
 
 #include <QString>
@@ -23,15 +23,15 @@ inline const QString kLayoutPerLuogo = QStringLiteral("VerificaLavorazioniTER.rt
 
 inline const QString kNessunRecordTrovato = QStringLiteral("Nessun Record Trovato");
 
-// The order of a summary (columns of the counts statement): the place by id
-// in the detailed view, by its names otherwise. Starts with " ORDER BY ".
-QString ordineRiepilogo(const QString& modo, Vista vista);
+// The order of a summary (columns 1..36 of the counts): the place by id in
+// the detailed view, by its names otherwise.
+QList<int> ordineRiepilogo(const QString& modo, Vista vista);
 
-// The statement of a summary: the counts statement of the filters ("GET
-// TEXT"), the unticked lines of each source left out, the summary's order.
-// *ok false (and an empty statement) when the selection list is not valid.
-CountsStatement statementRiepilogo(ConteggiTER& conteggi, const QStringList& slConteggioCheck, const QString& modo,
-                                   bool* ok = nullptr);
+// The lines of a summary: the counts of the filters ("GET TEXT"), the
+// unticked lines of each source left out, in the summary's order. *ok false
+// (and no lines) when the selection list is not valid. Throws DbError.
+QList<ConteggioRiga> righeRiepilogo(ConteggiTER& conteggi, const QStringList& slConteggioCheck, const QString& modo,
+                                    bool* ok = nullptr);
 
 // Prints a summary. nomefile: the PDF to write (empty: none); anteprima
 // "TRUE": the preview; modulo: the layout (empty: the per-place one).

@@ -209,7 +209,7 @@ void verificaConteggi(const RichiestaFattura& r, const QList<const ConteggioRiga
     f.chiuse = true;
     f.nDocInterno = chiave;
     f.vista = r.vista;
-    f.soloRighe = legate;
+    Q_UNUSED(legate);
     // Only the sources of the ticked lines.
     f.operatori = f.terzisti = f.prodotti = f.articoli = false;
     for (const ConteggioRiga* x : righe)

@@ -326,13 +326,9 @@ QString EsportaLavoTerzi(const ContestoEsportazione& c, const QString& /*modo*/)
         return {};
     QList<ConteggioRiga> righe;
     try {
-        CountsStatement s = escludiRighe(c.conteggi, *esclusi);
-        s.binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-        const ListeTemporanee liste(s);
-        QSqlQuery q = DBData::instance().read(DbRole::Main, s.sql + QStringLiteral(" ORDER BY 1, 4, 11, 10 desc  "),
-                                              s.binds);
-        while (q.next())
-            righe << ConteggioRiga::from(q.record());
+        // By invoicing company, its colour, place, then work type descending.
+        righe = leggiConteggi(escludiRighe(c.conteggi, *esclusi), c.filtri.vista);
+        ordinaConteggi(righe, {1, 4, 11, -10});
     } catch (const DbError& e) {
         p.message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return {};

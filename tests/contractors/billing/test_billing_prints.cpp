@@ -154,15 +154,15 @@ TEST_F(BillingPrintsTest, TheOrderOfEachSummary) {
     const struct {
         const char* modo;
         Vista vista;
-        const char* order;
-    } cases[] = {{"SALDO AZIENDE", Vista::Dettagliata, " ORDER BY 1, 5"},
-                 {"RIEPILOGO PER LUOGO", Vista::Dettagliata, " ORDER BY 1, 5, 11, 15, 23, 24"},
-                 {"RIEPILOGO PER LUOGO", Vista::Sintetica, " ORDER BY 1, 5, 14, 15, 23, 24"},
-                 {"RIEPILOGO PER AZIENDA", Vista::Dettagliata, " ORDER BY 1, 5, 23, 24, 30, 15, 11"},
-                 {"RIEPILOGO PER AZIENDA", Vista::NoTerreni, " ORDER BY 1, 5, 23, 24, 30, 15, 14"}};
+        QList<int> order;
+    } cases[] = {{"SALDO AZIENDE", Vista::Dettagliata, {1, 5}},
+                 {"RIEPILOGO PER LUOGO", Vista::Dettagliata, {1, 5, 11, 15, 23, 24}},
+                 {"RIEPILOGO PER LUOGO", Vista::Sintetica, {1, 5, 14, 15, 23, 24}},
+                 {"RIEPILOGO PER AZIENDA", Vista::Dettagliata, {1, 5, 23, 24, 30, 15, 11}},
+                 {"RIEPILOGO PER AZIENDA", Vista::NoTerreni, {1, 5, 23, 24, 30, 15, 14}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.modo);
-        EXPECT_EQ(ordineRiepilogo(QString::fromLatin1(c.modo), c.vista), QString::fromLatin1(c.order));
+        EXPECT_EQ(ordineRiepilogo(QString::fromLatin1(c.modo), c.vista), c.order);
     }
 }
 

@@ -2,7 +2,6 @@
 #include "BillingFixture.h"
 
 #include "TenantCheck.h"
-#include "data/NamedQuery.h"
 #include "contractors/billing/CreaFatturaTER.h"
 #include "estate/LandEstate.h"
 
@@ -228,14 +227,13 @@ TEST_F(CountsStatementTest, TextMarkersAndGuard) {
     ConteggiTER c(prompter.get());
     c.filtri = maggio();
     const QString text = c.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
-    EXPECT_FALSE(c.SQLConteggio().isOpen());
+    EXPECT_FALSE(c.eseguito());
     for (int i = 0; i < kFonti; ++i)
         EXPECT_EQ(text.count(marcatore(static_cast<Fonte>(i))), 1);
     EXPECT_EQ(marcatore(Fonte::Operatori), QStringLiteral(" AND 'OPERATORI' = 'OPERATORI' "));
-    EXPECT_FALSE(text.contains(ordineConteggi(Vista::Dettagliata)));
     EXPECT_EQ(c.eseguiEGetTextConteggi(QStringLiteral("ESEGUI")), QString());
-    EXPECT_EQ(c.SQLConteggio().def().sql, text + ordineConteggi(Vista::Dettagliata));
-    EXPECT_TRUE(c.SQLConteggio().def().sql.endsWith(QStringLiteral(" order by 2, 6, 11, 15, 23, 24, 30")));
+    EXPECT_TRUE(c.eseguito());
+    EXPECT_EQ(c.lastStatement().sql, text);
     // Values are bound, never in the text.
     EXPECT_FALSE(text.contains(QStringLiteral("2024")));
 
@@ -256,21 +254,10 @@ TEST_F(CountsStatementTest, ExclusionsRemoveExactlyTheListedRows) {
     c.eseguiEGetTextConteggi(QStringLiteral("GET TEXT"));
     const CountsStatement base = c.lastStatement();
     const auto lines = [](const CountsStatement& s) {
-        NamedQueryDef def;
-        def.name = QStringLiteral("T");
-        def.rowset = 0;
-        def.sql = s.sql;
-        NamedQuery q(def);
-        for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
-            q.setParam(it.key(), it.value());
-        const ListeTemporanee liste(s);
-        q.open();
         QStringList out;
-        for (int i = 0; i < q.count(); ++i)
-            out << q.record(i).value(QStringLiteral("CENTRO_DI_COSTO")).toString().trimmed() + QLatin1Char('/') +
-                       q.record(i).value(QStringLiteral("DESCRIZIONE")).toString() + QLatin1Char('/') +
-                       q.record(i).value(QStringLiteral("UM")).toString().trimmed() + QLatin1Char('/') +
-                       q.record(i).value(QStringLiteral("IMPORTO")).toString();
+        for (const ConteggioRiga& r : leggiConteggi(s, Vista::Dettagliata))
+            out << r.centroDiCosto + QLatin1Char('/') + r.descrizione + QLatin1Char('/') + r.um + QLatin1Char('/') +
+                       r.importo.toString(2);
         out.sort();
         return out;
     };
