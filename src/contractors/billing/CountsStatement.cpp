@@ -13,11 +13,10 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <algorithm>
-#include <atomic>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace orv::contractors::billing {
 
@@ -27,8 +26,8 @@ namespace {
 struct Sorgente {
     Fonte fonte;
     QString link;           // the billing link: NULL while open
-    QString azCheColumn;    // the invoicing company's column (empty: azChe.ID)
-    QString azDoveColumn;   // the worked-for company's column (empty: azDove.ID)
+    QString azCheColumn;    // the invoicing company's column
+    QString azDoveColumn;   // the worked-for company's column (empty: none, found in memory)
 };
 
 // The columns every source gives, one row per source row, in this order
@@ -37,14 +36,14 @@ struct Sorgente {
 // table's decimals).
 enum Col {
     cFonte, cId, cAzChe, cAzDove, cTipo, cLuoghi, cApz, cGiorno, cIstante, cFine, cOre, cSuperficie,
-    cQtaOre, cQtaLav, cQtaTrat, cQtaEv, cUm, cTerzista, cLink, cAliva, kColonneGrezze
+    cQtaOre, cQtaLav, cQtaTrat, cQtaEv, cUm, cTerzista, cLink, cAliva, cOperatore, kColonneGrezze
 };
 
 QString colonne(const QStringList& exprs) {
     static const char* const nomi[kColonneGrezze] = {"FONTE", "ID", "AZ_CHE", "AZ_DOVE", "TIPO", "LUOGHI", "APZ",
                                                      "GIORNO", "ISTANTE", "FINE", "ORE", "SUPERFICIE", "QTA_ORE",
                                                      "QTA_LAV", "QTA_TRAT", "QTA_EV", "UM_RIGA", "TERZISTA", "LINK",
-                                                     "ALIVA_RIGA"};
+                                                     "ALIVA_RIGA", "OPERATORE"};
     QStringList out;
     for (int i = 0; i < kColonneGrezze; ++i)
         out << exprs.value(i) + QStringLiteral(" AS ") + QLatin1String(nomi[i]);
@@ -58,19 +57,26 @@ QString nullTesto(int n) { return QStringLiteral("cast(null as varchar(%1))").ar
 QString fonteTesto(Fonte f) { return QStringLiteral("cast('%1' as varchar(16))").arg(centroDiCosto(f)); }
 
 // The common conditions of a source (after the account and the period).
-QString condizioni(const Sorgente& s, const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+// The companies' kind and the rows' companies, work type and operator
+// being the account's own are checked on the rows read (rigaValida), as is
+// the worked-for company of an item, which only the farms tell.
+QString condizioni(const Sorgente& s, const ConteggiFiltri& f, const QList<qint64>& idsAziDove, QVariantMap& binds) {
     QString w = marcatore(s.fonte);
-    w += QStringLiteral("AND azDove.TIPO_AZIENDA in ('CLIENTE', 'PROPRIA')");
-    const QString che = s.azCheColumn.isEmpty() ? QStringLiteral("azChe.ID") : s.azCheColumn;
+    const QString& che = s.azCheColumn;
     if (f.aziendaChe) {
         w += QStringLiteral(" AND ") + che + QStringLiteral(" = :AZ_CHE");
         binds.insert(QStringLiteral("AZ_CHE"), *f.aziendaChe);
     } else if (s.fonte == Fonte::Terzisti) {
         w += QStringLiteral(" AND a.AZIENDA_DA_ADDEBITARE IS NOT NULL");
     }
-    if (dove) {
-        const QString col = s.azDoveColumn.isEmpty() ? QStringLiteral("azDove.ID") : s.azDoveColumn;
-        w += QStringLiteral(" AND ") + col + QStringLiteral(" in (select g.ID from GETINTEGERLIST(:IDS_AZ_DOVE) g)");
+    if (!idsAziDove.isEmpty()) {
+        // Bound lists (a list read through GETINTEGERLIST would run the
+        // procedure again for every row).
+        const QString& col = s.azDoveColumn;
+        QStringList in;
+        for (const QString& lista : listeIn(QStringLiteral("DOVE"), idsAziDove, binds))
+            in << col + QStringLiteral(" IN ") + lista;
+        w += QStringLiteral(" AND (") + in.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     if (!f.chiuse) {
         w += QStringLiteral(" AND ") + s.link + QStringLiteral(" IS NULL");
@@ -89,107 +95,76 @@ QString condizioni(const Sorgente& s, const ConteggiFiltri& f, bool dove, QVaria
     return w;
 }
 
-// The parameter that names a source's list of soloRighe.
-QString parametroSolo(Fonte f) { return QStringLiteral("SOLO_") + centroDiCosto(f); }
-
-// A source's table under its alias; with a list of soloRighe the listed
-// rows come first (distinct, so that the engine reads the list before the
-// table) and the table is read by key, the period's other rows never read.
-QString tabella(const ConteggiFiltri& f, Fonte fonte, const QString& nome, const QString& alias) {
-    if (!f.soloRighe.contains(fonte))
-        return nome + QLatin1Char(' ') + alias;
-    return QStringLiteral("(select distinct t.ID from ID_LISTA_TMP t where t.LISTA = :%1) solo"
-                          " JOIN %2 %3 ON %3.ID = solo.ID")
-        .arg(parametroSolo(fonte), nome, alias);
-}
-
-const QString kJoinAziende = QStringLiteral(" JOIN AZIENDA azChe ON azChe.ID = %1 AND azChe.ACCOUNT = a.ACCOUNT"
-                                            " JOIN AZIENDA azDove ON azDove.ID = %2 AND azDove.ACCOUNT = a.ACCOUNT");
-
-QString operatori(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+// The work sources read their rows alone: the companies, work types and
+// operators they name are matched in memory (rigaValida).
+QString operatori(const ConteggiFiltri& f, const QList<qint64>& dove, QVariantMap& binds) {
     const Sorgente s{Fonte::Operatori, QStringLiteral("a.NDOC_INT_TER"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
                      QStringLiteral("a.AZIENDA")};
     QString q = QStringLiteral("SELECT ") +
-                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
-                         QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.LUOGHI_IDS"), QStringLiteral("a.APPEZZAMENTI_IDS"),
-                         QStringLiteral("a.DATA"), kNullIstante, QStringLiteral("a.DATA_FINE_LAVORO"),
-                         QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"), QStringLiteral("a.SUPERFICIE"), QStringLiteral("a.QUANTITA"),
-                         kNullNum, kNullNum, kNullNum, nullTesto(8), kNullNum,
-                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), kNullNum});
-    q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("ORE_OPERATORI"), QStringLiteral("a")) +
-         QStringLiteral(" JOIN OPERATORI op ON op.ID = a.OPERATORE AND op.ACCOUNT = a.ACCOUNT"
-                        " JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT") +
-         kJoinAziende.arg(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA")) +
-         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
+                         QStringLiteral("a.AZIENDA"), QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.LUOGHI_IDS"),
+                         QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("a.DATA"), kNullIstante,
+                         QStringLiteral("a.DATA_FINE_LAVORO"), QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"),
+                         QStringLiteral("a.SUPERFICIE"), QStringLiteral("a.QUANTITA"), kNullNum, kNullNum, kNullNum, nullTesto(8),
+                         kNullNum, QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), kNullNum,
+                         QStringLiteral("a.OPERATORE")});
+    q += QStringLiteral(" FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     q += QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
     return q;
 }
 
-QString terzisti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+QString terzisti(const ConteggiFiltri& f, const QList<qint64>& dove, QVariantMap& binds) {
     const Sorgente s{Fonte::Terzisti, QStringLiteral("a.NDOC_INT_TER"), QStringLiteral("a.AZIENDA_DA_ADDEBITARE"),
                      QStringLiteral("a.AZIENDA")};
     QString q = QStringLiteral("SELECT ") +
-                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
-                         QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.LUOGHI_IDS"), QStringLiteral("a.APPEZZAMENTI_IDS"),
-                         QStringLiteral("a.DATA_LAVORAZIONE"), kNullIstante, QStringLiteral("a.DATA_FINE"),
-                         QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"), kNullNum, kNullNum, QStringLiteral("a.QUANTITA"), kNullNum,
-                         kNullNum, QStringLiteral("a.UM"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
-                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), kNullNum});
-    q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("LAVORAZIONI"), QStringLiteral("a")) +
-         QStringLiteral(" JOIN TIPOLAVO tl ON tl.ID = a.TIPOLAVO AND tl.ACCOUNT = a.ACCOUNT") +
-         kJoinAziende.arg(QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), QStringLiteral("a.AZIENDA")) +
-         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("a.AZIENDA_DA_ADDEBITARE"),
+                         QStringLiteral("a.AZIENDA"), QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.LUOGHI_IDS"),
+                         QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("a.DATA_LAVORAZIONE"), kNullIstante,
+                         QStringLiteral("a.DATA_FINE"), QStringLiteral("a.ORE_GIORNO_ALL_TOT_S"), kNullNum, kNullNum,
+                         QStringLiteral("a.QUANTITA"), kNullNum, kNullNum, QStringLiteral("a.UM"),
+                         QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"),
+                         kNullNum, kNullNum});
+    q += QStringLiteral(" FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_LAVORAZIONE >= :DA_DATA"
+                        " AND a.DATA_LAVORAZIONE <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     return q;
 }
 
-QString trattamenti(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
+QString trattamenti(const ConteggiFiltri& f, const QList<qint64>& dove, QVariantMap& binds) {
     const Sorgente s{Fonte::Trattamenti, QStringLiteral("a.NDOC_INT_TER"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
                      QStringLiteral("a.AZIENDA_ID")};
     QString q = QStringLiteral("SELECT ") +
-                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
-                         kNullNum, QStringLiteral("a.LUOGHI_IDS"), nullTesto(480), QStringLiteral("a.DATA"), kNullIstante,
-                         kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum, QStringLiteral("a.PREZZO_TOTALE"), kNullNum,
-                         QStringLiteral("a.FITO_FERTI"), kNullNum, QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"),
-                         QStringLiteral("a.ALIVA")});
-    q += QStringLiteral(" FROM ") + tabella(f, s.fonte, QStringLiteral("TRATTAMENTI"), QStringLiteral("a")) +
-         kJoinAziende.arg(QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("a.AZIENDA_ID")) +
-         QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"),
+                         QStringLiteral("a.AZIENDA_ID"), kNullNum, QStringLiteral("a.LUOGHI_IDS"), nullTesto(480),
+                         QStringLiteral("a.DATA"), kNullIstante, kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum,
+                         QStringLiteral("a.PREZZO_TOTALE"), kNullNum, QStringLiteral("a.FITO_FERTI"), kNullNum,
+                         QStringLiteral("cast(a.NDOC_INT_TER as varchar(50))"), QStringLiteral("a.ALIVA"), kNullNum});
+    q += QStringLiteral(" FROM TRATTAMENTI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
     q += condizioni(s, f, dove, binds);
     return q;
 }
 
-QString articoli(const ConteggiFiltri& f, bool dove, QVariantMap& binds) {
-    const Sorgente s{Fonte::Articoli, QStringLiteral("a.NUMERO_DOC_INTERNO"), QString(), QString()};
+// The items unloaded through the app. The worked-for company is the
+// company of the place's farm (the first farm when a place has several, so
+// that no unload counts twice), found in memory from one reading of the
+// farms (Poderi); the invoicing company is the app user's.
+QString articoli(const ConteggiFiltri& f, QVariantMap& binds) {
+    const Sorgente s{Fonte::Articoli, QStringLiteral("a.NUMERO_DOC_INTERNO"), QStringLiteral("ut.AZIENDA"), QString()};
     QString q = QStringLiteral("SELECT ") +
-                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("azChe.ID"), QStringLiteral("azDove.ID"),
+                colonne({fonteTesto(s.fonte), QStringLiteral("a.ID"), QStringLiteral("ut.AZIENDA"), kNullNum,
                          QStringLiteral("ar.ID"), QStringLiteral("cast(lu.ID as varchar(20))"),
                          QStringLiteral("a.APPEZZAMENTI_IDS"), QStringLiteral("cast(a.DATA_EVENTO as date)"),
                          QStringLiteral("a.DATA_EVENTO"), kNullData, nullTesto(16), kNullNum, kNullNum, kNullNum, kNullNum,
                          QStringLiteral("a.QUANTITA"), nullTesto(8), kNullNum, QStringLiteral("a.NUMERO_DOC_INTERNO"),
-                         kNullNum});
-    // The worked-for company is the company of the place's farm (the first
-    // farm when a place has several, so that no unload counts twice): each
-    // place's first farm (pp) read once and matched with the period's
-    // unloads by place (ev); both are grouped, so that the engine joins
-    // them by hash instead of reading the period's events once per place.
-    q += QStringLiteral(" FROM (select e.ID, e.LUOGO from ") + tabella(f, s.fonte, QStringLiteral("EVENTO"), QStringLiteral("e")) +
-         QStringLiteral(" where e.ACCOUNT = :ACCOUNT"
-                        " and e.DATA_EVENTO >= :DA_DATA and e.DATA_EVENTO < :A_DATA_DOPO and e.TIPO_LAVORAZIONE = 122"
-                        " group by e.ID, e.LUOGO) ev"
-                        " JOIN (select po.LUOGO, min(po.ID) AS PODERE from PODERE po where po.ACCOUNT = :ACCOUNT"
-                        " group by po.LUOGO) pp ON pp.LUOGO = ev.LUOGO"
-                        " JOIN EVENTO a ON a.ID = ev.ID"
+                         kNullNum, kNullNum});
+    q += QStringLiteral(" FROM EVENTO a"
                         " JOIN ARTICOLI ar ON ar.ID = a.ARTICOLO AND ar.ACCOUNT = a.ACCOUNT"
                         " JOIN LUOGO lu ON lu.ID = a.LUOGO AND lu.ACCOUNT = a.ACCOUNT"
                         " JOIN UTENTE ut ON ut.ID = a.UTENTE"
-                        " JOIN AZIENDA azChe ON azChe.ID = ut.AZIENDA AND azChe.ACCOUNT = a.ACCOUNT"
-                        " JOIN PODERE po ON po.ID = pp.PODERE"
-                        " JOIN AZIENDA azDove ON azDove.ID = po.AZIENDA AND azDove.ACCOUNT = a.ACCOUNT"
                         " WHERE a.ACCOUNT = :ACCOUNT AND a.DATA_EVENTO >= :DA_DATA AND a.DATA_EVENTO < :A_DATA_DOPO");
     binds.insert(QStringLiteral("A_DATA_DOPO"), f.aData.addDays(1));
-    q += condizioni(s, f, dove, binds);
+    q += condizioni(s, f, {}, binds);
     q += QStringLiteral(" AND a.TIPO_LAVORAZIONE = 122 AND a.ARTICOLO IS NOT NULL AND a.DATA_ELIMINAZIONE IS NULL");
     return q;
 }
@@ -315,6 +290,7 @@ struct Terreni {
 struct Anagrafiche {
     struct Azienda {
         QString breve, nome, colore, codice;
+        bool fatturabile = false;   // a client or an own company
     };
     struct Tipo {
         QString nome, manMec, esenzione;
@@ -330,6 +306,7 @@ struct Anagrafiche {
     };
     QHash<qint64, Azienda> aziende;
     QHash<qint64, Tipo> tipi;
+    QSet<qint64> operatori;
     QHash<QString, Prezzo> listino;       // client code (no trailing blanks) "|" work type
     QHash<qint64, Articolo> articoli;
     QHash<QString, QSet<QString>> nrFinale;   // internal number -> final numbers
@@ -584,16 +561,21 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
     return r;
 }
 
-// What a run reads besides the rows: by the ids the rows name.
-Anagrafiche leggiAnagrafiche(const DBData& db, bool articoli, const QSet<QString>& link) {
+// What a run reads besides the rows: the account's companies, work types,
+// operators and price list, before the rows.
+Anagrafiche leggiAnagrafiche(const DBData& db) {
     Anagrafiche an;
     const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
     {
-        QSqlQuery q = db.read(DbRole::Main,
-                              QStringLiteral("SELECT ID, NOME_BREVE, NOME, COLORE, CODICE FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"), b);
-        while (q.next())
+        QSqlQuery q = db.read(
+            DbRole::Main,
+            QStringLiteral("SELECT ID, NOME_BREVE, NOME, COLORE, CODICE, TIPO_AZIENDA FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next()) {
+            const QString tipo = senzaBlank(q.value(5).toString());
             an.aziende.insert(q.value(0).toLongLong(),
-                              {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+                              {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                               tipo == QLatin1String("CLIENTE") || tipo == QLatin1String("PROPRIA")});
+        }
     }
     {
         QSqlQuery q = db.read(DbRole::Main,
@@ -603,6 +585,11 @@ Anagrafiche leggiAnagrafiche(const DBData& db, bool articoli, const QSet<QString
         while (q.next())
             an.tipi.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
                                                      Decimal::fromVariant(q.value(3))});
+    }
+    {
+        QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID FROM OPERATORI WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next())
+            an.operatori.insert(q.value(0).toLongLong());
     }
     {
         QSqlQuery q = db.read(
@@ -616,6 +603,13 @@ Anagrafiche leggiAnagrafiche(const DBData& db, bool articoli, const QSet<QString
                                       q.value(3).isNull() ? std::nullopt : std::optional(Decimal::fromVariant(q.value(3)))});
         }
     }
+    return an;
+}
+
+// After the rows: the items unloaded and the final numbers of the documents
+// the closed work is linked to.
+void leggiArticoliEDocumenti(const DBData& db, Anagrafiche& an, bool articoli, const QSet<QString>& link) {
+    const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
     if (articoli) {
         QSqlQuery q = db.read(DbRole::Main,
                               QStringLiteral("SELECT ID, DESCRIZIONE, PREZZO, ALIQUOTA_IVA, TIPO_ESENZIONE_IVA FROM ARTICOLI"
@@ -625,28 +619,54 @@ Anagrafiche leggiAnagrafiche(const DBData& db, bool articoli, const QSet<QString
             an.articoli.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(4).toString(),
                                                          Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(3))});
     }
-    if (!link.isEmpty()) {
-        // The documents the closed work is linked to, by internal number.
-        const QList<QString> numeri(link.begin(), link.end());
-        for (qsizetype da = 0; da < numeri.size(); da += kMaxValoriIn) {
-            QVariantMap bb = b;
-            QStringList segnaposti;
-            for (qsizetype k = da; k < std::min<qsizetype>(da + kMaxValoriIn, numeri.size()); ++k) {
-                const QString nome = QStringLiteral("N_%1").arg(k - da + 1);
-                segnaposti << QLatin1Char(':') + nome;
-                bb.insert(nome, numeri[k]);
-            }
-            QSqlQuery q = db.read(DbRole::Main,
-                                  QStringLiteral("SELECT NUMERO_DOC_INTERNO, NR_DOC_FINALE FROM DOCUMENTI_GEST"
-                                                 " WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO IN (") +
-                                      segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                  bb);
-            while (q.next())
-                if (!q.value(1).isNull())
-                    an.nrFinale[q.value(0).toString().trimmed()] << q.value(1).toString();
+    const QList<QString> numeri(link.begin(), link.end());
+    for (qsizetype da = 0; da < numeri.size(); da += kMaxValoriIn) {
+        QVariantMap bb = b;
+        QStringList segnaposti;
+        for (qsizetype k = da; k < std::min<qsizetype>(da + kMaxValoriIn, numeri.size()); ++k) {
+            const QString nome = QStringLiteral("N_%1").arg(k - da + 1);
+            segnaposti << QLatin1Char(':') + nome;
+            bb.insert(nome, numeri[k]);
         }
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT NUMERO_DOC_INTERNO, NR_DOC_FINALE FROM DOCUMENTI_GEST"
+                                             " WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO IN (") +
+                                  segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                              bb);
+        while (q.next())
+            if (!q.value(1).isNull())
+                an.nrFinale[q.value(0).toString().trimmed()] << q.value(1).toString();
     }
-    return an;
+}
+
+// Each place's first farm (the farm of the lowest id) and its company
+// (none when that farm has none), read once when a run meets an item.
+QHash<qint64, std::optional<qint64>> leggiPoderi(const DBData& db) {
+    QHash<qint64, std::optional<qint64>> out;
+    QSqlQuery q = db.read(DbRole::Main,
+                          QStringLiteral("SELECT LUOGO, AZIENDA FROM PODERE WHERE ACCOUNT = :ACCOUNT AND LUOGO IS NOT NULL"
+                                         " ORDER BY ID"),
+                          {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        if (const qint64 luogo = q.value(0).toLongLong(); !out.contains(luogo))
+            out.insert(luogo, optId(q.value(1)));
+    return out;
+}
+
+// Whether a row's companies, work type and operator are the account's own
+// and its worked-for company a client or an own company, among those asked
+// for (what the statement's joins asked before).
+bool rigaValida(const Grezza& r, qint64 operatore, const Anagrafiche& an, const QList<qint64>& aziendeDove) {
+    const auto dove = an.aziende.constFind(r.azDove);
+    if (dove == an.aziende.constEnd() || !dove->fatturabile || !an.aziende.contains(r.azChe))
+        return false;
+    switch (r.fonte) {
+    case Fonte::Articoli: return aziendeDove.isEmpty() || aziendeDove.contains(r.azDove);
+    case Fonte::Trattamenti: return true;
+    case Fonte::Terzisti: return r.tipo && an.tipi.contains(*r.tipo);
+    case Fonte::Operatori: return r.tipo && an.tipi.contains(*r.tipo) && an.operatori.contains(operatore);
+    }
+    return false;
 }
 
 // One value of an order column, as the engine compares it: NULL first,
@@ -706,6 +726,8 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
     Scale scale;
     QSet<QString> link;
     bool articoli = false;
+    Anagrafiche an = leggiAnagrafiche(db);
+    std::optional<QHash<qint64, std::optional<qint64>>> poderi;
     {
         const ListeTemporanee liste(s);
         QVariantMap binds = s.binds;
@@ -725,9 +747,23 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
             r.fonte = *fonte;
             r.id = q.value(cId).toLongLong();
             r.azChe = q.value(cAzChe).toLongLong();
-            r.azDove = q.value(cAzDove).toLongLong();
             r.tipo = optId(q.value(cTipo));
             r.luoghi = q.value(cLuoghi).toString();
+            if (r.fonte == Fonte::Articoli) {
+                if (!poderi)
+                    poderi = leggiPoderi(db);
+                const std::optional<qint64> dove = poderi->value(r.luoghi.toLongLong());
+                if (!dove)
+                    continue;
+                r.azDove = *dove;
+            } else {
+                if (q.value(cAzDove).isNull())
+                    continue;
+                r.azDove = q.value(cAzDove).toLongLong();
+            }
+            if (q.value(cAzChe).isNull() ||
+                !rigaValida(r, q.value(cOperatore).isNull() ? -1 : q.value(cOperatore).toLongLong(), an, s.aziendeDove))
+                continue;
             r.giorno = q.value(cGiorno).toDate();
             r.fine = q.value(cFine).toDate();
             if (r.fonte == Fonte::Articoli)
@@ -787,7 +823,7 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
     }
     if (gruppi.empty())
         return out;
-    const Anagrafiche an = leggiAnagrafiche(db, articoli, s.chiuse ? link : QSet<QString>());
+    leggiArticoliEDocumenti(db, an, articoli, s.chiuse ? link : QSet<QString>());
     std::optional<Terreni> terreni;
     bool ettari = false;
     for (const Gruppo& g : gruppi)
@@ -942,20 +978,10 @@ CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>&
         return s;
     s.perGiorno = f.perGiorno;
     s.chiuse = f.chiuse;
+    s.aziendeDove = idsAziDove;
     s.binds.insert(QStringLiteral("DA_DATA"), f.daData);
     s.binds.insert(QStringLiteral("A_DATA"), f.aData);
-    const bool dove = !idsAziDove.isEmpty();
-    if (dove) {
-        QStringList ids;
-        for (qint64 id : idsAziDove)
-            ids << QString::number(id);
-        s.binds.insert(QStringLiteral("IDS_AZ_DOVE"), ids.join(QLatin1Char(',')));
-    }
-    for (auto it = f.soloRighe.constBegin(); it != f.soloRighe.constEnd(); ++it) {
-        const QString nome = db::newIdListName(QStringLiteral("SOLO_") + centroDiCosto(it.key()));
-        s.liste.insert(nome, it.value());
-        s.binds.insert(parametroSolo(it.key()), nome);
-    }
+    const QList<qint64>& dove = idsAziDove;
     QStringList parts;
     if (f.operatori)
         parts << operatori(f, dove, s.binds);
@@ -964,7 +990,7 @@ CountsStatement costruisciConteggi(const ConteggiFiltri& f, const QList<qint64>&
     if (f.prodotti)
         parts << trattamenti(f, dove, s.binds);
     if (f.articoli)
-        parts << articoli(f, dove, s.binds);
+        parts << articoli(f, s.binds);
     // One row per source row: the sources never share a line (each names
     // its own cost centre); the lines are made from the rows in memory.
     s.sql = parts.join(QStringLiteral(" UNION ALL "));

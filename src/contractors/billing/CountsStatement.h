@@ -78,11 +78,6 @@ struct ConteggiFiltri {
     Vista vista = Vista::Dettagliata;
     // "Per Giorno": one line per day; honoured in the detailed view only.
     bool perGiorno = false;
-    // Only these rows of a source (the rows a billing has just linked): a
-    // source named here is read from its list, row by key, instead of over
-    // the period; every other condition still applies. The lists go into
-    // the statement's liste.
-    QMap<Fonte, QList<qint64>> soloRighe;
 
     bool fonteAttiva(Fonte f) const;
     bool qualcheFonte() const;
@@ -163,6 +158,9 @@ struct CountsStatement {
     // in the detailed view), and closed work named by its documents.
     bool perGiorno = false;
     bool chiuse = false;
+    // The worked-for companies asked for (none: all), which the items'
+    // rows are matched with once their places give their company.
+    QList<qint64> aziendeDove;
     bool isEmpty() const { return sql.isEmpty(); }
 };
 

@@ -198,18 +198,17 @@ QString firmaRiga(const ConteggioRiga& r) {
 
 // The ticked lines counted again, inside the unit, over the source rows
 // just linked to the document (the links hold them until the unit ends):
-// the same filters, closed work of this document, each source read only
-// at the rows linked (legate). Each ticked line must come back whole, with
-// the same rows and the same values, and nothing else: a row moved to
-// another company, place or period leaves its line short, a changed
-// quantity, unit or price changes its values.
+// the same filters, closed work of this document (a new document: exactly
+// the rows just linked), only the ticked lines' sources. Each ticked line
+// must come back whole, with the same rows and the same values, and nothing
+// else: a row moved to another company, place or period leaves its line
+// short, a changed quantity, unit or price changes its values.
 void verificaConteggi(const RichiestaFattura& r, const QList<const ConteggioRiga*>& righe,
-                      const QMap<Fonte, QList<qint64>>& legate, qint64 chiave) {
+                      qint64 chiave) {
     ConteggiFiltri f = r.filtri;
     f.chiuse = true;
     f.nDocInterno = chiave;
     f.vista = r.vista;
-    Q_UNUSED(legate);
     // Only the sources of the ticked lines.
     f.operatori = f.terzisti = f.prodotti = f.articoli = false;
     for (const ConteggioRiga* x : righe)
@@ -569,7 +568,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
     // refusal has written nothing else; then, held by the links, the lines
     // must still count as the grid showed them.
     blocca(daBloccare, chiave);
-    verificaConteggi(r, righe, daBloccare, chiave);
+    verificaConteggi(r, righe, chiave);
 
     // The lines.
     QList<LineaDocumento> linee;

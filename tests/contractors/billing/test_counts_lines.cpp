@@ -262,10 +262,10 @@ TEST_F(CountsLinesTest, EveryViewGivesTheLinesOfBefore) {
     }
 }
 
-// Read only at the rows of some lines (as the billing's check reads the
-// rows it has just linked), every source gives exactly those lines, each
-// as the whole period gives it.
-TEST_F(CountsLinesTest, TheRowsOfSomeLinesGiveThoseLines) {
+// The closed work of one document (what the billing's check reads of the
+// rows it has just linked) gives exactly the lines of those rows, each as
+// the open work of the period gave it, in every view and source.
+TEST_F(CountsLinesTest, TheRowsLinkedToADocumentGiveTheirLines) {
     const auto run = [&](const ConteggiFiltri& f) {
         ConteggiTER c(prompter.get());
         c.filtri = f;
@@ -287,24 +287,32 @@ TEST_F(CountsLinesTest, TheRowsOfSomeLinesGiveThoseLines) {
         SCOPED_TRACE(int(v));
         ConteggiFiltri f = maggio();
         f.vista = v;
-        // Every other line of each source.
+        // Every other line of each source linked to a document of no other row.
         QStringList attese;
         QMap<Fonte, int> visti;
+        const char* const link[] = {"UPDATE ORE_OPERATORI SET NDOC_INT_TER = 8123 WHERE ID = :ID",
+                                    "UPDATE LAVORAZIONI SET NDOC_INT_TER = 8123 WHERE ID = :ID",
+                                    "UPDATE TRATTAMENTI SET NDOC_INT_TER = 8123 WHERE ID = :ID",
+                                    "UPDATE EVENTO SET NUMERO_DOC_INTERNO = '8123' WHERE ID = :ID"};
+        MDBData().startTransaction(DbRole::Main);
         for (const ConteggioRiga& r : run(f)) {
             const Fonte fonte = *fonteDa(r.centroDiCosto);
             if (visti[fonte]++ % 2 != 0)
                 continue;
             attese << text(r);
             for (const QString& id : r.ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                f.soloRighe[fonte] << id.trimmed().toLongLong();
+                MDBData().write(DbRole::Main, QString::fromLatin1(link[int(fonte)]), {{"ID", id.trimmed().toLongLong()}});
         }
-        ASSERT_EQ(f.soloRighe.size(), kFonti);
+        ASSERT_EQ(visti.size(), kFonti);
+        f.chiuse = true;
+        f.nDocInterno = 8123;
         QStringList avute;
         for (const ConteggioRiga& r : run(f))
             avute << text(r);
+        MDBData().rollback(DbRole::Main);
         attese.sort();
         avute.sort();
-        EXPECT_EQ(avute, attese);
+        EXPECT_EQ(avute.join(QLatin1Char('\n')).toStdString(), attese.join(QLatin1Char('\n')).toStdString());
     }
 }
 

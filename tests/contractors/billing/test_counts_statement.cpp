@@ -5,6 +5,8 @@
 #include "contractors/billing/CreaFatturaTER.h"
 #include "estate/LandEstate.h"
 
+#include <functional>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -92,6 +94,54 @@ TEST_F(CountsStatementTest, EverySourceCountedAndValued) {
     for (const ConteggioRiga& r : rows)
         total += r.importo;
     EXPECT_EQ(total.toString(2), QStringLiteral("653.63"));
+}
+
+// Rows that name a company, work type or operator the account does not
+// have, or work for a supplier, are not counted.
+TEST_F(CountsStatementTest, RowsOfUnknownOrNonClientCompaniesStayOut) {
+    estate::Writer w(100);
+    const qint64 supplier = w.insert(QStringLiteral("AZIENDA"), {{"CODICE", "F9"}, {"NOME", "Vivai Fornitori"},
+                                                                  {"NOME_BREVE", "VIVAI"}, {"TIPO_AZIENDA", "FORNITORE"}});
+    const QList<ConteggioRiga> before = run(maggio());
+    Decimal total;
+    for (const ConteggioRiga& r : before)
+        total += r.importo;
+    const struct {
+        const char* name;
+        std::function<void()> add;
+    } cases[] = {
+        {"hours for a supplier", [&] { hours(supplier, QDate(2024, 5, 6), potatura, "2:00"); }},
+        {"hours of an operator of no account", [&] { hours(aurora, QDate(2024, 5, 6), potatura, "2:00", {{"OPERATORE", 99999}}); }},
+        {"hours of an unknown work type", [&] { hours(aurora, QDate(2024, 5, 6), 99998, "2:00"); }},
+        {"hours done by an unknown company",
+         [&] {
+             estate::workforce::hours(w, aurora, person, QDate(2024, 5, 6), potatura,
+                                      {{"AZIENDA_CHE_ESEGUE", 99997}, {"ORE_GIORNO_ALL_TOT_S", "2:00"}});
+         }},
+        {"contractor work for a supplier",
+         [&] {
+             estate::contractors::work(w, supplier, potatura, QDate(2024, 5, 12),
+                                       {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "NR"}, {"QUANTITA", "10"}});
+         }},
+        {"treatment on a supplier's land",
+         [&] {
+             estate::notebook::treatmentRow(w, QDate(2024, 5, 4),
+                                            {{"AZIENDA_ID", supplier}, {"AZIENDA_CHE_ESEGUE", own}, {"FITO_FERTI", "FITO"},
+                                             {"PREZZO_TOTALE", "99.00"}, {"ALIVA", "22"}});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MDBData().startTransaction(DbRole::Main);
+        c.add();
+        const QList<ConteggioRiga> after = run(maggio());
+        MDBData().rollback(DbRole::Main);
+        Decimal t;
+        for (const ConteggioRiga& r : after)
+            t += r.importo;
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(t, total);
+    }
 }
 
 TEST_F(CountsStatementTest, PlacesAndPlotsByView) {
@@ -204,6 +254,36 @@ TEST_F(CountsStatementTest, UnpricedContractorWorkKeepsItsQuantity) {
     // The invoicing warnings count it unvalued, not as a quantity below 0.
     const QStringList sl{voceSelezione(r->centroDiCosto, r->ids, true)};
     EXPECT_EQ(avvisiSelezione({*r}, sl), QStringLiteral("- C'è 1 Lavorazione NON VALORIZZATA\r\n"));
+}
+
+// The worked-for company of the combo or of the "Multi AZ" list holds for
+// every source, the items (whose company their place's farm gives) too.
+TEST_F(CountsStatementTest, TheWorkedForCompaniesHoldForEverySource) {
+    const auto testi = [&](const ConteggiFiltri& f, std::optional<qint64> dove) {
+        QStringList out;
+        for (const ConteggioRiga& r : run(f)) {
+            if (dove)
+                EXPECT_EQ(r.idAzDove, *dove) << r.centroDiCosto.toStdString();
+            out << r.centroDiCosto + QLatin1Char('|') + r.ids + QLatin1Char('|') + r.importo.toString(2);
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList tutte = testi(maggio(), std::nullopt);
+    QStringList perAzienda;
+    for (qint64 dove : {poggio, aurora}) {
+        ConteggiFiltri f = maggio();
+        f.aziendaDove = dove;
+        perAzienda += testi(f, dove);
+    }
+    perAzienda.sort();
+    EXPECT_EQ(perAzienda, tutte);
+    EXPECT_TRUE(perAzienda.join(QLatin1Char(' ')).contains(QStringLiteral("ARTICOLI")));
+    ConteggiFiltri multi = maggio();
+    multi.multiAz = true;
+    multi.multiAzIds = {aurora};
+    for (const QString& t : testi(multi, aurora))
+        EXPECT_FALSE(t.startsWith(QStringLiteral("ARTICOLI"))) << "Aurora has no unloads";
 }
 
 TEST_F(CountsStatementTest, PerGiornoOnlyInTheDetailedView) {
