@@ -39,7 +39,6 @@ QString numero(const QString& s, int width) { return s.rightJustified(width, QLa
 
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 Decimal dec(const QVariant& v) { return Decimal::fromVariant(v); }
-QString giorno(const QVariant& v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // The source rows of the line: statement text from code with the bound ids.
 QList<QVariantMap> leggi(const QString& select, const QString& alias, const QList<qint64>& ids,

@@ -28,13 +28,6 @@ QString yearOf(const QString& column, bool farmYear) {
     return QStringLiteral("(EXTRACT(YEAR FROM %1) + IIF(EXTRACT(MONTH FROM %1) >= 11, 1, 0))").arg(column);
 }
 
-// Summed hours as the whole number the bars show: the hours, one more when
-// the minutes are 50 or more (h.mm rounded).
-QString roundedHours(const QString& minutes) {
-    return QStringLiteral("(CAST(SUM(%1) AS BIGINT) / 60 + IIF(MOD(CAST(SUM(%1) AS BIGINT), 60) >= 50, 1, 0))")
-        .arg(minutes);
-}
-
 // Summed hours as a decimal number.
 QString decimalHours(const QString& minutes) {
     return QStringLiteral("(CAST(SUM(%1) AS NUMERIC(18,4)) / 60)").arg(minutes);
@@ -93,24 +86,29 @@ QString groupedWork(land::SqlText& s, bool hours, const CostSelection& sel, cons
     const QString date = hours ? QStringLiteral("a.DATA") : QStringLiteral("a.DATA_LAVORAZIONE");
     const QString cost = hours ? QStringLiteral("a.COSTO_GG_ALL_TOT") : QStringLiteral("a.COSTO_TOTALE");
     const bool withHours = needsHours(sel, hours);
-    return QStringLiteral("(SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, TRIM(a.LUOGHI_IDS) AS LUOGHI_IDS, "
+    // The rows are grouped on their place text as stored (a sort on the
+    // column itself), then those few groups again on the text without its
+    // blanks: the same groups as grouping the rows on the trimmed text.
+    return QStringLiteral("(SELECT r.TIPOLAVO, r.ANNO, TRIM(r.LUOGHI_IDS) AS LUOGHI_IDS, r.HM, SUM(r.N) AS N, "
+                          "SUM(r.COSTO) AS COSTO FROM (SELECT a.TIPOLAVO AS TIPOLAVO, %1 AS ANNO, a.LUOGHI_IDS AS LUOGHI_IDS, "
                           "%5 AS HM, COUNT(*) AS N, SUM(%2) AS COSTO FROM %3 a WHERE a.ACCOUNT = %4")
                .arg(yearOf(date, sel.farmYear), cost, table, acc,
                     withHours ? QStringLiteral("a.ORE_GIORNO_ALL_TOT_S") : QStringLiteral("CAST(NULL AS VARCHAR(1))")) +
            (absencesOut ? QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)") : QString()) +
            period(s, date, sel.period) + QStringLiteral(" AND ") + s.inIds(QStringLiteral("a.AZIENDA"), sel.companies) +
            workTypeFilter(s, QStringLiteral("a.TIPOLAVO"), sel.workTypes) +
-           (withHours ? QStringLiteral(" GROUP BY 1, 2, 3, 4) g") : QStringLiteral(" GROUP BY 1, 2, 3) g"));
+           QStringLiteral(" GROUP BY 1, 2, 3, 4) r GROUP BY 1, 2, 3, 4) g");
 }
 
 // The treatment rows of the selection grouped by year and place text.
 QString groupedTreatments(land::SqlText& s, const CostSelection& sel, const QString& acc, const QString& kind) {
-    return QStringLiteral("(SELECT %1 AS ANNO, TRIM(t.LUOGHI_IDS) AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
+    return QStringLiteral("(SELECT r.ANNO, TRIM(r.LUOGHI_IDS) AS LUOGHI_IDS, SUM(r.COSTO) AS COSTO FROM ("
+                          "SELECT %1 AS ANNO, t.LUOGHI_IDS AS LUOGHI_IDS, SUM(t.COSTO_TOTALE) AS COSTO "
                           "FROM TRATTAMENTI t WHERE t.ACCOUNT = %2")
                .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear), acc) +
            kind + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
            s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-           s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) g");
+           s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) r GROUP BY 1, 2) g");
 }
 
 QString itemsOf(land::SqlText& s, const QString& column, const CostSelection& sel) {
@@ -220,14 +218,17 @@ void syntheticTreatments(land::SqlText& s, const CostSelection& sel) {
                               ? QStringLiteral(" AND (t.FITOFARMACO IS NOT NULL OR t.FERTILIZZANTE IS NOT NULL)")
                           : sel.has(kCostFitofarmaci) ? QStringLiteral(" AND t.FITOFARMACO IS NOT NULL")
                                                       : QStringLiteral(" AND t.FERTILIZZANTE IS NOT NULL");
-    s << QStringLiteral("SELECT CAST(%1 AS INTEGER) AS ANNO, TRIM(t.LUOGHI_IDS) AS LUOGHI_IDS, "
-                        "COUNT(t.FITOFARMACO), %2, COUNT(t.FERTILIZZANTE), %3 FROM TRATTAMENTI t WHERE t.ACCOUNT = ")
-                 .arg(yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear),
-                      money(QStringLiteral("SUM(IIF(t.FITOFARMACO IS NULL, NULL, t.COSTO_TOTALE))")),
-                      money(QStringLiteral("SUM(IIF(t.FERTILIZZANTE IS NULL, NULL, t.COSTO_TOTALE))"))) +
+    // Grouped on the place text as stored, then on the text without its
+    // blanks (see groupedWork).
+    s << QStringLiteral("SELECT CAST(r.ANNO AS INTEGER) AS ANNO, TRIM(r.LUOGHI_IDS) AS LUOGHI_IDS, SUM(r.NF), %1, "
+                        "SUM(r.NE), %2 FROM (SELECT %3 AS ANNO, t.LUOGHI_IDS AS LUOGHI_IDS, COUNT(t.FITOFARMACO) AS NF, "
+                        "SUM(IIF(t.FITOFARMACO IS NULL, NULL, t.COSTO_TOTALE)) AS CF, COUNT(t.FERTILIZZANTE) AS NE, "
+                        "SUM(IIF(t.FERTILIZZANTE IS NULL, NULL, t.COSTO_TOTALE)) AS CE FROM TRATTAMENTI t WHERE t.ACCOUNT = ")
+                 .arg(money(QStringLiteral("SUM(r.CF)")), money(QStringLiteral("SUM(r.CE)")),
+                      yearOf(QStringLiteral("t.DATA_QDC"), sel.farmYear)) +
              acc + kinds + period(s, QStringLiteral("t.DATA_QDC"), sel.period) + QStringLiteral(" AND ") +
              s.inIds(QStringLiteral("t.AZIENDA_ID"), sel.companies) + QStringLiteral(" AND ") +
-             s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2");
+             s.inIds(QStringLiteral("t.TIPO_COLTURA"), sel.crops) + QStringLiteral(" GROUP BY 1, 2) r GROUP BY 1, 2");
 }
 
 void syntheticGeneral(land::SqlText& s, const CostSelection& sel, const Working& w) {

@@ -41,8 +41,6 @@ namespace orv::monitoring {
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QTableView* grid(QWidget* parent, const char* name, NamedQuery& q, const QList<GridColumn>& columns) {
     return makeListGrid(parent, name, QStringLiteral("EVENTO"), q, columns);
 }

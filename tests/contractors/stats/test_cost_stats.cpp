@@ -362,6 +362,31 @@ TEST_F(CostStatsTest, PerPlaceView) {
     }
 }
 
+// A place list stored with blanks around the id is that place: its rows
+// add to the place's bars in both views, hours and treatments alike.
+TEST_F(CostStatsTest, APlaceTextWithBlanksIsThatPlace) {
+    const CostSelection s = [&] {
+        CostSelection x = all({kCostOperatori, kCostFitofarmaci});
+        x.hoursMode = false;
+        return x;
+    }();
+    const QStringList before = synthetic(logic.synthetic(s));
+    const QStringList beforePlaces = places(logic.perPlace(s));
+    estate::Writer w(100);
+    const qint64 person = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT MAX(ID) FROM OPERATORI WHERE ACCOUNT = 100")).toLongLong();
+    estate::workforce::hours(w, own, person, {2024, 3, 9}, pot,
+                             {{"LUOGHI_IDS", QStringLiteral(" %1 ").arg(colle)}, {"LUOGHI", 1},
+                              {"ORE_GIORNO_ALL_TOT_S", "1:00"}, {"COSTO_GG_ALL_TOT", "7.00"}});
+    estate::notebook::treatmentRow(w, {2024, 5, 3},
+                                   {{"AZIENDA_ID", own}, {"LUOGHI_IDS", QStringLiteral("%1  ").arg(colle)},
+                                    {"TIPO_COLTURA", vite}, {"FITOFARMACO", QStringLiteral("12345")}, {"COSTO_TOTALE", "5.00"}});
+    EXPECT_EQ(before, (QStringList{QStringLiteral(" FITOFARMACI  2024=80.00"), QStringLiteral("POTATURA  2024 OP=155.00")}));
+    EXPECT_EQ(synthetic(logic.synthetic(s)),
+              (QStringList{QStringLiteral(" FITOFARMACI  2024=85.00"), QStringLiteral("POTATURA  2024 OP=162.00")}));
+    ASSERT_FALSE(beforePlaces.isEmpty());
+    EXPECT_EQ(places(logic.perPlace(s)).first(), QStringLiteral("1 Città  2024 sup=10000 ope=117.00 ter=0.00 div=0.00"));
+}
+
 TEST_F(CostStatsTest, PerPlaceSplitsTheYearsOfAFarmYearView) {
     {
         estate::Writer w(100);
