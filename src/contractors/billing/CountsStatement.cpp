@@ -8,10 +8,10 @@
 #include "data/Db.h"
 #include "data/IdLists.h"
 #include "data/Session.h"
+#include "land/LandSql.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -169,15 +169,6 @@ QString articoli(const ConteggiFiltri& f, QVariantMap& binds) {
     return q;
 }
 
-// "h:mm" to minutes; -1 when it is not that form.
-int minutiDa(const QString& hm) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+):(\\d{2})\\s*$"));
-    const auto m = re.match(hm);
-    if (!m.hasMatch())
-        return -1;
-    return m.captured(1).toInt() * 60 + m.captured(2).toInt();
-}
-
 std::optional<qint64> optId(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
@@ -198,14 +189,6 @@ QList<qint64> ordinati(const QSet<qint64>& ids) {
     QList<qint64> out(ids.begin(), ids.end());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-QString unisciIds(const QList<qint64>& ids) {
-    QStringList t;
-    t.reserve(ids.size());
-    for (qint64 id : ids)
-        t << QString::number(id);
-    return t.join(QLatin1Char(','));
 }
 
 // A text as the engine compares it: without its trailing blanks.
@@ -317,11 +300,9 @@ struct Grezza {
     Fonte fonte = Fonte::Operatori;
     qint64 id = 0, azChe = 0, azDove = 0;
     std::optional<qint64> tipo, terzista;
-    QString luoghi, apz, ore, um, link;
+    QString luoghi, um, link;
     QDate giorno, fine;
     QDateTime istante;
-    std::optional<Decimal> superficie;
-    Decimal quantita;
     std::optional<Decimal> aliva;   // a treatment's VAT rate
 };
 
@@ -332,10 +313,9 @@ struct Gruppo {
     QSet<QDate> giorni;
     QDate ultimo;
     QSet<QString> luoghi;            // distinct place lists
-    QSet<qint64> apz;                // distinct plots of the rows' lists
     QSet<qint64> terzisti;
     QSet<QString> link;
-    contractors::GroupAmounts somme;
+    contractors::GroupAmounts somme;  // its plots: the distinct plots of the rows' lists
 };
 
 // The scales of the quantity columns, as the statement gives them.
@@ -415,7 +395,7 @@ void completaTerreni(ConteggioRiga& r, const Gruppo& g, Vista v, const Terreni& 
         luoghi = ordinati(ids);
         const int lavorati = int(luoghi.size());
         const int tutti = t.luoghiAzienda.value(r.idAzDove);
-        r.idsLuoghi = luoghi.isEmpty() ? QString() : unisciIds(luoghi);
+        r.idsLuoghi = luoghi.isEmpty() ? QString() : land::joinIds(luoghi);
         r.nomeLuogo = QStringLiteral("LUOGHI %1 di %2").arg(lavorati).arg(tutti);
         r.nomeLuoghi = lavorati == tutti ? QStringLiteral("TUTTI I LUOGHI")
                                          : Terreni::nomi(t.nomeLuogo, luoghi, QStringLiteral("\r"), 3200);
@@ -442,7 +422,7 @@ void completaTerreni(ConteggioRiga& r, const Gruppo& g, Vista v, const Terreni& 
     }
     if (fonte == Fonte::Trattamenti)
         return;
-    const QList<qint64> apz = ordinati(g.apz);
+    const QList<qint64> apz = ordinati(g.somme.plots);
     const int lavorati = int(apz.size());
     const int tutti = t.apzDeiLuoghi(luoghi);
     const QString nomi = Terreni::nomi(t.nomeApz, apz, QStringLiteral("\r"), 3200);
@@ -472,7 +452,7 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
     r.coloreAzDove = dove.colore;
     r.codice = dove.codice;
     r.centroDiCosto = centroDiCosto(p.fonte);
-    r.ids = unisciIds(g.ids);
+    r.ids = land::joinIds(g.ids);
     r.nGiorniLav = giorno ? 1 : int(g.giorni.size());
     periodo(r, g.giorni);
     if (chiuse) {
@@ -522,7 +502,7 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
         r.importo = stessa ? importo(r.prezzo, g.somme.quantity) : Decimal();
         r.dataFineLavoro = giorno ? p.giorno : p.fine;
         if (!g.terzisti.isEmpty())
-            r.aziendeTerzisteIds = unisciIds(ordinati(g.terzisti));
+            r.aziendeTerzisteIds = land::joinIds(ordinati(g.terzisti));
         break;
     }
     case Fonte::Trattamenti: {
@@ -555,7 +535,9 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
         break;
     }
     }
-    r.minuti = r.um == QLatin1String("ORA") ? minutiDa(r.qtaStr) : -1;
+    // An hours line's quantity is its group's minutes as "h:mm" (none for a
+    // negative sum, which is no such text).
+    r.minuti = r.um == QLatin1String("ORA") && g.somme.minutes >= 0 ? int(g.somme.minutes) : -1;
     if (v != Vista::NoTerreni && t)
         completaTerreni(r, g, v, *t);
     return r;
@@ -798,7 +780,7 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
                 g.luoghi << senzaBlank(r.luoghi);
             const QVariant apz = q.value(cApz);
             if (!apz.isNull())
-                aggiungiIds(g.apz, apz.toString());
+                aggiungiIds(g.somme.plots, apz.toString());
             if (r.terzista)
                 g.terzisti << *r.terzista;
             if (!r.link.isNull())
@@ -827,7 +809,7 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
     std::optional<Terreni> terreni;
     bool ettari = false;
     for (const Gruppo& g : gruppi)
-        ettari = ettari || (g.prima.fonte == Fonte::Operatori && !g.apz.isEmpty());
+        ettari = ettari || (g.prima.fonte == Fonte::Operatori && !g.somme.plots.isEmpty());
     if (v != Vista::NoTerreni || ettari)
         terreni = Terreni::leggi(db);
     // Lines that tie in the tab's order come by source, then by their
@@ -838,10 +820,8 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
         return std::pair(int(a.prima.fonte), a.ids.first()) < std::pair(int(b.prima.fonte), b.ids.first());
     });
     out.reserve(qsizetype(gruppi.size()));
-    for (Gruppo& g : gruppi) {
-        g.somme.plots = g.apz;
+    for (Gruppo& g : gruppi)
         out << riga(g, v, giorno, s.chiuse, an, terreni ? &*terreni : nullptr, scale);
-    }
     ordinaConteggi(out, ordineTab(v));
     return out;
 }
@@ -1156,10 +1136,7 @@ QString ConteggiTER::load_IDS_AzDove() {
     } else if (filtri.aziendaDove) {
         m_idsAziDove << *filtri.aziendaDove;
     }
-    QStringList t;
-    for (qint64 id : m_idsAziDove)
-        t << QString::number(id);
-    return t.join(QLatin1Char(','));
+    return land::joinIds(m_idsAziDove);
 }
 
 QString ConteggiTER::eseguiEGetTextConteggi(const QString& modo) {

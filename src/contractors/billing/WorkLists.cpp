@@ -7,6 +7,7 @@
 #include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "land/LandSql.h"
 #include "reports/ReportModule.h"
 #include "toolkit/AccountingWindowState.h"
 
@@ -178,13 +179,6 @@ QStringList ordine(const QString& modo) {
     return {QStringLiteral("ID_AZ_DA_ADDEBITARE"), QStringLiteral("ID_AZ_DOVE"), QStringLiteral("DATA"), QStringLiteral("UM")};
 }
 
-QString idsText(const QList<qint64>& ids) {
-    QStringList t;
-    for (qint64 id : ids)
-        t << QString::number(id);
-    return t.join(QLatin1Char(','));
-}
-
 } // namespace
 
 QString layoutLavori(const QString& modo) {
@@ -220,7 +214,7 @@ CountsStatement statementLavori(const QString& modo, const FiltriLavori& f) {
     QString comuni = QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.TIPOLAVO NOT IN (950, 951, 952)");
     if (!f.idsAziDove.isEmpty()) {
         comuni += QStringLiteral(" AND a.AZIENDA in (select g.ID from GETINTEGERLIST(:IDS_AZ_DOVE) g)");
-        s.binds.insert(QStringLiteral("IDS_AZ_DOVE"), idsText(f.idsAziDove));
+        s.binds.insert(QStringLiteral("IDS_AZ_DOVE"), land::joinIds(f.idsAziDove));
     }
     if (f.filtri.chiuse) {
         comuni += QStringLiteral(" AND a.NDOC_INT_TER IS NOT NULL");
