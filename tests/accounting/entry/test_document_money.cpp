@@ -196,4 +196,34 @@ TEST_F(DocumentMoney, AnOldTotalIsMendedByConfirmingAgain) {
     expectMoney(nDoc, {QStringLiteral("114.76")}, "25.25", "140.01");
 }
 
+// A line copied back into the panel and stored again with its price,
+// quantity and discount as they were keeps the money it was stored with
+// (an imported supplier line keeps what its file said); a changed
+// quantity makes it again.
+TEST_F(DocumentMoney, ACopiedLineKeepsItsMoneyUntilItsFiguresChange) {
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA FOR"), supplier);
+    ASSERT_TRUE(add(LineKind::Articolo, items[0], QStringLiteral("3"), QStringLiteral("3,3333"), QStringLiteral("22"),
+                    QStringLiteral("0")));
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE DOCUMENTI_GEST SET IMPORTO_ART = 10.01 WHERE ACCOUNT = 100 "
+                                   "AND NUMERO_DOC_INTERNO = :N"),
+                    {{QStringLiteral("N"), l.nDocInterno}});
+    l.reload();
+    const qint64 id = l.lines().first().id;
+    l.copyLine(id);
+    l.line.descrArticolo = QStringLiteral("Servizio da fattura");
+    ASSERT_TRUE(l.storeLine(accounting::kModifica, id)) << prompter->lastMessage().toStdString();
+    QVariantMap r = docLines(l.nDocInterno).first();
+    EXPECT_EQ(dec(r.value(QStringLiteral("IMPORTO_ART"))), dec("10.01"));
+    EXPECT_EQ(dec(r.value(QStringLiteral("IMPOSTA_ART"))), dec("2.2022"));
+    EXPECT_EQ(dec(r.value(QStringLiteral("TOTALE_DOCUMENTO"))), dec("12.21"));
+    l.copyLine(id);
+    l.line.qta = QStringLiteral("6");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(accounting::kModifica, id)) << prompter->lastMessage().toStdString();
+    r = docLines(l.nDocInterno).first();
+    EXPECT_EQ(dec(r.value(QStringLiteral("IMPORTO_ART"))), dec("20.00"));
+    l.discard();
+}
+
 } } // namespace ORV_FILE_NS
