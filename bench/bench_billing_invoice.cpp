@@ -19,6 +19,7 @@
 #include "contractors/ContractorsArea.h"
 #include "contractors/billing/BillingTab.h"
 #include "contractors/billing/CreaFatturaTER.h"
+#include "base/LineMoney.h"
 #include "base/Decimal.h"
 #include "estate/EstateWriter.h"
 
@@ -449,16 +450,16 @@ int pavimento(const QList<QSqlRecord>& linee, const Condizione& cond, int attese
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.prepare(QStringLiteral("SELECT TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, SUM(IMPORTO_ART), SUM(IMPOSTA_ART), "
-                                 "SUM(IMPORTO_E_IMPOSTA_ART) FROM DOCUMENTI_GEST WHERE ACCOUNT = :A "
-                                 "AND NUMERO_DOC_INTERNO = :K GROUP BY 1, 2 ORDER BY 1, 2"));
+        q.prepare(QStringLiteral("SELECT TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, SUM(IMPORTO_ART) FROM DOCUMENTI_GEST "
+                                 "WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :K GROUP BY 1, 2 ORDER BY 1, 2"));
         q.bindValue(QStringLiteral(":A"), kAccount);
         q.bindValue(QStringLiteral(":K"), QString::number(chiave));
         q.exec();
         ++statements;
         while (q.next()) {
-            const Decimal a = Decimal::fromVariant(q.value(2)), b = Decimal::fromVariant(q.value(3)),
-                          c = Decimal::fromVariant(q.value(4));
+            // The VAT of a rate from its taxable sum, rounded once.
+            const Decimal a = Decimal::fromVariant(q.value(2));
+            const Decimal b = DocumentMoney::rateTax(a, Decimal::fromVariant(q.value(1))), c = a + b;
             out->iva << riepilogoRiga(q.value(0).toString(), Decimal::fromVariant(q.value(1)), a, b, c);
             imponibile += a;
             imposta += b;

@@ -54,18 +54,6 @@ int openNextDocNumber(const OpenRequest& r) {
                             r.args.value(QStringLiteral("azienda")).toLongLong(), day);
 }
 
-int openLineTax(const OpenRequest& r) {
-    QObject* out = r.args.value(QStringLiteral("risultato")).value<QObject*>();
-    bool okImp = false, okPerc = false;
-    const Decimal imponibile = Decimal::fromString(r.args.value(QStringLiteral("imponibile")).toString(), &okImp);
-    const Decimal perc = Decimal::fromString(r.args.value(QStringLiteral("percIva")).toString(), &okPerc);
-    if (!out || !okImp || !okPerc)
-        return QDialog::Rejected;
-    const LineTax t = lineTax(imponibile, perc);
-    out->setProperty("risultato", t.imposta.toString(4) + QLatin1Char(';') + t.totale.toString(4));
-    return QDialog::Accepted;
-}
-
 int openCreateCustomer(const OpenRequest& r) {
     return r.record > 0 && creaClienteDaAzienda(r.record) ? QDialog::Accepted : QDialog::Rejected;
 }
@@ -192,7 +180,6 @@ void registerAccountingArea(AreaRegistry& areas) {
                    : einvoice::eInvoiceItemsText(file);
     });
     areas.addOpener(QString::fromLatin1(openers::kNextDocNumber), &openNextDocNumber);
-    areas.addOpener(QString::fromLatin1(openers::kLineTax), &openLineTax);
     areas.addOpener(QString::fromLatin1(openers::kCreateCompanyFromCustomer), &openCreateCompany);
     areas.addOpener(QString::fromLatin1(openers::kImportaCliFor), &openImportCustomers);
 }

@@ -2,6 +2,7 @@
 
 #include "accounting/records/DocumentNumbering.h"
 
+#include "base/LineMoney.h"
 #include "toolkit/Conversions.h"
 
 namespace orv::accounting {
@@ -12,12 +13,8 @@ int GetNDocContabile(const QString& tipoDocumento, const QString& sessionale, qi
 }
 
 LineTax lineTax(const Decimal& imponibile, const Decimal& percIva) {
-    LineTax t;
-    // Rates carry two decimals, so rate / 100 is exact and the tax is
-    // rounded once.
-    t.imposta = imponibile * (percIva / Decimal(100));
-    t.totale = imponibile + t.imposta;
-    return t;
+    const LineMoney::Tax t = LineMoney::tax(imponibile, percIva);
+    return LineTax{t.imposta, t.totale};
 }
 
 QString getImpostaImponieImposta(const Decimal& imponibile, const Decimal& percIva) {

@@ -16,8 +16,8 @@ namespace orv::accounting {
 int GetNDocContabile(const QString& tipoDocumento, const QString& sessionale, qint64 idAzienda,
                      const QDate& dataDocumento);
 
-// The VAT of a line: tax = taxable x rate / 100 and taxable + tax, both
-// exact to four decimals (rounded half away from zero).
+// The VAT of a line from its stored amount (LineMoney::tax): tax = taxable
+// x rate / 100 and taxable + tax, both to four decimals.
 struct LineTax {
     Decimal imposta;
     Decimal totale;

@@ -1,5 +1,6 @@
 #include "DocumentReads.h"
 
+#include "base/LineMoney.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 
@@ -57,8 +58,7 @@ QList<VatSummaryRow> vatSummary(const QString& nDocInterno) {
     QList<VatSummaryRow> out;
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
-        QStringLiteral("SELECT TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, SUM(IMPORTO_ART) AS IMPONIBILE_IVA, "
-                       "SUM(IMPOSTA_ART) AS IMPOSTA_IVA, SUM(IMPORTO_E_IMPOSTA_ART) AS TOT_IVATO_IVA "
+        QStringLiteral("SELECT TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, SUM(IMPORTO_ART) AS IMPONIBILE_IVA "
                        "FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :NDOCINT "
                        "GROUP BY TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART "
                        "ORDER BY TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART"),
@@ -69,8 +69,10 @@ QList<VatSummaryRow> vatSummary(const QString& nDocInterno) {
         r.exemption = q.value(1).toString().trimmed();
         r.rate = dec(q.value(2));
         r.taxable = dec(q.value(3));
-        r.tax = dec(q.value(4));
-        r.total = dec(q.value(5));
+        // The group's tax from its taxable sum, as the document's totals
+        // and its e-invoice take it.
+        r.tax = DocumentMoney::rateTax(r.taxable, r.rate);
+        r.total = r.taxable + r.tax;
         out << r;
     }
     return out;

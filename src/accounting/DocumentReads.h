@@ -33,7 +33,8 @@ struct Instalment {
 };
 QList<Instalment> documentInstalments(const QString& nDocInterno);
 
-// The document's lines summed by type, exemption and VAT rate, in that order.
+// The document's lines summed by type, exemption and VAT rate, in that
+// order; each group's tax is its taxable sum's (DocumentMoney::rateTax).
 struct VatSummaryRow {
     QString tipoDoc;
     QString exemption;     // TIPO_ESENZIONE_IVA; empty for taxed lines

@@ -324,6 +324,7 @@ bool Startup::formInitialization() {
     try {
         schema::UpdateDatabaseSchema(s.accountUtente);
         schema::ensureOptionsUniqueKey(d.main());
+        schema::ensureCustomerCodeKey(d.main());
     } catch (const DbError& e) {
         // A data migration that failed is tried again at the next start; the
         // program does not run on a schema left half way.

@@ -2,9 +2,11 @@
 
 #include "Db.h"
 #include "PieceWrites.h"
+#include "RowConflict.h"
 
 #include <algorithm>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,8 +107,15 @@ int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVaria
     q.addBindValue(packed);
     q.addBindValue(width);
     q.addBindValue(piece);
-    if (!q.exec() || !q.next())
-        throw DbError(q.lastError().text());
+    // A row another transaction holds, or changed since this one began, is
+    // told as every other statement tells it (RowConflict), never in the
+    // engine's words; the block's changes are undone by the engine.
+    QElapsedTimer waited;
+    waited.start();
+    if (!q.exec())
+        throwStatementError(q.lastError(), waited.elapsed());
+    if (!q.next())
+        throwStatementError(q.lastError(), waited.elapsed());
     const int changed = q.value(0).toInt();
     q.finish();
     return changed;

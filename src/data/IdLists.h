@@ -28,7 +28,9 @@ void deleteIdList(const QSqlDatabase& db, const QString& name);
 // position with no separator to search. `update` is a statement constant of
 // the caller that names the id :ID and its other values by the names of
 // `inputs` (declarations such as "K_DOC BIGINT"), whose values come in
-// `values` in the same order. Ids must be positive. Throws DbError.
+// `values` in the same order. Ids must be positive. Throws DbError; a row
+// held by another transaction or changed since this one began throws
+// RowConflict ("Record in uso da un'altra operazione: riprovare.").
 int updateEachId(const QSqlDatabase& db, const QStringList& inputs, const QVariantList& values, const QString& update,
                  const QList<qint64>& ids);
 

@@ -4,6 +4,7 @@
 
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/loans/LoanPlan.h"
+#include "base/LineMoney.h"
 #include "data/DBData.h"
 
 namespace orv::estate::accounting {
@@ -42,19 +43,18 @@ bool isSupplierType(const QString& type) { return type.contains(QLatin1String("F
 qint64 document(Estate& e, qint64 company, const QString& type, int number, const QDate& day, qint64 party,
                 const QList<Line>& lines, const DocExtra& x, bool paid) {
     const QString internal = QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
-    Decimal taxable, tax;
-    for (const Line& l : lines) {
-        const Decimal amount = (D(l.qty) * D(l.price)).rounded(2);
-        taxable += amount;
-        tax += (amount * D(l.rate) / Decimal(100)).rounded(2);
-    }
-    const Decimal total = taxable + tax;
+    // The document's money as the document form makes it.
+    DocumentMoney money;
+    for (const Line& l : lines)
+        money.add(LineMoney::priced(D(l.price), D(l.qty)).amount(), D(l.rate),
+                  D(l.rate) == Decimal() ? QStringLiteral("ESENTE") : QString());
+    const Decimal taxable = money.taxable(), tax = money.tax(), total = money.total();
     const bool movesStock = type == QLatin1String("FATTURA") || type == QLatin1String("FATTURA FOR") ||
                             type == QLatin1String("DDT");
     qint64 first = 0;
     for (const Line& l : lines) {
-        const Decimal amount = (D(l.qty) * D(l.price)).rounded(2);
-        const Decimal lineTax = (amount * D(l.rate) / Decimal(100)).rounded(2);
+        const Decimal amount = LineMoney::priced(D(l.price), D(l.qty)).amount();
+        const Decimal lineTax = LineMoney::tax(amount, D(l.rate)).imposta;
         const bool exempt = D(l.rate) == Decimal();
         const qint64 id = documentLine(e.w, company, type, number, day, party,
                      {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", x.series + QString::number(number)},
@@ -66,7 +66,7 @@ qint64 document(Estate& e, qint64 company, const QString& type, int number, cons
                       {"DESCRIZIONE_ART", l.description}, {"UM", l.unit}, {"QUANTITA_ART", l.qty},
                       {"PREZZO_ART", l.price}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
                       {"TIPO_ESENZIONE_IVA", exempt ? QVariant(QStringLiteral("ESENTE")) : QVariant()},
-                      {"IMPOSTA_ART", lineTax.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(2)},
+                      {"IMPOSTA_ART", lineTax.toString(4)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
                       {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
                       {"TOTALE_DOCUMENTO", total.toString(2)},
                       {"AZIONE", !movesStock ? "NON MOVIMENTA" : isSupplierType(type) ? "+ CARICO" : "- SCARICO"}});

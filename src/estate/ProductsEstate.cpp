@@ -4,6 +4,8 @@
 #include "LandEstate.h"
 #include "MonitoringEstate.h"
 
+#include "base/LineMoney.h"
+
 namespace orv::estate::products {
 
 namespace {
@@ -33,25 +35,26 @@ void stockMovements(Estate& e) {
     const Load loads[] = {{"RAME", "20", "22"}, {"ZOLFO", "50", "22"}, {"SISTEMICO", "10", "22"}, {"PENCO", "5", "22"},
                           {"BOTRITE", "5", "22"}, {"BICARBONATO", "20", "22"}, {"NPK", "1000", "4"},
                           {"ORGANICO", "2000", "4"}};
+    DocumentMoney money;
     for (const Load& l : loads) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
-        const Decimal amount = (D(l.qty) * p.unitCost).rounded(2);
-        taxable += amount;
-        tax += (amount * D(l.rate) / Decimal(100)).rounded(2);
+        money.add(LineMoney::priced(p.unitCost, D(l.qty)).amount(), D(l.rate));
     }
+    taxable = money.taxable();
+    tax = money.tax();
     for (const Load& l : loads) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
         if (!p.id)
             continue;
-        const Decimal amount = (D(l.qty) * p.unitCost).rounded(2);
-        const Decimal lineTax = (amount * D(l.rate) / Decimal(100)).rounded(2);
+        const Decimal amount = LineMoney::priced(p.unitCost, D(l.qty)).amount();
+        const Decimal lineTax = LineMoney::tax(amount, D(l.rate)).imposta;
         accounting::documentLine(
             w, e.companies[0], QStringLiteral("CARICO MAG"), 1, day, e.suppliers[0],
             {{p.registration ? "FITO" : "FERTI", p.id}, {"AZIONE", "+ CARICO"}, {"NUMERO_DOC_INTERNO", internal},
              {"CAUSALE", 905}, {"PAGAMENTO", 901},
              {"NR_DOC_FINALE", "1"}, {"DESCRIZIONE_ART", p.name}, {"UM", p.unit}, {"QUANTITA_ART", l.qty},
              {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
-             {"IMPOSTA_ART", lineTax.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(2)},
+             {"IMPOSTA_ART", lineTax.toString(4)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
              {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
              {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)}});
     }
@@ -75,27 +78,26 @@ void supplierOrder(Estate& e) {
         const char* qty;
     };
     const Line lines[] = {{"RAME", "15"}, {"ZOLFO", "25"}};
-    Decimal taxable, tax;
+    DocumentMoney money;
     for (const Line& l : lines) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
-        const Decimal amount = D(l.qty) * p.unitCost;
-        taxable += amount.rounded(2);
-        tax += amount * D("0.22");
+        money.add(LineMoney::priced(p.unitCost, D(l.qty)).amount(), D("22"));
     }
+    const Decimal taxable = money.taxable(), tax = money.tax();
     for (const Line& l : lines) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
         if (!p.id)
             continue;
-        const Decimal amount = D(l.qty) * p.unitCost;
-        const Decimal lineTax = amount * D("0.22");
+        const Decimal amount = LineMoney::priced(p.unitCost, D(l.qty)).amount();
+        const Decimal lineTax = LineMoney::tax(amount, D("22")).imposta;
         Row row{{"FITO", p.id}, {"AZIONE", "NON MOVIMENTA"}, {"NUMERO_DOC_INTERNO", internal},
                 {"RIFERIMENTO", QStringLiteral("ORDFOR ") + day.toString(QStringLiteral("dd/MM/yyyy"))},
                 {"CAUSALE", 902}, {"PAGAMENTO", 902}, {"UM", p.unit}, {"QUANTITA_ART", l.qty}, {"QTA_STR", l.qty},
-                {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.rounded(2).toString(2)},
+                {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.toString(2)},
                 {"ALIQUOTA_IVA_ART", "22"}, {"IMPOSTA_ART", lineTax.toString(4)},
                 {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
-                {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.rounded(2).toString(2)},
-                {"TOTALE_DOCUMENTO", (taxable + tax).rounded(2).toString(2)},
+                {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
+                {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)},
                 {"NOTE", QStringLiteral("Consegna presso il magazzino aziendale")}};
         if (!e.operators.isEmpty())
             row.insert(QStringLiteral("OPERATORE"), e.operators[0]);

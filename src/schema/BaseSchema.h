@@ -18,6 +18,15 @@ QStringList mainBaseSchema();      // an account's main database, before step 0
 // written). False when it could not be made now (the next start tries again).
 bool ensureOptionsUniqueKey(const QSqlDatabase& mainDb);
 
+// One ANACLIFOR row per account and code (CODICE): two programs creating
+// the customer record of the same client at once cannot make two. A
+// database that already holds doubled codes keeps every row (documents and
+// due dates point at each) and the key waits until they are gone: the
+// answer then names them ("100/C2 (2), ..."), and each start tries again.
+// Empty when the key is there or was made now, or the table has no such
+// columns.
+QString ensureCustomerCodeKey(const QSqlDatabase& mainDb);
+
 // Runs the commands in order, all in one transaction per command.
 void applySchema(const QSqlDatabase& db, const QStringList& commands, int account = 0);
 

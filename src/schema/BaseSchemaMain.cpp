@@ -7,6 +7,8 @@
 #include "BaseSchemaMainTables.h"
 #include "data/Db.h"
 
+#include <QSqlQuery>
+
 namespace orv::schema {
 
 namespace {
@@ -50,6 +52,36 @@ bool ensureOptionsUniqueKey(const QSqlDatabase& mainDb) {
     } catch (const DbError& e) {
         qWarning("Chiave unica delle opzioni non creata: %s", qPrintable(e.text()));
         return false;
+    }
+}
+
+QString ensureCustomerCodeKey(const QSqlDatabase& mainDb) {
+    const QString name = QStringLiteral("UNQ_ANACLIFOR_CODICE");
+    try {
+        const QStringList cols = db::columnsOf(mainDb, QStringLiteral("ANACLIFOR"));
+        if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QStringLiteral("CODICE")))
+            return {};
+        if (db::scalar(mainDb, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                       {{QStringLiteral("N"), name}})
+                .toInt() > 0)
+            return {};
+        QStringList doubled;
+        QSqlQuery q = db::exec(mainDb, QStringLiteral("SELECT ACCOUNT, CODICE, COUNT(*) FROM ANACLIFOR "
+                                                      "GROUP BY ACCOUNT, CODICE HAVING COUNT(*) > 1 "
+                                                      "ORDER BY ACCOUNT, CODICE"));
+        while (q.next())
+            doubled << QStringLiteral("%1/%2 (%3)")
+                           .arg(q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString());
+        if (!doubled.isEmpty())
+            return QStringLiteral("Chiave non creata, codici con piu' anagrafiche (tenute): ") +
+                   doubled.join(QStringLiteral(", "));
+        db::inTransaction(mainDb, [&] {
+            db::execRaw(mainDb, QStringLiteral("CREATE UNIQUE INDEX ") + name + QStringLiteral(" ON ANACLIFOR (ACCOUNT, CODICE)"));
+        });
+        return {};
+    } catch (const DbError& e) {
+        qWarning("Chiave unica dei codici cliente non creata: %s", qPrintable(e.text()));
+        return QStringLiteral("Chiave non creata: ") + e.text();
     }
 }
 

@@ -17,6 +17,8 @@ void SchemaUpgrade::exec(const QString& sql, const QVariantMap& binds) {
     db::inTransaction(m_db, [&] { db::exec(m_db, sql, binds); });
 }
 
+void SchemaUpgrade::report(const QString& text) { errorText = text.left(200); }
+
 int SchemaUpgrade::findVersion() {
     try {
         const QVariant v = db::scalar(m_db, QStringLiteral("SELECT MAX(VERSIONE) FROM VERSIONE_DB"));
@@ -137,6 +139,7 @@ const std::vector<UpgradeStep>& upgradeSteps() {
         std::vector<UpgradeStep> s;
         appendSteps0to64(s);
         appendSteps65to129(s);
+        appendSteps141to149(s);
         return s;
     }();
     return steps;

@@ -25,6 +25,7 @@ public:
     QSqlDatabase mainDb() const override { return m_db; }
     QSqlDatabase referenceDb() const override { return m_ref; }
     void exec(const QString& sql, const QVariantMap& binds = {}) override;
+    void report(const QString& text) override;
 
     // The runner of one statement, as the steps use it.
     bool updateVersion();

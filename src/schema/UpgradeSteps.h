@@ -50,6 +50,9 @@ public:
     virtual QSqlDatabase referenceDb() const = 0;
     // Runs a statement with bound values on the main database; throws DbError.
     virtual void exec(const QString& sql, const QVariantMap& binds = {}) = 0;
+    // What the step found and left as it was, written in its row of
+    // VERSIONE_DB (ERRORE) beside its note.
+    virtual void report(const QString& text) { (void)text; }
 };
 
 // The id generator of a table a step creates (set to 999, so that the first
@@ -63,7 +66,8 @@ std::vector<StepAction> idGeneratorActions(const QString& table, const QString& 
 const std::vector<UpgradeStep>& upgradeSteps();
 void appendSteps0to64(std::vector<UpgradeStep>& steps);
 void appendSteps65to129(std::vector<UpgradeStep>& steps);
+void appendSteps141to149(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 141;
+constexpr int kTargetVersion = 142;
 
 } // namespace orv::schema

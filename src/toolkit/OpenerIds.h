@@ -66,12 +66,6 @@ inline constexpr const char* kEInvoiceListing = "accounting.eInvoiceListing";
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
 // answer is the number (0 when it cannot be read).
 inline constexpr const char* kNextDocNumber = "accounting.nextDocumentNumber";
-// Accounting: the VAT of a document line (getImpostaImponieImposta).
-// Arguments "imponibile" and "percIva" as exact decimal texts ("123.45"),
-// "risultato" a QObject whose property "risultato" receives the tax and the
-// total as exact texts joined by ";" ("27.1590;150.6090"); the answer is
-// Accepted when it was computed.
-inline constexpr const char* kLineTax = "accounting.lineTax";
 // Contractors: the copies of a customer company's work price list, the
 // argument "azione" naming which ("SINGOLA", "TUTTE", "NO LISTINO",
 // "PREZZO", "ANNULLA"), "codice" and "nome" the source company.

@@ -7,6 +7,7 @@
 #include "TestInstallation.h"
 
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "estate/AccountingEstate.h"
@@ -90,15 +91,15 @@ protected:
                      const QVariant& pagamento = 902, const QList<DocInstalment>& due = {}, int account = 100) {
         estate::Writer w(account);
         const QString internal = QString::number(w.nextValue(QStringLiteral("GEN_UNIQUE_ID")));
-        Decimal taxable, tax;
+        // The document's money as the document form makes it.
+        DocumentMoney money;
+        for (const DocLine& l : lines)
+            money.add(LineMoney::priced(Decimal::fromString(l.price), Decimal::fromString(l.qty)).amount(),
+                      Decimal::fromString(l.rate), l.exemption);
+        const Decimal taxable = money.taxable(), tax = money.tax();
         for (const DocLine& l : lines) {
-            const Decimal amount = (Decimal::fromString(l.qty) * Decimal::fromString(l.price)).rounded(2);
-            taxable += amount;
-            tax += (amount * Decimal::fromString(l.rate) / Decimal(100)).rounded(2);
-        }
-        for (const DocLine& l : lines) {
-            const Decimal amount = (Decimal::fromString(l.qty) * Decimal::fromString(l.price)).rounded(2);
-            const Decimal t = (amount * Decimal::fromString(l.rate) / Decimal(100)).rounded(2);
+            const Decimal amount = LineMoney::priced(Decimal::fromString(l.price), Decimal::fromString(l.qty)).amount();
+            const Decimal t = LineMoney::tax(amount, Decimal::fromString(l.rate)).imposta;
             estate::accounting::documentLine(
                 w, kCompany, type, number, kDay, party,
                 {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", QString::number(number)},
@@ -106,7 +107,7 @@ protected:
                  {"DESCRIZIONE_ART", l.description}, {"UM", "PZ"}, {"QUANTITA_ART", l.qty},
                  {"PREZZO_ART", l.price}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
                  {"TIPO_ESENZIONE_IVA", l.exemption.isEmpty() ? QVariant() : QVariant(l.exemption)},
-                 {"IMPOSTA_ART", t.toString(2)}, {"IMPORTO_E_IMPOSTA_ART", (amount + t).toString(2)},
+                 {"IMPOSTA_ART", t.toString(4)}, {"IMPORTO_E_IMPOSTA_ART", (amount + t).toString(4)},
                  {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
                  {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)}, {"AZIONE", "NON MOVIMENTA"}});
         }

@@ -4,41 +4,14 @@
 // and a private customer reached by PEC only, payment terms of the four
 // means; and a reader of the written files by XPath.
 #include "../accounting/AccountingFixture.h"
+#include "InvoiceChecks.h"
 
 #include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceWriter.h"
 #include "accounting/einvoice/EInvoiceXml.h"
 #include "base/Installation.h"
 
-#include <libxml/parser.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
-
 namespace orv::test {
-
-// The values of an XPath over one file (text of each node found).
-inline QStringList xpath(const QString& file, const QString& expr) {
-    QStringList out;
-    const QByteArray name = QFile::encodeName(file);
-    xmlDocPtr doc = xmlReadFile(name.constData(), nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return {QStringLiteral("<non leggibile>")};
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
-    xmlXPathRegisterNs(ctx, BAD_CAST "p", BAD_CAST "http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2");
-    const QByteArray e = expr.toUtf8();
-    xmlXPathObjectPtr res = xmlXPathEvalExpression(BAD_CAST e.constData(), ctx);
-    if (res && res->nodesetval) {
-        for (int i = 0; i < res->nodesetval->nodeNr; ++i) {
-            xmlChar* c = xmlNodeGetContent(res->nodesetval->nodeTab[i]);
-            out << QString::fromUtf8(reinterpret_cast<const char*>(c));
-            xmlFree(c);
-        }
-    }
-    xmlXPathFreeObject(res);
-    xmlXPathFreeContext(ctx);
-    xmlFreeDoc(doc);
-    return out;
-}
 
 class EInvoiceTest : public AccountingTest {
 protected:

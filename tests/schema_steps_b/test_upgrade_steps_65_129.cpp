@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/FirebirdAdmin.h"
 #include "data/SqlScript.h"
+#include "schema/BaseSchema.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/UpgradeSteps.h"
 
@@ -27,6 +28,7 @@ const std::vector<UpgradeStep>& ourSteps() {
     static const std::vector<UpgradeStep> steps = [] {
         std::vector<UpgradeStep> s;
         schema::appendSteps65to129(s);
+        schema::appendSteps141to149(s);
         return s;
     }();
     return steps;
@@ -111,7 +113,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 76u);
+    ASSERT_EQ(steps.size(), 77u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -551,6 +553,45 @@ TEST_F(StepsDb, TemporaryIdListsArePerConnection) {
     db::close(QStringLiteral("stepsB2"));
 }
 
+// One customer record per account and code. Codes a database already
+// holds twice are kept and named in the step's row, and the key waits for
+// them; once they are gone the next start makes it, and from then on a
+// second record of a code is refused. Other accounts may use the same code.
+TEST_F(StepsDb, CustomerCodesBecomeUniqueOnceNoneIsDoubled) {
+    ddl(QStringLiteral("CREATE TABLE ANACLIFOR (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER NOT NULL, "
+                       "CODICE VARCHAR(16) NOT NULL, DENOMINAZIONE VARCHAR(128))"));
+    const QString insert = QStringLiteral("INSERT INTO ANACLIFOR VALUES (:ID, :A, :C, 'x')");
+    const auto add = [&](int id, int account, const char* code) {
+        exec(insert, {{QStringLiteral("ID"), id}, {QStringLiteral("A"), account}, {QStringLiteral("C"), QString::fromLatin1(code)}});
+    };
+    add(1, 100, "C2");
+    add(2, 100, "C2");
+    add(3, 100, "C3");
+    add(4, 200, "C2");
+    const QString key = QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UNQ_ANACLIFOR_CODICE'");
+    runStep(141);
+    EXPECT_EQ(version(), 142);
+    EXPECT_FALSE(noteOf(142).startsWith(QStringLiteral("ERR")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ERRORE FROM VERSIONE_DB WHERE VERSIONE = 142")).toString(),
+              QStringLiteral("Chiave non creata, codici con piu' anagrafiche (tenute): 100/C2 (2)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR")).toInt(), 4);
+    EXPECT_EQ(scalar(key).toInt(), 0);
+    // The doubled record merged by hand: the next start makes the key.
+    exec(QStringLiteral("DELETE FROM ANACLIFOR WHERE ID = 2"));
+    EXPECT_EQ(schema::ensureCustomerCodeKey(db), QString());
+    EXPECT_EQ(scalar(key).toInt(), 1);
+    EXPECT_ANY_THROW(add(5, 100, "C3"));
+    add(6, 200, "C3");
+    EXPECT_EQ(schema::ensureCustomerCodeKey(db), QString());
+    // A database without doubled codes gets the key with the step.
+    exec(QStringLiteral("DELETE FROM ANACLIFOR"));
+    ddl(QStringLiteral("DROP INDEX UNQ_ANACLIFOR_CODICE"));
+    add(1, 100, "C2");
+    runStep(141);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ERRORE FROM VERSIONE_DB WHERE VERSIONE = 142")).toString(), QString());
+    EXPECT_EQ(scalar(key).toInt(), 1);
+}
+
 // A planned treatment that shares its id with an unrelated recorded one
 // takes a new id, its events and calibrations with it; the planned treatment
 // imported into the register (its events stamped with that id) and one of
@@ -724,7 +765,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 76);
+    EXPECT_EQ(rows, 77);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

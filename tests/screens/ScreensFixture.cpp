@@ -96,7 +96,7 @@ namespace {
 const QStringList kActions = {
     QString::fromLatin1(openers::kPrintListino),     QString::fromLatin1(openers::kCopiaListino),
     QString::fromLatin1(openers::kPrintDocGest),     QString::fromLatin1(openers::kNextDocNumber),
-    QString::fromLatin1(openers::kLineTax),          QString::fromLatin1(openers::kCreateCompanyFromCustomer),
+    QString::fromLatin1(openers::kCreateCompanyFromCustomer),
     QString::fromLatin1(openers::kImportaCliFor),    QString::fromLatin1(openers::kCreateCustomerFromCompany),
     QString::fromLatin1(openers::kEtichettaMinisteriale), QStringLiteral("land.plotClone"),
     QStringLiteral("land.plotCompany"),              QStringLiteral("land.plotMap"),

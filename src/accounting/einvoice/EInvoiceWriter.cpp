@@ -3,6 +3,7 @@
 #include "EInvoiceXml.h"
 
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -77,7 +78,7 @@ struct Party {
 };
 
 struct Line {
-    QString code, description, qty, um, price, total, rate, natura;
+    QString code, description, qty, um, price, discount, total, rate, natura;
 };
 
 struct Summary {
@@ -183,7 +184,8 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     const QList<QVariantMap> rows = DBData::instance().readRows(
         DbRole::Main,
         L("SELECT a.ID, a.TIPO_DOC, a.DATA_DOC, a.NUMERO_DOC, a.NR_DOC_FINALE, a.TOTALE_DOCUMENTO, a.CLI_FOR, "
-          "a.PAGAMENTO, a.QUANTITA_ART, a.UM, a.PREZZO_ART, a.IMPORTO_ART, a.ALIQUOTA_IVA_ART, a.TIPO_ESENZIONE_IVA, "
+          "a.PAGAMENTO, a.QUANTITA_ART, a.UM, a.PREZZO_ART, a.PERC_SCONTO, a.IMPORTO_ART, a.ALIQUOTA_IVA_ART, "
+          "a.TIPO_ESENZIONE_IVA, "
           "a.NOTE_ARTICOLO, COALESCE(a.FITO, a.FERTI, a.TIPOLAVO, a.ARTICOLO) AS CODICE_ART, "
           "CASE WHEN a.FITO IS NOT NULL THEN f.DESCRIZIONE WHEN a.FERTI IS NOT NULL THEN fe.DESCRIZIONE "
           "WHEN a.DESCRIZIONE_ART IS NOT NULL THEN a.DESCRIZIONE_ART ELSE ar.DESCRIZIONE END AS DESCRIZIONE_ART "
@@ -257,74 +259,58 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     inv.condizioni = pag.value(L("NRATE")).toInt() == 1 || pag.isEmpty() ? L("TP02") : L("TP01");
     inv.modalita = modalitaFor(text(pag, "DESCRIZIONE"));
 
-    // Lines, and the VAT summary by exemption and rate, in the order the
-    // database sorts them: no exemption first, then the exemptions by name,
-    // each by ascending rate.
-    struct Group {
-        bool esente = false;
-        QString esenzione;
-        Decimal rate, taxable;
-        QString natura;
-    };
-    QList<Group> groups;
+    // Lines, and the VAT summary by exemption and rate from their stored
+    // amounts (the document's money), in the order the database sorts them:
+    // no exemption first, then the exemptions by name, each by rate.
+    DocumentMoney money;
     int k = 0;
     for (const QVariantMap& r : rows) {
-        ++k;
         Line l;
+        ++k;
         const QString lineRecord = docRecord + L(", riga ") + QString::number(k);
         l.code = text(r, "CODICE_ART").trimmed();
         l.description = latinText(lineDescription(text(r, "DESCRIZIONE_ART"), r.value(L("NOTE_ARTICOLO"))));
         c.text(lineRecord, L("Descrizione"), l.description, 1000, true);
-        // Quantity and unit price as stored, to the last decimal they carry,
-        // so that their product gives the line's total as the exchange
-        // recomputes it.
-        l.qty = r.value(L("QUANTITA_ART")).isNull() ? QString() : preciseText(r.value(L("QUANTITA_ART")));
-        if (l.qty.startsWith(QLatin1Char('-')))
-            c.add(lineRecord, L("Quantità"), L("«%1» negativa").arg(l.qty));
+        // PrezzoTotale is the stored amount; quantity, unit price and
+        // discount are written so that the exchange's arithmetic gives it.
+        const Decimal importo = Decimal::fromVariant(r.value(L("IMPORTO_ART")));
+        const InvoiceLine figures =
+            InvoiceLine::of(Decimal::fromVariant(r.value(L("QUANTITA_ART"))), Decimal::fromVariant(r.value(L("PREZZO_ART"))),
+                            Decimal::fromVariant(r.value(L("PERC_SCONTO"))), importo);
+        l.qty = figures.quantita;
+        l.price = figures.prezzoUnitario;
+        l.discount = figures.sconto;
+        l.total = figures.prezzoTotale;
         l.um = text(r, "UM").trimmed();
         c.text(lineRecord, L("Unità di misura"), l.um, 10, false, false);
-        l.price = preciseText(r.value(L("PREZZO_ART")));
-        l.total = amountText(r.value(L("IMPORTO_ART")));
-        if (!l.qty.startsWith(QLatin1Char('-')) && !lineTotalMatches(l.qty, l.price, l.total))
+        if (!figures.consistent || !figures.exchangeAccepts())
             c.add(lineRecord, L("Importo"),
                   L("«%1» diverso da Quantità × Prezzo (%2 × %3) per più di un centesimo: "
                     "il Sistema di Interscambio scarterebbe la fattura")
-                      .arg(l.total, l.qty.isEmpty() ? L("1") : l.qty, l.price));
+                      .arg(l.total, preciseText(r.value(L("QUANTITA_ART"))), preciseText(r.value(L("PREZZO_ART")))));
         const Decimal rate = Decimal::fromVariant(r.value(L("ALIQUOTA_IVA_ART")));
         l.rate = rate.toString(2);
         if (rate == Decimal())
             l.natura = naturaFor(r.value(L("TIPO_ESENZIONE_IVA")));
         inv.lines << l;
-        const QVariant esenzione = r.value(L("TIPO_ESENZIONE_IVA"));
-        const bool esente = !esenzione.isNull();
-        // Texts compare as the database compares them, without trailing blanks.
-        QString nome = esente ? esenzione.toString() : QString();
-        while (nome.endsWith(QLatin1Char(' ')))
-            nome.chop(1);
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
-            return x.esente == esente && x.esenzione == nome && x.rate == rate;
-        });
-        if (g == groups.end()) {
-            groups << Group{esente, nome, rate, Decimal(), l.natura};
-            g = groups.end() - 1;
-        }
-        g->taxable += Decimal::fromVariant(r.value(L("IMPORTO_ART")));
+        money.add(importo, rate, valueTOStrCheckNull(r.value(L("TIPO_ESENZIONE_IVA"))));
     }
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-        if (a.esente != b.esente)
-            return !a.esente;
-        if (a.esenzione != b.esenzione)
-            return a.esenzione < b.esenzione;
-        return a.rate < b.rate;
-    });
-    for (const Group& g : groups) {
+    for (const DocumentMoney::Rate& g : money.rates()) {
         Summary s;
         s.rate = g.rate.toString(2);
-        s.natura = g.natura;
+        if (g.rate == Decimal())
+            s.natura = naturaFor(g.exemption.isEmpty() ? QVariant() : QVariant(g.exemption));
         s.taxable = g.taxable.toString(2);
-        s.tax = g.rate == Decimal() ? L("0.00") : (g.taxable * g.rate / Decimal(100)).toString(2);
+        s.tax = g.tax.toString(2);
         inv.summaries << s;
     }
+    // The document's total is its taxable plus its VAT as summed here; a
+    // total stored otherwise (a document stored before its money was made
+    // in one place) is to be confirmed again, so that its due dates follow.
+    if (!rows.isEmpty() && Decimal::fromString(inv.totale) != money.total())
+        c.add(docRecord, L("Totale"),
+              L("«%1» diverso da imponibile più IVA delle righe (%2): riaprire il documento e confermarlo")
+                  .arg(inv.totale, money.total().toString(2)));
 
     // The instalments to the cent; the last takes the cents that rounding
     // left, so that they add up to the document's total. Instalments that
@@ -450,6 +436,11 @@ xmlDocPtr buildDocument(const Invoice& inv) {
         valueIf(dl, "Quantita", l.qty);
         valueIf(dl, "UnitaMisura", l.um);
         value(dl, "PrezzoUnitario", l.price);
+        if (!l.discount.isEmpty()) {
+            xmlNodePtr sm = child(dl, "ScontoMaggiorazione");
+            value(sm, "Tipo", L("SC"));
+            value(sm, "Percentuale", l.discount);
+        }
         value(dl, "PrezzoTotale", l.total);
         value(dl, "AliquotaIVA", l.rate);
         valueIf(dl, "Natura", l.natura);
@@ -498,35 +489,9 @@ QString preciseText(const QVariant& v) {
     return s;
 }
 
-namespace {
-
-// A number written with at most eight decimals, in hundred-millionths;
-// nullopt when it is no such number.
-std::optional<__int128> hundredMillionths(const QString& text) {
-    const auto d = detail::DigitText::parse(text);
-    if (!d || d->frac.size() > 8 || d->whole.size() > 20)
-        return std::nullopt;
-    __int128 v = 0;
-    for (char ch : d->whole + d->frac + std::string(8 - d->frac.size(), '0'))
-        v = v * 10 + (ch - '0');
-    return d->negative ? -v : v;
-}
-
-} // namespace
-
-bool lineTotalMatches(const QString& quantita, const QString& prezzoUnitario, const QString& prezzoTotale) {
-    const auto q = quantita.isEmpty() ? std::optional<__int128>(100000000) : hundredMillionths(quantita);
-    const auto p = hundredMillionths(prezzoUnitario);
-    const auto t = hundredMillionths(prezzoTotale);
-    if (!q || !p || !t)
-        return false;
-    // In units of 1e-16: the product exactly, the total scaled up to it.
-    constexpr __int128 kScale = 100000000, kCent = __int128(1000000) * kScale;
-    __int128 product = 0;
-    if (__builtin_mul_overflow(*q, *p, &product))
-        return false;
-    const __int128 diff = *t * kScale - product;
-    return diff <= kCent && diff >= -kCent;
+bool lineTotalMatches(const QString& quantita, const QString& prezzoUnitario, const QString& prezzoTotale,
+                      const QString& scontoPercentuale) {
+    return exchangeLineMatches(quantita, prezzoUnitario, scontoPercentuale, prezzoTotale);
 }
 
 QString lineDescription(const QString& description, const QVariant& note) {

@@ -854,6 +854,18 @@ void DocumentEntryForm::refreshLine() {
     setText(eDescrizionePersonalizzata, l.descrArticolo);
     setText(eDescPersTipolavo, l.descrLavoro);
     lbTrovatoTL->setText(m_logic.lbTrovatoTL);
+    {
+        // The recorded unit of the chosen item is in the list and chosen.
+        const QStringList units = m_logic.umList();
+        QStringList shown;
+        for (int i = 0; i < cbUM->count(); ++i)
+            shown << cbUM->itemText(i);
+        if (shown != units) {
+            const QSignalBlocker b(cbUM);
+            cbUM->clear();
+            cbUM->addItems(units);
+        }
+    }
     selectText(cbUM, l.um);
     selectText(cbIva, l.iva);
     setText(eQta, l.qta);

@@ -475,77 +475,6 @@ QVariantMap DocumentEntryLogic::partyRow(qint64 id) const {
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
-// ---- Document view ---------------------------------------------------------------------
-
-void DocumentEntryLogic::reload() {
-    m_lines.clear();
-    m_sumImp = m_sumIva = m_sumTot = Decimal();
-    m_vatSummary.clear();
-    m_preview.clear();
-    if (nDocInterno.isEmpty())
-        return;
-    // A document may hold thousands of lines: they are read by position.
-    QSqlQuery q = MDBData().read(
-        DbRole::Main,
-        QStringLiteral(
-            "SELECT D.ID, D.DESCRIZIONE_ART, D.UM, D.QTA_STR, D.AZIONE, D.TIPO_ESENZIONE_IVA, D.NOTE_ARTICOLO, "
-            "D.DDT_RIF, T.TIPO_ATTREZZATURA || ' - ' || T.DESCRIZIONE || COALESCE(' - ' || T.TARGA, '') AS NOME_ATR, "
-            "D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, D.PERC_SCONTO, D.ALIQUOTA_IVA_ART, D.IMPOSTA_ART, "
-            "D.IMPORTO_E_IMPOSTA_ART, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, D.OPERATORE "
-            "FROM DOCUMENTI_GEST D LEFT JOIN ATTREZZATURE T ON T.ID = D.ATTREZZATURA AND T.ACCOUNT = D.ACCOUNT "
-            "WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
-        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
-    while (q.next()) {
-        DocumentLine l;
-        l.id = q.value(0).toLongLong();
-        for (auto [at, text] : {std::pair{1, &l.descrizione}, {2, &l.um}, {3, &l.qtaStr}, {4, &l.azione},
-                                {5, &l.esenzione}, {6, &l.note}, {7, &l.ddtRif}, {8, &l.nomeAtr}})
-            *text = q.value(at).toString();
-        for (auto [at, number] : {std::pair{9, &l.quantita}, {10, &l.prezzo}, {11, &l.importo}, {12, &l.sconto},
-                                  {13, &l.aliquota}, {14, &l.imposta}, {15, &l.totale}})
-            *number = Decimal::fromVariant(q.value(at));
-        for (auto [at, key] : {std::pair{16, &l.articolo}, {17, &l.fito}, {18, &l.ferti}, {19, &l.tipoLavo},
-                               {20, &l.attrezzatura}, {21, &l.operatore}})
-            *key = q.value(at).toLongLong();
-        l.tipoArt = lineKind(q.value(16), q.value(17), q.value(18), q.value(19));
-        m_sumImp += l.importo;
-        m_sumIva += l.imposta;
-        m_sumTot += l.totale;
-        m_lines << l;
-    }
-    QStringList vat;
-    if (!m_lines.isEmpty()) {
-        for (const VatSummaryRow& v : accounting::vatSummary(nDocInterno)) {
-            const QString rate = QStringLiteral("%1").arg(v.rate.rounded(0).toString(0).toInt(), 2, 10, QLatin1Char('0'));
-            QString head;
-            if (!v.rate.isZero())
-                head = QStringLiteral("Iva ") + rate + QStringLiteral(" %  ");
-            else if (v.exemption.trimmed().isEmpty())
-                head = QStringLiteral("Esente  ") + rate + QStringLiteral(" %  ");
-            else
-                head = v.exemption.trimmed();
-            vat << head + QStringLiteral("\tImp. ") + v.taxable.toItalian(2).rightJustified(10, QLatin1Char('.')) +
-                       QStringLiteral("  \tIva € ") + v.tax.toItalian(2).rightJustified(10, QLatin1Char('.'));
-        }
-    }
-    m_vatSummary = vat.join(QLatin1Char('\n'));
-    // The due-date preview under the payment term.
-    if (m_h.pagamento > 0 && hasDueDates(m_h.tipoDoc)) {
-        const QList<QVariantMap> terms = MDBData().readRows(
-            DbRole::Main,
-            QStringLiteral("SELECT GG_MESE, FINE_MESE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, "
-                           "PERC_120GG FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), m_h.pagamento}});
-        if (!terms.isEmpty())
-            m_preview = dueDatePreview(m_h.tipoDoc, m_h.dataDoc, m_sumTot.rounded(2), DueDateTerm::fromRow(terms.first()));
-    }
-}
-
-QString DocumentEntryLogic::lineCountText() const {
-    return QString::number(m_lines.size()) +
-           (m_lines.size() == 1 ? QStringLiteral("   PROD. INSERITO") : QStringLiteral("   PROD. INSERITI"));
-}
-
 // ---- End ---------------------------------------------------------------------------------
 
 bool DocumentEntryLogic::confirm() {
@@ -620,6 +549,11 @@ bool DocumentEntryLogic::confirm() {
                 p.message(QStringLiteral("Errore durante l'aggiornamento del documento."), Prompter::Kind::Error);
                 return false;
             }
+            // The totals from the stored lines (a document stored before
+            // its money was made in one place gets them right here), then
+            // the due dates from that total.
+            reload();
+            writeTotals();
             const QString due = CaricaScadenziario(nDocInterno);
             if (due != QLatin1String("TRUE")) {
                 attempt.undo();
@@ -897,128 +831,6 @@ void DocumentEntryLogic::print(QWidget* owner) const {
     if (nDocInterno.isEmpty() || m_lines.isEmpty())
         return;
     PrintDocGest(nDocInterno, QString(), QString(), true, m_h.nDoc.contains(QLatin1Char('-')), owner);
-}
-
-// ---- Lists ---------------------------------------------------------------------------------
-
-namespace {
-QList<Choice> choices(const QString& sql, const QVariantMap& binds) {
-    QList<Choice> out;
-    for (const QVariantMap& r : MDBData().readRows(DbRole::Main, sql, binds))
-        out << Choice{r.value(QStringLiteral("ID")).toLongLong(), r.value(QStringLiteral("T")).toString()};
-    return out;
-}
-QVariantMap acc() { return {{QStringLiteral("ACCOUNT"), accountUtente()}}; }
-} // namespace
-
-QList<Choice> DocumentEntryLogic::companies() const {
-    return choices(QStringLiteral("SELECT ID, NOME_BREVE AS T FROM AZIENDA WHERE ACCOUNT = :ACCOUNT "
-                                  "AND TIPO_AZIENDA = 'PROPRIA' ORDER BY NOME_BREVE"),
-                   acc());
-}
-
-QList<Choice> DocumentEntryLogic::parties() const {
-    return choices(QStringLiteral("SELECT ID, DENOMINAZIONE AS T FROM ANACLIFOR WHERE ACCOUNT = :ACCOUNT "
-                                  "ORDER BY DENOMINAZIONE"),
-                   acc());
-}
-
-QList<Choice> DocumentEntryLogic::reasons() const {
-    return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM CAUSALI WHERE ACCOUNT = :ACCOUNT ORDER BY ID"),
-                   acc());
-}
-
-QList<Choice> DocumentEntryLogic::paymentTerms() const {
-    return choices(
-        QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT ORDER BY DESCRIZIONE"),
-        acc());
-}
-
-QStringList DocumentEntryLogic::seriesList() const {
-    QStringList out{QString()};
-    for (const QVariantMap& r :
-         MDBData().readRows(DbRole::Main,
-                            QStringLiteral("SELECT DISTINCT SESSIONALE FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT "
-                                           "AND SESSIONALE IS NOT NULL AND SESSIONALE <> '' ORDER BY SESSIONALE"),
-                            acc()))
-        out << r.value(QStringLiteral("SESSIONALE")).toString().trimmed();
-    return out;
-}
-
-QList<Choice> DocumentEntryLogic::equipment() const {
-    if (m_h.azienda <= 0)
-        return {};
-    return choices(QStringLiteral("SELECT ID, TIPO_ATTREZZATURA || ' - ' || DESCRIZIONE || "
-                                  "COALESCE(' - ' || TARGA, '') AS T FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT "
-                                  "AND AZIENDA = :AZ AND TIPO_POSSESSO = 'PROPRIETA' "
-                                  "AND (DATA_VENDITA IS NULL OR DATA_VENDITA > :D) ORDER BY TIPO_ATTREZZATURA"),
-                   {{QStringLiteral("ACCOUNT"), accountUtente()},
-                    {QStringLiteral("AZ"), m_h.azienda},
-                    {QStringLiteral("D"), Clock::today()}});
-}
-
-QStringList DocumentEntryLogic::operators() const {
-    QStringList out{QString()};
-    for (const QVariantMap& r : MDBData().readRows(
-             DbRole::Main,
-             QStringLiteral("SELECT ID, NOME, COGNOME FROM OPERATORI WHERE ACCOUNT = :ACCOUNT "
-                            "AND DATA_SCAD_PAT_FITO > :D AND (DATA_FINE_RAPPORTO IS NULL OR DATA_FINE_RAPPORTO > :T) "
-                            "ORDER BY NOME, COGNOME"),
-             {{QStringLiteral("ACCOUNT"), accountUtente()},
-              {QStringLiteral("D"), m_h.dataDoc.isValid() ? m_h.dataDoc : Clock::today()},
-              {QStringLiteral("T"), Clock::today()}}))
-        out << QStringLiteral("%1").arg(r.value(QStringLiteral("ID")).toLongLong(), 4, 10, QLatin1Char('0')) +
-                   QLatin1Char('-') + r.value(QStringLiteral("NOME")).toString().trimmed() + QLatin1Char(' ') +
-                   r.value(QStringLiteral("COGNOME")).toString().trimmed();
-    return out;
-}
-
-QList<Choice> DocumentEntryLogic::products(LineKind kind) const {
-    switch (kind) {
-    case LineKind::Fito:
-        return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM FITOFARMACI WHERE ACCOUNT = :ACCOUNT "
-                                      "ORDER BY DESCRIZIONE"),
-                       acc());
-    case LineKind::Ferti:
-        return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM FERTILIZZANTI WHERE ACCOUNT = :ACCOUNT "
-                                      "ORDER BY DESCRIZIONE"),
-                       acc());
-    case LineKind::Articolo:
-        return choices(QStringLiteral("SELECT ID, DESCRIZIONE AS T FROM ARTICOLI WHERE ACCOUNT = :ACCOUNT "
-                                      "ORDER BY DESCRIZIONE"),
-                       acc());
-    case LineKind::Lavoro:
-        return choices(
-            QStringLiteral("SELECT ID, NOME AS T FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT ORDER BY NOME"), acc());
-    }
-    return {};
-}
-
-QStringList DocumentEntryLogic::documentTypeList(bool modifica) {
-    QStringList out;
-    for (const DocumentType& t : documentTypes())
-        if (t.tipo != QLatin1String("CHIUSURA LAVORI") || modifica)
-            out << t.tipo;
-    if (modifica && !out.contains(QStringLiteral("CHIUSURA LAVORI")))
-        out << QStringLiteral("CHIUSURA LAVORI");
-    return out;
-}
-
-QStringList DocumentEntryLogic::umChoices() {
-    return {QString(),          QStringLiteral("KG"),  QStringLiteral("LT"), QStringLiteral("PZ"),
-            QStringLiteral("ORA"), QStringLiteral("QTA"), QStringLiteral("BT"), QStringLiteral("QLI"),
-            QStringLiteral("HA"),  QStringLiteral("NR")};
-}
-
-QStringList DocumentEntryLogic::ivaChoices() {
-    return {QStringLiteral("04"),           QStringLiteral("10"),
-            QStringLiteral("22"),           QStringLiteral("ESENTE"),
-            QStringLiteral("NON SOGGETTO"), QStringLiteral("ESENTE ART 15"),
-            QStringLiteral("ESENTE ART 74")};
-}
-
-QString DocumentEntryLogic::missingText(const QStringList& items) {
-    return QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n") + items.join(QLatin1Char('\n'));
 }
 
 } // namespace orv::accounting

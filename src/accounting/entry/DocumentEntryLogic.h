@@ -6,6 +6,7 @@
 // totals, VAT summary, due-date preview) and the confirmation. Everything
 // it writes goes into the unit of work it is given; only confirm() commits.
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -158,6 +159,9 @@ public:
     QList<Choice> products(LineKind kind) const;
     static QStringList documentTypeList(bool modifica);
     static QStringList umChoices();
+    // The units the line may take: umChoices() and the unit recorded with
+    // the chosen item, product or price list when it is not among them.
+    QStringList umList() const;
     static QStringList ivaChoices();
 
     // ---- Line panel ----
@@ -209,7 +213,8 @@ public:
 
     // Message texts.
     static QString missingText(const QStringList& items);
-    static QString unitGuardText();
+    // The refusal of a unit other than the recorded one, naming the recorded one.
+    static QString unitGuardText(const QString& recorded);
     static QString duplicateLineQuestion(LineKind kind, const QString& name);
 
 private:
@@ -224,6 +229,8 @@ private:
     QString productName(LineKind kind, qint64 id) const;
     QVariantMap partyRow(qint64 id) const;
     void writeTotals();
+    // The money of the line in the panel (price, quantity, discount).
+    LineMoney lineMoney() const;
     void updateMasterPrice(const Decimal& prezzoScontato, const Decimal& aliquota, bool exempt);
     // The number the sequence gave at confirmation, for a number left as proposed.
     void takeNumber(int number);
@@ -260,6 +267,13 @@ private:
         Decimal before;
     };
     QList<PriceWrite> m_priceWrites;
+    // The line last copied into the panel, with the money it was stored with.
+    struct CopiedMoney {
+        qint64 id = 0;
+        QString prezzo, qta, sconto;   // the panel's texts as the copy set them
+        Decimal prezzoStored, importoStored;
+    };
+    CopiedMoney m_copied;
     // A restart's copy of the document, until it is in the fresh unit.
     QList<QVariantMap> m_heldLines;
     QList<QPair<QString, QList<qint64>>> m_heldMarks;   // "TABLE.COLUMN", ids

@@ -95,9 +95,20 @@ QString DocumentEntryLogic::productName(LineKind kind, qint64 id) const {
     return {};
 }
 
-QString DocumentEntryLogic::unitGuardText() {
+QString DocumentEntryLogic::unitGuardText(const QString& recorded) {
     return QStringLiteral("L'UM registrata nell'Anagrafica del Articolo\n è DIVERSA da quella che hai selezionato\n"
-                          " Selezione NON POSSIBILE");
+                          " Selezione NON POSSIBILE\n UM dell'Articolo: ") +
+           recorded;
+}
+
+QStringList DocumentEntryLogic::umList() const {
+    // The unit recorded with the chosen item, product or price list is
+    // always there to choose, also when it is not one of the usual ones.
+    QStringList list = umChoices();
+    for (const QString& u : {umIN.trimmed(), line.um.trimmed()})
+        if (!u.isEmpty() && !list.contains(u))
+            list << u;
+    return list;
 }
 
 QString DocumentEntryLogic::duplicateLineQuestion(LineKind kind, const QString& name) {
@@ -129,6 +140,7 @@ void DocumentEntryLogic::resetLine() {
     m_h.ddtRif.clear();
     umIN.clear();
     lbTrovatoTL.clear();
+    m_copied = CopiedMoney{};
     recomputeAmount();
 }
 
@@ -155,6 +167,7 @@ void DocumentEntryLogic::prefill() {
             return;
     line.descrArticolo.clear();
     line.descrLavoro.clear();
+    m_copied = CopiedMoney{};
     const QString tipo = m_h.tipoDoc;
     const qint64 id = mainId();
     lbTrovatoTL.clear();
@@ -257,12 +270,17 @@ void DocumentEntryLogic::chooseOperator(qint64 id) {
 
 bool DocumentEntryLogic::setUm(const QString& um) {
     if (!umIN.isEmpty() && umIN != um) {
-        Prompter::instance().message(unitGuardText(), Prompter::Kind::Warning);
+        Prompter::instance().message(unitGuardText(umIN), Prompter::Kind::Warning);
         line.um = umIN;
         return false;
     }
     line.um = um;
     return true;
+}
+
+LineMoney DocumentEntryLogic::lineMoney() const {
+    const Decimal sconto = num(line.sconto);
+    return LineMoney::priced(num(line.prezzo), num(line.qta), sconto.sign() > 0 ? sconto : Decimal());
 }
 
 void DocumentEntryLogic::recomputeAmount() {
@@ -271,20 +289,15 @@ void DocumentEntryLogic::recomputeAmount() {
         line.prezzoScontato.clear();
         return;
     }
-    const Decimal prezzo = num(line.prezzo);
-    const Decimal sconto = num(line.sconto);
-    if (sconto.sign() > 0) {
-        // The discount taken on the exact price and amount, each rounded
-        // once: the unit price to its four decimals (shown with two when
-        // that is all it has), the amount to the cent.
-        const Decimal resto = Decimal(100) - sconto;
-        const Decimal scontato = Decimal::mulDiv(prezzo, resto, Decimal(1), Decimal(100), 4);
-        line.prezzoScontato = scontato.rounded(2) == scontato ? ftos(scontato) : ftosNdec(scontato, 4);
-        line.importo = ftos(Decimal::mulDiv(prezzo, num(line.qta), resto, Decimal(100), 2));
-        return;
-    }
-    line.prezzoScontato = line.prezzo.trimmed();
-    line.importo = ftos(num(line.prezzoScontato) * num(line.qta));
+    // The line's money as it will be stored: the discounted unit price to
+    // its four decimals (shown with two when that is all it has), the
+    // amount rounded once to the cent.
+    const LineMoney m = lineMoney();
+    if (m.discount().sign() > 0)
+        line.prezzoScontato = m.price().rounded(2) == m.price() ? ftos(m.price()) : ftosNdec(m.price(), 4);
+    else
+        line.prezzoScontato = line.prezzo.trimmed();
+    line.importo = ftos(m.amount());
 }
 
 void DocumentEntryLogic::recomputePacks() {
@@ -292,22 +305,23 @@ void DocumentEntryLogic::recomputePacks() {
     if (!blank(line.confDa) && !blank(line.prezzoConf)) {
         const Decimal prezzo = num(line.prezzoConf) / num(line.confDa);
         line.prezzo = ftosNdec(prezzo, 4);
-        line.prezzoScontato =
-            sconto.sign() > 0 ? ftosNdec(prezzo - prezzo * sconto / Decimal(100), 4) : line.prezzo;
     } else {
         line.prezzo.clear();
-        line.prezzoScontato.clear();
     }
     if (!blank(line.confDa) && !blank(line.nConf)) {
         line.qta = ftos(num(line.confDa) * num(line.nConf));
     } else {
         line.qta.clear();
         line.prezzo.clear();
-        line.prezzoScontato.clear();
     }
-    line.importo = blank(line.qta) || blank(line.prezzoScontato)
-                       ? QString()
-                       : ftosNdec(num(line.prezzoScontato) * num(line.qta), 4);
+    if (blank(line.prezzo) || blank(line.qta)) {
+        line.prezzoScontato.clear();
+        line.importo.clear();
+        return;
+    }
+    const LineMoney m = lineMoney();
+    line.prezzoScontato = sconto.sign() > 0 ? ftosNdec(m.price(), 4) : line.prezzo;
+    line.importo = ftos(m.amount());
 }
 
 QStringList DocumentEntryLogic::missingLineItems() const {
@@ -374,15 +388,24 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     }
 
     const QString tipo = m_h.tipoDoc;
-    const Decimal qta = num(line.qta);
-    const Decimal prezzoScontato = blank(line.prezzoScontato) ? Decimal() : num(line.prezzoScontato);
-    const Decimal importo = blank(line.importo) ? Decimal() : num(line.importo);
-    const Decimal imponibile = qta * prezzoScontato;   // unrounded: the tax is computed on it
+    // The line's money, made once: the stored amount, and its tax from it.
+    const LineMoney money = lineMoney();
+    const Decimal qta = money.quantity();
+    Decimal prezzoScontato = money.price();
+    Decimal importo = money.amount();
+    if (m_copied.id > 0 && m_copied.prezzo == line.prezzo && m_copied.qta == line.qta &&
+        m_copied.sconto == line.sconto) {
+        // A copied line whose price, quantity and discount were left alone
+        // keeps the money it was stored with (an imported supplier line,
+        // what its file said).
+        prezzoScontato = m_copied.prezzoStored;
+        importo = m_copied.importoStored;
+    }
     const bool exempt = exemptions().contains(line.iva);
-    Decimal aliquota, imposta, totale = imponibile;
+    Decimal aliquota, imposta, totale = importo;
     if (!exempt) {
         aliquota = num(line.iva);
-        const LineTax t = lineTax(imponibile, aliquota);
+        const LineMoney::Tax t = LineMoney::tax(importo, aliquota);
         imposta = t.imposta;
         totale = t.totale;
     }
@@ -455,6 +478,7 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
         writeTotals();
         if (line.kind != LineKind::Lavoro && importo.sign() > 0)
             updateMasterPrice(prezzoScontato, aliquota, exempt);
+        m_copied = CopiedMoney{};
     } catch (...) {
         sp.undo();
         reload();
@@ -468,14 +492,6 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     line.qta.clear();
     recomputeAmount();
     return true;
-}
-
-void DocumentEntryLogic::writeTotals() {
-    updateWhere(kTable,
-                {{QStringLiteral("TOTALE_IMPONIBILE_DOC"), m_sumImp.rounded(2).toVariant()},
-                 {QStringLiteral("TOTALE_IMPOSTA_DOC"), m_sumIva.rounded(2).toVariant()},
-                 {QStringLiteral("TOTALE_DOCUMENTO"), m_sumTot.rounded(2).toVariant()}},
-                Where().eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno));
 }
 
 void DocumentEntryLogic::updateMasterPrice(const Decimal& prezzoScontato, const Decimal& aliquota, bool exempt) {
@@ -567,6 +583,7 @@ void DocumentEntryLogic::copyLine(qint64 id) {
     line.prezzoScontato = field(l.prezzo);
     line.qta = field(l.quantita);
     line.importo = field(l.importo);
+    m_copied = CopiedMoney{id, line.prezzo, line.qta, line.sconto, l.prezzo, l.importo};
     line.attrezzatura = l.attrezzatura;
     attrezzaturaVisible = l.attrezzatura > 0;
     line.descrArticolo.clear();

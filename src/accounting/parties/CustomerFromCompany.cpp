@@ -14,6 +14,9 @@ namespace {
 
 const QString kBr = QStringLiteral("\r\n");
 
+// The key of one customer record per account and code (schema step 141).
+constexpr const char* kCodeKey = "UNQ_ANACLIFOR_CODICE";
+
 // The company's columns that the customer copies, in the customer's names.
 const ColumnPair kCopied[] = {
     {"CODICE", "CODICE"},         {"NOME", "DENOMINAZIONE"},     {"NOME_BREVE", "NOME_BREVE"},
@@ -47,6 +50,11 @@ QString domandaStessaAnagrafica(const QString& nome) {
 QString domandaInserimento(const QString& nome) {
     return QStringLiteral("Vuoi inserire") + kBr + kBr + QStringLiteral("L'Azienda ") + nome + kBr + kBr +
            QStringLiteral("Nell'Anagrafica Clienti Fornitori?");
+}
+
+QString messaggioCreatoAltrove(const QString& nome) {
+    return QStringLiteral("Il Cliente ") + kBr + kBr + nome + kBr + kBr +
+           QStringLiteral("è stato appena creato da un'altra operazione:") + kBr + QStringLiteral("viene usato quello.");
 }
 
 QString messaggioInserito(const QString& nome) {
@@ -85,6 +93,14 @@ bool creaClienteDaAzienda(qint64 azienda) {
                       QStringLiteral("'Italia'")},
                      kCopied, c);
     } catch (const DbError& e) {
+        // Another program made the company's customer between the check and
+        // the insert (both billing the same new client): the key on the
+        // code refused the second record, and the first one is the customer.
+        if (e.text().contains(QLatin1String(kCodeKey), Qt::CaseInsensitive) &&
+            !firstWhere(QStringLiteral("ANACLIFOR"), "ID", "CODICE", c.value(QStringLiteral("CODICE"))).isNull()) {
+            p.message(messaggioCreatoAltrove(c.value(QStringLiteral("NOME")).toString()));
+            return true;
+        }
         p.message(QStringLiteral("ERRORE inserimento Cliente ") + e.text(), Prompter::Kind::Error);
         return false;
     }

@@ -16,7 +16,9 @@ inline constexpr const char* kCreateCustomerOpener = openers::kCreateCustomerFro
 // VAT number or tax code is "00000000000", when a customer with the same
 // VAT number (or, failing that, tax code) exists, and otherwise. The row is
 // written in the caller's transaction when one is open (it commits it),
-// else at once. True when a customer row was written.
+// else at once. True when a customer row was written, or when another
+// program wrote the company's customer meanwhile (the key on the code
+// refused a second one): that record is the customer.
 bool creaClienteDaAzienda(qint64 azienda);
 
 // The texts of the checks, with the company's name.
@@ -25,5 +27,6 @@ QString messaggioCodiceEsistente(const QString& nome);
 QString domandaStessaAnagrafica(const QString& nome);
 QString domandaInserimento(const QString& nome);
 QString messaggioInserito(const QString& nome);
+QString messaggioCreatoAltrove(const QString& nome);
 
 } // namespace orv::accounting

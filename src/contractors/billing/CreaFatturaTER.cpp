@@ -1,5 +1,6 @@
 #include "CreaFatturaTER.h"
 
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/PieceWrites.h"
 #include "data/DBData.h"
@@ -93,21 +94,6 @@ QString rigaAvviso(int n, const QString& singolare, const QString& plurale) {
     if (n == 1)
         return QStringLiteral("- C'è 1 ") + singolare + kBr;
     return QStringLiteral("- Ci sono ") + QString::number(n) + QLatin1Char(' ') + plurale + kBr;
-}
-
-// The tax of a line through the accounting area (exact texts both ways).
-std::pair<Decimal, Decimal> impostaRiga(const Decimal& imponibile, const Decimal& aliquota) {
-    const QString id = QString::fromLatin1(openers::kLineTax);
-    QObject out;
-    OpenRequest r;
-    r.args = {{QStringLiteral("imponibile"), imponibile.toString(4)},
-              {QStringLiteral("percIva"), aliquota.toString(4)},
-              {QStringLiteral("risultato"), QVariant::fromValue(&out)}};
-    if (!AreaRegistry::current().hasOpener(id) || AreaRegistry::current().open(id, r) != QDialog::Accepted)
-        throw DbError(QStringLiteral("calcolo dell'IVA non disponibile"));
-    const QString text = out.property("risultato").toString();
-    return {Decimal::fromString(text.section(QLatin1Char(';'), 0, 0)),
-            Decimal::fromString(text.section(QLatin1Char(';'), 1, 1))};
 }
 
 // A discount field as it is stored: nullopt when it is empty or "0".
@@ -367,13 +353,8 @@ QString domandaConferma(const RichiestaFattura& r) {
 }
 
 RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc) {
-    const std::optional<Decimal> perc = sconto(scontoPerc);
-    if (!perc)
-        return {riga.prezzo, riga.importo};
-    const Decimal resto = Decimal(100) - *perc;
-    const Decimal qta = riga.qtaCent.isZero() ? Decimal(1) : riga.qtaCent;
-    return {Decimal::mulDiv(riga.importo, resto, Decimal(1), qta * Decimal(100), 4),
-            Decimal::mulDiv(riga.importo, resto, Decimal(1), Decimal(100), 2)};
+    const LineMoney m = LineMoney::counted(riga.prezzo, riga.qtaCent, riga.importo, sconto(scontoPerc).value_or(Decimal()));
+    return {m.price(), m.amount()};
 }
 
 QString periodoAdattato(const QString& annoMese) {
@@ -415,7 +396,7 @@ LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
     }
     l.descrizione = l.descrizione.left(kDescrizione);
     l.note = l.note.left(kNoteArticolo);
-    l.quantita = riga.qtaCent;
+    l.quantita = riga.qtaCent.rounded(LineMoney::kQuantityDecimals);
     l.qtaStr = riga.qtaStr.left(kQtaStr);
     const RigaScontata scontata = rigaScontata(riga, r.scontoPerc);
     l.prezzo = scontata.prezzo;
@@ -602,17 +583,18 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
             linee << lineaDa(*righe[i], r);
         }
     }
-    Decimal imponibile, imposta;
+    // Each line's tax from its amount; the document's VAT by rate and its
+    // total from the amounts, as the document form and the e-invoice take them.
+    DocumentMoney money;
     for (LineaDocumento& l : linee) {
-        const auto [tassa, totale] = impostaRiga(l.importo, l.aliquota);
-        l.imposta = tassa;
-        l.importoEImposta = totale;
-        imponibile += l.importo;
-        imposta += l.imposta;
+        const LineMoney::Tax t = LineMoney::tax(l.importo, l.aliquota);
+        l.imposta = t.imposta;
+        l.importoEImposta = t.totale;
+        money.add(l.importo, l.aliquota, l.tipoEsenzioneIva);
     }
-    const Decimal totImponibile = imponibile.rounded(2);
-    const Decimal totImposta = imposta.rounded(2);
-    const Decimal totDocumento = (imponibile + imposta).rounded(2);
+    const Decimal totImponibile = money.taxable();
+    const Decimal totImposta = money.tax();
+    const Decimal totDocumento = money.total();
 
     // The number of the series.
     OpenRequest nr;

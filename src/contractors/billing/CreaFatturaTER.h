@@ -80,12 +80,12 @@ bool selezionata(const ConteggioRiga& riga, const QStringList& slConteggioCheck)
 QString avvisiSelezione(const QList<ConteggioRiga>& righe, const QStringList& slConteggioCheck);
 // The confirmation question of the mode.
 QString domandaConferma(const RichiestaFattura& r);
-// A counts line as the document holds it. With a percent discount (neither
-// empty nor "0") the line's exact amount is discounted and rounded once to
-// the cent, and its unit price is that amount's exact share per unit (the
-// amount less the discount over the quantity, a quantity of 0 counting as
-// 1) to the document's four decimals; otherwise the line's price and
-// amount. A discount never charges more than no discount. The tab's taxable
+// A counts line as the document holds it (LineMoney::counted). With a
+// percent discount (neither empty nor "0") the line's exact amount is
+// discounted and rounded once to the cent, and its unit price is that
+// amount's exact share per unit (the amount less the discount over the
+// quantity, a quantity of 0 counting as 1) to the document's four
+// decimals; otherwise the line's price and amount. A discount never charges more than no discount. The tab's taxable
 // total is the sum of these amounts, so that the document charges what the
 // tab showed.
 struct RigaScontata {

@@ -1,14 +1,19 @@
 #include "products/documents/DocumentiCS.h"
 
 #include "base/Clock.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/PieceWrites.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/records/DeleteDocument.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
+
+#include <QMap>
+#include <QSqlQuery>
 
 namespace orv::products::docs {
 
@@ -18,34 +23,49 @@ QString text(const QVariantMap& row, const char* field) {
     return row.value(QString::fromLatin1(field)).toString().trimmed();
 }
 
-// The price fill's statements, one per registry: the line's price from the
-// registry's cost, its amount, tax and total; only lines whose product has
-// a cost. Code constants; the values are bound.
-QString priceSql(const char* table, const char* column, bool all) {
-    const QString reg = QStringLiteral("(SELECT R.%2 FROM %1 R WHERE R.ID = D.%3 AND R.ACCOUNT = :ACCOUNT)");
-    const QString cost = reg.arg(QLatin1String(table), QStringLiteral("COSTO"), QLatin1String(column));
-    const QString rate = QStringLiteral("COALESCE(%1, 0)")
-                             .arg(reg.arg(QLatin1String(table), QStringLiteral("ALIVA"), QLatin1String(column)));
-    const QString amount = QStringLiteral("CAST(%1 * COALESCE(D.QUANTITA_ART, 0) AS DECIMAL(18,4))").arg(cost);
-    const QString tax = QStringLiteral("CAST(%1 * %2 / 100 AS DECIMAL(18,4))").arg(amount, rate);
-    return QStringLiteral("UPDATE DOCUMENTI_GEST D SET PREZZO_ART = %1, IMPORTO_ART = %2, IMPOSTA_ART = %3, "
-                          "IMPORTO_E_IMPOSTA_ART = %2 + %3 "
-                          "WHERE D.ACCOUNT = :ACCOUNT AND D.%4 IS NOT NULL AND D.TIPO_DOC = 'DDT FOR' "
-                          "AND D.DATA_DOC BETWEEN :DA AND :A%5 AND %1 IS NOT NULL")
-        .arg(cost, amount, tax, QLatin1String(column),
+// The lines of the delivery notes the price fill changes, one statement
+// per registry: the line, its quantity and the product's cost and VAT rate;
+// only lines whose product has a cost (and, unless all, no price yet).
+// Code constants; the values are bound.
+QString priceLinesSql(const char* table, const char* column, bool all) {
+    return QStringLiteral("SELECT D.ID, D.QUANTITA_ART, R.COSTO, COALESCE(R.ALIVA, 0) FROM DOCUMENTI_GEST D "
+                          "JOIN %1 R ON R.ID = D.%2 AND R.ACCOUNT = D.ACCOUNT "
+                          "WHERE D.ACCOUNT = :ACCOUNT AND D.TIPO_DOC = 'DDT FOR' AND D.DATA_DOC BETWEEN :DA AND :A "
+                          "AND R.COSTO IS NOT NULL%3")
+        .arg(QLatin1String(table), QLatin1String(column),
              all ? QString() : QStringLiteral(" AND COALESCE(D.PREZZO_ART, 0) = 0"));
 }
 
-const char* const kTotalsSql =
-    "UPDATE DOCUMENTI_GEST D SET "
-    "TOTALE_IMPONIBILE_DOC = (SELECT SUM(X.IMPORTO_ART) FROM DOCUMENTI_GEST X WHERE X.ACCOUNT = :ACCOUNT "
-    "AND X.NUMERO_DOC_INTERNO = D.NUMERO_DOC_INTERNO), "
-    "TOTALE_IMPOSTA_DOC = (SELECT SUM(X.IMPOSTA_ART) FROM DOCUMENTI_GEST X WHERE X.ACCOUNT = :ACCOUNT "
-    "AND X.NUMERO_DOC_INTERNO = D.NUMERO_DOC_INTERNO), "
-    "TOTALE_DOCUMENTO = (SELECT SUM(X.IMPORTO_E_IMPOSTA_ART) FROM DOCUMENTI_GEST X WHERE X.ACCOUNT = :ACCOUNT "
-    "AND X.NUMERO_DOC_INTERNO = D.NUMERO_DOC_INTERNO) "
-    "WHERE D.ACCOUNT = :ACCOUNT AND D.TIPO_DOC = 'DDT FOR' AND D.DATA_DOC BETWEEN :DA AND :A "
-    "AND D.NUMERO_DOC_INTERNO IS NOT NULL";
+// Runs `update` (a statement constant whose values are :NAME_k) for many
+// rows, a few dozen to a statement: an EXECUTE BLOCK declares the values of
+// its rows as inputs, the account first. types are the declarations of one
+// row's values (such as "I BIGINT"), rows their values in that order.
+void updateInPieces(const QStringList& types, const QString& update, const QList<QVariantList>& rows) {
+    constexpr int kPerStatement = 40;
+    const auto statement = [&](int n) {
+        QStringList inputs{QStringLiteral("A INTEGER = ?")};
+        QStringList body;
+        for (int k = 1; k <= n; ++k) {
+            QString u = update;
+            for (const QString& t : types) {
+                const QString name = t.section(QLatin1Char(' '), 0, 0);
+                inputs << name + QString::number(k) + QLatin1Char(' ') + t.section(QLatin1Char(' '), 1) +
+                              QStringLiteral(" = ?");
+                u.replace(QLatin1Char(':') + name + QLatin1Char('_'), QLatin1Char(':') + name + QString::number(k));
+            }
+            body << u + QLatin1Char(';');
+        }
+        return QStringLiteral("EXECUTE BLOCK (") + inputs.join(QStringLiteral(", ")) + QStringLiteral(") AS BEGIN ") +
+               body.join(QLatin1Char(' ')) + QStringLiteral(" END");
+    };
+    db::writeInPiecesByPosition(DBData::instance().main(), rows.size(), kPerStatement, statement,
+                                [&](qsizetype from, int n) {
+                                    QVariantList v{accountUtente()};
+                                    for (int k = 0; k < n; ++k)
+                                        v += rows[from + k];
+                                    return v;
+                                });
+}
 
 std::optional<QDate> askDate(const QString& prompt, const QDate& proposed) {
     const std::optional<QString> typed = Prompter::instance().askText(
@@ -216,9 +236,45 @@ int fillPrices(bool all, const QDate& from, const QDate& to) {
     int changed = 0;
     runInUnit([&] {
         DBData& d = DBData::instance();
-        changed = d.writeCount(DbRole::Main, priceSql("FITOFARMACI", "FITO", all), binds);
-        changed += d.writeCount(DbRole::Main, priceSql("FERTILIZZANTI", "FERTI", all), binds);
-        d.write(DbRole::Main, QString::fromLatin1(kTotalsSql), binds);
+        // Each line's money as the document form makes it: the amount at the
+        // product's cost rounded once to the cent, its VAT at the product's
+        // rate from that amount.
+        QList<QVariantList> lines;
+        for (const auto& [table, column] : {std::pair{"FITOFARMACI", "FITO"}, std::pair{"FERTILIZZANTI", "FERTI"}}) {
+            QSqlQuery q = d.read(DbRole::Main, priceLinesSql(table, column, all), binds);
+            while (q.next()) {
+                const LineMoney m = LineMoney::priced(Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(1)));
+                const Decimal rate = Decimal::fromVariant(q.value(3));
+                const LineMoney::Tax t = m.tax(rate);
+                lines << QVariantList{q.value(0).toLongLong(), m.price().toVariant(), m.amount().toVariant(),
+                                      rate.toVariant(), t.imposta.toVariant(), t.totale.toVariant()};
+            }
+        }
+        updateInPieces({QStringLiteral("D BIGINT"), QStringLiteral("P DECIMAL(18,4)"), QStringLiteral("I DECIMAL(18,4)"),
+                        QStringLiteral("R DECIMAL(18,2)"), QStringLiteral("T DECIMAL(18,4)"), QStringLiteral("E DECIMAL(18,4)")},
+                       QStringLiteral("UPDATE DOCUMENTI_GEST SET PREZZO_ART = :P_, IMPORTO_ART = :I_, ALIQUOTA_IVA_ART = :R_, "
+                                      "IMPOSTA_ART = :T_, IMPORTO_E_IMPOSTA_ART = :E_ WHERE ID = :D_ AND ACCOUNT = :A"),
+                       lines);
+        changed = int(lines.size());
+        // The totals of the period's delivery notes from their lines: the VAT
+        // by rate rounded once per rate, the total taxable plus VAT.
+        QMap<QString, DocumentMoney> documents;
+        QSqlQuery q = d.read(DbRole::Main,
+                             QStringLiteral("SELECT NUMERO_DOC_INTERNO, IMPORTO_ART, ALIQUOTA_IVA_ART, TIPO_ESENZIONE_IVA "
+                                            "FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND TIPO_DOC = 'DDT FOR' "
+                                            "AND DATA_DOC BETWEEN :DA AND :A AND NUMERO_DOC_INTERNO IS NOT NULL"),
+                             binds);
+        while (q.next())
+            documents[q.value(0).toString()].add(Decimal::fromVariant(q.value(1)), Decimal::fromVariant(q.value(2)),
+                                                 q.value(3).toString());
+        QList<QVariantList> totals;
+        for (auto it = documents.cbegin(); it != documents.cend(); ++it)
+            totals << QVariantList{it.key(), it->taxable().toVariant(), it->tax().toVariant(), it->total().toVariant()};
+        updateInPieces({QStringLiteral("N VARCHAR(50)"), QStringLiteral("I DECIMAL(18,4)"),
+                        QStringLiteral("T DECIMAL(18,4)"), QStringLiteral("E DECIMAL(18,4)")},
+                       QStringLiteral("UPDATE DOCUMENTI_GEST SET TOTALE_IMPONIBILE_DOC = :I_, TOTALE_IMPOSTA_DOC = :T_, "
+                                      "TOTALE_DOCUMENTO = :E_ WHERE ACCOUNT = :A AND NUMERO_DOC_INTERNO = :N_"),
+                       totals);
     });
     return changed;
 }

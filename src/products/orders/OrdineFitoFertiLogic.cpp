@@ -1,6 +1,7 @@
 #include "products/orders/OrdineFitoFertiLogic.h"
 
 #include "base/Clock.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -35,23 +36,6 @@ QVariantMap orderBinds(const QString& nDocInterno) {
 QVariant optionalValue(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 
 QString riferimento(const QDate& d) { return QStringLiteral("ORDFOR ") + d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-// The tax of a line through the accounting area.
-std::optional<QPair<Decimal, Decimal>> lineTax(const Decimal& imponibile, const Decimal& rate) {
-    const QString id = QString::fromLatin1(openers::kLineTax);
-    if (!AreaRegistry::current().hasOpener(id))
-        return std::nullopt;
-    QObject out;
-    OpenRequest r;
-    r.args = {{QStringLiteral("imponibile"), imponibile.toString(4)},
-              {QStringLiteral("percIva"), rate.toString(4)},
-              {QStringLiteral("risultato"), QVariant::fromValue(&out)}};
-    if (AreaRegistry::current().open(id, r) != QDialog::Accepted)
-        return std::nullopt;
-    const QString text = out.property("risultato").toString();
-    return qMakePair(Decimal::fromString(text.section(QLatin1Char(';'), 0, 0)),
-                     Decimal::fromString(text.section(QLatin1Char(';'), 1, 1)));
-}
 
 } // namespace
 
@@ -158,12 +142,9 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
         Prompter::instance().message(QStringLiteral("Quantità o Prezzo NON VALIDI."), Prompter::Kind::Error);
         return false;
     }
-    const Decimal imponibile = qta * prezzo;
-    const auto tax = lineTax(imponibile, *info->aliva);
-    if (!tax) {
-        Prompter::instance().message(QStringLiteral("Il calcolo dell'IVA non è disponibile."), Prompter::Kind::Error);
-        return false;
-    }
+    // The line's money, made once: the amount to the cent, its tax from it.
+    const LineMoney money = LineMoney::priced(prezzo, qta);
+    const LineMoney::Tax tax = money.tax(*info->aliva);
     const QString productColumn = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
     QVariantMap v{{QStringLiteral("AZIENDA"), optionalValue(h.azienda)},
                   {QStringLiteral("CLI_FOR"), optionalValue(h.fornitore)},
@@ -174,13 +155,13 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
                   {QStringLiteral("RIFERIMENTO"), riferimento(h.data)},
                   {QStringLiteral("CAUSALE"), kCausaleOrdine},
                   {QStringLiteral("UM"), l.um.left(8)},
-                  {QStringLiteral("QUANTITA_ART"), qta.toVariant()},
+                  {QStringLiteral("QUANTITA_ART"), money.quantity().toVariant()},
                   {QStringLiteral("QTA_STR"), l.qta.trimmed()},
-                  {QStringLiteral("PREZZO_ART"), prezzo.toVariant()},
-                  {QStringLiteral("IMPORTO_ART"), imponibile.rounded(2).toVariant()},
+                  {QStringLiteral("PREZZO_ART"), money.price().toVariant()},
+                  {QStringLiteral("IMPORTO_ART"), money.amount().toVariant()},
                   {QStringLiteral("ALIQUOTA_IVA_ART"), info->aliva->toVariant()},
-                  {QStringLiteral("IMPOSTA_ART"), tax->first.toVariant()},
-                  {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), tax->second.toVariant()},
+                  {QStringLiteral("IMPOSTA_ART"), tax.imposta.toVariant()},
+                  {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), tax.totale.toVariant()},
                   {QStringLiteral("AZIONE"), QStringLiteral("NON MOVIMENTA")}};
     if (!h.note.trimmed().isEmpty())
         v.insert(QStringLiteral("NOTE"), h.note.trimmed().left(400));
@@ -223,9 +204,9 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
 void OrdineFitoFertiLogic::writeTotals() {
     const OrderTotals t = totals();
     updateWhere(kTable,
-                {{QStringLiteral("TOTALE_IMPONIBILE_DOC"), t.importo.rounded(2).toVariant()},
-                 {QStringLiteral("TOTALE_IMPOSTA_DOC"), t.imposta.rounded(2).toVariant()},
-                 {QStringLiteral("TOTALE_DOCUMENTO"), t.totale.rounded(2).toVariant()}},
+                {{QStringLiteral("TOTALE_IMPONIBILE_DOC"), t.importo.toVariant()},
+                 {QStringLiteral("TOTALE_IMPOSTA_DOC"), t.imposta.toVariant()},
+                 {QStringLiteral("TOTALE_DOCUMENTO"), t.totale.toVariant()}},
                 orderRows(nDocInterno));
 }
 
@@ -337,7 +318,8 @@ QList<OrderLine> OrdineFitoFertiLogic::lines() const {
     QSqlQuery q = MDBData().read(
         DbRole::Main,
         QStringLiteral("SELECT D.FITO, D.FERTI, COALESCE(FI.DESCRIZIONE, FE.DESCRIZIONE), D.UM, D.QUANTITA_ART, "
-                       "D.PREZZO_ART, D.IMPORTO_ART, D.IMPOSTA_ART, D.IMPORTO_E_IMPOSTA_ART FROM DOCUMENTI_GEST D "
+                       "D.PREZZO_ART, D.IMPORTO_ART, D.IMPOSTA_ART, D.IMPORTO_E_IMPOSTA_ART, D.ALIQUOTA_IVA_ART, "
+                       "D.TIPO_ESENZIONE_IVA FROM DOCUMENTI_GEST D "
                        "LEFT JOIN FITOFARMACI FI ON FI.ID = D.FITO AND FI.ACCOUNT = D.ACCOUNT "
                        "LEFT JOIN FERTILIZZANTI FE ON FE.ID = D.FERTI AND FE.ACCOUNT = D.ACCOUNT "
                        "WHERE D.ACCOUNT = :ACCOUNT AND D.TIPO_DOC = :T AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
@@ -354,19 +336,24 @@ QList<OrderLine> OrdineFitoFertiLogic::lines() const {
         l.importo = Decimal::fromVariant(q.value(6));
         l.imposta = Decimal::fromVariant(q.value(7));
         l.totale = Decimal::fromVariant(q.value(8));
+        l.aliquota = Decimal::fromVariant(q.value(9));
+        l.esenzione = q.value(10).toString();
         out << l;
     }
     return out;
 }
 
 OrderTotals OrdineFitoFertiLogic::totals() const {
+    // The VAT by rate from the stored amounts, the total taxable plus VAT.
     OrderTotals t;
+    DocumentMoney money;
     for (const OrderLine& l : lines()) {
         ++t.count;
-        t.importo += l.importo;
-        t.imposta += l.imposta;
-        t.totale += l.totale;
+        money.add(l.importo, l.aliquota, l.esenzione);
     }
+    t.importo = money.taxable();
+    t.imposta = money.tax();
+    t.totale = money.total();
     return t;
 }
 

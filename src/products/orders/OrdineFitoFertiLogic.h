@@ -47,6 +47,8 @@ struct OrderLine {
     bool fito = true;
     QString nome, um;
     Decimal qta, prezzo, importo, imposta, totale;
+    Decimal aliquota;
+    QString esenzione;
 };
 
 struct OrderTotals {

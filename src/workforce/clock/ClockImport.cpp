@@ -5,6 +5,7 @@
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
 #include "events/Events.h"
 #include "notebook/NotebookHelpers.h"
@@ -332,7 +333,9 @@ QString finalText(const char* what, int handled) {
 
 ImportOutcome failedRun(ImportOutcome out, const DbError& e) {
     out.committed = false;
-    out.message = QStringLiteral("Errore ") + e.text();
+    // An event another program holds (or changed meanwhile): nothing of the
+    // run was written, and the user may simply try again.
+    out.message = dynamic_cast<const RowConflict*>(&e) ? RowConflict::busyText() : QStringLiteral("Errore ") + e.text();
     Prompter::instance().message(out.message, Prompter::Kind::Error);
     return out;
 }

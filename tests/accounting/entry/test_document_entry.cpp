@@ -155,11 +155,21 @@ TEST_F(EntryTest, PacksGiveUnitPriceQuantityAndAmount) {
     l.recomputePacks();
     EXPECT_EQ(l.line.prezzo, QStringLiteral("2,5000"));
     EXPECT_EQ(l.line.qta, QStringLiteral("36,00"));
-    EXPECT_EQ(l.line.importo, QStringLiteral("90,0000"));
+    // The amount as the line stores it: rounded once to the cent.
+    EXPECT_EQ(l.line.importo, QStringLiteral("90,00"));
     ASSERT_TRUE(l.storeLine(accounting::kInserimento));
     const QVariantMap r = docLines(l.nDocInterno).first();
     EXPECT_EQ(dec(r.value(QStringLiteral("QUANTITA_ART"))), dec("36"));
     EXPECT_EQ(dec(r.value(QStringLiteral("IMPORTO_ART"))), dec("90"));
+    // A pack price that does not divide: 0,8333 a unit, and 36 units cost
+    // 30,00 (not 29,9988).
+    l.chooseProduct(LineKind::Ferti, ferti);
+    l.line.prezzoConf = QStringLiteral("10,00");
+    l.line.confDa = QStringLiteral("12");
+    l.line.nConf = QStringLiteral("3");
+    l.recomputePacks();
+    EXPECT_EQ(l.line.prezzo, QStringLiteral("0,8333"));
+    EXPECT_EQ(l.line.importo, QStringLiteral("30,00"));
 }
 
 TEST_F(EntryTest, MissingDataIsListedAndNothingStored) {
@@ -298,7 +308,40 @@ TEST_F(EntryTest, UnitOtherThanTheRecordedOneIsRefused) {
     EXPECT_EQ(l.line.um, QStringLiteral("PZ"));
     EXPECT_FALSE(l.setUm(QStringLiteral("KG")));
     EXPECT_EQ(l.line.um, QStringLiteral("PZ"));
-    EXPECT_EQ(prompter->lastMessage(), DocumentEntryLogic::unitGuardText());
+    EXPECT_EQ(prompter->lastMessage(), DocumentEntryLogic::unitGuardText(QStringLiteral("PZ")));
+}
+
+// An item recorded in a unit the list does not offer (the system item
+// "MANODOPERA" in "ORE", the list has "ORA"): its unit is in the list and
+// chosen with it, the line can be stored, and the refusal of another unit
+// names the one expected.
+TEST_F(EntryTest, TheItemsOwnUnitIsAlwaysOffered) {
+    constexpr qint64 kManodopera = 905;
+    ASSERT_EQ(rows(QStringLiteral("SELECT UM FROM ARTICOLI WHERE ACCOUNT = :ACCOUNT AND ID = 905")).value(0).value(
+                  QStringLiteral("UM")).toString().trimmed(),
+              QStringLiteral("ORE"));
+    EXPECT_FALSE(DocumentEntryLogic::umChoices().contains(QStringLiteral("ORE")));
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+    l.chooseProduct(LineKind::Articolo, kManodopera);
+    EXPECT_EQ(l.line.um, QStringLiteral("ORE"));
+    EXPECT_TRUE(l.umList().contains(QStringLiteral("ORE")));
+    EXPECT_TRUE(l.umList().contains(QStringLiteral("ORA")));
+    EXPECT_FALSE(l.setUm(QStringLiteral("ORA")));
+    EXPECT_EQ(l.line.um, QStringLiteral("ORE"));
+    EXPECT_TRUE(prompter->lastMessage().startsWith(
+        QStringLiteral("L'UM registrata nell'Anagrafica del Articolo\n è DIVERSA da quella che hai selezionato\n"
+                       " Selezione NON POSSIBILE")));
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("ORE"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(l.setUm(QStringLiteral("ORE")));
+    l.line.qta = QStringLiteral("3");
+    l.line.prezzo = QStringLiteral("25");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(docLines(l.nDocInterno).first().value(QStringLiteral("UM")).toString().trimmed(), QStringLiteral("ORE"));
+    // Another item leaves the list as it was.
+    l.chooseProduct(LineKind::Articolo, stockItem);
+    EXPECT_FALSE(l.umList().contains(QStringLiteral("ORE")));
+    l.discard();
 }
 
 TEST_F(EntryTest, WorkTypeTakesTheCustomersPriceList) {

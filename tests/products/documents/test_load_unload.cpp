@@ -245,7 +245,8 @@ TEST_F(LoadUnloadTest, PriceFillMissingAgainstAllInExactDecimals) {
                            {"FERTI", E::kFerti, "1.5", "0"}});        // zero price: filled
     const QString outside = doc(QStringLiteral("DDT FOR"), {2023, 6, 1}, E::kSupplier, {{"FITO", E::kFito, "1", nullptr}});
     const auto line = [&](const QString& nDoc, qint64 fito, const char* qty) {
-        return rows(QStringLiteral("SELECT PREZZO_ART, IMPORTO_ART, IMPOSTA_ART, IMPORTO_E_IMPOSTA_ART, TOTALE_DOCUMENTO "
+        return rows(QStringLiteral("SELECT PREZZO_ART, IMPORTO_ART, ALIQUOTA_IVA_ART, IMPOSTA_ART, IMPORTO_E_IMPOSTA_ART, "
+                                   "TOTALE_DOCUMENTO "
                                    "FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N AND "
                                    "COALESCE(FITO, FERTI + 100000) = :P AND QUANTITA_ART = :Q"),
                     {{QStringLiteral("N"), nDoc}, {QStringLiteral("P"), fito}, {QStringLiteral("Q"), QString::fromLatin1(qty)}})
@@ -258,6 +259,7 @@ TEST_F(LoadUnloadTest, PriceFillMissingAgainstAllInExactDecimals) {
     QVariantMap r = line(a, E::kFito, "3");
     EXPECT_EQ(dec(r, "PREZZO_ART"), D("10"));
     EXPECT_EQ(dec(r, "IMPORTO_ART"), D("30"));
+    EXPECT_EQ(dec(r, "ALIQUOTA_IVA_ART"), D("22"));
     EXPECT_EQ(dec(r, "IMPOSTA_ART"), D("6.6"));
     EXPECT_EQ(dec(r, "IMPORTO_E_IMPOSTA_ART"), D("36.6"));
     EXPECT_EQ(dec(line(a, E::kFito, "2"), "PREZZO_ART"), D("7.5"));

@@ -8,6 +8,7 @@
 #include "AppPeer.h"
 #include "base/Installation.h"
 #include "data/Db.h"
+#include "data/RowConflict.h"
 #include "events/Events.h"
 #include "notebook/NotebookHelpers.h"
 #include "toolkit/options/Options.h"
@@ -308,6 +309,33 @@ TEST_F(ClockImportTest, AFailingRunLeavesNoRowAndNoMark) {
     EXPECT_TRUE(prompter->lastMessage().startsWith("Errore ")) << prompter->lastMessage().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 0);
     EXPECT_EQ(marked(in), 0);
+}
+
+// A run of more than a few hundred events marks them in one statement; an
+// event that another program holds open (its event editor, say) stops it:
+// the user is told in Italian to try again, and nothing is written.
+TEST_F(ClockImportTest, AnEventHeldElsewhereIsToldAndNothingIsWritten) {
+    QList<qint64> ids;
+    for (int k = 0; k < 101; ++k) {
+        const QDateTime in = at(kMonday, 6, 0).addSecs(7 * 60 * k);
+        ids << clock(900, kMarioApp, in) << clock(901, kMarioApp, in.addSecs(5 * 60));
+    }
+    QSqlDatabase other = db::open(QStringLiteral("clockHeld"), MDBData().params(DbRole::Main));
+    ASSERT_TRUE(other.transaction());
+    db::exec(other, "UPDATE EVENTO SET NOTE = 'in modifica' WHERE ID = :ID", {{"ID", ids[100]}});
+    prompter->answers = {true};
+    const ImportOutcome o = importOperatorHours(all());
+    other.rollback();
+    other = QSqlDatabase();
+    db::close(QStringLiteral("clockHeld"));
+    EXPECT_FALSE(o.committed);
+    EXPECT_EQ(prompter->lastMessage(), RowConflict::busyText());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORE_OPERATORI WHERE ACCOUNT = 100"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND DATA_LAVORAZIONE IS NOT NULL"), 0);
+    // Once the other program let it go, the same run goes through.
+    prompter->answers = {true};
+    EXPECT_TRUE(importOperatorHours(all()).committed) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EVENTO WHERE ACCOUNT = 100 AND DATA_LAVORAZIONE IS NOT NULL"), 202);
 }
 
 TEST_F(ClockImportTest, TheQuestionStopsBeforeAnythingIsWritten) {

@@ -1,0 +1,98 @@
+// The document view of the document entry form: the lines as stored, the
+// document's money from them (taxable, VAT by rate, total), the due-date
+// preview, and the totals written back on every line.
+#include "DocumentEntryLogic.h"
+
+#include "accounting/duedates/DueDateEngine.h"
+#include "accounting/records/DocumentTypes.h"
+
+#include "data/DBData.h"
+#include "data/Session.h"
+#include "toolkit/sql/SqlHelpers.h"
+
+#include <QSqlQuery>
+
+namespace orv::accounting {
+
+// ---- Document view ---------------------------------------------------------------------
+
+void DocumentEntryLogic::reload() {
+    m_lines.clear();
+    m_sumImp = m_sumIva = m_sumTot = Decimal();
+    m_vatSummary.clear();
+    m_preview.clear();
+    if (nDocInterno.isEmpty())
+        return;
+    DocumentMoney money;
+    // A document may hold thousands of lines: they are read by position.
+    QSqlQuery q = MDBData().read(
+        DbRole::Main,
+        QStringLiteral(
+            "SELECT D.ID, D.DESCRIZIONE_ART, D.UM, D.QTA_STR, D.AZIONE, D.TIPO_ESENZIONE_IVA, D.NOTE_ARTICOLO, "
+            "D.DDT_RIF, T.TIPO_ATTREZZATURA || ' - ' || T.DESCRIZIONE || COALESCE(' - ' || T.TARGA, '') AS NOME_ATR, "
+            "D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, D.PERC_SCONTO, D.ALIQUOTA_IVA_ART, D.IMPOSTA_ART, "
+            "D.IMPORTO_E_IMPOSTA_ART, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, D.OPERATORE "
+            "FROM DOCUMENTI_GEST D LEFT JOIN ATTREZZATURE T ON T.ID = D.ATTREZZATURA AND T.ACCOUNT = D.ACCOUNT "
+            "WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
+        {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
+    while (q.next()) {
+        DocumentLine l;
+        l.id = q.value(0).toLongLong();
+        for (auto [at, text] : {std::pair{1, &l.descrizione}, {2, &l.um}, {3, &l.qtaStr}, {4, &l.azione},
+                                {5, &l.esenzione}, {6, &l.note}, {7, &l.ddtRif}, {8, &l.nomeAtr}})
+            *text = q.value(at).toString();
+        for (auto [at, number] : {std::pair{9, &l.quantita}, {10, &l.prezzo}, {11, &l.importo}, {12, &l.sconto},
+                                  {13, &l.aliquota}, {14, &l.imposta}, {15, &l.totale}})
+            *number = Decimal::fromVariant(q.value(at));
+        for (auto [at, key] : {std::pair{16, &l.articolo}, {17, &l.fito}, {18, &l.ferti}, {19, &l.tipoLavo},
+                               {20, &l.attrezzatura}, {21, &l.operatore}})
+            *key = q.value(at).toLongLong();
+        l.tipoArt = lineKind(q.value(16), q.value(17), q.value(18), q.value(19));
+        money.add(l.importo, l.aliquota, l.esenzione);
+        m_lines << l;
+    }
+    // The document's money from the stored amounts: the VAT by rate
+    // rounded once per rate, the total taxable plus VAT.
+    m_sumImp = money.taxable();
+    m_sumIva = money.tax();
+    m_sumTot = money.total();
+    QStringList vat;
+    for (const DocumentMoney::Rate& v : money.rates()) {
+        const QString rate = QStringLiteral("%1").arg(v.rate.rounded(0).toString(0).toInt(), 2, 10, QLatin1Char('0'));
+        QString head;
+        if (!v.rate.isZero())
+            head = QStringLiteral("Iva ") + rate + QStringLiteral(" %  ");
+        else if (v.exemption.trimmed().isEmpty())
+            head = QStringLiteral("Esente  ") + rate + QStringLiteral(" %  ");
+        else
+            head = v.exemption.trimmed();
+        vat << head + QStringLiteral("\tImp. ") + v.taxable.toItalian(2).rightJustified(10, QLatin1Char('.')) +
+                   QStringLiteral("  \tIva € ") + v.tax.toItalian(2).rightJustified(10, QLatin1Char('.'));
+    }
+    m_vatSummary = vat.join(QLatin1Char('\n'));
+    // The due-date preview under the payment term.
+    if (m_h.pagamento > 0 && hasDueDates(m_h.tipoDoc)) {
+        const QList<QVariantMap> terms = MDBData().readRows(
+            DbRole::Main,
+            QStringLiteral("SELECT GG_MESE, FINE_MESE, PERC_ACCONTO, PERC_CONSEGNA, PERC_30GG, PERC_60GG, PERC_90GG, "
+                           "PERC_120GG FROM PAGAMENTI WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), m_h.pagamento}});
+        if (!terms.isEmpty())
+            m_preview = dueDatePreview(m_h.tipoDoc, m_h.dataDoc, m_sumTot.rounded(2), DueDateTerm::fromRow(terms.first()));
+    }
+}
+
+void DocumentEntryLogic::writeTotals() {
+    updateWhere(QStringLiteral("DOCUMENTI_GEST"),
+                {{QStringLiteral("TOTALE_IMPONIBILE_DOC"), m_sumImp.toVariant()},
+                 {QStringLiteral("TOTALE_IMPOSTA_DOC"), m_sumIva.toVariant()},
+                 {QStringLiteral("TOTALE_DOCUMENTO"), m_sumTot.toVariant()}},
+                Where().eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno));
+}
+
+QString DocumentEntryLogic::lineCountText() const {
+    return QString::number(m_lines.size()) +
+           (m_lines.size() == 1 ? QStringLiteral("   PROD. INSERITO") : QStringLiteral("   PROD. INSERITI"));
+}
+
+} // namespace orv::accounting

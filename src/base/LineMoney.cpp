@@ -1,0 +1,233 @@
+#include "LineMoney.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+using i128 = __int128;
+
+const Decimal kHundred(100);
+
+// n / d rounded half away from zero (d != 0).
+i128 divRound(i128 n, i128 d) {
+    i128 q = n / d;
+    i128 r = n % d;
+    if (r < 0)
+        r = -r;
+    const i128 ad = d < 0 ? -d : d;
+    if (r * 2 >= ad)
+        q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return q;
+}
+
+i128 power10(int n) {
+    i128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// Units of 10^-decimals written with at least two and at most `decimals`
+// decimals: trailing zeros beyond the second dropped.
+QString unitsText(i128 units, int decimals) {
+    const bool negative = units < 0;
+    i128 mag = negative ? -units : units;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(mag % 10)));
+        mag /= 10;
+    } while (mag > 0);
+    if (int(digits.size()) <= decimals)
+        digits.insert(digits.begin(), size_t(decimals + 1 - int(digits.size())), '0');
+    std::string whole = digits.substr(0, digits.size() - size_t(decimals));
+    std::string frac = digits.substr(digits.size() - size_t(decimals));
+    while (frac.size() > 2 && frac.back() == '0')
+        frac.pop_back();
+    while (frac.size() < 2)
+        frac.push_back('0');
+    const bool zero = whole.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
+    return QString::fromLatin1((negative && !zero ? "-" : "") + whole + "." + frac);
+}
+
+// n / d to `decimals` decimals, as unitsText writes it.
+QString ratioText(i128 n, i128 d, int decimals) { return unitsText(divRound(n * power10(decimals), d), decimals); }
+
+QString decimalText(const Decimal& v) { return unitsText(v.raw(), Decimal::kScale); }
+
+// A written number in units of 10^-decimals; nullopt when it has more
+// decimals than that or is no number.
+std::optional<i128> unitsOf(const QString& text, int decimals) {
+    const auto d = detail::DigitText::parse(text);
+    if (!d || int(d->frac.size()) > decimals || d->whole.size() > 20)
+        return std::nullopt;
+    i128 v = 0;
+    for (char ch : d->whole + d->frac + std::string(size_t(decimals) - d->frac.size(), '0'))
+        v = v * 10 + (ch - '0');
+    return d->negative ? -v : v;
+}
+
+QString trimmedExemption(const QString& e) {
+    QString t = e;
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return t.trimmed().isEmpty() ? QString() : t;
+}
+
+} // namespace
+
+// ---- a line ---------------------------------------------------------------
+
+LineMoney LineMoney::priced(const Decimal& price, const Decimal& quantity, const Decimal& discountPercent) {
+    LineMoney m;
+    m.m_quantity = quantity.rounded(kQuantityDecimals);
+    m.m_discount = discountPercent;
+    if (discountPercent.isZero()) {
+        m.m_price = price;
+        m.m_amount = Decimal::mulDiv(price, m.m_quantity, Decimal(1), Decimal(1), 2);
+    } else {
+        const Decimal rest = kHundred - discountPercent;
+        m.m_price = Decimal::mulDiv(price, rest, Decimal(1), kHundred, kPriceDecimals);
+        m.m_amount = Decimal::mulDiv(price, m.m_quantity, rest, kHundred, 2);
+    }
+    return m;
+}
+
+LineMoney LineMoney::counted(const Decimal& price, const Decimal& quantity, const Decimal& amount,
+                             const Decimal& discountPercent) {
+    LineMoney m;
+    m.m_quantity = quantity.rounded(kQuantityDecimals);
+    m.m_discount = discountPercent;
+    if (discountPercent.isZero()) {
+        m.m_price = price;
+        m.m_amount = amount.rounded(2);
+    } else {
+        const Decimal rest = kHundred - discountPercent;
+        const Decimal units = m.m_quantity.isZero() ? Decimal(1) : m.m_quantity;
+        m.m_price = Decimal::mulDiv(amount, rest, Decimal(1), units * kHundred, kPriceDecimals);
+        m.m_amount = Decimal::mulDiv(amount, rest, Decimal(1), kHundred, 2);
+    }
+    return m;
+}
+
+LineMoney::Tax LineMoney::tax(const Decimal& amount, const Decimal& rate) {
+    Tax t;
+    t.imposta = Decimal::mulDiv(amount, rate, Decimal(1), kHundred, Decimal::kScale);
+    t.totale = amount + t.imposta;
+    return t;
+}
+
+// ---- a document -------------------------------------------------------------
+
+Decimal DocumentMoney::rateTax(const Decimal& taxable, const Decimal& rate) {
+    return Decimal::mulDiv(taxable, rate, Decimal(1), kHundred, 2);
+}
+
+void DocumentMoney::add(const Decimal& amount, const Decimal& rate, const QString& exemption) {
+    // A line's amount is kept to the cent (one stored with more decimals
+    // counts as its e-invoice line writes it).
+    const Decimal cents = amount.rounded(2);
+    const QString e = trimmedExemption(exemption);
+    for (Rate& r : m_rates)
+        if (r.exemption == e && r.rate == rate) {
+            r.taxable += cents;
+            return;
+        }
+    m_rates << Rate{e, rate, cents, Decimal()};
+}
+
+QList<DocumentMoney::Rate> DocumentMoney::rates() const {
+    QList<Rate> out = m_rates;
+    for (Rate& r : out)
+        r.tax = rateTax(r.taxable, r.rate);
+    std::sort(out.begin(), out.end(), [](const Rate& a, const Rate& b) {
+        if (a.exemption.isEmpty() != b.exemption.isEmpty())
+            return a.exemption.isEmpty();
+        if (a.exemption != b.exemption)
+            return a.exemption < b.exemption;
+        return a.rate < b.rate;
+    });
+    return out;
+}
+
+Decimal DocumentMoney::taxable() const {
+    Decimal s;
+    for (const Rate& r : m_rates)
+        s += r.taxable;
+    return s;
+}
+
+Decimal DocumentMoney::tax() const {
+    Decimal s;
+    for (const Rate& r : rates())
+        s += r.tax;
+    return s;
+}
+
+// ---- a line of an e-invoice ---------------------------------------------------
+
+InvoiceLine InvoiceLine::of(const Decimal& quantity, const Decimal& storedPrice, const Decimal& discountPercent,
+                            const Decimal& amount) {
+    InvoiceLine l;
+    l.prezzoTotale = amount.toString(2);
+    const Decimal a = amount.rounded(2);
+    if (quantity.isZero()) {
+        // No quantity: the amount is the line's price.
+        l.prezzoUnitario = l.prezzoTotale;
+        return l;
+    }
+    const bool back = quantity.sign() < 0;
+    const Decimal q = quantity.abs();
+    const Decimal price = back ? -storedPrice : storedPrice;
+    l.quantita = decimalText(q);
+    // The stored price is the line's unit price to its four decimals: it
+    // gives the amount within half a unit of its last decimal per unit.
+    const i128 diff = i128(price.raw()) * i128(q.raw()) - i128(a.raw()) * Decimal::kFactor;
+    const i128 slack = i128(q.raw()) / 2 + i128(100) * Decimal::kFactor;
+    l.consistent = (diff < 0 ? -diff : diff) <= slack;
+
+    const bool percent = discountPercent.sign() > 0 && discountPercent < kHundred &&
+                         discountPercent == discountPercent.rounded(2);
+    if (percent) {
+        // The undiscounted unit price that gives the amount:
+        // amount x 100 / ((100 - discount) x quantity).
+        l.sconto = discountPercent.toString(2);
+        const i128 n = i128(a.raw()) * 100 * Decimal::kFactor;
+        const i128 d = i128((kHundred - discountPercent).raw()) * i128(q.raw());
+        l.prezzoUnitario = ratioText(n, d, LineMoney::kPriceDecimals);
+        if (!l.exchangeAccepts())
+            l.prezzoUnitario = ratioText(n, d, 8);
+        return l;
+    }
+    l.prezzoUnitario = decimalText(price);
+    if (!l.exchangeAccepts())
+        l.prezzoUnitario = ratioText(i128(a.raw()), i128(q.raw()), 8);
+    return l;
+}
+
+bool InvoiceLine::exchangeAccepts() const { return exchangeLineMatches(quantita, prezzoUnitario, sconto, prezzoTotale); }
+
+bool exchangeLineMatches(const QString& quantita, const QString& prezzoUnitario, const QString& scontoPercentuale,
+                         const QString& prezzoTotale) {
+    const auto q = quantita.isEmpty() ? std::optional<i128>(power10(8)) : unitsOf(quantita, 8);
+    const auto p = unitsOf(prezzoUnitario, 8);
+    const auto t = unitsOf(prezzoTotale, 8);
+    const auto s = scontoPercentuale.isEmpty() ? std::optional<i128>(0) : unitsOf(scontoPercentuale, 2);
+    if (!q || !p || !t || !s)
+        return false;
+    // In units of 1e-20: PrezzoUnitario x Quantita x (10000 - discount in
+    // hundredths) against PrezzoTotale scaled up to it.
+    i128 product = 0;
+    if (__builtin_mul_overflow(*q, *p, &product) || __builtin_mul_overflow(product, power10(4) - *s, &product))
+        return false;
+    i128 total = 0;
+    if (__builtin_mul_overflow(*t, power10(12), &total))
+        return false;
+    const i128 diff = total - product;
+    const i128 cent = power10(18);
+    return diff <= cent && diff >= -cent;
+}
+
+} // namespace orv

@@ -1,0 +1,115 @@
+#pragma once
+// The money of an accounting document, made in one place: a line's amount
+// (rounded once to the cent) and its stored unit price, the tax of a stored
+// amount, the VAT summary and totals of a document from its lines, and a
+// line as an e-invoice writes it. Every writer of document lines (the
+// document form, contractor billing, supplier orders, the price fill of
+// delivery notes, the demo estate) stores what this gives, and the document
+// view, the prints and the e-invoice writer read it.
+#include "Decimal.h"
+
+#include <QList>
+#include <QString>
+
+namespace orv {
+
+class LineMoney {
+public:
+    // As a document line keeps them (QUANTITA_ART, PREZZO_ART).
+    static constexpr int kQuantityDecimals = 3;
+    static constexpr int kPriceDecimals = 4;
+
+    // A quantity at a unit price less a percent discount: the amount is
+    // price x quantity x (100 - discount) / 100, computed exactly and
+    // rounded once, half away from zero, to the cent; the stored unit price
+    // is the price less the discount to four decimals (the price itself
+    // without a discount). The quantity counts as the line stores it.
+    static LineMoney priced(const Decimal& price, const Decimal& quantity, const Decimal& discountPercent = Decimal());
+    // A line whose amount before the discount is already made (contractor
+    // work valued by its counts): the discount is taken on that amount and
+    // rounded once; the stored unit price is the discounted amount's exact
+    // share per unit (a quantity of 0 counting as 1), four decimals. Without
+    // a discount the line keeps its price and amount.
+    static LineMoney counted(const Decimal& price, const Decimal& quantity, const Decimal& amount,
+                             const Decimal& discountPercent = Decimal());
+
+    Decimal quantity() const { return m_quantity; }
+    Decimal price() const { return m_price; }          // after the discount
+    Decimal discount() const { return m_discount; }    // percent, 0 for none
+    Decimal amount() const { return m_amount; }
+
+    // The VAT of a line from its stored amount: amount x rate / 100 to four
+    // decimals (exact for rates of up to two decimals), and amount + tax.
+    // An exempt line has rate 0 and no tax.
+    struct Tax {
+        Decimal imposta;
+        Decimal totale;
+    };
+    static Tax tax(const Decimal& amount, const Decimal& rate);
+    Tax tax(const Decimal& rate) const { return tax(m_amount, rate); }
+
+private:
+    Decimal m_quantity, m_price, m_discount, m_amount;
+};
+
+// The VAT summary and the totals of a document from its stored lines: the
+// lines are grouped by exemption and rate, each group's tax is its taxable
+// sum x rate / 100 rounded once to the cent (as an e-invoice's DatiRiepilogo
+// holds it), the document's tax is the sum of the groups' and its total is
+// taxable plus tax. Due dates and payment amounts come from that total.
+class DocumentMoney {
+public:
+    struct Rate {
+        QString exemption;   // TIPO_ESENZIONE_IVA, empty for taxed lines
+        Decimal rate;
+        Decimal taxable;
+        Decimal tax;
+        Decimal total() const { return taxable + tax; }
+    };
+
+    // The tax of one group: taxable x rate / 100 rounded once to the cent.
+    static Decimal rateTax(const Decimal& taxable, const Decimal& rate);
+
+    void add(const Decimal& amount, const Decimal& rate, const QString& exemption = {});
+    // In the order the database sorts them: taxed lines first, then the
+    // exemptions by name, each by ascending rate.
+    QList<Rate> rates() const;
+    Decimal taxable() const;
+    Decimal tax() const;
+    Decimal total() const { return taxable() + tax(); }
+    bool isEmpty() const { return m_rates.isEmpty(); }
+
+private:
+    QList<Rate> m_rates;
+};
+
+// A stored line as an e-invoice writes it: PrezzoTotale is the stored
+// amount, and quantity, unit price and discount are chosen so that the
+// exchange's own arithmetic (PrezzoUnitario x Quantita after the discount,
+// within one cent) gives it. A discounted line carries its undiscounted
+// unit price with the percent (ScontoMaggiorazione "SC"); a unit price that
+// the stored one's four decimals cannot give exactly gets up to eight. A
+// negative quantity (goods taken back) is written as a positive quantity at
+// a negative price, as the schema wants.
+struct InvoiceLine {
+    QString quantita;        // empty: none written (the exchange counts 1)
+    QString prezzoUnitario;
+    QString sconto;          // the SC percentage; empty: no discount written
+    QString prezzoTotale;
+    // False when the stored unit price does not give the stored amount (a
+    // line changed by hand or cut): such a line is refused, not rewritten.
+    bool consistent = true;
+
+    static InvoiceLine of(const Decimal& quantity, const Decimal& storedPrice, const Decimal& discountPercent,
+                          const Decimal& amount);
+    // The exchange's check of the figures as written.
+    bool exchangeAccepts() const;
+};
+
+// The exchange's check of a written line: PrezzoTotale equals PrezzoUnitario
+// x Quantita (1 when empty) less the percent discount (none when empty),
+// within one cent, computed exactly on the texts (up to eight decimals).
+bool exchangeLineMatches(const QString& quantita, const QString& prezzoUnitario, const QString& scontoPercentuale,
+                         const QString& prezzoTotale);
+
+} // namespace orv
