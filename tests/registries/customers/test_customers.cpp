@@ -396,9 +396,11 @@ TEST(CustomerLooks, TypeAndBalanceColours) {
 }
 
 // "Azi" marks a party that is also one of the account's companies with
-// picture 16 of the shared list, shipped with the program; any other row
-// shows nothing.
-TEST(CustomerLooks, TheCompanyCellShowsPicture16) {
+// picture 16 of the shared list, shipped with the program (and so in an
+// installation's pictures); any other row shows nothing.
+class CustomerPictures : public RegistriesTest {};
+
+TEST_F(CustomerPictures, TheCompanyCellShowsPicture16) {
     const GridRule rule = cliForRule();
     const GridLookParams p{QStringLiteral("DBGCliFor"), QStringLiteral("ANACLIFOR"), {}, MarkMode::None};
     for (const auto& [azi, icon] : {std::pair{"AZI", 16}, std::pair{"NO AZI", -1}, std::pair{"", -1}}) {
