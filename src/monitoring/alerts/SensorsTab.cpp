@@ -59,6 +59,7 @@ QLineEdit* shownOnly(QWidget* parent, const char* name) {
 QWidget* spinButtons(QWidget* parent, const char* name, QToolButton*& up, QToolButton*& down) {
     auto* w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
+    w->setFixedSize(20, 26);
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -83,7 +84,7 @@ QHBoxLayout* withSpin(QLineEdit* edit, QWidget* spin) {
     auto* h = new QHBoxLayout;
     h->setSpacing(2);
     h->addWidget(edit, 1);
-    h->addWidget(spin);
+    h->addWidget(spin, 0, Qt::AlignVCenter);
     return h;
 }
 

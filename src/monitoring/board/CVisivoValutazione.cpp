@@ -575,8 +575,9 @@ void TfrmCVisivoValutazione::ResizeAndPositionBT() {
     const int caption = Label1->sizeHint().width();
     Label1->setGeometry(4 + 6 * w, 10, caption, pnlViste->height() - 14);
     const int bar = 4 + 6 * w + caption + 6;
-    sbSViste->setGeometry(bar, 10, std::max(20, 4 + 8 * w - 36 - bar), pnlViste->height() - 14);
-    eSVistePosition->setGeometry(4 + 8 * w - 32, 10, 28, pnlViste->height() - 14);
+    const int position = pnlViste->width() - 4 - 28;
+    sbSViste->setGeometry(bar, 10, std::max(20, position - 4 - bar), pnlViste->height() - 14);
+    eSVistePosition->setGeometry(position, 10, 28, pnlViste->height() - 14);
     const int w6 = qRound(pnlViste->width() / 6.0);
     for (int i = 0; i < 6; ++i)
         imgEvibt[i]->setGeometry(4 + i * w + 5, 2, w6 - 20 > w - 12 ? w - 12 : w6 - 20, 6);

@@ -652,8 +652,13 @@ TEST_F(AlertsTest, Screenshots) {
     addAlert(12, alert::PatentinoOperatore, "SCADENZA PATENTINO FITOSANITARI", "OPERATORI", 2502, day(9, 30),
              "Bianchi Luca");
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE ALERT SET IMPORTO = 480.00, NOTE = 'Rata semestrale' WHERE ID = 11"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'TRUE', MIN_VALUE_ALERT = 2, "
+                                                 "MAX_VALUE_ALERT = 35 WHERE ACCOUNT = 100 AND ID IN (900, 902)"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'FALSE', MAX_VALUE_ALERT = 90, "
+                                                 "SENSORI_ASSOCIATI = '900', DA_GG_MESE = '01/04', A_GG_MESE = '30/09' "
+                                                 "WHERE ACCOUNT = 100 AND ID = 901"));
     TfrmMainAlert w(nullptr);
-    w.resize(1400, 800);
+    w.resize(1366, 728);
     w.tabs->setCurrentIndex(0);
     w.show();
     QApplication::processEvents();
@@ -661,6 +666,10 @@ TEST_F(AlertsTest, Screenshots) {
     w.tabs->setCurrentIndex(1);
     QApplication::processEvents();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("alerts-types.png")));
+    w.tabs->setCurrentIndex(2);
+    w.sensorsTab->selectSensor(901);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("alerts-sensors.png")));
     w.close();
 
     reports::ReportModule& m = reports::MDBReport();
