@@ -126,8 +126,10 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
     setObjectName(QStringLiteral("frmImpostazioni"));
     setWindowTitle(QStringLiteral("Impostazioni"));
     buildUi();
+    // Every field is an option's value: it takes what an option holds.
     binding().setStore(FieldStore{[this](const QString& f) { return m_closeValues.value(f); },
-                                  [this](const QString& f, const QVariant& v) { m_closeValues.insert(f, v); }});
+                                  [this](const QString& f, const QVariant& v) { m_closeValues.insert(f, v); },
+                                  [](const QString&) { return optionColumn(); }});
     binding()
         .add({QStringLiteral("KgRame7Anni"), eMaxRame, FieldType::Text, {}, -1, QString::fromLatin1(kDecimalKeys)})
         .add({QStringLiteral("Animazione"), tsAnimazione, FieldType::Boolean})
@@ -137,6 +139,10 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
         .add({QStringLiteral("PEC_MailMitt"), ePECEmailMittente})
         .add({QStringLiteral("PEC_MailDest"), ePECEmailDestinatario})
         .add({QStringLiteral("WebNavigator"), tsWebNavigator, FieldType::Boolean});
+    // The fields written as options at once, and the password kept encrypted.
+    for (QLineEdit* e : {eMailAccount, ePECAccount, ePWDRisorseUmane})
+        bindTextToOption(e);
+    limitText(ePECPassword, Options::kSecretTextLength);
     loadValues();
     // All the groups at once where the screen has room for them.
     const QSize whole = m_scroll->widget()->sizeHint() + QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(),

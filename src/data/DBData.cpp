@@ -78,6 +78,8 @@ void DBData::connect(DbRole role, const ConnectionParams& p) {
 }
 
 void DBData::disconnect(DbRole role) {
+    for (auto t = m_textLengths.begin(); t != m_textLengths.end();)
+        t = t->first.first == role ? m_textLengths.erase(t) : std::next(t);
     auto it = m_conns.find(role);
     if (it == m_conns.end())
         return;
@@ -219,6 +221,26 @@ QVariantList DBData::writeReturning(DbRole role, const QString& sql, const QVari
 
 QSqlQuery DBData::read(DbRole role, const QString& sql, const QVariantMap& binds) const {
     return db::exec(database(role), sql, binds);
+}
+
+int DBData::textLength(DbRole role, const QString& table, const QString& column) {
+    const QString t = table.trimmed().toUpper();
+    if (t.isEmpty() || !isConnected(role))
+        return 0;
+    auto it = m_textLengths.find({role, t});
+    if (it == m_textLengths.end()) {
+        QHash<QString, int> lengths;
+        // 14 is CHAR, 37 VARCHAR.
+        QSqlQuery q = read(role,
+                           QStringLiteral("select trim(rf.rdb$field_name), f.rdb$character_length "
+                                          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                          "where rf.rdb$relation_name = :T and f.rdb$field_type in (14, 37)"),
+                           {{QStringLiteral("T"), t}});
+        while (q.next())
+            lengths.insert(q.value(0).toString(), q.value(1).toInt());
+        it = m_textLengths.emplace(std::make_pair(role, t), std::move(lengths)).first;
+    }
+    return it->second.value(column.trimmed().toUpper(), 0);
 }
 
 QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVariantMap& binds) const {

@@ -85,6 +85,11 @@ public:
     QVariant scalar(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
     // A read kept whole: every row as column name to value.
     QList<QVariantMap> readRows(DbRole role, const QString& sql, const QVariantMap& binds = {}) const;
+
+    // The characters a text column holds (CHAR or VARCHAR), from the
+    // database's catalogue, read once per table and connection; 0 for a
+    // column that is not text or not there.
+    int textLength(DbRole role, const QString& table, const QString& column);
     // The current row of a query as column name to value.
     static QVariantMap rowOf(const QSqlQuery& q);
 
@@ -126,6 +131,7 @@ private:
     std::map<QString, std::unique_ptr<NamedQueryDef>> m_defs;
     std::map<QString, std::unique_ptr<NamedQuery>> m_queries;   // the shared instances
     std::map<QString, quint64> m_loadedFamilies;                  // id -> version registered
+    std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_textLengths;   // (role, table) -> column -> length
 };
 
 inline DBData& MDBData() { return DBData::instance(); }

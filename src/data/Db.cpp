@@ -33,7 +33,36 @@ void throwStatementError(const QSqlError& e, qint64 waitedMs) {
             throw RowConflict(RowConflict::Kind::Busy);
         throw RowConflict(RowConflict::Kind::Changed);
     }
+    // A text longer than its column, or a number beyond its column, that no
+    // check before the statement caught: said in Italian, never in the
+    // engine's words.
+    if (t.contains(QLatin1String("string right truncation"), Qt::CaseInsensitive)) {
+        static const QRegularExpression lengths(QStringLiteral("expected length (\\d+), actual (\\d+)"));
+        const QRegularExpressionMatch m = lengths.match(t);
+        throw DbError(m.hasMatch() ? QStringLiteral("Un testo è più lungo di quanto il suo campo conserva: al massimo %1 "
+                                                    "caratteri (ne ha %2). Nulla è stato registrato.")
+                                         .arg(m.captured(1), m.captured(2))
+                                   : QStringLiteral("Un testo è più lungo di quanto il suo campo conserva. "
+                                                    "Nulla è stato registrato."));
+    }
+    if (t.contains(QLatin1String("numeric value is out of range"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Un numero è fuori dall'intervallo che il suo campo conserva. "
+                                     "Nulla è stato registrato."));
     throw DbError(t);
+}
+
+QString textTooLongMessage(const QString& field, int limit, int length) {
+    return QStringLiteral("Testo troppo lungo in «%1»: al massimo %2 caratteri (ne ha %3).")
+        .arg(field)
+        .arg(limit)
+        .arg(length);
+}
+
+QString columnWords(const QString& column) {
+    QString t = column.trimmed().toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!t.isEmpty())
+        t[0] = t[0].toUpper();
+    return t;
 }
 
 QSqlDatabase open(const QString& connectionName, const ConnectionParams& p) {

@@ -103,6 +103,13 @@ bool statementTraced();
 // Called by every way a statement reaches a database.
 void traceStatement(const QString& connection, const QString& sql, const QVariantMap& binds);
 
+// A text longer than its column, told in Italian with the field's name and
+// its limit, before anything is written: "Testo troppo lungo in «Note»: al
+// massimo 124 caratteri (ne ha 130)."
+QString textTooLongMessage(const QString& field, int limit, int length);
+// A column's name as words for such messages: "DATA_SCADENZA" -> "Data scadenza".
+QString columnWords(const QString& column);
+
 // True for names that may stand in statement text as a table, column or
 // generator: letters, digits, '_' and '$' only, starting with a letter.
 bool isIdentifier(const QString& name);

@@ -645,6 +645,8 @@ QVariant NamedQuery::editValue(const QString& name) const { return m_buffer.valu
 QVariant NamedQuery::post(const QStringList& unchanged) {
     if (m_state == State::Browse)
         return field(m_def.keyField);
+    if (const QString tooLong = overlongText(); !tooLong.isEmpty())
+        throw DbError(tooLong);
     const QStringList cols = tableColumns();
     const QString key = m_def.keyField.toUpper();
     const QString account = QStringLiteral("ACCOUNT");
@@ -756,6 +758,21 @@ QVariant NamedQuery::post(const QStringList& unchanged) {
     }
     m_modified.clear();
     return keyValue;
+}
+
+QString NamedQuery::overlongText() {
+    if (m_state == State::Browse || m_def.table.isEmpty())
+        return {};
+    for (const QString& f : m_modified) {
+        const QVariant v = m_buffer.value(f);
+        if (v.isNull() || v.metaType().id() != QMetaType::QString)
+            continue;
+        const int limit = data().textLength(m_def.role, m_def.table, f);
+        const int length = int(v.toString().size());
+        if (limit > 0 && length > limit)
+            return db::textTooLongMessage(db::columnWords(f), limit, length);
+    }
+    return {};
 }
 
 QString NamedQuery::rowGoneMessage() {

@@ -149,7 +149,12 @@ public:
     // An edit also compares the fields named in unchanged with the values
     // read: when another program changed one of them meanwhile, nothing is
     // written, the edit stays as typed and RowConflict(Changed) is thrown.
+    // A text of the pending row longer than its column is refused before
+    // anything is written: DbError(textTooLongMessage(...)).
     QVariant post(const QStringList& unchanged = {});
+    // The Italian refusal of the first pending text longer than its column
+    // (the posting table's, from the catalogue); empty when all fit.
+    QString overlongText();
     void cancel();
     void deleteCurrent();
     static QString rowGoneMessage();

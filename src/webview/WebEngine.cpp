@@ -5,6 +5,7 @@
 #include "toolkit/net/MapView.h"
 #include "toolkit/net/WebEngineModule.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -68,7 +69,15 @@ public:
                              if (status != QWebEnginePage::NormalTerminationStatus && failed)
                                  failed(QStringLiteral("il processo della pagina si è chiuso (codice %1)").arg(code));
                          });
-        QObject::connect(m_view, &QWebEngineView::printRequested, m_view, [this] { printPage(); });
+        // A page prints only when the user asked for it with the window's
+        // print button (print()): a print the page starts by itself is ignored.
+        QObject::connect(m_view, &QWebEngineView::printRequested, m_view, [this] {
+            const bool asked = m_printAsked.isValid() && m_printAsked.elapsed() < kPrintAnswerMs;
+            m_printAsked.invalidate();
+            if (asked)
+                printPage();
+        });
+        QObject::connect(m_view, &QWebEngineView::loadStarted, m_view, [this] { m_printAsked.invalidate(); });
     }
     ~EngineBrowser() override { delete m_view; }
 
@@ -76,7 +85,10 @@ public:
     void load(const QUrl& url) override { m_view->load(url); }
     QUrl url() const override { return m_view->url(); }
     QString title() const override { return m_view->title(); }
-    void print() override { m_view->page()->runJavaScript(QStringLiteral("window.print();")); }
+    void print() override {
+        m_printAsked.start();
+        m_view->page()->runJavaScript(QStringLiteral("window.print();"));
+    }
 
 private:
     void printPage() {
@@ -91,8 +103,11 @@ private:
         m_view->print(printer);
     }
 
+    // How long the page has to answer the print button with its print.
+    static constexpr qint64 kPrintAnswerMs = 10000;
     QWebEngineView* m_view;
     orv::webengine::Hooks m_hooks;
+    QElapsedTimer m_printAsked;   // started by the print button, invalid otherwise
 };
 
 QString processPath() {

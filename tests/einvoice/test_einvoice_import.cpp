@@ -344,6 +344,31 @@ TEST_F(EInvoiceImportTest, ARefusedValueIsQuotedShort) {
     }
 }
 
+// A schema-valid file of 9,999 lines, each refused, lists about twenty of
+// them and says how many more: a message of a few lines, not a megabyte.
+TEST_F(EInvoiceImportTest, ManyRefusedLinesMakeAShortMessage) {
+    FileShape many;
+    many.line.clear();
+    for (int n = 1; n <= 9999; ++n)
+        many.line += "<DettaglioLinee><NumeroLinea>" + QByteArray::number(n) +
+                     "</NumeroLinea><Descrizione>Concime</Descrizione><Quantita>1.00</Quantita><UnitaMisura>CONFEZIONE"
+                     "</UnitaMisura><PrezzoUnitario>0.01</PrezzoUnitario><PrezzoTotale>0.01</PrezzoTotale>"
+                     "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    prompter->messages.clear();
+    prompter->answers = {true};
+    choices = {QString(), QString::number(kRB)};
+    fe::EInvoiceImport imp = importer();
+    EXPECT_FALSE(imp.run(file(many)));
+    EXPECT_EQ(documentRows(), 0);
+    ASSERT_EQ(prompter->messages.size(), 1);
+    const QString m = prompter->lastMessage();
+    EXPECT_TRUE(m.contains(QStringLiteral("Unità di misura troppo lunga in DettaglioLinee 1 "))) << qPrintable(m.left(300));
+    EXPECT_FALSE(m.contains(QStringLiteral("DettaglioLinee 21 ")));
+    EXPECT_TRUE(m.contains(QStringLiteral("e altri 9.979 errori."))) << qPrintable(m.right(200));
+    EXPECT_LE(m.count(QLatin1Char('\n')), 25);
+    EXPECT_LT(m.size(), 4000);
+}
+
 // A total that differs from taxable plus tax is shown and may be accepted.
 TEST_F(EInvoiceImportTest, DifferentTotalAccepted) {
     FileShape s;

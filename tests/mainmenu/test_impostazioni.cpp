@@ -15,6 +15,7 @@
 #include "data/Session.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/options/ProgramOptions.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -180,6 +181,30 @@ TEST_F(SettingsFixture, CancelStillStoresThePecSettingsAndThePasswordIsEncrypted
         f.applyPreset(0);
         f.accept();
     }
+    EXPECT_TRUE(opt(QStringLiteral("PEC_passwd")).toString().isEmpty());
+}
+
+// The free-text fields take what an option holds (1,024 characters): a
+// pasted host of 1,511 is kept to that; an option value still longer is
+// refused in Italian naming it, and nothing is written (never the engine's
+// "string right truncation").
+TEST_F(SettingsFixture, FreeTextFieldsTakeWhatAnOptionHolds) {
+    const QString pasted(1511, QLatin1Char('h'));
+    {
+        ImpostazioniForm f;
+        for (QLineEdit* e : {f.ePECHost, f.ePECUsername, f.ePECEmailMittente, f.ePECEmailDestinatario,
+                             f.eMailAccount, f.ePECAccount})
+            EXPECT_EQ(e->maxLength(), kOptionTextLength) << qPrintable(e->objectName());
+        EXPECT_EQ(f.ePECPassword->maxLength(), Options::kSecretTextLength);
+        f.ePECHost->insert(pasted);
+        f.accept();
+    }
+    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), pasted.left(1024));
+    prompter->messages.clear();
+    EXPECT_FALSE(Options::SetOptionToDatabase(QStringLiteral("PEC_Host"), pasted));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Testo troppo lungo in «PEC_Host»: al massimo 1024 caratteri (ne ha 1511)."));
+    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), pasted.left(1024));
+    EXPECT_FALSE(Options::SetSecretOption(QStringLiteral("PEC_passwd"), QString(201, QLatin1Char('s'))));
     EXPECT_TRUE(opt(QStringLiteral("PEC_passwd")).toString().isEmpty());
 }
 

@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
@@ -212,6 +214,38 @@ TEST_F(PageWindowsTest, MapOfReportsBesideItsPanel) {
     EXPECT_EQ(w.lbSpetaLS->text(), QStringLiteral("..."));   // the wait is over
     EXPECT_GE(w.wbMapsApp_Edge->mapTo(&w, QPoint()).x(),
               w.findChild<QWidget*>(QStringLiteral("Panel2"))->mapTo(&w, QPoint()).x() + 260);
+}
+
+// A page that asks to print by itself opens no print dialog; the window's
+// print button ("STAMPA MAPPA") does, once.
+TEST_F(PageWindowsTest, APagePrintsOnlyAfterThePrintButton) {
+    server.put(QStringLiteral("100/maps/stampa"),
+               page(QStringLiteral("Mappa da stampare"),
+                    QStringLiteral("<h1>Mappa</h1><script>window.print();"
+                                   "setTimeout(function() { window.print(); }, 200);</script>")));
+    MapView v;
+    v.resize(800, 600);
+    v.show();
+    int dialogs = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&dialogs] {
+        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            d->reject();
+        }
+    });
+    poll.start();
+    ASSERT_TRUE(v.open(QUrl(base() + QStringLiteral("/account/100/maps/stampa"))));
+    ASSERT_TRUE(waitForPage(&v, QStringLiteral("Mappa da stampare"))) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    QTest::qWait(1500);
+    EXPECT_EQ(dialogs, 0) << "the page printed by itself";
+    v.print();
+    QElapsedTimer t;
+    t.start();
+    while (dialogs == 0 && t.elapsed() < 20000)
+        QTest::qWait(20);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(PageWindowsTest, BoardMapBesideTheStationPanel) {

@@ -533,6 +533,50 @@ Glyph letterGlyph(QChar letter) {
     };
 }
 
+// A party of the customers' list that is also one of the account's
+// companies: a farmhouse.
+const Glyph kFarmhouse = [](const G& g) {
+    g.fill();
+    QPainterPath roof;
+    roof.moveTo(14, 50);
+    roof.lineTo(50, 18);
+    roof.lineTo(86, 50);
+    roof.closeSubpath();
+    g.p.drawPath(roof);
+    g.p.drawRect(QRectF(24, 48, 52, 34));
+    g.p.setBrush(g.c.badge);
+    g.p.drawRect(QRectF(43, 60, 14, 22));
+};
+
+// The notebook's sources of information: organic farming (a leaf over a
+// field) and the ministry (a building with columns).
+const Glyph kOrganicSource = [](const G& g) {
+    QPainterPath leaf;
+    leaf.moveTo(26, 70);
+    leaf.cubicTo(20, 42, 40, 20, 74, 16);
+    leaf.cubicTo(78, 50, 58, 70, 26, 70);
+    leaf.closeSubpath();
+    g.fill();
+    g.p.drawPath(leaf);
+    g.p.setPen(QPen(g.c.badge, 4.5, Qt::SolidLine, Qt::RoundCap));
+    g.p.drawLine(QPointF(30, 66), QPointF(62, 30));
+    g.stroke(6);
+    g.p.drawLine(QPointF(16, 84), QPointF(84, 84));
+};
+const Glyph kMinistrySource = [](const G& g) {
+    g.fill();
+    QPainterPath pediment;
+    pediment.moveTo(14, 36);
+    pediment.lineTo(50, 14);
+    pediment.lineTo(86, 36);
+    pediment.closeSubpath();
+    g.p.drawPath(pediment);
+    g.p.drawRect(QRectF(18, 38, 64, 6));
+    for (double x : {24.0, 40.0, 56.0, 72.0})
+        g.p.drawRect(QRectF(x - 4, 48, 8, 26));
+    g.p.drawRect(QRectF(14, 78, 72, 8));
+};
+
 // The company's switches: plant-protection stock (a leaf and a drop) and
 // VAT recovery (a percent sign); on in green, off in grey and struck out.
 const Glyph kFito = [](const G& g) {
@@ -871,6 +915,9 @@ int main(int argc, char** argv) {
     save(badgeImage(20, palettes().at(QLatin1Char('O')), letterGlyph(QLatin1Char('S'))), QStringLiteral("Lista_08.png"));
     save(badgeImage(20, palettes().at(QLatin1Char('G')), letterGlyph(QLatin1Char('N'))), QStringLiteral("Lista_19.png"));
     save(pictureFileImage(20), QStringLiteral("Lista_09.png"));
+    save(badgeImage(20, palettes().at(QLatin1Char('O')), kFarmhouse), QStringLiteral("Lista_16.png"));
+    save(badgeImage(64, palettes().at(QLatin1Char('V')), kOrganicSource), QStringLiteral("FonteBio.png"));
+    save(badgeImage(64, palettes().at(QLatin1Char('O')), kMinistrySource), QStringLiteral("FonteMinistero.png"));
     save(markerImage(64, 10), QStringLiteral("HL.png"));
     save(emptyPictureImage(160, 120), QStringLiteral("Img0.png"));
     save(pdfImage(64), QStringLiteral("Pdf130.png"));

@@ -13,6 +13,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/SqlHelpers.h"
 
+#include <QSet>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -100,18 +101,28 @@ QString quotedInErrors(const QString& errors) {
     return out + errors.mid(at);
 }
 
+// A list of refusals, one a line: at most about twenty, then how many more,
+// so that a file of thousands of faulty lines makes a message one can read.
+constexpr int kListedRefusals = 20;
+QString boundedList(const QStringList& lines) {
+    if (lines.size() <= kListedRefusals)
+        return lines.join(QLatin1Char('\n'));
+    return lines.mid(0, kListedRefusals).join(QLatin1Char('\n')) +
+           L("\n… e altri %1 errori.").arg(QLocale(QLocale::Italian).toString(qlonglong(lines.size() - kListedRefusals)));
+}
+
 QString fileLine(int line) { return line > 0 ? L(" (riga %1 del file)").arg(line) : QString(); }
 
 // The refusal of a file the schema does not accept: each refused element
 // with its record and its line, an amount named as such.
 QString schemaRefusal(const Validation& v) {
-    QStringList out{L("Fattura non importata: il file non rispetta lo schema FatturaPA.")};
-    QStringList seen;
+    QStringList out;
+    QSet<QString> seen;
     for (const SchemaFault& f : v.faults) {
         const QString key = QString::number(f.line) + f.element + f.record;
         if (seen.contains(key))
             continue;
-        seen << key;
+        seen.insert(key);
         const QString where = f.record.isEmpty() ? f.element : f.record + L(" (") + f.element + L(")");
         if (!f.textOnly)
             out << L("Contenuto non valido in ") + where + L(": elemento inatteso o mancante") + fileLine(f.line);
@@ -120,8 +131,8 @@ QString schemaRefusal(const Validation& v) {
                        L(": ") + quoted(f.value) + fileLine(f.line);
     }
     if (seen.isEmpty())
-        out << quotedInErrors(v.errors);
-    return out.join(QLatin1Char('\n'));
+        out << quotedInErrors(v.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return L("Fattura non importata: il file non rispetta lo schema FatturaPA.\n") + boundedList(out);
 }
 
 QString amountRefusal(const QString& where, const char* element, const QString& value) {
@@ -269,7 +280,7 @@ bool EInvoiceImport::run(const QString& chosenFile) {
         if (!header->importoTotale.trimmed().isEmpty())
             read(header->importoTotale, L("DatiGeneraliDocumento"), "ImportoTotaleDocumento", nullptr);
         if (!bad.isEmpty()) {
-            p.message(L("Fattura non importata:\n") + bad.join(QLatin1Char('\n')), Prompter::Kind::Warning);
+            p.message(L("Fattura non importata:\n") + boundedList(bad), Prompter::Kind::Warning);
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "toolkit/records/Alerts.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/files/PendingFiles.h"
@@ -113,10 +114,25 @@ void DocumentiSelLogic::chooseSupplier(const QVariant& id, const QString& name) 
     if (cut >= 0)
         desc = desc.left(cut);
     const bool chosen = !id.isNull() && id.isValid() && !id.toString().isEmpty();
-    if (chosen)
-        desc += kSep + name;
+    if (chosen) {
+        const int limit = descriptionLength();
+        bool cut = false;
+        desc = fitComposed(desc, kSep, name, limit, &cut);
+        if (cut)
+            Prompter::instance().message(shortenedText(limit), Prompter::Kind::Warning);
+    }
     m_row.setField(QStringLiteral("DESCRIZIONE"), desc);
     m_row.setField(QStringLiteral("FORNITORE"), chosen ? id : QVariant());
+}
+
+int DocumentiSelLogic::descriptionLength() {
+    return columnTextLength(ColumnRef{DbRole::Main, kDocumenti, QStringLiteral("DESCRIZIONE")});
+}
+
+QString DocumentiSelLogic::shortenedText(int limit) {
+    return QStringLiteral("La «Descrizione» tiene al massimo %1 caratteri: il testo prima del fornitore è stato "
+                          "accorciato.")
+        .arg(limit);
 }
 
 void DocumentiSelLogic::setDescription(const QString& text) {
@@ -284,7 +300,7 @@ TfrmDocumentiSel::TfrmDocumentiSel(QWidget* owner) : EditorForm(owner, documents
     form->addRow(QStringLiteral("Tipo Documento (*)"), cbTipoDoc);
     eDescrizione = new QLineEdit(this);
     eDescrizione->setObjectName(QStringLiteral("eDescrizione"));
-    eDescrizione->setMaxLength(128);
+    bindTextToColumn(eDescrizione, kDocumenti, QStringLiteral("DESCRIZIONE"));
     form->addRow(QStringLiteral("Descrizione (*)"), eDescrizione);
     cbFornitore = new QComboBox(this);
     cbFornitore->setObjectName(QStringLiteral("cbFornitore"));

@@ -47,8 +47,13 @@ public:
     bool instalmentVisible() const;
 
     // The supplier chosen (a null id clears it): the description keeps its
-    // text before "  -  " and gets "  -  " and the supplier's name.
+    // text before "  -  " and gets "  -  " and the supplier's name. What
+    // does not fit the description's column shortens the text before the
+    // name, and the user is told.
     void chooseSupplier(const QVariant& id, const QString& name);
+    // The characters the description holds.
+    static int descriptionLength();
+    static QString shortenedText(int limit);
     void setDescription(const QString& text);
     void setNote(const QString& text);
     // The amount as typed (Italian or machine form; empty for none).

@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/OpenerIds.h"
@@ -202,7 +203,8 @@ std::shared_ptr<reports::MemoryRows> alertPrintRows(const AlertFilter& f, AlertP
         titolo += QStringLiteral(" ALERT ATTIVI ");
     else if (f.stato == AlertFilter::Stato::NonAttivi)
         titolo += QStringLiteral(" ALERT NON ATTIVI ");
-    const QString oggi = today.toString(QStringLiteral("dd/MM/yyyy"));
+    // Dates in the title as 'dd.mm.yyyy'.
+    const QString oggi = dtos(today);
     switch (f.scadenza) {
     case AlertFilter::Scadenza::Scaduti:
         titolo += QStringLiteral(" SCADENZA <= ") + oggi;
@@ -212,7 +214,7 @@ std::shared_ptr<reports::MemoryRows> alertPrintRows(const AlertFilter& f, AlertP
         break;
     case AlertFilter::Scadenza::InScadTra:
         titolo += QStringLiteral("  SCADENZA >= ") + oggi + QStringLiteral("   <= ") +
-                  today.addDays(f.gg).toString(QStringLiteral("dd/MM/yyyy"));
+                  dtos(today.addDays(f.gg));
         break;
     case AlertFilter::Scadenza::Tutte:
         break;
@@ -450,36 +452,6 @@ QDate dayMonthDate(const QString& ddmm, int year) {
 
 bool showsAssociations(qint64 sensorId, const QString& attivo) {
     return sensorId != kBatterySensor && attivo != QLatin1String("TRUE");
-}
-
-void setSensorActive(qint64 sensorId, bool active) {
-    runInUnit([&] {
-        if (active)
-            MDBData().write(DbRole::Main,
-                            QStringLiteral("UPDATE SENSORI SET ATTIVO = 'TRUE' WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                            accountBinds({{QStringLiteral("ID"), sensorId}}));
-        else
-            MDBData().write(DbRole::Main,
-                            QStringLiteral("UPDATE SENSORI SET ATTIVO = 'FALSE', SENSORI_ASSOCIATI = NULL "
-                                           "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                            accountBinds({{QStringLiteral("ID"), sensorId}}));
-    });
-}
-
-void setSensorAssociations(qint64 sensorId, const QList<qint64>& ids) {
-    if (sensorId == kBatterySensor)
-        return;
-    QStringList parts;
-    for (qint64 id : ids)
-        if (id != kBatterySensor)
-            parts << QString::number(id);
-    runInUnit([&] {
-        MDBData().write(DbRole::Main,
-                        QStringLiteral("UPDATE SENSORI SET SENSORI_ASSOCIATI = :S WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
-                        accountBinds({{QStringLiteral("S"), parts.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                                                            : QVariant(parts.join(QLatin1Char(',')))},
-                                      {QStringLiteral("ID"), sensorId}}));
-    });
 }
 
 QVector<QPair<qint64, QString>> associableSensors() {

@@ -141,11 +141,6 @@ QString dayMonth(const QDate& d);
 QDate dayMonthDate(const QString& ddmm, int year);
 // Whether the list of associable sensors shows for a sensor.
 bool showsAssociations(qint64 sensorId, const QString& attivo);
-// Switches a sensor on or off (off empties its associations); written at
-// once.
-void setSensorActive(qint64 sensorId, bool active);
-// Stores the associations of a sensor (ids joined by commas).
-void setSensorAssociations(qint64 sensorId, const QList<qint64>& ids);
 // The active sensors that can be associated (not the battery): id, name.
 QVector<QPair<qint64, QString>> associableSensors();
 

@@ -1,6 +1,7 @@
 #include "monitoring/alerts/MainAlert.h"
 
 #include "monitoring/alerts/AlertEditor.h"
+#include "monitoring/alerts/SensorsTab.h"
 #include "monitoring/board/ControlloVisivoLogic.h"
 #include "monitoring/ListGrid.h"
 
@@ -127,28 +128,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
-NamedQueryDef sensorsDef() {
-    NamedQueryDef d;
-    d.name = QStringLiteral("SQLSensori");
-    d.sql = QStringLiteral("SELECT ID, ACCOUNT, NOME, UM, MIN_VALUE_ALERT, MAX_VALUE_ALERT, DURATA_ORE_ALERT, "
-                           "N_AVVISI_GG_ALERT, TIPO_COLTURA, DA_GG_MESE, A_GG_MESE, SEND_CALL, ATTIVO, "
-                           "CAST(ATTUALE_O_AVG AS VARCHAR(16)) AS ATTUALE_O_AVG, SENSORI_ASSOCIATI "
-                           "FROM SENSORI WHERE ACCOUNT = :ACCOUNT ORDER BY ID");
-    d.table = QStringLiteral("SENSORI");
-    d.rowset = 0;
-    return d;
-}
-
 // The current row's value, pending changes included.
 QVariant cur(const NamedQuery& q, const QString& field) {
     return q.state() == NamedQuery::State::Browse ? q.field(field) : q.editValue(field);
-}
-
-QVariant numberOrNull(const QString& t) {
-    const QString s = t.trimmed();
-    if (s.isEmpty())
-        return QVariant(QMetaType(QMetaType::QString));
-    return QString(s).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 } // namespace
@@ -159,13 +141,11 @@ TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
     resize(1200, 760);
     m_alert = MDBData().create(QStringLiteral("SQLAlert"));
     m_tipi = MDBData().create(QStringLiteral("SQLTipoAlert"));
-    m_sensori = std::make_unique<NamedQuery>(sensorsDef());
     m_typesEditor = std::make_unique<AlertTypesEditor>(*m_tipi);
     m_alert->open();
     m_alert->fetchAll();
     m_tipi->open();
     m_tipi->fetchAll();
-    m_sensori->open();
 
     auto* lay = new QVBoxLayout(this);
     auto* head = new QLabel(QStringLiteral("ALERT"), this);
@@ -174,7 +154,8 @@ TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
     tabs = new QTabWidget(this);
     tabs->addTab(buildAlertTab(), QStringLiteral("Alert"));
     tabs->addTab(buildTypesTab(), QStringLiteral("Tipo Alert - Tipo Documenti"));
-    tabs->addTab(buildSensorsTab(), QStringLiteral("Configura Alert Sensori"));
+    sensorsTab = new SensorsTab(tabs);
+    tabs->addTab(sensorsTab, QStringLiteral("Configura Alert Sensori"));
     lay->addWidget(tabs);
     tabs->setCurrentIndex(1);
 
@@ -186,8 +167,8 @@ TfrmMainAlert::TfrmMainAlert(QWidget* owner) : QDialog(owner) {
     fillFilterCombos();
     FiltraAlert();
     setModificabileTA();
-    fillSensoriAssociati();
-    loadImgSensori();
+    sensorsTab->fillSensoriAssociati();
+    sensorsTab->loadImgSensori();
     followFormSize(this);
     showCurrentAlert();
 }
@@ -735,221 +716,6 @@ void TfrmMainAlert::setModificabileTA() {
     cbSendMailSens->setVisible(sensors);
     cbSendMsgSens->setVisible(sensors);
     m_loading = false;
-}
-
-// --- sensors tab -------------------------------------------------------------------
-
-QWidget* TfrmMainAlert::buildSensorsTab() {
-    auto* w = new QWidget(this);
-    auto* h = new QHBoxLayout(w);
-    dbgSensori = makeGrid(w, kSensorsGrid, QStringLiteral("SENSORI"), *m_sensori,
-                          {{QStringLiteral("NOME"), QStringLiteral("Sensore"), 130},
-                           {QStringLiteral("UM"), QStringLiteral("UM"), 40},
-                           {QStringLiteral("MIN_VALUE_ALERT"), QStringLiteral("Minore di"), 70},
-                           {QStringLiteral("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"), 70},
-                           {QStringLiteral("ATTUALE_O_AVG"), QStringLiteral("Valore di Rif."), 90},
-                           {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata Tel."), 80},
-                           {QStringLiteral("DA_GG_MESE"), QStringLiteral("Da Data"), 60},
-                           {QStringLiteral("A_GG_MESE"), QStringLiteral("A Data"), 60},
-                           {QStringLiteral("N_AVVISI_GG_ALERT"), QStringLiteral("N. Max Avvisi al GG"), 110},
-                           {QStringLiteral("ATTIVO"), QStringLiteral("Attivo"), 50}});
-    h->addWidget(dbgSensori, 3);
-    auto* box = new QGroupBox(QStringLiteral("Sensore"), w);
-    box->setObjectName(QStringLiteral("gbModSensori"));
-    auto* v = new QVBoxLayout(box);
-    imgSensori = new QLabel(box);
-    imgSensori->setFixedSize(64, 64);
-    imgSensori->setScaledContents(true);
-    v->addWidget(imgSensori);
-    v->addWidget(new QLabel(QStringLiteral("ABILITA LA NOTIFICA QUANDO..."), box));
-    auto* f = new QFormLayout;
-    eMinDi = new QLineEdit(box);
-    eMagDi = new QLineEdit(box);
-    f->addRow(QStringLiteral("Minore di"), eMinDi);
-    f->addRow(QStringLiteral("Maggiore di"), eMagDi);
-    v->addLayout(f);
-    v->addWidget(new QLabel(QStringLiteral("EFFETTUARE LA VERIFICA"), box));
-    auto* f2 = new QFormLayout;
-    dtpDaDataSens = new QDateEdit(box);
-    dtpADataSens = new QDateEdit(box);
-    for (QDateEdit* d : {dtpDaDataSens, dtpADataSens}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    f2->addRow(QStringLiteral("DA DATA"), dtpDaDataSens);
-    f2->addRow(QStringLiteral("A DATA"), dtpADataSens);
-    v->addLayout(f2);
-    rbAttuale = new QRadioButton(QStringLiteral("Valore Corrente"), box);
-    rbMedio = new QRadioButton(QStringLiteral("Valore Medio del Giorno"), box);
-    v->addWidget(rbAttuale);
-    v->addWidget(rbMedio);
-    auto* att = new QHBoxLayout;
-    lbSensATT = new QLabel(QStringLiteral("ATTIVO"), box);
-    tsSensoreAttivo = new QCheckBox(QStringLiteral("SI"), box);
-    tsSensoreAttivo->setObjectName(QStringLiteral("tsSensoreAttivo"));
-    att->addWidget(lbSensATT);
-    att->addWidget(tsSensoreAttivo);
-    v->addLayout(att);
-    auto* n = new QHBoxLayout;
-    n->addWidget(new QLabel(QStringLiteral("Numero Massimo di Avvisi al Giorno"), box));
-    eQuanteVolteAlGG = new QLineEdit(box);
-    auto* up = new QPushButton(QStringLiteral("+"), box);
-    auto* down = new QPushButton(QStringLiteral("-"), box);
-    n->addWidget(eQuanteVolteAlGG);
-    n->addWidget(up);
-    n->addWidget(down);
-    v->addLayout(n);
-    lbSensoriAssociati = new QLabel(QStringLiteral("ASSOCIATO AI SENSORI"), box);
-    clbSensoriAssociati = new QListWidget(box);
-    v->addWidget(lbSensoriAssociati);
-    v->addWidget(clbSensoriAssociati);
-    QPushButton *annulla = nullptr, *conferma = nullptr;
-    v->addLayout(confirmButtons(box, annulla, conferma));
-    h->addWidget(box, 2);
-
-    connect(dbgSensori->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadImgSensori(); });
-    connect(tsSensoreAttivo, &QCheckBox::clicked, this, [this](bool on) { sensoreAttivo(on); });
-    connect(clbSensoriAssociati, &QListWidget::itemChanged, this, [this] {
-        if (!m_loading)
-            associazioniCambiate();
-    });
-    connect(up, &QPushButton::clicked, this, [this] {
-        eQuanteVolteAlGG->setText(noticesUp(eQuanteVolteAlGG->text()));
-        sensorEdit();
-    });
-    connect(down, &QPushButton::clicked, this, [this] {
-        eQuanteVolteAlGG->setText(spinDown(eQuanteVolteAlGG->text(), 1));
-        sensorEdit();
-    });
-    for (QLineEdit* e : {eMinDi, eMagDi, eQuanteVolteAlGG})
-        connect(e, &QLineEdit::textEdited, this, [this] { sensorEdit(); });
-    for (QRadioButton* rb : {rbAttuale, rbMedio})
-        connect(rb, &QRadioButton::clicked, this, [this] { sensorEdit(); });
-    for (QDateEdit* d : {dtpDaDataSens, dtpADataSens})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
-            if (!m_loading)
-                sensorEdit();
-        });
-    connect(conferma, &QPushButton::clicked, this, [this] { confermaSensori(); });
-    connect(annulla, &QPushButton::clicked, this, [this] {
-        if (m_sensori->state() != NamedQuery::State::Browse)
-            m_sensori->cancel();
-        loadImgSensori();
-    });
-    return w;
-}
-
-void TfrmMainAlert::sensorEdit() {
-    if (m_loading || m_sensori->eof())
-        return;
-    if (m_sensori->state() == NamedQuery::State::Browse)
-        m_sensori->edit();
-    m_sensori->setField(QStringLiteral("MIN_VALUE_ALERT"), numberOrNull(eMinDi->text()));
-    m_sensori->setField(QStringLiteral("MAX_VALUE_ALERT"), numberOrNull(eMagDi->text()));
-    m_sensori->setField(QStringLiteral("N_AVVISI_GG_ALERT"), numberOrNull(eQuanteVolteAlGG->text()));
-    m_sensori->setField(QStringLiteral("ATTUALE_O_AVG"),
-                        rbAttuale->isChecked() ? QStringLiteral("CORRENTE") : QStringLiteral("MEDIA GG"));
-    m_sensori->setField(QStringLiteral("DA_GG_MESE"), dayMonth(dtpDaDataSens->date()));
-    m_sensori->setField(QStringLiteral("A_GG_MESE"), dayMonth(dtpADataSens->date()));
-}
-
-void TfrmMainAlert::confermaSensori() {
-    if (m_sensori->state() == NamedQuery::State::Browse)
-        return;
-    try {
-        runInUnit([&] { m_sensori->post(); });
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
-    dbgSensori->viewport()->update();
-}
-
-void TfrmMainAlert::fillSensoriAssociati() {
-    m_loading = true;
-    clbSensoriAssociati->clear();
-    for (const auto& [id, name] : associableSensors()) {
-        auto* item = new QListWidgetItem(name, clbSensoriAssociati);
-        item->setData(Qt::UserRole, id);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    m_loading = false;
-    if (clbSensoriAssociati->count() == 0) {
-        lbSensoriAssociati->setText(QStringLiteral("NESSUN SENSORE ATTIVO"));
-        lbSensoriAssociati->setVisible(true);
-        clbSensoriAssociati->setVisible(false);
-        return;
-    }
-    lbSensoriAssociati->setText(QStringLiteral("ASSOCIATO AI SENSORI"));
-    const bool show = !m_sensori->eof() && showsAssociations(m_sensori->field(QStringLiteral("ID")).toLongLong(),
-                                                             m_sensori->field(QStringLiteral("ATTIVO")).toString());
-    lbSensoriAssociati->setVisible(show);
-    clbSensoriAssociati->setVisible(show);
-}
-
-void TfrmMainAlert::loadImgSensori() {
-    if (m_sensori->eof())
-        return;
-    m_loading = true;
-    const qint64 id = cur(*m_sensori, QStringLiteral("ID")).toLongLong();
-    const QString attivo = cur(*m_sensori, QStringLiteral("ATTIVO")).toString();
-    imgSensori->setPixmap(QPixmap(programImageFile(QStringLiteral("Hardware/") + sensorPicture(id))));
-    const QStringList assoc = cur(*m_sensori, QStringLiteral("SENSORI_ASSOCIATI")).toString().split(QLatin1Char(','));
-    for (int i = 0; i < clbSensoriAssociati->count(); ++i) {
-        QListWidgetItem* it = clbSensoriAssociati->item(i);
-        it->setCheckState(assoc.contains(it->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
-    }
-    if (clbSensoriAssociati->count() > 0) {
-        lbSensoriAssociati->setVisible(showsAssociations(id, attivo));
-        clbSensoriAssociati->setVisible(showsAssociations(id, attivo));
-    }
-    const int year = Clock::today().year();
-    dtpDaDataSens->setDate(dayMonthDate(cur(*m_sensori, QStringLiteral("DA_GG_MESE")).toString(), year));
-    dtpADataSens->setDate(dayMonthDate(cur(*m_sensori, QStringLiteral("A_GG_MESE")).toString(), year));
-    const bool corrente = cur(*m_sensori, QStringLiteral("ATTUALE_O_AVG")).toString() == QLatin1String("CORRENTE");
-    rbAttuale->setChecked(corrente);
-    rbMedio->setChecked(!corrente);
-    eMinDi->setText(cur(*m_sensori, QStringLiteral("MIN_VALUE_ALERT")).toString());
-    eMagDi->setText(cur(*m_sensori, QStringLiteral("MAX_VALUE_ALERT")).toString());
-    eQuanteVolteAlGG->setText(cur(*m_sensori, QStringLiteral("N_AVVISI_GG_ALERT")).toString());
-    const bool on = attivo == QLatin1String("TRUE");
-    tsSensoreAttivo->setChecked(on);
-    lbSensATT->setStyleSheet(on ? QStringLiteral("color: lime;") : QStringLiteral("color: red;"));
-    m_loading = false;
-}
-
-void TfrmMainAlert::sensoreAttivo(bool on) {
-    if (m_sensori->eof())
-        return;
-    const qint64 id = m_sensori->field(QStringLiteral("ID")).toLongLong();
-    if (m_sensori->state() != NamedQuery::State::Browse)
-        m_sensori->cancel();
-    try {
-        setSensorActive(id, on);
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
-    m_sensori->reopen();
-    m_sensori->locate(QStringLiteral("ID"), id);
-    selectSourceRow(dbgSensori, m_sensori->currentRow());
-    fillSensoriAssociati();
-    loadImgSensori();
-}
-
-void TfrmMainAlert::associazioniCambiate() {
-    if (m_sensori->eof())
-        return;
-    const qint64 id = m_sensori->field(QStringLiteral("ID")).toLongLong();
-    QList<qint64> ids;
-    for (int i = 0; i < clbSensoriAssociati->count(); ++i)
-        if (clbSensoriAssociati->item(i)->checkState() == Qt::Checked)
-            ids << clbSensoriAssociati->item(i)->data(Qt::UserRole).toLongLong();
-    try {
-        setSensorAssociations(id, ids);
-    } catch (const DbError& e) {
-        Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
-    }
-    m_sensori->refreshCurrent();
 }
 
 void registerAlertsWindow(AreaRegistry& areas) {

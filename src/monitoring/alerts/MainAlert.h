@@ -29,6 +29,8 @@ class NamedQuery;
 // filters, charts and print; the alert types; the sensor thresholds.
 namespace orv::monitoring {
 
+class SensorsTab;
+
 class TfrmMainAlert : public QDialog {
     Q_OBJECT
 public:
@@ -52,13 +54,8 @@ public:
 
     NamedQuery& alerts() { return *m_alert; }
     NamedQuery& types() { return *m_tipi; }
-    NamedQuery& sensors() { return *m_sensori; }
     AlertTypesEditor& typesEditor() { return *m_typesEditor; }
     void setModificabileTA();
-    void loadImgSensori();
-    void fillSensoriAssociati();
-    void sensoreAttivo(bool on);
-    void associazioniCambiate();
 
     QTabWidget* tabs = nullptr;
     QTableView* DBGAlert = nullptr;
@@ -82,23 +79,14 @@ public:
     QCheckBox *cbSendMail1 = nullptr, *cbSendMsg1 = nullptr, *cbSendMailUltimo = nullptr, *cbSendMsgUltimo = nullptr;
     QCheckBox *cbSendCall = nullptr, *cbSendMailSens = nullptr, *cbSendMsgSens = nullptr;
     // Sensors tab.
-    QTableView* dbgSensori = nullptr;
-    QLabel *imgSensori = nullptr, *lbSensoriAssociati = nullptr, *lbSensATT = nullptr;
-    QCheckBox* tsSensoreAttivo = nullptr;
-    QListWidget* clbSensoriAssociati = nullptr;
-    QLineEdit *eMinDi = nullptr, *eMagDi = nullptr, *eQuanteVolteAlGG = nullptr;
-    QDateEdit *dtpDaDataSens = nullptr, *dtpADataSens = nullptr;
-    QRadioButton *rbAttuale = nullptr, *rbMedio = nullptr;
+    SensorsTab* sensorsTab = nullptr;
 
 private:
     QWidget* buildAlertTab();
     QWidget* buildTypesTab();
-    QWidget* buildSensorsTab();
     void fillFilterCombos();
     void fillChart(QChartView* view, QLabel* img, bool expired);
-    void sensorEdit();
-    void confermaSensori();
-    std::unique_ptr<NamedQuery> m_alert, m_tipi, m_sensori;
+    std::unique_ptr<NamedQuery> m_alert, m_tipi;
     std::unique_ptr<AlertTypesEditor> m_typesEditor;
     bool m_loading = false;
 };

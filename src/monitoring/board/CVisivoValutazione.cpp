@@ -13,6 +13,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/HoverPicture.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -139,6 +140,8 @@ void TfrmCVisivoValutazione::buildViews() {
         imgEvibt[i]->setPixmap(QPixmap(iconFolderFile(QStringLiteral("HL.png"))));
         imgEvibt[i]->hide();
     }
+    Label1 = named(new QLabel(QStringLiteral("Scorri  Viste"), pnlViste), QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     sbSViste = named(new QScrollBar(Qt::Horizontal, pnlViste), QStringLiteral("sbSViste"));
     sbSViste->setRange(1, 6);
     eSVistePosition = readOnly(pnlViste, "eSVistePosition", 30);
@@ -564,11 +567,17 @@ void TfrmCVisivoValutazione::imgStopAutoClick() {
 }
 
 void TfrmCVisivoValutazione::ResizeAndPositionBT() {
-    const int w = qRound(pnlViste->width() / 7.0);
+    // Six view buttons, then two parts' room for the caption, the scroll bar
+    // and its position.
+    const int w = qRound(pnlViste->width() / 8.0);
     for (int i = 0; i < 6; ++i)
         pnlbot[i]->setGeometry(4 + i * w, 10, w - 2, pnlViste->height() - 12);
-    sbSViste->setGeometry(4 + 6 * w, 10, w - 36, pnlViste->height() - 14);
-    eSVistePosition->setGeometry(4 + 7 * w - 32, 10, 28, pnlViste->height() - 14);
+    const int caption = Label1->sizeHint().width();
+    Label1->setGeometry(4 + 6 * w, 10, caption, pnlViste->height() - 14);
+    const int bar = 4 + 6 * w + caption + 6;
+    const int position = pnlViste->width() - 4 - 28;
+    sbSViste->setGeometry(bar, 10, std::max(20, position - 4 - bar), pnlViste->height() - 14);
+    eSVistePosition->setGeometry(position, 10, 28, pnlViste->height() - 14);
     const int w6 = qRound(pnlViste->width() / 6.0);
     for (int i = 0; i < 6; ++i)
         imgEvibt[i]->setGeometry(4 + i * w + 5, 2, w6 - 20 > w - 12 ? w - 12 : w6 - 20, 6);

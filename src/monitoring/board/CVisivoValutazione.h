@@ -50,6 +50,7 @@ public:
     QGroupBox* gbAuto;
     QLabel* lbCambioSecondi;
     QScrollBar *sbCambioSecondi, *sbSViste;
+    QLabel* Label1;   // "Scorri  Viste" beside the view scroll bar
     QWidget* pnlViste;
     QPushButton* pnlbot[6];
     QLabel* imgEvibt[6];

@@ -73,7 +73,8 @@ std::optional<int> askCount(const QString& label, const QString& proposed) {
         Prompter::instance().askText(QStringLiteral("INSERIMENTO CATTURE"), label, false, proposed);
     bool ok = false;
     const int n = answer ? answer->trimmed().toInt(&ok) : 0;
-    if (!ok) {
+    // A count is a whole number, never below zero.
+    if (!ok || n < 0) {
         tell(QStringLiteral("Numero Catture non Valido."));
         return std::nullopt;
     }

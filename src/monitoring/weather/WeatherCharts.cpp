@@ -41,7 +41,10 @@ SensorChart::SensorChart(Kind kind, QWidget* parent, const QString& wetnessTitle
     c->setLocalizeNumbers(true);   // 200,0 as Italians write it
     c->setTitle(kind == Kind::TempUmidita ? QStringLiteral("ANALISI SENSORI") : QString());
     c->legend()->setAlignment(Qt::AlignBottom);
+    // The view's own empty chart is released by setChart: deleted here.
+    QChart* empty = chart();
     setChart(c);
+    delete empty;
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::HorizontalRubberBand);
     m_x = new QDateTimeAxis;

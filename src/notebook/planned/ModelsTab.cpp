@@ -1,4 +1,5 @@
 #include "notebook/planned/ModelsTab.h"
+#include "toolkit/pictures/Images.h"
 #include "notebook/planned/ModelsQueries.h"
 
 #include "base/Clock.h"
@@ -347,7 +348,12 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     g->addWidget(lbColturaModelli, 1, 0);
     cbColturaModelli = new QComboBox(gb);
     cbColturaModelli->setObjectName(QStringLiteral("cbColturaModelli"));
-    g->addWidget(cbColturaModelli, 1, 1, 1, 3);
+    g->addWidget(cbColturaModelli, 1, 1, 1, 2);
+    imgColturaModelli = new QLabel(gb);
+    imgColturaModelli->setObjectName(QStringLiteral("imgColturaModelli"));
+    imgColturaModelli->setFixedSize(32, 32);
+    imgColturaModelli->setScaledContents(true);
+    g->addWidget(imgColturaModelli, 1, 3, Qt::AlignLeft);
     g->addWidget(new QLabel(QStringLiteral("SCEGLI I PODERI E GLI APPEZZAMENTI CHE COMPONGONO IL MODELLO"), gb), 2, 0, 1, 4);
     clbPoderiModello = new QListWidget(gb);
     clbPoderiModello->setObjectName(QStringLiteral("clbPoderiModello"));
@@ -578,6 +584,13 @@ void ModelsTab::syncLabels() {
     lbNApzModelli->setText(l.lbNApz);
     lbMqModelli->setText(l.lbMqModelli);
     lbColturaModelli->setText(l.lbColtura);
+    if (l.crop != m_pictureCrop) {
+        m_pictureCrop = l.crop;
+        if (l.crop > 0)
+            loadImgNAME(imgColturaModelli, QString(), QVariant(l.crop), QStringLiteral("TC"));
+        else
+            imgColturaModelli->clear();
+    }
     imgBioAzi->setVisible(l.iconBio);
     imgSQNPAzi->setVisible(l.iconSqnpi);
     imgConvAzi->setVisible(l.iconConv);

@@ -90,6 +90,8 @@ public:
     QLineEdit* eNomeModello;
     QComboBox* cbColturaModelli;
     QLabel *lbColturaModelli, *lbNPoderiModelli, *lbNApzModelli, *lbMqModelli, *imgSQNPAzi, *imgBioAzi, *imgConvAzi;
+    // The model's crop picture beside its look-up (none for all crops).
+    QLabel* imgColturaModelli = nullptr;
     QListWidget *clbPoderiModello, *clbAppezzaModelli;
     QRadioButton *rbSoloBufferTerrModello, *rbNoBufferTerrModello, *rbTuttiTerrModello;
     QPushButton *btBIO, *btSQNPI, *btNuovo, *btModifica, *btElimina;
@@ -98,6 +100,7 @@ private:
     void syncLabels();
     std::unique_ptr<ModelliLogic> m_logic;
     bool m_filling = false;
+    qint64 m_pictureCrop = -1;   // the crop whose picture shows
 };
 
 QWidget* makeModelsTab(QWidget* parent);

@@ -1,4 +1,5 @@
 #include "notebook/window/NotebookWindow.h"
+#include "toolkit/pictures/HoverPicture.h"
 
 #include "toolkit/window/HintTimings.h"
 #include "toolkit/window/Progress.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <tuple>
 
 namespace orv::notebook {
 
@@ -152,8 +154,20 @@ TfrmMainQDC::TfrmMainQDC(QWidget* owner) : QDialog(owner) {
     hl->addWidget(title);
     hl->addStretch(1);
     auto* sources = new QLabel(QStringLiteral("FONTI DI INFORMAZIONE"), pnl);
-    sources->setToolTip(QStringLiteral("FEDERBIO"));
     hl->addWidget(sources);
+    // The two sources' logos, each named by its hint.
+    for (const auto& [name, picture, hint] :
+         {std::tuple{"imgFonteFederbio", "FonteBio.png", QStringLiteral("FEDERBIO")},
+          std::tuple{"imgFonteMinistero", "FonteMinistero.png",
+                     QStringLiteral("Ministero delle Politiche Agricole Alimentari e Forestali")}}) {
+        auto* logo = new QLabel(pnl);
+        logo->setObjectName(QString::fromLatin1(name));
+        logo->setFixedSize(32, 32);
+        logo->setScaledContents(true);
+        logo->setPixmap(QPixmap(iconFolderFile(QString::fromLatin1(picture))));
+        logo->setToolTip(hint);
+        hl->addWidget(logo);
+    }
     lbProg = new QLabel(QStringLiteral("..."), pnl);
     lbProg->setObjectName(QStringLiteral("lbProg"));
     hl->addWidget(lbProg);

@@ -1,4 +1,5 @@
 #include "products/editors/FitoColturaLogic.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include "products/registry/Registry.h"
 #include "products/registry/Rewrite.h"
@@ -56,6 +57,14 @@ const char* const kCentralAuthorisation[] = {
 
 QString name(const char* c) { return QString::fromLatin1(c); }
 
+template <size_t N>
+bool listed(const char* const (&list)[N], const QString& field) {
+    for (const char* c : list)
+        if (field.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QStringList tokens(const QString& list) {
     QStringList out;
     for (const QString& t : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -79,6 +88,19 @@ QString hazardRemove(const QString& list, const QString& code) {
     QStringList t = tokens(list);
     t.removeAll(code.trimmed());
     return t.join(QLatin1Char(';'));
+}
+
+QString FitoColturaLogic::tableOf(const QString& field) const {
+    const QString product = QStringLiteral("FITOFARMACI"), authorisation = QStringLiteral("FITO_COLTURA");
+    const bool inProduct = listed(kProductInserted, field) || listed(kProductUpdated, field) ||
+                           listed(kProductWhenSet, field);
+    const bool inAuthorisation = listed(kAuthorisation, field) || listed(kCentralAuthorisation, field);
+    if (inProduct && inAuthorisation) {
+        const int p = columnTextLength(ColumnRef{DbRole::Main, product, field});
+        const int a = columnTextLength(ColumnRef{DbRole::Main, authorisation, field});
+        return a > 0 && (p <= 0 || a < p) ? authorisation : product;
+    }
+    return inProduct ? product : inAuthorisation ? authorisation : QString();
 }
 
 FitoColturaLogic::FitoColturaLogic() {

@@ -45,6 +45,10 @@ class FitoColturaLogic : public EditorLogic {
 public:
     FitoColturaLogic();
 
+    // The product's table or its authorisation's; a field both keep takes
+    // the shorter column.
+    QString tableOf(const QString& field) const override;
+
     // "id-name" of every crop type of the account that takes treatments,
     // by name.
     static QStringList cropItems();

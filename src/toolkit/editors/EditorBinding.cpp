@@ -173,7 +173,11 @@ QObject* installKeyFilter(QWidget* edit, const QString& keys) {
 
 FieldStore FieldStore::of(EditorLogic& logic) {
     return FieldStore{[&logic](const QString& f) { return logic.value(f); },
-                      [&logic](const QString& f, const QVariant& v) { logic.setValue(f, v); }};
+                      [&logic](const QString& f, const QVariant& v) { logic.setValue(f, v); },
+                      [&logic](const QString& f) {
+                          const QString table = logic.tableOf(f);
+                          return table.isEmpty() ? ColumnRef{} : ColumnRef{DbRole::Main, table, f};
+                      }};
 }
 
 FieldStore FieldStore::of(NamedQuery& q) {
@@ -190,6 +194,9 @@ FieldStore FieldStore::of(NamedQuery& q) {
                               q.edit();
                           }
                           q.setField(f, v);
+                      },
+                      [&q](const QString& f) {
+                          return q.def().table.isEmpty() ? ColumnRef{} : ColumnRef{q.def().role, q.def().table, f};
                       }};
 }
 
@@ -375,7 +382,43 @@ EditorBinding& EditorBinding::add(const FieldBinding& r) {
         keepItemSpelling(cb);
     r.widget->setProperty("dataField", r.field);
     m_rows << r;
+    applyColumn(r);
     return *this;
+}
+
+void EditorBinding::setStore(FieldStore store) {
+    m_store = std::move(store);
+    for (const FieldBinding& r : m_rows)
+        applyColumn(r);
+}
+
+namespace {
+
+// The controls a user types a text into.
+bool typedText(const QWidget* w) {
+    if (auto* cb = qobject_cast<const QComboBox*>(w))
+        return cb->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+} // namespace
+
+void EditorBinding::applyColumn(const FieldBinding& r) const {
+    if (r.type != FieldType::Text || !typedText(r.widget))
+        return;
+    r.widget->setProperty("orvBoundText", true);
+    if (!m_store.column)
+        return;
+    const ColumnRef c = m_store.column(r.field);
+    if (!c.isValid())
+        return;
+    // A text control of a column that is not a text (a coordinate, a time)
+    // holds what its type lets the database read.
+    if (columnTextLength(c) > 0)
+        bindTextToColumn(r.widget, c);
+    else
+        r.widget->setProperty("orvBoundText", false);
 }
 
 const FieldBinding* EditorBinding::row(const QString& field) const {
@@ -399,8 +442,17 @@ void EditorBinding::toStore() const {
     // stored: what a control cannot show exactly (a decimal of a whole-number
     // edit, a value outside a list) is never rewritten.
     QList<std::optional<QVariant>> values;
-    for (const FieldBinding& r : m_rows)
+    for (const FieldBinding& r : m_rows) {
         values << (untouched(r) ? std::nullopt : std::optional<QVariant>(widgetValue(r)));   // throws before anything is copied
+        // A text longer than its column (a composed or pasted one) is
+        // refused here, naming the field and its limit.
+        if (values.last() && r.type == FieldType::Text && !values.last()->isNull()) {
+            const QString tooLong =
+                overlongText(labelOf(r), values.last()->toString(), columnTextLength(boundColumn(r.widget)));
+            if (!tooLong.isEmpty())
+                throw BindingError(tooLong);
+        }
+    }
     // A control once changed is the field's value from then on, also when the
     // user types back what it first showed: the record may already hold what
     // an earlier confirm copied from it.

@@ -1,5 +1,6 @@
 #pragma once
 #include "toolkit/editors/EditorLogic.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,9 @@ class QWidget;
 // required, its display format and the keys it accepts. The table copies
 // the record into the controls when the window opens and the controls back
 // into the record on "Conferma" only: until then typing changes nothing.
+// A text field takes at most what its column holds (the store names the
+// column); a longer text is refused, naming the field and its limit, before
+// anything is copied.
 //
 //   m_binding.add({"NOME", eNome, FieldType::Text, "Nome"})
 //            .add({"SUPERFICIE", eSuperficie, FieldType::Decimal, {}, 2, kDecimalKeys})
@@ -53,6 +57,9 @@ struct FieldBinding {
 struct FieldStore {
     std::function<QVariant(const QString&)> get;
     std::function<void(const QString&, const QVariant&)> set;
+    // The column a field is written to, whose length limits its text
+    // control; null or invalid: none known.
+    std::function<ColumnRef(const QString&)> column;
 
     static FieldStore of(EditorLogic& logic);
     // Setting a value puts the query's current row into edit state.
@@ -75,7 +82,7 @@ public:
     EditorBinding() = default;
     explicit EditorBinding(FieldStore store) : m_store(std::move(store)) {}
 
-    void setStore(FieldStore store) { m_store = std::move(store); }
+    void setStore(FieldStore store);
     bool hasStore() const { return bool(m_store.get); }
 
     // Adds a row; a key filter is installed on its text edit.
@@ -104,6 +111,8 @@ public:
     static void showValue(const FieldBinding& row, const QVariant& v);
 
 private:
+    // A text row's control takes at most what its column holds.
+    void applyColumn(const FieldBinding& row) const;
     FieldStore m_store;
     QList<FieldBinding> m_rows;
 };

@@ -74,6 +74,13 @@ public:
     QVariant save();
     void saved(const QVariant& id);
 
+    // The table a field is written to (empty: none known), whose column's
+    // length limits the field's text control.
+    virtual QString tableOf(const QString& field) const {
+        (void)field;
+        return {};
+    }
+
 protected:
     // The record's values by field name, or nullopt when there is none.
     virtual std::optional<QVariantMap> readRecord(const QVariant& id) = 0;
@@ -96,6 +103,7 @@ class TableEditorLogic : public EditorLogic {
 public:
     TableEditorLogic(QString table, QString generator);
     const QString& table() const { return m_table; }
+    QString tableOf(const QString&) const override { return m_table; }
 
     // The text of a failed update of a record that is gone.
     static QString goneText();

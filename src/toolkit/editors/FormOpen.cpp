@@ -1,4 +1,5 @@
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/EditorLogic.h"
@@ -220,8 +221,12 @@ QString EditorForm::missingText(const QStringList& items) {
 
 void EditorForm::bindEdit(QLineEdit* edit, const QString& field) {
     edit->setProperty("dataField", field);
-    if (m_query)
+    edit->setProperty("orvBoundText", true);
+    if (m_query) {
+        if (!m_query->def().table.isEmpty())
+            bindTextToColumn(edit, ColumnRef{m_query->def().role, m_query->def().table, field});
         edit->setText(m_query->field(field).toString());
+    }
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
         if (m_query)
             m_query->setField(field, t.isEmpty() ? QVariant() : QVariant(t));
@@ -266,6 +271,14 @@ void EditorForm::accept() {
     if (!missing.isEmpty()) {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
         return;
+    }
+    // A text of the edited row longer than its column: told before anything
+    // is written, the form stays open as typed.
+    if (m_query) {
+        if (const QString tooLong = m_query->overlongText(); !tooLong.isEmpty()) {
+            Prompter::instance().message(tooLong, Prompter::Kind::Error);
+            return;
+        }
     }
     std::optional<NamedQuery::EditSnapshot> before;
     if (m_query)

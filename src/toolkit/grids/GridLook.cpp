@@ -1,4 +1,5 @@
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/GridValues.h"
@@ -255,6 +256,13 @@ QPixmap gridIcon(int index) {
     p.end();
     cache.insert(index, pm);
     return pm;
+}
+
+QWidget* ColorGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    limitText(editor, index.data(DBGridModel::kTextLimitRole).toInt());
+    return editor;
 }
 
 ColorGridDelegate::ColorGridDelegate(GridLookParams params, QObject* parent)

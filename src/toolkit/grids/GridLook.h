@@ -40,6 +40,8 @@ public:
     bool hasRule() const { return m_hasRule; }
     CellLook lookAt(const QModelIndex& index) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A cell's text editor takes at most what its column holds.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     GridLookParams m_params;

@@ -9,6 +9,7 @@
 #include "data/Session.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -228,6 +229,8 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
     const QString field = m_columns.value(idx.column()).field;
     if (field.isEmpty())
         return {};
+    if (role == kTextLimitRole)
+        return textLimit(field);
     const QVariant v = value(idx.row(), field);
     if (role == Qt::EditRole)
         return v;
@@ -275,6 +278,13 @@ void DBGridModel::setEditableFields(const QStringList& fields, CellReader reader
     m_reader = std::move(reader);
 }
 
+int DBGridModel::textLimit(const QString& field) const {
+    const NamedQuery* q = isEditable(field) ? query() : nullptr;
+    if (!q || q->def().table.isEmpty())
+        return 0;
+    return columnTextLength(ColumnRef{q->def().role, q->def().table, field});
+}
+
 int DBGridModel::pendingRow() const {
     const NamedQuery* q = m_editable.isEmpty() ? nullptr : query();
     if (!q)
@@ -315,6 +325,14 @@ bool DBGridModel::setData(const QModelIndex& idx, const QVariant& typed, int rol
     const QVariant v = m_reader ? m_reader(field, typed) : typed;
     if (!v.isValid())
         return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString title = m_columns.value(idx.column()).title;
+        const QString tooLong = overlongText(title.isEmpty() ? db::columnWords(field) : title, v.toString(), textLimit(field));
+        if (!tooLong.isEmpty()) {
+            Prompter::instance().message(tooLong, Prompter::Kind::Error);
+            return false;
+        }
+    }
     if (q->state() == NamedQuery::State::Browse) {
         setCurrentRecord(idx.row());
         q->edit();

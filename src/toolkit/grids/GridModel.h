@@ -79,6 +79,12 @@ public:
     using CellReader = std::function<QVariant(const QString& field, const QVariant& typed)>;
     void setEditableFields(const QStringList& fields, CellReader reader = {});
     bool isEditable(const QString& field) const { return m_editable.contains(field.toUpper()); }
+    // The characters an editable text field takes: what its column of the
+    // query's posting table holds (0: no limit known). The cell editors take
+    // it from the index (kTextLimitRole); a longer text reaching setData is
+    // refused in Italian, naming the column's title and the limit.
+    int textLimit(const QString& field) const;
+    static constexpr int kTextLimitRole = Qt::UserRole + 71;
     // The query's pending row shown on the grid (-1 none).
     int pendingRow() const;
     // Starts a new row at the foot of the grid.

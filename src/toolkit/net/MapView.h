@@ -13,10 +13,10 @@ namespace orv {
 
 // A page of the web service (the plot map, the machine portal, the maps of
 // reports and stations) or of a forecast site shown inside a window. The
-// browser is the embedded engine the program installs at start (see
-// webview/WebEngine.h); it stays out of sight until its page has loaded and
-// then fills the view. When the engine cannot start the view says so and
-// offers the system browser instead.
+// browser is the embedded engine, a module the program loads with its first
+// page window (see WebEngineModule.h); it stays out of sight until its page
+// has loaded and then fills the view. When the engine cannot start the view
+// says so and offers the system browser instead.
 //
 // Only http and https addresses are opened.
 class MapView : public QWidget {
@@ -39,7 +39,9 @@ public:
         virtual void load(const QUrl& url) = 0;
         virtual QUrl url() const = 0;
         virtual QString title() const = 0;
-        virtual void print() = 0;   // the page's own print ("window.print();")
+        // The page's own print ("window.print();"), asked by the window's
+        // print button: the only way a page opens the print dialog.
+        virtual void print() = 0;
         // Set by the view: a navigation has ended (successful or not); the
         // engine has stopped working (the reason, in Italian).
         std::function<void(bool ok)> finished;
@@ -66,6 +68,8 @@ public:
     bool open(const QUrl& url);
     // The browser out of sight, its page kept (KeepWebBrowserInvisible).
     void keepInvisible();
+    // The window's print button: the page prints (a page never opens the
+    // print dialog by itself).
     void print();
 
     QUrl requestedUrl() const { return m_requested; }

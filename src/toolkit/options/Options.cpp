@@ -1,4 +1,5 @@
 #include "toolkit/options/Options.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include "base/Crypto.h"
 #include "base/Installation.h"
@@ -131,6 +132,12 @@ QVariant Options::GetOptionFromDatabase(const QString& name, const QString& pc) 
 }
 
 bool Options::SetOptionToDatabase(const QString& name, const QVariant& value, const QString& pc) {
+    // A value longer than the store keeps is refused before anything is
+    // written (the settings form's fields take no more).
+    if (const QString tooLong = overlongText(name, valueText(value), kOptionTextLength); !tooLong.isEmpty()) {
+        Prompter::instance().message(tooLong, Prompter::Kind::Error);
+        return false;
+    }
     if (t_options) {
         // What was read no longer holds.
         t_options->read = false;
@@ -199,6 +206,10 @@ std::optional<QString> Options::GetSecretOption(const QString& name) {
 }
 
 bool Options::SetSecretOption(const QString& name, const QString& value) {
+    if (const QString tooLong = overlongText(name, value, kSecretTextLength); !tooLong.isEmpty()) {
+        Prompter::instance().message(tooLong, Prompter::Kind::Error);
+        return false;
+    }
     QString stored;
     if (!value.isEmpty()) {
         const QByteArray key = installationKey();

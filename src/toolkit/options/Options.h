@@ -29,6 +29,9 @@ public:
     // message.
     static std::optional<QString> GetSecretOption(const QString& name);
     static bool SetSecretOption(const QString& name, const QString& value);
+    // The clear characters a secret may have: its encrypted form still fits
+    // an option's value.
+    static constexpr int kSecretTextLength = 200;
 
     // The value a variant is stored as: numbers in Italian form, Null as "".
     static QString valueText(const QVariant& v);

@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -132,6 +135,40 @@ protected:
     }
     qint64 sample = 0, scion = 0;
 };
+
+// A consortium's description or note takes at most what its column holds
+// (124): the cell's editor stops there, and a longer text reaching the grid
+// is refused in Italian, naming the column and its limit, with nothing
+// pending or written.
+TEST_F(GridEditsTest, AConsortiumTextOverItsColumnIsRefused) {
+    ConsortiaTab tab;
+    tab.refresh();
+    const qint64 id = HarvestEstate::consortium("PROSECCO DOC");
+    int row = -1;
+    for (int r = 0; r < tab.list->rowCount(); ++r)
+        if (tab.list->idAt(r).toLongLong() == id)
+            row = r;
+    ASSERT_GE(row, 0);
+    DBGridModel& m = tab.list->model();
+    for (const char* title : {"Descrizione", "Note"}) {
+        SCOPED_TRACE(title);
+        const QModelIndex cell = m.index(row, m.columnOfTitle(QString::fromLatin1(title)));
+        QStyleOptionViewItem opt;
+        std::unique_ptr<QWidget> editor(tab.list->dbg->itemDelegateForIndex(cell)->createEditor(tab.list->dbg->viewport(), opt, cell));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->maxLength(), 124);
+        EXPECT_FALSE(m.setData(cell, QString(130, QLatin1Char('x'))));
+        EXPECT_EQ(prompter->lastMessage(),
+                  QStringLiteral("Testo troppo lungo in «%1»: al massimo 124 caratteri (ne ha 130).").arg(QLatin1String(title)));
+        EXPECT_FALSE(tab.cells->pending());
+    }
+    const QModelIndex note = m.index(row, m.columnOfTitle(QStringLiteral("Note")));
+    ASSERT_TRUE(m.setData(note, QString(124, QLatin1Char('n'))));
+    ASSERT_TRUE(tab.cells->post());
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT NOTE FROM CONSORZIO WHERE ID = :ID"), {{"ID", id}}).toString(),
+              QString(124, QLatin1Char('n')));
+}
 
 TEST_F(GridEditsTest, ARowChangedByAnotherProgramIsNotOverwritten) {
     for (Grid& g : grids()) {

@@ -113,6 +113,38 @@ TEST_F(DocumentiTest, TypesSupplierAndInstalmentDate) {
     EXPECT_EQ(l.value("ID_TIPO_ALERT"), "1032");
 }
 
+// A description of 120 characters with a supplier of 40 would not fit the
+// column of 128: the text before the supplier gives way and the user is
+// told. A text still longer than its column is refused in Italian, naming
+// the field and its limit, before anything is written.
+TEST_F(DocumentiTest, ADescriptionWithItsSupplierFitsItsColumn) {
+    NamedQuery& q = newDocument();
+    DocumentiSelLogic l(q, QStringLiteral("PODERE"));
+    l.chooseType(QStringLiteral("1070-POLIZZA"));
+    ASSERT_EQ(DocumentiSelLogic::descriptionLength(), 128);
+    const QString typed = QString(120, QLatin1Char('p'));
+    const QString supplier = QString(40, QLatin1Char('S'));
+    l.setDescription(typed);
+    l.chooseSupplier(1801, supplier);
+    const QString desc = l.value("DESCRIZIONE");
+    EXPECT_EQ(desc.size(), 128);
+    EXPECT_EQ(desc, QString(83, QLatin1Char('p')) + QStringLiteral("  -  ") + supplier);
+    EXPECT_EQ(prompter->lastMessage(), DocumentiSelLogic::shortenedText(128));
+    EXPECT_NO_THROW(runInUnit([&] { q.post(); }));
+    EXPECT_EQ(count("DOCUMENTI"), 1);
+
+    NamedQuery& again = newDocument();
+    again.setField(QStringLiteral("DESCRIZIONE"), QString(200, QLatin1Char('x')));
+    try {
+        runInUnit([&] { again.post(); });
+        ADD_FAILURE() << "stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Testo troppo lungo in «Descrizione»: al massimo 128 caratteri (ne ha 200)."));
+    }
+    again.cancel();
+    EXPECT_EQ(count("DOCUMENTI"), 1);
+}
+
 TEST_F(DocumentiTest, AmountGoesToTheInstalmentAlertWhenThereIsOne) {
     struct Case {
         const char* name;

@@ -9,8 +9,12 @@
 #include "monitoring/alerts/AlertEditor.h"
 #include "monitoring/alerts/AlertsLogic.h"
 #include "monitoring/alerts/MainAlert.h"
+#include "monitoring/alerts/SensorThresholds.h"
+#include "monitoring/alerts/SensorsTab.h"
 #include "monitoring/traps/TrapsLogic.h"
 #include "reports/RowSource.h"
+#include "base/Clock.h"
+#include "base/Decimal.h"
 #include "data/NamedQuery.h"
 #include "toolkit/records/Alerts.h"
 #include "schema/SchemaUpgrade.h"
@@ -31,6 +35,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -326,6 +332,29 @@ TEST_F(AlertsTest, PrintByAlertDate) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun record Rilevato"));
 }
 
+// The print's first title writes its dates as dd.mm.yyyy, for each due filter.
+TEST_F(AlertsTest, PrintTitleWritesDatesWithPoints) {
+    const struct {
+        AlertFilter::Scadenza scadenza;
+        const char* title;
+    } cases[] = {
+        {AlertFilter::Scadenza::Scaduti, " AZIENDA: TUTTE  SCADENZA <= 15.05.2024"},
+        {AlertFilter::Scadenza::NonScaduti, " AZIENDA: TUTTE   SCADENZA > 15.05.2024"},
+        {AlertFilter::Scadenza::InScadTra, " AZIENDA: TUTTE   SCADENZA >= 15.05.2024   <= 30.05.2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        AlertFilter f = AlertFilter::atStart(day(5, 15));
+        f.stato = AlertFilter::Stato::Tutti;
+        f.a = day(12, 31, 2025);
+        f.scadenza = c.scadenza;
+        f.gg = 15;
+        auto rows = alertPrintRows(f, AlertPrint::PerScadenza, day(5, 15));
+        ASSERT_GT(rows->rowCount(), 0);
+        EXPECT_EQ(rows->value(0, QStringLiteral("TITOLO")).toString(), QString::fromLatin1(c.title));
+    }
+}
+
 // The print lists what the list shows: an alert without a type too.
 TEST_F(AlertsTest, ThePrintListsTheAlertsTheListShows) {
     insertRow(QStringLiteral("ALERT"), {{"ID", 10}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
@@ -448,31 +477,93 @@ TEST_F(AlertsTest, SensorThresholds) {
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'TRUE' WHERE ACCOUNT = 100 AND ID = 901"));
     TfrmMainAlert w(nullptr);
     w.show();
-    ASSERT_TRUE(w.sensors().locate(QStringLiteral("ID"), 901));
-    w.loadImgSensori();
-    w.sensoreAttivo(false);
+    SensorsTab& t = *w.sensorsTab;
+    ASSERT_TRUE(t.selectSensor(901));
+    t.sensoreAttivo(false);
     EXPECT_EQ(col("SELECT ATTIVO FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").toString(), QStringLiteral("FALSE"));
     EXPECT_TRUE(col("SELECT SENSORI_ASSOCIATI FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").isNull());
-    EXPECT_FALSE(w.clbSensoriAssociati->isHidden());
+    EXPECT_FALSE(t.clbSensoriAssociati->isHidden());
     QStringList names;
-    for (int i = 0; i < w.clbSensoriAssociati->count(); ++i)
-        names << w.clbSensoriAssociati->item(i)->data(Qt::UserRole).toString();
+    for (int i = 0; i < t.clbSensoriAssociati->count(); ++i)
+        names << t.clbSensoriAssociati->item(i)->data(Qt::UserRole).toString();
     EXPECT_EQ(names, (QStringList{"900", "902"}));
-    w.clbSensoriAssociati->item(1)->setCheckState(Qt::Checked);
+    t.clbSensoriAssociati->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(col("SELECT SENSORI_ASSOCIATI FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").toString(), QStringLiteral("902"));
-    w.sensoreAttivo(true);
-    EXPECT_EQ(w.sensors().field(QStringLiteral("ID")).toInt(), 901);
-    EXPECT_EQ(w.sensors().field(QStringLiteral("ATTIVO")).toString(), QStringLiteral("TRUE"));
-    EXPECT_TRUE(w.clbSensoriAssociati->isHidden());
+    EXPECT_EQ(t.eSensoriAssociati->text(), QStringLiteral("902"));
+    t.sensoreAttivo(true);
+    EXPECT_EQ(t.sensors().field(QStringLiteral("ID")).toInt(), 901);
+    EXPECT_EQ(t.sensors().field(QStringLiteral("ATTIVO")).toString(), QStringLiteral("TRUE"));
+    EXPECT_TRUE(t.clbSensoriAssociati->isHidden());
     EXPECT_EQ(col("SELECT SENSORI_ASSOCIATI FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901").toString(), QStringLiteral("902"));
-    ASSERT_TRUE(w.sensors().locate(QStringLiteral("ID"), 907));
-    w.loadImgSensori();
-    EXPECT_TRUE(w.clbSensoriAssociati->isHidden());
+    ASSERT_TRUE(t.selectSensor(907));
+    EXPECT_TRUE(t.clbSensoriAssociati->isHidden());
 
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'FALSE' WHERE ACCOUNT = 100 AND ID <> 907"));
-    w.fillSensoriAssociati();
-    EXPECT_EQ(w.lbSensoriAssociati->text(), QStringLiteral("NESSUN SENSORE ATTIVO"));
-    EXPECT_TRUE(w.clbSensoriAssociati->isHidden());
+    t.fillSensoriAssociati();
+    EXPECT_EQ(t.lbSensoriAssociati->text(), QStringLiteral("NESSUN SENSORE ATTIVO"));
+    EXPECT_TRUE(t.clbSensoriAssociati->isHidden());
+}
+
+// The thresholds keep what is stored and what is typed: a stored 29/02 in a
+// year without it shows as itself (never the date of the sensor shown
+// before) and stays stored when only a threshold changes; a threshold typed
+// before the "ATTIVO" switch is stored with it; a number that is not one is
+// refused in Italian. The panel names the sensor, its unit and its state.
+TEST_F(AlertsTest, SensorThresholdsKeepWhatIsStoredAndTyped) {
+    schema::UpdateDatabaseSchema(100);
+    Clock::set(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET DA_GG_MESE = '15/03', A_GG_MESE = '30/09' "
+                                                 "WHERE ACCOUNT = 100 AND ID = 900"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET DA_GG_MESE = '29/02', A_GG_MESE = '31/10', "
+                                                 "MIN_VALUE_ALERT = 2, ATTIVO = 'FALSE' WHERE ACCOUNT = 100 AND ID = 901"));
+    EXPECT_EQ(SensorThresholds::shownDate(QStringLiteral("29/02"), 2026), QDate(2028, 2, 29));
+    EXPECT_FALSE(SensorThresholds::shownDate(QString(), 2026).isValid());
+    TfrmMainAlert w(nullptr);
+    w.show();
+    SensorsTab& t = *w.sensorsTab;
+    auto sensorCol = [](const char* column, int id) {
+        return col(qPrintable(QStringLiteral("SELECT %1 FROM SENSORI WHERE ACCOUNT = 100 AND ID = %2").arg(QLatin1String(column)).arg(id)));
+    };
+    ASSERT_TRUE(t.selectSensor(900));
+    EXPECT_EQ(t.dtpDaDataSens->date(), QDate(2026, 3, 15));
+    ASSERT_TRUE(t.selectSensor(901));
+    EXPECT_EQ(t.dtpDaDataSens->date().day(), 29);
+    EXPECT_EQ(t.dtpDaDataSens->date().month(), 2);
+    EXPECT_EQ(t.dtpDaDataSens->text(), QStringLiteral("29/02"));
+    EXPECT_EQ(t.eSensore->text(), sensorCol("NOME", 901).toString());
+    EXPECT_EQ(t.eUM->text(), sensorCol("UM", 901).toString());
+    EXPECT_TRUE(t.eSensore->isReadOnly());
+    EXPECT_TRUE(t.eUM->isReadOnly());
+    EXPECT_FALSE(t.imgSensAttivo->pixmap().isNull());
+    EXPECT_EQ(t.imgSensAttivo->toolTip(), QStringLiteral("NON ATTIVO"));
+
+    // "Minore di" up by one with its spin button, then "Conferma": the period stays.
+    EXPECT_EQ(t.eMinDi->text(), QStringLiteral("2"));
+    t.sbMinDi->findChild<QToolButton*>(QStringLiteral("sbMinDiSu"))->click();
+    EXPECT_EQ(t.eMinDi->text(), QStringLiteral("3"));
+    t.btConfermaSensori->click();
+    EXPECT_EQ(Decimal::fromVariant(sensorCol("MIN_VALUE_ALERT", 901)), Decimal(3));
+    EXPECT_EQ(sensorCol("DA_GG_MESE", 901).toString().trimmed(), QStringLiteral("29/02"));
+    EXPECT_EQ(sensorCol("A_GG_MESE", 901).toString().trimmed(), QStringLiteral("31/10"));
+
+    // A threshold typed, then the switch: both are stored, and shown.
+    t.eMagDi->clear();
+    QTest::keyClicks(t.eMagDi, QStringLiteral("35,5"));
+    t.tsSensoreAttivo->click();
+    EXPECT_EQ(sensorCol("ATTIVO", 901).toString(), QStringLiteral("TRUE"));
+    EXPECT_EQ(Decimal::fromVariant(sensorCol("MAX_VALUE_ALERT", 901)), Decimal::fromString(QStringLiteral("35.5")));
+    EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
+    EXPECT_EQ(t.imgSensAttivo->toolTip(), QStringLiteral("ATTIVO"));
+
+    // What is not a number is told and nothing is stored.
+    prompter->messages.clear();
+    t.eMinDi->clear();
+    QTest::keyClicks(t.eMinDi, QStringLiteral("tre"));
+    t.btConfermaSensori->click();
+    EXPECT_EQ(prompter->lastMessage(), SensorThresholds::badNumberText(QStringLiteral("Minore di")));
+    EXPECT_EQ(Decimal::fromVariant(sensorCol("MIN_VALUE_ALERT", 901)), Decimal(3));
+    t.btAnnullaSensori->click();
+    EXPECT_EQ(t.eMinDi->text(), QStringLiteral("3"));
 }
 
 // The manual editor: a missing due date is listed; a type name with a
@@ -561,8 +652,13 @@ TEST_F(AlertsTest, Screenshots) {
     addAlert(12, alert::PatentinoOperatore, "SCADENZA PATENTINO FITOSANITARI", "OPERATORI", 2502, day(9, 30),
              "Bianchi Luca");
     MDBData().write(DbRole::Main, QStringLiteral("UPDATE ALERT SET IMPORTO = 480.00, NOTE = 'Rata semestrale' WHERE ID = 11"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'TRUE', MIN_VALUE_ALERT = 2, "
+                                                 "MAX_VALUE_ALERT = 35 WHERE ACCOUNT = 100 AND ID IN (900, 902)"));
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE SENSORI SET ATTIVO = 'FALSE', MAX_VALUE_ALERT = 90, "
+                                                 "SENSORI_ASSOCIATI = '900', DA_GG_MESE = '01/04', A_GG_MESE = '30/09' "
+                                                 "WHERE ACCOUNT = 100 AND ID = 901"));
     TfrmMainAlert w(nullptr);
-    w.resize(1400, 800);
+    w.resize(1366, 728);
     w.tabs->setCurrentIndex(0);
     w.show();
     QApplication::processEvents();
@@ -570,6 +666,10 @@ TEST_F(AlertsTest, Screenshots) {
     w.tabs->setCurrentIndex(1);
     QApplication::processEvents();
     ASSERT_TRUE(w.grab().save(out + QStringLiteral("alerts-types.png")));
+    w.tabs->setCurrentIndex(2);
+    w.sensorsTab->selectSensor(901);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(out + QStringLiteral("alerts-sensors.png")));
     w.close();
 
     reports::ReportModule& m = reports::MDBReport();

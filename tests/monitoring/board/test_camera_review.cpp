@@ -15,6 +15,9 @@
 #include "monitoring/board/CameraPictures.h"
 #include "monitoring/weather/SensorReadings.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +322,17 @@ TEST_F(ReviewPlaybackTest, TheWindowShowsTheViewsOfTheDay) {
     // One view that has no picture of the day.
     f.CompletaInfoButton(3);
     EXPECT_EQ(f.lbNoImg->text(), QStringLiteral("IMG NON DISPONIBILE EST ORE 12  14/05/2024"));
+    // The views' bar: "Scorri  Viste" beside its scroll bar, whole, left of it.
+    f.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.Label1);
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("Scorri  Viste"));
+    EXPECT_TRUE(f.Label1->isVisible());
+    EXPECT_TRUE(f.sbSViste->isVisible());
+    EXPECT_GE(f.Label1->width(), f.Label1->sizeHint().width());
+    EXPECT_LE(f.Label1->geometry().right(), f.sbSViste->geometry().left());
+    EXPECT_EQ(f.Label1->geometry().top(), f.sbSViste->geometry().top());
+    EXPECT_LE(f.sbSViste->geometry().right(), f.eSVistePosition->geometry().left());
     // A day after today changes nothing but the picker.
     f.chooseDay(kToday.addDays(2));
     EXPECT_EQ(prompter->lastMessage(), review::kFutureDay);

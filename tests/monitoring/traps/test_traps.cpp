@@ -85,6 +85,8 @@ TEST_F(TrapsTest, HandEntryAddsToTheStoredCount) {
         {"bad date", {QStringLiteral("31/02/2024")}, QStringLiteral("Data NON VALIDA 31/02/2024")},
         {"bad count", {QStringLiteral("11/05/2024"), QString(), QStringLiteral("tre")},
          QStringLiteral("Numero Catture non Valido.")},
+        {"count below zero", {QStringLiteral("11/05/2024"), QString(), QStringLiteral("-2")},
+         QStringLiteral("Numero Catture non Valido.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

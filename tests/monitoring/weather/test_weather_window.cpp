@@ -10,8 +10,16 @@
 #include "monitoring/weather/Meteo.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/net/MapView.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/OpenerIds.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMutex>
+#include <QSet>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -19,6 +27,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+// Qt's hooks on every object made and destroyed (what object inspectors use).
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace { namespace ORV_FILE_NS {
 
@@ -47,7 +58,68 @@ protected:
     }
 };
 
+// The objects made while one lives and not destroyed since.
+class LiveObjects {
+public:
+    LiveObjects() {
+        s_live = &m_objects;
+        m_add = qtHookData[3];
+        m_remove = qtHookData[4];
+        qtHookData[3] = reinterpret_cast<quintptr>(&added);
+        qtHookData[4] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects() {
+        qtHookData[3] = m_add;
+        qtHookData[4] = m_remove;
+        s_live = nullptr;
+    }
+    template <class T>
+    int alive() const {
+        const QMutexLocker lock(&s_mutex);
+        int n = 0;
+        for (QObject* o : m_objects)
+            n += qobject_cast<T*>(o) ? 1 : 0;
+        return n;
+    }
+
+private:
+    static void added(QObject* o) {
+        const QMutexLocker lock(&s_mutex);
+        if (s_live)
+            s_live->insert(o);
+    }
+    static void removed(QObject* o) {
+        const QMutexLocker lock(&s_mutex);
+        if (s_live)
+            s_live->remove(o);
+    }
+    static inline QMutex s_mutex;
+    static inline QSet<QObject*>* s_live = nullptr;
+    QSet<QObject*> m_objects;
+    quintptr m_add = 0, m_remove = 0;
+};
+
 } // namespace
+
+// Every chart of the weather window and of the station panel (the one the
+// notebook's "Analisi Copertura" shows) goes with its window: none is left
+// behind at each opening and closing.
+TEST_F(MeteoWindowTest, ChartsGoWithTheirWindow) {
+    LiveObjects live;
+    {
+        TfrmMeteo w;
+        w.show();
+        ASSERT_GT(w.findChildren<QChartView*>().size(), 0);
+    }
+    {
+        std::unique_ptr<QDialog> panel(areas->form(QString::fromLatin1(openers::kStationChartForm))(nullptr));
+        ASSERT_TRUE(panel);
+        panel->show();
+        ASSERT_GT(panel->findChildren<QChartView*>().size(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(live.alive<QChart>(), 0);
+}
 
 TEST_F(MeteoWindowTest, StationChartsWithTheirLists) {
     TfrmMeteo w;

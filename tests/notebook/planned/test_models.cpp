@@ -8,7 +8,12 @@
 #include "notebook/planned/ModelsTab.h"
 #include "toolkit/sql/ListHelpers.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include "toolkit/pictures/Images.h"
 
 namespace { namespace ORV_FILE_NS {
 
@@ -120,6 +125,30 @@ TEST_F(ModelsTest, ShowingAModelWritesNothingAndANewCropEmptiesTheLand) {
     EXPECT_TRUE(m.value(QStringLiteral("APPEZZAMENTI_IDS")).isNull());
     EXPECT_TRUE(m.value(QStringLiteral("PODERI_IDS")).isNull());
     EXPECT_EQ(plots->count(), 0);
+}
+
+// The model's crop shows its picture beside the look-up; all crops show none.
+TEST_F(ModelsTest, TheCropPictureShowsBesideItsLookUp) {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(QDir().mkpath(imagesDbFolder() + QStringLiteral("/COLTURA")));
+    ASSERT_TRUE(picture.save(imagesDbFolder() + QStringLiteral("/COLTURA/tc_%1.png").arg(Register::kCrop)));
+    notebook::ModelsTab tab;
+    ASSERT_TRUE(tab.logic().insert(QStringLiteral("VIGNETI COLLE")));
+    tab.onShow();
+    ASSERT_TRUE(tab.imgColturaModelli);
+    EXPECT_TRUE(tab.imgColturaModelli->pixmap().isNull());
+    auto choose = [&tab](qint64 crop) {
+        const int i = tab.cbColturaModelli->findData(crop);
+        ASSERT_GE(i, 0);
+        tab.cbColturaModelli->setCurrentIndex(i);
+        emit tab.cbColturaModelli->activated(i);
+    };
+    choose(Register::kCrop);
+    EXPECT_FALSE(tab.imgColturaModelli->pixmap().isNull());
+    EXPECT_EQ(tab.lbColturaModelli->text(), QStringLiteral("COLTURA DEL MODELLO"));
+    choose(0);
+    EXPECT_TRUE(tab.imgColturaModelli->pixmap().isNull());
 }
 
 TEST_F(ModelsTest, FlagsToggleAndShowTheirIcons) {

@@ -96,6 +96,26 @@ TEST_F(WindowTest, OpensOnThePlannedTreatmentsWithTheRegisterOfTheYear) {
     EXPECT_TRUE(again.logic().slVerificaQDC.isEmpty());
 }
 
+// The header names its two sources of information by their logos, each
+// with its hint.
+TEST_F(WindowTest, TheHeaderShowsTheTwoSourcesLogos) {
+    TfrmMainQDC w;
+    w.show();
+    const struct {
+        const char* name;
+        QString hint;
+    } logos[] = {{"imgFonteFederbio", QStringLiteral("FEDERBIO")},
+                 {"imgFonteMinistero", QStringLiteral("Ministero delle Politiche Agricole Alimentari e Forestali")}};
+    for (const auto& l : logos) {
+        SCOPED_TRACE(l.name);
+        auto* logo = w.findChild<QLabel*>(QLatin1String(l.name));
+        ASSERT_TRUE(logo);
+        EXPECT_TRUE(logo->isVisible());
+        EXPECT_FALSE(logo->pixmap().isNull());
+        EXPECT_EQ(logo->toolTip(), l.hint);
+    }
+}
+
 // The registry icon: it shows its picture and blinks while the reminder is
 // on; a click realigns the products from the national list (a small one
 // here), stops the blinking and the product list shows the new data. An

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -394,24 +395,31 @@ TEST(CustomerLooks, TypeAndBalanceColours) {
     EXPECT_FALSE(companyColor(QStringLiteral("clWindowText")).isValid());
 }
 
-// "Azi" of a row that is a company and of one that is not: neither shows a
-// placeholder where the shared list has no picture.
-TEST(CustomerLooks, TheCompanyCellShowsNoPlaceholder) {
+// "Azi" marks a party that is also one of the account's companies with
+// picture 16 of the shared list, shipped with the program (and so in an
+// installation's pictures); any other row shows nothing.
+class CustomerPictures : public RegistriesTest {};
+
+TEST_F(CustomerPictures, TheCompanyCellShowsPicture16) {
     const GridRule rule = cliForRule();
     const GridLookParams p{QStringLiteral("DBGCliFor"), QStringLiteral("ANACLIFOR"), {}, MarkMode::None};
-    for (const char* azi : {"AZI", ""}) {
+    for (const auto& [azi, icon] : {std::pair{"AZI", 16}, std::pair{"NO AZI", -1}, std::pair{"", -1}}) {
         SCOPED_TRACE(azi);
-        const RowValues row = [&](const QString& f) -> QVariant {
+        const RowValues row = [azi = azi](const QString& f) -> QVariant {
             return f == QLatin1String("HA_AZIENDA") ? QVariant(QLatin1String(azi)) : QVariant();
         };
         const GridCell cell{p, QStringLiteral("Azi"), QString(), row, QDate(2024, 5, 15), {}};
         CellLook look;
         rule.cell(cell, look);
         EXPECT_TRUE(look.iconOnly);
-        // Either no mark, or a mark that has a picture: never the grey "?".
-        if (look.icon >= 0 && !QFileInfo::exists(iconFolderFile(QStringLiteral("Lista_%1.png").arg(look.icon, 2, 10, QLatin1Char('0')))))
-            EXPECT_TRUE(gridIcon(look.icon).isNull()) << "image " << look.icon;
+        EXPECT_EQ(look.icon, icon);
     }
+    const QString shipped = QStringLiteral(ORV_SOURCE_DIR "/ProgramImages/IconeProgramma/Lista_16.png");
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    ASSERT_TRUE(QFileInfo::exists(iconFolderFile(QStringLiteral("Lista_16.png"))));
+    EXPECT_FALSE(gridIcon(16).isNull());
+    EXPECT_EQ(gridIcon(16).toImage().convertToFormat(QImage::Format_ARGB32),
+              QImage(shipped).scaled(20, 20).convertToFormat(QImage::Format_ARGB32));
 }
 
 ORV_EDITOR_CONTRACT(customer) {
