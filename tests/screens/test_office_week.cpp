@@ -10,6 +10,10 @@
 #include "monitoring/board/ControlloVisivoLogic.h"
 #include "monitoring/reports/MapReason.h"
 #include "data/DBData.h"
+#include "accounting/register/DocumentiTab.h"
+#include "reports/ReportModule.h"
+#include "toolkit/grids/RegisterView.h"
+#include "../reports/ReportTestSupport.h"
 #include "monitoring/reports/SegnalazioniAPP.h"
 #include "monitoring/weather/Meteo.h"
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
@@ -30,6 +34,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QLabel>
@@ -457,6 +463,48 @@ TEST_F(OfficeWeek, MissingThingsAreNamed) {
         const QString why = monitoring::emptyMapMessage(place, qint64(999999), monitoring::ReportState::Open);
         EXPECT_TRUE(why.startsWith(S("Nessuna SEGNALAZIONE per il filtro Impostato\r\n"))) << why.toStdString();
     }
+}
+
+// 7. The documents register's print is the register on screen: the
+// companies it lists in its letterhead, its e-invoice column as the grid
+// shows it, and no page holding only the heading row and the totals.
+TEST_F(OfficeWeek, TheDocumentsRegisterPrintsWhatTheScreenShows) {
+    auto d = tile(111);
+    page(d.get(), S("Documenti"));
+    auto* tab = d->findChild<accounting::DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    tab->imgRefresh->click();
+    settle();
+    ASSERT_GT(tab->list->rowCount(), 0);
+    QStringList companies, created;
+    for (const QVariantMap& r : tab->rows()) {
+        const QString c = r.value(S("NOME_AZ")).toString().trimmed();
+        if (!companies.contains(c))
+            companies << c;
+        if (r.value(S("XML_FE")).toString() == QLatin1String("CREATO"))
+            created << r.value(S("NR_DOC_FINALE")).toString();
+    }
+    QTemporaryDir dir;
+    reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = dir.filePath(S("riepilogo.pdf"));
+    ASSERT_TRUE(tab->stampaRiepilogo()) << prompter->lastMessage().toStdString();
+    rep.device = reports::Report::Device::Screen;
+    const QString text = test::pdfText(rep.pdfFileName);
+    if (companies.size() > 1)
+        EXPECT_TRUE(text.contains(S("Aziende: ") + companies.join(S(" - ")))) << text.toStdString();
+    EXPECT_EQ(text.count(S("CREATO")), created.size());
+    // Every page holds at least one document: a date of a row.
+    const QRegularExpression day(S("[0-9]{2}/[0-9]{2}/[0-9]{4}"));
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].contains(day)) << "page " << i + 1 << ": " << pages[i].toStdString();
+    const QString out = qEnvironmentVariable("ORV_OFFICE_SCREENSHOTS");
+    if (!out.isEmpty())
+        QProcess::execute(S("pdftoppm"), {S("-png"), S("-r"), S("60"), S("-f"), S("1"), S("-l"), S("1"), rep.pdfFileName,
+                                         QDir(out).filePath(S("documents-register-print"))});
 }
 
 } } // namespace ORV_FILE_NS

@@ -535,7 +535,7 @@ bool DocumentiTab::stampaRiepilogo() {
         reports::ReportModule& m = reports::MDBReport();
         m.query(L("SQLRiepilogoDocumenti")).setRows(rows);
         reports::Report& rep = m.report(L("ppRiepilogoDoc"));
-        rep.parameters = registerLetterhead(shown, reports::letterhead());
+        rep.parameters = registerLetterhead(shown);
         rep.loadFromFile(L("RiepilogoDocumenti.rtm"));
         return rep.print(this);
     } catch (const DbError& e) {

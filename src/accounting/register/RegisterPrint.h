@@ -7,9 +7,10 @@
 namespace orv::accounting {
 
 // The letterhead parameters of the register's print over these rows (their
-// company's name in NOME_AZ): the account's letterhead when every row is of
-// its company; the one company's name when the rows are all of another; the
-// companies' names, in the order they first come, when they are several.
-QVariantMap registerLetterhead(const QList<QVariantMap>& rows, const QVariantMap& accountLetterhead);
+// company in AZIENDA, its short name in NOME_AZ): the company's own
+// letterhead (name, address, VAT number) when every row is of one company;
+// "Aziende: " and the short names, in the order they first come, when they
+// are several; the account's letterhead when there is no row.
+QVariantMap registerLetterhead(const QList<QVariantMap>& rows);
 
 } // namespace orv::accounting

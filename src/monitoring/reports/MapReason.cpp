@@ -7,13 +7,17 @@
 namespace orv::monitoring {
 
 namespace {
-QString stateWord(ReportState s) {
+// "segnalazioni APERTE", "1 segnalazione APERTA" ...
+QString reports(int n, ReportState s, bool counted) {
+    const bool one = counted && n == 1;
+    QString t = counted ? QString::number(n) + (one ? QStringLiteral(" segnalazione") : QStringLiteral(" segnalazioni"))
+                        : QStringLiteral("segnalazioni");
     switch (s) {
-    case ReportState::Open: return QStringLiteral(" APERTE");
-    case ReportState::Closed: return QStringLiteral(" CHIUSE");
+    case ReportState::Open: return t + (one ? QStringLiteral(" APERTA") : QStringLiteral(" APERTE"));
+    case ReportState::Closed: return t + (one ? QStringLiteral(" CHIUSA") : QStringLiteral(" CHIUSE"));
     case ReportState::All: break;
     }
-    return {};
+    return t;
 }
 } // namespace
 
@@ -34,17 +38,18 @@ MapSelectionCounts mapSelectionCounts(qint64 place, const std::optional<qint64>&
 
 QString emptyMapReason(const MapSelectionCounts& c, bool typeChosen, ReportState state) {
     const QString place = QStringLiteral("Il Luogo ") + c.placeName;
-    const QString kind = QStringLiteral("segnalazioni") + stateWord(state);
     if (c.all == 0)
         return place + QStringLiteral(" non ha segnalazioni.");
     if (c.inState == 0)
-        return place + QStringLiteral(" non ha ") + kind + QStringLiteral(" (ne ha %1 in tutto): filtro sullo stato.").arg(c.all);
+        return place + QStringLiteral(" non ha ") + reports(0, state, false) +
+               QStringLiteral(" (ne ha %1 in tutto): filtro sullo stato.").arg(c.all);
     if (typeChosen && c.ofType == 0)
-        return place + QStringLiteral(" non ha ") + kind + QStringLiteral(" del tipo ") + c.typeName +
+        return place + QStringLiteral(" non ha ") + reports(0, state, false) + QStringLiteral(" del tipo ") + c.typeName +
                QStringLiteral(" (ne ha %1 di altri tipi): filtro sul tipo.").arg(c.inState);
     if (c.withPosition == 0)
-        return place + QStringLiteral(": le %1 ").arg(c.ofType) + kind +
-               QStringLiteral(" non hanno la posizione (LAT/LNG) e la mappa non può mostrarle.");
+        return place + QStringLiteral(": ") + reports(c.ofType, state, true) +
+               (c.ofType == 1 ? QStringLiteral(" senza posizione (LAT/LNG): la mappa non può mostrarla.")
+                              : QStringLiteral(" senza posizione (LAT/LNG): la mappa non può mostrarle."));
     return {};
 }
 

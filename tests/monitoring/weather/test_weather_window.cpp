@@ -104,10 +104,11 @@ TEST_F(MeteoWindowTest, FiveForecastPanelsFromOneRequest) {
     w.pgMeteo->setCurrentIndex(1);
     for (QGroupBox* gb : w.gbMeteo)
         EXPECT_FALSE(gb->isVisible());
-    // A place without coordinates: the panels show, nothing is asked.
+    // A place without coordinates: no panel of dashes, one line says why,
+    // nothing is asked.
     choose(w.cbFilterByLuogo, QStringLiteral("Valle"));
-    EXPECT_TRUE(w.gbMeteo[4]->isVisible());
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMin"))->text(), QStringLiteral("-"));
+    EXPECT_FALSE(w.gbMeteo[4]->isVisible());
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"))->isVisible());
 
     choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
     EXPECT_TRUE(prompter->messages.isEmpty()) << qPrintable(prompter->messages.join(QLatin1Char('|')));

@@ -200,11 +200,11 @@ TEST_F(EditorTest, AKoAsksBeforeInsertingAndNoMeansNothingIsWritten) {
     EXPECT_FALSE(g->imgInserisciClick());
     // The question names the checks that failed, between its fixed lines.
     const QString q = prompter->questions.last();
-    EXPECT_TRUE(q.startsWith(QStringLiteral("I Controlli Effettuati sul PRODOTTO\r\nNON SONO ANDATI A BUON FINE\r\n"))) << q;
-    EXPECT_TRUE(q.endsWith(QStringLiteral("\r\nVuoi Inserirlo comunque?"))) << q;
-    EXPECT_TRUE(q.contains(QStringLiteral("\r\n- QUANTITA' HA: "))) << q;
-    EXPECT_TRUE(q.contains(QStringLiteral("\r\n- PRODOTTO BIO\r\n"))) << q;
-    EXPECT_FALSE(q.contains(QStringLiteral("MAGAZZINO"))) << q;
+    EXPECT_TRUE(q.startsWith(QStringLiteral("I Controlli Effettuati sul PRODOTTO\r\nNON SONO ANDATI A BUON FINE\r\n"))) << q.toStdString();
+    EXPECT_TRUE(q.endsWith(QStringLiteral("\r\nVuoi Inserirlo comunque?"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("\r\n- QUANTITA' HA: "))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("\r\n- PRODOTTO BIO"))) << q.toStdString();
+    EXPECT_FALSE(q.contains(QStringLiteral("MAGAZZINO"))) << q.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), 0);
     prompter->answers = {true};
     EXPECT_TRUE(g->imgInserisciClick());
