@@ -344,8 +344,13 @@ TEST_F(OfficeWeek, ChartsShowMoneyWithItsCentsAndWhole) {
         EXPECT_TRUE(cents.match(labels[0]->text()).hasMatch()) << labels[0]->text().toStdString();
         EXPECT_TRUE(cents.match(labels[1]->text()).hasMatch()) << labels[1]->text().toStdString();
         const QRectF area = view->chart()->rect();
-        for (QGraphicsSimpleTextItem* l : labels)
+        const QColor axisText = view->chart()->axes(Qt::Vertical).value(0)->labelsBrush().color();
+        for (QGraphicsSimpleTextItem* l : labels) {
+            EXPECT_TRUE(l->isVisible());
             EXPECT_TRUE(area.contains(l->mapRectToParent(l->boundingRect()))) << l->text().toStdString();
+            if (l->rotation() == 0)   // over the plot: as readable as the axes' figures
+                EXPECT_EQ(l->brush().color(), axisText) << l->text().toStdString();
+        }
         shoot(S("hr-entrate-uscite-totals"));
         QWidget* statsTab = page(d.get(), S("Statistiche"));
         statsTab->findChild<QToolButton*>(S("Image5"))->click();

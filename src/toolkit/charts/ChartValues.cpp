@@ -40,17 +40,27 @@ public:
                 delete t;
     }
 
+    // Black or white, whichever reads on the colour.
+    static QColor readableOn(const QColor& c) { return c.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white); }
+
     void rebuild() {
         for (QGraphicsSimpleTextItem* t : m_items)
             delete t;
         m_items.clear();
         if (!m_chart)
             return;
+        // Over the plot the figures take the colour of the axes' labels,
+        // which the chart's theme makes readable on its ground.
+        m_outside = Qt::black;
+        const QList<QAbstractAxis*> axes = m_series->attachedAxes();
+        if (!axes.isEmpty())
+            m_outside = axes.first()->labelsBrush().color();
+        else if (!m_chart->axes().isEmpty())
+            m_outside = m_chart->axes().first()->labelsBrush().color();
         for (QBarSet* set : m_series->barSets())
             for (int i = 0; i < set->count(); ++i) {
                 auto* t = new QGraphicsSimpleTextItem(m_text(i, set->at(i)), m_chart);
                 t->setData(0, QString::fromLatin1(kLabelName));
-                t->setBrush(set->labelColor());
                 QFont f = t->font();
                 f.setPointSize(8);
                 f.setBold(true);
@@ -76,6 +86,8 @@ public:
         if (!m_chart || m_items.isEmpty() || !m_chart->series().contains(m_series))
             return;
         watchAxes();
+        if (!m_series->attachedAxes().isEmpty())
+            m_outside = m_series->attachedAxes().first()->labelsBrush().color();
         const QList<QBarSet*> sets = m_series->barSets();
         const bool stacked = qobject_cast<QStackedBarSeries*>(m_series) != nullptr;
         const int n = stacked ? 1 : int(sets.size());
@@ -98,23 +110,25 @@ public:
                 const qreal centre = stacked ? i : i - width / 2 + width * (s + 0.5) / n;
                 const QPointF top = m_chart->mapToPosition(QPointF(centre, value), m_series);
                 const QPointF bottom = m_chart->mapToPosition(QPointF(centre, from), m_series);
-                const QPointF left = m_chart->mapToPosition(QPointF(centre - width / n / 2, value), m_series);
+                // The room of the bar's share of its category, level.
+                const QPointF left = m_chart->mapToPosition(QPointF(centre - 0.5 / n, value), m_series);
                 const qreal slot = 2 * (top.x() - left.x());
                 const QRectF b = t->boundingRect();
                 const qreal tall = bottom.y() - top.y();
-                if (set->at(i) == 0.0 && !stacked) {
+                if (b.width() <= slot - 4 || (set->at(i) == 0.0 && !stacked)) {
                     t->setRotation(0);
                     t->setPos(top.x() - b.width() / 2, top.y() - b.height() - 2);
-                } else if (b.width() <= slot + 8) {
-                    t->setRotation(0);
-                    t->setPos(top.x() - b.width() / 2, top.y() - b.height() - 2);
+                    t->setBrush(m_outside);
                 } else if (tall >= b.width() + 6) {
                     // Upright inside the bar, reading upwards from its foot.
                     t->setRotation(-90);
                     t->setPos(top.x() - b.height() / 2, top.y() + b.width() + 3);
+                    t->setBrush(readableOn(set->color()));
                 } else {
+                    // Upright above the bar.
                     t->setRotation(-90);
                     t->setPos(top.x() - b.height() / 2, top.y() - 3);
+                    t->setBrush(m_outside);
                 }
                 t->setVisible(true);
             }
@@ -129,6 +143,7 @@ private:
     std::function<QString(int bar, double value)> m_text;
     QList<QGraphicsSimpleTextItem*> m_items;
     QList<QPointer<QAbstractAxis>> m_axes;
+    QColor m_outside = Qt::black;
 };
 
 } // namespace
