@@ -236,6 +236,8 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     dbgTaraturaATR->setColumnWidth(0, 34);
     dbgTaraturaATR->setColumnWidth(1, 160);
     v->addWidget(dbgTaraturaATR, 1);
+    // Room for a row or for the note that says how to add one.
+    dbgTaraturaATR->setMinimumHeight(110);
     setEmptyNote(dbgTaraturaATR, m_logic.emptyNote());
     lbNote = new QLabel(this);
     lbNote->setObjectName(S("lbNoteTaratura"));
