@@ -5,7 +5,6 @@
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QPointer>
 #include <QStackedBarSeries>
@@ -134,8 +133,6 @@ public:
             }
         }
     }
-
-    QList<QGraphicsSimpleTextItem*> items() const { return m_items; }
 
 private:
     QPointer<QChart> m_chart;
