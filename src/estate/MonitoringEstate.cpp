@@ -43,45 +43,49 @@ void buildDemo(Estate& e) {
           {{"LUOGO", piano}, {"TIPO_LAVORAZIONE", 120}, {"MITTENTE", marco},
            {"NOTE", "Domani passare dal Piano del Rio con l'atomizzatore"}});
 
-    // Field reports of the season, still open.
-    const int season = lastHarvestYear(t);
+    // Field reports of the last weeks, still open, each where it was seen
+    // (the maps show only reports with a position), dated from today so
+    // that the report windows' first selection (this year, this month)
+    // holds them.
     const qint64 downy = eventType(w, QStringLiteral("PERONOSPORA FOGLIE"), {{"COLOR", "yellow"}, {"NOME_BREVE", "Peronospora"}});
     const qint64 hail = eventType(w, QStringLiteral("GRANDINE DANNI"), {{"COLOR", "red"}, {"NOME_BREVE", "Grandine"}});
     const qint64 mildew = eventType(w, QStringLiteral("OIDIO GRAPPOLI"), {{"COLOR", "orange"}, {"NOME_BREVE", "Oidio"}});
-    // Two pheromone traps for the grape moth, laid in May on a row of their
-    // place and known to the app by their tag.
+    // Two pheromone traps for the grape moth, laid two months ago on a row of
+    // their place and known to the app by their tag.
     const struct {
         qint64 place;
         int row;
         const char* tag;
     } traps[] = {{colle, 3, "TRAP-01"}, {fonti, 14, "TRAP-02"}};
     for (const auto& trap : traps)
-        event(w, QDateTime(QDate(season, 5, 2), QTime(8, 30)), kTrap, marco,
+        event(w, QDateTime(t.addDays(-60), QTime(8, 30)), kTrap, marco,
               {{"LUOGO", trap.place}, {"FILARE", trap.row}, {"TAG", trap.tag},
                {"NOTE", "Trappola a feromoni per tignoletta"}});
     const struct {
         qint64 type;
-        int month, day;
+        int daysAgo;
         qint64 place;
         const char* qty;
         const char* note;
         int trap;   // the trap of a catch: 1 or 2
+        const char *lat, *lng;
     } reports[] = {
-        {downy, 6, 3, colle, "5", "Macchie d'olio sulle foglie basse", 0},
-        {downy, 6, 11, fonti, "3", nullptr, 0},
-        {mildew, 7, 2, piano, "8", "Grappoli con muffa bianca", 0},
-        {hail, 7, 19, colle, "15", "Grandinata, danni sul 15% dei grappoli", 0},
-        {kTrapCatch, 7, 8, colle, "12", "Tignoletta: 12 catture nella trappola 1", 1},
-        {kTrapCatch, 7, 22, fonti, "4", "Tignoletta: 4 catture nella trappola 2", 2},
+        {downy, 26, colle, "5", "Macchie d'olio sulle foglie basse", 0, "43.05842", "11.48897"},
+        {downy, 19, fonti, "3", nullptr, 0, "43.06115", "11.49342"},
+        {mildew, 11, piano, "8", "Grappoli con muffa bianca", 0, "43.05527", "11.48411"},
+        {hail, 4, colle, "15", "Grandinata, danni sul 15% dei grappoli", 0, "43.05871", "11.48968"},
+        {kTrapCatch, 9, colle, "12", "Tignoletta: 12 catture nella trappola 1", 1, "43.05809", "11.48932"},
+        {kTrapCatch, 2, fonti, "4", "Tignoletta: 4 catture nella trappola 2", 2, "43.06148", "11.49301"},
     };
     for (const auto& r : reports) {
         Row more{{"LUOGO", r.place}, {"QUANTITA", r.qty},
-                 {"NOTE", r.note ? QVariant(QString::fromUtf8(r.note)) : QVariant()}};
+                 {"NOTE", r.note ? QVariant(QString::fromUtf8(r.note)) : QVariant()},
+                 {"LAT", QString::fromLatin1(r.lat)}, {"LNG", QString::fromLatin1(r.lng)}};
         if (r.trap) {
             more.insert(QStringLiteral("TAG"), QString::fromLatin1(traps[r.trap - 1].tag));
             more.insert(QStringLiteral("FILARE"), traps[r.trap - 1].row);
         }
-        event(w, QDateTime(QDate(season, r.month, r.day), QTime(9, 0)), int(r.type), marco, more);
+        event(w, QDateTime(t.addDays(-r.daysAgo), QTime(9, 0)), int(r.type), marco, more);
     }
 
     // The oenologist's visits of the last two weeks, the first with its report.

@@ -436,7 +436,17 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         }
         if (level < G)
             stripe = 0;
-        place(L.detail, Placement::Role::Detail, r, -1, 0, stripe++);
+        // The last row keeps the bands that close the report with it: no
+        // page holds only the heading row and the totals.
+        double tail = 0;
+        if (r == rows - 1) {
+            for (int g = 0; g < G; ++g)
+                if (L.groups[g].footer.present)
+                    tail += L.groups[g].footer.height;
+            if (L.summary.present)
+                tail += L.summary.height;
+        }
+        place(L.detail, Placement::Role::Detail, r, -1, tail, stripe++);
     }
     if (rows > 0)
         for (int g = G - 1; g >= 0; --g)

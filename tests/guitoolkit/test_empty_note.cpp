@@ -72,9 +72,16 @@ TEST(EmptyNote, TheUnreadNoteNamesTheRefreshButtonAsItLooks) {
         {"chart", notReadYetNote(&picture, QStringLiteral("Grafico")),
          "Grafico non ancora letto: premere le due frecce in cerchio (REFRESH RIEPILOGO)"},
         {"caption", notReadYetNote(&captioned), "Elenco non ancora letto: premere \"Aggiorna\""},
+        // A hint that speaks of another window is left out for what this one needs.
+        {"needs", notReadYetNote(&picture, QStringLiteral("Grafico"), QStringLiteral("scegliere il periodo")),
+         "Grafico non ancora letto: scegliere il periodo, poi premere le due frecce in cerchio"},
+        {"needs, captioned", notReadYetNote(&captioned, QStringLiteral("Elenco"), QStringLiteral("scegliere l'anno")),
+         "Elenco non ancora letto: scegliere l'anno, poi premere \"Aggiorna\""},
+        {"needs, no button", notReadYetNote(nullptr, QStringLiteral("Elenco"), QStringLiteral("scegliere l'anno")),
+         "Elenco non ancora letto: scegliere l'anno"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.note, QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(c.note.toStdString(), std::string(c.expected)) << c.name;
 }
 
 } } // namespace ORV_FILE_NS

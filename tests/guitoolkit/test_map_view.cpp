@@ -69,9 +69,13 @@ TEST_F(MapViewTest, TheBrowserShowsOnlyOnceItsPageHasLoaded) {
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->loaded, QList<QUrl>{url});
     EXPECT_TRUE(outOfSight(browser->w));
+    // Meanwhile the view says that the page is loading, not a dark rectangle.
+    EXPECT_EQ(v.loadingText(), QStringLiteral("Caricamento della pagina in corso...\nmaps.example.it"));
+    EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("lbCaricamentoPagina"))->geometry(), v.rect());
     v.print();   // nothing to print yet
     EXPECT_EQ(browser->prints, 0);
     browser->finished(false);   // an error page fills the view too
+    EXPECT_TRUE(v.loadingText().isEmpty());
     EXPECT_TRUE(v.isShowingPage());
     EXPECT_EQ(browser->w->geometry(), v.rect());
     v.resize(800, 500);
@@ -137,6 +141,7 @@ TEST_F(MapViewTest, AnEngineThatCannotStartOffersTheSystemBrowser) {
     ASSERT_TRUE(v.open(page.url));
     browser->failed(QStringLiteral("il processo della pagina si è chiuso (codice 6)"));
     EXPECT_FALSE(v.isShowingPage());
+    EXPECT_TRUE(v.loadingText().isEmpty());   // the reason in its place
     EXPECT_TRUE(v.fallbackText().contains(QStringLiteral("il processo della pagina si è chiuso")));
     EXPECT_FALSE(v.open(page.url));
 }

@@ -274,6 +274,32 @@ TEST(ReportLayoutFile, ShippedLayoutsLoadAndSurviveARoundTrip) {
 
 // ---- Pagination, totals and PDF ----------------------------------------------------------
 
+// The last row goes with the totals: no page holds only the column heading
+// and the totals line.
+TEST(ReportEngine, TheTotalsNeverStandAloneOnAPage) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(listLayout(QStringLiteral("ELENCO"))));
+    const auto pageText = [](const RenderedPage& page) {
+        QStringList t;
+        for (const DrawItem& it : page.items)
+            if (it.kind == DrawItem::Kind::Text)
+                t << it.text;
+        return t.join(QLatin1Char('|'));
+    };
+    // The first page holds 242 mm of rows of 5 mm: 46 rows and the totals
+    // (10 mm) fit; after 47 or 48 the totals do not, and the last row goes
+    // over with them.
+    for (int n : {46, 47, 48, 49}) {
+        SCOPED_TRACE(n);
+        ReportData data;
+        data.add(QStringLiteral("dbpElenco"), numberedRows(n));
+        const RenderedReport r = ReportEngine::render(layout, data);
+        ASSERT_EQ(r.pageCount(), n == 46 ? 1 : 2);
+        const QString last = pageText(r.pages.last());
+        EXPECT_TRUE(last.contains(QStringLiteral("Totale generale"))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QStringLiteral("Riga %1").arg(n))) << last.toStdString();
+    }
+}
+
 TEST(ReportEngine, LongListPaginatesWithPageNumbersAndTotals) {
     QTemporaryDir dir;
     // Body per page: 277 mm - header 10 - footer 10 = 257 mm: 51 rows of 5 mm;

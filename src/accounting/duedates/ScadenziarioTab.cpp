@@ -185,11 +185,13 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     eNONPagatoScad = readOnly(gbTot, "eNONPagatoScad");
     eResiduoScad = readOnly(gbTot, "eResiduoScad");
     eResiduoScad->setVisible(false);
+    // Side by side, as the other groups of the column: the whole column
+    // fits a laptop screen with the register's buttons under the list.
     tl->addWidget(new QLabel(QStringLiteral("PAGATO"), gbTot), 0, 0);
     tl->addWidget(ePagatoScad, 0, 1);
-    tl->addWidget(new QLabel(QStringLiteral("NON PAGATO"), gbTot), 1, 0);
-    tl->addWidget(eNONPagatoScad, 1, 1);
-    tl->addWidget(eResiduoScad, 2, 1);
+    tl->addWidget(new QLabel(QStringLiteral("NON PAGATO"), gbTot), 0, 2);
+    tl->addWidget(eNONPagatoScad, 0, 3);
+    tl->addWidget(eResiduoScad, 1, 3);
     side->addWidget(gbTot);
 
     gbModificaPag = new QGroupBox(QStringLiteral("MODIFICHE ALLA RATA SELEZIONATA"), this);
@@ -205,15 +207,15 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     dtpDataScadenzaMOD = picker(gbModificaPag, "dtpDataScadenzaMOD");
     dtpDataPagamentoMOD = picker(gbModificaPag, "dtpDataPagamentoMOD");
     ml->addWidget(new QLabel(QStringLiteral("Note Pagamento"), gbModificaPag), 0, 0);
-    ml->addWidget(DBEdit1, 0, 1);
+    ml->addWidget(DBEdit1, 0, 1, 1, 3);
     ml->addWidget(new QLabel(QStringLiteral("Importo Rata"), gbModificaPag), 1, 0);
     ml->addWidget(DBEdit2, 1, 1);
-    ml->addWidget(new QLabel(QStringLiteral("Pagamento"), gbModificaPag), 2, 0);
-    ml->addWidget(DBEdit3, 2, 1);
-    ml->addWidget(new QLabel(QStringLiteral("Data Scadenza"), gbModificaPag), 3, 0);
-    ml->addWidget(dtpDataScadenzaMOD, 3, 1);
-    ml->addWidget(new QLabel(QStringLiteral("Data Pagamento"), gbModificaPag), 4, 0);
-    ml->addWidget(dtpDataPagamentoMOD, 4, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Pagamento"), gbModificaPag), 1, 2);
+    ml->addWidget(DBEdit3, 1, 3);
+    ml->addWidget(new QLabel(QStringLiteral("Data Scadenza"), gbModificaPag), 2, 0);
+    ml->addWidget(dtpDataScadenzaMOD, 2, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Data Pagamento"), gbModificaPag), 2, 2);
+    ml->addWidget(dtpDataPagamentoMOD, 2, 3);
     side->addWidget(gbModificaPag);
 
     auto* gbDoc = new QGroupBox(QStringLiteral("DOCUMENTO SELEZIONATO"), this);

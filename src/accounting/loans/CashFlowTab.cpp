@@ -1,4 +1,5 @@
 #include "CashFlowTab.h"
+#include "toolkit/charts/ChartValues.h"
 #include "toolkit/editors/Periods.h"
 
 #include "toolkit/grids/EmptyNote.h"
@@ -129,7 +130,10 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     hoverPicture(imgEseguiChPF, QStringLiteral("118_"));
     imgEseguiChPF->setObjectName(QStringLiteral("imgEseguiChPF"));
     imgEseguiChPF->setToolTip(QStringLiteral("REFRESH RIEPILOGO ATR"));
-    setEmptyNote(dbgPFT, notReadYetNote(imgEseguiChPF));
+    // The refresh's hint speaks of another window: the note says what this
+    // one needs.
+    setEmptyNote(dbgPFT, notReadYetNote(imgEseguiChPF, QStringLiteral("Piano Finanziario"),
+                                        QStringLiteral("scegliere il periodo e la liquidità iniziale")));
     imgResetPF = new QPushButton(QStringLiteral("RESET FILTRO"), bottom);
     hoverPicture(imgResetPF, QStringLiteral("116_"));
     imgResetPF->setObjectName(QStringLiteral("imgResetPF"));
@@ -322,8 +326,8 @@ void CashFlowTab::filtraChart() {
     x->append(labels);
     auto* y = new QValueAxis;
     y->setRange(lo, hi > lo ? hi : lo + 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
     y->applyNiceNumbers();
+    moneyAxis(y);   // euros with their cents
     c->setLocalizeNumbers(true);
     c->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     c->addAxis(x, Qt::AlignBottom);

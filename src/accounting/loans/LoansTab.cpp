@@ -49,7 +49,8 @@ struct Col {
     const char* field;
     const char* title;
     int width;
-    enum Kind { Text, Date, Money, Number } kind = Text;
+    // Money: the loans list's own "#,0.0"; Cents: every other amount, with two decimals.
+    enum Kind { Text, Date, Money, Number, Cents } kind = Text;
 };
 
 const QList<Col>& listColumns() {
@@ -71,9 +72,9 @@ const QList<Col>& detailColumns() {
     static const QList<Col> cols = {{"ANNO_MESE", "Anno Mese", 80},
                                     {"DATA_SCADENZA", "Data Rata", 80, Col::Date},
                                     {"DES_RATA", "Rata", 70},
-                                    {"IMPORTO_RATA", "€ Rata", 85, Col::Money},
+                                    {"IMPORTO_RATA", "€ Rata", 90, Col::Cents},
                                     {"TASSO_INTERESSE_ANNO", "% Int.", 50, Col::Number},
-                                    {"IMPORTO_RESIDUO", "€ Residuo", 95, Col::Money},
+                                    {"IMPORTO_RESIDUO", "€ Residuo", 100, Col::Cents},
                                     {"DATA_PAGAMENTO", "Pagata", 80, Col::Date}};
     return cols;
 }
@@ -93,6 +94,10 @@ QString cellText(const Col& c, const QVariant& v) {
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case Col::Money:
         return money1(v);
+    case Col::Cents: {
+        const Decimal d = Decimal::fromVariant(v);
+        return d.rounded(2).sign() < 0 ? QStringLiteral("- ") + d.abs().toItalian(2) : d.toItalian(2);
+    }
     case Col::Number:
         return Decimal::fromVariant(v).toItalian(2, false);
     default:
@@ -736,7 +741,7 @@ void LoansTab::fillList() {
             const QString field = QString::fromLatin1(cols[c].field);
             auto* it = new QTableWidgetItem(cellText(cols[c], row.value(field)));
             it->setForeground(listCellColour(field, row, today));
-            if (cols[c].kind == Col::Money || cols[c].kind == Col::Number)
+            if (cols[c].kind == Col::Money || cols[c].kind == Col::Cents || cols[c].kind == Col::Number)
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == 0)
                 it->setData(Qt::UserRole, r);
@@ -848,7 +853,7 @@ void LoansTab::fillDetail() {
             const QString field = QString::fromLatin1(cols[c].field);
             auto* it = new QTableWidgetItem(cellText(cols[c], detailRowsShown[r].value(field)));
             it->setForeground(detailCellColour(field, detailRowsShown[r]));
-            if (cols[c].kind == Col::Money || cols[c].kind == Col::Number)
+            if (cols[c].kind == Col::Money || cols[c].kind == Col::Cents || cols[c].kind == Col::Number)
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == 0)
                 it->setData(Qt::UserRole, r);

@@ -1,6 +1,7 @@
 #include "DocumentiTab.h"
 
 #include "DocumentChange.h"
+#include "RegisterPrint.h"
 #include "accounting/DocumentPrint.h"
 #include "accounting/duedates/ScadenzeLogic.h"
 #include "accounting/einvoice/EInvoiceImport.h"
@@ -524,7 +525,8 @@ bool DocumentiTab::stampaRiepilogo() {
     try {
         const QStringList fields = list->query().fieldNames();
         auto rows = std::make_shared<reports::MemoryRows>(fields);
-        for (const QVariantMap& r : DocumentiTab::rows()) {
+        const QList<QVariantMap> shown = DocumentiTab::rows();
+        for (const QVariantMap& r : shown) {
             QVariantList values;
             for (const QString& f : fields)
                 values << r.value(f);
@@ -533,7 +535,7 @@ bool DocumentiTab::stampaRiepilogo() {
         reports::ReportModule& m = reports::MDBReport();
         m.query(L("SQLRiepilogoDocumenti")).setRows(rows);
         reports::Report& rep = m.report(L("ppRiepilogoDoc"));
-        rep.parameters = reports::letterhead();
+        rep.parameters = registerLetterhead(shown);
         rep.loadFromFile(L("RiepilogoDocumenti.rtm"));
         return rep.print(this);
     } catch (const DbError& e) {

@@ -124,7 +124,12 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     lbDettaglio->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lbDettaglio->setFrameShape(QFrame::StyledPanel);
     lbDettaglio->setMinimumHeight(100);
-    side->addWidget(lbDettaglio);
+    // The detail of the row and the totals' chart side by side: the chart
+    // gets the height of the detail, tall enough for its bars, figures and
+    // names, and the management group stays on the screen.
+    auto* detailRow = new QHBoxLayout;
+    detailRow->addWidget(lbDettaglio, 2);
+    side->addLayout(detailRow, 1);
     auto* tot = new QHBoxLayout;
     eOreMeseORA = readOnly(tab, "eOreMeseORA");
     ePrezzoORATotMese = readOnly(tab, "ePrezzoORATotMese");
@@ -134,9 +139,9 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     tot->addWidget(ePrezzoORATotMese);
     side->addLayout(tot);
     dbcTotali = chartView(tab, "dbcTotali");
-    dbcTotali->setMinimumHeight(120);
+    dbcTotali->setMinimumHeight(200);
     dbcTotali->setVisible(false);
-    side->addWidget(dbcTotali, 1);
+    detailRow->addWidget(dbcTotali, 3);
 
     auto* gest = named(new QGroupBox(QStringLiteral("GESTIONE"), tab), "GroupBox3");
     auto* gl = new QGridLayout(gest);
@@ -354,7 +359,12 @@ void TfrmTerzisti::calcolaTotMese() {
         labels << label;
         values << value.toString(2).toDouble();
     }
-    showChart(dbcTotali, labels, values, QStringLiteral("ORE ") + t.hoursText() + QStringLiteral("   € ") + t.costText());
+    // Euros with their cents, the hours whole as the bar holds them.
+    showChart(dbcTotali, labels, values, QStringLiteral("ORE ") + t.hoursText() + QStringLiteral("   € ") + t.costText(),
+              true, [labels](int bar, double v) {
+                  return labels.value(bar) == QLatin1String("ORE") ? ftosNdec(Decimal::fromDouble(v), 0)
+                                                                   : ftos(Decimal::fromDouble(v));
+              });
     dbcTotali->setVisible(true);
 }
 

@@ -2,6 +2,8 @@
 // The contractors console's shared helpers (TfrmTerzisti): month and year
 // combos, captions, read-only fields, cell text and the bar charts its tabs use.
 #include "toolkit/Conversions.h"
+#include "toolkit/charts/ChartValues.h"
+#include "workforce/charts/WholeLabels.h"
 #include "toolkit/grids/GridValues.h"
 #include "base/Clock.h"
 #include "toolkit/editors/Periods.h"
@@ -22,6 +24,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <functional>
 
 namespace orv::contractors::consoleview {
 
@@ -63,8 +66,10 @@ inline QString cellText(const QVariant& v, const QString& field) {
     return gridvalues::yesNoShown(v.toString(), field);
 }
 
+// The bars of a chart with each figure whole over its bar: money with its
+// cents unless `text` writes a bar's figure otherwise (whole hours).
 inline void showChart(QChartView* view, const QStringList& labels, const QList<double>& values, const QString& title,
-               bool valuesShown = true) {
+               bool valuesShown = true, std::function<QString(int bar, double value)> text = {}) {
     QChart* c = view->chart();
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes())
@@ -80,16 +85,24 @@ inline void showChart(QChartView* view, const QStringList& labels, const QList<d
     set->setLabelColor(Qt::black);
     auto* series = new QBarSeries;
     series->append(set);
-    series->setLabelsVisible(valuesShown);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     c->addSeries(series);
+    if (valuesShown) {
+        if (text)
+            barValueLabels(c, series, text);
+        else
+            moneyBarLabels(c, series);
+    }
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     c->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    workforce::showWholeCategoryLabels(c, x);
     auto* y = new QValueAxis;
-    y->setRange(0, top * 1.15);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setRange(0, top * 1.2);
+    if (text)
+        y->setLabelFormat(QStringLiteral("%.0f"));
+    else
+        moneyAxis(y);
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 }

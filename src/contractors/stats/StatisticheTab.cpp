@@ -1,4 +1,5 @@
 #include "contractors/stats/StatisticheTab.h"
+#include "toolkit/charts/ChartValues.h"
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
@@ -646,8 +647,8 @@ void StatisticheTab::drawPage() {
         }
     }
     axisY->setRange(0, top > 0 ? top * 1.12 : 1);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
     axisY->applyNiceNumbers();
+    moneyAxis(axisY);   // euros with their cents
     lbPagina->setText(QStringLiteral("Pagina %1 di %2").arg(m_page + 1).arg(pageCount()));
     m_prev->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pageCount());

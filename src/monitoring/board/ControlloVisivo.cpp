@@ -1,4 +1,6 @@
 #include "monitoring/board/ControlloVisivo.h"
+#include "monitoring/reports/MapReason.h"
+#include "toolkit/grids/EmptyNote.h"
 
 #include "monitoring/board/CVisivoValutazione.h"
 #include "monitoring/board/CameraPictures.h"
@@ -201,6 +203,8 @@ void TfrmControlloVisivo::buildDetail() {
     dbgLS->setColumnWidth(1, 53);
     dbgLS->verticalHeader()->hide();
     dbgLS->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEmptyNote(dbgLS, QStringLiteral("Scegliere una stazione sulla mappa: qui compaiono le segnalazioni APERTE "
+                                       "del suo Luogo."));
     btVediImgTLC = named(new QToolButton(InfoPanel), QStringLiteral("btVediImgTLC"));
     btVediImgTLC->setToolTip(QStringLiteral("Controllo Visivo"));
     btVediMappa = named(new QToolButton(InfoPanel), QStringLiteral("btVediMappa"));
@@ -627,13 +631,25 @@ std::optional<qint64> TfrmControlloVisivo::chosenType() const {
 void TfrmControlloVisivo::filtraEventi() {
     m_summary.clear();
     dbgLS->setRowCount(0);
-    if (m_idLuogo.isEmpty())
+    if (m_idLuogo.isEmpty()) {
+        setEmptyNote(dbgLS, QStringLiteral("Scegliere una stazione sulla mappa: qui compaiono le segnalazioni APERTE "
+                                           "del suo Luogo."));
         return;
+    }
     try {
         m_summary = openReportSummary(m_idLuogo.toLongLong(), chosenType());
     } catch (const std::exception& ex) {
         Prompter::instance().message(QStringLiteral("Errore ") + QString::fromUtf8(ex.what()), Prompter::Kind::Error);
         return;
+    }
+    if (m_summary.isEmpty()) {
+        QString why;
+        try {
+            why = emptyMapReason(mapSelectionCounts(m_idLuogo.toLongLong(), chosenType(), ReportState::Open),
+                                 chosenType().has_value(), ReportState::Open);
+        } catch (const std::exception&) {
+        }
+        setEmptyNote(dbgLS, why.isEmpty() ? QStringLiteral("Nessuna segnalazione APERTA da mostrare.") : why);
     }
     dbgLS->setRowCount(m_summary.size());
     for (int r = 0; r < m_summary.size(); ++r) {
@@ -678,7 +694,15 @@ void TfrmControlloVisivo::btVediImgTLCClick() {
 void TfrmControlloVisivo::VisualizzaMappa() {
     if (m_summary.isEmpty()) {
         wbSensori_Edge->keepInvisible();
-        Prompter::instance().message(board::kNoReport);
+        // The fixed message, and which filter left the reports out.
+        QString text = board::kNoReport;
+        if (!m_idLuogo.isEmpty()) {
+            try {
+                text = emptyMapMessage(m_idLuogo.toLongLong(), chosenType(), ReportState::Open);
+            } catch (const std::exception&) {
+            }
+        }
+        Prompter::instance().message(text);
         return;
     }
     wbSensori_Edge->open(mapUrl(m_idLuogo.toLongLong(), chosenType(), ReportState::Open));

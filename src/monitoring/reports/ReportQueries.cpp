@@ -228,6 +228,26 @@ Statement mapCounts(const MapFilter& f) {
     return st;
 }
 
+Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, ReportState state) {
+    Statement st{QString(), accountBinds()};
+    st.binds[QStringLiteral("LUOGO")] = place;
+    st.binds[QStringLiteral("TIPO")] = type.value_or(0);
+    const QString inState = state == ReportState::Open     ? QStringLiteral("a.DATA_LAVORAZIONE IS NULL")
+                            : state == ReportState::Closed ? QStringLiteral("a.DATA_LAVORAZIONE IS NOT NULL")
+                                                           : QStringLiteral("1 = 1");
+    const QString ofType = type ? QStringLiteral("a.TIPO_EVENTO = :TIPO") : QStringLiteral("1 = 1");
+    st.sql = QStringLiteral("SELECT (SELECT FIRST 1 lu.NOME FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT AND lu.ID = :LUOGO),"
+                            " (SELECT FIRST 1 te.NOME FROM TIPO_EVENTO te WHERE te.ACCOUNT = :ACCOUNT AND te.ID = :TIPO),"
+                            " COUNT(a.ID),"
+                            " SUM(CASE WHEN %1 THEN 1 ELSE 0 END),"
+                            " SUM(CASE WHEN %1 AND %2 THEN 1 ELSE 0 END),"
+                            " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN 1 ELSE 0 END)"
+                            " FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.LUOGO = :LUOGO")
+                 .arg(inState, ofType) +
+             countedReports();
+    return st;
+}
+
 // --- prints -----------------------------------------------------------------
 
 Statement printRows(PrintMode mode, const PrintFilter& f) {

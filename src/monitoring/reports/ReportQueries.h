@@ -86,6 +86,11 @@ Statement summaryByYear(const SummaryFilter& f);
 // SQLSegnalaSintP: the reports with a position of the map tab, by type.
 Statement mapCounts(const MapFilter& f);
 
+// Why a map of a place's reports has nothing to show: the place's and the
+// type's names, and the counted reports of the place in all, in the state,
+// of the type too, and of those the ones with a position.
+Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, ReportState state);
+
 // SQLStampaES by mode.
 Statement printRows(PrintMode mode, const PrintFilter& f);
 

@@ -1,4 +1,5 @@
 #include "monitoring/reports/SegnalazioniLogic.h"
+#include "monitoring/reports/MapReason.h"
 
 #include "base/Clock.h"
 #include "base/Installation.h"
@@ -689,7 +690,8 @@ bool SegnalazioniLogic::VisualizzaMappa() {
     if (!ls.place)
         return false;
     if (m_mapCounts->isEmpty()) {
-        tell(QStringLiteral("Nessuna SEGNALAZIONE per il filtro Impostato"));
+        // The fixed message, and which filter left the reports out.
+        tell(emptyMapMessage(*ls.place, ls.type, ls.state));
         return false;
     }
     const QUrl url = mapUrl(*ls.place, ls.type, ls.state);

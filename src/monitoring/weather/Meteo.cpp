@@ -292,6 +292,12 @@ QWidget* TfrmMeteo::buildWindTab() {
     g->addWidget(imgWindy, 0, 2, 3, 1);
     g->setColumnStretch(3, 1);
     lay->addLayout(g);
+    // A place without coordinates: the reason above the map.
+    auto* noCoords = named(new QLabel(tab), QStringLiteral("lbCoordinateWindy"));
+    noCoords->setWordWrap(true);
+    noCoords->setStyleSheet(QStringLiteral("QLabel { color: #b71c1c; font-weight: bold; padding: 4px; }"));
+    noCoords->hide();
+    lay->addWidget(noCoords);
     wbWindy = named(new MapView(tab), QStringLiteral("wbWindy"));
     lay->addWidget(wbWindy, 1);
     connect(cbLuogoWindy, &QComboBox::activated, this, &TfrmMeteo::cbLuogoWindyClick);
@@ -414,11 +420,21 @@ void TfrmMeteo::imgResetACClick() {
 
 void TfrmMeteo::cbFilterByLuogoClick() {
     const auto place = placeOf(cbFilterByLuogo);
+    auto* reason = findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"));
+    // Without the service's key or the place's coordinates no panel can be
+    // filled: one line says which, in place of five panels of "-".
+    QString missing;
+    if (place && forecastServiceKey().isEmpty())
+        missing = forecastKeyMissingText();
+    else if (place && !MeteoLogic::hasCoordinates(*place))
+        missing = MeteoLogic::missingCoordinatesText(*place, false);
+    reason->setText(missing);
+    reason->setVisible(!missing.isEmpty());
     for (QGroupBox* gb : gbMeteo)
-        gb->setVisible(place.has_value());
+        gb->setVisible(place.has_value() && missing.isEmpty());
     if (!place)
         return;
-    if (!place->lat.isEmpty() && !place->lng.isEmpty())
+    if (missing.isEmpty())
         SetPnlForecast(*place);
     showPlacePicture(imgLuogo, place->id);
 }
@@ -476,8 +492,11 @@ void TfrmMeteo::cbLuogoWindyClick() {
     const auto place = placeOf(cbLuogoWindy);
     eLATWindy->setText(place ? place->lat : QString());
     eLNGWindy->setText(place ? place->lng : QString());
+    auto* noCoords = findChild<QLabel*>(QStringLiteral("lbCoordinateWindy"));
+    noCoords->setVisible(place && !MeteoLogic::hasCoordinates(*place));
     if (!place)
         return;
+    noCoords->setText(MeteoLogic::missingCoordinatesText(*place, true));
     showPlacePicture(imgWindy, place->id);
     wbWindy->open(QUrl(MeteoLogic::windMapPageUrl(place->lat, place->lng)));
 }

@@ -63,6 +63,19 @@ std::optional<std::pair<double, double>> MeteoLogic::coordinates(const MeteoPlac
     return std::nullopt;
 }
 
+QString MeteoLogic::missingCoordinatesText(const MeteoPlace& p, bool windMap) {
+    QStringList missing;
+    if (p.lat.trimmed().isEmpty())
+        missing << QStringLiteral("LAT");
+    if (p.lng.trimmed().isEmpty())
+        missing << QStringLiteral("LNG");
+    const QString head = QStringLiteral("Il Luogo %1 non ha le coordinate (%2 mancante): ")
+                             .arg(p.nome.trimmed(), missing.join(QStringLiteral(" e ")));
+    const QString how = QStringLiteral("inserirle nella scheda del Luogo (GESTIONE TERRENI, pagina Luogo).");
+    return windMap ? head + QStringLiteral("la mappa del vento mostra il punto predefinito, non il Luogo; ") + how
+                   : head + QStringLiteral("le previsioni non si possono chiedere; ") + how;
+}
+
 QString MeteoLogic::localitySearchUrl(const QString& localita) {
     return forecastSiteUrl() + QStringLiteral("/search/search_localita/") +
            QString::fromLatin1(QUrl::toPercentEncoding(localita.trimmed())) + QStringLiteral("/it");

@@ -45,6 +45,11 @@ public:
     static QString windMapPageUrl(const QString& lat, const QString& lng);
 
     static QString noStationText() { return QStringLiteral("Devi selezionare una STAZIONE"); }
+    // Whether the place has both coordinates, and what a window says when it
+    // has not: the wind map then stands on its default point, the forecast
+    // shows nothing.
+    static bool hasCoordinates(const MeteoPlace& p) { return !p.lat.trimmed().isEmpty() && !p.lng.trimmed().isEmpty(); }
+    static QString missingCoordinatesText(const MeteoPlace& p, bool windMap);
 };
 
 } // namespace orv::monitoring

@@ -1,4 +1,5 @@
 #include "notebook/calibrations/CalibrationsGroup.h"
+#include "toolkit/grids/EmptyNote.h"
 
 #include "notebook/planned/PlannedPrints.h"
 #include "notebook/calibrations/TaraturaATR.h"
@@ -235,6 +236,9 @@ CalibrationsGroup::CalibrationsGroup(QWidget* parent) : QGroupBox(QStringLiteral
     dbgTaraturaATR->setColumnWidth(0, 34);
     dbgTaraturaATR->setColumnWidth(1, 160);
     v->addWidget(dbgTaraturaATR, 1);
+    // Room for a row or for the note that says how to add one.
+    dbgTaraturaATR->setMinimumHeight(110);
+    setEmptyNote(dbgTaraturaATR, m_logic.emptyNote());
     lbNote = new QLabel(this);
     lbNote->setObjectName(S("lbNoteTaratura"));
     lbNote->setWordWrap(true);
@@ -326,10 +330,19 @@ void CalibrationsGroup::setPlan(const QVariantMap& plan, int anno, int mese) {
     refresh();
 }
 
+QString CalibrationsLogic::emptyNote() const {
+    if (planId() <= 0)
+        return QStringLiteral("Scegliere un Trattamento Programmato nell'elenco: qui compaiono le tarature delle "
+                              "sue attrezzature.");
+    return QStringLiteral("Nessuna taratura per questo trattamento: scegliere l'attrezzatura qui sopra e "
+                          "premere + per inserirne una.");
+}
+
 void CalibrationsGroup::refresh() {
     m_filling = true;
     setEnabled(false);
     const auto& rows = m_logic.rows;
+    setEmptyNote(dbgTaraturaATR, m_logic.emptyNote());
     dbgTaraturaATR->setRowCount(int(rows.size()));
     const QIcon note(gridIcon(19));
     for (int r = 0; r < rows.size(); ++r) {

@@ -61,6 +61,9 @@ public:
     // Asks and deletes the current calibration; true when deleted.
     bool deleteCurrent();
 
+    // What the empty calibration grid says: the treatment to choose first,
+    // or how to add the first calibration of the chosen one.
+    QString emptyNote() const;
     static QString insertRefusal();
     static QString editRefusal();
     static QString deleteQuestion(const QString& nomeAtr);

@@ -79,8 +79,10 @@ QString TreatmentEditorLogic::controllaMAG_e_QTA(qint64 idProdotto, const QVaria
     for (int i = 1; i <= 2 && i < pieces.size(); ++i) {
         const QString piece = i == 2 ? firstField(pieces.at(i)) : pieces.at(i);
         const bool ko = piece.contains(QLatin1String(" KO "));
-        if (ko)
+        if (ko) {
             doseFlag = QStringLiteral("KO");
+            failedChecks << QStringLiteral("- QUANTITA' HA: ") + piece.simplified();
+        }
         reportLine(name, QStringLiteral("       >") + piece, ko ? ec::kRed : ec::kLime);
     }
     reportLine(name, QString(), ec::kLime);
@@ -89,8 +91,10 @@ QString TreatmentEditorLogic::controllaMAG_e_QTA(qint64 idProdotto, const QVaria
     QString stockFlag = QStringLiteral("OK");
     const Decimal stock = stockForCheck(FitoFerti, idProdotto);
     const bool over = qtaTOT > stock;
-    if (over)
+    if (over) {
         stockFlag = QStringLiteral("KO");
+        failedChecks << QStringLiteral("- A MAGAZZINO ") + ftos(stock - qtaTOT) + QLatin1Char(' ') + um;
+    }
     const QString line = (over ? QStringLiteral("       > NON OK") : QStringLiteral("       > OK")) + QStringLiteral("        ") +
                          um + QStringLiteral(" Disponibili ") + ftos(stock) + QStringLiteral("   ") + um +
                          QStringLiteral(" Richiesti ") + ftos(qtaTOT) + QStringLiteral(" Delta  ") + ftos(stock - qtaTOT);
@@ -122,9 +126,16 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         reportLine(name, title, ec::kLightGrey);
         reportLine(name, QString(), ec::kLightGrey);
     };
+    QString companyName, rule;
     auto verdict = [&](const QString& result) {
-        if (failing(result))
+        if (failing(result)) {
             flag = QStringLiteral("KO");
+            QString line = QStringLiteral("- ") + rule;
+            if (aziende.checkedIds().size() > 1)
+                line += QStringLiteral(" (") + companyName + QLatin1Char(')');
+            if (!failedChecks.contains(line))
+                failedChecks << line;
+        }
     };
     for (qint64 companyId : aziende.checkedIds()) {
         const ed::Company* c = company(companyId);
@@ -142,9 +153,11 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         reportLine(name, QStringLiteral("Esito Controlli"), ec::kLime);
         reportLine(name, QString(), ec::kLime);
         const int cid = int(companyId);
+        companyName = cname;
 
         // Organic and integrated-production use: the result on the title's line.
         if (bio) {
+            rule = QStringLiteral("PRODOTTO BIO");
             const QString r = FitoAziBIO(product, true);
             verdict(r);
             lbVerificaProdSCA = QStringLiteral("        - PRODOTTO BIO");
@@ -153,6 +166,7 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
             grey(QStringLiteral("        - PRODOTTO BIO --> Azienda NON BIO"));
         }
         if (sqnpi) {
+            rule = QStringLiteral("PRODOTTO SQNPI");
             const QString r = FitoAziSQNPI(product, true);
             verdict(r);
             lbVerificaProdSCA = QStringLiteral("        - PRODOTTO SQNPI");
@@ -162,6 +176,7 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         }
         if (sqnpi) {
             reportHeading(name, QStringLiteral("        - NUMERO INTERVENTI  SQNPI"));
+            rule = QStringLiteral("NUMERO INTERVENTI SQNPI");
             const QString r = FitoAziSQNPIQuanteVOLTE(product, cid, crop, farms, table, cname, data, sqnpi, tag);
             verdict(r);
             const CheckResult cr = CheckResult::read(CheckKind::SqnpiQuanteVolte, r);
@@ -173,18 +188,21 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         }
         {
             reportHeading(name, QStringLiteral("        - NUMERO MAX INTERVENTI"));
+            rule = QStringLiteral("NUMERO MAX INTERVENTI");
             const QString r = FitoAziN_MAX_INTERVENTI(auth, cid, crop, farms, table, cname, data, tag);
             verdict(r);
             reportResult(name, firstField(r));
         }
         {
             reportHeading(name, QStringLiteral("        - NUMERO MAX INTERVENTI CONSECUTIVI"));
+            rule = QStringLiteral("NUMERO MAX INTERVENTI CONSECUTIVI");
             const QString r = FitoAziN_MAX_INTERVENTI_CONSECUTIVI(auth, cid, crop, farms, table, cname, data, tag);
             verdict(r);
             reportResult(name, firstField(r));
         }
         if (phases) {
             reportHeading(name, QStringLiteral("        - LIMITI FASE FENOLOGICA"));
+            rule = QStringLiteral("LIMITI FASE FENOLOGICA");
             const QString r = FitoAziFASE_FENOLOGICA(auth, 0, crop, data);
             verdict(r);
             const CheckResult cr = CheckResult::read(CheckKind::FaseFenologica, r);
@@ -196,6 +214,7 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         }
         {
             reportHeading(name, QStringLiteral("        - COMUNI E FRASI DI RISCHIO"));
+            rule = QStringLiteral("COMUNI E FRASI DI RISCHIO");
             const QString r = FitoAziLimitiCOMUNE(product, cid, plots);
             verdict(r);
             const CheckResult cr = CheckResult::read(CheckKind::LimitiComune, r);
@@ -208,22 +227,26 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         }
         {
             reportHeading(name, QStringLiteral("        - DISTANZA DA CORPI IDRICI"));
+            rule = QStringLiteral("DISTANZA DA CORPI IDRICI");
             const QString r = FitoAziLimitiCORPI_IDRICI(product, cid, farms);
             verdict(r);
             reportResult(name, firstField(r));
         }
         {
             reportHeading(name, QStringLiteral("        - ACCUMULO RAME"));
+            rule = QStringLiteral("ACCUMULO RAME");
             const QString r = qtaAccumuloRAME(cid, farms, table, cname, QString::number(crop), data);
             verdict(r);
             reportResult(name, firstField(r));
         }
         if (sqnpi) {
             reportHeading(name, QStringLiteral("        - NUMERO PRINCIPI ATTIVI SQNPI"));
+            rule = QStringLiteral("NUMERO PRINCIPI ATTIVI SQNPI");
             const QString r = FitoAziSQNPINumeroPA(product, cid, crop, farms, table, cname, data, sqnpi, tag);
             verdict(r);
             reportResult(name, firstField(r));
             reportHeading(name, QStringLiteral("        - PRINCIPI ATTIVI PRODUTTORI DIVERSI SQNPI"));
+            rule = QStringLiteral("PRINCIPI ATTIVI PRODUTTORI DIVERSI SQNPI");
             const QString r2 = FitoAziSQNPIProduttoriPA(product, cid, crop, farms, table, cname, data, sqnpi, tag);
             verdict(r2);
             reportResult(name, firstField(r2));
@@ -233,6 +256,7 @@ QString TreatmentEditorLogic::controllaFITO(qint64 idProdotto, const QVariant& i
         }
         {
             reportHeading(name, QStringLiteral("        - SCADENZA AUTORIZZAZIONE PRODOTTO"));
+            rule = QStringLiteral("SCADENZA AUTORIZZAZIONE PRODOTTO");
             const QString r = ScadenzaRitiroFito(QString::number(product), data);
             verdict(r);
             reportResult(name, firstField(r));
@@ -288,20 +312,28 @@ bool TreatmentEditorLogic::VerificaInfoFORM(bool Showmsg, QString& controlliRes)
     const QString pname = f ? f->description : e->description;
     const Decimal qtaTot = stoDecimal(panel.qtaTot), qtaHa = stoDecimal(panel.qtaHa);
     CheckReports::instance().create(kind, id);
+    failedChecks.clear();
     controlliRes = controllaMAG_e_QTA(id, auth, qtaTot, qtaHa, panel.um, pname, kind);
     if (f)
         controlliRes += QLatin1Char(';') + controllaFITO(id, auth, qtaTot, qtaHa, panel.um, pname, kind);
     if (controlliRes.contains(QLatin1String("KO"))) {
         panel.checkPicture = QStringLiteral("108_R.png");
         panel.checkHint = QStringLiteral("I Controlli NON SONO Andati a Buon Fine.");
-        if (!Prompter::instance().question(QStringLiteral("I Controlli Effettuati sul PRODOTTO\r\nNON SONO ANDATI A BUON "
-                                                          "FINE\r\nVuoi Inserirlo comunque?")))
+        if (!Prompter::instance().question(failedChecksQuestion()))
             return false;
     } else {
         panel.checkPicture = QStringLiteral("108_V.png");
         panel.checkHint = QStringLiteral("I Controlli SONO Andati a Buon Fine.");
     }
     return true;
+}
+
+QString TreatmentEditorLogic::failedChecksQuestion() const {
+    QString t = QStringLiteral("I Controlli Effettuati sul PRODOTTO\r\nNON SONO ANDATI A BUON FINE\r\n");
+    if (!failedChecks.isEmpty())
+        t += QStringLiteral("\r\nControlli NON superati:\r\n") + failedChecks.join(QStringLiteral("\r\n")) +
+             QStringLiteral("\r\n\r\n");
+    return t + QStringLiteral("Vuoi Inserirlo comunque?");
 }
 
 bool TreatmentEditorLogic::VerificaInfoSQL(bool /*Showmsg*/, QString& /*controlliRes*/) {

@@ -1,4 +1,5 @@
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "notebook/calibrations/CalibrationsGroup.h"
 #include "notebook/calibrations/TaraturaATR.h"
 #include "ui_TfrmTrattamentiProgrammatiNEW.h"
@@ -209,6 +210,8 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgTaraturaATR->setWordWrap(false);
     u->layout24->setStretch(0, 1);
     u->dbgTaraturaATR->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
+    setEmptyNote(u->dbgTaraturaATR, QStringLiteral("Nessuna taratura: scegliere l'attrezzatura qui sopra e premere + "
+                                                   "per inserirla."));
     u->lbNoteTaratura->setWordWrap(true);
     u->dbgMoviMag->setColumnCount(5);
     u->dbgMoviMag->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Movimentazione"), QStringLiteral("UM"),
@@ -244,12 +247,16 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     for (QWidget* w : std::initializer_list<QWidget*>{u->lbNote, u->lbNoteQDC, u->reNote, u->reNoteQDC})
         w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     u->reVerifica->setStyleSheet(QStringLiteral("QTextEdit { background-color: #000000; }"));
-    // The checks' pane shows once there is something to read: no black box
-    // beside the product lines of a treatment not yet checked.
-    u->reVerifica->setVisible(false);
-    connect(u->reVerifica, &QTextEdit::textChanged, this, [pane = u->reVerifica] {
-        pane->setVisible(!pane->document()->isEmpty());
-    });
+    // The checks' pane keeps its place whether or not it holds a report, so
+    // the product lines do not move when a check writes one; empty, it says
+    // what it is for.
+    u->reVerifica->setPlaceholderText(QStringLiteral("Qui compare l'esito dei CONTROLLI del prodotto "
+                                                     "(CONTROLLA o INSERISCI)."));
+    // The two ways out differ: say how.
+    annulla->setToolTip(QStringLiteral("Chiede conferma, poi ANNULLA tutto ciò che è stato inserito o modificato "
+                                       "nel trattamento e chiude."));
+    u->btAnnulla->setToolTip(QStringLiteral("CHIUDE senza chiedere: ciò che non è stato salvato con CONFERMA "
+                                            "viene annullato."));
     for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
         l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
     u->lbAlertFiltraTR->setVisible(false);
@@ -618,8 +625,22 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     setColour(u->lbColtura, g.lockColour());
 
     const bool land = g.landVisible();
-    u->gbDove->setVisible(land);
-    u->gbFitoFerti->setVisible(land && !g.app());
+    const QString waiting = g.landHint();
+    // Until the model (and its crop) is chosen the land lists are empty and
+    // the product panel idle: the lists say so where they will appear, and
+    // every group keeps its place once they are filled.
+    u->gbDove->setVisible(true);
+    u->gbFitoFerti->setVisible(!g.app());
+    u->gbFitoFerti->setEnabled(land);
+    setEmptyNote(u->clbAziende, waiting);
+    setEmptyNote(u->clbPoderi, land ? QString() : QStringLiteral("Scegliere prima il MODELLO."));
+    setEmptyNote(u->clbAppezza, land ? QString() : QStringLiteral("Scegliere prima il MODELLO."));
+    for (QWidget* w : std::initializer_list<QWidget*>{u->btNavDelete, u->btNavEdit, u->imgRefreshTR})
+        w->setEnabled(land);
+    u->btNavDelete->setToolTip(waiting);
+    u->btNavEdit->setToolTip(waiting);
+    u->imgRefreshTR->setToolTip(land ? QStringLiteral("CONTROLLA TUTTI I  PRODOTTI") : waiting);
+    u->gbFitoFerti->setToolTip(waiting);
     fillCheckList(u->clbAziende, g.aziende, false, false, false);
     fillCheckList(u->clbPoderi, g.poderi, true, false, false);
     fillCheckList(u->clbAppezza, g.appezza, false, true, false);

@@ -285,6 +285,16 @@ QString TreatmentEditorLogic::lbSuperficieMQ() const { return squareMetres.toIta
 QString TreatmentEditorLogic::lbSuperficieHA() const { return hectares.toItalian(2); }
 QString TreatmentEditorLogic::lbFilariML() const { return rowMetres.toItalian(0); }
 
+QString TreatmentEditorLogic::landHint() const {
+    if (!modello)
+        return QStringLiteral("Scegliere il MODELLO: qui compariranno le Aziende, i Poderi e gli Appezzamenti da "
+                              "trattare, e sotto i Prodotti da inserire.");
+    if (!coltura)
+        return QStringLiteral("Scegliere la COLTURA: qui compariranno le Aziende, i Poderi e gli Appezzamenti da "
+                              "trattare, e sotto i Prodotti da inserire.");
+    return {};
+}
+
 QString TreatmentEditorLogic::counter(const CheckList& l) const {
     return QStringLiteral("%1/%2").arg(l.checked.size()).arg(l.items.size());
 }

@@ -133,6 +133,9 @@ public:
     void creaCodRaggruppamento();
     void creaNomeAPP();
     bool landVisible() const { return modello.has_value() && coltura.has_value(); }
+    // What the editor waits for before it fills the land and product lists,
+    // said where they will appear; empty once they are filled.
+    QString landHint() const;
     void chooseExecutingCompany(std::optional<qint64> id);
     void completaInfoImportaAPP();
     const editordata::Model* model() const;
@@ -226,6 +229,12 @@ public:
                           const Decimal& qtaHA, const QString& um, const QString& nomeProdotto,
                           const QString& FitoFerti);
     bool VerificaInfoFORM(bool Showmsg, QString& controlliRes);
+    // The checks of the last product checked that failed, one line each
+    // ("- A MAGAZZINO -4,60 LT"): the question of the insert names them.
+    QStringList failedChecks;
+    // The question asked when a check of the product failed: the fixed text
+    // with the failed checks between its lines.
+    QString failedChecksQuestion() const;
     bool VerificaInfoSQL(bool Showmsg, QString& controlliRes);
     // The panel's insert: verification, then the line in mode "FORM".
     bool imgInserisciClick();

@@ -297,17 +297,24 @@ void RegisterTab::QDCCellClick(RegisterMode m, int gridRow) {
 void RegisterTab::stampaQDC(const QString& modo) {
     readControls();
     const QdcFilter f = m_logic->qdcFilter(cbFilterByAziendaTratt->currentText(), cbColturaTrat->currentText());
-    // A year of treatments takes a while to read: the window says so until
-    // the preview opens.
+    // What is missing is told before any work starts, and the harvest days
+    // are asked before it too: the progress window opens with the reading
+    // of the treatments and closes when the preview opens.
+    if (const QString missing = qdcMissingText(f); !missing.isEmpty()) {
+        Prompter::instance().message(missing, Prompter::Kind::Error);
+        return;
+    }
     std::optional<WorkProgress> progress;
-    progress.emplace(window(), QStringLiteral("Quaderno di campagna"));
     notebook::stampaQDC(modo, f, window(), [this, &progress](const QString& t) {
         lbInfoStQDC->setText(t);
         lbInfoStQDC->repaint();
-        if (t.startsWith(QLatin1String("Stampa")))
+        if (t.startsWith(QLatin1String("Stampa"))) {
             progress.reset();
-        else if (progress)
-            progress->step(t);
+            return;
+        }
+        if (!progress)
+            progress.emplace(window(), QStringLiteral("Quaderno di campagna"));
+        progress->step(t);
     });
     progress.reset();
     lbInfoStQDC->clear();

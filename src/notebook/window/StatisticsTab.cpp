@@ -1,4 +1,5 @@
 #include "notebook/window/StatisticsTab.h"
+#include "toolkit/charts/ChartValues.h"
 #include "toolkit/editors/Periods.h"
 
 #include "base/Clock.h"
@@ -169,7 +170,7 @@ void StatisticsTab::draw(const Statistics& s, bool perHectare) {
     series->attachAxis(x);
     auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    moneyAxis(y);   // euros with their cents
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     chart->legend()->setAlignment(Qt::AlignTop);

@@ -138,16 +138,21 @@ void TfrmCliFor::build() {
     eMail = edit(this, "eMail", 80);
     ePEC = edit(this, "ePEC", 100);
     eTelefono = edit(this, "eTelefono", 25);
-    row(QStringLiteral("EMail(*)"), eMail, 0);
-    row(QStringLiteral("Pec(*)"), ePEC, 1);
+    // The mail addresses and the contact person are long: each takes the
+    // room of two columns, so a whole certified-mail address shows.
+    row(QStringLiteral("EMail(*)"), eMail, 0, 3);
     row(QStringLiteral("Telefono"), eTelefono, 2);
     ++r;
     eCell = edit(this, "eCell", 25);
     eReferente = edit(this, "eReferente", 60);
     ePercSconto = edit(this, "ePercSconto");
-    row(QStringLiteral("Cellulare"), eCell, 0);
-    row(QStringLiteral("Referente"), eReferente, 1);
+    row(QStringLiteral("Pec(*)"), ePEC, 0, 3);
+    row(QStringLiteral("Cellulare"), eCell, 2);
+    ++r;
+    row(QStringLiteral("Referente"), eReferente, 0, 3);
     row(QStringLiteral("Sconto %"), ePercSconto, 2);
+    for (QLineEdit* e : {eMail, ePEC})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("amministrazione.azienda-agricola@pec.example")) + 16);
     ++r;
     cbPagamento = new QComboBox(this);
     cbPagamento->setObjectName(QStringLiteral("cbPagamento"));

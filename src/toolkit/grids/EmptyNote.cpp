@@ -71,6 +71,22 @@ QString notReadYetNote(const QAbstractButton* refresh, const QString& what) {
     return hint.isEmpty() ? head + looks : head + looks + QStringLiteral(" (") + hint + QLatin1Char(')');
 }
 
+QString notReadYetNote(const QAbstractButton* refresh, const QString& what, const QString& needs) {
+    QString head = what + QString::fromLatin1(kNotReadYetTail) + QStringLiteral(": ");
+    if (!needs.isEmpty())
+        head += needs + QStringLiteral(", poi ");
+    if (!refresh)
+        return head.chopped(needs.isEmpty() ? 2 : 6);
+    const QString picture = pictureOf(refresh);
+    const QString caption = refresh->text();
+    if (picture.isEmpty())
+        return head + QStringLiteral("premere \"") + caption + QStringLiteral("\"");
+    const QString looks = picture.startsWith(QLatin1String("118")) ? QStringLiteral("le due frecce in cerchio")
+                                                                   : QStringLiteral("il pulsante");
+    return caption.isEmpty() ? head + QStringLiteral("premere ") + looks
+                             : head + QStringLiteral("premere ") + looks + QStringLiteral(" (") + caption + QLatin1Char(')');
+}
+
 QLabel* makeEmptyNoteLabel(QWidget* parent, const QString& objectName, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(objectName);

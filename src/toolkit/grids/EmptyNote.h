@@ -21,6 +21,10 @@ inline constexpr const char* kNothingFound = "Nessun record trovato.";
 // due frecce in cerchio (REFRESH RIEPILOGO)"), a button with a caption by
 // its caption.
 QString notReadYetNote(const QAbstractButton* refresh, const QString& what = QStringLiteral("Elenco"));
+// The same where the button's hint speaks of something else than what the
+// window shows: the note says what the window needs first ("scegliere il
+// periodo") and names the button by its looks and caption alone.
+QString notReadYetNote(const QAbstractButton* refresh, const QString& what, const QString& needs);
 
 // A grey note, centred, that stands where a chart shows while the chart has
 // nothing to show: the window puts it in the chart's place and shows one of

@@ -79,6 +79,17 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     box->addLayout(row);
     box->addStretch();
     m_fallback->hide();
+    // While a page is on its way (the engine's first start takes seconds) the
+    // view says so instead of staying an empty dark rectangle.
+    m_loading = new QLabel(this);
+    m_loading->setObjectName(QStringLiteral("lbCaricamentoPagina"));
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setWordWrap(true);
+    QFont big = m_loading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    m_loading->setFont(big);
+    m_loading->hide();
     connect(m_openOutside, &QPushButton::clicked, this, [this] {
         if (m_requested.isValid() && !opener()(m_requested))
             Prompter::instance().message(QStringLiteral("Impossibile aprire il browser per la pagina:\r\n") +
@@ -128,12 +139,15 @@ void MapView::showFallback(const QString& why) {
         text += QStringLiteral("\r\nLa pagina si può aprire nel browser di sistema:\r\n") +
                 m_requested.toDisplayString();
     m_fallbackText->setText(text);
+    m_loading->hide();
     m_openOutside->setEnabled(m_requested.isValid());
     m_fallback->setGeometry(rect());
     m_fallback->show();
 }
 
 QString MapView::fallbackText() const { return !m_fallback->isHidden() ? m_fallbackText->text() : QString(); }
+
+QString MapView::loadingText() const { return !m_loading->isHidden() ? m_loading->text() : QString(); }
 
 bool MapView::open(const QUrl& url) {
     if (!isWebAddress(url)) {
@@ -143,6 +157,10 @@ bool MapView::open(const QUrl& url) {
     }
     m_requested = url;
     keepInvisible();
+    m_loading->setText(QStringLiteral("Caricamento della pagina in corso...\n") + url.host());
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
     if (!makeBrowser() || !m_whyNot.isEmpty()) {
         showFallback(m_whyNot);   // again, with this page's address
         return false;
@@ -169,6 +187,11 @@ QString MapView::title() const { return m_browser ? m_browser->title() : QString
 void MapView::place() {
     if (!m_fallback->isHidden())
         m_fallback->setGeometry(rect());
+    // The loading line goes once the page shows or the engine has stopped.
+    if (m_showing || !m_fallback->isHidden())
+        m_loading->hide();
+    else
+        m_loading->setGeometry(rect());
     if (!m_browser)
         return;
     QWidget* w = m_browser->widget();

@@ -78,6 +78,8 @@ public:
     bool isShowingPage() const { return m_showing; }
     bool usesEngine() const { return m_browser != nullptr; }
     QString fallbackText() const;   // what the view says without the engine
+    // What the view says while a page is on its way ("" when none is).
+    QString loadingText() const;
 
     // The window of a page (the plot map): maximised, its caption, the title
     // panel, the view filling the rest and the progress label; modal. When it
@@ -107,6 +109,7 @@ private:
     QString m_whyNot;   // why the engine cannot show pages here
     QWidget* m_fallback = nullptr;
     QLabel* m_fallbackText = nullptr;
+    QLabel* m_loading = nullptr;   // "Caricamento della pagina..." until the page shows
     QPushButton* m_openOutside = nullptr;
 };
 

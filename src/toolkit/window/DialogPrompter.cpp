@@ -3,11 +3,23 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace orv {
 
+namespace {
+// The window a message stands over: the active one, but never a progress
+// window (which steps aside while the message is open), rather its owner.
+QWidget* messageParent() {
+    QWidget* w = QApplication::activeWindow();
+    while (qobject_cast<QProgressDialog*>(w))
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w;
+}
+} // namespace
+
 void DialogPrompter::message(const QString& text, Kind kind) {
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = messageParent();
     const QString title = QStringLiteral("Calverra");
     switch (kind) {
     case Kind::Information: QMessageBox::information(parent, title, text); break;
@@ -17,14 +29,14 @@ void DialogPrompter::message(const QString& text, Kind kind) {
 }
 
 bool DialogPrompter::question(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Calverra"), text,
+    return QMessageBox::question(messageParent(), QStringLiteral("Calverra"), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompter::askText(const QString& title, const QString& label, bool password,
                                                const QString& initial) {
     bool ok = false;
-    const QString v = QInputDialog::getText(QApplication::activeWindow(), title, label,
+    const QString v = QInputDialog::getText(messageParent(), title, label,
                                             password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;

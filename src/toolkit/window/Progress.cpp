@@ -1,8 +1,11 @@
 #include "toolkit/window/Progress.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 #include <algorithm>
 
 namespace orv {
@@ -14,10 +17,69 @@ WorkProgress*& innermost() {
 }
 } // namespace
 
+// The progress window steps aside for every question, warning or other
+// dialog that opens while the work runs (a message the work raises, a file
+// chooser): it hides while one is open and comes back when the last one
+// closes, so it never covers a text the user must read or answer.
+class ProgressGuard : public QObject {
+public:
+    explicit ProgressGuard(QProgressDialog& dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~ProgressGuard() override { qApp->removeEventFilter(this); }
+
+    bool blocked() {
+        m_blockers.removeAll(nullptr);
+        return !m_blockers.isEmpty();
+    }
+    // The work asks for the window: it shows now or when the dialogs close.
+    void want() {
+        m_wanted = true;
+        if (!blocked() && !m_dialog.isVisible())
+            m_dialog.show();
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::Show && e->type() != QEvent::Hide)
+            return false;
+        auto* w = qobject_cast<QDialog*>(obj);
+        if (!w || !w->isWindow())
+            return false;
+        if (w == &m_dialog) {
+            // Shown by the dialog's own timer while a message is up: away.
+            if (e->type() == QEvent::Show && blocked())
+                QTimer::singleShot(0, &m_dialog, [this] {
+                    if (blocked())
+                        m_dialog.hide();
+                });
+            return false;
+        }
+        if (e->type() == QEvent::Show) {
+            if (!m_blockers.contains(w))
+                m_blockers << w;
+            if (m_dialog.isVisible()) {
+                m_wanted = true;
+                m_dialog.hide();
+            }
+        } else {
+            m_blockers.removeAll(w);
+            if (!blocked() && m_wanted && !m_dialog.isVisible())
+                m_dialog.show();
+        }
+        return false;
+    }
+
+private:
+    QProgressDialog& m_dialog;
+    QList<QPointer<QDialog>> m_blockers;
+    bool m_wanted = false;
+};
+
 struct WorkProgress::Window {
     QProgressDialog dialog;
+    ProgressGuard guard{dialog};
     QElapsedTimer sinceRepaint, sinceStart;
     Window(QWidget* owner, const QString& title) : dialog(owner) {
+        dialog.setObjectName(QStringLiteral("WorkProgressWindow"));
         dialog.setWindowTitle(title);
         dialog.setLabelText(title);
         dialog.setCancelButton(nullptr);
@@ -28,6 +90,10 @@ struct WorkProgress::Window {
         dialog.setMinimumWidth(420);
         dialog.setRange(0, 0);
         dialog.setValue(0);
+        // The window shows only through step(), never by the dialog's own
+        // timer while the work waits on a question.
+        dialog.reset();
+        dialog.hide();
         sinceRepaint.start();
         sinceStart.start();
     }
@@ -67,10 +133,14 @@ void WorkProgress::step(const QString& what, int done, int total) {
         d.setValue(0);
     }
     // Quick work shows no window; longer work does, whatever its counts.
-    if (!d.isVisible() && m_window->sinceStart.elapsed() >= 700)
-        d.show();
+    if (m_window->sinceStart.elapsed() >= 700)
+        m_window->guard.want();
+    else if (d.isVisible() && m_window->guard.blocked())
+        d.hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+bool WorkProgress::windowShown() const { return m_window && m_window->dialog.isVisible(); }
 
 void progressStep(const QString& what, int done, int total) {
     if (WorkProgress* p = innermost())

@@ -23,6 +23,9 @@ public:
     void step(const QString& what, int done = -1, int total = -1);
     // The last step told, for tests.
     QString lastStep() const { return m_last; }
+    // Whether the progress window is on the screen now (it steps aside while
+    // a question, a warning or another dialog is open).
+    bool windowShown() const;
 
 private:
     struct Window;

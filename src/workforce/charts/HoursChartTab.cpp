@@ -10,6 +10,8 @@
 #include "toolkit/pictures/HoverPicture.h"
 
 #include "WholeLabels.h"
+#include "toolkit/charts/ChartValues.h"
+#include "toolkit/Conversions.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -144,7 +146,9 @@ HoursChartTab::HoursChartTab(QWidget* parent, QComboBox* cbMeseChart, QComboBox*
     lay->addWidget(dbcOreLavo, 1);
     // While the chart has no bars a note stands in its place.
     lbGraficoVuoto = makeEmptyNoteLabel(this, QStringLiteral("lbGraficoVuoto"),
-                                        notReadYetNote(Image5, QStringLiteral("Grafico")));
+                                        notReadYetNote(Image5, QStringLiteral("Grafico delle ore"),
+                                                       QStringLiteral("scegliere il periodo, cosa visualizzare e "
+                                                                      "come valorizzarlo")));
     lay->addWidget(lbGraficoVuoto, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -234,7 +238,9 @@ HoursChartFilter HoursChartTab::filter() const {
 
 void HoursChartTab::updateChart() {
     try {
-        m_chart = buildHoursChart(filter());
+        const HoursChartFilter f = filter();
+        m_chart = buildHoursChart(f);
+        m_measure = f.measure;
     } catch (const DbError& e) {
         // The chart keeps what it showed.
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
@@ -274,18 +280,26 @@ void HoursChartTab::showPage(int page) {
     }
     auto* series = new QBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
     c->addSeries(series);
+    // Each bar's figure whole over it: euros with their cents, whole hours.
+    const int first = m_page * kBarsPerPage;
+    const bool money = m_measure != ChartMeasure::Hours;
+    barValueLabels(c, series, [this, first, money](int bar, double) {
+        const Decimal& v = m_chart.bars.value(first + bar).value;
+        return money ? ftos(v) : ftosNdec(v, 0);
+    });
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     c->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     showWholeCategoryLabels(c, x);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setRange(0, top > 0 ? top * 1.2 : 1);
+    y->applyNiceNumbers();   // round steps
+    if (money)
+        moneyAxis(y);
+    else
+        y->setLabelFormat(QStringLiteral("%.0f"));
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     c->setTitle(QString::fromLatin1(kHoursChartTitle) + QStringLiteral("<br><small>") + m_chart.subtitle.toHtmlEscaped() +

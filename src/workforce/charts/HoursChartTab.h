@@ -46,6 +46,7 @@ private:
     QComboBox *m_mese, *m_anno;
     QDateEdit *m_from, *m_to;
     HoursChart m_chart;
+    ChartMeasure m_measure = ChartMeasure::Cost;
     int m_page = 0;
 };
 

@@ -1,4 +1,6 @@
 #include "HoursRegisterTab.h"
+#include "toolkit/charts/ChartValues.h"
+#include "workforce/charts/WholeLabels.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "ConsoleLogic.h"
 
@@ -205,7 +207,6 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     *m_bars << 0 << 0 << 0;
     auto* series = new QBarSeries;
     series->append(m_bars);
-    series->setLabelsVisible(true);
     auto* chart = new QChart;
     chart->setLocalizeNumbers(true);   // 236,4 as Italians write it
     chart->addSeries(series);
@@ -213,10 +214,16 @@ HoursRegisterTab::HoursRegisterTab(QWidget* parent, RegisterPickers pickers) : Q
     axisX->append({QStringLiteral("COSTO"), QStringLiteral("RETRIBUZIONE"), QStringLiteral("ORE")});
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
+    showWholeCategoryLabels(chart, axisX);
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
+    // The figures over the bars whole: euros with their cents, the hours as
+    // the totals show them.
+    barValueLabels(chart, series, [this](int bar, double v) {
+        return bar == 2 ? m_hoursText : ftos(Decimal::fromDouble(v));
+    });
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     dbcTotali = new QChartView(chart, this);
@@ -421,11 +428,12 @@ void HoursRegisterTab::showTotals(const RegisterTotals& t) {
     eOreMese->setText(t.hoursText());
     eCostoTotMese->setText(ftos(t.cost));
     eRetriMese->setText(ftos(t.pay));
+    m_hoursText = t.hoursText();
     m_bars->replace(0, t.cost.toDouble());
     m_bars->replace(1, t.pay.toDouble());
     m_bars->replace(2, double(chartHours(t.minutes)));
     if (auto* axes = dbcTotali->chart()->axes(Qt::Vertical).value(0))
-        axes->setRange(0, std::max({t.cost.toDouble(), t.pay.toDouble(), double(chartHours(t.minutes)), 1.0}) * 1.1);
+        axes->setRange(0, std::max({t.cost.toDouble(), t.pay.toDouble(), double(chartHours(t.minutes)), 1.0}) * 1.2);
     lbTotOre->setText(totalsLabel(filter().kind) + QStringLiteral("  ") + t.hoursText() + QStringLiteral("   COSTO ") +
                       ftos(t.cost) + QStringLiteral("   RETRIB. ") + ftos(t.pay));
 }

@@ -87,6 +87,7 @@ private:
     bool m_details = false;
     int m_limit = kFirstScreenRows;
     QBarSet* m_bars = nullptr;
+    QString m_hoursText;   // the hours over their bar, as the totals show them
     ColumnSort m_sort;
     bool m_dateBands = false;
     bool m_read = false;   // filtraOre has run: stored hours read again

@@ -67,6 +67,10 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     eRaggruppa = m_ui->eRaggruppa;
     eRaggruppa->setText(QString::fromLatin1(kGroupDialog));
     auto* u = m_ui.get();
+    // The line of the last insert or change (operator, day, times) is read
+    // whole: it wraps within the entry panel instead of being cut.
+    u->lbInsMod->setWordWrap(true);
+    u->lbInsMod->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hoverPicture(u->imgRefreshTER, QStringLiteral("118_"));
     hoverPicture(u->imgResetFiltroTerziORA, QStringLiteral("116_"));
     hoverPicture(u->imgEvidenziaDate, QStringLiteral("119_"));

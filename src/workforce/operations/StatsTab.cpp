@@ -1,6 +1,8 @@
 #include "StatsTab.h"
 
 #include "base/Clock.h"
+#include "toolkit/charts/ChartValues.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
@@ -78,6 +80,13 @@ StatsTab::StatsTab(QWidget* parent) : QWidget(parent) {
     dbcST->setRenderHint(QPainter::Antialiasing);
     dbcST->hide();
     lay->addWidget(dbcST, 1);
+    // While no chart is drawn a note holds its place and says how to get
+    // one: the option row stays at the top of the page.
+    lbGraficoVuoto = makeEmptyNoteLabel(this, QStringLiteral("lbGraficoVuoto"),
+                                        notReadYetNote(imgRefreshCHART, QStringLiteral("Grafico dei costi"),
+                                                       QStringLiteral("scegliere il periodo nella pagina delle "
+                                                                      "Lavorazioni, Azienda, Luogo e cosa visualizzare")));
+    lay->addWidget(lbGraficoVuoto, 1);
     connect(imgRefreshCHART, &QToolButton::clicked, this, &StatsTab::refresh);
     connect(imgResetCHART, &QToolButton::clicked, this, &StatsTab::reset);
 }
@@ -131,6 +140,9 @@ void StatsTab::refresh() {
     if (m_bars.isEmpty()) {
         dbcST->hide();
         lbStatus->setText(QStringLiteral("Nessun record Trovato."));
+        lbGraficoVuoto->setText(QStringLiteral("Nessun costo di lavorazione dal %1 al %2 con i filtri scelti.")
+                                    .arg(f.from.toString(QStringLiteral("dd/MM/yyyy")), f.to.toString(QStringLiteral("dd/MM/yyyy"))));
+        lbGraficoVuoto->show();
         return;
     }
     auto* chart = new QChart;
@@ -160,14 +172,17 @@ void StatsTab::refresh() {
     auto* axisX = new QBarCategoryAxis;
     axisX->append(categories);
     axisX->setLabelsAngle(-60);
+    axisX->setTruncateLabels(false);   // the whole names of works and places
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
+    moneyAxis(axisY);   // euros with their cents
     QChart* old = dbcST->chart();
     dbcST->setChart(chart);
     delete old;
+    lbGraficoVuoto->hide();
     dbcST->show();
     lbStatus->setText(QStringLiteral("..."));
 }

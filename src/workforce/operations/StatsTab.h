@@ -39,6 +39,7 @@ public:
     QToolButton *imgRefreshCHART = nullptr, *imgResetCHART = nullptr;
     QDateEdit *dtpDaDataCHART = nullptr, *dtpADataCHART = nullptr;
     QChartView* dbcST = nullptr;
+    QLabel* lbGraficoVuoto = nullptr;   // stands in the chart's place while there is none
 
 private:
     QDate m_from, m_to;

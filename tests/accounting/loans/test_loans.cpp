@@ -811,6 +811,9 @@ TEST_F(LoansTest, TheTabPreviewsInsertsAndPrintsAPlan) {
     EXPECT_FALSE(tab.cbTipoML->isEnabled());   // a stored plan keeps its kind
     tab.btDettagliML->click();
     EXPECT_EQ(tab.dbgDettML->rowCount(), 8);
+    // The instalments show their euros with cents; the list keeps its "#,0.0".
+    EXPECT_EQ(tab.dbgDettML->item(0, 3)->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(tab.dbgML->item(0, 7)->text(), QStringLiteral("1.000,0"));
     reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppMutuiSint"));
     rep.device = reports::Report::Device::Pdf;
     rep.pdfFileName = pdfPath(QStringLiteral("mutui.pdf"));

@@ -4,6 +4,7 @@
 
 #include "monitoring/board/ControlloVisivo.h"
 #include "monitoring/board/ControlloVisivoLogic.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "toolkit/net/MapView.h"
 
 #include <QComboBox>
@@ -69,7 +70,11 @@ TEST_F(BoardDetailTest, OpenReportsAndTheirMap) {
     b.cbSegnalazioniLS->setCurrentIndex(0);
     b.filtraEventi();
     b.VisualizzaMappa();
-    EXPECT_EQ(prompter->lastMessage(), board::kNoReport);
+    EXPECT_TRUE(prompter->lastMessage().startsWith(board::kNoReport + QStringLiteral("\r\nIl Luogo ")));
+    EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral(" non ha segnalazioni.")))
+        << prompter->lastMessage().toStdString();
+    // The open reports' list says the same where the rows would be.
+    EXPECT_TRUE(emptyNote(b.findChild<QTableWidget*>(QStringLiteral("dbgLS"))).endsWith(QStringLiteral(" non ha segnalazioni.")));
     EXPECT_TRUE(b.wbSensori_Edge->requestedUrl().toString().endsWith(   // no new page
         QStringLiteral("?events=true&event_type=%1&event_status=open").arg(Field::kPeronospora)));
 }

@@ -61,7 +61,18 @@ TEST_F(ReportMapPrintTest, MapAddressOnlyWithPositions) {
     l.ls.place = Field::kPlaceA;
     l.refreshMapCounts();
     EXPECT_FALSE(l.VisualizzaMappa());
-    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessuna SEGNALAZIONE per il filtro Impostato"));
+    // The fixed message, and the filter that left the report out: its position.
+    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Nessuna SEGNALAZIONE per il filtro Impostato\r\nIl Luogo ")));
+    EXPECT_TRUE(prompter->lastMessage().endsWith(
+        QStringLiteral(": 1 segnalazione APERTA senza posizione (LAT/LNG): la mappa non può mostrarla.")))
+        << prompter->lastMessage().toStdString();
+    // A type the place has none of: the type filter is named.
+    l.ls.type = Field::kOidio;
+    l.refreshMapCounts();
+    EXPECT_FALSE(l.VisualizzaMappa());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral(" (ne ha 1 di altri tipi): filtro sul tipo.")))
+        << prompter->lastMessage().toStdString();
+    l.ls.type.reset();
     EXPECT_TRUE(l.ed.isEmpty());
 
     l.ls.place = Field::kPlaceB;

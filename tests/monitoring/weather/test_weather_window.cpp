@@ -176,10 +176,11 @@ TEST_F(MeteoWindowTest, FiveForecastPanelsFromOneRequest) {
     w.pgMeteo->setCurrentIndex(1);
     for (QGroupBox* gb : w.gbMeteo)
         EXPECT_FALSE(gb->isVisible());
-    // A place without coordinates: the panels show, nothing is asked.
+    // A place without coordinates: no panel of dashes, one line says why,
+    // nothing is asked.
     choose(w.cbFilterByLuogo, QStringLiteral("Valle"));
-    EXPECT_TRUE(w.gbMeteo[4]->isVisible());
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbTempMin"))->text(), QStringLiteral("-"));
+    EXPECT_FALSE(w.gbMeteo[4]->isVisible());
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"))->isVisible());
 
     choose(w.cbFilterByLuogo, QStringLiteral("Colle"));
     EXPECT_TRUE(prompter->messages.isEmpty()) << qPrintable(prompter->messages.join(QLatin1Char('|')));
@@ -257,10 +258,34 @@ TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheirTabs) {
     EXPECT_TRUE(MeteoLogic::localitySearchUrl(QStringLiteral("San Gimignano"))
                     .endsWith(QStringLiteral("/search/search_localita/San%20Gimignano/it")));
 
+    const auto* noCoords = w.findChild<QLabel*>(QStringLiteral("lbCoordinateWindy"));
+    ASSERT_NE(noCoords, nullptr);
+    w.pgMeteo->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("tsPrevMeteoDettaglioWindy")));
     choose(w.cbLuogoWindy, QStringLiteral("Colle"));
     EXPECT_EQ(w.wbWindy->requestedUrl().toString(), QStringLiteral("https://venti.example/?43.0564,11.489,8,h:kSQmwxC"));
+    EXPECT_FALSE(noCoords->isVisible());
+    // A place without coordinates: the map on its default point, and a line
+    // that says why.
     choose(w.cbLuogoWindy, QStringLiteral("Valle"));
     EXPECT_EQ(w.wbWindy->requestedUrl().toString(), QStringLiteral("https://venti.example/?44.978,11.904,8,h:kSQmwxC"));
+    EXPECT_TRUE(noCoords->isVisible());
+    EXPECT_TRUE(noCoords->text().startsWith(QStringLiteral("Il Luogo Valle non ha le coordinate (LAT e LNG mancante)")))
+        << noCoords->text().toStdString();
+}
+
+// The forecast of a place without coordinates asks nothing and says why.
+TEST_F(MeteoWindowTest, APlaceWithoutCoordinatesHasNoForecastAndSaysWhy) {
+    Installation::current().setValue(QStringLiteral("Meteo/ForecastKey"), QStringLiteral("chiave-di-prova"));
+    TfrmMeteo w;
+    w.show();
+    w.pgMeteo->setCurrentIndex(1);
+    choose(w.cbFilterByLuogo, QStringLiteral("Valle"));
+    for (QGroupBox* gb : w.gbMeteo)
+        EXPECT_FALSE(gb->isVisible());
+    const auto* reason = w.findChild<QLabel*>(QStringLiteral("lbChiaveMeteo"));
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), MeteoLogic::missingCoordinatesText(MeteoPlace{0, QStringLiteral("Valle"), {}, {}, {}}, false));
+    EXPECT_TRUE(prompter->messages.isEmpty());
 }
 
 } } // namespace ORV_FILE_NS

@@ -198,8 +198,13 @@ TEST_F(EditorTest, AKoAsksBeforeInsertingAndNoMeansNothingIsWritten) {
     g->panel.qtaHa = QStringLiteral("10");
     prompter->answers = {false};
     EXPECT_FALSE(g->imgInserisciClick());
-    EXPECT_EQ(prompter->questions.last(),
-              QStringLiteral("I Controlli Effettuati sul PRODOTTO\r\nNON SONO ANDATI A BUON FINE\r\nVuoi Inserirlo comunque?"));
+    // The question names the checks that failed, between its fixed lines.
+    const QString q = prompter->questions.last();
+    EXPECT_TRUE(q.startsWith(QStringLiteral("I Controlli Effettuati sul PRODOTTO\r\nNON SONO ANDATI A BUON FINE\r\n"))) << q.toStdString();
+    EXPECT_TRUE(q.endsWith(QStringLiteral("\r\nVuoi Inserirlo comunque?"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("\r\n- QUANTITA' HA: "))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("\r\n- PRODOTTO BIO"))) << q.toStdString();
+    EXPECT_FALSE(q.contains(QStringLiteral("MAGAZZINO"))) << q.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRATTAMENTI WHERE ACCOUNT = 100")), 0);
     prompter->answers = {true};
     EXPECT_TRUE(g->imgInserisciClick());
@@ -230,14 +235,16 @@ TEST_F(EditorTest, ChecksOfAProductAndItsReport) {
         QList<qint64> companies;
         const char* qty;
         QString expected;
+        QStringList failed;   // the failed checks the question names, past the dose
     };
     const Case cases[] = {
-        {"stock equal to the request passes", true, {}, {EditorEstate::kCompanyB}, "100", QStringLiteral("KO;OK;OK")},
-        {"above the stock fails", true, {}, {EditorEstate::kCompanyB}, "100,5", QStringLiteral("KO;KO;OK")},
+        {"stock equal to the request passes", true, {}, {EditorEstate::kCompanyB}, "100", QStringLiteral("KO;OK;OK"), {}},
+        {"above the stock fails", true, {}, {EditorEstate::kCompanyB}, "100,5", QStringLiteral("KO;KO;OK"),
+         {QStringLiteral("- A MAGAZZINO -0,50 KG")}},
         {"one organic company fails the rules", true, {}, {EditorEstate::kCompanyA, EditorEstate::kCompanyB}, "1",
-         QStringLiteral("OK;OK;KO")},
-        {"rules switched off", false, {}, {EditorEstate::kCompanyA}, "1", QStringLiteral("OK;OK;")},
-        {"a fertiliser has no rules", true, EditorEstate::kFerti, {EditorEstate::kCompanyA}, "1", QStringLiteral("OK;OK")},
+         QStringLiteral("OK;OK;KO"), {}},
+        {"rules switched off", false, {}, {EditorEstate::kCompanyA}, "1", QStringLiteral("OK;OK;"), {}},
+        {"a fertiliser has no rules", true, EditorEstate::kFerti, {EditorEstate::kCompanyA}, "1", QStringLiteral("OK;OK"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,10 +255,20 @@ TEST_F(EditorTest, ChecksOfAProductAndItsReport) {
         const QVariant auth = c.fertiliser ? QVariant() : QVariant(EditorEstate::kAuth);
         const Decimal qty = stoDecimal(QString::fromLatin1(c.qty));
         // The dose per hectare is the quantity itself: 100 is above the maximum.
+        g->failedChecks.clear();
         QString flags = g->controllaMAG_e_QTA(id, auth, qty, qty, QStringLiteral("KG"), QStringLiteral("P"), kind);
         if (!c.fertiliser)
             flags += QLatin1Char(';') + g->controllaFITO(id, auth, qty, qty, QStringLiteral("KG"), QStringLiteral("P"), kind);
         EXPECT_EQ(flags, c.expected);
+        QStringList failed = g->failedChecks;
+        failed.removeIf([](const QString& l) { return l.startsWith(QLatin1String("- QUANTITA' HA")); });
+        if (c.expected.endsWith(QLatin1String(";KO"))) {
+            // A rule failed for one of two companies: the line names it.
+            EXPECT_FALSE(failed.isEmpty());
+            EXPECT_EQ(failed.filter(QStringLiteral("(")).size(), failed.size()) << failed.join('|').toStdString();
+        } else {
+            EXPECT_EQ(failed, c.failed);
+        }
     }
     // The last organic check's report: product, quantity, stock, two companies.
     g->controlliExt = true;

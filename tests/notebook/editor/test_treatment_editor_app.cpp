@@ -240,12 +240,15 @@ TEST_F(EditorTest, TheStockLedgerTakesThePlaceOfTheProductLines) {
     auto* ledger = f->findChild<QTableWidget*>(QStringLiteral("dbgMoviMag"));
     auto* lines = f->findChild<QTableWidget*>(QStringLiteral("dbgGiaInseriti"));
     auto* title = f->findChild<QLabel*>(QStringLiteral("lbProdotti"));
+    // The product panel waits for the model.
+    EXPECT_FALSE(toggle->isEnabled());
+    f->logic.chooseModel(EditorEstate::kModel);
+    f->syncControls();
     toggle->click();
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Prodotto Selezionato."));
     EXPECT_EQ(label->text(), QStringLiteral("VEDI MAG"));
     EXPECT_FALSE(ledger->isVisible());
 
-    f->logic.chooseModel(EditorEstate::kModel);
     f->logic.chooseFito(EditorEstate::kFito);
     f->syncControls();
     toggle->click();

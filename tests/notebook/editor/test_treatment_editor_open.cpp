@@ -7,6 +7,7 @@
 #include "estate/MonitoringEstate.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/grids/EmptyNote.h"
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace { namespace ORV_FILE_NS {
@@ -159,10 +161,25 @@ TEST_F(EditorTest, TheWindowWiresItsControlsToTheLogic) {
     auto* model = f->findChild<QComboBox*>(QStringLiteral("cbModello"));
     auto* dove = f->findChild<QGroupBox*>(QStringLiteral("gbDove"));
     ASSERT_TRUE(model && dove);
-    EXPECT_FALSE(dove->isVisibleTo(f));
+    // Before the model the land group stands where it will stay and says
+    // what it waits for; the product panel is there, not yet usable.
+    auto* companies = f->findChild<QListWidget*>(QStringLiteral("clbAziende"));
+    auto* products = f->findChild<QGroupBox*>(QStringLiteral("gbFitoFerti"));
+    ASSERT_TRUE(companies && products);
+    EXPECT_TRUE(dove->isVisibleTo(f));
+    EXPECT_TRUE(emptyNote(companies).startsWith(QStringLiteral("Scegliere il MODELLO: "))) << emptyNote(companies).toStdString();
+    EXPECT_TRUE(products->isVisibleTo(f));
+    EXPECT_FALSE(products->isEnabled());
+    const QRect doveBefore = dove->geometry(), productsBefore = products->geometry();
     model->setCurrentIndex(model->findData(EditorEstate::kModel));
     emit model->activated(model->currentIndex());
+    QApplication::processEvents();
     EXPECT_TRUE(dove->isVisibleTo(f));
+    EXPECT_TRUE(emptyNote(companies).isEmpty());
+    EXPECT_GT(companies->count(), 0);
+    EXPECT_TRUE(products->isEnabled());
+    EXPECT_EQ(dove->geometry().topLeft(), doveBefore.topLeft());
+    EXPECT_EQ(products->geometry(), productsBefore);
     EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbRaggruppa"))->text(),
               QStringLiteral("TP;2024-05-20;%1;%2").arg(EditorEstate::kModel).arg(EditorEstate::kCrop));
     EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("eNomeTrattamento"))->text(),

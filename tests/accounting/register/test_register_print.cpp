@@ -1,0 +1,75 @@
+// The documents register's print is the register on screen: the letterhead
+// of the companies it lists, the e-invoice column as the grid shows it.
+#include "AccountingFixture.h"
+
+#include "accounting/AccountingArea.h"
+#include "accounting/einvoice/EInvoiceFiles.h"
+#include "accounting/register/DocumentiTab.h"
+#include "accounting/register/RegisterPrint.h"
+#include "accounting/window/MainContabilita.h"
+#include "base/Clock.h"
+#include "estate/Estate.h"
+#include "toolkit/AreaRegistry.h"
+#include "toolkit/grids/RegisterView.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+using namespace orv::accounting;
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+class RegisterPrint : public AccountingTest {};
+
+TEST_F(RegisterPrint, TheLetterheadNamesTheCompaniesOfTheRows) {
+    const QVariantMap one = registerLetterhead({{{S("AZIENDA"), kCompany}, {S("NOME_AZ"), S("LE CRETE")}},
+                                                {{S("AZIENDA"), kCompany}, {S("NOME_AZ"), S("LE CRETE")}}});
+    EXPECT_EQ(one.value(S("INTESTAZIONE")).toString(), S("Tenuta Le Crete Società Agricola"));
+    EXPECT_EQ(one.value(S("INTESTAZIONE_INDIRIZZO")).toString(), S("Strada delle Crete 8 - 53041 Asciano (SI)"));
+    EXPECT_EQ(one.value(S("INTESTAZIONE_PIVA")).toString(), S("P.IVA 01234560521"));
+
+    const QVariantMap two = registerLetterhead({{{S("AZIENDA"), kCompany}, {S("NOME_AZ"), S("LE CRETE")}},
+                                                {{S("AZIENDA"), 8}, {S("NOME_AZ"), S("POGGIO LECCI")}},
+                                                {{S("AZIENDA"), kCompany}, {S("NOME_AZ"), S("LE CRETE")}}});
+    EXPECT_EQ(two.value(S("INTESTAZIONE")).toString(), S("Aziende: LE CRETE - POGGIO LECCI"));
+    EXPECT_FALSE(two.contains(S("INTESTAZIONE_INDIRIZZO")));
+    EXPECT_FALSE(two.contains(S("INTESTAZIONE_PIVA")));
+}
+
+TEST_F(RegisterPrint, ThePrintShowsTheEInvoiceStateOfTheGrid) {
+    Clock::set(QDateTime(kDay, QTime(10, 0)));
+    namespace fe = accounting::einvoice;
+    const QString written = document(S("FATTURA"), 1, customer, {{S("Vendemmia"), S("2"), S("100.00"), S("22")}});
+    document(S("FATTURA"), 2, customer, {{S("Vendemmia"), S("1"), S("50.00"), S("22")}});
+    {
+        QFile f(fe::getCreateFolderFE(QString::number(kCompany), fe::kClienti, kDay) +
+                fe::getNomeFileSDI(S("01234560521"), written.toLongLong()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<xml/>");
+    }
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita win(nullptr);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->list->rowCount(), 2);
+
+    reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(S("riepilogo.pdf"));
+    ASSERT_TRUE(tab->stampaRiepilogo()) << prompter->lastMessage().toStdString();
+    const QString text = flat(pdfText(rep.pdfFileName));
+    EXPECT_TRUE(text.contains(S("Tenuta Le Crete Società Agricola"))) << text.toStdString();
+    EXPECT_EQ(text.count(S("CREATO")), 1) << text.toStdString();
+    Clock::reset();
+}
+
+} } // namespace ORV_FILE_NS
