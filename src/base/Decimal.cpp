@@ -189,6 +189,17 @@ QString DigitText::format(int decimals, QChar point, QChar group) const {
     return out;
 }
 
+__int128 divRound(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r < 0)
+        r = -r;
+    const __int128 ad = d < 0 ? -d : d;
+    if (r * 2 >= ad)
+        q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return q;
+}
+
 } // namespace detail
 
 namespace {
@@ -206,17 +217,7 @@ std::int64_t saturate(i128 v) {
     return std::int64_t(v);
 }
 
-// q = n / d rounded half away from zero (d != 0).
-i128 divRound(i128 n, i128 d) {
-    i128 q = n / d;
-    i128 r = n % d;
-    if (r < 0)
-        r = -r;
-    const i128 ad = d < 0 ? -d : d;
-    if (r * 2 >= ad)
-        q += ((n < 0) != (d < 0)) ? -1 : 1;
-    return q;
-}
+using detail::divRound;
 
 std::optional<std::int64_t> rawFromDigits(const detail::DigitText& d) {
     const detail::DigitText r = d.rounded(Decimal::kScale);

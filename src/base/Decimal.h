@@ -38,6 +38,9 @@ struct DigitText {
     QString format(int decimals, QChar point, QChar group = QChar()) const;
 };
 
+// n / d rounded half away from zero (d != 0).
+__int128 divRound(__int128 n, __int128 d);
+
 } // namespace detail
 
 // An exact decimal for money, quantities and doses: a 64-bit fixed point

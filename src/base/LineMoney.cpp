@@ -11,17 +11,7 @@ using i128 = __int128;
 
 const Decimal kHundred(100);
 
-// n / d rounded half away from zero (d != 0).
-i128 divRound(i128 n, i128 d) {
-    i128 q = n / d;
-    i128 r = n % d;
-    if (r < 0)
-        r = -r;
-    const i128 ad = d < 0 ? -d : d;
-    if (r * 2 >= ad)
-        q += ((n < 0) != (d < 0)) ? -1 : 1;
-    return q;
-}
+using detail::divRound;
 
 i128 power10(int n) {
     i128 p = 1;

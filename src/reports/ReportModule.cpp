@@ -296,6 +296,31 @@ QStringList ReportModule::pipelineNames() const {
 
 // ---- Letterhead ----------------------------------------------------------------------------
 
+namespace {
+
+const QString kLetterheadColumns = QStringLiteral("NOME, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PARTITA_IVA");
+
+// A company's name, address and VAT number, from a row of kLetterheadColumns.
+void putCompany(QVariantMap& p, const QSqlQuery& q) {
+    const auto text = [&q](int i) { return q.value(i).toString().trimmed(); };
+    p.insert(QStringLiteral("INTESTAZIONE"), text(0));
+    QStringList addr;
+    if (!text(1).isEmpty())
+        addr << text(1);
+    QString town = (text(2) + QLatin1Char(' ') + text(3)).trimmed();
+    if (!text(4).isEmpty())
+        town += QStringLiteral(" (%1)").arg(text(4));
+    if (!town.isEmpty())
+        addr << town;
+    p.insert(QStringLiteral("INTESTAZIONE_INDIRIZZO"), addr.join(QStringLiteral(" - ")));
+    if (text(5).isEmpty())
+        p.remove(QStringLiteral("INTESTAZIONE_PIVA"));
+    else
+        p.insert(QStringLiteral("INTESTAZIONE_PIVA"), QStringLiteral("P.IVA ") + text(5));
+}
+
+} // namespace
+
 QVariantMap letterhead() {
     QVariantMap p;
     p.insert(QStringLiteral("INTESTAZIONE"), Session::current().mainMenuCaption);
@@ -304,25 +329,30 @@ QVariantMap letterhead() {
     try {
         QSqlQuery q = DBData::instance().read(
             DbRole::Main,
-            QStringLiteral("SELECT FIRST 1 NOME, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PARTITA_IVA FROM AZIENDA "
-                           "WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = 'PROPRIA' ORDER BY ID"),
+            QStringLiteral("SELECT FIRST 1 ") + kLetterheadColumns +
+                QStringLiteral(" FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND TIPO_AZIENDA = 'PROPRIA' ORDER BY ID"),
             {{QStringLiteral("ACCOUNT"), accountUtente()}});
-        if (q.next()) {
-            p.insert(QStringLiteral("INTESTAZIONE"), q.value(0).toString().trimmed());
-            QStringList addr;
-            if (!q.value(1).toString().trimmed().isEmpty())
-                addr << q.value(1).toString().trimmed();
-            QString town = (q.value(2).toString().trimmed() + QLatin1Char(' ') + q.value(3).toString().trimmed()).trimmed();
-            if (!q.value(4).toString().trimmed().isEmpty())
-                town += QStringLiteral(" (%1)").arg(q.value(4).toString().trimmed());
-            if (!town.isEmpty())
-                addr << town;
-            p.insert(QStringLiteral("INTESTAZIONE_INDIRIZZO"), addr.join(QStringLiteral(" - ")));
-            if (!q.value(5).toString().trimmed().isEmpty())
-                p.insert(QStringLiteral("INTESTAZIONE_PIVA"), QStringLiteral("P.IVA ") + q.value(5).toString().trimmed());
-        }
+        if (q.next())
+            putCompany(p, q);
     } catch (const DbError&) {
         // The letterhead is a courtesy: a print goes on without it.
+    }
+    return p;
+}
+
+QVariantMap companyLetterhead(qint64 company) {
+    QVariantMap p = letterhead();
+    if (!DBData::instance().isConnected(DbRole::Main))
+        return p;
+    try {
+        QSqlQuery q = DBData::instance().read(
+            DbRole::Main,
+            QStringLiteral("SELECT ") + kLetterheadColumns +
+                QStringLiteral(" FROM AZIENDA WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+            {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), company}});
+        if (q.next())
+            putCompany(p, q);
+    } catch (const DbError&) {
     }
     return p;
 }

@@ -164,6 +164,9 @@ inline const QString kNessunRecord = QStringLiteral("Nessun Record");
 // The letterhead of the account's prints ($INTESTAZIONE, $INTESTAZIONE_INDIRIZZO,
 // $INTESTAZIONE_PIVA): the account's own company, read from the main database.
 QVariantMap letterhead();
+// The letterhead of one company of the account, made the same way; the
+// account's own when the company is not found.
+QVariantMap companyLetterhead(qint64 company);
 
 // ---- Surface reports of the land registry ---------------------------------------
 
