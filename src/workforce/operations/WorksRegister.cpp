@@ -71,6 +71,16 @@ QString commonConditions(SqlText& s, const WorksFilter& f, const QString& workTy
     return w;
 }
 
+// The place of a row whose place list is exactly one place's id as the id
+// is written (blanks around it aside): what comparing CAST(lu.ID AS
+// VARCHAR(12)) with TRIM(a.LUOGHI_IDS) finds, but matched on the places' key,
+// so that each row finds its place by the index instead of being compared
+// with every place. A list of several places, or an id written otherwise
+// ("007"), names none.
+const char* const kPlaceOfRow =
+    "lu.ID = CASE WHEN TRIM(a.LUOGHI_IDS) SIMILAR TO '0|[1-9][0-9]{0,9}' OR (TRIM(a.LUOGHI_IDS) STARTING WITH '-' "
+    "AND SUBSTRING(TRIM(a.LUOGHI_IDS) FROM 2) SIMILAR TO '[1-9][0-9]{0,9}') THEN CAST(TRIM(a.LUOGHI_IDS) AS BIGINT) END";
+
 QString optionalCompanies(SqlText& s, const WorksFilter& f, const QString& where, const QString& executing) {
     QString w;
     if (!f.companies.isEmpty())
@@ -132,9 +142,9 @@ WorksStatement worksStatement(const WorksFilter& f) {
                    QStringLiteral("FROM ORE_OPERATORI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, LUOGO lu, OPERATORI op "
                                   "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
                                   "AND lu.ACCOUNT = %1 AND op.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
-                                  "AND a.AZIENDA_CHE_ESEGUE = azche.ID AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS) "
+                                  "AND a.AZIENDA_CHE_ESEGUE = azche.ID AND %4 "
                                   "AND a.OPERATORE = op.ID AND a.DATA >= %2 AND a.DATA <= %3")
-                       .arg(acc, from, to);
+                       .arg(acc, from, to, QString::fromLatin1(kPlaceOfRow));
     text += f.contractorOperators ? QStringLiteral(" AND op.TIPO_OPERATORE = 'TERZISTA'")
                                   : QStringLiteral(" AND (op.TIPO_OPERATORE IS NULL OR op.TIPO_OPERATORE <> 'TERZISTA')");
     text += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
@@ -154,9 +164,9 @@ WorksStatement worksStatement(const WorksFilter& f) {
             QStringLiteral("FROM LAVORAZIONI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, LUOGO lu "
                            "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
                            "AND lu.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
-                           "AND a.AZIENDA_CHE_ESEGUE = azche.ID AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS) "
+                           "AND a.AZIENDA_CHE_ESEGUE = azche.ID AND %4 "
                            "AND a.DATA_LAVORAZIONE >= %2 AND a.DATA_LAVORAZIONE <= %3")
-                .arg(acc, from, to);
+                .arg(acc, from, to, QString::fromLatin1(kPlaceOfRow));
     text += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
     text += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
