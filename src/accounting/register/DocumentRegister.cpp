@@ -130,8 +130,18 @@ NamedQueryDef documentsQuery() {
     d.computedFields = {L("XML_FE")};
     d.prepareCompute = [] {
         auto states = std::make_shared<einvoice::EInvoiceStates>();
-        return std::function<void(QSqlRecord&)>([states](QSqlRecord& rec) {
-            rec.setValue(L("XML_FE"), states->stateOf([&rec](const QString& f) { return rec.value(f); }));
+        // Every row of a read has the same columns: each is looked for by
+        // name once.
+        auto at = std::make_shared<QHash<QString, int>>();
+        return std::function<void(QSqlRecord&)>([states, at](QSqlRecord& rec) {
+            const auto column = [&](const QString& f) {
+                auto it = at->constFind(f);
+                if (it == at->constEnd())
+                    it = at->insert(f, rec.indexOf(f));
+                return *it;
+            };
+            static const QString xml = L("XML_FE");
+            rec.setValue(column(xml), states->stateOf([&](const QString& f) { return rec.value(column(f)); }));
         });
     };
     return d;
