@@ -89,10 +89,10 @@ int pavimentoDettaglio(const HoursSelection& s, bool equipment, const QString& p
         db,
         QStringLiteral("SELECT UPPER(c.NOME_BREVE), UPPER(d.NOME_BREVE), a.LUOGHI_IDS, o.COGNOME, o.NOME, a.TIPOLAVO, a.TIPO_EU,"
                        " a.DA_APP, a.DATA, a.ORA_IN, a.ORA_OUT, a.ORE_GIORNO_TOT, a.OPERATORI, a.ORE_GIORNO_ALL_TOT_S, t.NOME,"
-                       " a.NOTE, a.ATR_IDS FROM ORE_OPERATORI a JOIN OPERATORI o ON o.ID = a.OPERATORE AND o.ACCOUNT = a.ACCOUNT"
-                       " JOIN AZIENDA c ON c.ID = a.AZIENDA_CHE_ESEGUE AND c.ACCOUNT = a.ACCOUNT"
-                       " LEFT JOIN AZIENDA d ON d.ID = a.AZIENDA AND d.ACCOUNT = a.ACCOUNT"
-                       " LEFT JOIN TIPOLAVO t ON t.ID = a.TIPOLAVO AND t.ACCOUNT = a.ACCOUNT"
+                       " a.NOTE, a.ATR_IDS FROM ORE_OPERATORI a JOIN OPERATORI o ON o.ID = a.OPERATORE AND o.ACCOUNT = :A"
+                       " JOIN AZIENDA c ON c.ID = a.AZIENDA_CHE_ESEGUE AND c.ACCOUNT = :A"
+                       " LEFT JOIN AZIENDA d ON d.ID = a.AZIENDA AND d.ACCOUNT = :A"
+                       " LEFT JOIN TIPOLAVO t ON t.ID = a.TIPOLAVO AND t.ACCOUNT = :A"
                        " WHERE a.ACCOUNT = :A AND a.DATA >= :DA AND a.DATA <= :AL ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID"),
         b);
     ++statements;
