@@ -114,11 +114,14 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
     };
     struct Az {
         QVariant id;
-        QString breve, colore, codice;
+        QString breve;
+        QVariant maiuscolo, colore, codice;
     };
     QHash<qint64, Az> az;
     for (QSqlQuery q = leggi("SELECT ID, NOME_BREVE, COLORE, CODICE FROM AZIENDA WHERE ACCOUNT = :A"); q.next();)
-        az.insert(q.value(0).toLongLong(), {q.value(0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        az.insert(q.value(0).toLongLong(),
+                  {q.value(0), q.value(1).toString(),
+                   q.value(1).isNull() ? q.value(1) : QVariant(q.value(1).toString().toUpper()), q.value(2), q.value(3)});
     QHash<qint64, QString> tipi;
     for (QSqlQuery q = leggi("SELECT ID, NOME FROM TIPOLAVO WHERE ACCOUNT = :A"); q.next();)
         tipi.insert(q.value(0).toLongLong(), q.value(1).toString());
@@ -190,7 +193,7 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
                 nomiApz << apz.value(id).first;
                 vitata += apz.value(id).second;
             }
-        const auto pl = listino.constFind(senzaBlank(dove.codice) + QLatin1Char('|') + QString::number(tipo));
+        const auto pl = listino.constFind(senzaBlank(dove.codice.toString()) + QLatin1Char('|') + QString::number(tipo));
         const QString um = pl == listino.constEnd() ? QString() : senzaBlank(pl->first);
         const Decimal prezzo = pl == listino.constEnd() ? Decimal() : pl->second;
         const qint64 m = minuti(q.value(8).toString());
@@ -219,9 +222,9 @@ Pavimento pavimento(const QString& modo, const QDate& da, const QDate& al) {
         const QDate giorno = q.value(5).toDate();
         const QString nomeLuogo = brevi.join(QStringLiteral(", ")).left(240);
         QVariantList v{conChe ? che.id : QVariant(),
-                       conChe ? che.breve.toUpper() : QVariant(),
+                       conChe ? che.maiuscolo : QVariant(),
                        conChe ? che.colore : QVariant(),
-                       add.id, add.breve.toUpper(), dove.id, dove.breve.toUpper(), dove.colore, dove.codice, luoghiIds,
+                       add.id, add.maiuscolo, dove.id, dove.maiuscolo, dove.colore, dove.codice, luoghiIds,
                        nomeLuogo, nomi.join(QStringLiteral(", ")).left(240), giorno,
                        QStringLiteral("%1 di %2").arg(apzIds.size()).arg(tutti),
                        int(apzIds.size()) != tutti ? nomiApz.join(QLatin1Char('\r')) : QStringLiteral("TUTTI APZ ") + nomeLuogo};
@@ -360,6 +363,23 @@ void BM_ListaLavori(benchmark::State& state) {
     t.restart();
     pavimento(modo, f.filtri.daData, f.filtri.aData);
     state.counters["righe_pavimento_ms"] = t.elapsed();
+    // The report engine's two steps on those rows: the pages laid out, then
+    // written to PDF.
+    {
+        auto layout = std::make_shared<reports::ReportLayout>(
+            reports::ReportLayout::loadFile(reports::templatePath(layoutLavori(modo))));
+        reports::ReportData data;
+        data.main = mine;
+        data.add(QStringLiteral("dbpOreTerziCont"), mine);
+        data.parameters = reports::letterhead();
+        t.restart();
+        const reports::RenderedReport r = reports::ReportEngine::render(layout, data);
+        state.counters["impaginazione_ms"] = t.elapsed();
+        t.restart();
+        reports::ReportEngine::toPdf(r, pdfFloor);
+        state.counters["scrittura_pdf_ms"] = t.elapsed();
+        state.counters["pagine"] = int(r.pages.size());
+    }
     state.counters["righe"] = mine->rowCount();
     state.counters["pdf_kb"] = QFileInfo(pdf).size() / 1024.0;
     floorFigures(state, programMs, floorMs, statements, floor.istruzioni,
