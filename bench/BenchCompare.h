@@ -68,6 +68,15 @@ inline std::pair<double, double> alternate(benchmark::State& state, const std::f
         namedNs.push_back(n);
         otherNs.push_back(r);
     }
+    // The ratio of each turn, the least and the greatest.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < namedNs.size(); ++i)
+        if (otherNs[i] > 0)
+            ratios.push_back(double(namedNs[i]) / double(otherNs[i]));
+    if (!ratios.empty()) {
+        state.counters["rapporto_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["rapporto_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     return {median(namedNs) / 1e6, median(otherNs) / 1e6};
 }
 

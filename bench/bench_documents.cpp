@@ -274,6 +274,13 @@ void registerOf(benchmark::State& state, const QDate& from, const QDate& to) {
             break;
     }
     const double pm = median(programMs), fm = median(floorMs);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < programMs.size(); ++i)
+        ratios.push_back(floorMs[i] > 0 ? programMs[i] / floorMs[i] : 0);
+    if (!ratios.empty()) {
+        state.counters["rapporto_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["rapporto_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["righe"] = double(rows);
     state.counters["creati"] = double(created);
     floorFigures(state, pm, fm, statements, 2, mismatches);

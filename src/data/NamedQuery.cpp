@@ -176,7 +176,8 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
         }
         // The layout is read once at open: QSqlQuery::record() asks the
         // database about every numeric column, which costs milliseconds a row.
-        QSqlRecord rec = m_rowLayout;
+        // It holds the computed columns too, after the statement's own.
+        QSqlRecord rec = m_layout;
         for (int i = 0; i < m_rowColumns; ++i)
             rec.setValue(i, q.value(i));
         if (pages() && keyColumn >= 0) {
@@ -206,7 +207,8 @@ int NamedQuery::readRows(QSqlQuery& q, int n) {
             fill = rowCompute();
             prepared = true;
         }
-        completeRecord(rec, fill);
+        if (fill)
+            fill(rec);
         m_rows.append(rec);
         ++got;
     }

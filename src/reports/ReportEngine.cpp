@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <cmath>
+#include <unordered_map>
 
 namespace orv::reports {
 
@@ -59,21 +60,45 @@ QFont elementFont(const ReportLayout& L, const Element& e) {
 
 // The height in mm that a wrapped text takes in an element, measured at the
 // resolution of the PDF files, with a little room for the devices whose
-// fonts come out a shade wider.
-double wrappedHeight(const ReportLayout& L, const Element& e, const QString& text) {
-    constexpr double dpi = 300;
-    static QImage device = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-        i.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
-        return i;
-    }();
-    const double k = dpi / 25.4;
-    const QFontMetricsF fm(elementFont(L, e), &device);
-    const double width = std::max(1.0, (e.w - 2 * kPadding) * k * 0.97);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e7), int(e.align) | Qt::TextWordWrap, text);
-    return (r.height() + fm.lineSpacing() * 0.3) / k;
-}
+// fonts come out a shade wider. A long list repeats its texts: each text of
+// an element is measured once per layout pass.
+class WrappedHeights {
+public:
+    explicit WrappedHeights(const ReportLayout& L) : m_layout(L) {}
+
+    double of(const Element& e, const QString& text) {
+        Measure& m = m_measures[&e];
+        if (!m.metrics)
+            m.metrics = std::make_unique<QFontMetricsF>(elementFont(m_layout, e), &device());
+        const auto it = m.heights.constFind(text);
+        if (it != m.heights.constEnd())
+            return *it;
+        constexpr double k = kDpi / 25.4;
+        const double width = std::max(1.0, (e.w - 2 * kPadding) * k * 0.97);
+        const QRectF r = m.metrics->boundingRect(QRectF(0, 0, width, 1e7), int(e.align) | Qt::TextWordWrap, text);
+        const double h = (r.height() + m.metrics->lineSpacing() * 0.3) / k;
+        m.heights.insert(text, h);
+        return h;
+    }
+
+private:
+    static constexpr double kDpi = 300;
+    static QImage& device() {
+        static QImage d = [] {
+            QImage i(1, 1, QImage::Format_RGB32);
+            i.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
+            i.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
+            return i;
+        }();
+        return d;
+    }
+    struct Measure {
+        std::unique_ptr<QFontMetricsF> metrics;
+        QHash<QString, double> heights;
+    };
+    const ReportLayout& m_layout;
+    std::unordered_map<const Element*, Measure> m_measures;
+};
 
 struct Range {
     int first = 0;
@@ -307,6 +332,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
     };
     // The band's height for the current row: its own, or what its growing
     // fields need.
+    WrappedHeights wrapped(L);
     auto bandHeight = [&](const Band& b) {
         double h = b.height;
         for (const Element& e : b.elements) {
@@ -316,7 +342,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             const QString text = textLines(formatValue(e.expr.evaluate(ctx), e.format));
             if (text.isEmpty())
                 continue;
-            h = std::max(h, b.height + wrappedHeight(L, e, text) - e.h);
+            h = std::max(h, b.height + wrapped.of(e, text) - e.h);
         }
         // A band never grows past a page.
         const double page = bodyBottom - area.top() - (L.pageHeader.present ? L.pageHeader.height : 0);
@@ -606,14 +632,18 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
     if (lastPage < 0 || lastPage >= r.pages.size())
         lastPage = r.pages.size() - 1;
 
-    // Fonts and their metrics, made once per style.
+    // Fonts and their metrics, made once per style; the width of each
+    // single-line text of an element measured once.
     QHash<const Element*, QFont> fonts;
     QHash<const Element*, std::shared_ptr<QFontMetricsF>> metrics;
+    std::unordered_map<const Element*, QHash<QString, double>> widths;
+    const Element* lastFont = nullptr;   // whose font the painter holds
     QPaintDevice* metricDevice = p.device();
 
     for (int i = firstPage; i <= lastPage; ++i) {
         if (i > firstPage && device)
             device->newPage();
+        lastFont = nullptr;
         for (const DrawItem& it : r.pages[i].items) {
             const QRectF rect = px(it.mm);
             switch (it.kind) {
@@ -668,7 +698,11 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     fit = fonts.insert(&e, f);
                     metrics.insert(&e, std::make_shared<QFontMetricsF>(f, metricDevice));
                 }
-                p.setFont(*fit);
+                // The painter keeps the font of the last text until another is set.
+                if (lastFont != &e) {
+                    p.setFont(*fit);
+                    lastFont = &e;
+                }
                 p.setPen(e.color);
                 const QRectF inner = rect.adjusted(kPadding * k, 0, -kPadding * k, 0);
                 if (e.wrap) {
@@ -698,10 +732,15 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                 } else {
                     QString t = it.text;
                     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                    if (metrics.value(&e)->horizontalAdvance(t) > inner.width()) {
+                    QHash<QString, double>& known = widths[&e];
+                    auto w = known.constFind(t);
+                    if (w == known.constEnd())
+                        w = known.insert(t, metrics.value(&e)->horizontalAdvance(t));
+                    if (*w > inner.width()) {
                         // A name or heading longer than its box: smaller letters first.
                         const FittedLine line = fitLine(*fit, t, inner.width(), metricDevice);
                         p.setFont(line.font);
+                        lastFont = nullptr;
                         t = line.text;
                     }
                     p.drawText(inner, int(e.align) | Qt::TextSingleLine, t);

@@ -47,7 +47,10 @@ void MemoryRows::addRow(const QVariantMap& values) {
 QVariant MemoryRows::value(int row, const QString& field) const {
     if (row < 0 || row >= m_rows.size())
         return {};
-    const auto it = m_index.constFind(field.toUpper());
+    // Names come in capitals almost always: looked for as they are first.
+    auto it = m_index.constFind(field);
+    if (it == m_index.cend())
+        it = m_index.constFind(field.toUpper());
     if (it == m_index.cend())
         return {};
     const QVariantList& r = m_rows[row];

@@ -70,6 +70,12 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
     }
     shown << L("az.NOME_BREVE AS NOME_AZ") << L("az.COLORE") << L("az.PARTITA_IVA") << L("cf.NOME_BREVE AS NOME_CLIFOR");
     outer << L("d.NOME_AZ") << L("d.COLORE") << L("d.PARTITA_IVA") << L("d.NOME_CLIFOR");
+    // Paid and residual only for invoices and credit notes; the paid amount
+    // is read once per document, in the documents' select, and the residual
+    // made from it.
+    shown << L("CASE WHEN h.TIPO_DOC IN (") + typeList(accountingTypes(), L("P"), binds) +
+                 L(") THEN (SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = h.ACCOUNT"
+                   " AND s.NUMERO_DOC_INTERNO = h.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL) END AS TOT_PAGATO");
 
     QString inner = L("SELECT MIN(a.ID) AS ID_TESTA, MAX(CASE WHEN a.ATTREZZATURA IS NULL THEN 0 ELSE 1 END) AS CON_ATR"
                       " FROM DOCUMENTI_GEST a WHERE a.ACCOUNT = :ACCOUNT");
@@ -103,14 +109,10 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
                                 " JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT"
                                 " JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT");
 
-    // Paid and residual only for invoices and credit notes.
-    const QString paid = L("(SELECT SUM(s.IMPORTO_RATA) FROM SCADENZIARIO s WHERE s.ACCOUNT = d.ACCOUNT"
-                           " AND s.NUMERO_DOC_INTERNO = d.NUMERO_DOC_INTERNO AND s.DATA_PAGAMENTO IS NOT NULL)");
-    const QString payingP = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("P"), binds) + L(")");
     const QString payingR = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("R"), binds) + L(")");
-    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", CASE WHEN ") + payingP + L(" THEN ") +
-           paid + L(" END AS TOT_PAGATO, CASE WHEN ") + payingR + L(" THEN d.TOTALE_DOCUMENTO - COALESCE(") + paid +
-           L(", 0) END AS TOT_RESIDUO, CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + documents +
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", d.TOT_PAGATO, CASE WHEN ") + payingR +
+           L(" THEN d.TOTALE_DOCUMENTO - COALESCE(d.TOT_PAGATO, 0) END AS TOT_RESIDUO, "
+             "CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + documents +
            L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE");
 }
 
@@ -130,8 +132,18 @@ NamedQueryDef documentsQuery() {
     d.computedFields = {L("XML_FE")};
     d.prepareCompute = [] {
         auto states = std::make_shared<einvoice::EInvoiceStates>();
-        return std::function<void(QSqlRecord&)>([states](QSqlRecord& rec) {
-            rec.setValue(L("XML_FE"), states->stateOf([&rec](const QString& f) { return rec.value(f); }));
+        // Every row of a read has the same columns: each is looked for by
+        // name once.
+        auto at = std::make_shared<QHash<QString, int>>();
+        return std::function<void(QSqlRecord&)>([states, at](QSqlRecord& rec) {
+            const auto column = [&](const QString& f) {
+                auto it = at->constFind(f);
+                if (it == at->constEnd())
+                    it = at->insert(f, rec.indexOf(f));
+                return *it;
+            };
+            static const QString xml = L("XML_FE");
+            rec.setValue(column(xml), states->stateOf([&](const QString& f) { return rec.value(column(f)); }));
         });
     };
     return d;

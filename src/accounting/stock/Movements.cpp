@@ -6,15 +6,32 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 
+#include <QSqlQuery>
+#include <cmath>
+#include <optional>
+
 namespace orv::accounting::stock {
 
-QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
-    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    binds.insert(QStringLiteral("DA"), f.from);
-    binds.insert(QStringLiteral("A"), f.to);
-    binds.insert(QStringLiteral("TIPO_APP"), appUnloadKind());
-    binds.insert(QStringLiteral("AZIONE_APP"), appUnloadAction());
-    QString docWhere, appWhere;
+namespace {
+
+// An exact number as the database driver gives a DECIMAL(18,4) column: its
+// units of 1e-4 times 1e-4 as a double, written as the shortest text of that
+// double ("2.5", "0"); the rows of the unloads come so, as those of the
+// documents do.
+QVariant decimalRead(const Decimal& d) {
+    QVariant v(double(d.raw()) * std::pow(10.0, -Decimal::kScale));
+    v.convert(QMetaType(QMetaType::QString));
+    return v;
+}
+
+QVariant nullOf(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+
+} // namespace
+
+QList<QVariantMap> movements(const MovementFilter& f) {
+    const DBData& db = DBData::instance();
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("DA"), f.from}, {QStringLiteral("A"), f.to}};
+    QString docWhere, appWhere, appItem;
     if (!f.tipoDoc.isEmpty()) {
         docWhere += QStringLiteral(" AND D.TIPO_DOC = :TIPO");
         binds.insert(QStringLiteral("TIPO"), f.tipoDoc);
@@ -30,44 +47,153 @@ QString movementsSql(const MovementFilter& f, QVariantMap& binds) {
     }
     if (f.item > 0) {
         docWhere += QStringLiteral(" AND D.ARTICOLO = :ART");
-        appWhere += QStringLiteral(" AND E.ARTICOLO = :ART");
+        appItem += QStringLiteral(" AND E.ARTICOLO = :ART");
         binds.insert(QStringLiteral("ART"), f.item);
     }
-    const QString day = appUnloadDay();
-    return QStringLiteral(
-               "SELECT M.* FROM ("
-               "SELECT D.AZIENDA, AZ.NOME_BREVE AS NOME_AZ, AZ.COLORE, D.ANNO, CAST(D.TIPO_DOC AS VARCHAR(32)) AS TIPO_DOC, "
-               "D.NR_DOC_FINALE AS NUMERO_DOC, D.NUMERO_DOC_INTERNO, D.DATA_DOC, D.CLI_FOR, C.NOME_BREVE AS NOME_CLIFOR, "
-               "D.ARTICOLO, A.ID AS ID_ART, A.CODICE AS COD_ART, A.DESCRIZIONE AS NOME_ART, A.GIACENZA_INIZIALE, "
-               "D.UM, CAST(D.QUANTITA_ART AS DECIMAL(18,4)) AS QUANTITA_ART, "
-               "CAST(D.PREZZO_ART AS DECIMAL(18,4)) AS PREZZO_ART, CAST(D.IMPORTO_ART AS DECIMAL(18,4)) AS IMPORTO_ART, "
-               "CAST(D.AZIONE AS VARCHAR(32)) AS AZIONE, "
-               "CAST(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS CARICO, "
-               "CAST(CASE WHEN D.AZIONE = '- SCARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS SCARICO "
-               "FROM DOCUMENTI_GEST D "
-               "JOIN ARTICOLI A ON A.ID = D.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
-               "JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
-               "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
-               "WHERE D.ACCOUNT = :ACCOUNT AND A.ABILITA_MAGAZZINO = 'TRUE' AND D.AZIONE IS NOT NULL "
-               "AND D.AZIONE <> 'NON MOVIMENTA' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%1 "
-               "UNION ALL "
-               "SELECT U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, EXTRACT(YEAR FROM %3), CAST(:TIPO_APP AS VARCHAR(32)), "
-               "NULL, NULL, %3, NULL, AZL.NOME_BREVE, "
-               "E.ARTICOLO, A.ID, A.CODICE, A.DESCRIZIONE, A.GIACENZA_INIZIALE, "
-               "A.UM, CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(A.PREZZO AS DECIMAL(18,4)), "
-               "CAST(SUM(E.QUANTITA) * COALESCE(A.COSTO, 0) AS DECIMAL(18,2)), CAST(:AZIONE_APP AS VARCHAR(32)), "
-               "CAST(0 AS DECIMAL(18,4)), CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)) "
-               "FROM EVENTO E "
-               "JOIN ARTICOLI A ON A.ID = E.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
-               "LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
-               "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
-               "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
-               "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
-               "WHERE %4 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %5%2 "
-               "GROUP BY U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, %3, AZL.NOME_BREVE, E.ARTICOLO, A.ID, A.CODICE, "
-               "A.DESCRIZIONE, A.GIACENZA_INIZIALE, A.UM, A.PREZZO, A.COSTO"
-               ") M ORDER BY M.ID_ART, M.TIPO_DOC, M.DATA_DOC")
-        .arg(docWhere, appWhere, day, appUnloadCondition(), appUnloadPeriod(QStringLiteral("MV"), f.from, f.to, binds));
+    // The document lines of the period: found by their date, each line's
+    // item by its key ("+ 0" keeps the engine from reading every line of the
+    // stock-moving items first).
+    QList<QVariantMap> rows = db.readRows(
+        DbRole::Main,
+        QStringLiteral(
+            "SELECT D.AZIENDA, AZ.NOME_BREVE AS NOME_AZ, AZ.COLORE, D.ANNO, CAST(D.TIPO_DOC AS VARCHAR(32)) AS TIPO_DOC, "
+            "D.NR_DOC_FINALE AS NUMERO_DOC, D.NUMERO_DOC_INTERNO, D.DATA_DOC, D.CLI_FOR, C.NOME_BREVE AS NOME_CLIFOR, "
+            "D.ARTICOLO, A.ID AS ID_ART, A.CODICE AS COD_ART, A.DESCRIZIONE AS NOME_ART, A.GIACENZA_INIZIALE, "
+            "D.UM, CAST(D.QUANTITA_ART AS DECIMAL(18,4)) AS QUANTITA_ART, "
+            "CAST(D.PREZZO_ART AS DECIMAL(18,4)) AS PREZZO_ART, CAST(D.IMPORTO_ART AS DECIMAL(18,4)) AS IMPORTO_ART, "
+            "CAST(D.AZIONE AS VARCHAR(32)) AS AZIONE, "
+            "CAST(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS CARICO, "
+            "CAST(CASE WHEN D.AZIONE = '- SCARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS SCARICO "
+            "FROM DOCUMENTI_GEST D "
+            "JOIN ARTICOLI A ON A.ID = D.ARTICOLO + 0 AND A.ACCOUNT = :ACCOUNT "
+            "JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
+            "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+            "WHERE D.ACCOUNT = :ACCOUNT AND A.ABILITA_MAGAZZINO = 'TRUE' AND D.AZIONE IS NOT NULL "
+            "AND D.AZIONE <> 'NON MOVIMENTA' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A") +
+            docWhere,
+        binds);
+
+    // The app unloads not yet in a document, added up by user, day, place and
+    // item; then once for each farm of their place (once without a place or
+    // farm), by the user's company, the day, the farm's company and the item.
+    enum { uAzienda, uNome, uColore, uGiorno, uLuogo, uArticolo, uId, uCodice, uDescrizione, uGiacenza, uUm, uPrezzo,
+           uCosto, uQta };
+    QSqlQuery q = db.read(
+        DbRole::Main,
+        QStringLiteral("SELECT U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, G.GIORNO, G.LUOGO, G.ARTICOLO, A.ID, A.CODICE, "
+                       "A.DESCRIZIONE, A.GIACENZA_INIZIALE, A.UM, CAST(A.PREZZO AS DECIMAL(18,4)), COALESCE(A.COSTO, 0), G.QTA "
+                       "FROM (SELECT E.UTENTE, %1 AS GIORNO, E.LUOGO, E.ARTICOLO, SUM(E.QUANTITA) AS QTA FROM EVENTO E "
+                       "WHERE %2 AND %3%4 GROUP BY 1, 2, 3, 4) G "
+                       "JOIN ARTICOLI A ON A.ID = G.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
+                       "LEFT JOIN UTENTE U ON U.ID = G.UTENTE "
+                       "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
+                       "WHERE A.ABILITA_MAGAZZINO = 'TRUE'%5")
+            .arg(appUnloadDay(), appUnloadCondition(), appUnloadPeriod(QStringLiteral("MV"), f.from, f.to, binds), appItem,
+                 appWhere),
+        binds);
+    struct Unloads {
+        QVector<QVariant> first;   // the first unload's columns
+        QVariant farmCompany;
+        Decimal quantity;
+        bool counted = false;      // a quantity that is not null
+    };
+    std::vector<Unloads> groups;
+    QHash<QString, size_t> byKey;
+    std::optional<QHash<qint64, QList<QVariant>>> farms;   // place -> its farms' company names
+    const auto text = [](const QVariant& v) {
+        if (v.isNull())
+            return QStringLiteral("\x01");
+        QString t = v.toString();
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    while (q.next()) {
+        QVector<QVariant> r(uQta + 1);
+        for (int i = 0; i <= uQta; ++i)
+            r[i] = q.value(i);
+        QList<QVariant> names{nullOf(QMetaType::QString)};
+        if (!r[uLuogo].isNull()) {
+            if (!farms) {
+                farms.emplace();
+                QSqlQuery p = db.read(DbRole::Main,
+                                      QStringLiteral("SELECT P.LUOGO, AZL.NOME_BREVE FROM PODERE P "
+                                                     "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
+                                                     "WHERE P.ACCOUNT = :ACCOUNT"),
+                                      {{QStringLiteral("ACCOUNT"), accountUtente()}});
+                while (p.next())
+                    (*farms)[p.value(0).toLongLong()] << p.value(1);
+            }
+            if (const auto it = farms->constFind(r[uLuogo].toLongLong()); it != farms->constEnd())
+                names = *it;
+        }
+        for (const QVariant& name : names) {
+            const QString key = text(r[uAzienda]) + QChar(0x1f) + r[uGiorno].toDate().toString(Qt::ISODate) + QChar(0x1f) +
+                                text(name) + QChar(0x1f) + r[uArticolo].toString();
+            auto it = byKey.constFind(key);
+            if (it == byKey.constEnd()) {
+                it = byKey.insert(key, groups.size());
+                groups.push_back({r, name, Decimal(), false});
+            }
+            Unloads& g = groups[*it];
+            if (!r[uQta].isNull()) {
+                g.quantity += Decimal::fromVariant(r[uQta]);
+                g.counted = true;
+            }
+        }
+    }
+    for (const Unloads& g : groups) {
+        const QVector<QVariant>& r = g.first;
+        const QDate day = r[uGiorno].toDate();
+        const QVariant quantity = g.counted ? decimalRead(g.quantity) : nullOf(QMetaType::QString);
+        rows << QVariantMap{
+            {QStringLiteral("AZIENDA"), r[uAzienda]},
+            {QStringLiteral("NOME_AZ"), r[uNome]},
+            {QStringLiteral("COLORE"), r[uColore]},
+            {QStringLiteral("ANNO"), day.year()},
+            {QStringLiteral("TIPO_DOC"), appUnloadKind()},
+            {QStringLiteral("NUMERO_DOC"), nullOf(QMetaType::QString)},
+            {QStringLiteral("NUMERO_DOC_INTERNO"), nullOf(QMetaType::QString)},
+            {QStringLiteral("DATA_DOC"), day},
+            {QStringLiteral("CLI_FOR"), nullOf(QMetaType::Int)},
+            {QStringLiteral("NOME_CLIFOR"), g.farmCompany},
+            {QStringLiteral("ARTICOLO"), r[uArticolo]},
+            {QStringLiteral("ID_ART"), r[uId]},
+            {QStringLiteral("COD_ART"), r[uCodice]},
+            {QStringLiteral("NOME_ART"), r[uDescrizione]},
+            {QStringLiteral("GIACENZA_INIZIALE"), r[uGiacenza]},
+            {QStringLiteral("UM"), r[uUm]},
+            {QStringLiteral("QUANTITA_ART"), quantity},
+            {QStringLiteral("PREZZO_ART"), r[uPrezzo]},
+            // The amount to the cent, in the column of four decimals.
+            {QStringLiteral("IMPORTO_ART"),
+             g.counted ? decimalRead(Decimal::mulDiv(g.quantity, Decimal::fromVariant(r[uCosto]), Decimal(1), Decimal(1), 2))
+                       : nullOf(QMetaType::QString)},
+            {QStringLiteral("AZIONE"), appUnloadAction()},
+            {QStringLiteral("CARICO"), decimalRead(Decimal())},
+            {QStringLiteral("SCARICO"), quantity}};
+    }
+    // By item, kind and day (texts as the engine compares them: padded with
+    // blanks to the same length).
+    const auto padded = [](const QString& a, const QString& b) {
+        const qsizetype n = std::max(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar x = i < a.size() ? a.at(i) : QChar(u' '), y = i < b.size() ? b.at(i) : QChar(u' ');
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+        const qint64 ia = a.value(QStringLiteral("ID_ART")).toLongLong(), ib = b.value(QStringLiteral("ID_ART")).toLongLong();
+        if (ia != ib)
+            return ia < ib;
+        if (const int d = padded(a.value(QStringLiteral("TIPO_DOC")).toString(), b.value(QStringLiteral("TIPO_DOC")).toString()))
+            return d < 0;
+        const QDate da = a.value(QStringLiteral("DATA_DOC")).toDate(), db2 = b.value(QStringLiteral("DATA_DOC")).toDate();
+        return da.isValid() != db2.isValid() ? !da.isValid() : da < db2;
+    });
+    return rows;
 }
 
 QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& binds) {
@@ -132,12 +258,6 @@ QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& bin
                ") R ORDER BY R.PRODOTTO, R.DATA_DOC DESC")
                .arg(day, cost, item4, appUnloadCondition(), appCompany,
                     appUnloadPeriod(QStringLiteral("MV"), scope.from, scope.to, binds));
-}
-
-QList<QVariantMap> movements(const MovementFilter& f) {
-    QVariantMap binds;
-    const QString sql = movementsSql(f, binds);
-    return DBData::instance().readRows(DbRole::Main, sql, binds);
 }
 
 Balance balanceOf(qint64 item) {

@@ -25,11 +25,16 @@ struct MovementFilter {
 inline QString appUnloadKind() { return QStringLiteral("DA APP NON IMP"); }
 inline QString appUnloadAction() { return QStringLiteral("- DA APP NON IMP"); }
 
-// The movements statement (columns AZIENDA, NOME_AZ, COLORE, ANNO, TIPO_DOC,
-// NUMERO_DOC, NUMERO_DOC_INTERNO, DATA_DOC, CLI_FOR, NOME_CLIFOR, ARTICOLO,
-// ID_ART, COD_ART, NOME_ART, GIACENZA_INIZIALE, UM, QUANTITA_ART, PREZZO_ART,
-// IMPORTO_ART, AZIONE, CARICO, SCARICO), ordered by item, kind and date.
-QString movementsSql(const MovementFilter& f, QVariantMap& binds);
+// The movements of the period (columns AZIENDA, NOME_AZ, COLORE, ANNO,
+// TIPO_DOC, NUMERO_DOC, NUMERO_DOC_INTERNO, DATA_DOC, CLI_FOR, NOME_CLIFOR,
+// ARTICOLO, ID_ART, COD_ART, NOME_ART, GIACENZA_INIZIALE, UM, QUANTITA_ART,
+// PREZZO_ART, IMPORTO_ART, AZIONE, CARICO, SCARICO), ordered by item, kind and
+// date: the document lines of stock-moving items that move stock, and the
+// app unloads not yet in a document added up per user's company, day,
+// company of a farm of their place (each farm of the place counts them) and
+// item. The document lines are read in one statement, the unloads in one
+// more added up by the engine per user, day, place and item, the farms once
+// when an unload names a place.
 QList<QVariantMap> movements(const MovementFilter& f);
 
 // ---- The detail report of one item (MovimentazioneProdotti.rtm) ----

@@ -7,163 +7,289 @@
 #include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
 #include "data/Session.h"
-#include "land/LandSql.h"
 #include "reports/ReportModule.h"
+#include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
+
+#include <QSet>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 
 namespace orv::contractors::billing {
 
 namespace {
 
-constexpr int kListChars = 3200;
-
-// The columns of the lists: alias, the hours part's expression, the
-// contractors part's. Code constants only; an operator column is empty in
-// the modes without operators.
-struct ColonnaLista {
-    QString alias;
-    QString a;
-    QString b;
-};
-
 bool conOperatori(const QString& modo) { return modo.contains(kConDataEDipendente); }
 bool lista(const QString& modo) { return modo == kConDataEDipendenteLista; }
 
-// The record's place when its list names exactly one (a list of several
-// never reaches the integer comparison).
-const QString kJoinLuogo = QStringLiteral(
-    " LEFT JOIN LUOGO lu ON lu.ACCOUNT = a.ACCOUNT AND lu.ID = cast(iif(trim(a.LUOGHI_IDS) similar to '[0-9]+',"
-    " trim(a.LUOGHI_IDS), null) as integer)");
+QVariant testoNullo() { return QVariant(QMetaType(QMetaType::QString)); }
 
-// The place's name, or the names of the places of a list (read from the
-// list, each by its key; cut to the column's length).
-QString nomiLuoghi(const char* column) {
-    return QStringLiteral("coalesce(lu.%1, (select cast(substring(list(l.%1, ', ') from 1 for 240) as varchar(240))"
-                          " from GETINTEGERLIST(a.LUOGHI_IDS) g JOIN LUOGO l ON l.ACCOUNT = a.ACCOUNT AND l.ID = g.ID))")
-        .arg(QLatin1String(column));
+// A text without the blanks at its ends (the engine's TRIM).
+QStringView senzaSpazi(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && t.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return t.mid(a, b - a);
 }
 
-const QString kApzLavorati =
-    QStringLiteral("(select count(distinct g.ID) from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g)");
-const QString kApzDelLuogo = QStringLiteral(
-    "(select count(distinct ap.ID) from GETINTEGERLIST(a.LUOGHI_IDS) g"
-    " JOIN APPEZZAMENTO ap ON ap.ACCOUNT = a.ACCOUNT AND ap.LUOGO = g.ID)");
-const QString kNomiApz = QStringLiteral(
-    "(select cast(substring(list(ap.NOME, ascii_char(13)) from 1 for 3200) as varchar(3200))"
-    " from (select distinct g.ID from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g) x"
-    " JOIN APPEZZAMENTO ap ON ap.ACCOUNT = a.ACCOUNT AND ap.ID = x.ID)");
-
-// The record's hours text read as minutes; a text that is not "h:mm" counts 0.
-const QString kMinuti = QStringLiteral(
-    "(case when trim(a.ORE_GIORNO_ALL_TOT_S) similar to '[0-9]+:[0-9]{1,2}' then"
-    " cast(substring(trim(a.ORE_GIORNO_ALL_TOT_S) from 1 for position(':' in trim(a.ORE_GIORNO_ALL_TOT_S)) - 1)"
-    " as integer) * 60 + cast(substring(trim(a.ORE_GIORNO_ALL_TOT_S) from position(':' in trim(a.ORE_GIORNO_ALL_TOT_S))"
-    " + 1) as integer) else 0 end)");
-
-// The record's hours text as "h:mm" from its minutes.
-const QString kOre = minutesAsHours(kMinuti);
-
-// The price-list row of the record's work type and customer (the latest).
-const QString kJoinListino = QStringLiteral(
-    " LEFT JOIN LISTINI_LAVO_CLI li ON li.ACCOUNT = a.ACCOUNT AND li.ID = (select first 1 l.ID from LISTINI_LAVO_CLI l"
-    " where l.ACCOUNT = a.ACCOUNT and l.TIPO_LAVO = a.TIPOLAVO and l.COD_AZI_CLI = azDove.CODICE"
-    " order by l.DATA desc nulls last, l.ID desc)");
-
-// The billable quantity of one hours record in the price list's unit, as
-// the billable quantity of a group of one record: hours as minutes, the
-// record's own surface else its plots' (each plot once), or its quantity.
-const QString kEttari = QStringLiteral(
-    "cast(case when coalesce(a.SUPERFICIE, 0) > 0 then a.SUPERFICIE else coalesce((select sum(ap.SUPERFICIE_VITATA)"
-    " from (select distinct g.ID from GETINTEGERLIST(a.APPEZZAMENTI_IDS) g) x"
-    " JOIN APPEZZAMENTO ap ON ap.ACCOUNT = a.ACCOUNT AND ap.ID = x.ID), 0) end / 10000.0 as decimal(18,2))");
-QString quantitaCent() {
-    return QStringLiteral("(case li.UM when 'ORA' then cast(%1 / 60.000 as decimal(18,3)) when 'HA' then %2"
-                          " when 'NR' then coalesce(a.QUANTITA, 0) when 'QLI' then coalesce(a.QUANTITA, 0)"
-                          " when 'KM' then coalesce(a.QUANTITA, 0) else 0 end)")
-        .arg(kMinuti, kEttari);
-}
-QString quantitaStr() {
-    return QStringLiteral("cast(case li.UM when 'ORA' then %1 when 'HA' then cast(%2 as varchar(24))"
-                          " when 'NR' then cast(coalesce(a.QUANTITA, 0) as varchar(24))"
-                          " when 'QLI' then cast(coalesce(a.QUANTITA, 0) as varchar(24))"
-                          " when 'KM' then cast(coalesce(a.QUANTITA, 0) as varchar(24)) else '0' end as varchar(24))")
-        .arg(kOre, kEttari);
+// A text as the engine compares it with another: without its trailing blanks.
+QString senzaBlank(const QString& t) {
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return t.left(n);
 }
 
-QString annoMese(const QString& day) {
-    return QStringLiteral("cast(extract(year from %1) || ' ' || decode(extract(month from %1), 1, 'GEN', 2, 'FEB',"
-                          " 3, 'MAR', 4, 'APR', 5, 'MAG', 6, 'GIU', 7, 'LUG', 8, 'AGO', 9, 'SET', 10, 'OTT', 11, 'NOV',"
-                          " 'DIC') as varchar(12))")
-        .arg(day);
+bool cifre(QStringView t) {
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
-QList<ColonnaLista> colonne(const QString& modo, bool tuttiNomiApz) {
-    const QString nApz = QStringLiteral("cast(%1 || ' di ' || %2 as varchar(32))").arg(kApzLavorati, kApzDelLuogo);
-    const QString nomiApz = tuttiNomiApz ? kNomiApz
-                                         : QStringLiteral("cast(case when %1 <> %2 then %3 else 'TUTTI APZ ' || %4 end"
-                                                          " as varchar(3200))")
-                                               .arg(kApzLavorati, kApzDelLuogo, kNomiApz, nomiLuoghi("NOME_BREVE"));
-    const QString prezzo = QStringLiteral("cast(coalesce(li.PREZZO, 0) as decimal(18,2))");
-    const QString um = QStringLiteral("cast(coalesce(li.UM, 'NON VAL') as varchar(8))");
-    QList<ColonnaLista> c{
-        {QStringLiteral("ID_AZ_CHE"), QStringLiteral("azche.ID"), QStringLiteral("azche.ID")},
-        {QStringLiteral("NOME_AZ_CHE"), QStringLiteral("cast(upper(azche.NOME_BREVE) as varchar(64))"),
-         QStringLiteral("cast(upper(azche.NOME_BREVE) as varchar(64))")},
-        {QStringLiteral("COLORE_AZ_CHE"), QStringLiteral("azche.COLORE"), QStringLiteral("azche.COLORE")},
-        {QStringLiteral("ID_AZ_DA_ADDEBITARE"), QStringLiteral("azche.ID"), QStringLiteral("azDaAdd.ID")},
-        {QStringLiteral("NOME_AZ_DA_ADDEBITARE"), QStringLiteral("cast(upper(azche.NOME_BREVE) as varchar(64))"),
-         QStringLiteral("cast(upper(azDaAdd.NOME_BREVE) as varchar(64))")},
-        {QStringLiteral("ID_AZ_DOVE"), QStringLiteral("azDove.ID"), QStringLiteral("azDove.ID")},
-        {QStringLiteral("NOME_AZ_DOVE"), QStringLiteral("cast(upper(azDove.NOME_BREVE) as varchar(64))"),
-         QStringLiteral("cast(upper(azDove.NOME_BREVE) as varchar(64))")},
-        {QStringLiteral("COLORE_AZ_DOVE"), QStringLiteral("azDove.COLORE"), QStringLiteral("azDove.COLORE")},
-        {QStringLiteral("CODICE"), QStringLiteral("azDove.CODICE"), QStringLiteral("azDove.CODICE")},
-        {QStringLiteral("LUOGHI_IDS"), QStringLiteral("cast(a.LUOGHI_IDS as varchar(240))"),
-         QStringLiteral("cast(a.LUOGHI_IDS as varchar(240))")},
-        {QStringLiteral("NOME_LUOGO"), nomiLuoghi("NOME_BREVE"), nomiLuoghi("NOME_BREVE")},
-        {QStringLiteral("NOME_LUOGO_COMPLETO"), nomiLuoghi("NOME"), nomiLuoghi("NOME")},
-        {QStringLiteral("DATA"), QStringLiteral("a.DATA"), QStringLiteral("a.DATA_LAVORAZIONE")},
-        {QStringLiteral("N_APZ"), nApz, nApz},
-        {QStringLiteral("NOMI_APZ"), nomiApz, nomiApz},
-    };
-    if (conOperatori(modo)) {
-        if (lista(modo))
-            c << ColonnaLista{QStringLiteral("NOMEGNOME_OPE"),
-                         QStringLiteral("cast(substring(op.COGNOME from 1 for 3) || ' ' || substring(op.NOME from 1 for 1)"
-                                        " as varchar(128))"),
-                         QStringLiteral("cast(substring(coalesce(azche.NOME_BREVE, '') from 1 for 3) || ' TER*' as varchar(128))")};
-        else
-            c << ColonnaLista{QStringLiteral("NOMEGNOME_OPE"),
-                         QStringLiteral("cast(op.NOME || ' ' || op.COGNOME as varchar(128))"),
-                         QStringLiteral("cast(coalesce(azche.NOME_BREVE, '') || ' TER*' as varchar(128))")};
-        c << ColonnaLista{QStringLiteral("ORE_GIORNO_ALL_TOT_S"), QStringLiteral("cast(a.ORE_GIORNO_ALL_TOT_S as varchar(16))"),
-                     QStringLiteral("cast(a.ORE_GIORNO_ALL_TOT_S as varchar(16))")};
+// The ids of a comma list as the database's GETINTEGERLIST gives them, in
+// their order: each element without its blanks, of 1 to 10 digits and
+// within the integers; anything else is skipped.
+QList<qint64> elementi(const QString& list) {
+    QList<qint64> out;
+    for (QStringView p : QStringView(list).split(QLatin1Char(','))) {
+        const QStringView e = senzaSpazi(p);
+        if (e.size() > 10 || !cifre(e) || (e.size() == 10 && e.compare(QLatin1String("2147483647")) > 0))
+            continue;
+        out << e.toLongLong();
     }
-    c << ColonnaLista{QStringLiteral("OPERATORI"), QStringLiteral("cast(coalesce(a.OPERATORI, 0) as integer)"),
-                 QStringLiteral("cast(coalesce(a.OPERATORI, 0) as integer)")}
-      << ColonnaLista{QStringLiteral("TIPOLAVO"), QStringLiteral("a.TIPOLAVO"), QStringLiteral("a.TIPOLAVO")}
-      << ColonnaLista{QStringLiteral("UM"), um, um}
-      << ColonnaLista{QStringLiteral("PREZZO"), prezzo, prezzo}
-      // Contractors' work shows the quantity it is charged for (its own, in
-      // the price list's unit), so that quantity, price and amount agree.
-      << ColonnaLista{QStringLiteral("QTA_STR"), quantitaStr(),
-                 QStringLiteral("cast(case when li.UM = a.UM then (case when a.UM = 'ORA' then %1 else"
-                                " cast(coalesce(a.QUANTITA, 0) as varchar(24)) end) else '0' end as varchar(24))")
-                     .arg(kOre)}
-      << ColonnaLista{QStringLiteral("IMPORTO"),
-                 QStringLiteral("cast(coalesce(li.PREZZO, 0) * %1 as decimal(18,2))").arg(quantitaCent()),
-                 QStringLiteral("cast(case when li.UM = a.UM then coalesce(li.PREZZO, 0) * coalesce(a.QUANTITA, 0)"
-                                " else 0 end as decimal(18,2))")}
-      << ColonnaLista{QStringLiteral("LAVORAZIONE"), QStringLiteral("tl.NOME"), QStringLiteral("tl.NOME")}
-      << ColonnaLista{QStringLiteral("ANNO_MESE"), annoMese(QStringLiteral("a.DATA")), annoMese(QStringLiteral("a.DATA_LAVORAZIONE"))}
-      << ColonnaLista{QStringLiteral("TITOLO"), QStringLiteral("cast(:TITOLO as varchar(300))"),
-                 QStringLiteral("cast(:TITOLO as varchar(300))")}
-      << ColonnaLista{QStringLiteral("NOTE"), QStringLiteral("cast(a.NOTE as varchar(640))"), QStringLiteral("cast(a.NOTE as varchar(640))")}
-      // The record's hours in minutes, for the lists' totals.
-      << ColonnaLista{QStringLiteral("MINUTI"), kMinuti, kMinuti};
+    return out;
+}
+
+QList<qint64> distinti(QList<qint64> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// A record's hours text read as minutes: "h:mm" (blanks at its ends
+// allowed), any other text 0.
+qint64 minutiRecord(const QVariant& v) {
+    const QStringView t = senzaSpazi(v.isNull() ? QStringView() : QStringView(v.toString()));
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return 0;
+    const QStringView h = t.left(colon), m = t.mid(colon + 1);
+    if (!cifre(h) || !cifre(m) || m.size() > 2)
+        return 0;
+    return h.toLongLong() * 60 + m.toLongLong();
+}
+
+// An amount of two decimals as the database driver gives a DECIMAL(18,2)
+// column: its cents times 0.01 as a double, written as the shortest text
+// of that double ("31.5", "0"); the layouts read the lists' amounts so.
+QVariant importoLetto(const Decimal& d) {
+    QVariant v(double(d.rounded(2).raw() / (Decimal::kFactor / 100)) * std::pow(10.0, -2));
+    v.convert(QMetaType(QMetaType::QString));
+    return v;
+}
+
+QString annoMese(const QDate& d) {
+    static const char* const mesi[] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+    return QString::number(d.year()) + QLatin1Char(' ') + QLatin1String(mesi[d.month() - 1]);
+}
+
+// What the lists read of the account, once each: companies, work types,
+// operators, the customers' price list, places and plots.
+struct Anagrafiche {
+    struct Azienda {
+        QVariant id, nome, colore, codice;   // nome: the short name in capitals
+        QVariant terzista, terzistaBreve;    // "<short name> TER*", "<first 3> TER*"
+    };
+    struct Operatore {
+        QVariant nome, breve;   // "NOME COGNOME", "COG N"
+    };
+    struct Prezzo {
+        QVariant um, prezzo;
+        QDate data;
+        qint64 id = 0;
+    };
+    struct Luogo {
+        QVariant breve, nome;
+    };
+    struct Appezzamento {
+        QString nome;
+        Decimal vitata;
+    };
+    QHash<qint64, Azienda> aziende;
+    QHash<qint64, QVariant> tipi;   // work type -> its name
+    QHash<qint64, Operatore> operatori;
+    QHash<QString, Prezzo> listino;   // client code without trailing blanks "|" work type
+    QHash<qint64, Luogo> luoghi;
+    QHash<qint64, Appezzamento> appezzamenti;
+    QHash<qint64, int> apzDelLuogo;   // place -> its plots
+};
+
+Anagrafiche leggiAnagrafiche(bool operatori) {
+    const DBData& db = DBData::instance();
+    const QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    Anagrafiche an;
+    {
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT ID, cast(upper(NOME_BREVE) as varchar(64)), COLORE, CODICE,"
+                                             " cast(coalesce(NOME_BREVE, '') || ' TER*' as varchar(128)),"
+                                             " cast(substring(coalesce(NOME_BREVE, '') from 1 for 3) || ' TER*' as varchar(128))"
+                                             " FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"),
+                              b);
+        while (q.next())
+            an.aziende.insert(q.value(0).toLongLong(),
+                              {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+    }
+    {
+        QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID, NOME FROM TIPOLAVO WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next())
+            an.tipi.insert(q.value(0).toLongLong(), q.value(1));
+    }
+    if (operatori) {
+        QSqlQuery q = db.read(DbRole::Main,
+                              QStringLiteral("SELECT ID, cast(NOME || ' ' || COGNOME as varchar(128)),"
+                                             " cast(substring(COGNOME from 1 for 3) || ' ' || substring(NOME from 1 for 1)"
+                                             " as varchar(128)) FROM OPERATORI WHERE ACCOUNT = :ACCOUNT"),
+                              b);
+        while (q.next())
+            an.operatori.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+    }
+    {
+        // The latest row of a code and work type (by date, nulls last, then id).
+        QSqlQuery q = db.read(
+            DbRole::Main,
+            QStringLiteral("SELECT COD_AZI_CLI, TIPO_LAVO, UM, PREZZO, DATA, ID FROM LISTINI_LAVO_CLI WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next()) {
+            if (q.value(0).isNull() || q.value(1).isNull())
+                continue;
+            const QString k = senzaBlank(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
+            Anagrafiche::Prezzo p{q.value(2), q.value(3), q.value(4).toDate(), q.value(5).toLongLong()};
+            const auto it = an.listino.constFind(k);
+            const auto prima = [](const Anagrafiche::Prezzo& x, const Anagrafiche::Prezzo& y) {
+                if (x.data.isValid() != y.data.isValid())
+                    return x.data.isValid();
+                if (x.data != y.data)
+                    return x.data > y.data;
+                return x.id > y.id;
+            };
+            if (it == an.listino.constEnd() || prima(p, *it))
+                an.listino.insert(k, p);
+        }
+    }
+    {
+        QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE, NOME FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next())
+            an.luoghi.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+    }
+    {
+        QSqlQuery q = db.read(
+            DbRole::Main, QStringLiteral("SELECT ID, NOME, LUOGO, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), b);
+        while (q.next()) {
+            an.appezzamenti.insert(q.value(0).toLongLong(),
+                                   {q.value(1).toString(), q.value(3).isNull() ? Decimal() : Decimal::fromVariant(q.value(3))});
+            if (!q.value(2).isNull())
+                ++an.apzDelLuogo[q.value(2).toLongLong()];
+        }
+    }
+    return an;
+}
+
+// What a record's place list gives, worked out once per list text.
+struct DatiLuoghi {
+    QVariant nome, nomeCompleto;   // the place's names, or the names of the list's places
+    QVariant tuttiApz;             // "TUTTI APZ " and the short name(s)
+    int apzDeiLuoghi = 0;          // the plots of the list's places
+};
+
+// What a record's plot list gives, worked out once per list text.
+struct DatiApz {
+    int lavorati = 0;      // the distinct ids of the list
+    QVariant nomi;         // the names of its plots, by id, one a line
+    Decimal vitata;        // their cultivated m²
+};
+
+class Terreni {
+public:
+    explicit Terreni(const Anagrafiche& an) : m_an(an) {}
+
+    const DatiLuoghi& luoghi(const QString& lista) {
+        auto it = m_luoghi.constFind(lista);
+        if (it != m_luoghi.constEnd())
+            return *it;
+        DatiLuoghi d;
+        // A list of exactly one number names its place.
+        const Anagrafiche::Luogo* unico = nullptr;
+        const QStringView t = senzaSpazi(lista);
+        if (cifre(t) && t.size() <= 10) {
+            const auto p = m_an.luoghi.constFind(t.toLongLong());
+            if (p != m_an.luoghi.constEnd())
+                unico = &*p;
+        }
+        const QList<qint64> ids = elementi(lista);
+        const auto nomi = [&](QVariant Anagrafiche::Luogo::*campo) -> QVariant {
+            if (unico && !(unico->*campo).isNull())
+                return unico->*campo;
+            QStringList n;
+            for (qint64 id : ids)
+                if (const auto p = m_an.luoghi.constFind(id); p != m_an.luoghi.constEnd() && !((*p).*campo).isNull())
+                    n << ((*p).*campo).toString();
+            return n.isEmpty() ? testoNullo() : QVariant(n.join(QStringLiteral(", ")).left(240));
+        };
+        d.nome = nomi(&Anagrafiche::Luogo::breve);
+        d.nomeCompleto = nomi(&Anagrafiche::Luogo::nome);
+        d.tuttiApz = d.nome.isNull() ? testoNullo() : QVariant(QStringLiteral("TUTTI APZ ") + d.nome.toString());
+        for (qint64 id : distinti(ids))
+            d.apzDeiLuoghi += m_an.apzDelLuogo.value(id);
+        return *m_luoghi.insert(lista, d);
+    }
+
+    const DatiApz& appezzamenti(const QString& lista) {
+        auto it = m_apz.constFind(lista);
+        if (it != m_apz.constEnd())
+            return *it;
+        DatiApz d;
+        const QList<qint64> ids = distinti(elementi(lista));
+        d.lavorati = int(ids.size());
+        QStringList n;
+        for (qint64 id : ids)
+            if (const auto p = m_an.appezzamenti.constFind(id); p != m_an.appezzamenti.constEnd()) {
+                n << p->nome;
+                d.vitata += p->vitata;
+            }
+        d.nomi = n.isEmpty() ? testoNullo() : QVariant(n.join(QLatin1Char('\r')).left(3200));
+        return *m_apz.insert(lista, d);
+    }
+
+private:
+    const Anagrafiche& m_an;
+    QHash<QString, DatiLuoghi> m_luoghi;
+    QHash<QString, DatiApz> m_apz;
+};
+
+// The columns of a list, in their order (the layouts read them by name).
+QStringList colonne(const QString& modo) {
+    QStringList c{QStringLiteral("ID_AZ_CHE"),   QStringLiteral("NOME_AZ_CHE"),  QStringLiteral("COLORE_AZ_CHE"),
+                  QStringLiteral("ID_AZ_DA_ADDEBITARE"), QStringLiteral("NOME_AZ_DA_ADDEBITARE"),
+                  QStringLiteral("ID_AZ_DOVE"),  QStringLiteral("NOME_AZ_DOVE"), QStringLiteral("COLORE_AZ_DOVE"),
+                  QStringLiteral("CODICE"),      QStringLiteral("LUOGHI_IDS"),   QStringLiteral("NOME_LUOGO"),
+                  QStringLiteral("NOME_LUOGO_COMPLETO"), QStringLiteral("DATA"), QStringLiteral("N_APZ"),
+                  QStringLiteral("NOMI_APZ")};
+    if (conOperatori(modo))
+        c << QStringLiteral("NOMEGNOME_OPE") << QStringLiteral("ORE_GIORNO_ALL_TOT_S");
+    c << QStringLiteral("OPERATORI") << QStringLiteral("TIPOLAVO") << QStringLiteral("UM") << QStringLiteral("PREZZO")
+      << QStringLiteral("QTA_STR") << QStringLiteral("IMPORTO") << QStringLiteral("LAVORAZIONE")
+      << QStringLiteral("ANNO_MESE") << QStringLiteral("TITOLO") << QStringLiteral("NOTE") << QStringLiteral("MINUTI");
     return c;
 }
 
+// The order of a mode: its columns, compared as the engine orders them.
 QStringList ordine(const QString& modo) {
     const QStringList dodici{QStringLiteral("ID_AZ_DA_ADDEBITARE"), QStringLiteral("ID_AZ_CHE"), QStringLiteral("NOME_AZ_CHE"),
                              QStringLiteral("COLORE_AZ_CHE"),       QStringLiteral("ID_AZ_DOVE"), QStringLiteral("NOME_AZ_DOVE"),
@@ -178,6 +304,236 @@ QStringList ordine(const QString& modo) {
                                     QStringLiteral("IMPORTO"), QStringLiteral("LAVORAZIONE"), QStringLiteral("ANNO_MESE")};
     return {QStringLiteral("ID_AZ_DA_ADDEBITARE"), QStringLiteral("ID_AZ_DOVE"), QStringLiteral("DATA"), QStringLiteral("UM")};
 }
+
+// A value of an order column as the engine compares it: NULL first, whole
+// numbers, days and amounts by value, texts padded with blanks to the same
+// length and compared by character code.
+struct Chiave {
+    enum Tipo { Numero, Giorno, Importo, Testo };
+    bool nullo = true;
+    qint64 n = 0;
+    QString t;
+
+    static Chiave di(const QVariant& v, Tipo tipo) {
+        Chiave k;
+        k.nullo = v.isNull();
+        if (k.nullo)
+            return k;
+        switch (tipo) {
+        case Numero: k.n = v.toLongLong(); break;
+        case Giorno: k.n = v.toDate().toJulianDay(); break;
+        case Importo:
+        case Testo: k.t = v.toString(); break;
+        }
+        return k;
+    }
+    static Chiave importo(const Decimal& d) {
+        Chiave k;
+        k.nullo = false;
+        k.n = d.raw();
+        return k;
+    }
+    // Code point order of UTF-16 code units.
+    static int codice(QChar c) {
+        const int u = c.unicode();
+        return u < 0xD800 ? u : (u >= 0xE000 ? u - 0x800 : u + 0x2000);
+    }
+    static int confronta(const Chiave& a, const Chiave& b, Tipo tipo) {
+        if (a.nullo || b.nullo)
+            return a.nullo == b.nullo ? 0 : (a.nullo ? -1 : 1);
+        if (tipo != Testo)
+            return a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
+        const qsizetype n = std::max(a.t.size(), b.t.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const int x = codice(i < a.t.size() ? a.t.at(i) : QChar(u' '));
+            const int y = codice(i < b.t.size() ? b.t.at(i) : QChar(u' '));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return 0;
+    }
+};
+
+Chiave::Tipo tipoColonna(const QString& c) {
+    if (c.startsWith(QLatin1String("ID_")))
+        return Chiave::Numero;
+    if (c == QLatin1String("DATA"))
+        return Chiave::Giorno;
+    if (c == QLatin1String("IMPORTO"))
+        return Chiave::Importo;
+    return Chiave::Testo;
+}
+
+// The conditions both parts share, on the worked-for company, the billing
+// link and the invoicing company (its column in the part).
+QString condizioni(const FiltriLavori& f, const QString& colonnaChe, QVariantMap& binds) {
+    QString w = QStringLiteral(" AND a.TIPOLAVO NOT IN (950, 951, 952)");
+    if (!f.idsAziDove.isEmpty()) {
+        QStringList in;
+        for (const QString& l : listeIn(QStringLiteral("DOVE"), f.idsAziDove, binds))
+            in << QStringLiteral("a.AZIENDA IN ") + l;
+        w += QStringLiteral(" AND (") + in.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (f.filtri.chiuse) {
+        w += QStringLiteral(" AND a.NDOC_INT_TER IS NOT NULL");
+        if (f.filtri.nDocInterno) {
+            w += QStringLiteral(" AND a.NDOC_INT_TER = :NDOC");
+            binds.insert(QStringLiteral("NDOC"), *f.filtri.nDocInterno);
+        }
+    } else {
+        w += QStringLiteral(" AND a.NDOC_INT_TER IS NULL");
+    }
+    if (f.filtri.aziendaChe) {
+        w += QStringLiteral(" AND ") + colonnaChe + QStringLiteral(" = :AZ_CHE");
+        binds.insert(QStringLiteral("AZ_CHE"), *f.filtri.aziendaChe);
+    }
+    return w;
+}
+
+// The columns of a record read plainly; the parts' own columns differ.
+enum ColRecord { rId, rChe, rDove, rAltro, rTipo, rData, rLuoghi, rApz, rOre, rOperatori, rNote, rQta, rExtra };
+
+// Builds the rows of a list from its records.
+class Costruttore {
+public:
+    Costruttore(const QString& modo, const FiltriLavori& f, const Anagrafiche& an)
+        : m_ope(conOperatori(modo)), m_lista(lista(modo)), m_tutti(f.tuttiNomiApz), m_an(an), m_terreni(an),
+          m_titolo(titoloLavori(f)), m_colonne(colonne(modo)) {}
+
+    const QStringList& nomi() const { return m_colonne; }
+
+    // One record of the own operators' hours (part A) or of contractors'
+    // work charged on (part B); false when the list leaves it out.
+    bool aggiungi(const QSqlQuery& q, bool contractor, int scalaQta) {
+        const auto az = [&](int c) { return m_an.aziende.constFind(q.value(c).toLongLong()); };
+        const auto che = az(rChe), dove = az(rDove);
+        const auto addebito = contractor ? az(rAltro) : che;
+        const auto tipo = m_an.tipi.constFind(q.value(rTipo).toLongLong());
+        const auto none = m_an.aziende.constEnd();
+        if ((!contractor && che == none) || dove == none || addebito == none ||
+            (contractor && q.value(rAltro).isNull()) || tipo == m_an.tipi.constEnd())
+            return false;
+        const bool conChe = che != none && !q.value(rChe).isNull();
+        Anagrafiche::Operatore op;
+        if (m_ope && !contractor) {
+            const auto o = m_an.operatori.constFind(q.value(rAltro).toLongLong());
+            if (o == m_an.operatori.constEnd())
+                return false;
+            op = *o;
+        }
+        const QString luoghiIds = q.value(rLuoghi).toString();
+        const DatiLuoghi& lu = m_terreni.luoghi(luoghiIds);
+        const DatiApz& apz = m_terreni.appezzamenti(q.value(rApz).toString());
+        const QDate giorno = q.value(rData).toDate();
+        const qint64 minuti = minutiRecord(q.value(rOre));
+
+        // The customer's price-list row of the work type.
+        const auto pl = m_an.listino.constFind(senzaBlank(dove->codice.toString()) + QLatin1Char('|') +
+                                               QString::number(q.value(rTipo).toLongLong()));
+        const bool prezzato = pl != m_an.listino.constEnd();
+        const QVariant umListino = prezzato ? pl->um : QVariant();
+        const Decimal prezzo = prezzato && !pl->prezzo.isNull() ? Decimal::fromVariant(pl->prezzo) : Decimal();
+        const QString unita = umListino.isNull() ? QString() : senzaBlank(umListino.toString());
+        const Decimal qta = q.value(rQta).isNull() ? Decimal() : Decimal::fromVariant(q.value(rQta));
+        QString qtaStr;
+        Decimal importo;
+        if (!contractor) {
+            // The billable quantity of a group of this one record: its own
+            // surface, else its plots' cultivated surface.
+            contractors::GroupAmounts g;
+            g.minutes = minuti;
+            const QVariant sup = q.value(rExtra);
+            const Decimal superficie = sup.isNull() ? Decimal() : Decimal::fromVariant(sup);
+            g.surface = superficie > Decimal() ? superficie : apz.vitata;
+            g.quantity = qta;
+            const contractors::BillableAmount b =
+                contractors::billableQuantity(unita, g, scalaQta, [](qint64) { return Decimal(); });
+            qtaStr = b.text;
+            importo = Decimal::mulDiv(prezzo, b.number, Decimal(1), Decimal(1), 2);
+        } else {
+            // Contractors' work in the price list's unit, else nothing.
+            const QVariant umRiga = q.value(rExtra);
+            const bool stessa = !umListino.isNull() && !umRiga.isNull() && unita == senzaBlank(umRiga.toString());
+            qtaStr = !stessa ? QStringLiteral("0")
+                     : senzaBlank(umRiga.toString()) == QLatin1String("ORA")
+                         ? contractors::hoursText(minuti)
+                         : qta.toString(std::clamp(scalaQta, 0, Decimal::kScale));
+            importo = stessa ? Decimal::mulDiv(prezzo, qta, Decimal(1), Decimal(1), 2) : Decimal();
+        }
+
+        QVariantList v;
+        v.reserve(m_colonne.size());
+        v << (conChe ? che->id : QVariant(QMetaType(QMetaType::Int))) << (conChe ? che->nome : testoNullo())
+          << (conChe ? che->colore : testoNullo()) << addebito->id << addebito->nome << dove->id << dove->nome
+          << dove->colore << dove->codice << q.value(rLuoghi) << lu.nome << lu.nomeCompleto << q.value(rData)
+          << QVariant(QStringLiteral("%1 di %2").arg(apz.lavorati).arg(lu.apzDeiLuoghi))
+          << (m_tutti || apz.lavorati != lu.apzDeiLuoghi ? apz.nomi : lu.tuttiApz);
+        if (m_ope) {
+            if (contractor)
+                v << (conChe ? (m_lista ? che->terzistaBreve : che->terzista)
+                             : QVariant(QStringLiteral(" TER*")));
+            else
+                v << (m_lista ? op.breve : op.nome);
+            v << q.value(rOre);
+        }
+        v << QVariant(q.value(rOperatori).isNull() ? 0 : q.value(rOperatori).toInt()) << q.value(rTipo)
+          << QVariant(umListino.isNull() ? QStringLiteral("NON VAL") : umListino.toString())
+          << importoLetto(prezzo) << QVariant(qtaStr) << importoLetto(importo) << *tipo
+          << QVariant(annoMese(giorno)) << QVariant(m_titolo) << q.value(rNote) << QVariant(minuti);
+        m_righe.push_back({std::move(v), importo, contractor, q.value(rId).toLongLong()});
+        return true;
+    }
+
+    // The rows in the mode's order; rows that tie come by part, then by
+    // record.
+    std::shared_ptr<reports::MemoryRows> righe(const QString& modo) {
+        QList<int> at;
+        QList<Chiave::Tipo> tipi;
+        for (const QString& c : ordine(modo)) {
+            at << int(m_colonne.indexOf(c));
+            tipi << tipoColonna(c);
+        }
+        struct Voce {
+            std::vector<Chiave> chiavi;
+            size_t riga;
+        };
+        std::vector<Voce> voci;
+        voci.reserve(m_righe.size());
+        for (size_t i = 0; i < m_righe.size(); ++i) {
+            Voce x{{}, i};
+            x.chiavi.reserve(size_t(at.size()));
+            for (int k = 0; k < at.size(); ++k)
+                x.chiavi.push_back(tipi[k] == Chiave::Importo ? Chiave::importo(m_righe[i].importo)
+                                                              : Chiave::di(m_righe[i].valori.at(at[k]), tipi[k]));
+            voci.push_back(std::move(x));
+        }
+        std::sort(voci.begin(), voci.end(), [&](const Voce& a, const Voce& b) {
+            for (int k = 0; k < at.size(); ++k)
+                if (const int d = Chiave::confronta(a.chiavi[size_t(k)], b.chiavi[size_t(k)], tipi[k]); d != 0)
+                    return d < 0;
+            const Riga &x = m_righe[a.riga], &y = m_righe[b.riga];
+            return std::pair(x.terzisti, x.id) < std::pair(y.terzisti, y.id);
+        });
+        auto out = std::make_shared<reports::MemoryRows>(m_colonne);
+        for (const Voce& x : voci)
+            out->addRow(m_righe[x.riga].valori);
+        return out;
+    }
+
+private:
+    struct Riga {
+        QVariantList valori;
+        Decimal importo;   // IMPORTO as a number, for the order
+        bool terzisti = false;
+        qint64 id = 0;
+    };
+    bool m_ope, m_lista, m_tutti;
+    const Anagrafiche& m_an;
+    Terreni m_terreni;
+    QString m_titolo;
+    QStringList m_colonne;
+    std::vector<Riga> m_righe;
+};
 
 } // namespace
 
@@ -201,90 +557,44 @@ QString titoloLavori(const FiltriLavori& f) {
            QStringLiteral("    a Data ") + f.filtri.aData.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-CountsStatement statementLavori(const QString& modo, const FiltriLavori& f) {
-    CountsStatement s;
-    const QList<ColonnaLista> cols = colonne(modo, f.tuttiNomiApz);
+std::shared_ptr<reports::MemoryRows> righeLavori(const QString& modo, const FiltriLavori& f) {
     const bool ope = conOperatori(modo);
-    s.binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
-    s.binds.insert(QStringLiteral("DA_DATA"), f.filtri.daData);
-    s.binds.insert(QStringLiteral("A_DATA"), f.filtri.aData);
-    s.binds.insert(QStringLiteral("TITOLO"), titoloLavori(f));
-
-    // Conditions of both parts.
-    QString comuni = QStringLiteral(" WHERE a.ACCOUNT = :ACCOUNT AND a.TIPOLAVO NOT IN (950, 951, 952)");
-    if (!f.idsAziDove.isEmpty()) {
-        comuni += QStringLiteral(" AND a.AZIENDA in (select g.ID from GETINTEGERLIST(:IDS_AZ_DOVE) g)");
-        s.binds.insert(QStringLiteral("IDS_AZ_DOVE"), land::joinIds(f.idsAziDove));
+    const Anagrafiche an = leggiAnagrafiche(ope);
+    Costruttore c(modo, f, an);
+    const DBData& db = DBData::instance();
+    const QSet<qint64> escluse(f.oreEscluse.begin(), f.oreEscluse.end());
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()},
+                      {QStringLiteral("DA_DATA"), f.filtri.daData},
+                      {QStringLiteral("A_DATA"), f.filtri.aData}};
+    {
+        // Part A: the own operators' hours, without the records left out.
+        QVariantMap b = binds;
+        const QString sql =
+            QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.OPERATORE, a.TIPOLAVO, a.DATA, a.LUOGHI_IDS,"
+                           " a.APPEZZAMENTI_IDS, a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI, a.NOTE, a.QUANTITA, a.SUPERFICIE"
+                           " FROM ORE_OPERATORI a WHERE a.ACCOUNT = :ACCOUNT AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA") +
+            condizioni(f, QStringLiteral("a.AZIENDA_CHE_ESEGUE"), b);
+        QSqlQuery q = db.read(DbRole::Main, sql, b);
+        const int scala = q.record().field(rQta).precision();
+        while (q.next())
+            if (!escluse.contains(q.value(rId).toLongLong()))
+                c.aggiungi(q, false, scala);
     }
-    if (f.filtri.chiuse) {
-        comuni += QStringLiteral(" AND a.NDOC_INT_TER IS NOT NULL");
-        if (f.filtri.nDocInterno) {
-            comuni += QStringLiteral(" AND a.NDOC_INT_TER = :NDOC");
-            s.binds.insert(QStringLiteral("NDOC"), *f.filtri.nDocInterno);
-        }
-    } else {
-        comuni += QStringLiteral(" AND a.NDOC_INT_TER IS NULL");
+    {
+        // Part B: contractors' work charged on; the grid's ticks play no part.
+        QVariantMap b = binds;
+        const QString sql =
+            QStringLiteral("SELECT a.ID, a.AZIENDA_CHE_ESEGUE, a.AZIENDA, a.AZIENDA_DA_ADDEBITARE, a.TIPOLAVO,"
+                           " a.DATA_LAVORAZIONE, a.LUOGHI_IDS, a.APPEZZAMENTI_IDS, a.ORE_GIORNO_ALL_TOT_S, a.OPERATORI,"
+                           " a.NOTE, a.QUANTITA, a.UM FROM LAVORAZIONI a WHERE a.ACCOUNT = :ACCOUNT"
+                           " AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA") +
+            condizioni(f, QStringLiteral("a.AZIENDA_DA_ADDEBITARE"), b);
+        QSqlQuery q = db.read(DbRole::Main, sql, b);
+        const int scala = q.record().field(rQta).precision();
+        while (q.next())
+            c.aggiungi(q, true, scala);
     }
-    if (f.filtri.aziendaChe)
-        s.binds.insert(QStringLiteral("AZ_CHE"), *f.filtri.aziendaChe);
-
-    // Part A: the own operators' hours, without the records left out.
-    QStringList selA, selB;
-    for (const ColonnaLista& c : cols) {
-        selA << c.a + QStringLiteral(" AS ") + c.alias;
-        selB << c.b + QStringLiteral(" AS ") + c.alias;
-    }
-    QString a = QStringLiteral("SELECT ") + selA.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM ORE_OPERATORI a"
-                               " JOIN AZIENDA azche ON azche.ACCOUNT = a.ACCOUNT AND azche.ID = a.AZIENDA_CHE_ESEGUE"
-                               " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = a.AZIENDA"
-                               " JOIN TIPOLAVO tl ON tl.ACCOUNT = a.ACCOUNT AND tl.ID = a.TIPOLAVO") +
-                kJoinLuogo + kJoinListino +
-                (ope ? QStringLiteral(" JOIN OPERATORI op ON op.ACCOUNT = a.ACCOUNT AND op.ID = a.OPERATORE") : QString()) +
-                comuni + QStringLiteral(" AND a.DATA >= :DA_DATA AND a.DATA <= :A_DATA");
-    if (f.filtri.aziendaChe)
-        a += QStringLiteral(" AND a.AZIENDA_CHE_ESEGUE = :AZ_CHE");
-    // The hours left out, bound in pieces that GETINTEGERLIST reads whole.
-    QString cur;
-    int piece = 0;
-    const auto flush = [&] {
-        if (cur.isEmpty())
-            return;
-        const QString name = QStringLiteral("ESCL_ORE_%1").arg(++piece);
-        a += QStringLiteral(" AND a.ID NOT IN (select g.ID from GETINTEGERLIST(:%1) g)").arg(name);
-        s.binds.insert(name, cur);
-        cur.clear();
-    };
-    for (qint64 id : f.oreEscluse) {
-        const QString t = QString::number(id);
-        if (cur.size() + 1 + t.size() > kListChars)
-            flush();
-        cur += (cur.isEmpty() ? QString() : QStringLiteral(",")) + t;
-    }
-    flush();
-
-    // Part B: contractors' work charged on; the grid's ticks play no part.
-    QString b = QStringLiteral("SELECT ") + selB.join(QStringLiteral(", ")) +
-                // A row charged on without its contractor recorded is still listed.
-                QStringLiteral(" FROM LAVORAZIONI a"
-                               " LEFT JOIN AZIENDA azche ON azche.ACCOUNT = a.ACCOUNT AND azche.ID = a.AZIENDA_CHE_ESEGUE"
-                               " JOIN AZIENDA azDove ON azDove.ACCOUNT = a.ACCOUNT AND azDove.ID = a.AZIENDA"
-                               " JOIN AZIENDA azDaAdd ON azDaAdd.ACCOUNT = a.ACCOUNT AND azDaAdd.ID = a.AZIENDA_DA_ADDEBITARE"
-                               " JOIN TIPOLAVO tl ON tl.ACCOUNT = a.ACCOUNT AND tl.ID = a.TIPOLAVO") +
-                kJoinLuogo + kJoinListino + comuni +
-                QStringLiteral(" AND a.DATA_LAVORAZIONE >= :DA_DATA AND a.DATA_LAVORAZIONE <= :A_DATA");
-    if (f.filtri.aziendaChe)
-        b += QStringLiteral(" AND a.AZIENDA_DA_ADDEBITARE = :AZ_CHE");
-
-    QStringList aliases;
-    for (const ColonnaLista& c : cols)
-        aliases << c.alias;
-    QStringList keys;
-    for (const QString& k : ordine(modo))
-        keys << QString::number(aliases.indexOf(k) + 1);
-    // Every record is its own row, even when two print the same.
-    s.sql = a + QStringLiteral(" UNION ALL ") + b + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-    return s;
+    return c.righe(modo);
 }
 
 FiltriLavori filtriLavori(BillingTabLogic& logic, bool tuttiNomiApz) {
@@ -307,22 +617,19 @@ bool stampaLavorazioniTER(BillingTabLogic& logic, bool tuttiNomiApz, const QStri
         return false;
     if (!esclusiPerStampa(logic.state().slConteggioCheck, p))
         return false;
-    const CountsStatement s = statementLavori(modo, filtriLavori(logic, tuttiNomiApz));
     reports::ReportModule& m = reports::MDBReport();
     reports::ReportQuery& q = m.query(QStringLiteral("SQLOreTerziCont"));
     reports::RenderedReport r;
     try {
         q.close();
         q.clearParams();
-        q.setSql(s.sql);
-        for (auto it = s.binds.constBegin(); it != s.binds.constEnd(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        if (q.rows()->rowCount() == 0) {
-            q.close();
+        q.setSql(QString());
+        const std::shared_ptr<reports::MemoryRows> rows = righeLavori(modo, filtriLavori(logic, tuttiNomiApz));
+        if (rows->rowCount() == 0) {
             p.message(kNessunRecordRilevato);
             return false;
         }
+        q.setRows(rows);
         reports::Report& rep = m.report(QStringLiteral("ppOreTerziCont"));
         rep.parameters = reports::letterhead();
         rep.loadFromFile(layout);

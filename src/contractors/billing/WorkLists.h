@@ -2,11 +2,20 @@
 // The work lists of the TERZISTI tab: every hours record of the own
 // operators and every contractor record charged on, one row each, for the
 // tab's companies, period and open or closed work, in four layouts.
+//
+// The records of the period are read plainly, and the companies, work
+// types, operators, price list, places and plots once each; each row's
+// columns are made in memory from them.
 #include "CountsStatement.h"
 
 #include <QString>
+#include <memory>
 
 class QWidget;
+
+namespace orv::reports {
+class MemoryRows;
+}
 
 namespace orv::contractors::billing {
 
@@ -33,8 +42,11 @@ struct FiltriLavori {
 QString layoutLavori(const QString& modo);
 // "Azienda CHE: ...    Azienda DOVE: ...    da Data dd/MM/yyyy    a Data dd/MM/yyyy".
 QString titoloLavori(const FiltriLavori& f);
-// The statement of a mode with its bound values (:ACCOUNT included).
-CountsStatement statementLavori(const QString& modo, const FiltriLavori& f);
+// The rows of a mode, one per record (every record its own row, even when
+// two print the same), with the columns the layouts read, in the mode's
+// order; rows that tie in it come hours first, then by record. Throws
+// DbError.
+std::shared_ptr<reports::MemoryRows> righeLavori(const QString& modo, const FiltriLavori& f);
 
 // What the tab's logic gives a work list (refreshes the worked-for ids).
 FiltriLavori filtriLavori(BillingTabLogic& logic, bool tuttiNomiApz);

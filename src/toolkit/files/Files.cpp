@@ -94,6 +94,46 @@ bool WriteFileWhole(const QString& Filename, const QStringList& lines, int* fail
     return true;
 }
 
+WholeFileWriter::WholeFileWriter(const QString& Filename) : m_file(std::make_unique<QSaveFile>(Filename)) {}
+
+WholeFileWriter::~WholeFileWriter() {
+    if (m_open)
+        m_file->cancelWriting();
+}
+
+bool WholeFileWriter::open() {
+    QDir().mkpath(QFileInfo(m_file->fileName()).absolutePath());
+    m_open = m_file->open(QIODevice::WriteOnly);
+    if (!m_open)
+        m_error = m_file->errorString();
+    return m_open;
+}
+
+void WholeFileWriter::writeLine(const QString& line) {
+    if (!m_open || !m_error.isEmpty())
+        return;
+    const QByteArray bytes = encodeLine(line);
+    if (m_file->write(bytes) != bytes.size()) {
+        m_error = m_file->errorString();
+        m_file->cancelWriting();
+    }
+}
+
+bool WholeFileWriter::finish() {
+    if (!m_open)
+        return false;
+    m_open = false;
+    if (!m_error.isEmpty()) {
+        m_file->cancelWriting();
+        return false;
+    }
+    if (!m_file->commit()) {
+        m_error = m_file->errorString();
+        return false;
+    }
+    return true;
+}
+
 QString tmpFolder() {
     const QString folder = QDir(Installation::current().workFolder()).filePath(QStringLiteral("Tmp"));
     QDir().mkpath(folder);

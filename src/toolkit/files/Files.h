@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QSaveFile;
+
 
 // Files, CSV exports and small system helpers.
 namespace orv {
@@ -23,6 +25,31 @@ namespace orv {
 // file could not be put in place) and *error the reason.
 [[nodiscard]] bool WriteFileWhole(const QString& Filename, const QStringList& lines, int* failedLine = nullptr,
                                   QString* error = nullptr);
+
+// The same file written a line at a time, for files too long to hold whole
+// first: each line goes out as it comes, and the file takes the place of
+// Filename only at finish(), when every line was written; a failure, or a
+// writer dropped before finish(), leaves the old file (or none) as it was.
+class WholeFileWriter {
+public:
+    explicit WholeFileWriter(const QString& Filename);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    // Creates the folder and the temporary file; false on failure.
+    [[nodiscard]] bool open();
+    // One line and its CR LF; after a failure nothing more is written.
+    void writeLine(const QString& line);
+    // Puts the file in place; false when a line or this failed.
+    [[nodiscard]] bool finish();
+    QString errorString() const { return m_error; }
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    QString m_error;
+    bool m_open = false;
+};
 
 // The working folder for exports: <work folder>/Tmp, created when missing.
 QString tmpFolder();

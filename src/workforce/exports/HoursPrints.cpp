@@ -49,19 +49,12 @@ QString hoursKindName(int tipoLavo) {
     }
 }
 
-QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bool withEquipment) {
-    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    QString sql = QStringLiteral(
-        "SELECT a.*, b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
-        "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.LUN, b.MAR, b.MER, b.GIO, b.VEN, b.SAB, b.DOM, "
-        "tl.NOME AS LAVORAZIONE, UPPER(azDove.NOME_BREVE) AS NOME_AZ, UPPER(azChe.NOME_BREVE) AS NOME_AZ_CHE, "
-        "azChe.NOME_BREVE AS NOME_AZIENDA_CHE "
-        "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
-        "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
-        "LEFT JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
-        "LEFT JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
-        "WHERE a.ACCOUNT = :ACCOUNT");
-    sql += s.kindCondition(binds);
+namespace {
+
+// The selection's conditions on the hours rows `a` (after the account),
+// with their values bound; *range gets those of the period alone.
+QString selectionConditions(const HoursSelection& s, HoursConditions c, QVariantMap& binds, QString* range) {
+    QString sql = s.kindCondition(binds);
     if (s.luogo > 0) {
         sql += QStringLiteral(" AND a.LUOGHI_IDS = :LUOGO");
         binds.insert(QStringLiteral("LUOGO"), QString::number(s.luogo));
@@ -78,16 +71,53 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
         sql += QStringLiteral(" AND a.AZIENDA = :AZDOVE");
         binds.insert(QStringLiteral("AZDOVE"), s.aziendaDove);
     }
-    QString range;
+    range->clear();
     if (s.from.isValid()) {
-        range += QStringLiteral(" AND a.DATA >= :DA");
+        *range += QStringLiteral(" AND a.DATA >= :DA");
         binds.insert(QStringLiteral("DA"), s.from);
     }
     if (s.to.isValid()) {
-        range += QStringLiteral(" AND a.DATA <= :A");
+        *range += QStringLiteral(" AND a.DATA <= :A");
         binds.insert(QStringLiteral("A"), s.to);
     }
-    sql += range + QStringLiteral(" ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID");
+    return sql + *range;
+}
+
+// The joins of the hours prints: the operator and the company the hours are
+// for must be the account's; the company where worked and the work type
+// may be missing.
+const char* const kHoursJoins =
+    "FROM ORE_OPERATORI a JOIN OPERATORI b ON a.OPERATORE = b.ID AND b.ACCOUNT = :ACCOUNT "
+    "JOIN AZIENDA azChe ON a.AZIENDA_CHE_ESEGUE = azChe.ID AND azChe.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN AZIENDA azDove ON a.AZIENDA = azDove.ID AND azDove.ACCOUNT = :ACCOUNT "
+    "LEFT JOIN TIPOLAVO tl ON a.TIPOLAVO = tl.ID AND tl.ACCOUNT = :ACCOUNT "
+    "WHERE a.ACCOUNT = :ACCOUNT";
+
+const char* const kHoursOrder = " ORDER BY a.OPERATORE, a.DATA, a.ORA_IN, a.ID";
+
+// The short names of the account's places by id (as text).
+QHash<QString, QString> placeNamesById() {
+    QHash<QString, QString> placeNames;
+    QSqlQuery q = DBData::instance().read(DbRole::Main,
+                                          QStringLiteral("SELECT lu.ID, lu.NOME_BREVE FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT"),
+                                          {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        placeNames.insert(q.value(0).toString(), q.value(1).toString());
+    return placeNames;
+}
+
+} // namespace
+
+QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bool withEquipment) {
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    QString range;
+    QString sql = QStringLiteral(
+                      "SELECT a.*, b.NOME AS NOME_OPE, b.COGNOME, b.COSTO_ORA AS COSTO_ORA_OPE, "
+                      "b.RETRIBUZIONE_ORA AS RETRIBUZIONE_ORA_OPE, b.LUN, b.MAR, b.MER, b.GIO, b.VEN, b.SAB, b.DOM, "
+                      "tl.NOME AS LAVORAZIONE, UPPER(azDove.NOME_BREVE) AS NOME_AZ, UPPER(azChe.NOME_BREVE) AS NOME_AZ_CHE, "
+                      "azChe.NOME_BREVE AS NOME_AZIENDA_CHE ") +
+                  QLatin1String(kHoursJoins) + selectionConditions(s, c, binds, &range) + QLatin1String(kHoursOrder);
+
     // A year of an estate's hours is a hundred thousand rows and more: they
     // are read row by row, and the progress window counts them as they come.
     progressStep(QStringLiteral("Lettura delle ore"));
@@ -127,11 +157,7 @@ QList<QVariantMap> hoursPrintRows(const HoursSelection& s, HoursConditions c, bo
 
     // The place of a row that names one place, from one read of the places
     // (a join on the id list's text would compare every place with every row).
-    QHash<QString, QString> placeNames;
-    for (const QVariantMap& r : DBData::instance().readRows(
-             DbRole::Main, QStringLiteral("SELECT lu.ID, lu.NOME_BREVE FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT"),
-             {{QStringLiteral("ACCOUNT"), accountUtente()}}))
-        placeNames.insert(r.value(col("ID")).toString(), r.value(col("NOME_BREVE")).toString());
+    const QHash<QString, QString> placeNames = placeNamesById();
 
     if (withEquipment)
         addPlotAndEquipmentNames(rows);
@@ -332,40 +358,6 @@ QString dayTotalsCsvName(const QDate& today) {
     return today.toString(QStringLiteral("yyyy MM dd")) + QStringLiteral(" - Ore Totali Giorno.csv");
 }
 
-QStringList detailCsvLines(const QList<QVariantMap>& rows, const HoursSelection& s, bool withEquipment,
-                           bool hoursOrigin) {
-    QStringList out;
-    if (rows.isEmpty())
-        return out;
-    out << QStringLiteral("ORE OPERATORE - LUOGO - LAVORO dal ") + rows.first().value(col("TITOLO")).toString() +
-               QStringLiteral("   - ") + getMeseNome(s.from.month()) + QStringLiteral("  ") + QString::number(s.from.year());
-    out << QString();
-    out << QStringLiteral("Azienda CHE;Azienda Dove;Luogo;Cognome OP; Nome OP;Tipo Ore;") +
-               (hoursOrigin ? QStringLiteral("Fonte;Uff/App;") : QString()) +
-               QStringLiteral("Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura");
-    auto time = [](const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); };
-    int done = 0;
-    for (const QVariantMap& r : rows) {
-        if (++done % kRowsPerStep == 0)
-            progressStep(QStringLiteral("Scrittura del file"), done, int(rows.size()));
-        QStringList f{r.value(col("NOME_AZ_CHE")).toString(), r.value(col("NOME_AZ")).toString(),
-                      r.value(col("NOME_LUOGO")).toString(), r.value(col("COGNOME")).toString(),
-                      r.value(col("NOME_OPE")).toString(), r.value(col("TIPO_ORE")).toString()};
-        if (hoursOrigin)
-            f << r.value(col("TIPO_EU")).toString()
-              << (r.value(col("DA_APP")).toString() == QLatin1String("TRUE") ? QStringLiteral("APP") : QStringLiteral("UFF"));
-        f << dayText(r.value(col("DATA"))) << r.value(col("Anno")).toString() << r.value(col("MESE")).toString()
-          << time(r.value(col("ORA_IN"))) << time(r.value(col("ORA_OUT")))
-          << hoursText(minutesOfValue(r.value(col("ORE_GIORNO_TOT")))) << r.value(col("OPERATORI")).toString()
-          << r.value(col("ORE_GIORNO_ALL_TOT_S")).toString() << r.value(col("LAVORAZIONE")).toString()
-          << r.value(col("NOTE")).toString()
-          << (withEquipment ? r.value(col("NOME_ATR")).toString().replace(QLatin1Char('\n'), QStringLiteral(" - "))
-                            : QStringLiteral("NON RICHIESTO"));
-        out << CsvLine(f);
-    }
-    return out;
-}
-
 QStringList dayTotalsCsvLines(const QList<QVariantMap>& dayTotals, const HoursSelection& s) {
     QStringList out;
     out << QStringLiteral("ORE TOTALI GIORNO dal ") + dtos(s.from) + QStringLiteral(" al ") + dtos(s.to) << QString()
@@ -398,10 +390,76 @@ HoursPrintOutcome writeInTmp(const QString& name, const QStringList& lines) {
 } // namespace
 
 HoursPrintOutcome exportHoursDetail(const HoursSelection& s, bool withEquipment, bool hoursOrigin) {
-    const QList<QVariantMap> rows = hoursPrintRows(s, {}, withEquipment);
-    if (rows.isEmpty() || !s.from.isValid())
+    if (!s.from.isValid())
         return {QString(), kNothingFound};
-    return writeInTmp(detailCsvName(s.from, withEquipment), detailCsvLines(rows, s, withEquipment, hoursOrigin));
+    // Only what the file writes, read in the order of the prints and
+    // written line by line as it comes.
+    enum {
+        cAzChe, cAzDove, cLuoghi, cCognome, cNome, cTipo, cData, cIn, cOut, cOre, cOperatori, cOreTot, cLavoro, cNote,
+        cAtr, cFonte, cApp
+    };
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
+    QString range;
+    const QString sql = QStringLiteral("SELECT UPPER(azChe.NOME_BREVE), UPPER(azDove.NOME_BREVE), a.LUOGHI_IDS, b.COGNOME,"
+                                       " b.NOME, a.TIPOLAVO, a.DATA, a.ORA_IN, a.ORA_OUT, a.ORE_GIORNO_TOT, a.OPERATORI,"
+                                       " a.ORE_GIORNO_ALL_TOT_S, tl.NOME, a.NOTE") +
+                        (withEquipment ? QStringLiteral(", a.ATR_IDS") : QStringLiteral(", CAST(NULL AS VARCHAR(1))")) +
+                        (hoursOrigin ? QStringLiteral(", a.TIPO_EU, a.DA_APP ") : QStringLiteral(" ")) +
+                        QLatin1String(kHoursJoins) + selectionConditions(s, {}, binds, &range) + QLatin1String(kHoursOrder);
+    progressStep(QStringLiteral("Lettura delle ore"));
+    const QHash<QString, QString> placeNames = placeNamesById();
+    QHash<qint64, QString> machines;
+    if (withEquipment) {
+        QSqlQuery m = DBData::instance().read(DbRole::Main,
+                                              QStringLiteral("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT"),
+                                              {{QStringLiteral("ACCOUNT"), accountUtente()}});
+        while (m.next())
+            machines.insert(m.value(0).toLongLong(), m.value(1).toString());
+    }
+    const QString path = safeJoin(tmpFolder(), safeFileName(detailCsvName(s.from, withEquipment), QStringLiteral("ore.csv")));
+    WholeFileWriter file(path);
+    const auto notWritten = [](const QString& error) {
+        return HoursPrintOutcome{QString(), QStringLiteral("Il file delle ore non è stato scritto: ") +
+                                                (error.isEmpty() ? QStringLiteral("percorso non valido") : error)};
+    };
+    const auto time = [](const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); };
+    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    int lines = 0;
+    while (q.next()) {
+        if (lines == 0) {
+            if (path.isEmpty() || !file.open())
+                return notWritten(file.errorString());
+            file.writeLine(QStringLiteral("ORE OPERATORE - LUOGO - LAVORO dal ") + s.subtitle().toUpper() +
+                           QStringLiteral("   - ") + getMeseNome(s.from.month()) + QStringLiteral("  ") +
+                           QString::number(s.from.year()));
+            file.writeLine(QString());
+            file.writeLine(QStringLiteral("Azienda CHE;Azienda Dove;Luogo;Cognome OP; Nome OP;Tipo Ore;") +
+                           (hoursOrigin ? QStringLiteral("Fonte;Uff/App;") : QString()) +
+                           QStringLiteral("Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura"));
+        }
+        if (++lines % kRowsPerStep == 0)
+            progressStep(QStringLiteral("Scrittura del file: %1 righe").arg(lines));
+        const QDate d = q.value(cData).toDate();
+        QStringList f{q.value(cAzChe).toString(), q.value(cAzDove).toString(),
+                      placeNames.value(q.value(cLuoghi).toString().trimmed()), q.value(cCognome).toString(),
+                      q.value(cNome).toString(), hoursKindName(q.value(cTipo).toInt())};
+        if (hoursOrigin)
+            f << q.value(cFonte).toString()
+              << (q.value(cApp).toString() == QLatin1String("TRUE") ? QStringLiteral("APP") : QStringLiteral("UFF"));
+        f << dayText(q.value(cData)) << QString::number(d.year()) << getMeseNome(d.month()) << time(q.value(cIn))
+          << time(q.value(cOut)) << hoursText(minutesOfValue(q.value(cOre))) << q.value(cOperatori).toString()
+          << q.value(cOreTot).toString() << q.value(cLavoro).toString() << q.value(cNote).toString()
+          << (withEquipment ? equipmentNamesOf(q.value(cAtr), machines).replace(QLatin1Char('\n'), QStringLiteral(" - "))
+                            : QStringLiteral("NON RICHIESTO"));
+        file.writeLine(CsvLine(f));
+    }
+    if (lines == 0)
+        return {QString(), kNothingFound};
+    if (!file.finish())
+        return notWritten(file.errorString());
+    HoursPrintOutcome out;
+    out.path = path;
+    return out;
 }
 
 HoursPrintOutcome exportDayTotals(const HoursSelection& s) {

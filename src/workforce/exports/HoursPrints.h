@@ -43,8 +43,6 @@ QList<QVariantMap> daySummaryRows(const QList<QVariantMap>& rows);
 QList<QVariantMap> dayTotalRows(const QList<QVariantMap>& rows);
 
 // File lines (without line ends).
-QStringList detailCsvLines(const QList<QVariantMap>& rows, const HoursSelection& s, bool withEquipment,
-                           bool hoursOrigin);
 QStringList dayTotalsCsvLines(const QList<QVariantMap>& dayTotals, const HoursSelection& s);
 QString detailCsvName(const QDate& from, bool withEquipment);   // "2024 mag Ore Dettaglio.csv"
 QString dayTotalsCsvName(const QDate& today);                    // "2024 05 15 - Ore Totali Giorno.csv"
@@ -61,7 +59,9 @@ struct HoursPrintOutcome {
                                                                                   : QStringLiteral("...");
     }
 };
-// The two CSV files, written whole into Tmp; "Nessun record Rilevato" with no rows.
+// The two CSV files, written into Tmp (the file in place only once whole);
+// "Nessun record Rilevato" with no rows. The detail file reads only the
+// columns it writes and writes each row as it is read.
 HoursPrintOutcome exportHoursDetail(const HoursSelection& s, bool withEquipment, bool hoursOrigin);
 HoursPrintOutcome exportDayTotals(const HoursSelection& s);
 

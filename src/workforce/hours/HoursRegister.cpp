@@ -228,15 +228,19 @@ void addPlotAndEquipmentNames(QList<QVariantMap>& rows) {
             ofPlaces += plotsOfPlace.value(id);
         names.sort();
         r.insert(QStringLiteral("NOME_APZ"), (known == ofPlaces ? QStringLiteral("TUTTI APZ") : names.join(QLatin1Char('\n'))).left(256));
-        QStringList atr;
-        for (qint64 id : idsOf(r.value(QStringLiteral("ATR_IDS"))))
-            if (machineName.contains(id) && !atr.contains(machineName.value(id)))
-                atr << machineName.value(id);
-        atr.sort();
-        r.insert(QStringLiteral("NOME_ATR"), r.value(QStringLiteral("ATR_IDS")).toString().trimmed().isEmpty()
-                                                 ? QStringLiteral("NO ATTREZZATURA")
-                                                 : atr.join(QLatin1Char('\n')).left(256));
+        r.insert(QStringLiteral("NOME_ATR"), equipmentNamesOf(r.value(QStringLiteral("ATR_IDS")), machineName));
     }
+}
+
+QString equipmentNamesOf(const QVariant& atrIds, const QHash<qint64, QString>& names) {
+    if (atrIds.toString().trimmed().isEmpty())
+        return QStringLiteral("NO ATTREZZATURA");
+    QStringList atr;
+    for (qint64 id : idsOf(atrIds))
+        if (names.contains(id) && !atr.contains(names.value(id)))
+            atr << names.value(id);
+    atr.sort();
+    return atr.join(QLatin1Char('\n')).left(256);
 }
 
 QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows) {

@@ -9,6 +9,7 @@
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -38,6 +39,10 @@ QString registerStatement(const RegisterFilter& f, QVariantMap& binds);
 // without any), one per line, read for the rows in three grouped statements.
 QList<QVariantMap> loadRegister(const RegisterFilter& f, int maxRows = -1);
 void addPlotAndEquipmentNames(QList<QVariantMap>& rows);
+// A row's equipment (NOME_ATR) from its ATR_IDS: the distinct names that
+// names knows, sorted, one per line, cut to 256 characters; "NO
+// ATTREZZATURA" when the row names no machine.
+QString equipmentNamesOf(const QVariant& atrIds, const QHash<qint64, QString>& names);
 
 struct RegisterTotals {
     int minutes = 0;

@@ -42,12 +42,19 @@ struct Arm {
     QString workType, date, source;
 };
 
-QString armHead(const WorksFilter& f, const Arm& a) {
+// The place column of the register: its place's short name when the view
+// and the farms ask for it, else "TUTTI I LUOGHI".
+QString placeColumn(const WorksFilter& f) {
+    return f.view == WorksView::NoTerreni || f.farms.isEmpty() ? QStringLiteral("CAST('TUTTI I LUOGHI' AS VARCHAR(64))")
+                                                                : QStringLiteral("CAST(lu.NOME_BREVE AS VARCHAR(64))");
+}
+
+// Columns 1 to 14 of an arm; place: the expression of column 11 (the
+// register's place column when empty).
+QString armHead(const WorksFilter& f, const Arm& a, const QString& placeExpr = {}) {
     const QString date = f.view == WorksView::Data ? QStringLiteral("CAST(%1 AS DATE)").arg(a.date)
                                                    : QStringLiteral("CAST(CURRENT_DATE AS DATE)");
-    const QString place = f.view == WorksView::NoTerreni || f.farms.isEmpty()
-                              ? QStringLiteral("CAST('TUTTI I LUOGHI' AS VARCHAR(64))")
-                              : QStringLiteral("CAST(lu.NOME_BREVE AS VARCHAR(64))");
+    const QString place = placeExpr.isEmpty() ? placeColumn(f) : placeExpr;
     return QStringLiteral("SELECT %1 AS ACCOUNT, %2 AS AZIENDA, CAST(%3 AS VARCHAR(64)) AS NOME_AZ_DOVE, "
                           "CAST(%4 AS VARCHAR(32)) AS COLORE_AZ_DOVE, %5 AS AZIENDA_CHE_ESEGUE, "
                           "CAST(%6 AS VARCHAR(64)) AS NOME_AZ_CHE, CAST(%7 AS VARCHAR(32)) AS COLORE_AZ_CHE, "
@@ -69,6 +76,36 @@ QString commonConditions(SqlText& s, const WorksFilter& f, const QString& workTy
     if (!f.workTypes.isEmpty())
         w += QStringLiteral(" AND ") + s.inIds(workTypeColumn, f.workTypes);
     return w;
+}
+
+// The place named by a place list that is exactly one place's id as the id
+// is written (blanks around it aside): what comparing CAST(lu.ID AS
+// VARCHAR(12)) with the trimmed list finds, but matched on the places' key,
+// so that the place is found by the index instead of comparing every place
+// with every row. A list of several places, or an id written otherwise
+// ("007"), names none.
+QString placeOfList(const QString& list) {
+    return QStringLiteral("lu.ID = CASE WHEN TRIM(%1) SIMILAR TO '0|[1-9][0-9]{0,9}' OR (TRIM(%1) STARTING WITH '-' "
+                          "AND SUBSTRING(TRIM(%1) FROM 2) SIMILAR TO '[1-9][0-9]{0,9}') THEN CAST(TRIM(%1) AS BIGINT) END")
+        .arg(list);
+}
+
+// An arm over rows that name their places in a list (hours, contractor
+// works): its rows grouped by the engine on the list as stored, then the
+// place of each group found (placeOfList), the groups of one row of the
+// register added up. fromWhere: the arm's tables (no LUOGO) and conditions.
+QString groupedByPlace(const WorksFilter& f, const Arm& a, const QString& cost, const QString& minutes,
+                       const QString& fromWhere, const QString& account) {
+    const QString rows = armHead(f, a, QStringLiteral("CAST(a.LUOGHI_IDS AS VARCHAR(240))")) + QStringLiteral("SUM(") + cost +
+                         QStringLiteral(") AS COSTO, SUM(") + minutes + QStringLiteral(") AS MINUTI ") + fromWhere +
+                         QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
+    return QStringLiteral("SELECT g.ACCOUNT, g.AZIENDA, g.NOME_AZ_DOVE, g.COLORE_AZ_DOVE, g.AZIENDA_CHE_ESEGUE, g.NOME_AZ_CHE, "
+                          "g.COLORE_AZ_CHE, g.TIPOLAVO, g.NOME_LAVO, g.DATA, %1 AS NOME_LUOGHI, g.FONTE, g.TIPO_LAVORAZIONE, "
+                          "g.RAGGRUPPAMENTO, CAST(COALESCE(SUM(g.COSTO), 0) AS NUMERIC(18,2)) AS COSTO, ")
+               .arg(placeColumn(f)) +
+           hoursColumns(QStringLiteral("g.MINUTI")) + QStringLiteral("FROM (") + rows +
+           QStringLiteral(") g JOIN LUOGO lu ON lu.ACCOUNT = %1 AND %2 GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14")
+               .arg(account, placeOfList(QStringLiteral("g.NOME_LUOGHI")));
 }
 
 QString optionalCompanies(SqlText& s, const WorksFilter& f, const QString& where, const QString& executing) {
@@ -126,42 +163,35 @@ WorksStatement worksStatement(const WorksFilter& f) {
             QStringLiteral("az.COLORE"),       QStringLiteral("a.AZIENDA_CHE_ESEGUE"), QStringLiteral("azche.NOME_BREVE"),
             QStringLiteral("azche.COLORE"),    QStringLiteral("a.TIPOLAVO"),     QStringLiteral("a.DATA"),
             QStringLiteral("CAST('OPERATORI' AS VARCHAR(16))")};
-    QString text = armHead(f, ope) +
-                   QStringLiteral("CAST(COALESCE(SUM(a.COSTO_GG_ALL_TOT), 0) AS NUMERIC(18,2)) AS COSTO, ") +
-                   hoursColumns(minutesOpe) +
-                   QStringLiteral("FROM ORE_OPERATORI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, LUOGO lu, OPERATORI op "
-                                  "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
-                                  "AND lu.ACCOUNT = %1 AND op.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
-                                  "AND a.AZIENDA_CHE_ESEGUE = azche.ID AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS) "
-                                  "AND a.OPERATORE = op.ID AND a.DATA >= %2 AND a.DATA <= %3")
-                       .arg(acc, from, to);
-    text += f.contractorOperators ? QStringLiteral(" AND op.TIPO_OPERATORE = 'TERZISTA'")
-                                  : QStringLiteral(" AND (op.TIPO_OPERATORE IS NULL OR op.TIPO_OPERATORE <> 'TERZISTA')");
-    text += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
-    text += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
+    QString where = QStringLiteral("FROM ORE_OPERATORI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, OPERATORI op "
+                                   "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
+                                   "AND op.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
+                                   "AND a.AZIENDA_CHE_ESEGUE = azche.ID "
+                                   "AND a.OPERATORE = op.ID AND a.DATA >= %2 AND a.DATA <= %3")
+                        .arg(acc, from, to);
+    where += f.contractorOperators ? QStringLiteral(" AND op.TIPO_OPERATORE = 'TERZISTA'")
+                                   : QStringLiteral(" AND (op.TIPO_OPERATORE IS NULL OR op.TIPO_OPERATORE <> 'TERZISTA')");
+    where += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
+    where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
-        text += rowInPlaces(s, QStringLiteral("a.LUOGHI_IDS"), places);
-    text += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
+        where += rowInPlaces(s, QStringLiteral("a.LUOGHI_IDS"), places);
+    QString text = groupedByPlace(f, ope, QStringLiteral("a.COSTO_GG_ALL_TOT"), minutesOpe, where, acc);
 
     // Contractor works: hourly rows and per-unit rows.
     Arm ter = ope;
     ter.date = QStringLiteral("a.DATA_LAVORAZIONE");
     ter.source = QStringLiteral(
         "CAST(IIF(a.ORE_GIORNO_TOT IS NOT NULL, CAST('TERZISTI' AS VARCHAR(16)), CAST('TERZISTI ORA' AS VARCHAR(16))) AS VARCHAR(16))");
-    text += QStringLiteral(" UNION ") + armHead(f, ter) +
-            QStringLiteral("CAST(COALESCE(SUM(a.COSTO_TOTALE), 0) AS NUMERIC(18,2)) AS COSTO, ") +
-            hoursColumns(minutesOpe) +
-            QStringLiteral("FROM LAVORAZIONI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche, LUOGO lu "
+    where = QStringLiteral("FROM LAVORAZIONI a, TIPOLAVO tl, AZIENDA az, AZIENDA azche "
                            "WHERE a.ACCOUNT = %1 AND tl.ACCOUNT = %1 AND az.ACCOUNT = %1 AND azche.ACCOUNT = %1 "
-                           "AND lu.ACCOUNT = %1 AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID "
-                           "AND a.AZIENDA_CHE_ESEGUE = azche.ID AND CAST(lu.ID AS VARCHAR(12)) = TRIM(a.LUOGHI_IDS) "
+                           "AND a.TIPOLAVO = tl.ID AND a.AZIENDA = az.ID AND a.AZIENDA_CHE_ESEGUE = azche.ID "
                            "AND a.DATA_LAVORAZIONE >= %2 AND a.DATA_LAVORAZIONE <= %3")
                 .arg(acc, from, to);
-    text += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
-    text += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
+    where += commonConditions(s, f, QStringLiteral("a.TIPOLAVO"), true);
+    where += optionalCompanies(s, f, QStringLiteral("a.AZIENDA"), QStringLiteral("a.AZIENDA_CHE_ESEGUE"));
     if (!places.isEmpty())
-        text += rowInPlaces(s, QStringLiteral("a.LUOGHI_IDS"), places);
-    text += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
+        where += rowInPlaces(s, QStringLiteral("a.LUOGHI_IDS"), places);
+    text += QStringLiteral(" UNION ") + groupedByPlace(f, ter, QStringLiteral("a.COSTO_TOTALE"), minutesOpe, where, acc);
 
     // Clock events of the app not yet imported: no cost, no hours.
     if (f.appEvents) {

@@ -237,6 +237,138 @@ TEST_F(StockTest, MovementsListAndFilters) {
     EXPECT_EQ(Decimal::fromVariant(rows[0].value(QStringLiteral("SCARICO"))), D("1"));
 }
 
+// The statement the movements were read with before the unloads were added
+// up per farm in memory and the lines found by their date.
+QString movementsSqlBefore(const MovementFilter& f, QVariantMap& binds) {
+    binds.insert(QStringLiteral("ACCOUNT"), accountUtente());
+    binds.insert(QStringLiteral("DA"), f.from);
+    binds.insert(QStringLiteral("A"), f.to);
+    binds.insert(QStringLiteral("TIPO_APP"), appUnloadKind());
+    binds.insert(QStringLiteral("AZIONE_APP"), appUnloadAction());
+    QString docWhere, appWhere;
+    if (!f.tipoDoc.isEmpty()) {
+        docWhere += QStringLiteral(" AND D.TIPO_DOC = :TIPO");
+        binds.insert(QStringLiteral("TIPO"), f.tipoDoc);
+    }
+    if (f.company > 0) {
+        docWhere += QStringLiteral(" AND D.AZIENDA = :AZ");
+        appWhere += QStringLiteral(" AND U.AZIENDA = :AZ");
+        binds.insert(QStringLiteral("AZ"), f.company);
+    }
+    if (f.cliFor > 0) {
+        docWhere += QStringLiteral(" AND D.CLI_FOR = :CF");
+        binds.insert(QStringLiteral("CF"), f.cliFor);
+    }
+    if (f.item > 0) {
+        docWhere += QStringLiteral(" AND D.ARTICOLO = :ART");
+        appWhere += QStringLiteral(" AND E.ARTICOLO = :ART");
+        binds.insert(QStringLiteral("ART"), f.item);
+    }
+    const QString day = appUnloadDay();
+    return QStringLiteral(
+               "SELECT M.* FROM ("
+               "SELECT D.AZIENDA, AZ.NOME_BREVE AS NOME_AZ, AZ.COLORE, D.ANNO, CAST(D.TIPO_DOC AS VARCHAR(32)) AS TIPO_DOC, "
+               "D.NR_DOC_FINALE AS NUMERO_DOC, D.NUMERO_DOC_INTERNO, D.DATA_DOC, D.CLI_FOR, C.NOME_BREVE AS NOME_CLIFOR, "
+               "D.ARTICOLO, A.ID AS ID_ART, A.CODICE AS COD_ART, A.DESCRIZIONE AS NOME_ART, A.GIACENZA_INIZIALE, "
+               "D.UM, CAST(D.QUANTITA_ART AS DECIMAL(18,4)) AS QUANTITA_ART, "
+               "CAST(D.PREZZO_ART AS DECIMAL(18,4)) AS PREZZO_ART, CAST(D.IMPORTO_ART AS DECIMAL(18,4)) AS IMPORTO_ART, "
+               "CAST(D.AZIONE AS VARCHAR(32)) AS AZIONE, "
+               "CAST(CASE WHEN D.AZIONE = '+ CARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS CARICO, "
+               "CAST(CASE WHEN D.AZIONE = '- SCARICO' THEN D.QUANTITA_ART ELSE 0 END AS DECIMAL(18,4)) AS SCARICO "
+               "FROM DOCUMENTI_GEST D "
+               "JOIN ARTICOLI A ON A.ID = D.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
+               "JOIN ANACLIFOR C ON C.ID = D.CLI_FOR AND C.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN AZIENDA AZ ON AZ.ID = D.AZIENDA AND AZ.ACCOUNT = :ACCOUNT "
+               "WHERE D.ACCOUNT = :ACCOUNT AND A.ABILITA_MAGAZZINO = 'TRUE' AND D.AZIONE IS NOT NULL "
+               "AND D.AZIONE <> 'NON MOVIMENTA' AND D.DATA_DOC >= :DA AND D.DATA_DOC <= :A%1 "
+               "UNION ALL "
+               "SELECT U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, EXTRACT(YEAR FROM %3), CAST(:TIPO_APP AS VARCHAR(32)), "
+               "NULL, NULL, %3, NULL, AZL.NOME_BREVE, "
+               "E.ARTICOLO, A.ID, A.CODICE, A.DESCRIZIONE, A.GIACENZA_INIZIALE, "
+               "A.UM, CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)), CAST(A.PREZZO AS DECIMAL(18,4)), "
+               "CAST(SUM(E.QUANTITA) * COALESCE(A.COSTO, 0) AS DECIMAL(18,2)), CAST(:AZIONE_APP AS VARCHAR(32)), "
+               "CAST(0 AS DECIMAL(18,4)), CAST(SUM(E.QUANTITA) AS DECIMAL(18,4)) "
+               "FROM EVENTO E "
+               "JOIN ARTICOLI A ON A.ID = E.ARTICOLO AND A.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN UTENTE U ON U.ID = E.UTENTE "
+               "LEFT JOIN AZIENDA AZU ON AZU.ID = U.AZIENDA AND AZU.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN PODERE P ON P.LUOGO = E.LUOGO AND P.ACCOUNT = :ACCOUNT "
+               "LEFT JOIN AZIENDA AZL ON AZL.ID = P.AZIENDA AND AZL.ACCOUNT = :ACCOUNT "
+               "WHERE %4 AND A.ABILITA_MAGAZZINO = 'TRUE' AND %5%2 "
+               "GROUP BY U.AZIENDA, AZU.NOME_BREVE, AZU.COLORE, %3, AZL.NOME_BREVE, E.ARTICOLO, A.ID, A.CODICE, "
+               "A.DESCRIZIONE, A.GIACENZA_INIZIALE, A.UM, A.PREZZO, A.COSTO"
+               ") M ORDER BY M.ID_ART, M.TIPO_DOC, M.DATA_DOC")
+        .arg(docWhere, appWhere, day, appUnloadCondition(), appUnloadPeriod(QStringLiteral("MV"), f.from, f.to, binds));
+}
+
+// The movements are those of that statement: the same rows with the same
+// values and types, in the same order of item, kind and day, over unloads on
+// a place of two farms (counted for each), on a place of one, without a place,
+// two of a day added up, and every filter.
+TEST_F(StockTest, TheMovementsAreThoseOfTheStatementOfBefore) {
+    estate::Writer w(100);
+    const qint64 two = estate::land::place(w, QStringLiteral("LU71"), QStringLiteral("Due poderi"), QStringLiteral("DUE"));
+    estate::land::farm(w, kCompany, two, QStringLiteral("PO71"), QStringLiteral("Primo"));
+    estate::land::farm(w, kOther, two, QStringLiteral("PO72"), QStringLiteral("Secondo"));
+    const qint64 one = estate::land::place(w, QStringLiteral("LU72"), QStringLiteral("Un podere"), QStringLiteral("UNO"));
+    estate::land::farm(w, kOther, one, QStringLiteral("PO73"), QStringLiteral("Terzo"));
+    unload({2025, 6, 1}, user7, "1.5", {{"LUOGO", two}});
+    unload({2025, 6, 1}, user7, "2.25", {{"LUOGO", two}});
+    unload({2025, 6, 1}, user8, "4", {{"LUOGO", one}});
+    unload({2025, 6, 2}, user7, "0.125", {{"LUOGO", one}});
+    unload({2025, 6, 2}, user7, "3", {{"ARTICOLO", off}});
+    const auto cell = [](const QVariant& v) {
+        return QString::fromLatin1(v.metaType().name()) + QLatin1Char(':') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    };
+    const auto text = [&](const QList<QVariantMap>& rows, const QStringList& columns) {
+        QStringList out;
+        for (const QVariantMap& r : rows) {
+            QStringList c;
+            for (const QString& k : columns)
+                c << cell(r.value(k));
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    MovementFilter all;
+    all.from = QDate(2024, 1, 1);
+    all.to = QDate(2025, 12, 31);
+    std::vector<std::pair<const char*, MovementFilter>> filters{{"all", all}};
+    MovementFilter f = all;
+    f.company = kOther;
+    filters.emplace_back("company", f);
+    f = all;
+    f.item = item;
+    filters.emplace_back("item", f);
+    f = all;
+    f.tipoDoc = QStringLiteral("FATTURA");
+    f.cliFor = customer;
+    filters.emplace_back("kind and party", f);
+    f = all;
+    f.from = QDate(2025, 6, 2);
+    filters.emplace_back("one day", f);
+    for (const auto& [name, filter] : filters) {
+        SCOPED_TRACE(name);
+        QVariantMap binds;
+        const QList<QVariantMap> before = MDBData().readRows(DbRole::Main, movementsSqlBefore(filter, binds), binds);
+        QList<QVariantMap> now;
+        {
+            TenantCheck check;
+            now = movements(filter);
+            EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+        }
+        ASSERT_FALSE(before.isEmpty());
+        const QStringList columns = before.first().keys();
+        EXPECT_EQ(now.first().keys(), columns);
+        QStringList a = text(now, columns), b = text(before, columns);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b);
+        const QStringList order{QStringLiteral("ID_ART"), QStringLiteral("TIPO_DOC"), QStringLiteral("DATA_DOC")};
+        EXPECT_EQ(text(now, order), text(before, order));
+    }
+}
+
 TEST_F(StockTest, CsvQuotesAndWindows1252) {
     estate::Writer w(100);
     const qint64 odd = estate::registries::party(w, QStringLiteral("C9"), QStringLiteral("Rossi; Società"),

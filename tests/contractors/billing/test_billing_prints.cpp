@@ -13,7 +13,9 @@
 #include "contractors/billing/TerzistiActions.h"
 #include "contractors/billing/TerzistiTab.h"
 #include "contractors/billing/WorkLists.h"
+#include "WorkListsBefore.h"
 #include "reports/ReportEngine.h"
+#include "reports/RowSource.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/files/Files.h"
 
@@ -90,8 +92,15 @@ protected:
         FAIL() << "no line " << cdc.toStdString() << " " << id;
     }
     QList<QVariantMap> righeLavori(const QString& modo, const FiltriLavori& f) {
-        const CountsStatement s = statementLavori(modo, f);
-        return MDBData().readRows(DbRole::Main, s.sql, s.binds);
+        const auto rows = contractors::billing::righeLavori(modo, f);
+        QList<QVariantMap> out;
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            QVariantMap m;
+            for (const QString& c : rows->fieldNames())
+                m.insert(c, rows->value(i, c));
+            out << m;
+        }
+        return out;
     }
     FiltriLavori filtriMaggio() {
         FiltriLavori f;
@@ -345,6 +354,83 @@ TEST_F(BillingPrintsTest, EachListPrintsItsRowsTitleAndTotals) {
     EXPECT_FALSE(stampaLavorazioniTER(*logic, false, kConDataEDipendente, QString(), QStringLiteral("TRUE")));
     EXPECT_EQ(prompter->lastMessage(), kNessunRecordRilevato);
     EXPECT_TRUE(previews.isEmpty());
+}
+
+// The rows of every list are those of the statement the lists were read
+// with before (every column worked out by the engine per record): the same
+// rows with the same values and types, in the same order of the mode's
+// columns, over lists that name places and plots with blanks, twice, or
+// unknown, a place without a short name, hours texts that are no "h:mm",
+// contractors' work with and without its contractor, and every filter.
+TEST_F(BillingPrintsTest, EveryListGivesTheRowsOfTheStatementOfBefore) {
+    estate::Writer w(100);
+    const qint64 senzaBreve = w.insert(QStringLiteral("LUOGO"), {{"CODICE", "LU9"}, {"NOME", "Luogo senza sigla"}});
+    const QString m = QString::number(murlo), p0 = QString::number(plots[0]), p1 = QString::number(plots[1]);
+    hours(poggio, QDate(2024, 5, 23), vendemmia, " 2:05 ",
+          {{"LUOGHI_IDS", QLatin1Char(' ') + m + QLatin1Char(' ')},
+           {"APPEZZAMENTI_IDS", p0 + QLatin1Char(',') + p0 + QStringLiteral(", ") + p1 + QStringLiteral(" ,999999,abc")},
+           {"NOTE", "filare nord"}, {"OPERATORI", 3}});
+    hours(poggio, QDate(2024, 5, 24), vendemmia, "2:5",
+          {{"LUOGHI_IDS", m + QStringLiteral(",999999,") + m + QLatin1Char(',') + QString::number(vescovado)},
+           {"APPEZZAMENTI_IDS", QString::number(plots[3])}, {"SUPERFICIE", "1234"}});
+    hours(aurora, QDate(2024, 5, 24), potatura, "abc", {{"LUOGHI_IDS", QString::number(senzaBreve)}});
+    hours(poggio, QDate(2024, 5, 25), trasporto, "10:75", {{"LUOGHI_IDS", ""}, {"QUANTITA", "12.5"}});
+    hours(aurora, QDate(2024, 5, 26), trasporto, "1:00", {{"LUOGHI_IDS", QString::number(aurora2)}});
+    estate::contractors::work(w, poggio, potatura, QDate(2024, 5, 27),
+                              {{"AZIENDA_DA_ADDEBITARE", own}, {"AZIENDA_CHE_ESEGUE", agriservizi}, {"UM", "NR"},
+                               {"QUANTITA", "7"}, {"LUOGHI_IDS", m}, {"APPEZZAMENTI_IDS", p0 + QLatin1Char(',') + p1}});
+    estate::contractors::work(w, aurora, potatura, QDate(2024, 5, 28),
+                              {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "ORA"}, {"QUANTITA", "3.75"},
+                               {"ORE_GIORNO_ALL_TOT_S", "3:45"}, {"LUOGHI_IDS", QString::number(aurora2)}});
+
+    const auto cell = [](const QVariant& v) {
+        return QString::fromLatin1(v.metaType().name()) + QLatin1Char(':') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    };
+    const auto rows = [&](const reports::RowSource& r, const QStringList& columns) {
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList c;
+            for (const QString& f : columns)
+                c << cell(r.value(i, f));
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    std::vector<std::pair<const char*, FiltriLavori>> filters;
+    filters.emplace_back("May", filtriMaggio());
+    FiltriLavori f = filtriMaggio();
+    f.idsAziDove = {poggio};
+    f.filtri.aziendaChe = own;
+    f.nomeAziendaChe = QStringLiteral("LE CRETE");
+    f.tuttiNomiApz = true;
+    filters.emplace_back("Poggio, own company, every plot name", f);
+    f = filtriMaggio();
+    f.filtri.chiuse = true;
+    f.filtri.nDocInterno = 7001;
+    filters.emplace_back("closed by 7001", f);
+    f.filtri.nDocInterno.reset();
+    filters.emplace_back("closed", f);
+    f = filtriMaggio();
+    f.idsAziDove = {poggio, aurora};
+    f.oreEscluse = {pruning20};
+    filters.emplace_back("two customers, one record left out", f);
+    for (const auto& [name, filter] : filters)
+        for (const QString& modo : {kConDataNoDipendente, kConDataEDipendente, kConDataEDipendenteLista,
+                                    kConDataEDipendenteListaSint}) {
+            SCOPED_TRACE(std::string(name) + " " + modo.toStdString());
+            const CountsStatement s = primalavori::statementLavori(modo, filter);
+            QSqlQuery q = MDBData().read(DbRole::Main, s.sql, s.binds);
+            const auto before = reports::MemoryRows::fromQuery(q);
+            const auto now = contractors::billing::righeLavori(modo, filter);
+            ASSERT_EQ(now->fieldNames(), before->fieldNames());
+            EXPECT_GT(now->rowCount(), 0);
+            QStringList a = rows(*now, now->fieldNames()), b = rows(*before, before->fieldNames());
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b);
+            const QStringList keys = primalavori::ordine(modo);
+            EXPECT_EQ(rows(*now, keys), rows(*before, keys));
+        }
 }
 
 // ---- The menu and the attachment of the summary mail ----

@@ -4,6 +4,7 @@
 
 #include "base/CodePage.h"
 #include "reports/ReportModule.h"
+#include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "workforce/charts/HoursCharts.h"
 #include "workforce/exports/HoursPrints.h"
@@ -147,6 +148,90 @@ TEST_F(HoursPrintsTest, TheDetailFileHoldsALinePerRow) {
     EXPECT_TRUE(lines[3].contains(QStringLiteral(";UFF;06/05/2024;2024;MAGGIO;07:00;10:45;3:45;1;3:45;")));
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral(";potatura;NON RICHIESTO")));
     EXPECT_TRUE(lines[5].contains(QStringLiteral(";CASSA INT;")));
+}
+
+// The detail file as it was written before it was written row by row: the
+// print rows read whole (hoursPrintRows), then every line made and the file
+// written whole.
+QStringList detailLinesBefore(const QList<QVariantMap>& rows, const HoursSelection& s, bool withEquipment,
+                              bool hoursOrigin) {
+    QStringList out;
+    out << QStringLiteral("ORE OPERATORE - LUOGO - LAVORO dal ") + rows.first().value("TITOLO").toString() +
+               QStringLiteral("   - ") + getMeseNome(s.from.month()) + QStringLiteral("  ") + QString::number(s.from.year());
+    out << QString();
+    out << QStringLiteral("Azienda CHE;Azienda Dove;Luogo;Cognome OP; Nome OP;Tipo Ore;") +
+               (hoursOrigin ? QStringLiteral("Fonte;Uff/App;") : QString()) +
+               QStringLiteral("Data;Anno;Mese;Da Ora;A Ora; Ore;N.Ope;Ore Tot.;Lavoro;Note;Attrezzatura");
+    auto time = [](const QVariant& v) { return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("HH:mm")); };
+    auto day = [](const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy")); };
+    for (const QVariantMap& r : rows) {
+        QStringList f{r.value("NOME_AZ_CHE").toString(), r.value("NOME_AZ").toString(), r.value("NOME_LUOGO").toString(),
+                      r.value("COGNOME").toString(), r.value("NOME_OPE").toString(), r.value("TIPO_ORE").toString()};
+        if (hoursOrigin)
+            f << r.value("TIPO_EU").toString()
+              << (r.value("DA_APP").toString() == QLatin1String("TRUE") ? QStringLiteral("APP") : QStringLiteral("UFF"));
+        f << day(r.value("DATA")) << r.value("Anno").toString() << r.value("MESE").toString() << time(r.value("ORA_IN"))
+          << time(r.value("ORA_OUT")) << hoursText(r.value("MINUTI_GG").toInt()) << r.value("OPERATORI").toString()
+          << r.value("ORE_GIORNO_ALL_TOT_S").toString() << r.value("LAVORAZIONE").toString() << r.value("NOTE").toString()
+          << (withEquipment ? r.value("NOME_ATR").toString().replace(QLatin1Char('\n'), QStringLiteral(" - "))
+                            : QStringLiteral("NON RICHIESTO"));
+        out << CsvLine(f);
+    }
+    return out;
+}
+
+// The file written row by row is, byte for byte, the file of before: notes
+// with separators, quotes and line breaks, a row on two places, rows of the
+// app and of the office, with and without machines, for every choice of the
+// two switches and of the selection.
+TEST_F(HoursPrintsTest, TheDetailFileIsTheFileOfBeforeByteForByte) {
+    marioDays();
+    for (auto [id, name] : {std::pair{4012, "Trattore"}, std::pair{4112, "Atomizzatore \"A\""}})
+        insertLandRow("ATTREZZATURE", {{"ID", id}, {"ACCOUNT", 100}, {"AZIENDA", LandEstate::kRossi},
+                                       {"CODICE", QStringLiteral("AT%1").arg(id)}, {"DESCRIZIONE", name},
+                                       {"TIPO_ATTREZZATURA", "TRATTRICE"}});
+    HoursRow r;
+    r.aziendaCheEsegue = LandEstate::kRossi;
+    r.azienda = LandEstate::kBianchi;
+    r.operatore = kLuca;
+    r.data = QDate(2024, 5, 9);
+    r.oraIn = QTime(6, 30);
+    r.oraOut = QTime(12, 15);
+    r.tipoLavo = 10;
+    r.raggruppamento = QStringLiteral("L000002");
+    r.luoghi = {LandEstate::kColle, LandEstate::kValle};
+    r.note = QStringLiteral("vigna; filare \"nord\"\nsecondo giorno è già");
+    r.operatori = 3;
+    r.tipoEu = QStringLiteral("EUF|UUF");
+    r.daApp = QStringLiteral("TRUE");
+    r.attrezzature = {4112, 4012, 4112, 999};
+    insertHours(r);
+    r.operatore = kMario;
+    r.data = QDate(2024, 5, 10);
+    r.luoghi = {LandEstate::kValle};
+    r.note.clear();
+    r.daApp = QStringLiteral("FALSE");
+    r.attrezzature = {4012};
+    insertHours(r);
+    HoursSelection mario = may();
+    mario.operatore = kMario;
+    HoursSelection worked = may();
+    worked.kind = HoursKind::Worked;
+    worked.aziendaDove = LandEstate::kBianchi;
+    for (const HoursSelection& s : {may(), mario, worked})
+        for (bool equipment : {false, true})
+            for (bool origin : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(s.subtitle()).arg(equipment).arg(origin).toStdString());
+                const QString expected = inst->path(QStringLiteral("prima.csv"));
+                ASSERT_TRUE(WriteFileWhole(expected, detailLinesBefore(hoursPrintRows(s, {}, equipment), s, equipment, origin)));
+                HoursPrintOutcome out;
+                underTenantCheck([&] { out = exportHoursDetail(s, equipment, origin); });
+                ASSERT_TRUE(out.message.isEmpty()) << out.message.toStdString();
+                QFile a(out.path), b(expected);
+                ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+                ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+                EXPECT_EQ(a.readAll(), b.readAll());
+            }
 }
 
 TEST_F(HoursPrintsTest, TheDayTotalsFileInItalianNumbers) {

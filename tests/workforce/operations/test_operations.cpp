@@ -262,6 +262,41 @@ TEST_F(OperationsTest, RegisterUnitesTheThreeSourcesAsTheFiltersSay) {
     }
 }
 
+// A row is the register's when its place list is exactly one place's id as
+// the id is written, blanks around it aside (the place found by its key);
+// an id written otherwise, a list of several places or of none leaves it out.
+TEST_F(OperationsTest, ARowCountsWhenItsPlaceListIsExactlyOnePlacesId) {
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {{"1201", true},  {" 1201  ", true}, {"01201", false}, {"+1201", false},
+                 {"1201,1202", false}, {"1201 1202", false}, {"", false}, {"99999999999", false}};
+    QDate day(2024, 4, 1);
+    for (const auto& c : cases) {
+        insertHours(hours(day, kPotatura, QTime(8, 0), QTime(9, 0)));
+        ContractorWorkRow w = work(day, true);
+        insertContractorWork(w);
+        for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI"})
+            MDBData().write(DbRole::Main,
+                            QStringLiteral("UPDATE %1 SET LUOGHI_IDS = :T WHERE ACCOUNT = 100 AND %2 = :D")
+                                .arg(QLatin1String(table), QLatin1String(*table == 'O' ? "DATA" : "DATA_LAVORAZIONE")),
+                            {{QStringLiteral("T"), QString::fromLatin1(c.text)}, {QStringLiteral("D"), day}});
+        day = day.addDays(1);
+    }
+    WorksFilter f = year2024();
+    f.view = WorksView::Data;
+    QList<QVariantMap> rows;
+    underTenantCheck([&] { rows = loadWorks(f); });
+    day = QDate(2024, 4, 1);
+    for (const auto& c : cases) {
+        int n = 0;
+        for (const QVariantMap& r : rows)
+            n += r.value("DATA").toDate() == day ? 1 : 0;
+        EXPECT_EQ(n, c.shown ? 2 : 0) << "\"" << c.text << "\"";
+        day = day.addDays(1);
+    }
+}
+
 TEST_F(OperationsTest, PeriodsTitleAndTotals) {
     EXPECT_EQ(worksPeriod(2024, 0, true).from, QDate(2023, 11, 1));
     EXPECT_EQ(worksPeriod(2024, 0, true).to, QDate(2024, 10, 31));
