@@ -116,4 +116,17 @@ inline void floorFigures(benchmark::State& state, double programMs, double floor
         state.SkipWithError(differs);
 }
 
+// The ids of a comma-separated list as the floors read it: every element
+// that is a whole number, blanks around it allowed.
+inline QList<qint64> idsDi(const QString& list) {
+    QList<qint64> out;
+    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = p.trimmed().toLongLong(&ok);
+        if (ok)
+            out << id;
+    }
+    return out;
+}
+
 } // namespace orv::benchestate

@@ -59,17 +59,6 @@ Decimal centesimi(const Decimal& a, const Decimal& b) {
 // An exact number as the engine writes it with its scale ("2.50", "4.000").
 QString numero(const Decimal& d, int scale) { return d.toString(scale); }
 
-QList<qint64> idsDi(const QString& list) {
-    QList<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok)
-            out << id;
-    }
-    return out;
-}
-
 int minutiRiga(const QString& hm) {
     const int colon = int(hm.indexOf(QLatin1Char(':')));
     if (colon < 0)

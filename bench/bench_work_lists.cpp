@@ -50,17 +50,6 @@ QString senzaBlank(QString t) {
 }
 Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); }
 
-QList<qint64> idsDi(const QString& list) {
-    QList<qint64> out;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = p.trimmed().toLongLong(&ok);
-        if (ok)
-            out << id;
-    }
-    return out;
-}
-
 qint64 minuti(const QString& hm) {
     const QString t = hm.trimmed();
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
