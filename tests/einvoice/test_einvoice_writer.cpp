@@ -1,5 +1,6 @@
 #include "EInvoiceFixture.h"
 #include "accounting/einvoice/EInvoiceReaders.h"
+#include "base/LineMoney.h"
 
 #include "TenantCheck.h"
 
@@ -449,7 +450,7 @@ TEST_F(EInvoiceTest, ALineTheExchangeWouldDiscardWritesNoFile) {
     for (const auto& [q, p, t, ok] : QList<std::tuple<const char*, const char*, const char*, bool>>{
              {"0.33", "22.50", "7.49", false}, {"0.333", "22.50", "7.49", true}, {"", "7.50", "7.49", true},
              {"3.00", "0.3333", "1.00", true}, {"3.00", "0.3333", "1.01", false}, {"2.00", "-5.005", "-10.00", true}})
-        EXPECT_EQ(fe::lineTotalMatches(QString::fromLatin1(q), QString::fromLatin1(p), QString::fromLatin1(t)), ok)
+        EXPECT_EQ(exchangeLineMatches(QString::fromLatin1(q), QString::fromLatin1(p), QString(), QString::fromLatin1(t)), ok)
             << q << " x " << p << " = " << t;
 }
 

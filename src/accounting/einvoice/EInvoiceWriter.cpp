@@ -489,11 +489,6 @@ QString preciseText(const QVariant& v) {
     return s;
 }
 
-bool lineTotalMatches(const QString& quantita, const QString& prezzoUnitario, const QString& prezzoTotale,
-                      const QString& scontoPercentuale) {
-    return exchangeLineMatches(quantita, prezzoUnitario, scontoPercentuale, prezzoTotale);
-}
-
 QString lineDescription(const QString& description, const QVariant& note) {
     QString d = description;
     for (QChar c : {QLatin1Char('\''), QLatin1Char(','), QLatin1Char('.')})

@@ -32,14 +32,6 @@ bool creaFatturaElettronica(qint64 nDocInterno, qint64 companyId, const QString&
 QString amountText(const QVariant& value);
 // Quantities and unit prices: at least two and at most eight decimals.
 QString preciseText(const QVariant& value);
-// The exchange's check of a line as written: PrezzoTotale equals
-// PrezzoUnitario x Quantita (1 when the file gives none) less the SC
-// percentage (none when empty) within one cent, computed exactly. A
-// discounted line carries its undiscounted unit price and the percentage;
-// a file whose line fails is discarded by the exchange, so the writer
-// refuses to write it.
-bool lineTotalMatches(const QString& quantita, const QString& prezzoUnitario, const QString& prezzoTotale,
-                      const QString& scontoPercentuale = {});
 // The line description: apostrophes, commas and full stops become blanks;
 // a non-empty note is added in brackets.
 QString lineDescription(const QString& description, const QVariant& note);
