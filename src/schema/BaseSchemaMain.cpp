@@ -58,12 +58,13 @@ bool ensureOptionsUniqueKey(const QSqlDatabase& mainDb) {
 QString ensureCustomerCodeKey(const QSqlDatabase& mainDb) {
     const QString name = QStringLiteral("UNQ_ANACLIFOR_CODICE");
     try {
-        const QStringList cols = db::columnsOf(mainDb, QStringLiteral("ANACLIFOR"));
-        if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QStringLiteral("CODICE")))
-            return {};
+        // Once the key is there, a start asks only this.
         if (db::scalar(mainDb, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
                        {{QStringLiteral("N"), name}})
                 .toInt() > 0)
+            return {};
+        const QStringList cols = db::columnsOf(mainDb, QStringLiteral("ANACLIFOR"));
+        if (!cols.contains(QStringLiteral("ACCOUNT")) || !cols.contains(QStringLiteral("CODICE")))
             return {};
         QStringList doubled;
         QSqlQuery q = db::exec(mainDb, QStringLiteral("SELECT ACCOUNT, CODICE, COUNT(*) FROM ANACLIFOR "
