@@ -1,5 +1,7 @@
 #include "ReportEngine.h"
 
+#include "PdfFile.h"
+
 #include "base/Clock.h"
 #include "base/Decimal.h"
 
@@ -9,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
@@ -623,7 +624,7 @@ QPageLayout ReportEngine::pageLayout(const ReportLayout& l) {
 }
 
 void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int firstPage, int lastPage,
-                         QPagedPaintDevice* device) {
+                         const std::function<void()>& newPage) {
     if (!r.layout)
         return;
     const ReportLayout& L = *r.layout;
@@ -639,10 +640,19 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
     std::unordered_map<const Element*, QHash<QString, double>> widths;
     const Element* lastFont = nullptr;   // whose font the painter holds
     QPaintDevice* metricDevice = p.device();
+    // A PDF file writes a text it has laid out once in a box of that size
+    // again without laying it out.
+    PdfFile* pdf = dynamic_cast<PdfFile*>(p.device());
+    auto boxText = [&](const QRectF& box, int flags, const QString& text) {
+        if (pdf)
+            pdf->drawText(p, box, flags, text);
+        else
+            p.drawText(box, flags, text);
+    };
 
     for (int i = firstPage; i <= lastPage; ++i) {
-        if (i > firstPage && device)
-            device->newPage();
+        if (i > firstPage && newPage)
+            newPage();
         lastFont = nullptr;
         for (const DrawItem& it : r.pages[i].items) {
             const QRectF rect = px(it.mm);
@@ -726,7 +736,7 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             y += fm.lineSpacing();
                         }
                     } else {
-                        p.drawText(inner, int(e.align) | Qt::TextWordWrap, it.text);
+                        boxText(inner, int(e.align) | Qt::TextWordWrap, it.text);
                     }
                     p.restore();
                 } else {
@@ -743,7 +753,7 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                         lastFont = nullptr;
                         t = line.text;
                     }
-                    p.drawText(inner, int(e.align) | Qt::TextSingleLine, t);
+                    boxText(inner, int(e.align) | Qt::TextSingleLine, t);
                 }
                 break;
             }
@@ -758,7 +768,7 @@ bool ReportEngine::paint(const RenderedReport& r, QPagedPaintDevice* device) {
         return false;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    paint(r, p, device->logicalDpiX(), 0, -1, device);
+    paint(r, p, device->logicalDpiX(), 0, -1, [device] { device->newPage(); });
     return p.end();
 }
 
@@ -776,12 +786,20 @@ bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QStri
             return false;
         }
     }
-    QPdfWriter w(fileName);
-    w.setResolution(300);
-    w.setPageLayout(pageLayout(*r.layout));
+    PdfFile w(fileName, pageLayout(*r.layout), 300);
     w.setTitle(r.layout->name);
     w.setCreator(QStringLiteral("Orvantia"));
-    if (!paint(r, &w)) {
+    bool painted = false;
+    {
+        QPainter p;
+        if (p.begin(&w)) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            paint(r, p, w.logicalDpiX(), 0, -1, [&w] { w.newPage(); });
+            painted = p.end() && w.ok();
+        }
+    }
+    if (!painted) {
         if (error)
             *error = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(fileName);
         QFile::remove(fileName);

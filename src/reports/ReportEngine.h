@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMap>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -71,8 +72,9 @@ public:
     // Paints the pages on a device whose page layout has already been set
     // (see pageLayout()); returns false when the device cannot be painted.
     static bool paint(const RenderedReport& r, QPagedPaintDevice* device);
+    // Pages firstPage to lastPage on a painter, newPage() called between two.
     static void paint(const RenderedReport& r, QPainter& p, double dpi, int firstPage = 0, int lastPage = -1,
-                      QPagedPaintDevice* device = nullptr);
+                      const std::function<void()>& newPage = {});
 
     // The layout's paper with no margins: positions are taken from the
     // paper's corner.
