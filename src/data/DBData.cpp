@@ -251,11 +251,20 @@ QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVari
     QStringList names;
     for (int i = 0; i < layout.count(); ++i)
         names << layout.fieldName(i);
+    // Every row copies one map of the names and fills it in the map's order
+    // (a name given twice keeps its last column, as inserting them did).
+    QVariantMap shape;
+    for (const QString& n : std::as_const(names))
+        shape.insert(n, QVariant());
+    std::vector<int> columnOf;
+    for (auto it = shape.cbegin(); it != shape.cend(); ++it)
+        columnOf.push_back(int(names.lastIndexOf(it.key())));
     QList<QVariantMap> out;
     while (q.next()) {
-        QVariantMap m;
-        for (int i = 0; i < names.size(); ++i)
-            m.insert(names.at(i), q.value(i));
+        QVariantMap m = shape;
+        size_t k = 0;
+        for (auto it = m.begin(); it != m.end(); ++it)
+            *it = q.value(columnOf[k++]);
         out << m;
     }
     return out;

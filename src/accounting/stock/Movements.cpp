@@ -184,16 +184,33 @@ QList<QVariantMap> movements(const MovementFilter& f) {
         }
         return 0;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
-        const qint64 ia = a.value(QStringLiteral("ID_ART")).toLongLong(), ib = b.value(QStringLiteral("ID_ART")).toLongLong();
-        if (ia != ib)
-            return ia < ib;
-        if (const int d = padded(a.value(QStringLiteral("TIPO_DOC")).toString(), b.value(QStringLiteral("TIPO_DOC")).toString()))
+    // Each row's keys read once, the rows then put in their order.
+    struct SortKey {
+        qint64 item;
+        QString kind;
+        QDate day;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(rows.size());
+    for (const QVariantMap& r : rows)
+        keys.push_back({r.value(QStringLiteral("ID_ART")).toLongLong(), r.value(QStringLiteral("TIPO_DOC")).toString(),
+                        r.value(QStringLiteral("DATA_DOC")).toDate()});
+    std::vector<qsizetype> order(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const SortKey &a = keys[x], &b = keys[y];
+        if (a.item != b.item)
+            return a.item < b.item;
+        if (const int d = padded(a.kind, b.kind))
             return d < 0;
-        const QDate da = a.value(QStringLiteral("DATA_DOC")).toDate(), db2 = b.value(QStringLiteral("DATA_DOC")).toDate();
-        return da.isValid() != db2.isValid() ? !da.isValid() : da < db2;
+        return a.day.isValid() != b.day.isValid() ? !a.day.isValid() : a.day < b.day;
     });
-    return rows;
+    QList<QVariantMap> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted << std::move(rows[i]);
+    return sorted;
 }
 
 QString itemDetailSql(qint64 item, const MovementFilter& scope, QVariantMap& binds) {
