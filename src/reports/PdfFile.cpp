@@ -304,15 +304,25 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
     // See PdfFile::drawText.
-    void drawBox(QPainter& p, const QRectF& rect, int flags, const QString& text) {
+    void drawBox(QPainter& p, const void* fontKey, const QFont& f, const QRectF& rect, int flags, const QString& text) {
         syncState();
-        const QFont f = p.font();
+        const auto painterDraws = [&] {
+            if (!(p.font() == f))
+                p.setFont(f);
+            p.drawText(rect, flags, text);
+        };
         if (!m_matrix.isIdentity() || f.underline() || f.strikeOut() || f.overline() ||
             (p.background().style() != Qt::NoBrush && p.backgroundMode() == Qt::OpaqueMode)) {
-            p.drawText(rect, flags, text);
+            painterDraws();
             return;
         }
-        BoxKey key{slot(f), flags, std::llround(rect.width() * 1e4), std::llround(rect.height() * 1e4), text};
+        int fontSlot = fontKey ? m_keySlots.value(fontKey, -1) : -1;
+        if (fontSlot < 0) {
+            fontSlot = slot(f);
+            if (fontKey)
+                m_keySlots.insert(fontKey, fontSlot);
+        }
+        BoxKey key{fontSlot, flags, std::llround(rect.width() * 1e4), std::llround(rect.height() * 1e4), text};
         auto it = m_boxes.find(key);
         if (it != m_boxes.end() && it->second.replay) {
             if (!paintsText())
@@ -323,14 +333,14 @@ public:
             return;
         }
         if (it != m_boxes.end()) {
-            p.drawText(rect, flags, text);
+            painterDraws();
             return;
         }
         Box box;
         m_recording = &box.items;
         m_recordOrigin = rect.topLeft();
         m_recordingSawClip = false;
-        p.drawText(rect, flags, text);
+        painterDraws();
         syncState();
         m_recording = nullptr;
         box.replay = !m_recordingSawClip;
@@ -839,6 +849,7 @@ private:
     };
     std::deque<Slot> m_slots;        // a deque: the shaped texts never move
     int m_lastSlot = -1;
+    QHash<const void*, int> m_keySlots;    // fonts named by their caller
     QHash<QString, int> m_faceIndex;
     std::vector<Face> m_faces;
     std::vector<int> m_fontObjects;
@@ -862,11 +873,14 @@ void PdfFile::newPage() { m_engine->newPage(); }
 bool PdfFile::ok() const { return m_engine->ok(); }
 QPaintEngine* PdfFile::paintEngine() const { return m_engine.get(); }
 
-void PdfFile::drawText(QPainter& p, const QRectF& rect, int flags, const QString& text) {
-    if (p.paintEngine() == m_engine.get())
-        m_engine->drawBox(p, rect, flags, text);
-    else
-        p.drawText(rect, flags, text);
+void PdfFile::drawText(QPainter& p, const void* fontKey, const QFont& font, const QRectF& rect, int flags,
+                       const QString& text) {
+    if (p.paintEngine() == m_engine.get()) {
+        m_engine->drawBox(p, fontKey, font, rect, flags, text);
+        return;
+    }
+    p.setFont(font);
+    p.drawText(rect, flags, text);
 }
 
 int PdfFile::metric(PaintDeviceMetric m) const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+class QFont;
 class QPainter;
 class QRectF;
 
@@ -27,11 +28,13 @@ public:
     // False when the file could not be written (known once the painter ended).
     bool ok() const;
 
-    // A text in a box, as QPainter::drawText(rect, flags, text) draws it.
-    // The first time a text is drawn in a box of that size, with that font
-    // and those flags, the painter lays it out; then its glyphs are written
-    // again where they fell, without laying it out anew.
-    void drawText(QPainter& p, const QRectF& rect, int flags, const QString& text);
+    // A text in a box in `font`, as QPainter::drawText(rect, flags, text)
+    // draws it. The first time a text is drawn in a box of that size, with
+    // that font and those flags, the painter lays it out; then its glyphs are
+    // written again where they fell, without laying it out anew. `fontKey`
+    // names the font for as long as the painting lasts (null: none).
+    void drawText(QPainter& p, const void* fontKey, const QFont& font, const QRectF& rect, int flags,
+                  const QString& text);
 
     QPaintEngine* paintEngine() const override;
 

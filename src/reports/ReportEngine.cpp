@@ -641,13 +641,19 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
     const Element* lastFont = nullptr;   // whose font the painter holds
     QPaintDevice* metricDevice = p.device();
     // A PDF file writes a text it has laid out once in a box of that size
-    // again without laying it out.
+    // again without laying it out; elements name their font by themselves.
     PdfFile* pdf = dynamic_cast<PdfFile*>(p.device());
-    auto boxText = [&](const QRectF& box, int flags, const QString& text) {
-        if (pdf)
-            pdf->drawText(p, box, flags, text);
-        else
-            p.drawText(box, flags, text);
+    auto boxText = [&](const Element* e, const QFont& font, const QRectF& box, int flags, const QString& text) {
+        if (pdf) {
+            pdf->drawText(p, e, font, box, flags, text);
+            lastFont = nullptr;   // the file sets the painter's font when it needs to
+            return;
+        }
+        if (lastFont != e || !e) {
+            p.setFont(font);
+            lastFont = e;
+        }
+        p.drawText(box, flags, text);
     };
 
     for (int i = firstPage; i <= lastPage; ++i) {
@@ -708,11 +714,6 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     fit = fonts.insert(&e, f);
                     metrics.insert(&e, std::make_shared<QFontMetricsF>(f, metricDevice));
                 }
-                // The painter keeps the font of the last text until another is set.
-                if (lastFont != &e) {
-                    p.setFont(*fit);
-                    lastFont = &e;
-                }
                 p.setPen(e.color);
                 const QRectF inner = rect.adjusted(kPadding * k, 0, -kPadding * k, 0);
                 if (e.wrap) {
@@ -721,6 +722,11 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     if (it.text.contains(QLatin1Char('\t'))) {
                         // A tabbed text goes line by line, each tab moving on
                         // to the next stop (every kTabStop mm), on any device.
+                        // The painter keeps the font of the last text until another is set.
+                        if (lastFont != &e) {
+                            p.setFont(*fit);
+                            lastFont = &e;
+                        }
                         const QFontMetricsF& fm = *metrics.value(&e);
                         const double tab = kTabStop * k;
                         double y = inner.top();
@@ -736,9 +742,10 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             y += fm.lineSpacing();
                         }
                     } else {
-                        boxText(inner, int(e.align) | Qt::TextWordWrap, it.text);
+                        boxText(&e, *fit, inner, int(e.align) | Qt::TextWordWrap, it.text);
                     }
                     p.restore();
+                    lastFont = nullptr;   // the painter is back to the font before save()
                 } else {
                     QString t = it.text;
                     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -749,11 +756,10 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     if (*w > inner.width()) {
                         // A name or heading longer than its box: smaller letters first.
                         const FittedLine line = fitLine(*fit, t, inner.width(), metricDevice);
-                        p.setFont(line.font);
-                        lastFont = nullptr;
-                        t = line.text;
+                        boxText(nullptr, line.font, inner, int(e.align) | Qt::TextSingleLine, line.text);
+                    } else {
+                        boxText(&e, *fit, inner, int(e.align) | Qt::TextSingleLine, t);
                     }
-                    boxText(inner, int(e.align) | Qt::TextSingleLine, t);
                 }
                 break;
             }
