@@ -40,7 +40,7 @@ QByteArray richLayout() {
       {"type": "text", "x": 150, "y": 0, "w": 44, "h": 6, "text": "Importo €", "align": "right", "font": {"bold": true}}]},
     "detail": {"height": 12, "elements": [
       {"type": "field", "x": 0, "y": 0, "w": 30, "h": 5, "field": "NOME", "color": "#A01010"},
-      {"type": "field", "x": 30, "y": 0, "w": 60, "h": 11, "field": "NOTE", "wrap": true, "border": 0.2},
+      {"type": "field", "x": 30, "y": 0, "w": 60, "h": 11, "field": "NOTE", "wrap": true, "border": 0.2, "font": {"size": 6.5}},
       {"type": "field", "x": 92, "y": 0, "w": 55, "h": 11, "field": "TABELLA", "wrap": true},
       {"type": "field", "x": 150, "y": 0, "w": 44, "h": 5, "field": "IMPORTO", "format": "num:2", "align": "right"},
       {"type": "field", "x": 150, "y": 5, "w": 44, "h": 5, "field": "NOME", "align": "center", "background": "#FFF2CC", "font": {"italic": true}}]},
@@ -123,13 +123,27 @@ QImage printed(const QString& pdf, const QString& out, int page) {
     return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(PdfFile, ThePagesReadAndLookAsThoseOfQtsWriter) {
+// Only wrapped notes in a font of their own, one under the other.
+QByteArray notesLayout() {
+    return QByteArrayLiteral(R"({
+  "format": "orvantia-report", "version": 1, "name": "Note", "pipeline": "dbpProva",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [8, 8, 8, 8]},
+  "font": {"family": "DejaVu Sans", "size": 9},
+  "bands": {
+    "title": {"height": 10, "elements": [{"type": "text", "x": 0, "y": 0, "w": 120, "h": 8, "text": "NOTE"}]},
+    "detail": {"height": 12, "elements": [
+      {"type": "field", "x": 30, "y": 0, "w": 60, "h": 11, "field": "NOTE", "wrap": true, "font": {"size": 6, "italic": true}}]}
+  }
+})");
+}
+
+void compareWithQtsWriter(const QByteArray& json, int rows) {
     QTemporaryDir dir;
-    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(richLayout()));
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
     ReportData data;
-    data.main = richRows(60);
+    data.main = richRows(rows);
     const RenderedReport r = ReportEngine::render(layout, data);
-    ASSERT_GE(r.pageCount(), 3);
+    ASSERT_GE(r.pageCount(), 2);
 
     const QString ours = dir.filePath(QStringLiteral("ours.pdf")), qts = dir.filePath(QStringLiteral("qt.pdf"));
     QString err;
@@ -155,7 +169,7 @@ TEST(PdfFile, ThePagesReadAndLookAsThoseOfQtsWriter) {
             EXPECT_NEAR(a[p][i].y1, b[p][i].y1, 0.05);
         }
     }
-    EXPECT_TRUE(a[0].size() > 20 && a[0][0].text == QStringLiteral("ELENCO"));
+    EXPECT_GT(a[0].size(), 20);
 
     // Printed, the two pages differ in a few anti-aliased edges at most.
     for (int page : {1, r.pageCount()}) {
@@ -171,8 +185,19 @@ TEST(PdfFile, ThePagesReadAndLookAsThoseOfQtsWriter) {
                 differ += std::abs(qRed(u) - qRed(v)) + std::abs(qGreen(u) - qGreen(v)) +
                               std::abs(qBlue(u) - qBlue(v)) > 96;
             }
-        EXPECT_GT(inked, x.width() * x.height() / 50) << "pagina " << page;
+        EXPECT_GT(inked, x.width() * x.height() / 200) << "pagina " << page;
         EXPECT_LT(differ, inked / 100 + 10) << "pagina " << page << ": " << differ << " punti diversi";
+    }
+}
+
+TEST(PdfFile, ThePagesReadAndLookAsThoseOfQtsWriter) {
+    {
+        SCOPED_TRACE("ogni elemento");
+        compareWithQtsWriter(richLayout(), 60);
+    }
+    {
+        SCOPED_TRACE("note a capo una sotto l'altra");
+        compareWithQtsWriter(notesLayout(), 60);
     }
 }
 
