@@ -4,12 +4,12 @@
 #include "../net/LocalServers.h"
 #include "base/Installation.h"
 #include "data/Session.h"
+#include "ReportPictures.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -81,11 +81,7 @@ inline QByteArray pngBytes(int side = 64) {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
+    return orv::test::pngBytes(img);
 }
 
 inline bool writeFile(const QString& path, const QByteArray& body) {

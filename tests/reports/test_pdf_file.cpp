@@ -3,8 +3,8 @@
 #include "reports/PdfFile.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
+#include "ReportPictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -53,14 +53,6 @@ QByteArray richLayout() {
 })");
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    image.save(&b, "PNG");
-    return out;
-}
-
 std::shared_ptr<MemoryRows> richRows(int n) {
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(QColor(40, 90, 160));
@@ -83,8 +75,8 @@ std::shared_ptr<MemoryRows> richRows(int n) {
             i % 3 == 0 ? QStringLiteral("Una nota lunga che va a capo più volte nella sua casella, riga %1.").arg(i)
                        : QStringLiteral("Breve"),
             QStringLiteral("Ore\t%1:00\tKm\t%2\nSecondo\trigo").arg(i % 9).arg(i * 3),
-            QStringLiteral("%1.%2").arg(i * 137 % 5000).arg(i % 100, 2, 10, QLatin1Char('0')), png(logo),
-            png(half)});
+            QStringLiteral("%1.%2").arg(i * 137 % 5000).arg(i % 100, 2, 10, QLatin1Char('0')), test::pngBytes(logo),
+            test::pngBytes(half)});
     return rows;
 }
 

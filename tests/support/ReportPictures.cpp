@@ -1,5 +1,6 @@
 #include "ReportPictures.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 namespace orv::test {
@@ -11,6 +12,14 @@ QImage reportPage(const reports::RenderedReport& r, double dpi, int page) {
     QPainter painter(&img);
     reports::ReportEngine::paint(r, painter, dpi, page, page);
     return img;
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return out;
 }
 
 } // namespace orv::test

@@ -4,6 +4,7 @@
 #include "WeatherFixture.h"
 
 #include "../../pictures/StorageServer.h"
+#include "ReportPictures.h"
 #include "estate/ContractorsEstate.h"
 #include "estate/EstateWriter.h"
 #include "estate/NotebookEstate.h"
@@ -15,7 +16,6 @@
 #include "toolkit/pictures/Images.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -67,14 +67,6 @@ QImage landscape(int seed, const QString& caption = {}) {
         p.drawText(QRect(12, 10, 616, 40), Qt::AlignLeft | Qt::AlignVCenter, caption);
     }
     return img;
-}
-
-QByteArray pngOf(const QImage& img) {
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -131,10 +123,10 @@ TEST_F(WeatherTest, BoardScreenshots) {
     for (int v = 1; v <= 6; ++v) {
         server.put(QStringLiteral("100/storage/") + buildFileImageTLC(QStringLiteral("21"), camera::kLive,
                                                                        LandEstate::today(), 0, v),
-                   pngOf(landscape(v * 3, views.at(v - 1))), at(15, 9, 45));
+                   test::pngBytes(landscape(v * 3, views.at(v - 1))), at(15, 9, 45));
         server.put(QStringLiteral("100/storage/") + buildFileImageTLC(QStringLiteral("21"), camera::kGiorno,
                                                                        LandEstate::today().addDays(-1), 12, v),
-                   pngOf(landscape(v * 5 + 1, views.at(v - 1) + QStringLiteral("  14/05 ORE 12"))),
+                   test::pngBytes(landscape(v * 5 + 1, views.at(v - 1) + QStringLiteral("  14/05 ORE 12"))),
                    at(14, 12, 5));
     }
 
