@@ -87,7 +87,6 @@ struct Face {
     QRawFont raw;
     QByteArray name;
     pdf::FaceFacts facts;
-    std::vector<int> advance;     // per glyph, 1/1000 of the em
     std::vector<bool> used;
     bool synthItalic = false, synthBold = false;
 };
@@ -137,8 +136,6 @@ public:
 
     QString title, creator;
     QPaintDevice* device = nullptr;
-
-    bool ok() const { return m_ok; }
 
     bool begin(QPaintDevice* pdev) override {
         device = pdev;
@@ -341,7 +338,6 @@ public:
         m_recordOrigin = rect.topLeft();
         m_recordingSawClip = false;
         painterDraws();
-        syncState();
         m_recording = nullptr;
         box.replay = !m_recordingSawClip;
         m_boxes.emplace(std::move(key), std::move(box));
@@ -368,14 +364,14 @@ private:
         write(body);
         write("\nendobj\n");
     }
-    void writeStream(int n, const QByteArray& dict, const QByteArray& raw, bool compress = true) {
-        const QByteArray data = compress ? deflate(raw) : raw;
+    // A stream object of data already packed with deflate().
+    void writePacked(int n, const QByteArray& dict, const QByteArray& data) {
         beginObject(n);
-        write("<< " + dict + (compress ? " /Filter /FlateDecode" : "") + " /Length " +
-              QByteArray::number(data.size()) + " >>\nstream\n");
+        write("<< " + dict + " /Filter /FlateDecode /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
         write(data);
         write("\nendstream\nendobj\n");
     }
+    void writeStream(int n, const QByteArray& dict, const QByteArray& raw) { writePacked(n, dict, deflate(raw)); }
 
     void startPage() {
         m_c.clear();
@@ -404,11 +400,7 @@ private:
     void writePending() {
         Pending page = std::move(m_pending.front());
         m_pending.pop_front();
-        const QByteArray data = page.packed.get();
-        beginObject(page.content);
-        write("<< /Filter /FlateDecode /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
-        write(data);
-        write("\nendstream\nendobj\n");
+        writePacked(page.content, QByteArray(), page.packed.get());
         const QRect box = m_page.fullRectPoints();
         writeObject(page.page, "<< /Type /Page /Parent " + QByteArray::number(m_pages) + " 0 R /MediaBox [0 0 " +
                                    QByteArray::number(box.width()) + " " + QByteArray::number(box.height()) +
@@ -516,11 +508,7 @@ private:
         }
     }
     void setStroke() {
-        const QColor c = m_pen.color();
-        if (m_stroke != c.rgba()) {
-            m_stroke = c.rgba();
-            colour(c, "RG\n");
-        }
+        setStrokeColour(m_pen.color());
         const double w = m_pen.widthF() > 0 ? m_pen.widthF() : 1.0;
         if (m_lineWidth != w) {
             m_lineWidth = w;
@@ -640,18 +628,7 @@ private:
         for (QChar c : name)
             if (c.unicode() > 32 && c.unicode() < 127 && !QStringLiteral("()<>[]{}/%#").contains(c))
                 f.name += char(c.unicode());
-        const QByteArray hmtx = raw.fontTable("hmtx"), hhea = raw.fontTable("hhea");
-        const int metrics = hhea.size() >= 36 ? (quint8(hhea[34]) << 8 | quint8(hhea[35])) : 0;
-        const int glyphs = std::max(metrics, int(raw.fontTable("maxp").size() >= 6
-                                                      ? (quint8(raw.fontTable("maxp")[4]) << 8 |
-                                                         quint8(raw.fontTable("maxp")[5]))
-                                                      : 0));
-        f.advance.resize(glyphs);
-        for (int g = 0; g < glyphs && metrics > 0; ++g) {
-            const int at = 4 * std::min(g, metrics - 1);
-            const int units = at + 1 < hmtx.size() ? (quint8(hmtx[at]) << 8 | quint8(hmtx[at + 1])) : 0;
-            f.advance[g] = int(std::lround(units * 1000.0 / f.facts.unitsPerEm));
-        }
+        const size_t glyphs = f.facts.advances.size();
         f.used.assign(glyphs, false);
         f.synthItalic = wanted.italic() && raw.style() == QFont::StyleNormal;
         f.synthBold = wanted.bold() && raw.weight() < QFont::DemiBold;
@@ -722,7 +699,7 @@ private:
                     }
                 }
                 hex4(s, id);
-                pen += (id < f.advance.size() ? f.advance[id] : 0) * run.size / 1000.0;
+                pen += (id < f.facts.advances.size() ? f.facts.advances[id] : 0) * run.size / 1000.0;
             }
             s += ">] TJ\n";
             out.push_back(std::move(run));
@@ -793,7 +770,7 @@ private:
             writeObject(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
                                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                                  " /FontDescriptor " + QByteArray::number(descriptor) +
-                                 " 0 R /CIDToGIDMap /Identity /W " + pdf::widthsArray(f.raw, glyphs) + " >>");
+                                 " 0 R /CIDToGIDMap /Identity /W " + pdf::widthsArray(f.facts.advances, glyphs) + " >>");
             const pdf::FaceFacts& x = f.facts;
             const int flags = (x.fixedPitch ? 1 : 0) | 4 | (x.italicAngle != 0 ? 64 : 0);
             writeObject(descriptor,
@@ -870,7 +847,6 @@ PdfFile::~PdfFile() = default;
 void PdfFile::setTitle(const QString& title) { m_engine->title = title; }
 void PdfFile::setCreator(const QString& creator) { m_engine->creator = creator; }
 void PdfFile::newPage() { m_engine->newPage(); }
-bool PdfFile::ok() const { return m_engine->ok(); }
 QPaintEngine* PdfFile::paintEngine() const { return m_engine.get(); }
 
 void PdfFile::drawText(QPainter& p, const void* fontKey, const QFont& font, const QRectF& rect, int flags,

@@ -2,6 +2,7 @@
 // The PDF file of a print (ReportEngine::toPdf): a paint device that writes
 // each page as it is painted, its text as runs of glyphs of embedded font
 // subsets, so that a print of thousands of pages is written in seconds.
+// The painter's end() is false when the file could not be written.
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QString>
@@ -25,8 +26,6 @@ public:
     void setCreator(const QString& creator);
     // Ends the page being painted and starts the next.
     void newPage();
-    // False when the file could not be written (known once the painter ended).
-    bool ok() const;
 
     // A text in a box in `font`, as QPainter::drawText(rect, flags, text)
     // draws it. The first time a text is drawn in a box of that size, with

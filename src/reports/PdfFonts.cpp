@@ -109,6 +109,12 @@ FaceFacts faceFacts(const QRawFont& font) {
         f.italicAngle = qint32(u32(post, 4)) / 65536.0;
         f.fixedPitch = u32(post, 12) != 0;
     }
+    // Glyphs past the last horizontal metric share its advance.
+    const QByteArray hmtx = font.fontTable("hmtx");
+    const int metrics = u16(hhea, 34);
+    f.advances.assign(std::max(metrics, glyphCount(font)), 0);
+    for (size_t g = 0; metrics > 0 && g < f.advances.size(); ++g)
+        f.advances[g] = scaled(u16(hmtx, 4 * std::min(int(g), metrics - 1)), upem);
     return f;
 }
 
@@ -200,14 +206,8 @@ QByteArray trueTypeSubset(const QRawFont& font, const std::vector<quint32>& glyp
     return out;
 }
 
-QByteArray widthsArray(const QRawFont& font, const std::vector<quint32>& glyphs) {
-    const QByteArray hhea = font.fontTable("hhea"), hmtx = font.fontTable("hmtx");
-    const int metrics = u16(hhea, 34);
-    const int upem = faceFacts(font).unitsPerEm;
-    auto advance = [&](quint32 g) {
-        const int i = metrics == 0 ? 0 : int(std::min<quint32>(g, quint32(metrics - 1)));
-        return scaled(u16(hmtx, 4 * i), upem);
-    };
+QByteArray widthsArray(const std::vector<int>& advances, const std::vector<quint32>& glyphs) {
+    const auto advance = [&](quint32 g) { return g < advances.size() ? advances[g] : 0; };
     QByteArray w = "[";
     for (size_t i = 0; i < glyphs.size();) {
         size_t j = i + 1;

@@ -16,6 +16,7 @@ struct FaceFacts {
     int ascent = 0, descent = 0, capHeight = 0;
     double italicAngle = 0;
     bool fixedPitch = false;
+    std::vector<int> advances;    // each glyph's advance, in 1/1000 of the em
 };
 FaceFacts faceFacts(const QRawFont& font);
 
@@ -25,8 +26,8 @@ FaceFacts faceFacts(const QRawFont& font);
 // the face has no TrueType outlines.
 QByteArray trueTypeSubset(const QRawFont& font, const std::vector<quint32>& glyphs);
 
-// The /W array of the CID font: each glyph's advance in 1/1000 of the em.
-QByteArray widthsArray(const QRawFont& font, const std::vector<quint32>& glyphs);
+// The /W array of the CID font: the advances of `glyphs` (FaceFacts::advances).
+QByteArray widthsArray(const std::vector<int>& advances, const std::vector<quint32>& glyphs);
 
 // The ToUnicode map: each glyph to the lowest character of the face's
 // character map drawn with it (so copied and searched text reads as typed).

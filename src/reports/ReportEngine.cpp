@@ -768,14 +768,24 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
     }
 }
 
-bool ReportEngine::paint(const RenderedReport& r, QPagedPaintDevice* device) {
+namespace {
+
+// Every page on a device, smoothed; false when the device cannot be painted
+// or its painting does not end well.
+bool paintPages(const RenderedReport& r, QPaintDevice* device, const std::function<void()>& newPage) {
     QPainter p;
     if (!p.begin(device))
         return false;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    paint(r, p, device->logicalDpiX(), 0, -1, [device] { device->newPage(); });
+    ReportEngine::paint(r, p, device->logicalDpiX(), 0, -1, newPage);
     return p.end();
+}
+
+} // namespace
+
+bool ReportEngine::paint(const RenderedReport& r, QPagedPaintDevice* device) {
+    return paintPages(r, device, [device] { device->newPage(); });
 }
 
 bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QString* error) {
@@ -795,17 +805,8 @@ bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QStri
     PdfFile w(fileName, pageLayout(*r.layout), 300);
     w.setTitle(r.layout->name);
     w.setCreator(QStringLiteral("Orvantia"));
-    bool painted = false;
-    {
-        QPainter p;
-        if (p.begin(&w)) {
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setRenderHint(QPainter::TextAntialiasing, true);
-            paint(r, p, w.logicalDpiX(), 0, -1, [&w] { w.newPage(); });
-            painted = p.end() && w.ok();
-        }
-    }
-    if (!painted) {
+    // The painter's end() is the file's: false when it could not be written.
+    if (!paintPages(r, &w, [&w] { w.newPage(); })) {
         if (error)
             *error = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(fileName);
         QFile::remove(fileName);
