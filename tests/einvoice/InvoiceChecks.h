@@ -61,8 +61,9 @@ inline void expectExchangeRules(const QString& path) {
     for (int i = 1; i <= n; ++i) {
         const QString q = one(i, "Quantita"), p = one(i, "PrezzoUnitario"), t = one(i, "PrezzoTotale");
         const QString sc = one(i, "ScontoMaggiorazione/Percentuale");
-        if (!sc.isEmpty())
+        if (!sc.isEmpty()) {
             EXPECT_EQ(one(i, "ScontoMaggiorazione/Tipo"), QStringLiteral("SC"));
+        }
         EXPECT_TRUE(exchangeLineMatches(q, p, sc, t))
             << "riga " << i << ": " << q.toStdString() << " x " << p.toStdString() << " - " << sc.toStdString()
             << "% != " << t.toStdString();

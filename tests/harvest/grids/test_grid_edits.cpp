@@ -105,7 +105,11 @@ protected:
     std::vector<Grid> grids() {
         auto grid = [](QWidget* tab, RegisterView* list, GridCellEdits* cells, std::function<void()> reread,
                        qint64 id, const char* cell) {
-            Grid g{std::unique_ptr<QWidget>(tab), list, cells, std::move(reread)};
+            Grid g;
+            g.tab.reset(tab);
+            g.list = list;
+            g.cells = cells;
+            g.reread = std::move(reread);
             g.id = id;
             const QStringList c = QString::fromUtf8(cell).split(QLatin1Char('|'));
             g.title = c[0];
@@ -183,8 +187,9 @@ TEST_F(GridEditsTest, ARowChangedByAnotherProgramIsNotOverwritten) {
         EXPECT_TRUE(g.cells->pending()) << "the typed text is kept";
         EXPECT_EQ(g.shown(), g.shownTyped);
         EXPECT_TRUE(sameValue(g.stored(g.otherField), g.otherValue.toString())) << "the other program's value stays";
-        if (g.field != g.otherField)
+        if (g.field != g.otherField) {
             EXPECT_EQ(g.stored(g.field), before);
+        }
         // Dropped, read again and typed anew, the row is stored.
         g.cells->cancel();
         g.reread();
