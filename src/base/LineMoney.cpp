@@ -1,5 +1,7 @@
 #include "LineMoney.h"
 
+#include "Texts.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -60,9 +62,7 @@ std::optional<i128> unitsOf(const QString& text, int decimals) {
 }
 
 QString trimmedExemption(const QString& e) {
-    QString t = e;
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
+    const QString t = withoutTrailingBlanks(e);
     return t.trimmed().isEmpty() ? QString() : t;
 }
 

@@ -1,6 +1,7 @@
 #include "Movements.h"
 
 #include "base/Prompter.h"
+#include "base/Texts.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
@@ -103,10 +104,7 @@ QList<QVariantMap> movements(const MovementFilter& f) {
     const auto text = [](const QVariant& v) {
         if (v.isNull())
             return QStringLiteral("\x01");
-        QString t = v.toString();
-        while (t.endsWith(QLatin1Char(' ')))
-            t.chop(1);
-        return t;
+        return withoutTrailingBlanks(v.toString());
     };
     while (q.next()) {
         QVector<QVariant> r(uQta + 1);

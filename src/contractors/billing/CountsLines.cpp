@@ -4,6 +4,7 @@
 #include "CountsRawColumns.h"
 #include "CountsStatement.h"
 
+#include "base/Texts.h"
 #include "contractors/BillableQuantity.h"
 
 #include "data/DBData.h"
@@ -42,14 +43,6 @@ QList<qint64> ordinati(const QSet<qint64>& ids) {
     QList<qint64> out(ids.begin(), ids.end());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// A text as the engine compares it: without its trailing blanks.
-QString senzaBlank(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return t.left(n);
 }
 
 // The distinct texts of a set, sorted as the engine sorts a distinct list,
@@ -176,7 +169,7 @@ struct Scale {
     int ore = 2, lavori = 2, eventi = 3;
 };
 
-QString chiaveTesto(const QString& t) { return t.isNull() ? QStringLiteral("\x01") : senzaBlank(t); }
+QString chiaveTesto(const QString& t) { return t.isNull() ? QStringLiteral("\x01") : withoutTrailingBlanks(t); }
 QString chiaveData(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("\x01"); }
 QString chiaveId(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("\x01"); }
 
@@ -320,7 +313,7 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
         r.manMec = tipo.manMec;
         r.aliva = tipo.aliva;
         r.tipoEsenzioneIva = tipo.esenzione;
-        const auto pl = an.listino.constFind(senzaBlank(r.codice) + QLatin1Char('|') + QString::number(p.tipo.value_or(0)));
+        const auto pl = an.listino.constFind(withoutTrailingBlanks(r.codice) + QLatin1Char('|') + QString::number(p.tipo.value_or(0)));
         const bool prezzato = !r.codice.isNull() && pl != an.listino.constEnd();
         const QString unita = prezzato ? pl->um : QString();
         r.prezzo = prezzato ? pl->prezzo.value_or(Decimal()) : Decimal();
@@ -332,7 +325,7 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
     case Fonte::Operatori: {
         const QString unita = valuta(an.tipi.value(*p.tipo));
         const contractors::BillableAmount q =
-            contractors::billableQuantity(senzaBlank(unita), g.somme, scale.ore, cultivated);
+            contractors::billableQuantity(withoutTrailingBlanks(unita), g.somme, scale.ore, cultivated);
         r.qtaStr = q.text;
         r.qtaCent = q.number;
         r.um = unita.isNull() ? QStringLiteral("NON VAL") : unita.trimmed();
@@ -345,10 +338,10 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
         const QString unita = valuta(an.tipi.value(*p.tipo));
         // Only a client's unit other than the contractor's zeroes the work;
         // work without a price keeps its quantity.
-        const bool stessa = unita.isNull() || (!p.um.isNull() && senzaBlank(unita) == senzaBlank(p.um));
+        const bool stessa = unita.isNull() || (!p.um.isNull() && withoutTrailingBlanks(unita) == withoutTrailingBlanks(p.um));
         r.qtaCent = stessa ? g.somme.quantity : Decimal();
         r.qtaStr = !stessa ? QStringLiteral("0")
-                   : senzaBlank(unita) == QLatin1String("ORA")
+                   : withoutTrailingBlanks(unita) == QLatin1String("ORA")
                        ? contractors::hoursText(g.somme.minutes)
                        : g.somme.quantity.toString(std::clamp(scale.lavori, 0, Decimal::kScale));
         r.um = unita.isNull() ? QStringLiteral("NON VAL") : stessa ? unita.trimmed() : QStringLiteral("UM <>");
@@ -359,7 +352,7 @@ ConteggioRiga riga(Gruppo& g, Vista v, bool giorno, bool chiuse, const Anagrafic
         break;
     }
     case Fonte::Trattamenti: {
-        const bool fito = senzaBlank(p.um) == QLatin1String("FITO");
+        const bool fito = withoutTrailingBlanks(p.um) == QLatin1String("FITO");
         r.descrizione = fito ? QStringLiteral("~ FITOFARMACI") : QStringLiteral("~ FERTILIZZANTI");
         r.manMec = fito ? QStringLiteral("FIT") : QStringLiteral("FER");
         r.qtaStr = QStringLiteral("1");
@@ -406,7 +399,7 @@ Anagrafiche leggiAnagrafiche(const DBData& db) {
             DbRole::Main,
             QStringLiteral("SELECT ID, NOME_BREVE, NOME, COLORE, CODICE, TIPO_AZIENDA FROM AZIENDA WHERE ACCOUNT = :ACCOUNT"), b);
         while (q.next()) {
-            const QString tipo = senzaBlank(q.value(5).toString());
+            const QString tipo = withoutTrailingBlanks(q.value(5).toString());
             an.aziende.insert(q.value(0).toLongLong(),
                               {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
                                tipo == QLatin1String("CLIENTE") || tipo == QLatin1String("PROPRIA")});
@@ -432,7 +425,7 @@ Anagrafiche leggiAnagrafiche(const DBData& db) {
         while (q.next()) {
             if (q.value(0).isNull() || q.value(1).isNull())
                 continue;
-            const QString k = senzaBlank(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
+            const QString k = withoutTrailingBlanks(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
             if (!an.listino.contains(k))
                 an.listino.insert(k, {q.value(2).isNull() ? QString() : q.value(2).toString(),
                                       q.value(3).isNull() ? std::nullopt : std::optional(Decimal::fromVariant(q.value(3)))});
@@ -522,7 +515,7 @@ struct Chiave {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::Short: intero = v.toLongLong(); break;
-        default: testo = senzaBlank(v.toString());
+        default: testo = withoutTrailingBlanks(v.toString());
         }
     }
 
@@ -626,7 +619,7 @@ QList<ConteggioRiga> conteggia(const CountsStatement& s, Vista v, DBData* data) 
                 g.ultimo = std::max(g.ultimo, r.giorno);
             }
             if (v == Vista::Sintetica && !q.value(cLuoghi).isNull())
-                g.luoghi << senzaBlank(r.luoghi);
+                g.luoghi << withoutTrailingBlanks(r.luoghi);
             const QVariant apz = q.value(cApz);
             if (!apz.isNull())
                 aggiungiIds(g.somme.plots, apz.toString());

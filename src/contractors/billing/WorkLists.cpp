@@ -4,6 +4,7 @@
 #include "PrintOutput.h"
 
 #include "base/Prompter.h"
+#include "base/Texts.h"
 #include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -35,14 +36,6 @@ QStringView senzaSpazi(QStringView t) {
     while (b > a && t.at(b - 1) == QLatin1Char(' '))
         --b;
     return t.mid(a, b - a);
-}
-
-// A text as the engine compares it with another: without its trailing blanks.
-QString senzaBlank(const QString& t) {
-    qsizetype n = t.size();
-    while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return t.left(n);
 }
 
 bool cifre(QStringView t) {
@@ -169,7 +162,7 @@ Anagrafiche leggiAnagrafiche(bool operatori) {
         while (q.next()) {
             if (q.value(0).isNull() || q.value(1).isNull())
                 continue;
-            const QString k = senzaBlank(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
+            const QString k = withoutTrailingBlanks(q.value(0).toString()) + QLatin1Char('|') + QString::number(q.value(1).toLongLong());
             Anagrafiche::Prezzo p{q.value(2), q.value(3), q.value(4).toDate(), q.value(5).toLongLong()};
             const auto it = an.listino.constFind(k);
             const auto prima = [](const Anagrafiche::Prezzo& x, const Anagrafiche::Prezzo& y) {
@@ -428,12 +421,12 @@ public:
         const qint64 minuti = minutiRecord(q.value(rOre));
 
         // The customer's price-list row of the work type.
-        const auto pl = m_an.listino.constFind(senzaBlank(dove->codice.toString()) + QLatin1Char('|') +
+        const auto pl = m_an.listino.constFind(withoutTrailingBlanks(dove->codice.toString()) + QLatin1Char('|') +
                                                QString::number(q.value(rTipo).toLongLong()));
         const bool prezzato = pl != m_an.listino.constEnd();
         const QVariant umListino = prezzato ? pl->um : QVariant();
         const Decimal prezzo = prezzato && !pl->prezzo.isNull() ? Decimal::fromVariant(pl->prezzo) : Decimal();
-        const QString unita = umListino.isNull() ? QString() : senzaBlank(umListino.toString());
+        const QString unita = umListino.isNull() ? QString() : withoutTrailingBlanks(umListino.toString());
         const Decimal qta = q.value(rQta).isNull() ? Decimal() : Decimal::fromVariant(q.value(rQta));
         QString qtaStr;
         Decimal importo;
@@ -453,9 +446,9 @@ public:
         } else {
             // Contractors' work in the price list's unit, else nothing.
             const QVariant umRiga = q.value(rExtra);
-            const bool stessa = !umListino.isNull() && !umRiga.isNull() && unita == senzaBlank(umRiga.toString());
+            const bool stessa = !umListino.isNull() && !umRiga.isNull() && unita == withoutTrailingBlanks(umRiga.toString());
             qtaStr = !stessa ? QStringLiteral("0")
-                     : senzaBlank(umRiga.toString()) == QLatin1String("ORA")
+                     : withoutTrailingBlanks(umRiga.toString()) == QLatin1String("ORA")
                          ? contractors::hoursText(minuti)
                          : qta.toString(std::clamp(scalaQta, 0, Decimal::kScale));
             importo = stessa ? Decimal::mulDiv(prezzo, qta, Decimal(1), Decimal(1), 2) : Decimal();
