@@ -4,16 +4,19 @@
 // detailed view for a month and for a year, from the refresh to every line
 // read, beside its floor (the sources of the period read raw and grouped in
 // memory, the lines compared value by value), and the balance export of a
-// month. The work lists of the same tab are timed by bench_work_lists.
+// month beside its floor (the files compared byte by byte). The work lists of the same tab are timed by bench_work_lists.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
 #include "BillingWorkEstate.h"
 
+#include "contractors/AccountLand.h"
 #include "contractors/billing/BalanceExport.h"
 #include "contractors/billing/BillingTab.h"
 #include "base/Decimal.h"
+#include "toolkit/files/Files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -547,8 +550,112 @@ void BM_ConteggiTerzistiDettagliata(benchmark::State& state) {
 BENCHMARK(BM_ConteggiTerzistiDettagliata)
     ->Arg(0)->Arg(1)->ArgNames({"anno"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- The floor of the balance export ----
+//
+// The least work that gives the same file: the period's hours and
+// contractors' work read raw, one statement each and without any join, the
+// operators' and companies' names, the places and plots and the equipment
+// read once each, and the lines made and written by the export's own routine
+// (the grouping of a line's costs is the export's). The two files are
+// compared byte by byte.
+
+struct BilancioPavimento {
+    QByteArray file;
+    int istruzioni = 0;
+};
+
+BilancioPavimento bilancioPavimento(const ContestoEsportazione& c, const QList<ConteggioRiga>& righe,
+                                    const QString& modo, const QString& path) {
+    QSqlDatabase db = MDBData().main();
+    BilancioPavimento out;
+    QDate fine = c.filtri.aData;
+    for (const ConteggioRiga& r : righe)
+        fine = std::max(fine, r.dataFineLavoro);
+    const QVariantMap b{{"A", kAccount}, {"DA", c.filtri.daData}, {"AL", fine}};
+    const auto leggi = [&](const char* sql) {
+        ++out.istruzioni;
+        return rawQuery(db, QString::fromLatin1(sql), b);
+    };
+    const auto nomi = [&](const char* sql) {
+        QHash<qint64, QString> n;
+        QSqlQuery q = leggi(sql);
+        while (q.next())
+            n.insert(q.value(0).toLongLong(), q.value(1).isNull() ? QString() : q.value(1).toString());
+        return n;
+    };
+    const auto testo = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    const QHash<qint64, QString> operatori = nomi("SELECT ID, NOME || ' ' || COGNOME FROM OPERATORI WHERE ACCOUNT = :A");
+    const QHash<qint64, QString> aziende = nomi("SELECT ID, NOME_BREVE FROM AZIENDA WHERE ACCOUNT = :A");
+    contractors::AccountLand terreni = contractors::AccountLand::leggi();
+    out.istruzioni += 2;
+    QList<CostiBilancio::Record> records;
+    const auto luogo = [&](CostiBilancio::Record& x, bool breve) {
+        if (const auto* l = terreni.luogoDelTesto(x.luoghiIds))
+            x.nomeLuogo = testo(breve ? l->breve : l->nome);
+    };
+    {
+        QSqlQuery q = leggi("SELECT AZIENDA_CHE_ESEGUE, AZIENDA, TIPOLAVO, OPERATORE, DATA, LUOGHI_IDS, APPEZZAMENTI_IDS,"
+                            " NOTE, ORE_GIORNO_ALL_TOT_S, ATR_IDS, COSTO_ORA, COSTO_GG_ALL_TOT FROM ORE_OPERATORI"
+                            " WHERE ACCOUNT = :A AND DATA >= :DA AND DATA <= :AL");
+        while (q.next()) {
+            CostiBilancio::Record x;
+            x.azChe = q.value(0).toLongLong();
+            x.azDove = q.value(1).toLongLong();
+            x.tipoLavo = q.value(2).toLongLong();
+            x.operatore = q.value(3).toLongLong();
+            x.data = q.value(4).toDate();
+            x.luoghiIds = testo(q.value(5));
+            x.apzIds = testo(q.value(6));
+            x.nomeOperatore = operatori.value(x.operatore);
+            x.note = testo(q.value(7));
+            x.ore = testo(q.value(8));
+            x.atrIds = testo(q.value(9));
+            x.costo = Decimal::fromVariant(q.value(10));
+            x.costoTotale = Decimal::fromVariant(q.value(11));
+            x.um = QStringLiteral("ORA");
+            luogo(x, false);
+            records << x;
+        }
+    }
+    {
+        QSqlQuery q = leggi("SELECT AZIENDA_DA_ADDEBITARE, AZIENDA, TIPOLAVO, AZIENDA_CHE_ESEGUE, DATA_LAVORAZIONE,"
+                            " LUOGHI_IDS, APPEZZAMENTI_IDS, NOTE, ORE_GIORNO_ALL_TOT_S, UM, QUANTITA, COSTO, COSTO_TOTALE"
+                            " FROM LAVORAZIONI WHERE ACCOUNT = :A AND AZIENDA_DA_ADDEBITARE IS NOT NULL"
+                            " AND DATA_LAVORAZIONE >= :DA AND DATA_LAVORAZIONE <= :AL");
+        while (q.next()) {
+            CostiBilancio::Record x;
+            x.operatori = false;
+            x.azChe = q.value(0).toLongLong();
+            x.azDove = q.value(1).toLongLong();
+            x.tipoLavo = q.value(2).toLongLong();
+            x.operatore = q.value(3).toLongLong();
+            x.data = q.value(4).toDate();
+            x.luoghiIds = testo(q.value(5));
+            x.apzIds = testo(q.value(6));
+            x.nomeOperatore = aziende.value(x.operatore);
+            x.note = testo(q.value(7));
+            x.ore = testo(q.value(8));
+            x.um = testo(q.value(9));
+            x.quantita = Decimal::fromVariant(q.value(10));
+            x.costo = Decimal::fromVariant(q.value(11));
+            x.costoTotale = Decimal::fromVariant(q.value(12));
+            luogo(x, true);
+            records << x;
+        }
+    }
+    const CostiBilancio costi(std::move(records), std::move(terreni));   // and the equipment
+    ++out.istruzioni;
+    if (!WriteFileWhole(path, righeBilancio(c, righe, modo, costi)))
+        std::fprintf(stderr, "pavimento: file non scritto\n");
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        out.file = f.readAll();
+    return out;
+}
+
 // The balance export for a month from the counts grid already filled (as
-// the menu runs it): every line's costs and the file, to the finished file.
+// the menu runs it): every line's costs and the file, to the finished file,
+// beside its floor, in turns; the two files compared byte by byte.
 void BM_BilancioMese(benchmark::State& state) {
     prepare();
     BillingTabLogic logic;
@@ -558,22 +665,36 @@ void BM_BilancioMese(benchmark::State& state) {
     f.vista = Vista::Dettagliata;
     f.aziendaChe = g_own;
     logic.esegui();
-    int lines = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        ContestoEsportazione c;
-        c.filtri = f;
-        c.testoAzChe = QStringLiteral("BENCH");
-        const QString path = exportLavorazioniConBilancio(c, logic.righe(), QStringLiteral("OPERATORI SINGOLI"));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        lines = int(logic.righe().size());
-        if (path.isEmpty())
-            state.SkipWithError("no file");
-        QFile::remove(path);
-    }
-    state.counters["righe"] = lines;
+    const QString modo = QStringLiteral("OPERATORI SINGOLI");
+    ContestoEsportazione c;
+    c.filtri = f;
+    c.testoAzChe = QStringLiteral("BENCH");
+    QString path;
+    QByteArray programma;
+    BilancioPavimento floor;
+    int statements = 0;
+    const QString floorPath = QDir::temp().filePath(QStringLiteral("orv_bench_bilancio_pavimento.csv"));
+    const auto [programMs, floorMs] = alternate(
+        state,
+        [&] {
+            CountStatements counted;
+            path = exportLavorazioniConBilancio(c, logic.righe(), modo);
+            statements = counted.count;
+        },
+        [&] { floor = bilancioPavimento(c, logic.righe(), modo, floorPath); });
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        programma = file.readAll();
+    file.close();
+    QFile::remove(path);
+    QFile::remove(floorPath);
+    state.counters["righe"] = int(logic.righe().size());
+    state.counters["byte"] = double(programma.size());
+    const QStringList a = QString::fromUtf8(programma).split(QStringLiteral("\r\n"));
+    const QStringList b = QString::fromUtf8(floor.file).split(QStringLiteral("\r\n"));
+    const int differences = programma.isEmpty() ? 1 : programma == floor.file ? 0 : std::max(1, differentLines(a, b));
+    floorFigures(state, programMs, floorMs, statements, floor.istruzioni, differences);
 }
-BENCHMARK(BM_BilancioMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BilancioMese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

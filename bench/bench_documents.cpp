@@ -104,7 +104,7 @@ QString floorSql(const accounting::DocumentFilter& f, QVariantMap& binds) {
                           "JOIN DOCUMENTI_GEST h ON h.ID = g.ID_TESTA "
                           "JOIN ANACLIFOR cf ON cf.ID = h.CLI_FOR AND cf.ACCOUNT = h.ACCOUNT "
                           "JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT "
-                          "ORDER BY h.DATA_DOC DESC, h.AZIENDA, h.TIPO_DOC, h.NR_DOC_FINALE");
+                          "ORDER BY h.DATA_DOC DESC, h.AZIENDA, h.TIPO_DOC, h.NR_DOC_FINALE, h.NUMERO_DOC_INTERNO");
 }
 
 // The floor: the statement read to its end, the residual, the flag, the

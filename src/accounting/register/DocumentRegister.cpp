@@ -110,10 +110,14 @@ QString documentsSql(const DocumentFilter& f, QVariantMap& binds) {
                                 " JOIN AZIENDA az ON az.ID = h.AZIENDA AND az.ACCOUNT = h.ACCOUNT");
 
     const QString payingR = L("d.TIPO_DOC IN (") + typeList(accountingTypes(), L("R"), binds) + L(")");
+    // Documents that tie on date, company, type and final number (two
+    // suppliers' invoices of the same number and day) come by their internal
+    // number, one row per document: the grid, its print and its export keep
+    // one order from one load to the next.
     return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + L(", d.TOT_PAGATO, CASE WHEN ") + payingR +
            L(" THEN d.TOTALE_DOCUMENTO - COALESCE(d.TOT_PAGATO, 0) END AS TOT_RESIDUO, "
              "CAST(CASE WHEN d.CON_ATR = 1 THEN 'SI' ELSE 'NO' END AS VARCHAR(2)) AS ATR FROM (") + documents +
-           L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE");
+           L(") d ORDER BY d.DATA_DOC DESC, d.AZIENDA, d.TIPO_DOC, d.NR_DOC_FINALE, d.NUMERO_DOC_INTERNO");
 }
 
 QList<QVariantMap> readDocuments(const DocumentFilter& f) {

@@ -69,26 +69,37 @@ void raccogli(QString& testoRaccolto, const QString& valore) {
 
 // ---- The cost records --------------------------------------------------------------
 
-CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
+void CostiBilancio::leggiMezzi() {
+    QSqlQuery q = DBData::instance().read(DbRole::Main,
+                                          QStringLiteral("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT"),
+                                          {{QStringLiteral("ACCOUNT"), accountUtente()}});
+    while (q.next())
+        m_mezzi.insert(q.value(0).toLongLong(), testo(q.value(1)));
+}
+
+void CostiBilancio::indicizza() {
+    for (int i = 0; i < m_records.size(); ++i) {
+        const Record& r = m_records[i];
+        m_perChiave[chiave(r.operatori, r.azChe, r.azDove, r.tipoLavo)] << i;
+    }
+}
+
+CostiBilancio::CostiBilancio(QList<Record> records, AccountLand terreni)
+    : m_records(std::move(records)), m_terreni(std::move(terreni)) {
+    leggiMezzi();
+    indicizza();
+}
+
+CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) : m_terreni(AccountLand::leggi()) {
+    leggiMezzi();
     DBData& db = DBData::instance();
-    const QVariantMap acc{{QStringLiteral("ACCOUNT"), accountUtente()}};
-    {
-        QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID, LUOGO, NOME FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), acc);
-        while (q.next()) {
-            m_nomeApz.insert(q.value(0).toLongLong(), testo(q.value(2)));
-            ++m_apzPerLuogo[q.value(1).toLongLong()];
-        }
-    }
-    {
-        QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID, DESCRIZIONE FROM ATTREZZATURE WHERE ACCOUNT = :ACCOUNT"), acc);
-        while (q.next())
-            m_mezzi.insert(q.value(0).toLongLong(), testo(q.value(1)));
-    }
-    QVariantMap binds = acc;
+    QVariantMap binds{{QStringLiteral("ACCOUNT"), accountUtente()}};
     binds.insert(QStringLiteral("DA"), da);
     binds.insert(QStringLiteral("A"), a);
-    // Both sources select the record's first eleven fields in the same order.
-    const auto leggiComune = [](const QSqlQuery& q, bool operatori) {
+    // Both sources select the record's first ten fields in the same order;
+    // a record's place is named when its list is one place's id (hours: the
+    // place's name, contractors' work: its short name).
+    const auto leggiComune = [this](const QSqlQuery& q, bool operatori) {
         Record x;
         x.operatori = operatori;
         x.azChe = q.value(0).toLongLong();
@@ -98,28 +109,28 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
         x.data = q.value(4).toDate();
         x.luoghiIds = testo(q.value(5));
         x.apzIds = testo(q.value(6));
-        x.nomeLuogo = testo(q.value(7));
-        x.nomeOperatore = testo(q.value(8));
-        x.note = testo(q.value(9));
-        x.ore = testo(q.value(10));
+        x.nomeOperatore = testo(q.value(7));
+        x.note = testo(q.value(8));
+        x.ore = testo(q.value(9));
+        if (const AccountLand::Luogo* l = m_terreni.luogoDelTesto(x.luoghiIds))
+            x.nomeLuogo = testo(operatori ? l->nome : l->breve);
         return x;
     };
     {
         QSqlQuery q = db.read(
             DbRole::Main,
             QStringLiteral("SELECT r.AZIENDA_CHE_ESEGUE, r.AZIENDA, r.TIPOLAVO, r.OPERATORE, r.DATA, r.LUOGHI_IDS, "
-                           "r.APPEZZAMENTI_IDS, lu.NOME, op.NOME || ' ' || op.COGNOME, r.NOTE, r.ORE_GIORNO_ALL_TOT_S, "
+                           "r.APPEZZAMENTI_IDS, op.NOME || ' ' || op.COGNOME, r.NOTE, r.ORE_GIORNO_ALL_TOT_S, "
                            "r.ATR_IDS, r.COSTO_ORA, r.COSTO_GG_ALL_TOT "
                            "FROM ORE_OPERATORI r "
-                           "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = r.LUOGHI_IDS AND lu.ACCOUNT = r.ACCOUNT "
                            "LEFT JOIN OPERATORI op ON op.ID = r.OPERATORE AND op.ACCOUNT = r.ACCOUNT "
                            "WHERE r.ACCOUNT = :ACCOUNT AND r.DATA >= :DA AND r.DATA <= :A"),
             binds);
         while (q.next()) {
             Record x = leggiComune(q, true);
-            x.atrIds = testo(q.value(11));
-            x.costo = Decimal::fromVariant(q.value(12));
-            x.costoTotale = Decimal::fromVariant(q.value(13));
+            x.atrIds = testo(q.value(10));
+            x.costo = Decimal::fromVariant(q.value(11));
+            x.costoTotale = Decimal::fromVariant(q.value(12));
             x.um = kOra;
             m_records << x;
         }
@@ -128,27 +139,23 @@ CostiBilancio::CostiBilancio(const QDate& da, const QDate& a) {
         QSqlQuery q = db.read(
             DbRole::Main,
             QStringLiteral("SELECT r.AZIENDA_DA_ADDEBITARE, r.AZIENDA, r.TIPOLAVO, r.AZIENDA_CHE_ESEGUE, "
-                           "r.DATA_LAVORAZIONE, r.LUOGHI_IDS, r.APPEZZAMENTI_IDS, lu.NOME_BREVE, azChe.NOME_BREVE, "
+                           "r.DATA_LAVORAZIONE, r.LUOGHI_IDS, r.APPEZZAMENTI_IDS, azChe.NOME_BREVE, "
                            "r.NOTE, r.ORE_GIORNO_ALL_TOT_S, r.UM, r.QUANTITA, r.COSTO, r.COSTO_TOTALE "
                            "FROM LAVORAZIONI r "
-                           "LEFT JOIN LUOGO lu ON CAST(lu.ID AS VARCHAR(20)) = r.LUOGHI_IDS AND lu.ACCOUNT = r.ACCOUNT "
                            "LEFT JOIN AZIENDA azChe ON azChe.ID = r.AZIENDA_CHE_ESEGUE AND azChe.ACCOUNT = r.ACCOUNT "
                            "WHERE r.ACCOUNT = :ACCOUNT AND r.AZIENDA_DA_ADDEBITARE IS NOT NULL "
                            "AND r.DATA_LAVORAZIONE >= :DA AND r.DATA_LAVORAZIONE <= :A"),
             binds);
         while (q.next()) {
             Record x = leggiComune(q, false);
-            x.um = testo(q.value(11));
-            x.quantita = Decimal::fromVariant(q.value(12));
-            x.costo = Decimal::fromVariant(q.value(13));
-            x.costoTotale = Decimal::fromVariant(q.value(14));
+            x.um = testo(q.value(10));
+            x.quantita = Decimal::fromVariant(q.value(11));
+            x.costo = Decimal::fromVariant(q.value(12));
+            x.costoTotale = Decimal::fromVariant(q.value(13));
             m_records << x;
         }
     }
-    for (int i = 0; i < m_records.size(); ++i) {
-        const Record& r = m_records[i];
-        m_perChiave[chiave(r.operatori, r.azChe, r.azDove, r.tipoLavo)] << i;
-    }
+    indicizza();
 }
 
 QString CostiBilancio::chiave(bool operatori, qint64 azChe, qint64 azDove, qint64 tipoLavo) {
@@ -194,13 +201,13 @@ QList<VoceCosto> CostiBilancio::voci(const ConteggioRiga& riga, const QDate& da,
         const QList<qint64> apz = idsOfList(p.apzIds);
         int delLuogo = 0;
         for (qint64 l : idsOfList(p.luoghiIds))
-            delLuogo += m_apzPerLuogo.value(l);
+            delLuogo += m_terreni.apzDelLuogo.value(l);
         if (apz.size() == delLuogo) {
             v.nomeApz = QStringLiteral("TUTTI APZ");
         } else {
             QStringList nomi;
             for (qint64 id : apz)
-                nomi << m_nomeApz.value(id);
+                nomi << m_terreni.appezzamenti.value(id).nome;
             v.nomeApz = nomi.join(QStringLiteral(", "));
         }
         v.um = p.um;

@@ -7,6 +7,8 @@
 // summed in minutes and written as hours beyond 24.
 #include "Exports.h"
 
+#include "contractors/AccountLand.h"
+
 #include <QHash>
 
 namespace orv::contractors::billing {
@@ -24,12 +26,6 @@ struct VoceCosto {
 // The cost records of the period, read once, and the groups of one line.
 class CostiBilancio {
 public:
-    // Reads the operators' hours and the contractors' work from da to a.
-    CostiBilancio(const QDate& da, const QDate& a);
-    // The groups of a line in the window (from, included or not, to its end
-    // date), per operator when perOperatore.
-    QList<VoceCosto> voci(const ConteggioRiga& riga, const QDate& da, bool includiDa, bool perOperatore) const;
-
     // One cost record as read.
     struct Record {
         bool operatori = true;          // hours of own operators, else contractors' work
@@ -39,13 +35,24 @@ public:
         Decimal quantita, costo, costoTotale;
     };
 
+    // Reads the operators' hours and the contractors' work from da to a: the
+    // records plainly, the places, plots and equipment of the account once.
+    CostiBilancio(const QDate& da, const QDate& a);
+    // Records read elsewhere, with the account's places and plots; the
+    // equipment read here.
+    explicit CostiBilancio(QList<Record> records, AccountLand terreni = AccountLand::leggi());
+    // The groups of a line in the window (from, included or not, to its end
+    // date), per operator when perOperatore.
+    QList<VoceCosto> voci(const ConteggioRiga& riga, const QDate& da, bool includiDa, bool perOperatore) const;
+
 private:
+    void leggiMezzi();
+    void indicizza();
     QList<Record> m_records;
     // The records of one source, executing and worked-for company and work type.
     QHash<QString, QList<int>> m_perChiave;
     static QString chiave(bool operatori, qint64 azChe, qint64 azDove, qint64 tipoLavo);
-    QHash<qint64, int> m_apzPerLuogo;
-    QHash<qint64, QString> m_nomeApz;
+    AccountLand m_terreni;
     QHash<qint64, QString> m_mezzi;
 };
 

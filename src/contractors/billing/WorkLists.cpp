@@ -5,6 +5,7 @@
 
 #include "base/Prompter.h"
 #include "base/Texts.h"
+#include "contractors/AccountLand.h"
 #include "contractors/BillableQuantity.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -109,20 +110,11 @@ struct Anagrafiche {
         QDate data;
         qint64 id = 0;
     };
-    struct Luogo {
-        QVariant breve, nome;
-    };
-    struct Appezzamento {
-        QString nome;
-        Decimal vitata;
-    };
     QHash<qint64, Azienda> aziende;
     QHash<qint64, QVariant> tipi;   // work type -> its name
     QHash<qint64, Operatore> operatori;
     QHash<QString, Prezzo> listino;   // client code without trailing blanks "|" work type
-    QHash<qint64, Luogo> luoghi;
-    QHash<qint64, Appezzamento> appezzamenti;
-    QHash<qint64, int> apzDelLuogo;   // place -> its plots
+    AccountLand terreni;              // places and plots
 };
 
 Anagrafiche leggiAnagrafiche(bool operatori) {
@@ -176,21 +168,7 @@ Anagrafiche leggiAnagrafiche(bool operatori) {
                 an.listino.insert(k, p);
         }
     }
-    {
-        QSqlQuery q = db.read(DbRole::Main, QStringLiteral("SELECT ID, NOME_BREVE, NOME FROM LUOGO WHERE ACCOUNT = :ACCOUNT"), b);
-        while (q.next())
-            an.luoghi.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
-    }
-    {
-        QSqlQuery q = db.read(
-            DbRole::Main, QStringLiteral("SELECT ID, NOME, LUOGO, SUPERFICIE_VITATA FROM APPEZZAMENTO WHERE ACCOUNT = :ACCOUNT"), b);
-        while (q.next()) {
-            an.appezzamenti.insert(q.value(0).toLongLong(),
-                                   {q.value(1).toString(), q.value(3).isNull() ? Decimal() : Decimal::fromVariant(q.value(3))});
-            if (!q.value(2).isNull())
-                ++an.apzDelLuogo[q.value(2).toLongLong()];
-        }
-    }
+    an.terreni = AccountLand::leggi();
     return an;
 }
 
@@ -218,28 +196,29 @@ public:
             return *it;
         DatiLuoghi d;
         // A list of exactly one number names its place.
-        const Anagrafiche::Luogo* unico = nullptr;
+        const AccountLand::Luogo* unico = nullptr;
         const QStringView t = senzaSpazi(lista);
         if (cifre(t) && t.size() <= 10) {
-            const auto p = m_an.luoghi.constFind(t.toLongLong());
-            if (p != m_an.luoghi.constEnd())
+            const auto p = m_an.terreni.luoghi.constFind(t.toLongLong());
+            if (p != m_an.terreni.luoghi.constEnd())
                 unico = &*p;
         }
         const QList<qint64> ids = elementi(lista);
-        const auto nomi = [&](QVariant Anagrafiche::Luogo::*campo) -> QVariant {
+        const auto nomi = [&](QVariant AccountLand::Luogo::*campo) -> QVariant {
             if (unico && !(unico->*campo).isNull())
                 return unico->*campo;
             QStringList n;
             for (qint64 id : ids)
-                if (const auto p = m_an.luoghi.constFind(id); p != m_an.luoghi.constEnd() && !((*p).*campo).isNull())
+                if (const auto p = m_an.terreni.luoghi.constFind(id);
+                    p != m_an.terreni.luoghi.constEnd() && !((*p).*campo).isNull())
                     n << ((*p).*campo).toString();
             return n.isEmpty() ? testoNullo() : QVariant(n.join(QStringLiteral(", ")).left(240));
         };
-        d.nome = nomi(&Anagrafiche::Luogo::breve);
-        d.nomeCompleto = nomi(&Anagrafiche::Luogo::nome);
+        d.nome = nomi(&AccountLand::Luogo::breve);
+        d.nomeCompleto = nomi(&AccountLand::Luogo::nome);
         d.tuttiApz = d.nome.isNull() ? testoNullo() : QVariant(QStringLiteral("TUTTI APZ ") + d.nome.toString());
         for (qint64 id : distinti(ids))
-            d.apzDeiLuoghi += m_an.apzDelLuogo.value(id);
+            d.apzDeiLuoghi += m_an.terreni.apzDelLuogo.value(id);
         return *m_luoghi.insert(lista, d);
     }
 
@@ -252,7 +231,7 @@ public:
         d.lavorati = int(ids.size());
         QStringList n;
         for (qint64 id : ids)
-            if (const auto p = m_an.appezzamenti.constFind(id); p != m_an.appezzamenti.constEnd()) {
+            if (const auto p = m_an.terreni.appezzamenti.constFind(id); p != m_an.terreni.appezzamenti.constEnd()) {
                 n << p->nome;
                 d.vitata += p->vitata;
             }

@@ -234,6 +234,29 @@ TEST_F(DocumentsRegister, ManyLinesOneRowAndAMachineOnAnyLine) {
     EXPECT_EQ(documentTotals(rows).totale.toString(2), S("341.60"));
 }
 
+// Documents that tie on day, company, type and final number (three
+// suppliers' invoices number 5 of one day) come by their internal number,
+// whatever order the engine meets them in.
+TEST_F(DocumentsRegister, DocumentsThatTieComeByTheirInternalNumber) {
+    estate::Writer w(100);
+    const qint64 third =
+        estate::registries::party(w, S("F2"), S("Vivai Cooperativi Senesi"), S("VIVAI"), S("FORNITORE"));
+    const struct {
+        qint64 party;
+        const char* internal;
+    } written[] = {{supplier, "7"}, {third, "3685"}, {customer, "35"}};
+    for (const auto& d : written)
+        exec(S("UPDATE DOCUMENTI_GEST SET NUMERO_DOC_INTERNO = :NEW WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+             {{S("ACCOUNT"), 100}, {S("N"), invoice(S("FATTURA FOR"), 5, d.party)}, {S("NEW"), S(d.internal)}});
+    const QString later = invoice(S("FATTURA FOR"), 4, supplier);
+    exec(S("UPDATE DOCUMENTI_GEST SET DATA_DOC = :D WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+         {{S("ACCOUNT"), 100}, {S("N"), later}, {S("D"), kDay.addDays(1)}});
+    QStringList order;
+    for (const QVariantMap& r : readDocuments(wholeYear()))
+        order << r.value(S("NUMERO_DOC_INTERNO")).toString();
+    EXPECT_EQ(order, (QStringList{later, S("35"), S("3685"), S("7")}));
+}
+
 TEST_F(DocumentsRegister, FilterByToggleTypePartyAndDates) {
     invoice(S("FATTURA"), 1, customer);
     invoice(S("NOTA CREDITO"), 2, customer);

@@ -72,4 +72,41 @@ TEST_F(RegisterPrint, ThePrintShowsTheEInvoiceStateOfTheGrid) {
     Clock::reset();
 }
 
+// Documents that tie on day, company, type and final number print in the
+// register's order: by their internal number, not in the order written.
+TEST_F(RegisterPrint, TiedDocumentsPrintInTheRegistersOrder) {
+    Clock::set(QDateTime(kDay, QTime(10, 0)));
+    const struct {
+        qint64 party;
+        const char* internal;
+    } written[] = {{supplier, "7"}, {terCustomer, "3685"}, {customer, "35"}};
+    for (const auto& d : written)
+        DBData::instance().write(
+            DbRole::Main,
+            S("UPDATE DOCUMENTI_GEST SET NUMERO_DOC_INTERNO = :NEW WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+            {{S("N"), document(S("FATTURA FOR"), 5, d.party, {{S("Concime"), S("1"), S("10.00"), S("22")}})},
+             {S("NEW"), S(d.internal)}});
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita win(nullptr);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    QStringList shown;
+    for (const QVariantMap& r : tab->rows())
+        shown << r.value(S("NOME_CLIFOR")).toString();
+    EXPECT_EQ(shown, (QStringList{S("IL CALICE"), S("POGGIO BASSO"), S("CONSORZIO")}));
+
+    reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(S("riepilogo.pdf"));
+    ASSERT_TRUE(tab->stampaRiepilogo()) << prompter->lastMessage().toStdString();
+    const QString text = flat(pdfText(rep.pdfFileName));
+    const qsizetype a = text.indexOf(S("IL CALICE")), b = text.indexOf(S("POGGIO BASSO")),
+                    c = text.indexOf(S("CONSORZIO"));
+    EXPECT_TRUE(a >= 0 && a < b && b < c) << text.toStdString();
+    Clock::reset();
+}
+
 } } // namespace ORV_FILE_NS

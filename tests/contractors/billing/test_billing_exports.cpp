@@ -1,5 +1,6 @@
 // The exports of the billing tab and the totals per work type, on the
 // billing estate.
+#include "BalanceBefore.h"
 #include "BillingFixture.h"
 #include "TenantCheck.h"
 
@@ -537,6 +538,35 @@ TEST_F(BalanceTest, CostWindowsLinesAndTotalsByMode) {
         // The totals: charged hours, hectares and pieces, amounts, cost hours beyond 24.
         EXPECT_TRUE(out[out.size() - 2].isEmpty());
         EXPECT_EQ(out.last(), QStringLiteral(";;;;;;TOTALI;36:15;2,50;1,00;;920,00;;;;;39:30;;800,00;120,00;"));
+    }
+}
+
+// The file of May in each mode, on the billing estate (every source, a
+// place list of two places) with cost records whose place lists the join of
+// before names or not (trailing blanks; a leading zero; an unknown place),
+// is byte for byte the file made from the records of the statements of
+// before.
+TEST_F(BalanceTest, TheFileIsTheFileOfTheStatementsOfBefore) {
+    const QString place = QString::number(aurora2);
+    for (const QString& list : {place + QStringLiteral("  "), QLatin1Char('0') + place, QStringLiteral("999999")})
+        hours(aurora, QDate(2024, 5, 7), potatura, "1:00", {{"LUOGHI_IDS", list}, {"COSTO_GG_ALL_TOT", "15"}});
+    const ContestoEsportazione c = contesto();
+    const QList<ConteggioRiga> righe = conteggi->righe();
+    ASSERT_FALSE(righe.isEmpty());
+    QDate fine = c.filtri.aData;
+    for (const ConteggioRiga& r : righe)
+        fine = std::max(fine, r.dataFineLavoro);
+    const CostiBilancio prima(primabilancio::records(c.filtri.daData, fine));
+    for (const char* modo : {"SINTETICO", "OPERATORI SINGOLI", "OPERATORI SINGOLI TOT RIPETUTI"}) {
+        SCOPED_TRACE(modo);
+        const QString path = exportLavorazioniConBilancio(c, righe, QString::fromLatin1(modo));
+        ASSERT_FALSE(path.isEmpty()) << prompter->lastMessage().toStdString();
+        const QString before = path + QStringLiteral(".prima");
+        ASSERT_TRUE(WriteFileWhole(before, righeBilancio(c, righe, QString::fromLatin1(modo), prima)));
+        const QByteArray file = bytes(path);
+        EXPECT_EQ(file.toStdString(), bytes(before).toStdString());
+        // The place named by its id alone, also with trailing blanks.
+        EXPECT_TRUE(file.contains(";Aurora;")) << file.toStdString();
     }
 }
 
