@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
@@ -364,9 +365,28 @@ void BM_ListaLavori(benchmark::State& state) {
         t.restart();
         const reports::RenderedReport r = reports::ReportEngine::render(layout, data);
         state.counters["impaginazione_ms"] = t.elapsed();
-        t.restart();
-        reports::ReportEngine::toPdf(r, pdfFloor);
-        state.counters["scrittura_pdf_ms"] = t.elapsed();
+        // The PDF step beside Qt's PDF writer on the same pages, in turns.
+        const QString pdfQt = g_dir->filePath(QStringLiteral("qt.pdf"));
+        std::vector<double> ours, qts;
+        for (int turn = 0; turn < 2; ++turn) {
+            t.restart();
+            reports::ReportEngine::toPdf(r, pdfFloor);
+            ours.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            {
+                QPdfWriter w(pdfQt);
+                w.setResolution(300);
+                w.setPageLayout(reports::ReportEngine::pageLayout(*layout));
+                reports::ReportEngine::paint(r, &w);
+            }
+            qts.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double oursMs = *std::min_element(ours.begin(), ours.end());
+        const double qtMs = *std::min_element(qts.begin(), qts.end());
+        state.counters["scrittura_pdf_ms"] = oursMs;
+        state.counters["scrittura_pdf_qt_ms"] = qtMs;
+        state.counters["rapporto_pdf_qt"] = qtMs > 0 ? oursMs / qtMs : 0;
+        state.counters["pdf_qt_kb"] = QFileInfo(pdfQt).size() / 1024.0;
         state.counters["pagine"] = int(r.pages.size());
     }
     state.counters["righe"] = mine->rowCount();

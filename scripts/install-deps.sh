@@ -8,6 +8,7 @@ PKGS=(
   qt6-webengine-dev libqt6webenginecore6-bin
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server
   libcurl4-openssl-dev libssl-dev openssl libxml2-dev libxslt1-dev xsltproc
+  libcairo2-dev libfreetype-dev
   libfreexl-dev libquazip1-qt6-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-translations-l10n

@@ -113,26 +113,12 @@ std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSu
     return out;
 }
 
-// Writes the PDF through a file beside the target, so that a failure never
-// leaves a half-written file under the target's name.
+// Writes the PDF (whole or not at all: see ReportEngine::toPdf); a failure
+// is told.
 bool writePdf(const reports::RenderedReport& rr, const QString& nomefile) {
-    const QFileInfo target(nomefile);
-    const QString part = target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
     QString err;
-    const QString failed = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(QDir::toNativeSeparators(nomefile));
-    if (!reports::ReportEngine::toPdf(rr, part, &err)) {
-        QFile::remove(part);
-        Prompter::instance().message(failed, Prompter::Kind::Error);
-        return false;
-    }
-    if (target.exists() && !QFile::remove(nomefile)) {
-        QFile::remove(part);
-        Prompter::instance().message(failed, Prompter::Kind::Error);
-        return false;
-    }
-    if (!QFile::rename(part, nomefile)) {
-        QFile::remove(part);
-        Prompter::instance().message(failed, Prompter::Kind::Error);
+    if (!reports::ReportEngine::toPdf(rr, nomefile, &err)) {
+        Prompter::instance().message(err, Prompter::Kind::Error);
         return false;
     }
     return true;

@@ -72,7 +72,7 @@ Startup::Problem Startup::checkInstallation() {
     if (iniInfo.isDir() || !f.open(QIODevice::ReadOnly))
         return {QStringLiteral("Il file delle impostazioni %1 nella cartella %2 non si può leggere.")
                         .arg(ini, QDir::toNativeSeparators(folder)) + hint,
-                iniInfo.isDir() ? QStringLiteral("%1 è una cartella, non un file").arg(ini) : f.errorString()};
+                iniInfo.isDir() ? QStringLiteral("%1 è una cartella, non un file").arg(ini) : fileErrorReason(f)};
     const QByteArray bytes = f.readAll();
     const QString damaged = QStringLiteral("Il file delle impostazioni %1 nella cartella %2 è danneggiato: %3.")
                                 .arg(ini, QDir::toNativeSeparators(folder));

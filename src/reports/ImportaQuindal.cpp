@@ -1,4 +1,5 @@
 #include "ImportaQuindal.h"
+#include "toolkit/files/Files.h"
 
 #include "base/Clock.h"
 #include "base/CodePage.h"
@@ -216,7 +217,7 @@ Result importFile(const QString& fileName, Catalog& cat) {
     Prompter& pr = Prompter::instance();
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        pr.message(QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(QFileInfo(fileName).fileName(), f.errorString()),
+        pr.message(QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(QFileInfo(fileName).fileName(), fileErrorReason(f)),
                    Prompter::Kind::Error);
         return {};
     }

@@ -1,106 +1,211 @@
 #include "PdfFile.h"
 
-#include "PdfFonts.h"
-
-#include <QDateTime>
-#include <QFile>
 #include <QGlyphRun>
 #include <QHash>
+#include <QIODevice>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <deque>
-#include <future>
 #include <map>
-#include <optional>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_map>
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace orv::reports {
 
-// The pieces of the file's pages (only this file uses them).
 namespace pdf {
 
-// A number for the page's operators: at most `places` decimals, no
-// trailing zeros, then a space.
-void num(QByteArray& out, double v, int places = 3) {
-    static const qint64 kScale[] = {1, 10, 100, 1000, 10000};
-    qint64 i = std::llround(v * double(kScale[places]));
-    char buf[32];
-    int n = 0;
-    if (i < 0) {
-        buf[n++] = '-';
-        i = -i;
+// ---- faces -----------------------------------------------------------------------
+
+// One FreeType library for every print; faces are made and dropped under
+// its lock (cairo may drop a face after the print that made it).
+std::mutex& freeTypeLock() {
+    static std::mutex m;
+    return m;
+}
+FT_Library freeType() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+// The tables a face is drawn and embedded with: metrics, character map,
+// names, and outlines of any kind. Qt has already shaped the text, so the
+// layout tables are left out.
+constexpr const char* kTables[] = {"head", "hhea", "hmtx", "maxp", "cmap", "name", "OS/2", "post", "glyf",
+                                   "loca", "cvt ", "fpgm", "prep", "gasp", "CFF ", "CFF2", "VORG", "vhea",
+                                   "vmtx", "CBDT", "CBLC", "sbix", "COLR", "CPAL", "EBDT", "EBLC"};
+
+quint32 tagOf(const char* t) {
+    return (quint32(quint8(t[0])) << 24) | (quint32(quint8(t[1])) << 16) | (quint32(quint8(t[2])) << 8) |
+           quint32(quint8(t[3]));
+}
+
+// The font file of a face, put together again from the tables Qt reads of
+// it; empty when the face has no tables or no outlines (Qt's stand-in for
+// a script no font covers).
+QByteArray sfntOf(const QRawFont& raw) {
+    struct Table {
+        quint32 tag;
+        QByteArray data;
+    };
+    std::vector<Table> tables;
+    for (const char* t : kTables) {
+        QByteArray d = raw.fontTable(t);
+        if (!d.isEmpty())
+            tables.push_back({tagOf(t), std::move(d)});
     }
-    const qint64 whole = i / kScale[places];
-    qint64 frac = i % kScale[places];
-    char digits[24];
-    int d = 0;
-    qint64 w = whole;
-    do {
-        digits[d++] = char('0' + w % 10);
-        w /= 10;
-    } while (w > 0);
-    while (d > 0)
-        buf[n++] = digits[--d];
-    if (frac > 0) {
-        int p = places;
-        while (frac % 10 == 0) {
-            frac /= 10;
-            --p;
-        }
-        buf[n++] = '.';
-        for (int k = p - 1; k >= 0; --k) {
-            qint64 div = 1;
-            for (int j = 0; j < k; ++j)
-                div *= 10;
-            buf[n++] = char('0' + (frac / div) % 10);
-        }
+    const auto has = [&](const char* t) {
+        return std::any_of(tables.begin(), tables.end(), [&](const Table& x) { return x.tag == tagOf(t); });
+    };
+    const bool cff = has("CFF ") || has("CFF2");
+    if (!has("head") || !has("maxp") || !has("hhea") || !has("hmtx") ||
+        !((has("glyf") && has("loca")) || cff || has("CBDT") || has("sbix")))
+        return {};
+    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
+    const quint16 n = quint16(tables.size());
+    quint16 power = 1, log2 = 0;
+    while (power * 2 <= n)
+        power *= 2, ++log2;
+    QByteArray out(12 + 16 * n, '\0');
+    char* h = out.data();
+    qToBigEndian<quint32>(cff ? 0x4F54544Fu : 0x00010000u, h);
+    qToBigEndian<quint16>(n, h + 4);
+    qToBigEndian<quint16>(quint16(power * 16), h + 6);
+    qToBigEndian<quint16>(log2, h + 8);
+    qToBigEndian<quint16>(quint16(n * 16 - power * 16), h + 10);
+    quint32 offset = quint32(out.size());
+    for (quint16 i = 0; i < n; ++i) {
+        const QByteArray& d = tables[i].data;
+        QByteArray padded = d;
+        padded.append((4 - d.size() % 4) % 4, '\0');
+        quint32 sum = 0;
+        for (qsizetype k = 0; k < padded.size(); k += 4)
+            sum += qFromBigEndian<quint32>(padded.constData() + k);
+        char* r = out.data() + 12 + 16 * i;
+        qToBigEndian<quint32>(tables[i].tag, r);
+        qToBigEndian<quint32>(sum, r + 4);
+        qToBigEndian<quint32>(offset, r + 8);
+        qToBigEndian<quint32>(quint32(d.size()), r + 12);
+        offset += quint32(padded.size());
     }
-    if (n == 1 && buf[0] == '-')
-        n = 0, buf[n++] = '0';
-    buf[n++] = ' ';
-    out.append(buf, n);
+    for (const Table& t : tables) {
+        out += t.data;
+        out.append((4 - t.data.size() % 4) % 4, '\0');
+    }
+    return out;
 }
 
-void hex4(QByteArray& out, quint32 g) {
-    static const char kHex[] = "0123456789ABCDEF";
-    const char b[4] = {kHex[(g >> 12) & 15], kHex[(g >> 8) & 15], kHex[(g >> 4) & 15], kHex[g & 15]};
-    out.append(b, 4);
+// What each glyph's advance has beyond the width the PDF file gives it, in
+// ems. cairo (1.16) writes the widths of an embedded face in whole
+// thousandths of the em, cut short, while it places the glyphs of a line by
+// their whole advance: each glyph of a line would fall a little further to
+// the left than Qt placed it (up to a tenth of a point at the end of a short
+// line). Placing each glyph that much further on, the file puts it where Qt
+// did.
+std::vector<double> widthExcess(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"), hmtx = raw.fontTable("hmtx");
+    if (head.size() < 54 || hhea.size() < 36)
+        return {};
+    const int upm = qFromBigEndian<quint16>(head.constData() + 18);
+    const int metrics = qFromBigEndian<quint16>(hhea.constData() + 34);
+    if (upm <= 0)
+        return {};
+    std::vector<double> out;
+    for (int i = 0; i < metrics && 4 * i + 2 <= hmtx.size(); ++i) {
+        const double thousandths = qFromBigEndian<quint16>(hmtx.constData() + 4 * i) * 1000.0 / upm;
+        out.push_back((thousandths - std::floor(thousandths)) / 1000.0);
+    }
+    return out;
 }
 
-// A text string of the document's information: UTF-16 in hex.
-QByteArray textString(const QString& s) {
-    QByteArray out = "<FEFF";
-    for (QChar c : s)
-        hex4(out, c.unicode());
-    return out + ">";
-}
-
-QByteArray deflate(const QByteArray& data) { return qCompress(data, 6).mid(4); }
-
-// A face of the file, embedded at the end with the glyphs the pages used.
-struct Face {
-    QRawFont raw;
-    QByteArray name;
-    pdf::FaceFacts facts;
-    std::vector<bool> used;
-    bool synthItalic = false, synthBold = false;
+// A FreeType face over a font file in memory, dropped with the cairo face
+// that draws with it.
+struct MemoryFace {
+    QByteArray file;
+    FT_Face face = nullptr;
 };
+const cairo_user_data_key_t kMemoryFaceKey{};
+void dropMemoryFace(void* p) {
+    auto* m = static_cast<MemoryFace*>(p);
+    {
+        std::lock_guard<std::mutex> lock(freeTypeLock());
+        FT_Done_Face(m->face);
+    }
+    delete m;
+}
 
-// One run of glyphs of one face, its operators made once: the glyphs and
-// their placing after a text matrix set at the run's first glyph.
+// cairo's face for a font file; `synthesize` as cairo_ft_synthesize_t.
+// Null when FreeType cannot read the file.
+cairo_font_face_t* cairoFace(const QByteArray& file, unsigned synthesize) {
+    auto* m = new MemoryFace{file, nullptr};
+    {
+        std::lock_guard<std::mutex> lock(freeTypeLock());
+        if (!freeType() || FT_New_Memory_Face(freeType(), reinterpret_cast<const FT_Byte*>(m->file.constData()),
+                                              FT_Long(m->file.size()), 0, &m->face) != 0) {
+            delete m;
+            return nullptr;
+        }
+    }
+    cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(m->face, FT_LOAD_NO_HINTING);
+    if (cairo_font_face_set_user_data(f, &kMemoryFaceKey, m, dropMemoryFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(f);
+        dropMemoryFace(m);
+        return nullptr;
+    }
+    if (synthesize)
+        cairo_ft_font_face_set_synthesize(f, synthesize);
+    return f;
+}
+
+// ---- texts -----------------------------------------------------------------------
+
+// One run of glyphs of one face, with the text each cluster of them stands
+// for; a face with no outlines to embed is drawn as its glyphs' outlines.
 struct ShapedRun {
-    int face = -1;                // -1: drawn as outlines (path)
-    double size = 0;
-    QPointF origin;               // the first glyph, from the text's origin
-    QByteArray show;              // "[<...>-3<...>] TJ" and any moves
-    QPainterPath path;            // outlines, relative to the text's origin
+    QRawFont raw;
+    cairo_scaled_font_t* font = nullptr;       // null: drawn as `path`
+    const std::vector<double>* excess = nullptr;   // of the face's widths, see widthExcess()
+    double size = 0;                           // pixels to the em
+    double drift = 0;                          // while shaping: the excess of the glyphs so far
+    std::vector<cairo_glyph_t> glyphs;         // from the text's origin
+    std::vector<cairo_text_cluster_t> clusters;
+    QByteArray utf8;
+    QPainterPath path;                         // from the text's origin
 };
 using Shaped = std::vector<ShapedRun>;
+
+// A text whose glyphs Qt puts one to a character, in the characters' order,
+// whenever there are as many glyphs as characters: Latin, Greek, Cyrillic
+// without combining marks or control characters.
+bool oneGlyphPerCharacter(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0x0300 && u < 0x0370) || u >= 0x0590)
+            return false;
+    }
+    return true;
+}
 
 struct BoxKey {
     int slot;
@@ -112,9 +217,7 @@ struct BoxKey {
     }
 };
 struct BoxKeyHash {
-    size_t operator()(const BoxKey& k) const {
-        return qHashMulti(0, k.slot, k.flags, k.w, k.h, k.text);
-    }
+    size_t operator()(const BoxKey& k) const { return qHashMulti(0, k.slot, k.flags, k.w, k.h, k.text); }
 };
 struct Placed {
     const Shaped* shaped;
@@ -125,48 +228,63 @@ struct Box {
     std::vector<Placed> items;
 };
 
+cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<QIODevice*>(closure);
+    return out->write(reinterpret_cast<const char*>(data), qint64(length)) == qint64(length)
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+}
+
 } // namespace pdf
 
 using namespace pdf;
 
 class PdfEngine : public QPaintEngine {
 public:
-    PdfEngine(const QString& fileName, const QPageLayout& page, int dpi)
-        : QPaintEngine(QPaintEngine::AllFeatures), m_file(fileName), m_page(page), m_dpi(dpi) {}
+    PdfEngine(QIODevice* out, const QPageLayout& page, int dpi)
+        : QPaintEngine(QPaintEngine::AllFeatures), m_out(out), m_page(page), m_dpi(dpi), m_k(72.0 / dpi) {}
+    ~PdfEngine() override { release(); }
 
     QString title, creator;
     QPaintDevice* device = nullptr;
 
     bool begin(QPaintDevice* pdev) override {
         device = pdev;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            m_ok = false;
+        const QRect box = m_page.fullRectPoints();
+        m_surface = cairo_pdf_surface_create_for_stream(&writeOut, m_out, box.width(), box.height());
+        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+            release();
             return false;
         }
-        write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
-        m_catalog = newObject();
-        m_pages = newObject();
-        m_resources = newObject();
-        m_info = newObject();
-        startPage();
-        return true;
+        if (!title.isEmpty())
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.toUtf8().constData());
+        if (!creator.isEmpty())
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, creator.toUtf8().constData());
+        m_cr = cairo_create(m_surface);
+        m_options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(m_options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(m_options, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(m_cr, m_options);
+        m_ctmValid = false;
+        setCtm(QTransform());
+        return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
     }
 
     bool end() override {
-        endPage();
-        while (!m_pending.empty())
-            writePending();
-        writeFonts();
-        writeTail();
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            m_ok = false;
-        return m_ok;
+        if (!m_cr)
+            return false;
+        bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(m_cr);
+        m_cr = nullptr;
+        cairo_surface_finish(m_surface);
+        ok = ok && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+        release();
+        return ok;
     }
 
     void newPage() {
-        endPage();
-        startPage();
+        if (m_cr)
+            cairo_show_page(m_cr);
     }
 
     void updateState(const QPaintEngineState& s) override {
@@ -177,6 +295,8 @@ public:
             m_brush = s.brush();
         if (f & DirtyTransform)
             m_matrix = s.transform();
+        if (f & DirtyHints)
+            m_smooth = s.renderHints() & QPainter::SmoothPixmapTransform;
         const bool wasOn = m_clipOn;
         const QPainterPath was = m_clip;
         if (f & DirtyClipEnabled)
@@ -214,39 +334,29 @@ public:
         if (!paintsAnything())
             return;
         prepare();
-        withMatrix([&] {
-            for (int i = 0; i < n; ++i) {
-                num(m_c, rects[i].x()), num(m_c, rects[i].y()), num(m_c, rects[i].width()), num(m_c, rects[i].height());
-                m_c += "re\n";
-            }
-            paintPath(Qt::WindingFill);
-        });
+        for (int i = 0; i < n; ++i)
+            cairo_rectangle(m_cr, rects[i].x(), rects[i].y(), rects[i].width(), rects[i].height());
+        paintPath(Qt::WindingFill);
     }
 
     void drawLines(const QLineF* lines, int n) override {
         if (m_pen.style() == Qt::NoPen)
             return;
         prepare();
-        withMatrix([&] {
-            for (int i = 0; i < n; ++i) {
-                num(m_c, lines[i].x1()), num(m_c, lines[i].y1());
-                m_c += "m ";
-                num(m_c, lines[i].x2()), num(m_c, lines[i].y2());
-                m_c += "l\n";
-            }
-            setStroke();
-            m_c += "S\n";
-        });
+        for (int i = 0; i < n; ++i) {
+            cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
+            cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
+        }
+        stroke();
+        cairo_new_path(m_cr);
     }
 
     void drawPath(const QPainterPath& path) override {
         if (!paintsAnything() || path.isEmpty())
             return;
         prepare();
-        withMatrix([&] {
-            addPath(path);
-            paintPath(path.fillRule());
-        });
+        addPath(path);
+        paintPath(path.fillRule());
     }
 
     void drawPolygon(const QPointF* pts, int n, PolygonDrawMode mode) override {
@@ -273,18 +383,19 @@ public:
     }
 
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override {
-        if (image.isNull())
+        if (image.isNull() || sr.width() <= 0 || sr.height() <= 0)
             return;
-        QImage img = image;
-        if (sr.isValid() && sr.toAlignedRect() != image.rect())
-            img = image.copy(sr.toAlignedRect());
-        const int obj = imageObject(img);
+        cairo_surface_t* picture = pictureOf(image);
         prepare();
-        withMatrix([&] {
-            m_c += "q ";
-            num(m_c, r.width()), m_c += "0 0 ", num(m_c, -r.height()), num(m_c, r.x()), num(m_c, r.y() + r.height());
-            m_c += "cm /Im" + QByteArray::number(obj) + " Do Q\n";
-        });
+        cairo_save(m_cr);
+        cairo_translate(m_cr, r.x(), r.y());
+        cairo_scale(m_cr, r.width() / sr.width(), r.height() / sr.height());
+        cairo_set_source_surface(m_cr, picture, -sr.x(), -sr.y());
+        cairo_pattern_set_filter(cairo_get_source(m_cr), m_smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST);
+        cairo_rectangle(m_cr, 0, 0, sr.width(), sr.height());
+        cairo_fill(m_cr);
+        // Back to the matrix, colour and face this engine last set.
+        cairo_restore(m_cr);
     }
 
     void drawTextItem(const QPointF& p, const QTextItem& ti) override {
@@ -295,7 +406,7 @@ public:
         if (m_recording)
             m_recording->push_back({&s, p - m_recordOrigin});
         prepare();
-        withMatrix([&] { emitText(p, s); });
+        emitText(p, s);
     }
 
     Type type() const override { return QPaintEngine::User; }
@@ -344,217 +455,127 @@ public:
     }
 
 private:
-    // ---- objects and pages --------------------------------------------------
+    void release() {
+        if (m_cr)
+            cairo_destroy(m_cr);
+        m_cr = nullptr;
+        if (m_surface)
+            cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+        m_slots.clear();
+        m_boxes.clear();
+        for (auto& [font, twin] : m_twins)
+            if (twin != font)
+                cairo_scaled_font_destroy(twin);
+        m_twins.clear();
+        for (auto& [key, font] : m_scaled)
+            cairo_scaled_font_destroy(font);
+        m_scaled.clear();
+        for (Face& f : m_faces)
+            for (cairo_font_face_t* c : f.cairo)
+                if (c)
+                    cairo_font_face_destroy(c);
+        m_faces.clear();
+        for (Picture& pic : m_pictures)
+            cairo_surface_destroy(pic.surface);
+        m_pictures.clear();
+        m_pictureIndex.clear();
+        if (m_options)
+            cairo_font_options_destroy(m_options);
+        m_options = nullptr;
+    }
 
-    int newObject() {
-        m_offsets.push_back(-1);
-        return int(m_offsets.size()) - 1;
-    }
-    void write(const QByteArray& b) {
-        if (m_file.write(b) != b.size())
-            m_ok = false;
-        m_pos += b.size();
-    }
-    void beginObject(int n) {
-        m_offsets[n] = m_pos;
-        write(QByteArray::number(n) + " 0 obj\n");
-    }
-    void writeObject(int n, const QByteArray& body) {
-        beginObject(n);
-        write(body);
-        write("\nendobj\n");
-    }
-    // A stream object of data already packed with deflate().
-    void writePacked(int n, const QByteArray& dict, const QByteArray& data) {
-        beginObject(n);
-        write("<< " + dict + " /Filter /FlateDecode /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
-        write(data);
-        write("\nendstream\nendobj\n");
-    }
-    void writeStream(int n, const QByteArray& dict, const QByteArray& raw) { writePacked(n, dict, deflate(raw)); }
+    // ---- graphics state -----------------------------------------------------------
 
-    void startPage() {
-        m_c.clear();
-        m_c.reserve(1 << 16);
-        const double scale = 72.0 / m_dpi;
-        num(m_c, scale, 4), m_c += "0 0 ", num(m_c, -scale, 4), m_c += "0 ";
-        num(m_c, m_page.fullRectPoints().height());
-        m_c += "cm\nq\n";
-        forgetGraphicsState();
-        m_clipDirty = m_clipOn;
-        m_pageOpen = true;
-    }
-    void endPage() {
-        if (!m_pageOpen)
+    // The page's matrix: the painter's, from device units to points.
+    void setCtm(const QTransform& t) {
+        if (m_ctmValid && t == m_ctm)
             return;
-        m_pageOpen = false;
-        m_c += "Q\n";
-        // The page is packed beside the painting of the next ones and
-        // written in its turn.
-        Pending page{newObject(), newObject(), std::async(std::launch::async, deflate, std::move(m_c))};
-        m_pending.push_back(std::move(page));
-        m_c = QByteArray();
-        while (m_pending.size() > 4)
-            writePending();
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.m11() * m_k, t.m12() * m_k, t.m21() * m_k, t.m22() * m_k, t.dx() * m_k,
+                          t.dy() * m_k);
+        cairo_set_matrix(m_cr, &m);
+        m_ctm = t;
+        m_ctmValid = true;
     }
-    void writePending() {
-        Pending page = std::move(m_pending.front());
-        m_pending.pop_front();
-        writePacked(page.content, QByteArray(), page.packed.get());
-        const QRect box = m_page.fullRectPoints();
-        writeObject(page.page, "<< /Type /Page /Parent " + QByteArray::number(m_pages) + " 0 R /MediaBox [0 0 " +
-                                   QByteArray::number(box.width()) + " " + QByteArray::number(box.height()) +
-                                   "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents " +
-                                   QByteArray::number(page.content) + " 0 R >>");
-        m_pageObjects.push_back(page.page);
-    }
-
-    void writeTail() {
-        QByteArray kids;
-        for (int p : m_pageObjects)
-            kids += QByteArray::number(p) + " 0 R ";
-        writeObject(m_pages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                                 QByteArray::number(qsizetype(m_pageObjects.size())) + " >>");
-        writeObject(m_catalog, "<< /Type /Catalog /Pages " + QByteArray::number(m_pages) + " 0 R >>");
-        QByteArray res = "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
-        for (size_t i = 0; i < m_fontObjects.size(); ++i)
-            res += " /F" + QByteArray::number(qsizetype(i)) + " " + QByteArray::number(m_fontObjects[i]) + " 0 R";
-        res += " >> /XObject <<";
-        for (int im : m_imageObjects)
-            res += " /Im" + QByteArray::number(im) + " " + QByteArray::number(im) + " 0 R";
-        res += " >> /ExtGState <<";
-        for (auto [alphas, n] : m_alphaStates)
-            res += " /GS" + QByteArray::number(n) + " << /ca " + QByteArray::number(alphas.first / 255.0) +
-                   " /CA " + QByteArray::number(alphas.second / 255.0) + " >>";
-        res += " >> >>";
-        writeObject(m_resources, res);
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-        writeObject(m_info, "<< /Title " + textString(title) + " /Creator " + textString(creator) +
-                                " /Producer " + textString(creator) + " /CreationDate (D:" + now.toLatin1() + ") >>");
-        const qint64 xref = m_pos;
-        QByteArray x = "xref\n0 " + QByteArray::number(qsizetype(m_offsets.size())) + "\n0000000000 65535 f \n";
-        for (size_t i = 1; i < m_offsets.size(); ++i)
-            x += QByteArray::number(m_offsets[i]).rightJustified(10, '0') + " 00000 n \n";
-        x += "trailer\n<< /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /Root " +
-             QByteArray::number(m_catalog) + " 0 R /Info " + QByteArray::number(m_info) + " 0 R >>\nstartxref\n" +
-             QByteArray::number(xref) + "\n%%EOF\n";
-        write(x);
-    }
-
-    // ---- graphics state -------------------------------------------------------
-
-    void forgetGraphicsState() {
-        m_fill.reset();
-        m_stroke.reset();
-        m_lineWidth.reset();
-        m_lineStyle.clear();
-        m_font = -1;
-        m_fontSize = -1;
-        m_alpha = -1;
-    }
-    // Before drawing: the clip the painter holds now.
+    // Before drawing: the clip the painter holds now, and its matrix.
     void prepare() {
-        if (!m_clipDirty)
-            return;
-        m_clipDirty = false;
-        m_c += "Q q\n";
-        forgetGraphicsState();
-        if (m_clipOn) {
-            addPath(m_clip);
-            m_c += m_clip.fillRule() == Qt::OddEvenFill ? "W* n\n" : "W n\n";
+        if (m_clipDirty) {
+            m_clipDirty = false;
+            cairo_reset_clip(m_cr);
+            if (m_clipOn) {
+                setCtm(QTransform());
+                cairo_new_path(m_cr);
+                addPath(m_clip);
+                cairo_set_fill_rule(m_cr, m_clip.fillRule() == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                              : CAIRO_FILL_RULE_WINDING);
+                cairo_clip(m_cr);
+            }
         }
-    }
-    template <class F>
-    void withMatrix(F&& draw) {
-        if (m_matrix.isIdentity()) {
-            draw();
-            return;
-        }
-        m_c += "q ";
-        num(m_c, m_matrix.m11(), 4), num(m_c, m_matrix.m12(), 4), num(m_c, m_matrix.m21(), 4);
-        num(m_c, m_matrix.m22(), 4), num(m_c, m_matrix.dx()), num(m_c, m_matrix.dy());
-        m_c += "cm\n";
-        const auto fill = m_fill, stroke = m_stroke;
-        const auto width = m_lineWidth;
-        const QByteArray style = m_lineStyle;
-        const int font = m_font, alpha = m_alpha;
-        const double size = m_fontSize;
-        draw();
-        m_c += "Q\n";
-        m_fill = fill, m_stroke = stroke, m_lineWidth = width, m_lineStyle = style;
-        m_font = font, m_fontSize = size, m_alpha = alpha;
+        setCtm(m_matrix);
     }
     bool paintsAnything() const { return m_pen.style() != Qt::NoPen || m_brush.style() != Qt::NoBrush; }
     bool paintsText() const { return m_pen.style() != Qt::NoPen && m_pen.brush().style() != Qt::NoBrush; }
 
-    void setAlpha(int fillAlpha, int strokeAlpha) {
-        const QPair<int, int> key(fillAlpha, strokeAlpha);
-        auto it = m_alphaStates.find(key);
-        if (it == m_alphaStates.end())
-            it = m_alphaStates.emplace(key, int(m_alphaStates.size())).first;
-        if (m_alpha != it->second) {
-            m_alpha = it->second;
-            m_c += "/GS" + QByteArray::number(m_alpha) + " gs\n";
-        }
+    void setColour(const QColor& c) {
+        const QRgb rgba = c.rgba();
+        if (m_sourceValid && m_source == rgba)
+            return;
+        if (c.alpha() == 255)
+            cairo_set_source_rgb(m_cr, c.redF(), c.greenF(), c.blueF());
+        else
+            cairo_set_source_rgba(m_cr, c.redF(), c.greenF(), c.blueF(), c.alphaF());
+        m_source = rgba;
+        m_sourceValid = true;
     }
-    void colour(const QColor& c, const char* op) {
-        num(m_c, c.redF()), num(m_c, c.greenF()), num(m_c, c.blueF());
-        m_c += op;
-    }
-    void setFill(const QColor& c) {
-        if (m_fill != c.rgba()) {
-            m_fill = c.rgba();
-            colour(c, "rg\n");
-        }
-    }
-    void setStroke() {
-        setStrokeColour(m_pen.color());
+    void stroke() {
+        setColour(m_pen.color());
         const double w = m_pen.widthF() > 0 ? m_pen.widthF() : 1.0;
-        if (m_lineWidth != w) {
-            m_lineWidth = w;
-            num(m_c, w);
-            m_c += "w\n";
-        }
-        QByteArray style;
-        style += m_pen.capStyle() == Qt::RoundCap ? "1 J " : m_pen.capStyle() == Qt::SquareCap ? "2 J " : "0 J ";
-        style += m_pen.joinStyle() == Qt::RoundJoin ? "1 j " : m_pen.joinStyle() == Qt::BevelJoin ? "2 j " : "0 j ";
-        style += "[";
-        if (m_pen.style() != Qt::SolidLine)
+        cairo_set_line_width(m_cr, w);
+        cairo_set_line_cap(m_cr, m_pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
+                                 : m_pen.capStyle() == Qt::SquareCap ? CAIRO_LINE_CAP_SQUARE
+                                                                     : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(m_cr, m_pen.joinStyle() == Qt::RoundJoin   ? CAIRO_LINE_JOIN_ROUND
+                                  : m_pen.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
+                                                                       : CAIRO_LINE_JOIN_MITER);
+        if (m_pen.joinStyle() == Qt::MiterJoin || m_pen.joinStyle() == Qt::SvgMiterJoin)
+            cairo_set_miter_limit(m_cr, m_pen.miterLimit());
+        if (m_pen.style() != Qt::SolidLine) {
+            std::vector<double> dashes;
             for (double d : m_pen.dashPattern())
-                num(style, d * w);
-        style += "] 0 d\n";
-        if (m_lineStyle != style) {
-            m_lineStyle = style;
-            m_c += style;
+                dashes.push_back(d * w);
+            cairo_set_dash(m_cr, dashes.data(), int(dashes.size()), m_pen.dashOffset() * w);
+            m_dashed = true;
+        } else if (m_dashed) {
+            cairo_set_dash(m_cr, nullptr, 0, 0);
+            m_dashed = false;
         }
+        cairo_stroke_preserve(m_cr);
     }
     void paintPath(Qt::FillRule rule) {
-        const bool fill = m_brush.style() != Qt::NoBrush, stroke = m_pen.style() != Qt::NoPen;
-        const int fa = fill ? m_brush.color().alpha() : 255, sa = stroke ? m_pen.color().alpha() : 255;
-        if (fa < 255 || sa < 255 || m_alpha >= 0)
-            setAlpha(fa, sa);
-        if (fill)
-            setFill(m_brush.color());
-        if (stroke)
-            setStroke();
-        const bool odd = rule == Qt::OddEvenFill;
-        m_c += fill && stroke ? (odd ? "B*\n" : "B\n") : fill ? (odd ? "f*\n" : "f\n") : stroke ? "S\n" : "n\n";
+        if (m_brush.style() != Qt::NoBrush) {
+            setColour(m_brush.color());
+            cairo_set_fill_rule(m_cr, rule == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_fill_preserve(m_cr);
+        }
+        if (m_pen.style() != Qt::NoPen)
+            stroke();
+        cairo_new_path(m_cr);
     }
     void addPath(const QPainterPath& path) {
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element& e = path.elementAt(i);
             switch (e.type) {
             case QPainterPath::MoveToElement:
-                num(m_c, e.x), num(m_c, e.y), m_c += "m\n";
+                cairo_move_to(m_cr, e.x, e.y);
                 break;
             case QPainterPath::LineToElement:
-                num(m_c, e.x), num(m_c, e.y), m_c += "l\n";
+                cairo_line_to(m_cr, e.x, e.y);
                 break;
             case QPainterPath::CurveToElement: {
                 const QPainterPath::Element& c2 = path.elementAt(i + 1);
                 const QPainterPath::Element& to = path.elementAt(i + 2);
-                num(m_c, e.x), num(m_c, e.y), num(m_c, c2.x), num(m_c, c2.y), num(m_c, to.x), num(m_c, to.y);
-                m_c += "c\n";
+                cairo_curve_to(m_cr, e.x, e.y, c2.x, c2.y, to.x, to.y);
                 i += 2;
                 break;
             }
@@ -564,43 +585,27 @@ private:
         }
     }
 
-    // ---- images ------------------------------------------------------------------
+    // ---- pictures -------------------------------------------------------------------
 
-    int imageObject(const QImage& image) {
-        const auto known = m_images.constFind(image.cacheKey());
-        if (known != m_images.constEnd())
-            return *known;
-        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        QByteArray rgb, alpha;
-        rgb.reserve(argb.width() * argb.height() * 3);
-        bool opaque = true;
-        for (int y = 0; y < argb.height(); ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                const QRgb px = line[x];
-                const int a = qAlpha(px);
-                opaque = opaque && a == 255;
-                rgb += char(qRed(px)), rgb += char(qGreen(px)), rgb += char(qBlue(px));
-                alpha += char(a);
-            }
-        }
-        const QByteArray size = "/Width " + QByteArray::number(argb.width()) + " /Height " +
-                                QByteArray::number(argb.height()) + " /BitsPerComponent 8";
-        int mask = 0;
-        if (!opaque) {
-            mask = newObject();
-            writeStream(mask, "/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray", alpha);
-        }
-        const int obj = newObject();
-        writeStream(obj, "/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceRGB" +
-                             (mask ? " /SMask " + QByteArray::number(mask) + " 0 R" : QByteArray()),
-                    rgb);
-        m_images.insert(image.cacheKey(), obj);
-        m_imageObjects.push_back(obj);
-        return obj;
+    // Each picture once in the file: the same image drawn again is the same
+    // surface, which cairo writes once.
+    cairo_surface_t* pictureOf(const QImage& image) {
+        const auto known = m_pictureIndex.constFind(image.cacheKey());
+        if (known != m_pictureIndex.constEnd())
+            return m_pictures[*known].surface;
+        Picture pic;
+        const bool alpha = image.hasAlphaChannel();
+        pic.image = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        pic.surface = cairo_image_surface_create_for_data(pic.image.bits(), alpha ? CAIRO_FORMAT_ARGB32
+                                                                                  : CAIRO_FORMAT_RGB24,
+                                                          pic.image.width(), pic.image.height(),
+                                                          int(pic.image.bytesPerLine()));
+        m_pictures.push_back(std::move(pic));
+        m_pictureIndex.insert(image.cacheKey(), int(m_pictures.size()) - 1);
+        return m_pictures.back().surface;
     }
 
-    // ---- text ----------------------------------------------------------------------
+    // ---- text ---------------------------------------------------------------------
 
     // The cache of texts of a font (the painter's font as given).
     int slot(const QFont& f) {
@@ -613,35 +618,113 @@ private:
         return m_lastSlot = int(m_slots.size()) - 1;
     }
 
-    int face(const QRawFont& raw, const QFont& wanted) {
-        const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
-                            QString::number(raw.weight()) + QLatin1Char('|') + QString::number(int(raw.style())) +
-                            QLatin1Char('|') + QString::number(wanted.italic()) + QString::number(wanted.bold());
-        const auto known = m_faceIndex.constFind(key);
-        if (known != m_faceIndex.constEnd())
+    // The face of a glyph run, built once for the print: -1 when it has no
+    // tables or outlines to embed. A face is never asked its name: Qt's
+    // stand-in for a script no font covers has none.
+    int faceOf(const QRawFont& raw) {
+        const auto known = m_rawFaces.constFind(raw);
+        if (known != m_rawFaces.constEnd())
             return *known;
-        Face f;
-        f.raw = raw;
-        f.facts = pdf::faceFacts(raw);
-        QString name = raw.familyName() + QLatin1Char('-') + raw.styleName();
-        name.remove(QLatin1Char(' '));
-        for (QChar c : name)
-            if (c.unicode() > 32 && c.unicode() < 127 && !QStringLiteral("()<>[]{}/%#").contains(c))
-                f.name += char(c.unicode());
-        const size_t glyphs = f.facts.advances.size();
-        f.used.assign(glyphs, false);
-        f.synthItalic = wanted.italic() && raw.style() == QFont::StyleNormal;
-        f.synthBold = wanted.bold() && raw.weight() < QFont::DemiBold;
-        if (!f.facts.trueType || glyphs == 0) {
-            m_faceIndex.insert(key, -1);
-            return -1;
+        int index = -1;
+        const QByteArray head = raw.fontTable("head");
+        if (!head.isEmpty()) {
+            const QByteArray key = head + raw.fontTable("hhea") + raw.fontTable("maxp");
+            const auto same = m_contentFaces.constFind(key);
+            if (same != m_contentFaces.constEnd()) {
+                index = *same;
+            } else {
+                Face f;
+                f.file = sfntOf(raw);
+                f.excess = widthExcess(raw);
+                if (!f.file.isEmpty())
+                    f.cairo[0] = cairoFace(f.file, 0);
+                if (f.cairo[0]) {
+                    m_faces.push_back(std::move(f));
+                    index = int(m_faces.size()) - 1;
+                }
+                m_contentFaces.insert(key, index);
+            }
         }
-        m_faces.push_back(std::move(f));
-        m_fontObjects.push_back(newObject());
-        m_faceIndex.insert(key, int(m_faces.size()) - 1);
-        return int(m_faces.size()) - 1;
+        m_rawFaces.insert(raw, index);
+        return index;
     }
 
+    // The face at the run's size, made bold or slanted by cairo when the
+    // font asks for what the face has not.
+    cairo_scaled_font_t* scaledFont(const QRawFont& raw, const QFont& wanted) {
+        const int face = faceOf(raw);
+        if (face < 0)
+            return nullptr;
+        unsigned synth = 0;
+        if (wanted.italic() && raw.style() == QFont::StyleNormal)
+            synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+        if (wanted.bold() && raw.weight() < QFont::DemiBold)
+            synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+        const double size = raw.pixelSize();
+        const auto key = std::make_tuple(face, synth, std::llround(size * 1e4));
+        const auto known = m_scaled.find(key);
+        if (known != m_scaled.end())
+            return known->second;
+        Face& f = m_faces[face];
+        if (!f.cairo[synth])
+            f.cairo[synth] = cairoFace(f.file, synth);
+        cairo_scaled_font_t* out = nullptr;
+        if (f.cairo[synth]) {
+            cairo_matrix_t fm, ctm;
+            cairo_matrix_init_scale(&fm, size, size);
+            cairo_matrix_init_scale(&ctm, m_k, m_k);
+            out = cairo_scaled_font_create(f.cairo[synth], &fm, &ctm, m_options);
+            if (cairo_scaled_font_status(out) != CAIRO_STATUS_SUCCESS) {
+                cairo_scaled_font_destroy(out);
+                out = nullptr;
+            }
+        }
+        m_scaled.emplace(key, out);
+        return out;
+    }
+
+    // The face of a scaled face a hair larger: 2^-30 of its size, nothing in
+    // the file.
+    cairo_scaled_font_t* twinOf(cairo_scaled_font_t* font) {
+        auto known = m_twins.find(font);
+        if (known != m_twins.end())
+            return known->second;
+        cairo_matrix_t fm, ctm;
+        cairo_scaled_font_get_font_matrix(font, &fm);
+        cairo_scaled_font_get_ctm(font, &ctm);
+        cairo_matrix_scale(&fm, 1.0 + 1.0 / 1073741824.0, 1.0 + 1.0 / 1073741824.0);
+        cairo_scaled_font_t* twin = cairo_scaled_font_create(cairo_scaled_font_get_font_face(font), &fm, &ctm, m_options);
+        if (cairo_scaled_font_status(twin) != CAIRO_STATUS_SUCCESS) {
+            cairo_scaled_font_destroy(twin);
+            twin = font;
+        }
+        m_twins.emplace(font, twin);
+        return twin;
+    }
+
+    ShapedRun startRun(const QRawFont& raw, const QFont& font) {
+        ShapedRun run;
+        run.raw = raw;
+        run.font = scaledFont(raw, font);
+        run.size = raw.pixelSize();
+        if (run.font) {
+            const int face = faceOf(raw);
+            if (!m_faces[face].excess.empty())
+                run.excess = &m_faces[face].excess;
+        }
+        return run;
+    }
+    static void addGlyph(ShapedRun& run, quint32 id, const QPointF& at) {
+        if (run.font) {
+            run.glyphs.push_back(cairo_glyph_t{id, at.x() + run.drift, at.y()});
+            if (run.excess)
+                run.drift += (*run.excess)[std::min<size_t>(id, run.excess->size() - 1)] * run.size;
+        } else
+            run.path.addPath(run.raw.pathForGlyph(id).translated(at));
+    }
+
+    // A text laid out by Qt once: its glyph runs, each glyph with the text
+    // it stands for.
     const Shaped& shaped(int slotIndex, const QFont& font, const QString& text) {
         auto& texts = m_slots[slotIndex].texts;
         const auto known = texts.find(text);
@@ -649,176 +732,169 @@ private:
             return known->second;
         Shaped out;
         QTextLayout layout(text, font, device);
-        layout.setCacheEnabled(false);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(1e9);
         layout.endLayout();
-        const double baseline = line.ascent();
-        for (const QGlyphRun& g : layout.glyphRuns()) {
+        const QPointF baseline(0, line.ascent());
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() == 1 && runs[0].glyphIndexes().size() == text.size() && oneGlyphPerCharacter(text)) {
+            const QGlyphRun& g = runs[0];
             const QList<quint32> ids = g.glyphIndexes();
             const QList<QPointF> pos = g.positions();
-            if (ids.isEmpty())
-                continue;
-            ShapedRun run;
-            const QRawFont raw = g.rawFont();
-            run.face = face(raw, font);
-            run.size = raw.pixelSize();
-            run.origin = QPointF(pos[0].x(), pos[0].y() - baseline);
-            if (run.face < 0) {
-                for (int i = 0; i < ids.size(); ++i)
-                    run.path.addPath(raw.pathForGlyph(ids[i]).translated(pos[i].x(), pos[i].y() - baseline));
-                out.push_back(std::move(run));
-                continue;
+            ShapedRun run = startRun(g.rawFont(), font);
+            for (int i = 0; i < ids.size(); ++i)
+                addGlyph(run, ids[i], pos[i] - baseline);
+            if (run.font) {
+                run.utf8 = text.toUtf8();
+                run.clusters.reserve(text.size());
+                for (QChar c : text)
+                    run.clusters.push_back(cairo_text_cluster_t{c.unicode() < 0x80 ? 1 : 2, 1});
             }
-            Face& f = m_faces[run.face];
-            // The glyphs in one show while on one baseline; the text
-            // position moved only where the face's own advance does not
-            // bring the next glyph where the layout put it.
-            QByteArray& s = run.show;
-            QPointF lineStart = pos[0];
-            double pen = 0;        // from lineStart, device units
-            s += "[<";
-            for (int i = 0; i < ids.size(); ++i) {
-                const quint32 id = ids[i];
-                if (id < f.used.size())
-                    f.used[id] = true;
-                if (std::abs(pos[i].y() - lineStart.y()) > 1e-6) {
-                    s += ">] TJ\n";
-                    num(s, pos[i].x() - lineStart.x()), num(s, -(pos[i].y() - lineStart.y()));
-                    s += "Td [<";
-                    lineStart = pos[i];
-                    pen = 0;
-                } else if (i > 0) {
-                    const int adjust = int(std::lround((pen - (pos[i].x() - lineStart.x())) * 1000.0 / run.size));
-                    if (adjust != 0) {
-                        s += ">";
-                        s += QByteArray::number(adjust);
-                        s += "<";
-                        pen -= adjust * run.size / 1000.0;
-                    }
-                }
-                hex4(s, id);
-                pen += (id < f.facts.advances.size() ? f.facts.advances[id] : 0) * run.size / 1000.0;
-            }
-            s += ">] TJ\n";
             out.push_back(std::move(run));
+        } else {
+            shapeByCharacters(layout, baseline, font, text, out);
         }
         return texts.emplace(text, std::move(out)).first->second;
+    }
+
+    // Any other text: the glyphs of each character (as the user sees one)
+    // asked of the layout in turn, so each cluster of glyphs keeps its text;
+    // a glyph two characters share is drawn once, with both.
+    void shapeByCharacters(const QTextLayout& layout, const QPointF& baseline, const QFont& font, const QString& text,
+                           Shaped& out) {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        std::set<std::tuple<size_t, quint32, qint64, qint64>> drawn;
+        QByteArray carried;   // text whose glyphs came with an earlier character, or none yet
+        int from = 0;
+        while (from < text.size()) {
+            int to = characters.toNextBoundary();
+            if (to <= from)
+                to = int(text.size());
+            QByteArray bytes = carried + text.mid(from, to - from).toUtf8();
+            carried.clear();
+            for (const QGlyphRun& g : layout.glyphRuns(from, to - from)) {
+                const QRawFont raw = g.rawFont();
+                const QList<quint32> ids = g.glyphIndexes();
+                const QList<QPointF> pos = g.positions();
+                if (out.empty() || !(out.back().raw == raw))
+                    out.push_back(startRun(raw, font));
+                ShapedRun& run = out.back();
+                int added = 0;
+                for (int i = 0; i < ids.size(); ++i) {
+                    if (!drawn.emplace(qHash(raw), ids[i], std::llround(pos[i].x() * 100),
+                                       std::llround(pos[i].y() * 100))
+                             .second)
+                        continue;
+                    addGlyph(run, ids[i], pos[i] - baseline);
+                    ++added;
+                }
+                if (run.font && added > 0) {
+                    run.clusters.push_back(cairo_text_cluster_t{int(bytes.size()), added});
+                    run.utf8 += bytes;
+                    bytes.clear();
+                }
+            }
+            if (!bytes.isEmpty()) {
+                if (!out.empty() && out.back().font && !out.back().clusters.empty()) {
+                    out.back().clusters.back().num_bytes += int(bytes.size());
+                    out.back().utf8 += bytes;
+                } else {
+                    carried = bytes;
+                }
+            }
+            from = to;
+        }
     }
 
     void emitText(const QPointF& p, const Shaped& s) {
         if (!paintsText())
             return;
-        const QColor c = m_pen.color();
-        if (c.alpha() < 255 || m_alpha >= 0)
-            setAlpha(c.alpha(), c.alpha());
-        setFill(c);
+        setColour(m_pen.color());
         for (const ShapedRun& run : s) {
-            if (run.face < 0) {
-                m_c += "q\n";
+            if (!run.font) {
+                if (run.path.isEmpty())
+                    continue;
                 addPath(run.path.translated(p));
-                m_c += "f\nQ\n";
+                cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+                cairo_fill(m_cr);
                 continue;
             }
-            const Face& f = m_faces[run.face];
-            m_c += "BT\n";
-            if (m_font != run.face || m_fontSize != run.size) {
-                m_font = run.face;
-                m_fontSize = run.size;
-                m_c += "/F" + QByteArray::number(run.face) + " ";
-                num(m_c, run.size);
-                m_c += "Tf\n";
+            if (run.glyphs.empty())
+                continue;
+            // cairo goes on with the line of glyphs of the last text when
+            // this one starts on its baseline at the same size (and with
+            // the excess of the widths, see widthExcess()); the same face a
+            // hair larger (the file shows the same size) makes it start this
+            // text where it is.
+            cairo_scaled_font_t* font = run.font;
+            const double y = p.y() + run.glyphs[0].y;
+            const bool twin = !m_lastTwin && m_lastTextSize == run.size && std::abs(y - m_lastTextY) < 0.002 * run.size;
+            if (twin)
+                font = twinOf(run.font);
+            m_lastTextY = y;
+            m_lastTextSize = run.size;
+            m_lastTwin = twin;
+            m_glyphs.resize(run.glyphs.size());
+            for (size_t i = 0; i < run.glyphs.size(); ++i)
+                m_glyphs[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + p.x(), run.glyphs[i].y + p.y()};
+            if (m_font != font) {
+                cairo_set_scaled_font(m_cr, font);
+                m_font = font;
             }
-            if (f.synthBold) {
-                setStrokeColour(c);
-                num(m_c, run.size / 30.0);
-                m_c += "w 2 Tr\n";
-                m_lineWidth.reset();
-            }
-            m_c += f.synthItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
-            num(m_c, p.x() + run.origin.x()), num(m_c, p.y() + run.origin.y());
-            m_c += "Tm\n";
-            m_c += run.show;
-            if (f.synthBold)
-                m_c += "0 Tr\n";
-            m_c += "ET\n";
-        }
-    }
-    void setStrokeColour(const QColor& c) {
-        if (m_stroke != c.rgba()) {
-            m_stroke = c.rgba();
-            colour(c, "RG\n");
+            if (run.clusters.empty())
+                cairo_show_glyphs(m_cr, m_glyphs.data(), int(m_glyphs.size()));
+            else
+                cairo_show_text_glyphs(m_cr, run.utf8.constData(), int(run.utf8.size()), m_glyphs.data(),
+                                       int(m_glyphs.size()), run.clusters.data(), int(run.clusters.size()),
+                                       cairo_text_cluster_flags_t(0));
         }
     }
 
-    void writeFonts() {
-        for (size_t i = 0; i < m_faces.size(); ++i) {
-            const Face& f = m_faces[i];
-            std::vector<quint32> glyphs;
-            for (size_t g = 0; g < f.used.size(); ++g)
-                if (f.used[g])
-                    glyphs.push_back(quint32(g));
-            QByteArray tag;
-            for (int k = 0, v = int(i); k < 6; ++k, v /= 26)
-                tag += char('A' + v % 26);
-            const QByteArray base = "/" + tag + "+" + f.name;
-            const int cid = newObject(), descriptor = newObject(), file = newObject(), unicode = newObject();
-            writeObject(m_fontObjects[i], "<< /Type /Font /Subtype /Type0 /BaseFont " + base +
-                                              " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cid) +
-                                              " 0 R] /ToUnicode " + QByteArray::number(unicode) + " 0 R >>");
-            writeObject(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
-                                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                                 " /FontDescriptor " + QByteArray::number(descriptor) +
-                                 " 0 R /CIDToGIDMap /Identity /W " + pdf::widthsArray(f.facts.advances, glyphs) + " >>");
-            const pdf::FaceFacts& x = f.facts;
-            const int flags = (x.fixedPitch ? 1 : 0) | 4 | (x.italicAngle != 0 ? 64 : 0);
-            writeObject(descriptor,
-                        "<< /Type /FontDescriptor /FontName " + base + " /Flags " + QByteArray::number(flags) +
-                            " /FontBBox [" + QByteArray::number(x.bbox[0]) + " " + QByteArray::number(x.bbox[1]) + " " +
-                            QByteArray::number(x.bbox[2]) + " " + QByteArray::number(x.bbox[3]) + "] /ItalicAngle " +
-                            QByteArray::number(x.italicAngle) + " /Ascent " + QByteArray::number(x.ascent) +
-                            " /Descent " + QByteArray::number(x.descent) + " /CapHeight " +
-                            QByteArray::number(x.capHeight) + " /StemV 80 /FontFile2 " + QByteArray::number(file) +
-                            " 0 R >>");
-            const QByteArray subset = pdf::trueTypeSubset(f.raw, glyphs);
-            writeStream(file, "/Length1 " + QByteArray::number(subset.size()), subset);
-            writeStream(unicode, QByteArray(), pdf::toUnicodeMap(f.raw, glyphs));
-        }
-    }
-
-    QFile m_file;
+    QIODevice* m_out;
     QPageLayout m_page;
     int m_dpi;
-    bool m_ok = true;
-    qint64 m_pos = 0;
-    std::vector<qint64> m_offsets{0};
-    int m_catalog = 0, m_pages = 0, m_resources = 0, m_info = 0;
-    std::vector<int> m_pageObjects;
-    bool m_pageOpen = false;
-    QByteArray m_c;                        // the page being painted
-    struct Pending {
-        int content, page;
-        std::future<QByteArray> packed;
-    };
-    std::deque<Pending> m_pending;         // pages ended, being packed
+    double m_k;                            // points to a device unit
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_cr = nullptr;
+    cairo_font_options_t* m_options = nullptr;
 
     QPen m_pen;
     QBrush m_brush;
     QTransform m_matrix;
+    bool m_smooth = false;
     bool m_clipOn = false, m_clipDirty = false;
     QPainterPath m_clip;
 
-    std::optional<QRgb> m_fill, m_stroke;
-    std::optional<double> m_lineWidth;
-    QByteArray m_lineStyle;
-    int m_font = -1;
-    double m_fontSize = -1;
-    int m_alpha = -1;
-    std::map<QPair<int, int>, int> m_alphaStates;
+    // What cairo holds now.
+    QTransform m_ctm;
+    bool m_ctmValid = false;
+    QRgb m_source = 0;
+    bool m_sourceValid = false;
+    bool m_dashed = false;
+    cairo_scaled_font_t* m_font = nullptr;
+    std::vector<cairo_glyph_t> m_glyphs;
+    double m_lastTextY = -1e9;             // the baseline of the last text shown,
+    double m_lastTextSize = 0;             // its size
+    bool m_lastTwin = false;               // and whether in its face's twin
+    std::unordered_map<cairo_scaled_font_t*, cairo_scaled_font_t*> m_twins;
 
-    QHash<qint64, int> m_images;
-    std::vector<int> m_imageObjects;
+    struct Picture {
+        QImage image;
+        cairo_surface_t* surface = nullptr;
+    };
+    std::vector<Picture> m_pictures;
+    QHash<qint64, int> m_pictureIndex;
+
+    struct Face {
+        QByteArray file;
+        std::vector<double> excess;
+        cairo_font_face_t* cairo[4] = {nullptr, nullptr, nullptr, nullptr};   // by synthesis
+    };
+    std::deque<Face> m_faces;        // a deque: runs point at their faces' excess
+    QHash<QRawFont, int> m_rawFaces;
+    QHash<QByteArray, int> m_contentFaces;
+    std::map<std::tuple<int, unsigned, qint64>, cairo_scaled_font_t*> m_scaled;
 
     struct Slot {
         QFont font;
@@ -827,9 +903,6 @@ private:
     std::deque<Slot> m_slots;        // a deque: the shaped texts never move
     int m_lastSlot = -1;
     QHash<const void*, int> m_keySlots;    // fonts named by their caller
-    QHash<QString, int> m_faceIndex;
-    std::vector<Face> m_faces;
-    std::vector<int> m_fontObjects;
 
     std::unordered_map<BoxKey, Box, BoxKeyHash> m_boxes;
     std::vector<Placed>* m_recording = nullptr;
@@ -837,8 +910,8 @@ private:
     bool m_recordingSawClip = false;
 };
 
-PdfFile::PdfFile(const QString& fileName, const QPageLayout& page, int dpi)
-    : m_engine(std::make_unique<PdfEngine>(fileName, page, dpi)), m_page(page), m_dpi(dpi) {
+PdfFile::PdfFile(QIODevice* out, const QPageLayout& page, int dpi)
+    : m_engine(std::make_unique<PdfEngine>(out, page, dpi)), m_page(page), m_dpi(dpi) {
     m_engine->device = this;
 }
 

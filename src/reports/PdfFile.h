@@ -1,14 +1,18 @@
 #pragma once
-// The PDF file of a print (ReportEngine::toPdf): a paint device that writes
-// each page as it is painted, its text as runs of glyphs of embedded font
-// subsets, so that a print of thousands of pages is written in seconds.
-// The painter's end() is false when the file could not be written.
+// The PDF file of a print (ReportEngine::toPdf): a paint device whose pages
+// cairo's PDF surface writes. Qt lays the text out, as on the preview and the
+// printer; cairo gets the glyphs where Qt placed them with the text they stand
+// for, the lines, fills, clips and pictures, and embeds each face once as a
+// subset (with its text, so the file can be searched and copied) and each
+// picture once. The painter's end() is false when the file could not be
+// written.
 #include <QPageLayout>
 #include <QPaintDevice>
 #include <QString>
 #include <memory>
 
 class QFont;
+class QIODevice;
 class QPainter;
 class QRectF;
 
@@ -18,8 +22,9 @@ class PdfEngine;
 
 class PdfFile : public QPaintDevice {
 public:
-    // Pages of `page`'s full paper, `dpi` device units to the inch.
-    PdfFile(const QString& fileName, const QPageLayout& page, int dpi);
+    // Pages of `page`'s full paper, `dpi` device units to the inch, written
+    // into `out` (already open for writing) as they are painted.
+    PdfFile(QIODevice* out, const QPageLayout& page, int dpi);
     ~PdfFile() override;
 
     void setTitle(const QString& title);
@@ -30,7 +35,7 @@ public:
     // A text in a box in `font`, as QPainter::drawText(rect, flags, text)
     // draws it. The first time a text is drawn in a box of that size, with
     // that font and those flags, the painter lays it out; then its glyphs are
-    // written again where they fell, without laying it out anew. `fontKey`
+    // drawn again where they fell, without laying it out anew. `fontKey`
     // names the font for as long as the painting lasts (null: none).
     void drawText(QPainter& p, const void* fontKey, const QFont& font, const QRectF& rect, int flags,
                   const QString& text);

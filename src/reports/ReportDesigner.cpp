@@ -1,4 +1,5 @@
 #include "ReportDesigner.h"
+#include "toolkit/files/Files.h"
 
 #include "ReportModule.h"
 #include "base/Prompter.h"
@@ -219,7 +220,7 @@ bool ReportDesigner::saveAs(const QString& path) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(layoutText()) < 0 || !f.commit()) {
         Prompter::instance().message(QStringLiteral("Impossibile salvare il modello \"%1\": %2")
-                                         .arg(QFileInfo(path).fileName(), f.errorString()),
+                                         .arg(QFileInfo(path).fileName(), fileErrorReason(f)),
                                      Prompter::Kind::Error);
         return false;
     }

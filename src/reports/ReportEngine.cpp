@@ -4,8 +4,10 @@
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
+#include "toolkit/files/Files.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QGraphicsView>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScreen>
 #include <cmath>
 #include <unordered_map>
@@ -252,6 +255,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
     const ReportLayout& L = *layoutPtr;
     RenderedReport out;
     out.layout = layoutPtr;
+    QHash<QByteArray, QImage> pictures;   // a field's pictures by their bytes
 
     // The main rows: given, or the pipeline the layout names.
     std::shared_ptr<RowSource> main = data.main;
@@ -604,8 +608,13 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             case Element::Type::Picture:
                 it.kind = DrawItem::Kind::Picture;
                 if (!e.field.isEmpty()) {
-                    const QVariant v = ctx.field(QString(), e.field.toUpper());
-                    it.image = QImage::fromData(v.toByteArray());
+                    // The same picture in many rows is one image, painted and
+                    // written once.
+                    const QByteArray bytes = ctx.field(QString(), e.field.toUpper()).toByteArray();
+                    auto known = pictures.constFind(bytes);
+                    if (known == pictures.constEnd())
+                        known = pictures.insert(bytes, QImage::fromData(bytes));
+                    it.image = *known;
                 } else {
                     it.image = e.image;
                 }
@@ -789,29 +798,39 @@ bool ReportEngine::paint(const RenderedReport& r, QPagedPaintDevice* device) {
 }
 
 bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QString* error) {
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("Impossibile scrivere il file \"%1\": %2.")
+                         .arg(QDir::toNativeSeparators(fileName), reason);
+        return false;
+    };
     if (!r.layout) {
         if (error)
             *error = QStringLiteral("Nessuna stampa da scrivere.");
         return false;
     }
+    // Written beside the target and put in its place only when whole: a
+    // failure leaves the earlier file as it was.
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(fileErrorReason(out));
+    bool painted = false;
     {
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(fileName, probe.errorString());
-            return false;
-        }
+        PdfFile w(&out, pageLayout(*r.layout), 300);
+        w.setTitle(r.layout->name);
+        w.setCreator(QStringLiteral("Orvantia"));
+        // The painter's end() is the file's: false when it could not be written.
+        painted = paintPages(r, &w, [&w] { w.newPage(); });
     }
-    PdfFile w(fileName, pageLayout(*r.layout), 300);
-    w.setTitle(r.layout->name);
-    w.setCreator(QStringLiteral("Orvantia"));
-    // The painter's end() is the file's: false when it could not be written.
-    if (!paintPages(r, &w, [&w] { w.newPage(); })) {
-        if (error)
-            *error = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(fileName);
-        QFile::remove(fileName);
-        return false;
+    if (!painted) {
+        const QString reason = out.error() != QFileDevice::NoError
+                                   ? fileErrorReason(out)
+                                   : QStringLiteral("la stampa non si è potuta comporre");
+        out.cancelWriting();
+        return fail(reason);
     }
+    if (!out.commit())
+        return fail(fileErrorReason(out));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "ReportLayout.h"
+#include "toolkit/files/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -345,13 +346,51 @@ QString ReportLayout::brokenMessage(const QString& path, const QString& detail) 
     return QStringLiteral("Il modello di stampa \"%1\" non è valido:\r\n%2").arg(QFileInfo(path).fileName(), detail);
 }
 
+namespace {
+// What the JSON reader found wrong, in Italian.
+QString jsonErrorText(QJsonParseError::ParseError e) {
+    switch (e) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("un oggetto non chiuso");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("manca \":\" dopo un nome");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("un elenco non chiuso");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("manca \",\" tra due valori");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("un valore non valido");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("il testo finisce dentro un numero");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("un numero non valido");
+    case QJsonParseError::IllegalEscapeSequence:
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("un testo con caratteri non validi");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("un testo non chiuso");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("manca l'oggetto principale");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("troppi livelli annidati");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("il file è troppo grande");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("testo di troppo dopo la fine");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("errore di lettura");
+}
+} // namespace
+
 ReportLayout ReportLayout::loadFile(const QString& path) {
     QFile f(path);
     if (!QFileInfo(path).isFile())
         throw LayoutError(missingMessage(path));
     if (!f.open(QIODevice::ReadOnly))
         throw LayoutError(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2")
-                              .arg(QFileInfo(path).fileName(), f.errorString()));
+                              .arg(QFileInfo(path).fileName(), fileErrorReason(f)));
     if (f.size() > 16 * 1024 * 1024)
         throw LayoutError(brokenMessage(path, QStringLiteral("il file è troppo grande")));
     return fromJson(f.readAll(), QFileInfo(path).absoluteFilePath());
@@ -363,7 +402,7 @@ ReportLayout ReportLayout::fromJson(const QByteArray& json, const QString& fileN
     const QString shown = fileName.isEmpty() ? QStringLiteral("(senza nome)") : fileName;
     if (pe.error != QJsonParseError::NoError)
         throw LayoutError(brokenMessage(shown, QStringLiteral("%1 alla riga %2")
-                                                   .arg(pe.errorString())
+                                                   .arg(jsonErrorText(pe.error))
                                                    .arg(lineOfOffset(json, pe.offset))));
     if (!doc.isObject())
         throw LayoutError(brokenMessage(shown, QStringLiteral("il file non contiene un modello di stampa")));

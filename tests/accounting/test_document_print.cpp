@@ -88,6 +88,18 @@ TEST_F(AccountingTest, EachDocumentPrintsOnItsLayoutWithItsTexts) {
          [&] { return document(QStringLiteral("FATTURA"), 17, customer, {vino}); }, true,
          QStringLiteral("DocumentoContabile.rtm"),
          {QStringLiteral("*** STAMPA DI VERIFICA *** FATTURA nr. 17 del 5.3.2025")}, {}},
+        {"sales invoice for a customer named in Gurmukhi (printed whatever fonts the machine has)",
+         [&] {
+             estate::Writer w(100);
+             const qint64 punjab = estate::registries::party(w, QStringLiteral("C9"), QStringLiteral("ਪੰਜਾਬ ਸਿੰਘ ਖੇਤੀ"),
+                                                             QStringLiteral("PUNJAB"), QStringLiteral("CLIENTE"),
+                                                             {{"LOCALITA", "Latina"}});
+             return document(QStringLiteral("FATTURA"), 19, punjab, {vino});
+         },
+         false, QStringLiteral("DocumentoContabile.rtm"),
+         {QStringLiteral("FATTURA nr. 19 del 5.3.2025"), QStringLiteral("ROSSO DI MONTALCINO DOC 2022"),
+          QStringLiteral("1.061,40")},
+         {}},
         {"no payment term",
          [&] { return document(QStringLiteral("FATTURA"), 18, customer, {vino}, QVariant()); }, false,
          QStringLiteral("DocumentoContabile.rtm"),

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -31,6 +33,50 @@ TEST(WriteFile, CreatesEmptiesAndAppends) {
     EXPECT_EQ(readAll(path), QByteArray("citt\xE0\r\n"));
     EXPECT_FALSE(WriteFile(dir.filePath(QStringLiteral("manca/log.csv")), QStringLiteral("x"), true, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile scrivere il file"))) << error.toStdString();
+}
+
+// Every failure of a file is told in Italian, never in the system's words.
+TEST(WriteFile, FailuresAreToldInItalian) {
+    QTemporaryDir dir;
+    const QString aFile = dir.filePath(QStringLiteral("nota.txt"));
+    ASSERT_TRUE(WriteFile(aFile, QStringLiteral("nota"), true));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("cartella")));
+    struct Case {
+        const char* name;
+        QString path;
+        const char* reason;
+        const char* system;     // what the system says
+    } cases[] = {
+        {"a folder that is a file", aFile + QStringLiteral("/log.csv"), "la cartella non esiste o non è una cartella",
+         "Not a directory"},
+        {"a folder that is missing", dir.filePath(QStringLiteral("manca/log.csv")),
+         "il file o la sua cartella non esiste", "No such file"},
+        {"a folder in place of the file", dir.filePath(QStringLiteral("cartella")),
+         "il nome è quello di una cartella", "directory"},
+        {"a full disk", QStringLiteral("/dev/full"), "disco pieno", "space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(WriteFile(c.path, QStringLiteral("riga"), true, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile scrivere il file"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QLatin1String(c.system), Qt::CaseInsensitive)) << error.toStdString();
+    }
+    // The reasons of the kinds of failure the system leaves unexplained.
+    const struct {
+        QFileDevice::FileError error;
+        QString system;
+        const char* reason;
+    } kinds[] = {
+        {QFileDevice::ResourceError, qt_error_string(ENOSPC), "disco pieno"},
+        {QFileDevice::OpenError, qt_error_string(EACCES), "permesso negato"},
+        {QFileDevice::WriteError, QStringLiteral("Unknown error"), "errore di scrittura"},
+        {QFileDevice::RenameError, QStringLiteral("Unknown error"), "il file non si può mettere al suo posto"},
+    };
+    for (const auto& k : kinds)
+        EXPECT_EQ(fileErrorReason(k.error, k.system, dir.filePath(QStringLiteral("ore.csv"))), QString::fromUtf8(k.reason))
+            << k.system.toStdString();
 }
 
 TEST(CodePage, AnsiFilesAreWindows1252AndOutsideTextIsUtf8OrWindows1252) {

@@ -202,7 +202,7 @@ TEST(EInvoiceReaders, HostileFilesRefused) {
         {external, QStringLiteral("DTD")},
         {laughs, QStringLiteral("DTD")},
         {big, QStringLiteral("supera")},
-        {"<r><a></r>", QStringLiteral("riga 1")},
+        {"<r><a></r>", QStringLiteral("riga 1: un elemento non è chiuso correttamente")},
         {"", QString()},
     };
     int i = 0;

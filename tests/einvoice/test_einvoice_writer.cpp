@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace { namespace ORV_FILE_NS {
@@ -81,6 +82,43 @@ TEST(EInvoiceValidation, ShippedSamples) {
         const fe::Validation v = fe::validateFatturaPA(dataPath(QStringLiteral("fatturapa/samples/") + QLatin1String(file)));
         EXPECT_FALSE(v.valid) << file;
         EXPECT_TRUE(v.errors.contains(QLatin1String(element))) << file << ": " << qPrintable(v.errors);
+    }
+}
+
+// What the schema refuses is told in Italian, naming the field and its value.
+TEST(EInvoiceValidation, RefusalsAreToldInItalian) {
+    QFile sample(dataPath(QStringLiteral("fatturapa/samples/IT01234567890_FPA01.xml")));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray good = sample.readAll();
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray from, to;
+        const char* says;
+    } cases[] = {
+        {"an amount of twelve digits", "<ImponibileImporto>5.00</ImponibileImporto>",
+         "<ImponibileImporto>121999999998.78</ImponibileImporto>",
+         "il campo ImponibileImporto non ammette il valore '121999999998.78' (formato non previsto)"},
+        {"an element out of place", "<ImponibileImporto>5.00</ImponibileImporto>",
+         "<Fantasma>1</Fantasma><ImponibileImporto>5.00</ImponibileImporto>",
+         "l'elemento Fantasma non è al posto previsto dallo schema FatturaPA"},
+        {"a file that is not whole", "</FatturaElettronica>", "", "un elemento non è chiuso correttamente"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = good;
+        ASSERT_TRUE(bytes.contains(c.from));
+        bytes.replace(c.from, c.to);
+        const QString path = dir.filePath(QStringLiteral("f.xml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const fe::Validation v = fe::validateFatturaPA(path);
+        EXPECT_FALSE(v.valid);
+        EXPECT_TRUE(v.errors.contains(QString::fromUtf8(c.says))) << qPrintable(v.errors);
+        for (const char* english : {"Element", "facet", "accepted", "expected", "error"})
+            EXPECT_FALSE(v.errors.contains(QLatin1String(english))) << qPrintable(v.errors);
     }
 }
 

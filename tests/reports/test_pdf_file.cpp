@@ -1,17 +1,24 @@
-// The report engine's own PDF file beside Qt's PDF writer: the same pages,
-// the same words at the same places, the same picture when printed.
-#include "reports/PdfFile.h"
+// The report engine's PDF file (cairo's PDF surface fed by Qt's layout)
+// beside Qt's PDF writer: the same pages, the same words at the same places,
+// the same picture when printed; any text in any script prints; a file is
+// replaced only by a whole one.
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 #include "ReportPictures.h"
 
+#include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -129,11 +136,89 @@ QByteArray notesLayout() {
 })");
 }
 
-void compareWithQtsWriter(const QByteArray& json, int rows) {
+// Whether the machine has a font for every letter and mark of the text (its
+// spaces, joiners and control characters aside).
+bool covered(const QString& text) {
+    static QList<QRawFont> fonts = [] {
+        QList<QRawFont> out;
+        for (const QString& family : QFontDatabase::families())
+            out << QRawFont::fromFont(QFont(family));
+        return out;
+    }();
+    for (const uint c : text.toUcs4()) {
+        const QChar::Category k = QChar::category(char32_t(c));
+        if (QChar::isSpace(char32_t(c)) || k == QChar::Other_Control || k == QChar::Other_Format)
+            continue;
+        if (std::none_of(fonts.begin(), fonts.end(), [c](const QRawFont& f) { return f.supportsCharacter(c); }))
+            return false;
+    }
+    return true;
+}
+
+// One text a row, on one line and wrapped in a box of its own.
+QByteArray scriptsLayout() {
+    return QByteArrayLiteral(R"({
+  "format": "orvantia-report", "version": 1, "name": "Scritture", "pipeline": "dbpProva",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [8, 8, 8, 8]},
+  "font": {"family": "DejaVu Sans", "size": 10},
+  "bands": {
+    "detail": {"height": 16, "elements": [
+      {"type": "field", "x": 0, "y": 0, "w": 190, "h": 6, "field": "TESTO"},
+      {"type": "field", "x": 0, "y": 7, "w": 90, "h": 8, "field": "TESTO", "wrap": true, "font": {"bold": true}}]}
+  }
+})");
+}
+
+struct Script {
+    const char* name;
+    QString text;
+};
+// A text of every script, and of what is not a letter at all.
+QList<Script> scripts() {
+    return {
+        {"latino con accenti ed euro", QStringLiteral("Società Perché Però Ñandú 1.234,56 €")},
+        {"greco", QStringLiteral("Ελληνικά γράμματα")},
+        {"cirillico", QStringLiteral("Русский текст")},
+        {"arabo", QStringLiteral("مزرعة العنب")},
+        {"ebraico", QStringLiteral("כרם ענבים")},
+        {"devanagari", QStringLiteral("हिन्दी खेत")},
+        {"gurmukhi", QStringLiteral("ਪੰਜਾਬ ਸਿੰਘ ਖੇਤੀ")},
+        {"bengalese", QStringLiteral("বাংলা খামার")},
+        {"tamil", QStringLiteral("தமிழ் பண்ணை")},
+        {"singalese", QStringLiteral("සිංහල ගොවිපල")},
+        {"khmer", QStringLiteral("ខ្មែរ កសិដ្ឋាន")},
+        {"thai", QStringLiteral("ภาษาไทย ฟาร์ม")},
+        {"cinese e giapponese", QStringLiteral("中文 農場 日本語")},
+        {"emoji", QStringLiteral("🍇 🍷 👨‍🌾")},
+        {"segni combinati", QStringLiteral("Citta\u0300 Perche\u0301 n\u0303")},
+        {"caratteri di controllo", QStringLiteral("uno\x01" "due\x07" "tre\u200Bquattro\u202Ecinque\tsei")},
+    };
+}
+
+// The texts of the scripts the machine has fonts for, `times` over. Not the
+// control characters: Qt's writer breaks the words at them and gives the
+// overridden text letter by letter, where this file reads as typed.
+std::shared_ptr<MemoryRows> scriptRows(int times) {
+    auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
+    const auto typedOnly = [](const QString& text) {
+        const QList<uint> cs = text.toUcs4();
+        return std::none_of(cs.begin(), cs.end(), [](uint c) {
+            const QChar::Category k = QChar::category(char32_t(c));
+            return k == QChar::Other_Control || k == QChar::Other_Format;
+        });
+    };
+    for (int i = 0; i < times; ++i)
+        for (const Script& s : scripts())
+            if (covered(s.text) && typedOnly(s.text))
+                rows->addRow(QVariantList{s.text});
+    return rows;
+}
+
+void compareWithQtsWriter(const QByteArray& json, std::shared_ptr<RowSource> rows) {
     QTemporaryDir dir;
     auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
     ReportData data;
-    data.main = richRows(rows);
+    data.main = std::move(rows);
     const RenderedReport r = ReportEngine::render(layout, data);
     ASSERT_GE(r.pageCount(), 2);
 
@@ -151,10 +236,18 @@ void compareWithQtsWriter(const QByteArray& json, int rows) {
     ASSERT_EQ(a.size(), r.pageCount());
     ASSERT_EQ(a.size(), b.size());
     for (int p = 0; p < a.size(); ++p) {
-        ASSERT_EQ(a[p].size(), b[p].size()) << "pagina " << p + 1;
+        const auto listed = [](const QList<Word>& w) {
+            QStringList out;
+            for (const Word& x : w)
+                out << x.text;
+            return out.join(QLatin1Char(' ')).toStdString();
+        };
+        ASSERT_EQ(a[p].size(), b[p].size()) << "pagina " << p + 1 << "\n" << listed(a[p]) << "\n" << listed(b[p]);
         for (int i = 0; i < a[p].size(); ++i) {
             SCOPED_TRACE(QStringLiteral("pagina %1, parola %2").arg(p + 1).arg(b[p][i].text).toStdString());
-            EXPECT_EQ(a[p][i].text, b[p][i].text);
+            // Arabic letters read as typed here, in their joined forms from Qt's writer.
+            EXPECT_EQ(a[p][i].text.normalized(QString::NormalizationForm_KC),
+                      b[p][i].text.normalized(QString::NormalizationForm_KC));
             EXPECT_NEAR(a[p][i].x0, b[p][i].x0, 0.05);
             EXPECT_NEAR(a[p][i].y0, b[p][i].y0, 0.05);
             EXPECT_NEAR(a[p][i].x1, b[p][i].x1, 0.05);
@@ -185,11 +278,15 @@ void compareWithQtsWriter(const QByteArray& json, int rows) {
 TEST(PdfFile, ThePagesReadAndLookAsThoseOfQtsWriter) {
     {
         SCOPED_TRACE("ogni elemento");
-        compareWithQtsWriter(richLayout(), 60);
+        compareWithQtsWriter(richLayout(), richRows(60));
     }
     {
         SCOPED_TRACE("note a capo una sotto l'altra");
-        compareWithQtsWriter(notesLayout(), 60);
+        compareWithQtsWriter(notesLayout(), richRows(60));
+    }
+    {
+        SCOPED_TRACE("una riga per scrittura");
+        compareWithQtsWriter(scriptsLayout(), scriptRows(4));
     }
 }
 
@@ -201,6 +298,130 @@ TEST(PdfFile, AFileThatCannotBeWrittenIsTold) {
     QString err;
     EXPECT_FALSE(ReportEngine::toPdf(r, QStringLiteral("/nessuna/cartella/stampa.pdf"), &err));
     EXPECT_TRUE(err.contains(QStringLiteral("Impossibile scrivere il file"))) << err.toStdString();
+}
+
+// The pages of a PDF file, as poppler counts them (0: not a PDF it can read).
+int pages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    static const QRegularExpression re(QStringLiteral(R"(Pages:\s+(\d+))"));
+    const auto m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return p.exitCode() == 0 && m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The text a PDF reader gives back, without blanks, joiners and control
+// characters, in one normal form (so "à" typed as "a" and its accent, or an
+// Arabic letter in its joined form, read as the letter itself).
+QString plain(const QString& t) {
+    QString out = t.normalized(QString::NormalizationForm_KC);
+    static const QRegularExpression aside(QStringLiteral(R"([\s\p{Cc}\p{Cf}])"));
+    out.remove(aside);
+    return out;
+}
+
+TEST(PdfFile, NoTextStopsAPrintAndEveryScriptWithAFontReadsBack) {
+    QTemporaryDir dir;
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(scriptsLayout()));
+    int checked = 0;
+    for (const Script& s : scripts()) {
+        SCOPED_TRACE(s.name);
+        auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
+        rows->addRow(QVariantList{s.text});
+        ReportData data;
+        data.main = rows;
+        const QString pdf = dir.filePath(QString::fromUtf8(s.name) + QStringLiteral(".pdf"));
+        QString err;
+        ASSERT_TRUE(ReportEngine::toPdf(ReportEngine::render(layout, data), pdf, &err)) << err.toStdString();
+        EXPECT_EQ(pages(pdf), 1);
+        if (!covered(s.text))
+            continue;
+        ++checked;
+        const QString text = plain(test::pdfText(pdf));
+        EXPECT_TRUE(text.contains(plain(s.text))) << text.toStdString();
+    }
+    // Latin, Greek and Cyrillic have a font on every machine the program runs on.
+    EXPECT_GE(checked, 3);
+}
+
+TEST(PdfFile, AFileIsReplacedOnlyByAWholeOne) {
+    QTemporaryDir dir;
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(richLayout()));
+    ReportData data;
+    data.main = richRows(300);
+    const RenderedReport r = ReportEngine::render(layout, data);
+    const QByteArray before = "%PDF-1.4 la stampa di prima";
+    const auto make = [&](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    struct Case {
+        const char* name;
+        QString target;                  // under the case's folder
+        std::function<void(const QString&)> setUp;
+        QString reason;                  // empty: written
+        rlim_t sizeLimit = RLIM_INFINITY;
+    };
+    const QList<Case> cases = {
+        {"sopra la stampa di prima", QStringLiteral("stampa.pdf"), [&](const QString& t) { make(t, before); }, {}},
+        {"in una cartella che non c'è", QStringLiteral("manca/stampa.pdf"), [](const QString&) {},
+         QStringLiteral("il file o la sua cartella non esiste")},
+        {"in una cartella che è un file", QStringLiteral("nota.txt/stampa.pdf"),
+         [&](const QString& t) { make(QFileInfo(t).absolutePath(), "nota"); },
+         QStringLiteral("la cartella non esiste o non è una cartella")},
+        {"al posto di una cartella", QStringLiteral("stampa.pdf"), [](const QString& t) { QDir().mkpath(t); },
+         QStringLiteral("il nome è quello di una cartella")},
+        {"il file non ci sta più a metà stampa", QStringLiteral("stampa.pdf"), [&](const QString& t) { make(t, before); },
+         QStringLiteral("il file supera la dimensione consentita"), 48 * 1024},
+    };
+    // A file that outgrows its limit fails its write instead of ending the program.
+    const auto keep = std::signal(SIGXFSZ, SIG_IGN);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString::number(++n));
+        const QString target = QDir(folder).filePath(c.target);
+        QDir().mkpath(folder);
+        c.setUp(target);
+        const QStringList entries = QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QByteArray old;
+        if (QFileInfo(target).isFile()) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            old = f.readAll();
+        }
+        rlimit was{};
+        getrlimit(RLIMIT_FSIZE, &was);
+        rlimit limit = was;
+        limit.rlim_cur = c.sizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString err;
+        const bool written = ReportEngine::toPdf(r, target, &err);
+        setrlimit(RLIMIT_FSIZE, &was);
+
+        // The folder holds what it held: no half file, no temporary file.
+        EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  entries);
+        if (c.reason.isEmpty()) {
+            ASSERT_TRUE(written) << err.toStdString();
+            EXPECT_EQ(pages(target), r.pageCount());
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(err.startsWith(QStringLiteral("Impossibile scrivere il file \"%1\": ").arg(target))) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+        EXPECT_FALSE(err.contains(QLatin1String("directory")) || err.contains(QLatin1String(" file too")) ||
+                     err.contains(QLatin1String("No such")) || err.contains(QLatin1String("Unknown")))
+            << err.toStdString();
+        if (!old.isEmpty()) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), old);
+        }
+    }
+    std::signal(SIGXFSZ, keep);
 }
 
 } } // namespace

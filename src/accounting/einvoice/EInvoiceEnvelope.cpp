@@ -1,4 +1,5 @@
 #include "EInvoiceEnvelope.h"
+#include "toolkit/files/Files.h"
 #include "EInvoiceReaders.h"
 
 #include "base/Installation.h"
@@ -131,7 +132,7 @@ ExtractedXml p7m_to_xml(const QString& chosen, const QString& trustFile, const Q
     r.envelope = true;
     QFile f(chosen);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("Il file firmato non si può leggere: ") + f.errorString();
+        r.error = QStringLiteral("Il file firmato non si può leggere: ") + fileErrorReason(f);
         return r;
     }
     const QByteArray bytes = f.read(kMaxEnvelopeBytes + 1);
@@ -173,13 +174,14 @@ ExtractedXml p7m_to_xml(const QString& chosen, const QString& trustFile, const Q
     const long n = BIO_get_mem_data(content.get(), &data);
     auto dir = std::make_shared<QTemporaryDir>(QDir(tempParent).filePath(QStringLiteral("orvantia-fe-XXXXXX")));
     if (!dir->isValid()) {
-        r.error = QStringLiteral("Cartella temporanea non disponibile: ") + dir->errorString();
+        r.error = QStringLiteral("Cartella temporanea non disponibile: ") +
+                  fileErrorReason(QFileDevice::OpenError, dir->errorString(), dir->path());
         return r;
     }
     const QString out = dir->filePath(envelopeOutputName(QFileInfo(chosen).fileName()));
     QFile w(out);
     if (!w.open(QIODevice::WriteOnly) || w.write(data, n) != n) {
-        r.error = QStringLiteral("Il contenuto della busta non si può scrivere: ") + w.errorString();
+        r.error = QStringLiteral("Il contenuto della busta non si può scrivere: ") + fileErrorReason(w);
         return r;
     }
     w.close();

@@ -1,4 +1,6 @@
 #include "EInvoiceReaders.h"
+#include "EInvoiceXml.h"
+#include "toolkit/files/Files.h"
 
 #include <QFile>
 
@@ -66,10 +68,8 @@ PartyRecord party(xmlNodePtr p) {
 
 void collect(void* ctx, xmlErrorPtr e) {
     auto* first = static_cast<QString*>(ctx);
-    if (e && first->isEmpty()) {
-        const QString msg = QString::fromUtf8(e->message ? e->message : "errore").trimmed();
-        *first = e->line > 0 ? QStringLiteral("riga %1: %2").arg(e->line).arg(msg) : msg;
-    }
+    if (e && first->isEmpty())
+        *first = xmlErrorText(e);
 }
 
 const QString kUnreadable = QStringLiteral("Il file non è un documento XML leggibile: ");
@@ -112,7 +112,7 @@ xmlNodePtr RecursiveFindNode(xmlNodePtr start, const QString& name) {
 FatturaPAFile::FatturaPAFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_error = kUnreadable + f.errorString();
+        m_error = kUnreadable + fileErrorReason(f);
         return;
     }
     if (f.size() > kMaxInvoiceFileBytes) {

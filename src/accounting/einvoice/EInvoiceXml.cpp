@@ -2,6 +2,7 @@
 #include "EInvoiceFiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -21,15 +22,17 @@ namespace {
 
 constexpr int kMaxErrors = 5;
 
+QString nodeName(const xmlNode* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n->name)); }
+
 void collectError(void* ctx, xmlErrorPtr e) {
     auto* list = static_cast<QStringList*>(ctx);
     if (!e || list->size() >= kMaxErrors)
         return;
-    QString text = QString::fromUtf8(e->message ? e->message : "errore").trimmed();
-    list->append(e->line > 0 ? QStringLiteral("riga %1: %2").arg(e->line).arg(text) : text);
+    const QString text = xmlErrorText(e);
+    // The schema tells a refused value twice (its facet, then its type).
+    if (!list->contains(text))
+        list->append(text);
 }
-
-QString nodeName(const xmlNode* n) { return QString::fromUtf8(reinterpret_cast<const char*>(n->name)); }
 
 // The record an element belongs to: the nearest line, summary or payment
 // with its number, else the parent's name.
@@ -100,6 +103,105 @@ xmlDocPtr readLocal(const QString& path) {
 }
 
 } // namespace
+
+QString xmlErrorText(const _xmlError* e) {
+    if (!e)
+        return QStringLiteral("errore XML");
+    const QString line = e->line > 0 ? QStringLiteral("riga %1: ").arg(e->line) : QString();
+    QString element, value;
+    bool textOnly = true;
+    if (const auto* n = static_cast<const xmlNode*>(e->node); n && n->type == XML_ELEMENT_NODE) {
+        element = nodeName(n);
+        for (const xmlNode* k = n->children; k; k = k->next)
+            if (k->type == XML_ELEMENT_NODE)
+                textOnly = false;
+        if (textOnly) {
+            xmlChar* t = xmlNodeGetContent(n);
+            value = QString::fromUtf8(reinterpret_cast<const char*>(t));
+            xmlFree(t);
+        }
+    }
+    switch (e->domain) {
+    case XML_FROM_SCHEMASV: {
+        QString why;
+        switch (e->code) {
+        case XML_SCHEMAV_CVC_PATTERN_VALID:
+            why = QStringLiteral("formato non previsto");
+            break;
+        case XML_SCHEMAV_CVC_LENGTH_VALID:
+            why = QStringLiteral("lunghezza non prevista");
+            break;
+        case XML_SCHEMAV_CVC_MINLENGTH_VALID:
+            why = QStringLiteral("troppo corto");
+            break;
+        case XML_SCHEMAV_CVC_MAXLENGTH_VALID:
+            why = QStringLiteral("troppo lungo");
+            break;
+        case XML_SCHEMAV_CVC_MININCLUSIVE_VALID:
+        case XML_SCHEMAV_CVC_MAXINCLUSIVE_VALID:
+        case XML_SCHEMAV_CVC_MINEXCLUSIVE_VALID:
+        case XML_SCHEMAV_CVC_MAXEXCLUSIVE_VALID:
+            why = QStringLiteral("fuori dai limiti");
+            break;
+        case XML_SCHEMAV_CVC_TOTALDIGITS_VALID:
+            why = QStringLiteral("troppe cifre");
+            break;
+        case XML_SCHEMAV_CVC_FRACTIONDIGITS_VALID:
+            why = QStringLiteral("troppi decimali");
+            break;
+        case XML_SCHEMAV_CVC_ENUMERATION_VALID:
+            why = QStringLiteral("non è uno dei valori ammessi");
+            break;
+        case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1:
+            why = QStringLiteral("formato non previsto");
+            break;
+        default:
+            break;
+        }
+        if (!why.isEmpty() && !element.isEmpty())
+            return line + QStringLiteral("il campo %1 non ammette il valore '%2' (%3)").arg(element, value, why);
+        if (!element.isEmpty()) {
+            // The names the schema expected there, taken from its report.
+            static const QRegularExpression expected(QStringLiteral(R"(Expected is (?:one of )?\( ?([^)]*?) ?\))"));
+            const QString message = QString::fromUtf8(e->message ? e->message : "");
+            const QRegularExpressionMatch m = expected.match(message);
+            QString names = m.hasMatch() ? m.captured(1) : QString();
+            names.remove(QRegularExpression(QStringLiteral(R"(\{[^}]*\})")));
+            if (message.contains(QLatin1String("Missing child element")))
+                return line + QStringLiteral("in %1 manca un elemento richiesto dallo schema FatturaPA%2")
+                                  .arg(element, names.isEmpty() ? QString() : QStringLiteral(" (atteso: %1)").arg(names));
+            return line + QStringLiteral("l'elemento %1 non è al posto previsto dallo schema FatturaPA%2")
+                              .arg(element, names.isEmpty() ? QString() : QStringLiteral(" (atteso: %1)").arg(names));
+        }
+        return line + QStringLiteral("il file non rispetta lo schema FatturaPA");
+    }
+    case XML_FROM_SCHEMASP:
+        return line + QStringLiteral("lo schema FatturaPA non è leggibile");
+    case XML_FROM_IO:
+        return line + QStringLiteral("il file non si può leggere");
+    case XML_FROM_PARSER:
+    case XML_FROM_NAMESPACE:
+        switch (e->code) {
+        case XML_ERR_DOCUMENT_EMPTY:
+            return line + QStringLiteral("il documento è vuoto");
+        case XML_ERR_DOCUMENT_END:
+            return line + QStringLiteral("c'è altro testo dopo la fine del documento");
+        case XML_ERR_TAG_NAME_MISMATCH:
+        case XML_ERR_TAG_NOT_FINISHED:
+            return line + QStringLiteral("un elemento non è chiuso correttamente");
+        case XML_ERR_INVALID_CHAR:
+        case XML_ERR_INVALID_ENCODING:
+        case XML_ERR_UNSUPPORTED_ENCODING:
+            return line + QStringLiteral("il testo contiene caratteri non validi");
+        default:
+            return line + QStringLiteral("il documento non è XML ben formato (errore %1)").arg(e->code);
+        }
+    case XML_FROM_XSLT:
+        return line + QStringLiteral("errore del foglio di stile (errore %1)").arg(e->code);
+    default:
+        return line + QStringLiteral("errore XML %1").arg(e->code);
+    }
+}
 
 Validation validateFatturaPA(const QString& xmlPath, const QString& schemaPath) {
     Validation out;

@@ -7,7 +7,16 @@
 #include <QList>
 #include <QString>
 
+struct _xmlError;
+
 namespace orv::accounting::einvoice {
+
+// What the XML reader or the schema found wrong, in Italian, with its line
+// ("riga 12: "): a refused value names its element and quotes the value
+// ("il campo ImportoTotaleDocumento non ammette il valore
+// '121999999998.78' (formato non previsto)"); never the reader's own
+// (English) text.
+QString xmlErrorText(const _xmlError* e);
 
 // One place where the schema refused the file: the element, the text it
 // holds (for an element of text only), its line in the file and the record

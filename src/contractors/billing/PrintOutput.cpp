@@ -29,22 +29,10 @@ bool uscitaStampaTER(const reports::RenderedReport& r, const QString& templateNa
     if (nomefile.isEmpty())
         return true;
     QDir().mkpath(QFileInfo(nomefile).absolutePath());
-    const QString part = nomefile + QStringLiteral(".part");
-    QFile::remove(part);
     QString err;
-    bool ok = reports::ReportEngine::toPdf(r, part, &err);
-    if (ok && QFile::exists(nomefile) && !QFile::remove(nomefile)) {
-        err = QStringLiteral("Impossibile sostituire il file \"%1\".").arg(nomefile);
-        ok = false;
-    }
-    if (ok && !QFile::rename(part, nomefile)) {
-        err = QStringLiteral("Impossibile scrivere il file \"%1\".").arg(nomefile);
-        ok = false;
-    }
-    if (!ok) {
-        QFile::remove(part);
+    const bool ok = reports::ReportEngine::toPdf(r, nomefile, &err);
+    if (!ok)
         Prompter::instance().message(err, Prompter::Kind::Error);
-    }
     return ok;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // How the prints of the TERZISTI tab leave the program: the preview, and
-// the PDF written beside its final name and moved into place only when it
-// is complete (a failed print never leaves a partial file or a stale one).
+// the PDF (whole or not at all, as every print's: ReportEngine::toPdf).
 #include <QString>
 #include <functional>
 

@@ -1,4 +1,5 @@
 #include "land/cropplan/PianoColturaleTab.h"
+#include "toolkit/files/Files.h"
 #include "toolkit/window/Progress.h"
 
 #include "land/browser/LandBrowser.h"
@@ -556,7 +557,7 @@ void PianoColturaleTab::importa(const QString& file) {
     }
     if (!f.open(QIODevice::ReadOnly)) {
         Prompter::instance().message(QStringLiteral("Impossibile leggere il file ") + QFileInfo(file).fileName() +
-                                         QStringLiteral(": ") + f.errorString(),
+                                         QStringLiteral(": ") + fileErrorReason(f),
                                      Prompter::Kind::Error);
         return;
     }

@@ -11,7 +11,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -46,6 +50,114 @@ std::function<bool(const QString&)>& documentOpener() {
 
 } // namespace
 
+QString systemErrorReason(int e) {
+    switch (e) {
+    case ENOENT:
+        return QStringLiteral("il file o la sua cartella non esiste");
+    case ENOTDIR:
+        return QStringLiteral("la cartella non esiste o non è una cartella");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("disco pieno");
+    case EROFS:
+        return QStringLiteral("il disco è di sola lettura");
+    case EISDIR:
+        return QStringLiteral("il nome è quello di una cartella, non di un file");
+    case EEXIST:
+        return QStringLiteral("il file esiste già");
+    case ENAMETOOLONG:
+        return QStringLiteral("il nome del file è troppo lungo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura del disco");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione consentita");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("il file è in uso");
+    case ELOOP:
+        return QStringLiteral("troppi collegamenti nel percorso");
+    case ENOMEM:
+        return QStringLiteral("memoria insufficiente");
+    case EINVAL:
+        return QStringLiteral("nome del file non valido");
+    case EXDEV:
+        return QStringLiteral("il file non si può spostare su un altro disco");
+    default:
+        return QString();
+    }
+}
+
+QString fileErrorReason(QFileDevice::FileError error, const QString& systemText, const QString& path) {
+    // The system's text is the one Qt makes of errno: known by comparing.
+    static const int kKnown[] = {ENOENT, ENOTDIR, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EISDIR, EEXIST,
+                                 ENAMETOOLONG, EMFILE, ENFILE, EIO, EFBIG, EBUSY, ETXTBSY, ELOOP, ENOMEM,
+                                 EINVAL, EXDEV};
+    if (!systemText.isEmpty())
+        for (int e : kKnown)
+            if (systemText == qt_error_string(e) || systemText == QString::fromLocal8Bit(strerror(e)))
+                return systemErrorReason(e);
+    // Else what the file and its folder show.
+    if (!path.isEmpty()) {
+        const QFileInfo file(path);
+        const QFileInfo folder(file.absolutePath());
+        if (file.isDir())
+            return systemErrorReason(EISDIR);
+        if (!folder.exists() || !folder.isDir())
+            return systemErrorReason(ENOTDIR);
+        if (error == QFileDevice::OpenError || error == QFileDevice::PermissionsError) {
+            if (file.exists() ? !file.isWritable() && !file.isReadable() : !folder.isWritable())
+                return systemErrorReason(EACCES);
+        }
+        if (error == QFileDevice::WriteError || error == QFileDevice::ResourceError) {
+            const QStorageInfo volume(folder.absoluteFilePath());
+            if (volume.isValid() && volume.bytesAvailable() == 0)
+                return systemErrorReason(ENOSPC);
+        }
+    }
+    switch (error) {
+    case QFileDevice::NoError:
+    case QFileDevice::UnspecifiedError:
+        return QStringLiteral("errore del sistema dei file");
+    case QFileDevice::ReadError:
+        return QStringLiteral("errore di lettura");
+    case QFileDevice::WriteError:
+        return QStringLiteral("errore di scrittura (il disco potrebbe essere pieno)");
+    case QFileDevice::FatalError:
+        return QStringLiteral("errore grave del sistema dei file");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("disco pieno o risorse del sistema esaurite");
+    case QFileDevice::OpenError:
+        return QStringLiteral("il file non si può aprire");
+    case QFileDevice::AbortError:
+        return QStringLiteral("operazione interrotta");
+    case QFileDevice::TimeOutError:
+        return QStringLiteral("tempo scaduto");
+    case QFileDevice::RemoveError:
+        return QStringLiteral("il file non si può eliminare");
+    case QFileDevice::RenameError:
+        return QStringLiteral("il file non si può mettere al suo posto");
+    case QFileDevice::PositionError:
+        return QStringLiteral("errore di posizione nel file");
+    case QFileDevice::ResizeError:
+        return QStringLiteral("il file non si può ridimensionare");
+    case QFileDevice::PermissionsError:
+        return systemErrorReason(EACCES);
+    case QFileDevice::CopyError:
+        return QStringLiteral("il file non si può copiare");
+    }
+    return QStringLiteral("errore del sistema dei file");
+}
+
+QString fileErrorReason(const QFileDevice& file) {
+    return fileErrorReason(file.error(), file.errorString(), file.fileName());
+}
+
 bool WriteFile(const QString& Filename, const QString& Riga, bool fgcrea, QString* error) {
     QFile f(Filename);
     const QIODevice::OpenMode mode = (fgcrea || !f.exists()) ? (QIODevice::WriteOnly | QIODevice::Truncate)
@@ -56,10 +168,10 @@ bool WriteFile(const QString& Filename, const QString& Riga, bool fgcrea, QStrin
         return false;
     };
     if (!f.open(mode))
-        return fail(f.errorString());
+        return fail(fileErrorReason(f));
     const QByteArray bytes = encodeLine(Riga);
     if (f.write(bytes) != bytes.size() || !f.flush())
-        return fail(f.errorString());
+        return fail(fileErrorReason(f));
     f.close();
     if (error)
         error->clear();
@@ -73,7 +185,7 @@ bool WriteFileWhole(const QString& Filename, const QStringList& lines, int* fail
         if (failedLine)
             *failedLine = line;
         if (error)
-            *error = file.errorString();
+            *error = fileErrorReason(file);
         file.cancelWriting();
         return false;
     };
@@ -88,7 +200,7 @@ bool WriteFileWhole(const QString& Filename, const QStringList& lines, int* fail
         if (failedLine)
             *failedLine = int(lines.size());
         if (error)
-            *error = file.errorString();
+            *error = fileErrorReason(file);
         return false;
     }
     return true;
@@ -105,7 +217,7 @@ bool WholeFileWriter::open() {
     QDir().mkpath(QFileInfo(m_file->fileName()).absolutePath());
     m_open = m_file->open(QIODevice::WriteOnly);
     if (!m_open)
-        m_error = m_file->errorString();
+        m_error = fileErrorReason(*m_file);
     return m_open;
 }
 
@@ -114,7 +226,7 @@ void WholeFileWriter::writeLine(const QString& line) {
         return;
     const QByteArray bytes = encodeLine(line);
     if (m_file->write(bytes) != bytes.size()) {
-        m_error = m_file->errorString();
+        m_error = fileErrorReason(*m_file);
         m_file->cancelWriting();
     }
 }
@@ -128,7 +240,7 @@ bool WholeFileWriter::finish() {
         return false;
     }
     if (!m_file->commit()) {
-        m_error = m_file->errorString();
+        m_error = fileErrorReason(*m_file);
         return false;
     }
     return true;
@@ -195,7 +307,7 @@ bool CsvExport::begin() {
     m_file.setFileName(m_path);
     m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_open) {
-        m_error = m_file.errorString();
+        m_error = fileErrorReason(m_file);
         showMessage(QStringLiteral("Impossibile creare il file \r\n%1\r\n%2").arg(native(m_path), m_error));
         return false;
     }
@@ -207,7 +319,7 @@ void CsvExport::put(const QString& line) {
         return;
     const QByteArray bytes = encodeLine(line);
     if (m_file.write(bytes) != bytes.size())
-        m_error = m_file.errorString();
+        m_error = fileErrorReason(m_file);
 }
 
 void CsvExport::writeLine(const QString& line) {
@@ -240,7 +352,7 @@ bool CsvExport::finish() {
         return false;
     }
     if (!failed() && !m_file.flush())
-        m_error = m_file.errorString();
+        m_error = fileErrorReason(m_file);
     m_file.close();
     m_open = false;
     if (failed()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QFile>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,6 +12,17 @@ class QSaveFile;
 
 // Files, CSV exports and small system helpers.
 namespace orv {
+
+// Why a file could not be opened, read, written or put in place, in
+// Italian, for the user ("permesso negato", "disco pieno", "la cartella non
+// esiste o non è una cartella", ...): the system's reason when it is one
+// the program knows, else what the file and its folder show, else the kind
+// of failure. Never the system's own (English) text.
+QString fileErrorReason(const QFileDevice& file);
+QString fileErrorReason(QFileDevice::FileError error, const QString& systemText, const QString& path = QString());
+// The reason of a system error number (errno), in Italian; empty when it is
+// not one the program knows.
+QString systemErrorReason(int errnoValue);
 
 // Writes the line Riga and a line end (CR LF) to the text file Filename,
 // in the system's text encoding. With fgcrea true, or when the file does not

@@ -759,7 +759,7 @@ QString XLS_To_CSV(const QString& FileName, const QString& CsvName) {
     QSaveFile out(CsvName);
     if (!out.open(QIODevice::WriteOnly))
         return QStringLiteral("Impossibile scrivere il file %1: %2")
-            .arg(QDir::toNativeSeparators(CsvName), out.errorString());
+            .arg(QDir::toNativeSeparators(CsvName), fileErrorReason(out));
     for (const QStringList& row : data.rows) {
         // The spreadsheet's own CSV: Windows-1252, CR LF.
         QByteArray bytes = toWindows1252(CsvLine(row));
@@ -769,7 +769,7 @@ QString XLS_To_CSV(const QString& FileName, const QString& CsvName) {
     }
     if (!out.commit())
         return QStringLiteral("Impossibile scrivere il file %1: %2")
-            .arg(QDir::toNativeSeparators(CsvName), out.errorString());
+            .arg(QDir::toNativeSeparators(CsvName), fileErrorReason(out));
     return QString();
 }
 

@@ -1,4 +1,5 @@
 #include "toolkit/net/WebStorage.h"
+#include "toolkit/files/Files.h"
 
 #include "base/Installation.h"
 #include "base/Prompter.h"
@@ -206,7 +207,7 @@ bool saveDownloaded(const QString& path, const QByteArray& body, const QDateTime
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size() || !f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = fileErrorReason(f);
         return false;
     }
     if (modified.isValid()) {
@@ -244,10 +245,10 @@ bool loadFileToSTORAGE(const QString& nomefile) {
         return fail(tooBig);
     QFile f(nomefile);
     if (!f.open(QIODevice::ReadOnly))
-        return fail(f.errorString());
+        return fail(fileErrorReason(f));
     const QByteArray body = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return fail(f.errorString());
+        return fail(fileErrorReason(f));
     // An empty file would replace the stored copy with nothing.
     if (body.isEmpty())
         return fail(QStringLiteral("Il file è vuoto"));
