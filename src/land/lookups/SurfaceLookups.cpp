@@ -69,10 +69,8 @@ void addFilter(SqlText& s, const LandFilter& f) {
         const QString d = s.bind(f.dataRif.isValid() ? f.dataRif : Clock::today());
         if (f.stato == LandFilter::State::Active)
             s << QStringLiteral(" AND ") << plotCountsSql(QStringLiteral("ap"), d);
-        else
-            s << QStringLiteral(" AND (ap.DATA_ATTIVAZIONE IS NULL OR ap.DATA_ATTIVAZIONE > %1 "
-                                "OR ap.DATA_VENDITA <= %1)")
-                     .arg(d);
+        else   // sold by the date or activated after it; a plot without activation is not inactive
+            s << QStringLiteral(" AND (ap.DATA_VENDITA <= %1 OR ap.DATA_ATTIVAZIONE > %1)").arg(d);
     }
 }
 

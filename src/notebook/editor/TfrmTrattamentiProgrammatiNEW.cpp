@@ -633,8 +633,8 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     u->gbFitoFerti->setVisible(!g.app());
     u->gbFitoFerti->setEnabled(land);
     setEmptyNote(u->clbAziende, waiting);
-    setEmptyNote(u->clbPoderi, land ? QString() : QStringLiteral("Scegliere prima il MODELLO."));
-    setEmptyNote(u->clbAppezza, land ? QString() : QStringLiteral("Scegliere prima il MODELLO."));
+    setEmptyNote(u->clbPoderi, g.landListHint());
+    setEmptyNote(u->clbAppezza, g.landListHint());
     for (QWidget* w : std::initializer_list<QWidget*>{u->btNavDelete, u->btNavEdit, u->imgRefreshTR})
         w->setEnabled(land);
     u->btNavDelete->setToolTip(waiting);

@@ -295,6 +295,14 @@ QString TreatmentEditorLogic::landHint() const {
     return {};
 }
 
+QString TreatmentEditorLogic::landListHint() const {
+    if (!modello)
+        return QStringLiteral("Scegliere prima il MODELLO.");
+    if (!coltura)
+        return QStringLiteral("Scegliere prima la COLTURA.");
+    return {};
+}
+
 QString TreatmentEditorLogic::counter(const CheckList& l) const {
     return QStringLiteral("%1/%2").arg(l.checked.size()).arg(l.items.size());
 }

@@ -136,6 +136,9 @@ public:
     // What the editor waits for before it fills the land and product lists,
     // said where they will appear; empty once they are filled.
     QString landHint() const;
+    // The same, short, in the farm and plot lists: the model first, then
+    // the crop (a model without crop, as "GENERICO", leaves it to choose).
+    QString landListHint() const;
     void chooseExecutingCompany(std::optional<qint64> id);
     void completaInfoImportaAPP();
     const editordata::Model* model() const;

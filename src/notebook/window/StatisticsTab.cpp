@@ -15,9 +15,11 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -142,23 +144,24 @@ void StatisticsTab::draw(const Statistics& s, bool perHectare) {
     chart->setTitle(QStringLiteral("RIEPILOGO COSTO TRATTAMENTI PER LUOGO"));
     auto* series = new QBarSeries;
     series->setBarWidth(0.6);
-    const QStringList names = perHectare ? QStringList{QStringLiteral("TOTALE €  HA"), QStringLiteral("FITO €  HA"),
-                                                       QStringLiteral("FERTI €  HA")}
-                                         : QStringList{QStringLiteral("TOTALE €"), QStringLiteral("FITO €"),
-                                                       QStringLiteral("FERTI €")};
+    const QStringList names = statisticsSeries(perHectare);
     QBarSet* sets[3];
     for (int i = 0; i < 3; ++i) {
         sets[i] = new QBarSet(names[i]);
         series->append(sets[i]);
+        // The marks tip: the bar's label and value, for three seconds.
+        connect(sets[i], &QBarSet::hovered, this, [this, rows = s.rows, i, perHectare](bool on, int index) {
+            if (on && index >= 0 && index < rows.size())
+                QToolTip::showText(QCursor::pos(), statisticsTip(rows[index], i, perHectare), dbcStatistiche, {}, 3000);
+        });
     }
     QStringList labels;
     double top = 0;
     for (const StatRow& r : s.rows) {
-        const Decimal v[3] = {perHectare ? r.totaleHa : r.totale, perHectare ? r.fitoHa : r.costoFito,
-                              perHectare ? r.fertiHa : r.costoFerti};
         for (int i = 0; i < 3; ++i) {
-            *sets[i] << v[i].toDouble();
-            top = std::max(top, v[i].toDouble());
+            const double v = statisticsValue(r, i, perHectare).toDouble();
+            *sets[i] << v;
+            top = std::max(top, v);
         }
         labels << r.nomeLuogoColtura;
     }

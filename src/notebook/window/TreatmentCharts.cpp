@@ -151,4 +151,23 @@ Statistics statistics(const StatFilter& f) {
     return s;
 }
 
+QStringList statisticsSeries(bool perHectare) {
+    return perHectare ? QStringList{QStringLiteral("TOTALE €  HA"), QStringLiteral("FITO €  HA"), QStringLiteral("FERTI €  HA")}
+                      : QStringList{QStringLiteral("TOTALE €"), QStringLiteral("FITO €"), QStringLiteral("FERTI €")};
+}
+
+Decimal statisticsValue(const StatRow& r, int series, bool perHectare) {
+    switch (series) {
+    case 0: return perHectare ? r.totaleHa : r.totale;
+    case 1: return perHectare ? r.fitoHa : r.costoFito;
+    case 2: return perHectare ? r.fertiHa : r.costoFerti;
+    }
+    return {};
+}
+
+QString statisticsTip(const StatRow& r, int series, bool perHectare) {
+    return r.nomeLuogoColtura + QStringLiteral(" - ") + statisticsSeries(perHectare).value(series) +
+           QStringLiteral(": ") + ftos(statisticsValue(r, series, perHectare));
+}
+
 } // namespace orv::notebook

@@ -75,4 +75,11 @@ struct Statistics {
 // year; per hectare by the surface (0 without one).
 Statistics statistics(const StatFilter& f);
 
+// The chart's three series: total, products, fertilisers (per hectare or not),
+// their names and a row's value in each.
+QStringList statisticsSeries(bool perHectare);
+Decimal statisticsValue(const StatRow& r, int series, bool perHectare);
+// The tip of a bar under the mouse: its label, series and value.
+QString statisticsTip(const StatRow& r, int series, bool perHectare);
+
 } // namespace orv::notebook

@@ -14,8 +14,8 @@ class QToolButton;
 
 // The supplier-order dialog: a header, the line being typed, the lines of
 // the order with their totals and, for an order made from the simulator,
-// the purchase proposals. Whatever way it closes, a new order gets its
-// number and its work commits.
+// the purchase proposals. Every action stores at once; whatever way it
+// closes, a new order with lines gets its number.
 namespace orv::products {
 
 class TfrmOrdineFitoFerti : public QDialog {

@@ -46,7 +46,7 @@ bool OrdineFitoFertiLogic::open(const QString& stato, const QString& nDocInt) {
     frmSTATO = stato;
     lbInsMod = QStringLiteral(".....");
     m_closed = false;
-    m_unit = std::make_unique<UnitOfWork>();
+    m_open = true;
     header = OrderHeader{};
     if (stato == QLatin1String("MODIFICA")) {
         nDocInterno = nDocInt.trimmed();
@@ -79,7 +79,7 @@ bool OrdineFitoFertiLogic::open(const QString& stato, const QString& nDocInt) {
     return true;
 }
 
-bool OrdineFitoFertiLogic::writable() const { return m_unit && m_unit->active() && !m_closed; }
+bool OrdineFitoFertiLogic::writable() const { return m_open && !m_closed; }
 
 QStringList OrdineFitoFertiLogic::missingItems(const OrderHeader& h, const OrderLineInput& l) const {
     QStringList m;
@@ -165,30 +165,30 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
                   {QStringLiteral("AZIONE"), QStringLiteral("NON MOVIMENTA")}};
     if (!h.note.trimmed().isEmpty())
         v.insert(QStringLiteral("NOTE"), h.note.trimmed().left(400));
-    UnitOfWork::Savepoint sp(*m_unit);
     try {
-        const Where line = orderRows(nDocInterno).eq(productColumn, id);
-        const bool exists = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), kTable, line).sign() > 0;
-        if (exists) {
-            Assignments set;
-            for (auto it = v.cbegin(); it != v.cend(); ++it)
-                set << qMakePair(it.key(), it.value());
-            updateWhere(kTable, set, line);
-        } else {
-            v.insert(QStringLiteral("ACCOUNT"), accountUtente());
-            v.insert(QStringLiteral("TIPO_DOC"), kTipoOrdine);
-            v.insert(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno);
-            v.insert(QStringLiteral("NUMERO_DOC"), nDoc.toLongLong());
-            v.insert(productColumn, id);
-            const QStringList cols = v.keys();
-            MDBData().write(DbRole::Main,
-                            QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + cols.join(QStringLiteral(", ")) +
-                                QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) + QStringLiteral(")"),
-                            v);
-        }
-        writeTotals();
+        runInUnit([&] {
+            const Where line = orderRows(nDocInterno).eq(productColumn, id);
+            const bool exists = getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), kTable, line).sign() > 0;
+            if (exists) {
+                Assignments set;
+                for (auto it = v.cbegin(); it != v.cend(); ++it)
+                    set << qMakePair(it.key(), it.value());
+                updateWhere(kTable, set, line);
+            } else {
+                v.insert(QStringLiteral("ACCOUNT"), accountUtente());
+                v.insert(QStringLiteral("TIPO_DOC"), kTipoOrdine);
+                v.insert(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno);
+                v.insert(QStringLiteral("NUMERO_DOC"), nDoc.toLongLong());
+                v.insert(productColumn, id);
+                const QStringList cols = v.keys();
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + cols.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) + QStringLiteral(")"),
+                                v);
+            }
+            writeTotals();
+        });
     } catch (const DbError& e) {
-        sp.undo();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
@@ -229,11 +229,9 @@ bool OrdineFitoFertiLogic::updateHeader(const OrderHeader& h) {
                     {QStringLiteral("PAGAMENTO"), optionalValue(h.pagamento)}};
     if (!h.note.trimmed().isEmpty())
         set << qMakePair(QStringLiteral("NOTE"), QVariant(h.note.trimmed().left(400)));
-    UnitOfWork::Savepoint sp(*m_unit);
     try {
-        updateWhere(kTable, set, orderRows(nDocInterno));
+        runInUnit([&] { updateWhere(kTable, set, orderRows(nDocInterno)); });
     } catch (const DbError& e) {
-        sp.undo();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
@@ -243,12 +241,13 @@ bool OrdineFitoFertiLogic::updateHeader(const OrderHeader& h) {
 void OrdineFitoFertiLogic::deleteLine(bool fito, qint64 idProdotto) {
     if (!writable())
         return;
-    UnitOfWork::Savepoint sp(*m_unit);
     try {
-        deleteWhere(kTable, orderRows(nDocInterno).eq(fito ? QStringLiteral("FITO") : QStringLiteral("FERTI"), idProdotto));
-        writeTotals();
+        runInUnit([&] {
+            deleteWhere(kTable,
+                        orderRows(nDocInterno).eq(fito ? QStringLiteral("FITO") : QStringLiteral("FERTI"), idProdotto));
+            writeTotals();
+        });
     } catch (const DbError& e) {
-        sp.undo();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }
 }
@@ -262,11 +261,9 @@ bool OrdineFitoFertiLogic::deleteDocument(const OrderHeader& h, const QString& f
                       QStringLiteral("\r\ndell'Azienda ") + azienda + QStringLiteral(" ?");
     if (!Prompter::instance().question(q))
         return false;
-    UnitOfWork::Savepoint sp(*m_unit);
     try {
-        deleteWhere(kTable, orderRows(nDocInterno));
+        runInUnit([&] { deleteWhere(kTable, orderRows(nDocInterno)); });
     } catch (const DbError& e) {
-        sp.undo();
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
@@ -288,7 +285,7 @@ bool OrdineFitoFertiLogic::print(QWidget* owner) const {
 }
 
 void OrdineFitoFertiLogic::close() {
-    if (m_closed || !m_unit)
+    if (m_closed || !m_open)
         return;
     if (frmSTATO.startsWith(QLatin1String("INSERIMENTO")) && lbInsMod != QLatin1String(".....")) {
         QSqlQuery q = MDBData().read(DbRole::Main,
@@ -305,12 +302,11 @@ void OrdineFitoFertiLogic::close() {
             q.finish();
             const int number = AreaRegistry::current().hasOpener(id) ? AreaRegistry::current().open(id, r) : 0;
             if (number > 0) {
-                updateWhere(kTable, {{QStringLiteral("NUMERO_DOC"), number}}, orderRows(nDocInterno));
+                runInUnit([&] { updateWhere(kTable, {{QStringLiteral("NUMERO_DOC"), number}}, orderRows(nDocInterno)); });
                 nDoc = QString::number(number);
             }
         }
     }
-    m_unit->commit();
     m_closed = true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A supplier order: the lines of type "ORDINE A FOR" in DOCUMENTI_GEST
 // sharing one internal number, the header repeated on every line. The
-// editor is one unit of work: line saves, header changes, deletions and the
-// final number are written in its transaction and committed when it closes.
+// editor stores per action: each line save, header change and deletion is
+// one unit of work, committed at once (another program sees it while the
+// dialog is open); closing writes the final number of a new order.
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -13,10 +14,6 @@
 #include <optional>
 
 class QWidget;
-
-namespace orv {
-class UnitOfWork;
-}
 
 namespace orv::products {
 
@@ -68,7 +65,7 @@ struct Proposal {
 class OrdineFitoFertiLogic {
 public:
     OrdineFitoFertiLogic();
-    ~OrdineFitoFertiLogic();   // an order never closed is rolled back
+    ~OrdineFitoFertiLogic();
 
     // Opens the order: "INSERIMENTO" and "INSERIMENTO DA ORDINI" take a new
     // internal number and the provisional number "-" + it; "MODIFICA" reads
@@ -98,8 +95,9 @@ public:
     // Prints the order (a check print while the number is provisional).
     bool print(QWidget* owner = nullptr) const;
     // Closing: a new order with lines gets its number (highest of type,
-    // company and year + 1); then everything commits. Throws DbError when
-    // the commit fails.
+    // company and year + 1), committed at once; what the actions stored
+    // stays. Throws DbError when the number cannot be written (the order
+    // keeps its provisional number).
     void close();
     bool closed() const { return m_closed; }
 
@@ -130,7 +128,7 @@ public:
 private:
     bool writable() const;
     void writeTotals();
-    std::unique_ptr<UnitOfWork> m_unit;
+    bool m_open = false;
     bool m_closed = false;
 };
 

@@ -5,6 +5,8 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/AreaRegistry.h"
+#include "toolkit/charts/ChartValues.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -44,6 +46,10 @@
 namespace orv::registries {
 
 namespace {
+
+// The years "ANNO" offers: the statistics look back over the machines' past,
+// and a year ahead for work already planned.
+constexpr int kStatYearsBack = 10, kStatYearsAhead = 1;
 
 QString f(const char* n) { return QString::fromLatin1(n); }
 
@@ -136,7 +142,7 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
         cbMeseST->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     seAnnoST = new QSpinBox(gbDateAtrST);
     seAnnoST->setObjectName(QStringLiteral("seAnnoST"));
-    seAnnoST->setRange(2019, 2030);
+    setYearRange(seAnnoST, Clock::today(), kStatYearsBack, kStatYearsAhead);
     dtpDaDataST = new QDateEdit(gbDateAtrST);
     dtpDaDataST->setObjectName(QStringLiteral("dtpDaDataST"));
     dtpADataST = new QDateEdit(gbDateAtrST);
@@ -297,7 +303,7 @@ EquipmentStatsTab::EquipmentStatsTab(QWidget* parent) : QWidget(parent) {
 void EquipmentStatsTab::prepare() {
     const QSignalBlocker b1(seAnnoST), b2(cbMeseST), b3(clbAziendeST), b4(clbTipoAtrST);
     const int year = Clock::today().year();
-    seAnnoST->setValue(year);
+    setYearRange(seAnnoST, Clock::today(), kStatYearsBack, kStatYearsAhead);
     dtpDaDataST->setDate(QDate(year, 1, 1));
     dtpADataST->setDate(QDate(year, 12, 31));
     try {
@@ -390,7 +396,7 @@ void EquipmentStatsTab::reset() {
     {
         const QSignalBlocker b1(seAnnoST), b2(cbMeseST);
         cbMeseST->setCurrentIndex(0);
-        seAnnoST->setValue(year);
+        setYearRange(seAnnoST, Clock::today(), kStatYearsBack, kStatYearsAhead);
     }
     dtpDaDataST->setDate(QDate(year, 1, 1));
     dtpADataST->setDate(QDate(year, 12, 31));
@@ -493,6 +499,12 @@ void EquipmentStatsTab::buildPage() {
     m_axisX->append(cats);
     m_axisY->setRange(bottom < 0 ? bottom * 1.15 : 0, top > 0 ? top * 1.15 : 1);
     m_axisY->applyNiceNumbers();
+    // The maintenance chart's axis reads euros with their cents; the hours
+    // chart keeps the axis's own steps.
+    if (m_logic.maintenance())
+        moneyAxis(m_axisY);
+    else
+        m_axisY->setLabelFormat(QString());
     m_series->attachAxis(m_axisX);
     m_series->attachAxis(m_axisY);
     placeLabels();

@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTextEdit>
@@ -92,6 +93,14 @@ QStringList yearList(const QDate& today, int back, int ahead, YearOrder order) {
     if (order == YearOrder::OldestFirst)
         std::reverse(out.begin(), out.end());
     return out;
+}
+
+void setYearRange(QSpinBox* spin, const QDate& today, int back, int ahead) {
+    if (!spin)
+        return;
+    const QStringList years = yearList(today, back, ahead, YearOrder::OldestFirst);
+    spin->setRange(years.first().toInt(), years.last().toInt());
+    spin->setValue(today.year());
 }
 
 } // namespace orv

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDateTimeEdit;
+class QSpinBox;
 
 // Month and year pickers and the periods they give.
 namespace orv {
@@ -35,5 +36,7 @@ inline constexpr int kYearsBack = 6;
 inline constexpr int kYearsAhead = 0;
 QStringList yearList(const QDate& today, int back = kYearsBack, int ahead = kYearsAhead,
                      YearOrder order = YearOrder::NewestFirst);
+// A year spin box over the same years as yearList, showing the current year.
+void setYearRange(QSpinBox* spin, const QDate& today, int back = kYearsBack, int ahead = kYearsAhead);
 
 } // namespace orv

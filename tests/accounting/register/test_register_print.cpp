@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -106,6 +107,48 @@ TEST_F(RegisterPrint, TiedDocumentsPrintInTheRegistersOrder) {
     const qsizetype a = text.indexOf(S("IL CALICE")), b = text.indexOf(S("POGGIO BASSO")),
                     c = text.indexOf(S("CONSORZIO"));
     EXPECT_TRUE(a >= 0 && a < b && b < c) << text.toStdString();
+    Clock::reset();
+}
+
+// What the grid leaves empty the print leaves empty: a delivery note has no
+// paid or residual amount, an unpaid invoice nothing paid. One company's
+// register carries its address and VAT number under its name.
+TEST_F(RegisterPrint, EmptyPaidAndResidualStayEmptyAndTheLetterheadIsWhole) {
+    Clock::set(QDateTime(kDay, QTime(10, 0)));
+    document(S("DDT"), 3, customer, {{S("Consegna"), S("1"), S("80.00"), S("22")}});
+    document(S("FATTURA"), 4, customer, {{S("Vendemmia"), S("2"), S("100.00"), S("22")}});
+    AreaRegistry areas;
+    registerAccountingArea(areas);
+    TfrmMainContabilita win(nullptr);
+    win.show();
+    QApplication::processEvents();
+    auto* tab = win.findChild<DocumentiTab*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->list->rowCount(), 2);
+
+    reports::Report& rep = reports::MDBReport().report(S("ppRiepilogoDoc"));
+    rep.device = reports::Report::Device::Pdf;
+    rep.pdfFileName = pdfPath(S("riepilogo.pdf"));
+    ASSERT_TRUE(tab->stampaRiepilogo()) << prompter->lastMessage().toStdString();
+    const QString text = pdfText(rep.pdfFileName);
+    const QRegularExpression zero(S("(^|\\s)0,00(\\s|$)"));
+    auto lineOf = [&](const QString& type) {
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            if (l.contains(QLatin1Char(' ') + type + QLatin1Char(' ')))
+                return l.simplified();
+        return QString();
+    };
+    const QString ddt = lineOf(S("DDT")), invoice = lineOf(S("FATTURA"));
+    ASSERT_TRUE(ddt.contains(S("97,60"))) << text.toStdString();
+    EXPECT_FALSE(ddt.contains(zero)) << ddt.toStdString();
+    // Nothing paid: the whole total is the residual, "Pagato" is empty.
+    ASSERT_TRUE(invoice.contains(S("244,00"))) << text.toStdString();
+    EXPECT_FALSE(invoice.contains(zero)) << invoice.toStdString();
+    EXPECT_EQ(invoice.count(S("244,00")), 2) << invoice.toStdString();
+    const QString all = flat(text);
+    EXPECT_TRUE(all.contains(S("Tenuta Le Crete Società Agricola"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(S("Strada delle Crete 8 - 53041 Asciano (SI)"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(S("P.IVA 01234560521"))) << all.toStdString();
     Clock::reset();
 }
 

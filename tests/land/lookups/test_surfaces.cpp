@@ -128,7 +128,7 @@ TEST_F(LandTest, CompanySummaryOfTheFilteredPlots) {
     EXPECT_EQ(s.mqColtivati, Decimal(10000));
     LandFilter inactive = active;
     inactive.stato = LandFilter::State::Inactive;
-    EXPECT_EQ(companySummary(inactive).appezzamenti, 3);   // not yet active, sold today, no activation
+    EXPECT_EQ(companySummary(inactive).appezzamenti, 2);   // not yet active, sold today; no activation is not inactive
 
     LandFilter none;
     none.comune = QStringLiteral("Nessun comune'; --");

@@ -307,4 +307,44 @@ TEST_F(LandTest, BrowserStatisticsSummaryAndPrintMenu) {
     reports::ReportModule::reset();
 }
 
+// "NON Attivi": the plots sold by the reference date or activated after it.
+// The summary line adds the plots the list shows and the surface report of
+// the same filter prints: a plot without activation date is in none of them.
+TEST_F(LandTest, InactivePlotsAreTheSameInTheListTheSummaryAndTheReport) {
+    auto prompter = scriptedPrompter();
+    const QString layouts = inst->path(QStringLiteral("Reports"));
+    QDir().mkpath(layouts);
+    QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/reports/SuperficiSintetico.rtm"), layouts + QStringLiteral("/SuperficiSintetico.rtm"));
+    reports::setReportsFolder(layouts);
+    reports::Report& sup = reports::MDBReport().report(QStringLiteral("ppSuperfici"));
+    sup.device = reports::Report::Device::Pdf;
+    sup.pdfFileName = inst->path(QStringLiteral("superfici.pdf"));
+    AreaRegistry areas;
+    land::registerLandArea(areas);
+    TfrmMainMenuTerreni b;
+    b.show();
+    QApplication::processEvents();
+    b.pnlFiltri->rbNONAttivi->click();
+    QApplication::processEvents();
+    QStringList listed;
+    for (int r = 0; r < b.regAppezzamento->rowCount(); ++r)
+        listed << b.regAppezzamento->model().value(r, QLatin1String("NOME")).toString();
+    EXPECT_EQ(listed, QStringList({"Vecchia", "Vigna Bassa"}));
+    // Vecchia 3.500 / 3.000 / 1.200 and Vigna Bassa 6.000 / 5.000 / 2.000.
+    EXPECT_EQ(b.pnlFiltri->eRiepilogo->text(),
+              "(2) Catastale mq 9.500  -  Coltivata mq 8.000  -  NON Coltivata mq 1.500  -  N. Ceppi 3.200");
+
+    auto* menu = b.findChild<QMenu*>(QStringLiteral("pmStampa"));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("- Riepilogo Superfici"))
+            a->trigger();
+    const QString pdf = pdfText(sup.pdfFileName).simplified();
+    EXPECT_TRUE(pdf.contains("Vecchia")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("Vigna Bassa")) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains("Senza Data")) << pdf.toStdString();
+    reports::setReportsFolder({});
+    reports::ReportModule::reset();
+}
+
 } } // namespace ORV_FILE_NS

@@ -5,6 +5,9 @@
 #include "reports/ReportModule.h"
 #include "toolkit/net/MapView.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -147,6 +150,36 @@ TEST_F(ReportMapPrintTest, EveryPrintModeOnTheReports) {
     l.es.from = l.es.to = QDate(2023, 1, 1);
     EXPECT_TRUE(printed(l, PrintMode::Luogo).isEmpty());
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Evento nel Periodo"));
+}
+
+// The map address is printed whole, wrapped on as many lines as it needs,
+// in the three layouts that print it beside a place: cut, it cannot be used.
+TEST_F(ReportMapPrintTest, TheMapAddressPrintsWhole) {
+    Installation::current().setValue(QStringLiteral("Web/UpdateServer"),
+                                     QStringLiteral("https://servizi-aggiornamenti.vigneti.orvantia.example"));
+    report(Field::kPeronospora, Field::kPlaceA, 2, Field::at(10), {{QStringLiteral("NOTE"), QStringLiteral("foglie")}});
+    report(Field::kOidio, Field::kPlaceB, 1, Field::at(11));
+    SegnalazioniLogic l;
+    l.show(Field::today());
+    const QString links[] = {printMapLink(100, Field::kPlaceA), printMapLink(100, Field::kPlaceB)};
+    ASSERT_GT(links[0].size(), 100);
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppStampaES"));
+    for (PrintMode mode : {PrintMode::Luogo, PrintMode::Filare, PrintMode::Segnalazione}) {
+        SCOPED_TRACE(printTemplate(mode).toStdString());
+        rep.device = reports::Report::Device::Pdf;
+        rep.pdfFileName = inst->path(QStringLiteral("segnalazioni.pdf"));
+        ASSERT_TRUE(l.Stampa(mode, false, nullptr)) << prompter->lastMessage().toStdString();
+        // The page's texts in the order they are drawn, without the breaks
+        // of the wrapping.
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), rep.pdfFileName, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const QString& link : links)
+            EXPECT_TRUE(text.contains(link)) << link.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(ReportMapPrintTest, ChartByTypeOrPlaceAndYear) {

@@ -67,6 +67,10 @@ TEST(ReportsScreenshots, TabsChartAndCompanyReport) {
     const reports::RenderedReport r = reports::MDBReport().report(QStringLiteral("ppStampaES")).render();
     ASSERT_GT(r.pageCount(), 0);
     ASSERT_TRUE(reportPage(r).save(out + QStringLiteral("/reports-print-rapporto-azienda.png")));
+    // The places with their map address, wrapped whole.
+    ASSERT_TRUE(l.preparePrint(PrintMode::Luogo, false));
+    ASSERT_TRUE(reportPage(reports::MDBReport().report(QStringLiteral("ppStampaES")).render())
+                    .save(out + QStringLiteral("/reports-print-luogo.png")));
     reports::setReportsFolder({});
     Clock::reset();
     MDBData().shutdown();

@@ -152,6 +152,41 @@ TEST_F(EditorTest, LongIdListsOfTheLandPickersAreMatchedAsText) {
               2);
 }
 
+// A model without crop ("GENERICO") leaves the crop to choose: the farm and
+// plot lists say so, not that the model is missing; with the crop they fill.
+TEST_F(EditorTest, AModelWithoutCropAsksForTheCrop) {
+    constexpr int kGenerico = 1299;
+    estate::Writer(100).insert(QStringLiteral("TIPO_TRATTAMENTO"),
+                               {{"ID", kGenerico}, {"NOME", "GENERICO"}, {"TIPO_SUPERFICIE", "TUTTE"}});
+    auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
+    f->frmSTATO = QStringLiteral("INSERIMENTO");
+    f->logic.daCHI = QStringLiteral("EFFETTUATO");
+    f->show();
+    QApplication::processEvents();
+    auto* model = f->findChild<QComboBox*>(QStringLiteral("cbModello"));
+    auto* crop = f->findChild<QComboBox*>(QStringLiteral("cbColtura"));
+    auto* farms = f->findChild<QListWidget*>(QStringLiteral("clbPoderi"));
+    auto* plots = f->findChild<QListWidget*>(QStringLiteral("clbAppezza"));
+    ASSERT_TRUE(model && crop && farms && plots);
+    EXPECT_EQ(emptyNote(farms), QStringLiteral("Scegliere prima il MODELLO."));
+    ASSERT_GE(model->findData(kGenerico), 0);
+    model->setCurrentIndex(model->findData(kGenerico));
+    emit model->activated(model->currentIndex());
+    QApplication::processEvents();
+    EXPECT_EQ(emptyNote(farms), QStringLiteral("Scegliere prima la COLTURA."));
+    EXPECT_EQ(emptyNote(plots), QStringLiteral("Scegliere prima la COLTURA."));
+    EXPECT_EQ(farms->count(), 0);
+    crop->setCurrentIndex(crop->findData(EditorEstate::kCrop));
+    emit crop->activated(crop->currentIndex());
+    QApplication::processEvents();
+    EXPECT_TRUE(emptyNote(farms).isEmpty());
+    EXPECT_TRUE(emptyNote(plots).isEmpty());
+    EXPECT_GT(farms->count(), 0);
+    prompter->answers = {true};
+    f->reject();
+    delete f;
+}
+
 TEST_F(EditorTest, TheWindowWiresItsControlsToTheLogic) {
     auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(nullptr);
     f->frmSTATO = QStringLiteral("INSERIMENTO");

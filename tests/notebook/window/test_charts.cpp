@@ -4,9 +4,17 @@
 #include "NotebookFixture.h"
 
 #include "notebook/window/Grafico.h"
+#include "notebook/window/StatisticsTab.h"
 #include "notebook/window/TreatmentCharts.h"
+#include "toolkit/sql/ListHelpers.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QToolTip>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -142,6 +150,35 @@ TEST_F(ChartsTest, YearCostsPerPlaceAndCrop) {
     EXPECT_TRUE(s.subTitle.startsWith(QStringLiteral("Totale € 0,00"))) << s.subTitle.toStdString();
     f.perHectare = true;
     EXPECT_TRUE(statistics(f).subTitle.startsWith(QStringLiteral("* MEDIA ETTARO *      Totale € 0,00")));
+}
+
+// The statistics chart's marks tip: the bar under the mouse tells its label
+// and value for three seconds.
+TEST_F(ChartsTest, StatisticsBarsShowTheirLabelAndValueAsATip) {
+    cost(9001, "1201", "FITOFARMACO", "100", Register::kCrop, QDate(2024, 5, 2));
+    cost(9002, "1201", "FERTILIZZANTE", "50", Register::kCrop, QDate(2024, 5, 2));
+    StatisticsTab tab;
+    tab.resize(1100, 600);
+    tab.show();
+    tab.onShow();
+    SelectItemsFromCB(tab.cbAnnoCHART, QStringLiteral("2024"));
+    tab.imgAttivaClick();
+    QApplication::processEvents();
+    ASSERT_EQ(tab.last().rows.size(), 3);
+    const auto* series = qobject_cast<QBarSeries*>(tab.dbcStatistiche->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    struct Case {
+        int set, bar;
+        const char* tip;
+    } cases[] = {{0, 1, "COLLE VITE - TOTALE €: 150,00"}, {1, 1, "COLLE VITE - FITO €: 100,00"},
+                 {2, 1, "COLLE VITE - FERTI €: 50,00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        emit series->barSets().at(c.set)->hovered(true, c.bar);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip));
+    }
+    QToolTip::hideText();
 }
 
 } // namespace

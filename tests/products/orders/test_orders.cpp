@@ -1,7 +1,7 @@
 // Supplier orders and their summary: the missing items of a line, the VAT
 // refusal, a second save editing its line, the totals on every line, the
-// deletes restricted to the order, the number given on closing in one unit
-// of work, the order's print, the summary's filters and the mail of the
+// deletes restricted to the order, each action stored at once and the
+// number given on closing, the order's print, the summary's filters and the mail of the
 // order's PDF through a loopback relay with TLS.
 #include "OrdersFixture.h"
 
@@ -15,6 +15,8 @@
 #include "products/orders/Ordini.h"
 #include "products/simulator/Simulatore.h"
 #include "TenantCheck.h"
+#include "ActionEditorContract.h"
+#include "EditorContract.h"
 #include "reports/ReportModule.h"
 #include "toolkit/net/MailComposer.h"
 
@@ -149,7 +151,7 @@ TEST_F(OrderTest, LineSaveEditsTotalsAndVatRefusal) {
     EXPECT_EQ(after[0].value(QStringLiteral("NOTE")).toString(), QStringLiteral("Consegna in cantina"));
 }
 
-TEST_F(OrderTest, NumberOnClosingInOneUnit) {
+TEST_F(OrderTest, NumberOnClosing) {
     existingOrder(E::kCompanyA, 7, QStringLiteral("A7"));
     existingOrder(E::kCompanyB, 12, QStringLiteral("B12"));
     existingOrder(E::kCompanyA, 30, QStringLiteral("A30"), 2023);
@@ -167,20 +169,18 @@ TEST_F(OrderTest, NumberOnClosingInOneUnit) {
                       .value(QStringLiteral("NUMERO_DOC"))
                       .toLongLong(),
                   -nDoc.toLongLong());   // provisional until closing
-        EXPECT_TRUE(MDBData().inTransaction(DbRole::Main));
         o.close();
         EXPECT_EQ(o.nDoc, QStringLiteral("8"));
     }
     EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     EXPECT_EQ(committedRows(nDoc), 1);
-    // An order never closed leaves nothing; one closed without lines neither.
-    {
-        OrdineFitoFertiLogic o;
-        o.open(QStringLiteral("INSERIMENTO"));
-        nDoc = o.nDocInterno;
-        o.saveLine(header(), line(true, E::kFito, "3", "10"));
-    }
-    EXPECT_EQ(committedRows(nDoc), 0);
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::MainAux, QStringLiteral("SELECT NUMERO_DOC FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                                          "AND NUMERO_DOC_INTERNO = :N"),
+                          {{QStringLiteral("N"), nDoc}})
+                  .toInt(),
+              8);
+    // An order closed without lines leaves nothing.
     {
         OrdineFitoFertiLogic o;
         o.open(QStringLiteral("INSERIMENTO DA ORDINI"));
@@ -188,7 +188,47 @@ TEST_F(OrderTest, NumberOnClosingInOneUnit) {
         o.close();
     }
     EXPECT_EQ(committedRows(nDoc), 0);
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC < 0")).size(), 0);
+}
+
+// The order stores per action: a second program sees each line as soon as it
+// is saved, and a change or a delete as soon as it is made, while the dialog
+// is still open; a dialog that never closes keeps what it stored, under its
+// provisional number.
+TEST_F(OrderTest, EachLineIsStoredAsItIsSaved) {
+    const auto seen = [](const QString& nDoc) {
+        return MDBData()
+            .scalar(DbRole::MainAux,
+                    QStringLiteral("SELECT LIST(COALESCE(FITO, 0) || '/' || COALESCE(FERTI, 0) || '/' || QTA_STR || '/' "
+                                   "|| NUMERO_DOC, ' ') FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                    {{QStringLiteral("N"), nDoc}})
+            .toString();
+    };
+    QString nDoc, provisional;
+    {
+        OrdineFitoFertiLogic o;
+        ASSERT_TRUE(o.open(QStringLiteral("INSERIMENTO")));
+        nDoc = o.nDocInterno;
+        provisional = o.nDoc;
+        ASSERT_TRUE(o.saveLine(header(false), line(false, E::kFerti, "5", "2")));
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+        EXPECT_EQ(seen(nDoc), QStringLiteral("0/%1/5/%2").arg(E::kFerti).arg(provisional));
+        ASSERT_TRUE(o.saveLine(header(false), line(false, E::kFerti, "7", "2")));
+        EXPECT_EQ(seen(nDoc), QStringLiteral("0/%1/7/%2").arg(E::kFerti).arg(provisional));
+        OrderHeader h = header(false);
+        h.note = QStringLiteral("Consegna lunedì");
+        ASSERT_TRUE(o.updateHeader(h));
+        EXPECT_EQ(MDBData()
+                      .scalar(DbRole::MainAux, QStringLiteral("SELECT NOTE FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                                              "AND NUMERO_DOC_INTERNO = :N"),
+                              {{QStringLiteral("N"), nDoc}})
+                      .toString(),
+                  h.note);
+        ASSERT_TRUE(o.saveLine(header(), line(true, E::kFito, "3", "10")));
+        o.deleteLine(false, E::kFerti);
+        EXPECT_EQ(seen(nDoc), QStringLiteral("%1/0/3/%2").arg(E::kFito).arg(provisional));
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    }   // never closed
+    EXPECT_EQ(seen(nDoc), QStringLiteral("%1/0/3/%2").arg(E::kFito).arg(provisional));
 }
 
 TEST_F(OrderTest, DeletesStayInsideTheOrder) {
@@ -422,8 +462,8 @@ TEST_F(SummaryTest, EveryStatementStaysInTheAccount) {
 
 namespace {
 
-// The dialog: a line typed and saved, then Escape: the order is numbered and
-// committed; opened again for a change it shows its header.
+// The dialog: a line typed and saved, then Escape: the order is numbered;
+// opened again for a change it shows its header.
 TEST_F(OrderTest, DialogClosedByEscapeNumbersAndCommits) {
     QString nDoc;
     {
@@ -463,6 +503,59 @@ TEST_F(OrderTest, DialogClosedByEscapeNumbersAndCommits) {
 }
 
 } // namespace
+
+// The order dialog joins the contract of the editors that store per action:
+// a fertiliser line typed and saved with "INSERISCI - MODIFICA PRODOTTO".
+ORV_ACTION_EDITOR_CONTRACT(supplierOrder) {
+    ActionEditorCase c;
+    c.name = QStringLiteral("TfrmOrdineFitoFerti");
+    c.upgraded = true;
+    c.prepare = [] {
+        {
+            AreaRegistry areas;
+            products::registerProductsArea(areas);
+        }
+        OrdersEstate::build(100);
+        estate::Writer other(kOtherAccount);
+        estate::registries::party(other, "FX", kOtherAccountMark, kOtherAccountMark, "FOR", {{"ID", 4899}});
+        estate::accounting::documentLine(other, E::kCompanyA, kTipoOrdine, 1, QDate(2024, 6, 1), 4899,
+                                         {{"FERTI", E::kFerti}, {"AZIONE", "NON MOVIMENTA"}, {"QUANTITA_ART", "1"},
+                                          {"NUMERO_DOC_INTERNO", "ALTRO-1"}, {"NOTE", kOtherAccountMark}});
+    };
+    c.open = [](QWidget* owner) -> QDialog* {
+        auto* f = new TfrmOrdineFitoFerti(owner);
+        f->frmSTATO = QStringLiteral("INSERIMENTO DA ORDINI");
+        return f;
+    };
+    c.fill = [](QDialog* d) {
+        auto* f = static_cast<TfrmOrdineFitoFerti*>(d);
+        f->cbAzienda->setCurrentIndex(f->cbAzienda->findText(QStringLiteral("Alta")));
+        f->cbFornitore->setCurrentIndex(f->cbFornitore->findText(QStringLiteral("Agrofornitura Srl")));
+        f->cbFertilizzante->setCurrentIndex(f->cbFertilizzante->findText(QStringLiteral("CONCIME TEST")));
+        f->itemChosen(false);
+        f->eQta->setText(QStringLiteral("12,5"));
+    };
+    c.act = [](QDialog* d) {
+        auto* f = static_cast<TfrmOrdineFitoFerti*>(d);
+        f->btInserisciModifica->click();
+        return f->lbInsMod->text() != QLatin1String(".....");
+    };
+    c.committed = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                                    "AND TIPO_DOC = 'ORDINE A FOR' AND FERTI = %1")
+                                         .arg(E::kFerti))
+            .toInt();
+    };
+    c.otherRows = [] {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT LIST(ID || ':' || COALESCE(NOTE, '') || ':' || NUMERO_DOC) "
+                                                    "FROM DOCUMENTI_GEST WHERE ACCOUNT = 200"))
+            .toString();
+    };
+    c.failTable = QStringLiteral("DOCUMENTI_GEST");
+    return c;
+}
 
 namespace {
 

@@ -28,6 +28,13 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QDateEdit>
+#include <QChartView>
 #include <QTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -553,6 +560,46 @@ TEST(EquipmentStatsDemo, TheDemoEstateHasHoursAndMaintenanceOfItsTractor) {
     ASSERT_TRUE(logic.statisticheManutenzioniATR(f, StatOutput::Chart)) << prompter->lastMessage().toStdString();
     EXPECT_GT(logic.rows().size(), 4);
     Clock::reset();
+}
+
+// "ANNO" offers the years around today's, whatever the year: no list that
+// stops at a fixed year.
+TEST_F(EquipmentStatsTest, TheYearSpinIsBuiltAroundTheCurrentYear) {
+    for (int year : {2024, 2031, 2045}) {
+        SCOPED_TRACE(year);
+        Clock::set(QDateTime(QDate(year, 3, 1), QTime(9, 0)));
+        EquipmentStatsTab tab;
+        tab.prepare();
+        EXPECT_EQ(tab.seAnnoST->value(), year);
+        EXPECT_LT(tab.seAnnoST->minimum(), year - 5);
+        EXPECT_GT(tab.seAnnoST->maximum(), year);
+        EXPECT_EQ(tab.dtpDaDataST->date(), QDate(year, 1, 1));
+        tab.seAnnoST->setValue(year - 1);
+        tab.imgResetST->click();
+        EXPECT_EQ(tab.seAnnoST->value(), year);
+    }
+    Clock::set(QDateTime(LandEstate::today(), QTime(10, 0)));
+}
+
+// The maintenance chart's value axis reads euros with their cents, as the
+// bars' own figures do.
+TEST_F(MaintenanceTest, TheEuroAxisShowsCents) {
+    EquipmentStatsTab tab;
+    tab.resize(1300, 760);
+    tab.show();
+    tab.prepare();
+    tab.tsOreManutenzioni->setChecked(true);
+    tab.refreshChart();
+    QApplication::processEvents();
+    ASSERT_TRUE(tab.chartView->isVisibleTo(&tab));
+    QStringList numbers;
+    const QRegularExpression number(QStringLiteral("^-?[0-9.]+(,[0-9]+)?$"));
+    for (QGraphicsItem* i : tab.chartView->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i); t && t->isVisible() && number.match(t->toPlainText()).hasMatch())
+            numbers << t->toPlainText();
+    ASSERT_GE(numbers.size(), 3) << numbers.join(QLatin1Char(' ')).toStdString();
+    for (const QString& n : numbers)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?[0-9.]+,[0-9]{2}$")).match(n).hasMatch()) << n.toStdString();
 }
 
 // ---- Pictures ---------------------------------------------------------------------------------
