@@ -106,6 +106,10 @@ bool MapView::makeBrowser() {
     if (m_engineTried)
         return false;
     m_engineTried = true;
+    // The engine's first start takes a while with the event loop held: the
+    // loading line is painted before it, not after.
+    if (isVisible() && !m_loading->isHidden())
+        m_loading->repaint();
     QString why = notShownText();
     if (engine())
         m_browser = engine()(this, &why);
