@@ -107,7 +107,12 @@ int openDocumentEntry(const OpenRequest& r) {
         }
     }
     f->exec();
+    const QString confirmed = f->logic().lastConfirmed();
     delete f;
+    const QVariant told = r.args.value(QStringLiteral("confermato"));
+    if (!confirmed.isEmpty() && told.canConvert<openers::DocumentConfirmed>())
+        if (const auto fn = told.value<openers::DocumentConfirmed>())
+            fn(confirmed);
     return QDialog::Accepted;
 }
 

@@ -261,9 +261,10 @@ QList<DashWorkRow> loadWorks(const DashContext& c) {
     QSqlQuery q = db::exec(
         c.db,
         S("SELECT DISTINCT ") + ev::eventDay(kE) +
-            S(" AS DATA, E.TIPO_LAVORAZIONE, TL.NOME AS LAVORAZIONE, "
+            S(" AS DATA, E.TIPO_LAVORAZIONE, COALESCE(TL.NOME, TE.NOME) AS LAVORAZIONE, "
               "E.LUOGO, L.NOME_BREVE AS NOME_LUOGO FROM ") + S(events::kTable) +
             S(" E LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
+              "LEFT JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO AND TE.ACCOUNT = :ACCOUNT "
               "LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
               "WHERE E.ACCOUNT = :ACCOUNT AND ") + ev::liveRow(kE) + S(" AND E.DATA_EVENTO > :DAL AND ") +
             ev::notCommunication(kE) + S(" ORDER BY 1 DESC, 5, 3"),
@@ -288,7 +289,12 @@ DashText worksText(const QList<DashWorkRow>& rows) {
             t << DashTextLine{QString(), dashcolor::kCream};
             last = it->date;
         }
-        t << DashTextLine{it->place + QStringLiteral(" -> ") + it->work, dashcolor::kCream};
+        // An event without a work type or an event type of its own still
+        // says so: never an arrow pointing at nothing.
+        const QString work = it->work.trimmed();
+        t << DashTextLine{it->place + (work.isEmpty() ? QStringLiteral(" (lavorazione non indicata)")
+                                                      : QStringLiteral(" -> ") + work),
+                          dashcolor::kCream};
     }
     return t;
 }

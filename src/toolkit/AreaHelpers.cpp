@@ -14,6 +14,7 @@
 #include "toolkit/files/Files.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,6 +105,10 @@ QString AlertIndicator::iconPath(const QString& name) {
 
 void AlertIndicator::timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {
     m_label = lb;
+    // The blinking label keeps its room while it is off, so the buttons
+    // beside it never move under the pointer.
+    if (lb)
+        keepPlaceWhenHidden({lb});
     if (attiva) {
         if (img)
             img->setPixmap(QPixmap(iconPath(QStringLiteral("118_G.png"))));

@@ -5,12 +5,15 @@
 // a higher-numbered one. Each id's owner registers it and says which
 // arguments of the request it reads.
 #include <QMetaType>
+#include <QString>
 #include <functional>
 
 namespace orv::openers {
 
 // Work a caller hands to a form, run inside the form's unit of work.
 using UnitWork = std::function<void()>;
+// Told the internal number of the last document a form confirmed.
+using DocumentConfirmed = std::function<void(const QString& nDocInterno)>;
 
 
 // Contractors: the print of a customer's work price list.
@@ -42,7 +45,10 @@ inline constexpr const char* kPrintDocGest = "accounting.printDocument";
 // writes for it are confirmed or cancelled with it. When "lavoro" throws,
 // the form is not shown, its unit rolls back (nothing of the work stays)
 // and the exception goes on to the caller. Otherwise the answer is always
-// Accepted: the caller reads the outcome from the database.
+// Accepted: the caller reads the outcome from the database. "confermato"
+// (an openers::DocumentConfirmed), when given, is told the internal number
+// of the last document confirmed before the form closed (not called when
+// none was).
 inline constexpr const char* kDocumentEntry = "accounting.document";
 // Service: deletes a document with its due dates and frees the works and
 // events billed into it, all or nothing (inside an open unit, under its
@@ -164,3 +170,4 @@ inline constexpr const char* kOreOperatore = "workforce.hoursEntry";
 } // namespace orv::openers
 
 Q_DECLARE_METATYPE(orv::openers::UnitWork)
+Q_DECLARE_METATYPE(orv::openers::DocumentConfirmed)

@@ -144,6 +144,9 @@ TEST_F(DashTest, WorksOfTheLastTenDaysOldestFirst) {
     EXPECT_EQ(texts(worksText(rows)), QStringList({"", "12/06/2024", "", "PIANO -> SFALCIO", "", "14/06/2024", "",
                                                    "COLLE -> POTATURA"}));
     EXPECT_EQ(texts(worksText({})), QStringList({"NESSUNA LAVORAZIONE EFFETTUATA"}));
+    // An event with no work named: no arrow pointing at nothing.
+    EXPECT_EQ(texts(worksText({DashWorkRow{QDate(2024, 6, 14), "COLLE", ""}})).last(),
+              QString("COLLE (lavorazione non indicata)"));
 }
 
 TEST_F(DashTest, MessagesOfTheLastTwentyDays) {

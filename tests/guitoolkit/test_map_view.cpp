@@ -89,6 +89,31 @@ TEST_F(MapViewTest, TheBrowserShowsOnlyOnceItsPageHasLoaded) {
     EXPECT_TRUE(prompter->messages.isEmpty());
 }
 
+// The engine starts with the loading line already in the view, and before
+// a first choice the view says what to choose.
+TEST_F(MapViewTest, TheViewSaysWhatItWaitsFor) {
+    MapView v;
+    v.resize(640, 480);
+    v.setIdleNote(QStringLiteral("Scegliere il Luogo"));
+    v.show();
+    EXPECT_EQ(v.idleText(), QStringLiteral("Scegliere il Luogo"));
+    EXPECT_TRUE(v.loadingText().isEmpty());
+    QString atStart;
+    MapView::setEngine([&](QWidget* parent, QString*) {
+        atStart = v.loadingText();
+        auto b = std::make_unique<FakeBrowser>(parent);
+        browser = b.get();
+        return b;
+    });
+    ASSERT_TRUE(v.open(QUrl(QStringLiteral("https://maps.example.it/luoghi/3"))));
+    EXPECT_EQ(atStart, QStringLiteral("Caricamento della pagina in corso...\nmaps.example.it"));
+    EXPECT_TRUE(v.idleText().isEmpty());
+    browser->finished(true);
+    EXPECT_TRUE(v.idleText().isEmpty());
+    v.keepInvisible();   // no page to show: the note again
+    EXPECT_EQ(v.idleText(), QStringLiteral("Scegliere il Luogo"));
+}
+
 TEST_F(MapViewTest, AddressesThatAreNotWebPagesAreNeverOpened) {
     useFakeEngine();
     for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "https://", "ftp://host/x", ""}) {

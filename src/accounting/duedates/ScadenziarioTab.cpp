@@ -44,8 +44,8 @@ ListDef scadenzeList() {
                  {QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo Documento"), 100},
                  {QStringLiteral("DATA_DOC"), QStringLiteral("Data Doc."), 82, ColumnFormat::Date},
                  {QStringLiteral("NR_DOC_FINALE"), QStringLiteral("N. Doc"), 45},
-                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 128},
-                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 60},
+                 {QStringLiteral("NOME_CLIFOR"), QStringLiteral("Cli - For"), 104},
+                 {QStringLiteral("NUMERO_RATA"), QStringLiteral("N.Rata"), 50},
                  {QStringLiteral("DATA_SCADENZA"), QStringLiteral("Scadenza"), 82, ColumnFormat::Date},
                  {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Pagata"), 82, ColumnFormat::Date},
                  {QStringLiteral("IMPORTO_RATA"), QStringLiteral("Importo Rata"), 88, ColumnFormat::Decimal, 2}};
@@ -176,7 +176,9 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     auto* middle = new QHBoxLayout;
     list = new RegisterView(scadenzeList(), this);
     list->dbg->setItemDelegate(new ScadDelegate(list, state));
-    middle->addWidget(list, 5);
+    // The list takes two thirds of the row, so its last column ("Importo
+    // Rata") stands whole inside the grid at 1366x768.
+    middle->addWidget(list, 2);
 
     auto* side = new QVBoxLayout;
     auto* gbTot = new QGroupBox(QStringLiteral("TOTALI DA FILTRO"), this);
@@ -249,7 +251,7 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     pl->addWidget(btNonPagata, 1, 2);
     side->addWidget(gbPag);
     side->addStretch();
-    middle->addLayout(side, 3);
+    middle->addLayout(side, 1);
     main->addLayout(middle, 1);
 
     for (QComboBox* cb : {cbAziendaScad, cbCausaleScad, cbCliForScad})

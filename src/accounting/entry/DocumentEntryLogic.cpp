@@ -562,6 +562,7 @@ bool DocumentEntryLogic::confirm() {
             }
             m_unit->commit();
             m_priceWrites.clear();
+            m_lastConfirmed = nDocInterno;
             break;
         } catch (const RowConflict&) {
             try {

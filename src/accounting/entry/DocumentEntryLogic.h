@@ -202,6 +202,9 @@ public:
     // on a new document.
     bool confirm();
     bool furtherStarted() const { return m_further; }
+    // The internal number of the last document this form confirmed (empty
+    // while none): the register selects it when the form closes.
+    QString lastConfirmed() const { return m_lastConfirmed; }
     QString cancelQuestion() const;
     // Whether closing now loses what was typed: lines, or a new document's
     // header filled in (type, party, reason, number or note).
@@ -256,6 +259,7 @@ private:
     QString m_vatSummary, m_preview;
     UnitOfWork* m_unit = nullptr;
     std::unique_ptr<UnitOfWork> m_own;
+    QString m_lastConfirmed;
     bool m_further = false;
     QString m_proposed;   // the number the header proposed, while the user keeps it
     // Side writes of the unit that a restart writes again.

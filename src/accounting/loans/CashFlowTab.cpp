@@ -15,6 +15,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -185,6 +186,9 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     connect(imgEseguiChPF, &QPushButton::clicked, this, [this] { refresh(); });
     connect(imgResetPF, &QPushButton::clicked, this, [this] { reset(); });
     connect(imgEvidenziaPF, &QPushButton::clicked, this, [this] { evidenzia(); });
+    // The chart has no dates to highlight: its button goes, its room stays,
+    // so refresh, reset and print keep their places.
+    keepPlaceWhenHidden({imgEvidenziaPF});
     connect(rbGraficoPF, &QRadioButton::toggled, this, [this](bool on) { imgEvidenziaPF->setVisible(!on); });
     connect(imgStampaPF, &QPushButton::clicked, this, [this] {
         QMenu m(this);

@@ -462,11 +462,18 @@ bool DocumentiTab::refusedWhenSent() {
 
 void DocumentiTab::nuovoDocumento() {
     const QString keep = currentNumber();
+    QString confirmed;
     OpenRequest req;
     req.owner = this;
     req.mode = OpenMode::Insert;
+    req.args.insert(L("confermato"), QVariant::fromValue(openers::DocumentConfirmed(
+                                         [&confirmed](const QString& n) { confirmed = n.trimmed(); })));
     AreaRegistry::current().open(QString::fromLatin1(openers::kDocumentEntry), req);
-    afterChange(keep);
+    // The document just confirmed becomes the current one, so CREA FE and
+    // INVIA MAIL act on it; when the filter leaves it out the previous stays.
+    afterChange(confirmed.isEmpty() ? keep : confirmed);
+    if (!confirmed.isEmpty() && currentNumber() != confirmed)
+        returnTo(keep);
     announce();
 }
 

@@ -59,23 +59,24 @@ QMenu* pmStampaTER(QWidget* parent, BillingTabLogic& logic, std::function<bool()
          [riepilogo] { riepilogo(kLayoutPerLuogo, kRiepilogoPerLuogo); });
     titolo(menu, "N6", QStringLiteral("..."));
     titolo(menu, "miTitoloStampaTER", kTitoloRiepilogoLavorazioni);
-    voce(menu, "miLavorazioniperDataTER", QStringLiteral("- Lavorazioni per DATA     (TAPZ)"), [l, owner, file, tapz] {
+    // Each work list the mail offers writes the attachment in file mode
+    // (no preview), so the mail goes with the list the user picked.
+    const auto lavori = [l, owner, file, tapz](const QString& modo) {
         if (file())
-            stampaLavorazioniTER(*l, tapz(), kConDataNoDipendente,
+            stampaLavorazioniTER(*l, tapz(), modo,
                                  allegatoRiepilogo(l->filtri().aziendaDove ? l->nomeAziendaDove : QString()),
                                  QStringLiteral("FALSE"), owner);
         else
-            stampaLavorazioniTER(*l, tapz(), kConDataNoDipendente, QString(), QStringLiteral("TRUE"), owner);
-    });
-    const auto anteprima = [l, owner, tapz](const QString& modo) {
-        stampaLavorazioniTER(*l, tapz(), modo, QString(), QStringLiteral("TRUE"), owner);
+            stampaLavorazioniTER(*l, tapz(), modo, QString(), QStringLiteral("TRUE"), owner);
     };
+    voce(menu, "miLavorazioniperDataTER", QStringLiteral("- Lavorazioni per DATA     (TAPZ)"),
+         [lavori] { lavori(kConDataNoDipendente); });
     voce(menu, "miLavorazioniPerDataeDipTER", QStringLiteral("- Lavorazioni con DATA e OPERATORI    (TAPZ)"),
-         [anteprima] { anteprima(kConDataEDipendente); });
+         [l, owner, tapz] { stampaLavorazioniTER(*l, tapz(), kConDataEDipendente, QString(), QStringLiteral("TRUE"), owner); });
     voce(menu, "ListaLavoriperCliente1", QStringLiteral("- Lista Lavori per Cliente    (TAPZ)"),
-         [anteprima] { anteprima(kConDataEDipendenteLista); });
+         [lavori] { lavori(kConDataEDipendenteLista); });
     voce(menu, "ListaLavoriperCliente2", QStringLiteral("- Lista Lavori per Cliente SINTETICA    (TAPZ)"),
-         [anteprima] { anteprima(kConDataEDipendenteListaSint); });
+         [lavori] { lavori(kConDataEDipendenteListaSint); });
     titolo(menu, "N5", QStringLiteral("..."));
     titolo(menu, "OTALI1", QStringLiteral("                           TOTALI"));
     const auto totali = [totaliPerLavorazione](const QString& modo) {

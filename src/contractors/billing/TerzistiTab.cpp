@@ -14,6 +14,7 @@
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -395,6 +396,7 @@ void TerzistiTab::build() {
     lbAlertFiltraTER = named(new QLabel(QStringLiteral("ATTIVA"), filters), "lbAlertFiltraTER");
     lbAlertFiltraTER->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
     lbAlertFiltraTER->hide();
+    keepPlaceWhenHidden({lbAlertFiltraTER});   // blinking, it never moves refresh and reset
     imgResetTER = picture(filters, "imgResetTER", QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetTER, QStringLiteral("116_"));
     imgStampaTER = picture(filters, "imgStampaTER", QStringLiteral("Stampa"));

@@ -120,6 +120,7 @@ public:
     QRadioButton *rbPresenzeLOC = nullptr, *rbPassaggiLOC = nullptr;
     QPushButton* Button10 = nullptr;
     workforce::BoardView* board = nullptr;
+    QLabel* lbLocalizzaVuoto = nullptr;   // in the board's place until ESEGUI
     void eseguiLocalizza();
 
     // ---- Cost chart

@@ -73,6 +73,15 @@ QWidget* TfrmTerzisti::buildLocalizzaTab() {
     lay->addLayout(top);
     board = new workforce::BoardView(tab, contractorBoardGeometry());
     lay->addWidget(board, 1);
+    // Until ESEGUI the board's place says what it will show.
+    lbLocalizzaVuoto = named(new QLabel(QStringLiteral("Scegliere il Giorno, PRESENZE o PASSAGGI e premere ESEGUI: qui "
+                                                       "compaiono le squadre nei Luoghi."),
+                                        tab),
+                             "lbLocalizzaVuoto");
+    lbLocalizzaVuoto->setAlignment(Qt::AlignCenter);
+    lbLocalizzaVuoto->setWordWrap(true);
+    lay->addWidget(lbLocalizzaVuoto, 1);
+    board->hide();
     connect(Button10, &QPushButton::clicked, this, [this] { eseguiLocalizza(); });
     connect(dtpDataLOC, &QDateEdit::editingFinished, this, [this] { eseguiLocalizza(); });
     connect(rbPresenzeLOC, &QRadioButton::clicked, this, [this] { eseguiLocalizza(); });
@@ -93,6 +102,10 @@ void TfrmTerzisti::eseguiLocalizza() {
         return;
     }
     board->setBoxes(boxes, presences ? QStringLiteral("PRESENZE") : QStringLiteral("PASSAGGI"));
+    board->setVisible(!boxes.isEmpty());
+    lbLocalizzaVuoto->setVisible(boxes.isEmpty());
+    if (boxes.isEmpty())
+        lbLocalizzaVuoto->setText(noTeamText());
     QApplication::restoreOverrideCursor();
     if (boxes.isEmpty())
         showMessage(noTeamText());

@@ -12,6 +12,7 @@
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -100,8 +101,8 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     dbgSensori = makeListGrid(this, "dbgSensori", QStringLiteral("SENSORI"), *m_sensori,
                               {{QStringLiteral("NOME"), QStringLiteral("Sensore"), 130},
                                {QStringLiteral("UM"), QStringLiteral("UM"), 40},
-                               {QStringLiteral("MIN_VALUE_ALERT"), QStringLiteral("Minore di"), 70},
-                               {QStringLiteral("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"), 70},
+                               {QStringLiteral("MIN_VALUE_ALERT"), QStringLiteral("Minore di"), 70, true},
+                               {QStringLiteral("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"), 70, true},
                                {QStringLiteral("ATTUALE_O_AVG"), QStringLiteral("Valore di Rif."), 90},
                                {QStringLiteral("SEND_CALL"), QStringLiteral("Chiamata Tel."), 80},
                                {QStringLiteral("DA_GG_MESE"), QStringLiteral("Da Data"), 60},
@@ -201,6 +202,9 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     clbSensoriAssociati->setObjectName(QStringLiteral("clbSensoriAssociati"));
     v->addWidget(lbSensoriAssociati);
     v->addWidget(clbSensoriAssociati);
+    // "ATTIVO" shows or hides the associations: their room stays, so the
+    // buttons below them never move.
+    keepPlaceWhenHidden({lbSensoriAssociati, clbSensoriAssociati});
     v->addLayout(confirmButtons(box, btAnnullaSensori, btConfermaSensori));
     btConfermaSensori->setObjectName(QStringLiteral("btConfermaSensori"));
     btAnnullaSensori->setObjectName(QStringLiteral("btAnnullaSensori"));

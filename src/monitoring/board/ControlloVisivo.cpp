@@ -194,6 +194,8 @@ void TfrmControlloVisivo::buildDetail() {
     infoRE = named(new QTextEdit(InfoPanel), QStringLiteral("infoRE"));
     infoRE->setReadOnly(true);
     infoRE->setMaximumHeight(70);
+    infoRE->setPlaceholderText(QStringLiteral("Scegliere una stazione sulla mappa (+): qui compaiono il suo Luogo e "
+                                              "la Località."));
     auto* lbLS = named(new QLabel(QStringLiteral("Segnalazioni APERTE"), InfoPanel), QStringLiteral("lbLS"));
     lbLS->setStyleSheet(QStringLiteral("color: #b8860b; font-weight: bold;"));
     cbSegnalazioniLS = named(new QComboBox(InfoPanel), QStringLiteral("cbSegnalazioniLS"));
@@ -693,6 +695,8 @@ void TfrmControlloVisivo::btVediImgTLCClick() {
 
 void TfrmControlloVisivo::VisualizzaMappa() {
     if (m_summary.isEmpty()) {
+        // The map's place says it too, not only the message.
+        wbSensori_Edge->setIdleNote(board::kNoReport);
         wbSensori_Edge->keepInvisible();
         // The fixed message, and which filter left the reports out.
         QString text = board::kNoReport;

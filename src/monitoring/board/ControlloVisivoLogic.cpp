@@ -1,9 +1,11 @@
 #include "monitoring/board/ControlloVisivoLogic.h"
 
 #include "monitoring/board/CameraPictures.h"
+#include "monitoring/reports/ReportQueries.h"
 #include "monitoring/weather/SensorReadings.h"
 
 #include "base/Clock.h"
+#include "base/Decimal.h"
 #include "base/Installation.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -255,20 +257,17 @@ QList<ReportTypeItem> reportTypes() {
 }
 
 QList<ReportCount> openReportSummary(qint64 place, const std::optional<qint64>& type) {
-    QVariantMap binds = withAccount({{QStringLiteral("LUOGO"), place}});
-    QString sql = QStringLiteral(
-        "SELECT te.NOME AS EVENTO_DESC, te.COLOR, COUNT(a.ID) AS N_EVENTI FROM EVENTO a, TIPO_EVENTO te "
-        "WHERE a.ACCOUNT = :ACCOUNT AND te.ACCOUNT = :ACCOUNT AND a.LUOGO = :LUOGO AND a.TIPO_EVENTO = te.ID "
-        "AND a.TIPO_EVENTO > 990 AND a.DATA_ELIMINAZIONE IS NULL AND a.DATA_LAVORAZIONE IS NULL ");
-    if (type) {
-        sql += QStringLiteral("AND a.TIPO_EVENTO = :TIPO ");
-        binds.insert(QStringLiteral("TIPO"), *type);
-    }
-    sql += QStringLiteral("AND a.LAT > 0 GROUP BY te.NOME, te.COLOR ORDER BY 1");
+    // The map tab's count of the open reports, so the board and the report
+    // browser give a place the same figures.
+    MapFilter f;
+    f.place = place;
+    f.type = type;
+    f.state = ReportState::Open;
+    const Statement st = sql::mapCounts(f);
     QList<ReportCount> out;
-    QSqlQuery q = DBData::instance().read(DbRole::Main, sql, binds);
+    QSqlQuery q = DBData::instance().read(DbRole::Main, st.sql, st.binds);
     while (q.next())
-        out.append({text(q, 0), text(q, 1), q.value(2).toInt()});
+        out.append({text(q, 0), text(q, 1), int(Decimal::fromVariant(q.value(2)).rounded(0).toInteger())});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "monitoring/reports/MapReason.h"
 
+#include "base/Decimal.h"
 #include "data/DBData.h"
 
 #include <QSqlQuery>
@@ -28,10 +29,12 @@ MapSelectionCounts mapSelectionCounts(qint64 place, const std::optional<qint64>&
     if (q.next()) {
         c.placeName = q.value(0).toString().trimmed();
         c.typeName = q.value(1).toString().trimmed();
-        c.all = q.value(2).toInt();
-        c.inState = q.value(3).toInt();
-        c.ofType = q.value(4).toInt();
-        c.withPosition = q.value(5).toInt();
+        // The quantities are decimals in the database: whole counts here.
+        const auto n = [&q](int i) { return int(Decimal::fromVariant(q.value(i)).rounded(0).toInteger()); };
+        c.all = n(2);
+        c.inState = n(3);
+        c.ofType = n(4);
+        c.withPosition = n(5);
     }
     return c;
 }

@@ -236,14 +236,16 @@ Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, Report
                             : state == ReportState::Closed ? QStringLiteral("a.DATA_LAVORAZIONE IS NOT NULL")
                                                            : QStringLiteral("1 = 1");
     const QString ofType = type ? QStringLiteral("a.TIPO_EVENTO = :TIPO") : QStringLiteral("1 = 1");
+    // Counted as the map's list and the board count them: a report's
+    // quantity (1 without one).
     st.sql = QStringLiteral("SELECT (SELECT FIRST 1 lu.NOME FROM LUOGO lu WHERE lu.ACCOUNT = :ACCOUNT AND lu.ID = :LUOGO),"
                             " (SELECT FIRST 1 te.NOME FROM TIPO_EVENTO te WHERE te.ACCOUNT = :ACCOUNT AND te.ID = :TIPO),"
-                            " COUNT(a.ID),"
-                            " SUM(CASE WHEN %1 THEN 1 ELSE 0 END),"
-                            " SUM(CASE WHEN %1 AND %2 THEN 1 ELSE 0 END),"
-                            " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN 1 ELSE 0 END)"
+                            " COALESCE(%3, 0),"
+                            " SUM(CASE WHEN %1 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
+                            " SUM(CASE WHEN %1 AND %2 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
+                            " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END)"
                             " FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.LUOGO = :LUOGO")
-                 .arg(inState, ofType) +
+                 .arg(inState, ofType, S(kCount)) +
              countedReports();
     return st;
 }

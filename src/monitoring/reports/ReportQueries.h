@@ -84,6 +84,9 @@ Statement summaryTotals(const SummaryFilter& f);
 Statement summaryByYear(const SummaryFilter& f);
 
 // SQLSegnalaSintP: the reports with a position of the map tab, by type.
+// The one count of a place's reports, which the board's station panel and
+// the empty map's reason (emptyMapCounts) share: live reports without the
+// captures, each counting its quantity (1 without one).
 Statement mapCounts(const MapFilter& f);
 
 // Why a map of a place's reports has nothing to show: the place's and the

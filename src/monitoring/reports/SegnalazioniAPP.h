@@ -161,6 +161,8 @@ public:
     void readSummaryFilter();
     void writeSummaryFilter();
     void readMapFilter();
+    // What the map says before a place is chosen.
+    static QString chooseMapPlaceText();
     void readChartFilter();
     // The tabs after their logic changed.
     void showAnalytic();

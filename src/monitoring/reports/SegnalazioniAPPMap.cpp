@@ -102,6 +102,7 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     h->addWidget(panel);
     wbMapsApp_Edge = new MapView(page);
     wbMapsApp_Edge->setObjectName(QStringLiteral("wbMapsApp_Edge"));
+    wbMapsApp_Edge->setIdleNote(chooseMapPlaceText());
     h->addWidget(wbMapsApp_Edge, 1);
     tmrSpeta = new QTimer(this);
     tmrSpeta->setInterval(500);
@@ -137,6 +138,10 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     return page;
 }
 
+QString TfrmSegnalazioniAPP::chooseMapPlaceText() {
+    return QStringLiteral("Scegliere il Luogo: qui compare la mappa delle sue segnalazioni.");
+}
+
 void TfrmSegnalazioniAPP::readMapFilter() {
     m_logic.ls.place = chosen(cbLuogoLS);
     m_logic.ls.type = chosen(cbSegnalazioniLS);
@@ -145,6 +150,7 @@ void TfrmSegnalazioniAPP::readMapFilter() {
 
 void TfrmSegnalazioniAPP::mapChanged(bool placeChanged) {
     readMapFilter();
+    wbMapsApp_Edge->setIdleNote(m_logic.ls.place ? QString() : chooseMapPlaceText());
     if (placeChanged)
         wbMapsApp_Edge->keepInvisible();
     showPlacePicture();
@@ -155,6 +161,8 @@ void TfrmSegnalazioniAPP::mapChanged(bool placeChanged) {
     lbSpetaLS->repaint();
     sSpeta = 0;
     if (!m_logic.VisualizzaMappa()) {
+        // The map's place says why it is empty, as the message did.
+        wbMapsApp_Edge->setIdleNote(QStringLiteral("Nessuna SEGNALAZIONE per il filtro Impostato"));
         wbMapsApp_Edge->keepInvisible();
         return;
     }

@@ -44,6 +44,10 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
 
 void reportError(const QString& text) { Prompter::instance().message(QStringLiteral("Errore ") + text, Prompter::Kind::Error); }
 
+QString forecastChoiceText() {
+    return QStringLiteral("Scegliere la Località: qui compaiono le previsioni dei prossimi 5 giorni.");
+}
+
 } // namespace
 
 TfrmMeteo::TfrmMeteo(QWidget* owner) : QDialog(owner) {
@@ -123,6 +127,13 @@ QWidget* TfrmMeteo::buildStationTab() {
     dbcPioggiaFoglia->setVisible(false);
     right->addWidget(dbcTempUmidita, 3);
     right->addWidget(dbcPioggiaFoglia, 2);
+    lbGraficiVuoti = named(new QLabel(QStringLiteral("Scegliere il Luogo e la Stazione, poi premere REFRESH GRAFICO: "
+                                                     "qui compaiono i grafici dei sensori."),
+                                      tab),
+                           QStringLiteral("lbGraficiVuoti"));
+    lbGraficiVuoti->setWordWrap(true);
+    lbGraficiVuoti->setAlignment(Qt::AlignCenter);
+    right->addWidget(lbGraficiVuoti, 5);
     lay->addLayout(right, 1);
 
     // Designed defaults.
@@ -237,10 +248,10 @@ QWidget* TfrmMeteo::buildForecastTab() {
     }
     lay->addLayout(panels, 1);
     // Without the service's key one line says so, in place of five empty panels.
-    auto* noKey = named(new QLabel(tab), QStringLiteral("lbChiaveMeteo"));
+    // Before a locality the same line says what to choose.
+    auto* noKey = named(new QLabel(forecastChoiceText(), tab), QStringLiteral("lbChiaveMeteo"));
     noKey->setWordWrap(true);
     noKey->setAlignment(Qt::AlignCenter);
-    noKey->hide();
     lay->addWidget(noKey, 1);
     connect(cbFilterByLuogo, &QComboBox::activated, this, &TfrmMeteo::cbFilterByLuogoClick);
     return tab;
@@ -355,8 +366,7 @@ void TfrmMeteo::changeEvent(QEvent* e) {
 // ---- Station tab ---------------------------------------------------------------------
 
 void TfrmMeteo::cbLuoghiChartSelect() {
-    dbcTempUmidita->setVisible(false);
-    dbcPioggiaFoglia->setVisible(false);
+    showCharts(false);
     try {
         fillActiveDevices(cbStazioni, itemId(cbLuoghiChart->currentText()));
     } catch (const DbError& err) {
@@ -365,10 +375,8 @@ void TfrmMeteo::cbLuoghiChartSelect() {
 }
 
 void TfrmMeteo::cbStazioniSelect() {
-    if (cbStazioni->currentText().trimmed().isEmpty()) {
-        dbcTempUmidita->setVisible(false);
-        dbcPioggiaFoglia->setVisible(false);
-    }
+    if (cbStazioni->currentText().trimmed().isEmpty())
+        showCharts(false);
 }
 
 MeteoChartRequest TfrmMeteo::chartRequest() const {
@@ -397,8 +405,13 @@ void TfrmMeteo::imgRefreshChartClick() {
         reportError(err.text());
         return;
     }
-    dbcTempUmidita->setVisible(true);
-    dbcPioggiaFoglia->setVisible(true);
+    showCharts(true);
+}
+
+void TfrmMeteo::showCharts(bool on) {
+    dbcTempUmidita->setVisible(on);
+    dbcPioggiaFoglia->setVisible(on);
+    lbGraficiVuoti->setVisible(!on);
 }
 
 void TfrmMeteo::imgResetACClick() {
@@ -424,7 +437,9 @@ void TfrmMeteo::cbFilterByLuogoClick() {
     // Without the service's key or the place's coordinates no panel can be
     // filled: one line says which, in place of five panels of "-".
     QString missing;
-    if (place && forecastServiceKey().isEmpty())
+    if (!place)
+        missing = forecastChoiceText();
+    else if (forecastServiceKey().isEmpty())
         missing = forecastKeyMissingText();
     else if (place && !MeteoLogic::hasCoordinates(*place))
         missing = MeteoLogic::missingCoordinatesText(*place, false);
@@ -432,8 +447,10 @@ void TfrmMeteo::cbFilterByLuogoClick() {
     reason->setVisible(!missing.isEmpty());
     for (QGroupBox* gb : gbMeteo)
         gb->setVisible(place.has_value() && missing.isEmpty());
-    if (!place)
+    if (!place) {
+        imgLuogo->clear();
         return;
+    }
     if (missing.isEmpty())
         SetPnlForecast(*place);
     showPlacePicture(imgLuogo, place->id);

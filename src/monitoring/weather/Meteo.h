@@ -40,6 +40,8 @@ public:
     QRadioButton *rbAVGCH, *rbMinCH, *rbMaxCH, *rbOra, *rbGiorno, *rbMinP;
     QToolButton *imgResetAC, *imgRefreshChart;
     SensorChart *dbcTempUmidita, *dbcPioggiaFoglia;
+    // In the charts' place until they are read: what to choose first.
+    QLabel* lbGraficiVuoti = nullptr;
     // "Meteo Weather Underground"
     QComboBox* cbFilterByLuogo;
     QLabel* imgLuogo;
@@ -82,6 +84,8 @@ private:
     void fillPlaceCombos();
     std::optional<MeteoPlace> placeOf(const QComboBox* cb) const;
     void showPlacePicture(QLabel* img, qint64 placeId);
+    // The station tab's charts, or the note in their place.
+    void showCharts(bool on);
     QList<MeteoPlace> m_places;
     bool m_shown = false;
 };

@@ -69,8 +69,10 @@ QString MeteoLogic::missingCoordinatesText(const MeteoPlace& p, bool windMap) {
         missing << QStringLiteral("LAT");
     if (p.lng.trimmed().isEmpty())
         missing << QStringLiteral("LNG");
-    const QString head = QStringLiteral("Il Luogo %1 non ha le coordinate (%2 mancante): ")
-                             .arg(p.nome.trimmed(), missing.join(QStringLiteral(" e ")));
+    // "LAT mancante", "LAT e LNG mancanti".
+    const QString head = QStringLiteral("Il Luogo %1 non ha le coordinate (%2 %3): ")
+                             .arg(p.nome.trimmed(), missing.join(QStringLiteral(" e ")),
+                                  missing.size() > 1 ? QStringLiteral("mancanti") : QStringLiteral("mancante"));
     const QString how = QStringLiteral("inserirle nella scheda del Luogo (GESTIONE TERRENI, pagina Luogo).");
     return windMap ? head + QStringLiteral("la mappa del vento mostra il punto predefinito, non il Luogo; ") + how
                    : head + QStringLiteral("le previsioni non si possono chiedere; ") + how;

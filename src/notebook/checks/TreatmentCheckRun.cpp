@@ -93,7 +93,11 @@ QString TreatmentEditorLogic::controllaMAG_e_QTA(qint64 idProdotto, const QVaria
     const bool over = qtaTOT > stock;
     if (over) {
         stockFlag = QStringLiteral("KO");
-        failedChecks << QStringLiteral("- A MAGAZZINO ") + ftos(stock - qtaTOT) + QLatin1Char(' ') + um;
+        // The line names each figure it gives: the stock, the request and
+        // what is missing between them (the report's "Delta").
+        failedChecks << QStringLiteral("- A MAGAZZINO ") + ftos(stock) + QLatin1Char(' ') + um +
+                            QStringLiteral(", RICHIESTI ") + ftos(qtaTOT) + QLatin1Char(' ') + um +
+                            QStringLiteral(": DELTA ") + ftos(stock - qtaTOT) + QLatin1Char(' ') + um;
     }
     const QString line = (over ? QStringLiteral("       > NON OK") : QStringLiteral("       > OK")) + QStringLiteral("        ") +
                          um + QStringLiteral(" Disponibili ") + ftos(stock) + QStringLiteral("   ") + um +

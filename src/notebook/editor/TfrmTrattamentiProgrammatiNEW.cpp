@@ -1,5 +1,6 @@
 #include "notebook/editor/TfrmTrattamentiProgrammatiNEW.h"
 #include "toolkit/grids/EmptyNote.h"
+#include "toolkit/window/SteadyLayout.h"
 #include "notebook/calibrations/CalibrationsGroup.h"
 #include "notebook/calibrations/TaraturaATR.h"
 #include "ui_TfrmTrattamentiProgrammatiNEW.h"
@@ -222,8 +223,10 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgMoviMag->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
     for (const auto& [column, width] : {std::pair{0, 80}, {1, 200}, {2, 40}, {3, 80}, {4, 120}})
         u->dbgMoviMag->setColumnWidth(column, width);
-    // The ledger's long title must not widen the column of the product lines.
+    // The ledger's long title must not widen the column of the product lines;
+    // it wraps instead of being cut at the column's edge.
     u->lbProdotti->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    u->lbProdotti->setWordWrap(true);
     u->dbgMoviMag->hide();
     u->lbUtenteScaricoCorrente->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     u->lbScarichi->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
@@ -260,6 +263,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     for (QListWidget* l : {u->clbAziende, u->clbPoderi, u->clbAppezza, u->clbOperatori, u->clbAttrezzaturaCHE})
         l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
     u->lbAlertFiltraTR->setVisible(false);
+    keepPlaceWhenHidden({u->lbAlertFiltraTR});   // blinking, it moves nothing beside it
     auto* noteFilter = new KeyFilter(this, [](QChar c) { return VerificaCaratteri(c); });
     u->reNote->installEventFilter(noteFilter);
     u->reNoteQDC->installEventFilter(noteFilter);
@@ -599,7 +603,7 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     u->cbDataUnicaTrattamento->setChecked(g.dataUnica);
     u->cbControlliEXT->setChecked(g.controlliExt);
     u->lbInfo->setText(g.lbInfo);
-    u->lbRaggruppa->setText(g.raggruppa);
+    u->lbRaggruppa->setText(g.raggruppaShown());
     u->lbProdottiDisponibili->setText(g.productCounts);
     setColour(u->lbProdottiDisponibili, g.fitoCountRed || g.fertiCountRed ? editorcolour::kRed : editorcolour::kGreen);
     u->lbTrattamentoATTIVO->setText(g.attivoApp ? QStringLiteral("TRATTAMENTO ATTIVO APP")
@@ -673,8 +677,13 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     fillCheckList(u->clbAttrezzaturaCHE, g.attrezzature, false, false, false);
     u->lbNoOperatori->setText(g.operatorsInfo);
     u->lbNoAttrezzature->setText(g.equipmentInfo);
-    u->clbOperatori->setVisible(g.aziendaCheEsegue.has_value() || g.app());
-    u->clbAttrezzaturaCHE->setVisible(g.aziendaCheEsegue.has_value() || g.app());
+    // The operators' and equipment lists stand in their place from the
+    // start: until the company that executes is chosen they say so, and
+    // nothing moves when it is.
+    const bool chosen = g.aziendaCheEsegue.has_value() || g.app();
+    const QString waitingCompany = QStringLiteral("Scegliere l'AZIENDA CHE ESEGUE: qui compaiono i suoi %1.");
+    setEmptyNote(u->clbOperatori, chosen ? QString() : waitingCompany.arg(QStringLiteral("OPERATORI")));
+    setEmptyNote(u->clbAttrezzaturaCHE, chosen ? QString() : waitingCompany.arg(QStringLiteral("ATTREZZATURE")));
 
     const QVariant atr = u->cbAtr->currentData();
     u->cbAtr->clear();

@@ -561,4 +561,22 @@ void TreatmentEditorLogic::copiaProdottoSottoperModifica() {
     posizionaScrolleVerificaQTA_FORM();
 }
 
+
+QString TreatmentEditorLogic::raggruppaShown() const {
+    const QStringList parts = raggruppa.split(QLatin1Char(';'));
+    if (parts.size() < 4 || parts.first() != QLatin1String("TP"))
+        return raggruppa;
+    QStringList shown;
+    const QDate day = QDate::fromString(parts.at(1), QStringLiteral("yyyy-MM-dd"));
+    shown << (day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : parts.at(1));
+    const qint64 model = parts.at(2).toLongLong(), crop = parts.at(3).toLongLong();
+    for (const editordata::Model& m : models)
+        if (m.id == model)
+            shown << m.name.trimmed();
+    for (const editordata::Item& c : crops)
+        if (c.id == crop)
+            shown << c.text.trimmed();
+    return shown.join(QStringLiteral(" - "));
+}
+
 } // namespace orv::notebook

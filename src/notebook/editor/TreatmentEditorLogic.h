@@ -81,6 +81,9 @@ public:
     std::optional<qint64> modello, coltura;
     QString nome;
     QString raggruppa = QStringLiteral("....");
+    // The grouping as the window shows it: its date, model and crop by name
+    // ("15/12/2026 - DIFESA VITE - VITE"), never the stored code.
+    QString raggruppaShown() const;
     QString surfaceKind = QStringLiteral("TUTTE");   // "BUFFER", "NO BUFFER", "TUTTE"
     CheckList aziende, poderi, appezza, operatori, attrezzature;
     std::optional<qint64> aziendaCheEsegue, aziendaCheScarica;

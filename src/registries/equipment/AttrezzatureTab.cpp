@@ -543,6 +543,10 @@ EquipmentPrintFilter AttrezzatureTab::printFilter() const {
 
 // ---- Portal --------------------------------------------------------------------------------
 
+QString Atr40Tab::chooseMachineText() {
+    return QStringLiteral("Scegliere l'Attrezzatura: qui compaiono le sue foto e il portale.");
+}
+
 Atr40Tab::Atr40Tab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsAtr40"));
     auto* lay = new QVBoxLayout(this);
@@ -559,6 +563,11 @@ Atr40Tab::Atr40Tab(QWidget* parent) : QWidget(parent) {
     auto* pics = new QHBoxLayout;
     imgAtr40_1 = picture(this, "imgAtr40_1");
     imgAtr40_2 = picture(this, "imgAtr40_2");
+    for (QLabel* img : {imgAtr40_1, imgAtr40_2}) {
+        img->setAlignment(Qt::AlignCenter);
+        img->setWordWrap(true);
+        img->setText(chooseMachineText());
+    }
     pics->addWidget(imgAtr40_1);
     pics->addWidget(imgAtr40_2);
     pics->addStretch();
@@ -613,12 +622,19 @@ void Atr40Tab::choose() {
     wbAtr40_Edge->keepInvisible();
     imgAtr40_1->clear();
     imgAtr40_2->clear();
-    if (m.isEmpty())
+    if (m.isEmpty()) {
+        // No frame stays empty without a word.
+        imgAtr40_1->setText(chooseMachineText());
+        imgAtr40_2->setText(chooseMachineText());
         return;
+    }
     const qint64 id = m.value(f("ID")).toLongLong();
     const qint64 company = m.value(f("AZIENDA")).toLongLong();
     loadImgDB(imgAtr40_1, accountUtente(), f(kTable), company, id, m.value(f("FORMATO_FILE")), QStringLiteral("IMG1"));
     loadImgDB(imgAtr40_2, accountUtente(), f(kTable), company, id, m.value(f("FORMATO_FILE2")), QStringLiteral("IMG2"));
+    for (QLabel* img : {imgAtr40_1, imgAtr40_2})
+        if (img->pixmap().isNull())
+            img->setText(QStringLiteral("Nessuna foto per questa attrezzatura."));
     wbAtr40_Edge->open(portalUrl());
 }
 

@@ -104,6 +104,8 @@ public:
     void choose();
     // The portal's root address: the setting "Web/Atr40Host" and "/?orvantia".
     static QUrl portalUrl();
+    // What the empty picture frames say before a machine is chosen.
+    static QString chooseMachineText();
 };
 
 } // namespace orv::registries

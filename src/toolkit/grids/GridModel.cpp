@@ -238,6 +238,12 @@ QVariant DBGridModel::data(const QModelIndex& idx, int role) const {
         return {};
     if (v.isNull())
         return QString();
+    if (m_columns.value(idx.column()).number) {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (ok)
+            return gridvalues::shortItalian(d);
+    }
     switch (v.metaType().id()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));

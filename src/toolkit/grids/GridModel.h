@@ -24,6 +24,9 @@ struct GridColumn {
     QString field;
     QString title;
     int width = 64;
+    // A number shown as an editor shows it: Italian form without trailing
+    // zeros (a stored 2.0000 reads "2", 2.5 reads "2,5").
+    bool number = false;
 };
 
 // The model a grid shows: the columns of a source model (normally a named

@@ -4,6 +4,8 @@
 #include "toolkit/files/Files.h"
 #include "toolkit/net/Net.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -137,7 +139,18 @@ void MailDialog::vediAllegato() {
         showMessage(QStringLiteral("Nessun Allegato"));
         return;
     }
-    openDocument(path);
+    if (!QFileInfo::exists(path)) {
+        showMessage(QStringLiteral("Non trovo l'allegato:\n") + QDir::toNativeSeparators(path));
+        return;
+    }
+    // Without a program for PDF files the user is told where the file is.
+    if (!openDocument(path))
+        showMessage(attachmentWhereText(path));
+}
+
+QString MailDialog::attachmentWhereText(const QString& path) {
+    return QStringLiteral("Nessun programma ha aperto l'allegato.\nL'allegato è in:\n") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace orv

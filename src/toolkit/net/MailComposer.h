@@ -33,7 +33,10 @@ public:
     static QString missingItems(const QString& mittente, const QString& destinatario, const QString& oggetto);
 
     void inviaMail();
+    // "VEDI ALLEGATO": opens the attachment; when no program opens it, says
+    // where the file is (attachmentWhereText).
     void vediAllegato();
+    static QString attachmentWhereText(const QString& path);
 
     // The sender used by "INVIA MAIL" (default: the program's SendMail).
     using Sender = std::function<bool(const QString& from, const QString& to, const QString& subject,

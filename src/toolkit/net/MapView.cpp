@@ -106,6 +106,10 @@ bool MapView::makeBrowser() {
     if (m_engineTried)
         return false;
     m_engineTried = true;
+    // The engine's first start takes a while with the event loop held: the
+    // loading line is painted before it, not after.
+    if (isVisible() && !m_loading->isHidden())
+        m_loading->repaint();
     QString why = notShownText();
     if (engine())
         m_browser = engine()(this, &why);
@@ -116,12 +120,14 @@ bool MapView::makeBrowser() {
     m_browser->finished = [this](bool ok) {
         if (!m_whyNot.isEmpty())
             return;   // the engine has stopped: the offer stays
+        m_loadingPage = false;
         m_showing = true;
         place();
         emit loadFinished(ok);
     };
     m_browser->failed = [this](const QString& reason) {
         // The engine stopped: the page is offered to the system browser.
+        m_loadingPage = false;
         showFallback(reason);
         m_showing = false;
         emit loadFinished(false);
@@ -147,7 +153,26 @@ void MapView::showFallback(const QString& why) {
 
 QString MapView::fallbackText() const { return !m_fallback->isHidden() ? m_fallbackText->text() : QString(); }
 
-QString MapView::loadingText() const { return !m_loading->isHidden() ? m_loading->text() : QString(); }
+QString MapView::loadingText() const {
+    return m_loadingPage && !m_loading->isHidden() ? m_loading->text() : QString();
+}
+
+QString MapView::idleText() const { return !m_loadingPage && !m_loading->isHidden() ? m_loading->text() : QString(); }
+
+void MapView::setIdleNote(const QString& text) {
+    m_idleNote = text;
+    if (!m_showing && !m_loadingPage && m_fallback->isHidden())
+        showIdleNote();
+}
+
+void MapView::showIdleNote() {
+    if (m_idleNote.isEmpty())
+        return;
+    m_loading->setText(m_idleNote);
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
+}
 
 bool MapView::open(const QUrl& url) {
     if (!isWebAddress(url)) {
@@ -157,6 +182,7 @@ bool MapView::open(const QUrl& url) {
     }
     m_requested = url;
     keepInvisible();
+    m_loadingPage = true;
     m_loading->setText(QStringLiteral("Caricamento della pagina in corso...\n") + url.host());
     m_loading->setGeometry(rect());
     m_loading->show();
@@ -171,6 +197,9 @@ bool MapView::open(const QUrl& url) {
 
 void MapView::keepInvisible() {
     m_showing = false;
+    m_loadingPage = false;
+    if (m_fallback->isHidden())
+        showIdleNote();
     place();
 }
 

@@ -80,6 +80,10 @@ public:
     QString fallbackText() const;   // what the view says without the engine
     // What the view says while a page is on its way ("" when none is).
     QString loadingText() const;
+    // What the view says while it has no page to show (before the first
+    // choice, or after keepInvisible): what to choose; "" says nothing.
+    void setIdleNote(const QString& text);
+    QString idleText() const;
 
     // The window of a page (the plot map): maximised, its caption, the title
     // panel, the view filling the rest and the progress label; modal. When it
@@ -109,7 +113,10 @@ private:
     QString m_whyNot;   // why the engine cannot show pages here
     QWidget* m_fallback = nullptr;
     QLabel* m_fallbackText = nullptr;
-    QLabel* m_loading = nullptr;   // "Caricamento della pagina..." until the page shows
+    QLabel* m_loading = nullptr;   // "Caricamento della pagina..." until the page shows, or the idle note
+    bool m_loadingPage = false;    // m_loading says a page is on its way
+    QString m_idleNote;
+    void showIdleNote();
     QPushButton* m_openOutside = nullptr;
 };
 

@@ -253,6 +253,16 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     connect(u->dbgOreLavo->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmOreOperatore::showDetail);
 
+    // The wrapped status line makes the scroll area size its body by the
+    // height its contents would like, and the check lists would like far
+    // more than a laptop has: once a line was stored the equipment list grew
+    // and the buttons went below the window's edge. The lists take the room
+    // that is there, from their minimum up.
+    for (QListWidget* l : {u->clbPoderi, u->clbAppezza, u->clbAtr, u->clbVarieta}) {
+        QSizePolicy sp = l->sizePolicy();
+        sp.setVerticalPolicy(QSizePolicy::Ignored);
+        l->setSizePolicy(sp);
+    }
     const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                       : QRect(0, 0, 1366, 728);
     resize(std::min(1340, avail.width() - 20), std::min(700, avail.height() - 40));

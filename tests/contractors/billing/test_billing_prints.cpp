@@ -459,7 +459,7 @@ TEST_F(BillingPrintsTest, TheMenuHasItsItemsInOrderAndTheTotalsTheirMode) {
         EXPECT_FALSE(menu->actions()[title]->isEnabled());
 }
 
-TEST_F(BillingPrintsTest, InFileModeOnlyTheThreeAttachableItemsWriteTheAttachment) {
+TEST_F(BillingPrintsTest, InFileModeEveryAttachableItemWritesTheAttachment) {
     conteggi(poggio, QStringLiteral("POGGIO BASSO"));
     std::unique_ptr<QMenu> menu(pmStampaTER(nullptr, *logic, [] { return true; }));
     const QString nf = allegatoRiepilogo(QStringLiteral("POGGIO BASSO"));
@@ -471,8 +471,8 @@ TEST_F(BillingPrintsTest, InFileModeOnlyTheThreeAttachableItemsWriteTheAttachmen
     } cases[] = {{"miRiepilogoPerAziendaTER", true, "LAVORAZIONI E MATERIALI PER AZIENDA"},
                  {"miRiepilogoPerLuogoTER", true, "LAVORAZIONI E MATERIALI PER LUOGO"},
                  {"miLavorazioniperDataTER", true, "LAVORAZIONI PER DATA"},
-                 {"ListaLavoriperCliente1", false, nullptr},
-                 {"ListaLavoriperCliente2", false, nullptr}};
+                 {"ListaLavoriperCliente1", true, "LISTA LAVORI PER CLIENTE"},
+                 {"ListaLavoriperCliente2", true, "LISTA LAVORI PER CLIENTE - SINTETICA"}};
     state.stampaOFileTER = QStringLiteral("FILE");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -482,9 +482,7 @@ TEST_F(BillingPrintsTest, InFileModeOnlyTheThreeAttachableItemsWriteTheAttachmen
         EXPECT_EQ(QFile::exists(nf), c.writes);
         EXPECT_EQ(previews.isEmpty(), c.writes);
         EXPECT_FALSE(QFile::exists(nf + QStringLiteral(".part")));
-        if (c.writes) {
-            EXPECT_TRUE(testo(nf).contains(QString::fromLatin1(c.heading)));
-        }
+        if (c.writes)
             EXPECT_TRUE(testo(nf).contains(QString::fromLatin1(c.heading)));
     }
     // Back in print mode the same item previews and writes nothing.

@@ -269,7 +269,7 @@ TEST_F(MeteoWindowTest, SiteAndWindMapOpenInTheirTabs) {
     choose(w.cbLuogoWindy, QStringLiteral("Valle"));
     EXPECT_EQ(w.wbWindy->requestedUrl().toString(), QStringLiteral("https://venti.example/?44.978,11.904,8,h:kSQmwxC"));
     EXPECT_TRUE(noCoords->isVisible());
-    EXPECT_TRUE(noCoords->text().startsWith(QStringLiteral("Il Luogo Valle non ha le coordinate (LAT e LNG mancante)")))
+    EXPECT_TRUE(noCoords->text().startsWith(QStringLiteral("Il Luogo Valle non ha le coordinate (LAT e LNG mancanti)")))
         << noCoords->text().toStdString();
 }
 

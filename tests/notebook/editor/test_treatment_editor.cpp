@@ -240,7 +240,7 @@ TEST_F(EditorTest, ChecksOfAProductAndItsReport) {
     const Case cases[] = {
         {"stock equal to the request passes", true, {}, {EditorEstate::kCompanyB}, "100", QStringLiteral("KO;OK;OK"), {}},
         {"above the stock fails", true, {}, {EditorEstate::kCompanyB}, "100,5", QStringLiteral("KO;KO;OK"),
-         {QStringLiteral("- A MAGAZZINO -0,50 KG")}},
+         {QStringLiteral("- A MAGAZZINO 100,00 KG, RICHIESTI 100,50 KG: DELTA -0,50 KG")}},
         {"one organic company fails the rules", true, {}, {EditorEstate::kCompanyA, EditorEstate::kCompanyB}, "1",
          QStringLiteral("OK;OK;KO"), {}},
         {"rules switched off", false, {}, {EditorEstate::kCompanyA}, "1", QStringLiteral("OK;OK;"), {}},

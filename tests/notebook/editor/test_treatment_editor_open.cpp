@@ -215,8 +215,11 @@ TEST_F(EditorTest, TheWindowWiresItsControlsToTheLogic) {
     EXPECT_TRUE(products->isEnabled());
     EXPECT_EQ(dove->geometry().topLeft(), doveBefore.topLeft());
     EXPECT_EQ(products->geometry(), productsBefore);
-    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbRaggruppa"))->text(),
-              QStringLiteral("TP;2024-05-20;%1;%2").arg(EditorEstate::kModel).arg(EditorEstate::kCrop));
+    // The grouping code is stored; the window shows its date, model and crop.
+    EXPECT_EQ(f->logic.raggruppa, QStringLiteral("TP;2024-05-20;%1;%2").arg(EditorEstate::kModel).arg(EditorEstate::kCrop));
+    const QString grouping = f->findChild<QLabel*>(QStringLiteral("lbRaggruppa"))->text();
+    EXPECT_TRUE(grouping.startsWith(QStringLiteral("20/05/2024 - "))) << grouping.toStdString();
+    EXPECT_FALSE(grouping.contains(QLatin1Char(';'))) << grouping.toStdString();
     EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("eNomeTrattamento"))->text(),
               QStringLiteral("PERONOSPORA del 20.05.2024"));
     f->findChild<QPushButton*>(QStringLiteral("Button8"))->click();   // no plot
