@@ -166,6 +166,8 @@ void keepItemSpelling(QComboBox* cb) {
 QObject* installKeyFilter(QWidget* edit, const QString& keys) {
     auto* f = new KeyFilter(keys, edit);
     edit->installEventFilter(f);
+    // The keys it takes tell a figure's field from a text's.
+    edit->setProperty("orvKeys", keys);
     return f;
 }
 
