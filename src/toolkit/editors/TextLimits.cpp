@@ -95,6 +95,9 @@ protected:
             break;
         }
         case QEvent::ContextMenu: {
+            // A control with a menu of its own keeps it.
+            if (control->contextMenuPolicy() != Qt::DefaultContextMenu)
+                return false;
             auto* c = static_cast<QContextMenuEvent*>(ev);
             std::unique_ptr<QMenu> menu(standardMenu(control, c->pos()));
             if (!menu)
