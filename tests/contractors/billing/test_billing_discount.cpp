@@ -4,6 +4,10 @@
 // one anyway writes nothing.
 #include "BillingInvoiceFixture.h"
 
+#include "contractors/billing/TerzistiTab.h"
+
+#include <QLineEdit>
+
 namespace { namespace ORV_FILE_NS {
 
 using namespace orv;
@@ -60,6 +64,22 @@ TEST_F(BillingInvoice, ThePercentDiscountLiesBetweenZeroAndAHundred) {
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«% SCONTO»"))) << prompter->lastMessage().toStdString();
         EXPECT_TRUE(routine.nDocInterno().isEmpty());
         EXPECT_EQ(committedLocks(), locks);
+    }
+}
+
+// The tab's own field: left with a discount outside 0..100 it shows the
+// former one again, with more decimals it shows what will be stored.
+TEST_F(BillingInvoice, TheTabsDiscountFieldGivesBackTheFormerOneWhenRefused) {
+    AccountingWindowState state;
+    TerzistiTab tab(nullptr, &state);
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {{"-10", "0"}, {"0", "0"}, {"100", "100"}, {"150", "100"}, {"12,345", "12,35"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        tab.eScontoPercTER->setText(QString::fromLatin1(c.typed));
+        emit tab.eScontoPercTER->editingFinished();
+        EXPECT_EQ(tab.eScontoPercTER->text(), QString::fromLatin1(c.shown));
     }
 }
 
