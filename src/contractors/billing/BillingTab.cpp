@@ -8,6 +8,8 @@
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -230,6 +232,19 @@ void BillingTabLogic::toggleSelezione(int row) {
     total = was ? total - r.importo : total + r.importo;
     importo = ftos(total);
     ricalcolaImportiTER();
+}
+
+const QString BillingTabLogic::kScontoCaption = QStringLiteral("% SCONTO");
+
+bool BillingTabLogic::setScontoPerc(const QString& typed) {
+    const int decimals = columnDecimals(ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERC_SCONTO")});
+    const TakenFigure t = takeFigure(kScontoCaption, typed, decimals >= 0 ? decimals : 2, FigureKind::Percent);
+    if (!t.ok()) {
+        prompter().message(t.refusal, Prompter::Kind::Warning);
+        return false;
+    }
+    scontoPerc = t.empty ? QStringLiteral("0") : t.text;
+    return true;
 }
 
 void BillingTabLogic::ricalcolaImportiTER() {

@@ -101,6 +101,11 @@ public:
     QString scontoE;
     QString imponibile;
     void ricalcolaImportiTER();
+    // The percent discount as its field gives it: the decimals PERC_SCONTO
+    // keeps (more are rounded, and shown so); a discount outside 0..100 or
+    // no number is refused in Italian and the former one stays: false.
+    bool setScontoPerc(const QString& typed);
+    static const QString kScontoCaption;   // "% SCONTO"
 
     // ---- sort and export
     // Sorts the lines by a column (descending when already ascending by it).

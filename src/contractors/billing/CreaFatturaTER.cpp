@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
@@ -425,6 +426,13 @@ bool CreaFatturaTER::preliminari(const RichiestaFattura& r) {
     esclusiDaSelezione(r.slConteggioCheck, &idsOk);
     if (!idsOk) {
         prompter().message(kNessunaSelezione, Prompter::Kind::Warning);
+        return false;
+    }
+    // A percent discount outside 0..100, or with more decimals than the
+    // document keeps, is refused before anything is written.
+    if (const QString no = unstorableFigure(QStringLiteral("% SCONTO"), r.scontoPerc, 2, FigureKind::Percent);
+        !no.isEmpty()) {
+        prompter().message(no, Prompter::Kind::Warning);
         return false;
     }
 

@@ -608,7 +608,7 @@ void TerzistiTab::imgRefreshTERClick() {
     lbAppezzaTER->setVisible(rows);
     reAppezzaTER->setVisible(rows);
     eImportoTER->setText(rows ? m_logic->importo : QStringLiteral("0"));
-    m_logic->scontoPerc = eScontoPercTER->text();
+    takeDiscount();
     m_logic->ricalcolaImportiTER();
     eScontoETER->setText(rows ? m_logic->scontoE : QStringLiteral("0"));
     eImponibileTER->setText(rows ? m_logic->imponibile : QStringLiteral("0"));
@@ -711,7 +711,7 @@ void TerzistiTab::cellClick(int row, int column) {
     if (m_logic->righe().isEmpty() || static_cast<Colonna>(column) != Colonna::Sel)
         return;
     m_logic->toggleSelezione(row);
-    m_logic->scontoPerc = eScontoPercTER->text();
+    takeDiscount();
     m_logic->ricalcolaImportiTER();
     eImportoTER->setText(m_logic->importo);
     eScontoETER->setText(m_logic->scontoE);
@@ -732,9 +732,15 @@ void TerzistiTab::imgEXCTERClick() {
         emit esportaRichiesta(QCursor::pos() - QPoint(150, 150));
 }
 
+void TerzistiTab::takeDiscount() {
+    // A refused discount is told and the former one comes back.
+    if (!m_logic->setScontoPerc(eScontoPercTER->text()) || eScontoPercTER->text() != m_logic->scontoPerc)
+        eScontoPercTER->setText(m_logic->scontoPerc);
+}
+
 void TerzistiTab::ricalcolaImportiTER() {
     m_logic->importo = eImportoTER->text();
-    m_logic->scontoPerc = eScontoPercTER->text();
+    takeDiscount();
     m_logic->ricalcolaImportiTER();
     eScontoETER->setText(m_logic->scontoE);
     eImponibileTER->setText(m_logic->imponibile);

@@ -58,6 +58,8 @@ public:
     void titleClick(int column);
     void imgEXCTERClick();
     void ricalcolaImportiTER();
+    // The "% SCONTO" field into the logic, its refusal told.
+    void takeDiscount();
     // The logic's view of the controls (filters, companies, document).
     void leggiFiltri();
 

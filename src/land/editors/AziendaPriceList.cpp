@@ -10,6 +10,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -70,6 +71,11 @@ bool tipoGiaValorizzato(const QString& codice, qint64 tipoLavo, qint64 exceptId)
 }
 
 qint64 savePriceRow(const QString& codice, const PriceRow& r) {
+    // A note longer than its column is refused naming the field, never cut.
+    if (const QString no = overlongForColumn(QStringLiteral("Note"), r.note.trimmed(),
+                                             ColumnRef{DbRole::Main, QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("NOTE")});
+        !no.isEmpty())
+        throw DbError(no + QStringLiteral(" Nulla è stato registrato."));
     AreaRegistry::notifyStoredAfterCommit(kStoredPriceLists);
     DBData& d = DBData::instance();
     QVariantMap b{{QStringLiteral("ACCOUNT"), accountUtente()},
@@ -138,6 +144,7 @@ AziendaPriceList::AziendaPriceList(QWidget* parent) : QGroupBox(QStringLiteral("
     installKeyFilter(eEuroLavo, QString::fromLatin1(kDecimalKeys));
     DBEdit4 = new QLineEdit(this);
     DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
+    bindTextToColumn(DBEdit4, QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     DBEdit5 = new QLineEdit(this);
     DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
     DBEdit5->setEnabled(false);
@@ -291,6 +298,11 @@ bool AziendaPriceList::saveRow() {
         return false;
     }
     r.um = DBComboBox1->currentText();
+    if (const QString no = overlongForColumn(QStringLiteral("Note"), DBEdit4->text().trimmed(), boundColumn(DBEdit4));
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     try {
         r.prezzo = eEuroLavo->text().trimmed().isEmpty()
                        ? QString()

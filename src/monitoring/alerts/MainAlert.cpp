@@ -15,6 +15,7 @@
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -588,6 +589,8 @@ QWidget* TfrmMainAlert::buildTypesTab() {
     cbTabella = new QComboBox(box);
     cbTabella->addItems(alertTypeTables());
     eDescrizioneTA = new QLineEdit(box);
+    eDescrizioneTA->setObjectName(QStringLiteral("eDescrizioneTA"));
+    bindTextToColumn(eDescrizioneTA, QStringLiteral("TIPO_ALERT"), QStringLiteral("NOME"), QStringLiteral("Descrizione"));
     form->addRow(QStringLiteral("Tabella di Riferimento"), cbTabella);
     form->addRow(QStringLiteral("Descrizione"), eDescrizioneTA);
     bv->addLayout(form);

@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "toolkit/editors/NamedWidgets.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QComboBox>
@@ -216,18 +217,13 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     text(eTag, &EventiLogic::tag);
     text(eQta, &EventiLogic::qta);
     text(eNomeATR, &EventiLogic::equipmentSearch);
+    // The note stops at what its column keeps; a longer paste is refused
+    // naming it.
+    bindTextToColumn(reNote, QStringLiteral("EVENTO"), QStringLiteral("NOTE"), QStringLiteral("Note"));
+    limitText(reNote, EventiLogic::kNoteLength);
     connect(reNote, &QTextEdit::textChanged, this, [this] {
-        if (m_syncing)
-            return;
-        QString t = reNote->toPlainText();
-        if (t.size() > EventiLogic::kNoteLength) {
-            t.truncate(EventiLogic::kNoteLength);
-            m_syncing = true;
-            reNote->setPlainText(t);
-            reNote->moveCursor(QTextCursor::End);
-            m_syncing = false;
-        }
-        logic.note = t;
+        if (!m_syncing)
+            logic.note = reNote->toPlainText();
     });
     connect(clbATR, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_syncing)

@@ -5,6 +5,7 @@
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "events/Events.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 
@@ -444,6 +445,11 @@ bool EventiLogic::post() {
         Prompter::instance().message(missingMessage(), Prompter::Kind::Warning);
         return false;
     }
+    // A note longer than its column is refused naming the field, never cut.
+    if (const QString no = overlongText(QStringLiteral("Note"), note.trimmed(), kNoteLength); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     const QString h = *completeHour(hour);
     events::EditorEvent e;
     e.when = QDateTime(date, QTime(h.left(2).toInt() % 24, h.mid(3, 2).toInt()));
@@ -461,7 +467,7 @@ bool EventiLogic::post() {
         e.plot = idOrNull(plot);
     }
     e.row = filare.trimmed().isEmpty() ? QVariant() : QVariant(filare.trimmed().toLongLong());
-    e.note = note.trimmed().isEmpty() ? QVariant() : QVariant(note.trimmed().left(kNoteLength));
+    e.note = note.trimmed().isEmpty() ? QVariant() : QVariant(note.trimmed());
     if (e.report)
         e.quantity = qtaSegnala.trimmed().isEmpty() ? QVariant()
                                                     : QVariant(stoDecimal(qtaSegnala).toString(0).toLongLong());

@@ -12,6 +12,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
@@ -68,6 +69,7 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     eFilareES = new QLineEdit(page);
     eFilareES->setObjectName(QStringLiteral("eFilareES"));
     eTagDett = new QLineEdit(page);
+    eTagDett->setObjectName(QStringLiteral("eTagDett"));
     eAccuracy = new QLineEdit(page);
     for (QLineEdit* e : {eNomeLuogoES, eEventoDescES, eAccuracy})
         e->setReadOnly(true);
@@ -93,6 +95,9 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
     DBRichEdit2->setObjectName(QStringLiteral("DBRichEdit2"));
     DBRichEdit2->setAcceptRichText(false);
     DBRichEdit2->setReadOnly(true);
+    // The report's tag and note stop at what their columns hold.
+    bindTextToColumn(eTagDett, QStringLiteral("EVENTO"), QStringLiteral("TAG"), QStringLiteral("TAG"));
+    bindTextToColumn(DBRichEdit2, QStringLiteral("EVENTO"), QStringLiteral("NOTE"), QStringLiteral("NOTE"));
     right->addWidget(DBRichEdit2, 1);
     auto* rightBox = new QWidget(page);
     rightBox->setLayout(right);
@@ -175,12 +180,13 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
             case 6: {
                 bool ok = false;
                 const int row = eFilareES->text().trimmed().toInt(&ok);
-                m_logic.postReport(ok ? QVariant(row) : QVariant(), eTagDett->text().trimmed().isEmpty()
+                const bool posted = m_logic.postReport(ok ? QVariant(row) : QVariant(), eTagDett->text().trimmed().isEmpty()
                                                                        ? QVariant()
                                                                        : QVariant(eTagDett->text().trimmed()),
                                    DBRichEdit2->toPlainText().isEmpty() ? QVariant()
-                                                                        : QVariant(DBRichEdit2->toPlainText().left(255)));
-                showAnalytic();
+                                                                        : QVariant(DBRichEdit2->toPlainText()));
+                if (posted)
+                    showAnalytic();   // a refused text stays to be mended
                 return;
             }
             case 7: break;

@@ -13,6 +13,7 @@
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/net/WebStorage.h"
@@ -410,14 +411,23 @@ void SegnalazioniLogic::selectReport(qint64 id) {
         m_list->setCurrentRow(0);
 }
 
-void SegnalazioniLogic::postReport(const QVariant& filare, const QVariant& tag, const QVariant& note) {
+bool SegnalazioniLogic::postReport(const QVariant& filare, const QVariant& tag, const QVariant& note) {
     const QSqlRecord r = currentReport();
     if (r.isEmpty())
-        return;
+        return false;
+    const QString refused = firstOverlong(
+        {{QStringLiteral("TAG"), tag.toString(), ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("TAG")}},
+         {QStringLiteral("NOTE"), note.toString(),
+          ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")}}});
+    if (!refused.isEmpty()) {
+        tell(refused);
+        return false;
+    }
     const qint64 id = r.value(QStringLiteral("ID")).toLongLong();
     events::updateReportDetails(id, filare, tag, note);
     FiltraSegnalazioni();
     selectReport(id);
+    return true;
 }
 
 bool SegnalazioniLogic::deleteReport() {

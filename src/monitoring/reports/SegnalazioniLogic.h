@@ -161,7 +161,10 @@ public:
     QSqlRecord currentReport() const;     // empty when the list has none
     void selectReport(qint64 id);
     // The navigator: the edited row's vine row, tag and note; delete.
-    void postReport(const QVariant& filare, const QVariant& tag, const QVariant& note);
+    // Writes the current report's row, tag and note; a tag or note longer
+    // than its column is refused naming its field and nothing is written:
+    // false.
+    bool postReport(const QVariant& filare, const QVariant& tag, const QVariant& note);
     bool deleteReport();
 
     // Summary tab (per place, then total, then per year).

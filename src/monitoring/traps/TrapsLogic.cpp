@@ -9,6 +9,7 @@
 #include "events/Events.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -25,6 +26,9 @@
 namespace orv::monitoring {
 
 namespace {
+
+// The note of a trap's picture.
+ColumnRef pictureNoteColumn() { return ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI"), QStringLiteral("NOTE")}; }
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 void tell(const QString& t) { Prompter::instance().message(t, Prompter::Kind::Warning); }
@@ -231,9 +235,14 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
         tell(QStringLiteral("Nessuna Insetto Caricata"));
         return false;
     }
-    const QString note =
-        Prompter::instance().askText(QStringLiteral("DATA RILEVAMENTO CATTURE"), QStringLiteral("Vuoi Aggiungere delle NOTE?"))
-            .value_or(QString());
+    bool refused = false;
+    const QString note = askTextForColumn(QStringLiteral("DATA RILEVAMENTO CATTURE"), QStringLiteral("Vuoi Aggiungere delle NOTE?"),
+                                          QStringLiteral("Note"),
+                                          ColumnRef{DbRole::Main, QStringLiteral("CATTURE"), QStringLiteral("NOTE")}, {},
+                                          &refused)
+                             .value_or(QString());
+    if (refused)
+        return false;
     const QString explanation = QStringLiteral("Per Inserire le catture al                    \r\n\tEVENTO SELEZIONATO\r\n\r\n") +
                                 QStringLiteral("Luogo ") + trap.nomeLuogo + QStringLiteral("\r\n") + QStringLiteral("Filare ") +
                                 QString::number(trap.filare) + QStringLiteral("\r\n") + QStringLiteral("Data   ") +
@@ -289,7 +298,7 @@ bool inserisciCatture(const Trap& trap, QWidget* owner) {
                              {QStringLiteral("NOME"), insect->nome.left(32)},
                              {QStringLiteral("MAL"), insect->nomeScientifico.left(32)},
                              {QStringLiteral("N"), *count},
-                             {QStringLiteral("NOTE"), nullIfEmpty(note.left(256))},
+                             {QStringLiteral("NOTE"), nullIfEmpty(note)},
                              {QStringLiteral("TAG"), nullIfEmpty(trap.tag)}}));
     });
     return true;
@@ -530,9 +539,12 @@ bool caricaImmagine(const Trap& trap, const QString& file) {
                                             QStringLiteral("Inserisci una data di Riferimento"), Clock::today());
     if (!day)
         return false;
-    const QString note = Prompter::instance()
-                             .askText(QStringLiteral("NOTE  IMMAGINE"), QStringLiteral("Inserisci Eventuali Note"))
+    bool refused = false;
+    const QString note = askTextForColumn(QStringLiteral("NOTE  IMMAGINE"), QStringLiteral("Inserisci Eventuali Note"),
+                                          QStringLiteral("Note"), pictureNoteColumn(), {}, &refused)
                              .value_or(QString());
+    if (refused)
+        return false;
     const QString ext = QLatin1Char('.') + QFileInfo(file).suffix().toLower();
     QString dest;
     try {
@@ -558,7 +570,7 @@ bool caricaImmagine(const Trap& trap, const QString& file) {
                                  {QStringLiteral("EV"), trap.eventId},
                                  {QStringLiteral("ANNO"), day->year()},
                                  {QStringLiteral("DATA"), QDateTime(*day, QTime(0, 0))},
-                                 {QStringLiteral("NOTE"), nullIfEmpty(note.left(640))},
+                                 {QStringLiteral("NOTE"), nullIfEmpty(note)},
                                  {QStringLiteral("FMT"), ext}}));
         });
     } catch (const std::exception&) {
@@ -593,9 +605,12 @@ bool modificaImmagine(qint64 documentId) {
                                             was.isValid() ? was : Clock::today());
     if (!day)
         return false;
-    const QString note = Prompter::instance()
-                             .askText(QStringLiteral("NOTE  IMMAGINE"), QStringLiteral("Inserisci Eventuali Note"), false, oldNote)
+    bool refused = false;
+    const QString note = askTextForColumn(QStringLiteral("NOTE  IMMAGINE"), QStringLiteral("Inserisci Eventuali Note"),
+                                          QStringLiteral("Note"), pictureNoteColumn(), oldNote, &refused)
                              .value_or(QString());
+    if (refused)
+        return false;
     try {
         runInUnit([&] {
             MDBData().write(DbRole::Main,
@@ -603,7 +618,7 @@ bool modificaImmagine(qint64 documentId) {
                                            "WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
                             acc({{QStringLiteral("ANNO"), day->year()},
                                  {QStringLiteral("DATA"), QDateTime(*day, QTime(0, 0))},
-                                 {QStringLiteral("NOTE"), nullIfEmpty(note.left(640))},
+                                 {QStringLiteral("NOTE"), nullIfEmpty(note)},
                                  {QStringLiteral("ID"), documentId}}));
         });
     } catch (const DbError&) {

@@ -7,6 +7,7 @@
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -88,8 +89,17 @@ bool saveReport(qint64 visitId, qint64 reportId, const ReportTexts& texts) {
         return false;
     QVariantMap b = acc({{QStringLiteral("V"), visitId}, {QStringLiteral("ID"), reportId}});
     const QStringList f = reportFields();
+    // A text longer than its column is refused naming it, never cut.
+    const QStringList caps = reportCaptions();
+    QList<TextForColumn> checked;
     for (int i = 0; i < 5; ++i)
-        b.insert(f[i], texts[i].trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texts[i].left(512)));
+        checked << TextForColumn{caps[i], texts[i], ColumnRef{DbRole::Main, QStringLiteral("RAPPORTI"), f[i]}};
+    if (const QString no = firstOverlong(checked); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    for (int i = 0; i < 5; ++i)
+        b.insert(f[i], texts[i].trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texts[i]));
     runInUnit([&] {
         if (reportId > 0)
             MDBData().write(DbRole::Main,

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -147,7 +148,9 @@ VisitsTab::VisitsTab(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 5; ++i) {
         cv->addWidget(new QLabel(caps[i], cons));
         texts[i] = new QTextEdit(cons);
+        texts[i]->setObjectName(QStringLiteral("reConsiglio%1").arg(i + 1));
         texts[i]->setAcceptRichText(false);
+        bindTextToColumn(texts[i], QStringLiteral("RAPPORTI"), reportFields()[i], caps[i]);
         cv->addWidget(texts[i]);
     }
     auto* nav = new QHBoxLayout;

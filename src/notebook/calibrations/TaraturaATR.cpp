@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -225,6 +226,15 @@ bool TaraturaLogic::save() {
         Prompter::instance().message(text, Prompter::Kind::Error);
         return false;
     }
+    // A text longer than its column is refused naming its field, never cut.
+    auto column = [](const char* c) { return ColumnRef{DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(c)}; };
+    if (const QString no = firstOverlong({{QStringLiteral("Disposizione (dal basso)"), disposizione, column("DA_UTILIZZARE")},
+                                          {QStringLiteral("Erogazione per Luogo"), poderiErogazione, column("PODERI_EROGAZIONE")},
+                                          {QStringLiteral("Note"), note, column("NOTE")}});
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     calcola();
     DBData& d = DBData::instance();
     const QVariantMap key{{QStringLiteral("ACCOUNT"), accountUtente()},
@@ -430,6 +440,12 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     reNote = new QTextEdit(gbTar);
     reNote->setObjectName(QStringLiteral("reNote"));
     reNote->setMaximumHeight(60);
+    // The texts stop at what their columns hold.
+    bindTextToColumn(rePoderiErogazione, QStringLiteral("TARATURA_ATR"), QStringLiteral("PODERI_EROGAZIONE"),
+                     QStringLiteral("Erogazione per Luogo"));
+    bindTextToColumn(reNote, QStringLiteral("TARATURA_ATR"), QStringLiteral("NOTE"), QStringLiteral("Note"));
+    bindTextToColumn(eDisposizioneUgelliON, QStringLiteral("TARATURA_ATR"), QStringLiteral("DA_UTILIZZARE"),
+                     QStringLiteral("Disposizione (dal basso)"));
     g->addWidget(new QLabel(QStringLiteral("Note"), gbTar), 7, 0);
     g->addWidget(reNote, 7, 1, 1, 3);
     imgInserisci = new QPushButton(QStringLiteral("INS / MOD"), gbTar);

@@ -7,7 +7,9 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "notebook/editor/TreatmentRows.h"
 #include "toolkit/editors/FieldWidths.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/Conversions.h"
@@ -264,6 +266,12 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         l->setStyleSheet(QStringLiteral("QListWidget { background-color: #2b3440; }"));
     u->lbAlertFiltraTR->setVisible(false);
     keepPlaceWhenHidden({u->lbAlertFiltraTR});   // blinking, it moves nothing beside it
+    // The name and notes stop at what their columns hold.
+    const QString rowsTable = QString::fromLatin1(rows::kTreatments);
+    bindTextToColumn(u->eNomeTrattamento, rowsTable, QString::fromLatin1(rows::col::NOME), TreatmentEditorLogic::kCaptionNome);
+    bindTextToColumn(u->reNote, rowsTable, QString::fromLatin1(rows::col::NOTE), TreatmentEditorLogic::kCaptionNote);
+    bindTextToColumn(u->reNoteQDC, rowsTable, QString::fromLatin1(rows::col::NOTE2),
+                     TreatmentEditorLogic::kCaptionNoteQdc);
     auto* noteFilter = new KeyFilter(this, [](QChar c) { return VerificaCaratteri(c); });
     u->reNote->installEventFilter(noteFilter);
     u->reNoteQDC->installEventFilter(noteFilter);

@@ -8,6 +8,7 @@
 #include "data/Db.h"
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::notebook {
@@ -51,13 +52,25 @@ QStringList TreatmentEditorLogic::datiMancanti() const {
     return m;
 }
 
+const QString TreatmentEditorLogic::kCaptionNome = QStringLiteral("NOME");
+const QString TreatmentEditorLogic::kCaptionNote = QStringLiteral("NOTE");
+const QString TreatmentEditorLogic::kCaptionNoteQdc = QStringLiteral("NOTE QDC");
+
+QString TreatmentEditorLogic::textRefusal() const {
+    const QString table = S(programmato() ? rows::kPlanned : rows::kTreatments);
+    auto column = [&table](const char* c) { return ColumnRef{DbRole::Main, table, S(c)}; };
+    return firstOverlong({{kCaptionNome, nome, column(rows::col::NOME)},
+                          {kCaptionNote, note, column(rows::col::NOTE)},
+                          {kCaptionNoteQdc, noteQdc, column(rows::col::NOTE2)}});
+}
+
 void TreatmentEditorLogic::aggiornaTestata() {
     const bool planned = programmato();
     const QList<qint64> equipment = planned ? ed::calibrationIds(IDTratta) : attrezzature.checkedIds();
     const QList<qint64> ops = operatori.checkedIds();
     Assignments set;
     auto put = [&set](const char* col, const QVariant& v) { set << qMakePair(S(col), v); };
-    put(rows::col::NOME, nome.left(128));
+    put(rows::col::NOME, nome);
     put(rows::col::TIPO_SUPERFICIE, surfaceKind);
     put(rows::col::CONDIZIONI_CLIMA, textOrNull(condizioni));
     put(rows::col::ATTREZZATURA_IDS, idsOrNull(equipment));
@@ -69,8 +82,8 @@ void TreatmentEditorLogic::aggiornaTestata() {
         // Neither company chosen: no unloading company.
         put(rows::col::AZIENDA_CHE_SCARICA, idOrNull(aziendaCheScarica ? aziendaCheScarica : aziendaCheEsegue));
     }
-    put(rows::col::NOTE, textOrNull(note.left(640)));
-    put(rows::col::NOTE2, textOrNull(noteQdc.left(240)));
+    put(rows::col::NOTE, textOrNull(note));
+    put(rows::col::NOTE2, textOrNull(noteQdc));
     // A failed update stops the confirmation: nothing is committed.
     if (!updateWhere(S(planned ? rows::kPlanned : rows::kTreatments), set,
                      Where().eq(S(rows::col::ID_TRATTAMENTO), IDTratta)))
@@ -183,6 +196,10 @@ bool TreatmentEditorLogic::confermaTrattamento() {
         Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") +
                                          missing.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
                                      Prompter::Kind::Error);
+        return false;
+    }
+    if (const QString no = textRefusal(); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
     aggiornaTestata();

@@ -262,6 +262,11 @@ public:
     // database failure throws.
     bool confermaTrattamento();
     void aggiornaTestata();
+    // The captions of the texts the editor writes itself ("NOME", "NOTE",
+    // "NOTE QDC") and the refusal of the first that does not fit its column
+    // of the rows written; empty when all fit.
+    static const QString kCaptionNome, kCaptionNote, kCaptionNoteQdc;
+    QString textRefusal() const;
     // Imports the app execution: every product line written as the app
     // unloaded it, the planned treatment's events stamped.
     bool InserisciTRdaAPP();

@@ -77,6 +77,11 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
     const bool appInsert = modo == QLatin1String("APP INSERIMENTO");
     const bool appVerify = modo == QLatin1String("APP VERIFICA");
     const bool sqlMode = modo == QLatin1String("SQL") || appVerify;
+    // A name or note longer than its column is refused, never cut.
+    if (const QString no = textRefusal(); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
 
     // 1. The product and its quantities.
     LineValues v;
@@ -264,7 +269,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 put(rows::col::ID_TRATTAMENTO, IDTratta);
                 put(rows::col::DATA, rowDate);
                 put(rows::col::MESE, monthCode(rowDate));
-                put(rows::col::NOME, nome.left(128));
+                put(rows::col::NOME, nome);
                 put(rows::col::NOME_PRODOTTO, v.name.left(128));
                 put(rows::col::TIPO_SUPERFICIE, surfaceKind);
                 if (programmato())
@@ -312,8 +317,8 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 put("VELOCITA", QVariant());
                 put("VEGETAZIONE", QVariant());
                 put(rows::col::TIPO_COLTURA, coltura ? QVariant(*coltura) : QVariant());
-                put(rows::col::NOTE, textOrNull(note.left(640)));
-                put(rows::col::NOTE2, textOrNull(noteQdc.left(240)));
+                put(rows::col::NOTE, textOrNull(note));
+                put(rows::col::NOTE2, textOrNull(noteQdc));
                 put(rows::col::COSTO_TOTALE, cost.toVariant());
                 put(rows::col::COSTO_FITO_UM, v.price.toVariant());
                 put(rows::col::LUNGHEZZA_FILARI, rowLen.toVariant());

@@ -10,6 +10,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -161,7 +162,8 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     for (QLineEdit* e : {eQta, ePrezzoUM})
         installKeyFilter(e, QString::fromLatin1(kDecimalKeys));
     eNote = new QLineEdit(this);
-    eNote->setMaxLength(400);
+    eNote->setObjectName(QStringLiteral("eNote"));
+    bindTextToColumn(eNote, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NOTE"), QStringLiteral("NOTE DOCUMENTO"));
     left->addWidget(new QLabel(QStringLiteral("NOTE DOCUMENTO"), this));
     left->addWidget(eNote);
     btInserisciModifica = new QPushButton(QStringLiteral("INSERISCI - MODIFICA PRODOTTO"), this);
@@ -257,8 +259,14 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     connect(eNote, &QLineEdit::editingFinished, this, [this] { updateMoviProdotti(); });
     connect(cbProdotto, &QComboBox::activated, this, [this] { itemChosen(true); });
     connect(cbFertilizzante, &QComboBox::activated, this, [this] { itemChosen(false); });
-    connect(eQta, &QLineEdit::editingFinished, this, [this] { recomputeAmount(); });
-    connect(ePrezzoUM, &QLineEdit::editingFinished, this, [this] { recomputeAmount(); });
+    // A figure takes its column's decimals when its field is left.
+    for (QLineEdit* e : {eQta, ePrezzoUM})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            const QString taken = OrdineFitoFertiLogic::takeLineFigure(e == eQta, e->text());
+            if (taken != e->text())
+                e->setText(taken);
+            recomputeAmount();
+        });
     connect(dbgOrdine, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyLine(row); });
     connect(dbgInfo2, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { copyProposal(row); });
     connect(dbgInfo2, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { visualizzaTPProdotto(row); });
@@ -424,7 +432,7 @@ void TfrmOrdineFitoFerti::itemChosen(bool fito) {
 }
 
 void TfrmOrdineFitoFerti::recomputeAmount() {
-    eImporto->setText(ftos(stoDecimal(eQta->text()) * stoDecimal(ePrezzoUM->text())));
+    eImporto->setText(OrdineFitoFertiLogic::lineAmountText(eQta->text(), ePrezzoUM->text()));
 }
 
 void TfrmOrdineFitoFerti::copyLine(int row) {

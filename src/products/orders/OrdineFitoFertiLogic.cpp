@@ -7,7 +7,9 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -114,6 +116,30 @@ QString OrdineFitoFertiLogic::missingText(const QStringList& items) {
     return t;
 }
 
+namespace {
+
+// The decimals the line's quantity and price columns keep.
+int lineDecimals(bool quantity) {
+    const int d = columnDecimals(ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"),
+                                           quantity ? QStringLiteral("QUANTITA_ART") : QStringLiteral("PREZZO_ART")});
+    return d >= 0 ? d : quantity ? LineMoney::kQuantityDecimals : LineMoney::kPriceDecimals;
+}
+QString lineCaption(bool quantity) { return quantity ? QStringLiteral("Quantità") : QStringLiteral("Prezzo UM"); }
+
+} // namespace
+
+QString OrdineFitoFertiLogic::takeLineFigure(bool quantity, const QString& typed) {
+    const TakenFigure t = takeFigure(lineCaption(quantity), typed, lineDecimals(quantity));
+    if (t.ok())
+        return t.text;
+    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
+QString OrdineFitoFertiLogic::lineAmountText(const QString& qta, const QString& prezzo) {
+    return ftos(LineMoney::priced(stoDecimal(prezzo), stoDecimal(qta)).amount());
+}
+
 bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& l) {
     if (!writable())
         return false;
@@ -142,8 +168,22 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
         Prompter::instance().message(QStringLiteral("Quantità o Prezzo NON VALIDI."), Prompter::Kind::Error);
         return false;
     }
-    // The line's money, made once: the amount to the cent, its tax from it.
+    // Figures given with more decimals than their columns keep, too large
+    // for the document, or a note too long, are refused: nothing written.
     const LineMoney money = LineMoney::priced(prezzo, qta);
+    QString refused = unstorableFigure(lineCaption(true), l.qta, lineDecimals(true));
+    if (refused.isEmpty())
+        refused = unstorableFigure(lineCaption(false), l.prezzo, lineDecimals(false));
+    if (refused.isEmpty())
+        refused = overlargeFigure(QStringLiteral("Importo"), money.amount());
+    if (refused.isEmpty())
+        refused = overlongForColumn(QStringLiteral("NOTE DOCUMENTO"), h.note.trimmed(),
+                                    ColumnRef{DbRole::Main, kTable, QStringLiteral("NOTE")});
+    if (!refused.isEmpty()) {
+        Prompter::instance().message(refused, Prompter::Kind::Warning);
+        return false;
+    }
+    // The line's money, made once: the amount to the cent, its tax from it.
     const LineMoney::Tax tax = money.tax(*info->aliva);
     const QString productColumn = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
     QVariantMap v{{QStringLiteral("AZIENDA"), optionalValue(h.azienda)},
@@ -164,7 +204,7 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
                   {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), tax.totale.toVariant()},
                   {QStringLiteral("AZIONE"), QStringLiteral("NON MOVIMENTA")}};
     if (!h.note.trimmed().isEmpty())
-        v.insert(QStringLiteral("NOTE"), h.note.trimmed().left(400));
+        v.insert(QStringLiteral("NOTE"), h.note.trimmed());
     try {
         runInUnit([&] {
             const Where line = orderRows(nDocInterno).eq(productColumn, id);
@@ -227,8 +267,14 @@ bool OrdineFitoFertiLogic::updateHeader(const OrderHeader& h) {
                     {QStringLiteral("ANNO"), h.data.year()},
                     {QStringLiteral("RIFERIMENTO"), riferimento(h.data)},
                     {QStringLiteral("PAGAMENTO"), optionalValue(h.pagamento)}};
+    if (const QString no = overlongForColumn(QStringLiteral("NOTE DOCUMENTO"), h.note.trimmed(),
+                                             ColumnRef{DbRole::Main, kTable, QStringLiteral("NOTE")});
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     if (!h.note.trimmed().isEmpty())
-        set << qMakePair(QStringLiteral("NOTE"), QVariant(h.note.trimmed().left(400)));
+        set << qMakePair(QStringLiteral("NOTE"), QVariant(h.note.trimmed()));
     try {
         runInUnit([&] { updateWhere(kTable, set, orderRows(nDocInterno)); });
     } catch (const DbError& e) {

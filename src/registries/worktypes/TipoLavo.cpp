@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldEdits.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -452,6 +453,7 @@ void TfrmTipoLavo::build() {
     row(QStringLiteral("Tipo Lavorazione(*)"), cbTipoLavo);
     cbRaggruppamento = combo(this, "cbRaggruppamento", {});
     cbRaggruppamento->setEditable(true);
+    bindTextToColumn(cbRaggruppamento, QStringLiteral("TIPOLAVO"), QStringLiteral("RAGGRUPPAMENTO"), QStringLiteral("Categoria"));
     cbRaggruppamento->setToolTip(QStringLiteral("Se non esiste, digita qui la CATEGORIA che vuoi Inserire"));
     row(QStringLiteral("Categoria"), cbRaggruppamento, 1);
     ++r;

@@ -166,6 +166,8 @@ void keepItemSpelling(QComboBox* cb) {
 QObject* installKeyFilter(QWidget* edit, const QString& keys) {
     auto* f = new KeyFilter(keys, edit);
     edit->installEventFilter(f);
+    // The keys it takes tell a figure's field from a text's.
+    edit->setProperty("orvKeys", keys);
     return f;
 }
 
@@ -416,7 +418,7 @@ void EditorBinding::applyColumn(const FieldBinding& r) const {
     // A text control of a column that is not a text (a coordinate, a time)
     // holds what its type lets the database read.
     if (columnTextLength(c) > 0)
-        bindTextToColumn(r.widget, c);
+        bindTextToColumn(r.widget, c, r.required);
     else
         r.widget->setProperty("orvBoundText", false);
 }

@@ -217,6 +217,11 @@ SaveResult saveEntry(const HoursEntry& e, bool modify, qint64 selectedId) {
         p.message(missing + QStringLiteral("Inserimento Impossibile"), Prompter::Kind::Warning);
         return {};
     }
+    // A note longer than its column is refused before any question.
+    if (const QString note = workNoteError(e.note); !note.isEmpty()) {
+        p.message(note, Prompter::Kind::Warning);
+        return {};
+    }
     // 2. Rates that look wrong.
     if (ru) {
         const Decimal fifty(50);

@@ -15,6 +15,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/editors/Periods.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -116,6 +117,8 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     u->dbgOreLavo->verticalHeader()->setDefaultSectionSize(20);
     u->dbgOreLavo->setStyleSheet(QStringLiteral("QTableView { background: #202020; color: white; }"));
     setEmptyNote(u->dbgOreLavo, notReadYetNote(u->imgRefreshTER));
+    // The note stops at what its column holds (the same in both tables).
+    bindTextToColumn(u->eNote, QStringLiteral("ORE_OPERATORI"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     // The form sees every key first (its command keys never reach a field).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

@@ -8,11 +8,23 @@
 // more than one place, is refused with a message naming the column.
 #include "WorkRules.h"
 
+#include "data/Db.h"
+
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace orv::workforce {
+
+// What NOTE holds in both tables; a longer note is refused naming the
+// field "Note", never cut.
+inline constexpr int kWorkNoteLength = 640;
+inline QString workNoteError(const QString& note) {
+    return note.size() > kWorkNoteLength
+               ? db::textTooLongMessage(QStringLiteral("Note"), kWorkNoteLength, int(note.size())) +
+                     QStringLiteral(" Nessun dato salvato.")
+               : QString();
+}
 
 // An id list as the tables store it: "12,34".
 inline QString idListText(const QList<qint64>& ids) {
@@ -93,6 +105,8 @@ inline QString hoursRowError(const HoursRow& r) {
         return missing("OPERATORI", "Numero Operatori");
     if (r.tipoEu.size() > 12)
         return QStringLiteral("Ore Operatori: TIPO_EU oltre 12 caratteri. Nessun dato salvato.");
+    if (const QString note = workNoteError(r.note); !note.isEmpty())
+        return note;
     if (!r.secondary.superficie.isNull() && Decimal::fromVariant(r.secondary.superficie) > maxAmount())
         return QStringLiteral("Ore Operatori: SUPERFICIE oltre 999.999,99. Nessun dato salvato.");
     if (!r.secondary.quantita.isNull() && Decimal::fromVariant(r.secondary.quantita) > maxQuantity())
@@ -129,7 +143,7 @@ inline QVariantMap hoursColumns(const HoursRow& r) {
         {QStringLiteral("APPEZZAMENTI"), int(r.appezzamenti.size())},
         {QStringLiteral("APPEZZAMENTI_IDS"), idListText(r.appezzamenti)},
         {QStringLiteral("NOME_LUOGHI"), textOrNull(r.nomeLuoghi.left(240))},
-        {QStringLiteral("NOTE"), textOrNull(r.note.left(640))},
+        {QStringLiteral("NOTE"), textOrNull(r.note)},
         {QStringLiteral("ORE_GIORNO_TOT"), QTime(0, 0).addSecs(r.seconds() % 86400)},
         {QStringLiteral("OPERATORI"), r.operatori},
         {QStringLiteral("ORE_GIORNO_ALL_TOT_S"), hoursText(all)},
@@ -228,6 +242,8 @@ inline QString contractorWorkError(const ContractorWorkRow& r) {
         return QStringLiteral("Lavorazioni: LUOGHI_IDS ammette un solo luogo per riga. Nessun dato salvato.");
     if (r.tipoEu.size() > 12)
         return QStringLiteral("Lavorazioni: TIPO_EU oltre 12 caratteri. Nessun dato salvato.");
+    if (const QString note = workNoteError(r.note); !note.isEmpty())
+        return note;
     if (r.hourly) {
         if (!r.oraIn.isValid())
             return missing("ORA_IN", "Ora Entrata");
@@ -285,7 +301,7 @@ inline QVariantMap contractorWorkColumns(const ContractorWorkRow& r) {
         {QStringLiteral("APPEZZAMENTI"), int(r.appezzamenti.size())},
         {QStringLiteral("APPEZZAMENTI_IDS"), idListText(r.appezzamenti)},
         {QStringLiteral("NOME_LUOGHI"), textOrNull(r.nomeLuoghi.left(240))},
-        {QStringLiteral("NOTE"), textOrNull(r.note.left(640))},
+        {QStringLiteral("NOTE"), textOrNull(r.note)},
         {QStringLiteral("TIPO_EU"), textOrNull(r.tipoEu)},
         {QStringLiteral("DA_APP"), r.daApp ? QVariant(QStringLiteral("TRUE")) : textOrNull({})},
         {QStringLiteral("ID_SQUADRA"), r.squadra > 1 ? QVariant(r.squadra) : nullInt},

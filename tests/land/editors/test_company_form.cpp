@@ -143,6 +143,34 @@ TEST_F(CompanyForm, ConfermaKeepsThePriceListAndAWorkTypeIsPricedOnce) {
               "12.5");
 }
 
+// The price list's "Note": typing stops at its column, a note still too
+// long (set by code, as a paste would bring it) is refused naming the field
+// and nothing is written; the logic refuses it as well.
+TEST_F(CompanyForm, APriceNoteLongerThanItsColumnIsRefusedNotCut) {
+    TfrmAzienda* f = open(LandEstate::kBianchi);
+    AziendaPriceList* p = f->pnlListinoLavo;
+    const int holds = MDBData()
+                          .scalar(DbRole::Main, "select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f "
+                                                "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = "
+                                                "'LISTINI_LAVO_CLI' and trim(rf.rdb$field_name) = 'NOTE'")
+                          .toInt();
+    ASSERT_GT(holds, 0);
+    EXPECT_EQ(p->DBEdit4->maxLength(), holds);
+    p->newRow();
+    p->cbTipoLavo->setCurrentIndex(p->cbTipoLavo->findText("Potatura"));
+    p->workTypeChosen();
+    p->eEuroLavo->setText("12,50");
+    PriceRow r;
+    r.tipoLavo = p->cbTipoLavo->currentData().toLongLong();
+    r.note = QString(holds + 1, QLatin1Char('n'));
+    EXPECT_THROW(savePriceRow(QStringLiteral("AZ1102"), r), DbError);
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT COUNT(*) FROM LISTINI_LAVO_CLI").toInt(), 0);
+    const QString whole = QString(holds - 4, QLatin1Char('n')) + QStringLiteral(" end");
+    p->DBEdit4->setText(whole);
+    ASSERT_TRUE(p->saveRow()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, "SELECT NOTE FROM LISTINI_LAVO_CLI").toString(), whole);
+}
+
 TEST_F(CompanyForm, ThePriceListFollowsTheStoredTypeAndPrintsTheSelectedWorkTypes) {
     TfrmAzienda* own = open(LandEstate::kRossi);
     EXPECT_FALSE(own->pnlListinoLavo->isVisibleTo(own));

@@ -219,12 +219,17 @@ TEST_F(EventEditorTest, AnEditedReportKeepsItsPlotsAndTag) {
     EXPECT_EQ(l.reportPlotsText(), QStringLiteral("Vigna Alta, Vigna Bassa"));
     EXPECT_EQ(l.qtaSegnala, QStringLiteral("4"));
     EXPECT_EQ(l.company, FieldEstate::kCompany);
+    // A note longer than its column is refused naming it, never cut.
     l.note = QString(300, QLatin1Char('x'));
+    EXPECT_FALSE(l.post());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(monitoring::eventq::event(id)->value(QStringLiteral("NOTE")).isNull());
+    l.note = QString(255, QLatin1Char('x'));
     ASSERT_TRUE(l.post());
     const QVariantMap row = *monitoring::eventq::event(id);
     EXPECT_EQ(row.value(QStringLiteral("APPEZZAMENTI_IDS")).toString(), QStringLiteral("2401,2402"));
     EXPECT_EQ(row.value(QStringLiteral("TAG")).toString(), QStringLiteral("T-7"));
-    EXPECT_EQ(row.value(QStringLiteral("NOTE")).toString().size(), 255);
+    EXPECT_EQ(row.value(QStringLiteral("NOTE")).toString(), l.note);
     EXPECT_EQ(row.value(QStringLiteral("FILARE")).toInt(), 12);
 }
 

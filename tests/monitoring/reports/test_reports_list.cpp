@@ -139,6 +139,25 @@ TEST_F(ReportListTest, NavigatorWritesRowTagAndNoteAndDeletes) {
     EXPECT_EQ(column(id, "FILARE").toInt(), 7);
     EXPECT_EQ(column(id, "TAG").toString(), QStringLiteral("T-7"));
     EXPECT_EQ(column(id, "NOTE").toString(), QStringLiteral("foglie macchiate"));
+    // A tag or note longer than its column is refused naming it: nothing written.
+    for (const char* field : {"TAG", "NOTE"}) {
+        SCOPED_TRACE(field);
+        const int holds = MDBData()
+                              .scalar(DbRole::Main,
+                                      QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                                     "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                     "where rf.rdb$relation_name = 'EVENTO' and trim(rf.rdb$field_name) = :C"),
+                                      {{QStringLiteral("C"), QString::fromLatin1(field)}})
+                              .toInt();
+        ASSERT_GT(holds, 0);
+        const QString tooLong(holds + 1, QLatin1Char('x'));
+        const bool tag = QLatin1String(field) == QLatin1String("TAG");
+        EXPECT_FALSE(l.postReport(8, tag ? tooLong : QStringLiteral("T-8"), tag ? QStringLiteral("n") : tooLong));
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromLatin1(field))))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(column(id, "FILARE").toInt(), 7);
+        EXPECT_EQ(column(id, "TAG").toString(), QStringLiteral("T-7"));
+    }
     prompter->answers = {false, true};
     EXPECT_FALSE(l.deleteReport());
     EXPECT_TRUE(l.deleteReport());

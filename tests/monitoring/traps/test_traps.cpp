@@ -95,6 +95,24 @@ TEST_F(TrapsTest, HandEntryAddsToTheStoredCount) {
         EXPECT_EQ(prompter->lastMessage(), c.message);
         EXPECT_EQ(catches(), 5);
     }
+
+    // A note longer than its column is refused naming it before anything
+    // is written; one at the column's length is stored whole.
+    const int holds = scalar(QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f "
+                                            "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = 'CATTURE' "
+                                            "and trim(rf.rdb$field_name) = 'NOTE'"))
+                          .toInt();
+    ASSERT_GT(holds, 0);
+    prompter->texts = {QStringLiteral("11/05/2024"), QString(holds + 1, QLatin1Char('n')), QStringLiteral("2")};
+    EXPECT_FALSE(inserisciCatture(trap(trapB)));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»")) &&
+                prompter->lastMessage().contains(QString::number(holds)))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(catches(), 5);
+    const QString whole = QString(holds - 4, QLatin1Char('n')) + QStringLiteral(" end");
+    prompter->texts = {QStringLiteral("11/05/2024"), whole, QStringLiteral("2")};
+    ASSERT_TRUE(inserisciCatture(trap(trapB))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOTE FROM CATTURE WHERE ACCOUNT = 100 AND TAG = 'T-B'")).toString(), whole);
 }
 
 // The import replaces the count of the same tag, insect and day, closes the

@@ -63,6 +63,27 @@ TEST_F(VisitsTest, BlankReportIsNeverStored) {
     EXPECT_EQ(reportsOf(v1)[0].texts[1], QStringLiteral("Concime fogliare"));
 }
 
+// "CONSIGLI TECNICI": a text longer than its column is refused naming its
+// field and nothing is written; one at the column's length is stored whole,
+// so the print ends where the text ends.
+TEST_F(VisitsTest, AnAdviceLongerThanItsColumnIsRefusedNotCut) {
+    const int holds = MDBData()
+                          .scalar(DbRole::Main, QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                                               "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                               "where rf.rdb$relation_name = 'RAPPORTI' "
+                                                               "and trim(rf.rdb$field_name) = 'DIFESA'"))
+                          .toInt();
+    ASSERT_GT(holds, 0);
+    EXPECT_FALSE(saveReport(v1, 0, {QString(), QString(), QString(holds + 88, QLatin1Char('r')), QString(), QString()}));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«DIFESA»")) &&
+                prompter->lastMessage().contains(QString::number(holds)))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(reports(), 0);
+    const QString whole = QString(holds - 8, QLatin1Char('r')) + QStringLiteral(" fine.");
+    ASSERT_TRUE(saveReport(v1, 0, {QString(), QString(), whole.leftJustified(holds, QLatin1Char('.')), QString(), QString()}));
+    EXPECT_EQ(reportsOf(v1).value(0).texts[2], whole.leftJustified(holds, QLatin1Char('.')));
+}
+
 TEST_F(VisitsTest, PrintAndTab) {
     EXPECT_FALSE(stampaRapporti({}));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Nessun Monitoraggio Selezionato"));

@@ -141,6 +141,32 @@ TEST_F(CalibrationTest, MissingItemsSaveNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
 }
 
+// A note longer than its column is refused naming the field, nothing
+// written; one that fits is stored whole.
+TEST_F(CalibrationTest, ANoteLongerThanItsColumnIsRefusedNotCut) {
+    const int holds = MDBData()
+                          .scalar(DbRole::Main, QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                                               "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                               "where rf.rdb$relation_name = 'TARATURA_ATR' "
+                                                               "and trim(rf.rdb$field_name) = 'NOTE'"))
+                          .toInt();
+    ASSERT_GT(holds, 0);
+    TaraturaLogic l = fresh();
+    l.mqPrev = QStringLiteral("25000");
+    l.note = QString(holds + 60, QLatin1Char('n'));
+    EXPECT_FALSE(l.save());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»")) &&
+                prompter->lastMessage().contains(QString::number(holds)))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARATURA_ATR")), 0);
+    l.note = QString(holds - 3, QLatin1Char('n')) + QStringLiteral("end");
+    ASSERT_TRUE(l.save()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::Main, QStringLiteral("SELECT NOTE FROM TARATURA_ATR WHERE ACCOUNT = 100"))
+                  .toString(),
+              l.note);
+}
+
 TEST_F(CalibrationTest, SavingTwiceUpdatesOneRowAndLargeValuesComeBackExactly) {
     TaraturaLogic l = fresh();
     l.mqPrev = QStringLiteral("25000");

@@ -210,6 +210,32 @@ TEST_F(HoursTest, ThreePersonsTwoPairsGiveTheDayTotalsAndCosts) {
     EXPECT_EQ(r.value("NOME_LUOGHI").toString(), QStringLiteral("Colle"));
 }
 
+// The note (641 and 1.000 characters typed): refused naming the field,
+// nothing saved; at the column's length it is kept whole.
+TEST_F(HoursTest, ANoteLongerThanItsColumnIsRefusedNotCut) {
+    const int holds = MDBData()
+                          .scalar(DbRole::Main, QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                                               "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                               "where rf.rdb$relation_name = 'ORE_OPERATORI' "
+                                                               "and trim(rf.rdb$field_name) = 'NOTE'"))
+                          .toInt();
+    ASSERT_GT(holds, 0);
+    HoursEntry e = mario();
+    for (int typed : {holds + 1, 1000}) {
+        SCOPED_TRACE(typed);
+        e.note = QString(typed, QLatin1Char('n'));
+        EXPECT_EQ(saveEntry(e, false, 0).id, 0);
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»")) &&
+                    prompter->lastMessage().contains(QString::number(holds)))
+            << prompter->lastMessage().toStdString();
+        EXPECT_EQ(hoursRows(), 0);
+    }
+    e.note = QString(holds - 4, QLatin1Char('n')) + QStringLiteral(" end");
+    const qint64 id = saveEntry(e, false, 0).id;
+    ASSERT_GT(id, 0) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(row("ORE_OPERATORI", id).value("NOTE").toString(), e.note);
+}
+
 TEST_F(HoursTest, ACostOfFiftyPassesAndAboveItAsks) {
     HoursEntry e = mario();
     e.costoOra = QStringLiteral("50,00");

@@ -1,0 +1,103 @@
+// A supplier order line's figures are one figure: the quantity and unit
+// price take the decimals their columns keep when their fields are left,
+// and the amount shown is the one computed and stored; a figure too large
+// for the document is refused naming its field.
+#include "OrdersFixture.h"
+
+#include "products/orders/OrdineFitoFerti.h"
+#include "toolkit/Conversions.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::products;
+using namespace orv::test;
+using E = OrdersEstate;
+
+class OrderFigures : public OrdersTest {
+protected:
+    static void leave(QLineEdit* e, const QString& typed) {
+        e->setText(typed);
+        emit e->editingFinished();
+    }
+    // The dialog on a new order of company A from the supplier, the fertiliser chosen.
+    static void start(TfrmOrdineFitoFerti& f) {
+        f.frmSTATO = QStringLiteral("INSERIMENTO DA ORDINI");
+        ASSERT_TRUE(f.start());
+        f.cbAzienda->setCurrentIndex(f.cbAzienda->findText(QStringLiteral("Alta")));
+        f.cbFornitore->setCurrentIndex(f.cbFornitore->findText(QStringLiteral("Agrofornitura Srl")));
+        f.cbPagamento->setCurrentIndex(1);
+        f.cbFertilizzante->setCurrentIndex(f.cbFertilizzante->findText(QStringLiteral("CONCIME TEST")));
+        f.itemChosen(false);
+    }
+};
+
+TEST_F(OrderFigures, ShownComputedAndStoredAreOneFigure) {
+    const struct {
+        const char *qty, *price;             // typed
+        const char *shownQty, *shownPrice;   // on leaving
+        const char* amount;                  // shown and stored
+        const char* storedQty;
+    } cases[] = {
+        {"1,2345", "85,00", "1,235", "85,00", "104,98", "1.235"},
+        {"2", "1,23456", "2", "1,2346", "2,47", "2"},
+        {"12,5", "2", "12,5", "2", "25,00", "12.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.price);
+        TfrmOrdineFitoFerti f;
+        start(f);
+        leave(f.eQta, QString::fromLatin1(c.qty));
+        leave(f.ePrezzoUM, QString::fromLatin1(c.price));
+        EXPECT_EQ(f.eQta->text(), QString::fromLatin1(c.shownQty));
+        EXPECT_EQ(f.ePrezzoUM->text(), QString::fromLatin1(c.shownPrice));
+        EXPECT_EQ(f.eImporto->text(), QString::fromLatin1(c.amount));
+        f.btInserisciModificaClick();
+        ASSERT_EQ(f.dbgOrdine->rowCount(), 1) << prompter->lastMessage().toStdString();
+        const QList<QVariantMap> stored =
+            rows(QStringLiteral("SELECT QUANTITA_ART, QTA_STR, IMPORTO_ART FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                "AND NUMERO_DOC_INTERNO = :N"),
+                 {{QStringLiteral("N"), f.eNDocInterno}});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(Decimal::fromVariant(stored[0].value(QStringLiteral("QUANTITA_ART"))),
+                  Decimal::fromString(QString::fromLatin1(c.storedQty)));
+        EXPECT_EQ(stored[0].value(QStringLiteral("QTA_STR")).toString(), QString::fromLatin1(c.shownQty));
+        EXPECT_EQ(Decimal::fromVariant(stored[0].value(QStringLiteral("IMPORTO_ART"))),
+                  stoDecimal(QString::fromLatin1(c.amount)));
+        prompter->answers = {false};
+        f.reject();
+    }
+}
+
+TEST_F(OrderFigures, AFigureTooLargeForTheDocumentIsRefusedNamingItsField) {
+    TfrmOrdineFitoFerti f;
+    start(f);
+    leave(f.eQta, QStringLiteral("1"));
+    leave(f.ePrezzoUM, QStringLiteral("123456789012"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(f.ePrezzoUM->text().isEmpty());
+    // Given without its field, the line is refused and nothing is written.
+    OrdineFitoFertiLogic& o = f.logic;
+    OrderLineInput l;
+    l.ferti = E::kFerti;
+    l.qta = QStringLiteral("99999999999");
+    l.prezzo = QStringLiteral("10");
+    l.um = QStringLiteral("KG");
+    const OrderHeader h = f.currentHeader();
+    EXPECT_FALSE(o.saveLine(h, l));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo»"))) << prompter->lastMessage().toStdString();
+    l.qta = QStringLiteral("1,2345");
+    EXPECT_FALSE(o.saveLine(h, l));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Quantità»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                     {{QStringLiteral("N"), f.eNDocInterno}})
+                    .isEmpty());
+    prompter->answers = {false};
+    f.reject();
+}
+
+} } // namespace ORV_FILE_NS
