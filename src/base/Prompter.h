@@ -18,6 +18,11 @@ public:
     // A line of text (masked for passwords); nullopt when cancelled.
     virtual std::optional<QString> askText(const QString& title, const QString& label,
                                            bool password = false, const QString& initial = {}) = 0;
+    // The most characters the next text prompt's field takes (0: any) and
+    // the caption that names it, set for one prompt by askTextForColumn
+    // (toolkit/editors/TextLimits.h); a prompter that shows a field limits it.
+    int promptLimit = 0;
+    QString promptCaption;
 
     static Prompter& instance();
     static void install(std::shared_ptr<Prompter> p);

@@ -80,6 +80,8 @@ void DBData::connect(DbRole role, const ConnectionParams& p) {
 void DBData::disconnect(DbRole role) {
     for (auto t = m_textLengths.begin(); t != m_textLengths.end();)
         t = t->first.first == role ? m_textLengths.erase(t) : std::next(t);
+    for (auto t = m_decimals.begin(); t != m_decimals.end();)
+        t = t->first.first == role ? m_decimals.erase(t) : std::next(t);
     auto it = m_conns.find(role);
     if (it == m_conns.end())
         return;
@@ -241,6 +243,27 @@ int DBData::textLength(DbRole role, const QString& table, const QString& column)
         it = m_textLengths.emplace(std::make_pair(role, t), std::move(lengths)).first;
     }
     return it->second.value(column.trimmed().toUpper(), 0);
+}
+
+int DBData::numericDecimals(DbRole role, const QString& table, const QString& column) {
+    const QString t = table.trimmed().toUpper();
+    if (t.isEmpty() || !isConnected(role))
+        return -1;
+    auto it = m_decimals.find({role, t});
+    if (it == m_decimals.end()) {
+        QHash<QString, int> scales;
+        // 7, 8 and 16 are the exact numbers (SMALLINT, INTEGER, BIGINT and
+        // the NUMERIC and DECIMAL kept in them); the scale is negative.
+        QSqlQuery q = read(role,
+                           QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_scale "
+                                          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                          "where rf.rdb$relation_name = :T and f.rdb$field_type in (7, 8, 16)"),
+                           {{QStringLiteral("T"), t}});
+        while (q.next())
+            scales.insert(q.value(0).toString(), -q.value(1).toInt());
+        it = m_decimals.emplace(std::make_pair(role, t), std::move(scales)).first;
+    }
+    return it->second.value(column.trimmed().toUpper(), -1);
 }
 
 QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVariantMap& binds) const {

@@ -90,6 +90,9 @@ public:
     // database's catalogue, read once per table and connection; 0 for a
     // column that is not text or not there.
     int textLength(DbRole role, const QString& table, const QString& column);
+    // The decimals an exact numeric column keeps (its scale), read the same
+    // way; -1 for a column that is not an exact number or not there.
+    int numericDecimals(DbRole role, const QString& table, const QString& column);
     // The current row of a query as column name to value.
     static QVariantMap rowOf(const QSqlQuery& q);
 
@@ -132,6 +135,7 @@ private:
     std::map<QString, std::unique_ptr<NamedQuery>> m_queries;   // the shared instances
     std::map<QString, quint64> m_loadedFamilies;                  // id -> version registered
     std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_textLengths;   // (role, table) -> column -> length
+    std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_decimals;      // (role, table) -> column -> scale
 };
 
 inline DBData& MDBData() { return DBData::instance(); }

@@ -2,6 +2,7 @@
 
 #include "DocumentLinesModel.h"
 #include "EmployeeNotes.h"
+#include "EntryText.h"
 
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -9,6 +10,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/TextWindow.h"
 #include "toolkit/pictures/HoverPicture.h"
 #include "toolkit/window/SteadyLayout.h"
@@ -464,6 +466,15 @@ void DocumentEntryForm::build() {
         });
     }
     eNDoc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), eNDoc));
+    // The texts the form writes itself take at most what their columns hold.
+    const QList<QPair<QWidget*, EntryTextField>> texts{{eNote, kFieldNote},
+                                                       {eNumeroDDT, kFieldDdtRif},
+                                                       {cbSessionale, kFieldSessionale},
+                                                       {eDescrizionePersonalizzata, kFieldDescrArticolo},
+                                                       {eDescPersTipolavo, kFieldDescrLavoro},
+                                                       {reInsModNote, kFieldNoteArticolo}};
+    for (const auto& [w, f] : texts)
+        bindTextToColumn(w, QStringLiteral("DOCUMENTI_GEST"), f.column, f.caption);
 
     // ---- Wiring: each control hands its change to the logic ----
     auto guarded = [this](auto fn) {
@@ -537,10 +548,17 @@ void DocumentEntryForm::build() {
     connect(cbUM, &QComboBox::activated, this, guarded([this] { m_logic.setUm(cbUM->currentText()); }));
     connect(cbIva, &QComboBox::activated, this, guarded([this] { m_logic.line.iva = cbIva->currentText(); }));
     connect(cbMovimentaMag, &QCheckBox::clicked, this, guarded([this] { m_logic.line.magazzino = cbMovimentaMag->isChecked(); }));
-    for (QLineEdit* e : {eQta, ePrezzo, eScontoPerc})
-        connect(e, &QLineEdit::editingFinished, this, guarded([this] {
-            readLine();
-            m_logic.recomputeAmount();
+    const QList<QPair<QLineEdit*, Figure>> figures{
+        {eQta, Figure::Quantita}, {ePrezzo, Figure::Prezzo}, {eScontoPerc, Figure::Sconto}};
+    for (const auto& [e, f] : figures)
+        connect(e, &QLineEdit::editingFinished, this, guarded([this, e = e, f = f] {
+            if (m_taking)
+                return;
+            m_taking = true;
+            const QString typed = e->text();
+            readLine(e);
+            m_logic.setFigure(f, typed);
+            m_taking = false;
         }));
     for (QLineEdit* e : {ePrezzoConf, eConfDa, eNConf})
         connect(e, &QLineEdit::editingFinished, this, guarded([this] {
@@ -711,11 +729,14 @@ void DocumentEntryForm::fillProducts() {
     fillChoices(cbTipoLavo, m_logic.products(LineKind::Lavoro));
 }
 
-void DocumentEntryForm::readLine() {
+void DocumentEntryForm::readLine(const QLineEdit* figure) {
     LineInput& l = m_logic.line;
-    l.qta = eQta->text();
-    l.prezzo = ePrezzo->text();
-    l.sconto = eScontoPerc->text();
+    if (figure != eQta)
+        l.qta = eQta->text();
+    if (figure != ePrezzo)
+        l.prezzo = ePrezzo->text();
+    if (figure != eScontoPerc)
+        l.sconto = eScontoPerc->text();
     l.prezzoConf = ePrezzoConf->text();
     l.confDa = eConfDa->text();
     l.nConf = eNConf->text();

@@ -77,7 +77,9 @@ private:
     void fillLists();
     void fillProducts();
     void refreshLine();
-    void readLine();
+    // The line panel's fields into the logic; a figure's field being left
+    // is taken by the logic itself.
+    void readLine(const QLineEdit* figure = nullptr);
     qint64 currentLineId() const;
     void openMaster(const char* opener, bool insert);
 
@@ -85,6 +87,7 @@ private:
     DocumentLinesModel* m_lines = nullptr;   // the lines list's model, owned by the list
     bool m_opened = false;
     bool m_filling = false;
+    bool m_taking = false;   // a figure's field is being taken
 };
 
 } // namespace orv::accounting

@@ -19,6 +19,7 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QCryptographicHash>
@@ -268,11 +269,18 @@ bool DocumentEntryLogic::setDataDoc(const QDate& d) {
     return true;
 }
 
-void DocumentEntryLogic::setSessionale(const QString& s) {
+bool DocumentEntryLogic::setSessionale(const QString& s) {
+    if (const QString no = overlongForColumn(kFieldSessionale.caption, s.trimmed(),
+                                             ColumnRef{DbRole::Main, kTable, kFieldSessionale.column});
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     m_h.sessionale = s;
     provisionalNumber();
     completeFinalNumber();
     updateDoc();
+    return true;
 }
 
 void DocumentEntryLogic::setSessionalePrima(bool sp) {
@@ -313,12 +321,25 @@ void DocumentEntryLogic::setPagamento(qint64 pagamento) {
     reload();
 }
 
-void DocumentEntryLogic::setNote(const QString& note) {
+bool DocumentEntryLogic::setNote(const QString& note) {
+    if (const QString no = overlongForColumn(kFieldNote.caption, note.trimmed(),
+                                             ColumnRef{DbRole::Main, kTable, kFieldNote.column});
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     m_h.note = note;
     updateDoc();
+    return true;
 }
 
 bool DocumentEntryLogic::setDdtRif(const QString& n) {
+    if (const QString no = overlongForColumn(kFieldDdtRif.caption, n.trimmed(),
+                                             ColumnRef{DbRole::Main, kTable, kFieldDdtRif.column});
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     m_h.ddtRif = n.trimmed();
     lbOkkioMag = QStringLiteral("...");
     if (m_h.tipoDoc != QLatin1String("FATTURA FOR") && m_h.tipoDoc != QLatin1String("NOTA CREDITO FOR"))

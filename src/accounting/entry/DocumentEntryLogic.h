@@ -49,6 +49,9 @@ struct DocumentHeader {
 
 enum class LineKind { Fito, Ferti, Articolo, Lavoro };
 
+// The figures of the line panel a user types.
+enum class Figure { Quantita, Prezzo, Sconto };
+
 // The line being typed in the panel.
 struct LineInput {
     LineKind kind = LineKind::Fito;
@@ -128,14 +131,17 @@ public:
     void setAzienda(qint64 azienda);
     // False when the date order check refused it (the lines stay as they were).
     bool setDataDoc(const QDate& d);
-    void setSessionale(const QString& s);
+    bool setSessionale(const QString& s);
     void setSessionalePrima(bool sp);
     void setNDoc(const QString& n);
     void setCausale(qint64 causale);
     void setCliFor(qint64 cliFor);
     void setPagamento(qint64 pagamento);
-    void setNote(const QString& note);
-    // Leaving the reference delivery-note number: the supplier check.
+    // A note, series or reference number longer than its column is refused
+    // naming its field (the former one stays): false.
+    bool setNote(const QString& note);
+    // Leaving the reference delivery-note number: the supplier check (true
+    // when that delivery note is already recorded).
     bool setDdtRif(const QString& n);
     void setDataDdtRif(const QDate& d);
 
@@ -178,6 +184,16 @@ public:
     // False when the unit differs from the recorded one (umIN comes back).
     bool setUm(const QString& um);
     void recomputeAmount();                        // on leaving price, quantity or discount
+    // Leaving a figure's field: the figure as its column keeps it (more
+    // decimals are rounded and the field shows what will be stored), then
+    // the amount. A figure that is no number, is too large for an
+    // e-invoice, a discount outside 0..100, or one that makes the amount too
+    // large is refused naming its field and the former one stays: false.
+    bool setFigure(Figure f, const QString& typed);
+    QString figureText(Figure f) const;
+    QString figureCaption(Figure f) const;
+    // The decimals the figure's column keeps.
+    static int figureDecimals(Figure f);
     void recomputePacks();                         // ricalcolaDaConfezioni
     QStringList missingLineItems() const;          // VerificaInfo
     // Stores the line ("INSERIMENTO" appends, "MODIFICA" rewrites the line
@@ -229,6 +245,10 @@ private:
     QString productName(LineKind kind, qint64 id) const;
     QVariantMap partyRow(qint64 id) const;
     void writeTotals();
+    // The first refusal of the line's and header's texts and figures before
+    // a line is stored (a composed or imported text, a figure set without
+    // its field); empty when all fit.
+    QString lineRefusal() const;
     // The money of the line in the panel (price, quantity, discount).
     LineMoney lineMoney() const;
     void updateMasterPrice(const Decimal& prezzoScontato, const Decimal& aliquota, bool exempt);

@@ -11,8 +11,12 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
+
+#include <QRegularExpression>
 
 namespace orv::accounting {
 
@@ -278,6 +282,63 @@ bool DocumentEntryLogic::setUm(const QString& um) {
     return true;
 }
 
+int DocumentEntryLogic::figureDecimals(Figure f) {
+    // The columns' own decimals; without a connection to ask, as the
+    // line's money keeps them.
+    const char* column = f == Figure::Quantita ? "QUANTITA_ART" : f == Figure::Prezzo ? "PREZZO_ART" : "PERC_SCONTO";
+    const int d = columnDecimals(ColumnRef{DbRole::Main, kTable, QString::fromLatin1(column)});
+    if (d >= 0)
+        return d;
+    return f == Figure::Quantita ? LineMoney::kQuantityDecimals : f == Figure::Prezzo ? LineMoney::kPriceDecimals : 2;
+}
+
+QString DocumentEntryLogic::figureText(Figure f) const {
+    return f == Figure::Quantita ? line.qta : f == Figure::Prezzo ? line.prezzo : line.sconto;
+}
+
+QString DocumentEntryLogic::figureCaption(Figure f) const {
+    return f == Figure::Quantita ? QStringLiteral("Q.ta") : f == Figure::Prezzo ? m_priceLabel : QStringLiteral("Sconto %");
+}
+
+bool DocumentEntryLogic::setFigure(Figure f, const QString& typed) {
+    const TakenFigure t = takeFigure(figureCaption(f), typed, figureDecimals(f),
+                                     f == Figure::Sconto ? FigureKind::Percent : FigureKind::Plain);
+    QString refusal = t.refusal;
+    QString& slot = f == Figure::Quantita ? line.qta : f == Figure::Prezzo ? line.prezzo : line.sconto;
+    const QString before = slot;
+    if (refusal.isEmpty()) {
+        slot = t.text;
+        // The amount it makes must fit an e-invoice too.
+        if (!blank(line.prezzo) && !blank(line.qta))
+            refusal = overlargeFigure(QStringLiteral("Importo"), lineMoney().amount());
+        if (!refusal.isEmpty())
+            slot = before;
+    }
+    if (!refusal.isEmpty())
+        Prompter::instance().message(refusal, Prompter::Kind::Warning);
+    recomputeAmount();
+    return refusal.isEmpty();
+}
+
+QString DocumentEntryLogic::lineRefusal() const {
+    auto column = [](const QString& c) { return ColumnRef{DbRole::Main, kTable, c}; };
+    const QList<QPair<EntryTextField, QString>> texts{{kFieldNote, m_h.note.trimmed()},
+                                                      {kFieldDdtRif, m_h.ddtRif.trimmed()},
+                                                      {kFieldSessionale, m_h.sessionale.trimmed()},
+                                                      {kFieldDescrArticolo, line.descrArticolo.trimmed()},
+                                                      {kFieldDescrLavoro, line.descrLavoro.trimmed()},
+                                                      {kFieldNoteArticolo, line.note.trimmed()}};
+    for (const auto& [f, text] : texts)
+        if (const QString no = overlongForColumn(f.caption, text, column(f.column)); !no.isEmpty())
+            return no;
+    for (Figure f : {Figure::Quantita, Figure::Prezzo, Figure::Sconto})
+        if (const QString no = unstorableFigure(figureCaption(f), figureText(f), figureDecimals(f),
+                                                f == Figure::Sconto ? FigureKind::Percent : FigureKind::Plain);
+            !no.isEmpty())
+            return no;
+    return overlargeFigure(QStringLiteral("Importo"), lineMoney().amount());
+}
+
 LineMoney DocumentEntryLogic::lineMoney() const {
     const Decimal sconto = num(line.sconto);
     return LineMoney::priced(num(line.prezzo), num(line.qta), sconto.sign() > 0 ? sconto : Decimal());
@@ -366,6 +427,10 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
         p.message(missingText(missing), Prompter::Kind::Error);
         return false;
     }
+    if (const QString no = lineRefusal(); !no.isEmpty()) {
+        p.message(no, Prompter::Kind::Warning);
+        return false;
+    }
     const qint64 id = mainId();
     const QString name = productName(line.kind, id);
     const bool insert = modo != kModifica;
@@ -412,6 +477,23 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     QString descrizione = !blank(line.descrArticolo) ? line.descrArticolo.trimmed()
                           : !blank(line.descrLavoro) ? line.descrLavoro.trimmed()
                                                       : name;
+    // A name longer than the line keeps is refused, never cut.
+    if (const QString no = overlongForColumn(QStringLiteral("Descrizione"), descrizione,
+                                             ColumnRef{DbRole::Main, kTable, QStringLiteral("DESCRIZIONE_ART")});
+        !no.isEmpty()) {
+        p.message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    if (const QString no = overlargeFigure(QStringLiteral("Importo"), totale); !no.isEmpty()) {
+        p.message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    // The quantity as typed; the stored figure's own text when the typed one
+    // (leading zeros) is longer than its column.
+    QString qtaStr = line.qta.trimmed();
+    if (!overlongForColumn(QStringLiteral("Q.ta"), qtaStr, ColumnRef{DbRole::Main, kTable, QStringLiteral("QTA_STR")})
+             .isEmpty())
+        qtaStr = qta.toItalian(LineMoney::kQuantityDecimals, false).remove(QRegularExpression(QStringLiteral(",?0+$")));
 
     QVariantMap v{{QStringLiteral("DATA_DOC"), m_h.dataDoc},
                   {QStringLiteral("AZIENDA"), m_h.azienda},
@@ -425,18 +507,18 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
                   {QStringLiteral("PAGAMENTO"), m_h.pagamento},
                   {QStringLiteral("CAUSALE"), m_h.causale},
                   {QStringLiteral("UM"), line.um},
-                  {QStringLiteral("QTA_STR"), line.qta.trimmed().left(16)},
+                  {QStringLiteral("QTA_STR"), qtaStr},
                   {QStringLiteral("QUANTITA_ART"), qta.toVariant()},
                   {QStringLiteral("PREZZO_ART"), prezzoScontato.toVariant()},
                   {QStringLiteral("IMPORTO_ART"), importo.toVariant()},
-                  {QStringLiteral("NOTE_ARTICOLO"), blank(line.note) ? QVariant() : QVariant(line.note.trimmed().left(448))},
+                  {QStringLiteral("NOTE_ARTICOLO"), blank(line.note) ? QVariant() : QVariant(line.note.trimmed())},
                   {QStringLiteral("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
                   {QStringLiteral("IMPOSTA_ART"), imposta.toVariant()},
                   {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), totale.toVariant()},
                   {QStringLiteral("TIPO_ESENZIONE_IVA"), exempt ? QVariant(line.iva) : QVariant()},
                   {QStringLiteral("DDT_RIF"), blank(m_h.ddtRif) ? QVariant() : QVariant(m_h.ddtRif.trimmed())},
                   {QStringLiteral("DATA_DDT_RIF"), blank(m_h.ddtRif) ? QVariant() : QVariant(m_h.dataDdtRif)},
-                  {QStringLiteral("DESCRIZIONE_ART"), descrizione.left(256)},
+                  {QStringLiteral("DESCRIZIONE_ART"), descrizione},
                   {QStringLiteral("AZIONE"), stockActionFor(tipo, line.magazzino)}};
     // One kind per line: a line changed to another kind loses the former one.
     for (LineKind k : {LineKind::Fito, LineKind::Ferti, LineKind::Articolo, LineKind::Lavoro}) {
@@ -452,7 +534,7 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     if (!blank(line.sconto))
         v.insert(QStringLiteral("PERC_SCONTO"), num(line.sconto).toVariant());
     if (!blank(m_h.note))
-        v.insert(QStringLiteral("NOTE"), m_h.note.trimmed().left(400));
+        v.insert(QStringLiteral("NOTE"), m_h.note.trimmed());
 
     begin();
     UnitOfWork::Savepoint sp(*m_unit);

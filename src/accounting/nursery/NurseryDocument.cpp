@@ -12,6 +12,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::accounting::nursery {
@@ -19,6 +20,8 @@ namespace orv::accounting::nursery {
 namespace {
 
 const QString kTable = QStringLiteral("DOCUMENTI_GEST");
+const QString kObservations = QStringLiteral("Osservazioni");
+ColumnRef observationsColumn() { return ColumnRef{DbRole::Main, QStringLiteral("BARBATELLE"), QStringLiteral("OSSERVAZIONI")}; }
 
 // The toolkit's update tells a database error by returning false; here it
 // must fail the whole action, never let its unit of work commit without it.
@@ -259,9 +262,15 @@ void NurseryDocumentLogic::setCausale(qint64 id) {
     causale = id;
     updateDoc();
 }
-void NurseryDocumentLogic::setSessionale(const QString& s) {
-    sessionale = s.trimmed().left(9);
+bool NurseryDocumentLogic::setSessionale(const QString& s) {
+    // The series field holds nine characters; a longer one is refused.
+    if (const QString no = overlongText(QStringLiteral("Sessionale"), s.trimmed(), kSessionaleLength); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    sessionale = s.trimmed();
     updateDoc();
+    return true;
 }
 void NurseryDocumentLogic::setCliFor(qint64 id) {
     cliFor = id;
@@ -509,11 +518,11 @@ bool NurseryDocumentLogic::editObservations(qint64 lineId) {
     if (!l)
         return false;
     Prompter& p = Prompter::instance();
-    const std::optional<QString> answer = p.askText(
+    const std::optional<QString> answer = askTextForColumn(
         QStringLiteral("Modifica ") + l->nomeVarieta,
         QStringLiteral("Vuoi Inserire/Modificare le OSSERVAZIONI di\n\n") + l->nomeVarieta + QStringLiteral(" - ") +
             l->clone + QStringLiteral("?"),
-        false, l->note);
+        kObservations, observationsColumn(), l->note);
     if (!answer)
         return false;
     const bool alsoPlant =
@@ -528,7 +537,14 @@ bool NurseryDocumentLogic::storeObservations(qint64 lineId, const QString& typed
     const qint64 plant = l->plant;
     QString t = typed;
     t.replace(QLatin1Char('\''), QLatin1Char(' '));
-    const QVariant value = t.trimmed().isEmpty() ? QVariant() : QVariant(t.left(256));
+    // Longer than the plant or the line keeps: refused, never cut.
+    if (const QString no = firstOverlong({{kObservations, t, observationsColumn()},
+                                          {kObservations, t, ColumnRef{DbRole::Main, kTable, QStringLiteral("NOTE")}}});
+        !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
+    const QVariant value = t.trimmed().isEmpty() ? QVariant() : QVariant(t);
     if (!writeStep([&] {
             mustUpdate(kTable, {{QStringLiteral("NOTE"), value}},
                         Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),

@@ -111,7 +111,10 @@ public:
     void setDataDoc(const QDate& d);
     void setNDoc(const QString& n);
     void setCausale(qint64 id);
-    void setSessionale(const QString& s);
+    // A series longer than its field's nine characters is refused naming
+    // it (the former one stays): false.
+    static constexpr int kSessionaleLength = 9;
+    bool setSessionale(const QString& s);
     void setCliFor(qint64 id);
     void updateDoc();
 

@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
 
 #include <QApplication>
@@ -89,7 +90,8 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     cbCausali->setObjectName(QStringLiteral("cbCausali"));
     eSessionale = new QLineEdit(head);
     eSessionale->setObjectName(QStringLiteral("eSessionale"));
-    eSessionale->setMaxLength(9);
+    limitText(eSessionale, NurseryDocumentLogic::kSessionaleLength);
+    setTextCaption(eSessionale, QStringLiteral("Sessionale"));
     cbFornitore = new QComboBox(head);
     cbFornitore->setObjectName(QStringLiteral("cbFornitore"));
     eNDocInterno = new QLineEdit(head);

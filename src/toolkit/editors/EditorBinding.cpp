@@ -416,7 +416,7 @@ void EditorBinding::applyColumn(const FieldBinding& r) const {
     // A text control of a column that is not a text (a coordinate, a time)
     // holds what its type lets the database read.
     if (columnTextLength(c) > 0)
-        bindTextToColumn(r.widget, c);
+        bindTextToColumn(r.widget, c, r.required);
     else
         r.widget->setProperty("orvBoundText", false);
 }

@@ -5,7 +5,10 @@
 // window writes itself all go through it.
 #include "data/DBData.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -28,6 +31,9 @@ ColumnRef optionColumn();
 // The characters the column holds; 0 when it is not a text column (or there
 // is no connection to ask).
 int columnTextLength(const ColumnRef& column);
+// The decimals the column keeps; -1 when it is not an exact number (or there
+// is no connection to ask).
+int columnDecimals(const ColumnRef& column);
 
 // Limits a text control (a line edit, an editable list, a plain or rich text
 // box) to max characters; 0 or less leaves it as it is. A smaller limit the
@@ -37,11 +43,45 @@ void limitText(QWidget* control, int max);
 int textLimit(const QWidget* control);
 
 // Binds a control to the column it is written to: the control remembers the
-// column and takes at most what it holds.
-void bindTextToColumn(QWidget* control, const ColumnRef& column);
-inline void bindTextToColumn(QWidget* control, const QString& table, const QString& column) {
-    bindTextToColumn(control, ColumnRef{DbRole::Main, table, column});
+// column and takes at most what it holds. A caption given names the field in
+// the refusal of a longer paste (else the caption it already has, see
+// setTextCaption).
+void bindTextToColumn(QWidget* control, const ColumnRef& column, const QString& caption = {});
+inline void bindTextToColumn(QWidget* control, const QString& table, const QString& column,
+                             const QString& caption = {}) {
+    bindTextToColumn(control, ColumnRef{DbRole::Main, table, column}, caption);
 }
+// The caption that names a text control in a refusal. Without one set, the
+// control's accessible name, its placeholder text, the column's name in
+// words, or its object name.
+void setTextCaption(QWidget* control, const QString& caption);
+QString textCaption(const QWidget* control);
+
+// A paste, drop or menu paste that would make the control's text longer
+// than its limit is refused whole, told in Italian naming the field
+// (through the prompter); typing stops at the limit. limitText() installs
+// this on every control it limits; true when the insertion fits.
+bool pasteFits(QWidget* control, const QString& inserted);
+
+// The refusal of a text for a column, naming the field; empty when it fits
+// (or the column is not a text).
+QString overlongForColumn(const QString& label, const QString& text, const ColumnRef& column);
+// A text a window writes itself, with the caption of its field.
+struct TextForColumn {
+    QString label;
+    QString text;
+    ColumnRef column;
+};
+// The refusal of the first text that does not fit its column; empty when all fit.
+QString firstOverlong(const QList<TextForColumn>& texts);
+
+// A line of text asked through the prompter for a field that is written to
+// the column: the prompt's field stops at the column's length, and an
+// answer still longer is refused naming the field (told, nullopt and
+// *refused set, so that nothing is written).
+std::optional<QString> askTextForColumn(const QString& title, const QString& label, const QString& caption,
+                                        const ColumnRef& column, const QString& initial = {},
+                                        bool* refused = nullptr);
 // A field whose text is written as an option's value.
 void bindTextToOption(QWidget* control);
 // The column a control was bound to (invalid: none).

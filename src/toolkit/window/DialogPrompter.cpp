@@ -1,7 +1,9 @@
 #include "toolkit/window/DialogPrompter.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -35,6 +37,23 @@ bool DialogPrompter::question(const QString& text) {
 
 std::optional<QString> DialogPrompter::askText(const QString& title, const QString& label, bool password,
                                                const QString& initial) {
+    if (promptLimit > 0) {
+        // A field that keeps so many characters: the prompt's field stops
+        // there and refuses a longer paste naming it.
+        QInputDialog d(messageParent());
+        d.setWindowTitle(title);
+        d.setLabelText(label);
+        d.setInputMode(QInputDialog::TextInput);
+        d.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+        d.setTextValue(initial);
+        if (auto* e = d.findChild<QLineEdit*>()) {
+            setTextCaption(e, promptCaption);
+            limitText(e, promptLimit);
+        }
+        if (d.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return d.textValue();
+    }
     bool ok = false;
     const QString v = QInputDialog::getText(messageParent(), title, label,
                                             password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);

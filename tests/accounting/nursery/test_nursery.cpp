@@ -170,6 +170,24 @@ TEST_F(NurseryTest, LinesSummaryQuantityDeleteAndObservations) {
                                {{QStringLiteral("A"), 100}, {QStringLiteral("I"), sangioveseR24}}).toString(),
               QStringLiteral("innesto all inglese"));
     EXPECT_EQ(doc.lbInsMod, QStringLiteral("Modificato Note"));
+    // Longer than the plant's observations keep: refused naming the field,
+    // the line and the plant keep what they had.
+    const int holds = MDBData()
+                          .scalar(DbRole::Main, QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                                               "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                               "where rf.rdb$relation_name = 'BARBATELLE' "
+                                                               "and trim(rf.rdb$field_name) = 'OSSERVAZIONI'"))
+                          .toInt();
+    ASSERT_GT(holds, 0);
+    prompter->texts = {QString(holds + 1, QLatin1Char('o'))};
+    prompter->answers = {true};
+    EXPECT_FALSE(doc.editObservations(a));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Osservazioni»"))) << prompter->lastMessage().toStdString();
+    EXPECT_FALSE(doc.storeObservations(a, QString(holds + 1, QLatin1Char('o')), true));
+    EXPECT_EQ(lineRow(a).value(QStringLiteral("NOTE")).toString(), QStringLiteral("innesto all inglese"));
+    // A series longer than its nine characters is refused, not cut.
+    EXPECT_FALSE(doc.setSessionale(QStringLiteral("ABCDEFGHIJ")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Sessionale»")));
 
     EXPECT_TRUE(doc.deleteLine(c));
     EXPECT_EQ(doc.lbInsMod, QStringLiteral("ELIMINATO SANGIOVESE"));

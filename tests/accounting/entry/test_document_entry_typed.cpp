@@ -1,0 +1,297 @@
+// What a user types into the document form is kept as typed or refused
+// naming its field: the texts the form writes itself stop at their columns'
+// lengths and a longer paste or composed text is refused; a quantity, price
+// or discount takes its column's decimals when its field is left, so that
+// the figure shown is the one computed and stored; a discount lies between
+// 0 and 100 and an amount fits the e-invoice.
+#include "EntryFixture.h"
+
+#include "toolkit/Conversions.h"
+#include "toolkit/editors/TextLimits.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+// What the catalogue says a DOCUMENTI_GEST text column holds, read here on its own.
+int holds(const char* column) {
+    return MDBData()
+        .scalar(DbRole::Main,
+                QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f "
+                               "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = 'DOCUMENTI_GEST' "
+                               "and trim(rf.rdb$field_name) = :C"),
+                {{QStringLiteral("C"), QString::fromLatin1(column)}})
+        .toInt();
+}
+
+class TypedEntry : public EntryTest {
+protected:
+    void TearDown() override {
+        if (form) {
+            prompter->answers = {true};
+            form->reject();
+            delete form;
+        }
+        EntryTest::TearDown();
+    }
+    // The form on a new document of the type, header complete.
+    accounting::DocumentEntryForm& open(const QString& tipo, qint64 party) {
+        form = new accounting::DocumentEntryForm(nullptr);
+        form->frmSTATO = accounting::kInserimento;
+        form->show();
+        QCoreApplication::processEvents();
+        DocumentEntryLogic& l = form->logic();
+        l.setTipoDoc(tipo);
+        l.setAzienda(kCompany);
+        l.setCliFor(party);
+        if (l.header().nDoc.isEmpty())
+            l.setNDoc(QStringLiteral("77"));
+        form->refresh();
+        form->rbArt->click();
+        form->cbArticolo->setCurrentIndex(form->cbArticolo->findData(plainItem));
+        emit form->cbArticolo->activated(form->cbArticolo->currentIndex());
+        form->cbIva->setCurrentIndex(form->cbIva->findText(QStringLiteral("22")));
+        emit form->cbIva->activated(form->cbIva->currentIndex());
+        return *form;
+    }
+    // Types a figure and leaves its field.
+    static void leave(QLineEdit* e, const QString& typed) {
+        e->setText(typed);
+        emit e->editingFinished();
+    }
+    accounting::DocumentEntryForm* form = nullptr;
+};
+
+// ---- Texts ----------------------------------------------------------------------------------------
+
+// Each text the form writes itself, its column and the caption that names it.
+const struct {
+    const char* control;
+    const char* column;
+    const char* caption;
+} kTexts[] = {
+    {"eNote", "NOTE", "Note"},
+    {"eNumeroDDT", "DDT_RIF", "Numero DDT di rif."},
+    {"cbSessionale", "SESSIONALE", "Sessionale"},
+    {"eDescrizionePersonalizzata", "DESCRIZIONE_ART", "Descrizione Personalizzata Articolo"},
+    {"eDescPersTipolavo", "DESCRIZIONE_ART", "Descrizione Personalizzata Lavorazione"},
+    {"reInsModNote", "NOTE_ARTICOLO", "Note Articolo"},
+};
+
+QLineEdit* lineOf(QWidget* w) {
+    if (auto* cb = qobject_cast<QComboBox*>(w))
+        return cb->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Typed, a field stops at its column's length; a longer paste is refused
+// naming the field and leaves the field as it was; what fits the field is
+// stored whole.
+TEST_F(TypedEntry, TextsStopAtTheirColumnAndALongerPasteIsRefusedNamingTheField) {
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA FOR"), supplier);
+    QMap<QString, QString> full;
+    for (const auto& t : kTexts) {
+        SCOPED_TRACE(t.control);
+        QWidget* w = f.findChild<QWidget*>(QString::fromLatin1(t.control));
+        ASSERT_TRUE(w);
+        QLineEdit* e = lineOf(w);
+        ASSERT_TRUE(e);
+        const int n = holds(t.column);
+        ASSERT_GT(n, 0);
+        e->clear();
+        e->setFocus();
+        QTest::keyClicks(e, QString(n + 5, QLatin1Char('a')));
+        EXPECT_EQ(e->text().size(), n) << "typing stops at the column's length";
+
+        e->clear();
+        prompter->messages.clear();
+        QApplication::clipboard()->setText(QString(n + 1, QLatin1Char('b')));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(e->text().isEmpty()) << "a longer paste is not cut into the field";
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromLatin1(t.caption))))
+            << prompter->lastMessage().toStdString();
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::number(n)));
+
+        QApplication::clipboard()->setText(QString(n, QLatin1Char('c')));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->text().size(), n) << "a paste that fits is taken";
+        // Each column's text at its full length, ending in a word of its own.
+        full.insert(QString::fromLatin1(t.column),
+                    QString::fromLatin1(t.column).leftJustified(n - 4, QLatin1Char('.')) + QStringLiteral(" end"));
+    }
+    // The header's texts and an item line's, each at its full length, stored whole.
+    prompter->messages.clear();
+    lineOf(f.cbSessionale)->setText(full[QStringLiteral("SESSIONALE")]);
+    emit lineOf(f.cbSessionale)->editingFinished();
+    leave(f.eNote, full[QStringLiteral("NOTE")]);
+    leave(f.eNumeroDDT, full[QStringLiteral("DDT_RIF")]);
+    f.eDescrizionePersonalizzata->setText(full[QStringLiteral("DESCRIZIONE_ART")]);
+    f.eDescPersTipolavo->clear();
+    f.reInsModNote->setText(full[QStringLiteral("NOTE_ARTICOLO")]);
+    leave(f.eQta, QStringLiteral("2"));
+    leave(f.ePrezzo, QStringLiteral("10,00"));
+    f.btInserisci->click();
+    ASSERT_EQ(f.logic().lines().size(), 1) << prompter->lastMessage().toStdString();
+    const QVariantMap row = docLines(f.logic().nDocInterno).value(0);
+    for (const char* column : {"SESSIONALE", "NOTE", "DDT_RIF", "DESCRIZIONE_ART", "NOTE_ARTICOLO"})
+        EXPECT_EQ(row.value(QString::fromLatin1(column)).toString(), full[QString::fromLatin1(column)]) << column;
+}
+
+// A text that comes too long without its field (composed, imported, set by
+// code) is refused naming the field, and nothing is written.
+TEST_F(TypedEntry, ATextTooLongForItsColumnIsRefusedNotCut) {
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+    EXPECT_FALSE(l.setNote(QString(holds("NOTE") + 50, QLatin1Char('n'))));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(l.header().note.isEmpty());
+    EXPECT_FALSE(l.setSessionale(QString(holds("SESSIONALE") + 1, QLatin1Char('s'))));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Sessionale»")));
+    EXPECT_FALSE(l.setDdtRif(QString(holds("DDT_RIF") + 1, QLatin1Char('1'))));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Numero DDT di rif.»")));
+
+    const struct {
+        QString accounting::LineInput::*field;
+        const char* column;
+        const char* caption;
+    } cases[] = {{&accounting::LineInput::descrArticolo, "DESCRIZIONE_ART", "Descrizione Personalizzata Articolo"},
+                 {&accounting::LineInput::note, "NOTE_ARTICOLO", "Note Articolo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        l.chooseProduct(LineKind::Articolo, plainItem);
+        l.line.qta = QStringLiteral("1");
+        l.line.prezzo = QStringLiteral("10");
+        l.line.iva = QStringLiteral("22");
+        l.line.*c.field = QString(holds(c.column) + 1, QLatin1Char('x'));
+        l.recomputeAmount();
+        EXPECT_FALSE(l.storeLine(accounting::kInserimento));
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromLatin1(c.caption))))
+            << prompter->lastMessage().toStdString();
+        EXPECT_TRUE(docLines(l.nDocInterno).isEmpty());
+        l.line.*c.field = QString();
+    }
+}
+
+// ---- Figures --------------------------------------------------------------------------------------
+
+// Typed, shown on leaving, computed and stored: one figure.
+TEST_F(TypedEntry, AFigureIsShownComputedAndStoredAsItsColumnKeepsIt) {
+    const struct {
+        const char *qty, *price, *discount;     // typed
+        const char *shownQty, *shownPrice, *shownDiscount;
+        const char* amount;                     // shown and stored
+        const char *storedQty, *storedPrice, *storedDiscount;
+    } cases[] = {
+        {"1,2345", "85,00", "0", "1,235", "85,00", "0", "104,98", "1.235", "85", "0"},
+        {"100", "10,00", "33,333", "100", "10,00", "33,33", "666,70", "100", "6.667", "33.33"},
+        {"10", "2,123456", "0", "10", "2,1235", "0", "21,24", "10", "2.1235", "0"},
+        {"1,5", "2,50", "10", "1,5", "2,50", "10", "3,38", "1.5", "2.25", "10"},
+    };
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.price + " - " + c.discount);
+        f.rbArt->click();
+        f.cbArticolo->setCurrentIndex(f.cbArticolo->findData(plainItem));
+        emit f.cbArticolo->activated(f.cbArticolo->currentIndex());
+        f.cbIva->setCurrentIndex(f.cbIva->findText(QStringLiteral("22")));
+        emit f.cbIva->activated(f.cbIva->currentIndex());
+        leave(f.eQta, QString::fromLatin1(c.qty));
+        leave(f.ePrezzo, QString::fromLatin1(c.price));
+        leave(f.eScontoPerc, QString::fromLatin1(c.discount));
+        EXPECT_EQ(f.eQta->text(), QString::fromLatin1(c.shownQty));
+        EXPECT_EQ(f.ePrezzo->text(), QString::fromLatin1(c.shownPrice));
+        EXPECT_EQ(f.eScontoPerc->text(), QString::fromLatin1(c.shownDiscount));
+        EXPECT_EQ(f.eImporto->text(), QString::fromLatin1(c.amount));
+        prompter->answers = {true};   // the same item again
+        f.btInserisci->click();
+        ASSERT_EQ(f.logic().lines().size(), ++stored) << prompter->lastMessage().toStdString();
+        const QVariantMap row = docLines(f.logic().nDocInterno).value(stored - 1);
+        EXPECT_EQ(dec(row.value(QStringLiteral("QUANTITA_ART"))), dec(c.storedQty));
+        EXPECT_EQ(row.value(QStringLiteral("QTA_STR")).toString(), QString::fromLatin1(c.shownQty));
+        EXPECT_EQ(dec(row.value(QStringLiteral("PREZZO_ART"))), dec(c.storedPrice));
+        EXPECT_EQ(dec(row.value(QStringLiteral("PERC_SCONTO"))), dec(c.storedDiscount));
+        EXPECT_EQ(dec(row.value(QStringLiteral("IMPORTO_ART"))), stoDecimal(QString::fromLatin1(c.amount)));
+    }
+}
+
+// A discount outside 0..100 is refused naming its field and the former one
+// stays; at the store, one set without its field writes nothing.
+TEST_F(TypedEntry, ADiscountLiesBetweenZeroAndAHundred) {
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
+    leave(f.eQta, QStringLiteral("100"));
+    leave(f.ePrezzo, QStringLiteral("10,00"));
+    const struct {
+        const char* typed;
+        bool taken;
+        const char* amount;
+    } cases[] = {{"-10", false, "950,00"}, {"0", true, "1.000,00"}, {"100", true, "0,00"}, {"150", false, "0,00"}};
+    leave(f.eScontoPerc, QStringLiteral("5"));
+    QString before = QStringLiteral("5");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter->messages.clear();
+        leave(f.eScontoPerc, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.eScontoPerc->text(), c.taken ? QString::fromLatin1(c.typed) : before);
+        EXPECT_EQ(f.eImporto->text(), QString::fromLatin1(c.amount));
+        if (c.taken) {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            before = QString::fromLatin1(c.typed);
+        } else {
+            EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Sconto %»"))) << prompter->lastMessage().toStdString();
+        }
+    }
+    // Set without the field (a party's discount, code): refused at the store.
+    DocumentEntryLogic& l = f.logic();
+    for (const char* sconto : {"-10", "150"}) {
+        SCOPED_TRACE(sconto);
+        l.line.sconto = QString::fromLatin1(sconto);
+        l.recomputeAmount();
+        EXPECT_FALSE(l.storeLine(accounting::kInserimento));
+        EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Sconto %»")));
+        EXPECT_TRUE(docLines(l.nDocInterno).isEmpty());
+    }
+    l.line.sconto = QStringLiteral("0");
+    l.recomputeAmount();
+    EXPECT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(dec(docLines(l.nDocInterno).value(0).value(QStringLiteral("PERC_SCONTO"))), Decimal());
+}
+
+// An amount the e-invoice cannot hold (more than eleven integer digits) is
+// refused where it is typed, naming the field, before anything is stored.
+TEST_F(TypedEntry, AnAmountTooLargeForTheEInvoiceIsRefusedWhereItIsTyped) {
+    accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
+    leave(f.eScontoPerc, QStringLiteral("0"));
+    leave(f.eQta, QStringLiteral("1"));
+    prompter->messages.clear();
+    leave(f.ePrezzo, QStringLiteral("123456789012"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Prezzo UM»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("11 cifre intere")));
+    EXPECT_NE(f.ePrezzo->text(), QStringLiteral("123456789012"));
+
+    leave(f.ePrezzo, QStringLiteral("10,00"));
+    prompter->messages.clear();
+    leave(f.eQta, QStringLiteral("99999999999"));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.eQta->text(), QStringLiteral("1"));
+
+    prompter->messages.clear();
+    leave(f.eQta, QStringLiteral("9999999999"));
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(f.eImporto->text(), QStringLiteral("99.999.999.990,00"));
+
+    // Set without its field, the store refuses it and writes nothing.
+    DocumentEntryLogic& l = f.logic();
+    l.line.qta = QStringLiteral("99999999999");
+    l.recomputeAmount();
+    EXPECT_FALSE(l.storeLine(accounting::kInserimento));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo»")));
+    EXPECT_TRUE(docLines(l.nDocInterno).isEmpty());
+}
+
+} } // namespace ORV_FILE_NS
