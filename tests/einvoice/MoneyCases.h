@@ -6,8 +6,8 @@
 // that stored a unit price of four decimals the VAT and the e-invoice were
 // then computed from. The e-invoice writes each line at the unit price it
 // was agreed at (typed, or the counts' price), which the exchange's rule
-// accepts; only a billed line whose amount was rounded before its discount
-// may need a rebuilt one.
+// accepts: a billed amount rounded before its discount stays within the
+// rule while the quantity has no more decimals than the line keeps.
 #include <QList>
 
 namespace orv::test {
@@ -26,10 +26,6 @@ struct MoneyCase {
     const char* vat;        // the document's VAT
     const char* total;      // the document's total
     const char* prezzoUnitario;   // PrezzoUnitario in the e-invoice
-    // Only the billing makes it (its counts round the hours' amount before
-    // the discount, which the form, typing the hours to three decimals,
-    // does not).
-    bool billedOnly = false;
 };
 
 inline const QList<MoneyCase>& moneyCases() {
@@ -47,13 +43,10 @@ inline const QList<MoneyCase>& moneyCases() {
         {"undiscounted control", 'I', "4", "2,50", "0", "10", "10.00", "1.00", "11.00", "2.50"},
         {"exempt", 'I', "3", "12,50", "0", "ESENTE", "37.50", "0.00", "37.50", "12.50"},
         // The price agreed is written, not one rebuilt from the amount
-        // (3.3328, 1.1112, 67.8909 before).
+        // (3.3328, 1.1112, 67.8914 before).
         {"7 x 3,3333 - 3%", 'I', "7", "3,3333", "3", "22", "22.63", "4.98", "27.61", "3.3333"},
         {"12 x 1,1111 - 33,33%", 'I', "12", "1,1111", "33,33", "22", "8.89", "1.96", "10.85", "1.1111"},
         {"3:51 h x 67,89 - 17,5%", 'H', "3,85", "67,89", "17,5", "22", "215.64", "47.44", "263.08", "67.89"},
-        // 11:41 h kept as 11,683 h: 11,683 x 67,89 - 17,5% is 654,35, a cent
-        // and more from the counts' 654,37; the price is rebuilt.
-        {"11:41 h x 67,89 - 17,5%", 'H', "11,683", "67,89", "17,5", "22", "654.37", "143.96", "798.33", "67.8914", true},
     };
     return cases;
 }

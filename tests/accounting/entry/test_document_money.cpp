@@ -124,8 +124,6 @@ protected:
 // The table of lines, each typed with its discount in a sales invoice.
 TEST_F(DocumentMoney, EachLineOfTheTable) {
     for (const MoneyCase& c : moneyCases()) {
-        if (c.billedOnly)
-            continue;
         SCOPED_TRACE(c.name);
         const QString nDoc = make(QStringLiteral("FATTURA"), {{c.qty, c.price, c.discount, c.iva}});
         expectMoney(nDoc, {QString::fromLatin1(c.amount)}, c.vat, c.total);
@@ -178,6 +176,51 @@ TEST_F(DocumentMoney, ANegativeDocumentIsNegativeThroughout) {
     EXPECT_EQ(xpath(s.file, QStringLiteral("//ImportoPagamento")),
               (QStringList{QStringLiteral("-3.66"), QStringLiteral("-8.54")}));
     expectExchangeRules(s.file);
+}
+
+// A line keeps the price the user agreed: a copied discounted line shows
+// the price typed and, once its quantity changes, is made again from it;
+// packs make their amount from the pack price. The e-invoice starts from
+// the price typed, and only the pack's unit price, which four decimals
+// cannot give, is rebuilt (to eight).
+TEST_F(DocumentMoney, ALineKeepsThePriceTheUserAgreed) {
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+    ASSERT_TRUE(add(LineKind::Articolo, items[0], QStringLiteral("600"), QStringLiteral("4,95"), QStringLiteral("22"),
+                    QStringLiteral("12,5")));
+    const qint64 id = l.lines().first().id;
+    l.copyLine(id);
+    EXPECT_EQ(l.line.prezzo, QStringLiteral("4,95"));
+    l.line.qta = QStringLiteral("700");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(accounting::kModifica, id)) << prompter->lastMessage().toStdString();
+    l.chooseProduct(LineKind::Articolo, items[1]);
+    l.line.prezzoConf = QStringLiteral("10,00");
+    l.line.confDa = QStringLiteral("12");
+    l.line.nConf = QStringLiteral("100");
+    l.recomputePacks();
+    EXPECT_EQ(l.line.importo, QStringLiteral("1.000,00"));
+    ASSERT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
+    const QList<QVariantMap> stored = docLines(l.nDocInterno);
+    ASSERT_EQ(stored.size(), 2);
+    const struct {
+        const char *amount, *quantity, *pieno, *prezzoUnitario;
+    } want[] = {{"3031.88", "700", "4.95", "4.95"}, {"1000.00", "1200", "0.8333", "0.83333333"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(dec(stored[i].value(QStringLiteral("IMPORTO_ART"))), dec(want[i].amount));
+        EXPECT_EQ(dec(stored[i].value(QStringLiteral("QUANTITA_ART"))), dec(want[i].quantity));
+        EXPECT_EQ(dec(stored[i].value(QStringLiteral("PREZZO_PIENO"))), dec(want[i].pieno));
+    }
+    const QString nDoc = l.nDocInterno;
+    ASSERT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
+    const fe::WriteResult w =
+        fe::writeFatturaElettronica(nDoc.toLongLong(), kCompany, fe::getNomeFileSDI(QStringLiteral("01234560521"), nDoc.toLongLong()));
+    ASSERT_TRUE(w.written) << w.message().toStdString();
+    expectExchangeRules(w.path);
+    EXPECT_EQ(xpath(w.path, QStringLiteral("//DettaglioLinee/PrezzoUnitario")),
+              (QStringList{QString::fromLatin1(want[0].prezzoUnitario), QString::fromLatin1(want[1].prezzoUnitario)}));
+    EXPECT_EQ(xpath(w.path, QStringLiteral("//DettaglioLinee/PrezzoTotale")),
+              (QStringList{QStringLiteral("3031.88"), QStringLiteral("1000.00")}));
 }
 
 // Documents of several lines: rates side by side, a credit note, a line at
