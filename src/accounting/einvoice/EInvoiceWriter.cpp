@@ -185,7 +185,8 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     const QList<QVariantMap> rows = DBData::instance().readRows(
         DbRole::Main,
         L("SELECT a.ID, a.TIPO_DOC, a.DATA_DOC, a.NUMERO_DOC, a.NR_DOC_FINALE, a.TOTALE_DOCUMENTO, a.CLI_FOR, "
-          "a.PAGAMENTO, a.QUANTITA_ART, a.UM, a.PREZZO_ART, a.PREZZO_PIENO, a.PERC_SCONTO, a.IMPORTO_ART, a.ALIQUOTA_IVA_ART, "
+          "a.PAGAMENTO, a.QUANTITA_ART, a.UM, a.PREZZO_ART, a.PREZZO_PIENO, a.PERC_SCONTO, a.IMPORTO_ART, "
+          "a.ALIQUOTA_IVA_ART, "
           "a.TIPO_ESENZIONE_IVA, "
           "a.NOTE_ARTICOLO, COALESCE(a.FITO, a.FERTI, a.TIPOLAVO, a.ARTICOLO) AS CODICE_ART, "
           "CASE WHEN a.FITO IS NOT NULL THEN f.DESCRIZIONE WHEN a.FERTI IS NOT NULL THEN fe.DESCRIZIONE "

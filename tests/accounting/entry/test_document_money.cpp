@@ -100,7 +100,8 @@ protected:
     Shown shown(const QString& nDoc) {
         Shown out;
         const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("orv-money-%1.pdf").arg(nDoc));
-        EXPECT_TRUE(accounting::PrintDocGest(nDoc, QString(), pdf, false, false)) << prompter->lastMessage().toStdString();
+        EXPECT_TRUE(accounting::PrintDocGest(nDoc, QString(), pdf, false, false))
+            << prompter->lastMessage().toStdString();
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         p.waitForFinished(30000);
