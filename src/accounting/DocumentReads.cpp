@@ -1,5 +1,6 @@
 #include "DocumentReads.h"
 
+#include "accounting/duedates/DueDateEngine.h"
 #include "base/LineMoney.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -51,6 +52,19 @@ QList<Instalment> documentInstalments(const QString& nDocInterno) {
         i.paid = q.value(4).toDate();
         out << i;
     }
+    if (out.isEmpty())
+        return out;
+    const Decimal total = dec(DBData::instance().scalar(
+        DbRole::Main,
+        QStringLiteral("SELECT FIRST 1 TOTALE_DOCUMENTO FROM DOCUMENTI_GEST "
+                       "WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :NDOCINT ORDER BY ID"),
+        docBinds(nDocInterno)));
+    QList<Decimal> stored;
+    for (const Instalment& i : out)
+        stored << i.amount;
+    const QList<Decimal> cents = centInstalments(stored, total);
+    for (int k = 0; k < out.size(); ++k)
+        out[k].amount = cents[k];
     return out;
 }
 

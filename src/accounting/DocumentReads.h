@@ -23,7 +23,8 @@ struct DocumentHead {
 std::optional<DocumentHead> documentHead(const QString& nDocInterno);
 
 // One instalment of a document's schedule (SCADENZIARIO), in the order of
-// the schedule.
+// the schedule, its amount to the cent with the sign of the document's
+// total (centInstalments): the print and the e-invoice read these.
 struct Instalment {
     QDate due;
     Decimal amount;

@@ -74,6 +74,7 @@ LineMoney LineMoney::priced(const Decimal& price, const Decimal& quantity, const
     LineMoney m;
     m.m_quantity = quantity.rounded(kQuantityDecimals);
     m.m_discount = discountPercent;
+    m.m_full = price;
     if (discountPercent.isZero()) {
         m.m_price = price;
         m.m_amount = Decimal::mulDiv(price, m.m_quantity, Decimal(1), Decimal(1), 2);
@@ -90,6 +91,7 @@ LineMoney LineMoney::counted(const Decimal& price, const Decimal& quantity, cons
     LineMoney m;
     m.m_quantity = quantity.rounded(kQuantityDecimals);
     m.m_discount = discountPercent;
+    m.m_full = price;
     if (discountPercent.isZero()) {
         m.m_price = price;
         m.m_amount = amount.rounded(2);
@@ -99,6 +101,18 @@ LineMoney LineMoney::counted(const Decimal& price, const Decimal& quantity, cons
         m.m_price = Decimal::mulDiv(amount, rest, Decimal(1), units * kHundred, kPriceDecimals);
         m.m_amount = Decimal::mulDiv(amount, rest, Decimal(1), kHundred, 2);
     }
+    return m;
+}
+
+LineMoney LineMoney::packs(const Decimal& packPrice, const Decimal& unitsPerPack, const Decimal& packs,
+                           const Decimal& discountPercent) {
+    LineMoney m;
+    m.m_quantity = (unitsPerPack * packs).rounded(kQuantityDecimals);
+    m.m_discount = discountPercent;
+    const Decimal rest = kHundred - discountPercent;
+    m.m_full = Decimal::mulDiv(packPrice, Decimal(1), Decimal(1), unitsPerPack, kPriceDecimals);
+    m.m_price = Decimal::mulDiv(packPrice, rest, Decimal(1), unitsPerPack * kHundred, kPriceDecimals);
+    m.m_amount = Decimal::mulDiv(packPrice, packs, rest, kHundred, 2);
     return m;
 }
 
@@ -117,8 +131,9 @@ Decimal DocumentMoney::rateTax(const Decimal& taxable, const Decimal& rate) {
 
 void DocumentMoney::add(const Decimal& amount, const Decimal& rate, const QString& exemption) {
     // A line's amount is kept to the cent (one stored with more decimals
-    // counts as its e-invoice line writes it).
-    const Decimal cents = amount.rounded(2);
+    // counts as its e-invoice line writes it), unless the lines are summed
+    // as stored.
+    const Decimal cents = m_lines == Lines::AsStored ? amount : amount.rounded(2);
     const QString e = trimmedExemption(exemption);
     for (Rate& r : m_rates)
         if (r.exemption == e && r.rate == rate) {
@@ -130,8 +145,10 @@ void DocumentMoney::add(const Decimal& amount, const Decimal& rate, const QStrin
 
 QList<DocumentMoney::Rate> DocumentMoney::rates() const {
     QList<Rate> out = m_rates;
-    for (Rate& r : out)
+    for (Rate& r : out) {
+        r.taxable = r.taxable.rounded(2);
         r.tax = rateTax(r.taxable, r.rate);
+    }
     std::sort(out.begin(), out.end(), [](const Rate& a, const Rate& b) {
         if (a.exemption.isEmpty() != b.exemption.isEmpty())
             return a.exemption.isEmpty();
@@ -145,8 +162,14 @@ QList<DocumentMoney::Rate> DocumentMoney::rates() const {
 Decimal DocumentMoney::taxable() const {
     Decimal s;
     for (const Rate& r : m_rates)
-        s += r.taxable;
+        s += r.taxable.rounded(2);
     return s;
+}
+
+bool DocumentMoney::agreesWith(const Decimal& taxable, const Decimal& tax, const Decimal& total) const {
+    const Decimal cent = Decimal::fromRaw(Decimal::kFactor / 100);
+    return !m_rates.isEmpty() && taxable == this->taxable() && total == taxable + tax &&
+           (tax - this->tax()).abs() <= cent * Decimal(int(m_rates.size()));
 }
 
 Decimal DocumentMoney::tax() const {
@@ -159,7 +182,7 @@ Decimal DocumentMoney::tax() const {
 // ---- a line of an e-invoice ---------------------------------------------------
 
 InvoiceLine InvoiceLine::of(const Decimal& quantity, const Decimal& storedPrice, const Decimal& discountPercent,
-                            const Decimal& amount) {
+                            const Decimal& amount, const std::optional<Decimal>& fullPrice) {
     InvoiceLine l;
     l.prezzoTotale = amount.toString(2);
     const Decimal a = amount.rounded(2);
@@ -180,10 +203,17 @@ InvoiceLine InvoiceLine::of(const Decimal& quantity, const Decimal& storedPrice,
 
     const bool percent = discountPercent.sign() > 0 && discountPercent < kHundred &&
                          discountPercent == discountPercent.rounded(2);
+    if (percent)
+        l.sconto = discountPercent.toString(2);
+    // The price the line was agreed at, when it gives the amount.
+    if (fullPrice && (percent || discountPercent.isZero())) {
+        l.prezzoUnitario = decimalText(back ? -*fullPrice : *fullPrice);
+        if (l.exchangeAccepts())
+            return l;
+    }
     if (percent) {
         // The undiscounted unit price that gives the amount:
         // amount x 100 / ((100 - discount) x quantity).
-        l.sconto = discountPercent.toString(2);
         const i128 n = i128(a.raw()) * 100 * Decimal::kFactor;
         const i128 d = i128((kHundred - discountPercent).raw()) * i128(q.raw());
         l.prezzoUnitario = ratioText(n, d, LineMoney::kPriceDecimals);

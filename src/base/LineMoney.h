@@ -9,6 +9,7 @@
 #include "Decimal.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 
 namespace orv {
@@ -32,9 +33,19 @@ public:
     // a discount the line keeps its price and amount.
     static LineMoney counted(const Decimal& price, const Decimal& quantity, const Decimal& amount,
                              const Decimal& discountPercent = Decimal());
+    // Packs bought at a price per pack: the quantity is the units (units per
+    // pack x packs), the amount the packs at their price less the discount,
+    // rounded once (100 packs of 12 at 10,00 make 1.000,00, not 1.200 x
+    // 0,8333); the unit prices are the pack's share per unit to four decimals.
+    static LineMoney packs(const Decimal& packPrice, const Decimal& unitsPerPack, const Decimal& packs,
+                           const Decimal& discountPercent = Decimal());
 
     Decimal quantity() const { return m_quantity; }
     Decimal price() const { return m_price; }          // after the discount
+    // The unit price before the discount as the line was agreed (typed in
+    // the form, the counts' price of billed work): kept with the line
+    // (PREZZO_PIENO) so that a copy and the e-invoice start from it.
+    Decimal fullPrice() const { return m_full; }
     Decimal discount() const { return m_discount; }    // percent, 0 for none
     Decimal amount() const { return m_amount; }
 
@@ -49,7 +60,7 @@ public:
     Tax tax(const Decimal& rate) const { return tax(m_amount, rate); }
 
 private:
-    Decimal m_quantity, m_price, m_discount, m_amount;
+    Decimal m_quantity, m_price, m_full, m_discount, m_amount;
 };
 
 // The VAT summary and the totals of a document from its stored lines: the
@@ -59,6 +70,13 @@ private:
 // taxable plus tax. Due dates and payment amounts come from that total.
 class DocumentMoney {
 public:
+    // How the lines' amounts are summed: each to the cent (a line as its
+    // e-invoice line writes it), or as stored, each rate's sum rounded once
+    // (a supplier's file gives a line's total with up to eight decimals and
+    // its summary the rounded sum: two lines of 10,005 make 20,01).
+    enum class Lines { ToTheCent, AsStored };
+    explicit DocumentMoney(Lines lines = Lines::ToTheCent) : m_lines(lines) {}
+
     struct Rate {
         QString exemption;   // TIPO_ESENZIONE_IVA, empty for taxed lines
         Decimal rate;
@@ -79,7 +97,14 @@ public:
     Decimal total() const { return taxable() + tax(); }
     bool isEmpty() const { return m_rates.isEmpty(); }
 
+    // Whether figures stored with the document by a supplier's file
+    // (taxable, VAT, total) are still those of these lines: the same
+    // taxable, a VAT within a cent per rate of the one summed here (the
+    // supplier rounds its own way) and the total their sum.
+    bool agreesWith(const Decimal& taxable, const Decimal& tax, const Decimal& total) const;
+
 private:
+    Lines m_lines;
     QList<Rate> m_rates;
 };
 
@@ -87,10 +112,14 @@ private:
 // amount, and quantity, unit price and discount are chosen so that the
 // exchange's own arithmetic (PrezzoUnitario x Quantita after the discount,
 // within one cent) gives it. A discounted line carries its undiscounted
-// unit price with the percent (ScontoMaggiorazione "SC"); a unit price that
-// the stored one's four decimals cannot give exactly gets up to eight. A
-// negative quantity (goods taken back) is written as a positive quantity at
-// a negative price, as the schema wants.
+// unit price with the percent (ScontoMaggiorazione "SC"). The unit price is
+// the one the line was agreed at (its full price, when the line keeps it)
+// whenever that meets the exchange's rule; only where it cannot (a billed
+// line whose amount was rounded before its discount, a unit price of a pack
+// that four decimals cannot give) it is rebuilt from the amount, to four
+// decimals or, when those do not give it, up to eight. A negative quantity
+// (goods taken back) is written as a positive quantity at a negative price,
+// as the schema wants.
 struct InvoiceLine {
     QString quantita;        // empty: none written (the exchange counts 1)
     QString prezzoUnitario;
@@ -101,7 +130,8 @@ struct InvoiceLine {
     bool consistent = true;
 
     static InvoiceLine of(const Decimal& quantity, const Decimal& storedPrice, const Decimal& discountPercent,
-                          const Decimal& amount);
+                          const Decimal& amount, const std::optional<Decimal>& fullPrice = std::nullopt);
+
     // The exchange's check of the figures as written.
     bool exchangeAccepts() const;
 };

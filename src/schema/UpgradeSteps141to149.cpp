@@ -17,6 +17,14 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
                                     if (!doubled.isEmpty())
                                         run.report(doubled);
                                 })}});
+    // ---- Accounting documents ----
+    // The unit price a line was agreed at, before its discount (typed in the
+    // document form, the counts' price of billed work), beside PREZZO_ART,
+    // which keeps the discounted price its readers know. Lines stored before
+    // have none: they are read as they were.
+    steps.push_back(UpgradeStep{
+        142, QStringLiteral("DOCUMENTI_GEST: PREZZO_PIENO (prezzo unitario prima dello sconto)"),
+        {StepAction::statement(QStringLiteral("ALTER TABLE DOCUMENTI_GEST ADD PREZZO_PIENO DECIMAL(18,4)"))}});
 }
 
 } // namespace orv::schema

@@ -4,7 +4,7 @@
 // schema, each line's arithmetic (PrezzoTotale = PrezzoUnitario x Quantita
 // after its discount, within a cent), each VAT summary against its lines
 // and its rate, the document's total against the summaries, and the payments
-// against the total.
+// against the total (with its sign).
 #include "accounting/einvoice/EInvoiceXml.h"
 #include "base/Decimal.h"
 #include "base/LineMoney.h"
@@ -94,7 +94,7 @@ inline void expectExchangeRules(const QString& path) {
         Decimal paid;
         for (const QString& p : payments)
             paid += Decimal::fromString(p);
-        EXPECT_EQ(paid, documento.abs()) << "ImportoPagamento";
+        EXPECT_EQ(paid, documento) << "ImportoPagamento";
     }
 }
 

@@ -4,6 +4,8 @@
 #include "TenantCheck.h"
 
 #include "accounting/AccountingArea.h"
+#include "accounting/DocumentPrint.h"
+#include "accounting/entry/DocumentEntryForm.h"
 #include "accounting/einvoice/EInvoiceImport.h"
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
 #include "toolkit/AreaRegistry.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -35,6 +38,8 @@ struct FileShape {
     QByteArray line = "<DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Concime; sacchi</Descrizione>"
                       "<Quantita>2.00</Quantita><UnitaMisura>KG</UnitaMisura><PrezzoUnitario>55.00</PrezzoUnitario>"
                       "<PrezzoTotale>110.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    QByteArray summary = "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>110.00</ImponibileImporto>"
+                         "<Imposta>24.20</Imposta></DatiRiepilogo>";
     QByteArray payment = "<DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento><DettaglioPagamento>"
                          "<ModalitaPagamento>MP12</ModalitaPagamento><DataScadenzaPagamento>2025-04-30"
                          "</DataScadenzaPagamento><ImportoPagamento>134.20</ImportoPagamento></DettaglioPagamento>"
@@ -50,9 +55,7 @@ QByteArray fattura(const FileShape& s) {
                       "</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-10</Data><Numero>" + s.numero.toUtf8() +
                       "</Numero><ImportoTotaleDocumento>" + s.total.toUtf8() +
                       "</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>" +
-                      (s.withLines ? s.line : QByteArray()) +
-                      "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>110.00</ImponibileImporto>"
-                      "<Imposta>24.20</Imposta></DatiRiepilogo></DatiBeniServizi>" + s.payment +
+                      (s.withLines ? s.line : QByteArray()) + s.summary + "</DatiBeniServizi>" + s.payment +
                       "</FatturaElettronicaBody>";
     // A file the shipped schema accepts, unless a case breaks it on purpose.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:FatturaElettronica versione=\"FPR12\" "
@@ -442,6 +445,76 @@ TEST_F(EInvoiceImportTest, NewSupplierStaysWhenEntryCancelled) {
     EXPECT_FALSE(again.run(file({})));
     EXPECT_EQ(prompter->lastMessage(), fe::kSupplierCancelled);
     EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM ANACLIFOR")).toInt(), before);
+}
+
+// A supplier's invoice stays the supplier's: two lines of 10,005 are
+// imported at 20,01 / 4,40 / 24,41, as the file says, and confirmed
+// unchanged in the document form they keep those figures, their due date
+// is 24,41, and so is the print.
+TEST_F(EInvoiceImportTest, ConfirmedUnchangedItKeepsTheFilesMoney) {
+    AreaRegistry areas;
+    accounting::registerAccountingArea(areas);
+    insertRow(QStringLiteral("PAGAMENTI"),
+              {{"ACCOUNT", 100}, {"ID", 9103}, {"DESCRIZIONE", "RB 60 GG DF"}, {"NRATE", 1}, {"PERC_60GG", 100}});
+    FileShape s;
+    s.numero = QStringLiteral("301");
+    s.total = QStringLiteral("24.41");
+    const QByteArray line = "<DettaglioLinee><NumeroLinea>%1</NumeroLinea><Descrizione>Legacci</Descrizione>"
+                            "<Quantita>1.00</Quantita><PrezzoUnitario>10.005</PrezzoUnitario>"
+                            "<PrezzoTotale>10.005</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>";
+    s.line = QByteArray(line).replace("%1", "1") + QByteArray(line).replace("%1", "2");
+    s.summary = "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>20.01</ImponibileImporto>"
+                "<Imposta>4.40</Imposta></DatiRiepilogo>";
+    s.payment.replace("134.20", "24.41");
+    // The real document form, confirmed as it opens.
+    QWidget owner;
+    fe::EInvoiceImport wired;
+    fe::wireImportDialogs(wired, &owner);
+    fe::EInvoiceImport imp = importer();
+    imp.openEntryForm = wired.openEntryForm;
+    Decimal shown;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<accounting::DocumentEntryForm*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        shown = f->logic().totalDocumento();
+        f->btConferma->click();
+        if (f->isVisible())
+            f->done(QDialog::Rejected);
+    });
+    timer.start(0);
+    prompter->answers = {true, false};   // import it; no further document
+    choices = {QString(), QStringLiteral("9103")};
+    ASSERT_TRUE(imp.run(file(s))) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    EXPECT_EQ(prompter->messages.filter(QStringLiteral("Documento Contabilizzato.")).size(), 1)
+        << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    EXPECT_EQ(shown, Decimal::fromString(QStringLiteral("24.41")));
+    const auto r = rows(imp.nDocInterno);
+    ASSERT_EQ(r.size(), 2);
+    for (const QVariantMap& row : r) {
+        EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("TOTALE_IMPONIBILE_DOC"))).toString(2), QStringLiteral("20.01"));
+        EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("TOTALE_IMPOSTA_DOC"))).toString(2), QStringLiteral("4.40"));
+        EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("TOTALE_DOCUMENTO"))).toString(2), QStringLiteral("24.41"));
+    }
+    QStringList due;
+    for (const QVariantMap& d : MDBData().readRows(
+             DbRole::MainAux,
+             QStringLiteral("SELECT IMPORTO_RATA FROM SCADENZIARIO WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+             {{QStringLiteral("N"), imp.nDocInterno}}))
+        due << Decimal::fromVariant(d.value(QStringLiteral("IMPORTO_RATA"))).toString(2);
+    EXPECT_EQ(due, QStringList{QStringLiteral("24.41")});
+    // On paper.
+    const QString pdf = dir.filePath(QStringLiteral("fornitore.pdf"));
+    ASSERT_TRUE(accounting::PrintDocGest(imp.nDocInterno, QString(), pdf, false, false));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString paper = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(paper.contains(QStringLiteral("TOTALE DOCUMENTO € 24,41"))) << qPrintable(paper);
+    EXPECT_TRUE(paper.contains(QStringLiteral(": € 24,41"))) << qPrintable(paper);
+    EXPECT_FALSE(paper.contains(QStringLiteral("24,42"))) << qPrintable(paper);
 }
 
 TEST(EInvoiceImportRules, AmountsVatAndWords) {

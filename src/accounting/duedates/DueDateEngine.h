@@ -4,10 +4,11 @@
 // entry form's preview and the schedule written at confirmation both call
 // it, so what the user sees is what is stored.
 //
-// Amounts are exact four-decimal values: each share is total x percent /
-// 100 rounded to the fourth decimal, ties to even; shares are not rounded to
-// cents (50 % of 123,45 is 61,725). The last share absorbs the difference so
-// the shares add up to the total.
+// Amounts are to the cent, as the print, the due-dates tab and the
+// e-invoice show them: each share is total x percent / 100 rounded once,
+// half away from zero (50 % of 123,45 is 61,73); the last share takes what
+// rounding left, so the shares add up to the total (61,72). A negative
+// total gives negative shares.
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -48,8 +49,16 @@ QString dueKind(const QString& tipoDoc);
 // lacks becomes its last day first).
 QDate endOfMonthAfter(const QDate& day, int months);
 
-// total x percent / 100 to four decimals, ties to even.
+// total x percent / 100 to the cent, half away from zero.
 Decimal shareOf(const Decimal& total, const Decimal& percent);
+
+// Stored instalments to the cent, as every reader of a schedule gives them
+// (the print, the e-invoice): each amount rounded to the cent and carrying
+// the sign of the document's total; the last takes what rounding left of
+// the total, unless the instalments differ from it by more than rounding
+// (changed by hand), when they are given as they are. A schedule stored
+// with unrounded shares (61,725 twice) reads as 61,73 and 61,72.
+QList<Decimal> centInstalments(const QList<Decimal>& stored, const Decimal& total);
 
 // The instalments of a document, in order: the fixed date first (whole
 // total rounded to the cent), then the six shares whose percent is above 0.
@@ -115,26 +124,38 @@ inline QDate endOfMonthAfter(const QDate& day, int months) {
 }
 
 inline Decimal shareOf(const Decimal& total, const Decimal& percent) {
-    // raw values carry four decimals each: the product carries eight, and a
-    // division by 100 more leaves 10^6 to divide away.
-    const __int128 num = static_cast<__int128>(total.raw()) * percent.raw();
-    const __int128 den = 1000000;
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > den || (twice == den && (q % 2 != 0)))
-        q += (num < 0 ? -1 : 1);
-    return Decimal::fromRaw(static_cast<std::int64_t>(q));
+    return Decimal::mulDiv(total, percent, Decimal(1), Decimal(100), 2);
+}
+
+inline QList<Decimal> centInstalments(const QList<Decimal>& stored, const Decimal& total) {
+    QList<Decimal> out;
+    const Decimal whole = total.rounded(2);
+    const int sign = whole.sign() < 0 ? -1 : 1;
+    Decimal sum;
+    for (const Decimal& a : stored) {
+        const Decimal cents = a.abs().rounded(2);
+        out << (sign < 0 ? -cents : cents);
+        sum += out.last();
+    }
+    if (out.isEmpty())
+        return out;
+    // What rounding left: at most half a cent for each instalment.
+    const Decimal rest = whole - (sum - out.last());
+    const Decimal slack = Decimal::fromRaw(Decimal::kFactor / 100 * out.size());
+    if ((rest - out.last()).abs() <= slack)
+        out.last() = rest;
+    return out;
 }
 
 inline QList<DueInstalment> dueInstalments(const QDate& docDate, const Decimal& total, const DueDateTerm& term) {
     QList<DueInstalment> out;
     if (!docDate.isValid())
         return out;
+    const Decimal whole = total.rounded(2);
     if (!term.ggMese.isEmpty()) {
         const QDate d = duedates_detail::fixedDate(term.ggMese, docDate.year());
         if (d.isValid())
-            out << DueInstalment{QStringLiteral("Data Unica "), d, total.rounded(2)};
+            out << DueInstalment{QStringLiteral("Data Unica "), d, whole};
     }
     Decimal sum;
     qsizetype last = -1;
@@ -146,13 +167,13 @@ inline QList<DueInstalment> dueInstalments(const QDate& docDate, const Decimal& 
             const int k = i - 1;   // 1..4 months, 30..120 days
             due = term.fineMese ? endOfMonthAfter(docDate, k) : docDate.addDays(30 * k);
         }
-        const Decimal amount = shareOf(total, term.percents[i]);
+        const Decimal amount = shareOf(whole, term.percents[i]);
         sum += amount;
         out << DueInstalment{QString::fromLatin1(duedates_detail::kShareLabels[i]), due, amount};
         last = out.size() - 1;
     }
-    if (last >= 0 && sum != total)
-        out[last].amount = total - sum + out[last].amount;
+    if (last >= 0 && sum != whole)
+        out[last].amount = whole - sum + out[last].amount;
     return out;
 }
 

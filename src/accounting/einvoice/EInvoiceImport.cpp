@@ -462,6 +462,7 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                           {L("QUANTITA_ART"), a.quantita.toVariant()},
                           {L("PERIODO_RIF"), periodoRif(date)},
                           {L("PREZZO_ART"), a.prezzo.toVariant()},
+                          {L("PREZZO_PIENO"), a.prezzo.toVariant()},
                           {L("IMPORTO_ART"), importo.toVariant()},
                           {L("PERC_SCONTO"), a.sconto.toVariant()},
                           {L("ALIQUOTA_IVA_ART"), aliquota.toVariant()},

@@ -2,6 +2,7 @@
 #include "EInvoiceFiles.h"
 #include "EInvoiceXml.h"
 
+#include "accounting/DocumentReads.h"
 #include "base/Decimal.h"
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
@@ -184,7 +185,8 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
     const QList<QVariantMap> rows = DBData::instance().readRows(
         DbRole::Main,
         L("SELECT a.ID, a.TIPO_DOC, a.DATA_DOC, a.NUMERO_DOC, a.NR_DOC_FINALE, a.TOTALE_DOCUMENTO, a.CLI_FOR, "
-          "a.PAGAMENTO, a.QUANTITA_ART, a.UM, a.PREZZO_ART, a.PERC_SCONTO, a.IMPORTO_ART, a.ALIQUOTA_IVA_ART, "
+          "a.PAGAMENTO, a.QUANTITA_ART, a.UM, a.PREZZO_ART, a.PREZZO_PIENO, a.PERC_SCONTO, a.IMPORTO_ART, "
+          "a.ALIQUOTA_IVA_ART, "
           "a.TIPO_ESENZIONE_IVA, "
           "a.NOTE_ARTICOLO, COALESCE(a.FITO, a.FERTI, a.TIPOLAVO, a.ARTICOLO) AS CODICE_ART, "
           "CASE WHEN a.FITO IS NOT NULL THEN f.DESCRIZIONE WHEN a.FERTI IS NOT NULL THEN fe.DESCRIZIONE "
@@ -272,11 +274,14 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
         l.description = latinText(lineDescription(text(r, "DESCRIZIONE_ART"), r.value(L("NOTE_ARTICOLO"))));
         c.text(lineRecord, L("Descrizione"), l.description, 1000, true);
         // PrezzoTotale is the stored amount; quantity, unit price and
-        // discount are written so that the exchange's arithmetic gives it.
+        // discount are written so that the exchange's arithmetic gives it,
+        // from the price the line was agreed at when it keeps one.
         const Decimal importo = Decimal::fromVariant(r.value(L("IMPORTO_ART")));
+        const QVariant pieno = r.value(L("PREZZO_PIENO"));
         const InvoiceLine figures =
             InvoiceLine::of(Decimal::fromVariant(r.value(L("QUANTITA_ART"))), Decimal::fromVariant(r.value(L("PREZZO_ART"))),
-                            Decimal::fromVariant(r.value(L("PERC_SCONTO"))), importo);
+                            Decimal::fromVariant(r.value(L("PERC_SCONTO"))), importo,
+                            pieno.isNull() ? std::nullopt : std::optional<Decimal>(Decimal::fromVariant(pieno)));
         l.qty = figures.quantita;
         l.price = figures.prezzoUnitario;
         l.discount = figures.sconto;
@@ -312,26 +317,12 @@ bool readInvoice(qint64 nDocInterno, qint64 companyId, Invoice& inv, Checks& c) 
               L("«%1» diverso da imponibile più IVA delle righe (%2): riaprire il documento e confermarlo")
                   .arg(inv.totale, money.total().toString(2)));
 
-    // The instalments to the cent; the last takes the cents that rounding
-    // left, so that they add up to the document's total. Instalments that
-    // differ from the total by more than rounding (changed by hand) are
-    // written as they are.
-    const QList<QVariantMap> rate = DBData::instance().readRows(
-        DbRole::Main,
-        L("SELECT DATA_SCADENZA, IMPORTO_RATA FROM SCADENZIARIO WHERE ACCOUNT = :ACCOUNT AND "
-          "NUMERO_DOC_INTERNO = :N ORDER BY ID"),
-        key);
-    Decimal finora;
-    for (int i = 0; i < rate.size(); ++i) {
-        Decimal importo = Decimal::fromVariant(rate[i].value(L("IMPORTO_RATA"))).abs().rounded(2);
-        if (i == rate.size() - 1) {
-            const Decimal resto = Decimal::fromString(inv.totale).abs() - finora;
-            if ((resto - importo).abs() <= Decimal::fromString(QStringLiteral("0.01")) * Decimal(int(rate.size())))
-                importo = resto;
-        }
-        finora += importo;
-        inv.instalments << Instalment{isoDate(rate[i].value(L("DATA_SCADENZA"))), importo.toString(2)};
-    }
+    // The instalments as the print gives them: to the cent, the last taking
+    // what rounding left of the total, each with the total's sign (a
+    // negative document pays back).
+    for (const accounting::Instalment& i : documentInstalments(n))
+        inv.instalments << Instalment{i.due.isValid() ? i.due.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+                                      i.amount.toString(2)};
     return true;
 }
 

@@ -72,6 +72,9 @@ struct DocumentLine {
     qint64 id = 0;
     QString descrizione, um, qtaStr, tipoArt, azione, esenzione, note, ddtRif, nomeAtr;
     Decimal quantita, prezzo, importo, sconto, aliquota, imposta, totale;
+    // The price the line was agreed at, before its discount (PREZZO_PIENO);
+    // none on lines stored before it was kept.
+    std::optional<Decimal> prezzoPieno;
     qint64 articolo = 0, fito = 0, ferti = 0, tipoLavo = 0, attrezzatura = 0, operatore = 0;
 };
 
@@ -252,7 +255,8 @@ private:
     // a line is stored (a composed or imported text, a figure set without
     // its field); empty when all fit.
     QString lineRefusal() const;
-    // The money of the line in the panel (price, quantity, discount).
+    // The money of the line in the panel (price, quantity, discount; the
+    // pack price while the price and quantity are the packs' own).
     LineMoney lineMoney() const;
     void updateMasterPrice(const Decimal& prezzoScontato, const Decimal& aliquota, bool exempt);
     // The number the sequence gave at confirmation, for a number left as proposed.
@@ -296,6 +300,7 @@ private:
         qint64 id = 0;
         QString prezzo, qta, sconto;   // the panel's texts as the copy set them
         Decimal prezzoStored, importoStored;
+        std::optional<Decimal> pienoStored;
     };
     CopiedMoney m_copied;
     // A restart's copy of the document, until it is in the fresh unit.

@@ -341,7 +341,16 @@ QString DocumentEntryLogic::lineRefusal() const {
 
 LineMoney DocumentEntryLogic::lineMoney() const {
     const Decimal sconto = num(line.sconto);
-    return LineMoney::priced(num(line.prezzo), num(line.qta), sconto.sign() > 0 ? sconto : Decimal());
+    const Decimal discount = sconto.sign() > 0 ? sconto : Decimal();
+    // Packs bought at a price per pack make their amount from that price, as
+    // long as the price and quantity are still those the packs gave.
+    if (!blank(line.prezzoConf) && !blank(line.confDa) && !blank(line.nConf) && !num(line.confDa).isZero()) {
+        const LineMoney packs = LineMoney::packs(num(line.prezzoConf), num(line.confDa), num(line.nConf), discount);
+        if (packs.fullPrice() == num(line.prezzo) &&
+            packs.quantity() == num(line.qta).rounded(LineMoney::kQuantityDecimals))
+            return packs;
+    }
+    return LineMoney::priced(num(line.prezzo), num(line.qta), discount);
 }
 
 void DocumentEntryLogic::recomputeAmount() {
@@ -458,6 +467,9 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     const Decimal qta = money.quantity();
     Decimal prezzoScontato = money.price();
     Decimal importo = money.amount();
+    // The price agreed before the discount, as typed (a pack's share of its
+    // price per unit).
+    std::optional<Decimal> prezzoPieno = money.fullPrice();
     if (m_copied.id > 0 && m_copied.prezzo == line.prezzo && m_copied.qta == line.qta &&
         m_copied.sconto == line.sconto) {
         // A copied line whose price, quantity and discount were left alone
@@ -465,6 +477,7 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
         // what its file said).
         prezzoScontato = m_copied.prezzoStored;
         importo = m_copied.importoStored;
+        prezzoPieno = m_copied.pienoStored;
     }
     const bool exempt = exemptions().contains(line.iva);
     Decimal aliquota, imposta, totale = importo;
@@ -510,6 +523,7 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
                   {QStringLiteral("QTA_STR"), qtaStr},
                   {QStringLiteral("QUANTITA_ART"), qta.toVariant()},
                   {QStringLiteral("PREZZO_ART"), prezzoScontato.toVariant()},
+                  {QStringLiteral("PREZZO_PIENO"), prezzoPieno ? prezzoPieno->toVariant() : QVariant()},
                   {QStringLiteral("IMPORTO_ART"), importo.toVariant()},
                   {QStringLiteral("NOTE_ARTICOLO"), blank(line.note) ? QVariant() : QVariant(line.note.trimmed())},
                   {QStringLiteral("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
@@ -655,7 +669,13 @@ void DocumentEntryLogic::copyLine(qint64 id) {
         line.kind = LineKind::Lavoro;
         line.tipoLavo = l.tipoLavo;
     }
-    if (l.sconto.sign() > 0) {
+    if (l.prezzoPieno) {
+        // The price the line was agreed at, before its discount.
+        line.sconto = l.sconto.sign() > 0 ? l.sconto.toItalian(2, false) : QStringLiteral("0");
+        line.prezzo = field(*l.prezzoPieno);
+    } else if (l.sconto.sign() > 0) {
+        // A line stored before its agreed price was kept: rebuilt from the
+        // discounted one.
         line.sconto = l.sconto.toItalian(2, false);
         line.prezzo = ftosNdec(l.prezzo * Decimal(100) / (Decimal(100) - l.sconto), 4);
     } else {
@@ -665,7 +685,7 @@ void DocumentEntryLogic::copyLine(qint64 id) {
     line.prezzoScontato = field(l.prezzo);
     line.qta = field(l.quantita);
     line.importo = field(l.importo);
-    m_copied = CopiedMoney{id, line.prezzo, line.qta, line.sconto, l.prezzo, l.importo};
+    m_copied = CopiedMoney{id, line.prezzo, line.qta, line.sconto, l.prezzo, l.importo, l.prezzoPieno};
     line.attrezzatura = l.attrezzatura;
     attrezzaturaVisible = l.attrezzatura > 0;
     line.descrArticolo.clear();

@@ -2,6 +2,7 @@
 // document's money from them (taxable, VAT by rate, total), the due-date
 // preview, and the totals written back on every line.
 #include "DocumentEntryLogic.h"
+#include "EntryText.h"
 
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/records/DocumentTypes.h"
@@ -23,7 +24,6 @@ void DocumentEntryLogic::reload() {
     m_preview.clear();
     if (nDocInterno.isEmpty())
         return;
-    DocumentMoney money;
     // A document may hold thousands of lines: they are read by position.
     QSqlQuery q = MDBData().read(
         DbRole::Main,
@@ -31,10 +31,14 @@ void DocumentEntryLogic::reload() {
             "SELECT D.ID, D.DESCRIZIONE_ART, D.UM, D.QTA_STR, D.AZIONE, D.TIPO_ESENZIONE_IVA, D.NOTE_ARTICOLO, "
             "D.DDT_RIF, T.TIPO_ATTREZZATURA || ' - ' || T.DESCRIZIONE || COALESCE(' - ' || T.TARGA, '') AS NOME_ATR, "
             "D.QUANTITA_ART, D.PREZZO_ART, D.IMPORTO_ART, D.PERC_SCONTO, D.ALIQUOTA_IVA_ART, D.IMPOSTA_ART, "
-            "D.IMPORTO_E_IMPOSTA_ART, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, D.OPERATORE "
+            "D.IMPORTO_E_IMPOSTA_ART, D.ARTICOLO, D.FITO, D.FERTI, D.TIPOLAVO, D.ATTREZZATURA, D.OPERATORE, "
+            "D.PREZZO_PIENO, D.TOTALE_IMPONIBILE_DOC, D.TOTALE_IMPOSTA_DOC, D.TOTALE_DOCUMENTO "
             "FROM DOCUMENTI_GEST D LEFT JOIN ATTREZZATURE T ON T.ID = D.ATTREZZATURA AND T.ACCOUNT = D.ACCOUNT "
             "WHERE D.ACCOUNT = :ACCOUNT AND D.NUMERO_DOC_INTERNO = :N ORDER BY D.ID"),
         {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}});
+    // The totals stored with the document (a supplier's file's, for an import).
+    Decimal storedImp, storedIva, storedTot;
+    bool imported = true;
     while (q.next()) {
         DocumentLine l;
         l.id = q.value(0).toLongLong();
@@ -47,15 +51,33 @@ void DocumentEntryLogic::reload() {
         for (auto [at, key] : {std::pair{16, &l.articolo}, {17, &l.fito}, {18, &l.ferti}, {19, &l.tipoLavo},
                                {20, &l.attrezzatura}, {21, &l.operatore}})
             *key = q.value(at).toLongLong();
+        if (!q.value(22).isNull())
+            l.prezzoPieno = Decimal::fromVariant(q.value(22));
+        if (m_lines.isEmpty()) {
+            storedImp = Decimal::fromVariant(q.value(23));
+            storedIva = Decimal::fromVariant(q.value(24));
+            storedTot = Decimal::fromVariant(q.value(25));
+        }
         l.tipoArt = lineKind(q.value(16), q.value(17), q.value(18), q.value(19));
-        money.add(l.importo, l.aliquota, l.esenzione);
+        imported = imported && l.note.trimmed() == kDaXml;
         m_lines << l;
     }
     // The document's money from the stored amounts: the VAT by rate
-    // rounded once per rate, the total taxable plus VAT.
+    // rounded once per rate, the total taxable plus VAT. The lines of a
+    // supplier's file are summed as the file gave them, and while they still
+    // make the file's figures stored with them, those stand (the supplier's
+    // rounding of its VAT included).
+    imported = imported && !m_lines.isEmpty();
+    DocumentMoney money(imported ? DocumentMoney::Lines::AsStored : DocumentMoney::Lines::ToTheCent);
+    for (const DocumentLine& l : m_lines)
+        money.add(l.importo, l.aliquota, l.esenzione);
     m_sumImp = money.taxable();
     m_sumIva = money.tax();
     m_sumTot = money.total();
+    if (imported && money.agreesWith(storedImp, storedIva, storedTot)) {
+        m_sumIva = storedIva;
+        m_sumTot = storedTot;
+    }
     QStringList vat;
     for (const DocumentMoney::Rate& v : money.rates()) {
         const QString rate = QStringLiteral("%1").arg(v.rate.rounded(0).toString(0).toInt(), 2, 10, QLatin1Char('0'));

@@ -248,6 +248,7 @@ QString tipoColonna(const QString& c) {
         {QStringLiteral("QUANTITA_ART"), QStringLiteral("DECIMAL(18,3)")},
         {QStringLiteral("QTA_STR"), QStringLiteral("VARCHAR(16)")},
         {QStringLiteral("PREZZO_ART"), QStringLiteral("DECIMAL(18,4)")},
+        {QStringLiteral("PREZZO_PIENO"), QStringLiteral("DECIMAL(18,4)")},
         {QStringLiteral("IMPORTO_ART"), QStringLiteral("DECIMAL(18,4)")},
         {QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("VARCHAR(16)")},
         {QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("DECIMAL(18,2)")},
@@ -355,7 +356,7 @@ QString domandaConferma(const RichiestaFattura& r) {
 
 RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc) {
     const LineMoney m = LineMoney::counted(riga.prezzo, riga.qtaCent, riga.importo, sconto(scontoPerc).value_or(Decimal()));
-    return {m.price(), m.amount()};
+    return {m.price(), m.amount(), m.fullPrice()};
 }
 
 QString periodoAdattato(const QString& annoMese) {
@@ -401,6 +402,7 @@ LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
     l.qtaStr = riga.qtaStr.left(kQtaStr);
     const RigaScontata scontata = rigaScontata(riga, r.scontoPerc);
     l.prezzo = scontata.prezzo;
+    l.prezzoPieno = scontata.prezzoPieno;
     l.importo = scontata.importo;
     l.tipoEsenzioneIva = riga.tipoEsenzioneIva.trimmed();
     l.aliquota = riga.aliva;
@@ -640,8 +642,9 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         QStringLiteral("UM"),          QStringLiteral("PERIODO_RIF"),      QStringLiteral("TIPOLAVO"),
         QStringLiteral("ARTICOLO"),    QStringLiteral("DESCRIZIONE_ART"),  QStringLiteral("AZIONE"),
         QStringLiteral("QUANTITA_ART"), QStringLiteral("QTA_STR"),         QStringLiteral("PREZZO_ART"),
-        QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"), QStringLiteral("ALIQUOTA_IVA_ART"),
-        QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"), QStringLiteral("NOTE_ARTICOLO")};
+        QStringLiteral("PREZZO_PIENO"), QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"),
+        QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"),
+        QStringLiteral("NOTE_ARTICOLO")};
     auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
     auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
     QList<QVariantList> valori;   // in the order of colonne
@@ -656,6 +659,7 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
                                l.quantita.toVariant(),
                                l.qtaStr,
                                l.prezzo.toVariant(),
+                               l.prezzoPieno ? l.prezzoPieno->toVariant() : QVariant(QMetaType(QMetaType::QString)),
                                l.importo.toVariant(),
                                optText(l.tipoEsenzioneIva),
                                l.aliquota.toVariant(),

@@ -53,6 +53,9 @@ struct LineaDocumento {
     Decimal quantita;
     QString qtaStr;
     Decimal prezzo;
+    // The counts' price before the discount (PREZZO_PIENO); none on the
+    // single line, whose price is the discounted sum.
+    std::optional<Decimal> prezzoPieno;
     Decimal importo;
     QString tipoEsenzioneIva;
     Decimal aliquota;
@@ -91,6 +94,7 @@ QString domandaConferma(const RichiestaFattura& r);
 struct RigaScontata {
     Decimal prezzo;
     Decimal importo;
+    Decimal prezzoPieno;
 };
 RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc);
 // The document line of a counts line (modes SELEZIONE and CHIUDI

@@ -91,9 +91,14 @@ TEST(DueDateEngine, TableOfCases) {
         {"data fissa in un mese più corto", {2025, 1, 10}, "50",
          term("", {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, "31/02"),
          {{"Data Unica ", {2025, 2, 28}, "50"}}},
-        {"50% con mezzi centesimi", {2025, 3, 1}, "123.45",
+        {"50% con mezzi centesimi: al centesimo, l'ultima prende il resto", {2025, 3, 1}, "123.45",
          term("N", {"50", "50", nullptr, nullptr, nullptr, nullptr}),
-         {{"Acconto", {2025, 3, 1}, "61.725"}, {"Consegna", {2025, 3, 1}, "61.725"}}},
+         {{"Acconto", {2025, 3, 1}, "61.73"}, {"Consegna", {2025, 3, 1}, "61.72"}}},
+        {"30% e 70% di 1,05", {2025, 3, 1}, "1.05", term("N", {"30", nullptr, "70", nullptr, nullptr, nullptr}),
+         {{"Acconto", {2025, 3, 1}, "0.32"}, {"a 30 giorni", {2025, 3, 31}, "0.73"}}},
+        {"documento negativo: rate negative", {2025, 3, 1}, "-1.05",
+         term("N", {"30", nullptr, "70", nullptr, nullptr, nullptr}),
+         {{"Acconto", {2025, 3, 1}, "-0.32"}, {"a 30 giorni", {2025, 3, 31}, "-0.73"}}},
         {"l'ultima rata assorbe la differenza", {2025, 3, 1}, "100", term("S", thirds),
          {{"a 30 giorni", {2025, 4, 30}, "33.33"}, {"a 60 giorni", {2025, 5, 31}, "33.33"},
           {"a 90 giorni", {2025, 6, 30}, "33.34"}}},
@@ -120,12 +125,41 @@ TEST(DueDateEngine, TableOfCases) {
     }
 }
 
-TEST(DueDateEngine, SharesRoundToFourDecimalsTiesToEven) {
-    EXPECT_EQ(shareOf(D("0.0001"), D("50")), Decimal());          // 0,00005 -> 0
-    EXPECT_EQ(shareOf(D("0.0003"), D("50")), D("0.0002"));        // 0,00015 -> 0,0002
-    EXPECT_EQ(shareOf(D("-0.0003"), D("50")), D("-0.0002"));
+TEST(DueDateEngine, SharesRoundToTheCentHalfAwayFromZero) {
+    EXPECT_EQ(shareOf(D("1.05"), D("30")), D("0.32"));            // 0,315
+    EXPECT_EQ(shareOf(D("-1.05"), D("30")), D("-0.32"));
+    EXPECT_EQ(shareOf(D("5942.19"), D("50")), D("2971.10"));      // 2.971,095
     EXPECT_EQ(shareOf(D("100"), D("33.33")), D("33.33"));
-    EXPECT_EQ(shareOf(D("0.0007"), D("50")), D("0.0004"));        // 0,00035 -> 0,0004
+}
+
+// A stored schedule as its readers (the print, the e-invoice) give it: to
+// the cent, the last taking what rounding left, with the total's sign.
+TEST(DueDateEngine, StoredInstalmentsReadToTheCent) {
+    const struct {
+        const char* name;
+        QList<const char*> stored;
+        const char* total;
+        QList<const char*> read;
+    } cases[] = {
+        {"unrounded shares", {"0.315", "0.735"}, "1.05", {"0.32", "0.73"}},
+        {"half cents", {"2971.095", "2971.095"}, "5942.19", {"2971.10", "2971.09"}},
+        {"three thirds", {"70.524", "70.524", "70.542"}, "211.59", {"70.52", "70.52", "70.55"}},
+        {"a negative document pays back", {"0.315", "0.735"}, "-1.05", {"-0.32", "-0.73"}},
+        {"an instalment stored with the wrong sign", {"-120.5"}, "120.50", {"120.50"}},
+        {"changed by hand: as stored", {"50", "20"}, "100", {"50.00", "20.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Decimal> stored;
+        for (const char* a : c.stored)
+            stored << D(a);
+        QStringList got, want;
+        for (const Decimal& a : centInstalments(stored, D(c.total)))
+            got << a.toString(2);
+        for (const char* a : c.read)
+            want << QString::fromLatin1(a);
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST(DueDateEngine, PreviewLinesByteForByte) {

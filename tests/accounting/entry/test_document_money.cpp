@@ -7,6 +7,7 @@
 #include "../einvoice/InvoiceChecks.h"
 #include "../einvoice/MoneyCases.h"
 
+#include "accounting/DocumentPrint.h"
 #include "accounting/einvoice/EInvoiceFiles.h"
 #include "accounting/einvoice/EInvoiceWriter.h"
 #include "base/LineMoney.h"
@@ -34,9 +35,11 @@ protected:
     }
 
     // Types the lines into a new document of the type, one item each, and
-    // confirms it; its internal number.
-    QString make(const QString& tipo, const QList<Typed>& lines) {
+    // confirms it (under the payment term, when given); its internal number.
+    QString make(const QString& tipo, const QList<Typed>& lines, qint64 term = 0) {
         DocumentEntryLogic& l = start(tipo, customer);
+        if (term > 0)
+            l.setPagamento(term);
         for (int i = 0; i < lines.size(); ++i) {
             const Typed& t = lines[i];
             EXPECT_TRUE(add(LineKind::Articolo, items[i % items.size()], QString::fromLatin1(t.qty),
@@ -78,6 +81,7 @@ protected:
         const QString name = fe::getNomeFileSDI(QStringLiteral("01234560521"), nDoc.toLongLong());
         const fe::WriteResult w = fe::writeFatturaElettronica(nDoc.toLongLong(), kCompany, name);
         ASSERT_TRUE(w.written) << w.message().toStdString();
+        lastFile = w.path;
         expectExchangeRules(w.path);
         EXPECT_EQ(xpath(w.path, QStringLiteral("//ImportoTotaleDocumento")), QStringList{sum.toString(2)});
         Decimal fileTax;
@@ -86,7 +90,36 @@ protected:
         EXPECT_EQ(fileTax, tax) << "IVA del file";
     }
 
+    // What the document shows on paper (its PDF as text, blanks simplified),
+    // in its schedule (SCADENZIARIO, in order) and in its e-invoice (the path).
+    struct Shown {
+        QString paper;
+        QStringList schedule;
+        QString file;
+    };
+    Shown shown(const QString& nDoc) {
+        Shown out;
+        const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("orv-money-%1.pdf").arg(nDoc));
+        EXPECT_TRUE(accounting::PrintDocGest(nDoc, QString(), pdf, false, false))
+            << prompter->lastMessage().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        out.paper = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        QFile::remove(pdf);
+        for (const QVariantMap& r : rows(QStringLiteral("SELECT IMPORTO_RATA FROM SCADENZIARIO WHERE ACCOUNT = :ACCOUNT "
+                                                        "AND NUMERO_DOC_INTERNO = :N ORDER BY ID"),
+                                         {{QStringLiteral("N"), nDoc}}))
+            out.schedule << dec(r.value(QStringLiteral("IMPORTO_RATA"))).toString(2);
+        const fe::WriteResult w =
+            fe::writeFatturaElettronica(nDoc.toLongLong(), kCompany, fe::getNomeFileSDI(QStringLiteral("01234560521"), nDoc.toLongLong()));
+        EXPECT_TRUE(w.written) << w.message().toStdString();
+        out.file = w.path;
+        return out;
+    }
+
     QList<qint64> items;
+    QString lastFile;   // the e-invoice expectMoney wrote last
 };
 
 // The table of lines, each typed with its discount in a sales invoice.
@@ -95,7 +128,100 @@ TEST_F(DocumentMoney, EachLineOfTheTable) {
         SCOPED_TRACE(c.name);
         const QString nDoc = make(QStringLiteral("FATTURA"), {{c.qty, c.price, c.discount, c.iva}});
         expectMoney(nDoc, {QString::fromLatin1(c.amount)}, c.vat, c.total);
+        // The e-invoice writes the price as typed.
+        EXPECT_EQ(xpath(lastFile, QStringLiteral("//DettaglioLinee/PrezzoUnitario")),
+                  QStringList{QString::fromLatin1(c.prezzoUnitario)});
     }
+}
+
+// The instalments of a document are the same on paper, in its schedule and
+// in its e-invoice: each to the cent, the last taking what rounding left.
+TEST_F(DocumentMoney, InstalmentsAgreeOnPaperInTheScheduleAndInTheFile) {
+    estate::Writer w(100);
+    const qint64 halves = w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "BB 30 60 GG DF"}, {"NRATE", 2},
+                                                                 {"FINE_MESE", "N"}, {"PERC_30GG", 50}, {"PERC_60GG", 50}});
+    const struct {
+        const char* name;
+        qint64 term;
+        Typed line;
+        const char* total;
+        QStringList amounts;   // machine form
+    } cases[] = {
+        {"1,05 at 30% and 70%", termine, {"1", "1,05", "0", "ESENTE"}, "1,05", {"0.32", "0.73"}},
+        {"5.942,19 at 30 and 60 days", halves, {"1", "4870,65", "0", "22"}, "5.942,19", {"2971.10", "2971.09"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString nDoc = make(QStringLiteral("FATTURA"), {c.line}, c.term);
+        const Shown s = shown(nDoc);
+        EXPECT_EQ(s.schedule, c.amounts);
+        EXPECT_TRUE(s.paper.contains(QStringLiteral("TOTALE DOCUMENTO € ") + QLatin1String(c.total))) << s.paper.toStdString();
+        for (const QString& a : c.amounts)
+            EXPECT_TRUE(s.paper.contains(QStringLiteral(": € ") + Decimal::fromString(a).toItalian(2)))
+                << a.toStdString() << " in " << s.paper.toStdString();
+        EXPECT_EQ(xpath(s.file, QStringLiteral("//ImportoPagamento")), c.amounts);
+        expectExchangeRules(s.file);
+    }
+}
+
+// A document whose total is negative (an allowance larger than the goods)
+// is negative throughout: its due dates, its print and its e-invoice's
+// payments carry the total's sign.
+TEST_F(DocumentMoney, ANegativeDocumentIsNegativeThroughout) {
+    const QString nDoc = make(QStringLiteral("FATTURA"), {{"1", "10", "0", "22"}, {"1", "-20", "0", "22"}}, termine);
+    const Shown s = shown(nDoc);
+    EXPECT_EQ(s.schedule, (QStringList{QStringLiteral("-3.66"), QStringLiteral("-8.54")}));
+    EXPECT_TRUE(s.paper.contains(QStringLiteral(": € -3,66"))) << s.paper.toStdString();
+    EXPECT_TRUE(s.paper.contains(QStringLiteral(": € -8,54"))) << s.paper.toStdString();
+    EXPECT_EQ(xpath(s.file, QStringLiteral("//ImportoTotaleDocumento")), QStringList{QStringLiteral("-12.20")});
+    EXPECT_EQ(xpath(s.file, QStringLiteral("//ImportoPagamento")),
+              (QStringList{QStringLiteral("-3.66"), QStringLiteral("-8.54")}));
+    expectExchangeRules(s.file);
+}
+
+// A line keeps the price the user agreed: a copied discounted line shows
+// the price typed and, once its quantity changes, is made again from it;
+// packs make their amount from the pack price. The e-invoice starts from
+// the price typed, and only the pack's unit price, which four decimals
+// cannot give, is rebuilt (to eight).
+TEST_F(DocumentMoney, ALineKeepsThePriceTheUserAgreed) {
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+    ASSERT_TRUE(add(LineKind::Articolo, items[0], QStringLiteral("600"), QStringLiteral("4,95"), QStringLiteral("22"),
+                    QStringLiteral("12,5")));
+    const qint64 id = l.lines().first().id;
+    l.copyLine(id);
+    EXPECT_EQ(l.line.prezzo, QStringLiteral("4,95"));
+    l.line.qta = QStringLiteral("700");
+    l.recomputeAmount();
+    ASSERT_TRUE(l.storeLine(accounting::kModifica, id)) << prompter->lastMessage().toStdString();
+    l.chooseProduct(LineKind::Articolo, items[1]);
+    l.line.prezzoConf = QStringLiteral("10,00");
+    l.line.confDa = QStringLiteral("12");
+    l.line.nConf = QStringLiteral("100");
+    l.recomputePacks();
+    EXPECT_EQ(l.line.importo, QStringLiteral("1.000,00"));
+    ASSERT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
+    const QList<QVariantMap> stored = docLines(l.nDocInterno);
+    ASSERT_EQ(stored.size(), 2);
+    const struct {
+        const char *amount, *quantity, *pieno, *prezzoUnitario;
+    } want[] = {{"3031.88", "700", "4.95", "4.95"}, {"1000.00", "1200", "0.8333", "0.83333333"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(dec(stored[i].value(QStringLiteral("IMPORTO_ART"))), dec(want[i].amount));
+        EXPECT_EQ(dec(stored[i].value(QStringLiteral("QUANTITA_ART"))), dec(want[i].quantity));
+        EXPECT_EQ(dec(stored[i].value(QStringLiteral("PREZZO_PIENO"))), dec(want[i].pieno));
+    }
+    const QString nDoc = l.nDocInterno;
+    ASSERT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
+    const fe::WriteResult w =
+        fe::writeFatturaElettronica(nDoc.toLongLong(), kCompany, fe::getNomeFileSDI(QStringLiteral("01234560521"), nDoc.toLongLong()));
+    ASSERT_TRUE(w.written) << w.message().toStdString();
+    expectExchangeRules(w.path);
+    EXPECT_EQ(xpath(w.path, QStringLiteral("//DettaglioLinee/PrezzoUnitario")),
+              (QStringList{QString::fromLatin1(want[0].prezzoUnitario), QString::fromLatin1(want[1].prezzoUnitario)}));
+    EXPECT_EQ(xpath(w.path, QStringLiteral("//DettaglioLinee/PrezzoTotale")),
+              (QStringList{QStringLiteral("3031.88"), QStringLiteral("1000.00")}));
 }
 
 // Documents of several lines: rates side by side, a credit note, a line at

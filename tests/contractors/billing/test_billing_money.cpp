@@ -51,6 +51,13 @@ protected:
     }
 
     static QString machine(const char* italian) { return QString::fromLatin1(italian).replace(QLatin1Char(','), QLatin1Char('.')); }
+    // The case's hours as the clock writes them ("483,333" is 483:20).
+    static QByteArray clock(const char* qty) {
+        const Decimal q = Decimal::fromString(machine(qty));
+        const std::int64_t h = q.toInteger();
+        const std::int64_t m = ((q - Decimal(h)) * Decimal(60)).rounded(0).toInteger();
+        return QStringLiteral("%1:%2").arg(h).arg(m, 2, 10, QLatin1Char('0')).toLatin1();
+    }
 
     // The source of the case on its own day, and the billing of that day's
     // one line with the case's discount, confirmed in the document form.
@@ -82,8 +89,14 @@ protected:
                 estate::contractors::work(w, poggio, trasporto, day,
                                           {{"AZIENDA_DA_ADDEBITARE", own}, {"UM", "KM"}, {"QUANTITA", machine(c.qty)},
                                            {"DATA_FINE", day}, {"LUOGHI_IDS", QString::number(murlo)}});
-            else
-                hours(aurora, day, potatura, "483:20", {{"LUOGHI_IDS", QString::number(aurora2)}});
+            else {
+                // The client's price by the hour is the case's.
+                MDBData().write(DbRole::Main,
+                                QStringLiteral("UPDATE LISTINI_LAVO_CLI SET PREZZO = :P WHERE ACCOUNT = 100 "
+                                               "AND COD_AZI_CLI = 'C3' AND TIPO_LAVO = :T"),
+                                {{QStringLiteral("P"), machine(c.price)}, {QStringLiteral("T"), potatura}});
+                hours(aurora, day, potatura, clock(c.qty).constData(), {{"LUOGHI_IDS", QString::number(aurora2)}});
+            }
         }
         AccountingWindowState state;
         BillingTabLogic tab(&state, prompter.get());
@@ -150,6 +163,8 @@ TEST_F(BillingMoney, EachLineOfTheTable) {
         ASSERT_TRUE(w.written) << w.message().toStdString();
         expectExchangeRules(w.path);
         EXPECT_EQ(xpath(w.path, QStringLiteral("//ImportoTotaleDocumento")), QStringList{total.toString(2)});
+        EXPECT_EQ(xpath(w.path, QStringLiteral("//DettaglioLinee/PrezzoUnitario")),
+                  QStringList{QString::fromLatin1(c.prezzoUnitario)});
     }
 }
 
