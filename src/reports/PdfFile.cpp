@@ -745,7 +745,12 @@ private:
             ShapedRun run = startRun(g.rawFont(), font);
             for (int i = 0; i < ids.size(); ++i)
                 addGlyph(run, ids[i], pos[i] - baseline);
-            if (run.font) {
+            // A glyph of a printable ASCII character is that character to
+            // cairo, which reads each glyph's text from the face's character
+            // map (the lowest character drawn with it); any other text is
+            // given with its clusters.
+            const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x7F; });
+            if (run.font && !ascii) {
                 run.utf8 = text.toUtf8();
                 run.clusters.reserve(text.size());
                 for (QChar c : text)

@@ -71,7 +71,7 @@ TEST(WriteFile, FailuresAreToldInItalian) {
     } kinds[] = {
         {QFileDevice::ResourceError, qt_error_string(ENOSPC), "disco pieno"},
         {QFileDevice::OpenError, qt_error_string(EACCES), "permesso negato"},
-        {QFileDevice::WriteError, QStringLiteral("Unknown error"), "errore di scrittura"},
+        {QFileDevice::WriteError, QStringLiteral("Unknown error"), "errore di scrittura (il disco potrebbe essere pieno)"},
         {QFileDevice::RenameError, QStringLiteral("Unknown error"), "il file non si può mettere al suo posto"},
     };
     for (const auto& k : kinds)

@@ -102,7 +102,7 @@ TEST(EInvoiceValidation, RefusalsAreToldInItalian) {
         {"an element out of place", "<ImponibileImporto>5.00</ImponibileImporto>",
          "<Fantasma>1</Fantasma><ImponibileImporto>5.00</ImponibileImporto>",
          "l'elemento Fantasma non è al posto previsto dallo schema FatturaPA"},
-        {"a file that is not whole", "</FatturaElettronica>", "", "un elemento non è chiuso correttamente"},
+        {"an element not closed", "</DatiGenerali>", "", "un elemento non è chiuso correttamente"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

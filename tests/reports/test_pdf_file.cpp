@@ -322,23 +322,30 @@ QString plain(const QString& t) {
 
 TEST(PdfFile, NoTextStopsAPrintAndEveryScriptWithAFontReadsBack) {
     QTemporaryDir dir;
-    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(scriptsLayout()));
+    // In a TrueType face, and in one with CFF outlines where the machine has it.
+    QList<QByteArray> layouts = {scriptsLayout()};
+    if (QFontDatabase::families().contains(QStringLiteral("Nimbus Sans")))
+        layouts << scriptsLayout().replace("DejaVu Sans", "Nimbus Sans");
     int checked = 0;
-    for (const Script& s : scripts()) {
-        SCOPED_TRACE(s.name);
-        auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
-        rows->addRow(QVariantList{s.text});
-        ReportData data;
-        data.main = rows;
-        const QString pdf = dir.filePath(QString::fromUtf8(s.name) + QStringLiteral(".pdf"));
-        QString err;
-        ASSERT_TRUE(ReportEngine::toPdf(ReportEngine::render(layout, data), pdf, &err)) << err.toStdString();
-        EXPECT_EQ(pages(pdf), 1);
-        if (!covered(s.text))
-            continue;
-        ++checked;
-        const QString text = plain(test::pdfText(pdf));
-        EXPECT_TRUE(text.contains(plain(s.text))) << text.toStdString();
+    for (const QByteArray& json : layouts) {
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(json));
+        for (const Script& s : scripts()) {
+            SCOPED_TRACE(s.name);
+            SCOPED_TRACE(json.contains("Nimbus") ? "Nimbus Sans" : "DejaVu Sans");
+            auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
+            rows->addRow(QVariantList{s.text});
+            ReportData data;
+            data.main = rows;
+            const QString pdf = dir.filePath(QString::fromUtf8(s.name) + QStringLiteral(".pdf"));
+            QString err;
+            ASSERT_TRUE(ReportEngine::toPdf(ReportEngine::render(layout, data), pdf, &err)) << err.toStdString();
+            EXPECT_EQ(pages(pdf), 1);
+            if (!covered(s.text))
+                continue;
+            ++checked;
+            const QString text = plain(test::pdfText(pdf));
+            EXPECT_TRUE(text.contains(plain(s.text))) << text.toStdString();
+        }
     }
     // Latin, Greek and Cyrillic have a font on every machine the program runs on.
     EXPECT_GE(checked, 3);
