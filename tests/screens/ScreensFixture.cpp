@@ -17,10 +17,15 @@
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/ColorNames.h"
+#include "toolkit/window/ScreenFit.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 #include <QHash>
 #include <QImage>
 #include <QMessageBox>
@@ -226,6 +231,60 @@ double patchContrast(const QImage& img, const QRect& patch, bool* oneColour) {
     if (oneColour)
         *oneColour = distinct == 1;
     return best;
+}
+
+void OfficeFixture::SetUp() {
+    ScreensFixture::SetUp();
+    writeDemoEstate(100, QDate::currentDate());
+    owner = std::make_unique<QWidget>();
+    owner->setWindowTitle(QStringLiteral("Calverra"));
+    owner->setGeometry(availableAreaFor(nullptr).adjusted(0, 30, 0, 0));
+    owner->show();
+}
+
+void OfficeFixture::TearDown() {
+    owner.reset();
+    ScreensFixture::TearDown();
+}
+
+std::unique_ptr<QDialog> OfficeFixture::tile(int id) {
+    std::unique_ptr<QDialog> d(areas->tileConsole(id)(owner.get()));
+    d->show();
+    settle();
+    return d;
+}
+
+QWidget* OfficeFixture::page(QWidget* w, const QString& caption) {
+    for (QTabWidget* t : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i).trimmed() == caption) {
+                for (QWidget* p = t; p && p != w; p = p->parentWidget()) {
+                    QWidget* stack = p->parentWidget();
+                    if (auto* outer = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
+                        if (outer->indexOf(p) >= 0)
+                            outer->setCurrentWidget(p);
+                }
+                t->setCurrentIndex(i);
+                settle();
+                return t->widget(i);
+            }
+    return nullptr;
+}
+
+void OfficeFixture::shoot(const QString& name) {
+    const QString out = qEnvironmentVariable("ORV_OFFICE_SCREENSHOTS");
+    if (out.isEmpty())
+        return;
+    QDir().mkpath(out);
+    settle(15);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(name + QStringLiteral(".png")));
+}
+
+void OfficeFixture::settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
 }
 
 } // namespace orv::test

@@ -54,4 +54,24 @@ protected:
     std::unique_ptr<AreaRegistry> areas;
 };
 
+// A new office user's day on the demo estate: the consoles open as the main
+// menu opens them, over an owner window titled like the program's.
+class OfficeFixture : public ScreensFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a tile's console over the owner, shown and settled.
+    std::unique_ptr<QDialog> tile(int id);
+    // Brings the page of a tab with this caption forward, anywhere in w (the
+    // pages holding its tab widget too); null when no tab has it.
+    static QWidget* page(QWidget* w, const QString& caption);
+    // A picture of the screen, when ORV_OFFICE_SCREENSHOTS names a folder.
+    static void shoot(const QString& name);
+    // Lets the event loop run a few rounds.
+    static void settle(int rounds = 10);
+
+    std::unique_ptr<QWidget> owner;
+};
+
 } // namespace orv::test

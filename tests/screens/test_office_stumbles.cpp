@@ -74,62 +74,11 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-void settle(int rounds = 10) {
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
 // Where a widget stands in its window.
 QRect placeIn(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
-class OfficeStumbles : public ScreensFixture {
+class OfficeStumbles : public OfficeFixture {
 protected:
-    void SetUp() override {
-        ScreensFixture::SetUp();
-        writeDemoEstate(100, QDate::currentDate());
-        owner = std::make_unique<QWidget>();
-        owner->setWindowTitle(S("Calverra"));
-        owner->setGeometry(availableAreaFor(nullptr).adjusted(0, 30, 0, 0));
-        owner->show();
-    }
-    void TearDown() override {
-        owner.reset();
-        ScreensFixture::TearDown();
-    }
-
-    std::unique_ptr<QDialog> tile(int id) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(id)(owner.get()));
-        d->show();
-        settle();
-        return d;
-    }
-    // Brings the page of a tab with this caption forward, anywhere in w.
-    static QWidget* page(QWidget* w, const QString& caption) {
-        for (QTabWidget* t : w->findChildren<QTabWidget*>())
-            for (int i = 0; i < t->count(); ++i)
-                if (t->tabText(i).trimmed() == caption) {
-                    for (QWidget* p = t; p && p != w; p = p->parentWidget()) {
-                        QWidget* stack = p->parentWidget();
-                        if (auto* outer = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
-                            if (outer->indexOf(p) >= 0)
-                                outer->setCurrentWidget(p);
-                    }
-                    t->setCurrentIndex(i);
-                    settle();
-                    return t->widget(i);
-                }
-        return nullptr;
-    }
-    static void shoot(const QString& name) {
-        const QString out = qEnvironmentVariable("ORV_OFFICE_SCREENSHOTS");
-        if (out.isEmpty())
-            return;
-        QDir().mkpath(out);
-        settle(15);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(name + S(".png")));
-    }
     static void choose(QComboBox* cb, int index) {
         cb->setCurrentIndex(index);
         emit cb->activated(index);
@@ -138,8 +87,6 @@ protected:
     qint64 scalar(const char* sql) {
         return MDBData().scalar(DbRole::Main, S(sql), {{S("ACCOUNT"), 100}}).toLongLong();
     }
-
-    std::unique_ptr<QWidget> owner;
 };
 
 } // namespace

@@ -62,13 +62,6 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-void settle(int rounds = 10) {
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
 // Whether a progress window is on the screen now.
 bool progressOnScreen() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -88,53 +81,8 @@ public:
     }
 };
 
-class OfficeWeek : public ScreensFixture {
+class OfficeWeek : public OfficeFixture {
 protected:
-    void SetUp() override {
-        ScreensFixture::SetUp();
-        writeDemoEstate(100, QDate::currentDate());
-        owner = std::make_unique<QWidget>();
-        owner->setWindowTitle(S("Calverra"));
-        owner->setGeometry(availableAreaFor(nullptr).adjusted(0, 30, 0, 0));
-        owner->show();
-    }
-    void TearDown() override {
-        owner.reset();
-        ScreensFixture::TearDown();
-    }
-
-    std::unique_ptr<QDialog> tile(int id) {
-        std::unique_ptr<QDialog> d(areas->tileConsole(id)(owner.get()));
-        d->show();
-        settle();
-        return d;
-    }
-    // Brings the page of a tab with this caption forward, anywhere in w
-    // (the pages holding its tab widget too).
-    static QWidget* page(QWidget* w, const QString& caption) {
-        for (QTabWidget* t : w->findChildren<QTabWidget*>())
-            for (int i = 0; i < t->count(); ++i)
-                if (t->tabText(i).trimmed() == caption) {
-                    for (QWidget* p = t; p && p != w; p = p->parentWidget()) {
-                        QWidget* stack = p->parentWidget();
-                        if (auto* outer = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
-                            if (outer->indexOf(p) >= 0)
-                                outer->setCurrentWidget(p);
-                    }
-                    t->setCurrentIndex(i);
-                    settle();
-                    return t->widget(i);
-                }
-        return nullptr;
-    }
-    static void shoot(const QString& name) {
-        const QString out = qEnvironmentVariable("ORV_OFFICE_SCREENSHOTS");
-        if (out.isEmpty())
-            return;
-        QDir().mkpath(out);
-        settle(15);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(name + S(".png")));
-    }
     // Every visible widget of `w` lies inside the window's rectangle.
     static QStringList outside(QWidget* window, QWidget* w) {
         QStringList out;
@@ -149,7 +97,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<QWidget> owner;
 };
 
 } // namespace
