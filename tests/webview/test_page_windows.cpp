@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -94,6 +95,55 @@ bool fillsTheView(MapView* v) {
     const QWidget* browser = v->findChild<QWidget*>(QStringLiteral("wbPagina"));
     return browser && browser->geometry() == v->rect() && !browser->isHidden();
 }
+
+// The windows shown besides one: each that a show event reaches and each
+// that a look finds visible among the application's top-level widgets and
+// windows.
+class WindowWatch : public QObject {
+public:
+    explicit WindowWatch(QWidget* allowed)
+        : m_allowed(allowed), m_window(allowed->windowHandle()), m_id(allowed->winId()) {
+        qApp->installEventFilter(this);
+    }
+    ~WindowWatch() override { qApp->removeEventFilter(this); }
+
+    void look() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != m_allowed)
+                note(w->metaObject()->className(), w->objectName(), w->windowTitle());
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && w != m_window)
+                note(w->metaObject()->className(), w->objectName(), w->title());
+    }
+    // The allowed window is still the native window it was (not made again).
+    bool sameWindow() const { return m_allowed->windowHandle() == m_window && m_allowed->winId() == m_id; }
+    QStringList strays;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show)
+            return false;
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            if (w->isWindow() && w != m_allowed)
+                note(w->metaObject()->className(), w->objectName(), w->windowTitle());
+        } else if (auto* w = qobject_cast<QWindow*>(o)) {
+            if (!w->parent() && w != m_window)
+                note(w->metaObject()->className(), w->objectName(), w->title());
+        }
+        return false;
+    }
+
+private:
+    void note(const char* cls, const QString& name, const QString& title) {
+        const QString s = QString::fromLatin1(cls) + QLatin1Char(' ') + name + QStringLiteral(" \"") + title +
+                          QLatin1Char('"');
+        if (!strays.contains(s))
+            strays << s;
+    }
+    QWidget* m_allowed;
+    QWindow* m_window;
+    WId m_id;
+};
 
 class PageWindowsTest : public ReportsTest {
 protected:
@@ -270,6 +320,35 @@ TEST_F(PageWindowsTest, BoardMapBesideTheStationPanel) {
     // Closing the detail puts the map away.
     b.btChiudibtPiuClick();
     EXPECT_FALSE(b.wbSensori_Edge->isShowingPage());
+}
+
+// The board's map mode: while the engine starts and the page loads, no
+// window shows but the board (the browser is made inside its view, never as
+// a frame of its own, not even for a moment).
+TEST_F(PageWindowsTest, BoardMapOpensNoWindowOfItsOwn) {
+    insertRow(QStringLiteral("HARDWARE"), {{"ID", 31}, {"ACCOUNT", 100}, {"AZIENDA", Field::kCompanyA},
+                                           {"LUOGO", Field::kPlaceA}, {"DESCRIZIONE", "STAZIONE 31"},
+                                           {"TIPO_HDW", "STAZIONE METEO"}, {"ATTIVO", "TRUE"}, {"CODICE", ""}});
+    report(Field::kPeronospora, Field::kPlaceA, 1, Field::at(10), {{"LAT", 43.1}, {"LNG", 11.2}});
+    server.put(QStringLiteral("100/maps/luoghi/%1").arg(Field::kPlaceA), page(QStringLiteral("Mappa del podere")));
+
+    monitoring::TfrmControlloVisivo b;
+    b.resize(1094, 700);
+    b.show();
+    b.creaPnlBox(monitoring::board::kStationMode);
+    b.btPiuClick(31);
+    WindowWatch watch(&b);
+    b.btVediMappa->click();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &watch, &WindowWatch::look);
+    poll.start(5);
+    ASSERT_TRUE(waitForPage(b.wbSensori_Edge, QStringLiteral("Mappa del podere")))
+        << qPrintable(prompter->messages.join(QLatin1Char('|')));
+    QTest::qWait(200);
+    watch.look();
+    EXPECT_EQ(watch.strays, QStringList());
+    EXPECT_TRUE(watch.sameWindow());
+    EXPECT_TRUE(fillsTheView(b.wbSensori_Edge));
 }
 
 TEST_F(PageWindowsTest, WeatherPagesInTheirTabs) {

@@ -11,6 +11,7 @@
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -179,7 +180,8 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     auto* cl = new QVBoxLayout(card);
     tsVediMagArticoli = new QCheckBox(QStringLiteral("Vedi Movimenti"), card);
     seAnnoMagArt = new QSpinBox(card);
-    seAnnoMagArt->setRange(2020, 2100);
+    seAnnoMagArt->setObjectName(QStringLiteral("seAnnoMagArt"));
+    setYearRange(seAnnoMagArt, Clock::today(), kYearSpinBack, kYearSpinAhead);
     dtpaDataMagArticoli = new QDateEdit(card);
     dtpaDataMagArticoli->setCalendarPopup(true);
     dtpaDataMagArticoli->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -232,7 +234,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     connect(cbAziendaMagArticoli, &QComboBox::activated, this, &ArticoliTab::mostraMagArticolo);
     connect(imgResetMagArticoli, &QPushButton::clicked, this, [this] {
         const QSignalBlocker b1(seAnnoMagArt), b2(dtpaDataMagArticoli);
-        seAnnoMagArt->setValue(Clock::today().year());
+        setYearRange(seAnnoMagArt, Clock::today(), kYearSpinBack, kYearSpinAhead);
         dtpaDataMagArticoli->setDate(Clock::today());
         cbAziendaMagArticoli->setCurrentIndex(0);
         mostraMagArticolo();
@@ -253,7 +255,7 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
 void ArticoliTab::prepare() {
     {
         const QSignalBlocker b1(seAnnoMagArt), b2(dtpaDataMagArticoli);
-        seAnnoMagArt->setValue(Clock::today().year());
+        setYearRange(seAnnoMagArt, Clock::today(), kYearSpinBack, kYearSpinAhead);
         dtpaDataMagArticoli->setDate(Clock::today());
     }
     try {

@@ -14,6 +14,7 @@
 #include "data/NamedQuery.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/grids/GridLook.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
@@ -174,7 +175,7 @@ void TfrmSegnalazioniAPP::showEvent(QShowEvent* e) {
     writeSummaryFilter();
     dtpDaDataChart->setDate(m_logic.chart.from);
     dtpADataChart->setDate(m_logic.chart.to);
-    seAnnoLS->setValue(today.year());
+    setYearRange(seAnnoLS, today, kYearSpinBack, kYearSpinAhead);
     SelectItemsFromCB(cbMeseChart, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     SelectItemsFromCB(cbAnnoChart, QString::number(today.year()));
     showAnalytic();

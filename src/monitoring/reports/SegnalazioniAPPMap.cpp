@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
@@ -90,8 +91,7 @@ QWidget* TfrmSegnalazioniAPP::buildMap() {
     }
     seAnnoLS = new QSpinBox(hidden);
     seAnnoLS->setObjectName(QStringLiteral("seAnnoLS"));
-    seAnnoLS->setRange(2020, 2100);
-    seAnnoLS->setValue(2021);
+    setYearRange(seAnnoLS, Clock::today(), kYearSpinBack, kYearSpinAhead);
     hl->addWidget(new QLabel(QStringLiteral("Da Data"), hidden));
     hl->addWidget(dtpDaDataLS);
     hl->addWidget(new QLabel(QStringLiteral("A Data"), hidden));

@@ -8,6 +8,7 @@
 #include "data/NamedQuery.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -152,7 +153,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
     auto* sf = new QGridLayout;
     seAnnoDoc = new QSpinBox(right);
     seAnnoDoc->setObjectName(QStringLiteral("seAnnoDoc"));
-    seAnnoDoc->setRange(2020, 2100);
+    setYearRange(seAnnoDoc, Clock::today(), kYearSpinBack, kYearSpinAhead);
     cbAziendaMagDoc = new QComboBox(right);
     cbAziendaMagDoc->setObjectName(QStringLiteral("cbAziendaMagDoc"));
     dtpFinoADataDoc = dateEdit(right, "dtpFinoADataDoc");
@@ -225,7 +226,7 @@ DocumentiCSTab::DocumentiCSTab(QWidget* parent) : QWidget(parent) {
 void DocumentiCSTab::onShow() {
     const QDate today = Clock::today();
     const QSignalBlocker b1(seAnnoDoc), b2(dtpFinoADataDoc);
-    seAnnoDoc->setValue(today.year());
+    setYearRange(seAnnoDoc, today, kYearSpinBack, kYearSpinAhead);
     dtpFinoADataDoc->setDate(today);
     dtpDaDataDoc->setDate(QDate(today.year(), 1, 1));
     dtpADataDoc->setDate(QDate(today.year(), 12, 31));

@@ -9,6 +9,7 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/GridLook.h"
+#include "toolkit/editors/Periods.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/grids/ListModel.h"
 #include "toolkit/OpenerIds.h"
@@ -124,7 +125,8 @@ StockListPanel::StockListPanel(StockListDef def, QWidget* owner, QVBoxLayout* ma
     hoverPicture(btStampa, QStringLiteral("Stampa_"));
     btStampa->setPopupMode(QToolButton::InstantPopup);
     seAnno = new QSpinBox(owner);
-    seAnno->setRange(2020, 2100);
+    seAnno->setObjectName(m_def.kind == StockKind::Ferti ? QStringLiteral("seAnnoFerti") : QStringLiteral("seAnnoFito"));
+    setYearRange(seAnno, Clock::today(), kYearSpinBack, kYearSpinAhead);
     cbAzienda = new QComboBox(owner);
     dtpFinoAData = new QDateEdit(owner);
     dtpFinoAData->setCalendarPopup(true);
@@ -248,7 +250,7 @@ void StockListPanel::addPrints(QWidget* owner, QToolButton* btStampa) {
 }
 
 void StockListPanel::open() {
-    seAnno->setValue(Clock::today().year());
+    setYearRange(seAnno, Clock::today(), kYearSpinBack, kYearSpinAhead);
     dtpFinoAData->setDate(Clock::today());
     fillLedgerCompanies(cbAzienda);
     m_query->setParam(QStringLiteral("ACCOUNT"), accountUtente());

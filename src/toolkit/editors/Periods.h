@@ -37,6 +37,9 @@ inline constexpr int kYearsAhead = 0;
 QStringList yearList(const QDate& today, int back = kYearsBack, int ahead = kYearsAhead,
                      YearOrder order = YearOrder::NewestFirst);
 // A year spin box over the same years as yearList, showing the current year.
+// The period spins of the windows reach ten years back and the next year.
+inline constexpr int kYearSpinBack = 10;
+inline constexpr int kYearSpinAhead = 1;
 void setYearRange(QSpinBox* spin, const QDate& today, int back = kYearsBack, int ahead = kYearsAhead);
 
 } // namespace orv

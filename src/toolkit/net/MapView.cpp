@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,9 +59,33 @@ bool MapView::isWebAddress(const QUrl& url) {
     return url.isValid() && !url.host().isEmpty() && (scheme == u"https" || scheme == u"http");
 }
 
+// Whether windows can draw through OpenGL here (asked once).
+static bool openGLUsable() {
+    static const bool usable = [] {
+        if (QGuiApplication::platformName() == u"minimal")
+            return false;
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return usable;
+}
+
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MapView"));
     setMinimumSize(200, 150);
+    // The engine draws its pages through OpenGL. A window already on screen
+    // that takes in such a drawing for the first time is made again by Qt
+    // for OpenGL: its frame goes, a new frame comes (a stray frame for about
+    // a second while the engine starts). A hidden OpenGL widget here, from
+    // before the window is first shown, has the window made for OpenGL from
+    // the start, so the browser joins it as it is.
+    if (openGLUsable()) {
+        auto* gl = new QOpenGLWidget(this);
+        gl->setObjectName(QStringLiteral("glFinestraOpenGL"));
+        gl->setAttribute(Qt::WA_TransparentForMouseEvents);
+        gl->setFixedSize(1, 1);
+        gl->hide();
+    }
     // Said when the engine cannot start: the page can go to the system browser.
     m_fallback = new QWidget(this);
     m_fallback->setObjectName(QStringLiteral("pnlBrowserEsterno"));

@@ -12,6 +12,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/grids/RegisterView.h"
+#include "toolkit/editors/Periods.h"
 #include "workforce/records/WorkRules.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -164,7 +165,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
         cbMeseST->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     seAnnoST = new QSpinBox(this);
     seAnnoST->setObjectName(QStringLiteral("seAnnoST"));
-    seAnnoST->setRange(2019, 2030);
+    setYearRange(seAnnoST, Clock::today(), kYearSpinBack, kYearSpinAhead);
     tsAnnoST = new QCheckBox(QStringLiteral(" Agricolo"), this);
     tsAnnoST->setObjectName(QStringLiteral("tsAnnoST"));
     cbRaggruppamentoTER = new QComboBox(this);
@@ -336,7 +337,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
 void WorksTab::prepare() {
     m_filling = true;
-    seAnnoST->setValue(Clock::today().year());
+    setYearRange(seAnnoST, Clock::today(), kYearSpinBack, kYearSpinAhead);
     const WorksPeriod p = worksPeriod(Clock::today().year(), 0, false);
     dtpDaDataST->setDate(p.from);
     dtpADataST->setDate(p.to);
@@ -431,7 +432,7 @@ void WorksTab::reset() {
     m_filling = true;
     tsAnnoST->setChecked(false);
     cbMeseST->setCurrentIndex(0);
-    seAnnoST->setValue(Clock::today().year());
+    setYearRange(seAnnoST, Clock::today(), kYearSpinBack, kYearSpinAhead);
     m_filling = false;
     applyPeriod();
     try {

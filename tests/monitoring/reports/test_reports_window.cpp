@@ -65,7 +65,7 @@ TEST_F(ReportsWindowTest, OpensFromItsTileOnTheMapTab) {
     EXPECT_EQ(w->seAnnoLS->value(), Field::today().year());
     EXPECT_FALSE(w->seAnnoLS->isVisible());
     EXPECT_FALSE(w->dtpDaDataLS->isEnabled());
-    w->seAnnoLS->setValue(2030);
+    w->seAnnoLS->setValue(Field::today().year() - 1);
     EXPECT_EQ(w->dtpDaDataLS->date(), QDate(Field::today().year(), 1, 1));
     EXPECT_EQ(w->dtpADataLS->date(), QDate(Field::today().year(), 12, 31));
     w->close();
