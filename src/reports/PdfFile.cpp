@@ -372,13 +372,29 @@ public:
     void drawLines(const QLineF* lines, int n) override {
         if (m_pen.style() == Qt::NoPen)
             return;
-        prepare();
-        flushText();
-        for (int i = 0; i < n; ++i) {
-            cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
-            cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
+        if (m_matrix.type() > QTransform::TxTranslate) {
+            prepare();
+            flushText();
+            for (int i = 0; i < n; ++i) {
+                cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
+                cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
+            }
+            stroke();
+            cairo_new_path(m_cr);
+            return;
         }
-        stroke();
+        // Lines given in points, as cairo then writes them without a
+        // matrix of their own.
+        applyClip();
+        flushText();
+        cairo_identity_matrix(m_cr);
+        m_ctmValid = false;
+        const double dx = m_matrix.dx(), dy = m_matrix.dy();
+        for (int i = 0; i < n; ++i) {
+            cairo_move_to(m_cr, (lines[i].x1() + dx) * m_k, (lines[i].y1() + dy) * m_k);
+            cairo_line_to(m_cr, (lines[i].x2() + dx) * m_k, (lines[i].y2() + dy) * m_k);
+        }
+        stroke(m_k);
         cairo_new_path(m_cr);
     }
 
@@ -580,9 +596,10 @@ private:
         m_source = rgba;
         m_sourceValid = true;
     }
-    void stroke() {
+    // `unit`: the length of a device unit in cairo's units now.
+    void stroke(double unit = 1.0) {
         setColour(m_pen.color());
-        const double w = m_pen.widthF() > 0 ? m_pen.widthF() : 1.0;
+        const double w = (m_pen.widthF() > 0 ? m_pen.widthF() : 1.0) * unit;
         cairo_set_line_width(m_cr, w);
         cairo_set_line_cap(m_cr, m_pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
                                  : m_pen.capStyle() == Qt::SquareCap ? CAIRO_LINE_CAP_SQUARE
