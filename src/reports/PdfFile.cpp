@@ -885,6 +885,51 @@ private:
         }
     }
 
+    // The glyphs cairo holds before writing them out.
+    static constexpr size_t kCairoGlyphBuffer = 200;
+    // The stretch of glyphs cairo is writing, in ems from its first glyph.
+    struct Stretch {
+        double x = 0, y = 0;           // its first glyph, in pixels
+        double pen = 0;                // cairo's advance so far
+        double written = 0;            // where the glyphs written out end
+        double excess = 0;             // of the widths so far
+        std::vector<std::pair<double, double>> waiting;   // glyphs not written: where, advance
+        // As cairo writes the waiting glyphs: as one string when each is
+        // where the last one's advance puts it, else with the moves
+        // between them in whole thousandths (none under three).
+        void write() {
+            double at = written;
+            bool natural = true;
+            for (const auto& [x, advance] : waiting) {
+                if (std::abs(x - at) > 0.001) {
+                    natural = false;
+                    break;
+                }
+                at += advance;
+            }
+            for (const auto& [x, advance] : waiting) {
+                if (!natural && x != written) {
+                    long moved = std::lround(-1000.0 * (x - written));
+                    if (std::abs(moved) < 3)
+                        moved = 0;
+                    written += double(moved) / -1000.0;
+                }
+                written += advance;
+            }
+            waiting.clear();
+            pen = written;
+        }
+    };
+    // Texts waiting to be drawn together: their glyphs by face and colour.
+    struct Batch {
+        cairo_scaled_font_t* font;
+        QRgb colour;
+        std::vector<cairo_glyph_t> glyphs;
+        Stretch stretch;
+    };
+    static constexpr size_t kBatches = 4;
+    std::vector<Batch> m_batches;
+
     void emitText(const QPointF& p, const Shaped& s) {
         if (!paintsText())
             return;
@@ -905,32 +950,37 @@ private:
                 continue;
             prepareText(m_matrix.mapRect(textBounds(run, p)));
             const bool joins = run.clusters.empty() && run.plain && run.excess && run.advance && m_matrix.isIdentity();
-            if (!m_batch.empty() && (!joins || m_batchFont != run.font || m_batchColour != colour))
-                flushText();
-            m_batchFont = run.font;
-            m_batchColour = colour;
-            if (joins && follow(run, p))
-                continue;
             if (joins) {
-                // Too near where cairo would start a new stretch to tell:
-                // this text starts its own.
-                flushText();
-                m_batchFont = run.font;
-                m_batchColour = colour;
-                follow(run, p);
+                Batch* b = nullptr;
+                for (Batch& x : m_batches)
+                    if (x.font == run.font && x.colour == colour)
+                        b = &x;
+                if (!b) {
+                    if (m_batches.size() == kBatches)
+                        flushText();
+                    m_batches.push_back(Batch{run.font, colour, {}, {}});
+                    b = &m_batches.back();
+                }
+                if (!follow(*b, run, p)) {
+                    // Too near where cairo would start a new stretch to
+                    // tell: this text starts its own.
+                    showBatch(*b);
+                    follow(*b, run, p);
+                }
                 continue;
             }
-            m_batch.resize(run.glyphs.size());
+            flushText();
+            std::vector<cairo_glyph_t>& glyphs = m_glyphs;
+            glyphs.resize(run.glyphs.size());
             for (size_t i = 0; i < run.glyphs.size(); ++i)
-                m_batch[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + p.x(), run.glyphs[i].y + p.y()};
-            showBatch(run.size);
+                glyphs[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + p.x(), run.glyphs[i].y + p.y()};
+            useFont(run.font, colour, run.size);
             if (run.clusters.empty())
-                cairo_show_glyphs(m_cr, m_batch.data(), int(m_batch.size()));
+                cairo_show_glyphs(m_cr, glyphs.data(), int(glyphs.size()));
             else
-                cairo_show_text_glyphs(m_cr, run.utf8.constData(), int(run.utf8.size()), m_batch.data(),
-                                       int(m_batch.size()), run.clusters.data(), int(run.clusters.size()),
+                cairo_show_text_glyphs(m_cr, run.utf8.constData(), int(run.utf8.size()), glyphs.data(),
+                                       int(glyphs.size()), run.clusters.data(), int(run.clusters.size()),
                                        cairo_text_cluster_flags_t(0));
-            m_batch.clear();
         }
     }
 
@@ -943,8 +993,9 @@ private:
     // the excess of the glyphs before it in its stretch: this follows
     // cairo's stretches to know those glyphs. False when the text's first
     // glyph is too near where a stretch starts to tell.
-    bool follow(const ShapedRun& run, const QPointF& p) {
-        Stretch& st = m_stretch;
+    bool follow(Batch& batch, const ShapedRun& run, const QPointF& p) {
+        Stretch& st = batch.stretch;
+        std::vector<cairo_glyph_t>& m_batch = batch.glyphs;
         const double size = run.size;
         const auto starts = [&](double x, double y) {
             return std::abs((x - st.x) / size - st.pen) > 10 || std::abs((y - st.y) / size) > 0.001;
@@ -999,10 +1050,10 @@ private:
     // The colour and face of the texts waiting set in cairo: each show of
     // text starts where its first glyph is, as its face is a hair larger
     // (the same in the file) when the last text shown had its size.
-    void showBatch(double size) {
-        setColour(QColor::fromRgba(m_batchColour));
+    void useFont(cairo_scaled_font_t* base, QRgb colour, double size) {
+        setColour(QColor::fromRgba(colour));
         const bool twin = !m_lastTwin && m_lastTextSize == size;
-        cairo_scaled_font_t* font = twin ? twinOf(m_batchFont) : m_batchFont;
+        cairo_scaled_font_t* font = twin ? twinOf(base) : base;
         m_lastTwin = twin;
         m_lastTextSize = size;
         if (m_font != font) {
@@ -1011,14 +1062,22 @@ private:
         }
     }
     // The texts waiting drawn, before anything else is.
-    void flushText() {
-        if (m_batch.empty())
+    // Texts of one face and colour drawn.
+    void showBatch(Batch& b) {
+        if (b.glyphs.empty())
             return;
         cairo_matrix_t fm;
-        cairo_scaled_font_get_font_matrix(m_batchFont, &fm);
-        showBatch(fm.xx);
-        cairo_show_glyphs(m_cr, m_batch.data(), int(m_batch.size()));
-        m_batch.clear();
+        cairo_scaled_font_get_font_matrix(b.font, &fm);
+        useFont(b.font, b.colour, fm.xx);
+        cairo_show_glyphs(m_cr, b.glyphs.data(), int(b.glyphs.size()));
+        b.glyphs.clear();
+    }
+    // The texts waiting drawn, before anything else is: those of each face
+    // and colour together (texts do not cover each other).
+    void flushText() {
+        for (Batch& b : m_batches)
+            showBatch(b);
+        m_batches.clear();
     }
 
     QIODevice* m_out;
@@ -1046,46 +1105,7 @@ private:
     bool m_sourceValid = false;
     bool m_dashed = false;
     cairo_scaled_font_t* m_font = nullptr;
-    // Texts waiting to be drawn together: their glyphs, face and colour.
-    std::vector<cairo_glyph_t> m_batch;
-    cairo_scaled_font_t* m_batchFont = nullptr;
-    QRgb m_batchColour = 0;
-    // The glyphs cairo holds before writing them out.
-    static constexpr size_t kCairoGlyphBuffer = 200;
-    // The stretch of glyphs cairo is writing, in ems from its first glyph.
-    struct Stretch {
-        double x = 0, y = 0;           // its first glyph, in pixels
-        double pen = 0;                // cairo's advance so far
-        double written = 0;            // where the glyphs written out end
-        double excess = 0;             // of the widths so far
-        std::vector<std::pair<double, double>> waiting;   // glyphs not written: where, advance
-        // As cairo writes the waiting glyphs: as one string when each is
-        // where the last one's advance puts it, else with the moves
-        // between them in whole thousandths (none under three).
-        void write() {
-            double at = written;
-            bool natural = true;
-            for (const auto& [x, advance] : waiting) {
-                if (std::abs(x - at) > 0.001) {
-                    natural = false;
-                    break;
-                }
-                at += advance;
-            }
-            for (const auto& [x, advance] : waiting) {
-                if (!natural && x != written) {
-                    long moved = std::lround(-1000.0 * (x - written));
-                    if (std::abs(moved) < 3)
-                        moved = 0;
-                    written += double(moved) / -1000.0;
-                }
-                written += advance;
-            }
-            waiting.clear();
-            pen = written;
-        }
-    };
-    Stretch m_stretch;
+    std::vector<cairo_glyph_t> m_glyphs;
     double m_lastTextSize = 0;             // the size of the last text shown
     bool m_lastTwin = false;               // and whether in its face's twin
     std::unordered_map<cairo_scaled_font_t*, cairo_scaled_font_t*> m_twins;
