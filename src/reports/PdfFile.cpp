@@ -363,7 +363,10 @@ public:
         if (!paintsAnything())
             return;
         prepare();
-        flushText();
+        QRectF reach;
+        for (int i = 0; i < n; ++i)
+            reach |= rects[i].normalized();
+        flushTextUnder(reach);
         for (int i = 0; i < n; ++i)
             cairo_rectangle(m_cr, rects[i].x(), rects[i].y(), rects[i].width(), rects[i].height());
         paintPath(Qt::WindingFill);
@@ -373,8 +376,8 @@ public:
         if (m_pen.style() == Qt::NoPen)
             return;
         if (m_matrix.type() > QTransform::TxTranslate) {
-            prepare();
             flushText();
+            prepare();
             for (int i = 0; i < n; ++i) {
                 cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
                 cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
@@ -386,7 +389,10 @@ public:
         // Lines given in points, as cairo then writes them without a
         // matrix of their own.
         applyClip();
-        flushText();
+        QRectF reach;
+        for (int i = 0; i < n; ++i)
+            reach |= QRectF(lines[i].p1(), lines[i].p2()).normalized();
+        flushTextUnder(reach);
         cairo_identity_matrix(m_cr);
         m_ctmValid = false;
         const double dx = m_matrix.dx(), dy = m_matrix.dy();
@@ -402,7 +408,7 @@ public:
         if (!paintsAnything() || path.isEmpty())
             return;
         prepare();
-        flushText();
+        flushTextUnder(path.boundingRect());
         addPath(path);
         paintPath(path.fillRule());
     }
@@ -434,8 +440,8 @@ public:
         if (image.isNull() || sr.width() <= 0 || sr.height() <= 0)
             return;
         cairo_surface_t* picture = pictureOf(image);
-        prepare();
         flushText();
+        prepare();
         cairo_save(m_cr);
         cairo_translate(m_cr, r.x(), r.y());
         cairo_scale(m_cr, r.width() / sr.width(), r.height() / sr.height());
@@ -558,10 +564,22 @@ private:
             applyClip();
         useMatrix();
     }
-    void useMatrix() {
-        if (!m_ctmValid || !(m_matrix == m_ctm))
-            flushText();
-        setCtm(m_matrix);
+    // The texts waiting are in page units: the matrix changes nothing of them.
+    void useMatrix() { setCtm(m_matrix); }
+    // Before painting over `rect` (in the painter's units): the texts waiting
+    // that it could touch drawn first; the others wait on, as it changes
+    // nothing of them.
+    void flushTextUnder(const QRectF& rect) {
+        if (m_batches.empty())
+            return;
+        const double pen = m_pen.style() == Qt::NoPen ? 0 : std::max(1.0, m_pen.widthF()) * 2;
+        const QRectF r = m_matrix.mapRect(rect).adjusted(-pen, -pen, pen, pen);
+        for (const QRectF& t : m_waitingBounds)
+            if (t.intersects(r)) {
+                flushText();
+                useMatrix();
+                return;
+            }
     }
     void applyClip() {
         if (!m_clipDirty)
@@ -929,6 +947,7 @@ private:
     };
     static constexpr size_t kBatches = 4;
     std::vector<Batch> m_batches;
+    std::vector<QRectF> m_waitingBounds;   // where their texts' letters can reach, on the page
 
     void emitText(const QPointF& p, const Shaped& s) {
         if (!paintsText())
@@ -938,8 +957,8 @@ private:
             if (!run.font) {
                 if (run.path.isEmpty())
                     continue;
-                prepare();
                 flushText();
+                prepare();
                 setColour(m_pen.color());
                 addPath(run.path.translated(p));
                 cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
@@ -948,7 +967,8 @@ private:
             }
             if (run.glyphs.empty())
                 continue;
-            prepareText(m_matrix.mapRect(textBounds(run, p)));
+            const QRectF bounds = m_matrix.mapRect(textBounds(run, p));
+            prepareText(bounds);
             const bool joins = run.clusters.empty() && run.plain && run.excess && run.advance && m_matrix.isIdentity();
             if (joins) {
                 Batch* b = nullptr;
@@ -961,6 +981,7 @@ private:
                     m_batches.push_back(Batch{run.font, colour, {}, {}});
                     b = &m_batches.back();
                 }
+                m_waitingBounds.push_back(bounds.adjusted(0, -0.1 * run.size, 0, 0.1 * run.size));
                 if (!follow(*b, run, p)) {
                     // Too near where cairo would start a new stretch to
                     // tell: this text starts its own.
@@ -970,6 +991,7 @@ private:
                 continue;
             }
             flushText();
+            useMatrix();
             std::vector<cairo_glyph_t>& glyphs = m_glyphs;
             glyphs.resize(run.glyphs.size());
             for (size_t i = 0; i < run.glyphs.size(); ++i)
@@ -1066,6 +1088,7 @@ private:
     void showBatch(Batch& b) {
         if (b.glyphs.empty())
             return;
+        setCtm(QTransform());
         cairo_matrix_t fm;
         cairo_scaled_font_get_font_matrix(b.font, &fm);
         useFont(b.font, b.colour, fm.xx);
@@ -1075,9 +1098,12 @@ private:
     // The texts waiting drawn, before anything else is: those of each face
     // and colour together (texts do not cover each other).
     void flushText() {
+        if (m_batches.empty())
+            return;
         for (Batch& b : m_batches)
             showBatch(b);
         m_batches.clear();
+        m_waitingBounds.clear();
     }
 
     QIODevice* m_out;
