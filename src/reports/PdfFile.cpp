@@ -123,7 +123,7 @@ QByteArray sfntOf(const QRawFont& raw) {
 // the left than Qt placed it (up to a tenth of a point at the end of a short
 // line). Placing each glyph that much further on, the file puts it where Qt
 // did.
-std::vector<double> widthExcess(const QRawFont& raw) {
+std::vector<double> widthExcess(const QRawFont& raw, std::vector<double>* advances) {
     const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"), hmtx = raw.fontTable("hmtx");
     if (head.size() < 54 || hhea.size() < 36)
         return {};
@@ -135,6 +135,7 @@ std::vector<double> widthExcess(const QRawFont& raw) {
     for (int i = 0; i < metrics && 4 * i + 2 <= hmtx.size(); ++i) {
         const double thousandths = qFromBigEndian<quint16>(hmtx.constData() + 4 * i) * 1000.0 / upm;
         out.push_back((thousandths - std::floor(thousandths)) / 1000.0);
+        advances->push_back(thousandths / 1000.0);
     }
     return out;
 }
@@ -186,6 +187,8 @@ struct ShapedRun {
     QRawFont raw;
     cairo_scaled_font_t* font = nullptr;       // null: drawn as `path`
     const std::vector<double>* excess = nullptr;   // of the face's widths, see widthExcess()
+    const std::vector<double>* advance = nullptr;  // the face's advances, in ems
+    bool plain = false;                        // neither made bold nor slanted by cairo
     double size = 0;                           // pixels to the em
     double drift = 0;                          // while shaping: the excess of the glyphs so far
     std::vector<cairo_glyph_t> glyphs;         // from the text's origin
@@ -202,6 +205,22 @@ bool oneGlyphPerCharacter(const QString& text) {
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0x0300 && u < 0x0370) || u >= 0x0590)
+            return false;
+    }
+    return true;
+}
+
+// A closed path of four sides, each along an axis.
+bool isRectangle(const QPainterPath& path) {
+    const int n = path.elementCount();
+    if (n < 4 || n > 5)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement))
+            return false;
+        const QPainterPath::Element& next = path.elementAt((i + 1) % n);
+        if (e.x != next.x && e.y != next.y)
             return false;
     }
     return true;
@@ -273,6 +292,7 @@ public:
     bool end() override {
         if (!m_cr)
             return false;
+        flushText();
         bool ok = cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(m_cr);
         m_cr = nullptr;
@@ -283,8 +303,10 @@ public:
     }
 
     void newPage() {
-        if (m_cr)
-            cairo_show_page(m_cr);
+        if (!m_cr)
+            return;
+        flushText();
+        cairo_show_page(m_cr);
     }
 
     void updateState(const QPaintEngineState& s) override {
@@ -322,8 +344,15 @@ public:
                 break;
             }
         }
-        // The same clip sent again changes nothing on the page.
         if (m_clipOn != wasOn || (m_clipOn && !(m_clip == was))) {
+            // The clip when it is a rectangle, or none; else nothing.
+            m_clipRect = QRectF();
+            if (!m_clipOn) {
+                m_clipRect = QRectF(-1e9, -1e9, 2e9, 2e9);
+            } else {
+                if (isRectangle(m_clip))
+                    m_clipRect = m_clip.boundingRect();
+            }
             m_clipDirty = true;
             if (m_recording)
                 m_recordingSawClip = true;
@@ -334,6 +363,10 @@ public:
         if (!paintsAnything())
             return;
         prepare();
+        QRectF reach;
+        for (int i = 0; i < n; ++i)
+            reach |= rects[i].normalized();
+        flushTextUnder(reach);
         for (int i = 0; i < n; ++i)
             cairo_rectangle(m_cr, rects[i].x(), rects[i].y(), rects[i].width(), rects[i].height());
         paintPath(Qt::WindingFill);
@@ -342,12 +375,32 @@ public:
     void drawLines(const QLineF* lines, int n) override {
         if (m_pen.style() == Qt::NoPen)
             return;
-        prepare();
-        for (int i = 0; i < n; ++i) {
-            cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
-            cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
+        if (m_matrix.type() > QTransform::TxTranslate) {
+            flushText();
+            prepare();
+            for (int i = 0; i < n; ++i) {
+                cairo_move_to(m_cr, lines[i].x1(), lines[i].y1());
+                cairo_line_to(m_cr, lines[i].x2(), lines[i].y2());
+            }
+            stroke();
+            cairo_new_path(m_cr);
+            return;
         }
-        stroke();
+        // Lines given in points, as cairo then writes them without a
+        // matrix of their own.
+        applyClip();
+        QRectF reach;
+        for (int i = 0; i < n; ++i)
+            reach |= QRectF(lines[i].p1(), lines[i].p2()).normalized();
+        flushTextUnder(reach);
+        cairo_identity_matrix(m_cr);
+        m_ctmValid = false;
+        const double dx = m_matrix.dx(), dy = m_matrix.dy();
+        for (int i = 0; i < n; ++i) {
+            cairo_move_to(m_cr, (lines[i].x1() + dx) * m_k, (lines[i].y1() + dy) * m_k);
+            cairo_line_to(m_cr, (lines[i].x2() + dx) * m_k, (lines[i].y2() + dy) * m_k);
+        }
+        stroke(m_k);
         cairo_new_path(m_cr);
     }
 
@@ -355,6 +408,7 @@ public:
         if (!paintsAnything() || path.isEmpty())
             return;
         prepare();
+        flushTextUnder(path.boundingRect());
         addPath(path);
         paintPath(path.fillRule());
     }
@@ -386,6 +440,7 @@ public:
         if (image.isNull() || sr.width() <= 0 || sr.height() <= 0)
             return;
         cairo_surface_t* picture = pictureOf(image);
+        flushText();
         prepare();
         cairo_save(m_cr);
         cairo_translate(m_cr, r.x(), r.y());
@@ -405,7 +460,6 @@ public:
         const Shaped& s = shaped(slot(ti.font()), ti.font(), text);
         if (m_recording)
             m_recording->push_back({&s, p - m_recordOrigin});
-        prepare();
         emitText(p, s);
     }
 
@@ -435,7 +489,6 @@ public:
         if (it != m_boxes.end() && it->second.replay) {
             if (!paintsText())
                 return;
-            prepare();
             for (const Placed& pl : it->second.items)
                 emitText(rect.topLeft() + pl.at, *pl.shaped);
             return;
@@ -500,19 +553,52 @@ private:
     }
     // Before drawing: the clip the painter holds now, and its matrix.
     void prepare() {
-        if (m_clipDirty) {
-            m_clipDirty = false;
-            cairo_reset_clip(m_cr);
-            if (m_clipOn) {
-                setCtm(QTransform());
-                cairo_new_path(m_cr);
-                addPath(m_clip);
-                cairo_set_fill_rule(m_cr, m_clip.fillRule() == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                              : CAIRO_FILL_RULE_WINDING);
-                cairo_clip(m_cr);
+        applyClip();
+        useMatrix();
+    }
+    // Before drawing a text whose letters lie within `bounds` (on the page):
+    // a clip is left out while cairo holds none and the painter's is a
+    // rectangle holding the text whole.
+    void prepareText(const QRectF& bounds) {
+        if (!(m_clipDirty && !m_cairoClipOn && m_clipRect.contains(bounds)))
+            applyClip();
+        useMatrix();
+    }
+    // The texts waiting are in page units: the matrix changes nothing of them.
+    void useMatrix() { setCtm(m_matrix); }
+    // Before painting over `rect` (in the painter's units): the texts waiting
+    // that it could touch drawn first; the others wait on, as it changes
+    // nothing of them.
+    void flushTextUnder(const QRectF& rect) {
+        if (m_batches.empty())
+            return;
+        const double pen = m_pen.style() == Qt::NoPen ? 0 : std::max(1.0, m_pen.widthF()) * 2;
+        const QRectF r = m_matrix.mapRect(rect).adjusted(-pen, -pen, pen, pen);
+        for (const QRectF& t : m_waitingBounds)
+            if (t.intersects(r)) {
+                flushText();
+                useMatrix();
+                return;
             }
+    }
+    void applyClip() {
+        if (!m_clipDirty)
+            return;
+        m_clipDirty = false;
+        if (m_clipOn == m_cairoClipOn && (!m_clipOn || m_clip == m_cairoClip))
+            return;
+        flushText();
+        cairo_reset_clip(m_cr);
+        if (m_clipOn) {
+            setCtm(QTransform());
+            cairo_new_path(m_cr);
+            addPath(m_clip);
+            cairo_set_fill_rule(m_cr, m_clip.fillRule() == Qt::OddEvenFill ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                          : CAIRO_FILL_RULE_WINDING);
+            cairo_clip(m_cr);
         }
-        setCtm(m_matrix);
+        m_cairoClipOn = m_clipOn;
+        m_cairoClip = m_clip;
     }
     bool paintsAnything() const { return m_pen.style() != Qt::NoPen || m_brush.style() != Qt::NoBrush; }
     bool paintsText() const { return m_pen.style() != Qt::NoPen && m_pen.brush().style() != Qt::NoBrush; }
@@ -528,9 +614,10 @@ private:
         m_source = rgba;
         m_sourceValid = true;
     }
-    void stroke() {
+    // `unit`: the length of a device unit in cairo's units now.
+    void stroke(double unit = 1.0) {
         setColour(m_pen.color());
-        const double w = m_pen.widthF() > 0 ? m_pen.widthF() : 1.0;
+        const double w = (m_pen.widthF() > 0 ? m_pen.widthF() : 1.0) * unit;
         cairo_set_line_width(m_cr, w);
         cairo_set_line_cap(m_cr, m_pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
                                  : m_pen.capStyle() == Qt::SquareCap ? CAIRO_LINE_CAP_SQUARE
@@ -635,7 +722,7 @@ private:
             } else {
                 Face f;
                 f.file = sfntOf(raw);
-                f.excess = widthExcess(raw);
+                f.excess = widthExcess(raw, &f.advance);
                 if (!f.file.isEmpty())
                     f.cairo[0] = cairoFace(f.file, 0);
                 if (f.cairo[0]) {
@@ -709,8 +796,12 @@ private:
         run.size = raw.pixelSize();
         if (run.font) {
             const int face = faceOf(raw);
-            if (!m_faces[face].excess.empty())
+            if (!m_faces[face].excess.empty()) {
                 run.excess = &m_faces[face].excess;
+                run.advance = &m_faces[face].advance;
+            }
+            run.plain = !(font.italic() && raw.style() == QFont::StyleNormal) &&
+                        !(font.bold() && raw.weight() < QFont::DemiBold);
         }
         return run;
     }
@@ -812,14 +903,63 @@ private:
         }
     }
 
+    // The glyphs cairo holds before writing them out.
+    static constexpr size_t kCairoGlyphBuffer = 200;
+    // The stretch of glyphs cairo is writing, in ems from its first glyph.
+    struct Stretch {
+        double x = 0, y = 0;           // its first glyph, in pixels
+        double pen = 0;                // cairo's advance so far
+        double written = 0;            // where the glyphs written out end
+        double excess = 0;             // of the widths so far
+        std::vector<std::pair<double, double>> waiting;   // glyphs not written: where, advance
+        // As cairo writes the waiting glyphs: as one string when each is
+        // where the last one's advance puts it, else with the moves
+        // between them in whole thousandths (none under three).
+        void write() {
+            double at = written;
+            bool natural = true;
+            for (const auto& [x, advance] : waiting) {
+                if (std::abs(x - at) > 0.001) {
+                    natural = false;
+                    break;
+                }
+                at += advance;
+            }
+            for (const auto& [x, advance] : waiting) {
+                if (!natural && x != written) {
+                    long moved = std::lround(-1000.0 * (x - written));
+                    if (std::abs(moved) < 3)
+                        moved = 0;
+                    written += double(moved) / -1000.0;
+                }
+                written += advance;
+            }
+            waiting.clear();
+            pen = written;
+        }
+    };
+    // Texts waiting to be drawn together: their glyphs by face and colour.
+    struct Batch {
+        cairo_scaled_font_t* font;
+        QRgb colour;
+        std::vector<cairo_glyph_t> glyphs;
+        Stretch stretch;
+    };
+    static constexpr size_t kBatches = 4;
+    std::vector<Batch> m_batches;
+    std::vector<QRectF> m_waitingBounds;   // where their texts' letters can reach, on the page
+
     void emitText(const QPointF& p, const Shaped& s) {
         if (!paintsText())
             return;
-        setColour(m_pen.color());
+        const QRgb colour = m_pen.color().rgba();
         for (const ShapedRun& run : s) {
             if (!run.font) {
                 if (run.path.isEmpty())
                     continue;
+                flushText();
+                prepare();
+                setColour(m_pen.color());
                 addPath(run.path.translated(p));
                 cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
                 cairo_fill(m_cr);
@@ -827,33 +967,143 @@ private:
             }
             if (run.glyphs.empty())
                 continue;
-            // cairo goes on with the line of glyphs of the last text when
-            // this one starts on its baseline at the same size (and with
-            // the excess of the widths, see widthExcess()); the same face a
-            // hair larger (the file shows the same size) makes it start this
-            // text where it is.
-            cairo_scaled_font_t* font = run.font;
-            const double y = p.y() + run.glyphs[0].y;
-            const bool twin = !m_lastTwin && m_lastTextSize == run.size && std::abs(y - m_lastTextY) < 0.002 * run.size;
-            if (twin)
-                font = twinOf(run.font);
-            m_lastTextY = y;
-            m_lastTextSize = run.size;
-            m_lastTwin = twin;
-            m_glyphs.resize(run.glyphs.size());
-            for (size_t i = 0; i < run.glyphs.size(); ++i)
-                m_glyphs[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + p.x(), run.glyphs[i].y + p.y()};
-            if (m_font != font) {
-                cairo_set_scaled_font(m_cr, font);
-                m_font = font;
+            const QRectF bounds = m_matrix.mapRect(textBounds(run, p));
+            prepareText(bounds);
+            const bool joins = run.clusters.empty() && run.plain && run.excess && run.advance && m_matrix.isIdentity();
+            if (joins) {
+                Batch* b = nullptr;
+                for (Batch& x : m_batches)
+                    if (x.font == run.font && x.colour == colour)
+                        b = &x;
+                if (!b) {
+                    if (m_batches.size() == kBatches)
+                        flushText();
+                    m_batches.push_back(Batch{run.font, colour, {}, {}});
+                    b = &m_batches.back();
+                }
+                m_waitingBounds.push_back(bounds.adjusted(0, -0.1 * run.size, 0, 0.1 * run.size));
+                if (!follow(*b, run, p)) {
+                    // Too near where cairo would start a new stretch to
+                    // tell: this text starts its own.
+                    showBatch(*b);
+                    follow(*b, run, p);
+                }
+                continue;
             }
+            flushText();
+            useMatrix();
+            std::vector<cairo_glyph_t>& glyphs = m_glyphs;
+            glyphs.resize(run.glyphs.size());
+            for (size_t i = 0; i < run.glyphs.size(); ++i)
+                glyphs[i] = cairo_glyph_t{run.glyphs[i].index, run.glyphs[i].x + p.x(), run.glyphs[i].y + p.y()};
+            useFont(run.font, colour, run.size);
             if (run.clusters.empty())
-                cairo_show_glyphs(m_cr, m_glyphs.data(), int(m_glyphs.size()));
+                cairo_show_glyphs(m_cr, glyphs.data(), int(glyphs.size()));
             else
-                cairo_show_text_glyphs(m_cr, run.utf8.constData(), int(run.utf8.size()), m_glyphs.data(),
-                                       int(m_glyphs.size()), run.clusters.data(), int(run.clusters.size()),
+                cairo_show_text_glyphs(m_cr, run.utf8.constData(), int(run.utf8.size()), glyphs.data(),
+                                       int(glyphs.size()), run.clusters.data(), int(run.clusters.size()),
                                        cairo_text_cluster_flags_t(0));
         }
+    }
+
+    // Texts of one face, size and colour go to cairo together, until
+    // anything else is drawn. cairo writes the glyphs of one line of them as
+    // one string, each glyph placed from the one before by its advance, and
+    // starts a new stretch (exactly where its first glyph is) only when the
+    // height changes or the gap grows past ten ems. The file's widths are
+    // cut short (see widthExcess()), so each glyph is given further on by
+    // the excess of the glyphs before it in its stretch: this follows
+    // cairo's stretches to know those glyphs. False when the text's first
+    // glyph is too near where a stretch starts to tell.
+    bool follow(Batch& batch, const ShapedRun& run, const QPointF& p) {
+        Stretch& st = batch.stretch;
+        std::vector<cairo_glyph_t>& m_batch = batch.glyphs;
+        const double size = run.size;
+        const auto starts = [&](double x, double y) {
+            return std::abs((x - st.x) / size - st.pen) > 10 || std::abs((y - st.y) / size) > 0.001;
+        };
+        const double x0 = p.x() + run.glyphs[0].x, y0 = p.y() + run.glyphs[0].y;
+        double carried = 0;   // the excess of the stretch so far, in pixels
+        if (!m_batch.empty()) {
+            carried = st.excess * size;
+            const bool a = starts(x0 + carried, y0), b = starts(x0, y0);
+            if (a != b)
+                return false;
+            if (a)
+                carried = 0;
+        }
+        const size_t from = m_batch.size();
+        m_batch.resize(from + run.glyphs.size());
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const cairo_glyph_t& g = run.glyphs[i];
+            const double x = g.x + p.x() + carried, y = g.y + p.y();
+            m_batch[from + i] = cairo_glyph_t{g.index, x, y};
+            if (from + i == 0 || starts(x, y)) {
+                st.x = x;
+                st.y = y;
+                st.pen = st.written = st.excess = 0;
+                st.waiting.clear();
+            }
+            const size_t k = std::min<size_t>(g.index, run.advance->size() - 1);
+            st.waiting.push_back({(x - st.x) / size, (*run.advance)[k]});
+            st.pen += (*run.advance)[k];
+            st.excess += (*run.excess)[k];
+            if (st.waiting.size() == kCairoGlyphBuffer)
+                st.write();
+        }
+        return true;
+    }
+    // Where a text's letters can reach: the face's height, and its glyphs'
+    // advances with a tenth of the em either side.
+    static QRectF textBounds(const ShapedRun& run, const QPointF& p) {
+        double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+        for (const cairo_glyph_t& g : run.glyphs) {
+            const double advance = run.advance ? (*run.advance)[std::min<size_t>(g.index, run.advance->size() - 1)]
+                                               : 1.0;
+            left = std::min(left, g.x);
+            right = std::max(right, g.x + advance * run.size);
+            top = std::min(top, g.y);
+            bottom = std::max(bottom, g.y);
+        }
+        const double margin = 0.1 * run.size;
+        return QRectF(QPointF(p.x() + left - margin, p.y() + top - run.raw.ascent()),
+                      QPointF(p.x() + right + margin, p.y() + bottom + run.raw.descent()));
+    }
+    // The colour and face of the texts waiting set in cairo: each show of
+    // text starts where its first glyph is, as its face is a hair larger
+    // (the same in the file) when the last text shown had its size.
+    void useFont(cairo_scaled_font_t* base, QRgb colour, double size) {
+        setColour(QColor::fromRgba(colour));
+        const bool twin = !m_lastTwin && m_lastTextSize == size;
+        cairo_scaled_font_t* font = twin ? twinOf(base) : base;
+        m_lastTwin = twin;
+        m_lastTextSize = size;
+        if (m_font != font) {
+            cairo_set_scaled_font(m_cr, font);
+            m_font = font;
+        }
+    }
+    // The texts waiting drawn, before anything else is.
+    // Texts of one face and colour drawn.
+    void showBatch(Batch& b) {
+        if (b.glyphs.empty())
+            return;
+        setCtm(QTransform());
+        cairo_matrix_t fm;
+        cairo_scaled_font_get_font_matrix(b.font, &fm);
+        useFont(b.font, b.colour, fm.xx);
+        cairo_show_glyphs(m_cr, b.glyphs.data(), int(b.glyphs.size()));
+        b.glyphs.clear();
+    }
+    // The texts waiting drawn, before anything else is: those of each face
+    // and colour together (texts do not cover each other).
+    void flushText() {
+        if (m_batches.empty())
+            return;
+        for (Batch& b : m_batches)
+            showBatch(b);
+        m_batches.clear();
+        m_waitingBounds.clear();
     }
 
     QIODevice* m_out;
@@ -870,6 +1120,9 @@ private:
     bool m_smooth = false;
     bool m_clipOn = false, m_clipDirty = false;
     QPainterPath m_clip;
+    QRectF m_clipRect;                     // the painter's clip as a rectangle, see updateState()
+    bool m_cairoClipOn = false;            // the clip cairo holds
+    QPainterPath m_cairoClip;
 
     // What cairo holds now.
     QTransform m_ctm;
@@ -879,8 +1132,7 @@ private:
     bool m_dashed = false;
     cairo_scaled_font_t* m_font = nullptr;
     std::vector<cairo_glyph_t> m_glyphs;
-    double m_lastTextY = -1e9;             // the baseline of the last text shown,
-    double m_lastTextSize = 0;             // its size
+    double m_lastTextSize = 0;             // the size of the last text shown
     bool m_lastTwin = false;               // and whether in its face's twin
     std::unordered_map<cairo_scaled_font_t*, cairo_scaled_font_t*> m_twins;
 
@@ -894,6 +1146,7 @@ private:
     struct Face {
         QByteArray file;
         std::vector<double> excess;
+        std::vector<double> advance;   // each glyph's, in ems
         cairo_font_face_t* cairo[4] = {nullptr, nullptr, nullptr, nullptr};   // by synthesis
     };
     std::deque<Face> m_faces;        // a deque: runs point at their faces' excess

@@ -647,6 +647,8 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
     QHash<const Element*, QFont> fonts;
     QHash<const Element*, std::shared_ptr<QFontMetricsF>> metrics;
     std::unordered_map<const Element*, QHash<QString, double>> widths;
+    // A text too long for its box fitted once per element and box width.
+    std::unordered_map<const Element*, QHash<QString, std::pair<double, FittedLine>>> fitted;
     const Element* lastFont = nullptr;   // whose font the painter holds
     QPaintDevice* metricDevice = p.device();
     // A PDF file writes a text it has laid out once in a box of that size
@@ -764,7 +766,11 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                         w = known.insert(t, metrics.value(&e)->horizontalAdvance(t));
                     if (*w > inner.width()) {
                         // A name or heading longer than its box: smaller letters first.
-                        const FittedLine line = fitLine(*fit, t, inner.width(), metricDevice);
+                        auto& done = fitted[&e];
+                        auto f = done.constFind(t);
+                        if (f == done.constEnd() || f->first != inner.width())
+                            f = done.insert(t, {inner.width(), fitLine(*fit, t, inner.width(), metricDevice)});
+                        const FittedLine& line = f->second;
                         boxText(nullptr, line.font, inner, int(e.align) | Qt::TextSingleLine, line.text);
                     } else {
                         boxText(&e, *fit, inner, int(e.align) | Qt::TextSingleLine, t);
