@@ -225,45 +225,47 @@ QSqlQuery DBData::read(DbRole role, const QString& sql, const QVariantMap& binds
     return db::exec(database(role), sql, binds);
 }
 
+namespace {
+
+// The text lengths and the decimals of a table's columns, in one read of the
+// catalogue: 14 is CHAR, 37 VARCHAR; 7, 8 and 16 are the exact numbers
+// (SMALLINT, INTEGER, BIGINT and the NUMERIC and DECIMAL kept in them), whose
+// scale is negative.
+void readColumnSizes(const DBData& db, DbRole role, const QString& table, QHash<QString, int>& lengths,
+                     QHash<QString, int>& decimals) {
+    QSqlQuery q = db.read(role,
+                          QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length, "
+                                         "f.rdb$field_scale "
+                                         "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                         "where rf.rdb$relation_name = :T and f.rdb$field_type in (14, 37, 7, 8, 16)"),
+                          {{QStringLiteral("T"), table}});
+    while (q.next()) {
+        const int type = q.value(1).toInt();
+        if (type == 14 || type == 37)
+            lengths.insert(q.value(0).toString(), q.value(2).toInt());
+        else
+            decimals.insert(q.value(0).toString(), -q.value(3).toInt());
+    }
+}
+
+} // namespace
+
 int DBData::textLength(DbRole role, const QString& table, const QString& column) {
     const QString t = table.trimmed().toUpper();
     if (t.isEmpty() || !isConnected(role))
         return 0;
-    auto it = m_textLengths.find({role, t});
-    if (it == m_textLengths.end()) {
-        QHash<QString, int> lengths;
-        // 14 is CHAR, 37 VARCHAR.
-        QSqlQuery q = read(role,
-                           QStringLiteral("select trim(rf.rdb$field_name), f.rdb$character_length "
-                                          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                          "where rf.rdb$relation_name = :T and f.rdb$field_type in (14, 37)"),
-                           {{QStringLiteral("T"), t}});
-        while (q.next())
-            lengths.insert(q.value(0).toString(), q.value(1).toInt());
-        it = m_textLengths.emplace(std::make_pair(role, t), std::move(lengths)).first;
-    }
-    return it->second.value(column.trimmed().toUpper(), 0);
+    if (m_textLengths.find({role, t}) == m_textLengths.end())
+        readColumnSizes(*this, role, t, m_textLengths[{role, t}], m_decimals[{role, t}]);
+    return m_textLengths[{role, t}].value(column.trimmed().toUpper(), 0);
 }
 
 int DBData::numericDecimals(DbRole role, const QString& table, const QString& column) {
     const QString t = table.trimmed().toUpper();
     if (t.isEmpty() || !isConnected(role))
         return -1;
-    auto it = m_decimals.find({role, t});
-    if (it == m_decimals.end()) {
-        QHash<QString, int> scales;
-        // 7, 8 and 16 are the exact numbers (SMALLINT, INTEGER, BIGINT and
-        // the NUMERIC and DECIMAL kept in them); the scale is negative.
-        QSqlQuery q = read(role,
-                           QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_scale "
-                                          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                          "where rf.rdb$relation_name = :T and f.rdb$field_type in (7, 8, 16)"),
-                           {{QStringLiteral("T"), t}});
-        while (q.next())
-            scales.insert(q.value(0).toString(), -q.value(1).toInt());
-        it = m_decimals.emplace(std::make_pair(role, t), std::move(scales)).first;
-    }
-    return it->second.value(column.trimmed().toUpper(), -1);
+    if (m_decimals.find({role, t}) == m_decimals.end())
+        readColumnSizes(*this, role, t, m_textLengths[{role, t}], m_decimals[{role, t}]);
+    return m_decimals[{role, t}].value(column.trimmed().toUpper(), -1);
 }
 
 QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVariantMap& binds) const {
