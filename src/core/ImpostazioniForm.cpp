@@ -143,6 +143,19 @@ ImpostazioniForm::ImpostazioniForm(QWidget* owner) : EditorForm(owner) {
     for (QLineEdit* e : {eMailAccount, ePECAccount, ePWDRisorseUmane})
         bindTextToOption(e);
     limitText(ePECPassword, Options::kSecretTextLength);
+    // Every field is named in a refusal by its caption on screen, never by
+    // the store's column.
+    const std::pair<QWidget*, const char*> captions[] = {
+        {eMailAccount, "Mail"},           {ePECAccount, "PEC"},
+        {eServer_Password, "Password"},   {ePECHost, "Host"},
+        {cbPECPort, "Porta"},             {ePECUsername, "Username"},
+        {ePECPassword, "Password"},       {ePECEmailMittente, "Mail Mittente"},
+        {ePECEmailDestinatario, "Mail Destinatario"},
+        {ePWDRisorseUmane, "Password"},   {eMaxRame, "Kg Rame"},
+        {eMinEntrata, "Tolleranza ENTRATA (min)"},
+        {eMinUscita, "Tolleranza USCITA (min)"}};
+    for (const auto& [control, text] : captions)
+        setTextCaption(control, QString::fromUtf8(text));
     loadValues();
     // All the groups at once where the screen has room for them.
     const QSize whole = m_scroll->widget()->sizeHint() + QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(),

@@ -10,6 +10,7 @@
 #include "data/IdLists.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
@@ -185,13 +186,20 @@ qint64 saveEditorEvent(const EditorEvent& e, qint64 id) {
         throw DbError(QStringLiteral("Troppi elementi selezionati."));
     auto nullable = [](const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v; };
     const QString note = e.note.isNull() ? QString() : e.note.toString().trimmed();
+    const QString tag = !e.report || nullable(e.tag).isNull() ? QString() : e.tag.toString().trimmed();
+    // A text longer than its column is refused naming the field, never cut.
+    const ColumnRef noteColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")};
+    const ColumnRef tagColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("TAG")};
+    if (const QString no = firstOverlong({{QStringLiteral("Note"), note, noteColumn}, {QStringLiteral("TAG"), tag, tagColumn}});
+        !no.isEmpty())
+        throw DbError(no + QStringLiteral(" Nulla è stato registrato."));
     QVariantMap v{{QStringLiteral("QUANDO"), e.when},
                   {QStringLiteral("TIPO"), e.type},
                   {QStringLiteral("UTENTE"), e.user},
                   {QStringLiteral("LUOGO"), nullable(e.place)},
                   {QStringLiteral("AZIENDA"), nullable(e.company)},
                   {QStringLiteral("FILARE"), nullable(e.row)},
-                  {QStringLiteral("NOTE"), note.isEmpty() ? QVariant() : QVariant(note.left(255))},
+                  {QStringLiteral("NOTE"), note.isEmpty() ? QVariant() : QVariant(note)},
                   {QStringLiteral("QTA"), nullable(e.quantity)},
                   {QStringLiteral("FITO"), nullable(e.product)},
                   {QStringLiteral("FERTI"), nullable(e.fertiliser)},
@@ -211,7 +219,7 @@ qint64 saveEditorEvent(const EditorEvent& e, qint64 id) {
                                     ":FERTI, :ART, :TL, :TP, :PERSONE, :ATR");
     if (e.report) {
         v[QStringLiteral("APZS")] = e.plotIds.isEmpty() ? QVariant() : QVariant(e.plotIds);
-        v[QStringLiteral("TAG")] = nullable(e.tag).isNull() ? QVariant() : QVariant(e.tag.toString().trimmed().left(32));
+        v[QStringLiteral("TAG")] = tag.isEmpty() ? QVariant() : QVariant(tag);
         sets += QStringLiteral(", APPEZZAMENTI_IDS = :APZS, TAG = :TAG");
         columns += QStringLiteral(", APPEZZAMENTI_IDS, TAG");
         values += QStringLiteral(", :APZS, :TAG");

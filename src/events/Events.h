@@ -178,8 +178,9 @@ struct EditorEvent {
     QVariant lat, lng;
 };
 // Inserts the row (id 0 or less) or changes the account's row id; answers
-// its id. The note is cut to the 255 characters NOTE holds; an id list that
-// is not one (digits and commas) is refused. Throws DbError.
+// its id. A note or tag longer than its column is refused naming it (never
+// cut), and so is an id list that is not one (digits and commas): nothing
+// is written. Throws DbError.
 qint64 saveEditorEvent(const EditorEvent& e, qint64 id);
 
 // Concludes a planned treatment: a new 702 row for user, sent from ip, at

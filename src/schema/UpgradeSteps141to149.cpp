@@ -25,6 +25,30 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
     steps.push_back(UpgradeStep{
         142, QStringLiteral("DOCUMENTI_GEST: PREZZO_PIENO (prezzo unitario prima dello sconto)"),
         {StepAction::statement(QStringLiteral("ALTER TABLE DOCUMENTI_GEST ADD PREZZO_PIENO DECIMAL(18,4)"))}});
+    // ---- Products ----
+    // A pest's name holds 64 characters in its own table: the product's and
+    // the authorisation's pest (and the simulator's copy of it) take as many,
+    // so that every pest the editor stores can be chosen on a product.
+    steps.push_back(UpgradeStep{
+        143, QStringLiteral("FITO_COLTURA, FITOFARMACI, MOVI_PROD_APPO: AVVERSITA a 64 caratteri"),
+        {StepAction::statement(QStringLiteral("ALTER TABLE FITOFARMACI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE MOVI_PROD_APPO ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE FITO_COLTURA ALTER COLUMN AVVERSITA TYPE VARCHAR(64)"))}});
+    // The field sign lists every product and active ingredient of a plan,
+    // one per planned row: the scratch row keeps them as long texts (the
+    // table holds only the last print's row, so nothing is lost).
+    steps.push_back(UpgradeStep{
+        144, QStringLiteral("FITO_APPO: APPEZZA_NOMI e NOTE come testi lunghi"),
+        {StepAction::statement(QStringLiteral("DELETE FROM FITO_APPO")),
+         StepAction::statement(QStringLiteral("ALTER TABLE FITO_APPO DROP APPEZZA_NOMI, DROP NOTE")),
+         StepAction::statement(
+             QStringLiteral("ALTER TABLE FITO_APPO ADD APPEZZA_NOMI BLOB SUB_TYPE TEXT, ADD NOTE BLOB SUB_TYPE TEXT"))}});
+    // ---- Alerts ----
+    // An equipment's deadline is described by its description (128) and its
+    // plate (16): the alert keeps both whole.
+    steps.push_back(UpgradeStep{
+        145, QStringLiteral("ALERT: DESCRIZIONE a 160 caratteri (descrizione e targa)"),
+        {StepAction::statement(QStringLiteral("ALTER TABLE ALERT ALTER COLUMN DESCRIZIONE TYPE VARCHAR(160)"))}});
 }
 
 } // namespace orv::schema

@@ -208,6 +208,28 @@ TEST_F(SettingsFixture, FreeTextFieldsTakeWhatAnOptionHolds) {
     EXPECT_TRUE(opt(QStringLiteral("PEC_passwd")).toString().isEmpty());
 }
 
+// A paste longer than a field takes is refused naming the field as the
+// window shows it, never the store's column ("Param value").
+TEST_F(SettingsFixture, RefusalsNameTheFieldAsShown) {
+    ImpostazioniForm f;
+    const std::pair<QWidget*, const char*> fields[] = {
+        {f.eMailAccount, "Mail"},          {f.ePECAccount, "PEC"},
+        {f.ePECHost, "Host"},              {f.ePECUsername, "Username"},
+        {f.ePECPassword, "Password"},      {f.ePECEmailMittente, "Mail Mittente"},
+        {f.ePECEmailDestinatario, "Mail Destinatario"},
+        {f.ePWDRisorseUmane, "Password"}};
+    for (const auto& [field, caption] : fields) {
+        SCOPED_TRACE(caption);
+        const int limit = textLimit(field);
+        ASSERT_GT(limit, 0);
+        EXPECT_FALSE(pasteFits(field, QString(limit + 1, QLatin1Char('x'))));
+        EXPECT_TRUE(prompter->lastMessage().startsWith(
+            QStringLiteral("Testo troppo lungo in «%1»:").arg(QString::fromUtf8(caption))))
+            << prompter->lastMessage().toStdString();
+    }
+    f.reject();
+}
+
 TEST_F(SettingsFixture, AddressesNeedTheAtSign) {
     EXPECT_FALSE(ImpostazioniLogic::saveAddress(opt::MailAccount, QStringLiteral("posta.it"),
                                                 QStringLiteral("Mail Errata.")));

@@ -166,6 +166,44 @@ TEST_F(AlertsDocumentsTest, NothingIsWrittenWithoutTypeOwnerOrCompany) {
     EXPECT_TRUE(prompter->messages.isEmpty());
 }
 
+// A description or note longer than the alert's column is refused naming
+// the field, never cut: nothing is written, and an editor's confirmation
+// fails with the same words.
+TEST_F(AlertsDocumentsTest, ATextLongerThanItsColumnIsRefusedNotCut) {
+    const QString longest(160, QLatin1Char('D'));
+    ASSERT_TRUE(InserisciAggiornaAlert(longest, QStringLiteral("PODERE"), QString(), QDate(2025, 1, 31), kPodere, 0,
+                                       alert::ContrattoPodere, kAzienda, Decimal(), QString(), QString()));
+    EXPECT_EQ(alertRow(committed("SELECT ID FROM ALERT WHERE ACCOUNT = :A")).value("DESCRIZIONE").toString(), longest);
+    write("DELETE FROM ALERT");
+    struct Case {
+        const char* name;
+        QString description, note, refusal;
+    };
+    const Case cases[] = {
+        {"description", longest + QLatin1Char('X'), QString(),
+         QStringLiteral("Alert: Testo troppo lungo in «Descrizione»: al massimo 160 caratteri (ne ha 161). "
+                        "Nulla è stato registrato.")},
+        {"note", QStringLiteral("Contratto"), QString(641, QLatin1Char('n')),
+         QStringLiteral("Alert: Testo troppo lungo in «Note»: al massimo 640 caratteri (ne ha 641). "
+                        "Nulla è stato registrato.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(InserisciAggiornaAlert(c.description, QStringLiteral("PODERE"), c.note, QDate(2025, 1, 31),
+                                            kPodere, 0, alert::ContrattoPodere, kAzienda, Decimal(), QString(),
+                                            QString()));
+        EXPECT_EQ(prompter->lastMessage(), c.refusal);
+        try {
+            writeDeadlineAlert(c.description, QStringLiteral("PODERE"), c.note, QDate(2025, 1, 31), kPodere, 0,
+                               alert::ContrattoPodere, kAzienda, Decimal(), QString(), QString());
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+        EXPECT_EQ(committed("SELECT COUNT(*) FROM ALERT WHERE ACCOUNT = :A"), 0);
+    }
+}
+
 TEST_F(AlertsDocumentsTest, AnAlertNeverCommitsAnEditorsPendingWork) {
     UnitOfWork editor(DbRole::Main);
     write("UPDATE PODERE SET NOME = 'In modifica' WHERE ID = :ID", {{"ID", kPodere}});

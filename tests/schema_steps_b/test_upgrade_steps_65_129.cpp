@@ -113,7 +113,7 @@ protected:
 
 TEST(UpgradeStepsB, ListIsWellFormed) {
     const auto& steps = ourSteps();
-    ASSERT_EQ(steps.size(), 78u);
+    ASSERT_EQ(steps.size(), 81u);
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     for (size_t i = 0; i < steps.size(); ++i) {
         const UpgradeStep& s = steps[i];
@@ -676,6 +676,49 @@ TEST_F(StepsDb, AccountingNumberingAndSystemRows) {
 
 // Every statement of steps 65 to 129, run in order on the base tables they
 // assume (only the columns they touch), succeeds.
+// Texts whose columns were narrower than what is written to them: a pest of
+// 44 characters fits a product and its authorisation as it fits the pest
+// list; the field sign's lists of any length; an equipment's description and
+// plate in its alert. What a column held stays.
+TEST_F(StepsDb, ColumnsGrowToWhatIsWrittenToThem) {
+    ddl(QStringLiteral("CREATE TABLE FITOFARMACI (ID INTEGER NOT NULL PRIMARY KEY, AVVERSITA VARCHAR(32))"));
+    ddl(QStringLiteral("CREATE TABLE FITO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, AVVERSITA VARCHAR(32))"));
+    ddl(QStringLiteral("CREATE TABLE MOVI_PROD_APPO (ID INTEGER, AVVERSITA VARCHAR(32))"));
+    ddl(QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, ACCOUNT INTEGER, APPEZZA_NOMI VARCHAR(2400),"
+                       " NOTE VARCHAR(640), TP_ID INTEGER)"));
+    ddl(QStringLiteral("CREATE TABLE ALERT (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128))"));
+    for (const char* t : {"FITOFARMACI", "FITO_COLTURA", "MOVI_PROD_APPO"})
+        exec(QStringLiteral("INSERT INTO %1 (ID, AVVERSITA) VALUES (1, 'PERONOSPORA')").arg(QLatin1String(t)));
+    exec(QStringLiteral("INSERT INTO FITO_APPO (ID, ACCOUNT, NOTE) VALUES (1, 100, 'RAME')"));
+    exec(QStringLiteral("INSERT INTO ALERT VALUES (1, 'TRATTORE')"));
+    for (int n : {143, 144, 145}) {
+        runStep(n);
+        EXPECT_EQ(version(), n + 1);
+        EXPECT_FALSE(noteOf(n + 1).startsWith(QStringLiteral("ERR"))) << noteOf(n + 1).toStdString();
+    }
+    const QString pest(44, QLatin1Char('P'));
+    for (const char* t : {"FITOFARMACI", "FITO_COLTURA", "MOVI_PROD_APPO"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT AVVERSITA FROM %1 WHERE ID = 1").arg(QLatin1String(t))).toString(),
+                  QStringLiteral("PERONOSPORA"));
+        exec(QStringLiteral("UPDATE %1 SET AVVERSITA = :P WHERE ID = 1").arg(QLatin1String(t)), {{QStringLiteral("P"), pest}});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT AVVERSITA FROM %1 WHERE ID = 1").arg(QLatin1String(t))).toString(), pest);
+    }
+    // The sign's scratch row is emptied; its lists take any length.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FITO_APPO")).toInt(), 0);
+    const QString ingredients = QStringList(54, QStringLiteral("RAME OSSICLORURO")).join(QStringLiteral("\r\n"));
+    ASSERT_GT(ingredients.size(), 817);
+    exec(QStringLiteral("INSERT INTO FITO_APPO (ID, ACCOUNT, APPEZZA_NOMI, NOTE) VALUES (2, 100, :A, :N)"),
+         {{QStringLiteral("A"), QString(3000, QLatin1Char('D'))}, {QStringLiteral("N"), ingredients}});
+    EXPECT_EQ(QString::fromUtf8(scalar(QStringLiteral("SELECT NOTE FROM FITO_APPO WHERE ID = 2")).toByteArray()),
+              ingredients);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZA_NOMI FROM FITO_APPO WHERE ID = 2")).toByteArray().size(), 3000);
+    // An equipment's description (128) with a blank and its plate (16).
+    const QString described = QString(128, QLatin1Char('D')) + QStringLiteral(" AB123CD4567890EF");
+    exec(QStringLiteral("UPDATE ALERT SET DESCRIZIONE = :D WHERE ID = 1"), {{QStringLiteral("D"), described}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCRIZIONE FROM ALERT WHERE ID = 1")).toString(), described);
+}
+
 TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     const QString workType =
         QStringLiteral("CODICE VARCHAR(16), NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
@@ -724,18 +767,21 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
         QStringLiteral("CREATE TABLE DISCIPLINARE_RESE_APPO (ID INTEGER NOT NULL PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, QTA_HA DECIMAL(8,2), QTA_TOT DECIMAL(8,2),"
                        " QTA_PROD_BOTTE_PIENA DECIMAL(8,2), QTA_PROD_BOTTE_PARZ DECIMAL(8,2),"
-                       " QTA_A_MAGAZZINO DECIMAL(8,2), QTA_DA_ORDINARE DECIMAL(8,2))"),
+                       " QTA_A_MAGAZZINO DECIMAL(8,2), QTA_DA_ORDINARE DECIMAL(8,2), APPEZZA_NOMI VARCHAR(2400),"
+                       " NOTE VARCHAR(640))"),
+        QStringLiteral("CREATE TABLE MOVI_PROD_APPO (ID INTEGER, AVVERSITA VARCHAR(32))"),
+        QStringLiteral("CREATE TABLE ALERT (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128))"),
         QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128))"),
         QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, %1)").arg(treatment),
         QStringLiteral("CREATE TABLE TRATTAMENTI (ID INTEGER NOT NULL PRIMARY KEY, %1, FITO_FERTI VARCHAR(16),"
                        " NOME_PRODOTTO VARCHAR(128))")
             .arg(treatment),
         QStringLiteral("CREATE TABLE FITOFARMACI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
-                       " NUMERO_REGISTRAZIONE INTEGER)"),
+                       " NUMERO_REGISTRAZIONE INTEGER, AVVERSITA VARCHAR(32))"),
         QStringLiteral("CREATE TABLE FERTILIZZANTI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
                        " DOSE_HA_MIN DECIMAL(8,2))"),
         QStringLiteral("CREATE TABLE FITO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
-                       " FITO_NREG INTEGER, TIPO_COLTURA INTEGER, DOSE_HA_MIN DECIMAL(8,2))"),
+                       " FITO_NREG INTEGER, TIPO_COLTURA INTEGER, DOSE_HA_MIN DECIMAL(8,2), AVVERSITA VARCHAR(32))"),
         QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, APPEZZAMENTO INTEGER,"
                        " TRATTAMENTO_PROGRAMMATO INTEGER, CONSTRAINT FK_EVENTO_TP FOREIGN KEY"
                        " (TRATTAMENTO_PROGRAMMATO) REFERENCES TRATTAMENTI_PROG (ID))"),
@@ -765,7 +811,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 78);
+    EXPECT_EQ(rows, 81);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -159,9 +160,20 @@ QList<QPair<QString, QPair<QString, QString>>> FasiFenologicheLogic::snapshot() 
 
 bool FasiFenologicheLogic::isModified() const { return m_crop > 0 && snapshot() != m_stored; }
 
+QString FasiFenologicheLogic::overlongName() const {
+    QList<TextForColumn> names;
+    for (int k = 1; k <= kRows; ++k)
+        if (m_rows.at(size_t(k - 1)).visible)
+            names << TextForColumn{QStringLiteral("Fase %1").arg(k), m_rows.at(size_t(k - 1)).nome.trimmed().toUpper(),
+                                   ColumnRef{DbRole::Main, QStringLiteral("FASI_FENOLOGICHE"), QStringLiteral("NOME")}};
+    return firstOverlong(names);
+}
+
 void FasiFenologicheLogic::save() {
     if (m_crop <= 0)
         throw DbError(QStringLiteral("Nessun tipo di coltura scelto."));
+    if (const QString no = overlongName(); !no.isEmpty())
+        throw DbError(no);
     DBData& d = DBData::instance();
     deleteWhere(QStringLiteral("FASI_FENOLOGICHE"), Where().eq(QStringLiteral("TIPO_COLTURA"), m_crop));
     for (int k = 1; k <= kRows; ++k) {
@@ -223,7 +235,7 @@ TfrmFasiFenologiche::TfrmFasiFenologiche(QWidget* owner) : QDialog(owner) {
         l->setContentsMargins(0, 0, 0, 0);
         eF[i] = new QLineEdit(p);
         eF[i]->setObjectName(QStringLiteral("eF") + n);
-        eF[i]->setMaxLength(64);
+        bindTextToColumn(eF[i], QStringLiteral("FASI_FENOLOGICHE"), QStringLiteral("NOME"), QStringLiteral("Fase ") + n);
         dtpDaDataF[i] = new QDateEdit(p);
         dtpDaDataF[i]->setObjectName(QStringLiteral("dtpDaDataF") + n);
         dtpADataF[i] = new QDateEdit(p);
@@ -371,6 +383,12 @@ void TfrmFasiFenologiche::cropChosen(int index) {
 bool TfrmFasiFenologiche::salva() {
     if (logic.cropType() <= 0)
         return false;
+    // A name too long for its column is told naming its phase; nothing is
+    // written and the names stay on screen to be mended.
+    if (const QString no = logic.overlongName(); !no.isEmpty()) {
+        Prompter::instance().message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
+        return false;
+    }
     try {
         runInUnit([this] { logic.save(); });   // the deletion and the rows: all or nothing
     } catch (const DbError& e) {

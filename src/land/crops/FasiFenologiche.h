@@ -69,8 +69,12 @@ public:
     bool canSave() const;
     // Whether the rows differ from what was read or last saved.
     bool isModified() const;
+    // The refusal of the first visible name longer than its column, naming
+    // its field ("Fase 3"); empty when all fit.
+    QString overlongName() const;
     // Replaces the crop type's stored phases with the visible rows, inside
-    // the caller's unit of work. Throws DbError.
+    // the caller's unit of work. Throws DbError (a name longer than its
+    // column included: never cut).
     void save();
     // Once saved: the rows on screen are the stored ones.
     void saved() { m_stored = snapshot(); }

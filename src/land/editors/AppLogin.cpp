@@ -6,6 +6,7 @@
 #include "data/Db.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -112,6 +113,25 @@ QVariantMap commonColumns(const AppLoginData& d, const AppLoginOwner& o) {
 
 } // namespace
 
+namespace {
+ColumnRef userColumn(const char* column) {
+    return ColumnRef{DbRole::Main, QStringLiteral("UTENTE"), QLatin1String(column)};
+}
+} // namespace
+
+void bindAppLoginFields(QWidget* userName, QWidget* password, QWidget* shortName) {
+    bindTextToColumn(userName, userColumn("UTENTE_APP"), kAppUserNameCaption);
+    bindTextToColumn(password, userColumn("PASSWD"), kAppPasswordCaption);
+    bindTextToColumn(shortName, userColumn("NOME_BREVE"), kAppShortNameCaption);
+}
+
+QString appLoginOverlong(const AppLoginData& d) {
+    const QString no = firstOverlong({{kAppUserNameCaption, d.userName.trimmed(), userColumn("UTENTE_APP")},
+                                      {kAppPasswordCaption, d.password, userColumn("PASSWD")},
+                                      {kAppShortNameCaption, d.nomeBreve.trimmed(), userColumn("NOME_BREVE")}});
+    return no.isEmpty() ? no : no + QStringLiteral(" Nulla è stato registrato.");
+}
+
 bool appLoginActiveOn(const QDate& sospensione, const QDate& today) {
     return !sospensione.isValid() || sospensione > today;
 }
@@ -194,6 +214,10 @@ qint64 AppLoginWrite::write(const AppLoginData& d, const AppLoginOwner& o) {
     if (db.openUnits(DbRole::Main) == 0)
         throw std::logic_error("the app login is written inside a unit of work");
     auto fail = [](const QString& text) { return AppLoginError(QStringLiteral("ACCESSO APP \r\n") + text); };
+    // A text longer than its column is refused before either database is
+    // touched: an 80-character password stored as 64 would never log in.
+    if (const QString no = appLoginOverlong(d); !no.isEmpty())
+        throw AppLoginError(no);
     try {
         // The stored id, when the account database still has it; a stale or
         // missing one gets a new login.

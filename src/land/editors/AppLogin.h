@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 // The mobile-app login of a company (contractors and work teams) or of an
 // operator: a UTENTE row and a PERMESSO row in the account database and the
 // same in the account's main database, the user carrying one id in both.
@@ -53,6 +55,19 @@ bool userNameUsable(const QString& name, const QString& nameOnEntry);
 // A password may be kept: at least 8 characters, or empty when a password
 // is already stored (it stays as it is).
 bool passwordAcceptable(const QString& password, bool storedPassword);
+
+// The captions of the login's fields, as the forms show them.
+inline const QString kAppUserNameCaption = QStringLiteral("UserName");
+inline const QString kAppPasswordCaption = QStringLiteral("Password");
+inline const QString kAppShortNameCaption = QStringLiteral("Nome Breve");
+// Binds a form's user name, password and short name fields to the columns
+// that keep them: each takes at most what its column holds, and a longer
+// paste is refused naming the field.
+void bindAppLoginFields(QWidget* userName, QWidget* password, QWidget* shortName);
+// The refusal of a user name, password or short name longer than its
+// column, naming its field; empty when all fit. The write refuses the same
+// before anything is written: a text is never cut.
+QString appLoginOverlong(const AppLoginData& d);
 
 // What the form needs before writing: missing user name, short name,
 // company, or a password for a login that has none stored.

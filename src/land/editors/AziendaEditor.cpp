@@ -234,11 +234,12 @@ TfrmAzienda::TfrmAzienda(QWidget* owner) : EditorForm(owner) {
     gbAPP = new QGroupBox(QStringLiteral("ACCESSO APP"), this);
     gbAPP->setObjectName(QStringLiteral("gbAPP"));
     auto* app = new QFormLayout(gbAPP);
-    eUtenteAPP = namedEdit(gbAPP, "eUtenteAPP", 128);
+    eUtenteAPP = namedEdit(gbAPP, "eUtenteAPP", 0);
     forceCase(eUtenteAPP, false);
-    ePwdAPP = namedEdit(gbAPP, "ePwdAPP", 64);
+    ePwdAPP = namedEdit(gbAPP, "ePwdAPP", 0);
     ePwdAPP->setEchoMode(QLineEdit::Password);
-    eNomeBreveAPP = namedEdit(gbAPP, "eNomeBreveAPP", 64);
+    eNomeBreveAPP = namedEdit(gbAPP, "eNomeBreveAPP", 0);
+    bindAppLoginFields(eUtenteAPP, ePwdAPP, eNomeBreveAPP);
     cbDelega = new QComboBox(gbAPP);
     cbDelega->setObjectName(QStringLiteral("cbDelega"));
     cbDelega->addItems({QString(), QStringLiteral("TIMBRA PER"), QStringLiteral("TIMBRABILE DA")});

@@ -1,5 +1,7 @@
 #include "monitoring/alerts/AlertsLogic.h"
 
+#include "monitoring/WholeNumbers.h"
+
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
@@ -355,8 +357,10 @@ bool AlertTypesEditor::sensorChannels() const {
 }
 
 void AlertTypesEditor::editing() {
-    if (m_q.state() == NamedQuery::State::Browse)
+    if (m_q.state() == NamedQuery::State::Browse) {
+        m_typedDays.clear();
         m_q.edit();
+    }
 }
 
 void AlertTypesEditor::setChannel(const QString& field, bool checked) {
@@ -371,12 +375,21 @@ void AlertTypesEditor::setTable(const QString& table) {
     m_q.setField(QStringLiteral("TABELLA"), table);
 }
 
+QString AlertTypesEditor::daysCaption(const QString& field) {
+    return field == QLatin1String("GG_ULTIMO_ALERT") ? QStringLiteral("Ultimo Avviso quanti gg Prima ?")
+                                                     : QStringLiteral("Primo Avviso quanti gg Prima ?");
+}
+
 void AlertTypesEditor::setDays(const QString& field, const QString& text) {
     editing();
-    m_q.setField(field, text.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(text.toInt()));
+    m_typedDays.insert(field, text);
+    const TakenWhole days = takeWholeNumber(daysCaption(field), text);
+    if (days.ok())
+        m_q.setField(field, days.empty ? QVariant(QMetaType(QMetaType::Int)) : QVariant(qlonglong(days.value)));
 }
 
 void AlertTypesEditor::insertNew() {
+    m_typedDays.clear();
     m_q.append();
     m_q.setField(QStringLiteral("ID"), getUniqueID());
     m_q.setField(QStringLiteral("ACCOUNT"), accountUtente());
@@ -388,6 +401,13 @@ bool AlertTypesEditor::confirm() {
     QVariantMap row;
     for (const char* f : {"NOME", "ID", "TABELLA", "GG_PRIMA"})
         row.insert(QLatin1String(f), m_q.editValue(QLatin1String(f)));
+    // Days that are no whole number are never read as 0 (a notice on the
+    // due day): told naming the field, nothing written.
+    for (auto it = m_typedDays.cbegin(); it != m_typedDays.cend(); ++it)
+        if (const TakenWhole days = takeWholeNumber(daysCaption(it.key()), it.value()); !days.ok()) {
+            Prompter::instance().message(days.refusal, Prompter::Kind::Warning);
+            return false;
+        }
     const QStringList missing = missingAlertTypeItems(row);
     if (!missing.isEmpty()) {
         Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") +
@@ -401,12 +421,14 @@ bool AlertTypesEditor::confirm() {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
         return false;
     }
+    m_typedDays.clear();
     return true;
 }
 
 void AlertTypesEditor::cancel() {
     if (m_q.state() != NamedQuery::State::Browse)
         m_q.cancel();
+    m_typedDays.clear();
 }
 
 bool AlertTypesEditor::remove() {

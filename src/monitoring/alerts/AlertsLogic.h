@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -111,11 +112,16 @@ public:
     // A channel box clicked: "TRUE" or null into its column.
     void setChannel(const QString& field, bool checked);
     void setTable(const QString& table);
+    // The days of a notice (GG_PRIMA, GG_ULTIMO_ALERT) as typed; a text
+    // that is no whole number is kept to be told by confirm().
     void setDays(const QString& field, const QString& text);
+    // The caption of a days field on screen.
+    static QString daysCaption(const QString& field);
     // A new type: its id from the database-wide generator.
     void insertNew();
-    // Conferma: the missing items are told (the row stays in edit); else
-    // the row is written. True when written or nothing was pending.
+    // Conferma: the missing items, or days typed that are no whole number
+    // (naming their field), are told (the row stays in edit); else the row
+    // is written. True when written or nothing was pending.
     bool confirm();
     void cancel();
     // The navigator's delete: the fixed ids are refused with "ID non
@@ -128,6 +134,7 @@ public:
 private:
     void editing();
     NamedQuery& m_q;
+    QHash<QString, QString> m_typedDays;   // field -> text as typed, until written
 };
 
 // --- sensor thresholds -----------------------------------------------------------

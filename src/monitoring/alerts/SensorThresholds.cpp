@@ -1,6 +1,7 @@
 #include "monitoring/alerts/SensorThresholds.h"
 
 #include "monitoring/alerts/AlertsLogic.h"
+#include "monitoring/WholeNumbers.h"
 
 #include "base/Decimal.h"
 #include "base/Prompter.h"
@@ -9,7 +10,9 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldEdits.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <optional>
 
@@ -29,17 +32,34 @@ QString labelOf(const QString& field) {
     return QStringLiteral("N. Max Avvisi al GG");
 }
 
-// The value a typed number stores: null for an empty text; nullopt when it
-// is not a number (a whole number for the notices).
-std::optional<QVariant> storedNumber(const QString& field, const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+// The decimals a threshold's column keeps.
+int decimalsOf(const QString& field) {
+    const int d = columnDecimals(ColumnRef{DbRole::Main, QStringLiteral("SENSORI"), field});
+    return d >= 0 ? d : 2;
+}
+
+// The value a typed number stores: null for an empty text; the refusal
+// naming the field when it is no number (no whole number for the notices)
+// or does not fit. A threshold takes its column's decimals.
+std::optional<QVariant> storedNumber(const QString& field, const QString& text, QString* refusal = nullptr) {
+    if (text.trimmed().isEmpty())
         return QVariant(QMetaType::fromType<QString>());
-    bool ok = false;
-    const Decimal d = stoDecimal(t, &ok);
-    if (!ok || (field == kNotices && d.rounded(0) != d))
+    if (field == kNotices) {
+        const TakenWhole w = takeWholeNumber(labelOf(field), text);
+        if (!w.ok()) {
+            if (refusal)
+                *refusal = w.refusal;
+            return std::nullopt;
+        }
+        return QVariant(qlonglong(w.value));
+    }
+    const TakenFigure t = takeFigure(labelOf(field), text, decimalsOf(field));
+    if (!t.ok()) {
+        if (refusal)
+            *refusal = t.refusal;
         return std::nullopt;
-    return field == kNotices ? QVariant(qlonglong(d.toInteger())) : d.toVariant();
+    }
+    return t.value.toVariant();
 }
 
 } // namespace
@@ -93,6 +113,17 @@ void SensorThresholds::type(const QString& field, const QString& text) {
         m_q.setField(field, *v);
 }
 
+QString SensorThresholds::leave(const QString& field) {
+    if (!m_typed.contains(field))
+        return EditorBinding::displayText(value(field), FieldType::Decimal);
+    const QString typed = m_typed.value(field);
+    const TakenFigure t = takeFigure(labelOf(field), typed, decimalsOf(field));
+    // What is no figure stays as typed, to be told by "Conferma".
+    if (t.ok())
+        m_typed.insert(field, t.text);
+    return m_typed.value(field);
+}
+
 void SensorThresholds::choosePeriod(bool from, const QDate& d) {
     if (!hasSensor() || !d.isValid())
         return;
@@ -109,11 +140,13 @@ void SensorThresholds::chooseReference(bool corrente) {
 
 bool SensorThresholds::store() {
     // A typed text that is not a number is told and nothing is stored.
-    for (auto it = m_typed.cbegin(); it != m_typed.cend(); ++it)
-        if (!storedNumber(it.key(), it.value())) {
-            Prompter::instance().message(badNumberText(labelOf(it.key())), Prompter::Kind::Error);
+    for (auto it = m_typed.cbegin(); it != m_typed.cend(); ++it) {
+        QString refusal;
+        if (!storedNumber(it.key(), it.value(), &refusal)) {
+            Prompter::instance().message(refusal, Prompter::Kind::Error);
             return false;
         }
+    }
     // The row being edited stays the one written, wherever the list's
     // current row went meanwhile (a sort).
     const QVariant id = m_q.editValue(QStringLiteral("ID"));

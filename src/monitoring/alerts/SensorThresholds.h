@@ -43,6 +43,11 @@ public:
     void typeMin(const QString& text) { type(QStringLiteral("MIN_VALUE_ALERT"), text); }
     void typeMax(const QString& text) { type(QStringLiteral("MAX_VALUE_ALERT"), text); }
     void typeNotices(const QString& text) { type(QStringLiteral("N_AVVISI_GG_ALERT"), text); }
+    // "Minore di" or "Maggiore di" left: the figure takes its column's
+    // decimals (rounded half away from zero) and the text the field shows
+    // from then on is returned; what is stored is that figure.
+    QString leaveMin() { return leave(QStringLiteral("MIN_VALUE_ALERT")); }
+    QString leaveMax() { return leave(QStringLiteral("MAX_VALUE_ALERT")); }
     // A date chosen in "DA DATA" (from) or "A DATA": only that end of the
     // period is written, as "dd/mm".
     void choosePeriod(bool from, const QDate& d);
@@ -50,9 +55,9 @@ public:
     // Typed changes not stored yet.
     bool pending() const;
 
-    // "Conferma": the typed numbers are read (one that is not a number is
-    // told, naming its field) and the row is stored. False: told, the row
-    // stays as typed.
+    // "Conferma": the typed numbers are read (one that is not a number, or
+    // does not fit its column, is told naming its field) and the row is
+    // stored. False: told, the row stays as typed.
     bool confirm();
     // "Annulla": what was typed goes.
     void cancel();
@@ -73,10 +78,10 @@ public:
     // 100000) or down (below 0 empties).
     static QString stepUp(const QString& text);
     static QString stepDown(const QString& text);
-    static QString badNumberText(const QString& label) { return QStringLiteral("Numero non valido: ") + label; }
 
 private:
     void type(const QString& field, const QString& text);
+    QString leave(const QString& field);
     void editing();
     bool store();
     QVariant value(const QString& field) const;

@@ -233,6 +233,15 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     };
     for (QLineEdit* e : {eMinDi, eMagDi, eQuanteVolteAlGG})
         connect(e, &QLineEdit::textEdited, this, [typed, e] { typed(e); });
+    // A threshold left shows the figure its column keeps, the one stored.
+    for (QLineEdit* e : {eMinDi, eMagDi})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (m_loading || !e->isModified())
+                return;
+            const QString shown = e == eMinDi ? m_logic->leaveMin() : m_logic->leaveMax();
+            if (shown != e->text())
+                e->setText(shown);
+        });
     auto spin = [typed](QToolButton* b, QLineEdit* e, QString (*step)(const QString&)) {
         QObject::connect(b, &QToolButton::clicked, e, [e, step, typed] {
             e->setText(step(e->text()));

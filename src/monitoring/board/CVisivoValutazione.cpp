@@ -10,6 +10,7 @@
 #include "base/Prompter.h"
 #include "data/Session.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -512,9 +513,10 @@ void TfrmCVisivoValutazione::CompletaInfoButton(int view) {
 }
 
 void TfrmCVisivoValutazione::UpdateNomeVista(int view) {
-    const auto text = Prompter::instance().askText(QStringLiteral("Inserisci Descrizione Vista"),
-                                                   QStringLiteral("Inserire la descrizione  da\r\nvisualizzare per questa Vista"),
-                                                   false, labels[view - 1]->text().toUpper());
+    const auto text = askTextForColumn(QStringLiteral("Inserisci Descrizione Vista"),
+                                       QStringLiteral("Inserire la descrizione  da\r\nvisualizzare per questa Vista"),
+                                       monitoring::viewNameCaption(), monitoring::viewNameColumn(view),
+                                       labels[view - 1]->text().toUpper());
     if (!text)
         return;
     renameView(view, *text);
@@ -522,8 +524,11 @@ void TfrmCVisivoValutazione::UpdateNomeVista(int view) {
 
 void TfrmCVisivoValutazione::renameView(int view, const QString& name) {
     const QString upper = name.toUpper();
-    monitoring::renameView(eTLCID->text().toLongLong(), view, upper);
-    // The labels show the new name also when the commit failed.
+    const bool stored = monitoring::renameView(eTLCID->text().toLongLong(), view, upper).has_value();
+    // The labels show the new name also when the commit failed, never a
+    // name refused as too long.
+    if (!stored && !overlongForColumn(monitoring::viewNameCaption(), upper, monitoring::viewNameColumn(view)).isEmpty())
+        return;
     labels[view - 1]->setText(upper);
     pnlbot[view - 1]->setText(upper);
 }

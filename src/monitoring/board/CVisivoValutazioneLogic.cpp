@@ -8,6 +8,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QElapsedTimer>
@@ -173,12 +174,23 @@ QStringList viewNames(qint64 camera) {
     return names;
 }
 
+QString viewNameCaption() { return QStringLiteral("Descrizione Vista"); }
+
+ColumnRef viewNameColumn(int view) {
+    return ColumnRef{DbRole::Main, QStringLiteral("HARDWARE"), QStringLiteral("TLC_NOME_VISTA%1").arg(view)};
+}
+
 std::optional<QString> renameView(qint64 camera, int view, const QString& name) {
     static const char* const columns[] = {"TLC_NOME_VISTA1", "TLC_NOME_VISTA2", "TLC_NOME_VISTA3",
                                           "TLC_NOME_VISTA4", "TLC_NOME_VISTA5", "TLC_NOME_VISTA6"};
     if (view < 1 || view > 6)
         return std::nullopt;
     const QString upper = name.toUpper();
+    // A name longer than its column is refused naming the field, never cut.
+    if (const QString no = overlongForColumn(viewNameCaption(), upper, viewNameColumn(view)); !no.isEmpty()) {
+        Prompter::instance().message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
+        return std::nullopt;
+    }
     try {
         runInUnit([&] {
             DBData::instance().write(DbRole::Main,

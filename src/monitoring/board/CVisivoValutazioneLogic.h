@@ -12,6 +12,10 @@
 // the names of the views, the station's daily averages, the works of the
 // last 60 days at the camera's place and the play-back of the stored
 // pictures of one view.
+namespace orv {
+struct ColumnRef;
+}
+
 namespace orv::monitoring {
 
 namespace review {
@@ -73,8 +77,12 @@ QString playbackCaption(int position);
 // the defaults when the camera has no row.
 QStringList viewNames(qint64 camera);
 // Renames a view (1 to 6) in capitals and commits; the name stored, or
-// nullopt after telling "Errore " + the reason.
+// nullopt after telling "Errore " + the reason, or the refusal of a name
+// longer than its column naming "Descrizione Vista".
 std::optional<QString> renameView(qint64 camera, int view, const QString& name);
+// The caption that names a view's name, and the column it is kept in.
+QString viewNameCaption();
+ColumnRef viewNameColumn(int view);
 
 // The sensor group: four slots (temperature, humidity, wind, rain).
 struct DayAverage {

@@ -118,7 +118,7 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     eQtaSegnala = named(new QLineEdit(gbSegnalazioni), "eQtaSegnala");
     installKeyFilter(eQtaSegnala, QString::fromLatin1(kDecimalKeys));
     eTag = named(new QLineEdit(gbSegnalazioni), "eTag");
-    eTag->setMaxLength(32);
+    bindTextToColumn(eTag, QStringLiteral("EVENTO"), QStringLiteral("TAG"), QStringLiteral("TAG"));
     gSeg->addWidget(new QLabel(QStringLiteral("TIPO EVENTO"), gbSegnalazioni), 0, 0);
     gSeg->addWidget(cbTipoEvento, 0, 1, 1, 3);
     gSeg->addWidget(named(new QLabel(QStringLiteral("Filare"), gbSegnalazioni), "lbFilare"), 1, 0);

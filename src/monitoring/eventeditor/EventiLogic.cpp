@@ -1,5 +1,6 @@
 // What the event editor reads, decides and writes, without a screen.
 #include "monitoring/eventeditor/Eventi.h"
+#include "monitoring/WholeNumbers.h"
 
 #include "base/Clock.h"
 #include "base/Decimal.h"
@@ -445,8 +446,18 @@ bool EventiLogic::post() {
         Prompter::instance().message(missingMessage(), Prompter::Kind::Warning);
         return false;
     }
-    // A note longer than its column is refused naming the field, never cut.
-    if (const QString no = overlongText(QStringLiteral("Note"), note.trimmed(), kNoteLength); !no.isEmpty()) {
+    // A tag or note longer than its column is refused naming the field,
+    // never cut; a row that is no whole number is never stored as 0.
+    const ColumnRef tagColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("TAG")};
+    const ColumnRef noteColumn{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")};
+    QString no = firstOverlong({{QStringLiteral("TAG"), isReport() ? tag.trimmed() : QString(), tagColumn},
+                                {QStringLiteral("Note"), note.trimmed(), noteColumn}});
+    if (no.isEmpty())
+        no = overlongText(QStringLiteral("Note"), note.trimmed(), kNoteLength);
+    const TakenWhole row = takeWholeNumber(QStringLiteral("Filare"), filare);
+    if (no.isEmpty() && !row.ok())
+        no = row.refusal;
+    if (!no.isEmpty()) {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
@@ -466,7 +477,7 @@ bool EventiLogic::post() {
     } else {
         e.plot = idOrNull(plot);
     }
-    e.row = filare.trimmed().isEmpty() ? QVariant() : QVariant(filare.trimmed().toLongLong());
+    e.row = row.empty ? QVariant() : QVariant(row.value);
     e.note = note.trimmed().isEmpty() ? QVariant() : QVariant(note.trimmed());
     if (e.report)
         e.quantity = qtaSegnala.trimmed().isEmpty() ? QVariant()

@@ -178,9 +178,7 @@ QWidget* TfrmSegnalazioniAPP::buildAnalytic() {
                 eFilareES->setFocus();
                 return;
             case 6: {
-                bool ok = false;
-                const int row = eFilareES->text().trimmed().toInt(&ok);
-                const bool posted = m_logic.postReport(ok ? QVariant(row) : QVariant(), eTagDett->text().trimmed().isEmpty()
+                const bool posted = m_logic.postReport(eFilareES->text(), eTagDett->text().trimmed().isEmpty()
                                                                        ? QVariant()
                                                                        : QVariant(eTagDett->text().trimmed()),
                                    DBRichEdit2->toPlainText().isEmpty() ? QVariant()

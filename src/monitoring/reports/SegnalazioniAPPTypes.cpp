@@ -14,6 +14,7 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/pictures/ShowImage.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 
 #include <QComboBox>
@@ -77,7 +78,12 @@ QWidget* TfrmSegnalazioniAPP::buildTypes() {
             case 6:
                 (m_logic.checkModificabile() ? eDescEvento : static_cast<QWidget*>(cbEventoSuccessivo))->setFocus();
                 return;
-            case 7: m_logic.leaveName(eDescEvento->text(), eNomeBreve->text()); break;
+            case 7:
+                // A name too long for its column stays on screen to be mended.
+                if (!m_logic.leaveName(eDescEvento->text(), eNomeBreve->text()) &&
+                    !SegnalazioniLogic::typeNamesRefusal(eDescEvento->text(), eNomeBreve->text()).isEmpty())
+                    return;
+                break;
             case 8:
                 if (t.state() != NamedQuery::State::Browse)
                     t.cancel();
@@ -95,6 +101,8 @@ QWidget* TfrmSegnalazioniAPP::buildTypes() {
     eDescEvento->setObjectName(QStringLiteral("eDescEvento"));
     eNomeBreve = new QLineEdit(panel);
     eNomeBreve->setObjectName(QStringLiteral("eNomeBreve"));
+    bindTextToColumn(eDescEvento, QStringLiteral("TIPO_EVENTO"), QStringLiteral("NOME"), QStringLiteral("Descrizione Evento"));
+    bindTextToColumn(eNomeBreve, QStringLiteral("TIPO_EVENTO"), QStringLiteral("NOME_BREVE"), QStringLiteral("Nome Breve"));
     cbEventoSuccessivo = combo(panel, "cbEventoSuccessivo");
     eTraGG = new QLineEdit(panel);
     eTraGG->setReadOnly(true);
@@ -152,8 +160,11 @@ QWidget* TfrmSegnalazioniAPP::buildTypes() {
             eDescEvento->text() == t.field(QStringLiteral("NOME")).toString() &&
             eNomeBreve->text() == t.field(QStringLiteral("NOME_BREVE")).toString())
             return;   // nothing changed
+        // A name too long for its column is told and stays to be mended.
+        const bool mend = !SegnalazioniLogic::typeNamesRefusal(eDescEvento->text(), eNomeBreve->text()).isEmpty();
         m_logic.leaveName(eDescEvento->text(), eNomeBreve->text());
-        showTypes();
+        if (!mend)
+            showTypes();
     });
     connect(cbEventoSuccessivo, &QComboBox::activated, this, [this] {
         m_logic.setFollowUp(chosen(cbEventoSuccessivo));

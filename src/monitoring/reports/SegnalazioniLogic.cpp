@@ -1,4 +1,6 @@
 #include "monitoring/reports/SegnalazioniLogic.h"
+
+#include "monitoring/WholeNumbers.h"
 #include "monitoring/reports/MapReason.h"
 
 #include "base/Clock.h"
@@ -411,10 +413,15 @@ void SegnalazioniLogic::selectReport(qint64 id) {
         m_list->setCurrentRow(0);
 }
 
-bool SegnalazioniLogic::postReport(const QVariant& filare, const QVariant& tag, const QVariant& note) {
+bool SegnalazioniLogic::postReport(const QString& filare, const QVariant& tag, const QVariant& note) {
     const QSqlRecord r = currentReport();
     if (r.isEmpty())
         return false;
+    const TakenWhole row = takeWholeNumber(QStringLiteral("Filare"), filare);
+    if (!row.ok()) {
+        tell(row.refusal);
+        return false;
+    }
     const QString refused = firstOverlong(
         {{QStringLiteral("TAG"), tag.toString(), ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("TAG")}},
          {QStringLiteral("NOTE"), note.toString(),
@@ -424,7 +431,7 @@ bool SegnalazioniLogic::postReport(const QVariant& filare, const QVariant& tag, 
         return false;
     }
     const qint64 id = r.value(QStringLiteral("ID")).toLongLong();
-    events::updateReportDetails(id, filare, tag, note);
+    events::updateReportDetails(id, row.empty ? QVariant() : QVariant(row.value), tag, note);
     FiltraSegnalazioni();
     selectReport(id);
     return true;
@@ -866,8 +873,20 @@ void SegnalazioniLogic::insertType() {
     m_types->setField(QStringLiteral("COLOR"), QStringLiteral("white"));
 }
 
+QString SegnalazioniLogic::typeNamesRefusal(const QString& name, const QString& shortName) {
+    return firstOverlong(
+        {{QStringLiteral("Descrizione Evento"), name.trimmed(),
+          ColumnRef{DbRole::Main, QStringLiteral("TIPO_EVENTO"), QStringLiteral("NOME")}},
+         {QStringLiteral("Nome Breve"), shortName.trimmed(),
+          ColumnRef{DbRole::Main, QStringLiteral("TIPO_EVENTO"), QStringLiteral("NOME_BREVE")}}});
+}
+
 bool SegnalazioniLogic::leaveName(const QString& name, const QString& shortName) {
     NamedQuery& t = *m_types;
+    if (const QString no = typeNamesRefusal(name, shortName); !no.isEmpty()) {
+        tell(no + QStringLiteral(" Nulla è stato registrato."));
+        return false;
+    }
     if (t.state() == NamedQuery::State::Browse) {
         if (t.currentRow() < 0)
             return false;

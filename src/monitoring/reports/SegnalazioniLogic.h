@@ -161,10 +161,10 @@ public:
     QSqlRecord currentReport() const;     // empty when the list has none
     void selectReport(qint64 id);
     // The navigator: the edited row's vine row, tag and note; delete.
-    // Writes the current report's row, tag and note; a tag or note longer
-    // than its column is refused naming its field and nothing is written:
-    // false.
-    bool postReport(const QVariant& filare, const QVariant& tag, const QVariant& note);
+    // Writes the current report's row (as typed in "Filare"), tag and note;
+    // a row that is no whole number, or a tag or note longer than its
+    // column, is refused naming its field and nothing is written: false.
+    bool postReport(const QString& filare, const QVariant& tag, const QVariant& note);
     bool deleteReport();
 
     // Summary tab (per place, then total, then per year).
@@ -217,6 +217,10 @@ public:
     void insertType();
     // Leaving the name: checks and posts; false when refused (told).
     bool leaveName(const QString& name, const QString& shortName);
+    // The refusal of a name or short name longer than its column, naming
+    // "Descrizione Evento" or "Nome Breve"; empty when both fit. leaveName
+    // refuses them without touching the type, so the text can be mended.
+    static QString typeNamesRefusal(const QString& name, const QString& shortName);
     void assegnaColore(const QString& colorName);
     void setFollowUp(const std::optional<qint64>& type);
     void clearFollowUp();

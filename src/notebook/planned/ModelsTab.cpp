@@ -229,6 +229,15 @@ void ModelliLogic::toggle(const char* column) {
     icons(models[current]);
 }
 
+QString ModelliLogic::overlongName(const QString& name) {
+    const QString no = overlongForColumn(kNameCaption, name.trimmed(), nameColumn());
+    return no.isEmpty() ? no : no + QStringLiteral(" Nulla è stato registrato.");
+}
+
+ColumnRef ModelliLogic::nameColumn() {
+    return ColumnRef{DbRole::Main, QStringLiteral("TIPO_TRATTAMENTO"), QStringLiteral("NOME")};
+}
+
 bool ModelliLogic::insert(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty()) {
@@ -236,9 +245,13 @@ bool ModelliLogic::insert(const QString& name) {
                                      Prompter::Kind::Warning);
         return false;
     }
+    if (const QString no = overlongName(n); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     qint64 id = 0;
     try {
-        id = modelq::insertModel(n.left(128));
+        id = modelq::insertModel(n);
         models = modelq::models();
     } catch (const DbError& e) {
         report(e);
@@ -258,13 +271,17 @@ bool ModelliLogic::rename(const QString& name) {
                                      Prompter::Kind::Warning);
         return false;
     }
+    if (const QString no = overlongName(n); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     try {
-        modelq::updateModel(currentId(), {{S("NOME"), n.left(128)}});
+        modelq::updateModel(currentId(), {{S("NOME"), n}});
     } catch (const DbError& e) {
         report(e);
         return false;
     }
-    models[current][S("NOME")] = n.left(128);
+    models[current][S("NOME")] = n;
     return true;
 }
 
@@ -340,7 +357,7 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     g->addWidget(new QLabel(QStringLiteral("NOME DEL MODELLO"), gb), 0, 0);
     eNomeModello = new QLineEdit(gb);
     eNomeModello->setObjectName(QStringLiteral("eNomeModello"));
-    eNomeModello->setMaxLength(128);
+    bindTextToColumn(eNomeModello, ModelliLogic::nameColumn(), ModelliLogic::kNameCaption);
     // The apostrophe, the double quote, "<" and ">" are refused.
     eNomeModello->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"<>]*")), eNomeModello));
     g->addWidget(eNomeModello, 0, 1, 1, 3);
@@ -490,8 +507,8 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
             refreshGrid();
     });
     connect(btNuovo, &QPushButton::clicked, this, [this] {
-        const std::optional<QString> name =
-            Prompter::instance().askText(QStringLiteral("NUOVO MODELLO"), QStringLiteral("NOME DEL MODELLO"));
+        const std::optional<QString> name = askTextForColumn(QStringLiteral("NUOVO MODELLO"), QStringLiteral("NOME DEL MODELLO"),
+                                                             ModelliLogic::kNameCaption, ModelliLogic::nameColumn());
         if (!name)
             return;
         m_filling = true;

@@ -4,6 +4,7 @@
 // the farm and plot check lists without writing, and writes the composition
 // back when the user ticks; ModelsTab wires the controls to it.
 #include "base/Decimal.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -52,9 +53,14 @@ public:
     void chooseCrop(qint64 cropId);
     void toggleBio() { toggle("BIO"); }
     void toggleSqnpi() { toggle("SQNPI"); }
-    // A new model with its name; false with the missing name told.
+    // A new model with its name; false with the missing name, or a name
+    // longer than its column, told (naming "NOME DEL MODELLO", never cut).
     bool insert(const QString& name);
     bool rename(const QString& name);
+    inline static const QString kNameCaption = QStringLiteral("NOME DEL MODELLO");
+    static ColumnRef nameColumn();
+    // The refusal of a name longer than its column; empty when it fits.
+    static QString overlongName(const QString& name);
     // Asks, and deletes a model no treatment row uses.
     bool remove();
 

@@ -15,6 +15,7 @@
 #include "toolkit/files/Files.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/editors/NamedWidgets.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -286,6 +287,9 @@ void TfrmAttrezzatura::build() {
     labelled(g, 0, 0, QStringLiteral("Azienda a cui Cedere"), dbAziendaNome2);
     cbTipoPossesso2 = combo(gbDuplica, "cbTipoPossesso2", QStringList{QString()} + AttrezzaturaLogic::transferKinds());
     cbTipoPossesso2->setEditable(true);
+    // The kind typed becomes the copy's ownership.
+    bindTextToColumn(cbTipoPossesso2, QStringLiteral("ATTREZZATURE"), QStringLiteral("TIPO_POSSESSO"),
+                     QStringLiteral("Motivo Cessione"));
     labelled(g, 1, 0, QStringLiteral("Motivo Cessione"), cbTipoPossesso2);
     btCopiaSposta = namedButton(gbDuplica, "btCopiaSposta", QStringLiteral("Copia - Sposta"));
     g->addWidget(btCopiaSposta, 2, 1);

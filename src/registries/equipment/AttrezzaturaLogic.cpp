@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -253,6 +254,14 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
         p.message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") +
                       missing.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
                   Prompter::Kind::Error);
+        return false;
+    }
+    // The kind becomes the copy's ownership: a text longer than its column
+    // is refused naming the field before anything is asked or written.
+    if (const QString no = overlongForColumn(QStringLiteral("Motivo Cessione"), kind.trimmed(),
+                                             ColumnRef{DbRole::Main, f(kTable), f("TIPO_POSSESSO")});
+        !no.isEmpty()) {
+        p.message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
         return false;
     }
     if (targetCompany == source) {

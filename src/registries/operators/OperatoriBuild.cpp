@@ -189,12 +189,13 @@ void TfrmOperatori::build() {
     auto* ag = new QGridLayout(gbAPP);
     eIDUtenteAPP = namedEdit(gbAPP, "eIDUtenteAPP");
     eIDUtenteAPP->setEnabled(false);
-    eUtenteAPP = namedEdit(gbAPP, "eUtenteAPP", 128);
+    eUtenteAPP = namedEdit(gbAPP, "eUtenteAPP", 0);
     eUtenteAPP->installEventFilter(this);
-    ePwdAPP = namedEdit(gbAPP, "ePwdAPP", 64);
+    ePwdAPP = namedEdit(gbAPP, "ePwdAPP", 0);
     ePwdAPP->setEchoMode(QLineEdit::Password);
     ePwdAPP->installEventFilter(this);
-    eNomeBreveAPP = namedEdit(gbAPP, "eNomeBreveAPP", 64);
+    eNomeBreveAPP = namedEdit(gbAPP, "eNomeBreveAPP", 0);
+    land::bindAppLoginFields(eUtenteAPP, ePwdAPP, eNomeBreveAPP);
     tsAttivoUtenteApp = new QCheckBox(QStringLiteral("SI"), gbAPP);
     tsAttivoUtenteApp->setObjectName(QStringLiteral("tsAttivoUtenteApp"));
     imgAttivoAPP = new QLabel(gbAPP);

@@ -7,6 +7,7 @@
 #include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QStringList>
@@ -58,14 +59,26 @@ qint64 companyOf(const QVariant& azienda) {
 
 QVariant nullDate() { return QVariant(QMetaType::fromType<QDate>()); }
 
+// The refusal of a description or note longer than the alert's column,
+// naming the field; empty when both fit.
+QString alertTextRefusal(const QString& Descrizione, const QString& note) {
+    auto column = [](const char* c) { return ColumnRef{DbRole::Main, QStringLiteral("ALERT"), QLatin1String(c)}; };
+    const QString no = firstOverlong({{QStringLiteral("Descrizione"), Descrizione, column("DESCRIZIONE")},
+                                      {QStringLiteral("Note"), note, column("NOTE")}});
+    return no.isEmpty() ? no : QStringLiteral("Alert: ") + no + QStringLiteral(" Nulla è stato registrato.");
+}
+
 // Writes the alert of a deadline under a savepoint of the running unit;
-// false when it lacks its type, owner or company. Throws DbError.
+// false when it lacks its type, owner or company. Throws DbError (also for
+// a description or note longer than its column: never cut).
 bool writeAlert(const QString& Descrizione, const QString& FromTable, const QString& note,
                 const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
                 const QVariant& Azienda, const Decimal& Importo, const QString& tipo, const QString& idFornitore) {
     const qint64 company = companyOf(Azienda);
     if (IDTipoAlert <= 0 || FromId <= 0 || company < 1)
         return false;
+    if (const QString no = alertTextRefusal(Descrizione, note); !no.isEmpty())
+        throw DbError(no);
     DBData& d = DBData::instance();
     const int account = accountUtente();
     {
@@ -100,11 +113,11 @@ bool writeAlert(const QString& Descrizione, const QString& FromTable, const QStr
         QList<QPair<QString, QVariant>> cols{
             {QStringLiteral("ACCOUNT"), account},
             {QStringLiteral("AZIENDA"), company},
-            {QStringLiteral("DESCRIZIONE"), Descrizione.left(128)},
+            {QStringLiteral("DESCRIZIONE"), Descrizione},
             {QStringLiteral("ID_TIPO_ALERT"), IDTipoAlert},
             {QStringLiteral("FROM_TABLE"), FromTable},
             {QStringLiteral("FROM_ID"), FromId},
-            {QStringLiteral("NOTE"), note.left(640)},
+            {QStringLiteral("NOTE"), note},
             {QStringLiteral("DATA_INSERIMENTO"), Clock::now().date()},
             {QStringLiteral("DATA_SCADENZA"), DataScadenza.isValid() ? QVariant(DataScadenza) : nullDate()},
             {QStringLiteral("IMPORTO"), Importo > Decimal() ? Importo.toVariant() : Decimal().toVariant()},
@@ -161,6 +174,11 @@ bool InserisciAggiornaAlert(const QString& Descrizione, const QString& FromTable
                             const QDate& DataScadenza, qint64 FromId, qint64 IDDocumento, int IDTipoAlert,
                             const QVariant& Azienda, const Decimal& Importo, const QString& tipo,
                             const QString& idFornitore) {
+    // A text too long is told as it is, naming its field.
+    if (const QString no = alertTextRefusal(Descrizione, note); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     try {
         return writeAlert(Descrizione, FromTable, note, DataScadenza, FromId, IDDocumento, IDTipoAlert, Azienda,
                           Importo, tipo, idFornitore);
@@ -180,6 +198,8 @@ void writeDeadlineAlert(const QString& Descrizione, const QString& FromTable, co
     } catch (const RowConflict&) {
         throw;
     } catch (const DbError& e) {
+        if (!alertTextRefusal(Descrizione, note).isEmpty())
+            throw;
         throw DbError(QStringLiteral("inserimento / modifica Alert: ") + e.text());
     }
 }

@@ -137,6 +137,35 @@ TEST_F(PhasesTest, EliminaLeavesTheRowLastAndTheSaveWritesWhatShows) {
     EXPECT_EQ(storedPhases(LandEstate::kVite).size(), 2);
 }
 
+// A phase name longer than its column (a paste the form could not stop)
+// is refused naming its phase: the save writes nothing, the stored phases
+// stay and the name stays on screen to be mended.
+TEST_F(PhasesTest, ANameLongerThanItsColumnIsRefusedNamingThePhase) {
+    const QStringList before = storedPhases(LandEstate::kVite);
+    land::TfrmFasiFenologiche f(nullptr);
+    f.frmSTATO = QStringLiteral("MODIFICA");
+    f.idColturaSTR = QString::number(LandEstate::kVite);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.logic.cropType(), LandEstate::kVite);
+    const QString tooLong(65, QLatin1Char('f'));
+    f.logic.setName(3, tooLong);
+    EXPECT_EQ(f.logic.overlongName(), QStringLiteral("Testo troppo lungo in «Fase 3»: al massimo 64 caratteri (ne ha 65)."));
+    EXPECT_FALSE(f.salva());
+    EXPECT_EQ(prompter->lastMessage(),
+              QStringLiteral("Testo troppo lungo in «Fase 3»: al massimo 64 caratteri (ne ha 65). Nulla è stato registrato."));
+    EXPECT_EQ(storedPhases(LandEstate::kVite), before);
+    EXPECT_EQ(f.logic.row(3).nome, tooLong);
+    EXPECT_THROW(runInUnit([&] { f.logic.save(); }), DbError);
+    EXPECT_EQ(storedPhases(LandEstate::kVite), before);
+    // 64 characters fit.
+    f.logic.setName(3, tooLong.left(64));
+    EXPECT_TRUE(f.salva());
+    EXPECT_EQ(storedPhases(LandEstate::kVite)[2], QStringLiteral("3 %1 01/07-30/09").arg(tooLong.left(64).toUpper()));
+    prompter->answers = {false};
+    f.close();
+}
+
 TEST_F(PhasesTest, TwentyNinthOfFebruaryComesBackAndIsStoredAgain) {
     storePhase(5011, 100, LandEstate::kOlivo, 1, "RIPOSO", "01/01", "29/02");
     storePhase(5012, 100, LandEstate::kOlivo, 2, "RISVEGLIO", "01/03", "31/12");

@@ -71,6 +71,47 @@ TEST_F(CompanyAppLogin, ANewLoginHasOneIdInBothDatabasesAndOnePermissionEach) {
     EXPECT_EQ(count(DbRole::Main, "SELECT COUNT(*) FROM UTENTE"), 1);
 }
 
+// A user name, password or short name longer than its column is refused
+// naming its field before either database is touched: an 80-character
+// password is never stored as 64, which would never log in.
+TEST_F(CompanyAppLogin, ATextLongerThanItsColumnIsRefusedInNeitherDatabase) {
+    struct Case {
+        const char* name;
+        void (*set)(AppLoginData&);
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"user name", [](AppLoginData& d) { d.userName = QString(120, QLatin1Char('u')) + QStringLiteral("@example.it"); },
+         "Testo troppo lungo in «UserName»: al massimo 128 caratteri (ne ha 131). Nulla è stato registrato."},
+        {"password", [](AppLoginData& d) { d.password = QString(80, QLatin1Char('p')); },
+         "Testo troppo lungo in «Password»: al massimo 64 caratteri (ne ha 80). Nulla è stato registrato."},
+        {"short name", [](AppLoginData& d) { d.nomeBreve = QString(65, QLatin1Char('N')); },
+         "Testo troppo lungo in «Nome Breve»: al massimo 64 caratteri (ne ha 65). Nulla è stato registrato."},
+    };
+    const int permissions = count(DbRole::Account, "SELECT COUNT(*) FROM PERMESSO");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppLoginData d = login();
+        c.set(d);
+        EXPECT_EQ(appLoginOverlong(d), QString::fromUtf8(c.refusal));
+        try {
+            aggiornaUtenteAPP(d, owner());
+            ADD_FAILURE() << "not refused";
+        } catch (const AppLoginError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(count(DbRole::Account, "SELECT COUNT(*) FROM UTENTE WHERE AZIENDA = 1150"), 0);
+        EXPECT_EQ(count(DbRole::Main, "SELECT COUNT(*) FROM UTENTE WHERE AZIENDA = 1150"), 0);
+        EXPECT_EQ(count(DbRole::Account, "SELECT COUNT(*) FROM PERMESSO"), permissions);
+    }
+    // 64 characters of password are stored whole.
+    AppLoginData d = login();
+    d.password = QString(64, QLatin1Char('p'));
+    const qint64 id = aggiornaUtenteAPP(d, owner());
+    EXPECT_EQ(MDBData().scalar(DbRole::Account, "SELECT PASSWD FROM UTENTE WHERE ID = :ID", {{"ID", id}}).toString(),
+              d.password);
+}
+
 TEST_F(CompanyAppLogin, AFailingMainDatabaseStepLeavesNeither) {
     MDBData().write(DbRole::Main, "CREATE EXCEPTION GT_NO_USER 'utente rifiutato'");
     MDBData().write(DbRole::Main, "CREATE TRIGGER GT_NO_USER_TRG FOR PERMESSO ACTIVE BEFORE INSERT POSITION 0 AS "

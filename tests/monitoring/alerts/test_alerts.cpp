@@ -436,8 +436,30 @@ TEST_F(AlertsTest, AlertTypes) {
     e.setTable(QStringLiteral("ALERT"));
     EXPECT_FALSE(e.confirm());
     EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("- Quanti giorni Prima\r\n")));
+    // Days that are no whole number are refused naming their field, never
+    // read as 0 (a first notice on the due day): nothing is stored.
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* refusal;
+    } badDays[] = {
+        {"GG_PRIMA", "3O", "Numero non valido in «Primo Avviso quanti gg Prima ?»: \"3O\". Nulla è stato registrato."},
+        {"GG_ULTIMO_ALERT", "1,5",
+         "Troppi decimali in «Ultimo Avviso quanti gg Prima ?»: al massimo 0, quanti il suo campo ne conserva. "
+         "Nulla è stato registrato."},
+    };
+    for (const auto& d : badDays) {
+        SCOPED_TRACE(d.typed);
+        e.setDays(QStringLiteral("GG_PRIMA"), QStringLiteral("30"));
+        e.setDays(QString::fromLatin1(d.field), QString::fromLatin1(d.typed));
+        EXPECT_FALSE(e.confirm());
+        EXPECT_EQ(prompter->lastMessage(), QString::fromUtf8(d.refusal));
+        EXPECT_EQ(col("SELECT COUNT(*) FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = :I", {{"I", newId}}).toInt(), 0);
+        e.setDays(QString::fromLatin1(d.field), QString());
+    }
     e.setDays(QStringLiteral("GG_PRIMA"), QStringLiteral("30"));
     EXPECT_TRUE(e.confirm());
+    EXPECT_EQ(col("SELECT GG_PRIMA FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = :I", {{"I", newId}}).toInt(), 30);
     EXPECT_EQ(col("SELECT NOME FROM TIPO_ALERT WHERE ACCOUNT = 100 AND ID = :I", {{"I", newId}}).toString(),
               QStringLiteral("POLIZZA"));
     ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1081));
@@ -466,6 +488,38 @@ TEST(AlertSpins, DaysAndNotices) {
     EXPECT_EQ(dayMonthDate(QStringLiteral("30/09"), 2024), QDate(2024, 9, 30));
     EXPECT_EQ(alertTypeItem(999, QStringLiteral("X")), QStringLiteral("0999-X"));
     EXPECT_EQ(alertTypeItemName(QStringLiteral("1081-AFFITTO - RATA")), QStringLiteral("AFFITTO "));
+}
+
+// A threshold takes its column's two decimals when its field is left: what
+// the field shows then is what is stored (rounded half away from zero).
+TEST_F(AlertsTest, ThresholdFiguresAreOneFigure) {
+    TfrmMainAlert w(nullptr);
+    w.show();
+    SensorsTab& t = *w.sensorsTab;
+    ASSERT_TRUE(t.selectSensor(901));
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {"12,345", "12,35", "12.35"}, {"12,344", "12,34", "12.34"}, {"-0,005", "-0,01", "-0.01"},
+        {"1.234,5", "1.234,5", "1234.5"}, {"7", "7", "7"},
+    };
+    for (QLineEdit* field : {t.eMinDi, t.eMagDi}) {
+        const char* column = field == t.eMinDi ? "MIN_VALUE_ALERT" : "MAX_VALUE_ALERT";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(column) + " " + c.typed);
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            QTest::keyClick(field, Qt::Key_Return);   // the field is left
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+            t.btConfermaSensori->click();
+            EXPECT_EQ(Decimal::fromVariant(
+                          col(qPrintable(QStringLiteral("SELECT %1 FROM SENSORI WHERE ACCOUNT = 100 AND ID = 901")
+                                             .arg(QLatin1String(column))))),
+                      Decimal::fromString(QString::fromLatin1(c.stored)));
+        }
+    }
 }
 
 // Sensors: switching 901 off empties its associations and shows the list of
@@ -555,12 +609,12 @@ TEST_F(AlertsTest, SensorThresholdsKeepWhatIsStoredAndTyped) {
     EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
     EXPECT_EQ(t.imgSensAttivo->toolTip(), QStringLiteral("ATTIVO"));
 
-    // What is not a number is told and nothing is stored.
+    // What is not a number is told naming its field and nothing is stored.
     prompter->messages.clear();
     t.eMinDi->clear();
     QTest::keyClicks(t.eMinDi, QStringLiteral("tre"));
     t.btConfermaSensori->click();
-    EXPECT_EQ(prompter->lastMessage(), SensorThresholds::badNumberText(QStringLiteral("Minore di")));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero non valido in «Minore di»: \"tre\". Nulla è stato registrato."));
     EXPECT_EQ(Decimal::fromVariant(sensorCol("MIN_VALUE_ALERT", 901)), Decimal(3));
     t.btAnnullaSensori->click();
     EXPECT_EQ(t.eMinDi->text(), QStringLiteral("3"));

@@ -171,12 +171,19 @@ TEST_F(ReviewTest, ViewNamesAreStoredInCapitals) {
     EXPECT_EQ(f.pnlbot[2]->text(), QStringLiteral("FILARI A SUD"));
     EXPECT_EQ(f.labels[2]->text(), QStringLiteral("FILARI A SUD"));
     EXPECT_EQ(viewNames(21).at(2), QStringLiteral("FILARI A SUD"));
-    // A name too long for the column: the error is told, nothing stored,
-    // the labels still show it.
+    // A name too long for the column is refused naming the field: nothing
+    // stored, the labels keep the stored name; the question asked for it
+    // already stops at what the column holds.
     f.renameView(3, QStringLiteral("un nome davvero troppo lungo per la vista"));
-    EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Errore "))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Testo troppo lungo in «Descrizione Vista»: al massimo 24 caratteri "
+                                                      "(ne ha 41). Nulla è stato registrato."));
     EXPECT_EQ(viewNames(21).at(2), QStringLiteral("FILARI A SUD"));
-    EXPECT_EQ(f.pnlbot[2]->text(), QStringLiteral("UN NOME DAVVERO TROPPO LUNGO PER LA VISTA"));
+    EXPECT_EQ(f.pnlbot[2]->text(), QStringLiteral("FILARI A SUD"));
+    prompter->texts << QStringLiteral("un nome davvero troppo lungo per la vista");
+    f.UpdateNomeVista(3);
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Testo troppo lungo in «Descrizione Vista»: al massimo 24 caratteri "
+                                                      "(ne ha 41). Nulla è stato registrato."));
+    EXPECT_EQ(viewNames(21).at(2), QStringLiteral("FILARI A SUD"));
     // A quote is a character like any other.
     EXPECT_EQ(renameView(21, 1, QStringLiteral("l'aia")), QStringLiteral("L'AIA"));
     EXPECT_EQ(viewNames(21).at(0), QStringLiteral("L'AIA"));

@@ -4,6 +4,7 @@
 // edit; and the editor under the contract of every editor.
 #include "MonitoringFixture.h"
 
+#include "events/Events.h"
 #include "monitoring/eventeditor/Eventi.h"
 #include "monitoring/MonitoringArea.h"
 #include "schema/SchemaUpgrade.h"
@@ -248,6 +249,49 @@ TEST_F(EventEditorTest, ANewReportTakesThePlaceAndIsMarkedEnteredHere) {
     EXPECT_EQ(row.value(QStringLiteral("APPEZZAMENTI_IDS")).toString(), QStringLiteral("2402"));
     EXPECT_TRUE(row.value(QStringLiteral("APPEZZAMENTO")).isNull());
     EXPECT_EQ(row.value(QStringLiteral("TAG")).toString(), QStringLiteral("TR-1"));
+}
+
+// A tag longer than its column (a paste of 39 where 32 fit) is refused
+// naming "TAG", by the editor and by the events module's writer, never
+// stored cut; a row typed "12a" is refused naming "Filare".
+TEST_F(EventEditorTest, ATagLongerThanItsColumnOrARowThatIsNoNumberIsRefused) {
+    EventiLogic l = opened(monitoring::kModeSegnalazioni);
+    l.chooseUser(FieldEstate::kUser);
+    l.chooseCompany(FieldEstate::kCompany);
+    l.choosePlace(FieldEstate::kPlace);
+    l.choosePlot(FieldEstate::kPlotB);
+    l.eventType = FieldEstate::kReportType;
+    const int before = MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt();
+    l.tag = QString(39, QLatin1Char('t'));
+    EXPECT_FALSE(l.post());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Testo troppo lungo in «TAG»: al massimo 32 caratteri (ne ha 39)."));
+    l.tag = QStringLiteral("T-1");
+    l.filare = QStringLiteral("12a");
+    EXPECT_FALSE(l.post());
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero non valido in «Filare»: \"12a\". Nulla è stato registrato."));
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt(), before);
+
+    events::EditorEvent e;
+    e.when = QDateTime(FieldEstate::today(), QTime(8, 0));
+    e.type = FieldEstate::kReportType;
+    e.user = FieldEstate::kUser;
+    e.report = true;
+    e.tag = QString(39, QLatin1Char('t'));
+    try {
+        events::saveEditorEvent(e, 0);
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError& err) {
+        EXPECT_EQ(err.text(), QStringLiteral("Testo troppo lungo in «TAG»: al massimo 32 caratteri (ne ha 39). "
+                                             "Nulla è stato registrato."));
+    }
+    EXPECT_EQ(MDBData().scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt(), before);
+
+    l.filare = QStringLiteral("12");
+    l.tag = QString(32, QLatin1Char('t'));
+    ASSERT_TRUE(l.post());
+    const QVariantMap row = *monitoring::eventq::event(l.eventoID);
+    EXPECT_EQ(row.value(QStringLiteral("TAG")).toString(), l.tag);
+    EXPECT_EQ(row.value(QStringLiteral("FILARE")).toInt(), 12);
 }
 
 TEST_F(EventEditorTest, AnImportedPlanIsRefusedForAnUnload) {

@@ -135,7 +135,7 @@ TEST_F(ReportListTest, NavigatorWritesRowTagAndNoteAndDeletes) {
     SegnalazioniLogic l;
     l.show(Field::today());
     l.selectReport(id);
-    l.postReport(7, QStringLiteral("T-7"), QStringLiteral("foglie macchiate"));
+    l.postReport(QStringLiteral("7"), QStringLiteral("T-7"), QStringLiteral("foglie macchiate"));
     EXPECT_EQ(column(id, "FILARE").toInt(), 7);
     EXPECT_EQ(column(id, "TAG").toString(), QStringLiteral("T-7"));
     EXPECT_EQ(column(id, "NOTE").toString(), QStringLiteral("foglie macchiate"));
@@ -152,12 +152,32 @@ TEST_F(ReportListTest, NavigatorWritesRowTagAndNoteAndDeletes) {
         ASSERT_GT(holds, 0);
         const QString tooLong(holds + 1, QLatin1Char('x'));
         const bool tag = QLatin1String(field) == QLatin1String("TAG");
-        EXPECT_FALSE(l.postReport(8, tag ? tooLong : QStringLiteral("T-8"), tag ? QStringLiteral("n") : tooLong));
+        EXPECT_FALSE(l.postReport(QStringLiteral("8"), tag ? tooLong : QStringLiteral("T-8"), tag ? QStringLiteral("n") : tooLong));
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromLatin1(field))))
             << prompter->lastMessage().toStdString();
         EXPECT_EQ(column(id, "FILARE").toInt(), 7);
         EXPECT_EQ(column(id, "TAG").toString(), QStringLiteral("T-7"));
     }
+    // A row that is no whole number, or one an INTEGER cannot hold, is
+    // refused naming "Filare": never stored as no row.
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } rows[] = {
+        {"12a", "Numero non valido in «Filare»: \"12a\". Nulla è stato registrato."},
+        {"12,5", "Troppi decimali in «Filare»: al massimo 0, quanti il suo campo ne conserva. Nulla è stato registrato."},
+        {"3000000000", "Numero troppo grande in «Filare»: al massimo 2147483647. Nulla è stato registrato."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        EXPECT_FALSE(l.postReport(QString::fromLatin1(r.typed), QStringLiteral("T-9"), QStringLiteral("n")));
+        EXPECT_EQ(prompter->lastMessage(), QString::fromUtf8(r.refusal));
+        EXPECT_EQ(column(id, "FILARE").toInt(), 7);
+        EXPECT_EQ(column(id, "TAG").toString(), QStringLiteral("T-7"));
+    }
+    // An empty row stores none.
+    EXPECT_TRUE(l.postReport(QStringLiteral(" "), QStringLiteral("T-7"), QStringLiteral("foglie macchiate")));
+    EXPECT_TRUE(column(id, "FILARE").isNull());
     prompter->answers = {false, true};
     EXPECT_FALSE(l.deleteReport());
     EXPECT_TRUE(l.deleteReport());

@@ -102,6 +102,30 @@ TEST_F(ReportSummaryTest, TypesTabChecksNamesAndKeepsTheTrapType) {
     EXPECT_FALSE(l.leaveName(QStringLiteral("  "), QString()));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Descrizione Evento NON VALIDA"));
 
+    // A name or short name longer than its column is refused naming it, and
+    // the type is left as it was (its new name stays on screen to be mended).
+    ASSERT_TRUE(t.locate(QStringLiteral("ID"), Field::kPeronospora));
+    const QString stored = t.field(QStringLiteral("NOME")).toString();
+    const struct {
+        QString name, shortName;
+        const char* refusal;
+    } tooLong[] = {
+        {QString(129, QLatin1Char('N')), QString(),
+         "Testo troppo lungo in «Descrizione Evento»: al massimo 128 caratteri (ne ha 129). Nulla è stato registrato."},
+        {QStringLiteral("PERONOSPORA LARVATA"), QString(33, QLatin1Char('B')),
+         "Testo troppo lungo in «Nome Breve»: al massimo 32 caratteri (ne ha 33). Nulla è stato registrato."},
+    };
+    for (const auto& c : tooLong) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_FALSE(l.leaveName(c.name, c.shortName));
+        EXPECT_EQ(prompter->lastMessage(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(t.state(), NamedQuery::State::Browse);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM TIPO_EVENTO WHERE ID = :I"),
+                         {{QStringLiteral("I"), Field::kPeronospora}})
+                      .toString(),
+                  stored);
+    }
+
     // A new type: white, its short name the name's first ten characters.
     l.insertType();
     ASSERT_TRUE(l.leaveName(QStringLiteral("MAL DELL'ESCA GRAVE"), QString()));

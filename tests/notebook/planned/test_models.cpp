@@ -184,6 +184,26 @@ TEST_F(ModelsTest, InsertNeedsANameAndAModelInUseStays) {
     EXPECT_TRUE(stored(spare).isEmpty());
 }
 
+// A model's name longer than its column, new or renamed, is refused naming
+// "NOME DEL MODELLO": never stored cut, the stored name stays.
+TEST_F(ModelsTest, ANameLongerThanItsColumnIsRefusedNotCut) {
+    const QString longest(128, QLatin1Char('M'));
+    const QString refusal =
+        QStringLiteral("Testo troppo lungo in «NOME DEL MODELLO»: al massimo 128 caratteri (ne ha 129). "
+                       "Nulla è stato registrato.");
+    const int before = int(notebook::modelq::models().size());
+    EXPECT_FALSE(logic->insert(longest + QLatin1Char('X')));
+    EXPECT_EQ(prompter->lastMessage(), refusal);
+    EXPECT_EQ(int(notebook::modelq::models().size()), before);
+
+    const qint64 id = newModel("CORTO");
+    EXPECT_FALSE(logic->rename(longest + QLatin1Char('X')));
+    EXPECT_EQ(prompter->lastMessage(), refusal);
+    EXPECT_EQ(stored(id).value(QStringLiteral("NOME")).toString(), QStringLiteral("CORTO"));
+    EXPECT_TRUE(logic->rename(longest));
+    EXPECT_EQ(stored(id).value(QStringLiteral("NOME")).toString(), longest);
+}
+
 } // namespace
 
 } } // namespace ORV_FILE_NS

@@ -191,6 +191,35 @@ TEST_F(PlannedPrintsTest, TheSignTellsTheReEntryOnlyWithAnExecutionDate) {
     EXPECT_EQ(prompter->questions.last(), QStringLiteral("Vuoi Creare un Cartello SENZA DATA?"));
 }
 
+// Six products on nine farms: the sign's lists of products and active
+// ingredients (one line per planned row, well over 640 characters) are kept
+// whole for the print, which no longer stops on their length.
+TEST_F(PlannedPrintsTest, TheSignKeepsEveryProductAndIngredientOfALargePlan) {
+    MDBData().write(DbRole::Main, QStringLiteral("UPDATE FITOFARMACI SET PRINCIPIO_ATTIVO = "
+                                                 "'RAME OSSICLORURO, ZOLFO BAGNABILE' WHERE ID = 3001"));
+    for (int i = 0; i < 54; ++i)
+        planRow(9911 + i, "Colle", "15000");
+    PlannedPrints p;
+    p.plan = plan();
+    ASSERT_TRUE(p.buildCartello(QDate(2021, 8, 1)));
+    const QVariantMap s = sign();
+    const QString ingredients = s.value("NOTE").toString();
+    EXPECT_GT(ingredients.size(), 817);
+    EXPECT_EQ(ingredients.count(QStringLiteral("ZOLFO BAGNABILE")), 54);
+    EXPECT_EQ(ingredients.count(QStringLiteral("RAME OSSICLORURO")), 54);
+    EXPECT_EQ(s.value("APPEZZA_NOMI").toString().count(QStringLiteral("RAMATO")), 54);
+
+    reports::ReportQuery& q = reports::MDBReport().query(QStringLiteral("SQLFitoAppo"));
+    q.setSql(QStringLiteral("SELECT * FROM FITO_APPO WHERE ACCOUNT = 100"));
+    q.clearParams();
+    q.open();
+    reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppFitoAppo"));
+    rep.loadFromFile(QStringLiteral("CartelloFito.rtm"));
+    const reports::RenderedReport r = rep.render();
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("RAME OSSICLORURO")));
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("03.08.2021")));
+}
+
 TEST_F(PlannedPrintsTest, ASignOfFertilisersOnlyHasNothingToPrint) {
     planRow(9911, "Colle", "15000", false);
     PlannedPrints p;

@@ -133,6 +133,27 @@ TEST_F(FitoEditorTest, AProductOnAnotherCropGetsOnlyTheNewAuthorisation) {
               "[]");
 }
 
+// Every pest the pest list can hold (64 characters) can be chosen on a
+// product: the product and its authorisation keep it whole.
+TEST_F(FitoEditorTest, APestOfFortyFourCharactersIsStoredOnTheProduct) {
+    const QString pest = QStringLiteral("PERONOSPORA DELLA VITE (PLASMOPARA VITICOLA)");
+    ASSERT_EQ(pest.size(), 44);
+    estate::Writer w(100);
+    estate::products::pest(w, vine, pest);
+    FitoColturaLogic l;
+    l.load();
+    l.setValue(QStringLiteral("TIPO_COLTURA"), vine);
+    ASSERT_TRUE(l.copyFromCentral(88001));
+    EXPECT_TRUE(FitoColturaLogic::pestItems(vine).contains(pest));
+    l.setValue(QStringLiteral("AVVERSITA"), pest);
+    l.setValue(QStringLiteral("AVVERSITA_COLLATERALI"), pest);
+    const qint64 auth = save(l);
+    EXPECT_EQ(scalar("SELECT AVVERSITA FROM FITO_COLTURA WHERE ID = :I", {{"I", auth}}).toString(), pest);
+    EXPECT_EQ(scalar("SELECT AVVERSITA_COLLATERALI FROM FITO_COLTURA WHERE ID = :I", {{"I", auth}}).toString(), pest);
+    EXPECT_EQ(scalar("SELECT AVVERSITA FROM FITOFARMACI WHERE ACCOUNT = 100 AND NUMERO_REGISTRAZIONE = 88001").toString(),
+              pest);
+}
+
 TEST_F(FitoEditorTest, TheNetworkRightWritesTheCentralAuthorisationButNoCentralProduct) {
     MDBData().write(DbRole::Account, QStringLiteral("UPDATE ACCOUNT SET ABILITATO_MODNET = 'TRUE' WHERE COD_ACCOUNT = 100"));
     FitoColturaLogic l;

@@ -164,6 +164,37 @@ TEST_F(EquipmentTest, DeadlineWritesItsAlertAndRegistrationFillsTheLastRevision)
               1);
 }
 
+// The alert of a machine's deadline is described by its description and its
+// plate: a description of the full 128 characters keeps the plate whole.
+TEST_F(EquipmentTest, DeadlineAlertKeepsTheWholeDescriptionAndPlate) {
+    const QString description(128, QLatin1Char('D'));
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE ATTREZZATURE SET DESCRIZIONE = :D, TARGA = 'AB123CD' WHERE ID = 5001"),
+                    {{QStringLiteral("D"), description}});
+    AttrezzaturaLogic l;
+    ASSERT_TRUE(l.load(5001));
+    l.setDate(QStringLiteral("DATA_SCAD_ASS"), QDate(2024, 9, 30));
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::Main, QStringLiteral("SELECT DESCRIZIONE FROM ALERT WHERE ACCOUNT = 100 AND "
+                                                       "FROM_TABLE = 'ATTREZZATURE' AND FROM_ID = 5001"))
+                  .toString(),
+              description + QStringLiteral(" AB123CD"));
+}
+
+// The reason typed for a transfer becomes the copy's ownership: one longer
+// than its column is refused naming "Motivo Cessione", before any question,
+// and nothing is written.
+TEST_F(EquipmentTest, TransferReasonLongerThanItsColumnIsRefused) {
+    AttrezzaturaLogic l;
+    ASSERT_TRUE(l.load(5001));
+    prompter->texts << QStringLiteral("01/05/2024");
+    EXPECT_FALSE(l.copySposta(kVerdi, QString(70, QLatin1Char('C'))));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Testo troppo lungo in «Motivo Cessione»: al massimo 60 caratteri "
+                                                      "(ne ha 70). Nulla è stato registrato."));
+    EXPECT_EQ(prompter->texts.size(), 1);   // the date was never asked
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ACCOUNT = 100")), 1);
+}
+
 TEST_F(EquipmentTest, TransferRefusals) {
     AttrezzaturaLogic l;
     ASSERT_TRUE(l.load(5001));
