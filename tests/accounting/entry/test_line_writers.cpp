@@ -17,8 +17,8 @@ using namespace orv::test;
 
 class LineWriters : public EntryTest {
 protected:
-    // The first line of a confirmed document.
-    QVariantMap firstLine(const QString& nDoc) { return docLines(nDoc).value(0); }
+    // The last line of a confirmed document.
+    QVariantMap lastLine(const QString& nDoc) { return docLines(nDoc).value(docLines(nDoc).size() - 1); }
 
     // A document of one line typed in the form, confirmed.
     QString typed(const QString& tipo, qint64 party, LineKind kind, qint64 id, const QString& qta, const QString& prezzo,
@@ -36,13 +36,13 @@ protected:
     QVariantMap changedTo12(const QString& nDoc) {
         DocumentEntryLogic l;
         EXPECT_TRUE(l.open(accounting::kModifica, nDoc));
-        const qint64 id = l.lines().value(0).id;
+        const qint64 id = l.lines().value(l.lines().size() - 1).id;
         l.copyLine(id);
         l.line.qta = QStringLiteral("12");
         l.recomputeAmount();
         EXPECT_TRUE(l.storeLine(accounting::kModifica, id)) << prompter->lastMessage().toStdString();
         EXPECT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
-        return firstLine(nDoc);
+        return lastLine(nDoc);
     }
 };
 
@@ -78,21 +78,16 @@ TEST_F(LineWriters, EachWriterStoresTheAgreedPrice) {
              return nDoc;
          },
          "0.55", "6.60"},
-        {"copia di una riga scontata in un nuovo documento",
+        {"copia di una riga scontata (doppio clic, nuova riga)",
          [&] {
-             const QString source = typed(QStringLiteral("FATTURA"), customer, LineKind::Articolo, plainItem,
-                                          QStringLiteral("3"), QStringLiteral("2,35"), QStringLiteral("10"));
-             DocumentEntryLogic from;
-             EXPECT_TRUE(from.open(accounting::kModifica, source));
-             from.copyLine(from.lines().value(0).id);
-             DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
-             l.line = from.line;
-             l.recomputeAmount();
+             const QString nDoc = typed(QStringLiteral("FATTURA"), customer, LineKind::Articolo, plainItem,
+                                        QStringLiteral("3"), QStringLiteral("2,35"), QStringLiteral("10"));
+             DocumentEntryLogic l;
+             EXPECT_TRUE(l.open(accounting::kModifica, nDoc));
+             l.copyLine(l.lines().value(0).id);
+             prompter->answers = {true};   // the item is already in the document: insert it anyway
              EXPECT_TRUE(l.storeLine(accounting::kInserimento)) << prompter->lastMessage().toStdString();
-             const QString nDoc = l.nDocInterno;
              EXPECT_TRUE(l.confirm()) << prompter->lastMessage().toStdString();
-             logic.reset();
-             from.discard();
              return nDoc;
          },
          "2.35", "25.38"},
@@ -100,7 +95,7 @@ TEST_F(LineWriters, EachWriterStoresTheAgreedPrice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const QString nDoc = c.write();
-        const QVariantMap stored = firstLine(nDoc);
+        const QVariantMap stored = lastLine(nDoc);
         ASSERT_FALSE(stored.isEmpty());
         // The agreed price is stored and gives the stored amount.
         const Decimal agreed = dec(stored.value(QStringLiteral("PREZZO_PIENO")));
@@ -112,7 +107,10 @@ TEST_F(LineWriters, EachWriterStoresTheAgreedPrice) {
         // Changed in the form, the line is made again from it.
         const QVariantMap changed = changedTo12(nDoc);
         EXPECT_EQ(dec(changed.value(QStringLiteral("IMPORTO_ART"))), dec(c.amountAt12));
-        EXPECT_EQ(dec(changed.value(QStringLiteral("TOTALE_IMPONIBILE_DOC"))), dec(c.amountAt12));
+        Decimal taxable;
+        for (const QVariantMap& r : docLines(nDoc))
+            taxable += dec(r.value(QStringLiteral("IMPORTO_ART")));
+        EXPECT_EQ(dec(changed.value(QStringLiteral("TOTALE_IMPONIBILE_DOC"))), taxable);
         EXPECT_EQ(changed.value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12"));
     }
 }
@@ -132,7 +130,7 @@ TEST_F(LineWriters, AnOrderLineStoresTheAgreedPrice) {
     in.prezzo = QStringLiteral("0,62");
     in.um = QStringLiteral("KG");
     ASSERT_TRUE(order.saveLine(h, in)) << prompter->lastMessage().toStdString();
-    const QVariantMap stored = firstLine(order.nDocInterno);
+    const QVariantMap stored = lastLine(order.nDocInterno);
     EXPECT_EQ(dec(stored.value(QStringLiteral("PREZZO_PIENO"))), dec("0.62"));
     EXPECT_EQ(dec(stored.value(QStringLiteral("IMPORTO_ART"))), dec("1.55"));
     EXPECT_EQ(stored.value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("2,50"));
