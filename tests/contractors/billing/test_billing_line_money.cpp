@@ -67,12 +67,20 @@ TEST_F(BillingInvoice, BilledLinesKeepTheirAgreedPriceAndItalianQuantities) {
         // Changed in the form: made again from the agreed price.
         accounting::DocumentEntryLogic form;
         ASSERT_TRUE(form.open(accounting::kModifica, nDoc));
-        const accounting::DocumentLine first = form.lines().value(0);
+        // A taxed line (an exempt one would need its exemption chosen again).
+        accounting::DocumentLine first;
+        for (const accounting::DocumentLine& l : form.lines())
+            if (first.id == 0 && l.esenzione.trimmed().isEmpty() && l.aliquota.sign() > 0)
+                first = l;
+        ASSERT_GT(first.id, 0);
         form.copyLine(first.id);
         form.line.qta = QStringLiteral("12");
         form.recomputeAmount();
         ASSERT_TRUE(form.storeLine(accounting::kModifica, first.id)) << prompter->lastMessage().toStdString();
-        const QVariantMap changed = lines(nDoc).value(0);
+        QVariantMap changed;
+        for (const QVariantMap& l : lines(nDoc))
+            if (l.value(QStringLiteral("ID")).toLongLong() == first.id)
+                changed = l;
         EXPECT_EQ(Decimal::fromVariant(changed.value(QStringLiteral("IMPORTO_ART"))),
                   LineMoney::priced(*first.prezzoPieno, Decimal(12), first.sconto).amount());
         EXPECT_EQ(changed.value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12"));
