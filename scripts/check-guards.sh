@@ -77,4 +77,19 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# 4. A document line's price and amount are written only through the one
+#    routine that makes a line's money (LineMoney::columns in src/base), so
+#    that every writer stores the agreed price (PREZZO_PIENO) with them: no
+#    other source pairs PREZZO_ART, PREZZO_PIENO or IMPORTO_ART with a value.
+#    The stock ledger's rows (accounting/stock/Movements.cpp) are built in
+#    memory and never written.
+hits=$(printf '%s\n' "$src_files" | grep -vE '^src/(base/LineMoney\.cpp|schema/|accounting/stock/Movements\.cpp)' | \
+  xargs -d '\n' grep -lP '\{\s*(?:QStringLiteral|QLatin1String|L|S)?\(?"(?:PREZZO_ART|PREZZO_PIENO|IMPORTO_ART)"\)?\s*,\s*+(?!QStringLiteral\("(?:DECIMAL|[A-Z_]+"))' \
+  2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi file scrivono il prezzo o l'importo di una riga di documento fuori da LineMoney::columns:" >&2
+  printf '  %s\n' $hits >&2
+  status=1
+fi
+
 exit $status

@@ -1,5 +1,7 @@
 #include "DocumentPrint.h"
 
+#include "base/LineMoney.h"
+
 #include "base/Installation.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -73,6 +75,22 @@ QByteArray pictureBytes(const QString& path) {
     return f.readAll();
 }
 
+// A line's quantity on paper in Italian form. Rows stored before every path
+// wrote it so keep the quantity as their source wrote it ("4.000", "2.50",
+// "1234567.12345678" with a decimal point): such a text, when it is the
+// line's quantity, is printed as the form writes it ("4", "2,50"); hours
+// "h:mm" and what the form stored print as they are.
+QString paperQuantity(const QVariant& qtaStr, const QVariant& quantita) {
+    const QString text = qtaStr.toString().trimmed();
+    const std::optional<QString> italian = quantityText(text);
+    if (!italian || quantita.isNull())
+        return qtaStr.toString();
+    const Decimal stored = Decimal::fromVariant(quantita);
+    return Decimal::fromString(text).rounded(LineMoney::kQuantityDecimals) == stored.rounded(LineMoney::kQuantityDecimals)
+               ? *italian
+               : qtaStr.toString();
+}
+
 // Values that the layouts read beside the statement's columns: the discount
 // text in Italian form, the logos' pictures and the VAT summary in columns.
 std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSummaryRow>& vat) {
@@ -96,7 +114,8 @@ std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSu
     for (int r = 0; r < in.rowCount(); ++r) {
         QVariantList values;
         for (const QString& f : in.fieldNames())
-            values << in.value(r, f);
+            values << (f == QLatin1String("QTA_STR") ? QVariant(paperQuantity(in.value(r, f), in.value(r, QStringLiteral("QUANTITA_ART"))))
+                                                     : in.value(r, f));
         const QVariant perc = in.value(r, QStringLiteral("PERC_SCONTO"));
         QString sconto;
         if (!perc.isNull() && !(Decimal::fromVariant(perc) == Decimal())) {

@@ -63,32 +63,60 @@ QList<Instalment> documentInstalments(const QString& nDocInterno) {
     for (const Instalment& i : out)
         stored << i.amount;
     const QList<Decimal> cents = centInstalments(stored, total);
-    for (int k = 0; k < out.size(); ++k)
+    QList<Instalment> made;
+    for (int k = 0; k < out.size(); ++k) {
         out[k].amount = cents[k];
-    return out;
+        // A schedule stored before shares of nothing were carried on may
+        // hold an instalment of 0,00: it is no payment.
+        if (!cents[k].isZero())
+            made << out[k];
+    }
+    return made;
 }
 
 QList<VatSummaryRow> vatSummary(const QString& nDocInterno) {
     QList<VatSummaryRow> out;
+    // A supplier's document whose lines all come from its file sums its
+    // lines as stored, each rate's VAT the one its lines carry (the file's).
+    const bool imported =
+        DBData::instance()
+            .scalar(DbRole::Main,
+                    QStringLiteral("SELECT CASE WHEN COUNT(*) > 0 AND COUNT(*) = SUM(CASE WHEN TRIM(NOTE_ARTICOLO) = "
+                                   "'DA_XML' THEN 1 ELSE 0 END) THEN 1 ELSE 0 END FROM DOCUMENTI_GEST "
+                                   "WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :NDOCINT"),
+                    docBinds(nDocInterno))
+            .toInt() == 1;
     QSqlQuery q = DBData::instance().read(
         DbRole::Main,
-        QStringLiteral("SELECT TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, SUM(IMPORTO_ART) AS IMPONIBILE_IVA "
+        QStringLiteral("SELECT TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, IMPORTO_ART, IMPOSTA_ART "
                        "FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :NDOCINT "
-                       "GROUP BY TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART "
-                       "ORDER BY TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART"),
+                       "ORDER BY TIPO_DOC, TIPO_ESENZIONE_IVA, ALIQUOTA_IVA_ART, ID"),
         docBinds(nDocInterno));
+    // The groups by type, each type's rates from its lines through the one
+    // reckoning of a document's money.
+    QList<QPair<QString, DocumentMoney>> byType;
     while (q.next()) {
-        VatSummaryRow r;
-        r.tipoDoc = q.value(0).toString().trimmed();
-        r.exemption = q.value(1).toString().trimmed();
-        r.rate = dec(q.value(2));
-        r.taxable = dec(q.value(3));
-        // The group's tax from its taxable sum, as the document's totals
-        // and its e-invoice take it.
-        r.tax = DocumentMoney::rateTax(r.taxable, r.rate);
-        r.total = r.taxable + r.tax;
-        out << r;
+        const QString tipo = q.value(0).toString().trimmed();
+        if (byType.isEmpty() || byType.last().first != tipo)
+            byType << qMakePair(tipo, DocumentMoney(imported ? DocumentMoney::Lines::AsStored
+                                                             : DocumentMoney::Lines::ToTheCent));
+        DocumentMoney& m = byType.last().second;
+        if (imported)
+            m.add(dec(q.value(3)), dec(q.value(2)), q.value(1).toString(), dec(q.value(4)));
+        else
+            m.add(dec(q.value(3)), dec(q.value(2)), q.value(1).toString());
     }
+    for (const auto& [tipo, money] : byType)
+        for (const DocumentMoney::Rate& g : money.rates()) {
+            VatSummaryRow r;
+            r.tipoDoc = tipo;
+            r.exemption = g.exemption;
+            r.rate = g.rate;
+            r.taxable = g.taxable;
+            r.tax = g.tax;
+            r.total = g.total();
+            out << r;
+        }
     return out;
 }
 

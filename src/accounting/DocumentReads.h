@@ -24,7 +24,8 @@ std::optional<DocumentHead> documentHead(const QString& nDocInterno);
 
 // One instalment of a document's schedule (SCADENZIARIO), in the order of
 // the schedule, its amount to the cent with the sign of the document's
-// total (centInstalments): the print and the e-invoice read these.
+// total (centInstalments): the print and the e-invoice read these. An
+// instalment of 0,00 is left out.
 struct Instalment {
     QDate due;
     Decimal amount;

@@ -2,6 +2,8 @@
 
 #include "Texts.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 
@@ -116,6 +118,87 @@ LineMoney LineMoney::packs(const Decimal& packPrice, const Decimal& unitsPerPack
     return m;
 }
 
+LineMoney LineMoney::kept(const Decimal& fullPrice, const Decimal& quantity, const Decimal& amount,
+                          const Decimal& discountPercent) {
+    LineMoney m;
+    m.m_quantity = quantity.rounded(kQuantityDecimals);
+    m.m_discount = discountPercent;
+    m.m_full = fullPrice;
+    m.m_price = discountPercent.isZero()
+                    ? fullPrice
+                    : Decimal::mulDiv(fullPrice, kHundred - discountPercent, Decimal(1), kHundred, kPriceDecimals);
+    m.m_amount = amount;
+    return m;
+}
+
+QString LineMoney::quantityText() const {
+    return m_quantityText.isEmpty() ? orv::quantityText(m_quantity) : m_quantityText;
+}
+
+QVariantMap LineMoney::columns(const Decimal& rate, const QString& exemption,
+                               const std::optional<Decimal>& givenTax) const {
+    const QString e = trimmedExemption(exemption);
+    Decimal aliquota = rate, imposta, totale = m_amount;
+    if (!e.isEmpty()) {
+        aliquota = Decimal();
+    } else if (givenTax) {
+        imposta = *givenTax;
+        totale = m_amount + imposta;
+    } else {
+        const Tax t = tax(rate);
+        imposta = t.imposta;
+        totale = t.totale;
+    }
+    return {{QStringLiteral("QUANTITA_ART"), m_quantity.toVariant()},
+            {QStringLiteral("QTA_STR"), quantityText()},
+            {QStringLiteral("PREZZO_ART"), m_price.toVariant()},
+            {QStringLiteral("PREZZO_PIENO"), m_full.toVariant()},
+            {QStringLiteral("PERC_SCONTO"), m_discount.isZero() ? QVariant(QMetaType(QMetaType::QString)) : m_discount.toVariant()},
+            {QStringLiteral("IMPORTO_ART"), m_amount.toVariant()},
+            {QStringLiteral("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
+            {QStringLiteral("IMPOSTA_ART"), imposta.toVariant()},
+            {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), totale.toVariant()},
+            {QStringLiteral("TIPO_ESENZIONE_IVA"), e.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(e)}};
+}
+
+namespace {
+
+// Digits of a quantity written as QTA_STR keeps it: the whole part, and the
+// decimals unless they are all zeros, at least two of them.
+QString quantityDigits(bool negative, std::string whole, std::string frac) {
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    if (!frac.empty())
+        while (frac.size() < 2)
+            frac.push_back('0');
+    const bool zero = whole.find_first_not_of('0') == std::string::npos && frac.empty();
+    QString out = QString::fromLatin1((negative && !zero ? "-" : "") + whole);
+    if (!frac.empty())
+        out += QLatin1Char(',') + QString::fromLatin1(frac);
+    return out;
+}
+
+} // namespace
+
+QString quantityText(const Decimal& quantity) {
+    const std::string t = quantity.toString(Decimal::kScale).toStdString();
+    const bool negative = !t.empty() && t.front() == '-';
+    const std::string body = negative ? t.substr(1) : t;
+    const size_t dot = body.find('.');
+    return quantityDigits(negative, body.substr(0, dot), dot == std::string::npos ? std::string() : body.substr(dot + 1));
+}
+
+std::optional<QString> quantityText(const QString& pointNumber) {
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d+)(?:\\.(\\d+))?\\s*$"));
+    const QRegularExpressionMatch m = re.match(pointNumber);
+    if (!m.hasMatch())
+        return std::nullopt;
+    std::string whole = m.captured(2).toStdString();
+    const size_t first = whole.find_first_not_of('0');
+    whole = first == std::string::npos ? "0" : whole.substr(first);
+    return quantityDigits(m.captured(1) == QLatin1String("-"), whole, m.captured(3).toStdString());
+}
+
 LineMoney::Tax LineMoney::tax(const Decimal& amount, const Decimal& rate) {
     Tax t;
     t.imposta = Decimal::mulDiv(amount, rate, Decimal(1), kHundred, Decimal::kScale);
@@ -130,24 +213,38 @@ Decimal DocumentMoney::rateTax(const Decimal& taxable, const Decimal& rate) {
 }
 
 void DocumentMoney::add(const Decimal& amount, const Decimal& rate, const QString& exemption) {
+    addLine(amount, rate, exemption, std::nullopt);
+}
+
+void DocumentMoney::add(const Decimal& amount, const Decimal& rate, const QString& exemption, const Decimal& lineTax) {
+    addLine(amount, rate, exemption, lineTax);
+}
+
+void DocumentMoney::addLine(const Decimal& amount, const Decimal& rate, const QString& exemption,
+                            const std::optional<Decimal>& tax) {
     // A line's amount is kept to the cent (one stored with more decimals
     // counts as its e-invoice line writes it), unless the lines are summed
     // as stored.
     const Decimal cents = m_lines == Lines::AsStored ? amount : amount.rounded(2);
     const QString e = trimmedExemption(exemption);
-    for (Rate& r : m_rates)
-        if (r.exemption == e && r.rate == rate) {
-            r.taxable += cents;
+    for (Group& g : m_rates)
+        if (g.rate.exemption == e && g.rate.rate == rate) {
+            g.rate.taxable += cents;
+            g.lineTaxes += tax.value_or(Decimal());
+            g.taxesGiven = g.taxesGiven && tax.has_value();
             return;
         }
-    m_rates << Rate{e, rate, cents, Decimal()};
+    m_rates << Group{Rate{e, rate, cents, Decimal()}, tax.value_or(Decimal()), tax.has_value()};
 }
 
 QList<DocumentMoney::Rate> DocumentMoney::rates() const {
-    QList<Rate> out = m_rates;
-    for (Rate& r : out) {
+    QList<Rate> out;
+    for (const Group& g : m_rates) {
+        Rate r = g.rate;
         r.taxable = r.taxable.rounded(2);
-        r.tax = rateTax(r.taxable, r.rate);
+        // An exempt group has no tax, whatever its lines say.
+        r.tax = g.taxesGiven && r.exemption.isEmpty() ? g.lineTaxes.rounded(2) : rateTax(r.taxable, r.rate);
+        out << r;
     }
     std::sort(out.begin(), out.end(), [](const Rate& a, const Rate& b) {
         if (a.exemption.isEmpty() != b.exemption.isEmpty())
@@ -161,8 +258,8 @@ QList<DocumentMoney::Rate> DocumentMoney::rates() const {
 
 Decimal DocumentMoney::taxable() const {
     Decimal s;
-    for (const Rate& r : m_rates)
-        s += r.taxable.rounded(2);
+    for (const Group& g : m_rates)
+        s += g.rate.taxable.rounded(2);
     return s;
 }
 
@@ -201,8 +298,11 @@ InvoiceLine InvoiceLine::of(const Decimal& quantity, const Decimal& storedPrice,
     const i128 slack = i128(q.raw()) / 2 + i128(100) * Decimal::kFactor;
     l.consistent = (diff < 0 ? -diff : diff) <= slack;
 
-    const bool percent = discountPercent.sign() > 0 && discountPercent < kHundred &&
-                         discountPercent == discountPercent.rounded(2);
+    // A line given away (a discount of 100 %) is written at its agreed
+    // price with the whole discount; without that price it cannot be.
+    const bool whole = discountPercent == kHundred;
+    const bool percent = discountPercent.sign() > 0 && discountPercent <= kHundred &&
+                         discountPercent == discountPercent.rounded(2) && (!whole || fullPrice);
     if (percent)
         l.sconto = discountPercent.toString(2);
     // The price the line was agreed at, when it gives the amount.
@@ -211,7 +311,11 @@ InvoiceLine InvoiceLine::of(const Decimal& quantity, const Decimal& storedPrice,
         if (l.exchangeAccepts())
             return l;
     }
-    if (percent) {
+    if (whole) {
+        // A line given away whose amount is not 0 was changed by hand.
+        l.sconto.clear();
+        l.consistent = l.consistent && a.isZero();
+    } else if (percent) {
         // The undiscounted unit price that gives the amount:
         // amount x 100 / ((100 - discount) x quantity).
         const i128 n = i128(a.raw()) * 100 * Decimal::kFactor;

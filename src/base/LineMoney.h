@@ -9,8 +9,9 @@
 #include "Decimal.h"
 
 #include <QList>
-#include <optional>
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
 namespace orv {
 
@@ -39,6 +40,13 @@ public:
     // 0,8333); the unit prices are the pack's share per unit to four decimals.
     static LineMoney packs(const Decimal& packPrice, const Decimal& unitsPerPack, const Decimal& packs,
                            const Decimal& discountPercent = Decimal());
+    // A line whose money was made elsewhere and is kept as it is (a
+    // supplier's file: its unit price, discount and line total; a billed
+    // single line that sums the counts): the agreed price is the full price,
+    // the stored unit price the full price less the discount to four
+    // decimals, the amount the one given.
+    static LineMoney kept(const Decimal& fullPrice, const Decimal& quantity, const Decimal& amount,
+                          const Decimal& discountPercent = Decimal());
 
     Decimal quantity() const { return m_quantity; }
     Decimal price() const { return m_price; }          // after the discount
@@ -59,9 +67,39 @@ public:
     static Tax tax(const Decimal& amount, const Decimal& rate);
     Tax tax(const Decimal& rate) const { return tax(m_amount, rate); }
 
+    // The quantity as the line's QTA_STR shows it on screen and paper:
+    // quantityText() of the quantity, unless a text of its own was given
+    // (hours "h:mm" of billed work, a supplier's quantity with more decimals
+    // than QUANTITA_ART keeps).
+    QString quantityText() const;
+    void setQuantityText(const QString& text) { m_quantityText = text; }
+
+    // The columns of DOCUMENTI_GEST this line's money is stored in, as
+    // every writer of document lines stores them: QUANTITA_ART, QTA_STR,
+    // PREZZO_ART, PREZZO_PIENO (the agreed price), PERC_SCONTO (none without
+    // a discount), IMPORTO_ART,
+    // ALIQUOTA_IVA_ART, IMPOSTA_ART, IMPORTO_E_IMPOSTA_ART and
+    // TIPO_ESENZIONE_IVA. An exempt line (an exemption named) has no tax;
+    // a tax given (a supplier's VAT carried by its lines) replaces the one
+    // computed from the amount.
+    QVariantMap columns(const Decimal& rate, const QString& exemption = {},
+                        const std::optional<Decimal>& givenTax = std::nullopt) const;
+
 private:
     Decimal m_quantity, m_price, m_full, m_discount, m_amount;
+    QString m_quantityText;
 };
+
+// A quantity as a document line shows it (QTA_STR), in Italian form and
+// without thousands points: a whole number without decimals ("4", "200"),
+// any other with at least two decimals and no trailing zeros beyond them
+// ("2,50", "0,125"). The form, billing, the supplier import, orders and the
+// nursery documents all store this; the print reads old rows through it.
+QString quantityText(const Decimal& quantity);
+// The same for a number written with a point ("1234567.12345678", as a
+// supplier's file or an old row gives it), keeping every decimal it has;
+// nothing when the text is no such number.
+std::optional<QString> quantityText(const QString& pointNumber);
 
 // The VAT summary and the totals of a document from its stored lines: the
 // lines are grouped by exemption and rate, each group's tax is its taxable
@@ -89,6 +127,11 @@ public:
     static Decimal rateTax(const Decimal& taxable, const Decimal& rate);
 
     void add(const Decimal& amount, const Decimal& rate, const QString& exemption = {});
+    // A line that carries its own tax (a supplier's lines carry the VAT its
+    // file declared for their rate, the difference on the last line): when
+    // every line of a rate gives its tax, the rate's tax is their sum
+    // rounded to the cent instead of the taxable's.
+    void add(const Decimal& amount, const Decimal& rate, const QString& exemption, const Decimal& lineTax);
     // In the order the database sorts them: taxed lines first, then the
     // exemptions by name, each by ascending rate.
     QList<Rate> rates() const;
@@ -104,8 +147,14 @@ public:
     bool agreesWith(const Decimal& taxable, const Decimal& tax, const Decimal& total) const;
 
 private:
+    struct Group {
+        Rate rate;
+        Decimal lineTaxes;
+        bool taxesGiven = true;
+    };
+    void addLine(const Decimal& amount, const Decimal& rate, const QString& exemption, const std::optional<Decimal>& tax);
     Lines m_lines;
-    QList<Rate> m_rates;
+    QList<Group> m_rates;
 };
 
 // A stored line as an e-invoice writes it: PrezzoTotale is the stored

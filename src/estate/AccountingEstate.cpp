@@ -53,23 +53,20 @@ qint64 document(Estate& e, qint64 company, const QString& type, int number, cons
                             type == QLatin1String("DDT");
     qint64 first = 0;
     for (const Line& l : lines) {
-        const Decimal amount = LineMoney::priced(D(l.price), D(l.qty)).amount();
-        const Decimal lineTax = LineMoney::tax(amount, D(l.rate)).imposta;
         const bool exempt = D(l.rate) == Decimal();
-        const qint64 id = documentLine(e.w, company, type, number, day, party,
+        // The line's money through the one routine of a line's money.
+        const Row money = LineMoney::priced(D(l.price), D(l.qty)).columns(D(l.rate), exempt ? QStringLiteral("ESENTE") : QString());
+        const qint64 id = documentLine(e.w, company, type, number, day, party, with(money,
                      {{"NUMERO_DOC_INTERNO", internal}, {"NR_DOC_FINALE", x.series + QString::number(number)},
                       {"SESSIONALE", x.series.isEmpty() ? QVariant() : QVariant(x.series)},
                       {"PAGAMENTO", x.payment ? QVariant(x.payment) : QVariant()},
                       {"CAUSALE", isSupplierType(type) ? 900 : 901}, {"NOTE", x.notes.isEmpty() ? QVariant() : QVariant(x.notes)},
                       {"ARTICOLO", l.item ? QVariant(l.item) : QVariant()},
                       {"ATTREZZATURA", l.equipment ? QVariant(l.equipment) : QVariant()},
-                      {"DESCRIZIONE_ART", l.description}, {"UM", l.unit}, {"QUANTITA_ART", l.qty},
-                      {"PREZZO_ART", l.price}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
-                      {"TIPO_ESENZIONE_IVA", exempt ? QVariant(QStringLiteral("ESENTE")) : QVariant()},
-                      {"IMPOSTA_ART", lineTax.toString(4)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
+                      {"DESCRIZIONE_ART", l.description}, {"UM", l.unit},
                       {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
                       {"TOTALE_DOCUMENTO", total.toString(2)},
-                      {"AZIONE", !movesStock ? "NON MOVIMENTA" : isSupplierType(type) ? "+ CARICO" : "- SCARICO"}});
+                      {"AZIONE", !movesStock ? "NON MOVIMENTA" : isSupplierType(type) ? "+ CARICO" : "- SCARICO"}}));
         if (!first)
             first = id;
     }
@@ -155,17 +152,16 @@ void buildDemo(Estate& e) {
                                 {"CATEGORIA", "CONCIMI"}, {"ABILITA_MAGAZZINO", "TRUE"}, {"VEDI_SU_APP", "TRUE"},
                                 {"GIACENZA_INIZIALE", "200"}});
     const QDate loadDay = e.today.addDays(-40);
-    const auto stockLine = [&](const QString& type, const QDate& day, qint64 party, const char* qty,
-                               const char* amount, const char* action) {
+    const auto stockLine = [&](const QString& type, const QDate& day, qint64 party, const char* qty, const char* action) {
         documentLine(e.w, main, type, 1, day, party,
-                     {{"NUMERO_DOC_INTERNO", QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")))},
-                      {"NR_DOC_FINALE", "1"}, {"ARTICOLO", pellet},
-                      {"DESCRIZIONE_ART", "CONCIME ORGANICO PELLET - SACCHI DA 25 KG"}, {"UM", "KG"},
-                      {"QUANTITA_ART", qty}, {"PREZZO_ART", "0.62"}, {"IMPORTO_ART", amount},
-                      {"ALIQUOTA_IVA_ART", "4"}, {"AZIONE", action}});
+                     with(LineMoney::priced(D("0.62"), D(qty)).columns(D("4")),
+                          {{"NUMERO_DOC_INTERNO", QString::number(e.w.nextValue(QStringLiteral("GEN_UNIQUE_ID")))},
+                           {"NR_DOC_FINALE", "1"}, {"ARTICOLO", pellet},
+                           {"DESCRIZIONE_ART", "CONCIME ORGANICO PELLET - SACCHI DA 25 KG"}, {"UM", "KG"},
+                           {"AZIONE", action}}));
     };
-    stockLine(QStringLiteral("CARICO MAG"), loadDay, consorzio, "500.000", "310.00", "+ CARICO");
-    stockLine(QStringLiteral("SCARICO MAG"), e.today.addDays(-25), e.customers[0], "300.000", "186.00", "- SCARICO");
+    stockLine(QStringLiteral("CARICO MAG"), loadDay, consorzio, "500", "+ CARICO");
+    stockLine(QStringLiteral("SCARICO MAG"), e.today.addDays(-25), e.customers[0], "300", "- SCARICO");
     if (!e.appUsers.isEmpty())
         monitoring::event(e.w, QDateTime(e.today.addDays(-4), QTime(8, 20)), 701 /* app unload */,
                           e.appUsers[0],

@@ -46,17 +46,14 @@ void stockMovements(Estate& e) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
         if (!p.id)
             continue;
-        const Decimal amount = LineMoney::priced(p.unitCost, D(l.qty)).amount();
-        const Decimal lineTax = LineMoney::tax(amount, D(l.rate)).imposta;
         accounting::documentLine(
             w, e.companies[0], QStringLiteral("CARICO MAG"), 1, day, e.suppliers[0],
-            {{p.registration ? "FITO" : "FERTI", p.id}, {"AZIONE", "+ CARICO"}, {"NUMERO_DOC_INTERNO", internal},
-             {"CAUSALE", 905}, {"PAGAMENTO", 901},
-             {"NR_DOC_FINALE", "1"}, {"DESCRIZIONE_ART", p.name}, {"UM", p.unit}, {"QUANTITA_ART", l.qty},
-             {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.toString(2)}, {"ALIQUOTA_IVA_ART", l.rate},
-             {"IMPOSTA_ART", lineTax.toString(4)}, {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
-             {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
-             {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)}});
+            with(LineMoney::priced(p.unitCost, D(l.qty)).columns(D(l.rate)),
+                 {{p.registration ? "FITO" : "FERTI", p.id}, {"AZIONE", "+ CARICO"}, {"NUMERO_DOC_INTERNO", internal},
+                  {"CAUSALE", 905}, {"PAGAMENTO", 901},
+                  {"NR_DOC_FINALE", "1"}, {"DESCRIZIONE_ART", p.name}, {"UM", p.unit},
+                  {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
+                  {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)}}));
     }
     const ProductInfo copper = e.products.value(QStringLiteral("RAME"));
     if (!e.appUsers.isEmpty() && copper.id)
@@ -88,17 +85,13 @@ void supplierOrder(Estate& e) {
         const ProductInfo p = e.products.value(QString::fromLatin1(l.key));
         if (!p.id)
             continue;
-        const Decimal amount = LineMoney::priced(p.unitCost, D(l.qty)).amount();
-        const Decimal lineTax = LineMoney::tax(amount, D("22")).imposta;
-        Row row{{"FITO", p.id}, {"AZIONE", "NON MOVIMENTA"}, {"NUMERO_DOC_INTERNO", internal},
+        Row row = with(LineMoney::priced(p.unitCost, D(l.qty)).columns(D("22")),
+               {{"FITO", p.id}, {"AZIONE", "NON MOVIMENTA"}, {"NUMERO_DOC_INTERNO", internal},
                 {"RIFERIMENTO", QStringLiteral("ORDFOR ") + day.toString(QStringLiteral("dd/MM/yyyy"))},
-                {"CAUSALE", 902}, {"PAGAMENTO", 902}, {"UM", p.unit}, {"QUANTITA_ART", l.qty}, {"QTA_STR", l.qty},
-                {"PREZZO_ART", p.unitCost.toString(4)}, {"IMPORTO_ART", amount.toString(2)},
-                {"ALIQUOTA_IVA_ART", "22"}, {"IMPOSTA_ART", lineTax.toString(4)},
-                {"IMPORTO_E_IMPOSTA_ART", (amount + lineTax).toString(4)},
+                {"CAUSALE", 902}, {"PAGAMENTO", 902}, {"UM", p.unit},
                 {"TOTALE_IMPONIBILE_DOC", taxable.toString(2)}, {"TOTALE_IMPOSTA_DOC", tax.toString(2)},
                 {"TOTALE_DOCUMENTO", (taxable + tax).toString(2)},
-                {"NOTE", QStringLiteral("Consegna presso il magazzino aziendale")}};
+                {"NOTE", QStringLiteral("Consegna presso il magazzino aziendale")}});
         if (!e.operators.isEmpty())
             row.insert(QStringLiteral("OPERATORE"), e.operators[0]);
         accounting::documentLine(w, e.companies[0], QStringLiteral("ORDINE A FOR"), 1, day, e.suppliers[0], row);

@@ -5,6 +5,7 @@
 
 #include "accounting/AccountingArea.h"
 #include "accounting/DocumentPrint.h"
+#include "accounting/DocumentReads.h"
 #include "accounting/entry/DocumentEntryForm.h"
 #include "accounting/einvoice/EInvoiceImport.h"
 #include "accounting/einvoice/EInvoiceImportDialogs.h"
@@ -161,7 +162,7 @@ TEST_F(EInvoiceImportTest, RowsByCase) {
     const QList<Case> cases = {
         {"TD01", {}, {}, true,
          {{"TIPO_DOC", "FATTURA FOR"}, {"NUMERO_DOC", 123}, {"NR_DOC_FINALE", "123"}, {"UM", "KG"},
-          {"QTA_STR", "2.00"}, {"DESCRIZIONE_ART", "Concime; sacchi"}, {"IMPORTO_ART", "110.0000"},
+          {"QTA_STR", "2"}, {"PREZZO_PIENO", "55.0000"}, {"DESCRIZIONE_ART", "Concime; sacchi"}, {"IMPORTO_ART", "110.0000"},
           {"IMPOSTA_ART", "24.2000"}, {"TOTALE_DOCUMENTO", "134.2000"}, {"CAUSALE", 900}, {"AZIONE", "NON MOVIMENTA"},
           {"PERIODO_RIF", "MAR 2025"}, {"AZIENDA", kCompany}}},
         {"TD04", td04, {}, true, {{"TIPO_DOC", "NOTA CREDITO FOR"}}},
@@ -515,6 +516,125 @@ TEST_F(EInvoiceImportTest, ConfirmedUnchangedItKeepsTheFilesMoney) {
     EXPECT_TRUE(paper.contains(QStringLiteral("TOTALE DOCUMENTO € 24,41"))) << qPrintable(paper);
     EXPECT_TRUE(paper.contains(QStringLiteral(": € 24,41"))) << qPrintable(paper);
     EXPECT_FALSE(paper.contains(QStringLiteral("24,42"))) << qPrintable(paper);
+}
+
+// A supplier's figures through the real document form: kept where the
+// exchange accepts them (each rate's VAT within 0,01 of its taxable x rate),
+// the lines of each rate carrying the file's VAT so that the form's summary,
+// the print and the totals agree; beyond that, or a total of the file's own,
+// the import names both figures before anything is written, and the
+// document stores the lines' figures.
+TEST_F(EInvoiceImportTest, TheSuppliersFiguresAreKeptOrToldThroughTheForm) {
+    AreaRegistry areas;
+    accounting::registerAccountingArea(areas);
+    insertRow(QStringLiteral("PAGAMENTI"),
+              {{"ACCOUNT", 100}, {"ID", 9103}, {"DESCRIZIONE", "RB 60 GG DF"}, {"NRATE", 1}, {"PERC_60GG", 100}});
+    auto line = [](int n, const char* price, const char* rate) {
+        return QByteArray("<DettaglioLinee><NumeroLinea>") + QByteArray::number(n) +
+               "</NumeroLinea><Descrizione>Legacci</Descrizione><Quantita>1.00</Quantita><PrezzoUnitario>" + price +
+               "</PrezzoUnitario><PrezzoTotale>" + price + "</PrezzoTotale><AliquotaIVA>" + rate +
+               "</AliquotaIVA></DettaglioLinee>";
+    };
+    auto summary = [](const char* rate, const char* taxable, const char* tax) {
+        return QByteArray("<DatiRiepilogo><AliquotaIVA>") + rate + "</AliquotaIVA><ImponibileImporto>" + taxable +
+               "</ImponibileImporto><Imposta>" + tax + "</Imposta></DatiRiepilogo>";
+    };
+    const struct Case {
+        const char* name;
+        QByteArray lines, summaries;
+        const char* fileTotal;
+        QString told;                       // the question naming both figures; empty: none
+        const char *taxable, *vat, *total;  // stored after the confirm
+        QStringList ratesVat;               // the lines' VAT by rate (22 %, 4 %)
+    } cases[] = {
+        {"VAT beyond the exchange's cent", line(1, "10.005", "22.00") + line(2, "10.005", "22.00"),
+         summary("22.00", "20.01", "4.42"), "24.43", QStringLiteral("Il file dichiara IVA 4,42; dalle righe risulta 4,40"),
+         "20.01", "4.40", "24.41", {QStringLiteral("4.40")}},
+        {"a total of its own", line(1, "10.005", "22.00") + line(2, "10.005", "22.00"), summary("22.00", "20.01", "4.40"),
+         "30.00", QStringLiteral("Il file dichiara totale documento 30,00; dalle righe risulta 24,41"), "20.01", "4.40",
+         "24.41", {QStringLiteral("4.40")}},
+        {"the supplier's rounding, two rates", line(1, "10.03", "22.00") + line(2, "10.03", "22.00") + line(3, "5.55", "4.00"),
+         summary("22.00", "20.06", "4.42") + summary("4.00", "5.55", "0.22"), "30.25", QString(), "25.61", "4.64",
+         "30.25", {QStringLiteral("4.42"), QStringLiteral("0.22")}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileShape s;
+        s.numero = QString::number(400 + n++);
+        s.total = QString::fromLatin1(c.fileTotal);
+        s.line = c.lines;
+        s.summary = c.summaries;
+        s.payment.replace("134.20", c.total);
+        prompter->messages.clear();
+        prompter->questions.clear();
+        QWidget owner;
+        fe::EInvoiceImport wired;
+        fe::wireImportDialogs(wired, &owner);
+        fe::EInvoiceImport imp = importer();
+        imp.openEntryForm = wired.openEntryForm;
+        QString shownVat, shownTotal;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* f = qobject_cast<accounting::DocumentEntryForm*>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            shownVat = f->logic().vatSummary();
+            shownTotal = f->logic().totalDocumento().toString(2);
+            f->btConferma->click();
+            if (f->isVisible())
+                f->done(QDialog::Rejected);
+        });
+        timer.start(0);
+        // Import it, keep the lines' figures when told, no further document.
+        prompter->answers = c.told.isEmpty() ? QList<bool>{true, false} : QList<bool>{true, true, false};
+        choices = {QString(), QStringLiteral("9103")};
+        ASSERT_TRUE(imp.run(file(s))) << qPrintable(prompter->messages.join(QLatin1Char('|')));
+        const QStringList told = prompter->questions.filter(QStringLiteral("Il file dichiara"));
+        if (c.told.isEmpty())
+            EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(QLatin1Char('|')));
+        else
+            EXPECT_TRUE(told.value(0).contains(c.told)) << qPrintable(prompter->questions.join(QLatin1Char('|')));
+        EXPECT_EQ(prompter->messages.filter(QStringLiteral("Documento Contabilizzato.")).size(), 1)
+            << qPrintable(prompter->messages.join(QLatin1Char('|')));
+        EXPECT_EQ(shownTotal, QString::fromLatin1(c.total));
+        const auto r = rows(imp.nDocInterno);
+        ASSERT_FALSE(r.isEmpty());
+        QMap<QString, Decimal> vatByRate;
+        for (const QVariantMap& row : r) {
+            EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("TOTALE_IMPONIBILE_DOC"))).toString(2),
+                      QLatin1String(c.taxable));
+            EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("TOTALE_IMPOSTA_DOC"))).toString(2), QLatin1String(c.vat));
+            EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("TOTALE_DOCUMENTO"))).toString(2), QLatin1String(c.total));
+            vatByRate[Decimal::fromVariant(row.value(QStringLiteral("ALIQUOTA_IVA_ART"))).toString(0)] +=
+                Decimal::fromVariant(row.value(QStringLiteral("IMPOSTA_ART")));
+            // The line keeps the supplier's unit price as its agreed price.
+            EXPECT_EQ(Decimal::fromVariant(row.value(QStringLiteral("PREZZO_PIENO"))),
+                      Decimal::fromVariant(row.value(QStringLiteral("IMPORTO_ART"))));
+        }
+        QStringList ratesVat{vatByRate.value(QStringLiteral("22")).toString(2)};
+        if (vatByRate.contains(QStringLiteral("4")))
+            ratesVat << vatByRate.value(QStringLiteral("4")).toString(2);
+        EXPECT_EQ(ratesVat, c.ratesVat);
+        // The form's summary shows each rate's VAT as the document keeps it.
+        for (const QString& v : c.ratesVat)
+            EXPECT_TRUE(shownVat.contains(QStringLiteral("Iva € ") + Decimal::fromString(v).toItalian(2).rightJustified(10, QLatin1Char('.'))))
+                << qPrintable(shownVat);
+        // On paper: the VAT table adds up to the document's VAT and total.
+        const QString pdf = dir.filePath(QStringLiteral("fornitore-%1.pdf").arg(n));
+        ASSERT_TRUE(accounting::PrintDocGest(imp.nDocInterno, QString(), pdf, false, false));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString paper = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TOTALE DOCUMENTO € ") + Decimal::fromString(QLatin1String(c.total)).toItalian(2)))
+            << qPrintable(paper);
+        Decimal printed;
+        for (const accounting::VatSummaryRow& v : accounting::vatSummary(imp.nDocInterno))
+            printed += v.tax;
+        EXPECT_EQ(printed.toString(2), QLatin1String(c.vat));
+    }
 }
 
 TEST(EInvoiceImportRules, AmountsVatAndWords) {

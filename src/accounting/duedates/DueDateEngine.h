@@ -8,7 +8,9 @@
 // e-invoice show them: each share is total x percent / 100 rounded once,
 // half away from zero (50 % of 123,45 is 61,73); the last share takes what
 // rounding left, so the shares add up to the total (61,72). A negative
-// total gives negative shares.
+// total gives negative shares. No instalment of 0,00 is made: a share that
+// rounds to nothing goes to the next one (0,01 in three thirds is one
+// instalment of 0,01, the second), and a total of 0 has none.
 #include "base/Decimal.h"
 
 #include <QDate>
@@ -155,10 +157,16 @@ inline QList<DueInstalment> dueInstalments(const QDate& docDate, const Decimal& 
     if (!term.ggMese.isEmpty()) {
         const QDate d = duedates_detail::fixedDate(term.ggMese, docDate.year());
         if (d.isValid())
-            out << DueInstalment{QStringLiteral("Data Unica "), d, whole};
+            if (!whole.isZero())
+                out << DueInstalment{QStringLiteral("Data Unica "), d, whole};
     }
     Decimal sum;
-    qsizetype last = -1;
+    // The percent of the shares that rounded to nothing, carried to the next.
+    Decimal carried;
+    int lastShare = -1;
+    for (int i = 0; i < 6; ++i)
+        if (term.percents[i] > Decimal())
+            lastShare = i;
     for (int i = 0; i < 6; ++i) {
         if (term.percents[i] <= Decimal())
             continue;
@@ -167,13 +175,17 @@ inline QList<DueInstalment> dueInstalments(const QDate& docDate, const Decimal& 
             const int k = i - 1;   // 1..4 months, 30..120 days
             due = term.fineMese ? endOfMonthAfter(docDate, k) : docDate.addDays(30 * k);
         }
-        const Decimal amount = shareOf(whole, term.percents[i]);
+        // The last share takes what the others left, so they add up to the total.
+        const Decimal amount = i == lastShare ? whole - sum : shareOf(whole, term.percents[i] + carried);
+        if (amount.isZero()) {
+            // No instalment of 0,00: its share goes to the next one.
+            carried += term.percents[i];
+            continue;
+        }
+        carried = Decimal();
         sum += amount;
         out << DueInstalment{QString::fromLatin1(duedates_detail::kShareLabels[i]), due, amount};
-        last = out.size() - 1;
     }
-    if (last >= 0 && sum != whole)
-        out[last].amount = whole - sum + out[last].amount;
     return out;
 }
 

@@ -6,17 +6,22 @@
 #include "accounting/DocumentNumbers.h"
 #include "accounting/entry/DocumentEntryLogic.h"
 #include "accounting/records/DocumentChecks.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/ShortenedTexts.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QSet>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <map>
 
 namespace orv::accounting::einvoice {
 
@@ -158,6 +163,74 @@ QStringList overlongSupplierValues(const PartyRecord& s) {
     return out;
 }
 
+
+// A rate's figures in the file's VAT summary.
+struct SummaryFigures {
+    Decimal taxable, tax;
+};
+
+// What the exchange accepts in a summary (its checks of DatiRiepilogo): a
+// rate's ImponibileImporto within 1,00 of the sum of its lines' totals, its
+// Imposta within 0,01 of ImponibileImporto x AliquotaIVA / 100. Figures the
+// exchange accepts are kept; beyond, the lines' figures are stored.
+const Decimal kTaxableTolerance = Decimal(1);
+const Decimal kTaxTolerance = Decimal::fromRaw(Decimal::kFactor / 100);
+
+// The money of an imported document: each line's amount and VAT as stored,
+// and the document's taxable and VAT. The lines of each rate carry the
+// rate's kept figures, the difference on its last line, so that the
+// summary, the print and the totals agree.
+struct SupplierFigures {
+    std::vector<Decimal> amounts, taxes;
+    Decimal taxable, tax;
+
+    // The file's declared figures that the document does not keep, naming both.
+    QStringList differences(const Decimal& fileTaxable, const Decimal& fileTax) const {
+        QStringList out;
+        if (fileTaxable != taxable)
+            out << QStringLiteral("Il file dichiara imponibile ") + fileTaxable.toItalian() +
+                       QStringLiteral("; dalle righe risulta ") + taxable.toItalian();
+        if (fileTax != tax)
+            out << QStringLiteral("Il file dichiara IVA ") + fileTax.toItalian() + QStringLiteral("; dalle righe risulta ") +
+                       tax.toItalian();
+        return out;
+    }
+};
+
+SupplierFigures supplierFigures(const std::vector<Decimal>& amounts, const std::vector<Decimal>& rates,
+                                const std::map<std::int64_t, SummaryFigures>& summary) {
+    SupplierFigures f;
+    f.amounts = amounts;
+    f.taxes.assign(amounts.size(), Decimal());
+    std::map<std::int64_t, std::vector<size_t>> byRate;
+    for (size_t k = 0; k < amounts.size(); ++k)
+        byRate[rates[k].raw()].push_back(k);
+    for (const auto& [raw, lines] : byRate) {
+        const Decimal rate = Decimal::fromRaw(raw);
+        Decimal sum;
+        for (size_t k : lines)
+            sum += amounts[k];
+        const auto declared = summary.find(raw);
+        const bool inFile = declared != summary.end();
+        const Decimal taxable =
+            inFile && (declared->second.taxable - sum).abs() <= kTaxableTolerance ? declared->second.taxable : sum.rounded(2);
+        const Decimal exact = Decimal::mulDiv(taxable, rate, Decimal(1), Decimal(100), Decimal::kScale);
+        const Decimal tax = inFile && (declared->second.tax - exact).abs() <= kTaxTolerance
+                                ? declared->second.tax
+                                : DocumentMoney::rateTax(taxable, rate);
+        // The rate's lines carry its figures: the last one the difference.
+        f.amounts[lines.back()] += taxable - sum;
+        Decimal taxes;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            f.taxes[lines[i]] = LineMoney::tax(f.amounts[lines[i]], rate).imposta;
+            taxes += f.taxes[lines[i]];
+        }
+        f.taxes[lines.back()] = tax - taxes;
+        f.taxable += taxable;
+        f.tax += tax;
+    }
+    return f;
+}
 } // namespace
 
 QString paymentMethodWord(const QString& code) {
@@ -249,6 +322,9 @@ bool EInvoiceImport::run(const QString& chosenFile) {
     };
     std::vector<LineAmounts> amounts;
     Decimal imponibile, imposta;
+    // The file's summary by VAT rate (blocks of one rate with different
+    // natures added up).
+    std::map<std::int64_t, SummaryFigures> summaryByRate;
     {
         QStringList bad;
         auto read = [&bad](const QString& text, const QString& where, const char* element, const char* empty) {
@@ -274,8 +350,14 @@ bool EInvoiceImport::run(const QString& chosenFile) {
         n = 0;
         for (const SummaryRecord& r : file.getDatiRiepilogoFE()) {
             const QString where = L("DatiRiepilogo ") + QString::number(++n);
-            imponibile = imponibile + read(r.imponibile, where, "ImponibileImporto", nullptr);
-            imposta = imposta + read(r.imposta, where, "Imposta", nullptr);
+            const Decimal rate = read(r.aliquotaIva, where, "AliquotaIVA", nullptr);
+            const Decimal taxable = read(r.imponibile, where, "ImponibileImporto", nullptr);
+            const Decimal tax = read(r.imposta, where, "Imposta", nullptr);
+            imponibile = imponibile + taxable;
+            imposta = imposta + tax;
+            SummaryFigures& f = summaryByRate[rate.raw()];
+            f.taxable += taxable;
+            f.tax += tax;
         }
         if (!header->importoTotale.trimmed().isEmpty())
             read(header->importoTotale, L("DatiGeneraliDocumento"), "ImportoTotaleDocumento", nullptr);
@@ -426,24 +508,45 @@ bool EInvoiceImport::run(const QString& chosenFile) {
         return false;
     }
 
-    // The totals; a file total that differs (stamp duty, withholding) is shown.
-    const Decimal total = imponibile + imposta;
-    const Decimal fileTotal = fileAmount(header->importoTotale).value_or(total);
-    if (!header->importoTotale.trimmed().isEmpty() && fileTotal != total &&
-        !p.question(L("Il totale del documento nel file (") + fileTotal.toItalian() +
-                    L(") differisce da imponibile più imposta (") + total.toItalian() +
-                    L(").\nVuoi importare comunque la fattura?")))
-        return false;
+    // The document's figures: the file's where the exchange accepts them,
+    // the lines' where it would not; a difference is told naming both.
+    std::vector<Decimal> lineAmounts, lineRates;
+    for (const LineAmounts& a : amounts) {
+        lineAmounts.push_back(a.importo);
+        lineRates.push_back(a.aliquota);
+    }
+    const SupplierFigures figures = supplierFigures(lineAmounts, lineRates, summaryByRate);
+    {
+        QStringList differences = figures.differences(imponibile, imposta);
+        const Decimal storedTotal = figures.taxable + figures.tax;
+        const std::optional<Decimal> fileTotal = fileAmount(header->importoTotale);
+        if (!header->importoTotale.trimmed().isEmpty() && fileTotal && *fileTotal != storedTotal)
+            differences << L("Il file dichiara totale documento ") + fileTotal->toItalian() + L("; dalle righe risulta ") +
+                               storedTotal.toItalian();
+        if (!differences.isEmpty() &&
+            !p.question(L("Gli importi del file non tornano con le sue righe:\n") + differences.join(QLatin1Char('\n')) +
+                        L("\n\nIl documento sarà registrato con gli importi risultanti dalle righe.\n"
+                          "Vuoi importare comunque la fattura?")))
+            return false;
+    }
 
+    // The texts the document keeps that the file gives longer: shortened,
+    // and told once the rows are written.
+    const ColumnRef descrColumn{DbRole::Main, L("DOCUMENTI_GEST"), L("DESCRIZIONE_ART")};
+    const ColumnRef qtaColumn{DbRole::Main, L("DOCUMENTI_GEST"), L("QTA_STR")};
     const QString finale = header->numero;
     const std::function<void()> writeRows = [=, this] {
+        ShortenedTexts shortened(L("Fattura da XML: testi del file accorciati a quanto il documento conserva"));
         for (size_t k = 0; k < lines.size(); ++k) {
             const LineRecord& l = lines[k];
             const LineAmounts& a = amounts[k];
-            const Decimal importo = a.importo;
-            const Decimal aliquota = a.aliquota;
-            const LineTax tax = aliquota == Decimal() ? LineTax{Decimal(), importo} : lineTax(importo, aliquota);
+            const QString where = L("riga ") + (l.numeroLinea.trimmed().isEmpty() ? QString::number(k + 1)
+                                                                                 : l.numeroLinea.trimmed());
+            // The line as the file gives it: its unit price, discount and total.
+            LineMoney money = LineMoney::kept(a.prezzo, a.quantita, figures.amounts[k], a.sconto);
             const QString qta = l.quantita.trimmed().isEmpty() ? L("1") : l.quantita.trimmed();
+            money.setQuantityText(shortened.fit(quantityText(qta).value_or(qta), qtaColumn, where + L(" (Quantità)"),
+                                                quantityText(money.quantity())));
             QVariantMap v{{L("ACCOUNT"), accountUtente()},
                           {L("DATA_DOC"), date},
                           {L("AZIENDA"), azienda},
@@ -458,28 +561,22 @@ bool EInvoiceImport::run(const QString& chosenFile) {
                           {L("UM"), l.unitaMisura.trimmed().isEmpty() ? L("NR") : l.unitaMisura.trimmed()},
                           {L("ARTICOLO"), item},
                           {L("ATTREZZATURA"), equipment > 0 ? QVariant(equipment) : QVariant()},
-                          {L("QTA_STR"), qta.left(16)},
-                          {L("QUANTITA_ART"), a.quantita.toVariant()},
                           {L("PERIODO_RIF"), periodoRif(date)},
-                          {L("PREZZO_ART"), a.prezzo.toVariant()},
-                          {L("PREZZO_PIENO"), a.prezzo.toVariant()},
-                          {L("IMPORTO_ART"), importo.toVariant()},
-                          {L("PERC_SCONTO"), a.sconto.toVariant()},
-                          {L("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
-                          {L("IMPOSTA_ART"), tax.imposta.toVariant()},
-                          {L("IMPORTO_E_IMPOSTA_ART"), tax.totale.toVariant()},
-                          {L("DESCRIZIONE_ART"), l.descrizione.left(256)},
+                          {L("DESCRIZIONE_ART"), shortened.fit(l.descrizione, descrColumn, where + L(" (Descrizione)"))},
                           {L("AZIONE"), L("NON MOVIMENTA")},
-                          {L("TOTALE_IMPONIBILE_DOC"), imponibile.toVariant()},
-                          {L("TOTALE_IMPOSTA_DOC"), imposta.toVariant()},
-                          {L("TOTALE_DOCUMENTO"), total.toVariant()},
+                          {L("TOTALE_IMPONIBILE_DOC"), figures.taxable.toVariant()},
+                          {L("TOTALE_IMPOSTA_DOC"), figures.tax.toVariant()},
+                          {L("TOTALE_DOCUMENTO"), (figures.taxable + figures.tax).toVariant()},
                           {L("NOTE_ARTICOLO"), L("DA_XML")}};
+            // Each line carries its share of its rate's VAT as the document keeps it.
+            v.insert(money.columns(a.aliquota, QString(), figures.taxes[k]));
             const QStringList cols = v.keys();
             MDBData().write(DbRole::Main,
                             L("INSERT INTO DOCUMENTI_GEST (") + cols.join(L(", ")) + L(") VALUES (:") +
                                 cols.join(L(", :")) + L(")"),
                             v);
         }
+        shortened.tell();
     };
     info = L("ULTIMO INSERIMENTO:  Fattura da XML n. ") + header->numero;
     openEntryForm(nDocInterno, writeRows);

@@ -301,6 +301,9 @@ private:
         QString prezzo, qta, sconto;   // the panel's texts as the copy set them
         Decimal prezzoStored, importoStored;
         std::optional<Decimal> pienoStored;
+        QString iva;                   // the rate's text as the copy set it
+        // The VAT a supplier's line carries (its share of the file's VAT).
+        std::optional<Decimal> impostaStored;
     };
     CopiedMoney m_copied;
     // A restart's copy of the document, until it is in the fresh unit.

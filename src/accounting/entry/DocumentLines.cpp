@@ -424,7 +424,9 @@ QStringList DocumentEntryLogic::missingLineItems() const {
         m << QStringLiteral("- Prezzo");
     if (blank(line.qta) || line.qta.trimmed() == QLatin1String("0"))
         m << QStringLiteral("- Quantità");
-    if (num(line.importo).isZero() && !ddt)
+    // A line given away (a discount of 100 %) is worth 0,00 with its
+    // discount; any other amount of 0 is not valid.
+    if (num(line.importo).isZero() && !ddt && !(num(line.sconto) == Decimal(100) && num(line.prezzo).sign() != 0))
         m << QStringLiteral("- Importo NON Valido");
     return m;
 }
@@ -462,31 +464,26 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
     }
 
     const QString tipo = m_h.tipoDoc;
-    // The line's money, made once: the stored amount, and its tax from it.
-    const LineMoney money = lineMoney();
-    const Decimal qta = money.quantity();
-    Decimal prezzoScontato = money.price();
-    Decimal importo = money.amount();
-    // The price agreed before the discount, as typed (a pack's share of its
-    // price per unit).
-    std::optional<Decimal> prezzoPieno = money.fullPrice();
+    // The line's money, made once: the stored amount at the agreed price,
+    // and its tax from it.
+    LineMoney money = lineMoney();
+    std::optional<Decimal> keptTax;
     if (m_copied.id > 0 && m_copied.prezzo == line.prezzo && m_copied.qta == line.qta &&
         m_copied.sconto == line.sconto) {
         // A copied line whose price, quantity and discount were left alone
-        // keeps the money it was stored with (an imported supplier line,
-        // what its file said).
-        prezzoScontato = m_copied.prezzoStored;
-        importo = m_copied.importoStored;
-        prezzoPieno = m_copied.pienoStored;
+        // keeps the amount it was stored with (an imported supplier line,
+        // what its file said), and a supplier's line its share of the file's
+        // VAT while its rate stays.
+        money = LineMoney::kept(money.fullPrice(), money.quantity(), m_copied.importoStored, money.discount());
+        if (m_copied.iva == line.iva)
+            keptTax = m_copied.impostaStored;
     }
+    const Decimal prezzoScontato = money.price();
+    const Decimal importo = money.amount();
     const bool exempt = exemptions().contains(line.iva);
-    Decimal aliquota, imposta, totale = importo;
-    if (!exempt) {
-        aliquota = num(line.iva);
-        const LineMoney::Tax t = LineMoney::tax(importo, aliquota);
-        imposta = t.imposta;
-        totale = t.totale;
-    }
+    const Decimal aliquota = exempt ? Decimal() : num(line.iva);
+    const QVariantMap moneyColumns = money.columns(aliquota, exempt ? line.iva : QString(), keptTax);
+    const Decimal totale = Decimal::fromVariant(moneyColumns.value(QStringLiteral("IMPORTO_E_IMPOSTA_ART")));
     QString descrizione = !blank(line.descrArticolo) ? line.descrArticolo.trimmed()
                           : !blank(line.descrLavoro) ? line.descrLavoro.trimmed()
                                                       : name;
@@ -501,12 +498,6 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
         p.message(no, Prompter::Kind::Warning);
         return false;
     }
-    // The quantity as typed; the stored figure's own text when the typed one
-    // (leading zeros) is longer than its column.
-    QString qtaStr = line.qta.trimmed();
-    if (!overlongForColumn(QStringLiteral("Q.ta"), qtaStr, ColumnRef{DbRole::Main, kTable, QStringLiteral("QTA_STR")})
-             .isEmpty())
-        qtaStr = qta.toItalian(LineMoney::kQuantityDecimals, false).remove(QRegularExpression(QStringLiteral(",?0+$")));
 
     QVariantMap v{{QStringLiteral("DATA_DOC"), m_h.dataDoc},
                   {QStringLiteral("AZIENDA"), m_h.azienda},
@@ -520,20 +511,12 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
                   {QStringLiteral("PAGAMENTO"), m_h.pagamento},
                   {QStringLiteral("CAUSALE"), m_h.causale},
                   {QStringLiteral("UM"), line.um},
-                  {QStringLiteral("QTA_STR"), qtaStr},
-                  {QStringLiteral("QUANTITA_ART"), qta.toVariant()},
-                  {QStringLiteral("PREZZO_ART"), prezzoScontato.toVariant()},
-                  {QStringLiteral("PREZZO_PIENO"), prezzoPieno ? prezzoPieno->toVariant() : QVariant()},
-                  {QStringLiteral("IMPORTO_ART"), importo.toVariant()},
                   {QStringLiteral("NOTE_ARTICOLO"), blank(line.note) ? QVariant() : QVariant(line.note.trimmed())},
-                  {QStringLiteral("ALIQUOTA_IVA_ART"), aliquota.toVariant()},
-                  {QStringLiteral("IMPOSTA_ART"), imposta.toVariant()},
-                  {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), totale.toVariant()},
-                  {QStringLiteral("TIPO_ESENZIONE_IVA"), exempt ? QVariant(line.iva) : QVariant()},
                   {QStringLiteral("DDT_RIF"), blank(m_h.ddtRif) ? QVariant() : QVariant(m_h.ddtRif.trimmed())},
                   {QStringLiteral("DATA_DDT_RIF"), blank(m_h.ddtRif) ? QVariant() : QVariant(m_h.dataDdtRif)},
                   {QStringLiteral("DESCRIZIONE_ART"), descrizione},
                   {QStringLiteral("AZIONE"), stockActionFor(tipo, line.magazzino)}};
+    v.insert(moneyColumns);
     // One kind per line: a line changed to another kind loses the former one.
     for (LineKind k : {LineKind::Fito, LineKind::Ferti, LineKind::Articolo, LineKind::Lavoro}) {
         if (k == line.kind)
@@ -545,8 +528,6 @@ bool DocumentEntryLogic::storeLine(const QString& modo, qint64 currentId) {
         v.insert(QStringLiteral("OPERATORE"), line.operatore);
     if (line.attrezzatura > 0)
         v.insert(QStringLiteral("ATTREZZATURA"), line.attrezzatura);
-    if (!blank(line.sconto))
-        v.insert(QStringLiteral("PERC_SCONTO"), num(line.sconto).toVariant());
     if (!blank(m_h.note))
         v.insert(QStringLiteral("NOTE"), m_h.note.trimmed());
 
@@ -685,7 +666,8 @@ void DocumentEntryLogic::copyLine(qint64 id) {
     line.prezzoScontato = field(l.prezzo);
     line.qta = field(l.quantita);
     line.importo = field(l.importo);
-    m_copied = CopiedMoney{id, line.prezzo, line.qta, line.sconto, l.prezzo, l.importo, l.prezzoPieno};
+    m_copied = CopiedMoney{id,      line.prezzo, line.qta, line.sconto, l.prezzo, l.importo, l.prezzoPieno, line.iva,
+                           l.note.trimmed() == kDaXml ? std::optional<Decimal>(l.imposta) : std::nullopt};
     line.attrezzatura = l.attrezzatura;
     attrezzaturaVisible = l.attrezzatura > 0;
     line.descrArticolo.clear();

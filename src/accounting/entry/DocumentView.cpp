@@ -64,13 +64,18 @@ void DocumentEntryLogic::reload() {
     }
     // The document's money from the stored amounts: the VAT by rate
     // rounded once per rate, the total taxable plus VAT. The lines of a
-    // supplier's file are summed as the file gave them, and while they still
-    // make the file's figures stored with them, those stand (the supplier's
-    // rounding of its VAT included).
+    // supplier's file are summed as the file gave them and carry the VAT it
+    // declared for their rate, so the summary, the print and the totals
+    // give the file's figures. A supplier document imported before its lines
+    // carried that VAT keeps the totals stored with it while its lines still
+    // make them (the supplier's rounding of its VAT included).
     imported = imported && !m_lines.isEmpty();
     DocumentMoney money(imported ? DocumentMoney::Lines::AsStored : DocumentMoney::Lines::ToTheCent);
     for (const DocumentLine& l : m_lines)
-        money.add(l.importo, l.aliquota, l.esenzione);
+        if (imported)
+            money.add(l.importo, l.aliquota, l.esenzione, l.imposta);
+        else
+            money.add(l.importo, l.aliquota, l.esenzione);
     m_sumImp = money.taxable();
     m_sumIva = money.tax();
     m_sumTot = money.total();

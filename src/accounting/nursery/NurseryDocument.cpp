@@ -15,6 +15,8 @@
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
+#include "base/LineMoney.h"
+
 namespace orv::accounting::nursery {
 
 namespace {
@@ -423,18 +425,18 @@ qint64 NurseryDocumentLogic::insertLine(qint64 plant, const QString& qta) {
                   {QStringLiteral("PAGAMENTO"), 900},
                   {QStringLiteral("UM"), found.first().value(QStringLiteral("UM"))},
                   {QStringLiteral("BARBATELLE"), plant},
-                  {QStringLiteral("QUANTITA_ART"), n},
                   {QStringLiteral("AZIONE"), typeLook(tipoDoc).azione},
                   {QStringLiteral("PERIODO_RIF"), periodoRif(dataDoc)}};
+    // The bundles as a line's quantity, through the one routine of a line's
+    // money: no price yet (the document form may give it one).
+    v.insert(LineMoney::priced(Decimal(), Decimal(n)).columns(Decimal()));
     qint64 id = 0;
     if (!writeStep([&] {
+            const QStringList cols = v.keys();
             const QVariantList back = DBData::instance().writeReturning(
                 DbRole::Main,
-                QStringLiteral("INSERT INTO DOCUMENTI_GEST (ACCOUNT, DATA_DOC, AZIENDA, ANNO, TIPO_DOC, NUMERO_DOC, "
-                               "SESSIONALE, NUMERO_DOC_INTERNO, CLI_FOR, CAUSALE, PAGAMENTO, UM, BARBATELLE, "
-                               "QUANTITA_ART, AZIONE, PERIODO_RIF) VALUES (:ACCOUNT, :DATA_DOC, :AZIENDA, :ANNO, "
-                               ":TIPO_DOC, :NUMERO_DOC, :SESSIONALE, :NUMERO_DOC_INTERNO, :CLI_FOR, :CAUSALE, "
-                               ":PAGAMENTO, :UM, :BARBATELLE, :QUANTITA_ART, :AZIONE, :PERIODO_RIF) RETURNING ID"),
+                QStringLiteral("INSERT INTO DOCUMENTI_GEST (") + cols.join(QStringLiteral(", ")) +
+                    QStringLiteral(") VALUES (:") + cols.join(QStringLiteral(", :")) + QStringLiteral(") RETURNING ID"),
                 v);
             id = back.isEmpty() ? 0 : back.first().toLongLong();
         }))
@@ -469,6 +471,28 @@ qint64 NurseryDocumentLogic::addPlant(qint64 plant) {
     return insertLine(plant, answer->trimmed());
 }
 
+void NurseryDocumentLogic::rewriteTotals() {
+    DocumentMoney money;
+    bool priced = false;
+    for (const QVariantMap& r : DBData::instance().readRows(
+             DbRole::Main,
+             QStringLiteral("SELECT IMPORTO_ART, ALIQUOTA_IVA_ART, TIPO_ESENZIONE_IVA FROM DOCUMENTI_GEST "
+                            "WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),
+             {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("N"), nDocInterno}})) {
+        const QVariant amount = r.value(QStringLiteral("IMPORTO_ART"));
+        priced = priced || !amount.isNull();
+        money.add(Decimal::fromVariant(amount), Decimal::fromVariant(r.value(QStringLiteral("ALIQUOTA_IVA_ART"))),
+                  r.value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString());
+    }
+    if (!priced)
+        return;
+    mustUpdate(kTable,
+               {{QStringLiteral("TOTALE_IMPONIBILE_DOC"), money.taxable().toVariant()},
+                {QStringLiteral("TOTALE_IMPOSTA_DOC"), money.tax().toVariant()},
+                {QStringLiteral("TOTALE_DOCUMENTO"), money.total().toVariant()}},
+               documentRows(nDocInterno));
+}
+
 bool NurseryDocumentLogic::changeQuantity(qint64 lineId) {
     const Line* l = line(lineId);
     if (!l)
@@ -485,9 +509,28 @@ bool NurseryDocumentLogic::changeQuantity(qint64 lineId) {
         return false;
     }
     if (!writeStep([&] {
-            mustUpdate(kTable, {{QStringLiteral("QUANTITA_ART"), n}},
-                        Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno),
-                        Rows::One);
+            // The line's money follows its quantity at the price it was
+            // agreed at, should the document form have given it one.
+            const Where row = Where().eq(QStringLiteral("ID"), lineId).eq(QStringLiteral("NUMERO_DOC_INTERNO"), nDocInterno);
+            const QList<QVariantMap> was = DBData::instance().readRows(
+                DbRole::Main,
+                QStringLiteral("SELECT PREZZO_ART, PREZZO_PIENO, PERC_SCONTO, ALIQUOTA_IVA_ART, TIPO_ESENZIONE_IVA "
+                               "FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT AND ID = :ID"),
+                {{QStringLiteral("ACCOUNT"), accountUtente()}, {QStringLiteral("ID"), lineId}});
+            const QVariantMap w = was.value(0);
+            const Decimal sconto = Decimal::fromVariant(w.value(QStringLiteral("PERC_SCONTO")));
+            const QVariant pieno = w.value(QStringLiteral("PREZZO_PIENO"));
+            const Decimal agreed = !pieno.isNull() ? Decimal::fromVariant(pieno)
+                                   : sconto.isZero() ? Decimal::fromVariant(w.value(QStringLiteral("PREZZO_ART")))
+                                                     : Decimal();
+            const QVariantMap money = LineMoney::priced(agreed, Decimal(n), sconto)
+                                          .columns(Decimal::fromVariant(w.value(QStringLiteral("ALIQUOTA_IVA_ART"))),
+                                                   w.value(QStringLiteral("TIPO_ESENZIONE_IVA")).toString());
+            Assignments set;
+            for (auto it = money.cbegin(); it != money.cend(); ++it)
+                set << qMakePair(it.key(), it.value());
+            mustUpdate(kTable, set, row, Rows::One);
+            rewriteTotals();
         }))
         return false;
     m_changed = true;

@@ -161,6 +161,8 @@ private:
     void finish();            // number and commit
     void startNew();
     const Line* line(qint64 id) const;
+    // The document's totals from its lines' stored money.
+    void rewriteTotals();
     std::unique_ptr<UnitOfWork> m_unit;
     bool m_changed = false;
 };

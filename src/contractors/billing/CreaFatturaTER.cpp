@@ -11,6 +11,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/Chooser.h"
 #include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/ShortenedTexts.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/OpenerIds.h"
@@ -367,10 +368,18 @@ QString periodoAdattato(const QString& annoMese) {
     return (mesi.first().trimmed() + QStringLiteral(" -> ") + mesi.last().trimmed()).left(kPeriodoRif);
 }
 
-LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
+LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, ShortenedTexts* shortened) {
     LineaDocumento l;
     const bool dettagliata = r.vista == Vista::Dettagliata;
-    l.um = riga.um.trimmed().left(kUm);
+    // The record a shortened text is told under: the work and its place.
+    const QString record = riga.descrizione.trimmed() +
+                           (riga.nomeLuogo.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + riga.nomeLuogo.trimmed());
+    auto fit = [&](const QString& text, int limit, const char* field) {
+        if (shortened)
+            return shortened->fit(text, limit, record + QStringLiteral(" (") + QString::fromLatin1(field) + QLatin1Char(')'));
+        return text.size() > limit ? text.first(limit) : text;
+    };
+    l.um = fit(riga.um.trimmed(), kUm, "UM");
     l.periodoRif = periodoAdattato(riga.annoMese);
     if (dettagliata)
         l.note = riga.nomeLuogo;
@@ -396,14 +405,13 @@ LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r) {
                      QStringLiteral("  - ") + apz.join(kBr + QStringLiteral("  - "));
         }
     }
-    l.descrizione = l.descrizione.left(kDescrizione);
-    l.note = l.note.left(kNoteArticolo);
-    l.quantita = riga.qtaCent.rounded(LineMoney::kQuantityDecimals);
-    l.qtaStr = riga.qtaStr.left(kQtaStr);
-    const RigaScontata scontata = rigaScontata(riga, r.scontoPerc);
-    l.prezzo = scontata.prezzo;
-    l.prezzoPieno = scontata.prezzoPieno;
-    l.importo = scontata.importo;
+    l.descrizione = fit(l.descrizione, kDescrizione, "Descrizione");
+    l.note = fit(l.note, kNoteArticolo, "Note");
+    // The counts' money, the discount taken once on the exact amount.
+    l.money = LineMoney::counted(riga.prezzo, riga.qtaCent, riga.importo, sconto(r.scontoPerc).value_or(Decimal()));
+    // Hours keep their "h:mm"; every other quantity is written as the form writes it.
+    if (riga.qtaStr.contains(QLatin1Char(':')))
+        l.money.setQuantityText(fit(riga.qtaStr.trimmed(), kQtaStr, "Quantità"));
     l.tipoEsenzioneIva = riga.tipoEsenzioneIva.trimmed();
     l.aliquota = riga.aliva;
     return l;
@@ -568,21 +576,23 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         if (r.info)
             r.info(QString::number(i) + QStringLiteral(" di ") + QString::number(n));
     };
+    ShortenedTexts shortened(QStringLiteral("Fattura da TERZISTI: testi accorciati a quanto il documento conserva"));
     if (voce) {
         LineaDocumento l;
-        Decimal somma;
+        // The single line bills the sum of the counts' discounted amounts
+        // (what the tab showed) at the sum of their undiscounted ones.
+        Decimal somma, piena;
         for (int i = 0; i < n; ++i) {
             progresso(i + 1);
             somma += rigaScontata(*righe[i], r.scontoPerc).importo;
+            piena += righe[i]->importo.rounded(2);
         }
         l.tipoLavo = voce->id;
         l.um = QStringLiteral("QTA");
         l.periodoRif = dataBreve(r.daData, "dd.MM") + QStringLiteral(" -> ") + dataBreve(r.aData, "dd.MM.yy");
-        l.descrizione = voce->nome.left(kDescrizione);
-        l.quantita = Decimal(1);
-        l.qtaStr = QStringLiteral("1");
-        l.prezzo = somma;
-        l.importo = somma;
+        l.descrizione = shortened.fit(voce->nome, kDescrizione, voce->nome + QStringLiteral(" (Descrizione)"));
+        const std::optional<Decimal> perc = sconto(r.scontoPerc);
+        l.money = perc ? LineMoney::kept(piena, Decimal(1), somma, *perc) : LineMoney::kept(somma, Decimal(1), somma);
         l.tipoEsenzioneIva = voce->tipoEsenzioneIva;
         l.aliquota = voce->aliva;
         linee << l;
@@ -590,17 +600,19 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         linee.reserve(n);
         for (int i = 0; i < n; ++i) {
             progresso(i + 1);
-            linee << lineaDa(*righe[i], r);
+            linee << lineaDa(*righe[i], r, &shortened);
         }
     }
-    // Each line's tax from its amount; the document's VAT by rate and its
-    // total from the amounts, as the document form and the e-invoice take them.
+    // Each line's columns and tax from its money; the document's VAT by rate
+    // and its total from the amounts, as the document form and the e-invoice
+    // take them. An exempt line has no rate.
     DocumentMoney money;
-    for (LineaDocumento& l : linee) {
-        const LineMoney::Tax t = LineMoney::tax(l.importo, l.aliquota);
-        l.imposta = t.imposta;
-        l.importoEImposta = t.totale;
-        money.add(l.importo, l.aliquota, l.tipoEsenzioneIva);
+    QList<QVariantMap> moneyColumns;
+    moneyColumns.reserve(linee.size());
+    for (const LineaDocumento& l : linee) {
+        const Decimal rate = l.tipoEsenzioneIva.isEmpty() ? l.aliquota : Decimal();
+        moneyColumns << l.money.columns(rate, l.tipoEsenzioneIva);
+        money.add(l.money.amount(), rate, l.tipoEsenzioneIva);
     }
     const Decimal totImponibile = money.taxable();
     const Decimal totImposta = money.tax();
@@ -617,7 +629,6 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
     if (numero <= 0)
         throw DbError(QStringLiteral("numero del documento non disponibile"));
 
-    const std::optional<Decimal> perc = sconto(r.scontoPerc);
     const std::optional<Decimal> euro = sconto(r.scontoEuro);
     QVariantMap comune{
         {QStringLiteral("ACCOUNT"), accountUtente()},
@@ -631,42 +642,38 @@ void CreaFatturaTER::scrivi(const RichiestaFattura& r, const std::optional<TipoL
         {QStringLiteral("CLI_FOR"), m_cliente},
         {QStringLiteral("PAGAMENTO"), m_pagamento},
         {QStringLiteral("CAUSALE"), kCausale},
-        {QStringLiteral("PERC_SCONTO"), perc ? perc->toVariant() : QVariant()},
         {QStringLiteral("SCONTO_EURO"), euro ? euro->toVariant() : QVariant()},
         {QStringLiteral("NOTE"), QStringLiteral("Lavorazioni per Vostro Conto   Dal ") + dtos(r.daData) +
                                      QStringLiteral("  Al ") + dtos(r.aData)},
         {QStringLiteral("TOTALE_IMPONIBILE_DOC"), totImponibile.toVariant()},
         {QStringLiteral("TOTALE_IMPOSTA_DOC"), totImposta.toVariant()},
         {QStringLiteral("TOTALE_DOCUMENTO"), totDocumento.toVariant()}};
-    const QStringList colonne{
-        QStringLiteral("UM"),          QStringLiteral("PERIODO_RIF"),      QStringLiteral("TIPOLAVO"),
-        QStringLiteral("ARTICOLO"),    QStringLiteral("DESCRIZIONE_ART"),  QStringLiteral("AZIONE"),
-        QStringLiteral("QUANTITA_ART"), QStringLiteral("QTA_STR"),         QStringLiteral("PREZZO_ART"),
-        QStringLiteral("PREZZO_PIENO"), QStringLiteral("IMPORTO_ART"), QStringLiteral("TIPO_ESENZIONE_IVA"),
-        QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("IMPOSTA_ART"), QStringLiteral("IMPORTO_E_IMPOSTA_ART"),
-        QStringLiteral("NOTE_ARTICOLO")};
+    // The columns of a line: its own, then those of its money (the one
+    // routine that writes a line's price and agreed price).
+    QStringList colonne{QStringLiteral("UM"),       QStringLiteral("PERIODO_RIF"), QStringLiteral("TIPOLAVO"),
+                        QStringLiteral("ARTICOLO"), QStringLiteral("DESCRIZIONE_ART"), QStringLiteral("AZIONE"),
+                        QStringLiteral("NOTE_ARTICOLO")};
+    const QStringList colonneSoldi = moneyColumns.isEmpty() ? QStringList() : moneyColumns.first().keys();
+    colonne += colonneSoldi;
     auto optId = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); };
     auto optText = [](const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
     QList<QVariantList> valori;   // in the order of colonne
     valori.reserve(linee.size());
-    for (const LineaDocumento& l : linee)
-        valori << QVariantList{l.um,
-                               optText(l.periodoRif.left(kPeriodoRif)),
-                               optId(l.tipoLavo),
-                               optId(l.articolo),
-                               l.descrizione,
-                               l.azione,
-                               l.quantita.toVariant(),
-                               l.qtaStr,
-                               l.prezzo.toVariant(),
-                               l.prezzoPieno ? l.prezzoPieno->toVariant() : QVariant(QMetaType(QMetaType::QString)),
-                               l.importo.toVariant(),
-                               optText(l.tipoEsenzioneIva),
-                               l.aliquota.toVariant(),
-                               l.imposta.toVariant(),
-                               l.importoEImposta.toVariant(),
-                               optText(l.note)};
+    for (qsizetype k = 0; k < linee.size(); ++k) {
+        const LineaDocumento& l = linee[k];
+        QVariantList v{l.um,
+                       optText(shortened.fit(l.periodoRif, kPeriodoRif, l.descrizione + QStringLiteral(" (Periodo)"))),
+                       optId(l.tipoLavo),
+                       optId(l.articolo),
+                       l.descrizione,
+                       l.azione,
+                       optText(l.note)};
+        for (const QString& c : colonneSoldi)
+            v << moneyColumns[k].value(c);
+        valori << v;
+    }
     inserisciRighe(comune, colonne, valori);
+    shortened.tell();
 
     if (r.info)
         r.info(QStringLiteral("ULTIMO INSERIMENTO:  Emette ") + r.nomeAzChe + QStringLiteral("    Lavorato per ") +

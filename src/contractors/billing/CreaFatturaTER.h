@@ -8,6 +8,7 @@
 #include "Invoicing.h"
 
 #include "base/Decimal.h"
+#include "base/LineMoney.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,7 @@ class QWidget;
 
 namespace orv {
 class Prompter;
+class ShortenedTexts;
 }
 
 namespace orv::contractors::billing {
@@ -42,7 +44,8 @@ void setSceltaLavorazione(SceltaLavorazione chooser);   // null: the chooser dia
 using ApriDocumento = std::function<void(const QString& nDocInterno, const std::function<void()>& lavoro, QWidget* owner)>;
 void setApriDocumento(ApriDocumento opener);   // null: the opener "accounting.document"
 
-// One document line as it is written.
+// One document line as it is written: its money made once (LineMoney), the
+// rest of its columns beside it.
 struct LineaDocumento {
     QString um;
     QString periodoRif;
@@ -50,17 +53,10 @@ struct LineaDocumento {
     std::optional<qint64> articolo;
     QString descrizione;
     QString azione = QStringLiteral("NON MOVIMENTA");
-    Decimal quantita;
-    QString qtaStr;
-    Decimal prezzo;
-    // The counts' price before the discount (PREZZO_PIENO); none on the
-    // single line, whose price is the discounted sum.
-    std::optional<Decimal> prezzoPieno;
-    Decimal importo;
+    // Quantity, its text (hours "h:mm"), the agreed price, discount and amount.
+    LineMoney money;
     QString tipoEsenzioneIva;
     Decimal aliquota;
-    Decimal imposta;
-    Decimal importoEImposta;
     QString note;
 };
 
@@ -98,8 +94,10 @@ struct RigaScontata {
 };
 RigaScontata rigaScontata(const ConteggioRiga& riga, const QString& scontoPerc);
 // The document line of a counts line (modes SELEZIONE and CHIUDI
-// LAVORAZIONI), without its tax.
-LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r);
+// LAVORAZIONI), without its tax. Its quantity is written as the document
+// form writes it ("4", "2,50"; hours stay "h:mm"). A composed text longer
+// than its column is kept shortened and noted in `shortened` when given.
+LineaDocumento lineaDa(const ConteggioRiga& riga, const RichiestaFattura& r, ShortenedTexts* shortened = nullptr);
 // A period that fits the document's PERIODO_RIF column: kept whole when it
 // fits, otherwise its first and last month.
 QString periodoAdattato(const QString& annoMese);

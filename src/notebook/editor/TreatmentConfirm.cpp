@@ -9,6 +9,7 @@
 #include "events/Events.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
+#include "toolkit/editors/ShortenedTexts.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::notebook {
@@ -75,8 +76,16 @@ void TreatmentEditorLogic::aggiornaTestata() {
     put(rows::col::CONDIZIONI_CLIMA, textOrNull(condizioni));
     put(rows::col::ATTREZZATURA_IDS, idsOrNull(equipment));
     put(rows::col::OPERATORI_IDS, idsOrNull(ops));
+    // The operators' names copied onto the rows are kept to what their
+    // column holds; the user is told when they were shortened.
+    ShortenedTexts shortened(QStringLiteral("Trattamento ") + nome +
+                             QStringLiteral(": nomi copiati accorciati a quanto il registro conserva"));
     put(rows::col::NOME_OPERATORE,
-        ops.isEmpty() ? QVariant() : QVariant(operatori.checkedTexts().join(QLatin1Char(',')).left(128)));
+        ops.isEmpty() ? QVariant()
+                      : QVariant(shortened.fit(operatori.checkedTexts().join(QLatin1Char(',')),
+                                               ColumnRef{DbRole::Main, S(planned ? rows::kPlanned : rows::kTreatments),
+                                                         S(rows::col::NOME_OPERATORE)},
+                                               nome + QStringLiteral(" (Operatori)"))));
     put(rows::col::AZIENDA_CHE_ESEGUE, idOrNull(aziendaCheEsegue));
     if (!planned) {
         // Neither company chosen: no unloading company.
@@ -88,6 +97,7 @@ void TreatmentEditorLogic::aggiornaTestata() {
     if (!updateWhere(S(planned ? rows::kPlanned : rows::kTreatments), set,
                      Where().eq(S(rows::col::ID_TRATTAMENTO), IDTratta)))
         throw DbError(QStringLiteral("Aggiornamento del Trattamento non riuscito."));
+    shortened.tell();
 }
 
 bool TreatmentEditorLogic::InserisciTRdaAPP() {

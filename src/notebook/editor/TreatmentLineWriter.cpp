@@ -7,6 +7,7 @@
 #include "events/TreatmentEvents.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/ShortenedTexts.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QMap>
@@ -206,6 +207,11 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
     const QStringList flags = controlliRes.split(QLatin1Char(';'));
     auto flag = [&](int i) { return i < flags.size() ? flags.at(i).trimmed() : QString(); };
 
+    // The names a row copies (product, operators, company, places, plots,
+    // pest, ingredients) are kept to what their columns hold; the user is
+    // told which rows were shortened once they are written.
+    ShortenedTexts shortened(QStringLiteral("Trattamento ") + nome +
+                             QStringLiteral(": nomi copiati accorciati a quanto il registro conserva"));
     try {
         runInUnit([&] {
             // 6. The line's earlier rows, whatever farms they were on.
@@ -234,11 +240,9 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                 if (activeCount == plots.size()) {
                     plotsLabel = QStringLiteral(" TUTTI APZ");
                 } else {
-                    QString names = plotNames.join(QLatin1Char(',')).left(239);
-                    names.replace(QLatin1Char(','), QStringLiteral("\r\n"));
-                    plotsLabel = (QStringLiteral("PER ") + fi.name.toUpper() + QStringLiteral(" SOLO APZ (\r\n") + names +
-                                  QLatin1Char(')'))
-                                     .left(240);
+                    QString names = plotNames.join(QStringLiteral("\r\n"));
+                    plotsLabel = QStringLiteral("PER ") + fi.name.toUpper() + QStringLiteral(" SOLO APZ (\r\n") + names +
+                                 QLatin1Char(')');
                 }
                 const Decimal area = farmArea.value(farm);
                 Decimal qty, copper, cost, rowLen;
@@ -266,28 +270,34 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
 
                 QList<QPair<QString, QVariant>> c;
                 auto put = [&c](const char* col, const QVariant& value) { c << qMakePair(S(col), value); };
+                const QString rowsTable = S(planned ? rows::kPlanned : rows::kTreatments);
+                const QString record = fi.name + QStringLiteral(" - ") + v.name;
+                auto cut = [&](const QString& text, const char* col, const char* field) {
+                    return shortened.fit(text, ColumnRef{DbRole::Main, rowsTable, S(col)},
+                                         record + QStringLiteral(" (") + QString::fromUtf8(field) + QLatin1Char(')'));
+                };
                 put(rows::col::ID_TRATTAMENTO, IDTratta);
                 put(rows::col::DATA, rowDate);
                 put(rows::col::MESE, monthCode(rowDate));
                 put(rows::col::NOME, nome);
-                put(rows::col::NOME_PRODOTTO, v.name.left(128));
+                put(rows::col::NOME_PRODOTTO, cut(v.name, rows::col::NOME_PRODOTTO, "Prodotto"));
                 put(rows::col::TIPO_SUPERFICIE, surfaceKind);
                 if (programmato())
                     put(rows::col::ATTIVO, attivoApp ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 put(rows::col::TP_T_RAGGRUPPAMENTO, raggruppa);
                 put(rows::col::TIPO_TRATTAMENTO, modello ? QVariant(*modello) : QVariant());
                 put(rows::col::OPERATORI_IDS, ops.isEmpty() ? QVariant() : QVariant(joinIds(ops)));
-                put(rows::col::NOME_OPERATORE, ops.isEmpty() ? QVariant() : QVariant(opNames.left(128)));
+                put(rows::col::NOME_OPERATORE, ops.isEmpty() ? QVariant() : QVariant(cut(opNames, rows::col::NOME_OPERATORE, "Operatori")));
                 put(rows::col::ATTREZZATURA_IDS, equipment.isEmpty() ? QVariant() : QVariant(joinIds(equipment)));
                 put(rows::col::AZIENDA_CHE_ESEGUE, aziendaCheEsegue ? QVariant(*aziendaCheEsegue) : QVariant());
                 put(rows::col::AZIENDA_ID, fi.company);
-                put(rows::col::AZIENDA, fi.companyShort.left(16));
+                put(rows::col::AZIENDA, cut(fi.companyShort, rows::col::AZIENDA, "Azienda"));
                 put(rows::col::LUOGHI_IDS, QString::number(fi.place));
                 put(rows::col::PODERI_IDS, QString::number(farm));
                 put(rows::col::APPEZZAMENTI_IDS, joinIds(plotIds));
                 put(rows::col::TUTTI_APZ, plotsOfFarm(int(plots.size()), activeCount));
-                put(rows::col::NOME_LUOGHI, fi.placeShort.left(128));
-                put(rows::col::NOME_APPEZZAMENTI, plotsLabel);
+                put(rows::col::NOME_LUOGHI, cut(fi.placeShort, rows::col::NOME_LUOGHI, "Luogo"));
+                put(rows::col::NOME_APPEZZAMENTI, cut(plotsLabel, rows::col::NOME_APPEZZAMENTI, "Appezzamenti"));
                 put(rows::col::FITO_FERTI, S(v.ferti ? rows::kFerti : rows::kFito));
                 if (effettuato() || appInsert) {
                     put(rows::col::DATA_QDC, qdcDate);
@@ -303,9 +313,9 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                     put(rows::col::FERTILIZZANTE, QVariant());
                     put(rows::col::FITO_NREG, v.registration);
                 }
-                put(rows::col::AVVERSITA, v.pest.left(32));
-                put(rows::col::PRINCIPIO_ATTIVO, v.ingredients.left(128));
-                put(rows::col::UM, v.um.left(8));
+                put(rows::col::AVVERSITA, cut(v.pest, rows::col::AVVERSITA, "Avversità"));
+                put(rows::col::PRINCIPIO_ATTIVO, cut(v.ingredients, rows::col::PRINCIPIO_ATTIVO, "Principio attivo"));
+                put(rows::col::UM, cut(v.um, rows::col::UM, "UM"));
                 put(rows::col::QTA_TOT, qty.toVariant());
                 put(rows::col::GR_RAME, copper.toVariant());
                 put(rows::col::QTA_HA, v.qtaHa.rounded(3).toVariant());
@@ -340,6 +350,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                                      Prompter::Kind::Error);
         return false;
     }
+    shortened.tell();
 
     if (form) {
         lbInfo = v.name + QStringLiteral(" - ") + data.toString(QStringLiteral("dd/MM/yyyy"));

@@ -25,7 +25,8 @@ QString text(const QVariantMap& row, const char* field) {
 
 // The lines of the delivery notes the price fill changes, one statement
 // per registry: the line, its quantity and the product's cost and VAT rate;
-// only lines whose product has a cost (and, unless all, no price yet).
+// only lines whose product has a cost (and, unless all, no price yet: a
+// line given away keeps its agreed price with its whole discount).
 // Code constants; the values are bound.
 QString priceLinesSql(const char* table, const char* column, bool all) {
     return QStringLiteral("SELECT D.ID, D.QUANTITA_ART, R.COSTO, COALESCE(R.ALIVA, 0) FROM DOCUMENTI_GEST D "
@@ -33,7 +34,7 @@ QString priceLinesSql(const char* table, const char* column, bool all) {
                           "WHERE D.ACCOUNT = :ACCOUNT AND D.TIPO_DOC = 'DDT FOR' AND D.DATA_DOC BETWEEN :DA AND :A "
                           "AND R.COSTO IS NOT NULL%3")
         .arg(QLatin1String(table), QLatin1String(column),
-             all ? QString() : QStringLiteral(" AND COALESCE(D.PREZZO_ART, 0) = 0"));
+             all ? QString() : QStringLiteral(" AND COALESCE(D.PREZZO_ART, 0) = 0 AND COALESCE(D.PREZZO_PIENO, 0) = 0"));
 }
 
 // Runs `update` (a statement constant whose values are :NAME_k) for many
@@ -236,24 +237,33 @@ int fillPrices(bool all, const QDate& from, const QDate& to) {
     int changed = 0;
     runInUnit([&] {
         DBData& d = DBData::instance();
-        // Each line's money as the document form makes it: the amount at the
-        // product's cost rounded once to the cent, its VAT at the product's
-        // rate from that amount.
+        // Each line's money through the one routine that makes a line's
+        // money, as the document form makes it: the product's cost becomes
+        // the line's agreed price (no discount: the cost is the net one the
+        // documents left), the amount at it rounded once to the cent, its VAT
+        // at the product's rate from that amount.
         QList<QVariantList> lines;
+        const QStringList written{QStringLiteral("PREZZO_ART"),   QStringLiteral("PREZZO_PIENO"),
+                                  QStringLiteral("PERC_SCONTO"),  QStringLiteral("IMPORTO_ART"),
+                                  QStringLiteral("ALIQUOTA_IVA_ART"), QStringLiteral("IMPOSTA_ART"),
+                                  QStringLiteral("IMPORTO_E_IMPOSTA_ART")};
         for (const auto& [table, column] : {std::pair{"FITOFARMACI", "FITO"}, std::pair{"FERTILIZZANTI", "FERTI"}}) {
             QSqlQuery q = d.read(DbRole::Main, priceLinesSql(table, column, all), binds);
             while (q.next()) {
                 const LineMoney m = LineMoney::priced(Decimal::fromVariant(q.value(2)), Decimal::fromVariant(q.value(1)));
-                const Decimal rate = Decimal::fromVariant(q.value(3));
-                const LineMoney::Tax t = m.tax(rate);
-                lines << QVariantList{q.value(0).toLongLong(), m.price().toVariant(), m.amount().toVariant(),
-                                      rate.toVariant(), t.imposta.toVariant(), t.totale.toVariant()};
+                const QVariantMap c = m.columns(Decimal::fromVariant(q.value(3)));
+                QVariantList row{q.value(0).toLongLong()};
+                for (const QString& w : written)
+                    row << c.value(w);
+                lines << row;
             }
         }
-        updateInPieces({QStringLiteral("D BIGINT"), QStringLiteral("P DECIMAL(18,4)"), QStringLiteral("I DECIMAL(18,4)"),
-                        QStringLiteral("R DECIMAL(18,2)"), QStringLiteral("T DECIMAL(18,4)"), QStringLiteral("E DECIMAL(18,4)")},
-                       QStringLiteral("UPDATE DOCUMENTI_GEST SET PREZZO_ART = :P_, IMPORTO_ART = :I_, ALIQUOTA_IVA_ART = :R_, "
-                                      "IMPOSTA_ART = :T_, IMPORTO_E_IMPOSTA_ART = :E_ WHERE ID = :D_ AND ACCOUNT = :A"),
+        updateInPieces({QStringLiteral("D BIGINT"), QStringLiteral("P DECIMAL(18,4)"), QStringLiteral("F DECIMAL(18,4)"),
+                        QStringLiteral("S DECIMAL(18,2)"), QStringLiteral("I DECIMAL(18,4)"), QStringLiteral("R DECIMAL(18,2)"),
+                        QStringLiteral("T DECIMAL(18,4)"), QStringLiteral("E DECIMAL(18,4)")},
+                       QStringLiteral("UPDATE DOCUMENTI_GEST SET PREZZO_ART = :P_, PREZZO_PIENO = :F_, PERC_SCONTO = :S_, "
+                                      "IMPORTO_ART = :I_, ALIQUOTA_IVA_ART = :R_, IMPOSTA_ART = :T_, "
+                                      "IMPORTO_E_IMPOSTA_ART = :E_ WHERE ID = :D_ AND ACCOUNT = :A"),
                        lines);
         changed = int(lines.size());
         // The totals of the period's delivery notes from their lines: the VAT

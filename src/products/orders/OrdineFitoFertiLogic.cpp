@@ -183,8 +183,6 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
         Prompter::instance().message(refused, Prompter::Kind::Warning);
         return false;
     }
-    // The line's money, made once: the amount to the cent, its tax from it.
-    const LineMoney::Tax tax = money.tax(*info->aliva);
     const QString productColumn = fito ? QStringLiteral("FITO") : QStringLiteral("FERTI");
     QVariantMap v{{QStringLiteral("AZIENDA"), optionalValue(h.azienda)},
                   {QStringLiteral("CLI_FOR"), optionalValue(h.fornitore)},
@@ -195,14 +193,10 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
                   {QStringLiteral("RIFERIMENTO"), riferimento(h.data)},
                   {QStringLiteral("CAUSALE"), kCausaleOrdine},
                   {QStringLiteral("UM"), l.um.left(8)},
-                  {QStringLiteral("QUANTITA_ART"), money.quantity().toVariant()},
-                  {QStringLiteral("QTA_STR"), l.qta.trimmed()},
-                  {QStringLiteral("PREZZO_ART"), money.price().toVariant()},
-                  {QStringLiteral("IMPORTO_ART"), money.amount().toVariant()},
-                  {QStringLiteral("ALIQUOTA_IVA_ART"), info->aliva->toVariant()},
-                  {QStringLiteral("IMPOSTA_ART"), tax.imposta.toVariant()},
-                  {QStringLiteral("IMPORTO_E_IMPOSTA_ART"), tax.totale.toVariant()},
                   {QStringLiteral("AZIONE"), QStringLiteral("NON MOVIMENTA")}};
+    // The line's money, made once by the one routine of a line's money: the
+    // agreed price, the amount to the cent, its tax from it.
+    v.insert(money.columns(*info->aliva));
     if (!h.note.trimmed().isEmpty())
         v.insert(QStringLiteral("NOTE"), h.note.trimmed());
     try {

@@ -352,4 +352,59 @@ TEST_F(DocumentMoney, ACopiedLineKeepsItsMoneyUntilItsFiguresChange) {
     l.discard();
 }
 
+// A line given away (a discount of 100 %) is a discount: stored at 0,00
+// with its agreed price and its discount, printed and e-invoiced as such;
+// a line of 0,00 without a discount is still refused.
+TEST_F(DocumentMoney, ALineGivenAwayIsStoredPrintedAndEInvoiced) {
+    const QString nDoc = make(QStringLiteral("FATTURA"), {{"2", "10", "100", "22"}, {"1", "5", "0", "22"}});
+    const QVariantMap given = docLines(nDoc).value(0);
+    EXPECT_EQ(dec(given.value(QStringLiteral("IMPORTO_ART"))), Decimal());
+    EXPECT_EQ(dec(given.value(QStringLiteral("PERC_SCONTO"))), dec("100"));
+    EXPECT_EQ(dec(given.value(QStringLiteral("PREZZO_PIENO"))), dec("10"));
+    expectMoney(nDoc, {QStringLiteral("0.00"), QStringLiteral("5.00")}, "1.10", "6.10");
+    EXPECT_EQ(xpath(lastFile, QStringLiteral("(//DettaglioLinee)[1]/PrezzoUnitario")), QStringList{QStringLiteral("10.00")});
+    EXPECT_EQ(xpath(lastFile, QStringLiteral("(//DettaglioLinee)[1]/ScontoMaggiorazione/Percentuale")),
+              QStringList{QStringLiteral("100.00")});
+    EXPECT_EQ(xpath(lastFile, QStringLiteral("(//DettaglioLinee)[1]/PrezzoTotale")), QStringList{QStringLiteral("0.00")});
+    const Shown s = shown(nDoc);
+    EXPECT_TRUE(s.paper.contains(QStringLiteral("SCONTO APPLICATO 100%"))) << s.paper.toStdString();
+
+    DocumentEntryLogic& l = start(QStringLiteral("FATTURA"), customer);
+    EXPECT_FALSE(add(LineKind::Articolo, items[0], QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("22"),
+                     QStringLiteral("0")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Importo NON Valido"))) << prompter->lastMessage().toStdString();
+    l.discard();
+}
+
+// Shares that round to nothing are not made: their share goes to the next
+// instalment, in the schedule, on paper and in the e-invoice's payments.
+TEST_F(DocumentMoney, SharesThatRoundToNothingAreNotMade) {
+    estate::Writer w(100);
+    const qint64 sixths = w.insert(QStringLiteral("PAGAMENTI"),
+                                   {{"DESCRIZIONE", "SEI RATE"}, {"NRATE", 6}, {"FINE_MESE", "N"}, {"PERC_ACCONTO", "16.66"},
+                                    {"PERC_CONSEGNA", "16.66"}, {"PERC_30GG", "16.67"}, {"PERC_60GG", "16.67"},
+                                    {"PERC_90GG", "16.67"}, {"PERC_120GG", "16.67"}});
+    const qint64 thirds = w.insert(QStringLiteral("PAGAMENTI"), {{"DESCRIZIONE", "TRE RATE"}, {"NRATE", 3}, {"FINE_MESE", "N"},
+                                                                 {"PERC_30GG", "33.33"}, {"PERC_60GG", "33.33"},
+                                                                 {"PERC_90GG", "33.34"}});
+    const struct {
+        const char* name;
+        qint64 term;
+        Typed line;
+        QStringList amounts;
+    } cases[] = {
+        {"0,05 in six", sixths, {"1", "0,05", "0", "ESENTE"}, QStringList(5, QStringLiteral("0.01"))},
+        {"0,01 in three", thirds, {"1", "0,01", "0", "ESENTE"}, {QStringLiteral("0.01")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString nDoc = make(QStringLiteral("FATTURA"), {c.line}, c.term);
+        const Shown s = shown(nDoc);
+        EXPECT_EQ(s.schedule, c.amounts);
+        EXPECT_EQ(xpath(s.file, QStringLiteral("//ImportoPagamento")), c.amounts);
+        EXPECT_FALSE(s.paper.contains(QStringLiteral(": € 0,00"))) << s.paper.toStdString();
+        expectExchangeRules(s.file);
+    }
+}
+
 } } // namespace ORV_FILE_NS

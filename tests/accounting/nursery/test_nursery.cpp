@@ -11,6 +11,7 @@
 #include "accounting/nursery/TfrmCaricaDocBarbatelle.h"
 #include "base/Clock.h"
 #include "base/Installation.h"
+#include "base/LineMoney.h"
 
 #include <QComboBox>
 #include <memory>
@@ -484,6 +485,43 @@ ORV_CLOSING_CONFIRMS_CONTRACT(nurseryDocument) {
     c.failTable = QStringLiteral("DOCUMENTI_GEST");
     c.failWrites = QStringLiteral("UPDATE");
     return c;
+}
+
+// A nursery line is written through the one routine of a line's money: its
+// quantity as the form writes it, no price yet; a line given a price keeps
+// its money following the bundles when their number changes.
+TEST_F(NurseryTest, ALinesMoneyFollowsItsQuantityAtItsAgreedPrice) {
+    NurseryDocumentLogic doc;
+    doc.open(QString::fromLatin1(kInserimento));
+    doc.chooseType(QStringLiteral("FATTURA"));
+    doc.setCausale(901);
+    const QString nDoc = doc.nDocInterno;
+    const qint64 id = doc.insertLine(merlot181, QStringLiteral("3"));
+    ASSERT_GT(id, 0);
+    const auto line = [&] {
+        return MDBData()
+            .readRows(DbRole::Main, QStringLiteral("SELECT * FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND ID = :ID"),
+                      {{QStringLiteral("ID"), id}})
+            .value(0);
+    };
+    EXPECT_EQ(line().value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(Decimal::fromVariant(line().value(QStringLiteral("PREZZO_PIENO"))), Decimal());
+    // Priced at 2,00 at 10 %, as the document form stores it.
+    QVariantMap priced = LineMoney::priced(D("2"), D("3")).columns(D("10"));
+    priced.insert(QStringLiteral("ID"), id);
+    MDBData().write(DbRole::Main,
+                    QStringLiteral("UPDATE DOCUMENTI_GEST SET PREZZO_PIENO = :PREZZO_PIENO, PREZZO_ART = :PREZZO_ART, "
+                                   "IMPORTO_ART = :IMPORTO_ART, ALIQUOTA_IVA_ART = :ALIQUOTA_IVA_ART, "
+                                   "IMPOSTA_ART = :IMPOSTA_ART, IMPORTO_E_IMPOSTA_ART = :IMPORTO_E_IMPOSTA_ART "
+                                   "WHERE ACCOUNT = 100 AND ID = :ID"),
+                    priced);
+    prompter->texts = {QStringLiteral("12")};
+    ASSERT_TRUE(doc.changeQuantity(id)) << prompter->lastMessage().toStdString();
+    const QVariantMap l = line();
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("IMPORTO_ART"))), D("24"));
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("IMPOSTA_ART"))), D("2.4"));
+    EXPECT_EQ(l.value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("TOTALE_DOCUMENTO"))), D("26.4"));
 }
 
 } } // namespace ORV_FILE_NS

@@ -1,0 +1,108 @@
+// The lines billing writes, as every writer of document lines writes them:
+// the agreed price (PREZZO_PIENO) through the one routine of a line's
+// money, so that the line changed in the document form is made again from
+// it, and the quantity as the form writes it ("4", "2,50"; hours "h:mm").
+#include "BillingInvoiceFixture.h"
+
+#include "base/LineMoney.h"
+#include "toolkit/editors/ShortenedTexts.h"
+
+#include <QRegularExpression>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::contractors::billing;
+using namespace orv::test;
+
+// The billed lines, with and without a discount, and the single line: the
+// agreed price is stored and gives the amount; the first line changed to a
+// quantity of 12 in the form is made from it.
+TEST_F(BillingInvoice, BilledLinesKeepTheirAgreedPriceAndItalianQuantities) {
+    const struct {
+        const char* name;
+        QString modo;
+        QString sconto;
+    } cases[] = {
+        {"lines", kModoSelezione, QString()},
+        {"lines at 10 %", kModoSelezione, QStringLiteral("10")},
+        {"single line at 10 %", kModoVoceUnica, QStringLiteral("10")},
+    };
+    setSceltaLavorazione([&](const QList<TipoLavoroFattura>& tipi, QWidget*) {
+        for (const TipoLavoroFattura& t : tipi)
+            if (t.id == trasporto)
+                return QString::number(t.id) + QStringLiteral(";10.00;;") + t.nome;
+        return QString();
+    });
+    static const QRegularExpression italian(QStringLiteral("^-?\\d+(,\\d{2,})?$|^\\d+:\\d\\d$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The counts are billed once: each case bills them again after the last is deleted.
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE ORE_OPERATORI SET NDOC_INT_TER = NULL WHERE ACCOUNT = 100"));
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE LAVORAZIONI SET NDOC_INT_TER = NULL WHERE ACCOUNT = 100"));
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE TRATTAMENTI SET NDOC_INT_TER = NULL WHERE ACCOUNT = 100"));
+        MDBData().write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET NUMERO_DOC_INTERNO = NULL WHERE ACCOUNT = 100"));
+        RichiestaFattura r = request(c.modo);
+        r.scontoPerc = c.sconto;
+        CreaFatturaTER routine(prompter.get());
+        CreaFatturaTER::Esito esito;
+        run(routine, r, true, &esito);
+        ASSERT_EQ(esito, CreaFatturaTER::Esito::Documento) << prompter->messages.join(QLatin1Char('|')).toStdString();
+        const QString nDoc = routine.nDocInterno();
+        const QList<QVariantMap> doc = lines(nDoc);
+        ASSERT_FALSE(doc.isEmpty());
+        for (const QVariantMap& l : doc) {
+            const QString qta = l.value(QStringLiteral("QTA_STR")).toString();
+            EXPECT_TRUE(italian.match(qta).hasMatch()) << qta.toStdString();
+            ASSERT_FALSE(l.value(QStringLiteral("PREZZO_PIENO")).isNull());
+            // The agreed price gives the amount within the cents the counts rounded.
+            const Decimal made = Decimal::mulDiv(
+                Decimal::fromVariant(l.value(QStringLiteral("PREZZO_PIENO"))),
+                Decimal::fromVariant(l.value(QStringLiteral("QUANTITA_ART"))),
+                Decimal(100) - Decimal::fromVariant(l.value(QStringLiteral("PERC_SCONTO"))), Decimal(100), 2);
+            EXPECT_LE((made - Decimal::fromVariant(l.value(QStringLiteral("IMPORTO_ART")))).abs(),
+                      Decimal::fromString(QStringLiteral("0.05")))
+                << l.value(QStringLiteral("DESCRIZIONE_ART")).toString().toStdString();
+        }
+        // Changed in the form: made again from the agreed price.
+        accounting::DocumentEntryLogic form;
+        ASSERT_TRUE(form.open(accounting::kModifica, nDoc));
+        // A taxed line (an exempt one would need its exemption chosen again).
+        accounting::DocumentLine first;
+        for (const accounting::DocumentLine& l : form.lines())
+            if (first.id == 0 && l.esenzione.trimmed().isEmpty() && l.aliquota.sign() > 0)
+                first = l;
+        ASSERT_GT(first.id, 0);
+        form.copyLine(first.id);
+        form.line.qta = QStringLiteral("12");
+        form.recomputeAmount();
+        ASSERT_TRUE(form.storeLine(accounting::kModifica, first.id)) << prompter->lastMessage().toStdString();
+        QVariantMap changed;
+        for (const QVariantMap& l : lines(nDoc))
+            if (l.value(QStringLiteral("ID")).toLongLong() == first.id)
+                changed = l;
+        EXPECT_EQ(Decimal::fromVariant(changed.value(QStringLiteral("IMPORTO_ART"))),
+                  LineMoney::priced(*first.prezzoPieno, Decimal(12), first.sconto).amount());
+        EXPECT_EQ(changed.value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12"));
+        form.discard();
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 AND NUMERO_DOC_INTERNO = :N"),
+                        {{QStringLiteral("N"), nDoc}});
+    }
+}
+
+// A work's note longer than the document keeps is kept shortened, and the
+// user is told which line, after the lines are written.
+TEST_F(BillingInvoice, AShortenedNoteIsTold) {
+    RichiestaFattura r = request(kModoSelezione);
+    ASSERT_FALSE(r.righe.isEmpty());
+    for (ConteggioRiga& riga : r.righe)
+        riga.nomeLuogo = QString(500, QLatin1Char('x'));
+    LineaDocumento l;
+    ShortenedTexts told(QStringLiteral("Fattura da TERZISTI"));
+    l = lineaDa(r.righe[0], r, &told);
+    EXPECT_EQ(l.note.size(), 448);
+    ASSERT_EQ(told.records().size(), 1);
+    EXPECT_TRUE(told.records()[0].endsWith(QStringLiteral("(Note)"))) << told.records()[0].toStdString();
+}
+
+} } // namespace ORV_FILE_NS
