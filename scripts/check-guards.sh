@@ -92,4 +92,16 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# 5. A blink goes through the toolkit (blinkInPlace or the alert indicator),
+#    which keeps the blinking widget's room: a widget toggled by hand with
+#    setVisible(!w->isVisible()) in a timer moves what stands beside it.
+hits=$(printf '%s\n' "$src_files" | xargs -d '\n' perl -0777 -ne '
+  while (/timeout\s*,[^;]{0,200}?setVisible\(\s*!\s*([\w>.\-]+)->isVisible\(\)\s*\)/g) { print "$ARGV\n"; last; }
+' 2>/dev/null | sort -u || true)
+if [ -n "$hits" ]; then
+  echo "Questi file fanno lampeggiare un controllo a mano (usare blinkInPlace, che ne tiene il posto):" >&2
+  printf '  %s\n' $hits >&2
+  status=1
+fi
+
 exit $status

@@ -8,6 +8,24 @@ namespace orv {
 Dashboard::Dashboard(QWidget* parent) : QWidget(parent), d(new Private) {
     setObjectName(QStringLiteral("pnlDashboard"));
     buildUi();
+    // What an area has just stored shows at once in the panels that add it
+    // up, without waiting for its console to close.
+    connect(&AreaRegistry::current(), &AreaRegistry::stored, this, &Dashboard::followStored);
+}
+
+void Dashboard::followStored(const QString& kind) {
+    if (!d->on || !d->built)
+        return;
+    d->yearReads.reset();
+    if (kind == QLatin1String(kStoredHours) || kind == QLatin1String(kStoredContractorWorks) ||
+        kind == QLatin1String(kStoredTreatments)) {
+        refreshCosti();
+        refreshLavorazioni();
+    }
+    if (kind == QLatin1String(kStoredTreatments))
+        refreshAlertTratta();
+    if (kind == QLatin1String(kStoredDocuments))
+        refreshBilancio();
 }
 
 Dashboard::~Dashboard() { delete d; }

@@ -48,6 +48,9 @@ public:
     // After a tile's console closed: the refreshes its flags name (changed
     // options lay the panels out again and refresh them all).
     void refreshAfterClose(int tile, AfterCloseFlags after);
+    // Rows of a kind were stored (AreaRegistry::stored): the panels that
+    // add them up read again.
+    void followStored(const QString& kind);
 
     // Shows or hides the panels by the switch and the slot options.
     void posizionaStatistiche();

@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/net/Net.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,9 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnOK->setVisible(false);
+    // What blinks or shows later keeps its room from the start: the user
+    // name, the password and the buttons never move under the pointer.
+    keepPlaceWhenHidden({lbAgg, imgOK, btnOK});
     tmrAlertBt = new QTimer(this);
     tmrAlertBt->setObjectName(QStringLiteral("tmrAlertBt"));
     tmrAlertBt->setInterval(1000);
@@ -212,11 +216,7 @@ void LoginDialog::checkVersion() {
     lbAgg->setText(v.notice);
 }
 
-void LoginDialog::blink() {
-    const bool show = !lbAgg->isVisible();
-    lbAgg->setVisible(show);
-    imgOK->setVisible(show);
-}
+void LoginDialog::blink() { blinkInPlace({lbAgg, imgOK}); }
 
 void LoginDialog::onUserNameExit() {
     // Passwords are kept as hashes: nothing is filled in for the user.

@@ -186,9 +186,13 @@ void RegistryTab::openEditorIn(OpenMode mode) {
     req.owner = this;
     req.mode = mode;
     const QVariant keep = mode == OpenMode::Insert ? QVariant() : idAt(row);
+    const QStringList before = mode == OpenMode::Insert ? shownIds() : QStringList();
     req.record = keep.toLongLong();
     def().editor(req);
     refresh();
+    // A new record becomes current, so "Modifica" acts on it.
+    if (mode == OpenMode::Insert)
+        selectNewRow(before);
     if (keep.isValid())
         locateId(keep);
     emit currentRecordChanged();

@@ -56,15 +56,40 @@ QString customTemplateName(const QString& baseName, int account, qint64 companyI
     return QStringLiteral("%1_%2_%3.rtm").arg(base).arg(account).arg(companyId);
 }
 
+QString refusedDownloadText(const QString& name, bool earlierCopy) {
+    return QStringLiteral("Il modello di stampa \"%1\" scaricato dal servizio web non è un modello di stampa valido "
+                          "e non è stato tenuto.\r\n%2\r\nPer usare il modello personalizzato, caricarlo di nuovo "
+                          "dalla scheda dell'azienda.")
+        .arg(name, earlierCopy ? QStringLiteral("La stampa usa la copia già presente su questo computer.")
+                               : QStringLiteral("La stampa usa il modello di serie del programma."));
+}
+
+QString unreadableCustomText(const QString& name, const QString& base, const QString& detail) {
+    return QStringLiteral("Il modello di stampa personalizzato \"%1\" su questo computer non è valido (%2).\r\n"
+                          "La stampa usa il modello di serie \"%3\". Per usare il modello personalizzato, caricarlo di "
+                          "nuovo dalla scheda dell'azienda.")
+        .arg(name, detail, base);
+}
+
 QString chooseDocumentTemplate(const QString& baseName, int account, qint64 companyId, TemplateFetcher& fetcher) {
     const QString custom = safeFileName(customTemplateName(baseName, account, companyId));
-    fetcher.fetch(custom, reportsFolder());
-    if (QFileInfo(templatePath(custom)).isFile())
-        return custom;
     QString base = baseName;
     if (!base.endsWith(QStringLiteral(".rtm"), Qt::CaseInsensitive))
         base += QStringLiteral(".rtm");
-    return base;
+    fetcher.fetch(custom, reportsFolder());
+    if (!QFileInfo(templatePath(custom)).isFile())
+        return base;
+    // A custom layout that does not read (a copy kept before downloads were
+    // checked) gives way to the shipped one, said, so the print still goes.
+    try {
+        (void)ReportLayout::loadFile(templatePath(custom));
+    } catch (const LayoutError& e) {
+        QString detail = e.text().section(QStringLiteral("\r\n"), 1).trimmed();
+        Prompter::instance().message(unreadableCustomText(custom, base, detail.isEmpty() ? e.text() : detail),
+                                     Prompter::Kind::Warning);
+        return base;
+    }
+    return custom;
 }
 
 // ---- Queries -------------------------------------------------------------------------

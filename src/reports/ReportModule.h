@@ -55,6 +55,9 @@ QString customTemplateName(const QString& baseName, int account, qint64 companyI
 // in the layouts' folder; otherwise the base layout ("name.rtm").
 QString chooseDocumentTemplate(const QString& baseName, int account, qint64 companyId,
                                TemplateFetcher& fetcher = templateFetcher());
+// The warning of a download that did not read as a layout and was not kept:
+// the print then uses the earlier local copy, or the shipped layout.
+QString refusedDownloadText(const QString& name, bool earlierCopy);
 
 // ---- Queries, pipelines and reports ------------------------------------------------
 

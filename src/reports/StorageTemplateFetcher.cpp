@@ -1,5 +1,7 @@
 #include "StorageTemplateFetcher.h"
 
+#include "ReportLayout.h"
+#include "base/Prompter.h"
 #include "base/SafePath.h"
 #include "toolkit/net/WebStorage.h"
 
@@ -17,8 +19,22 @@ bool StorageTemplateFetcher::fetch(const QString& fileName, const QString& folde
     if (name.isEmpty() || folder.isEmpty() || storage::serviceHost().isEmpty())
         return false;
     const QString local = safeJoin(folder, name);
-    return getFileFromSTORAGE(storage::storedName(name), local, QString(), kMaxFetchedLayoutBytes) &&
-           QFileInfo(local).isFile();
+    // What the web service answers is kept only when it reads as a layout:
+    // a page (a login, an error) in its place is refused and said.
+    bool refused = false;
+    const bool fetched = getFileFromSTORAGE(storage::storedName(name), local, QString(), kMaxFetchedLayoutBytes,
+                                            [&](const QByteArray& body) {
+                                                try {
+                                                    (void)ReportLayout::fromJson(body, name);
+                                                    return true;
+                                                } catch (const LayoutError&) {
+                                                    refused = true;
+                                                    return false;
+                                                }
+                                            });
+    if (refused)
+        Prompter::instance().message(refusedDownloadText(name, QFileInfo(local).isFile()), Prompter::Kind::Warning);
+    return fetched && QFileInfo(local).isFile();
 }
 
 void installStorageTemplateFetcher() { installTemplateFetcher(std::make_shared<StorageTemplateFetcher>()); }

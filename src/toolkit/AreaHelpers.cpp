@@ -104,14 +104,16 @@ QString AlertIndicator::iconPath(const QString& name) {
 }
 
 void AlertIndicator::timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {
-    m_label = lb;
     // The blinking label keeps its room while it is off, so the buttons
     // beside it never move under the pointer.
     if (lb)
         keepPlaceWhenHidden({lb});
+    m_labels.removeAll(QPointer<QLabel>());
     if (attiva) {
         if (img)
             img->setPixmap(QPixmap(iconPath(QStringLiteral("118_G.png"))));
+        if (lb && !m_labels.contains(lb))
+            m_labels.append(lb);
         m_timer.start();
         if (img)
             img->show();
@@ -120,7 +122,9 @@ void AlertIndicator::timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {
     } else {
         if (img)
             img->setPixmap(QPixmap(iconPath(QStringLiteral("118_") + Session::current().stileIcone + QStringLiteral(".png"))));
-        m_timer.stop();
+        m_labels.removeAll(lb);
+        if (m_labels.isEmpty())
+            m_timer.stop();
         if (lb)
             lb->hide();
     }
@@ -136,8 +140,9 @@ void showOnOff(QLabel* img, QLabel* caption, bool on) {
 }
 
 void AlertIndicator::tmrAlertRefreshTimer() {
-    if (m_label)
-        m_label->setVisible(!m_label->isVisible());
+    for (const QPointer<QLabel>& lb : std::as_const(m_labels))
+        if (lb)
+            blinkInPlace({lb.data()});
 }
 
 } // namespace orv

@@ -40,6 +40,10 @@ void customShowChartHINT(QLabel* pnl_Hint, NamedQuery* SQLRif, const QString& fi
 
 // The blinking label of the alerts: on shows the active icon and starts the
 // one-second timer; off shows the icon of the current style and stops it.
+// Every label it is given keeps its room while hidden, so what stands
+// beside it never moves: a window hands its label over (off) when it builds
+// it, not with a plain hide. Several windows' labels blink at once; one
+// switched off stops only its own.
 class AlertIndicator : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +56,7 @@ public:
 private:
     AlertIndicator();
     QTimer m_timer;
-    QPointer<QLabel> m_label;
+    QList<QPointer<QLabel>> m_labels;
 };
 
 inline void timerRefreshON_OFF(QLabel* lb, QLabel* img, bool attiva) {

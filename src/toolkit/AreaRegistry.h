@@ -163,5 +163,6 @@ inline constexpr const char* kStoredContractorWorks = "contractorWorks";   // co
 inline constexpr const char* kStoredDocuments = "documents";               // documents, their lines and due dates
 inline constexpr const char* kStoredItemUnloads = "itemUnloads";           // items unloaded on a place (events)
 inline constexpr const char* kStoredPriceLists = "priceLists";             // customers' work price lists
+inline constexpr const char* kStoredTreatments = "treatments";             // treatments done or planned
 
 } // namespace orv

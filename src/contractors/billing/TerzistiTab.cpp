@@ -223,6 +223,8 @@ void TerzistiTab::build() {
     reAppezzaTER->setMaximumHeight(70);
     lbAppezzaTER->hide();
     reAppezzaTER->hide();
+    // What shows once the counts are read keeps its room from the start.
+    keepPlaceWhenHidden({reLuoghiTER, lbAppezzaTER, reAppezzaTER});
     pf->addRow(lbAppezzaTER);
     pf->addRow(reAppezzaTER);
     top->addWidget(panel);
@@ -273,6 +275,9 @@ void TerzistiTab::build() {
                        static_cast<QWidget*>(imgUnisciLav), static_cast<QWidget*>(imgDividiLav)}) {
         totals->addWidget(w);
         w->hide();
+        // The invoice's date and buttons show after a read: their room is
+        // kept, so the row keeps its height and the filters stay put.
+        keepPlaceWhenHidden({w});
     }
     connect(imgCreFattTER, &QToolButton::clicked, this, [this] { emit creaFatturaRichiesta(QCursor::pos()); });
     connect(imgMailRO, &QToolButton::clicked, this, &TerzistiTab::mailRiepilogoRichiesta);
@@ -344,6 +349,7 @@ void TerzistiTab::build() {
     cbNFattTER->setMinimumWidth(140);
     lbNFattTER->hide();
     cbNFattTER->hide();
+    keepPlaceWhenHidden({lbNFattTER, cbNFattTER});
     auto* work = new QHBoxLayout;
     work->addWidget(rbNonFatturatiTER);
     work->addWidget(rbFatturatiTER);

@@ -17,6 +17,7 @@
 #include "land/editors/AziendaEditor.h"
 #include "reports/ReportModule.h"
 #include "reports/RowSource.h"
+#include "toolkit/AreaHelpers.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
@@ -75,7 +76,9 @@ QWidget* TfrmTerzisti::buildHourlyTab() {
     cbTipoLavoORA = combo(filtro, "cbTipoLavoORA");
     lbAlertFiltraOra = named(new QLabel(QStringLiteral("ATTIVA"), filtro), "lbAlertFiltraOra");
     lbAlertFiltraOra->setStyleSheet(QStringLiteral("color: white; background: #C00000; font-weight: bold; padding: 1px 4px;"));
-    lbAlertFiltraOra->setVisible(false);
+    // The reminder blinks through the program's one routine, in its own
+    // room kept from the start.
+    timerRefreshON_OFF(lbAlertFiltraOra, nullptr, false);
     imgRefreshOra = named(imageButton(filtro, QStringLiteral("Aggiorna"), QStringLiteral("REFRESH RIEPILOGO")), "imgRefreshOra");
     hoverPicture(imgRefreshOra, QStringLiteral("118_"));
     imgResetFiltroTerziORA =
@@ -248,7 +251,7 @@ HourlyFilter TfrmTerzisti::hourlyFilter() const {
 
 void TfrmTerzisti::staleOn() {
     m_stale = true;
-    lbAlertFiltraOra->setVisible(true);
+    timerRefreshON_OFF(lbAlertFiltraOra, nullptr, true);
 }
 
 void TfrmTerzisti::cbAnnoORASelect() {
@@ -308,7 +311,7 @@ void TfrmTerzisti::filtraOre(int limit) {
     QApplication::restoreOverrideCursor();
     calcolaTotMese();
     m_stale = false;
-    lbAlertFiltraOra->setVisible(false);
+    timerRefreshON_OFF(lbAlertFiltraOra, nullptr, false);
 }
 
 void TfrmTerzisti::paintHourly() {

@@ -36,13 +36,30 @@ QVariant TitledColumns::headerData(int section, Qt::Orientation o, int role) con
     return QIdentityProxyModel::headerData(section, o, role);
 }
 
-void TitledColumns::show(QTableView* view, NamedQuery* q, const QStringList& fields, const QStringList& captions) {
+QVariant TitledColumns::data(const QModelIndex& index, int role) const {
+    if (money.contains(index.column())) {
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::DisplayRole) {
+            const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
+            return v.isNull() || v.toString().isEmpty() ? QVariant(QString())
+                                                        : QVariant(Decimal::fromVariant(v).rounded(2).toItalian(2, true));
+        }
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+void TitledColumns::show(QTableView* view, NamedQuery* q, const QStringList& fields, const QStringList& captions,
+                         const QStringList& moneyFields) {
     auto* t = new TitledColumns(view);
     t->setSourceModel(q);
     const QStringList names = q->fieldNames();
-    for (int c = 0; c < names.size(); ++c)
+    for (int c = 0; c < names.size(); ++c) {
         if (const int at = fields.indexOf(names.at(c)); at >= 0)
             t->titles.insert(c, captions.at(at));
+        if (moneyFields.contains(names.at(c)))
+            t->money.insert(c);
+    }
     view->setModel(t);
     for (int c = 0; c < names.size(); ++c)
         view->setColumnHidden(c, !fields.contains(names.at(c)));
@@ -227,7 +244,8 @@ void AziendaPriceList::setCompany(const QString& codice, bool cliente) {
         m_query->fetchAll();
         TitledColumns::show(dbgListinoLavo, m_query.get(),
                             {QStringLiteral("NOME_LAVO"), QStringLiteral("UM"), QStringLiteral("PREZZO")},
-                            {QStringLiteral("Tipo Lavoro"), QStringLiteral("UM"), QStringLiteral("€")});
+                            {QStringLiteral("Tipo Lavoro"), QStringLiteral("UM"), QStringLiteral("€")},
+                            {QStringLiteral("PREZZO")});
         m_available = true;
     } catch (const DbError& e) {
         m_query.reset();

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -28,8 +29,12 @@ class TitledColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QHash<int, QString> titles;
+    // Columns of money: shown with two decimals and their thousands points.
+    QSet<int> money;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    static void show(QTableView* view, NamedQuery* q, const QStringList& fields, const QStringList& captions);
+    QVariant data(const QModelIndex& index, int role) const override;
+    static void show(QTableView* view, NamedQuery* q, const QStringList& fields, const QStringList& captions,
+                     const QStringList& moneyFields = {});
 };
 
 struct PriceRow {

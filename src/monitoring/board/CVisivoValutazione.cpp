@@ -1,4 +1,5 @@
 #include "monitoring/board/CVisivoValutazione.h"
+#include "toolkit/window/SteadyLayout.h"
 #include "toolkit/window/HintTimings.h"
 
 #include "monitoring/board/CameraPictures.h"
@@ -92,7 +93,7 @@ TfrmCVisivoValutazione::TfrmCVisivoValutazione(QWidget* owner) : QDialog(owner),
     });
     tmrLabel = named(new QTimer(this), QStringLiteral("tmrLabel"));
     tmrLabel->setInterval(700);
-    connect(tmrLabel, &QTimer::timeout, this, [this] { imgPlayAuto->setVisible(!imgPlayAuto->isVisible()); });
+    connect(tmrLabel, &QTimer::timeout, this, [this] { blinkInPlace({imgPlayAuto}); });
     m_qualeVista = lastView() == 0 ? 1 : lastView();
 }
 

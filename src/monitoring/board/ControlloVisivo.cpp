@@ -1,4 +1,5 @@
 #include "monitoring/board/ControlloVisivo.h"
+#include "toolkit/window/SteadyLayout.h"
 #include "monitoring/reports/MapReason.h"
 #include "toolkit/grids/EmptyNote.h"
 
@@ -108,7 +109,7 @@ TfrmControlloVisivo::TfrmControlloVisivo(QWidget* owner) : QDialog(owner) {
     });
     tmrPrevMeteo = named(new QTimer(this), QStringLiteral("tmrPrevMeteo"));
     tmrPrevMeteo->setInterval(700);
-    connect(tmrPrevMeteo, &QTimer::timeout, this, [this] { lbPrevMeteo->setVisible(!lbPrevMeteo->isVisible()); });
+    connect(tmrPrevMeteo, &QTimer::timeout, this, [this] { blinkInPlace({lbPrevMeteo}); });
     buildDetail();
 }
 

@@ -35,6 +35,7 @@ MapSelectionCounts mapSelectionCounts(qint64 place, const std::optional<qint64>&
         c.inState = n(3);
         c.ofType = n(4);
         c.withPosition = n(5);
+        c.allOnMap = n(6);
     }
     return c;
 }
@@ -43,9 +44,15 @@ QString emptyMapReason(const MapSelectionCounts& c, bool typeChosen, ReportState
     const QString place = QStringLiteral("Il Luogo ") + c.placeName;
     if (c.all == 0)
         return place + QStringLiteral(" non ha segnalazioni.");
-    if (c.inState == 0)
+    // The total named is the one the map's list and the board count: the
+    // reports with a position.
+    if (c.inState == 0 && c.allOnMap > 0)
         return place + QStringLiteral(" non ha ") + reports(0, state, false) +
-               QStringLiteral(" (ne ha %1 in tutto): filtro sullo stato.").arg(c.all);
+               QStringLiteral(" (ne ha %1 in tutto): filtro sullo stato.").arg(c.allOnMap);
+    if (c.inState == 0)
+        return place + QStringLiteral(": ") + reports(c.all, ReportState::All, true) +
+               (c.all == 1 ? QStringLiteral(" senza posizione (LAT/LNG): la mappa non può mostrarla.")
+                           : QStringLiteral(" senza posizione (LAT/LNG): la mappa non può mostrarle."));
     if (typeChosen && c.ofType == 0)
         return place + QStringLiteral(" non ha ") + reports(0, state, false) + QStringLiteral(" del tipo ") + c.typeName +
                QStringLiteral(" (ne ha %1 di altri tipi): filtro sul tipo.").arg(c.inState);

@@ -15,6 +15,8 @@ struct MapSelectionCounts {
     int inState = 0;      // of them, in the chosen state
     int ofType = 0;       // and of the chosen type
     int withPosition = 0; // and with a position the map can show
+    int allOnMap = 0;     // the place's reports with a position, any state and type:
+                          // what the map's list and the board count
 };
 
 // The counts of the selection, read in one statement.

@@ -243,7 +243,8 @@ Statement emptyMapCounts(qint64 place, const std::optional<qint64>& type, Report
                             " COALESCE(%3, 0),"
                             " SUM(CASE WHEN %1 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
                             " SUM(CASE WHEN %1 AND %2 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
-                            " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END)"
+                            " SUM(CASE WHEN %1 AND %2 AND a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END),"
+                            " SUM(CASE WHEN a.LAT > 0 THEN COALESCE(a.QUANTITA, 1) ELSE 0 END)"
                             " FROM EVENTO a WHERE a.ACCOUNT = :ACCOUNT AND a.LUOGO = :LUOGO")
                  .arg(inState, ofType, S(kCount)) +
              countedReports();

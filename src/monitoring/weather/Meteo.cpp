@@ -127,8 +127,11 @@ QWidget* TfrmMeteo::buildStationTab() {
     dbcPioggiaFoglia->setVisible(false);
     right->addWidget(dbcTempUmidita, 3);
     right->addWidget(dbcPioggiaFoglia, 2);
-    lbGraficiVuoti = named(new QLabel(QStringLiteral("Scegliere il Luogo e la Stazione, poi premere REFRESH GRAFICO: "
-                                                     "qui compaiono i grafici dei sensori."),
+    // The refresh button shows only its picture: the note names what is on
+    // screen.
+    lbGraficiVuoti = named(new QLabel(QStringLiteral("Scegliere il Luogo e la Stazione, poi premere il pulsante con le "
+                                                     "due frecce in cerchio, sotto il periodo: qui compaiono i grafici "
+                                                     "dei sensori."),
                                       tab),
                            QStringLiteral("lbGraficiVuoti"));
     lbGraficiVuoti->setWordWrap(true);

@@ -57,11 +57,17 @@ Decimal TreatmentEditorLogic::stockForCheck(const QString& kind, qint64 id) cons
     const QDateTime at(data, QTime(0, 0));
     if (app())
         return products::getQTAProdottoDisponibile(at, kind, id, QString(), false, false, QString());
-    if (effettuato())
-        // This treatment's own rows are left out and not added back: the
-        // stock the treatment may use is what the others leave.
-        return products::getQTAProdottoDisponibile(at, kind, id, QString(), false, false, QString::number(IDTratta));
-    return products::getQTAProdottoDisponibile(at, kind, id, QString(), false, true, QString());
+    // The stock the product panel shows in "A MAGAZZINO", so that the check,
+    // its report and the editor's question give the figures of the panel.
+    return panelStock(kind, id);
+}
+
+Decimal TreatmentEditorLogic::panelStock(const QString& kind, qint64 id) const {
+    // Less the app's unloads not yet imported; an executed treatment leaves
+    // its own rows out (the stock it may use is what the others leave).
+    const QString leaveOut = effettuato() && IDTratta > 0 ? QString::number(IDTratta) : QString();
+    return products::getQTAProdottoDisponibile(QDateTime(data, QTime(0, 0)), kind, id, QString(), false, true,
+                                               leaveOut);
 }
 
 QString TreatmentEditorLogic::controllaMAG_e_QTA(qint64 idProdotto, const QVariant& idFitoTipoColura,

@@ -119,12 +119,8 @@ void TreatmentEditorLogic::getQtaProdDisponibile() {
     panel.available = Decimal();
     const auto* f = chosenFito();
     const auto* e = chosenFerti();
-    if (f || e) {
-        const QString leaveOut = effettuato() && IDTratta > 0 ? QString::number(IDTratta) : QString();
-        panel.available = products::getQTAProdottoDisponibile(
-            QDateTime(data, QTime(0, 0)), f ? QStringLiteral("FITO") : QStringLiteral("FERTI"), f ? f->idFito : e->id,
-            QString(), false, true, leaveOut);
-    }
+    if (f || e)
+        panel.available = panelStock(f ? QStringLiteral("FITO") : QStringLiteral("FERTI"), f ? f->idFito : e->id);
     panel.qtaMag = ftos(panel.available);
 }
 

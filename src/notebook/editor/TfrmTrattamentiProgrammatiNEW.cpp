@@ -158,7 +158,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->layout43->insertWidget(1, annulla);
     m_blink = new QTimer(this);
     m_blink->setInterval(500);
-    connect(m_blink, &QTimer::timeout, this, [this] { m_ui->lbAlertFiltraTR->setVisible(!m_ui->lbAlertFiltraTR->isVisible()); });
+    connect(m_blink, &QTimer::timeout, this, [this] { blinkInPlace({m_ui->lbAlertFiltraTR}); });
     u->btAnnulla->setAutoDefault(false);
     u->btConferma->setAutoDefault(false);
     u->cbCondizioni->addItem(QString());
@@ -179,12 +179,29 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgGiaInseriti->setColumnWidth(3, 150);
     u->dbgGiaInseriti->setColumnWidth(4, 48);
     u->dbgGiaInseriti->setColumnWidth(5, 40);
+    // The figures show whole at 1366: their columns take their widest text
+    // (heading or value), the product's name the room that is left.
+    {
+        QHeaderView* h = u->dbgGiaInseriti->horizontalHeader();
+        for (int c = 6; c < 9; ++c)
+            h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        h->setSectionResizeMode(3, QHeaderView::Stretch);
+        h->setMinimumSectionSize(36);
+        for (int c = 0; c < 3; ++c)
+            u->dbgGiaInseriti->setColumnWidth(c, 40);
+    }
     // The date, doses, quantities and costs show whole in their widest form.
     fitDateField(u->dtpData);
     for (QLineEdit* e : {u->eMaxQtaProdHA, u->eMinQtaProdHA, u->eQtaHAProd, u->eCostoUMProd})
         fitAmountField(e, 4, 3);
     for (QLineEdit* e : {u->eQtaTOTProd, u->eCostoTotProd, u->eQtaMag, u->eDeltaMag})
         fitAmountField(e, 6);
+    // Choosing a product moves nothing: the pest line has the room of its
+    // longest text (37 characters, the rest in its hint), and the icons and
+    // buttons that show only for some products keep theirs while hidden.
+    u->lbAvversita->setFixedWidth(u->lbAvversita->fontMetrics().averageCharWidth() * 37);
+    keepPlaceWhenHidden({u->imgBioFito, u->imgSQNPFito, u->imgBioFerti, u->imgvediPDF, u->lbDelta, u->btMaxCaricabile,
+                         u->eQtaMag, u->eDeltaMag});
     for (QLabel* l : {u->lbNAziende, u->lbNPoderi, u->lbNAppezza})
         l->setStyleSheet(QStringLiteral("QLabel { background-color: #2b3440; padding: 1px 4px; }"));
     m_unloadModel = new UnloadGridModel(this);
@@ -543,6 +560,8 @@ void TfrmTrattamentiProgrammatiNEW::accept() {
     if (result() == QDialog::Accepted) {
         m_blink->stop();
         m_ui->lbAlertFiltraTR->hide();
+        // The figures that follow the treatments (the dashboard's costs).
+        AreaRegistry::current().notifyStored(QString::fromLatin1(kStoredTreatments));
     }
 }
 
@@ -795,7 +814,9 @@ void TfrmTrattamentiProgrammatiNEW::fillPanel() {
     u->imgSQNPFito->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito && p.sqnpiIcon);
     u->imgBioFerti->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Ferti && p.bioIcon);
     u->imgvediPDF->setVisible(p.kind == TreatmentEditorLogic::Panel::Kind::Fito);
-    u->lbAvversita->setText(p.lbAvversita);
+    u->lbAvversita->setText(u->lbAvversita->fontMetrics().elidedText(p.lbAvversita, Qt::ElideRight,
+                                                                      u->lbAvversita->width()));
+    u->lbAvversita->setToolTip(p.lbAvversita);
     u->sbQtaProd->setValue(p.slider);
     u->lbPercProd->setText(p.lbPercProd);
     u->eMaxQtaProdHA->setText(p.maxHa);

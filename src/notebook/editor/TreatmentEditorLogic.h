@@ -378,6 +378,8 @@ private:
     void filterFito();
     void markPlanned(const QList<qint64>& farms, const QList<qint64>& plots);
     Decimal stockForCheck(const QString& kind, qint64 id) const;
+    // The stock of a product as the panel's "A MAGAZZINO" shows it.
+    Decimal panelStock(const QString& kind, qint64 id) const;
     QString tableName() const;
 };
 

@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/Session.h"
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -243,11 +244,24 @@ int PlannedTabLogic::openEditor(bool insert, QWidget* owner) {
               {S("caption"), stato + QStringLiteral("  DA ** TRATTAMENTI PROGRAMMATI **")},
               {S("dataOrigTP"), insert ? QVariant() : r.value(S("DATA"))}};
     const qint64 keep = currentPlan();
+    // A plan stored by the editor is the account's newest (its id comes from
+    // the generator): it becomes the current row.
+    const auto newest = [] {
+        return DBData::instance()
+            .scalar(DbRole::Main,
+                    QStringLiteral("SELECT MAX(ID_TRATTAMENTO) FROM TRATTAMENTI_PROG WHERE ACCOUNT = :ACCOUNT"),
+                    {{QStringLiteral("ACCOUNT"), accountUtente()}})
+            .toLongLong();
+    };
+    const qint64 before = insert ? newest() : 0;
     const int result = AreaRegistry::current().open(S(openers::kTrattamento), q);
     try {
         FiltraTrattProg();
+        const qint64 stored = insert ? newest() : 0;
         if (!insert)
             selectPlan(keep);
+        else if (stored > before)
+            selectPlan(stored);
     } catch (const DbError& e) {
         error(QStringLiteral("Errore ") + e.text());
     }

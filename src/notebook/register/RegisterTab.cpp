@@ -625,8 +625,19 @@ void RegisterTab::openEditor(bool insert) {
     if (!insert && m_logic->current(m_logic->mode) < 0)
         return;
     const TreatmentEditorRequest q = m_logic->request(insert);
+    // A treatment stored by the editor is the newest of the account (its id
+    // comes from the generator): it becomes the current row, so "Modifica"
+    // acts on it; without one the list stays on the row it was on.
+    const auto newest = [] {
+        return DBData::instance()
+            .scalar(DbRole::Main, QStringLiteral("SELECT MAX(ID_TRATTAMENTO) FROM TRATTAMENTI WHERE ACCOUNT = :ACCOUNT"),
+                    {{QStringLiteral("ACCOUNT"), accountUtente()}})
+            .toLongLong();
+    };
+    const qint64 before = insert ? newest() : 0;
     apriFormTrattamentiNEW(q, window());
-    m_logic->afterEditor(q.repositionId);
+    const qint64 after = insert ? newest() : 0;
+    m_logic->afterEditor(after > before ? after : q.repositionId);
     const int at = m_logic->current(m_logic->mode);
     if (at >= 0)
         v->selectRow(v->model().rowOfSource(at));

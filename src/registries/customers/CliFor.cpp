@@ -8,6 +8,7 @@
 #include "land/editors/AziendaPriceList.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/OpenerIds.h"
 
 #include <QComboBox>
@@ -88,6 +89,11 @@ void TfrmCliFor::build() {
     int r = 0;
     auto row = [&](const QString& caption, QWidget* w, int col, int span = 1) {
         auto* lb = new QLabel(caption, this);
+        lb->setBuddy(w);
+        // A refusal names the field as its label does (without the mark of
+        // a required one).
+        QString named = caption;
+        setTextCaption(w, named.remove(QStringLiteral("(*)")).trimmed());
         g->addWidget(lb, r, col * 2);
         g->addWidget(w, r, col * 2 + 1, 1, span);
         return lb;

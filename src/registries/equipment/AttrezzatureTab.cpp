@@ -160,7 +160,8 @@ NamedQuery& showMaintenance(QTableView* view, qint64 machine) {
     if (!view->model()) {
         land::TitledColumns::show(view, &q, {f("NOME_BREVE"), f("DATA_DOC"), f("NUMERO_DOC"), f("TOT_MANUTENZIONI")},
                                   {QStringLiteral("Fornitore"), QStringLiteral("Data Doc."), QStringLiteral("N.Doc"),
-                                   QStringLiteral("Importo")});
+                                   QStringLiteral("Importo")},
+                                  {f("TOT_MANUTENZIONI")});
         sortOnTitleClick(view);
     }
     return q;

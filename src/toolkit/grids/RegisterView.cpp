@@ -1,5 +1,7 @@
 #include "toolkit/grids/RegisterView.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 #include "toolkit/AreaRegistry.h"
@@ -259,14 +261,39 @@ void RegisterView::openEditor(bool insert) {
     req.mode = insert ? OpenMode::Insert : OpenMode::Edit;
     req.record = insert ? 0 : idAt(row).toLongLong();
     const QVariant keep = insert ? QVariant() : idAt(row);
+    const QStringList before = insert ? shownIds() : QStringList();
     m_def.editor(req);
     refresh();
+    // The record just stored becomes current, so what follows acts on it.
+    if (insert)
+        selectNewRow(before);
     if (keep.isValid())
         for (int r = 0; r < rowCount(); ++r)
             if (idAt(r) == keep) {
                 selectRow(r);
                 break;
             }
+}
+
+QStringList RegisterView::shownIds() const {
+    QStringList out;
+    const int n = rowCount();
+    out.reserve(n);
+    for (int r = 0; r < n; ++r)
+        out << idAt(r).toString();
+    return out;
+}
+
+bool RegisterView::selectNewRow(const QStringList& before) {
+    const QSet<QString> known(before.cbegin(), before.cend());
+    for (int r = 0; r < rowCount(); ++r) {
+        const QVariant id = idAt(r);
+        if (!id.isNull() && !known.contains(id.toString())) {
+            selectRow(r);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool RegisterView::deleteCurrent() {

@@ -65,6 +65,10 @@ public:
     // The grid row that is current (-1 none); select one.
     int currentRow() const;
     void selectRow(int row);
+    // The ids of the rows shown; after a new record was stored, the row of
+    // an id that was not among `before` becomes current (false: none shows).
+    QStringList shownIds() const;
+    bool selectNewRow(const QStringList& before);
 
     // The navigator's actions.
     void openEditor(bool insert);

@@ -259,7 +259,7 @@ bool loadFileToSTORAGE(const QString& nomefile) {
 }
 
 bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QString& /*nomeTable*/,
-                        qint64 maxBytes) {
+                        qint64 maxBytes, const std::function<bool(const QByteArray&)>& accepts) {
     if (nfLocal.isEmpty())
         return false;
     const QString url = storage::fileUrl(nfToGet);
@@ -287,6 +287,8 @@ bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QS
     if (lengthOk && announced > 0 && announced != g.body.size())
         return false;
     if (!storage::bodyLooksValid(storage::storedName(nfToGet), g.body))
+        return false;
+    if (accepts && !accepts(g.body))
         return false;
     return storage::saveDownloaded(nfLocal, g.body, serverTime, nullptr);
 }

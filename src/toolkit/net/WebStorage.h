@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 // The account's area of the product's web file storage, the shared copy of
@@ -92,8 +93,10 @@ bool loadFileToSTORAGE(const QString& nomefile);
 // (no answer, an error status, a body that is not the file, a write error),
 // without a message. A failed fetch leaves the local file as it was and
 // never leaves a new one behind. nomeTable is not used for ordinary files.
-// A file larger than maxBytes (0: the download default) is a failure too.
+// A file larger than maxBytes (0: the download default) is a failure too,
+// and so is a body that `accepts` (when given) does not take for the file
+// it claims to be: nothing of it is kept.
 bool getFileFromSTORAGE(const QString& nfToGet, const QString& nfLocal, const QString& nomeTable = QString(),
-                        qint64 maxBytes = 0);
+                        qint64 maxBytes = 0, const std::function<bool(const QByteArray&)>& accepts = {});
 
 } // namespace orv

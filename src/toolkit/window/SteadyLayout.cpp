@@ -15,4 +15,14 @@ void keepPlaceWhenHidden(std::initializer_list<QWidget*> widgets) {
     }
 }
 
+void blinkInPlace(std::initializer_list<QWidget*> widgets) {
+    keepPlaceWhenHidden(widgets);
+    if (widgets.size() == 0 || !*widgets.begin())
+        return;
+    const bool show = (*widgets.begin())->isHidden();
+    for (QWidget* w : widgets)
+        if (w)
+            w->setVisible(show);
+}
+
 } // namespace orv

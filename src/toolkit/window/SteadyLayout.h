@@ -9,5 +9,8 @@ class QWidget;
 namespace orv {
 
 void keepPlaceWhenHidden(std::initializer_list<QWidget*> widgets);
+// One step of a blink: the widgets show when the first was hidden and hide
+// when it showed, each in the room it keeps while hidden.
+void blinkInPlace(std::initializer_list<QWidget*> widgets);
 
 } // namespace orv

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/options/Options.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -121,6 +122,96 @@ QString quantityCaption(const QString& um) {
 
 namespace {
 
+bool countedUnit(const QString& um) {
+    const QString u = um.trimmed().toUpper();
+    return u == QLatin1String("NR") || u == QLatin1String("KM") || u == QLatin1String("QLI");
+}
+
+// The column a figure field is stored in.
+ColumnRef figureColumn(HoursMode m, HoursFigure f, const QString& um) {
+    const bool ru = m == HoursMode::Operators;
+    const QString table = ru ? QStringLiteral("ORE_OPERATORI") : QStringLiteral("LAVORAZIONI");
+    switch (f) {
+    case HoursFigure::CostoOra: return {DbRole::Main, QStringLiteral("ORE_OPERATORI"), QStringLiteral("COSTO_ORA")};
+    case HoursFigure::RetriOra:
+        return {DbRole::Main, QStringLiteral("ORE_OPERATORI"), QStringLiteral("RETRIBUZIONE_ORA")};
+    case HoursFigure::PrezzoTerzista: return {DbRole::Main, QStringLiteral("LAVORAZIONI"), QStringLiteral("COSTO")};
+    case HoursFigure::Quantita:
+        return {DbRole::Main, table, ru && countedUnit(um) ? QStringLiteral("QUANTITA") : QStringLiteral("SUPERFICIE")};
+    }
+    return {};
+}
+
+QString HoursEntry::*figureField(HoursFigure f) {
+    switch (f) {
+    case HoursFigure::CostoOra: return &HoursEntry::costoOra;
+    case HoursFigure::RetriOra: return &HoursEntry::retriOra;
+    case HoursFigure::PrezzoTerzista: return &HoursEntry::prezzoTerzista;
+    case HoursFigure::Quantita: return &HoursEntry::quantita;
+    }
+    return &HoursEntry::quantita;
+}
+
+} // namespace
+
+QString figureCaption(HoursFigure f, const QString& um) {
+    switch (f) {
+    case HoursFigure::CostoOra: return QStringLiteral("Costo h");
+    case HoursFigure::RetriOra: return QStringLiteral("Retri h");
+    case HoursFigure::PrezzoTerzista: return QStringLiteral("€/Ora");
+    case HoursFigure::Quantita: {
+        const QString c = quantityCaption(um);
+        return c.isEmpty() ? QStringLiteral("Quantità") : c;
+    }
+    }
+    return {};
+}
+
+TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed) {
+    const QString caption = figureCaption(f, um);
+    const int decimals = columnDecimals(figureColumn(m, f, um));
+    TakenFigure t = takeFigure(caption, typed, decimals >= 0 ? decimals : 2);
+    if (!t.ok() || t.empty)
+        return t;
+    // The quantity's columns are narrow: a figure they cannot hold is refused
+    // here, naming the field, rather than by the writer.
+    if (f == HoursFigure::Quantita) {
+        const bool counted = m == HoursMode::Operators && countedUnit(um);
+        const Decimal limit = counted ? maxQuantity() : maxAmount();
+        const Decimal mag = t.value.sign() < 0 ? -t.value : t.value;
+        if (mag > limit)
+            t.refusal = QStringLiteral("Numero troppo grande in «%1»: al massimo %2. Nulla è stato registrato.")
+                            .arg(caption, limit.toItalian(2, true));
+    }
+    if (t.ok() && t.value.sign() < 0)
+        t.refusal = QStringLiteral("Numero non valido in «%1»: \"%2\" è negativo. Nulla è stato registrato.")
+                        .arg(caption, typed.trimmed());
+    return t;
+}
+
+HoursEntry figuresTaken(const HoursEntry& e, QString* refusal) {
+    HoursEntry out = e;
+    QList<HoursFigure> fields{HoursFigure::Quantita};
+    fields.prepend(e.mode == HoursMode::Operators ? HoursFigure::RetriOra : HoursFigure::PrezzoTerzista);
+    if (e.mode == HoursMode::Operators)
+        fields.prepend(HoursFigure::CostoOra);
+    for (HoursFigure f : fields) {
+        QString HoursEntry::*field = figureField(f);
+        const TakenFigure t = takeHoursFigure(e.mode, f, e.umSecondaria, e.*field);
+        if (!t.ok()) {
+            if (refusal)
+                *refusal = t.refusal;
+            return e;
+        }
+        out.*field = t.empty ? (f == HoursFigure::Quantita ? QString() : QStringLiteral("0")) : t.text;
+    }
+    if (refusal)
+        refusal->clear();
+    return out;
+}
+
+namespace {
+
 QTime timeOf(const QString& t) { return t.isEmpty() ? QTime() : QTime::fromString(t, QStringLiteral("hh:mm")); }
 
 // The distinct places of the checked farms.
@@ -190,8 +281,16 @@ QString summaryOf(const QString& name, const QDate& day, const QString& in, cons
 
 } // namespace
 
-SaveResult saveEntry(const HoursEntry& e, bool modify, qint64 selectedId) {
+SaveResult saveEntry(const HoursEntry& typed, bool modify, qint64 selectedId) {
     Prompter& p = Prompter::instance();
+    // Each figure as its field keeps it, or nothing is written; the day's
+    // cost is computed from the figures stored.
+    QString refused;
+    const HoursEntry e = figuresTaken(typed, &refused);
+    if (!refused.isEmpty()) {
+        p.message(refused, Prompter::Kind::Warning);
+        return {};
+    }
     const bool ru = e.mode == HoursMode::Operators;
     const DayTotals t = calcola(e);
     // 1. What is missing.

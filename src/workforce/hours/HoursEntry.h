@@ -12,6 +12,7 @@
 
 #include "base/Decimal.h"
 #include "base/OptionDecl.h"
+#include "toolkit/editors/FigureLimits.h"
 
 #include <QDate>
 #include <QList>
@@ -86,6 +87,19 @@ QString missingForStandard(const HoursEntry& e);
 
 // The quantity label of a secondary unit ("Quantità NR", ...); empty: hidden.
 QString quantityCaption(const QString& um);
+
+// The figure fields of the entry side.
+enum class HoursFigure { CostoOra, RetriOra, PrezzoTerzista, Quantita };
+// The caption the field shows on screen ("Costo h", "Retri h", "€/Ora", the
+// quantity's caption by the work type's unit).
+QString figureCaption(HoursFigure f, const QString& um);
+// What a figure field takes: the typed figure at its column's decimals
+// (rounded half away from zero, shown so), or the refusal naming the field:
+// a text that is not a figure, or one its column cannot hold.
+TakenFigure takeHoursFigure(HoursMode m, HoursFigure f, const QString& um, const QString& typed);
+// The entry with each figure as its field keeps it; a refusal leaves the
+// entry as it was and says which field.
+HoursEntry figuresTaken(const HoursEntry& e, QString* refusal);
 
 // A save. modify: rewrite the row selectedId of the list; otherwise append.
 // Questions and messages go through the prompter. The id of the saved row,

@@ -22,6 +22,9 @@
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -107,7 +110,11 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
         fitAmountField(e, 7);
     u->gbStandard->setVisible(false);
     u->gbDettaglio->setVisible(false);
-    u->lbAttiva->setVisible(false);
+    // The reminder blinks in its own room, kept from the start.
+    timerRefreshON_OFF(u->lbAttiva, nullptr, false);
+    // The day's cost and pay show once, in their own fields: the summary
+    // line that repeated them (or a lone "0" before an operator) is not shown.
+    u->lbTOT->setVisible(false);
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels(kColumns);
     u->dbgOreLavo->setModel(m_model);
@@ -196,8 +203,12 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
         if (Prompter::instance().question(QStringLiteral("Annullare anche le ATTREZZATURE già Selezionate?")))
             m_ui->clbAtr->clear();
     });
-    for (QLineEdit* e : {u->eCostoORA, u->eRetriORA, u->ePrezzoTerzista})
-        connect(e, &QLineEdit::editingFinished, this, &TfrmOreOperatore::calcola);
+    // A figure takes its column's decimals when its field is left (or is
+    // refused naming the field) and the day's cost follows that figure.
+    for (const auto& [e, f] : {std::pair{u->eCostoORA, HoursFigure::CostoOra}, std::pair{u->eRetriORA, HoursFigure::RetriOra},
+                               std::pair{u->ePrezzoTerzista, HoursFigure::PrezzoTerzista},
+                               std::pair{u->eQuantita, HoursFigure::Quantita}})
+        connect(e, &QLineEdit::editingFinished, this, [this, e = e, f = f] { leaveFigure(e, f); });
     connect(u->seNPersone, qOverload<int>(&QSpinBox::valueChanged), this, [this] { calcola(); paintList(); });
 
     // The list.
@@ -256,16 +267,7 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     connect(u->dbgOreLavo->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmOreOperatore::showDetail);
 
-    // The wrapped status line makes the scroll area size its body by the
-    // height its contents would like, and the check lists would like far
-    // more than a laptop has: once a line was stored the equipment list grew
-    // and the buttons went below the window's edge. The lists take the room
-    // that is there, from their minimum up.
-    for (QListWidget* l : {u->clbPoderi, u->clbAppezza, u->clbAtr, u->clbVarieta}) {
-        QSizePolicy sp = l->sizePolicy();
-        sp.setVerticalPolicy(QSizePolicy::Ignored);
-        l->setSizePolicy(sp);
-    }
+    layOutEntry();
     const QRect avail = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                       : QRect(0, 0, 1366, 728);
     resize(std::min(1340, avail.width() - 20), std::min(700, avail.height() - 40));
@@ -273,6 +275,60 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
 }
 
 TfrmOreOperatore::~TfrmOreOperatore() = default;
+
+void TfrmOreOperatore::layOutEntry() {
+    auto* u = m_ui.get();
+    // Each check list shows a few rows from the start (a scroll bar for the
+    // rest) and takes what room the entry side has left; nothing stands
+    // below the buttons to keep it from them.
+    const auto rows = [](QListWidget* l, int n) {
+        const int row = std::max(l->fontMetrics().height() + 2, 18);
+        l->setMinimumHeight(n * row + 2 * l->frameWidth() + 2);
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QSizePolicy sp = l->sizePolicy();
+        sp.setVerticalPolicy(QSizePolicy::Expanding);
+        l->setSizePolicy(sp);
+    };
+    rows(u->clbPoderi, 4);
+    rows(u->clbAppezza, 4);
+    rows(u->clbAtr, 3);
+    rows(u->clbVarieta, 3);
+    if (QLayoutItem* spacer = u->vEntry->itemAt(u->vEntry->count() - 1); spacer && spacer->spacerItem()) {
+        u->vEntry->removeItem(spacer);
+        delete spacer;
+    }
+    for (int i = 0; i < u->vEntry->count(); ++i) {
+        QLayoutItem* it = u->vEntry->itemAt(i);
+        u->vEntry->setStretch(i, it->layout() == u->gLand ? 3 : (it->widget() == u->pnlATR || it->widget() == u->pnlVarieta) ? 2 : 0);
+    }
+    // The line of the last insert or change keeps two lines of room, so
+    // that its text, however long, moves nothing.
+    u->lbInsMod->setFixedHeight(2 * u->lbInsMod->fontMetrics().lineSpacing() + 4);
+    u->lbInsMod->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TfrmOreOperatore::leaveFigure(QLineEdit* edit, HoursFigure f) {
+    const TakenFigure t = takeHoursFigure(mode(), f, m_oldUM, edit->text());
+    if (!t.ok())
+        Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    else if (!t.empty && t.text != edit->text())
+        edit->setText(t.text);
+    calcola();
+}
+
+bool TfrmOreOperatore::typesText(const QObject* o) const {
+    if (auto* e = qobject_cast<const QLineEdit*>(o)) {
+        // The times take digits and ":" only; a date or a number spinner
+        // is not typed into as text.
+        if (e->isReadOnly() || m_timeEdits.contains(const_cast<QLineEdit*>(e)))
+            return false;
+        for (const QWidget* p = e->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<const QAbstractSpinBox*>(p))
+                return false;
+        return true;
+    }
+    return qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o);
+}
 
 void TfrmOreOperatore::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
@@ -930,7 +986,10 @@ bool TfrmOreOperatore::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
-        // The command keys of the form: consumed, never typed.
+        // The command keys of the form: consumed, never typed; in a text
+        // field (the note, a search, a figure) a key is the character typed.
+        if (typesText(o) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return QDialog::eventFilter(o, e);
         if (t == QLatin1String("+") || t == QLatin1String("-")) {
             moveDate(t == QLatin1String("+") ? 1 : -1);
             return true;

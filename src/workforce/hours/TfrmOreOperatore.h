@@ -57,6 +57,12 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void layOutEntry();
+    // A figure field left: its column's decimals, or the refusal.
+    void leaveFigure(QLineEdit* edit, HoursFigure f);
+    // Whether a key typed into o is text (the form's command keys then
+    // stay characters).
+    bool typesText(const QObject* o) const;
     void setUpMode();
     void fillLists();
     void filtraATR();

@@ -1,4 +1,5 @@
 #include "WorksTab.h"
+#include "toolkit/window/SteadyLayout.h"
 
 #include "toolkit/grids/EmptyNote.h"
 #include "WorkTypesLogic.h"
@@ -256,7 +257,7 @@ WorksTab::WorksTab(QWidget* parent) : QWidget(parent) {
 
     m_blink = new QTimer(this);
     m_blink->setInterval(1000);
-    connect(m_blink, &QTimer::timeout, this, [this] { lbAlertFiltraTER->setVisible(!lbAlertFiltraTER->isVisible()); });
+    connect(m_blink, &QTimer::timeout, this, [this] { blinkInPlace({lbAlertFiltraTER}); });
 
     // Wiring.
     connect(imgRefreshLAV, &QToolButton::clicked, this, &WorksTab::refresh);
