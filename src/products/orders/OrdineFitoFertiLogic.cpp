@@ -179,6 +179,8 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
     if (refused.isEmpty())
         refused = overlongForColumn(QStringLiteral("NOTE DOCUMENTO"), h.note.trimmed(),
                                     ColumnRef{DbRole::Main, kTable, QStringLiteral("NOTE")});
+    if (refused.isEmpty())
+        refused = overlongForColumn(QStringLiteral("UM"), l.um.trimmed(), ColumnRef{DbRole::Main, kTable, QStringLiteral("UM")});
     if (!refused.isEmpty()) {
         Prompter::instance().message(refused, Prompter::Kind::Warning);
         return false;
@@ -194,7 +196,7 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
                   {QStringLiteral("DATA_DOC"), h.data},
                   {QStringLiteral("RIFERIMENTO"), riferimento(h.data)},
                   {QStringLiteral("CAUSALE"), kCausaleOrdine},
-                  {QStringLiteral("UM"), l.um.left(8)},
+                  {QStringLiteral("UM"), l.um.trimmed()},
                   {QStringLiteral("QUANTITA_ART"), money.quantity().toVariant()},
                   {QStringLiteral("QTA_STR"), l.qta.trimmed()},
                   {QStringLiteral("PREZZO_ART"), money.price().toVariant()},
