@@ -77,7 +77,88 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
-# 4. A document line's price and amount are written only through the one
+# 4. A stored field is held by the toolkit's guard (toolkit/editors/TextLimits.h),
+#    never by Qt's own length limit, which cuts a paste silently: no
+#    setMaxLength in area code.
+# 5. No writer cuts a text it stores with left(n)/truncate(n): a text too long
+#    for its column is refused naming the field (overlongForColumn). Checked
+#    where a cut value is handed to a column (a bind map's entry, insert,
+#    setValue, setField). The columns below may keep a cut text, each for its
+#    reason (file:COLUMN, the column the line names first).
+cut_allowed=(
+  # Not a text a user typed or will read back whole.
+  "src/events/EventQueries.cpp:IP"            # the app's network address, a trace
+  "src/events/TreatmentEventQueries.cpp:IP"   # the same
+  "src/events/EventQueries.cpp:TIPO"          # an action code of the app protocol
+  "src/harvest/scions/ScionsLogic.cpp:ACCOUNT" # a read's parameter (IDS), nothing stored
+  "src/land/crops/Coltura.cpp:CODICE_NAZIONALE" # the register's code is 8 characters by definition
+  "src/land/cropplan/PianoColturale.cpp:COD_NAZIONALE_COMUNE" # the same
+  "src/land/cropplan/PianoColturale.cpp:SIGLA_PROV"           # a province is two letters
+  # Scratch rows a print or statistic is drawn from, composed by the program.
+  "src/contractors/billing/WorkTypeTotals.cpp:TITOLO"
+  "src/contractors/billing/WorkTypeTotals.cpp:NOME"
+  "src/contractors/billing/WorkTypeTotals.cpp:ORE"
+  "src/harvest/regulations/YieldCheck.cpp:NOME_VARIETA"
+  "src/notebook/prints/NotebookPrint.cpp:TITOLO"
+  "src/products/simulator/Simulatore.cpp:UM"
+  "src/products/simulator/Simulatore.cpp:NOME_AZIENDA"
+  "src/products/simulator/Simulatore.cpp:NOTE"
+  "src/registries/statistics/EquipmentStatsExports.cpp:TRATTRICI"
+  "src/registries/statistics/EquipmentStatsInternal.h:NOMECH"
+  "src/registries/statistics/EquipmentStatsInternal.h:OPERATORI"
+  "src/monitoring/reports/SegnalazioniLogic.cpp:NOME_APZ"
+  "src/workforce/hours/HoursRegister.cpp:NOME_APZ"
+  "src/contractors/perunit/PerUnitWorks.cpp:NOME_LUOGHI"
+  # Names the program composes from other records (a short name, a list of places).
+  "src/land/editors/AppezzamentoLogic.cpp:NOME_BREVE"
+  "src/land/cropplan/PianoColturale.cpp:NOME_COMUNE"
+  "src/land/cropplan/PianoColturale.cpp:NOME"
+  "src/land/cropplan/PianoColturaleTerreni.cpp:NOME_BREVE"
+  "src/land/cropplan/PianoColturaleTerreni.cpp:NOME"
+  "src/workforce/records/WorkRows.h:NOME_LUOGHI"
+  "src/monitoring/traps/TrapsLogic.cpp:NOME"
+  "src/monitoring/traps/TrapsLogic.cpp:MAL"
+)
+# TEMPORARY: files being reworked at this time by their own change, which
+# takes these cuts and limits away. To be emptied when that work is in.
+pending_other_work=(
+  src/monitoring/eventeditor/Eventi.cpp src/land/crops/FasiFenologiche.cpp src/products/registry/Avversita.cpp
+  src/notebook/planned/ModelsTab.cpp src/events/EventQueries.cpp
+  src/harvest/ripening/RipeningTab.cpp src/harvest/ripening/RipeningLogic.cpp
+  src/contractors/perunit/TfrmTerzistiEttaro.cpp src/accounting/loans/LoansTab.cpp
+  src/accounting/fuel/BenzineTab.cpp src/accounting/duedates/ScadenziarioTab.cpp
+  src/accounting/parties/CustomerImport.cpp src/accounting/einvoice/EInvoiceImport.cpp
+)
+pending_re=$(printf '%s|' "${pending_other_work[@]}")
+pending_re="^(${pending_re%|})$"
+guarded=$(printf '%s\n' "$area_files" | grep -vE "$pending_re" | grep -v '^$' || true)
+hits=$(printf '%s\n' "$guarded" | xargs -d '\n' grep -nE 'setMaxLength\(' 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "Questi campi sono tenuti dal limite di Qt, che taglia un incollato (usare bindTextToColumn/limitText):" >&2
+  printf '  %s\n' "$hits" >&2
+  status=1
+fi
+cuts=$(printf '%s\n' "$guarded" | xargs -d '\n' perl -ne '
+  my $col = qr/(?:QStringLiteral|QLatin1String|f|L)\("[A-Z_0-9]+"\)/;
+  my $cut = qr/\.(?:left\(\d+\)|truncate\(\d+\))/;
+  my $hit = /\{\s*$col\s*,\s*[^,{}]*$cut\)*\s*\}/ || /\b(?:insert|setValue|setField)\(\s*$col\s*,[^;]*$cut\)*\s*;/ ||
+            /\[\s*$col\s*\]\s*=[^;]*$cut\)*\s*;/;
+  if ($hit) { /\("([A-Z_0-9]+)"\)/; print "$ARGV:$1:$.\n"; }
+} continue { close ARGV if eof; ' 2>/dev/null || true)
+bad=""
+for c in $cuts; do
+  key=${c%:*}
+  allowed=0
+  for a in "${cut_allowed[@]}"; do [ "$key" = "$a" ] && allowed=1; done
+  [ $allowed = 0 ] && bad="$bad $c"
+done
+if [ -n "$bad" ]; then
+  echo "Questi scrittori tagliano un testo con left(n) invece di rifiutarlo nominando il campo:" >&2
+  printf '  %s\n' $bad >&2
+  status=1
+fi
+
+# 6. A document line's price and amount are written only through the one
 #    routine that makes a line's money (LineMoney::columns in src/base), so
 #    that every writer stores the agreed price (PREZZO_PIENO) with them: no
 #    other source pairs PREZZO_ART, PREZZO_PIENO or IMPORTO_ART with a value.
@@ -92,7 +173,7 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
-# 5. A blink goes through the toolkit (blinkInPlace or the alert indicator),
+# 7. A blink goes through the toolkit (blinkInPlace or the alert indicator),
 #    which keeps the blinking widget's room: a widget toggled by hand with
 #    setVisible(!w->isVisible()) in a timer moves what stands beside it.
 hits=$(printf '%s\n' "$src_files" | xargs -d '\n' perl -0777 -ne '

@@ -1,8 +1,13 @@
 #include "DBData.h"
 #include "LockedWrite.h"
 #include "NamedQuery.h"
+#include "base/Decimal.h"
 
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace orv {
 
@@ -82,6 +87,8 @@ void DBData::disconnect(DbRole role) {
         t = t->first.first == role ? m_textLengths.erase(t) : std::next(t);
     for (auto t = m_decimals.begin(); t != m_decimals.end();)
         t = t->first.first == role ? m_decimals.erase(t) : std::next(t);
+    for (auto t = m_wholeTypes.begin(); t != m_wholeTypes.end();)
+        t = t->first.first == role ? m_wholeTypes.erase(t) : std::next(t);
     auto it = m_conns.find(role);
     if (it == m_conns.end())
         return;
@@ -232,7 +239,7 @@ namespace {
 // (SMALLINT, INTEGER, BIGINT and the NUMERIC and DECIMAL kept in them), whose
 // scale is negative.
 void readColumnSizes(const DBData& db, DbRole role, const QString& table, QHash<QString, int>& lengths,
-                     QHash<QString, int>& decimals) {
+                     QHash<QString, int>& decimals, QHash<QString, int>& wholeTypes) {
     QSqlQuery q = db.read(role,
                           QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length, "
                                          "f.rdb$field_scale "
@@ -243,8 +250,10 @@ void readColumnSizes(const DBData& db, DbRole role, const QString& table, QHash<
         const int type = q.value(1).toInt();
         if (type == 14 || type == 37)
             lengths.insert(q.value(0).toString(), q.value(2).toInt());
-        else
+        else {
             decimals.insert(q.value(0).toString(), -q.value(3).toInt());
+            wholeTypes.insert(q.value(0).toString(), type);
+        }
     }
 }
 
@@ -255,7 +264,7 @@ int DBData::textLength(DbRole role, const QString& table, const QString& column)
     if (t.isEmpty() || !isConnected(role))
         return 0;
     if (m_textLengths.find({role, t}) == m_textLengths.end())
-        readColumnSizes(*this, role, t, m_textLengths[{role, t}], m_decimals[{role, t}]);
+        readColumnSizes(*this, role, t, m_textLengths[{role, t}], m_decimals[{role, t}], m_wholeTypes[{role, t}]);
     return m_textLengths[{role, t}].value(column.trimmed().toUpper(), 0);
 }
 
@@ -264,8 +273,58 @@ int DBData::numericDecimals(DbRole role, const QString& table, const QString& co
     if (t.isEmpty() || !isConnected(role))
         return -1;
     if (m_decimals.find({role, t}) == m_decimals.end())
-        readColumnSizes(*this, role, t, m_textLengths[{role, t}], m_decimals[{role, t}]);
+        readColumnSizes(*this, role, t, m_textLengths[{role, t}], m_decimals[{role, t}], m_wholeTypes[{role, t}]);
     return m_decimals[{role, t}].value(column.trimmed().toUpper(), -1);
+}
+
+QVariant DBData::exactFigure(DbRole role, const QString& table, const QString& column, const QVariant& value,
+                             const QString& label) {
+    if (value.isNull() || !value.isValid())
+        return value;
+    const int scale = numericDecimals(role, table, column);
+    if (scale < 0)
+        return value;
+    const QString name = label.isEmpty() ? db::columnWords(column) : label;
+    std::optional<detail::DigitText> digits;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        digits = detail::DigitText::fromDouble(value.toDouble());
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString t = value.toString().trimmed();
+        if (t.isEmpty())
+            return QVariant(QMetaType::fromType<QString>());
+        digits = detail::DigitText::parseAny(t);
+        if (!digits)
+            throw DbError(db::notAFigureMessage(name, t));
+        break;
+    }
+    default:
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            digits = detail::DigitText::parse(value.value<Decimal>().toString());
+            break;
+        }
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        if (!ok)
+            throw DbError(db::notAFigureMessage(name, value.toString()));
+        digits = detail::DigitText::parse(QString::number(n));
+        break;
+    }
+    // The figure as the column keeps it, rounded once, half away from zero.
+    const detail::DigitText kept = digits->rounded(scale);
+    // What the column's type holds, counted in units of its last decimal.
+    std::string units = kept.whole + kept.frac + std::string(size_t(std::max(0, scale - int(kept.frac.size()))), '0');
+    units.erase(0, std::min(units.find_first_not_of('0'), units.size()));
+    const int type = m_wholeTypes[{role, table.trimmed().toUpper()}].value(column.trimmed().toUpper(), 16);
+    const unsigned long long most = type == 7 ? 32767ULL : type == 8 ? 2147483647ULL : 9223372036854775807ULL;
+    if (units.size() > 19 || (!units.empty() && std::stoull(units) > most))
+        throw DbError(db::figureTooLargeMessage(name));
+    return kept.format(scale, QLatin1Char('.'));
 }
 
 QList<QVariantMap> DBData::readRows(DbRole role, const QString& sql, const QVariantMap& binds) const {

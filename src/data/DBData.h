@@ -93,6 +93,16 @@ public:
     // The decimals an exact numeric column keeps (its scale), read the same
     // way; -1 for a column that is not an exact number or not there.
     int numericDecimals(DbRole role, const QString& table, const QString& column);
+    // A value written to a column as the driver must get it: for an exact
+    // numeric column, the figure rounded once, half away from zero, to the
+    // column's scale, as machine-form text ("1.01"), so that it never passes
+    // through binary floating point on its way (the driver rounds a longer
+    // text through a double: 1.005 would be stored 1.00); an empty text is
+    // null. Other columns' values are returned as they are. Throws DbError
+    // naming the field (label, else the column in words) when the value is
+    // no figure ("12 q") or is too large for the column.
+    QVariant exactFigure(DbRole role, const QString& table, const QString& column, const QVariant& value,
+                         const QString& label = {});
     // The current row of a query as column name to value.
     static QVariantMap rowOf(const QSqlQuery& q);
 
@@ -136,6 +146,7 @@ private:
     std::map<QString, quint64> m_loadedFamilies;                  // id -> version registered
     std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_textLengths;   // (role, table) -> column -> length
     std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_decimals;      // (role, table) -> column -> scale
+    std::map<std::pair<DbRole, QString>, QHash<QString, int>> m_wholeTypes;    // (role, table) -> column -> storage type
 };
 
 inline DBData& MDBData() { return DBData::instance(); }

@@ -58,6 +58,15 @@ QString textTooLongMessage(const QString& field, int limit, int length) {
         .arg(length);
 }
 
+QString notAFigureMessage(const QString& field, const QString& text) {
+    return QStringLiteral("Numero non valido in «%1»: \"%2\". Nulla è stato registrato.").arg(field, text);
+}
+
+QString figureTooLargeMessage(const QString& field) {
+    return QStringLiteral("Numero troppo grande in «%1»: il campo non lo può contenere. Nulla è stato registrato.")
+        .arg(field);
+}
+
 QString columnWords(const QString& column) {
     QString t = column.trimmed().toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
     if (!t.isEmpty())

@@ -107,6 +107,10 @@ void traceStatement(const QString& connection, const QString& sql, const QVarian
 // its limit, before anything is written: "Testo troppo lungo in «Note»: al
 // massimo 124 caratteri (ne ha 130)."
 QString textTooLongMessage(const QString& field, int limit, int length);
+// The refusals of a figure field, naming it: a text that is no figure, a
+// figure its column cannot hold.
+QString notAFigureMessage(const QString& field, const QString& text);
+QString figureTooLargeMessage(const QString& field);
 // A column's name as words for such messages: "DATA_SCADENZA" -> "Data scadenza".
 QString columnWords(const QString& column);
 

@@ -667,7 +667,7 @@ QVariant NamedQuery::post(const QStringList& unchanged) {
         QStringList ph;
         for (const QString& f : names) {
             ph << QLatin1Char(':') + f;
-            binds[f] = m_buffer.value(f);
+            binds[f] = data().exactFigure(m_def.role, m_def.table, f, m_buffer.value(f));
         }
         QString sql = names.isEmpty()
                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_def.table)
@@ -692,7 +692,7 @@ QVariant NamedQuery::post(const QStringList& unchanged) {
         for (const QString& f : m_modified)
             if (cols.contains(f) && f != key && f != account) {
                 sets << QStringLiteral("%1 = :%1").arg(f);
-                binds[f] = m_buffer.value(f);
+                binds[f] = data().exactFigure(m_def.role, m_def.table, f, m_buffer.value(f));
             }
         if (!sets.isEmpty()) {
             QString where = QStringLiteral(" WHERE %1 = :KEY__").arg(key);

@@ -185,25 +185,29 @@ TEST_F(SettingsFixture, CancelStillStoresThePecSettingsAndThePasswordIsEncrypted
 }
 
 // The free-text fields take what an option holds (1,024 characters): a
-// pasted host of 1,511 is kept to that; an option value still longer is
-// refused in Italian naming it, and nothing is written (never the engine's
-// "string right truncation").
+// pasted host of 1,511 is refused whole naming the field, which keeps its
+// text; an option value still longer is refused in Italian naming it, and
+// nothing is written (never the engine's "string right truncation").
 TEST_F(SettingsFixture, FreeTextFieldsTakeWhatAnOptionHolds) {
     const QString pasted(1511, QLatin1Char('h'));
     {
         ImpostazioniForm f;
         for (QLineEdit* e : {f.ePECHost, f.ePECUsername, f.ePECEmailMittente, f.ePECEmailDestinatario,
                              f.eMailAccount, f.ePECAccount})
-            EXPECT_EQ(e->maxLength(), kOptionTextLength) << qPrintable(e->objectName());
-        EXPECT_EQ(f.ePECPassword->maxLength(), Options::kSecretTextLength);
+            EXPECT_EQ(textLimit(e), kOptionTextLength) << qPrintable(e->objectName());
+        EXPECT_EQ(textLimit(f.ePECPassword), Options::kSecretTextLength);
+        f.ePECHost->setText(QStringLiteral("pec.example.it"));
+        prompter->messages.clear();
         f.ePECHost->insert(pasted);
+        EXPECT_EQ(f.ePECHost->text(), QStringLiteral("pec.example.it"));
+        EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Testo troppo lungo in «")));
         f.accept();
     }
-    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), pasted.left(1024));
+    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), QStringLiteral("pec.example.it"));
     prompter->messages.clear();
     EXPECT_FALSE(Options::SetOptionToDatabase(QStringLiteral("PEC_Host"), pasted));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Testo troppo lungo in «PEC_Host»: al massimo 1024 caratteri (ne ha 1511)."));
-    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), pasted.left(1024));
+    EXPECT_EQ(opt(QStringLiteral("PEC_Host")).toString(), QStringLiteral("pec.example.it"));
     EXPECT_FALSE(Options::SetSecretOption(QStringLiteral("PEC_passwd"), QString(201, QLatin1Char('s'))));
     EXPECT_TRUE(opt(QStringLiteral("PEC_passwd")).toString().isEmpty());
 }

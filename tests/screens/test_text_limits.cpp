@@ -1,14 +1,18 @@
-// Every editor and grid of every console, on every tab: no text field bound
-// to a column takes more characters than the column holds (an option's value
-// for the settings), so the database never refuses a text in its own words;
-// no field that takes a text is left without a limit, so a field added later
-// cannot escape. The fields the walk must meet on its way are a table of
-// their own, and the fields a window writes itself are driven as a user
-// types and pastes: typing stops at the column's length, a longer paste is
-// refused naming the field.
+// Every editor and grid of every console, on every tab: every field a user
+// types into (line edits, password fields, editable lists, text boxes, spin
+// boxes) is held by the toolkit's guard, or is named here one by one with
+// the reason its value is never stored. A held text field takes at most what
+// its column holds (an option's value for the settings) and refuses a longer
+// text whole, naming the field, whichever way it comes: the walk types and
+// pastes (Ctrl+V, the context menu, a drop) past the limit into every held
+// text field and checks the refusal and that the field kept its text. A held
+// figure field keeps its column's decimals. Grids' cell editors take at most
+// their column.
 #include "ScreensFixture.h"
+#include "EditWays.h"
 
 #include "data/DBData.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
 
@@ -26,7 +30,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextEdit>
-#include <QValidator>
+#include <QDateTimeEdit>
 #include <gtest/gtest.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -68,28 +72,45 @@ DBGridModel* gridModelOf(const QAbstractItemView* v) {
     return nullptr;
 }
 
-// A control that takes a typed text: a line edit (not of a spin box, not a
-// password, without a validator of its own), an editable list's line or a
-// text box, not read-only.
-QWidget* typedText(QWidget* w) {
+// A control a user types into: a line edit (a password's too; the line of
+// an editable list goes by its list, that of a spin box by its box), an
+// editable list, a text box, a spin box (not a date's). Read-only ones too:
+// a detail may be opened for editing later.
+QWidget* typedField(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->isReadOnly() || e->validator() || e->echoMode() != QLineEdit::Normal)
-            return nullptr;
         for (QWidget* p = e->parentWidget(); p; p = p->parentWidget())
             if (qobject_cast<QAbstractSpinBox*>(p))
                 return nullptr;
-        // A combo's line goes by its combo.
         if (auto* cb = qobject_cast<QComboBox*>(e->parentWidget()); cb && cb->lineEdit() == e)
-            return cb;
+            return nullptr;
         return e;
     }
     if (auto* cb = qobject_cast<QComboBox*>(w))
-        return cb->isEditable() && cb->lineEdit() && !cb->lineEdit()->isReadOnly() && !cb->lineEdit()->validator()
-                   ? cb
-                   : nullptr;
+        return cb->isEditable() && cb->lineEdit() ? cb : nullptr;
     if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
-        return readOnly(w) ? nullptr : w;
+        return w;
+    if (qobject_cast<QAbstractSpinBox*>(w))
+        return qobject_cast<QDateTimeEdit*>(w) ? nullptr : w;
     return nullptr;
+}
+
+bool fieldReadOnly(const QWidget* w) {
+    if (auto* cb = qobject_cast<const QComboBox*>(w))
+        return cb->lineEdit()->isReadOnly();
+    if (auto* sp = qobject_cast<const QAbstractSpinBox*>(w))
+        return sp->isReadOnly();
+    return readOnly(w);
+}
+
+void setFieldReadOnly(QWidget* w, bool on) {
+    if (auto* cb = qobject_cast<QComboBox*>(w))
+        cb->lineEdit()->setReadOnly(on);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(on);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setReadOnly(on);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->setReadOnly(on);
 }
 
 // A field as the list of fields that store no text names it: the window
@@ -105,53 +126,126 @@ QString fieldKey(const QString& win, const QWidget* c) {
            QString::fromLatin1(c->metaObject()->className());
 }
 
-// The fields that take a text the program never stores as typed, by
-// fieldKey: searches and filters of lists, choices made from a list (a
-// municipality, a year, a kind), figures checked by a rule of their own,
-// texts filled from a choice. A field not here that takes a text is bound
-// to its column or limited, or the walk fails.
-const char* const kNotStored[] = {
-    // Searches and filters.
-    "TfrmOperativita|eFiltro", "frmAnagrafiche|eDescAzi", "frmAnagrafiche|eDescCliFor", "frmAnagrafiche|eDescOpe",
-    "frmAnagrafiche|eFiltro", "frmAppezzamento|eRicerca", "frmCaricaDocBarbatelle|eAppezzamento",
-    "frmCaricaDocBarbatelle|eClone", "frmCaricaDocBarbatelle|eFilare", "frmCaricaDocBarbatelle|eVarieta",
-    "frmFitoColtura|cbCercaFito", "frmMainContabilita|eDescCliFor", "frmMainContabilita|eFiltro",
-    "frmMainContabilita|pnlCorpo>QLineEdit", "frmMainContabilita|qt_scrollarea_viewport>QLineEdit",
-    "frmMainMenuTerreni|eDesc", "frmMainMenuTerreni|eFiltro", "frmMainQDC|eFiltro", "frmMainQDC|pnlCorpo>QLineEdit",
-    "frmMainRaccolta|eAppezzamento", "frmMainRaccolta|eClone", "frmMainRaccolta|eFilare", "frmMainRaccolta|eFiltro",
-    "frmMainRaccolta|eVarieta", "frmMainRisorseUmane|eDescOpe", "frmSegnalazioniAPP|eDescEvento",
-    "frmSegnalazioniAPP|eNomeBreve", "frmSegnalazioniAPP|eTagES", "frmEventi|eNomeATR", "OreOperatoreForm|eNomeATR",
-    "OreOperatoreForm|eNomeVarieta", "frmMainContabilita|eNomeAzDoveTer",
-    // Choices from a list.
-    "frmAttrezzatura|cbTipoPossesso2", "frmCliFor|cbComune", "frmOperatori|cbComune", "frmOperatori|cbComuneNascita",
-    "frmFitoColtura|cbIndPericolo", "frmMainContabilita|cbAnnoBA", "frmMainContabilita|qt_scrollarea_viewport>QComboBox",
-    "frmMainQDC|cbAnnoOP", "frmMainQDC|cbComune", "frmMainQDC|cbComuneS", "frmOperatori|eCodNazComune",
-    "frmOperatori|ePrefTel",
-    // Figures with a check of their own.
-    "OreOperatoreForm|eCostoORA", "OreOperatoreForm|ePrezzoTerzista", "OreOperatoreForm|eQuantita",
-    "OreOperatoreForm|eRetriORA", "frmCaricaDocBarbatelle|eQta", "frmFertilizzanti|K_Perc", "frmFertilizzanti|N_Perc",
-    "frmFertilizzanti|P_Perc", "frmFertilizzanti|eCUx100g", "frmFertilizzanti|eGrX100MLProd", "frmHardware2|eCoord",
-    "frmLuogo|eCoord", "frmLuogo|eLAT", "frmLuogo|eLNG", "frmMainAlert|eMagDi", "frmMainAlert|eMinDi",
-    "frmMainAlert|eQuanteVolteAlGG", "frmMainAlert|gbInsModTA>QLineEdit", "frmMainContabilita|eLiquiditaPF", "frmMainContabilita|eScontoPercTER",
-    "frmMainRaccolta|eValoreMaturazione", "frmTaraturaATR|eGiriCardano", "frmTaraturaATR|eLtHa",
+// The fields whose value is never stored as typed, one by one by fieldKey,
+// each with its reason. A field not here that a user types into is held by
+// the toolkit's guard, or the walk fails; an entry the walk no longer meets
+// fails it too, so that the list stays what it says.
+const struct {
+    const char* field;
+    const char* reason;
+} kNotStored[] = {
+    // Searches and filters of lists: they choose rows, nothing is written.
+    {"TfrmOperativita|eFiltro", "filtro dell'elenco"},
+    {"frmAnagrafiche|eDescAzi", "ricerca per nome"},
+    {"frmAnagrafiche|eDescCliFor", "ricerca per nome"},
+    {"frmAnagrafiche|eDescOpe", "ricerca per nome"},
+    {"frmAnagrafiche|eFiltro", "filtro dell'elenco"},
+    {"frmAppezzamento|eRicerca", "ricerca"},
+    {"frmCaricaDocBarbatelle|eAppezzamento", "filtro delle righe"},
+    {"frmCaricaDocBarbatelle|eClone", "filtro delle righe"},
+    {"frmCaricaDocBarbatelle|eFilare", "filtro delle righe"},
+    {"frmCaricaDocBarbatelle|eVarieta", "filtro delle righe"},
+    {"frmFitoColtura|cbCercaFito", "ricerca del prodotto"},
+    {"frmMainContabilita|eDescCliFor", "ricerca per nome"},
+    {"frmMainContabilita|eFiltro", "filtro dell'elenco"},
+    {"frmMainContabilita|pnlCorpo>QLineEdit", "filtro dell'elenco (senza nome)"},
+    {"frmMainContabilita|qt_scrollarea_viewport>QLineEdit", "filtro dell'elenco (senza nome)"},
+    {"frmMainMenuTerreni|eDesc", "ricerca per nome"},
+    {"frmMainMenuTerreni|eFiltro", "filtro dell'elenco"},
+    {"frmMainQDC|eFiltro", "filtro dell'elenco"},
+    {"frmMainQDC|pnlCorpo>QLineEdit", "filtro dell'elenco (senza nome)"},
+    {"frmMainRaccolta|eAppezzamento", "filtro delle righe"},
+    {"frmMainRaccolta|eClone", "filtro delle righe"},
+    {"frmMainRaccolta|eFilare", "filtro delle righe"},
+    {"frmMainRaccolta|eFiltro", "filtro dell'elenco"},
+    {"frmMainRaccolta|eVarieta", "filtro delle righe"},
+    {"frmMainRisorseUmane|eDescOpe", "ricerca per nome"},
+    {"frmSegnalazioniAPP|eDescEvento", "filtro delle segnalazioni"},
+    {"frmSegnalazioniAPP|eNomeBreve", "filtro delle segnalazioni"},
+    {"frmSegnalazioniAPP|eTagES", "filtro delle segnalazioni"},
+    {"frmEventi|eNomeATR", "ricerca dell'attrezzatura"},
+    {"OreOperatoreForm|eNomeATR", "ricerca dell'attrezzatura"},
+    {"OreOperatoreForm|eNomeVarieta", "ricerca della varieta'"},
+    {"frmMainContabilita|eNomeAzDoveTer", "ricerca dell'azienda"},
+    // Choices from a list: what is stored is the item chosen, not the text.
+    {"frmAttrezzatura|cbTipoPossesso2", "scelta da elenco"},
+    {"frmCliFor|cbComune", "scelta del comune dall'elenco"},
+    {"frmOperatori|cbComune", "scelta del comune dall'elenco"},
+    {"frmOperatori|cbComuneNascita", "scelta del comune dall'elenco"},
+    {"frmFitoColtura|cbIndPericolo", "scelta da elenco"},
+    {"frmMainContabilita|cbAnnoBA", "scelta dell'anno"},
+    {"frmMainContabilita|qt_scrollarea_viewport>QComboBox", "scelta dell'anno (senza nome)"},
+    {"frmMainQDC|cbAnnoOP", "scelta dell'anno"},
+    {"frmMainQDC|cbComune", "scelta del comune dall'elenco"},
+    {"frmMainQDC|cbComuneS", "scelta del comune dall'elenco"},
+    {"frmOperatori|eCodNazComune", "riempito dalla scelta del comune"},
+    {"frmOperatori|ePrefTel", "riempito dalla scelta del comune"},
+    // Positions pasted from a map: read into latitude and longitude, never
+    // stored as typed.
+    {"frmLuogo|eCoord", "posizione incollata, letta in LAT e LNG"},
+    {"frmHardware2|eCoord", "posizione incollata, letta in LAT e LNG"},
+    // Coordinates, read by their own exact rule (up to 7 decimals, within
+    // ±90 and ±180) and stored as read: a figure of more decimals than the
+    // figure fields keep.
+    {"frmLuogo|eLAT", "coordinata letta dalla sua regola esatta"},
+    {"frmLuogo|eLNG", "coordinata letta dalla sua regola esatta"},
+    {"frmPodere|eLAT", "coordinata letta dalla sua regola esatta"},
+    {"frmPodere|eLNG", "coordinata letta dalla sua regola esatta"},
+    // Filters of a list.
+    {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco"},
+    {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco"},
 };
 
-bool notStored(const QString& key) {
-    for (const char* k : kNotStored)
+// Held fields whose keys the window reads itself (a time typed key by key):
+// typing and Ctrl+V are the window's; the menu's paste and a drop are the
+// guard's and are driven.
+const char* const kOwnKeys[] = {
+    "frmOperatori|eLUN", "frmOperatori|eMAR", "frmOperatori|eMER", "frmOperatori|eGIO",
+    "frmOperatori|eVEN", "frmOperatori|eSAB", "frmOperatori|eDOM", "frmFitoColtura|eSicurezzagg",
+};
+
+bool ownKeys(const QString& key) {
+    for (const char* k : kOwnKeys)
         if (key == QLatin1String(k))
             return true;
     return false;
 }
 
-// A field whose keys are limited to a figure's (digits, separators, a sign).
-bool takesFigure(const QWidget* w) {
-    const QVariant keys = w->property("orvKeys");
-    if (!keys.isValid())
-        return false;
-    for (QChar ch : keys.toString())
-        if (ch.isLetter())
-            return false;
-    return true;
+// The fields of windows being reworked at this time by their own change,
+// which binds them: a temporary list, to be emptied when that work is in.
+const char* const kPendingOtherWork[] = {
+    // The hours dialog.
+    "OreOperatoreForm|eCostoORA", "OreOperatoreForm|ePrezzoTerzista", "OreOperatoreForm|eQuantita",
+    "OreOperatoreForm|eRetriORA", "OreOperatoreForm|eIN", "OreOperatoreForm|eOUT", "OreOperatoreForm|eIN2",
+    "OreOperatoreForm|eOUT2", "OreOperatoreForm|eIN3", "OreOperatoreForm|eOUT3", "OreOperatoreForm|eIN4",
+    "OreOperatoreForm|eOUT4", "OreOperatoreForm|eINMattSTD", "OreOperatoreForm|eOUTMattSDR",
+    "OreOperatoreForm|eINPomSTD", "OreOperatoreForm|eOUTPomSDR", "OreOperatoreForm|eRaggruppa",
+    "OreOperatoreForm|seNPersone", "OreOperatoreForm|seOreMax", "OreOperatoreForm|seOreMin",
+    "OreOperatoreForm|seSquadra",
+    // The app logins of a company and of an operator.
+    "frmAzienda|eIDUtenteAPP", "frmAzienda|eNomeBreveAPP", "frmAzienda|ePwdAPP", "frmAzienda|eUtenteAPP",
+    "frmOperatori|eIDUtenteAPP", "frmOperatori|eNomeBreveAPP", "frmOperatori|ePwdAPP", "frmOperatori|eUtenteAPP",
+    // The event editor.
+    "frmEventi|eFilare", "frmEventi|eOra", "frmEventi|eQta", "frmEventi|eQtaSegnala", "frmEventi|eTag",
+    "frmEventi|seNPersone",
+    // The phenological phases.
+    "frmFasiFenologiche|eF1", "frmFasiFenologiche|eF2", "frmFasiFenologiche|eF3", "frmFasiFenologiche|eF4",
+    "frmFasiFenologiche|eF5", "frmFasiFenologiche|eF6", "frmFasiFenologiche|eF7", "frmFasiFenologiche|eF8",
+    "frmFasiFenologiche|eF9", "frmFasiFenologiche|eF10",
+};
+
+bool listed(const QString& key, QSet<QString>* seen) {
+    for (const auto& n : kNotStored)
+        if (key == QLatin1String(n.field)) {
+            seen->insert(key);
+            return true;
+        }
+    for (const char* k : kPendingOtherWork)
+        if (key == QLatin1String(k)) {
+            seen->insert(key);
+            return true;
+        }
+    return false;
 }
 
 // The fields a window writes itself, driven as a user types and pastes
@@ -182,77 +276,62 @@ const struct {
     {"frmTaraturaATR", "reNote", "TARATURA_ATR.NOTE", "Note"},
 };
 
-QString textOf(QWidget* c) {
-    if (auto* cb = qobject_cast<QComboBox*>(c))
-        return cb->currentText();
-    if (auto* e = qobject_cast<QLineEdit*>(c))
-        return e->text();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(c))
-        return p->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(c))
-        return t->toPlainText();
-    return {};
-}
-
-void clearText(QWidget* c) {
-    if (auto* cb = qobject_cast<QComboBox*>(c))
-        cb->lineEdit()->clear();
-    else if (auto* e = qobject_cast<QLineEdit*>(c))
-        e->clear();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
-        p->clear();
-    else if (auto* t = qobject_cast<QTextEdit*>(c))
-        t->clear();
-}
-
 class TextLimits : public ScreensFixture {
 protected:
     // "window|control|TABLE.COLUMN" of each bound field met.
     QSet<QString> met;
-    // The typed fields driven, as "window|control".
+    // The held text fields driven, as "window|control".
     QSet<QString> driven;
+    // The entries of the lists above the walk met.
+    QSet<QString> seen;
 
-    // Types past the column's length and pastes a longer text into the field.
-    QStringList drive(QWidget* c, const QString& where, int holds, const QString& caption) {
+    // Every way of editing, past the field's limit: a longer text is refused
+    // whole naming the field, which keeps its text; typing stops at the limit.
+    QStringList drive(QWidget* c, const QString& win, const QString& where, int limit) {
         QStringList out;
-        QWidget* keys = c;
-        if (auto* cb = qobject_cast<QComboBox*>(c))
-            keys = cb->lineEdit();
         // A field the window opens for editing later (a detail shown
         // read-only until "modifica") is driven as it will be then.
-        const bool enabled = c->isEnabled(), wasReadOnly = readOnly(c);
+        const bool enabled = c->isEnabled(), wasReadOnly = fieldReadOnly(c);
         c->setEnabled(true);
-        if (auto* e = qobject_cast<QLineEdit*>(keys))
-            e->setReadOnly(false);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
-            p->setReadOnly(false);
-        else if (auto* t = qobject_cast<QTextEdit*>(c))
-            t->setReadOnly(false);
-        const QString was = textOf(c);
-        clearText(c);
-        QTest::keyClicks(keys, QString(holds + 3, QLatin1Char('a')));
-        if (textOf(c).size() != holds)
-            out << where + QStringLiteral(": %1 battuto tiene %2 caratteri, non %3").arg(c->objectName()).arg(textOf(c).size()).arg(holds);
-        clearText(c);
-        prompter->messages.clear();
-        QApplication::clipboard()->setText(QString(holds + 1, QLatin1Char('b')));
-        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
-        if (!textOf(c).isEmpty())
-            out << where + QStringLiteral(": %1 ha tagliato un testo incollato più lungo").arg(c->objectName());
-        const QString said = prompter->lastMessage();
-        if (!said.contains(QStringLiteral("«%1»").arg(caption)) || !said.contains(QString::number(holds)))
-            out << where + QStringLiteral(": %1 rifiuta l'incollato con \"%2\"").arg(c->objectName(), said);
-        clearText(c);
-        if (auto* e = qobject_cast<QLineEdit*>(keys)) {
-            e->setText(was);
-            e->setReadOnly(wasReadOnly);
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
-            p->setPlainText(was);
-            p->setReadOnly(wasReadOnly);
-        } else if (auto* t = qobject_cast<QTextEdit*>(c)) {
-            t->setPlainText(was);
-            t->setReadOnly(wasReadOnly);
+        setFieldReadOnly(c, false);
+        const QString was = controlText(c);
+        // A field inside a part of the window that is switched off takes no
+        // input until it is switched on; its guard is checked above.
+        if (!c->isEnabled()) {
+            setFieldReadOnly(c, wasReadOnly);
+            c->setEnabled(enabled);
+            return out;
         }
+        const QString caption = textCaption(c);
+        const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        if (caption.isEmpty() || caption == c->objectName())
+            out << where + QStringLiteral(": %1 non ha una didascalia che lo nomini").arg(name);
+        const QString kept = QString(std::min(limit, 3), QLatin1Char('7'));
+        const QString key = fieldKey(win, c);
+        for (EditWay way : kEditWays) {
+            if (ownKeys(key) && (way == EditWay::Keys || way == EditWay::CtrlV))
+                continue;
+            prompter->messages.clear();
+            const bool typed = way == EditWay::Keys;
+            // Typing starts one short of the limit; a paste brings the whole limit.
+            const QString before = typed ? QString(limit - 1, QLatin1Char('7')) : kept;
+            setControlText(c, before);
+            // A field without a context menu has no menu paste.
+            if (!editBy(way, c, QString(typed ? 3 : limit, QLatin1Char('8'))))
+                continue;
+            const QString now = controlText(c);
+            const QString expected = typed ? before + QLatin1Char('8') : before;
+            if (now != expected)
+                out << where + QStringLiteral(": %1, %2: il campo tiene \"%3\" (%4 caratteri), non il suo testo")
+                                   .arg(name, QLatin1String(editWayName(way)), now.left(20))
+                                   .arg(now.size());
+            const QString said = prompter->lastMessage();
+            if (!said.contains(QStringLiteral("«%1»").arg(caption)) || !said.contains(QString::number(limit)))
+                out << where + QStringLiteral(": %1, %2 rifiutato con \"%3\"").arg(name, QLatin1String(editWayName(way)), said);
+        }
+        setControlText(c, was);
+        prompter->messages.clear();
+        setFieldReadOnly(c, wasReadOnly);
         c->setEnabled(enabled);
         return out;
     }
@@ -264,16 +343,27 @@ protected:
         const QString win = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                            : window->objectName();
         for (QWidget* c : window->findChildren<QWidget*>()) {
+            QWidget* field = typedField(c);
+            if (!field)
+                continue;
+            const QString key = fieldKey(win, c);
+            const bool isListed = listed(key, &seen);
             const ColumnRef ref = boundColumn(c);
-            // A text field without a limit: neither bound to its column nor
-            // limited by a rule of its own, nor marked as a field that is
-            // never stored (a search, a filter).
-            if (QWidget* t = typedText(c); t == c && !ref.isValid() && textLimit(c) <= 0 && c->isEnabled() &&
-                                           !c->property("orvUnstoredText").toBool() &&
-                                           !c->property("orvBoundText").isValid() && !takesFigure(c) &&
-                                           !notStored(fieldKey(win, c)))
-                out << where + QStringLiteral(": %1 (%2) prende un testo senza limite [%3]")
-                                   .arg(c->objectName(), QString::fromLatin1(c->metaObject()->className()), fieldKey(win, c));
+            const bool heldText = isTextHeld(c);
+            const bool heldFigure = isFigureHeld(c) || c->property("orvFigureRow").toBool();
+            if (auto* e = qobject_cast<QLineEdit*>(qobject_cast<QComboBox*>(c) ? qobject_cast<QComboBox*>(c)->lineEdit() : c);
+                e && e->maxLength() < 32767 && !isListed)
+                out << where + QStringLiteral(": %1 è tenuto dal limite di Qt (%2), che taglia un incollato [%3]")
+                                   .arg(c->objectName())
+                                   .arg(e->maxLength())
+                                   .arg(key);
+            if (!heldText && !heldFigure) {
+                // A field shown read-only or switched off, and never held, is a display.
+                if (!fieldReadOnly(c) && c->isEnabled() && !isListed)
+                    out << where + QStringLiteral(": %1 (%2) non è tenuto dalla guardia [%3]")
+                                       .arg(c->objectName(), QString::fromLatin1(c->metaObject()->className()), key);
+                continue;
+            }
             if (ref.isValid()) {
                 const int holds = catalogueLength(ref.role, ref.table, ref.column);
                 const int takes = textLimit(c);
@@ -287,17 +377,18 @@ protected:
                                        .arg(c->objectName(), takes <= 0 ? QStringLiteral("infiniti") : QString::number(takes),
                                             ref.table, ref.column)
                                        .arg(holds);
-                for (const auto& t : kTyped) {
-                    const QString key = win + QLatin1Char('|') + c->objectName();
-                    if (win == QLatin1String(t.window) && c->objectName() == QLatin1String(t.control) &&
-                        !driven.contains(key) && holds > 0) {
-                        driven << key;
-                        out << drive(c, where, std::min(holds, takes > 0 ? takes : holds), QString::fromLatin1(t.caption));
-                    }
-                }
-            } else if (c->property("orvBoundText").toBool() && !readOnly(c)) {
+            } else if (c->property("orvBoundText").toBool()) {
                 out << where + QStringLiteral(": %1 (campo %2) non sa in quale colonna scrive")
                                    .arg(c->objectName(), c->property("dataField").toString());
+            }
+            for (const auto& t : kTyped)
+                if (key == QLatin1String(t.window) + QLatin1Char('|') + QLatin1String(t.control) &&
+                    textCaption(c) != QLatin1String(t.caption))
+                    out << where + QStringLiteral(": %1 è nominato «%2», non «%3»")
+                                       .arg(c->objectName(), textCaption(c), QLatin1String(t.caption));
+            if (heldText && !driven.contains(key)) {
+                driven << key;
+                out << drive(c, win, where, textLimit(c));
             }
         }
         for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
@@ -390,6 +481,10 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
             << metList.filter(QLatin1String(t.control)).join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(driven.contains(QString::fromLatin1(t.window) + QLatin1Char('|') + QLatin1String(t.control)));
     }
+    for (const auto& n : kNotStored)
+        EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
+    for (const char* k : kPendingOtherWork)
+        EXPECT_TRUE(seen.contains(QLatin1String(k))) << k << " non è più un campo della passeggiata";
 }
 
 } } // namespace ORV_FILE_NS

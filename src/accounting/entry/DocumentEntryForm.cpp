@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/OpenerIds.h"
@@ -466,6 +467,17 @@ void DocumentEntryForm::build() {
         });
     }
     eNDoc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), eNDoc));
+    // The toolkit holds the figures: each shows, when left, the figure its
+    // column keeps; the logic takes them from there.
+    holdFigure(eQta, DocumentEntryLogic::figureDecimals(Figure::Quantita), m_logic.figureCaption(Figure::Quantita));
+    holdFigure(ePrezzo, DocumentEntryLogic::figureDecimals(Figure::Prezzo), m_logic.figureCaption(Figure::Prezzo));
+    holdFigure(eScontoPerc, DocumentEntryLogic::figureDecimals(Figure::Sconto), m_logic.figureCaption(Figure::Sconto),
+               FigureKind::Percent);
+    holdFigure(ePrezzoConf, DocumentEntryLogic::figureDecimals(Figure::Prezzo), QStringLiteral("Prezzo Conf."));
+    holdFigure(eConfDa, DocumentEntryLogic::figureDecimals(Figure::Quantita), QStringLiteral("Conf. da"));
+    holdFigure(eNConf, 0, QStringLiteral("N. Conf."));
+    holdFigure(eNDoc, 0, QStringLiteral("N. Doc."));
+    holdFigure(eNDocInterno, 0, QStringLiteral("N. Doc. Interno"));
     // The texts the form writes itself take at most what their columns hold.
     const QList<QPair<QWidget*, EntryTextField>> texts{{eNote, kFieldNote},
                                                        {eNumeroDDT, kFieldDdtRif},

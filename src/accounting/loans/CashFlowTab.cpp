@@ -1,5 +1,6 @@
 #include "CashFlowTab.h"
 #include "toolkit/charts/ChartValues.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Periods.h"
 
 #include "toolkit/grids/EmptyNote.h"
@@ -180,8 +181,16 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     connect(cbAziendaPF, &QComboBox::activated, this, [this] { setLiquidita(); });
     connect(cbMesePF, &QComboBox::activated, this, [this] { periodChosen(); });
     connect(cbAnnoPF, &QComboBox::activated, this, [this] { periodChosen(); });
+    // The opening cash, a sum in euro: a text that is no figure is refused
+    // naming it, never stored as 0.
+    holdFigure(eLiquiditaPF, 2, QStringLiteral("Liquidità"));
     connect(eLiquiditaPF, &QLineEdit::editingFinished, this, [this] {
-        storeOpeningCash(cbAziendaPF->currentData(), eLiquiditaPF->text());
+        const TakenFigure t = figureOf(eLiquiditaPF);
+        if (!t.ok()) {
+            Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+            return;
+        }
+        storeOpeningCash(cbAziendaPF->currentData(), t.text);
     });
     connect(imgEseguiChPF, &QPushButton::clicked, this, [this] { refresh(); });
     connect(imgResetPF, &QPushButton::clicked, this, [this] { reset(); });

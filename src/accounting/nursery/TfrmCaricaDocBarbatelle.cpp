@@ -4,6 +4,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -86,6 +87,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     eNDoc = new QLineEdit(head);
     eNDoc->setObjectName(QStringLiteral("eNDoc"));
     eNDoc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), eNDoc));
+    holdFigure(eNDoc, 0, QStringLiteral("N. Doc."));
     cbCausali = new QComboBox(head);
     cbCausali->setObjectName(QStringLiteral("cbCausali"));
     eSessionale = new QLineEdit(head);
@@ -97,6 +99,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     eNDocInterno = new QLineEdit(head);
     eNDocInterno->setObjectName(QStringLiteral("eNDocInterno"));
     eNDocInterno->setEnabled(false);
+    holdFigure(eNDocInterno, 0, QStringLiteral("N. Doc. Interno"));
     lbCaricoScarico = new QLabel(QStringLiteral("..."), head);
     lbCaricoScarico->setObjectName(QStringLiteral("lbCaricoScarico"));
     QFont bold = lbCaricoScarico->font();
@@ -191,6 +194,7 @@ TfrmCaricaDocBarbatelle::TfrmCaricaDocBarbatelle(QWidget* owner) : QDialog(owner
     eQta = new QLineEdit(this);
     eQta->setObjectName(QStringLiteral("eQta"));
     eQta->hide();
+    holdFigure(eQta, 0, QStringLiteral("Quantità"));
     btInserisci = new QPushButton(QStringLiteral("INSERISCI"), this);
     btInserisci->setObjectName(QStringLiteral("btInserisci"));
     btInserisci->hide();   // the plant grid's double click inserts

@@ -18,7 +18,7 @@ TfrmCausale::TfrmCausale(QWidget* owner) : EditorForm(owner) {
     auto* form = new QFormLayout;
     eDescrizione = new QLineEdit(this);
     eDescrizione->setObjectName(QStringLiteral("eDescrizione"));
-    eDescrizione->setMaxLength(64);
+    limitText(eDescrizione, 64);
     eDescrizione->setMinimumWidth(360);
     form->addRow(QStringLiteral("Descrizione"), eDescrizione);
     lay->addLayout(form);

@@ -1,4 +1,5 @@
 #include "TerzistiTab.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Periods.h"
 
 #include "toolkit/grids/ColorNames.h"
@@ -247,6 +248,10 @@ void TerzistiTab::build() {
     eScontoPercTER = total("eScontoPercTER", QStringLiteral("% SCONTO"), true);
     eScontoPercTER->setText(QStringLiteral("0"));
     eScontoPercTER->setMaximumWidth(50);
+    // The discount is taken by the billing's logic (setScontoPerc) with the
+    // document's decimals; the toolkit holds the field.
+    bindFigureToColumn(eScontoPercTER, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERC_SCONTO")},
+                       BillingTabLogic::kScontoCaption, FigureKind::Percent, 2);
     eScontoETER = total("eScontoETER", QStringLiteral("€ SCONTO"), false);
     eImponibileTER = total("eImponibileTER", QStringLiteral("IMPONIBILE"), false);
     connect(eScontoPercTER, &QLineEdit::editingFinished, this, &TerzistiTab::ricalcolaImportiTER);

@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
@@ -99,8 +100,11 @@ qint64 savePriceRow(const QString& codice, const PriceRow& r) {
                   {QStringLiteral("CODICE"), codice},
                   {QStringLiteral("TIPO"), r.tipoLavo},
                   {QStringLiteral("UM"), r.um.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.um)},
-                  {QStringLiteral("PREZZO"), r.prezzo.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                                                : Decimal::fromVariant(r.prezzo).toVariant()},
+                  // The price as its column keeps it, bound exactly.
+                  {QStringLiteral("PREZZO"), r.prezzo.isEmpty()
+                                                 ? QVariant(QMetaType(QMetaType::QString))
+                                                 : d.exactFigure(DbRole::Main, QStringLiteral("LISTINI_LAVO_CLI"),
+                                                                 QStringLiteral("PREZZO"), r.prezzo, QStringLiteral("€"))},
                   {QStringLiteral("NOTE"), r.note.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
                                                                       : QVariant(r.note.trimmed())}};
     if (r.id > 0) {
@@ -158,7 +162,8 @@ AziendaPriceList::AziendaPriceList(QWidget* parent) : QGroupBox(QStringLiteral("
                            QStringLiteral("QLI"), QStringLiteral("KM")});
     eEuroLavo = new QLineEdit(this);
     eEuroLavo->setObjectName(QStringLiteral("eEuroLavo"));
-    installKeyFilter(eEuroLavo, QString::fromLatin1(kDecimalKeys));
+    bindFigureToColumn(eEuroLavo, ColumnRef{DbRole::Main, QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("PREZZO")},
+                       QStringLiteral("€"));
     DBEdit4 = new QLineEdit(this);
     DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
     bindTextToColumn(DBEdit4, QStringLiteral("LISTINI_LAVO_CLI"), QStringLiteral("NOTE"), QStringLiteral("Note"));

@@ -58,7 +58,7 @@ void showPicture(QLabel* img, const QString& path) {
 // A capitals-only edit.
 QLineEdit* upperEdit(QWidget* parent, const QString& name, int maxLength) {
     auto* e = named(new QLineEdit(parent), name);
-    e->setMaxLength(maxLength);
+    limitText(e, maxLength);
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
         const QString up = t.toUpper();
         if (up != t) {
@@ -76,7 +76,7 @@ QWidget* secretEdit(QWidget* parent, QLineEdit*& edit, const QString& name, int 
     auto* l = new QHBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
     edit = named(new QLineEdit(box), name);
-    edit->setMaxLength(maxLength);
+    limitText(edit, maxLength);
     edit->setEchoMode(QLineEdit::Password);
     auto* show = named(new QToolButton(box), QStringLiteral("bt") + name.mid(1) + QStringLiteral("Vedi"));
     show->setText(QStringLiteral("Mostra"));
@@ -233,10 +233,10 @@ void TfrmHardware2::build() {
     eSnBridge = named(new QLineEdit(gbSer), QStringLiteral("eSnBridge"));
     eDdns = named(new QLineEdit(gbSer), QStringLiteral("eDdns"));
     for (QLineEdit* e : {eSeriale})
-        e->setMaxLength(128);
+        limitText(e, 128);
     for (QLineEdit* e : {eSnStazione, eSnTlc, eSnBridge})
-        e->setMaxLength(24);
-    eDdns->setMaxLength(64);
+        limitText(e, 24);
+    limitText(eDdns, 64);
     labelled(gser, 0, 0, QStringLiteral("Seriale"), eSeriale);
     labelled(gser, 1, 0, QStringLiteral("Seriale Stazione"), eSnStazione);
     labelled(gser, 2, 0, QStringLiteral("Seriale Telecamera"), eSnTlc);
@@ -247,9 +247,9 @@ void TfrmHardware2::build() {
     auto* gbSim = new QGroupBox(QStringLiteral("SIM"), this);
     auto* gsim = new QGridLayout(gbSim);
     eSimTel = named(new QLineEdit(gbSim), QStringLiteral("eSimTel"));
-    eSimTel->setMaxLength(24);
+    limitText(eSimTel, 24);
     eSimSeriale = named(new QLineEdit(gbSim), QStringLiteral("eSimSeriale"));
-    eSimSeriale->setMaxLength(64);
+    limitText(eSimSeriale, 64);
     labelled(gsim, 0, 0, QStringLiteral("SIM n. telefonico"), eSimTel);
     labelled(gsim, 1, 0, QStringLiteral("SIM Pin"), secretEdit(gbSim, eSimPin, QStringLiteral("eSimPin"), 24));
     labelled(gsim, 2, 0, QStringLiteral("SIM Puk"), secretEdit(gbSim, eSimPuk, QStringLiteral("eSimPuk"), 24));
@@ -268,7 +268,7 @@ void TfrmHardware2::build() {
     eDevEui = named(new QLineEdit(gbCod), QStringLiteral("eDevEui"));
     eAppEui = named(new QLineEdit(gbCod), QStringLiteral("eAppEui"));
     for (QLineEdit* e : {eUid, eDevEui, eAppEui})
-        e->setMaxLength(64);
+        limitText(e, 64);
     labelled(gcod, 0, 0, QStringLiteral("UID"), eUid);
     labelled(gcod, 1, 0, QStringLiteral("DEV EUI"), eDevEui);
     labelled(gcod, 2, 0, QStringLiteral("APP EUI"), eAppEui);

@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 
 #include <QComboBox>
@@ -235,6 +236,33 @@ bool TaraturaLogic::save() {
         Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
+    // A typed figure that is no figure, or one its column cannot hold, is
+    // refused naming its field: never stored empty or as 0.
+    const struct {
+        const char* caption;
+        const QString& typed;
+        const char* column;
+    } figures[] = {{"Ugelli Aperti x Colonna", ugelliAperti, "N_UGELLI_IN_USO_PER_LATO"},
+                   {"% Correzione Fito", percCorrezione, "PERC_CORREZIONE_FITO"},
+                   {"Velocità Km/h", kmOra, "VELOCITA"},
+                   {"Erogazione LT/HA", ltHa, "EROGAZIONE_LT_HA"},
+                   {"Superficie Prevista mq", mqPrev, "SUPERFICIE_PREVISTA"},
+                   {"Larghezza Filari mt", larghezzaFilari, ""}};
+    for (const auto& fig : figures) {
+        const TakenFigure t = takeFigure(QString::fromUtf8(fig.caption), fig.typed, Decimal::kScale);
+        QString no = t.refusal;
+        if (no.isEmpty() && !t.empty)
+            try {
+                DBData::instance().exactFigure(DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(fig.column),
+                                               t.value.toVariant(), QString::fromUtf8(fig.caption));
+            } catch (const DbError& e) {
+                no = e.text();
+            }
+        if (!no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            return false;
+        }
+    }
     calcola();
     DBData& d = DBData::instance();
     const QVariantMap key{{QStringLiteral("ACCOUNT"), accountUtente()},
@@ -244,18 +272,22 @@ bool TaraturaLogic::save() {
                                        QStringLiteral("SELECT ID FROM TARATURA_ATR WHERE ACCOUNT = :ACCOUNT "
                                                       "AND ID_ATR = :ATR AND ID_TRATTAMENTO = :TR"),
                                        key);
+    // Each figure bound exactly as its column keeps it.
+    auto exact = [&d](const char* column, const QVariant& value) {
+        return d.exactFigure(DbRole::Main, QStringLiteral("TARATURA_ATR"), QString::fromLatin1(column), value);
+    };
     QVariantMap v = key;
     v.insert(QStringLiteral("V1"), integerOrNull(ugelliAperti));
     v.insert(QStringLiteral("V2"), textOrNull(disposizione));
-    v.insert(QStringLiteral("V3"), decimalOrNull(percCorrezione));
+    v.insert(QStringLiteral("V3"), exact("PERC_CORREZIONE_FITO", decimalOrNull(percCorrezione)));
     v.insert(QStringLiteral("V4"), integerOrNull(giriCardano));
-    v.insert(QStringLiteral("V5"), decimalOrNull(pressione));
+    v.insert(QStringLiteral("V5"), exact("PRESSIONE", decimalOrNull(pressione)));
     v.insert(QStringLiteral("V6"), textOrNull(tipoUgelli));
-    v.insert(QStringLiteral("V7"), decimalOrNull(kmOra));
-    v.insert(QStringLiteral("V8"), decimalOrNull(ltHa));
-    v.insert(QStringLiteral("V9"), decimalOrNull(mqPrev));
-    v.insert(QStringLiteral("V10"), decimalOrNull(haXBotte));
-    v.insert(QStringLiteral("V11"), decimalOrNull(bottiXSuperficie));
+    v.insert(QStringLiteral("V7"), exact("VELOCITA", decimalOrNull(kmOra)));
+    v.insert(QStringLiteral("V8"), exact("EROGAZIONE_LT_HA", decimalOrNull(ltHa)));
+    v.insert(QStringLiteral("V9"), exact("SUPERFICIE_PREVISTA", decimalOrNull(mqPrev)));
+    v.insert(QStringLiteral("V10"), exact("HA_PER_BOTTE", decimalOrNull(haXBotte)));
+    v.insert(QStringLiteral("V11"), exact("BOTTI_PER_SUPERFICIE", decimalOrNull(bottiXSuperficie)));
     v.insert(QStringLiteral("V12"), textOrNull(note));
     v.insert(QStringLiteral("V13"), textOrNull(poderiErogazione));
     const bool update = !existing.isNull();
@@ -399,10 +431,10 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
         g->addWidget(w, r, c + 1);
     };
     eUgelliApertiXColonna = edit("eUgelliApertiXColonna");
-    installKeyFilter(eUgelliApertiXColonna, QStringLiteral("0123456789"));
+    holdFigure(eUgelliApertiXColonna, 0, QStringLiteral("Ugelli Aperti x Colonna"));
     row(0, 0, QStringLiteral("Ugelli Aperti x Colonna"), eUgelliApertiXColonna);
     eDisposizioneUgelliON = edit("eDisposizioneUgelliON");
-    eDisposizioneUgelliON->setMaxLength(36);
+    limitText(eDisposizioneUgelliON, 36);
     row(0, 2, QStringLiteral("Disposizione (dal basso)"), eDisposizioneUgelliON);
     cbTipoUgelli = new QComboBox(gbTar);
     cbTipoUgelli->setObjectName(QStringLiteral("cbTipoUgelli"));
@@ -423,6 +455,13 @@ TfrmTaraturaATR::TfrmTaraturaATR(QWidget* owner) : EditorForm(owner) {
     eLtHa = edit("eLtHa");
     row(3, 2, QStringLiteral("Erogazione LT/HA"), eLtHa);
     eMqPrev = edit("eMqPrev");
+    // The toolkit holds the figures; the save refuses one that is not.
+    holdFigure(eKmOra, Decimal::kScale, QStringLiteral("Velocità Km/h"));
+    holdFigure(eLarghezzaFilari, Decimal::kScale, QStringLiteral("Larghezza Filari mt"));
+    holdFigure(ePercCorrezioneFito, Decimal::kScale, QStringLiteral("% Correzione Fito"));
+    holdFigure(eLtHa, Decimal::kScale, QStringLiteral("Erogazione LT/HA"));
+    holdFigure(eMqPrev, Decimal::kScale, QStringLiteral("Superficie Prevista mq"));
+    holdFigure(eGiriCardano, 0, QStringLiteral("Giri Cardano"));
     row(4, 0, QStringLiteral("Superficie Prevista mq"), eMqPrev);
     lbHaXBotte = new QLabel(QStringLiteral("0"), gbTar);
     lbHaXBotte->setObjectName(QStringLiteral("lbHaXBotte"));

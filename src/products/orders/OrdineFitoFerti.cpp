@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
@@ -159,8 +160,11 @@ TfrmOrdineFitoFerti::TfrmOrdineFitoFerti(QWidget* owner) : QDialog(owner) {
     dO->addWidget(ePrezzoUM, 1, 2);
     dO->addWidget(eImporto, 1, 3);
     left->addWidget(gbOrd);
-    for (QLineEdit* e : {eQta, ePrezzoUM})
-        installKeyFilter(e, QString::fromLatin1(kDecimalKeys));
+    // The toolkit holds the line's figures at their columns' decimals.
+    bindFigureToColumn(eQta, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("QUANTITA_ART")},
+                       QStringLiteral("Quantità"));
+    bindFigureToColumn(ePrezzoUM, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PREZZO_ART")},
+                       QStringLiteral("Prezzo UM"));
     eNote = new QLineEdit(this);
     eNote->setObjectName(QStringLiteral("eNote"));
     bindTextToColumn(eNote, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("NOTE"), QStringLiteral("NOTE DOCUMENTO"));

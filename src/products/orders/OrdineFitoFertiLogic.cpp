@@ -179,6 +179,8 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
     if (refused.isEmpty())
         refused = overlongForColumn(QStringLiteral("NOTE DOCUMENTO"), h.note.trimmed(),
                                     ColumnRef{DbRole::Main, kTable, QStringLiteral("NOTE")});
+    if (refused.isEmpty())
+        refused = overlongForColumn(QStringLiteral("UM"), l.um.trimmed(), ColumnRef{DbRole::Main, kTable, QStringLiteral("UM")});
     if (!refused.isEmpty()) {
         Prompter::instance().message(refused, Prompter::Kind::Warning);
         return false;
@@ -192,7 +194,7 @@ bool OrdineFitoFertiLogic::saveLine(const OrderHeader& h, const OrderLineInput& 
                   {QStringLiteral("DATA_DOC"), h.data},
                   {QStringLiteral("RIFERIMENTO"), riferimento(h.data)},
                   {QStringLiteral("CAUSALE"), kCausaleOrdine},
-                  {QStringLiteral("UM"), l.um.left(8)},
+                  {QStringLiteral("UM"), l.um.trimmed()},
                   {QStringLiteral("AZIONE"), QStringLiteral("NON MOVIMENTA")}};
     // The line's money, made once by the one routine of a line's money: the
     // agreed price, the amount to the cent, its tax from it.

@@ -40,7 +40,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     if (maxLength > 0)
-        e->setMaxLength(maxLength);
+        limitText(e, maxLength);
     return e;
 }
 
@@ -124,6 +124,7 @@ void TfrmCliFor::build() {
     cbComune->setEditable(true);
     cbComune->setInsertPolicy(QComboBox::NoInsert);
     eComune = edit(this, "eComune", 60);
+    setTextCaption(eComune, QStringLiteral("Località"));
     lbLocalita = row(QStringLiteral("Località(*)"), cbComune, 0);
     g->addWidget(eComune, r, 1);
     lbComune = new QLabel(QStringLiteral("Seleziona il Comune da Anagrafica Nazionale"), this);

@@ -1,6 +1,7 @@
 // The building of the operator editor: its fields, boxes, grids and buttons.
 #include "registries/operators/Operatori.h"
 #include "registries/operators/OperatoriInternal.h"
+#include "toolkit/editors/TextLimits.h"
 
 namespace orv::registries {
 
@@ -149,7 +150,8 @@ void TfrmOperatori::build() {
     for (const QString& day : OperatoriLogic::dayFields()) {
         auto* e = new QLineEdit(hours);
         e->setObjectName(QLatin1Char('e') + day);
-        e->setMaxLength(5);
+        limitText(e, 5);
+        setTextCaption(e, day);
         e->setFixedWidth(52);
         e->installEventFilter(this);
         dayEdits.insert(day, e);

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/EditorBinding.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/TextLimits.h"
@@ -443,7 +444,8 @@ void TfrmTipoLavo::build() {
         return lb;
     };
     eNome = lineEdit(this, "eNome");
-    eNome->setMaxLength(128);
+    limitText(eNome, 128);
+    setTextCaption(eNome, QStringLiteral("Descrizione"));
     row(QStringLiteral("Descrizione(*)"), eNome);
     eCodice = lineEdit(this, "eCodice");
     eCodice->setReadOnly(true);
@@ -516,10 +518,11 @@ void TfrmTipoLavo::build() {
     top->addLayout(confirmButtons(this, btAnnulla, btConferma));
     resize(760, 420);
 
-    for (QLineEdit* e : {eCostoOra, ePrezzoOra, ePrezzoHa, eVelo})
-        installKeyFilter(e, QString::fromLatin1(kDecimalKeys));
+    holdFigure(eVelo, 2, QStringLiteral("Velocità Km/h"));
+    // Hours per hectare take "h:mm" too: their own keys, read by the logic.
     installKeyFilter(eOreHa, QStringLiteral("0123456789:."));
-    installKeyFilter(eLungFilare, QString::fromLatin1(kIntegerKeys));
+    holdFigure(eOreHa, 2, QStringLiteral("Ore per HA"));
+    holdFigure(eLungFilare, 0, QStringLiteral("Metri di Filare per Ha"));
 
     connect(btAnnulla, &QPushButton::clicked, this, &TfrmTipoLavo::reject);
     connect(btConferma, &QPushButton::clicked, this, &TfrmTipoLavo::accept);
@@ -587,19 +590,22 @@ void TfrmTipoLavo::build() {
             syncControls();
         }
     });
-    auto amountEdit = [this](QLineEdit* e, const char* field) {
+    // An amount is the figure its column keeps; a text that is no figure is
+    // refused naming the field, and the field shows the record's value again.
+    auto amountEdit = [this](QLineEdit* e, const char* field, const QString& caption) {
+        bindFigureToColumn(e, ColumnRef{DbRole::Main, logic.table(), f(field)}, caption, FigureKind::Plain, 2);
         connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
-            try {
-                logic.setValue(f(field), EditorBinding::parseText(e->text(), FieldType::Decimal, QString()));
-            } catch (const BindingError&) {
-                // Not a number: the field shows the record's value again.
-            }
+            const TakenFigure t = figureOf(e);
+            if (!t.ok())
+                Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+            else
+                logic.setValue(f(field), t.empty ? QVariant() : t.value.toVariant());
             syncControls();
         });
     };
-    amountEdit(eCostoOra, "COSTO_HA_STIMATO");
-    amountEdit(ePrezzoOra, "PREZZO_ORA");
-    amountEdit(ePrezzoHa, "PREZZO_HA");
+    amountEdit(eCostoOra, "COSTO_HA_STIMATO", QStringLiteral("Costo Ora"));
+    amountEdit(ePrezzoOra, "PREZZO_ORA", QStringLiteral("Prezzo Ora"));
+    amountEdit(ePrezzoHa, "PREZZO_HA", QStringLiteral("Prezzo HA"));
     auto step = [this](QToolButton* b, std::function<void()> act) {
         connect(b, &QToolButton::clicked, this, [this, act] {
             act();

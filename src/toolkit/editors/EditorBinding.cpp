@@ -4,6 +4,7 @@
 #include "data/NamedQuery.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FieldEdits.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/grids/GridValues.h"
 #include "toolkit/sql/ListHelpers.h"
 
@@ -57,10 +58,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 // What a control shows, to tell whether the user changed it since the
 // record was copied into it.
 constexpr const char* kShownState = "orvShownState";
-// The longest text the field's rule lets the user type, while the control
-// shows a longer stored text.
-constexpr const char* kRuleMaxLength = "orvRuleMaxLength";
-
 QString controlState(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
@@ -82,27 +79,6 @@ QString controlState(QWidget* w) {
 }
 
 void markShown(QWidget* w) { w->setProperty(kShownState, controlState(w)); }
-
-// A text edit shows a stored text longer than its rule whole; the rule
-// comes back as soon as the user edits the text.
-void showWhole(QLineEdit* e, const QString& text) {
-    const QVariant rule = e->property(kRuleMaxLength);
-    const int max = rule.isValid() ? rule.toInt() : e->maxLength();
-    if (text.size() > max) {
-        if (!rule.isValid()) {
-            e->setProperty(kRuleMaxLength, max);
-            QObject::connect(e, &QLineEdit::textEdited, e, [e] {
-                const QVariant r = e->property(kRuleMaxLength);
-                if (r.isValid() && e->maxLength() != r.toInt())
-                    e->setMaxLength(r.toInt());
-            });
-        }
-        e->setMaxLength(text.size());
-    } else if (rule.isValid()) {
-        e->setMaxLength(max);
-    }
-    e->setText(text);
-}
 
 // An editable list takes the spelling of the item that its typed text names
 // but for capitals ("Montalc" completed to "MontalcINO" becomes
@@ -265,7 +241,9 @@ void showControl(const FieldBinding& r, const QVariant& value) {
     const QVariant v = normalizedValue(value, r.type);
     QWidget* w = r.widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        showWhole(e, EditorBinding::displayText(v, r.type, r.decimals));
+        // A stored text longer than the field's limit is shown whole (and
+        // refused if it is stored again as it is).
+        e->setText(EditorBinding::displayText(v, r.type, r.decimals));
         e->setModified(false);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(v.toString());
@@ -380,6 +358,9 @@ EditorBinding& EditorBinding::add(const FieldBinding& r) {
         throw std::logic_error(("no control bound to " + r.field).toStdString());
     if (!r.keys.isEmpty() && qobject_cast<QLineEdit*>(r.widget))
         installKeyFilter(r.widget, r.keys);
+    // A figure's field takes a figure's keys.
+    else if ((r.type == FieldType::Decimal || r.type == FieldType::Integer) && qobject_cast<QLineEdit*>(r.widget))
+        installKeyFilter(r.widget, QString::fromLatin1(r.type == FieldType::Decimal ? kDecimalKeys : kIntegerKeys));
     if (auto* cb = qobject_cast<QComboBox*>(r.widget); cb && r.type != FieldType::Key)
         keepItemSpelling(cb);
     r.widget->setProperty("dataField", r.field);
@@ -407,6 +388,10 @@ bool typedText(const QWidget* w) {
 } // namespace
 
 void EditorBinding::applyColumn(const FieldBinding& r) const {
+    if (r.type == FieldType::Decimal || r.type == FieldType::Integer) {
+        holdFigureRow(r);
+        return;
+    }
     if (r.type != FieldType::Text || !typedText(r.widget))
         return;
     r.widget->setProperty("orvBoundText", true);
@@ -421,6 +406,39 @@ void EditorBinding::applyColumn(const FieldBinding& r) const {
         bindTextToColumn(r.widget, c, r.required);
     else
         r.widget->setProperty("orvBoundText", false);
+}
+
+ColumnRef EditorBinding::columnOf(const FieldBinding& r) const {
+    return m_store.column ? m_store.column(r.field) : ColumnRef{};
+}
+
+void EditorBinding::holdFigureRow(const FieldBinding& r) const {
+    // The decimals its column keeps, else those it shows; a whole number none.
+    const ColumnRef c = columnOf(r);
+    const int kept = c.isValid() ? columnDecimals(c) : -1;
+    const int decimals = r.type == FieldType::Integer ? 0 : kept >= 0 ? kept : r.decimals >= 0 ? r.decimals : Decimal::kScale;
+    if (auto* e = qobject_cast<QLineEdit*>(r.widget))
+        bindFigureToColumn(e, kept >= 0 ? c : ColumnRef{}, labelOf(r), FigureKind::Plain, decimals);
+    else if (auto* ds = qobject_cast<QDoubleSpinBox*>(r.widget); ds && ds->decimals() > decimals)
+        ds->setDecimals(decimals);
+    r.widget->setProperty("orvFigureRow", true);
+}
+
+QVariant EditorBinding::keptFigure(const FieldBinding& r, const QVariant& v) const {
+    if (v.isNull() || (r.type != FieldType::Decimal && r.type != FieldType::Integer))
+        return v;
+    const ColumnRef c = columnOf(r);
+    if (c.isValid() && columnDecimals(c) >= 0) {
+        try {
+            const QVariant kept = DBData::instance().exactFigure(c.role, c.table, c.column, v, labelOf(r));
+            return normalizedValue(kept, r.type);
+        } catch (const DbError& e) {
+            throw BindingError(e.text());
+        }
+    }
+    if (r.type == FieldType::Decimal && r.decimals >= 0)
+        return Decimal::fromVariant(v).rounded(r.decimals).toVariant();
+    return v;
 }
 
 const FieldBinding* EditorBinding::row(const QString& field) const {
@@ -445,7 +463,8 @@ void EditorBinding::toStore() const {
     // edit, a value outside a list) is never rewritten.
     QList<std::optional<QVariant>> values;
     for (const FieldBinding& r : m_rows) {
-        values << (untouched(r) ? std::nullopt : std::optional<QVariant>(widgetValue(r)));   // throws before anything is copied
+        // A figure as its column keeps it; one it cannot hold is refused.
+        values << (untouched(r) ? std::nullopt : std::optional<QVariant>(keptFigure(r, widgetValue(r))));   // throws before anything is copied
         // A text longer than its column (a composed or pasted one) is
         // refused here, naming the field and its limit.
         if (values.last() && r.type == FieldType::Text && !values.last()->isNull()) {

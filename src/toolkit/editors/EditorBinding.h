@@ -113,6 +113,12 @@ public:
 private:
     // A text row's control takes at most what its column holds.
     void applyColumn(const FieldBinding& row) const;
+    // A figure row's control keeps its column's decimals (a line edit shows
+    // the figure kept when it is left), and its value is the figure the
+    // column keeps, refused naming the field when the column cannot hold it.
+    ColumnRef columnOf(const FieldBinding& row) const;
+    void holdFigureRow(const FieldBinding& row) const;
+    QVariant keptFigure(const FieldBinding& row, const QVariant& value) const;
     FieldStore m_store;
     QList<FieldBinding> m_rows;
 };

@@ -171,7 +171,8 @@ QVariant TableEditorLogic::writeRecord(const QVariantMap& values, const QVariant
                                 normalizedValue(stored->value(f.name), f.type)))
             continue;
         const QString p = QStringLiteral("V%1").arg(n++);
-        binds.insert(p, values.value(f.name));
+        // A figure goes to the driver exactly as its column keeps it.
+        binds.insert(p, d.exactFigure(DbRole::Main, m_table, f.name, values.value(f.name), f.required));
         cols << f.name;
         params << QLatin1Char(':') + p;
         sets << f.name + QStringLiteral(" = :") + p;

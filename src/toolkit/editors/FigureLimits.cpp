@@ -1,7 +1,13 @@
 #include "toolkit/editors/FigureLimits.h"
 
+#include "data/DBData.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/EditorBinding.h"
 
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -59,7 +65,7 @@ TakenFigure takeFigure(const QString& label, const QString& typed, int decimals,
     f.empty = false;
     int whole = 0, frac = 0;
     if (!digitsOf(t, &whole, &frac)) {
-        f.refusal = QStringLiteral("Numero non valido in «%1»: \"%2\". Nulla è stato registrato.").arg(label, t);
+        f.refusal = db::notAFigureMessage(label, t);
         return f;
     }
     if (whole > kInvoiceIntegerDigits) {
@@ -88,6 +94,106 @@ QString unstorableFigure(const QString& label, const QString& given, int decimal
             .arg(label)
             .arg(decimals);
     return {};
+}
+
+namespace {
+
+// The rule of a held figure field, kept as a child of its line edit: when
+// the field is left it shows the figure its column keeps.
+class FigureField : public QObject {
+public:
+    FigureField(QLineEdit* edit, ColumnRef column, int decimals, QString caption, FigureKind kind)
+        : QObject(edit), column(std::move(column)), decimals(decimals), caption(std::move(caption)), kind(kind) {
+        setObjectName(QStringLiteral("orvFigureField"));
+        edit->installEventFilter(this);
+    }
+    TakenFigure read(const QString& typed) const {
+        TakenFigure t = takeFigure(caption, typed, decimals, kind);
+        if (t.ok() && !t.empty && column.isValid()) {
+            try {
+                DBData::instance().exactFigure(column.role, column.table, column.column, t.value.toVariant(), caption);
+            } catch (const DbError& e) {
+                t.refusal = e.text();
+            }
+        }
+        return t;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut)
+            if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !edit->isReadOnly()) {
+                const TakenFigure t = read(edit->text());
+                if (t.ok() && !t.empty && t.text != edit->text().trimmed())
+                    edit->setText(t.text);
+            }
+        return false;
+    }
+
+    ColumnRef column;
+    int decimals;
+    QString caption;
+    FigureKind kind;
+};
+
+FigureField* figureField(const QWidget* control) {
+    return control ? dynamic_cast<FigureField*>(
+                         control->findChild<QObject*>(QStringLiteral("orvFigureField"), Qt::FindDirectChildrenOnly))
+                   : nullptr;
+}
+
+void hold(QLineEdit* edit, const ColumnRef& column, int decimals, const QString& caption, FigureKind kind) {
+    if (!edit)
+        return;
+    if (FigureField* f = figureField(edit)) {
+        f->column = column;
+        f->decimals = decimals;
+        f->caption = caption;
+        f->kind = kind;
+        return;
+    }
+    setTextCaption(edit, caption);
+    // A figure's keys, unless the field has a key filter of its own.
+    if (!edit->property("orvKeys").isValid())
+        installKeyFilter(edit, QString::fromLatin1(decimals > 0 ? kDecimalKeys : kIntegerKeys));
+    new FigureField(edit, column, decimals, caption, kind);
+}
+
+} // namespace
+
+void bindFigureToColumn(QLineEdit* edit, const ColumnRef& column, const QString& caption, FigureKind kind,
+                        int decimals) {
+    const int kept = columnDecimals(column);
+    hold(edit, column, kept >= 0 ? kept : (decimals >= 0 ? decimals : Decimal::kScale), caption, kind);
+}
+
+void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKind kind) {
+    hold(edit, ColumnRef{}, decimals >= 0 ? decimals : Decimal::kScale, caption, kind);
+}
+
+TakenFigure figureOf(const QLineEdit* edit) {
+    if (!edit)
+        return {};
+    if (const FigureField* f = figureField(edit))
+        return f->read(edit->text());
+    return takeFigure(textCaption(edit), edit->text(), Decimal::kScale);
+}
+
+void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& caption) {
+    if (!spin)
+        return;
+    const int kept = columnDecimals(column);
+    if (auto* ds = qobject_cast<QDoubleSpinBox*>(spin); ds && kept >= 0 && ds->decimals() > kept)
+        ds->setDecimals(kept);
+    setTextCaption(spin, caption);
+    spin->setProperty("orvFigureRow", true);
+}
+
+bool isFigureHeld(const QWidget* control) {
+    return figureField(control) != nullptr || (control && control->property("orvFigureRow").toBool());
+}
+
+int heldFigureDecimals(const QWidget* control) {
+    const FigureField* f = figureField(control);
+    return f ? f->decimals : -1;
 }
 
 QString overlargeFigure(const QString& label, const Decimal& value) {

@@ -5,8 +5,12 @@
 // store), an amount fits an e-invoice's fields, and a percent discount lies
 // between 0 and 100. Refusals are in Italian and name the field.
 #include "base/Decimal.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QString>
+
+class QLineEdit;
+class QWidget;
 
 namespace orv {
 
@@ -44,5 +48,29 @@ QString overlargeFigure(const QString& label, const Decimal& value);
 // The refusal of a percent discount outside 0..100, naming the field; empty
 // when it lies inside.
 QString discountOutOfRange(const QString& label, const Decimal& percent);
+
+// A figure field of a window, held by the toolkit: it takes a figure's keys
+// only; when it is left it shows the figure its column keeps, rounded half
+// away from zero; figureOf() reads it as takeFigure does and refuses, naming
+// the field, a text that is no figure or a figure its column cannot hold.
+// The decimals are the column's (the given ones when the column keeps
+// none or is not known; -1 and no column: four).
+void bindFigureToColumn(QLineEdit* edit, const ColumnRef& column, const QString& caption,
+                        FigureKind kind = FigureKind::Plain, int decimals = -1);
+// A figure field whose value is not written to one column (a rate a
+// window computes with, a figure written through a logic of its own).
+void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKind kind = FigureKind::Plain);
+// What a held figure field holds; a field not held is read with four
+// decimals and named by its caption.
+TakenFigure figureOf(const QLineEdit* edit);
+// A spin box whose value is written to a column: it keeps no more decimals
+// than the column, and its caption names it. (A spin box takes only figures
+// within its range by itself.)
+void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& caption);
+// Whether a control is a figure field held by the toolkit (bindFigureToColumn,
+// holdFigure, bindSpinToColumn or a figure row of an editor's binding).
+bool isFigureHeld(const QWidget* control);
+// The decimals a held figure field keeps (-1: not held).
+int heldFigureDecimals(const QWidget* control);
 
 } // namespace orv

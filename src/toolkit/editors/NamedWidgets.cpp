@@ -1,3 +1,4 @@
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/NamedWidgets.h"
 
 #include <QLineEdit>
@@ -12,8 +13,8 @@ namespace orv {
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    // The toolkit's guard, never Qt's limit (which cuts a paste silently).
+    limitText(e, maxLength);
     return e;
 }
 

@@ -3,23 +3,20 @@
 #include "base/Prompter.h"
 #include "data/Db.h"
 
-#include <QAbstractScrollArea>
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QValidator>
 
-#include <memory>
 
 namespace orv {
 
@@ -28,146 +25,167 @@ namespace {
 constexpr const char* kColumnTable = "orvColumnTable";
 constexpr const char* kColumnName = "orvColumnName";
 constexpr const char* kColumnRole = "orvColumnRole";
-// The limit of a text box, which has no limit of its own.
-constexpr const char* kBoxLimit = "orvTextLimit";
-// The limit a line edit keeps while it shows a longer stored text whole
-// (EditorBinding).
-constexpr const char* kRuleMaxLength = "orvRuleMaxLength";
+// The limit of a text control (its line edit's, for an editable list).
+constexpr const char* kLimit = "orvTextLimit";
 constexpr const char* kCaption = "orvCaption";
-constexpr const char* kGuarded = "orvPasteGuard";
 
-// The text control an event of a control's part belongs to (a text box's
-// viewport, a combo's line edit are the box and the combo's line edit).
-QWidget* textControlOf(QObject* o) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w)
-        return nullptr;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
-        return w;
-    QWidget* p = w->parentWidget();
-    if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p))
-        return p;
+// The text control a control's limit lives on: a line edit, a text box, or
+// the line edit of an editable list.
+QWidget* limitedControl(QWidget* control) {
+    if (auto* cb = qobject_cast<QComboBox*>(control))
+        return cb->lineEdit();
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
+        qobject_cast<QTextEdit*>(control))
+        return control;
     return nullptr;
 }
 
-QMenu* standardMenu(QWidget* control, const QPoint& at) {
-    if (auto* e = qobject_cast<QLineEdit*>(control))
-        return e->createStandardContextMenu();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(control))
-        return p->createStandardContextMenu(at);
-    if (auto* t = qobject_cast<QTextEdit*>(control))
-        return t->createStandardContextMenu(at);
-    return nullptr;
+// The refusal of a change that would make a field's text longer than its
+// limit: a typed key is told as the text it would make, a paste, drop or
+// menu paste also as a text not pasted.
+void tellRefused(QWidget* control, int limit, int after, bool typed) {
+    QString text = db::textTooLongMessage(textCaption(control), limit, after);
+    if (!typed)
+        text += QStringLiteral(" Il testo non è stato incollato.");
+    Prompter::instance().message(text, Prompter::Kind::Warning);
 }
 
-void pasteInto(QWidget* control) {
-    if (auto* e = qobject_cast<QLineEdit*>(control))
-        e->paste();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
-        p->paste();
-    else if (auto* t = qobject_cast<QTextEdit*>(control))
-        t->paste();
-}
-
-// Refuses a paste (keys, the context menu, a drop) that would make a text
-// longer than its limit, naming the field.
-class PasteGuard : public QObject {
+// The guard of a line edit: every change of its text (a key, Ctrl+V, the
+// context menu's paste, a drop, the middle button, an input method) goes
+// through its validator, which refuses a text longer than the limit; the line
+// edit then keeps its text whole and reports the refused input, which is
+// told naming the field. A validator the field had is asked first. A text
+// the program puts in (setText) is shown whole, and refused when stored.
+class LimitValidator : public QValidator {
 public:
-    using QObject::QObject;
+    LimitValidator(QLineEdit* edit, const QValidator* inner) : QValidator(edit), m_edit(edit), m_inner(inner) {
+        QObject::connect(edit, &QLineEdit::inputRejected, this, [this] {
+            const int after = m_refused;
+            m_refused = -1;
+            // Told only when the field took the change back: a text the
+            // program set stays as it is, untold.
+            if (after < 0 || m_edit->text().size() == after)
+                return;
+            tellRefused(m_edit, textLimit(m_edit), after, after - int(m_edit->text().size()) <= 1);
+        });
+    }
+    State validate(QString& input, int& pos) const override {
+        m_refused = -1;
+        const int limit = textLimit(m_edit);
+        if (limit > 0 && input.size() > limit) {
+            m_refused = int(input.size());
+            return Invalid;
+        }
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString& input) const override {
+        if (m_inner)
+            m_inner->fixup(input);
+    }
+
+private:
+    QLineEdit* m_edit;
+    QPointer<const QValidator> m_inner;
+    mutable int m_refused = -1;
+};
+
+void guardLine(QLineEdit* e) {
+    if (!e || dynamic_cast<const LimitValidator*>(e->validator()))
+        return;
+    // Qt's own limit cuts a paste silently: the guard holds the field.
+    e->setMaxLength(32767);
+    e->setValidator(new LimitValidator(e, e->validator()));
+}
+
+// The guard of a text box, which has no validator: a typed key, Ctrl+V and a
+// drop are checked before they change the text; any other change (the
+// context menu's paste, the middle button, an input method) that makes the
+// text longer than the limit is taken back whole. A text the program sets
+// (which clears the box's undo) is shown whole.
+template <class Box>
+class BoxGuard : public QObject {
+public:
+    explicit BoxGuard(Box* box) : QObject(box), m_box(box), m_last(box->toPlainText()) {
+        box->setUndoRedoEnabled(true);
+        box->installEventFilter(this);
+        box->viewport()->installEventFilter(this);
+        QObject::connect(box, &Box::textChanged, this, [this] { changed(); });
+    }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* ev) override {
-        QWidget* control = textControlOf(o);
-        if (!control)
-            return false;
+    bool eventFilter(QObject*, QEvent* ev) override {
         switch (ev->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(ev)->matches(QKeySequence::Paste) &&
-                !pasteFits(control, QApplication::clipboard()->text()))
-                return true;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            if (m_box->isReadOnly())
+                break;
+            if (k->matches(QKeySequence::Paste))
+                return !fits(QApplication::clipboard()->text(), false);
+            if (!k->text().isEmpty() && k->text().at(0).isPrint())
+                return !fits(k->text(), true);
             break;
+        }
         case QEvent::Drop: {
             auto* d = static_cast<QDropEvent*>(ev);
-            if (d->mimeData() && d->mimeData()->hasText() && !pasteFits(control, d->mimeData()->text())) {
+            if (d->mimeData() && d->mimeData()->hasText() && !fits(d->mimeData()->text(), false)) {
                 d->ignore();
                 return true;
             }
             break;
         }
-        case QEvent::ContextMenu: {
-            // A control with a menu of its own keeps it.
-            if (control->contextMenuPolicy() != Qt::DefaultContextMenu)
-                return false;
-            auto* c = static_cast<QContextMenuEvent*>(ev);
-            std::unique_ptr<QMenu> menu(standardMenu(control, c->pos()));
-            if (!menu)
-                return false;
-            for (QAction* a : menu->actions())
-                if (a->objectName() == QLatin1String("edit-paste")) {
-                    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-                    QPointer<QWidget> target(control);
-                    QObject::connect(a, &QAction::triggered, control, [target] {
-                        if (target && pasteFits(target, QApplication::clipboard()->text()))
-                            pasteInto(target);
-                    });
-                }
-            menu->exec(c->globalPos());
-            return true;
-        }
         default: break;
         }
         return false;
     }
+
+private:
+    bool fits(const QString& inserted, bool typed) {
+        const int limit = textLimit(m_box);
+        if (limit <= 0)
+            return true;
+        const qsizetype now = m_box->toPlainText().size() - m_box->textCursor().selectedText().size();
+        const qsizetype after = now + inserted.size();
+        if (after <= limit || after <= m_box->toPlainText().size())
+            return true;
+        tellRefused(m_box, limit, int(after), typed);
+        return false;
+    }
+    void changed() {
+        if (m_restoring)
+            return;
+        const QString text = m_box->toPlainText();
+        const int limit = textLimit(m_box);
+        // Only what the user did can be undone: a text the program set stays.
+        if (limit > 0 && text.size() > limit && text.size() > m_last.size() &&
+            m_box->document()->isUndoAvailable()) {
+            qsizetype at = 0;
+            while (at < m_last.size() && at < text.size() && m_last.at(at) == text.at(at))
+                ++at;
+            m_restoring = true;
+            m_box->setPlainText(m_last);
+            QTextCursor c = m_box->textCursor();
+            c.setPosition(int(std::min(at, m_last.size())));
+            m_box->setTextCursor(c);
+            m_restoring = false;
+            tellRefused(m_box, limit, int(text.size()), text.size() - m_last.size() <= 1);
+            return;
+        }
+        m_last = text;
+    }
+
+    Box* m_box;
+    QString m_last;
+    bool m_restoring = false;
 };
 
-void guardPaste(QWidget* control) {
-    if (!control || control->property(kGuarded).toBool())
-        return;
-    control->setProperty(kGuarded, true);
-    auto* guard = new PasteGuard(control);
-    control->installEventFilter(guard);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
-        area->viewport()->installEventFilter(guard);
-}
+constexpr const char* kBoxGuarded = "orvBoxGuard";
 
-int lineLimit(const QLineEdit* e) {
-    const QVariant rule = e->property(kRuleMaxLength);
-    const int max = rule.isValid() ? rule.toInt() : e->maxLength();
-    return max >= 32767 ? 0 : max;
-}
-
-void limitLine(QLineEdit* e, int max) {
-    const int now = lineLimit(e);
-    if (now > 0 && now <= max)
-        return;
-    if (e->property(kRuleMaxLength).isValid())
-        e->setProperty(kRuleMaxLength, max);   // taken back at the next edit
-    else
-        e->setMaxLength(max);
-}
-
-// Cuts what goes beyond the limit of a text box as it is typed or pasted.
 template <class Box>
-void limitBox(Box* box, int max) {
-    const int now = box->property(kBoxLimit).toInt();
-    if (now > 0 && now <= max)
+void guardBox(Box* box) {
+    if (box->property(kBoxGuarded).toBool())
         return;
-    const bool connected = now > 0;
-    box->setProperty(kBoxLimit, max);
-    if (connected)
-        return;
-    QObject::connect(box, &Box::textChanged, box, [box] {
-        const int limit = box->property(kBoxLimit).toInt();
-        const QString text = box->toPlainText();
-        if (limit <= 0 || text.size() <= limit)
-            return;
-        QTextCursor c = box->textCursor();
-        const int at = std::min(c.position(), limit);
-        box->setPlainText(text.left(limit));
-        c = box->textCursor();
-        c.setPosition(at);
-        box->setTextCursor(c);
-    });
+    box->setProperty(kBoxGuarded, true);
+    new BoxGuard<Box>(box);
 }
 
 } // namespace
@@ -185,21 +203,28 @@ int columnTextLength(const ColumnRef& column) {
 }
 
 void limitText(QWidget* control, int max) {
-    if (!control || max <= 0)
+    QWidget* c = limitedControl(control);
+    if (!c || max <= 0)
         return;
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        limitLine(e, max);
-        guardPaste(e);
-    } else if (auto* cb = qobject_cast<QComboBox*>(control); cb && cb->lineEdit()) {
-        limitLine(cb->lineEdit(), max);
-        guardPaste(cb->lineEdit());
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(control)) {
-        limitBox(p, max);
-        guardPaste(p);
-    } else if (auto* t = qobject_cast<QTextEdit*>(control)) {
-        limitBox(t, max);
-        guardPaste(t);
-    }
+    // A smaller limit the control already keeps stays.
+    const int now = c->property(kLimit).toInt();
+    if (now <= 0 || now > max)
+        c->setProperty(kLimit, max);
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        guardLine(e);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+        guardBox(p);
+    else if (auto* t = qobject_cast<QTextEdit*>(c))
+        guardBox(t);
+}
+
+bool isTextHeld(const QWidget* control) {
+    QWidget* c = limitedControl(const_cast<QWidget*>(control));
+    if (!c || c->property(kLimit).toInt() <= 0)
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(c))
+        return dynamic_cast<const LimitValidator*>(e->validator()) && e->maxLength() >= 32767;
+    return c->property(kBoxGuarded).toBool();
 }
 
 void setTextCaption(QWidget* control, const QString& caption) {
@@ -231,22 +256,21 @@ QString textCaption(const QWidget* control) {
 }
 
 bool pasteFits(QWidget* control, const QString& inserted) {
+    QWidget* c = limitedControl(control);
     const int limit = textLimit(control);
-    if (limit <= 0)
+    if (!c || limit <= 0)
         return true;
     qsizetype now = 0;
-    if (auto* e = qobject_cast<QLineEdit*>(control))
+    if (auto* e = qobject_cast<QLineEdit*>(c))
         now = e->text().size() - e->selectedText().size();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
         now = p->toPlainText().size() - p->textCursor().selectedText().size();
-    else if (auto* t = qobject_cast<QTextEdit*>(control))
+    else if (auto* t = qobject_cast<QTextEdit*>(c))
         now = t->toPlainText().size() - t->textCursor().selectedText().size();
     const qsizetype after = now + inserted.size();
     if (after <= limit)
         return true;
-    Prompter::instance().message(db::textTooLongMessage(textCaption(control), limit, int(after)) +
-                                     QStringLiteral(" Il testo non è stato incollato."),
-                                 Prompter::Kind::Warning);
+    tellRefused(c, limit, int(after), false);
     return false;
 }
 
@@ -301,11 +325,8 @@ int columnDecimals(const ColumnRef& column) {
 }
 
 int textLimit(const QWidget* control) {
-    if (auto* e = qobject_cast<const QLineEdit*>(control))
-        return lineLimit(e);
-    if (auto* cb = qobject_cast<const QComboBox*>(control))
-        return cb->lineEdit() ? lineLimit(cb->lineEdit()) : 0;
-    return control ? control->property(kBoxLimit).toInt() : 0;
+    const QWidget* c = limitedControl(const_cast<QWidget*>(control));
+    return c ? c->property(kLimit).toInt() : 0;
 }
 
 void bindTextToColumn(QWidget* control, const ColumnRef& column, const QString& caption) {

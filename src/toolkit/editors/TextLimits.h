@@ -35,12 +35,21 @@ int columnTextLength(const ColumnRef& column);
 // is no connection to ask).
 int columnDecimals(const ColumnRef& column);
 
-// Limits a text control (a line edit, an editable list, a plain or rich text
+// Holds a text control (a line edit, an editable list, a plain or rich text
 // box) to max characters; 0 or less leaves it as it is. A smaller limit the
-// control already keeps stays.
+// control already keeps stays. The toolkit's guard acts on the change itself,
+// whichever way it comes (keys, Ctrl+V, the context menu's paste, a drop,
+// the middle button, an input method): a change that would make the text
+// longer than the limit is refused whole, told in Italian naming the field
+// (through the prompter), and the control keeps its text. Qt's own length
+// limit, which cuts a paste silently, is not used. A text the program sets
+// is shown whole (and refused when it is stored).
 void limitText(QWidget* control, int max);
 // The most characters the control takes (0: no limit).
 int textLimit(const QWidget* control);
+// Whether the toolkit's guard holds the control (limitText, bindTextToColumn,
+// a text row of an editor's binding).
+bool isTextHeld(const QWidget* control);
 
 // Binds a control to the column it is written to: the control remembers the
 // column and takes at most what it holds. A caption given names the field in
@@ -57,10 +66,9 @@ inline void bindTextToColumn(QWidget* control, const QString& table, const QStri
 void setTextCaption(QWidget* control, const QString& caption);
 QString textCaption(const QWidget* control);
 
-// A paste, drop or menu paste that would make the control's text longer
-// than its limit is refused whole, told in Italian naming the field
-// (through the prompter); typing stops at the limit. limitText() installs
-// this on every control it limits; true when the insertion fits.
+// Whether inserting a text at the control's cursor keeps it within its
+// limit; if not, the refusal is told naming the field. For a window that
+// inserts a text itself.
 bool pasteFits(QWidget* control, const QString& inserted);
 
 // The refusal of a text for a column, naming the field; empty when it fits

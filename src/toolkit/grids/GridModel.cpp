@@ -328,11 +328,22 @@ bool DBGridModel::setData(const QModelIndex& idx, const QVariant& typed, int rol
     if (!q || role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable))
         return false;
     const QString field = m_columns.value(idx.column()).field;
-    const QVariant v = m_reader ? m_reader(field, typed) : typed;
+    QVariant v = m_reader ? m_reader(field, typed) : typed;
     if (!v.isValid())
         return false;
+    const QString title = m_columns.value(idx.column()).title;
+    if (!q->def().table.isEmpty()) {
+        // A figure as its column keeps it; a text that is no figure, or one
+        // the column cannot hold, is refused naming the column.
+        try {
+            v = DBData::instance().exactFigure(q->def().role, q->def().table, field, v,
+                                               title.isEmpty() ? db::columnWords(field) : title);
+        } catch (const DbError& e) {
+            Prompter::instance().message(e.text(), Prompter::Kind::Error);
+            return false;
+        }
+    }
     if (v.metaType().id() == QMetaType::QString) {
-        const QString title = m_columns.value(idx.column()).title;
         const QString tooLong = overlongText(title.isEmpty() ? db::columnWords(field) : title, v.toString(), textLimit(field));
         if (!tooLong.isEmpty()) {
             Prompter::instance().message(tooLong, Prompter::Kind::Error);

@@ -16,6 +16,7 @@
 #include "toolkit/grids/RegisterView.h"
 
 #include "toolkit/window/DialogPrompter.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -161,7 +162,7 @@ TEST_F(GridEditsTest, AConsortiumTextOverItsColumnIsRefused) {
         std::unique_ptr<QWidget> editor(tab.list->dbg->itemDelegateForIndex(cell)->createEditor(tab.list->dbg->viewport(), opt, cell));
         auto* line = qobject_cast<QLineEdit*>(editor.get());
         ASSERT_TRUE(line);
-        EXPECT_EQ(line->maxLength(), 124);
+        EXPECT_EQ(textLimit(line), 124);
         EXPECT_FALSE(m.setData(cell, QString(130, QLatin1Char('x'))));
         EXPECT_EQ(prompter->lastMessage(),
                   QStringLiteral("Testo troppo lungo in «%1»: al massimo 124 caratteri (ne ha 130).").arg(QLatin1String(title)));

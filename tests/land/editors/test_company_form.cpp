@@ -9,6 +9,7 @@
 #include "toolkit/OpenerIds.h"
 
 #include "EditorContract.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,7 +156,7 @@ TEST_F(CompanyForm, APriceNoteLongerThanItsColumnIsRefusedNotCut) {
                                                 "'LISTINI_LAVO_CLI' and trim(rf.rdb$field_name) = 'NOTE'")
                           .toInt();
     ASSERT_GT(holds, 0);
-    EXPECT_EQ(p->DBEdit4->maxLength(), holds);
+    EXPECT_EQ(textLimit(p->DBEdit4), holds);
     p->newRow();
     p->cbTipoLavo->setCurrentIndex(p->cbTipoLavo->findText("Potatura"));
     p->workTypeChosen();

@@ -1,0 +1,319 @@
+// The toolkit's guard of a stored field: a text longer than its column is
+// refused whole, naming the field, whichever way it comes (keys, Ctrl+V, the
+// context menu, a drop); a figure is the figure its column keeps, shown as
+// it is stored and bound exactly; a text that is no figure, or one its column
+// cannot hold, is refused naming the field and nothing is written.
+#include "EditWays.h"
+#include "TestInstallation.h"
+
+#include "data/DBData.h"
+#include "data/NamedQuery.h"
+#include "toolkit/editors/EditorBinding.h"
+#include "toolkit/editors/EditorLogic.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
+#include "toolkit/window/DialogPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QValidator>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class FieldGuard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompter = scriptedPrompter();
+        inst = std::make_unique<TestInstallation>();
+        inst->connectAccount();
+        DBData& d = MDBData();
+        d.write(DbRole::Main, QStringLiteral("CREATE TABLE GT_PREZZI (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER, "
+                                             "COSTO NUMERIC(15,2), RATA NUMERIC(15,2), N_DOC INTEGER, "
+                                             "NOTE VARCHAR(10))"));
+        d.write(DbRole::Main, QStringLiteral("CREATE SEQUENCE GEN_GT_PREZZI_ID"));
+    }
+    void TearDown() override { DBData::shutdown(); }
+    QString stored(const QString& column) {
+        return MDBData()
+            .scalar(DbRole::MainAux, QStringLiteral("SELECT CAST(%1 AS VARCHAR(30)) FROM GT_PREZZI").arg(column))
+            .toString();
+    }
+    int rows() { return MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT COUNT(*) FROM GT_PREZZI")).toInt(); }
+
+    std::shared_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<TestInstallation> inst;
+};
+
+QString refusal(const QString& caption, int limit, int length, bool typed) {
+    return QStringLiteral("Testo troppo lungo in «%1»: al massimo %2 caratteri (ne ha %3).%4")
+        .arg(caption)
+        .arg(limit)
+        .arg(length)
+        .arg(typed ? QString() : QStringLiteral(" Il testo non è stato incollato."));
+}
+
+std::unique_ptr<QWidget> textControl(int kind) {
+    switch (kind) {
+    case 0: return std::make_unique<QLineEdit>();
+    case 1: return std::make_unique<QPlainTextEdit>();
+    case 2: return std::make_unique<QTextEdit>();
+    default: {
+        auto cb = std::make_unique<QComboBox>();
+        cb->setEditable(true);
+        cb->addItems({QStringLiteral("ROSSO"), QStringLiteral("BIANCO")});
+        return cb;
+    }
+    }
+}
+
+} // namespace
+
+// One table: every kind of text control under every way of editing. A text
+// that would pass the limit is refused whole, naming the field, and the
+// field keeps what it had; what fits goes in.
+TEST_F(FieldGuard, EveryWayOfEditingIsRefusedWholeNamingTheField) {
+    for (int kind = 0; kind < 4; ++kind)
+        for (EditWay way : kEditWays) {
+            std::unique_ptr<QWidget> c = textControl(kind);
+            SCOPED_TRACE(std::string(c->metaObject()->className()) + " " + editWayName(way));
+            c->show();
+            bindTextToColumn(c.get(), QStringLiteral("GT_PREZZI"), QStringLiteral("NOTE"), QStringLiteral("Note"));
+            EXPECT_TRUE(isTextHeld(c.get()));
+            EXPECT_EQ(textLimit(c.get()), 10);
+            setControlText(c.get(), QStringLiteral("abc"));
+            prompter->messages.clear();
+            ASSERT_TRUE(editBy(way, c.get(), QStringLiteral("0123456789")));
+            EXPECT_EQ(controlText(c.get()), way == EditWay::Keys ? QStringLiteral("abc0123456") : QStringLiteral("abc"));
+            EXPECT_EQ(prompter->lastMessage(), way == EditWay::Keys ? refusal(QStringLiteral("Note"), 10, 11, true)
+                                                                    : refusal(QStringLiteral("Note"), 10, 13, false))
+                << prompter->messages.join(QLatin1Char('|')).toStdString();
+            // What fits goes in, by the same way.
+            setControlText(c.get(), QStringLiteral("abc"));
+            prompter->messages.clear();
+            ASSERT_TRUE(editBy(way, c.get(), QStringLiteral("1234567")));
+            EXPECT_EQ(controlText(c.get()), QStringLiteral("abc1234567"));
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+        }
+}
+
+// Qt's own limit, which cuts a paste silently, is not what holds a field;
+// a stored text longer than the field's limit is shown whole.
+TEST_F(FieldGuard, AFieldIsNotHeldByQtsLengthAndShowsALongerStoredTextWhole) {
+    QLineEdit e;
+    e.setMaxLength(5);
+    limitText(&e, 10);
+    EXPECT_EQ(e.maxLength(), 32767);
+    e.setText(QString(14, QLatin1Char('s')));
+    EXPECT_EQ(e.text().size(), 14);
+    QPlainTextEdit p;
+    limitText(&p, 10);
+    p.setPlainText(QString(14, QLatin1Char('s')));
+    EXPECT_EQ(p.toPlainText().size(), 14);
+    EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->messages.join(QLatin1Char('|')).toStdString();
+    // A validator of the field's own still has its say.
+    QLineEdit digits;
+    digits.setValidator(new QIntValidator(0, 999999, &digits));
+    limitText(&digits, 4);
+    QTest::keyClicks(&digits, QStringLiteral("12a3"));
+    EXPECT_EQ(digits.text(), QStringLiteral("123"));
+}
+
+// The prompter's text question for a stored field is held like any field.
+TEST_F(FieldGuard, APromptForAColumnIsHeld) {
+    Prompter::install(std::make_shared<DialogPrompter>());
+    bool held = false;
+    int limit = 0;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (auto* e = d->findChild<QLineEdit*>()) {
+            held = isTextHeld(e);
+            limit = textLimit(e);
+            caption = textCaption(e);
+        }
+        d->reject();
+    });
+    askTextForColumn(QStringLiteral("Nota"), QStringLiteral("Nota:"), QStringLiteral("Nota del prezzo"),
+                     ColumnRef{DbRole::Main, QStringLiteral("GT_PREZZI"), QStringLiteral("NOTE")});
+    Prompter::install(prompter);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(limit, 10);
+    EXPECT_EQ(caption, QStringLiteral("Nota del prezzo"));
+}
+
+namespace {
+
+class PriceLogic : public TableEditorLogic {
+public:
+    PriceLogic() : TableEditorLogic(QStringLiteral("GT_PREZZI"), QStringLiteral("GEN_GT_PREZZI_ID")) {
+        addField(QStringLiteral("COSTO"), FieldType::Decimal, QStringLiteral("Costo acquisto"));
+        addField(QStringLiteral("N_DOC"), FieldType::Integer, QStringLiteral("N. Doc."));
+    }
+};
+
+void leave(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+} // namespace
+
+// One table of figures through a bound editor: typed, shown when the field
+// is left, stored. A text that is no figure, or one the column cannot hold,
+// is refused naming the field and nothing is written.
+TEST_F(FieldGuard, ABoundFigureIsShownAndStoredAsItsColumnKeepsIt) {
+    const struct {
+        const char* typed;
+        const char* shown;   // empty: refused
+        const char* stored;
+        const char* refused;
+    } cases[] = {
+        {"1,005", "1,01", "1.01", ""},
+        {"1200,505", "1200,51", "1200.51", ""},
+        {"10000,555", "10000,56", "10000.56", ""},
+        {"12,345", "12,35", "12.35", ""},
+        {"-2,675", "-2,68", "-2.68", ""},
+        {"1.234,5", "1.234,5", "1234.50", ""},
+        {"12 q", "12 q", "", "Numero non valido: Costo acquisto"},
+        {"dodici", "dodici", "", "Numero non valido: Costo acquisto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MDBData().write(DbRole::Main, QStringLiteral("DELETE FROM GT_PREZZI"));
+        PriceLogic logic;
+        ASSERT_TRUE(logic.load());
+        QLineEdit eCosto;
+        EditorBinding b(FieldStore::of(logic));
+        b.add({QStringLiteral("COSTO"), &eCosto, FieldType::Decimal, QStringLiteral("Costo acquisto"), 2});
+        b.toWidgets();
+        eCosto.setText(QString::fromUtf8(c.typed));   // as pasted: the keys would stop letters
+        leave(&eCosto);
+        EXPECT_EQ(eCosto.text(), QString::fromUtf8(c.shown));
+        if (*c.refused) {
+            try {
+                b.toStore();
+                ADD_FAILURE() << "taken";
+            } catch (const BindingError& e) {
+                EXPECT_EQ(e.text(), QString::fromUtf8(c.refused));
+            }
+            EXPECT_EQ(rows(), 0);
+            continue;
+        }
+        b.toStore();
+        {
+            UnitOfWork unit;
+            logic.save();
+            unit.commit();
+        }
+        EXPECT_EQ(stored(QStringLiteral("COSTO")), QString::fromUtf8(c.stored));
+    }
+}
+
+TEST_F(FieldGuard, AWholeNumberTheColumnCannotHoldIsRefusedNamingTheField) {
+    PriceLogic logic;
+    ASSERT_TRUE(logic.load());
+    QLineEdit eDoc;
+    EditorBinding b(FieldStore::of(logic));
+    b.add({QStringLiteral("N_DOC"), &eDoc, FieldType::Integer, QStringLiteral("N. Doc.")});
+    for (const char* typed : {"123456789012", "3O"}) {
+        SCOPED_TRACE(typed);
+        eDoc.setText(QString::fromLatin1(typed));
+        try {
+            b.toStore();
+            ADD_FAILURE() << "taken";
+        } catch (const BindingError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("N. Doc."))) << e.text().toStdString();
+        }
+    }
+    // The keys of a whole number only.
+    eDoc.clear();
+    QTest::keyClicks(&eDoc, QStringLiteral("3O4"));
+    EXPECT_EQ(eDoc.text(), QStringLiteral("34"));
+}
+
+// The writers below the binding: the edited query's post and the table
+// editor's save bind a figure at its column's scale, whatever they are
+// handed (a text with more decimals, a double), and refuse a text that is
+// no figure naming the field.
+TEST_F(FieldGuard, PostAndSaveBindAFigureExactlyAtItsColumnsScale) {
+    NamedQueryDef def;
+    def.name = QStringLiteral("SQLGtPrezzi");
+    def.sql = QStringLiteral("SELECT ID, ACCOUNT, COSTO, RATA, N_DOC, NOTE FROM GT_PREZZI WHERE ACCOUNT = :ACCOUNT");
+    def.table = QStringLiteral("GT_PREZZI");
+    def.generator = QStringLiteral("GEN_GT_PREZZI_ID");
+    MDBData().registerQuery(def);
+    std::unique_ptr<NamedQuery> q = MDBData().create(def.name);
+    q->open();
+    {
+        UnitOfWork unit;
+        q->append();
+        q->setField(QStringLiteral("COSTO"), QStringLiteral("1.0050"));
+        q->setField(QStringLiteral("RATA"), 1200.505);
+        q->post();
+        unit.commit();
+    }
+    EXPECT_EQ(stored(QStringLiteral("COSTO")), QStringLiteral("1.01"));
+    EXPECT_EQ(stored(QStringLiteral("RATA")), QStringLiteral("1200.51"));
+    {
+        UnitOfWork unit;
+        q->edit();
+        q->setField(QStringLiteral("RATA"), QStringLiteral("12 q"));
+        try {
+            q->post();
+            ADD_FAILURE() << "posted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Numero non valido in «Rata»: \"12 q\". Nulla è stato registrato."));
+        }
+    }
+    EXPECT_EQ(stored(QStringLiteral("RATA")), QStringLiteral("1200.51"));
+
+    PriceLogic logic;
+    ASSERT_TRUE(logic.load());
+    logic.setValue(QStringLiteral("COSTO"), QStringLiteral("12.345"));
+    logic.setValue(QStringLiteral("N_DOC"), 12);
+    {
+        UnitOfWork unit;
+        logic.save();
+        unit.commit();
+    }
+    EXPECT_EQ(MDBData()
+                  .scalar(DbRole::MainAux, QStringLiteral("SELECT CAST(COSTO AS VARCHAR(30)) FROM GT_PREZZI WHERE N_DOC = 12"))
+                  .toString(),
+              QStringLiteral("12.35"));
+}
+
+// A window's own figure field (not bound through an editor's table) gets the
+// same rule from the toolkit.
+TEST_F(FieldGuard, AWindowsFigureFieldIsHeldByTheToolkit) {
+    QLineEdit e;
+    bindFigureToColumn(&e, ColumnRef{DbRole::Main, QStringLiteral("GT_PREZZI"), QStringLiteral("RATA")},
+                       QStringLiteral("Rata"));
+    EXPECT_TRUE(isFigureHeld(&e));
+    EXPECT_EQ(heldFigureDecimals(&e), 2);
+    QTest::keyClicks(&e, QStringLiteral("12q,345"));
+    EXPECT_EQ(e.text(), QStringLiteral("12,345"));
+    leave(&e);
+    EXPECT_EQ(e.text(), QStringLiteral("12,35"));
+    EXPECT_EQ(figureOf(&e).value, Decimal::fromString(QStringLiteral("12.35")));
+    e.setText(QStringLiteral("dodici"));
+    EXPECT_EQ(figureOf(&e).refusal, QStringLiteral("Numero non valido in «Rata»: \"dodici\". Nulla è stato registrato."));
+    EXPECT_EQ(e.text(), QStringLiteral("dodici"));
+}
+
+} } // namespace ORV_FILE_NS
