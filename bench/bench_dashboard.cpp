@@ -295,11 +295,13 @@ public:
                  ev::communication(e) + QStringLiteral(" AND E.DATA_EVENTO > :DAL ORDER BY E.DATA_EVENTO DESC, TE.COLOR"),
              {{"DAL", QDateTime(m_c.today.addDays(-20), QTime(0, 0))}},
              [&](const QSqlQuery& q) { f.messages << dashMessageRow(q); });
+        // A work without a work type is named by its event type.
         read(QStringLiteral("SELECT DISTINCT ") + ev::eventDay(e) +
-                 QStringLiteral(", E.TIPO_LAVORAZIONE, TL.NOME, E.LUOGO, L.NOME_BREVE FROM ") +
+                 QStringLiteral(", E.TIPO_LAVORAZIONE, COALESCE(TL.NOME, TE.NOME), E.LUOGO, L.NOME_BREVE FROM ") +
                  QLatin1String(events::kTable) +
-                 QStringLiteral(" E LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE LEFT JOIN LUOGO L ON L.ID = E.LUOGO "
-                                "WHERE E.ACCOUNT = :ACCOUNT AND ") +
+                 QStringLiteral(" E LEFT JOIN TIPOLAVO TL ON TL.ID = E.TIPO_LAVORAZIONE "
+                                "LEFT JOIN TIPO_EVENTO TE ON TE.ID = E.TIPO_EVENTO AND TE.ACCOUNT = :ACCOUNT "
+                                "LEFT JOIN LUOGO L ON L.ID = E.LUOGO WHERE E.ACCOUNT = :ACCOUNT AND ") +
                  ev::liveRow(e) + QStringLiteral(" AND E.DATA_EVENTO > :DAL AND ") + ev::notCommunication(e) +
                  QStringLiteral(" ORDER BY 1 DESC, 5, 3"),
              {{"DAL", QDateTime(m_c.today.addDays(-10), QTime(0, 0))}}, [&](const QSqlQuery& q) {

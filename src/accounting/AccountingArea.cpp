@@ -5,6 +5,7 @@
 #include "accounting/parties/CustomerImport.h"
 #include "DocumentNumbers.h"
 #include "DocumentPrint.h"
+#include "accounting/records/DocumentNumbering.h"
 #include "duedates/ScadenziarioTab.h"
 #include "einvoice/EInvoiceListing.h"
 #include "entry/DocumentEntryForm.h"
@@ -49,9 +50,14 @@ int openNextDocNumber(const OpenRequest& r) {
     const QDate day = r.args.value(QStringLiteral("dataDoc")).toDate();
     if (!day.isValid())
         return 0;
-    return GetNDocContabile(r.args.value(QStringLiteral("tipoDoc")).toString(),
-                            r.args.value(QStringLiteral("sessionale")).toString(),
-                            r.args.value(QStringLiteral("azienda")).toLongLong(), day);
+    const QString tipo = r.args.value(QStringLiteral("tipoDoc")).toString();
+    const QString sessionale = r.args.value(QStringLiteral("sessionale")).toString();
+    const qint64 azienda = r.args.value(QStringLiteral("azienda")).toLongLong();
+    // "blocca": inside the caller's unit, the sequence is held until it ends
+    // (RowConflict when another program holds it).
+    if (r.args.value(QStringLiteral("blocca")).toBool())
+        return lockNextDocumentNumber(tipo, sessionale, azienda, day);
+    return GetNDocContabile(tipo, sessionale, azienda, day);
 }
 
 int openCreateCustomer(const OpenRequest& r) {

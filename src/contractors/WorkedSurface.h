@@ -22,8 +22,8 @@ struct WorkedSurfaceFilter {
     QDate from, to;          // the rows' date, both included; an invalid date: no bound
     // The company that did the work (hours) or charges it on (contractors'
     // work); none: any.
-    std::optional<qint64> executingCompany;
-    QList<qint64> workedForCompanies;   // the rows' AZIENDA among these; empty: any
+    std::optional<qint64> executingCompany{};
+    QList<qint64> workedForCompanies{};   // the rows' AZIENDA among these; empty: any
 };
 
 // Rows without a surface of their own: each plot of a place, work type and

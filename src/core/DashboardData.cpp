@@ -441,42 +441,74 @@ const DashYearReads& yearReads(const DashContext& c, DashYearReads& own) {
     if (out.read)
         return out;
     DashYearReads y;   // kept only when every read has succeeded
-    // Rows of the whole year, grouped by month and by whether they fall up
-    // to the monthly costs' last day; the year's totals summed by the engine.
+    // One pass per table over the year. The rows are grouped by place list,
+    // month and whether they fall up to the monthly costs' last day; the
+    // months' and the year's sums are taken by the engine over those groups.
     const QDate costsTo = c.year == c.today.year() ? c.today : yearEnd(c.year);
     const QVariantMap b = binds(c, {{QStringLiteral("DAL"), yearStart(c.year)},
                                     {QStringLiteral("AL"), yearEnd(c.year)},
                                     {QStringLiteral("FINO"), costsTo}});
     {
+        // Product costs by the treatment's date, total costs by its register
+        // date: a row counts for each within the year.
+        const QString fito = S("CASE WHEN T.FITOFARMACO IS NOT NULL AND T.DATA BETWEEN :DAL AND :AL "
+                               "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
+        const QString ferti = S("CASE WHEN T.FERTILIZZANTE IS NOT NULL AND T.DATA BETWEEN :DAL AND :AL "
+                                "THEN T.COSTO_FITO_UM * T.QTA_TOT END");
         QSqlQuery q = db::exec(
             c.db,
-            S("SELECT EXTRACT(MONTH FROM T.DATA), IIF(T.DATA <= :FINO, 1, 0), "
-              "SUM(CASE WHEN T.FITOFARMACO IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END), "
-              "SUM(CASE WHEN T.FERTILIZZANTE IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END), "
-              "SUM(SUM(CASE WHEN T.FITOFARMACO IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END)) OVER (), "
-              "SUM(SUM(CASE WHEN T.FERTILIZZANTE IS NOT NULL THEN T.COSTO_FITO_UM * T.QTA_TOT END)) OVER () "
-              "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND T.DATA BETWEEN :DAL AND :AL "
-              "AND (T.FITOFARMACO IS NOT NULL OR T.FERTILIZZANTE IS NOT NULL) GROUP BY 1, 2"),
+            S("SELECT G.L, G.M, G.F, SUM(G.FI) OVER (PARTITION BY G.M, G.F), SUM(G.FE) OVER (PARTITION BY G.M, G.F), "
+              "SUM(G.FI) OVER (), SUM(G.FE) OVER (), G.Q FROM (SELECT T.LUOGHI_IDS AS L, "
+              "EXTRACT(MONTH FROM T.DATA) AS M, IIF(T.DATA <= :FINO, 1, 0) AS F, SUM(") +
+                fito + S(") AS FI, SUM(") + ferti +
+                S(") AS FE, SUM(IIF(T.DATA_QDC BETWEEN :DAL AND :AL, T.COSTO_TOTALE, NULL)) AS Q "
+                  "FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT AND (T.DATA_QDC BETWEEN :DAL AND :AL "
+                  "OR T.DATA BETWEEN :DAL AND :AL) GROUP BY 1, 2, 3) G"),
             b);
         while (q.next()) {
-            if (q.value(1).toInt() == 1) {
-                y.fitoByMonth[q.value(0).toInt()] += dec(q.value(2));
-                y.fertiByMonth[q.value(0).toInt()] += dec(q.value(3));
+            if (q.value(2).toInt() == 1) {
+                y.fitoByMonth[q.value(1).toInt()] = dec(q.value(3));
+                y.fertiByMonth[q.value(1).toInt()] = dec(q.value(4));
             }
-            y.fitoYear = dec(q.value(4));
-            y.fertiYear = dec(q.value(5));
+            y.fitoYear = dec(q.value(5));
+            y.fertiYear = dec(q.value(6));
+            if (!q.value(7).isNull())
+                y.treatmentsByPlaces[q.value(0).toString()] += dec(q.value(7));
         }
     }
     {
-        QSqlQuery q = db::exec(c.db,
-                               S("SELECT EXTRACT(MONTH FROM O.DATA), IIF(O.DATA <= :FINO, 1, 0), SUM(O.COSTO_GG), "
-                                 "SUM(SUM(O.COSTO_GG)) OVER () FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
-                                 "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2"),
-                               b);
+        QSqlQuery q = db::exec(
+            c.db,
+            S("SELECT G.L, G.M, G.F, SUM(G.S) OVER (PARTITION BY G.M, G.F), SUM(G.S) OVER (), G.K "
+              "FROM (SELECT O.LUOGHI_IDS AS L, EXTRACT(MONTH FROM O.DATA) AS M, IIF(O.DATA <= :FINO, 1, 0) AS F, "
+              "SUM(O.COSTO_GG) AS S, SUM(IIF(O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952), "
+              "O.COSTO_GG_ALL_TOT, NULL)) AS K FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
+              "AND O.DATA BETWEEN :DAL AND :AL GROUP BY 1, 2, 3) G"),
+            b);
         while (q.next()) {
-            if (q.value(1).toInt() == 1)
-                y.operatorsByMonth[q.value(0).toInt()] += dec(q.value(2));
-            y.operatorsYear = dec(q.value(3));
+            if (q.value(2).toInt() == 1)
+                y.operatorsByMonth[q.value(1).toInt()] = dec(q.value(3));
+            y.operatorsYear = dec(q.value(4));
+            if (!q.value(5).isNull())
+                y.operatorsByPlaces[q.value(0).toString()] += dec(q.value(5));
+        }
+    }
+    {
+        QSqlQuery q = db::exec(
+            c.db,
+            S("SELECT SUM(CASE WHEN D.ARTICOLO IN (910, 911, 912) THEN D.IMPORTO_E_IMPOSTA_ART END), "
+              "SUM(CASE WHEN D.ARTICOLO = 902 THEN D.IMPORTO_E_IMPOSTA_ART END), "
+              "SUM(CASE WHEN D.ARTICOLO IN (904, 905, 913) THEN D.IMPORTO_E_IMPOSTA_ART END), "
+              "SUM(CASE WHEN D.ATTREZZATURA IS NOT NULL AND D.TIPO_DOC = 'FATTURA FOR' "
+              "AND D.ARTICOLO IN (902, 904, 908, 913) THEN D.IMPORTO_E_IMPOSTA_ART END) "
+              "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT "
+              "AND D.ARTICOLO IN (902, 904, 905, 908, 910, 911, 912, 913) AND D.DATA_DOC BETWEEN :DAL AND :AL"),
+            b);
+        if (q.next()) {
+            y.fuels = dec(q.value(0));
+            y.consumables = dec(q.value(1));
+            y.maintenanceItems = dec(q.value(2));
+            y.machineMaintenance = dec(q.value(3));
         }
     }
     y.read = true;
@@ -522,44 +554,38 @@ DashKgUva loadKgUva(const DashContext& c) {
         while (q.next())
             vinePlaces.insert(q.value(0).toString());
     }
-    auto perPlaceList = [&](const QString& name, const QString& sql) {
+    DashYearReads own;
+    const DashYearReads& y = yearReads(c, own);
+    auto perPlaceList = [&](const QString& name, const std::map<QString, Decimal>& byPlaces) {
         Decimal v;
-        QSqlQuery q = db::exec(c.db, sql, b);
-        while (q.next())
-            if (listHoldsAny(q.value(0).toString(), vinePlaces))
-                v += dec(q.value(1));
+        for (const auto& [list, amount] : byPlaces)
+            if (listHoldsAny(list, vinePlaces))
+                v += amount;
         r.sources.append({name, v});
         r.cost += v;
     };
-    perPlaceList(QStringLiteral("OPERATORI"),
-                 S("SELECT O.LUOGHI_IDS, SUM(O.COSTO_GG_ALL_TOT) FROM ORE_OPERATORI O WHERE O.ACCOUNT = :ACCOUNT "
-                   "AND (O.TIPOLAVO IS NULL OR O.TIPOLAVO NOT IN (950, 951, 952)) "
-                   "AND O.DATA BETWEEN :DAL AND :AL GROUP BY O.LUOGHI_IDS"));
+    perPlaceList(QStringLiteral("OPERATORI"), y.operatorsByPlaces);
     perPlaceList(QStringLiteral("TERZISTI"),
-                 S("SELECT W.LUOGHI_IDS, SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
-                   "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
-                   "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY W.LUOGHI_IDS"));
-    perPlaceList(QStringLiteral("TRATTAMENTI"),
-                 S("SELECT T.LUOGHI_IDS, SUM(T.COSTO_TOTALE) FROM TRATTAMENTI T WHERE T.ACCOUNT = :ACCOUNT "
-                   "AND T.DATA_QDC BETWEEN :DAL AND :AL GROUP BY T.LUOGHI_IDS"));
-    // The document rows of fuels, consumables and maintenance, in one pass.
-    {
-        QSqlQuery q = db::exec(
-            c.db,
-            S("SELECT SUM(CASE WHEN D.ARTICOLO IN (910, 911, 912) THEN D.IMPORTO_E_IMPOSTA_ART END), "
-              "SUM(CASE WHEN D.ARTICOLO = 902 THEN D.IMPORTO_E_IMPOSTA_ART END), "
-              "SUM(CASE WHEN D.ARTICOLO IN (904, 905, 913) THEN D.IMPORTO_E_IMPOSTA_ART END) "
-              "FROM DOCUMENTI_GEST D WHERE D.ACCOUNT = :ACCOUNT "
-              "AND D.ARTICOLO IN (902, 904, 905, 910, 911, 912, 913) AND D.DATA_DOC BETWEEN :DAL AND :AL"),
-            b);
-        const bool row = q.next();
-        const QString names[] = {QStringLiteral("DOCUMENTI"), QStringLiteral("DOCUMENTI MATERIALE USO"),
-                                 QStringLiteral("DOCUMENTI MANUTENZIONI")};
-        for (int i = 0; i < 3; ++i) {
-            const Decimal v = row ? dec(q.value(i)) : Decimal();
-            r.sources.append({names[i], v});
-            r.cost += v;
-        }
+                 [&] {
+                     std::map<QString, Decimal> works;
+                     QSqlQuery q = db::exec(
+                         c.db,
+                         S("SELECT W.LUOGHI_IDS, SUM(W.COSTO_TOTALE) FROM LAVORAZIONI W WHERE W.ACCOUNT = :ACCOUNT "
+                           "AND (W.TIPOLAVO IS NULL OR W.TIPOLAVO NOT IN (950, 951, 952)) "
+                           "AND W.DATA_LAVORAZIONE BETWEEN :DAL AND :AL GROUP BY W.LUOGHI_IDS"),
+                         b);
+                     while (q.next())
+                         works[q.value(0).toString()] += dec(q.value(1));
+                     return works;
+                 }());
+    perPlaceList(QStringLiteral("TRATTAMENTI"), y.treatmentsByPlaces);
+    // The document rows of fuels, consumables and maintenance.
+    const std::pair<QString, Decimal> documents[] = {{QStringLiteral("DOCUMENTI"), y.fuels},
+                                                     {QStringLiteral("DOCUMENTI MATERIALE USO"), y.consumables},
+                                                     {QStringLiteral("DOCUMENTI MANUTENZIONI"), y.maintenanceItems}};
+    for (const auto& [name, v] : documents) {
+        r.sources.append({name, v});
+        r.cost += v;
     }
     source(QStringLiteral("APPEZZAMENTI AFFITTI"),
            QStringLiteral("SELECT COALESCE(SUM(A.IMPORTO_A_PAGARE), 0) FROM APPEZZAMENTO A WHERE A.ACCOUNT = :ACCOUNT "
@@ -654,12 +680,8 @@ DashBalance computeBalance(const DashContext& c) {
         r.operators = y.operatorsYear;
         r.fito = y.fitoYear;
         r.ferti = y.fertiYear;
+        r.maintenance = y.machineMaintenance;
     }
-    r.maintenance = dec(db::scalar(c.db,
-                                   S("SELECT SUM(IMPORTO_E_IMPOSTA_ART) FROM DOCUMENTI_GEST WHERE ACCOUNT = :ACCOUNT "
-                                     "AND ATTREZZATURA IS NOT NULL AND TIPO_DOC = 'FATTURA FOR' "
-                                     "AND ARTICOLO IN (902, 904, 908, 913) AND DATA_DOC BETWEEN :DAL AND :AL"),
-                                   b));
     return r;
 }
 

@@ -39,11 +39,20 @@ struct DashContext {
 };
 
 // The year's product costs of the treatments and day costs of the hours, by
-// month up to the monthly costs' last day, and over the whole year.
+// month up to the monthly costs' last day, and over the whole year; beside
+// them, from the same passes over the hours, the treatments and the document
+// lines, what the cost per kilogram and the balance read of those tables.
 struct DashYearReads {
     bool read = false;
     std::map<int, Decimal> fitoByMonth, fertiByMonth, operatorsByMonth;
     Decimal fitoYear, fertiYear, operatorsYear;
+    // By place list (LUOGHI_IDS): the hours' all-in day costs of the works
+    // other than 950-952 (by the day's date), the treatments' total costs
+    // (by their register date).
+    std::map<QString, Decimal> operatorsByPlaces, treatmentsByPlaces;
+    // Document lines of the year: fuels, consumables, maintenance items, and
+    // the machines' maintenance invoices of suppliers.
+    Decimal fuels, consumables, maintenanceItems, machineMaintenance;
 };
 // Reads them into c.yearReads (once), or into a new set without it.
 const DashYearReads& yearReads(const DashContext& c, DashYearReads& own);

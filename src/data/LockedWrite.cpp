@@ -4,10 +4,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QTime>
-#include <cstring>
+#include <cstdarg>
 #include <ibase.h>
-#include <optional>
 #include <vector>
 
 namespace orv {
@@ -122,77 +122,79 @@ isc_db_handle attachmentOf(const QSqlDatabase& db) {
     return *static_cast<const isc_db_handle*>(h.constData());
 }
 
-// The Qt Firebird driver keeps the handle of its explicit transaction in its
-// private data, right after the attachment handle, and offers no way to
-// start that transaction with parameters. Where the slot lies is found once
-// per process: the word after the attachment handle that
-// QSqlDatabase::transaction() fills and rollback() empties. Nothing is
-// written there unless that probe found exactly one such word.
-struct ObjectData : QObject {
-    static QObjectData* of(QObject* o) { return (o->*(&ObjectData::d_ptr)).data(); }
+// The parameters that the next transaction started without any on the
+// attachment, by this thread, is to take (see isc_start_transaction below).
+struct PendingParameters {
+    isc_db_handle attachment = 0;
+    const std::vector<char>* tpb = nullptr;
+    bool taken = false;
 };
+thread_local PendingParameters* t_pending = nullptr;
 
-constexpr size_t kProbeBytes = 512;
-
-FB_API_HANDLE wordAt(const unsigned char* base, size_t offset) {
-    FB_API_HANDLE v;
-    std::memcpy(&v, base + offset, sizeof v);
-    return v;
-}
-
-struct SlotProbe {
-    bool probed = false;
-    std::optional<size_t> offset;
+// One element of the transaction-existence vector of isc_start_multiple.
+struct TransactionElement {
+    isc_db_handle* database;
+    int tpbLength;
+    const char* tpb;
 };
-
-SlotProbe& slotProbe() {
-    static SlotProbe p;
-    return p;
-}
-
-isc_tr_handle* transactionSlot(const QSqlDatabase& constDb) {
-    QSqlDatabase db = constDb;
-    const isc_db_handle att = attachmentOf(db);
-    if (!att || db.driverName() != QLatin1String("QIBASE"))
-        return nullptr;
-    auto* base = reinterpret_cast<unsigned char*>(ObjectData::of(db.driver()));
-    if (!base)
-        return nullptr;
-    SlotProbe& p = slotProbe();
-    if (!p.probed) {
-        p.probed = true;
-        std::vector<size_t> candidates;
-        for (size_t off = sizeof(void*); off + 2 * sizeof(FB_API_HANDLE) <= kProbeBytes; off += sizeof(FB_API_HANDLE))
-            if (wordAt(base, off) == att && wordAt(base, off + sizeof(FB_API_HANDLE)) == 0)
-                candidates.push_back(off + sizeof(FB_API_HANDLE));
-        if (candidates.empty() || !db.transaction())
-            return nullptr;
-        std::vector<size_t> filled;
-        for (size_t c : candidates)
-            if (wordAt(base, c) != 0)
-                filled.push_back(c);
-        db.rollback();
-        if (filled.size() == 1 && wordAt(base, filled.front()) == 0)
-            p.offset = filled.front();
-    }
-    if (!p.offset || wordAt(base, *p.offset - sizeof(FB_API_HANDLE)) != att)
-        return nullptr;
-    return reinterpret_cast<isc_tr_handle*>(base + *p.offset);
-}
 
 } // namespace
 
-bool LockedWrite::startWithLockTimeout(const QSqlDatabase& db, int lockTimeoutSeconds) {
-    isc_tr_handle* slot = transactionSlot(db);
-    if (!slot || *slot != 0)
+} // namespace orv
+
+// The Firebird client's isc_start_transaction, given by the program itself:
+// the dynamic linker binds every caller of the client's entry in the process
+// to this one (the program exports it, see src/data/CMakeLists.txt), Qt's
+// Firebird driver included, which starts its transactions here without any
+// parameters. It reads the variable list of (attachment, length, parameters)
+// as the client does and hands it to the client's isc_start_multiple, which
+// takes the same list as a vector. Only a transaction of the attachment that
+// startWithLockTimeout() is starting, on its thread, with no parameters of
+// its own, gets that routine's parameters; every other one starts unchanged.
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transaction,
+                                                              short count, ...) {
+    using orv::TransactionElement;
+    std::vector<TransactionElement> teb(count > 0 ? size_t(count) : 0);
+    va_list ap;
+    va_start(ap, count);
+    for (TransactionElement& e : teb) {
+        e.database = va_arg(ap, isc_db_handle*);
+        e.tpbLength = int(static_cast<unsigned short>(va_arg(ap, int)));
+        e.tpb = va_arg(ap, const char*);
+    }
+    va_end(ap);
+    orv::PendingParameters* p = orv::t_pending;
+    if (p && !p->taken && teb.size() == 1 && teb[0].tpbLength == 0 && teb[0].database &&
+        *teb[0].database == p->attachment) {
+        teb[0].tpbLength = int(p->tpb->size());
+        teb[0].tpb = p->tpb->data();
+        p->taken = true;
+    }
+    return isc_start_multiple(status, transaction, count, teb.empty() ? nullptr : teb.data());
+}
+
+namespace orv {
+
+bool LockedWrite::startWithLockTimeout(const QSqlDatabase& constDb, int lockTimeoutSeconds) {
+    QSqlDatabase db = constDb;
+    const isc_db_handle att = attachmentOf(db);
+    if (!att || db.driverName() != QLatin1String("QIBASE"))
         return false;
-    isc_db_handle att = attachmentOf(db);
     const std::vector<char> tpb = waitingTpb(isc_tpb_concurrency, false, lockTimeoutSeconds);
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, &att, short(tpb.size()), tpb.data()), failed(status))
-        raise(status);
-    *slot = tr;
+    PendingParameters pending{att, &tpb, false};
+    t_pending = &pending;
+    const bool started = db.transaction();
+    t_pending = nullptr;
+    if (!started)
+        throw DbError(db.lastError().text());
+    if (!pending.taken) {
+        // Qt started it without going through the client's entry above: it
+        // waits for a held row as long as it is held. Said once per run.
+        static bool told = false;
+        if (!told)
+            qWarning("Transazione avviata senza limite di attesa dei record bloccati");
+        told = true;
+    }
     return true;
 }
 

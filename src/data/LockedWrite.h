@@ -33,13 +33,16 @@ public:
     // "Record in uso da un'altra operazione: riprovare."
     static QString lockMessage();
 
-    // Starts the explicit transaction of a Qt connection as Qt would start
-    // it (snapshot, read-write, waiting for a held row) but waiting at most
+    // Starts the explicit transaction of a Qt connection (the one its
+    // QSqlQuery statements then run in) as Qt would start it (snapshot,
+    // read-write, waiting for a held row) but waiting at most
     // lockTimeoutSeconds, after which the statement fails with a
-    // RowConflict. Qt's own QSqlDatabase::commit() and rollback()
-    // end it. False (nothing started) when the connection's driver does not
-    // let its transaction be started from outside; the caller then starts it
-    // the plain way. Throws DbError when the database refuses it.
+    // RowConflict. Qt's own QSqlDatabase::transaction() starts it; the
+    // parameters reach the Firebird client through its own entry
+    // isc_start_transaction, which this library gives (LockedWrite.cpp).
+    // Qt's QSqlDatabase::commit() and rollback() end it. False (nothing
+    // started) when the connection is not a Firebird one; the caller then
+    // starts it the plain way. Throws DbError when the database refuses it.
     static bool startWithLockTimeout(const QSqlDatabase& db, int lockTimeoutSeconds = kLockTimeoutSeconds);
     // True when a DbError from exec() was a duplicate of a unique key.
     static bool isDuplicateKey(const DbError& e);

@@ -32,8 +32,8 @@ struct Line {
 // come from the term through the due-date engine) and notes.
 struct DocExtra {
     int payment = 901;
-    QString notes;
-    QString series;
+    QString notes{};
+    QString series{};
 };
 
 bool isSupplierType(const QString& type) { return type.contains(QLatin1String("FOR")); }

@@ -36,7 +36,7 @@ struct OpenRequest {
     QWidget* owner = nullptr;
     qint64 record = 0;
     OpenMode mode = OpenMode::Browse;
-    QVariantMap args;
+    QVariantMap args{};
 };
 // The editor state an opening asks for: "INSERIMENTO" to insert, "MODIFICA"
 // to edit, browse otherwise.

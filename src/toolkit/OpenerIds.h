@@ -70,7 +70,11 @@ inline constexpr const char* kNurseryDocumentPrint = "accounting.nurseryDocument
 inline constexpr const char* kEInvoiceListing = "accounting.eInvoiceListing";
 // Accounting: the next number of a document sequence (GetNDocContabile).
 // Arguments "tipoDoc", "sessionale", "azienda" and "dataDoc" (a QDate); the
-// answer is the number (0 when it cannot be read).
+// answer is the number (0 when it cannot be read). With "blocca" true, inside
+// the caller's open unit of work on the main database, the sequence is locked
+// until that unit ends, so that no other program takes the same number
+// meanwhile (RowConflict when another one holds it: try again in a fresh
+// unit).
 inline constexpr const char* kNextDocNumber = "accounting.nextDocumentNumber";
 // Contractors: the copies of a customer company's work price list, the
 // argument "azione" naming which ("SINGOLA", "TUTTE", "NO LISTINO",

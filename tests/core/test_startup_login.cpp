@@ -230,8 +230,9 @@ TEST_F(LoginTest, Failures) {
         EXPECT_EQ(l.lastFailure(), QString::fromLatin1(c.reason));
         EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Accesso NON Possibile\r\n") + QString::fromLatin1(c.reason) + QStringLiteral("\r\n"));
         // The typed password never comes back in a message.
-        if (*c.password)
+        if (*c.password) {
             EXPECT_FALSE(prompter->lastMessage().contains(QString::fromLatin1(c.password)));
+        }
     }
     EXPECT_EQ(Session::current().accountUtente, 0);
 }

@@ -78,8 +78,9 @@ TEST_F(DashWidgetTest, EveryPanelFilledAndOnePanelsErrorStaysInThatPanel) {
     EXPECT_FALSE(w.panelError(DashPanel::Scadenze).isEmpty());
     EXPECT_TRUE(w.panel(DashPanel::Scadenze)->findChild<QLabel*>("lbErrore")->isVisibleTo(&w));
     for (const DashPanelInfo& i : dashPanels())
-        if (i.panel != DashPanel::Scadenze)
+        if (i.panel != DashPanel::Scadenze) {
             EXPECT_TRUE(w.panelError(i.panel).isEmpty()) << i.objectName;
+        }
     EXPECT_FALSE(w.findChild<QTextEdit*>("reLavorazioni")->toPlainText().contains("SFALCIO"));
     EXPECT_EQ(w.findChild<QLabel*>("lbCostiTot")->text(), "€. 606");
 }

@@ -156,12 +156,13 @@ TEST_F(BaseSchema, SystemRowsComeWithTheAccount) {
     for (const Case& c : cases) {
         const QString t = QString::fromLatin1(c.table);
         EXPECT_EQ(ids(main(), QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(t)), c.ids) << c.table;
-        if (t != QLatin1String("ACCOUNT"))
+        if (t != QLatin1String("ACCOUNT")) {
             EXPECT_EQ(db::scalar(main(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACCOUNT IS DISTINCT FROM 100")
                                              .arg(t))
                           .toInt(),
                       0)
                 << c.table;
+        }
     }
     // New alert types take ids past the fixed ones.
     EXPECT_EQ(db::nextId(main(), QStringLiteral("GEN_UNIQUE_ID")), 1071);

@@ -61,8 +61,9 @@ TEST(Contrast, EveryCompanyColourIsReadableOnEveryGround) {
             const QColor shown = readableOn(colour, ground);
             EXPECT_GE(contrastRatio(shown, ground), 4.5);
             // A colour that was readable stays as it was.
-            if (contrastRatio(colour, ground) >= 4.5)
+            if (contrastRatio(colour, ground) >= 4.5) {
                 EXPECT_EQ(shown, colour);
+            }
         }
     }
 }

@@ -295,8 +295,9 @@ TEST_F(OfficeWeek, ChartsShowMoneyWithItsCentsAndWhole) {
         for (QGraphicsSimpleTextItem* l : labels) {
             EXPECT_TRUE(l->isVisible());
             EXPECT_TRUE(area.contains(l->mapRectToParent(l->boundingRect()))) << l->text().toStdString();
-            if (l->rotation() == 0)   // over the plot: as readable as the axes' figures
+            if (l->rotation() == 0) {   // over the plot: as readable as the axes' figures
                 EXPECT_EQ(l->brush().color(), axisText) << l->text().toStdString();
+            }
         }
         shoot(S("hr-entrate-uscite-totals"));
         QWidget* statsTab = page(d.get(), S("Statistiche"));
@@ -326,8 +327,9 @@ TEST_F(OfficeWeek, NamesAndFiguresWholeAtTheLaptopSize) {
         if (chart->isVisible()) {
             EXPECT_GE(chart->height(), 200);
             for (QAbstractAxis* a : chart->chart()->axes(Qt::Horizontal))
-                if (auto* x = qobject_cast<QBarCategoryAxis*>(a))
+                if (auto* x = qobject_cast<QBarCategoryAxis*>(a)) {
                     EXPECT_FALSE(x->truncateLabels());
+                }
         }
         shoot(S("contractors-hourly"));
     }
@@ -443,8 +445,9 @@ TEST_F(OfficeWeek, TheDocumentsRegisterPrintsWhatTheScreenShows) {
     ASSERT_TRUE(tab->stampaRiepilogo()) << prompter->lastMessage().toStdString();
     rep.device = reports::Report::Device::Screen;
     const QString text = test::pdfText(rep.pdfFileName);
-    if (companies.size() > 1)
+    if (companies.size() > 1) {
         EXPECT_TRUE(text.contains(S("Aziende: ") + companies.join(S(" - ")))) << text.toStdString();
+    }
     EXPECT_EQ(text.count(S("CREATO")), created.size());
     // Every page holds at least one document: a date of a row.
     const QRegularExpression day(S("[0-9]{2}/[0-9]{2}/[0-9]{4}"));

@@ -433,8 +433,9 @@ TEST_P(ClosingConfirmsContractTest, EveryClosingRouteCommitsAWholeChangeOnceOrNo
             if (filled)
                 c.fill(w);
             closeBy(w, route);
-            if (route != Route::Destroy)
+            if (route != Route::Destroy) {
                 EXPECT_FALSE(w->isVisible());
+            }
             delete w;
             if (filled && route != Route::Destroy)
                 expected += c.perChange;

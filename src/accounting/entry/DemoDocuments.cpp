@@ -50,12 +50,13 @@ int writeDemoDocuments(const QDate& today) {
                                          3);
     if (customers.isEmpty() || suppliers.isEmpty() || items.isEmpty())
         return 0;
+    const int second = int(1 % items.size()), third = int(2 % items.size());
     const QList<DemoDoc> docs{
-        {"FATTURA FOR", 5, 12, true, {{0, "200", "1,85"}, {1 % items.size(), "40", "6,20"}}},
-        {"FATTURA", 4, 8, false, {{0, "60", "2,90"}, {2 % items.size(), "12", "14,50"}}},
-        {"DDT", 3, 3, false, {{1 % items.size(), "10", "9,00"}}},
-        {"FATTURA", 2, 20, false, {{0, "120", "2,95"}, {1 % items.size(), "8", "9,00"}, {2 % items.size(), "6", "15,00"}}},
-        {"FATTURA FOR", 1, 14, true, {{2 % items.size(), "30", "9,80"}}},
+        {"FATTURA FOR", 5, 12, true, {{0, "200", "1,85"}, {second, "40", "6,20"}}},
+        {"FATTURA", 4, 8, false, {{0, "60", "2,90"}, {third, "12", "14,50"}}},
+        {"DDT", 3, 3, false, {{second, "10", "9,00"}}},
+        {"FATTURA", 2, 20, false, {{0, "120", "2,95"}, {second, "8", "9,00"}, {third, "6", "15,00"}}},
+        {"FATTURA FOR", 1, 14, true, {{third, "30", "9,80"}}},
         {"FATTURA", 1, 27, false, {{0, "40", "3,00"}}},
     };
     auto silent = std::make_shared<ScriptedPrompter>();

@@ -23,8 +23,8 @@ inline constexpr int kAppUnloadWork = 122;
 
 struct StockScope {
     qint64 company = 0;   // 0: every company
-    QDate from;           // invalid: no lower limit
-    QDate upTo;           // invalid: no upper limit
+    QDate from{};         // invalid: no lower limit
+    QDate upTo{};         // invalid: no upper limit
 };
 
 // The parts of a statement over ARTICOLI (alias itemAlias) that give each

@@ -148,19 +148,19 @@ void ordinaConteggi(QList<ConteggioRiga>& righe, const QList<int>& colonne);
 // A statement and the values bound to it (:ACCOUNT is filled by the query
 // that runs it, the data layer's rule).
 struct CountsStatement {
-    QString sql;
-    QVariantMap binds;
+    QString sql{};
+    QVariantMap binds{};
     // The id lists too long to bind that the statement reads from the
     // connection's temporary id table, by list name (bound in the text).
     // ListeTemporanee writes them before the statement runs.
-    QMap<QString, QList<qint64>> liste;
+    QMap<QString, QList<qint64>> liste{};
     // How the rows are grouped into lines: one line per day ("Per Giorno",
     // in the detailed view), and closed work named by its documents.
     bool perGiorno = false;
     bool chiuse = false;
     // The worked-for companies asked for (none: all), which the items'
     // rows are matched with once their places give their company.
-    QList<qint64> aziendeDove;
+    QList<qint64> aziendeDove{};
     bool isEmpty() const { return sql.isEmpty(); }
 };
 

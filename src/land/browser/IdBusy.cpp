@@ -31,7 +31,7 @@ constexpr BusyTable kTables[] = {
 struct Probe {
     QString from;
     QString counted = QStringLiteral("ID");
-    Where where;
+    Where where{};
 };
 
 Probe probeFor(const QString& field, QChar digit, qint64 id) {

@@ -46,11 +46,11 @@ inline constexpr int kNotebookTabs = 12;
 // hook also answers how many rows the product list shows (the registry
 // reminder looks only when there are some).
 struct TabSetup {
-    std::function<QWidget*(QWidget* parent)> page;
-    std::function<void(QWidget* page)> onShow;
-    std::function<int(QWidget* page)> productRows;
+    std::function<QWidget*(QWidget* parent)> page{};
+    std::function<void(QWidget* page)> onShow{};
+    std::function<int(QWidget* page)> productRows{};
     // Reads the tab's list again (after the registry's realignment).
-    std::function<void(QWidget* page)> reload;
+    std::function<void(QWidget* page)> reload{};
 };
 void setTabSetup(NotebookTab tab, TabSetup setup);
 const TabSetup* tabSetup(NotebookTab tab);

@@ -1,5 +1,7 @@
 #include "products/orders/OrdineFitoFerti.h"
 
+#include "data/RowConflict.h"
+
 #include "products/editors/Fertilizzanti.h"
 #include "products/editors/FitoColtura.h"
 
@@ -536,6 +538,10 @@ void TfrmOrdineFitoFerti::eliminaDocumento() {
 void TfrmOrdineFitoFerti::done(int r) {
     try {
         logic.close();
+    } catch (const RowConflict& e) {
+        // Another program held the numbering throughout: the order keeps its
+        // provisional number and takes it at its next closing.
+        Prompter::instance().message(e.text(), Prompter::Kind::Warning);
     } catch (const DbError& e) {
         Prompter::instance().message(QStringLiteral("Errore ") + e.text(), Prompter::Kind::Error);
     }

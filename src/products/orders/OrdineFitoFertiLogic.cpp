@@ -4,6 +4,7 @@
 #include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
+#include "data/RowConflict.h"
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
@@ -329,26 +330,49 @@ bool OrdineFitoFertiLogic::print(QWidget* owner) const {
 void OrdineFitoFertiLogic::close() {
     if (m_closed || !m_open)
         return;
-    if (frmSTATO.startsWith(QLatin1String("INSERIMENTO")) && lbInsMod != QLatin1String(".....")) {
-        QSqlQuery q = MDBData().read(DbRole::Main,
-                                     QStringLiteral("SELECT FIRST 1 AZIENDA, DATA_DOC FROM DOCUMENTI_GEST "
-                                                    "WHERE ACCOUNT = :ACCOUNT AND TIPO_DOC = :T AND NUMERO_DOC_INTERNO = :N"),
-                                     orderBinds(nDocInterno));
-        if (q.next()) {
-            const QString id = QString::fromLatin1(openers::kNextDocNumber);
-            OpenRequest r;
-            r.args = {{QStringLiteral("tipoDoc"), kTipoOrdine},
-                      {QStringLiteral("sessionale"), QString()},
-                      {QStringLiteral("azienda"), q.value(0).toLongLong()},
-                      {QStringLiteral("dataDoc"), q.value(1).toDate()}};
-            q.finish();
-            const int number = AreaRegistry::current().hasOpener(id) ? AreaRegistry::current().open(id, r) : 0;
-            if (number > 0) {
-                runInUnit([&] { updateWhere(kTable, {{QStringLiteral("NUMERO_DOC"), number}}, orderRows(nDocInterno)); });
-                nDoc = QString::number(number);
-            }
+    // Whatever the mode, an order whose lines still carry the provisional
+    // number takes its number here: a new order, and one whose program
+    // stopped after its first saved action and that was opened again.
+    // The number comes from the locked numbering of the documents, inside
+    // the unit that writes it, so two programs closing orders of one
+    // company and year at once never take the same one; the one that finds
+    // the sequence taken starts again in a fresh unit.
+    const QString id = QString::fromLatin1(openers::kNextDocNumber);
+    constexpr int kAttempts = 10;
+    int taken = 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            taken = 0;
+            runInUnit([&] {
+                QSqlQuery q = MDBData().read(
+                    DbRole::Main,
+                    QStringLiteral("SELECT FIRST 1 AZIENDA, DATA_DOC, NUMERO_DOC FROM DOCUMENTI_GEST "
+                                   "WHERE ACCOUNT = :ACCOUNT AND TIPO_DOC = :T AND NUMERO_DOC_INTERNO = :N "
+                                   "ORDER BY NUMERO_DOC"),
+                    orderBinds(nDocInterno));
+                if (!q.next() || q.value(2).toLongLong() > 0)
+                    return;   // no line stored, or numbered already
+                OpenRequest r;
+                r.args = {{QStringLiteral("tipoDoc"), kTipoOrdine},
+                          {QStringLiteral("sessionale"), QString()},
+                          {QStringLiteral("azienda"), q.value(0).toLongLong()},
+                          {QStringLiteral("dataDoc"), q.value(1).toDate()},
+                          {QStringLiteral("blocca"), true}};
+                q.finish();
+                const int number = AreaRegistry::current().hasOpener(id) ? AreaRegistry::current().open(id, r) : 0;
+                if (number <= 0)
+                    throw DbError(QStringLiteral("numero dell'ordine non disponibile"));
+                updateWhere(kTable, {{QStringLiteral("NUMERO_DOC"), number}}, orderRows(nDocInterno));
+                taken = number;
+            });
+            break;
+        } catch (const RowConflict&) {
+            if (attempt >= kAttempts)
+                throw;
         }
     }
+    if (taken > 0)
+        nDoc = QString::number(taken);
     m_closed = true;
 }
 

@@ -100,10 +100,13 @@ public:
     bool deleteDocument(const OrderHeader& h, const QString& fornitore, const QString& azienda);
     // Prints the order (a check print while the number is provisional).
     bool print(QWidget* owner = nullptr) const;
-    // Closing: a new order with lines gets its number (highest of type,
-    // company and year + 1), committed at once; what the actions stored
-    // stays. Throws DbError when the number cannot be written (the order
-    // keeps its provisional number).
+    // Closing: an order whose lines still carry the provisional number (a
+    // new one, or one left so by a program that stopped) gets its number
+    // from the locked numbering (highest of type, company and year + 1),
+    // committed at once; what the actions stored stays. A sequence another
+    // program holds is tried again a few times; then, or when the number
+    // cannot be written, DbError (RowConflict) comes out and the order keeps
+    // its provisional number until it is closed again.
     void close();
     bool closed() const { return m_closed; }
 

@@ -34,9 +34,9 @@ MarkMode markModeOf(const QString& name);
 
 // A grid's settings, decided once when its look is installed.
 struct GridLookParams {
-    QString gridName;                 // the grid's object name
-    QString table;                    // the table shown
-    QString markedField;              // a field name or empty
+    QString gridName{};               // the grid's object name
+    QString table{};                  // the table shown
+    QString markedField{};            // a field name or empty
     MarkMode mark = MarkMode::None;
 };
 

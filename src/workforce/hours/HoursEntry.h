@@ -116,7 +116,7 @@ struct ListFilter {
     qint64 who = 0, aziendaDove = 0;
     int tipoLavo = 0;
     HoursKind kind = HoursKind::All;
-    QString origin;            // "UF", "UX", "AP", "MA", "XXX"; empty for all
+    QString origin{};          // "UF", "UX", "AP", "MA", "XXX"; empty for all
 };
 QString listStatement(HoursMode m, const ListFilter& f, QVariantMap& binds);
 QList<QVariantMap> loadList(HoursMode m, const ListFilter& f, int maxRows = -1);

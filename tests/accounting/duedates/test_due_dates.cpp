@@ -120,8 +120,9 @@ TEST(DueDateEngine, TableOfCases) {
             EXPECT_EQ(got[i].amount.toString(), D(c.rows[i].amount).toString()) << i;
             sum += got[i].amount;
         }
-        if (c.term.ggMese.isEmpty() && !got.isEmpty())
+        if (c.term.ggMese.isEmpty() && !got.isEmpty()) {
             EXPECT_EQ(sum, D(c.total));
+        }
     }
 }
 
@@ -474,8 +475,9 @@ TEST_F(DueDatesTab, HighlightGivesEachDocumentItsColour) {
     EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 2/3")), "NOME_CLIFOR").background, a1);
     EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 3/3")), "DATA_SCADENZA").background, a1);
     EXPECT_EQ(look(rowOf(a, QStringLiteral("Rata 3/3")), "DATA_SCADENZA").font, QColor(0, 0, 0));
-    if (state.AColorsOR[0] != state.AColorsOR[1])
+    if (state.AColorsOR[0] != state.AColorsOR[1]) {
         EXPECT_NE(look(rowOf(b, QStringLiteral("Rata 1/2")), "NOME_CLIFOR").background, a1);
+    }
     // Kept across a later filter.
     tab->rbNONPagatiScad->setChecked(true);
     tab->Image10->click();

@@ -104,8 +104,9 @@ TEST_F(EntryTest, EscapeOnANewDocumentAsksOnlyOnceItsHeaderIsFilled) {
         f->frmSTATO = accounting::kInserimento;
         f->show();
         QCoreApplication::processEvents();
-        if (!abandoned.isEmpty())
+        if (!abandoned.isEmpty()) {
             EXPECT_EQ(f->eNDocInterno->text(), abandoned) << "cancelling used up no internal number";
+        }
         abandoned = f->eNDocInterno->text();
         if (filled) {
             f->logic().setTipoDoc(QStringLiteral("FATTURA"));

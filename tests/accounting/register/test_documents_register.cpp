@@ -701,8 +701,9 @@ TEST_F(DocumentChange, RefusalsAndCancelsChangeNothing) {
         prompter->messages.clear();
         EXPECT_FALSE(change(c.mode, n, c.texts, c.yes, c.chosen));
         EXPECT_EQ(before(), was);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(prompter->lastMessage().contains(S(c.message))) << prompter->lastMessage().toStdString();
+        }
     }
     // A document sent to the agency: the message and no input box.
     exec(S("UPDATE DOCUMENTI_GEST SET INVIATO_XML = CURRENT_TIMESTAMP WHERE ACCOUNT = :ACCOUNT AND NUMERO_DOC_INTERNO = :N"),

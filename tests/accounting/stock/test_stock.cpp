@@ -647,8 +647,9 @@ TEST_F(StockTest, TabsShowTheRuleAndTheCard) {
     EXPECT_TRUE(mag->gbRiepilogoArtMag->isVisible());
     EXPECT_EQ(mag->lbAttuale->text(), QStringLiteral("23,00"));
     EXPECT_EQ(mag->lbApp->text(), QStringLiteral("-3,00"));
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("accounting-movimenti-magazzino.png"))));
+    }
     Clock::reset();
 }
 

@@ -91,8 +91,9 @@ TEST(PaymentTermComposer, EqualSharesAndDescriptions) {
         k.steps(c);
         EXPECT_EQ(c.description(), it(k.description));
         EXPECT_EQ(c.nRate(), it(k.nRate));
-        if (c.dating() != C::Dating::DataFissa)
+        if (c.dating() != C::Dating::DataFissa) {
             EXPECT_EQ(c.fineMese(), it(k.fineMese));
+        }
         for (int i = 0; i < C::kSlots; ++i)
             EXPECT_EQ(c.slotText(i), k.shares[i]) << "share " << i;
         EXPECT_EQ(c.percentageProblem(), k.sumProblem ? it(k.sumProblem) : QString());

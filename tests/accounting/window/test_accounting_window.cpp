@@ -50,8 +50,9 @@ TEST_F(AccountingTest, WindowOpensOnTerzistiWithItsTabsInOrder) {
                            captions[i] == QLatin1String("Mutui - Leasing - Scadenze") ||
                            captions[i] == QLatin1String("Piano Finanziario");
         EXPECT_EQ(w.PageControl1->isTabEnabled(i), built);
-        if (!built)
+        if (!built) {
             EXPECT_NE(w.PageControl1->widget(i)->findChild<QLabel*>(), nullptr);
+        }
     }
     EXPECT_EQ(w.PageControl1->currentIndex(), TfrmMainContabilita::kTerzistiTab);
     EXPECT_EQ(w.PageControl1->tabText(w.PageControl1->currentIndex()), QStringLiteral("TERZISTI"));

@@ -183,8 +183,9 @@ TEST_F(BillingExports, FileNamesFollowTheFiltersAndAreSafe) {
         c.testoAzDove = QString::fromUtf8(k.dove);
         c.testoAzChe = QString::fromUtf8(k.che);
         EXPECT_EQ(nomeFileDettaglioLavorazioni(c), QString::fromUtf8(k.lavorazioni));
-        if (k.lavori)
+        if (k.lavori) {
             EXPECT_EQ(nomeFileDettaglioLavori(c), QString::fromUtf8(k.lavori));
+        }
     }
     // A company name with a folder separator or ";" never leaves Tmp/.
     ContestoEsportazione c;

@@ -162,8 +162,9 @@ TEST_F(BillingInvoice, TheDocumentChargesWhatTheTabShowed) {
             const Decimal importo = Decimal::fromVariant(l.value(QStringLiteral("IMPORTO_ART")));
             sum += importo;
             // Stored again by the document form, the line keeps its amount.
-            if (!qta.isZero())
+            if (!qta.isZero()) {
                 EXPECT_EQ((prezzo * qta).rounded(2), importo) << l.value(QStringLiteral("DESCRIZIONE_ART")).toString().toStdString();
+            }
             EXPECT_EQ(Decimal::fromVariant(l.value(QStringLiteral("PERC_SCONTO"))), Decimal::fromString(QString::fromLatin1(c.perc)));
         }
         EXPECT_EQ(sum, imponibile);

@@ -482,8 +482,9 @@ TEST_F(BillingPrintsTest, InFileModeEveryAttachableItemWritesTheAttachment) {
         EXPECT_EQ(QFile::exists(nf), c.writes);
         EXPECT_EQ(previews.isEmpty(), c.writes);
         EXPECT_FALSE(QFile::exists(nf + QStringLiteral(".part")));
-        if (c.writes)
+        if (c.writes) {
             EXPECT_TRUE(testo(nf).contains(QString::fromLatin1(c.heading)));
+        }
     }
     // Back in print mode the same item previews and writes nothing.
     state.stampaOFileTER = QStringLiteral("STAMPA");

@@ -198,14 +198,18 @@ TEST_F(BillingTabTest, Painting) {
     // Hours by the hectare over two days: picture 12; the price colours.
     for (int i = 0; i < logic->righe().size(); ++i) {
         const ConteggioRiga& r = logic->righe()[i];
-        if (r.centroDiCosto == QLatin1String("OPERATORI") && r.um == QLatin1String("HA"))
+        if (r.centroDiCosto == QLatin1String("OPERATORI") && r.um == QLatin1String("HA")) {
             EXPECT_EQ(logic->icona(Colonna::Ver, i), 12);
-        if (r.um == QLatin1String("NON VAL") || r.um == QLatin1String("UM <>"))
+        }
+        if (r.um == QLatin1String("NON VAL") || r.um == QLatin1String("UM <>")) {
             EXPECT_EQ(logic->coloreTesto(Colonna::UM, i), red);
-        if (r.um == QLatin1String("ORA"))
+        }
+        if (r.um == QLatin1String("ORA")) {
             EXPECT_EQ(logic->coloreTesto(Colonna::Prezzo, i), QColor(QStringLiteral("#00FFFF")));
-        if (r.nApz == QLatin1String("2 di 3"))
+        }
+        if (r.nApz == QLatin1String("2 di 3")) {
             EXPECT_EQ(logic->coloreTesto(Colonna::NApz, i), QColor(QStringLiteral("#FFFF00")));
+        }
     }
     EXPECT_EQ(BillingTabLogic::coloreProvenienza(QStringLiteral("TERZISTI")), QColor(QStringLiteral("#7FFFD4")));
 }

@@ -69,8 +69,9 @@ TEST_F(CountsStatementTest, EverySourceCountedAndValued) {
         }
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->qtaStr.toDouble(), QString::fromLatin1(c.qtaStr).toDouble());
-        if (QString::fromLatin1(c.qtaStr).contains(QLatin1Char(':')))
+        if (QString::fromLatin1(c.qtaStr).contains(QLatin1Char(':'))) {
             EXPECT_EQ(r->qtaStr, QString::fromLatin1(c.qtaStr));
+        }
         EXPECT_EQ(r->qtaCent.toString(3), QString::fromLatin1(c.qtaCent));
         EXPECT_EQ(r->prezzo.toString(2), QString::fromLatin1(c.prezzo));
         EXPECT_EQ(r->importo.toString(2), QString::fromLatin1(c.importo));
@@ -262,8 +263,9 @@ TEST_F(CountsStatementTest, TheWorkedForCompaniesHoldForEverySource) {
     const auto testi = [&](const ConteggiFiltri& f, std::optional<qint64> dove) {
         QStringList out;
         for (const ConteggioRiga& r : run(f)) {
-            if (dove)
+            if (dove) {
                 EXPECT_EQ(r.idAzDove, *dove) << r.centroDiCosto.toStdString();
+            }
             out << r.centroDiCosto + QLatin1Char('|') + r.ids + QLatin1Char('|') + r.importo.toString(2);
         }
         out.sort();

@@ -236,8 +236,9 @@ TEST_F(LandTest, EachTabLaysOutTheFilterPanelAndTitlesItsSummary) {
         w.showTab(c.tab);
         EXPECT_EQ(p.lbRiepilogo->text(), c.title);
         EXPECT_EQ(!p.cbApzDaAssegnare->isHidden(), *c.box != 0);
-        if (*c.box)
+        if (*c.box) {
             EXPECT_EQ(p.cbApzDaAssegnare->text(), c.box);
+        }
         EXPECT_EQ(!p.dtpDataRif->isHidden(), c.date);
         EXPECT_EQ(!p.cbAzienda->isHidden(), c.company);
         EXPECT_EQ(!p.cbLuogo->isHidden(), c.place);

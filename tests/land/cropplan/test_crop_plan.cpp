@@ -250,8 +250,9 @@ TEST(CropPlanFile, FuzzedLinesNeverCrash) {
         }
         PcFile f;
         const auto err = parsePianoColturale(t, f);
-        if (err)
+        if (err) {
             EXPECT_GT(err->line, 0);
+        }
     }
 }
 
@@ -434,8 +435,9 @@ TEST_F(CropPlanTest, FuzzedFilesImportWholeOrNotAtAll) {
             ++refused;
             EXPECT_EQ(rows(), 0) << t.toStdString();
         }
-        if (!readable)
+        if (!readable) {
             EXPECT_FALSE(r.imported);
+        }
     }
     EXPECT_GT(imported, 0);
     EXPECT_GT(refused, 0);

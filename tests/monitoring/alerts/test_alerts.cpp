@@ -324,8 +324,9 @@ TEST_F(AlertsTest, PrintByAlertDate) {
     EXPECT_LT(text.indexOf(QStringLiteral("DICEMBRE")), text.indexOf(QStringLiteral("ANNO 2025")));
     EXPECT_LT(text.indexOf(QStringLiteral("ANNO 2025")), text.indexOf(QStringLiteral("GENNAIO")));
     const QString out = qEnvironmentVariable("ORV_MONITORING_SCREENSHOTS");
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_TRUE(reports::ReportEngine::toPdf(printed, out + QStringLiteral("/alerts-print-data-alert.pdf")));
+    }
 
     f.descrizione = QStringLiteral("nessuna");
     EXPECT_FALSE(stampaAlert(f, AlertPrint::PerScadenza, day(5, 15)));

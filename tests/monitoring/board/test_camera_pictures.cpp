@@ -57,8 +57,9 @@ TEST(CameraPictureNames, TheRuleForEachClass) {
         AccountScope scope(c.account);
         const QString name = buildFileImageTLC(QString::fromLatin1(c.camera), c.modo, c.day, c.hour, c.view);
         EXPECT_EQ(name, QString::fromLatin1(c.expected));
-        if (!name.isEmpty() && c.modo != QLatin1String("SETTIMANA"))
+        if (!name.isEmpty() && c.modo != QLatin1String("SETTIMANA")) {
             EXPECT_TRUE(isCameraPictureName(name));
+        }
     }
     AccountScope scope(123);
     for (int view = 1; view <= 6; ++view)

@@ -86,8 +86,9 @@ TEST_F(CalibrationTest, LitresPerHectareFromTheNozzleTable) {
         l.larghezzaFilari = QString::fromLatin1(c.width);
         l.getErogazioneHA();
         EXPECT_EQ(l.ltHa, QString::fromLatin1(c.expected));
-        if (QString::fromLatin1(c.expected) == QLatin1String("0"))
+        if (QString::fromLatin1(c.expected) == QLatin1String("0")) {
             EXPECT_EQ(l.poderiErogazione, QStringLiteral("Colle (HA 1,50)  - Valle (HA 0,50)  - "));
+        }
         if (c.update)
             MDBData().write(DbRole::Main, QStringLiteral("UPDATE ATTREZZATURE SET N_COLONNE = 2 WHERE ID = 3"));
     }

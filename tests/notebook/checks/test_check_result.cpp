@@ -81,7 +81,7 @@ protected:
         const QString az = QString::fromLatin1(E::kAz);
         const QDate day(2024, 6, 1);
         QList<QPair<CheckKind, QString>> out;
-        for (const QString who : {QStringLiteral("QDC"), QStringLiteral("TR_PROG")}) {
+        for (const QString& who : {QStringLiteral("QDC"), QStringLiteral("TR_PROG")}) {
             for (const char* farms : {"1", "1,11", "2", ""}) {
                 const QString f = QString::fromLatin1(farms);
                 out << qMakePair(CheckKind::MaxInterventi,
@@ -130,10 +130,12 @@ TEST_F(CheckResults, EveryResultIsReadBackWhole) {
                                               plainNumber(r.totalFigure)}));
         }
         EXPECT_EQ(again, text);
-        if (r.twoParts)
+        if (r.twoParts) {
             EXPECT_EQ(r.okPart + QLatin1Char('@') + r.failurePart, r.report);
-        if (kind == CheckKind::LimitiComune)
+        }
+        if (kind == CheckKind::LimitiComune) {
             EXPECT_EQ(r.pieces.size(), r.count);
+        }
         EXPECT_EQ(r.failed, text.contains(QStringLiteral("False")) || text.contains(QStringLiteral("NON OK")));
     }
 }

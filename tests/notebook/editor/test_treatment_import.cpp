@@ -129,8 +129,9 @@ TEST_F(ImportTest, TheDaysOfEveryPlaceInOneReadAreThoseReadPlaceByPlace) {
     for (qint64 place : {qint64(EditorEstate::kPlace1), qint64(EditorEstate::kPlace2), qint64(999999)}) {
         const std::optional<QDate> one = events::lastExecutionDay(planned, place);
         EXPECT_EQ(all.contains(place), one.has_value()) << place;
-        if (one)
+        if (one) {
             EXPECT_EQ(all.value(place), *one) << place;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "accounting/DocumentNumbers.h"
 #include "base/Crypto.h"
 #include "base/Installation.h"
+#include "install/Connect.h"
 #include "products/orders/OrdineFitoFerti.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 #include "products/orders/Ordini.h"
@@ -28,6 +29,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTimer>
+#include <QDateTime>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
 
 namespace { namespace ORV_FILE_NS {
 
@@ -229,6 +236,112 @@ TEST_F(OrderTest, EachLineIsStoredAsItIsSaved) {
         EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
     }   // never closed
     EXPECT_EQ(seen(nDoc), QStringLiteral("%1/0/3/%2").arg(E::kFito).arg(provisional));
+}
+
+// A program that stopped after the order's first saved line left it with its
+// provisional number: opened again and closed, the order takes its number
+// then, and keeps it at every later closing.
+TEST_F(OrderTest, AnOrderLeftProvisionalIsNumberedWhenClosedAgain) {
+    existingOrder(E::kCompanyA, 7, QStringLiteral("A7"));
+    QString nDoc;
+    {
+        OrdineFitoFertiLogic o;
+        ASSERT_TRUE(o.open(QStringLiteral("INSERIMENTO")));
+        nDoc = o.nDocInterno;
+        ASSERT_TRUE(o.saveLine(header(), line(true, E::kFito, "3", "10")));
+    }   // the program stopped here
+    const auto stored = [&] {
+        return scalar(QStringLiteral("SELECT LIST(DISTINCT NUMERO_DOC) FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                     "AND NUMERO_DOC_INTERNO = :N"),
+                      {{QStringLiteral("N"), nDoc}})
+            .toString();
+    };
+    EXPECT_EQ(stored(), QStringLiteral("-") + nDoc);
+    for (const char* seen : {"8", "8"}) {
+        OrdineFitoFertiLogic m;
+        ASSERT_TRUE(m.open(QStringLiteral("MODIFICA"), nDoc));
+        m.close();   // nothing changed in the dialog
+        EXPECT_EQ(m.nDoc, QLatin1String(seen));
+        EXPECT_EQ(stored(), QLatin1String(seen));
+        EXPECT_FALSE(MDBData().inTransaction(DbRole::Main));
+    }
+    // The next order follows it.
+    OrdineFitoFertiLogic next;
+    ASSERT_TRUE(next.open(QStringLiteral("INSERIMENTO DA ORDINI")));
+    ASSERT_TRUE(next.saveLine(header(false), line(false, E::kFerti, "1", "2")));
+    next.close();
+    EXPECT_EQ(next.nDoc, QStringLiteral("9"));
+}
+
+// Two programs close new orders of one company and year at the same instant:
+// each is a process of its own on the same installation, and each order
+// takes a number of its own.
+constexpr const char* kChildFolder = "ORV_ORDER_CHILD_FOLDER";
+constexpr const char* kChildOrder = "ORV_ORDER_CHILD_ORDER";
+constexpr const char* kChildStart = "ORV_ORDER_CHILD_START";
+
+TEST(OrderChild, ClosesItsOrderAtTheGivenInstant) {
+    if (!qEnvironmentVariableIsSet(kChildFolder))
+        GTEST_SKIP() << "only as a child of TwoProgramsClosingAtOnceNeverShareANumber";
+    DBData::shutdown();
+    Session::reset();
+    Installation::setCurrent(qEnvironmentVariable(kChildFolder));
+    connectAccountDatabases(100);
+    AreaRegistry areas;
+    products::registerProductsArea(areas);
+    accounting::registerAccountingArea(areas);
+    OrdineFitoFertiLogic o;
+    ASSERT_TRUE(o.open(QStringLiteral("MODIFICA"), qEnvironmentVariable(kChildOrder)));
+    const qint64 start = qEnvironmentVariable(kChildStart).toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < start)
+        QThread::usleep(200);
+    o.close();
+    EXPECT_TRUE(o.closed());
+    DBData::shutdown();
+}
+
+TEST_F(OrderTest, TwoProgramsClosingAtOnceNeverShareANumber) {
+    existingOrder(E::kCompanyA, 4, QStringLiteral("A4"));
+    const QString folder = Installation::current().folder();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QStringList orders;
+        for (int i = 0; i < 2; ++i) {
+            OrdineFitoFertiLogic o;   // saved, then left for the other program to close
+            ASSERT_TRUE(o.open(QStringLiteral("INSERIMENTO")));
+            ASSERT_TRUE(o.saveLine(header(), line(true, E::kFito, "1", "10")));
+            orders << o.nDocInterno;
+        }
+        const qint64 start = QDateTime::currentMSecsSinceEpoch() + 2500;
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (const QString& order : orders) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+            env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+            env.insert(QString::fromLatin1(kChildFolder), folder);
+            env.insert(QString::fromLatin1(kChildOrder), order);
+            env.insert(QString::fromLatin1(kChildStart), QString::number(start));
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::ForwardedChannels);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=OrderChild.ClosesItsOrderAtTheGivenInstant")});
+            children.push_back(std::move(child));
+        }
+        for (auto& child : children) {
+            ASSERT_TRUE(child->waitForFinished(60000));
+            EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child->exitCode(), 0);
+        }
+        QList<int> numbers;
+        for (const QString& order : orders)
+            numbers << scalar(QStringLiteral("SELECT MIN(NUMERO_DOC) FROM DOCUMENTI_GEST WHERE ACCOUNT = 100 "
+                                             "AND NUMERO_DOC_INTERNO = :N"),
+                              {{QStringLiteral("N"), order}})
+                           .toInt();
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (QList<int>{5 + 2 * round, 6 + 2 * round}));
+    }
 }
 
 TEST_F(OrderTest, DeletesStayInsideTheOrder) {

@@ -442,8 +442,9 @@ TEST_F(ConsoleTest, PrintAndExportMenusHoldTheEntriesOfTheirTab) {
     // Group captions do nothing.
     for (const QMenu* m : {w.operatori->imgStampa->menu(), w.imgStampaInOut->menu(), w.imgEXC->menu()})
         for (const QAction* a : m->actions())
-            if (!a->text().startsWith(QLatin1Char('-')) && a->text() != QLatin1String(".."))
+            if (!a->text().startsWith(QLatin1Char('-')) && a->text() != QLatin1String("..")) {
                 EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            }
     w.close();
 }
 

@@ -538,9 +538,10 @@ TEST_F(OperationsTest, HeadingsAndNamesShowWholeAndEmptyListsSayWhy) {
         QApplication::processEvents();
         const QHeaderView* h = g.grid->horizontalHeader();
         for (int c = 0; c < h->count(); ++c)
-            if (!h->isSectionHidden(c) && !(h->stretchLastSection() && c == h->count() - 1))
+            if (!h->isSectionHidden(c) && !(h->stretchLastSection() && c == h->count() - 1)) {
                 EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
                     << g.grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
         EXPECT_FALSE(emptyNote(g.grid).isEmpty());
         EXPECT_FALSE(emptyNote(g.grid).contains(QLatin1String("premere Aggiorna")));
     }
