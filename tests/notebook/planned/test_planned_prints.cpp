@@ -217,7 +217,7 @@ TEST_F(PlannedPrintsTest, TheSignKeepsEveryProductAndIngredientOfALargePlan) {
     rep.loadFromFile(QStringLiteral("CartelloFito.rtm"));
     const reports::RenderedReport r = rep.render();
     EXPECT_TRUE(r.allText().contains(QStringLiteral("RAME OSSICLORURO")));
-    EXPECT_TRUE(r.allText().contains(QStringLiteral("03.08.2021")));
+    EXPECT_TRUE(r.allText().contains(QStringLiteral("01.08.2021")));   // no authorisation: re-entry the same day
 }
 
 TEST_F(PlannedPrintsTest, ASignOfFertilisersOnlyHasNothingToPrint) {
