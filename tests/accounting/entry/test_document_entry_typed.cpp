@@ -186,11 +186,12 @@ TEST_F(TypedEntry, AFigureIsShownComputedAndStoredAsItsColumnKeepsIt) {
         const char *shownQty, *shownPrice, *shownDiscount;
         const char* amount;                     // shown and stored
         const char *storedQty, *storedPrice, *storedDiscount;
+        const char* qtaStr;                     // the quantity on screen and paper, as every path writes it
     } cases[] = {
-        {"1,2345", "85,00", "0", "1,235", "85,00", "0", "104,98", "1.235", "85", "0"},
-        {"100", "10,00", "33,333", "100", "10,00", "33,33", "666,70", "100", "6.667", "33.33"},
-        {"10", "2,123456", "0", "10", "2,1235", "0", "21,24", "10", "2.1235", "0"},
-        {"1,5", "2,50", "10", "1,5", "2,50", "10", "3,38", "1.5", "2.25", "10"},
+        {"1,2345", "85,00", "0", "1,235", "85,00", "0", "104,98", "1.235", "85", "0", "1,235"},
+        {"100", "10,00", "33,333", "100", "10,00", "33,33", "666,70", "100", "6.667", "33.33", "100"},
+        {"10", "2,123456", "0", "10", "2,1235", "0", "21,24", "10", "2.1235", "0", "10"},
+        {"1,5", "2,50", "10", "1,5", "2,50", "10", "3,38", "1.5", "2.25", "10", "1,50"},
     };
     accounting::DocumentEntryForm& f = open(QStringLiteral("FATTURA"), customer);
     int stored = 0;
@@ -213,7 +214,7 @@ TEST_F(TypedEntry, AFigureIsShownComputedAndStoredAsItsColumnKeepsIt) {
         ASSERT_EQ(f.logic().lines().size(), ++stored) << prompter->lastMessage().toStdString();
         const QVariantMap row = docLines(f.logic().nDocInterno).value(stored - 1);
         EXPECT_EQ(dec(row.value(QStringLiteral("QUANTITA_ART"))), dec(c.storedQty));
-        EXPECT_EQ(row.value(QStringLiteral("QTA_STR")).toString(), QString::fromLatin1(c.shownQty));
+        EXPECT_EQ(row.value(QStringLiteral("QTA_STR")).toString(), QString::fromLatin1(c.qtaStr));
         EXPECT_EQ(dec(row.value(QStringLiteral("PREZZO_ART"))), dec(c.storedPrice));
         EXPECT_EQ(dec(row.value(QStringLiteral("PERC_SCONTO"))), dec(c.storedDiscount));
         EXPECT_EQ(dec(row.value(QStringLiteral("IMPORTO_ART"))), stoDecimal(QString::fromLatin1(c.amount)));

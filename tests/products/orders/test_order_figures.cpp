@@ -42,10 +42,11 @@ TEST_F(OrderFigures, ShownComputedAndStoredAreOneFigure) {
         const char *shownQty, *shownPrice;   // on leaving
         const char* amount;                  // shown and stored
         const char* storedQty;
+        const char* qtaStr;                  // on paper, as every path writes it
     } cases[] = {
-        {"1,2345", "85,00", "1,235", "85,00", "104,98", "1.235"},
-        {"2", "1,23456", "2", "1,2346", "2,47", "2"},
-        {"12,5", "2", "12,5", "2", "25,00", "12.5"},
+        {"1,2345", "85,00", "1,235", "85,00", "104,98", "1.235", "1,235"},
+        {"2", "1,23456", "2", "1,2346", "2,47", "2", "2"},
+        {"12,5", "2", "12,5", "2", "25,00", "12.5", "12,50"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.qty) + " x " + c.price);
@@ -65,7 +66,7 @@ TEST_F(OrderFigures, ShownComputedAndStoredAreOneFigure) {
         ASSERT_EQ(stored.size(), 1);
         EXPECT_EQ(Decimal::fromVariant(stored[0].value(QStringLiteral("QUANTITA_ART"))),
                   Decimal::fromString(QString::fromLatin1(c.storedQty)));
-        EXPECT_EQ(stored[0].value(QStringLiteral("QTA_STR")).toString(), QString::fromLatin1(c.shownQty));
+        EXPECT_EQ(stored[0].value(QStringLiteral("QTA_STR")).toString(), QString::fromLatin1(c.qtaStr));
         EXPECT_EQ(Decimal::fromVariant(stored[0].value(QStringLiteral("IMPORTO_ART"))),
                   stoDecimal(QString::fromLatin1(c.amount)));
         prompter->answers = {false};

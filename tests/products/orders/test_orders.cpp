@@ -603,7 +603,7 @@ TEST_F(OrderTest, DialogClosedByEscapeNumbersAndCommits) {
                         {{QStringLiteral("N"), nDoc}});
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].value(QStringLiteral("NUMERO_DOC")).toInt(), 1);
-    EXPECT_EQ(r[0].value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12,5"));
+    EXPECT_EQ(r[0].value(QStringLiteral("QTA_STR")).toString(), QStringLiteral("12,50"));
     TfrmOrdineFitoFerti m;
     m.frmSTATO = QStringLiteral("MODIFICA");
     m.eNDocInterno = nDoc;
