@@ -25,6 +25,13 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
     steps.push_back(UpgradeStep{
         142, QStringLiteral("DOCUMENTI_GEST: PREZZO_PIENO (prezzo unitario prima dello sconto)"),
         {StepAction::statement(QStringLiteral("ALTER TABLE DOCUMENTI_GEST ADD PREZZO_PIENO DECIMAL(18,4)"))}});
+    // ---- Field events ----
+    // A harvest weight's note keeps, beside the note the app sent (up to
+    // 255 characters), the weight it sent when corrected and the mark of a
+    // cancel: room for both, so that neither is ever cut.
+    steps.push_back(UpgradeStep{
+        143, QStringLiteral("EVENTO: NOTE a 320 caratteri (peso originale e annullamento)"),
+        {StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN NOTE TYPE VARCHAR(320)"))}});
 }
 
 } // namespace orv::schema
