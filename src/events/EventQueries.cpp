@@ -488,17 +488,32 @@ Where harvestWeightRow(qint64 eventId) {
         .eq(QStringLiteral("TIPO_LAVORAZIONE"), work::kHarvest);
 }
 
-// The note of the account's harvest weight; throws when there is none.
-QVariant harvestWeightNote(qint64 eventId) {
+// The note of the account's harvest weight and when it was weighed; throws
+// when there is none.
+struct WeightNote {
+    QVariant note;
+    QDateTime when;
+};
+WeightNote harvestWeightNote(qint64 eventId) {
     QVariantMap b{{kAccount, accountUtente()}};
-    const QString sql = QStringLiteral("SELECT NOTE FROM EVENTO WHERE ACCOUNT = :ACCOUNT") + harvestWeightRow(eventId).sql(b);
+    const QString sql = QStringLiteral("SELECT NOTE, DATA_EVENTO FROM EVENTO WHERE ACCOUNT = :ACCOUNT") +
+                        harvestWeightRow(eventId).sql(b);
     const QList<QVariantMap> rows = DBData::instance().readRows(DbRole::Main, sql, b);
     if (rows.size() != 1)
         throw RowCountError(QStringLiteral("Evento non trovato."));
-    return rows.first().value(QStringLiteral("NOTE"));
+    return {rows.first().value(QStringLiteral("NOTE")), rows.first().value(QStringLiteral("DATA_EVENTO")).toDateTime()};
 }
 
-QVariant noteOf(const QString& note) { return QVariant(note.left(255)); }
+// The note as it is written, whole: one its column cannot hold is refused
+// naming the weighing, and nothing is written.
+QVariant noteOf(const WeightNote& of, const QString& note) {
+    const QString no = overlongForColumn(QStringLiteral("Note"), note,
+                                         ColumnRef{DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("NOTE")});
+    if (!no.isEmpty())
+        throw DbError(QStringLiteral("Pesata del %1: ").arg(of.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"))) + no +
+                      QStringLiteral(" Nulla è stato registrato."));
+    return QVariant(note);
+}
 
 } // namespace
 
@@ -514,31 +529,32 @@ QString correctedWeightNote(const QVariant& note, const Decimal& oldKg) {
 
 void correctHarvestWeight(qint64 eventId, const Decimal& newKg, const Decimal& oldKg) {
     runInUnit([&] {
-        const QVariant note = harvestWeightNote(eventId);
+        const WeightNote note = harvestWeightNote(eventId);
         update(QStringLiteral("QUANTITA = :QTA, NOTE = :NOTE"),
                {{QStringLiteral("QTA"), newKg.toVariant()},
-                {QStringLiteral("NOTE"), noteOf(correctedWeightNote(note, oldKg))}},
+                {QStringLiteral("NOTE"), noteOf(note, correctedWeightNote(note.note, oldKg))}},
                harvestWeightRow(eventId), true);
     });
 }
 
 void cancelHarvestWeight(qint64 eventId, const QDateTime& now) {
     runInUnit([&] {
-        const QVariant note = harvestWeightNote(eventId);
-        QString t = note.isNull() ? QString() : note.toString();
+        const WeightNote note = harvestWeightNote(eventId);
+        QString t = note.note.isNull() ? QString() : note.note.toString();
         if (!t.contains(L(text::kWeightCancelled)))
             t = L(text::kWeightCancelled) + t;
         update(QStringLiteral("DATA_ELIMINAZIONE = :QUANDO, NOTE = :NOTE"),
-               {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), noteOf(t)}}, harvestWeightRow(eventId), true);
+               {{QStringLiteral("QUANDO"), now}, {QStringLiteral("NOTE"), noteOf(note, t)}}, harvestWeightRow(eventId),
+               true);
     });
 }
 
 void restoreHarvestWeight(qint64 eventId) {
     runInUnit([&] {
-        const QVariant note = harvestWeightNote(eventId);
-        QString t = note.isNull() ? QString() : note.toString();
+        const WeightNote note = harvestWeightNote(eventId);
+        QString t = note.note.isNull() ? QString() : note.note.toString();
         t.remove(L(text::kWeightCancelled));
-        update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"), {{QStringLiteral("NOTE"), noteOf(t)}},
+        update(QStringLiteral("DATA_ELIMINAZIONE = NULL, NOTE = :NOTE"), {{QStringLiteral("NOTE"), noteOf(note, t)}},
                harvestWeightRow(eventId), true);
     });
 }

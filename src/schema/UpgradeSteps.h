@@ -68,6 +68,6 @@ void appendSteps0to64(std::vector<UpgradeStep>& steps);
 void appendSteps65to129(std::vector<UpgradeStep>& steps);
 void appendSteps141to149(std::vector<UpgradeStep>& steps);
 
-constexpr int kTargetVersion = 146;
+constexpr int kTargetVersion = 147;
 
 } // namespace orv::schema

@@ -49,6 +49,13 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
     steps.push_back(UpgradeStep{
         145, QStringLiteral("ALERT: DESCRIZIONE a 160 caratteri (descrizione e targa)"),
         {StepAction::statement(QStringLiteral("ALTER TABLE ALERT ALTER COLUMN DESCRIZIONE TYPE VARCHAR(160)"))}});
+    // ---- Field events ----
+    // A harvest weight's note keeps, beside the note the app sent (up to
+    // 255 characters), the weight it sent when corrected and the mark of a
+    // cancel: room for both, so that neither is ever cut.
+    steps.push_back(UpgradeStep{
+        146, QStringLiteral("EVENTO: NOTE a 320 caratteri (peso originale e annullamento)"),
+        {StepAction::statement(QStringLiteral("ALTER TABLE EVENTO ALTER COLUMN NOTE TYPE VARCHAR(320)"))}});
 }
 
 } // namespace orv::schema

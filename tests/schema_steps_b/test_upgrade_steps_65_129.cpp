@@ -719,6 +719,21 @@ TEST_F(StepsDb, ColumnsGrowToWhatIsWrittenToThem) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT DESCRIZIONE FROM ALERT WHERE ID = 1")).toString(), described);
 }
 
+// A harvest weight's note widens so that the note the app sent, the weight
+// it sent and the mark of a cancel fit together; the notes stored stay.
+TEST_F(StepsDb, TheEventNoteWidensKeepingTheNotes) {
+    ddl(QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(255))"));
+    const QString sent(255, QLatin1Char('n'));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, :N)"), {{QStringLiteral("N"), sent}});
+    runStep(146);
+    EXPECT_EQ(version(), 147);
+    EXPECT_FALSE(noteOf(147).startsWith(QStringLiteral("ERR"))) << noteOf(147).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOTE FROM EVENTO WHERE ID = 1")).toString(), sent);
+    const QString composed = QStringLiteral("ANNULLATO ") + sent + QStringLiteral(" PESO ORIGINALE 123456,5");
+    exec(QStringLiteral("UPDATE EVENTO SET NOTE = :N WHERE ID = 1"), {{QStringLiteral("N"), composed}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOTE FROM EVENTO WHERE ID = 1")).toString(), composed);
+}
+
 TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
     const QString workType =
         QStringLiteral("CODICE VARCHAR(16), NOME VARCHAR(64), TIPO_LAVORAZIONE VARCHAR(16), COSTO_HA_STIMATO DECIMAL(8,2),"
@@ -782,7 +797,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                        " DOSE_HA_MIN DECIMAL(8,2))"),
         QStringLiteral("CREATE TABLE FITO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, ACCOUNT INTEGER,"
                        " FITO_NREG INTEGER, TIPO_COLTURA INTEGER, DOSE_HA_MIN DECIMAL(8,2), AVVERSITA VARCHAR(32))"),
-        QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, APPEZZAMENTO INTEGER,"
+        QStringLiteral("CREATE TABLE EVENTO (ID INTEGER NOT NULL PRIMARY KEY, APPEZZAMENTO INTEGER, NOTE VARCHAR(255),"
                        " TRATTAMENTO_PROGRAMMATO INTEGER, CONSTRAINT FK_EVENTO_TP FOREIGN KEY"
                        " (TRATTAMENTO_PROGRAMMATO) REFERENCES TRATTAMENTI_PROG (ID))"),
         QStringLiteral("CREATE TABLE LAVORAZIONI_PROG (ID INTEGER NOT NULL PRIMARY KEY)"),
@@ -794,7 +809,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
         ddl(c);
     exec(QStringLiteral("INSERT INTO ACCOUNT VALUES (100)"));
     exec(QStringLiteral("INSERT INTO APPEZZAMENTO VALUES (7, '2019-04-01')"));
-    exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, 7, NULL)"));
+    exec(QStringLiteral("INSERT INTO EVENTO VALUES (1, 7, NULL, NULL)"));
 
     schema::SchemaUpgrade up(db, kAccount);
     up.findVersion();
@@ -811,7 +826,7 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
             << q.value(0).toInt() << " " << q.value(1).toString().toStdString() << " "
             << q.value(2).toString().toStdString();
     }
-    EXPECT_EQ(rows, 81);
+    EXPECT_EQ(rows, 82);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_ATTIVAZIONE FROM APPEZZAMENTO WHERE ID = 7")).toDate(),
               QDate(2019, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT APPEZZAMENTI_IDS FROM EVENTO WHERE ID = 1")).toString(), QStringLiteral("7"));

@@ -5,7 +5,10 @@
 #include "data/Session.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/Periods.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -127,12 +130,7 @@ QStringList monthItems() {
     return out;
 }
 
-QStringList yearItems(const QDate& today) {
-    QStringList out;
-    for (int y = qMax(today.year(), 2020); y >= 2020; --y)
-        out << QString::number(y);
-    return out;
-}
+QStringList yearItems(const QDate& today) { return yearList(today, kDueYearsBack, kDueYearsAhead); }
 
 QString askPaidText(const QDate& d) {
     return QStringLiteral("Sei SICURO di Registrare come PAGATA \nIn data ") + it(d) +
@@ -166,10 +164,28 @@ bool modificaDataScadenza(qint64 id, const QDate& d) {
     return writeRow(id, QStringLiteral("DATA_SCADENZA = :D"), {{QStringLiteral("D"), d}});
 }
 
+QString takeImportoRata(const QString& typed) {
+    const TakenFigure t = takeFigure(QStringLiteral("Importo Rata"), typed, kRataDecimals);
+    if (t.ok())
+        return t.text;
+    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
 bool salvaImportoNote(qint64 id, const QString& importo, const QString& note) {
+    // An amount with more than the cents, no figure, or a note longer than
+    // its column is refused naming the field: nothing is written.
+    QString no = unstorableFigure(QStringLiteral("Importo Rata"), importo, kRataDecimals);
+    if (no.isEmpty())
+        no = overlongForColumn(QStringLiteral("Note Pagamento"), note,
+                               ColumnRef{DbRole::Main, QStringLiteral("SCADENZIARIO"), QStringLiteral("NOTE")});
+    if (!no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     bool ok = false;
-    const Decimal amount = Decimal::fromString(importo, &ok);
-    if (!ok) {
+    const Decimal amount = stoDecimal(importo, &ok);
+    if (!ok || importo.trimmed().isEmpty()) {
         Prompter::instance().message(QStringLiteral("Importo Rata non valido: ") + importo, Prompter::Kind::Warning);
         return false;
     }

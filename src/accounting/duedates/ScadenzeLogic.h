@@ -49,7 +49,10 @@ ScadenzeTotals scadenzeTotals(const ScadenzeFilter& f);
 QPair<QDate, QDate> monthRange(int year, int month);
 // "01- GENNAIO" ... "12- DICEMBRE".
 QStringList monthItems();
-// The years offered, from the current year down to 2020.
+// The years the due dates' and the documents' lists offer, newest first:
+// from two years after the current year down to six before it.
+inline constexpr int kDueYearsBack = 6;
+inline constexpr int kDueYearsAhead = 2;
 QStringList yearItems(const QDate& today);
 
 // The questions, word for word.
@@ -66,6 +69,12 @@ bool modificaDataPagamento(qint64 id, const QDate& d);
 bool modificaDataScadenza(qint64 id, const QDate& d);
 // The amount and note of a row, committed at once (when the row is left or
 // the tab closes); an amount that is no number is refused with a message.
+// An instalment is money to the cent, as the due-date engine makes it, the
+// list shows it and the e-invoice writes it.
+inline constexpr int kRataDecimals = 2;
+// "Importo Rata" as its field takes it when left: rounded to the cent; one
+// that is no figure is refused naming the field (told) and gives an empty text.
+QString takeImportoRata(const QString& typed);
 bool salvaImportoNote(qint64 id, const QString& importo, const QString& note);
 
 // The highlight key of a row: AZIENDA|TIPO_DOC|NUMERO_DOC_INTERNO.

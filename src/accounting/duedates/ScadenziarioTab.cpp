@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/grids/GridModel.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -201,10 +201,9 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     auto* ml = new QGridLayout(gbModificaPag);
     DBEdit1 = new QLineEdit(gbModificaPag);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setMaxLength(200);
+    bindTextToColumn(DBEdit1, QStringLiteral("SCADENZIARIO"), QStringLiteral("NOTE"), QStringLiteral("Note Pagamento"));
     DBEdit2 = new QLineEdit(gbModificaPag);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.\\-]*")), DBEdit2));
     DBEdit3 = readOnly(gbModificaPag, "DBEdit3");
     dtpDataScadenzaMOD = picker(gbModificaPag, "dtpDataScadenzaMOD");
     dtpDataPagamentoMOD = picker(gbModificaPag, "dtpDataPagamentoMOD");
@@ -274,6 +273,14 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
         const QString n = currentValue(QStringLiteral("NUMERO_DOC_INTERNO")).toString();
         if (!n.isEmpty())
             PrintDocGest(n, QString(), QString(), true, false, this);
+    });
+    // The amount takes the cents when its field is left: what it shows is what is stored.
+    connect(DBEdit2, &QLineEdit::editingFinished, this, [this] {
+        // A refused amount gives the field back the amount stored.
+        const QString typed = DBEdit2->text();
+        const QString taken = takeImportoRata(typed);
+        if (taken != typed)
+            DBEdit2->setText(taken.isEmpty() && !typed.trimmed().isEmpty() ? m_editAmount : taken);
     });
     connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.contains(QLatin1Char('.'))) {

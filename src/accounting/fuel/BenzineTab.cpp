@@ -9,6 +9,7 @@
 #include "data/DBData.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 
@@ -98,7 +99,7 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     eQtaBA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), eQtaBA));
     eNoteBA = new QLineEdit(panel);
     eNoteBA->setObjectName(QStringLiteral("eNoteBA"));
-    eNoteBA->setMaxLength(256);
+    bindTextToColumn(eNoteBA, QStringLiteral("BENZINE"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     btInserisciBA = new QPushButton(QStringLiteral("INSERISCI / MODIFICA ASSEGNAZIONE"), panel);
     btInserisciBA->setObjectName(QStringLiteral("btInserisciBA"));
     btNuovoBA = new QPushButton(QStringLiteral("CREA UNA NUOVA ASSEGNAZIONE"), panel);

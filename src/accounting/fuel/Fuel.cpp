@@ -1,4 +1,5 @@
 #include "Fuel.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/Periods.h"
 #include "base/Clock.h"
 
@@ -121,6 +122,13 @@ std::optional<qint64> saveAllotment(const FuelPanel& p) {
     const std::optional<Decimal> qta = quantityOf(p.qta);
     if (!qta) {
         prompter.message(badQuantityText(p.qta), Prompter::Kind::Error);
+        return std::nullopt;
+    }
+    // A note longer than its column is refused naming the field: nothing is written.
+    if (const QString no = overlongForColumn(QStringLiteral("Note"), p.note.trimmed(),
+                                             ColumnRef{DbRole::Main, kTable, QStringLiteral("NOTE")});
+        !no.isEmpty()) {
+        prompter.message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
         return std::nullopt;
     }
     try {

@@ -12,6 +12,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/Periods.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/pictures/HoverPicture.h"
 
@@ -122,6 +123,12 @@ ArticoliTab::ArticoliTab(QWidget* parent, AccountingWindowState* state) : QWidge
     cbAbilitaAtr = new QCheckBox(QStringLiteral("Abilita Attrezzatura in Doc."), panel);
     cbVediSuAppArt = new QCheckBox(QStringLiteral("Vedi su Scarico APP"), panel);
     eNoteART = new QLineEdit(panel);
+    // The texts stop at their columns; a longer paste is refused naming the field.
+    const QString items = QStringLiteral("ARTICOLI");
+    bindTextToColumn(eCodiceArt, items, QStringLiteral("CODICE"), QStringLiteral("Codice"));
+    bindTextToColumn(eDescArt, items, QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"));
+    bindTextToColumn(cbCategoriaART, items, QStringLiteral("CATEGORIA"), QStringLiteral("Categoria - Raggruppamento"));
+    bindTextToColumn(eNoteART, items, QStringLiteral("NOTE"), QStringLiteral("Note Interne"));
     Button3 = new QPushButton(QStringLiteral("Allinea Mag. Doc."), panel);
     Button3->setToolTip(QStringLiteral("Modifica Carico e Scarico nei Documenti che contengono l'Articolo Selezionato"));
     btInserisciArticolo = new QPushButton(QStringLiteral("INSERISCI / MOD. ARTICOLO"), panel);

@@ -12,6 +12,7 @@
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 namespace orv::accounting::items {
@@ -121,6 +122,16 @@ QString saveRefusal(const ItemLogic& logic) {
             text += QStringLiteral("- ") + m + QLatin1Char('\n');
         return text;
     }
+    // A text longer than its column is refused naming the field.
+    auto text = [&](const char* label, const char* column) {
+        return TextForColumn{QString::fromUtf8(label), logic.value(QString::fromLatin1(column)).toString(),
+                             ColumnRef{DbRole::Main, QStringLiteral("ARTICOLI"), QString::fromLatin1(column)}};
+    };
+    if (const QString no = firstOverlong({text("Codice", "CODICE"), text("Descrizione", "DESCRIZIONE"),
+                                          text("Categoria - Raggruppamento", "CATEGORIA"),
+                                          text("Note Interne", "NOTE")});
+        !no.isEmpty())
+        return no + QStringLiteral(" Nulla è stato registrato.");
     Where w;
     w.eq(QStringLiteral("CODICE"), logic.value(QStringLiteral("CODICE")));
     if (!logic.isNew())

@@ -114,7 +114,7 @@ CashFlowTab::CashFlowTab(QWidget* parent, AccountingWindowState* state) : QWidge
     cbAnnoPF = new QComboBox(bottom);
     cbAnnoPF->setObjectName(QStringLiteral("cbAnnoPF"));
     cbAnnoPF->addItem(QString());
-    cbAnnoPF->addItems(yearList(Clock::today()));
+    cbAnnoPF->addItems(yearItems(Clock::today()));
     dtpDaDataPF = picker(bottom, "dtpDaDataPF");
     dtpADataPF = picker(bottom, "dtpADataPF");
     rbTabellaPF = new QRadioButton(QStringLiteral("Tabella"), bottom);

@@ -403,9 +403,10 @@ inline Recomputed recompute(const PlanEntry& e) {
         out.instalment = (e.rate.trimmed().isEmpty() ? c / Fine::fromInt(n) : annuity(c, i, n)).toDecimal(2).toItalian(2);
         return out;
     }
-    const Fine rate = amountOf(e.instalment);
+    // The total of the instalments as they are stored: each to the cent.
+    const Fine rate = cents(amountOf(e.instalment));
     if (e.kind == kPreAmm && !e.riscatto.trimmed().isEmpty())
-        out.total = (amountOf(e.riscatto) + rate * Fine::fromInt(std::max(0, n - 1))).toDecimal(2).toItalian(2);
+        out.total = (cents(amountOf(e.riscatto)) + rate * Fine::fromInt(std::max(0, n - 1))).toDecimal(2).toItalian(2);
     else
         out.total = (rate * Fine::fromInt(n)).toDecimal(2).toItalian(2);
     return out;

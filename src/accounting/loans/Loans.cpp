@@ -4,12 +4,16 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <limits>
 
 namespace orv::accounting::loans {
 
@@ -50,6 +54,62 @@ bool reportFailure(const DbError& e) {
 QString first15(const QString& s) { return s.left(15); }
 
 } // namespace
+
+namespace {
+
+QString planFigureCaption(PlanFigure f) {
+    switch (f) {
+    case PlanFigure::Total: return QStringLiteral("Importo Totale");
+    case PlanFigure::Instalment: return QStringLiteral("Rata");
+    case PlanFigure::Rate: return QStringLiteral("Interessi %");
+    case PlanFigure::Riscatto: return QStringLiteral("Ultima Rata");
+    case PlanFigure::Single: break;
+    }
+    return QStringLiteral("Importo");
+}
+
+} // namespace
+
+int planFigureDecimals(PlanFigure f) { return f == PlanFigure::Rate ? Decimal::kScale : 2; }
+
+QString takePlanFigure(PlanFigure f, const QString& typed) {
+    const TakenFigure t = takeFigure(planFigureCaption(f), typed, planFigureDecimals(f));
+    if (t.ok())
+        return t.text;
+    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
+QString docNumberRefusal(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(t).hasMatch())
+        return QStringLiteral("Numero non valido in «N. Doc.»: \"%1\". Nulla è stato registrato.").arg(t);
+    bool ok = false;
+    t.toInt(&ok);
+    if (!ok)
+        return QStringLiteral("Numero troppo grande in «N. Doc.»: al massimo %1. Nulla è stato registrato.")
+            .arg(std::numeric_limits<int>::max());
+    return {};
+}
+
+QString unstorablePlan(const PlanHeader& h, const PlanEntry& e) {
+    QString no = overlongForColumn(QStringLiteral("Descrizione"), h.descrizione,
+                                   ColumnRef{DbRole::Main, QStringLiteral("PIANO_FINANZIARIO"), QStringLiteral("DESCRIZIONE")});
+    if (no.isEmpty())
+        no = docNumberRefusal(h.numeroDoc);
+    const QList<QPair<PlanFigure, QString>> figures{{PlanFigure::Total, e.total},
+                                                    {PlanFigure::Instalment, e.instalment},
+                                                    {PlanFigure::Rate, e.rate},
+                                                    {PlanFigure::Riscatto, e.riscatto},
+                                                    {PlanFigure::Single, e.singleAmount}};
+    for (const auto& [f, given] : figures)
+        if (no.isEmpty() && !given.trimmed().isEmpty())
+            no = unstorableFigure(planFigureCaption(f), given, planFigureDecimals(f));
+    return no;
+}
 
 QString instalmentProgressText(int instalment, int count) {
     return QString::number(instalment) + QStringLiteral(" di ") + QString::number(count);
@@ -155,6 +215,11 @@ Outcome creaMutuo(const PlanHeader& h, const PlanEntry& e, Mode mode, const Inst
     const QString missing = missingItems(e);
     if (!missing.isEmpty()) {
         Prompter::instance().message(missingMessage(missing), Prompter::Kind::Warning);
+        return out;
+    }
+    // What the plan's columns cannot keep as given is refused naming the field: nothing is written.
+    if (const QString no = unstorablePlan(h, e); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
         return out;
     }
     const Plan p = generate(e);

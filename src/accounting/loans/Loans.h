@@ -52,6 +52,23 @@ QString instalmentProgressText(int instalment, int count);
 QString duplicateQuestion(const PlanHeader& h, const QString& kind, const Fine& total, const QDate& start);
 QString confirmQuestion(const PlanHeader& h, const QString& kind, const Fine& total, const QDate& start);
 
+// The figures of the entry panel.
+enum class PlanFigure { Total, Instalment, Rate, Riscatto, Single };
+// Amounts are kept to the cent, as the plan's instalments are made and
+// stored; the interest rate to four decimals.
+int planFigureDecimals(PlanFigure f);
+// A figure as its field takes it when left (rounded half away from zero);
+// one that is no figure is refused naming the field (told) and gives an
+// empty text.
+QString takePlanFigure(PlanFigure f, const QString& typed);
+// The refusal of "N. Doc.": not a whole number, or one its column cannot
+// hold; empty when it may be stored (or is empty).
+QString docNumberRefusal(const QString& typed);
+// The refusal of what the plan's columns cannot keep as given (the
+// description, "N. Doc.", a figure with more decimals than its field
+// keeps); empty when the plan may be written.
+QString unstorablePlan(const PlanHeader& h, const PlanEntry& e);
+
 // Generates the plan of the entry panel: "Visualizza" only fills the
 // preview; "Inserisci" checks, asks, and writes the plan under a new
 // internal number (a modified plan's old rows go in the same transaction).

@@ -1,5 +1,6 @@
 #include "LoansTab.h"
 
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "LoansPanel.h"
 
@@ -179,7 +180,8 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     cbAziendaML = combo(panel, "cbAziendaML");
     eDescML = new QLineEdit(panel);
     eDescML->setObjectName(QStringLiteral("eDescML"));
-    eDescML->setMaxLength(120);
+    bindTextToColumn(eDescML, QStringLiteral("PIANO_FINANZIARIO"), QStringLiteral("DESCRIZIONE"),
+                     QStringLiteral("Descrizione"));
     cbCliForML = combo(panel, "cbCliForML");
     cbCreditoDebitoML = combo(panel, "cbCreditoDebitoML", directionItems());
     enDocIntML = new QLineEdit(panel);
@@ -201,7 +203,6 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
                          QStringLiteral("NOTA CREDITO FOR"), QStringLiteral("ALTRO")});
     eNDocML = new QLineEdit(gbInfoML);
     eNDocML->setObjectName(QStringLiteral("eNDocML"));
-    eNDocML->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), eNDocML));
     dtpDataDocML = picker(gbInfoML, "dtpDataDocML");
     cbAtrML = combo(gbInfoML, "cbAtrML");
     cbPodereML = combo(gbInfoML, "cbPodereML");
@@ -449,6 +450,26 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     connect(cbPodereML, &QComboBox::activated, this, [this] {
         if (cbPodereML->currentIndex() > 0)
             cbAtrML->setCurrentIndex(0);
+    });
+    // A figure takes its decimals when its field is left (amounts to the
+    // cent), so that the totals are made of what is stored.
+    const QList<QPair<QLineEdit*, PlanFigure>> figures{{eImportoTotML, PlanFigure::Total},
+                                                       {eImportoRataML, PlanFigure::Instalment},
+                                                       {ePercIntML, PlanFigure::Rate},
+                                                       {eRiscattoML, PlanFigure::Riscatto},
+                                                       {eImportoScadUnicaML, PlanFigure::Single}};
+    for (const auto& [e, f] : figures)
+        connect(e, &QLineEdit::editingFinished, this, [e, f] {
+            const QString taken = takePlanFigure(f, e->text());
+            if (taken != e->text())
+                e->setText(taken);
+        });
+    // "N. Doc." takes a whole number its column holds.
+    connect(eNDocML, &QLineEdit::editingFinished, this, [this] {
+        if (const QString no = docNumberRefusal(eNDocML->text()); !no.isEmpty()) {
+            Prompter::instance().message(no, Prompter::Kind::Warning);
+            eNDocML->clear();
+        }
     });
     for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eDurataAnniML})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalc(); });

@@ -6,6 +6,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/files/Files.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/files/Spreadsheet.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -32,6 +33,10 @@ ImportFileChooser& fileChooserSlot() {
 const char* const kColumns[17] = {"DENOMINAZIONE", "INDIRIZZO", "LOCALITA", "CAP", "PROVINCIA", "NAZIONE",
                                   "EMAIL", "REFERENTE", "TELEFONO", "PARTITA_IVA", "CODICE_FISCALE", "NOTE",
                                   "PEC", "CODICE_SDI", "BANCA", "FILIALE", "IBAN"};
+// The captions of the common row's fields 1..17, naming them in a refusal.
+const char* const kCaptions[17] = {"Denominazione", "Indirizzo", "Località", "CAP", "Provincia", "Nazione",
+                                   "Email", "Referente", "Telefono", "Partita IVA", "Codice Fiscale", "Note",
+                                   "PEC", "Codice SDI", "Banca", "Filiale", "IBAN"};
 // Fields stored as null when empty (1-based).
 const QSet<int> kNullWhenEmpty{7, 8, 9, 12, 13, 15, 16, 17};
 
@@ -56,11 +61,14 @@ bool existsWhere(const char* column, const QString& value) {
 
 } // namespace
 
-QStringList getSLFormattataPerImpoCliFor(const QString& kind, const QStringList& lines) {
+QStringList getSLFormattataPerImpoCliFor(const QString& kind, const QStringList& lines, QList<int>* sourceLines) {
     QStringList out;
     const bool cloud = kind == kFattureInCloud;
     const QString header = cloud ? QStringLiteral("Codice interno") : QStringLiteral("Ragione Sociale");
-    for (const QString& line : lines) {
+    if (sourceLines)
+        sourceLines->clear();
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QString& line = lines[at];
         QString probe = line;
         if (probe.remove(QLatin1Char(';')).trimmed().isEmpty() || line.contains(header))
             continue;
@@ -78,6 +86,8 @@ QStringList getSLFormattataPerImpoCliFor(const QString& kind, const QStringList&
         }
         f[0].remove(QLatin1Char('"'));
         out << joinRow(f);
+        if (sourceLines)
+            *sourceLines << int(at) + 1;
     }
     return out;
 }
@@ -95,7 +105,8 @@ QString importaCLI_FOR(const QString& kind, const QString& fileName,
     if (!msg.isEmpty())
         return kNonEffettuata + QLatin1Char(' ') + kBr + msg;
 
-    const QStringList rows = getSLFormattataPerImpoCliFor(kind, lines);
+    QList<int> sheetRows;
+    const QStringList rows = getSLFormattataPerImpoCliFor(kind, lines, &sheetRows);
     // Every row is classed before anything is written; a VAT number or tax
     // code met earlier in the file counts as on file.
     enum class Fate { Wrong, Existing, Insert };
@@ -118,6 +129,24 @@ QString importaCLI_FOR(const QString& kind, const QString& fileName,
                 seenCf.insert(cf.toUpper());
         }
         fates << fate;
+    }
+
+    // A text of a row to insert that its column cannot hold refuses the
+    // whole file, naming the field and the row: nothing is written.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (fates[i] != Fate::Insert)
+            continue;
+        QList<TextForColumn> texts;
+        for (int n = 1; n <= 17; ++n) {
+            const QString v = field(rows[i], n);
+            texts << TextForColumn{QString::fromUtf8(kCaptions[n - 1]), n == 10 || n == 11 ? v.trimmed() : v,
+                                   ColumnRef{DbRole::Main, QStringLiteral("ANACLIFOR"), QString::fromLatin1(kColumns[n - 1])}};
+        }
+        if (const QString no = firstOverlong(texts); !no.isEmpty())
+            return kNonEffettuata + QLatin1Char(' ') + kBr + QStringLiteral("Riga %1 del foglio (%2): ")
+                                                                 .arg(sheetRows.value(i))
+                                                                 .arg(field(rows[i], 1).trimmed()) +
+                   no;
     }
 
     const QString tmp = tmpFolder();

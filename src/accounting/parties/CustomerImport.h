@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,12 +26,16 @@ inline const QString kFilePivaErrata = QStringLiteral("iPivaErrata.csv");
 
 // The spreadsheet's lines ("a;b;c;") brought to the common rows of 17
 // fields of the kind; header and empty lines are left out.
-QStringList getSLFormattataPerImpoCliFor(const QString& kind, const QStringList& lines);
+// sourceLines, when given, gets the position (from 1) of each row's line.
+QStringList getSLFormattataPerImpoCliFor(const QString& kind, const QStringList& lines,
+                                         QList<int>* sourceLines = nullptr);
 
 // The import proper, in the caller's unit of work: the file is read and
 // checked whole, every row classed (wrong VAT number and tax code, already
 // on file or earlier in the file, to insert) before anything is written;
-// then the rows are inserted under one import number. The result text
+// a text of a row to insert longer than its column refuses the whole file,
+// naming the field and the row of the sheet; then the rows are inserted
+// under one import number. The result text
 // starts with "IMPORTAZIONE NON EFFETTUATA" when the caller must roll back
 // (a file that cannot be read or is of the other kind, or a row the database
 // refused: "Errore riga " + its position from 0, the line and the error).

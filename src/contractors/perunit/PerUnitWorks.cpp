@@ -6,7 +6,9 @@
 #include "data/Session.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 #include "workforce/hours/HoursRows.h"
 #include "workforce/records/WorkWriter.h"
@@ -234,11 +236,57 @@ QString PerUnitEntry::missingItems() const {
     return m;
 }
 
+namespace {
+
+ColumnRef worksColumn(const char* column) {
+    return ColumnRef{DbRole::Main, QStringLiteral("LAVORAZIONI"), QString::fromLatin1(column)};
+}
+struct EntryFigure {
+    const char* caption;
+    const char* column;
+};
+EntryFigure entryFigure(PerUnitEntry::Figure f) {
+    switch (f) {
+    case PerUnitEntry::Figure::Quantity: return {"Quantità", "QUANTITA"};
+    case PerUnitEntry::Figure::Price: return {"€ per UM", "COSTO"};
+    case PerUnitEntry::Figure::Total: break;
+    }
+    return {"Costo Totale €", "COSTO_TOTALE"};
+}
+int entryDecimals(PerUnitEntry::Figure f) {
+    const int d = columnDecimals(worksColumn(entryFigure(f).column));
+    return d >= 0 ? d : 2;
+}
+
+} // namespace
+
+QString PerUnitEntry::takeFigureOf(Figure f, const QString& typed) {
+    const TakenFigure t = takeFigure(QString::fromUtf8(entryFigure(f).caption), typed, entryDecimals(f));
+    if (t.ok())
+        return t.text;
+    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
+QString PerUnitEntry::unstorable() const {
+    QString no = overlongForColumn(QStringLiteral("Note"), note, worksColumn("NOTE"));
+    const QList<QPair<Figure, QString>> typed{{Figure::Quantity, qta}, {Figure::Price, prezzo}, {Figure::Total, totale}};
+    for (const auto& [f, given] : typed)
+        if (no.isEmpty() && !given.trimmed().isEmpty())
+            no = unstorableFigure(QString::fromUtf8(entryFigure(f).caption), given, entryDecimals(f));
+    return no;
+}
+
 bool PerUnitEntry::store() {
     const QString missing = missingItems();
     if (!missing.isEmpty()) {
         Prompter::instance().message(QStringLiteral("Attenzione, ci sono delle informazioni mancanti \r\n") + missing,
                                      Prompter::Kind::Error);
+        return false;
+    }
+    // A figure or the note its column cannot keep as given: nothing is written.
+    if (const QString no = unstorable(); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
     const QList<PlotInfo> chosen = plotInfos(plots);

@@ -87,6 +87,15 @@ public:
 
     // The missing items, one line each; empty when complete.
     QString missingItems() const;
+    // The typed figures of the entry.
+    enum class Figure { Quantity, Price, Total };
+    // A figure as its field takes it when left: rounded to its column's
+    // decimals; one that is no figure is refused naming the field (told)
+    // and gives an empty text.
+    static QString takeFigureOf(Figure f, const QString& typed);
+    // The refusal of a figure or the note that its column cannot keep as
+    // given; empty when the entry may be stored.
+    QString unstorable() const;
     // Stores the grouping (old rows out, new rows in) in one unit of work;
     // the outcome's message is raised through the prompter. True when stored.
     bool store();

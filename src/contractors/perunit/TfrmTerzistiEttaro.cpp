@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "data/Session.h"
 #include "land/lookups/LandPickers.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/Checks.h"
 #include "toolkit/Conversions.h"
@@ -117,7 +118,7 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     btEstraiEuroUM = namedButton(who, "btEstraiEuroUM", QStringLiteral("Ricava € UM dal Costo Totale"));
     row(QString(), btEstraiEuroUM);
     eNote = named(new QLineEdit(who), "eNote");
-    eNote->setMaxLength(640);
+    bindTextToColumn(eNote, QStringLiteral("LAVORAZIONI"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     row(QStringLiteral("Note"), eNote);
     top->addWidget(who, 3);
 
@@ -239,8 +240,18 @@ TfrmTerzistiEttaro::TfrmTerzistiEttaro(QWidget* owner) : QDialog(owner) {
     connect(dtpDaData, &QDateEdit::editingFinished, this, [this] { dtpDaDataCloseUp(true); });
     connect(dtpaData, &QDateEdit::editingFinished, this, [this] { dtpDaDataCloseUp(false); });
     connect(cbUM, &QComboBox::activated, this, [this] { UpdatePlantationArea(); });
-    for (QLineEdit* e : {eCostoLavoroUM, eQta})
-        connect(e, &QLineEdit::editingFinished, this, [this] {
+    // A figure takes its column's decimals when its field is left; the total
+    // is made of the figures as they are stored.
+    const QList<QPair<QLineEdit*, PerUnitEntry::Figure>> figures{{eQta, PerUnitEntry::Figure::Quantity},
+                                                                 {eCostoLavoroUM, PerUnitEntry::Figure::Price},
+                                                                 {eCostoTotaleLavo, PerUnitEntry::Figure::Total}};
+    for (const auto& [e, f] : figures)
+        connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
+            const QString taken = PerUnitEntry::takeFigureOf(f, e->text());
+            if (taken != e->text())
+                e->setText(taken);
+            if (f == PerUnitEntry::Figure::Total)
+                return;
             fromControls();
             m_entry.calcolaCostoTotale();
             toNumbers();

@@ -7,6 +7,8 @@
 #include "data/Session.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/pictures/Images.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -28,6 +30,28 @@ QString deliveryName(const QString& table, qint64 id) {
 }
 
 Decimal typedNumber(const QString& t) { return stoDecimal(t); }
+
+struct FigureColumn {
+    const char* caption;
+    const char* column;
+};
+FigureColumn figureColumn(DeliveryLogic::FigureField f) {
+    switch (f) {
+    case DeliveryLogic::FigureField::Quintals: return {"Quintali", "QLI_CONSEGNATI"};
+    case DeliveryLogic::FigureField::Litres: return {"Litri", "RESA_LT"};
+    case DeliveryLogic::FigureField::Containers: return {"Qta", "QTA_CONTENITORI"};
+    case DeliveryLogic::FigureField::Babo: break;
+    }
+    return {"BABO", "GRADI_BABO"};
+}
+QString figureCaption(DeliveryLogic::FigureField f) { return QString::fromUtf8(figureColumn(f).caption); }
+int figureDecimals(DeliveryLogic::FigureField f) {
+    const int d = columnDecimals(ColumnRef{DbRole::Main, kDeliveryTable, QString::fromLatin1(figureColumn(f).column)});
+    return d >= 0 ? d : 2;
+}
+ColumnRef deliveryColumn(const char* column) {
+    return ColumnRef{DbRole::Main, kDeliveryTable, QString::fromLatin1(column)};
+}
 
 QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -287,10 +311,37 @@ void DeliveryLogic::clearRowInput() {
     umContenitori.clear();
 }
 
+QString DeliveryLogic::takeRowFigure(FigureField f, const QString& typed) {
+    const TakenFigure t = takeFigure(figureCaption(f), typed, figureDecimals(f));
+    if (t.ok())
+        return t.text;
+    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
+QString DeliveryLogic::unstorable(bool withRow) const {
+    QString no = firstOverlong({{QStringLiteral("N. Doc."), nDoc, deliveryColumn("NUMERO_DOC")},
+                                {QStringLiteral("Ora Cons."), ora, deliveryColumn("ORA_DOC")},
+                                {QStringLiteral("Note"), note, deliveryColumn("NOTE")}});
+    QList<QPair<FigureField, QString>> figures{{FigureField::Babo, babo}};
+    if (withRow)
+        figures << qMakePair(FigureField::Quintals, qli) << qMakePair(FigureField::Litres, litri)
+                << qMakePair(FigureField::Containers, qtaContenitori);
+    for (const auto& [f, given] : figures)
+        if (no.isEmpty() && !given.trimmed().isEmpty())
+            no = unstorableFigure(figureCaption(f), given, figureDecimals(f));
+    return no;
+}
+
 bool DeliveryLogic::insMod(const QString& mode) {
     const QStringList missing = missingItems();
     if (!missing.isEmpty()) {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
+        return false;
+    }
+    // A text or figure its column cannot keep as given: nothing is written.
+    if (const QString no = unstorable(true); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
     const bool replace = mode == editMode();
@@ -357,6 +408,10 @@ bool DeliveryLogic::deleteLine() {
 bool DeliveryLogic::aggiornaTestaDocumento() {
     if (lines.isEmpty())
         return false;
+    if (const QString no = unstorable(false); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
+        return false;
+    }
     try {
         rewriteDeliveryHeader(header());
     } catch (const DbError& e) {
@@ -546,8 +601,15 @@ bool DeliveryLogic::copyWeight(int index, const QString& columnTitle) {
     qli = ftos(w.value(QStringLiteral("QUANTITA_QLI")));
     ora = w.value(QStringLiteral("ORA")).toString();
     dataRaccolto = dataConsegna = w.value(QStringLiteral("DATA")).toDate();
-    if (!w.value(QStringLiteral("NOTE")).isNull())
-        note = w.value(QStringLiteral("NOTE")).toString();
+    if (!w.value(QStringLiteral("NOTE")).isNull()) {
+        // A weighing's note longer than the document's is not cut: it stays out, and the user is told.
+        const QString weighed = w.value(QStringLiteral("NOTE")).toString();
+        if (const QString no = overlongForColumn(QStringLiteral("Note"), weighed, deliveryColumn("NOTE")); no.isEmpty())
+            note = weighed;
+        else
+            Prompter::instance().message(no + QStringLiteral(" La nota della pesata non è stata copiata."),
+                                         Prompter::Kind::Warning);
+    }
     return true;
 }
 

@@ -23,6 +23,9 @@ class QListWidget;
 
 namespace orv::harvest {
 
+// The table a delivery's rows are written to.
+inline const QString kDeliveryTable = QStringLiteral("RACCOLTA");
+
 // The place summary as the rich texts show it: "LUOGHI" aqua, "PODERI"
 // lime, "APPEZZAMENTI" red (bold), every name cream and indented.
 QString placeSummaryHtml(const PlaceSummary& s);
@@ -117,6 +120,17 @@ public:
     bool rowGroupVisible() const { return owner > 0 && variety > 0; }
     bool attachVisible() const { return !lines.isEmpty(); }
     QVariant selectedFile() const;
+
+    // The figure fields of the header and of the row input.
+    enum class FigureField { Quintals, Litres, Containers, Babo };
+    // A figure as its field takes it when left: rounded to its column's
+    // decimals (half away from zero); a text that is no figure is refused
+    // naming the field (told) and gives an empty text.
+    static QString takeRowFigure(FigureField f, const QString& typed);
+    // The refusal of a text or figure of the header (and, with the row,
+    // of the row input) that its column cannot keep as given; empty when
+    // everything may be stored.
+    QString unstorable(bool withRow) const;
 
     QStringList missingItems() const;
     static QString missingText(const QStringList& items);

@@ -5,6 +5,7 @@
 #include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/Checks.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/AreaGridRules.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/grids/GridLook.h"
@@ -112,10 +113,14 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     eAnno = namedEdit(body, "eAnno", 4);
     eAnno->setReadOnly(true);
     eAnno->setMaximumWidth(60);
-    eNDoc = namedEdit(body, "eNDoc", 24);
-    eOraConsegna = namedEdit(body, "eOraConsegna", 5);
-    eBabo = namedEdit(body, "eBabo", 12);
-    eNote = namedEdit(body, "eNote", 240);
+    eNDoc = namedEdit(body, "eNDoc");
+    eOraConsegna = namedEdit(body, "eOraConsegna");
+    eBabo = namedEdit(body, "eBabo");
+    eNote = namedEdit(body, "eNote");
+    // The header's texts stop at their columns; a longer paste is refused naming the field.
+    bindTextToColumn(eNDoc, kDeliveryTable, QStringLiteral("NUMERO_DOC"), QStringLiteral("N. Doc."));
+    bindTextToColumn(eOraConsegna, kDeliveryTable, QStringLiteral("ORA_DOC"), QStringLiteral("Ora Cons."));
+    bindTextToColumn(eNote, kDeliveryTable, QStringLiteral("NOTE"), QStringLiteral("Note"));
     eBabo->installEventFilter(keys);
     label(QStringLiteral("Azienda Proprietaria Raccolto"), 0, 0);
     head->addWidget(cbAziProprietaria, 1, 0);
@@ -167,11 +172,11 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
     cbTipoRaccolta->addItems(DeliveryLogic::harvestTypes());
     cbUMContenitori = named(new QComboBox(gbDove), "cbUMContenitori");
     cbUMContenitori->addItems(DeliveryLogic::containerKinds());
-    eQli = namedEdit(gbDove, "eQli", 14);
-    eResaLitri = namedEdit(gbDove, "eResaLitri", 14);
-    eResaPercentuale = namedEdit(gbDove, "eResaPercentuale", 14);
+    eQli = namedEdit(gbDove, "eQli");
+    eResaLitri = namedEdit(gbDove, "eResaLitri");
+    eResaPercentuale = namedEdit(gbDove, "eResaPercentuale");
     eResaPercentuale->setReadOnly(true);
-    eQtaContenitori = namedEdit(gbDove, "eQtaContenitori", 14);
+    eQtaContenitori = namedEdit(gbDove, "eQtaContenitori");
     for (QLineEdit* e : {eQli, eResaLitri, eQtaContenitori})
         e->installEventFilter(keys);
     gl->addWidget(new QLabel(QStringLiteral("Podere"), gbDove), 0, 0);
@@ -397,6 +402,19 @@ TfrmRaccolta::TfrmRaccolta(QWidget* owner) : QDialog(owner) {
         connect(cb, &QComboBox::currentTextChanged, this, [this, cb](const QString& text) {
             if (!m_loading)
                 (cb == cbTipoRaccolta ? m_logic->tipoRaccolta : m_logic->umContenitori) = text;
+        });
+    // A figure takes its column's decimals when its field is left: what it
+    // shows is what the shares are made of and what is stored.
+    const QList<QPair<QLineEdit*, DeliveryLogic::FigureField>> figures{
+        {eQli, DeliveryLogic::FigureField::Quintals},
+        {eResaLitri, DeliveryLogic::FigureField::Litres},
+        {eQtaContenitori, DeliveryLogic::FigureField::Containers},
+        {eBabo, DeliveryLogic::FigureField::Babo}};
+    for (const auto& [e, f] : figures)
+        connect(e, &QLineEdit::editingFinished, this, [e, f] {
+            const QString taken = DeliveryLogic::takeRowFigure(f, e->text());
+            if (taken != e->text())
+                e->setText(taken);
         });
     for (QLineEdit* e : {eNDoc, eNote, eOraConsegna, eBabo})
         connect(e, &QLineEdit::editingFinished, this, [this] { aggiornaTestaDocumento(); });

@@ -1,5 +1,7 @@
 #include "harvest/regulations/Disciplinare.h"
 
+#include "toolkit/editors/TextLimits.h"
+
 #include "base/Prompter.h"
 #include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/Checks.h"
@@ -82,7 +84,8 @@ void TfrmDisciplinare::build() {
 
     // Header.
     auto* head = new QGridLayout;
-    eDescrizione = namedEdit(page, "eDescrizione", 64);
+    eDescrizione = namedEdit(page, "eDescrizione");
+    bindTextToColumn(eDescrizione, QStringLiteral("DISCIPLINARE"), QStringLiteral("NOME"), QStringLiteral("Descrizione"));
     cbAnno = named(new QComboBox(page), "cbAnno");
     cbAnno->setEditable(true);
     cbAnno->addItems(DisciplinareLogic::yearChoices());
@@ -90,7 +93,8 @@ void TfrmDisciplinare::build() {
     cbTipoColtura = named(new QComboBox(page), "cbTipoColtura");
     lbVarietaColtura = named(new QLabel(QStringLiteral("Varietà"), page), "lbVarietaColtura");
     cbVarietaColtura = named(new QComboBox(page), "cbVarietaColtura");
-    eNote = namedEdit(page, "eNote", 240);
+    eNote = namedEdit(page, "eNote");
+    bindTextToColumn(eNote, QStringLiteral("DISCIPLINARE"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     head->addWidget(new QLabel(QStringLiteral("Descrizione"), page), 0, 0);
     head->addWidget(eDescrizione, 1, 0);
     head->addWidget(new QLabel(QStringLiteral("Anno"), page), 0, 1);
@@ -194,6 +198,23 @@ void TfrmDisciplinare::build() {
             eQliSupeRidottoHA, "eQliSupeRidottoHA", eEuSupeQle, "eEuSupeQle", eEuSupeHA, "eEuSupeHA",
             eQProducibiliSupe, "eQProducibiliSupe", eQRidottoSupe, "eQRidottoSupe", eQDeltaSupe, "eQDeltaSupe",
             eEProducibiliSupe, "eEProducibiliSupe", eERidottoSupe, "eERidottoSupe", eEDeltaSupe, "eEDeltaSupe");
+    // A typed figure takes its column's decimals when its field is left, so
+    // that the figures computed from it are those of what is stored.
+    using BF = DisciplinareLogic::BoxFigure;
+    const struct {
+        QLineEdit* edit;
+        bool overrun;
+        BF figure;
+    } boxFigures[] = {{eQliBaseHA, false, BF::Full},        {eQliBaseHa1A, false, BF::First},
+                      {eQliBaseRidottoHA, false, BF::Reduced}, {eEuBaseQle, false, BF::Price},
+                      {eQliSupeHA, true, BF::Full},         {eQliSupeHa1A, true, BF::First},
+                      {eQliSupeRidottoHA, true, BF::Reduced}, {eEuSupeQle, true, BF::Price}};
+    for (const auto& b : boxFigures)
+        connect(b.edit, &QLineEdit::editingFinished, this, [e = b.edit, overrun = b.overrun, f = b.figure] {
+            const QString taken = DisciplinareLogic::takeBoxFigure(overrun, f, e->text());
+            if (taken != e->text())
+                e->setText(taken);
+        });
 
     auto* tot = named(new QGroupBox(QStringLiteral("TOTALI SULLA SUPERFICIE SELEZIONATA"), page), "gbTotali");
     auto* tg = new QGridLayout(tot);

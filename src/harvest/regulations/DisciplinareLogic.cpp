@@ -9,7 +9,9 @@
 #include "land/lookups/LandPickers.h"
 #include "land/lookups/SurfaceLookups.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/ListHelpers.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -29,6 +31,31 @@ QVariant disciplinareNumber(const QString& text) {
     if (text.trimmed().isEmpty())
         return {};
     return stoDecimal(text).toVariant();
+}
+
+ColumnRef regulationColumn(const QString& column) {
+    return ColumnRef{DbRole::Main, QStringLiteral("DISCIPLINARE"), column};
+}
+// The column and the caption of a box's figure.
+QString boxColumn(bool overrun, DisciplinareLogic::BoxFigure f) {
+    using F = DisciplinareLogic::BoxFigure;
+    const QString c = f == F::Full      ? QStringLiteral("RESA_QLI_HA_ANNO")
+                      : f == F::First   ? QStringLiteral("RESA_QLI_HA_ANNO1")
+                      : f == F::Reduced ? QStringLiteral("QLI_HA_VERBALE")
+                                        : QStringLiteral("EURO_QLE");
+    return overrun ? c + QStringLiteral("_SUPERO") : c;
+}
+QString boxCaption(bool overrun, DisciplinareLogic::BoxFigure f) {
+    using F = DisciplinareLogic::BoxFigure;
+    const QString c = f == F::Full      ? QStringLiteral("Anno Q.li")
+                      : f == F::First   ? QStringLiteral("1° Anno Q.li")
+                      : f == F::Reduced ? QStringLiteral("Riduzione a Q.li")
+                                        : QStringLiteral("€ al Q.le");
+    return c + (overrun ? QStringLiteral(" - SUPERO") : QStringLiteral(" - BASE"));
+}
+int boxDecimals(bool overrun, DisciplinareLogic::BoxFigure f) {
+    const int d = columnDecimals(regulationColumn(boxColumn(overrun, f)));
+    return d >= 0 ? d : 2;
 }
 
 QVariant disciplinareKey(qint64 id) { return id > 0 ? QVariant(id) : QVariant(); }
@@ -379,10 +406,39 @@ int DisciplinareLogic::writeGroup() {
     return int(rows.size());
 }
 
+QString DisciplinareLogic::takeBoxFigure(bool overrun, BoxFigure f, const QString& typed) {
+    const TakenFigure t = takeFigure(boxCaption(overrun, f), typed, boxDecimals(overrun, f));
+    if (t.ok())
+        return t.text;
+    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+    return {};
+}
+
+QString DisciplinareLogic::unstorable() const {
+    QString no = firstOverlong({{QStringLiteral("Descrizione"), descrizione.trimmed(), regulationColumn(QStringLiteral("NOME"))},
+                                {QStringLiteral("Note"), note.trimmed(), regulationColumn(QStringLiteral("NOTE"))}});
+    for (const bool overrun : {false, true}) {
+        const RegulationBoxTexts& box = overrun ? supero : base;
+        const QList<QPair<BoxFigure, QString>> typed{{BoxFigure::Full, box.full},
+                                                     {BoxFigure::First, box.first},
+                                                     {BoxFigure::Reduced, box.reduced},
+                                                     {BoxFigure::Price, box.price}};
+        for (const auto& [f, given] : typed)
+            if (no.isEmpty() && !given.trimmed().isEmpty())
+                no = unstorableFigure(boxCaption(overrun, f), given, boxDecimals(overrun, f));
+    }
+    return no;
+}
+
 bool DisciplinareLogic::save() {
     const QStringList missing = missingItems();
     if (!missing.isEmpty()) {
         Prompter::instance().message(missingText(missing), Prompter::Kind::Error);
+        return false;
+    }
+    // A text or figure its column cannot keep as given: nothing is written.
+    if (const QString no = unstorable(); !no.isEmpty()) {
+        Prompter::instance().message(no, Prompter::Kind::Warning);
         return false;
     }
     if (groupId <= 0) {

@@ -101,6 +101,15 @@ public:
     static QColor plotColorFor(std::optional<int> year, const QString& stringObject);
 
     // ---- Figures and checks ----
+    // The typed figures of a box.
+    enum class BoxFigure { Full, First, Reduced, Price };
+    // A box's figure as its field takes it when left: rounded to its
+    // column's decimals; one that is no figure is refused naming the field
+    // (told) and gives an empty text.
+    static QString takeBoxFigure(bool overrun, BoxFigure f, const QString& typed);
+    // The refusal of a text or figure its column cannot keep as given;
+    // empty when the record may be stored.
+    QString unstorable() const;
     RegulationFigureTexts figures() const;
     // The missing items, each "- ..." in the order of the check.
     QStringList missingItems() const;

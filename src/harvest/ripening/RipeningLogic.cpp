@@ -1,5 +1,7 @@
 #include "harvest/ripening/RipeningLogic.h"
 
+#include "toolkit/editors/TextLimits.h"
+
 #include "base/Decimal.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
@@ -138,6 +140,13 @@ bool RipeningLogic::store(const RipeningEntry& e) {
         p.message(notNumberText(e.value.trimmed()), Prompter::Kind::Error);
         return false;
     }
+    // A note its column cannot hold is refused naming the field: nothing is written.
+    if (const QString no = overlongForColumn(QStringLiteral("Note"), e.note,
+                                             ColumnRef{DbRole::Main, QStringLiteral("MATURAZIONE"), QStringLiteral("NOTE")});
+        !no.isEmpty()) {
+        p.message(no + QStringLiteral(" Nulla è stato registrato."), Prompter::Kind::Warning);
+        return false;
+    }
     const qint64 variety = varietyIdOf(e.varietyText);
     if (variety <= 0) {
         p.message(missingText(QStringLiteral("- Varietà Coltura\r\n")), Prompter::Kind::Error);
@@ -165,7 +174,7 @@ bool RipeningLogic::store(const RipeningEntry& e) {
                       {QStringLiteral("TIPO_COLTURA"), e.crop},
                       {QStringLiteral("VARIETA_COLTURA"), variety}};
     if (withNote)
-        binds.insert(QStringLiteral("NOTE"), e.note.left(240));
+        binds.insert(QStringLiteral("NOTE"), e.note);
     try {
         runInUnit([&] { DBData::instance().write(DbRole::Main, sql, binds); });
     } catch (const DbError& err) {

@@ -1,5 +1,7 @@
 #include "harvest/ripening/RipeningTab.h"
 
+#include "toolkit/editors/TextLimits.h"
+
 #include "base/Clock.h"
 #include "base/Prompter.h"
 #include "data/Db.h"
@@ -106,7 +108,7 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
     dtpDataMaturazione->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpDataMaturazione->setDate(Clock::today());
     eNoteMaturazione = named(new QLineEdit(this), "eNoteMaturazione");
-    eNoteMaturazione->setMaxLength(240);
+    bindTextToColumn(eNoteMaturazione, QStringLiteral("MATURAZIONE"), QStringLiteral("NOTE"), QStringLiteral("Note"));
     Button1 = named(new QPushButton(QStringLiteral("INSERISCI  - MODIFICA"), this), "Button1");
     imgResetMaturazione = imageButton(this, QStringLiteral("Reset"), QStringLiteral("RESET FILTRO"));
     hoverPicture(imgResetMaturazione, QStringLiteral("116_"));
@@ -297,7 +299,8 @@ QVariant RipeningTab::typedValue(const QString& field, const QVariant& typed) {
                             : QDate::fromString(typed.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
         return d.isValid() ? QVariant(d) : QVariant();
     }
-    const QString t = typed.toString().trimmed().left(240);
+    // A note longer than its column is refused by the row's post, naming the field.
+    const QString t = typed.toString().trimmed();
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
 }
 

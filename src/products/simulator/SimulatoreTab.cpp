@@ -39,6 +39,9 @@ namespace orv::products {
 
 namespace {
 
+// The simulator plans treatments up to two years ahead.
+constexpr int kSimulatorYearsAhead = 2;
+
 std::optional<qint64> lookupId(const QComboBox* cb) {
     const QVariant v = cb->currentData();
     if (!v.isValid() || v.isNull() || cb->currentText().isEmpty())
@@ -71,7 +74,7 @@ SimulatoreTab::SimulatoreTab(QWidget* parent) : QWidget(parent) {
     cbAnnoOP = new QComboBox(gbFiltro);
     cbAnnoOP->setObjectName(QStringLiteral("cbAnnoOP"));
     cbAnnoOP->setEditable(true);
-    cbAnnoOP->addItems(yearList(Clock::today()));
+    cbAnnoOP->addItems(yearList(Clock::today(), kYearsBack, kSimulatorYearsAhead));
     cbMeseOP = new QComboBox(gbFiltro);
     cbMeseOP->setObjectName(QStringLiteral("cbMeseOP"));
     cbMeseOP->addItem(QString());

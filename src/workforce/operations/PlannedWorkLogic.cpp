@@ -3,6 +3,7 @@
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "toolkit/editors/TextLimits.h"
 #include "land/LandSql.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/sql/ListHelpers.h"
@@ -103,6 +104,14 @@ void savePlannedWork(const PlannedWorkEntry& e) {
         throw std::invalid_argument(kPlannedNoFarms);
     if (e.code.isEmpty() || !e.from.isValid() || !e.to.isValid() || e.from > e.to)
         throw std::invalid_argument(kPlannedBadPeriod);
+    // A text its column cannot hold is refused naming the field: nothing is written.
+    const auto column = [](const char* c) {
+        return ColumnRef{DbRole::Main, QStringLiteral("LAVORAZIONI_PROG"), QString::fromLatin1(c)};
+    };
+    if (const QString no = firstOverlong({{QStringLiteral("Nome Squadra"), e.team.trimmed().toUpper(), column("NOME_SQUADRA")},
+                                          {QStringLiteral("NOTE"), e.note, column("NOTE")}});
+        !no.isEmpty())
+        throw std::invalid_argument((no + QStringLiteral(" Nulla è stato registrato.")).toStdString());
 
     DBData& d = DBData::instance();
     const int acc = accountUtente();

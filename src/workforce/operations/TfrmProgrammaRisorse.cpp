@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "base/Prompter.h"
+#include "toolkit/editors/TextLimits.h"
 #include "data/DBData.h"
 #include "data/Db.h"
 #include "data/Session.h"
@@ -87,6 +88,10 @@ TfrmProgrammaRisorse::TfrmProgrammaRisorse(QWidget* parent) : QDialog(parent) {
     eGG = new QLineEdit(QStringLiteral("1"), this);
     eGG->setEnabled(false);
     eNote = new QLineEdit(this);
+    // The team's name and the note stop at their columns; a longer paste is refused naming the field.
+    bindTextToColumn(cbNomeSquadra, QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("NOME_SQUADRA"),
+                     QStringLiteral("Nome Squadra"));
+    bindTextToColumn(eNote, QStringLiteral("LAVORAZIONI_PROG"), QStringLiteral("NOTE"), QStringLiteral("NOTE"));
     clbPoderi = new QListWidget(this);
     lbInfo = new QLabel(QStringLiteral("...."), this);
     lbSuperficie = new QLabel(QStringLiteral("0"), this);

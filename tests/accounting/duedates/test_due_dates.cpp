@@ -6,6 +6,7 @@
 #include "accounting/duedates/DueDateEngine.h"
 #include "accounting/duedates/Scadenziario.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 #include "accounting/duedates/ScadenziarioTab.h"
 #include "base/Clock.h"
 #include "toolkit/AccountingWindowState.h"
@@ -54,6 +55,16 @@ struct Row {
 };
 
 } // namespace
+
+// The due dates' and the documents' year lists run from two years after the
+// program's clock down to six before it, whatever the year.
+TEST(DueDateYears, TwoYearsAheadAroundTheClock) {
+    const QStringList years = yearItems(QDate(2026, 12, 15));
+    EXPECT_EQ(years.first(), QStringLiteral("2028"));
+    EXPECT_EQ(years.last(), QStringLiteral("2020"));
+    EXPECT_EQ(years.size(), 9);
+    EXPECT_EQ(yearItems(QDate(2031, 1, 1)).first(), QStringLiteral("2033"));
+}
 
 TEST(DueDateEngine, TableOfCases) {
     const auto thirds = std::array<const char*, 6>{nullptr, nullptr, "33.33", "33.33", "33.33", nullptr};
@@ -462,7 +473,7 @@ TEST_F(DueDatesTab, EmptyListHidesTheEditsAndTodayInThePickers) {
     EXPECT_EQ(tab->ePagatoScad->text(), QStringLiteral("0"));
     for (QDateEdit* d : {tab->dtpDataScadenzaMOD, tab->dtpDataPagamentoMOD, tab->dtpDataPagamento})
         EXPECT_EQ(d->date(), QDate(2025, 4, 15));
-    EXPECT_EQ(tab->cbAnnoScad->itemText(0), QStringLiteral("2025"));
+    EXPECT_EQ(tab->cbAnnoScad->itemText(0), QStringLiteral("2027")) << "two years ahead of the clock";
 }
 
 TEST_F(DueDatesTab, HighlightGivesEachDocumentItsColour) {
@@ -499,6 +510,49 @@ TEST_F(DueDatesTab, AmountAndNoteAreStoredWhenTheRowIsLeft) {
     // Committed: another connection's view is not needed, a rollback keeps it.
     DBData::instance().rollback();
     EXPECT_EQ(stored(a)[1].amount.toString(2), QStringLiteral("12.50"));
+}
+
+// "Importo Rata" takes the cents when its field is left: what it shows is
+// what the list shows and what is stored; a figure it cannot keep is
+// refused naming the field, and the note stops at its column.
+TEST_F(DueDatesTab, TheAmountLeftIsTheAmountShownAndStored) {
+    wholeYear();
+    const struct {
+        const char* typed;
+        const char* shown;    // in the field and in the list
+        const char* stored;
+    } cases[] = {
+        {"12,34567", "12,35", "12.35"},
+        {"12,344", "12,34", "12.34"},
+        {"1.234,5", "1.234,5", "1234.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        tab->list->selectRow(rowOf(a, QStringLiteral("Rata 2/3")));
+        tab->DBEdit2->setText(QString::fromUtf8(c.typed));
+        emit tab->DBEdit2->editingFinished();
+        EXPECT_EQ(tab->DBEdit2->text(), QString::fromUtf8(c.shown));
+        tab->list->selectRow(rowOf(b, QStringLiteral("Rata 1/2")));
+        EXPECT_EQ(stored(a)[1].amount.toString(2), QString::fromLatin1(c.stored));
+        tab->filtraSQLScadenze();
+        const int r = rowOf(a, QStringLiteral("Rata 2/3"));
+        EXPECT_EQ(Decimal::fromVariant(tab->list->model().value(r, QStringLiteral("IMPORTO_RATA"))).toString(2),
+                  QString::fromLatin1(c.stored));
+    }
+    // No figure: refused naming the field, the field shows the stored amount again.
+    tab->list->selectRow(rowOf(a, QStringLiteral("Rata 2/3")));
+    tab->DBEdit2->setText(QStringLiteral("dodici"));
+    emit tab->DBEdit2->editingFinished();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo Rata»"))) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(tab->DBEdit2->text(), QStringLiteral("1234,50"));
+    // Given without its field.
+    const qint64 id = tab->list->idAt(rowOf(a, QStringLiteral("Rata 2/3"))).toLongLong();
+    EXPECT_FALSE(salvaImportoNote(id, QStringLiteral("12,34567"), QString()));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Importo Rata»")));
+    EXPECT_FALSE(salvaImportoNote(id, QStringLiteral("12"), QString(201, QLatin1Char('n'))));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note Pagamento»")));
+    EXPECT_EQ(stored(a)[1].amount.toString(2), QStringLiteral("1234.50"));
+    EXPECT_EQ(textLimit(tab->DBEdit1), 200);
 }
 
 TEST_F(DueDatesTab, PrintsTheListWithItsLayout) {

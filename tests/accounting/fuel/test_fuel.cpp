@@ -163,6 +163,8 @@ TEST_F(FuelTest, SaveFindsTheRowAgainAndKeepsTheDateWithoutNumber) {
 }
 
 TEST_F(FuelTest, RefusalsWriteNothing) {
+    FuelPanel longNote = panel(kCompany, "GASOLIO AGRICOLO", "2025", "10");
+    longNote.note = QString(257, QLatin1Char('n'));
     struct Case {
         const char* name;
         FuelPanel p;
@@ -175,6 +177,8 @@ TEST_F(FuelTest, RefusalsWriteNothing) {
          "Attenzione, ci sono delle informazioni mancanti \n- Quantità Assegnata\n"},
         {"anno non numerico", panel(kCompany, "GASOLIO AGRICOLO", "2O25", "10"), "Anno NON VALIDO 2O25"},
         {"quantità non valida", panel(kCompany, "GASOLIO AGRICOLO", "2025", "1,2,3"), "Quantità NON VALIDA 1,2,3"},
+        {"nota troppo lunga", longNote, "Testo troppo lungo in «Note»: al massimo 256 caratteri (ne ha 257). "
+                                        "Nulla è stato registrato."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,8 @@
 #include "accounting/loans/Loans.h"
 #include "accounting/loans/LoansPanel.h"
 #include "accounting/loans/LoansTab.h"
+
+#include <functional>
 #include "accounting/window/MainContabilita.h"
 #include "base/Clock.h"
 #include "toolkit/AreaRegistry.h"
@@ -350,6 +352,94 @@ TEST_F(LoansTest, ImpossiblePlansAreRefused) {
         EXPECT_TRUE(prompter->questions.isEmpty());
         EXPECT_EQ(count(), 0);
     }
+}
+
+// What the plan's columns cannot keep as given is refused naming the field
+// before anything is asked or written, never stored empty under a message
+// of success.
+TEST_F(LoansTest, WhatThePlanCannotKeepIsRefusedNamingTheField) {
+    PlanEntry leasing;
+    leasing.kind = kLeasing;
+    leasing.start = QDate(2025, 3, 1);
+    leasing.total = QStringLiteral("3000");
+    leasing.instalment = QStringLiteral("500");
+    leasing.perYear = QStringLiteral("12");
+    leasing.years = QStringLiteral("1");
+    leasing.totalInstalments = QStringLiteral("6");
+    const struct {
+        const char* name;
+        std::function<void(PlanHeader&, PlanEntry&)> give;
+        const char* named;
+    } cases[] = {
+        {"document number of twelve digits", [](PlanHeader& h, PlanEntry&) { h.numeroDoc = QStringLiteral("123456789012"); },
+         "«N. Doc.»"},
+        {"document number with a letter", [](PlanHeader& h, PlanEntry&) { h.numeroDoc = QStringLiteral("12a"); }, "«N. Doc.»"},
+        {"description too long", [](PlanHeader& h, PlanEntry&) { h.descrizione = QString(121, QLatin1Char('D')); },
+         "«Descrizione»"},
+        {"instalment past the cent", [](PlanHeader&, PlanEntry& e) { e.instalment = QStringLiteral("1234,567"); }, "«Rata»"},
+        {"rate that is no figure", [](PlanHeader&, PlanEntry& e) { e.rate = QStringLiteral("5 %"); }, "«Interessi %»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanHeader h = header("LEASING TRATTORE");
+        PlanEntry e = leasing;
+        c.give(h, e);
+        prompter->messages.clear();
+        prompter->answers = {true};
+        EXPECT_FALSE(creaMutuo(h, e, Mode::Inserisci).written);
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.named))) << prompter->lastMessage().toStdString();
+        EXPECT_FALSE(prompter->lastMessage().contains(QStringLiteral("Concluso")));
+        EXPECT_TRUE(prompter->questions.isEmpty());
+        EXPECT_EQ(count(), 0);
+    }
+    // The largest number the column holds is stored as typed.
+    PlanHeader h = header("LEASING TRATTORE");
+    h.numeroDoc = QStringLiteral("2147483647");
+    h.dataDoc = QDate(2025, 2, 1);
+    prompter->answers = {true};
+    const Outcome o = creaMutuo(h, leasing, Mode::Inserisci);
+    ASSERT_TRUE(o.written) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(count("NUMERO_DOC = 2147483647"), 6);
+}
+
+// The leasing instalment takes the cents when its field is left: the total
+// shown is the sum of the instalments stored, and the plan ends at zero.
+TEST_F(LoansTest, TheLeasingInstalmentIsTheFigureItsPlanAddsUpTo) {
+    LoansTab tab(nullptr, nullptr);
+    tab.show();
+    tab.cbTipoML->setCurrentIndex(tab.cbTipoML->findText(kLeasing));
+    tab.cbTipoML->activated(tab.cbTipoML->currentIndex());
+    tab.cbAziendaML->setCurrentIndex(tab.cbAziendaML->findData(qint64(kCompany)));
+    tab.eDescML->setText(QStringLiteral("LEASING CANTINA"));
+    tab.cbCliForML->setCurrentIndex(tab.cbCliForML->findData(supplier));
+    tab.visualizza();
+    tab.dtpDataInizioML->setDate(QDate(2025, 3, 1));
+    tab.cbPeriodicitaML->setCurrentIndex(tab.cbPeriodicitaML->findText(QStringLiteral("Mensile")));
+    tab.cbPeriodicitaML->activated(tab.cbPeriodicitaML->currentIndex());
+    tab.eDurataAnniML->setText(QStringLiteral("3"));
+    tab.eDurataAnniML->editingFinished();
+    tab.eImportoRataML->setText(QStringLiteral("1234,567"));
+    tab.eImportoRataML->editingFinished();
+    EXPECT_EQ(tab.eImportoRataML->text(), QStringLiteral("1234,57"));
+    EXPECT_EQ(tab.eImportoTotML->text(), QStringLiteral("44.444,52"));
+    prompter->answers = {true};
+    tab.btInserisciML->click();
+    ASSERT_EQ(count(), 36) << prompter->lastMessage().toStdString();
+    const QVariantMap sums = DBData::instance().readRows(
+        DbRole::Main,
+        QStringLiteral("SELECT SUM(IMPORTO_RATA) AS RATE, MAX(IMPORTO_INIZIALE) AS TOTALE, MIN(IMPORTO_RESIDUO) AS ULTIMO, "
+                       "MAX(IMPORTO_RATA) AS RATA FROM PIANO_FINANZIARIO WHERE ACCOUNT = 100"))
+                                 .first();
+    auto cents = [&](const char* k) { return Decimal::fromVariant(sums.value(QString::fromLatin1(k))).toString(2); };
+    EXPECT_EQ(cents("RATA"), QStringLiteral("1234.57"));
+    EXPECT_EQ(cents("RATE"), QStringLiteral("44444.52"));
+    EXPECT_EQ(cents("TOTALE"), QStringLiteral("44444.52"));
+    EXPECT_EQ(cents("ULTIMO"), QStringLiteral("0.00"));
+    // "N. Doc." takes only a whole number its column holds.
+    tab.eNDocML->setText(QStringLiteral("123456789012"));
+    tab.eNDocML->editingFinished();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«N. Doc.»")));
+    EXPECT_TRUE(tab.eNDocML->text().isEmpty());
 }
 
 TEST_F(LoansTest, MissingDataWritesNothing) {
@@ -718,6 +808,18 @@ TEST_F(CashFlowTest, ChartAndListOfTheOpeningCashAndOpenItems) {
     noPrev.debiti = false;
     EXPECT_EQ(cf::listRows(noPrev).size(), 3);
     EXPECT_TRUE(check.findings().isEmpty()) << check.report().toStdString();
+}
+
+// The plan's year list runs from two years after the program's clock down
+// to six before it.
+TEST_F(CashFlowTest, TheYearListReachesTwoYearsAhead) {
+    Clock::set(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    cf::CashFlowTab tab(nullptr, nullptr);
+    Clock::reset();
+    ASSERT_EQ(tab.cbAnnoPF->count(), 10);
+    EXPECT_TRUE(tab.cbAnnoPF->itemText(0).isEmpty());
+    EXPECT_EQ(tab.cbAnnoPF->itemText(1), QStringLiteral("2028"));
+    EXPECT_EQ(tab.cbAnnoPF->itemText(9), QStringLiteral("2020"));
 }
 
 TEST_F(CashFlowTest, AnyPeriodHasItsMonths) {

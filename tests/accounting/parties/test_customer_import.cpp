@@ -104,6 +104,20 @@ TEST_F(CustomerImportTest, FileOfTheOtherKindWritesNothing) {
     EXPECT_TRUE(importaCLI_FOR(kFattureWeb, kFixtures + QStringLiteral("manca.xls")).contains(QStringLiteral("Non Trovo il File")));
 }
 
+// A text longer than its column refuses the whole file before anything is
+// written, naming the field and the row of the sheet.
+TEST_F(CustomerImportTest, ATextLongerThanItsColumnRefusesTheFileNamingFieldAndRow) {
+    const QString inserted = QDir(tmpFolder()).filePath(kFileInseriti);
+    QFile::remove(inserted);
+    UnitOfWork unit;
+    const QString r = importaCLI_FOR(kFattureInCloud, kFixtures + QStringLiteral("fatture_in_cloud_indirizzo_lungo.xlsx"));
+    EXPECT_EQ(r, QStringLiteral("IMPORTAZIONE NON EFFETTUATA \r\nRiga 5 del foglio (Vigneti Lunghi): Testo troppo lungo in "
+                                "«Indirizzo»: al massimo 80 caratteri (ne ha 95)."));
+    EXPECT_EQ(imported(), 0);
+    EXPECT_FALSE(QFile::exists(inserted));
+    unit.rollback();
+}
+
 TEST_F(CustomerImportTest, ConfirmationDecides) {
     setImportFileChooser([](QWidget*) { return kFixtures + QStringLiteral("fatture_in_cloud.xlsx"); });
     prompter->answers = {true, false};   // import? yes; confirm? no

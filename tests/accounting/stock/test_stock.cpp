@@ -24,6 +24,7 @@
 #include "reports/ReportModule.h"
 #include "../../reports/ReportTestSupport.h"
 #include "toolkit/sql/SqlHelpers.h"
+#include "toolkit/editors/TextLimits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -448,6 +449,44 @@ TEST_F(StockTest, ItemSaveFindsItsRowById) {
     EXPECT_EQ(getFieldsWhere(QStringLiteral("CODICE"), QStringLiteral("ARTICOLI"), w904), QStringLiteral("RICAMBI"));
     EXPECT_EQ(getValueFieldsWhere(QStringLiteral("MAX"), QStringLiteral("PREZZO"), QStringLiteral("ARTICOLI"), w904),
               D("12.5"));
+}
+
+// The item's texts are stored whole: one longer than its column is refused
+// naming the field (its caption on screen), and nothing is written.
+TEST_F(StockTest, AnItemsTextLongerThanItsColumnIsRefusedNamingTheField) {
+    const auto count = [] {
+        return getValueFieldsWhere(QStringLiteral("COUNT"), QStringLiteral("ID"), QStringLiteral("ARTICOLI"));
+    };
+    const Decimal before = count();
+    const auto limit = [](const char* c) {
+        return columnTextLength(ColumnRef{DbRole::Main, QStringLiteral("ARTICOLI"), QString::fromLatin1(c)});
+    };
+    const struct {
+        const char* name;
+        QString items::ItemPanel::*text;
+        const char* column;
+        const char* named;
+    } cases[] = {
+        {"code", &items::ItemPanel::codice, "CODICE", "«Codice»"},
+        {"description", &items::ItemPanel::descrizione, "DESCRIZIONE", "«Descrizione»"},
+        {"category", &items::ItemPanel::categoria, "CATEGORIA", "«Categoria - Raggruppamento»"},
+        {"note", &items::ItemPanel::note, "NOTE", "«Note Interne»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(limit(c.column), 0);
+        items::ItemLogic logic;
+        ASSERT_TRUE(logic.load());
+        items::ItemPanel p;
+        p.codice = QStringLiteral("LUNGO");
+        p.descrizione = QStringLiteral("ARTICOLO LUNGO");
+        p.iva = QStringLiteral("22");
+        p.um = QStringLiteral("KG");
+        p.*(c.text) = QString(limit(c.column) + 1, QLatin1Char('X'));
+        EXPECT_FALSE(items::saveItem(logic, p));
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.named))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(count(), before);
+    }
 }
 
 TEST_F(StockTest, DeleteGuard) {

@@ -282,6 +282,80 @@ TEST_F(PerUnitTest, RefusalsLeaveTheStoredGroupingAlone) {
     EXPECT_EQ(rows(e.key), 4);
 }
 
+// A figure left in its field shows what its column keeps; the total is
+// made of those figures and they are what is stored.
+TEST_F(PerUnitTest, AFigureLeftIsTheFigureComputedAndStored) {
+    const struct {
+        const char* name;
+        const char *qta, *prezzo, *totale;            // typed (no total: computed)
+        const char *shownQta, *shownPrezzo, *shownTotale;
+        const char* stored;                           // "SUM(QUANTITA) MAX(COSTO) SUM(COSTO_TOTALE)"
+    } cases[] = {
+        {"quantity and price", "1,2345", "10,005", "", "1,23", "10,01", "12,31", "1.23 10.01 12.31"},
+        {"price rounded down", "2", "120,004", "", "2", "120,00", "240,00", "2.00 120.00 240.00"},
+        {"total typed", "2", "120", "250,555", "2", "120", "250,56", "2.00 120.00 250.56"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PerUnitEntry e = entry();
+        ASSERT_TRUE(e.store());
+        TfrmTerzistiEttaro f;
+        f.frmSTATO = QStringLiteral("MODIFICA");
+        f.eRaggruppamento->setText(e.key);
+        f.show();
+        QApplication::processEvents();
+        auto leave = [](QLineEdit* ed, const char* typed) {
+            if (*typed == 0)
+                return;
+            ed->setText(QString::fromUtf8(typed));
+            emit ed->editingFinished();
+        };
+        leave(f.eQta, c.qta);
+        leave(f.eCostoLavoroUM, c.prezzo);
+        leave(f.eCostoTotaleLavo, c.totale);
+        EXPECT_EQ(f.eQta->text(), QString::fromUtf8(c.shownQta));
+        EXPECT_EQ(f.eCostoLavoroUM->text(), QString::fromUtf8(c.shownPrezzo));
+        EXPECT_EQ(f.eCostoTotaleLavo->text(), QString::fromUtf8(c.shownTotale));
+        f.btInsModLavorazione->click();
+        EXPECT_TRUE(prompter->lastMessage().startsWith("MODIFICATA")) << prompter->lastMessage().toStdString();
+        const QString maxCost = Decimal::fromVariant(MDBData().scalar(
+                                                         DbRole::MainAux,
+                                                         QStringLiteral("SELECT MAX(COSTO) FROM LAVORAZIONI WHERE "
+                                                                        "NUMERO_DOC_INTERNO = :K"),
+                                                         {{"K", e.key}}))
+                                    .toString(2);
+        EXPECT_EQ(sum("QUANTITA", e.key) + " " + maxCost + " " + sum("COSTO_TOTALE", e.key), QString::fromLatin1(c.stored));
+    }
+}
+
+// Given without its field, a figure its column cannot keep, a text that is
+// no figure or a note longer than its column is refused naming the field;
+// the stored grouping stays.
+TEST_F(PerUnitTest, WhatItsColumnCannotKeepIsRefusedNamingTheField) {
+    PerUnitEntry stored = entry();
+    ASSERT_TRUE(stored.store());
+    const struct {
+        const char* name;
+        std::function<void(PerUnitEntry&)> give;
+        const char* named;
+    } cases[] = {
+        {"quantity", [](PerUnitEntry& e) { e.qta = QStringLiteral("1,2345"); }, "«Quantità»"},
+        {"price", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("10,005"); }, "«€ per UM»"},
+        {"price no figure", [](PerUnitEntry& e) { e.prezzo = QStringLiteral("dieci"); }, "«€ per UM»"},
+        {"total", [](PerUnitEntry& e) { e.totale = QStringLiteral("240,001"); }, "«Costo Totale €»"},
+        {"note", [](PerUnitEntry& e) { e.note = QString(641, QLatin1Char('n')); }, "«Note»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PerUnitEntry e = stored;
+        c.give(e);
+        EXPECT_FALSE(e.store());
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.named))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(rows(stored.key), 4);
+        EXPECT_EQ(sum("COSTO_TOTALE", stored.key), "240.00");
+    }
+}
+
 TEST_F(PerUnitTest, GroupingsListPaymentsAndDeletion) {
     PerUnitEntry a = entry();
     ASSERT_TRUE(a.store());

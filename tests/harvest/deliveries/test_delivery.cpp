@@ -491,6 +491,105 @@ TEST_F(DeliveryTest, ADoubleClickOnTheRegisterOpensTheEditorOnce) {
     EXPECT_EQ(opened, 1);
 }
 
+// ---- What is typed, shown, computed and stored ------------------------------------
+
+// A figure left in its field shows what its column keeps; the yield, the
+// plots' shares and the stored records are made of that figure.
+TEST_F(DeliveryTest, AFigureLeftIsTheFigureSharedAndStored) {
+    const struct {
+        const char* name;
+        const char *qli, *litri, *babo;        // typed
+        const char *shownQli, *shownLitri, *shownBabo, *percent;
+        const char* stored;                    // "qli litres percent babo", summed over the plots
+    } cases[] = {
+        {"quintals", "15,005", "1000", "", "15,01", "1000", "", "666,22", "15.01 1000.00 666.22 -"},
+        {"litres", "12,5", "800,125", "", "12,5", "800,13", "", "640,10", "12.50 800.13 640.10 -"},
+        {"Babo", "7", "", "18,456", "7", "", "18,46", "", "7.00 0.00 0.00 18.46"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmRaccolta f(nullptr);
+        f.frmSTATO = DeliveryLogic::insertMode();
+        f.id_Documento = getUniqueID();
+        f.show();
+        QCoreApplication::processEvents();
+        f.logic().harvestDateChosen(QDate(2024, 9, 20));
+        fillHeader(f.logic(), QString::fromLatin1(c.name));
+        f.logic().chooseFarm(HarvestEstate::kPoggio);   // two plots, 5.000 and 10.000 m²
+        f.showState();
+        auto leave = [](QLineEdit* e, const char* typed) {
+            e->setText(QString::fromUtf8(typed));
+            emit e->editingFinished();
+        };
+        leave(f.eQli, c.qli);
+        leave(f.eResaLitri, c.litri);
+        leave(f.eBabo, c.babo);
+        EXPECT_EQ(f.eQli->text(), QString::fromUtf8(c.shownQli));
+        EXPECT_EQ(f.eResaLitri->text(), QString::fromUtf8(c.shownLitri));
+        EXPECT_EQ(f.eBabo->text(), QString::fromUtf8(c.shownBabo));
+        EXPECT_EQ(f.eResaPercentuale->text(), QString::fromUtf8(c.percent));
+        ASSERT_TRUE(f.inserisci()) << prompter->lastMessage().toStdString();
+        const QList<QVariantMap> rows = MDBData().readRows(
+            DbRole::MainAux,
+            QStringLiteral("SELECT SUM(QLI_CONSEGNATI) AS Q, SUM(RESA_LT) AS L, SUM(RESA_PERC) AS P, MAX(GRADI_BABO) AS B "
+                           "FROM RACCOLTA WHERE ACCOUNT = 100 AND NUMERO_DOC = :N"),
+            {{QStringLiteral("N"), QString::fromLatin1(c.name)}});
+        const QVariantMap& r = rows.first();
+        auto dec = [&](const char* k) {
+            const QVariant v = r.value(QString::fromLatin1(k));
+            return v.isNull() ? QStringLiteral("-") : Decimal::fromVariant(v).toString(2);
+        };
+        EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(dec("Q"), dec("L"), dec("P"), dec("B")), QString::fromLatin1(c.stored));
+        f.done(QDialog::Accepted);
+    }
+}
+
+// What its column cannot keep as given is refused naming the field, and
+// nothing is written: a row's figure given with more decimals, a figure
+// that is no figure, a text longer than its column; the header of a
+// stored document is not rewritten with it.
+TEST_F(DeliveryTest, WhatItsColumnCannotKeepIsRefusedNamingTheField) {
+    QListWidget plots;
+    DeliveryLogic l(&plots);
+    l.startInsert();
+    fillHeader(l);
+    l.chooseFarm(HarvestEstate::kPoggio);
+    const struct {
+        const char* name;
+        std::function<void()> give;
+        const char* field;
+    } cases[] = {
+        {"more decimals than kept", [&] { l.qli = QStringLiteral("15,005"); }, "«Quintali»"},
+        {"no figure", [&] { l.qli = QStringLiteral("12 q"); }, "«Quintali»"},
+        {"containers", [&] { l.qtaContenitori = QStringLiteral("3,555"); }, "«Qta»"},
+        {"number too long", [&] { l.nDoc = QString(25, QLatin1Char('9')); }, "«N. Doc.»"},
+        {"time too long", [&] { l.ora = QStringLiteral("08:30:15"); }, "«Ora Cons.»"},
+        {"note too long", [&] { l.note = QString(241, QLatin1Char('n')); }, "«Note»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        l.qli = QStringLiteral("15");
+        l.qtaContenitori.clear();
+        l.nDoc = QStringLiteral("101");
+        l.ora.clear();
+        l.note.clear();
+        c.give();
+        EXPECT_FALSE(l.insMod(DeliveryLogic::insertMode()));
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(c.field))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(storedRows(), 0);
+    }
+    // A stored document keeps its header when a longer note is left.
+    l.note.clear();
+    l.qli = QStringLiteral("15");
+    l.qtaContenitori.clear();
+    l.nDoc = QStringLiteral("101");
+    ASSERT_TRUE(l.insMod(DeliveryLogic::insertMode())) << prompter->lastMessage().toStdString();
+    l.note = QString(241, QLatin1Char('n'));
+    EXPECT_FALSE(l.aggiornaTestaDocumento());
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»")));
+    EXPECT_TRUE(storedValue("SELECT MAX(NOTE) FROM RACCOLTA WHERE ACCOUNT = 100").isNull());
+}
+
 // ---- Harvest weights --------------------------------------------------------------
 
 TEST_F(DeliveryTest, WeightCorrectionsCancelAndRestore) {
@@ -551,6 +650,59 @@ TEST_F(DeliveryTest, WeightCorrectionsCancelAndRestore) {
     EXPECT_TRUE(prompter->questions.last().startsWith("Vuoi Modificare il peso      \r\ndel Luogo    "));
     EXPECT_FALSE(AppWeightsLogic::correct(w, QStringLiteral("320"), QStringLiteral("dodici")));
     EXPECT_EQ(prompter->lastMessage(), AppWeightsLogic::notNumberText());
+}
+
+// The note keeps the weight the app sent and its whole text through a
+// correction, a cancel and a restore; a note its column cannot hold is
+// refused naming the weighing, and the weight stays.
+TEST_F(DeliveryTest, AWeighingsLongNoteIsKeptWholeOrRefused) {
+    const int column = MDBData()
+                           .scalar(DbRole::MainAux,
+                                   QStringLiteral("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS r JOIN "
+                                                  "RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE WHERE "
+                                                  "r.RDB$RELATION_NAME = 'EVENTO' AND r.RDB$FIELD_NAME = 'NOTE'"))
+                           .toInt();
+    ASSERT_GT(column, 300);
+    auto stored = [](qint64 id) {
+        return MDBData()
+            .readRows(DbRole::MainAux, QStringLiteral("SELECT QUANTITA, NOTE FROM EVENTO WHERE ID = :ID"),
+                      {{QStringLiteral("ID"), id}})
+            .first();
+    };
+    auto weight = [&](qint64 id) {
+        const QVariantMap r = stored(id);
+        AppWeight w;
+        w.id = id;
+        w.place = QStringLiteral("Colle");
+        w.date = QStringLiteral("10/05/2024");
+        w.kg = r.value(QStringLiteral("QUANTITA"));
+        w.note = r.value(QStringLiteral("NOTE"));
+        w.cancelled = MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT DATA_ELIMINAZIONE FROM EVENTO WHERE ID = :ID"),
+                                       {{QStringLiteral("ID"), id}});
+        return w;
+    };
+    // The longest note the app sends: the old cut at 255 lost what was added to it.
+    const QString note(255, QLatin1Char('n'));
+    weighing(8201, "350", QDateTime(QDate(2024, 5, 10), QTime(8, 15)), HarvestEstate::kColle, note);
+    prompter->answers << true << true << true;
+    ASSERT_TRUE(AppWeightsLogic::correct(weight(8201), QStringLiteral("350"), QStringLiteral("320")));
+    EXPECT_EQ(stored(8201).value(QStringLiteral("NOTE")).toString(), note + QStringLiteral(" PESO ORIGINALE 350"));
+    ASSERT_TRUE(AppWeightsLogic::toggle(weight(8201)));
+    EXPECT_EQ(stored(8201).value(QStringLiteral("NOTE")).toString(),
+              QStringLiteral("ANNULLATO ") + note + QStringLiteral(" PESO ORIGINALE 350"));
+    ASSERT_TRUE(AppWeightsLogic::toggle(weight(8201)));
+    EXPECT_EQ(stored(8201).value(QStringLiteral("NOTE")).toString(), note + QStringLiteral(" PESO ORIGINALE 350"));
+
+    // A note that fills the column: the weight the app sent would not fit.
+    const QString full(column - 5, QLatin1Char('f'));
+    weighing(8202, "350", QDateTime(QDate(2024, 5, 10), QTime(9, 5)), HarvestEstate::kColle, full);
+    prompter->answers << true;
+    EXPECT_FALSE(AppWeightsLogic::correct(weight(8202), QStringLiteral("350"), QStringLiteral("320")));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("Pesata del 10/05/2024 09:05")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»")));
+    EXPECT_EQ(Decimal::fromVariant(stored(8202).value(QStringLiteral("QUANTITA"))), D("350"));
+    EXPECT_EQ(stored(8202).value(QStringLiteral("NOTE")).toString(), full);
 }
 
 TEST_F(DeliveryTest, WeightsListAndThePanelOfTheEditor) {

@@ -144,6 +144,74 @@ TEST_F(DisciplinareFormTest, SpinButtonsNumberKeysYearAndTheCloseQuestion) {
     EXPECT_LE(f.height(), 768);
 }
 
+// A figure left in its field shows what its column keeps, the producible
+// figures are made of it and it is what is stored; what its column cannot
+// keep as given is refused naming the field.
+TEST_F(DisciplinareFormTest, AFigureLeftIsTheFigureComputedAndStored) {
+    const struct {
+        const char* name;
+        QLineEdit* TfrmDisciplinare::*field;
+        const char *typed, *shown;
+        const char* column;
+        const char* stored;
+        const char* producibleEuro;   // € Producibili of the base
+    } cases[] = {
+        {"price", &TfrmDisciplinare::eEuBaseQle, "50,555", "50,56", "EURO_QLE", "50.56", "6.573"},
+        {"price rounded down", &TfrmDisciplinare::eEuBaseQle, "50,004", "50,00", "EURO_QLE", "50.00", "6.500"},
+        {"yield", &TfrmDisciplinare::eQliBaseHA, "100,005", "100,01", "RESA_QLI_HA_ANNO", "100.01", "6.501"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmDisciplinare f(nullptr);
+        f.frmSTATO = QStringLiteral("INSERIMENTO");
+        f.show();
+        QCoreApplication::processEvents();
+        fillRegulation(&f, QString::fromLatin1(c.name));
+        QLineEdit* e = f.*(c.field);
+        e->setText(QString::fromLatin1(c.typed));
+        emit e->editingFinished();
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(f.eEProducibiliBase->text(), QString::fromLatin1(c.producibleEuro));
+        ASSERT_TRUE(f.inserisciModifica()) << prompter->lastMessage().toStdString();
+        const QVariant stored = MDBData().scalar(
+            DbRole::MainAux,
+            QStringLiteral("SELECT MAX(%1) FROM DISCIPLINARE WHERE ACCOUNT = 100 AND NOME = :N").arg(QLatin1String(c.column)),
+            {{QStringLiteral("N"), QString::fromLatin1(c.name)}});
+        EXPECT_EQ(Decimal::fromVariant(stored).toString(2), QString::fromLatin1(c.stored));
+        f.done(QDialog::Accepted);
+    }
+    // Given without the field: refused naming it, nothing written.
+    TfrmDisciplinare f(nullptr);
+    f.frmSTATO = QStringLiteral("INSERIMENTO");
+    f.show();
+    QCoreApplication::processEvents();
+    fillRegulation(&f, QStringLiteral("Refused"));
+    const int before = storedGroups();
+    const struct {
+        QLineEdit* TfrmDisciplinare::*field;
+        QString given;
+        const char* named;
+    } refused[] = {
+        {&TfrmDisciplinare::eEuBaseQle, QStringLiteral("50,555"), "«€ al Q.le - BASE»"},
+        {&TfrmDisciplinare::eQliSupeHA, QStringLiteral("10 q"), "«Anno Q.li - SUPERO»"},
+        {&TfrmDisciplinare::eNote, QString(241, QLatin1Char('n')), "«Note»"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.named);
+        QLineEdit* e = f.*(r.field);
+        const QString was = e->text();
+        const QSignalBlocker quiet(e);
+        e->setMaxLength(32767);   // as a paste the field's own limit let through
+        e->setText(r.given);
+        EXPECT_FALSE(f.inserisciModifica());
+        EXPECT_TRUE(prompter->lastMessage().contains(QString::fromUtf8(r.named))) << prompter->lastMessage().toStdString();
+        EXPECT_EQ(storedGroups(), before);
+        e->setText(was);
+    }
+    prompter->answers << true;
+    f.Button1->click();
+}
+
 TEST_F(DisciplinareFormTest, MissingDataFromTheWindow) {
     TfrmDisciplinare f(nullptr);
     f.frmSTATO = QStringLiteral("INSERIMENTO");

@@ -111,6 +111,21 @@ TEST_F(RipeningTest, BadInputStoresNothing) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
+// The note is written whole: one its column holds is stored as typed, a
+// longer one is refused naming the field and nothing is written.
+TEST_F(RipeningTest, TheNoteIsStoredWholeOrRefusedNamingTheField) {
+    RipeningEntry longer = entry(HarvestEstate::kColle, "ZUCCHERI", "180");
+    longer.note = QString(241, QLatin1Char('n'));
+    EXPECT_FALSE(RipeningLogic::store(longer));
+    EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«Note»"))) << prompter->lastMessage().toStdString();
+    EXPECT_TRUE(stored().isEmpty());
+    RipeningEntry whole = longer;
+    whole.note = QString(239, QLatin1Char('n')) + QLatin1Char('Z');
+    ASSERT_TRUE(RipeningLogic::store(whole)) << prompter->lastMessage().toStdString();
+    EXPECT_EQ(MDBData().scalar(DbRole::MainAux, QStringLiteral("SELECT NOTE FROM MATURAZIONE WHERE ACCOUNT = 100")).toString(),
+              whole.note);
+}
+
 TEST_F(RipeningTest, AFailedWriteSaysSoAndStoresNothing) {
     DBData& d = MDBData();
     d.write(DbRole::Main, QStringLiteral("CREATE EXCEPTION GT_MAT_FAIL 'campione rifiutato'"));

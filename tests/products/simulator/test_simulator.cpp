@@ -4,6 +4,7 @@
 #include "OrdersFixture.h"
 
 #include "../../reports/ReportTestSupport.h"
+#include "base/Clock.h"
 #include "products/orders/OrdineFitoFertiLogic.h"
 #include "products/simulator/Simulatore.h"
 #include "products/simulator/SimulatoreTab.h"
@@ -202,6 +203,17 @@ TEST_F(SimulatorTest, ListFilterRefusesAYearThatIsNoNumber) {
     tab.FiltraTrattProgOP();
     EXPECT_EQ(tab.dbgOP->rowCount(), 2);
     EXPECT_EQ(prompter->messages.size(), 1);
+}
+
+// "Anno" runs from two years after the program's clock, where treatments
+// are planned, down to six before it.
+TEST_F(SimulatorTest, TheYearListReachesTwoYearsAhead) {
+    Clock::set(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    SimulatoreTab tab;
+    Clock::reset();
+    ASSERT_GT(tab.cbAnnoOP->count(), 0);
+    EXPECT_EQ(tab.cbAnnoOP->itemText(0), QStringLiteral("2028"));
+    EXPECT_EQ(tab.cbAnnoOP->itemText(tab.cbAnnoOP->count() - 1), QStringLiteral("2020"));
 }
 
 TEST_F(SimulatorTest, TabLoadsThePlanLand) {

@@ -3,6 +3,7 @@
 #include "WorkforceFixture.h"
 
 #include "data/DBData.h"
+#include "toolkit/editors/TextLimits.h"
 #include "workforce/operations/PlannedWorkLogic.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,47 @@ TEST_F(PlannedWorksTest, MissingItemsAndNoFarmWriteNothing) {
         EXPECT_STREQ(x.what(), kPlannedNoFarms);
     }
     EXPECT_TRUE(rowsOf(e.code).isEmpty());
+}
+
+// The team's name and the note are stored whole: one longer than its column
+// is refused naming the field, and nothing is written.
+TEST_F(PlannedWorksTest, ATextLongerThanItsColumnIsRefusedNamingTheField) {
+    const auto column = [](const char* c) {
+        return columnTextLength(ColumnRef{DbRole::Main, QStringLiteral("LAVORAZIONI_PROG"), QString::fromLatin1(c)});
+    };
+    const int team = column("NOME_SQUADRA"), note = column("NOTE");
+    ASSERT_GT(team, 0);
+    ASSERT_GT(note, 0);
+    const struct {
+        const char* name;
+        QString team, note;
+        const char* named;   // empty: stored
+    } cases[] = {
+        {"team at its limit", QString(team, QLatin1Char('T')), QString(note, QLatin1Char('n')), ""},
+        {"team too long", QString(team + 1, QLatin1Char('T')), {}, "«Nome Squadra»"},
+        {"note too long", QStringLiteral("squadra"), QString(note + 1, QLatin1Char('n')), "«NOTE»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedWorkEntry e = entry();
+        e.team = c.team;
+        e.note = c.note;
+        if (*c.named == 0) {
+            savePlannedWork(e);
+            const QList<QVariantMap> rows = rowsOf(e.code);
+            ASSERT_EQ(rows.size(), 3);
+            EXPECT_EQ(rows.first()["NOME_SQUADRA"].toString(), c.team.toUpper());
+            EXPECT_EQ(rows.first()["NOTE"].toString(), c.note);
+            continue;
+        }
+        try {
+            savePlannedWork(e);
+            ADD_FAILURE() << "saved";
+        } catch (const std::invalid_argument& x) {
+            EXPECT_TRUE(QString::fromUtf8(x.what()).contains(QString::fromUtf8(c.named))) << x.what();
+        }
+        EXPECT_TRUE(rowsOf(e.code).isEmpty());
+    }
 }
 
 TEST_F(PlannedWorksTest, OneRowPerDayAndASecondSaveReplacesTheGroup) {
