@@ -251,6 +251,7 @@ const char* const kPendingOtherWork[] = {
     // The settings.
     "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita", "frmImpostazioni|eServer_Password",
     "frmImpostazioni|pnlImpostazioni>QSpinBox", "frmImpostazioni|ePECPassword", "frmImpostazioni|cbPECPort",
+    "frmImpostazioni|eMaxRame",
     // The alert routine and the sensor thresholds.
     "frmMainAlert|eMagDi", "frmMainAlert|eMinDi", "frmMainAlert|eQuanteVolteAlGG", "frmMainAlert|gbInsModTA>QLineEdit",
     // The treatment models, the camera views.
