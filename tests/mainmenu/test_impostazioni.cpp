@@ -17,6 +17,8 @@
 #include "toolkit/options/ProgramOptions.h"
 #include "toolkit/editors/TextLimits.h"
 
+#include <QApplication>
+
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -199,6 +201,7 @@ TEST_F(SettingsFixture, FreeTextFieldsTakeWhatAnOptionHolds) {
         f.ePECHost->setText(QStringLiteral("pec.example.it"));
         prompter->messages.clear();
         f.ePECHost->insert(pasted);
+        QApplication::processEvents();   // the refusal is told once the field took it back
         EXPECT_EQ(f.ePECHost->text(), QStringLiteral("pec.example.it"));
         EXPECT_TRUE(prompter->lastMessage().startsWith(QStringLiteral("Testo troppo lungo in «")));
         f.accept();

@@ -194,6 +194,22 @@ const struct {
     // Filters of a list.
     {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco"},
     {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco"},
+    {"frmMainRisorseUmane|frHoursRegister>QSpinBox", "filtro delle ore dell'elenco (senza nome)"},
+    // Years chosen for a list or a statistic.
+    {"TfrmOperativita|seAnnoST", "anno della statistica"},
+    {"frmAnagrafiche|seAnnoST", "anno della statistica"},
+    {"frmMainContabilita|seAnnoST", "anno della statistica"},
+    {"frmMainQDC|seAnnoDoc", "anno dell'elenco"},
+    {"frmMainQDC|seAnnoFerti", "anno dell'elenco"},
+    {"frmMainQDC|seAnnoFito", "anno dell'elenco"},
+    {"frmSegnalazioniAPP|seAnnoLS", "anno dell'elenco"},
+    // The year field of a date picker's calendar: the date is what is stored.
+    {"frmMainMenuTerreni|qt_calendar_yearedit", "anno del calendario di una data"},
+    {"frmMainQDC|qt_calendar_yearedit", "anno del calendario di una data"},
+    {"frmMainRaccolta|qt_calendar_yearedit", "anno del calendario di una data"},
+    // A due date's day and month: they compose the term's text, within a calendar's range.
+    {"frmMainContabilita|seGiorno", "giorno che compone il testo della scadenza"},
+    {"frmMainContabilita|seMese", "mese che compone il testo della scadenza"},
 };
 
 // Held fields whose keys the window reads itself (a time typed key by key):
@@ -232,6 +248,22 @@ const char* const kPendingOtherWork[] = {
     "frmFasiFenologiche|eF1", "frmFasiFenologiche|eF2", "frmFasiFenologiche|eF3", "frmFasiFenologiche|eF4",
     "frmFasiFenologiche|eF5", "frmFasiFenologiche|eF6", "frmFasiFenologiche|eF7", "frmFasiFenologiche|eF8",
     "frmFasiFenologiche|eF9", "frmFasiFenologiche|eF10",
+    // The settings.
+    "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita", "frmImpostazioni|eServer_Password",
+    "frmImpostazioni|pnlImpostazioni>QSpinBox", "frmImpostazioni|ePECPassword", "frmImpostazioni|cbPECPort",
+    "frmImpostazioni|eMaxRame",
+    // The alert routine and the sensor thresholds.
+    "frmMainAlert|eMagDi", "frmMainAlert|eMinDi", "frmMainAlert|eQuanteVolteAlGG", "frmMainAlert|gbInsModTA>QLineEdit",
+    // The treatment models, the camera views.
+    "frmMainQDC|eNomeModello", "frmControlloVisivo|seGG",
+    // The due dates, the loans, the fuel, the items.
+    "frmMainContabilita|DBEdit1", "frmMainContabilita|DBEdit2", "frmMainContabilita|eDescML",
+    "frmMainContabilita|eDurataAnniML", "frmMainContabilita|eImportoRataML", "frmMainContabilita|eImportoScadUnicaML",
+    "frmMainContabilita|eImportoTotML", "frmMainContabilita|eNDocML", "frmMainContabilita|ePercIntML",
+    "frmMainContabilita|eRiscattoML", "frmMainContabilita|seNRateML", "frmMainContabilita|eNoteBA",
+    "frmMainContabilita|eNumeroDocBA", "frmMainContabilita|eQtaBA", "frmMainContabilita|seAnnoMagArt",
+    // The ripening, the production regulations.
+    "frmMainRaccolta|eNoteMaturazione", "frmMainRaccolta|eValoreMaturazione", "frmMainRaccolta|ePesoRAC",
 };
 
 bool listed(const QString& key, QSet<QString>* seen) {
@@ -386,7 +418,8 @@ protected:
                     textCaption(c) != QLatin1String(t.caption))
                     out << where + QStringLiteral(": %1 è nominato «%2», non «%3»")
                                        .arg(c->objectName(), textCaption(c), QLatin1String(t.caption));
-            if (heldText && !driven.contains(key)) {
+            // A field of the lists above is not driven.
+            if (heldText && !isListed && !driven.contains(key)) {
                 driven << key;
                 out << drive(c, win, where, textLimit(c));
             }

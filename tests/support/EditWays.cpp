@@ -73,10 +73,12 @@ bool editBy(EditWay way, QWidget* control, const QString& text) {
     switch (way) {
     case EditWay::Keys:
         QTest::keyClicks(keys, text);
+        QApplication::processEvents();   // a refusal is told once the field took the change back
         return true;
     case EditWay::CtrlV:
         QApplication::clipboard()->setText(text);
         QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
         return true;
     case EditWay::ContextMenu: {
         QApplication::clipboard()->setText(text);
@@ -103,6 +105,7 @@ bool editBy(EditWay way, QWidget* control, const QString& text) {
         QApplication::sendEvent(mouse, &move);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(mouse, &drop);
+        QApplication::processEvents();
         return true;
     }
     }

@@ -145,6 +145,7 @@ void TfrmAttrezzatura::build() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"'<>]*")), eDescrizione));
     labelled(g, 0, 0, QStringLiteral("Descrizione (*)"), eDescrizione);
     eCodice = namedEdit(gbMain, "eCodice", 16);
+    setTextCaption(eCodice, QStringLiteral("Codice"));
     eCodice->setReadOnly(true);
     labelled(g, 1, 0, QStringLiteral("Codice"), eCodice);
     dbAziendaNome = combo(gbMain, "dbAziendaNome");

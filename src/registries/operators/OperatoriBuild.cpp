@@ -40,6 +40,7 @@ void TfrmOperatori::build() {
     cbComuneNascita->setEditable(true);
     cbComuneNascita->setInsertPolicy(QComboBox::NoInsert);
     eComunediNascita = namedEdit(data, "eComunediNascita", 60);
+    setTextCaption(eComunediNascita, QStringLiteral("Comune di Nascita"));
     eProvinciaNascita = namedEdit(data, "eProvinciaNascita", 4);
     eProvinciaNascita->setReadOnly(true);
     DBEdit16 = namedEdit(data, "DBEdit16", 16);

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 
 
@@ -58,24 +59,27 @@ void tellRefused(QWidget* control, int limit, int after, bool typed) {
 // the program puts in (setText) is shown whole, and refused when stored.
 class LimitValidator : public QValidator {
 public:
-    LimitValidator(QLineEdit* edit, const QValidator* inner) : QValidator(edit), m_edit(edit), m_inner(inner) {
-        QObject::connect(edit, &QLineEdit::inputRejected, this, [this] {
-            const int after = m_refused;
-            m_refused = -1;
-            // Told only when the field took the change back: a text the
-            // program set stays as it is, untold.
-            if (after < 0 || m_edit->text().size() == after)
-                return;
-            tellRefused(m_edit, textLimit(m_edit), after, after - int(m_edit->text().size()) <= 1);
-        });
-    }
+    LimitValidator(QLineEdit* edit, const QValidator* inner) : QValidator(edit), m_edit(edit), m_inner(inner) {}
     State validate(QString& input, int& pos) const override {
-        m_refused = -1;
         const int limit = textLimit(m_edit);
         if (limit > 0 && input.size() > limit) {
-            m_refused = int(input.size());
+            // Only what the user did can be undone: a text the program set
+            // (which clears the field's undo) is shown whole, untold.
+            if (m_edit->isUndoAvailable() && !m_telling) {
+                m_telling = true;
+                const int after = int(input.size());
+                const bool typed = after - int(m_shown) <= 1;
+                QPointer<QLineEdit> edit(m_edit);
+                // Told once the field has taken the change back.
+                QTimer::singleShot(0, m_edit, [this, edit, limit, after, typed] {
+                    m_telling = false;
+                    if (edit)
+                        tellRefused(edit, limit, after, typed);
+                });
+            }
             return Invalid;
         }
+        m_shown = input.size();
         return m_inner ? m_inner->validate(input, pos) : Acceptable;
     }
     void fixup(QString& input) const override {
@@ -86,7 +90,8 @@ public:
 private:
     QLineEdit* m_edit;
     QPointer<const QValidator> m_inner;
-    mutable int m_refused = -1;
+    mutable qsizetype m_shown = 0;
+    mutable bool m_telling = false;
 };
 
 void guardLine(QLineEdit* e) {

@@ -9,6 +9,7 @@
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/TextLimits.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -113,6 +114,7 @@ TEST_F(TypedEntry, TextsStopAtTheirColumnAndALongerPasteIsRefusedNamingTheField)
         prompter->messages.clear();
         QApplication::clipboard()->setText(QString(n + 1, QLatin1Char('b')));
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();   // the refusal is told once the field took the paste back
         EXPECT_TRUE(e->text().isEmpty()) << "a longer paste is not cut into the field";
         EXPECT_TRUE(prompter->lastMessage().contains(QStringLiteral("«%1»").arg(QString::fromLatin1(t.caption))))
             << prompter->lastMessage().toStdString();
