@@ -314,16 +314,32 @@ QSet<qint64> namedPlots(const ClockFlavour& flavour, const QDate& from, const QD
     return out;
 }
 
+// The same, from the period's events already read.
+QSet<qint64> namedPlots(const QList<events::ClockEventRow>& rows) {
+    QSet<qint64> out;
+    for (const events::ClockEventRow& r : rows) {
+        if (r.plot > 0)
+            out.insert(r.plot);
+        if (const auto ids = events::idList(r.plotIds))
+            for (qint64 id : *ids)
+                out.insert(id);
+    }
+    return out;
+}
+
 // The guard and the question; false when the run stops there. A plot made
 // in the app that still waits for its company belongs to no one yet: the
 // places' works leave it out, and only events that name it stop the run.
-bool mayStart(const ClockFlavour& flavour, const QDate& from, const QDate& to, const QString& question) {
-    if (const QString waiting = notebook::eventiconLuoghiDaAssegnare(namedPlots(flavour, from, to));
-        !waiting.isEmpty()) {
+bool mayStart(const QSet<qint64>& plots, const QString& question) {
+    if (const QString waiting = notebook::eventiconLuoghiDaAssegnare(plots); !waiting.isEmpty()) {
         Prompter::instance().message(waiting);
         return false;
     }
     return Prompter::instance().question(question);
+}
+
+bool mayStart(const ClockFlavour& flavour, const QDate& from, const QDate& to, const QString& question) {
+    return mayStart(namedPlots(flavour, from, to), question);
 }
 
 QString finalText(const char* what, int handled) {
@@ -344,11 +360,15 @@ ImportOutcome failedRun(ImportOutcome out, const DbError& e) {
 
 ImportOutcome importOperatorHours(const OperatorImportRequest& req, const ImportProgress& progress) {
     ImportOutcome none;
-    if (!mayStart(ClockFlavour::operators(), req.from, req.to, operatorConfirmText(req)))
+    const ClockFlavour flavour = ClockFlavour::operators();
+    // The period's pending events are read once: the guard looks at the
+    // plots they name, and the run pairs those of the users chosen.
+    QList<events::ClockEventRow> pending = events::pendingClockEvents(
+        flavour.userKind, req.from, importEnd(req.to, Clock::today()), std::nullopt, true);
+    if (!mayStart(namedPlots(pending), operatorConfirmText(req)))
         return none;
     Run run;
     run.out.started = true;
-    const ClockFlavour flavour = ClockFlavour::operators();
     try {
         const RoundingOptions rounding{Option(opt::MinTolleranzaENT).number(),
                                        Option(opt::MinTolleranzaUSC).number(),
@@ -366,8 +386,11 @@ ImportOutcome importOperatorHours(const OperatorImportRequest& req, const Import
             users = u;
         }
         WorkProgress wait(nullptr, QStringLiteral("Importazione ORE OPERATORI"));
-        run.rows = events::pendingClockEvents(flavour.userKind, req.from, importEnd(req.to, Clock::today()), users,
-                                              true);
+        if (users) {
+            const QSet<qint64> chosen(users->cbegin(), users->cend());
+            pending.removeIf([&](const events::ClockEventRow& r) { return !chosen.contains(r.user); });
+        }
+        run.rows = std::move(pending);
         run.out.handled = int(run.rows.size());
         if (!run.rows.isEmpty()) {
             run.pairs = pairClockEvents(pairingEvents(run.rows, true),
