@@ -270,12 +270,15 @@ TEST_F(WebStorageTest, CustomLayoutsAreFetchedFromTheStorage) {
     const QString folder = inst.path(QStringLiteral("Reports"));
     QDir().mkpath(folder);
     reports::setReportsFolder(folder);
-    server.put(QStringLiteral("1234/storage/documentocontabile_1234_7.rtm"), QByteArray(400, 'L'), serverTime);
+    // A layout of the program's own format (the downloads are checked).
+    const QByteArray layout = R"({"format": "orvantia-report", "version": 1, "pipeline": "dbpDocGest",
+        "bands": {"detail": {"height": 6, "elements": [
+          {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "text": "MODELLO DELLE CRETE"}]}}})";
+    server.put(QStringLiteral("1234/storage/documentocontabile_1234_7.rtm"), layout, serverTime);
     reports::StorageTemplateFetcher fetcher;
     EXPECT_EQ(reports::chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 1234, 7, fetcher),
               QStringLiteral("DocumentoContabile_1234_7.rtm"));
-    EXPECT_EQ(StorageServer::read(QDir(folder).filePath(QStringLiteral("DocumentoContabile_1234_7.rtm"))),
-              QByteArray(400, 'L'));
+    EXPECT_EQ(StorageServer::read(QDir(folder).filePath(QStringLiteral("DocumentoContabile_1234_7.rtm"))), layout);
     EXPECT_EQ(reports::chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 1234, 8, fetcher),
               QStringLiteral("DocumentoContabile.rtm"));
     reports::setReportsFolder(QString());

@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,7 +61,7 @@ ListDef documentsList() {
                  {L("TOTALE_IMPOSTA_DOC"), L("Imposta"), 70, ColumnFormat::Decimal, 2},
                  {L("TOTALE_DOCUMENTO"), L("Totale"), 80, ColumnFormat::Decimal, 2},
                  {L("INVIATO_PDF"), L("PDF"), 82, ColumnFormat::Date},
-                 {L("XML_FE"), L("XML"), 82},
+                 {L("XML_FE"), L("XML"), 64},
                  {L("TOT_PAGATO"), L("Pagato"), 80, ColumnFormat::Decimal, 2},
                  {L("TOT_RESIDUO"), L("Residuo"), 80, ColumnFormat::Decimal, 2},
                  {L("ATR"), L("ATR"), 36}};
@@ -200,6 +201,9 @@ DocumentiTab::DocumentiTab(QWidget* parent, AccountingWindowState* state) : QWid
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     list = new RegisterView(documentsList(), this);
+    // The last figures (Pagato, Residuo) show whole at 1366: the party's name
+    // takes the room the other columns leave.
+    list->dbg->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     list->dbg->setItemDelegate(new DocDelegate(list));
     left->addWidget(list, 1);
     auto* nl = new QHBoxLayout;

@@ -21,6 +21,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -177,18 +178,25 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     for (int c = 0; c < 3; ++c)
         u->dbgGiaInseriti->setColumnWidth(c, 58);
     u->dbgGiaInseriti->setColumnWidth(3, 150);
-    u->dbgGiaInseriti->setColumnWidth(4, 48);
-    u->dbgGiaInseriti->setColumnWidth(5, 40);
+    u->dbgGiaInseriti->setColumnWidth(4, 42);
+    u->dbgGiaInseriti->setColumnWidth(5, 34);
     // The figures show whole at 1366: their columns take their widest text
     // (heading or value), the product's name the room that is left.
     {
         QHeaderView* h = u->dbgGiaInseriti->horizontalHeader();
-        for (int c = 6; c < 9; ++c)
-            h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        const QFontMetrics values(u->dbgGiaInseriti->font()), titles(h->font());
+        const auto fit = [&](int c, const QString& widest) {
+            const QString title = u->dbgGiaInseriti->horizontalHeaderItem(c)->text();
+            u->dbgGiaInseriti->setColumnWidth(
+                c, std::max(values.horizontalAdvance(widest), titles.horizontalAdvance(title)) + 14);
+        };
+        fit(6, QStringLiteral("9.999,999"));
+        fit(7, QStringLiteral("99.999,99"));
+        fit(8, QStringLiteral("100,00"));
         h->setSectionResizeMode(3, QHeaderView::Stretch);
-        h->setMinimumSectionSize(36);
+        h->setMinimumSectionSize(24);
         for (int c = 0; c < 3; ++c)
-            u->dbgGiaInseriti->setColumnWidth(c, 40);
+            u->dbgGiaInseriti->setColumnWidth(c, 28);
     }
     // The date, doses, quantities and costs show whole in their widest form.
     fitDateField(u->dtpData);

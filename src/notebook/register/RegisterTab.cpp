@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -439,6 +440,10 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     body->addLayout(grids, 1);
     dbgTrattaSINT = new RegisterView(summaryList(), this);
     dbgTrattamenti = new RegisterView(detailList(), this);
+    // The figures show whole at 1366: the treatment's and the product's name
+    // take the room the other columns leave.
+    dbgTrattaSINT->dbg->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    dbgTrattamenti->dbg->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     dbgTrattaSINT->dbg->setObjectName(S(kSummaryGrid));
     dbgTrattamenti->dbg->setObjectName(S(kDetailGrid));
     grids->addWidget(dbgTrattaSINT);

@@ -73,7 +73,6 @@ TfrmOreOperatore::TfrmOreOperatore(QWidget* owner) : QDialog(owner), m_ui(std::m
     auto* u = m_ui.get();
     // The line of the last insert or change (operator, day, times) is read
     // whole: it wraps within the entry panel instead of being cut.
-    u->lbInsMod->setWordWrap(true);
     u->lbInsMod->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hoverPicture(u->imgRefreshTER, QStringLiteral("118_"));
     hoverPicture(u->imgResetFiltroTerziORA, QStringLiteral("116_"));
@@ -285,8 +284,10 @@ void TfrmOreOperatore::layOutEntry() {
         const int row = std::max(l->fontMetrics().height() + 2, 18);
         l->setMinimumHeight(n * row + 2 * l->frameWidth() + 2);
         l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Their wish for room (a list would like 192 points) is not asked:
+        // they take what is left, from their few rows up.
         QSizePolicy sp = l->sizePolicy();
-        sp.setVerticalPolicy(QSizePolicy::Expanding);
+        sp.setVerticalPolicy(QSizePolicy::Ignored);
         l->setSizePolicy(sp);
     };
     rows(u->clbPoderi, 4);
@@ -301,8 +302,9 @@ void TfrmOreOperatore::layOutEntry() {
         QLayoutItem* it = u->vEntry->itemAt(i);
         u->vEntry->setStretch(i, it->layout() == u->gLand ? 3 : (it->widget() == u->pnlATR || it->widget() == u->pnlVarieta) ? 2 : 0);
     }
-    // The line of the last insert or change keeps two lines of room, so
-    // that its text, however long, moves nothing.
+    // The line of the last insert or change wraps within two lines of room
+    // kept from the start, so that its text, however long, moves nothing.
+    u->lbInsMod->setWordWrap(true);
     u->lbInsMod->setFixedHeight(2 * u->lbInsMod->fontMetrics().lineSpacing() + 4);
     u->lbInsMod->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -23,6 +23,7 @@
 #include "toolkit/sql/ListHelpers.h"
 #include <QApplication>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include "workforce/console/HoursRegisterTab.h"
 #include "workforce/console/MainRisorseUmane.h"
@@ -697,30 +698,46 @@ TEST_F(ClockEventsTest, TheEditorOnACancelledEventOffersReenablingFirst) {
 
 namespace {
 
-TEST_F(HoursTest, TheFiveCommandKeysNeverReachAField) {
+// The form's five keys act only away from a text field: in the note, a
+// quantity or a rate they are the characters typed and the day stays; in a
+// time (digits only) and on the other controls they keep their meaning.
+TEST_F(HoursTest, TheCommandKeysActOnlyOutsideTextFields) {
     TfrmOreOperatore f(nullptr);
     f.show();
     QApplication::processEvents();
     auto edit = [&](const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); };
     auto* dtpData = f.findChild<QDateEdit*>(QStringLiteral("dtpData"));
+    auto* persons = f.findChild<QSpinBox*>(QStringLiteral("seNPersone"));
     auto *eNote = edit("eNote"), *eIN = edit("eIN");
     const QDate day = dtpData->date();
-    for (QLineEdit* e : {eNote, eIN, edit("eQuantita"), edit("eCostoORA")}) {
+    for (QLineEdit* e : {eNote, edit("eQuantita"), edit("eCostoORA")}) {
         e->setFocus();
         e->clear();
-        QTest::keyClicks(e, QStringLiteral("+-/"));
-        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+        QTest::keyClicks(e, QStringLiteral("1-12.5+2/3*4"));
+        EXPECT_EQ(e->text(), QStringLiteral("1-12.5+2/3*4")) << e->objectName().toStdString();
     }
-    EXPECT_EQ(dtpData->date(), day);   // each "+" undone by its "-"
-    QTest::keyClick(eNote, '+');
+    EXPECT_EQ(dtpData->date(), day);
+    EXPECT_TRUE(prompter->questions.isEmpty());
+    edit("eCostoORA")->setText(QStringLiteral("0"));
+    edit("eQuantita")->clear();
+    // A time takes none of them as text: "+" and "-" move the day.
+    eIN->setFocus();
+    eIN->clear();
+    QTest::keyClicks(eIN, QStringLiteral("+-"));
+    EXPECT_EQ(eIN->text(), QString());
+    EXPECT_EQ(dtpData->date(), day);
+    QTest::keyClick(eIN, '+');
     EXPECT_EQ(dtpData->date(), day.addDays(1));
+    // Away from a text field: "-" moves back, "." asks, "*" saves.
+    persons->setFocus();
+    QTest::keyClick(persons, '-');
+    EXPECT_EQ(dtpData->date(), day);
     prompter->answers = {false};
-    QTest::keyClick(eNote, '.');
-    EXPECT_EQ(eNote->text(), QString());
+    QTest::keyClick(persons, '.');
     EXPECT_EQ(prompter->questions.value(0), QStringLiteral("Vuoi MODIFICARE il record selezionato"));
-    QTest::keyClick(eNote, '*');   // a save with nothing typed: refused, nothing typed
-    EXPECT_EQ(eNote->text(), QString());
+    QTest::keyClick(persons, '*');   // a save with nothing chosen: refused
     EXPECT_TRUE(prompter->lastMessage().endsWith(QStringLiteral("Inserimento Impossibile")));
+    EXPECT_EQ(persons->value(), 1);
     // A time typed key by key in the real edit.
     eIN->setFocus();
     QTest::keyClicks(eIN, QStringLiteral("0830"));
