@@ -303,7 +303,7 @@ bool TreatmentEditorLogic::inserisciModifica(const QString& modo, const QString&
                     put(rows::col::FERTILIZZANTE, QVariant());
                     put(rows::col::FITO_NREG, v.registration);
                 }
-                put(rows::col::AVVERSITA, v.pest.left(32));
+                put(rows::col::AVVERSITA, v.pest);   // the authorisation's pest: both columns hold 64
                 put(rows::col::PRINCIPIO_ATTIVO, v.ingredients.left(128));
                 put(rows::col::UM, v.um.left(8));
                 put(rows::col::QTA_TOT, qty.toVariant());
