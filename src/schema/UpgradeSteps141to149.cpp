@@ -27,12 +27,13 @@ void appendSteps141to149(std::vector<UpgradeStep>& steps) {
         {StepAction::statement(QStringLiteral("ALTER TABLE DOCUMENTI_GEST ADD PREZZO_PIENO DECIMAL(18,4)"))}});
     // ---- Products ----
     // A pest's name holds 64 characters in its own table: the product's and
-    // the authorisation's pest (and the simulator's copy of it) take as many,
-    // so that every pest the editor stores can be chosen on a product.
+    // the authorisation's pest, and the treatment rows that copy it, take as
+    // many, so that every pest the editor stores can be chosen and used.
     steps.push_back(UpgradeStep{
-        143, QStringLiteral("FITO_COLTURA, FITOFARMACI, MOVI_PROD_APPO: AVVERSITA a 64 caratteri"),
+        143, QStringLiteral("FITO_COLTURA, FITOFARMACI, TRATTAMENTI(_PROG): AVVERSITA a 64 caratteri"),
         {StepAction::statement(QStringLiteral("ALTER TABLE FITOFARMACI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
-         StepAction::statement(QStringLiteral("ALTER TABLE MOVI_PROD_APPO ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
+         StepAction::statement(QStringLiteral("ALTER TABLE TRATTAMENTI_PROG ALTER COLUMN AVVERSITA TYPE VARCHAR(64)")),
          StepAction::statement(QStringLiteral("ALTER TABLE FITO_COLTURA ALTER COLUMN AVVERSITA TYPE VARCHAR(64)"))}});
     // The field sign lists every product and active ingredient of a plan,
     // one per planned row: the scratch row keeps them as long texts (the

@@ -683,11 +683,12 @@ TEST_F(StepsDb, AccountingNumberingAndSystemRows) {
 TEST_F(StepsDb, ColumnsGrowToWhatIsWrittenToThem) {
     ddl(QStringLiteral("CREATE TABLE FITOFARMACI (ID INTEGER NOT NULL PRIMARY KEY, AVVERSITA VARCHAR(32))"));
     ddl(QStringLiteral("CREATE TABLE FITO_COLTURA (ID INTEGER NOT NULL PRIMARY KEY, AVVERSITA VARCHAR(32))"));
-    ddl(QStringLiteral("CREATE TABLE MOVI_PROD_APPO (ID INTEGER, AVVERSITA VARCHAR(32))"));
+    ddl(QStringLiteral("CREATE TABLE TRATTAMENTI (ID INTEGER NOT NULL PRIMARY KEY, AVVERSITA VARCHAR(32))"));
+    ddl(QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, AVVERSITA VARCHAR(32))"));
     ddl(QStringLiteral("CREATE TABLE FITO_APPO (ID INTEGER, ACCOUNT INTEGER, APPEZZA_NOMI VARCHAR(2400),"
                        " NOTE VARCHAR(640), TP_ID INTEGER)"));
     ddl(QStringLiteral("CREATE TABLE ALERT (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128))"));
-    for (const char* t : {"FITOFARMACI", "FITO_COLTURA", "MOVI_PROD_APPO"})
+    for (const char* t : {"FITOFARMACI", "FITO_COLTURA", "TRATTAMENTI", "TRATTAMENTI_PROG"})
         exec(QStringLiteral("INSERT INTO %1 (ID, AVVERSITA) VALUES (1, 'PERONOSPORA')").arg(QLatin1String(t)));
     exec(QStringLiteral("INSERT INTO FITO_APPO (ID, ACCOUNT, NOTE) VALUES (1, 100, 'RAME')"));
     exec(QStringLiteral("INSERT INTO ALERT VALUES (1, 'TRATTORE')"));
@@ -697,7 +698,7 @@ TEST_F(StepsDb, ColumnsGrowToWhatIsWrittenToThem) {
         EXPECT_FALSE(noteOf(n + 1).startsWith(QStringLiteral("ERR"))) << noteOf(n + 1).toStdString();
     }
     const QString pest(44, QLatin1Char('P'));
-    for (const char* t : {"FITOFARMACI", "FITO_COLTURA", "MOVI_PROD_APPO"}) {
+    for (const char* t : {"FITOFARMACI", "FITO_COLTURA", "TRATTAMENTI", "TRATTAMENTI_PROG"}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(scalar(QStringLiteral("SELECT AVVERSITA FROM %1 WHERE ID = 1").arg(QLatin1String(t))).toString(),
                   QStringLiteral("PERONOSPORA"));
@@ -784,12 +785,12 @@ TEST_F(StepsDb, AllStepsRunCleanOnTheirBaseTables) {
                        " QTA_PROD_BOTTE_PIENA DECIMAL(8,2), QTA_PROD_BOTTE_PARZ DECIMAL(8,2),"
                        " QTA_A_MAGAZZINO DECIMAL(8,2), QTA_DA_ORDINARE DECIMAL(8,2), APPEZZA_NOMI VARCHAR(2400),"
                        " NOTE VARCHAR(640))"),
-        QStringLiteral("CREATE TABLE MOVI_PROD_APPO (ID INTEGER, AVVERSITA VARCHAR(32))"),
         QStringLiteral("CREATE TABLE ALERT (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128))"),
         QStringLiteral("CREATE TABLE TIPO_TRATTAMENTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(128))"),
-        QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, %1)").arg(treatment),
+        QStringLiteral("CREATE TABLE TRATTAMENTI_PROG (ID INTEGER NOT NULL PRIMARY KEY, %1, AVVERSITA VARCHAR(32))")
+            .arg(treatment),
         QStringLiteral("CREATE TABLE TRATTAMENTI (ID INTEGER NOT NULL PRIMARY KEY, %1, FITO_FERTI VARCHAR(16),"
-                       " NOME_PRODOTTO VARCHAR(128))")
+                       " NOME_PRODOTTO VARCHAR(128), AVVERSITA VARCHAR(32))")
             .arg(treatment),
         QStringLiteral("CREATE TABLE FITOFARMACI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(128),"
                        " NUMERO_REGISTRAZIONE INTEGER, AVVERSITA VARCHAR(32))"),
