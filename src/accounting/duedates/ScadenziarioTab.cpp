@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -204,6 +205,7 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     bindTextToColumn(DBEdit1, QStringLiteral("SCADENZIARIO"), QStringLiteral("NOTE"), QStringLiteral("Note Pagamento"));
     DBEdit2 = new QLineEdit(gbModificaPag);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.\\-]*")), DBEdit2));
     DBEdit3 = readOnly(gbModificaPag, "DBEdit3");
     dtpDataScadenzaMOD = picker(gbModificaPag, "dtpDataScadenzaMOD");
     dtpDataPagamentoMOD = picker(gbModificaPag, "dtpDataPagamentoMOD");

@@ -203,6 +203,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
                          QStringLiteral("NOTA CREDITO FOR"), QStringLiteral("ALTRO")});
     eNDocML = new QLineEdit(gbInfoML);
     eNDocML->setObjectName(QStringLiteral("eNDocML"));
+    eNDocML->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), eNDocML));
     dtpDataDocML = picker(gbInfoML, "dtpDataDocML");
     cbAtrML = combo(gbInfoML, "cbAtrML");
     cbPodereML = combo(gbInfoML, "cbPodereML");
