@@ -1,8 +1,7 @@
 #include "DocumentPrint.h"
 
-#include "base/LineMoney.h"
-
 #include "base/Installation.h"
+#include "base/LineMoney.h"
 #include "base/Prompter.h"
 #include "data/DBData.h"
 #include "data/Session.h"
@@ -91,6 +90,31 @@ QString paperQuantity(const QVariant& qtaStr, const QVariant& quantita) {
                : qtaStr.toString();
 }
 
+// The unit price a line prints beside its discount: the price it was agreed
+// at (PREZZO_PIENO), not the discounted one it keeps (PREZZO_ART), so the
+// line reads quantity x price less the discount. A line stored before the
+// agreed price was kept shows the undiscounted price that gives its amount,
+// as its e-invoice writes it.
+QVariant unitPrice(const MemoryRows& in, int r) {
+    const QVariant stored = in.value(r, QStringLiteral("PREZZO_ART"));
+    const Decimal perc = Decimal::fromVariant(in.value(r, QStringLiteral("PERC_SCONTO")));
+    if (perc.isZero())
+        return stored;
+    const QVariant full = in.value(r, QStringLiteral("PREZZO_PIENO"));
+    if (!full.isNull())
+        return full;
+    const Decimal qty = Decimal::fromVariant(in.value(r, QStringLiteral("QUANTITA_ART")));
+    if (qty.isZero())
+        return stored;
+    const InvoiceLine l = InvoiceLine::of(qty, Decimal::fromVariant(stored), perc,
+                                          Decimal::fromVariant(in.value(r, QStringLiteral("IMPORTO_ART"))));
+    bool ok = false;
+    const Decimal price = Decimal::fromString(l.prezzoUnitario, &ok);
+    if (!ok)
+        return stored;
+    return (qty.sign() < 0 ? -price : price).rounded(4).toVariant();
+}
+
 // Values that the layouts read beside the statement's columns: the discount
 // text in Italian form, the logos' pictures and the VAT summary in columns.
 std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSummaryRow>& vat) {
@@ -101,7 +125,8 @@ std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSu
         tax << ftos(r.tax);
         total << ftos(r.total);
     }
-    const QStringList extra = {QStringLiteral("SCONTO"),          QStringLiteral("AZ_LOGO"),
+    const QStringList extra = {QStringLiteral("SCONTO"),          QStringLiteral("PREZZO_UNITARIO"),
+                               QStringLiteral("AZ_LOGO"),
                                QStringLiteral("FSC_LOGO"),        QStringLiteral("IVA_DESCRIZIONI"),
                                QStringLiteral("IVA_IMPONIBILI"),  QStringLiteral("IVA_IMPOSTE"),
                                QStringLiteral("IVA_TOTALI")};
@@ -125,7 +150,7 @@ std::shared_ptr<MemoryRows> completeRows(const MemoryRows& in, const QList<VatSu
             if (!euro.isNull() && !Decimal::fromVariant(euro).isZero())
                 sconto += QStringLiteral("   PER ") + ftos(euro) + QStringLiteral(" €");
         }
-        values << sconto << logo << second << descr.join(QLatin1Char('\n')) << taxable.join(QLatin1Char('\n'))
+        values << sconto << unitPrice(in, r) << logo << second << descr.join(QLatin1Char('\n')) << taxable.join(QLatin1Char('\n'))
                << tax.join(QLatin1Char('\n')) << total.join(QLatin1Char('\n'));
         out->addRow(values);
     }
@@ -257,7 +282,8 @@ QString documentPrintStatement(bool oneDocument) {
         "CASE WHEN D.FITO IS NOT NULL THEN FI.DESCRIZIONE WHEN D.FERTI IS NOT NULL THEN FE.DESCRIZIONE "
         "WHEN D.DESCRIZIONE_ART IS NOT NULL THEN D.DESCRIZIONE_ART ELSE AR.DESCRIZIONE END AS NOME_PRODOTTO, "
         "CASE WHEN D.INVIATO_PDF IS NOT NULL THEN 'INVIATO IL' ELSE 'NON INVIATO' END AS NOTE2, "
-        "D.NOTE_ARTICOLO, D.UM, D.QUANTITA_ART, D.QTA_STR, D.PERIODO_RIF, D.PREZZO_ART, D.IMPORTO_ART, D.IMPOSTA_ART, "
+        "D.NOTE_ARTICOLO, D.UM, D.QUANTITA_ART, D.QTA_STR, D.PERIODO_RIF, D.PREZZO_ART, D.PREZZO_PIENO, D.IMPORTO_ART, "
+        "D.IMPOSTA_ART, "
         "D.IMPORTO_E_IMPOSTA_ART, D.ALIQUOTA_IVA_ART, "
         "CASE WHEN AE.ID IS NULL THEN NULL ELSE COALESCE(AE.TIPO_ATTREZZATURA, '') || ' - ' || "
         "COALESCE(AE.DESCRIZIONE, '') || CASE WHEN COALESCE(AE.TARGA, '') <> '' THEN ' - ' || AE.TARGA ELSE '' END "

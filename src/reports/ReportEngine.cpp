@@ -30,6 +30,9 @@ namespace {
 
 constexpr double kPadding = 0.6;   // mm between a text and its frame
 constexpr double kTabStop = 10;    // mm between the tab stops of a wrapped text
+// The share of a box's width a text is measured in, and broken into lines
+// in: room for the devices whose letters come out a shade wider.
+constexpr double kMeasureRoom = 0.97;
 
 // Where a band was put by the first pass.
 struct Placement {
@@ -62,31 +65,52 @@ QFont elementFont(const ReportLayout& L, const Element& e) {
     return f;
 }
 
-// The height in mm that a wrapped text takes in an element, measured at the
-// resolution of the PDF files, with a little room for the devices whose
-// fonts come out a shade wider. A long list repeats its texts: each text of
-// an element is measured once per layout pass.
-class WrappedHeights {
-public:
-    explicit WrappedHeights(const ReportLayout& L) : m_layout(L) {}
+// How a text goes into its element's box, measured at the resolution of
+// the PDF files with a little room for the devices whose fonts come out a
+// shade wider. A text that fits on one line stays there, in smaller letters
+// if need be (down to kLeastLetters); one that does not, or holds line breaks,
+// or sits in a wrapping element, is broken into lines at its spaces, the
+// letters made smaller only as far as its longest word needs (down to
+// kLeastWord: a word is never broken). A long list
+// repeats its texts: each text of an element is measured once per print.
+struct TextFit {
+    double size = 0;               // points
+    bool wrapped = false;          // broken into lines (drawn with word wrap)
+    bool tabbed = false;           // lines with tab stops
+    double width = 0;              // mm: the widest line
+    double height = 0;             // mm: all its lines
+    double lineHeight = 0;         // mm
+    bool tooWide = false;          // a word wider than the box even in the least letters
+};
 
-    double of(const Element& e, const QString& text) {
+class TextMeasure {
+public:
+    explicit TextMeasure(const ReportLayout& L) : m_layout(L) {}
+
+    const TextFit& of(const Element& e, const QString& text) {
         Measure& m = m_measures[&e];
-        if (!m.metrics)
-            m.metrics = std::make_unique<QFontMetricsF>(elementFont(m_layout, e), &device());
-        const auto it = m.heights.constFind(text);
-        if (it != m.heights.constEnd())
+        if (m.sizes.isEmpty()) {
+            m.font = elementFont(m_layout, e);
+            const double size = m.font.pointSizeF() > 0 ? m.font.pointSizeF() : 10.0;
+            for (int k = 0; k <= kWordSteps; ++k)
+                m.sizes << size * (1.0 - 0.05 * k);
+            m.metrics.resize(m.sizes.size());
+        }
+        const auto it = m.fits.constFind(text);
+        if (it != m.fits.constEnd())
             return *it;
-        constexpr double k = kDpi / 25.4;
-        const double width = std::max(1.0, (e.w - 2 * kPadding) * k * 0.97);
-        const QRectF r = m.metrics->boundingRect(QRectF(0, 0, width, 1e7), int(e.align) | Qt::TextWordWrap, text);
-        const double h = (r.height() + m.metrics->lineSpacing() * 0.3) / k;
-        m.heights.insert(text, h);
-        return h;
+        return *m.fits.insert(text, measure(m, e, text));
     }
 
 private:
     static constexpr double kDpi = 300;
+    static constexpr double kPx = kDpi / 25.4;   // device units per mm
+    // Sizes in steps of a twentieth: a line shrinks down to kLeastLetters
+    // (six steps) before it is broken into lines; a word wider than its box
+    // down to kLeastWord (ten steps) before it is counted as cut.
+    static constexpr int kSteps = 6;
+    static constexpr int kWrapSteps = 3;
+    static constexpr int kWordSteps = 10;
     static QImage& device() {
         static QImage d = [] {
             QImage i(1, 1, QImage::Format_RGB32);
@@ -97,12 +121,240 @@ private:
         return d;
     }
     struct Measure {
-        std::unique_ptr<QFontMetricsF> metrics;
-        QHash<QString, double> heights;
+        QFont font;
+        QVector<double> sizes;
+        QVector<std::shared_ptr<QFontMetricsF>> metrics;
+        QHash<QString, TextFit> fits;
+        const QFontMetricsF& at(int k) {
+            if (!metrics[k]) {
+                QFont f = font;
+                f.setPointSizeF(sizes[k]);
+                metrics[k] = std::make_shared<QFontMetricsF>(f, &device());
+            }
+            return *metrics[k];
+        }
     };
+
+    TextFit measure(Measure& m, const Element& e, const QString& text) const {
+        TextFit fit;
+        const double box = std::max(1.0, (e.w - 2 * kPadding) * kPx);
+        const double room = box * kMeasureRoom;
+        fit.size = m.sizes[0];
+        if (text.contains(QLatin1Char('\t'))) {
+            // Drawn line by line, each tab moving on to the next stop.
+            const QFontMetricsF& fm = m.at(0);
+            const double tab = kTabStop * kPx;
+            double widest = 0;
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (const QString& line : lines) {
+                double x = 0;
+                const QStringList parts = line.split(QLatin1Char('\t'));
+                for (int i = 0; i < parts.size(); ++i) {
+                    if (i > 0)
+                        x = (std::floor(x / tab + 1e-9) + 1) * tab;
+                    x += fm.horizontalAdvance(parts[i]);
+                }
+                widest = std::max(widest, x);
+            }
+            fit.tabbed = true;
+            fit.width = widest / kPx;
+            fit.lineHeight = fm.lineSpacing() / kPx;
+            fit.height = lines.size() * fit.lineHeight;
+            fit.tooWide = widest > box;
+            return fit;
+        }
+        const bool breaks = text.contains(QLatin1Char('\n'));
+        if (!breaks) {
+            // A wrapping box keeps a name a little too wide on its line, in
+            // letters only a little smaller.
+            const int steps = e.wrap ? kWrapSteps : kSteps;
+            for (int k = 0; k <= steps; ++k) {
+                const double w = m.at(k).horizontalAdvance(text);
+                if (w <= room) {
+                    fit.size = m.sizes[k];
+                    fit.width = w / kPx;
+                    fit.lineHeight = m.at(k).lineSpacing() / kPx;
+                    fit.height = fit.lineHeight;
+                    return fit;
+                }
+            }
+        }
+        // Into lines: the letters as large as the longest word allows.
+        QString longest;
+        double longestWidth = -1;
+        const QFontMetricsF& full = m.at(0);
+        int start = -1;
+        for (int i = 0; i <= text.size(); ++i) {
+            const bool space = i == text.size() || text.at(i).isSpace();
+            if (!space && start < 0)
+                start = i;
+            if (space && start >= 0) {
+                const QString word = text.mid(start, i - start);
+                const double w = full.horizontalAdvance(word);
+                if (w > longestWidth) {
+                    longestWidth = w;
+                    longest = word;
+                }
+                start = -1;
+            }
+        }
+        int k = 0;
+        while (k < kWordSteps && m.at(k).horizontalAdvance(longest) > room)
+            ++k;
+        const QFontMetricsF& fm = m.at(k);
+        fit.size = m.sizes[k];
+        fit.wrapped = true;
+        fit.tooWide = fm.horizontalAdvance(longest) > box;
+        const QRectF r = fm.boundingRect(QRectF(0, 0, room, 1e7), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, text);
+        fit.width = r.width() / kPx;
+        fit.lineHeight = fm.lineSpacing() / kPx;
+        fit.height = r.height() / kPx;
+        return fit;
+    }
+
     const ReportLayout& m_layout;
     std::unordered_map<const Element*, Measure> m_measures;
 };
+
+// Where a text falls in its box as measured, and whether the box shows it
+// all: a word wider than the box, or lines below its bottom, are cut.
+void placeText(DrawItem& it, const TextFit& fit) {
+    const Element& e = *it.el;
+    it.size = fit.size;
+    it.wrapped = fit.wrapped;
+    const QRectF box = it.mm;
+    const QRectF inner = box.adjusted(kPadding, 0, -kPadding, 0);
+    const double w = fit.width, h = fit.height;
+    double x = inner.left();
+    double y = box.top();              // a tabbed text goes from the top
+    if (!fit.tabbed) {
+        if (e.align & Qt::AlignRight)
+            x = inner.right() - w;
+        else if (e.align & Qt::AlignHCenter)
+            x = inner.center().x() - w / 2;
+        if (e.align & Qt::AlignBottom)
+            y = box.bottom() - h;
+        else if (!(e.align & Qt::AlignTop))
+            y = box.center().y() - h / 2;
+    }
+    it.ink = QRectF(x, y, w, h);
+    constexpr double tol = 0.05;
+    it.cut = fit.tooWide || w > inner.width() + tol || ((fit.wrapped || fit.tabbed) && h > box.height() + tol);
+}
+
+bool drawsText(const Element& e) {
+    return e.type == Element::Type::Text || e.type == Element::Type::Field || e.type == Element::Type::Expression ||
+           e.type == Element::Type::Total;
+}
+
+// One element of a band as it is laid out for a row: its text, how the text
+// goes in, and its box after the texts above it have grown.
+struct Placed {
+    const Element* el = nullptr;
+    QString text;
+    const TextFit* fit = nullptr;  // texts only
+    QRectF box;                    // mm from the band's top left corner
+};
+
+// A band laid out for a row. A text that needs more lines than its box holds
+// makes the box taller; what lies below a grown box (and overlaps it across
+// the page) moves down by as much, and a box or rule that encloses the bottom
+// of a grown box grows with it; the band ends as far below as its elements
+// moved. `values` gives an element's text for the row (a null string: not
+// shown). Totals keep their box: their values are known only at the end.
+struct BandGeometry {
+    QVector<Placed> items;
+    double height = 0;
+    bool clamped = false;          // taller than a page gives: what falls below is cut
+};
+
+template <class Values>
+BandGeometry layBand(const Band& b, TextMeasure& measure, Values values, double maxHeight) {
+    BandGeometry g;
+    g.height = b.height;
+    g.items.reserve(b.elements.size());
+    QVector<double> grow;
+    grow.reserve(b.elements.size());
+    bool anyGrows = false;
+    for (const Element& e : b.elements) {
+        Placed pl;
+        pl.el = &e;
+        bool shown = true;
+        pl.text = values(e, shown);
+        if (!shown)
+            continue;
+        pl.box = QRectF(e.x, e.y, e.w, e.h);
+        double extra = 0;
+        if (drawsText(e) && !pl.text.isEmpty()) {
+            pl.fit = &measure.of(e, pl.text);
+            if ((pl.fit->wrapped || pl.fit->tabbed) && e.type != Element::Type::Total) {
+                const double need = pl.fit->height + (pl.fit->wrapped ? 0.3 * pl.fit->lineHeight : 0);
+                if (need > e.h + 0.05)
+                    extra = need - e.h;
+            }
+        }
+        anyGrows = anyGrows || extra > 0;
+        g.items.push_back(pl);
+        grow.push_back(extra);
+    }
+    if (!anyGrows)
+        return g;
+
+    // Edges move down, across the whole band: an element's top by the most
+    // that an element ending above it (or reaching a little into it) moved its bottom; its
+    // bottom by its own growth, or by the most that an element inside it (or
+    // beside it, ending level with it) moved. A rule of no height only moves.
+    const int n = g.items.size();
+    auto top = [&](int i) { return std::min(g.items[i].box.top(), g.items[i].box.bottom()); };
+    auto bottom = [&](int i) { return std::max(g.items[i].box.top(), g.items[i].box.bottom()); };
+    constexpr double eps = 1e-3;
+    constexpr double kTouch = 1.0;   // mm an element above may reach into the next
+    QVector<double> shiftTop(n, 0), shiftBottom(n, 0);
+    for (int i = 0; i < n; ++i)
+        shiftBottom[i] = grow[i];
+    bool moved = true;
+    for (int round = 0; moved && round < 2 * n + 2; ++round) {
+        moved = false;
+        for (int i = 0; i < n; ++i) {
+            const bool rule = bottom(i) - top(i) < eps;
+            double t = 0, b = 0;
+            for (int j = 0; j < n; ++j) {
+                if (j == i || shiftBottom[j] <= 0)
+                    continue;
+                const bool startsAbove = top(j) < top(i) - eps;
+                if (rule) {
+                    if (bottom(j) <= top(i) + eps && (startsAbove || bottom(j) - top(j) >= eps))
+                        t = std::max(t, shiftBottom[j]);
+                } else if (bottom(j) <= bottom(i) + eps && !startsAbove) {
+                    b = std::max(b, shiftBottom[j]);                      // inside
+                } else if (startsAbove && bottom(j) <= top(i) + kTouch && bottom(j) < bottom(i) - eps) {
+                    t = std::max(t, shiftBottom[j]);                      // above (or just touching)
+                } else if (startsAbove && bottom(j) <= bottom(i) + eps) {
+                    b = std::max(b, shiftBottom[j]);                      // beside
+                }
+            }
+            const double nb = rule ? t : std::max(t + grow[i], b);
+            if (t > shiftTop[i] + 1e-9 || nb > shiftBottom[i] + 1e-9) {
+                shiftTop[i] = std::max(shiftTop[i], t);
+                shiftBottom[i] = std::max(shiftBottom[i], nb);
+                moved = true;
+            }
+        }
+    }
+    double most = 0;
+    for (int i = 0; i < n; ++i)
+        most = std::max(most, shiftBottom[i]);
+    for (int i = 0; i < n; ++i) {
+        QRectF& r = g.items[i].box;
+        const double h = r.height();
+        r.translate(0, shiftTop[i]);
+        if (h >= 0)
+            r.setHeight(h + shiftBottom[i] - shiftTop[i]);
+    }
+    g.height = std::min(b.height + most, std::max(b.height, maxHeight));
+    g.clamped = b.height + most > g.height + eps;
+    return g;
+}
 
 struct Range {
     int first = 0;
@@ -251,6 +503,15 @@ QString RenderedReport::allText() const {
     return out.join(QLatin1Char('\n'));
 }
 
+QVector<RenderedReport::Cut> RenderedReport::cuts() const {
+    QVector<Cut> out;
+    for (int i = 0; i < pages.size(); ++i)
+        for (const DrawItem& it : pages[i].items)
+            if (it.kind == DrawItem::Kind::Text && it.cut)
+                out.push_back(Cut{i, it.text, it.mm, it.ink});
+    return out;
+}
+
 RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPtr, const ReportData& data) {
     const ReportLayout& L = *layoutPtr;
     RenderedReport out;
@@ -272,7 +533,6 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
 
     // ---- First pass: where every band goes ----------------------------------
     const QRectF area = L.printableMM();
-    const double bodyBottom = area.bottom() - (L.pageFooter.present ? L.pageFooter.height : 0);
     const int G = L.groups.size();
 
     // Group keys and the range of rows of each group.
@@ -308,15 +568,49 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
 
     QVector<Placement> placed;
     QVector<Range> pageRows;           // detail rows of each page
-    QVector<double> headerY;           // where the page header goes on each page
+    QVector<double> headerY;           // where the page header goes on each page (-1: none)
+    QVector<double> headerH, footerH;  // how tall each page's header and footer are
+    QVector<int> headerRow;            // the row each page's header and footer were laid out for
     int page = -1;
     double y = 0;
+    double bodyBottom = area.bottom();
     bool bodyEmpty = true;             // nothing but title and page header on the current page
 
-    auto newPage = [&] {
+    // What an element shows for the current row while the bands are placed;
+    // totals are counted later and keep their box.
+    TextMeasure measure(L);
+    auto firstValues = [&](const Element& e, bool& shown) -> QString {
+        shown = visibleFor(e.visible, ctx);
+        if (!shown)
+            return {};
+        switch (e.type) {
+        case Element::Type::Text:
+            return e.text;
+        case Element::Type::Field:
+        case Element::Type::Expression:
+            return textLines(formatValue(e.expr.evaluate(ctx), e.format));
+        default:
+            return {};
+        }
+    };
+    auto bandFor = [&](const Band& b, double most) {
+        return layBand(b, measure, firstValues, most).height;
+    };
+    // The page's header and footer, laid out for the row that opens it.
+    auto startPage = [&](int row, bool withHeader) {
         ++page;
         pageRows.push_back(Range{0, -1});
         y = area.top();
+        ctx.row = row;
+        ctx.page = page + 1;
+        const double fh = L.pageFooter.present ? bandFor(L.pageFooter, area.height() / 2) : 0;
+        footerH.push_back(fh);
+        bodyBottom = area.bottom() - fh;
+        headerRow.push_back(row);
+        headerH.push_back(withHeader && L.pageHeader.present ? bandFor(L.pageHeader, area.height() / 2) : 0);
+    };
+    auto newPage = [&](int row) {
+        startPage(row, true);
         if (page == 0 && L.title.present) {
             ctx.row = rows > 0 ? 0 : -1;
             if (visibleFor(L.title.visible, ctx)) {
@@ -326,32 +620,19 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                 p.page = 0;
                 p.y = y;
                 p.row = ctx.row;
+                p.height = bandFor(L.title, bodyBottom - area.top() - headerH[page]);
                 placed.push_back(p);
-                y += L.title.height;
+                y += p.height;
             }
         }
         headerY.push_back(y);
-        if (L.pageHeader.present)
-            y += L.pageHeader.height;
+        y += headerH[page];
         bodyEmpty = true;
     };
-    // The band's height for the current row: its own, or what its growing
-    // fields need.
-    WrappedHeights wrapped(L);
+    // The band's height for the current row: its own, or what its texts
+    // need; never more than a page.
     auto bandHeight = [&](const Band& b) {
-        double h = b.height;
-        for (const Element& e : b.elements) {
-            if (!e.grow || (e.type != Element::Type::Field && e.type != Element::Type::Expression) ||
-                !visibleFor(e.visible, ctx))
-                continue;
-            const QString text = textLines(formatValue(e.expr.evaluate(ctx), e.format));
-            if (text.isEmpty())
-                continue;
-            h = std::max(h, b.height + wrapped.of(e, text) - e.h);
-        }
-        // A band never grows past a page.
-        const double page = bodyBottom - area.top() - (L.pageHeader.present ? L.pageHeader.height : 0);
-        return std::min(h, std::max(b.height, page));
+        return bandFor(b, bodyBottom - area.top() - headerH[page]);
     };
     auto place = [&](const Band& b, Placement::Role role, int row, int group, double keepWith = 0, int stripe = 0) {
         if (!b.present)
@@ -359,9 +640,12 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         ctx.row = row;
         if (!visibleFor(b.visible, ctx))
             return;
-        const double height = bandHeight(b);
-        if (y + height + keepWith > bodyBottom + 1e-6 && !bodyEmpty)
-            newPage();
+        double height = bandHeight(b);
+        if (y + height + keepWith > bodyBottom + 1e-6 && !bodyEmpty) {
+            newPage(row);
+            ctx.row = row;
+            height = bandHeight(b);
+        }
         Placement p;
         p.band = &b;
         p.role = role;
@@ -382,7 +666,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
         }
     };
 
-    newPage();
+    newPage(rows > 0 ? 0 : -1);
     // The lists: every row of their pipelines after the title; the first
     // page header goes where they end.
     if (!L.lists.isEmpty()) {
@@ -393,14 +677,22 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                     return it.value();
             return {};
         };
+        static const MemoryRows kNoRows;
         auto placeListBand = [&](const Band& b, int list, int listRow, int listFirst = -1) {
             if (!b.present)
                 return;
-            if (y + b.height > bodyBottom + 1e-6 && !bodyEmpty) {
-                ++page;
-                pageRows.push_back(Range{0, -1});
-                headerY.push_back(-1);   // a page of lists only: no page header
-                y = area.top();
+            ctx.row = rows > 0 ? 0 : -1;
+            ctx.listRow = listRow;
+            ctx.listRange = listFirst >= 0 ? Range{listFirst, listRow} : Range{0, ctx.list->rowCount() - 1};
+            double height = bandFor(b, bodyBottom - area.top());
+            if (y + height > bodyBottom + 1e-6 && !bodyEmpty) {
+                // The page left holds lists only: no page header; its
+                // header goes where the lists end.
+                headerY[page] = -1;
+                startPage(rows > 0 ? 0 : -1, false);
+                headerY.push_back(-1);
+                ctx.row = rows > 0 ? 0 : -1;
+                height = bandFor(b, bodyBottom - area.top());
             }
             Placement p;
             p.band = &b;
@@ -411,24 +703,24 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             p.list = list;
             p.listRow = listRow;
             p.listFirst = listFirst;
+            p.height = height;
             placed.push_back(p);
-            y += b.height;
+            y += height;
             bodyEmpty = false;
         };
         for (int li = 0; li < L.lists.size(); ++li) {
             const ListSection& ls = L.lists[li];
             const auto src = pipeOf(ls.pipeline);
             const int n = src ? src->rowCount() : 0;
+            ctx.list = src ? src.get() : &kNoRows;
+            ctx.listName = ls.pipeline;
             // The group keys of the list's rows.
             QVector<QString> keys(n);
             if (!ls.groupKey.isEmpty() && src) {
-                ctx.list = src.get();
-                ctx.listName = ls.pipeline;
                 for (int r = 0; r < n; ++r) {
                     ctx.listRow = r;
                     keys[r] = formatValue(ls.groupKey.evaluate(ctx));
                 }
-                ctx.list = nullptr;
             }
             placeListBand(ls.header, li, -1);
             int groupStart = 0;
@@ -440,16 +732,19 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                     placeListBand(ls.groupFooter, li, r, groupStart);
             }
             placeListBand(ls.footer, li, -1);
+            ctx.list = nullptr;
         }
         headerY[page] = y;
         if (L.pageHeader.present) {
-            if (y + L.pageHeader.height + (L.detail.present ? L.detail.height : 0) > bodyBottom + 1e-6) {
-                ++page;
-                pageRows.push_back(Range{0, -1});
-                headerY.push_back(area.top());
-                y = area.top();
+            if (headerH[page] == 0) {
+                ctx.row = rows > 0 ? 0 : -1;
+                headerH[page] = bandFor(L.pageHeader, area.height() / 2);
             }
-            y += L.pageHeader.height;
+            if (y + headerH[page] + (L.detail.present ? L.detail.height : 0) > bodyBottom + 1e-6) {
+                startPage(rows > 0 ? 0 : -1, true);
+                headerY.push_back(area.top());
+            }
+            y += headerH[page];
         }
         bodyEmpty = true;
     }
@@ -461,7 +756,7 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                 place(L.groups[g].footer, Placement::Role::GroupFooter, r - 1, g);
         for (int g = level; g < G; ++g) {
             if (L.groups[g].newPage && r > 0 && !bodyEmpty)
-                newPage();
+                newPage(r);
             const double keep = L.detail.present ? L.detail.height : 0;
             place(L.groups[g].header, Placement::Role::GroupHeader, r, g, keep);
         }
@@ -493,7 +788,8 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             p.role = Placement::Role::PageHeader;
             p.page = pg;
             p.y = headerY[pg];
-            p.row = pr.last >= pr.first ? pr.first : (rows > 0 ? qMin(rows - 1, pg == 0 ? 0 : rows - 1) : -1);
+            p.row = headerRow[pg];
+            p.height = headerH[pg];
             placed.push_back(p);
         }
         if (L.pageFooter.present) {
@@ -501,12 +797,12 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             p.band = &L.pageFooter;
             p.role = Placement::Role::PageFooter;
             p.page = pg;
-            p.y = area.bottom() - L.pageFooter.height;
+            p.y = area.bottom() - footerH[pg];
             p.row = pr.last >= pr.first ? pr.last : (rows > 0 ? rows - 1 : -1);
+            p.height = footerH[pg];
             placed.push_back(p);
         }
     }
-
     // ---- Second pass: values, totals and page numbers -------------------------
     out.pages.resize(pageCount);
     ctx.pages = pageCount;
@@ -545,39 +841,20 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
             f.fill = p.band->alternateColor;
             pg.items.push_back(f);
         }
-        // A grown band: the elements beside its growing fields grow with
-        // them, those below them move down.
-        const double extra = std::max(0.0, p.height - p.band->height);
-        double growBottom = 1e9;
-        if (extra > 0)
-            for (const Element& e : p.band->elements)
-                if (e.grow)
-                    growBottom = std::min(growBottom, e.y + e.h);
-        for (const Element& e : p.band->elements) {
+        // The band's elements for this row: their texts (totals counted over
+        // their rows) and their boxes after the texts above them grew.
+        auto values = [&](const Element& e, bool& shown) -> QString {
             ctx.row = p.row;
-            if (!visibleFor(e.visible, ctx))
-                continue;
-            DrawItem it;
-            it.el = &e;
-            it.mm = QRectF(x0 + e.x, p.y + e.y, e.w, e.h);
-            if (extra > 0) {
-                if (e.y >= growBottom - 1e-6)
-                    it.mm.translate(0, extra);
-                else if (e.y + e.h >= growBottom - 1e-6)
-                    it.mm.setHeight(e.h + extra);
-            }
+            shown = visibleFor(e.visible, ctx);
+            if (!shown)
+                return {};
             switch (e.type) {
             case Element::Type::Text:
-                it.kind = DrawItem::Kind::Text;
-                it.text = e.text;
-                break;
+                return e.text;
             case Element::Type::Field:
             case Element::Type::Expression:
-                it.kind = DrawItem::Kind::Text;
-                it.text = textLines(formatValue(e.expr.evaluate(ctx), e.format));
-                break;
+                return textLines(formatValue(e.expr.evaluate(ctx), e.format));
             case Element::Type::Total: {
-                it.kind = DrawItem::Kind::Text;
                 Range r = ctx.range;
                 if (e.scope == Element::Scope::Report)
                     r = all;
@@ -590,15 +867,37 @@ RenderedReport ReportEngine::render(std::shared_ptr<const ReportLayout> layoutPt
                 if (ctx.list) {
                     // A list band's totals go over its group or its whole list.
                     static const char* names[] = {"sum", "count", "avg", "min", "max"};
-                    it.text = formatValue(
+                    return formatValue(
                         aggregateOver(QLatin1String(names[static_cast<int>(e.func)]), ctx.listRange, ctx.listRow,
                                       [&]() -> QVariant { return e.expr.isEmpty() ? QVariant(1) : e.expr.evaluate(ctx); }),
                         e.format);
-                    break;
                 }
-                it.text = formatValue(aggregate(e, r, ctx), e.format);
-                break;
+                return formatValue(aggregate(e, r, ctx), e.format);
             }
+            default:
+                return {};
+            }
+        };
+        const BandGeometry geo = layBand(*p.band, measure, values, std::max(p.height, p.band->height));
+        for (const Placed& pl : geo.items) {
+            const Element& e = *pl.el;
+            ctx.row = p.row;
+            DrawItem it;
+            it.el = &e;
+            it.mm = pl.box.translated(x0, p.y);
+            switch (e.type) {
+            case Element::Type::Text:
+            case Element::Type::Field:
+            case Element::Type::Expression:
+            case Element::Type::Total:
+                it.kind = DrawItem::Kind::Text;
+                it.text = pl.text;
+                if (pl.fit) {
+                    placeText(it, *pl.fit);
+                    if (geo.clamped && pl.box.bottom() > geo.height + 0.05)
+                        it.cut = true;
+                }
+                break;
             case Element::Type::Line:
                 it.kind = DrawItem::Kind::Line;
                 break;
@@ -725,9 +1024,16 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     fit = fonts.insert(&e, f);
                     metrics.insert(&e, std::make_shared<QFontMetricsF>(f, metricDevice));
                 }
+                // Smaller letters where the layout chose them: a font of
+                // this text's own, not the element's.
+                const bool ownSize = it.size > 0 && std::abs(it.size - fit->pointSizeF()) > 1e-6;
+                QFont font = *fit;
+                if (ownSize)
+                    font.setPointSizeF(it.size);
+                const Element* key = ownSize ? nullptr : &e;
                 p.setPen(e.color);
                 const QRectF inner = rect.adjusted(kPadding * k, 0, -kPadding * k, 0);
-                if (e.wrap) {
+                if (e.wrap || it.wrapped) {
                     p.save();
                     p.setClipRect(rect);
                     if (it.text.contains(QLatin1Char('\t'))) {
@@ -753,19 +1059,60 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             y += fm.lineSpacing();
                         }
                     } else {
-                        boxText(&e, *fit, inner, int(e.align) | Qt::TextWordWrap, it.text);
+                        // Broken into lines where the layout broke it: at the
+                        // width it was measured in.
+                        QRectF lines = inner;
+                        const double spare = inner.width() * (1 - kMeasureRoom);
+                        if (e.align & Qt::AlignRight)
+                            lines.setLeft(inner.left() + spare);
+                        else if (e.align & Qt::AlignHCenter)
+                            lines.adjust(spare / 2, 0, -spare / 2, 0);
+                        else
+                            lines.setRight(inner.right() - spare);
+                        boxText(key, font, lines, int(e.align) | Qt::TextWordWrap, it.text);
                     }
                     p.restore();
                     lastFont = nullptr;   // the painter is back to the font before save()
+                } else if (it.text.contains(QLatin1Char('\t'))) {
+                    // A tabbed text in a single-line box: its lines from the top.
+                    p.save();
+                    p.setFont(*fit);
+                    const QFontMetricsF& fm = *metrics.value(&e);
+                    const double tab = kTabStop * k;
+                    double y = inner.top();
+                    for (const QString& line : it.text.split(QLatin1Char('\n'))) {
+                        double x = 0;
+                        const QStringList parts = line.split(QLatin1Char('\t'));
+                        for (int i = 0; i < parts.size(); ++i) {
+                            if (i > 0)
+                                x = (std::floor(x / tab + 1e-9) + 1) * tab;
+                            p.drawText(QPointF(inner.left() + x, y + fm.ascent()), parts[i]);
+                            x += fm.horizontalAdvance(parts[i]);
+                        }
+                        y += fm.lineSpacing();
+                    }
+                    p.restore();
+                    lastFont = nullptr;
                 } else {
-                    QString t = it.text;
-                    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                    const QString& t = it.text;
+                    if (ownSize) {
+                        // Made smaller by the layout; smaller still only on a
+                        // device whose letters come out wider.
+                        if (QFontMetricsF(font, metricDevice).horizontalAdvance(t) > inner.width()) {
+                            const FittedLine line = fitLine(font, t, inner.width(), metricDevice);
+                            boxText(nullptr, line.font, inner, int(e.align) | Qt::TextSingleLine, line.text);
+                        } else {
+                            boxText(nullptr, font, inner, int(e.align) | Qt::TextSingleLine, t);
+                        }
+                        break;
+                    }
                     QHash<QString, double>& known = widths[&e];
                     auto w = known.constFind(t);
                     if (w == known.constEnd())
                         w = known.insert(t, metrics.value(&e)->horizontalAdvance(t));
                     if (*w > inner.width()) {
-                        // A name or heading longer than its box: smaller letters first.
+                        // A device whose letters come out wider than the layout's:
+                        // smaller letters first.
                         auto& done = fitted[&e];
                         auto f = done.constFind(t);
                         if (f == done.constEnd() || f->first != inner.width())

@@ -39,6 +39,11 @@ struct DrawItem {
     const Element* el = nullptr;  // style (null for band fills)
     QColor fill;                  // Fill
     QImage image;                 // Picture
+    // Text, as the layout placed it:
+    double size = 0;              // letters in points (0: the element's own)
+    bool wrapped = false;         // broken into lines at its spaces inside the box
+    QRectF ink;                   // mm: where the text falls (what it needs)
+    bool cut = false;             // the box does not show all of it
 };
 
 struct RenderedPage {
@@ -50,12 +55,24 @@ struct RenderedReport {
     QVector<RenderedPage> pages;
     int pageCount() const { return pages.size(); }
     QString allText() const;      // every text on every page, in order (tests, search)
+
+    // A text that its box does not show whole: a word wider than the box
+    // even in the least letters, or more lines than a page can give.
+    struct Cut {
+        int page = 0;             // from 0
+        QString text;
+        QRectF box, need;         // mm
+    };
+    QVector<Cut> cuts() const;
 };
 
 // One line of text in a box `width` device units wide: in its own font when
 // it fits, else in letters made smaller down to kLeastLetters of their size;
 // cut short ("...") only when even those do not fit.
 inline constexpr double kLeastLetters = 0.7;
+// A word wider than its box is shown whole in letters down to this share
+// of their size before the layout counts it as cut.
+inline constexpr double kLeastWord = 0.5;
 struct FittedLine {
     QFont font;
     QString text;

@@ -40,8 +40,11 @@
 //   bold, italic}, "align" (left, center, right), "valign" (top, center, bottom),
 //   "color", "background", "border" (mm), "pen" (mm), "fill", "wrap", "grow", "file",
 //   "keepAspect", "visible" }.
-// A "grow" field wraps and makes its band as tall as its text needs, row by
-// row: the elements beside it grow with it, those below it move down.
+// Every text shows whole: one too long for its line wraps at its spaces (as
+// a "wrap" element always does) and makes its box as tall as the text
+// needs, row by row; the band grows with it, the elements beside it grow
+// with it and those below it move down. "grow" says so of a field that is
+// expected to grow (it wraps).
 namespace orv::reports {
 
 class LayoutError : public std::runtime_error {

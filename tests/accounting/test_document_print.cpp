@@ -1,6 +1,7 @@
 // Document printing: the layout chosen for each document, the texts it is
 // given (title, due dates, VAT summary, logos) and what a PDF shows.
 #include "AccountingFixture.h"
+#include "PrintChecks.h"
 
 #include "../pictures/StorageServer.h"
 #include "accounting/AccountingArea.h"
@@ -177,6 +178,78 @@ TEST_F(AccountingTest, DiscountTextNamesTheAmountOnlyWhenGiven) {
                  QStringLiteral("NUMERO_DOC_INTERNO"), doc);
         ASSERT_TRUE(PrintDocGest(doc, QString(), pdfPath(), false, false));
         EXPECT_EQ(printed(QStringLiteral("SCONTO")), QString::fromUtf8(c.expected));
+    }
+}
+
+// Every line prints whole: a description of 256 characters over its lines,
+// a note with its own line breaks and the discount each on lines of their
+// own, the row growing with them; a grown row that does not fit goes to the
+// next page. Read on what is drawn, on every document layout.
+TEST_F(AccountingTest, EveryLinePrintsWhole) {
+    QString description;
+    while (description.size() < 256)
+        description += QStringLiteral("BARBATELLE INNESTATE SANGIOVESE CLONE VCR23 SU 1103 PAULSEN ");
+    description.truncate(256);
+    const QString castello = QStringLiteral("CASTELLO\nSOLO GLI APZ (3 di 7)\n- Vigna Alta\n- Vigna Bassa\n- Vigna Nuova");
+    const struct {
+        const char* type;
+        qint64 party;
+        QString layout;
+        int lines;
+        QString note;
+    } cases[] = {
+        {"FATTURA", customer, QStringLiteral("DocumentoContabile.rtm"), 38, QStringLiteral("Consegna a magazzino")},
+        {"FATTURA", terCustomer, QStringLiteral("DocumentoContabileTER.rtm"), 6, castello},
+        {"FATTURA FOR", supplier, QStringLiteral("DocumentoContabileFor.rtm"), 6, castello},
+        {"DDT", customer, QStringLiteral("DDT.rtm"), 6, castello},
+    };
+    int number = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout.toStdString());
+        QList<DocLine> lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << DocLine{description, "10", "22.95", "22"};
+        const QString doc = document(QString::fromLatin1(c.type), number++, c.party, lines);
+        estate::Writer w(100);
+        w.update(QStringLiteral("DOCUMENTI_GEST"),
+                 {{"PERC_SCONTO", "7.5"}, {"NOTE_ARTICOLO", c.note}, {"PREZZO_PIENO", "24.8108"}},
+                 QStringLiteral("NUMERO_DOC_INTERNO"), doc);
+        ASSERT_TRUE(PrintDocGest(doc, QString(), pdfPath(), false, false));
+        reports::Report& report = reports::MDBReport().report(QStringLiteral("ppDocGest"));
+        EXPECT_EQ(report.templateName(), c.layout);
+        const reports::RenderedReport r = report.render();
+        const QStringList faults = printFaults(r);
+        EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+        keepPrintPictures(r, QStringLiteral("print-whole-") + QFileInfo(c.layout).baseName());
+        const QString text = r.allText();
+        EXPECT_EQ(text.count(description), c.lines);
+        EXPECT_EQ(text.count(c.note), c.lines);
+        EXPECT_EQ(text.count(QStringLiteral("SCONTO APPLICATO  7,5%")), c.lines);
+        if (c.lines == 38) {
+            EXPECT_GE(r.pageCount(), 4);
+        }
+    }
+}
+
+// The price beside the discount is the agreed one: 10 x 25,50 less 10% =
+// 229,50, not 10 x 22,95 less 10% again; a line stored before the agreed
+// price was kept shows the undiscounted price that gives its amount.
+TEST_F(AccountingTest, ADiscountedLinePrintsItsAgreedPrice) {
+    const struct {
+        QVariant full;
+        const char* shown;
+    } cases[] = {{QStringLiteral("25.50"), "25,50"}, {QVariant(), "25,50"}};
+    int number = 70;
+    for (const auto& c : cases) {
+        const QString doc = document(QStringLiteral("FATTURA"), number++, customer, {{QStringLiteral("VINO"), "10", "22.95", "22"}});
+        estate::Writer w(100);
+        w.update(QStringLiteral("DOCUMENTI_GEST"), {{"PERC_SCONTO", "10"}, {"PREZZO_PIENO", c.full}},
+                 QStringLiteral("NUMERO_DOC_INTERNO"), doc);
+        ASSERT_TRUE(PrintDocGest(doc, QString(), pdfPath(), false, false));
+        const QString text = flat(pdfText(pdfPath()));
+        EXPECT_TRUE(text.contains(QStringLiteral("10,00 %1 10,00 229,50").arg(QString::fromLatin1(c.shown))))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("22,95")));
     }
 }
 

@@ -1,6 +1,7 @@
 // The notebook print and its file: the three variants' lines in order, the
 // rows the notebook keeps and leaves out, the harvest questions, the file
 // put in place whole inside Tmp, and the cost reports' title and rows.
+#include "PrintChecks.h"
 #include "PrintEstate.h"
 #include "TenantCheck.h"
 
@@ -325,6 +326,57 @@ TEST_F(PrintTest, ARowOfTenPlotsPrintsEveryName) {
     ASSERT_EQ(stampaQDC(QStringLiteral("RAME;EXCEL"), filter()), QdcOutcome::Written) << prompter->lastMessage().toStdString();
     const QStringList lines = fileLines(qdcFilePath(QdcVariant::Rame, filter()));
     EXPECT_TRUE(lines.join(QLatin1Char('|')).contains(names.join(QStringLiteral(" - "))));
+}
+
+// The printed notebook shows every treatment whole: a phase and weather of
+// long words, a note as long as its column, long lists of plots and
+// operators, in the plant-protection and the fertiliser variants; read on
+// what is drawn (no text cut by its box, none drawn over another, ink at
+// the edges of every text).
+TEST_F(PrintTest, EveryTreatmentPrintsWhole) {
+    estate::Writer w(100);
+    estate::land::phase(w, PrintEstate::kCrop, 1, QStringLiteral("GERMOGLIAMENTO"), QStringLiteral("01/03"),
+                        QStringLiteral("30/06"));
+    QString note;
+    while (note.size() < 230)
+        note += QStringLiteral("Trattamento eseguito dopo la pioggia sui filari bassi ");
+    note.truncate(230);
+    QStringList operators;
+    for (int i = 1; i <= 6; ++i)
+        operators << QStringLiteral("OPERATORE NUMERO %1").arg(i);
+    estate::Row fito = PrintEstate::fito("1301", "1311", "1321", "A1", "VALTA", "4", "8000", "800");
+    fito["CONDIZIONI_CLIMA"] = QStringLiteral("SOLEGGIATO");
+    fito["NOTE2"] = note;
+    fito["NOME_OPERATORE"] = operators.join(QStringLiteral(", "));
+    PrintEstate::row(30, QDate(2024, 4, 20), fito);
+    PrintEstate::row(31, QDate(2024, 4, 21),
+                     {{"FITO_FERTI", "FERTI"}, {"FERTILIZZANTE", PrintEstate::kFerti}, {"NOME_PRODOTTO", "NITRO 20"},
+                      {"UM", "KG"}, {"AVVERSITA", "FERTILIZZANTE"}, {"LUOGHI_IDS", "1302"}, {"PODERI_IDS", "1312"},
+                      {"APPEZZAMENTI_IDS", "1323"}, {"NOME_APPEZZAMENTI", "A3"}, {"NOME_LUOGHI", "PBASSO"},
+                      {"QTA_TOT", "50"}, {"SUPERFICIE", "4000"}, {"QTA_HA", "125"}, {"COSTO_FITO_UM", "1"},
+                      {"CONDIZIONI_CLIMA", "SOLEGGIATO"}, {"NOTE2", note}});
+    QTemporaryDir dir;
+    for (const char* modo : {"FITO;PDF", "FERTI;PDF", "RAME;PDF"}) {
+        SCOPED_TRACE(modo);
+        reports::Report& rep = reports::MDBReport().report(QStringLiteral("ppQDC"));
+        rep.device = reports::Report::Device::Pdf;
+        rep.pdfFileName = dir.filePath(QStringLiteral("qdc.pdf"));
+        answerHarvest();
+        ASSERT_EQ(stampaQDC(QString::fromLatin1(modo), filter()), QdcOutcome::Printed) << prompter->lastMessage().toStdString();
+        const reports::RenderedReport r = rep.render();
+        const QStringList faults = printFaults(r);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        keepPrintPictures(r, QStringLiteral("print-whole-qdc-") + QString::fromLatin1(modo).section(QLatin1Char(';'), 0, 0).toLower(), 2);
+        const QString text = r.allText();
+        EXPECT_TRUE(text.contains(note));
+        if (!QByteArray(modo).startsWith("RAME")) {
+            EXPECT_TRUE(text.contains(QStringLiteral("GERMOGLIAMENTO")));
+            EXPECT_TRUE(text.contains(QStringLiteral("SOLEGGIATO")));
+        }
+        if (QByteArray(modo).startsWith("FITO")) {
+            EXPECT_TRUE(text.contains(operators.join(QStringLiteral(", "))));
+        }
+    }
 }
 
 TEST_F(PrintTest, CostReports) {

@@ -1,0 +1,313 @@
+// Every shipped layout printed with every field it reads at its column's full
+// length (notes over several lines): the paper shows every text whole, no
+// text falls on another. Checked on what is drawn, not on the PDF's text.
+#include "PrintChecks.h"
+
+#include "reports/ReportEngine.h"
+#include "reports/ReportLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace { namespace ORV_FILE_NS {
+
+using namespace orv;
+using namespace orv::reports;
+
+// What a column holds, as the schema declares it.
+struct Column {
+    enum Kind { Text, Number, Date, Stamp, Blob } kind = Text;
+    int length = 0;
+};
+
+// The schema's columns by name: a name declared as text anywhere is text of
+// its longest declaration; otherwise the kind most declarations give.
+const QHash<QString, Column>& schemaColumns() {
+    static const QHash<QString, Column> cols = [] {
+        QHash<QString, QVector<Column>> all;
+        const QRegularExpression decl(QStringLiteral(
+            R"(\b([A-Z_][A-Z0-9_]*)\s+(VARCHAR|CHAR|NUMERIC|DECIMAL|INTEGER|BIGINT|SMALLINT|DOUBLE PRECISION|FLOAT|DATE|TIMESTAMP|TIME|BLOB|BOOLEAN)\b\s*(?:\(\s*(\d+))?)"));
+        QDir dir(QStringLiteral(ORV_SOURCE_DIR "/src/schema"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")})) {
+            QFile file(dir.filePath(f));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = decl.globalMatch(text); m.hasNext();) {
+                const auto x = m.next();
+                const QString type = x.captured(2);
+                Column c;
+                if (type == QLatin1String("VARCHAR") || type == QLatin1String("CHAR"))
+                    c = {Column::Text, x.captured(3).toInt()};
+                else if (type == QLatin1String("DATE"))
+                    c.kind = Column::Date;
+                else if (type == QLatin1String("TIMESTAMP"))
+                    c.kind = Column::Stamp;
+                else if (type == QLatin1String("BLOB"))
+                    c = {Column::Text, 400};
+                else if (type == QLatin1String("TIME"))
+                    c = {Column::Text, 5};
+                else
+                    c.kind = Column::Number;
+                all[x.captured(1)] << c;
+            }
+        }
+        QHash<QString, Column> out;
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            Column best;
+            QHash<int, int> votes;
+            for (const Column& c : it.value()) {
+                if (c.kind == Column::Text)
+                    best.length = std::max(best.length, c.length);
+                ++votes[c.kind];
+            }
+            if (best.length > 0)
+                best.kind = Column::Text;
+            else {
+                int most = -1;
+                for (auto v = votes.cbegin(); v != votes.cend(); ++v)
+                    if (v.value() > most) {
+                        most = v.value();
+                        best.kind = static_cast<Column::Kind>(v.key());
+                    }
+            }
+            out.insert(it.key(), best);
+        }
+        return out;
+    }();
+    return cols;
+}
+
+// Italian words of a farm's records; the longest has 14 letters.
+QString words(int length, bool lines, QChar lineBreak = QLatin1Char('\n')) {
+    static const QStringList vocabulary = {
+        QStringLiteral("GERMOGLIAMENTO"), QStringLiteral("Vigna"),     QStringLiteral("PRECIPITAZIONI"),
+        QStringLiteral("Montepulciano"),  QStringLiteral("SOLEGGIATO"), QStringLiteral("Podere"),
+        QStringLiteral("dell'Alta"),      QStringLiteral("Castelnuovo"), QStringLiteral("VENDEMMIA"),
+        QStringLiteral("Sant'Antonio"),   QStringLiteral("filare"),     QStringLiteral("NUVOLOSO")};
+    // A short column holds codes and short names.
+    if (length <= 10)
+        return QStringLiteral("Sacchi 25kg").left(length).trimmed();
+    if (length <= 16)
+        return QStringLiteral("Castelnuovo Sud").left(length).trimmed();
+    QString out;
+    int i = 0;
+    while (out.size() < length) {
+        if (!out.isEmpty())
+            out += (lines && i % 3 == 0) ? lineBreak : QLatin1Char(' ');
+        out += vocabulary[i % vocabulary.size()];
+        ++i;
+    }
+    out.truncate(length);
+    return out.trimmed();
+}
+
+// Lengths of the values that a print's statement makes itself (not columns
+// of a table), as its statement casts them or composes them.
+int composedLength(const QString& name) {
+    static const QHash<QString, int> known = {
+        {QStringLiteral("OPERATORI_NOME"), 260}, {QStringLiteral("NOME_APZ"), 640},
+        {QStringLiteral("NOMI_APZ"), 640},       {QStringLiteral("NOME_POD"), 240},
+        {QStringLiteral("PODERI_NOMI"), 240},    {QStringLiteral("AZ_INDIRIZZO"), 160},
+        {QStringLiteral("CF_INDIRIZZO"), 160},   {QStringLiteral("AZ_NR_DATA_DOC"), 80},
+        {QStringLiteral("AZ_PI_CF"), 50},        {QStringLiteral("CF_PI_CF"), 50},
+        {QStringLiteral("AZ_PEC_SDI"), 120},     {QStringLiteral("CF_PEC_SDI"), 120},
+        {QStringLiteral("AZ_MAIL_TEL"), 120},    {QStringLiteral("CF_MAIL_TEL"), 120},
+        {QStringLiteral("SCONTO"), 60},          {QStringLiteral("TITOLO"), 64},
+        {QStringLiteral("FASE_FENOLOGICA"), 50},
+    };
+    return known.value(name, 0);
+}
+
+// Names the statements give to figures, dates and times.
+Column::Kind kindByName(const QString& n) {
+    static const QRegularExpression number(QStringLiteral(
+        R"(^(N_|NR_|ANNO|MESE$|ID|SUM|TOT|AVG|MIN_|COSTO|COSTI|ORE|MINUTI|QTA|QLI|KG|HA_|LT_|GR_|EURO|EUR_|PREZZO|IMPORTO|VALORE|DELTA|PERC|MEDIA|SUPERFICIE|AREA|RESA|VELOCITA|GIACENZA|CREDITI|DEBITI|PAGATO|NON_PAGATO|RETRIBUZIONE|FASCI_TOT|PESO|AZOTO_KG|FOSFORO_KG|POTASSIO_KG)|(_KG|_HA|_TOT|_PERC|_EURO|_QLI|_ORA|_MESE|_HM)$)"));
+    if (n.startsWith(QLatin1String("DATA")) || n.contains(QLatin1String("_DATA")))
+        return Column::Date;
+    if (n.startsWith(QLatin1String("NOME")) || n.startsWith(QLatin1String("DESC")) || n.endsWith(QLatin1String("_STR")))
+        return Column::Text;
+    return number.match(n).hasMatch() ? Column::Number : Column::Text;
+}
+
+// Every field a layout reads, with how it uses it.
+struct FieldUse {
+    QHash<QString, Column::Kind> byUse;   // a format or a function says it
+    QSet<QString> names;
+    QSet<QString> pipelines;
+    QSet<QString> params;
+};
+
+void readUses(const QString& text, const QString& format, bool total, FieldUse& u) {
+    static const QRegularExpression ref(QStringLiteral(R"(\[([A-Za-z0-9_]+)(?:\.([A-Za-z0-9_]+))?\])"));
+    static const QRegularExpression param(QStringLiteral(R"(\$([A-Za-z_][A-Za-z0-9_]*))"));
+    for (auto m = ref.globalMatch(text); m.hasNext();) {
+        const auto x = m.next();
+        const QString name = (x.captured(2).isEmpty() ? x.captured(1) : x.captured(2)).toUpper();
+        if (!x.captured(2).isEmpty())
+            u.pipelines << x.captured(1);
+        u.names << name;
+        const QString esc = QRegularExpression::escape(x.captured(0));
+        auto used = [&](const QString& pattern) {
+            return QRegularExpression(pattern.arg(esc), QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
+        };
+        if (used(QStringLiteral(R"((date|datetime)\(\s*%1)")))
+            u.byUse.insert(name, Column::Date);
+        else if (total || format.startsWith(QLatin1String("num")) || format.startsWith(QLatin1String("int")) ||
+                 format.startsWith(QLatin1String("hm")) ||
+                 used(QStringLiteral(R"((num|int|blank0|sum|avg|min|max)\(\s*%1)")) ||
+                 used(QStringLiteral(R"(%1\s*[-*/+<>])")) || used(QStringLiteral(R"([-*/+<>]\s*%1)")) ||
+                 used(QStringLiteral(R"(%1\s*=\s*-?\d)")))
+            u.byUse.insert(name, Column::Number);
+        else if (format.startsWith(QLatin1String("date")))
+            u.byUse.insert(name, format == QLatin1String("datetime") ? Column::Stamp : Column::Date);
+    }
+    for (auto m = param.globalMatch(text); m.hasNext();)
+        u.params << m.next().captured(1);
+}
+
+void readBand(const Band& b, FieldUse& u) {
+    readUses(b.visibleText, {}, false, u);
+    for (const Element& e : b.elements) {
+        const QString src = e.type == Element::Type::Field ? QLatin1Char('[') + e.field + QLatin1Char(']') : e.exprText;
+        if (e.type != Element::Type::Picture)
+            readUses(src, e.format, e.type == Element::Type::Total, u);
+        readUses(e.visibleText, {}, false, u);
+    }
+}
+
+FieldUse usesOf(const ReportLayout& l) {
+    FieldUse u;
+    for (const Band* b : {&l.title, &l.pageHeader, &l.detail, &l.summary, &l.pageFooter})
+        readBand(*b, u);
+    for (const Group& g : l.groups) {
+        readUses(g.keyText, {}, false, u);
+        readBand(g.header, u);
+        readBand(g.footer, u);
+    }
+    for (const ListSection& s : l.lists) {
+        u.pipelines << s.pipeline;
+        readUses(s.groupKeyText, {}, false, u);
+        for (const Band* b : {&s.header, &s.detail, &s.footer, &s.groupFooter})
+            readBand(*b, u);
+    }
+    return u;
+}
+
+// A field's value at its full length.
+QVariant fullValue(const QString& name, const FieldUse& u) {
+    Column c;
+    const auto schema = schemaColumns().constFind(name);
+    if (u.byUse.contains(name))
+        c.kind = u.byUse.value(name);
+    else if (composedLength(name) > 0)
+        c = {Column::Text, composedLength(name)};
+    else if (schema != schemaColumns().constEnd())
+        c = *schema;
+    else
+        c.kind = kindByName(name);
+    if (c.kind == Column::Text && composedLength(name) > 0)
+        c.length = composedLength(name);
+    if (c.kind == Column::Text && schema != schemaColumns().constEnd() && schema->kind == Column::Text && c.length == 0)
+        c.length = schema->length;
+    switch (c.kind) {
+    case Column::Number:
+        if (name.startsWith(QLatin1String("ANNO")) || name == QLatin1String("MESE"))
+            return 2026;
+        if (name.contains(QLatin1String("PERC")))
+            return QStringLiteral("99.99");
+        return QStringLiteral("98765.43");
+    case Column::Date:
+        return QDate(2026, 12, 31);
+    case Column::Stamp:
+        return QDateTime(QDate(2026, 12, 31), QTime(23, 59));
+    case Column::Blob:
+        return {};
+    case Column::Text:
+        break;
+    }
+    // Texts: the column's length (long texts stop where a page would hold
+    // them), notes and lists of names over several lines.
+    const int length = std::min(c.length > 0 ? c.length : 100, 400);
+    const bool list = name.contains(QLatin1String("APZ")) || name.contains(QLatin1String("POD"));
+    const bool lines = list || name.contains(QLatin1String("NOTE"));
+    return words(length, lines, list ? QLatin1Char('\r') : QLatin1Char('\n'));
+}
+
+std::shared_ptr<MemoryRows> fullRows(const FieldUse& u, int count) {
+    QStringList names(u.names.cbegin(), u.names.cend());
+    names.sort();
+    auto rows = std::make_shared<MemoryRows>(names);
+    for (int r = 0; r < count; ++r) {
+        QVariantList values;
+        for (const QString& n : names)
+            values << fullValue(n, u);
+        rows->addRow(values);
+    }
+    return rows;
+}
+
+ReportData fullData(const ReportLayout& l, int rows = 3) {
+    const FieldUse u = usesOf(l);
+    ReportData data;
+    data.main = fullRows(u, rows);
+    for (const QString& p : u.pipelines)
+        data.add(p, fullRows(u, rows));
+    if (!l.pipeline.isEmpty())
+        data.add(l.pipeline, data.main);
+    for (const QString& p : u.params)
+        data.parameters.insert(p, words(100, false));
+    return data;
+}
+
+} // namespace ORV_FILE_NS
+} // namespace
+
+namespace { namespace ORV_FILE_NS {
+
+// Layouts whose boxes the long values still break: each must come off this
+// list once it prints whole (the test fails while a listed layout passes).
+const QStringList kNotYetWhole = {
+    QStringLiteral("QdcRame.rtm"), QStringLiteral("RiepilogoDocumenti.rtm"),
+    QStringLiteral("CartelloFito.rtm"), QStringLiteral("ClientiFornitori.rtm"), QStringLiteral("DDTBarba.rtm"),
+    QStringLiteral("EstesoTerziHA.rtm"), QStringLiteral("EstesoTerziTOT.rtm"), QStringLiteral("EventiIN_OUT.rtm"),
+    QStringLiteral("EventiIN_OUT_Terzi.rtm"), QStringLiteral("EventiScarico.rtm"), QStringLiteral("EventiTrattamenti.rtm"),
+    QStringLiteral("GiacenzaProdotticonDETT.rtm"), QStringLiteral("HaPerATR.rtm"), QStringLiteral("IN_OUTCon_Note.rtm"),
+    QStringLiteral("Lavorazioni.rtm"),
+    QStringLiteral("OrdineFitofarmaciRiepilogo.rtm"), QStringLiteral("ProdottoLuogo.rtm"), QStringLiteral("QtaPerATR.rtm"),
+    QStringLiteral("ReseVerifica.rtm"), QStringLiteral("ReseVerificaApz.rtm"), QStringLiteral("SegnalazioniAPP_Luogo.rtm"),
+    QStringLiteral("SegnalazioniAPP_RapportoAZI.rtm"), QStringLiteral("TotaliPerLavorazione.rtm"),
+    QStringLiteral("TrattamentiCostiConDettProdotti.rtm"), QStringLiteral("TrattamentiCostiSINT2.rtm"),
+    QStringLiteral("VerificaCarichiFitoFerti.rtm")};
+
+// Every layout of reports/ with every field at its full length: nothing cut,
+// nothing drawn over another text, ink at the edges of every text.
+TEST(ShippedLayouts, EveryFieldAtItsFullLengthPrintsWhole) {
+    const QString folder = QStringLiteral(ORV_SOURCE_DIR "/reports");
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.rtm")});
+    ASSERT_FALSE(files.isEmpty());
+    QStringList stillBroken;
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        auto layout = std::make_shared<ReportLayout>(ReportLayout::loadFile(folder + QLatin1Char('/') + f));
+        const RenderedReport r = ReportEngine::render(layout, fullData(*layout));
+        const QStringList faults = test::printFaults(r, 50);
+        if (kNotYetWhole.contains(f)) {
+            EXPECT_FALSE(faults.isEmpty()) << "prints whole now: take it off the list";
+            if (!faults.isEmpty())
+                stillBroken << f;
+            continue;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString() << "\n("
+                                      << faults.size() << " in all)";
+    }
+    if (!stillBroken.isEmpty())
+        qInfo("Layouts not yet whole with the longest values: %s", qPrintable(stillBroken.join(QStringLiteral(", "))));
+}
+
+} // namespace ORV_FILE_NS
+} // namespace
