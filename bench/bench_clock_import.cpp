@@ -125,13 +125,19 @@ void buildClockEstate() {
     d.commit();
 }
 
-// Undoes a run: its rows go and the events are open again.
+// Undoes a run: its rows go and the events are open again. The versions the
+// undo leaves behind are swept here, by reading the tables through, so that
+// neither the run nor the floor timed next pays for them (the run reads the
+// period's hours for its duplicates, the floor does not).
 void undoRun() {
     DBData& d = MDBData();
     d.write(DbRole::Main, QStringLiteral("DELETE FROM ORE_OPERATORI WHERE ACCOUNT = :A"), {{"A", kAccount}});
     d.write(DbRole::Main, QStringLiteral("DELETE FROM LAVORAZIONI WHERE ACCOUNT = :A"), {{"A", kAccount}});
     d.write(DbRole::Main, QStringLiteral("UPDATE EVENTO SET DATA_LAVORAZIONE = NULL WHERE ACCOUNT = :A"),
             {{"A", kAccount}});
+    for (const char* table : {"ORE_OPERATORI", "LAVORAZIONI", "EVENTO"})
+        benchmark::DoNotOptimize(
+            d.scalar(DbRole::Main, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt());
 }
 
 // A table's rows of the account as text, each row its columns but the id,
