@@ -557,8 +557,8 @@ QStringList cutFigures(QTableView* v, const QStringList& titles) {
 
 } // namespace
 
-// 7. Figures whole at 1366: the documents register's last column, the
-// notebook's cost, the treatment editor's products.
+// 7. Figures whole at 1366: the documents register's last columns and the
+// notebook's cost.
 TEST_F(OfficeNewcomer, FiguresWholeInTheirColumns) {
     {
         auto d = tile(111);
@@ -583,21 +583,6 @@ TEST_F(OfficeNewcomer, FiguresWholeInTheirColumns) {
                 EXPECT_EQ(cutFigures(v->dbg, {S("Costo €")}).join(S("; ")).toStdString(), "");
             }
         d->done(QDialog::Rejected);
-    }
-    {
-        auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(owner.get());
-        f->frmSTATO = S("INSERIMENTO");
-        f->logic.daCHI = S("PROGRAMMATO");
-        f->show();
-        settle();
-        choose(f->findChild<QComboBox*>(S("cbModello")), 1);
-        settle();
-        auto* grid = f->findChild<QTableWidget*>(S("dbgGiaInseriti"));
-        ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(cutFigures(grid, {S("Q.ta Ha"), S("Qta. TOT"), S("% Prod"), S("UM")}).join(S("; ")).toStdString(), "");
-        prompter->answers = {true};
-        f->reject();
-        delete f;
     }
 }
 

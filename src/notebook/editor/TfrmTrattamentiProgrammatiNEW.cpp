@@ -188,10 +188,10 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         const auto fit = [&](int c, const QString& widest) {
             const QString title = u->dbgGiaInseriti->horizontalHeaderItem(c)->text();
             u->dbgGiaInseriti->setColumnWidth(
-                c, std::max(values.horizontalAdvance(widest), titles.horizontalAdvance(title)) + 14);
+                c, std::max(values.horizontalAdvance(widest), titles.horizontalAdvance(title)) + 10);
         };
-        fit(6, QStringLiteral("9.999,999"));
-        fit(7, QStringLiteral("99.999,99"));
+        fit(6, QStringLiteral("999,999"));
+        fit(7, QStringLiteral("9.999,99"));
         fit(8, QStringLiteral("100,00"));
         h->setSectionResizeMode(3, QHeaderView::Stretch);
         h->setMinimumSectionSize(24);
