@@ -110,6 +110,8 @@ cut_allowed=(
   "src/workforce/hours/HoursRegister.cpp:NOME_APZ"
   "src/contractors/perunit/PerUnitWorks.cpp:NOME_LUOGHI"
   # Names the program composes from other records (a short name, a list of places).
+  "src/accounting/einvoice/EInvoiceImport.cpp:NOME_BREVE"   # a supplier's short name: the first letters of its name
+  "src/accounting/parties/CustomerImport.cpp:NOME_BREVE"    # the same, from the imported sheet
   "src/land/editors/AppezzamentoLogic.cpp:NOME_BREVE"
   "src/land/cropplan/PianoColturale.cpp:NOME_COMUNE"
   "src/land/cropplan/PianoColturale.cpp:NOME"
@@ -121,14 +123,7 @@ cut_allowed=(
 )
 # TEMPORARY: files being reworked at this time by their own change, which
 # takes these cuts and limits away. To be emptied when that work is in.
-pending_other_work=(
-  src/monitoring/eventeditor/Eventi.cpp src/land/crops/FasiFenologiche.cpp src/products/registry/Avversita.cpp
-  src/notebook/planned/ModelsTab.cpp src/events/EventQueries.cpp
-  src/harvest/ripening/RipeningTab.cpp src/harvest/ripening/RipeningLogic.cpp
-  src/contractors/perunit/TfrmTerzistiEttaro.cpp src/accounting/loans/LoansTab.cpp
-  src/accounting/fuel/BenzineTab.cpp src/accounting/duedates/ScadenziarioTab.cpp
-  src/accounting/parties/CustomerImport.cpp src/accounting/einvoice/EInvoiceImport.cpp
-)
+pending_other_work=()
 pending_re=$(printf '%s|' "${pending_other_work[@]}")
 pending_re="^(${pending_re%|})$"
 guarded=$(printf '%s\n' "$area_files" | grep -vE "$pending_re" | grep -v '^$' || true)

@@ -227,53 +227,9 @@ bool ownKeys(const QString& key) {
     return false;
 }
 
-// The fields of windows being reworked at this time by their own change,
-// which binds them: a temporary list, to be emptied when that work is in.
-const char* const kPendingOtherWork[] = {
-    // The hours dialog.
-    "OreOperatoreForm|eCostoORA", "OreOperatoreForm|ePrezzoTerzista", "OreOperatoreForm|eQuantita",
-    "OreOperatoreForm|eRetriORA", "OreOperatoreForm|eIN", "OreOperatoreForm|eOUT", "OreOperatoreForm|eIN2",
-    "OreOperatoreForm|eOUT2", "OreOperatoreForm|eIN3", "OreOperatoreForm|eOUT3", "OreOperatoreForm|eIN4",
-    "OreOperatoreForm|eOUT4", "OreOperatoreForm|eINMattSTD", "OreOperatoreForm|eOUTMattSDR",
-    "OreOperatoreForm|eINPomSTD", "OreOperatoreForm|eOUTPomSDR", "OreOperatoreForm|eRaggruppa",
-    "OreOperatoreForm|seNPersone", "OreOperatoreForm|seOreMax", "OreOperatoreForm|seOreMin",
-    "OreOperatoreForm|seSquadra",
-    // The app logins of a company and of an operator.
-    "frmAzienda|eIDUtenteAPP", "frmAzienda|eNomeBreveAPP", "frmAzienda|ePwdAPP", "frmAzienda|eUtenteAPP",
-    "frmOperatori|eIDUtenteAPP", "frmOperatori|eNomeBreveAPP", "frmOperatori|ePwdAPP", "frmOperatori|eUtenteAPP",
-    // The event editor.
-    "frmEventi|eFilare", "frmEventi|eOra", "frmEventi|eQta", "frmEventi|eQtaSegnala", "frmEventi|eTag",
-    "frmEventi|seNPersone",
-    // The phenological phases.
-    "frmFasiFenologiche|eF1", "frmFasiFenologiche|eF2", "frmFasiFenologiche|eF3", "frmFasiFenologiche|eF4",
-    "frmFasiFenologiche|eF5", "frmFasiFenologiche|eF6", "frmFasiFenologiche|eF7", "frmFasiFenologiche|eF8",
-    "frmFasiFenologiche|eF9", "frmFasiFenologiche|eF10",
-    // The settings.
-    "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita", "frmImpostazioni|eServer_Password",
-    "frmImpostazioni|pnlImpostazioni>QSpinBox", "frmImpostazioni|ePECPassword", "frmImpostazioni|cbPECPort",
-    "frmImpostazioni|eMaxRame",
-    // The alert routine and the sensor thresholds.
-    "frmMainAlert|eMagDi", "frmMainAlert|eMinDi", "frmMainAlert|eQuanteVolteAlGG", "frmMainAlert|gbInsModTA>QLineEdit",
-    // The treatment models, the camera views.
-    "frmMainQDC|eNomeModello", "frmControlloVisivo|seGG",
-    // The due dates, the loans, the fuel, the items.
-    "frmMainContabilita|DBEdit1", "frmMainContabilita|DBEdit2", "frmMainContabilita|eDescML",
-    "frmMainContabilita|eDurataAnniML", "frmMainContabilita|eImportoRataML", "frmMainContabilita|eImportoScadUnicaML",
-    "frmMainContabilita|eImportoTotML", "frmMainContabilita|eNDocML", "frmMainContabilita|ePercIntML",
-    "frmMainContabilita|eRiscattoML", "frmMainContabilita|seNRateML", "frmMainContabilita|eNoteBA",
-    "frmMainContabilita|eNumeroDocBA", "frmMainContabilita|eQtaBA", "frmMainContabilita|seAnnoMagArt",
-    // The ripening, the production regulations.
-    "frmMainRaccolta|eNoteMaturazione", "frmMainRaccolta|eValoreMaturazione", "frmMainRaccolta|ePesoRAC",
-};
-
 bool listed(const QString& key, QSet<QString>* seen) {
     for (const auto& n : kNotStored)
         if (key == QLatin1String(n.field)) {
-            seen->insert(key);
-            return true;
-        }
-    for (const char* k : kPendingOtherWork)
-        if (key == QLatin1String(k)) {
             seen->insert(key);
             return true;
         }
@@ -516,8 +472,6 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     }
     for (const auto& n : kNotStored)
         EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
-    for (const char* k : kPendingOtherWork)
-        EXPECT_TRUE(seen.contains(QLatin1String(k))) << k << " non è più un campo della passeggiata";
 }
 
 } } // namespace ORV_FILE_NS

@@ -39,7 +39,6 @@ TfrmAvversita::TfrmAvversita(QWidget* owner) : EditorForm(owner) {
     cbTipoColtura->setMinimumWidth(260);
     eNome = new QLineEdit(this);
     eNome->setObjectName(QStringLiteral("eNome"));
-    eNome->setMaxLength(64);
     eAccount = new QLineEdit(this);
     eAccount->setObjectName(QStringLiteral("eAccount"));
     eAccount->setReadOnly(true);
