@@ -8,7 +8,10 @@
 // same layout. The rows of the two are compared value by value. Once, for
 // the month, the program's rows are also compared, value by value and type
 // by type, with those of the statement the lists were read with before
-// (every column worked out by the engine per record).
+// (every column worked out by the engine per record). The PDF step of each
+// list of a year is also timed alone beside Qt's PDF writer, its rows as
+// read and with "—" and "€" in their texts, with the growth of the
+// process's peak memory while each writes.
 #include "BenchMain.h"
 #include "BenchCompare.h"
 #include "BenchEstate.h"
@@ -399,6 +402,110 @@ BENCHMARK(BM_ListaLavori)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListaLavori)
     ->ArgsProduct({{0, 1, 2, 3}, {1}})->ArgNames({"modo", "anno"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The peak of the process's resident memory since the last reset, and the
+// reset (the kernel's high-water mark of the process), in MB.
+double picco() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+double residente() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+void azzeraPicco() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The rows with "—" and "€" in their texts (the work, the place and the
+// note), as typed notes and names hold them.
+std::shared_ptr<reports::MemoryRows> conSegni(const reports::MemoryRows& r) {
+    auto out = std::make_shared<reports::MemoryRows>(r.fieldNames());
+    const QStringList conSegno{"LAVORAZIONE", "NOME_AZ_DOVE", "NOTE", "NOME_LUOGO"};
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QVariantList v;
+        for (const QString& f : r.fieldNames()) {
+            QVariant x = r.value(i, f);
+            if (conSegno.contains(f) && !x.isNull())
+                x = x.toString() + QStringLiteral(" — %1 €").arg(i % 97);
+            v << x;
+        }
+        out->addRow(v);
+    }
+    return out;
+}
+
+// The PDF step alone of a list of a year (range(0): the mode; range(1): 1
+// with "—" and "€" in the rows' texts), beside Qt's PDF writer on the same
+// pages, the better of two turns each; and the growth of the process's
+// peak memory while each writes (`memoria_pdf_mb`, `memoria_pdf_qt_mb`).
+void BM_ScritturaPdfLavori(benchmark::State& state) {
+    prepare();
+    reports::setReportsFolder(QStringLiteral(ORV_SOURCE_DIR "/reports"));
+    const QString modo = kModi[state.range(0)];
+    BillingTabLogic logic;
+    const FiltriLavori f = filtri(logic, true);
+    std::shared_ptr<reports::MemoryRows> righe = righeLavori(modo, f);
+    if (state.range(1) == 1)
+        righe = conSegni(*righe);
+    auto layout = std::make_shared<reports::ReportLayout>(
+        reports::ReportLayout::loadFile(reports::templatePath(layoutLavori(modo))));
+    reports::ReportData data;
+    data.main = righe;
+    data.add(QStringLiteral("dbpOreTerziCont"), righe);
+    data.parameters = reports::letterhead();
+    const reports::RenderedReport r = reports::ReportEngine::render(layout, data);
+    const QString pdf = g_dir->filePath(QStringLiteral("nostro.pdf")), pdfQt = g_dir->filePath(QStringLiteral("qt.pdf"));
+    std::vector<double> ours, qts;
+    double memOurs = 0, memQt = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        double base = residente();
+        azzeraPicco();
+        t.start();
+        if (!reports::ReportEngine::toPdf(r, pdf))
+            state.SkipWithError("PDF non scritto");
+        ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        memOurs = std::max(memOurs, picco() - base);
+        base = residente();
+        azzeraPicco();
+        t.restart();
+        {
+            QPdfWriter w(pdfQt);
+            w.setResolution(300);
+            w.setPageLayout(reports::ReportEngine::pageLayout(*layout));
+            reports::ReportEngine::paint(r, &w);
+        }
+        qts.push_back(double(t.nsecsElapsed()) / 1e6);
+        memQt = std::max(memQt, picco() - base);
+        state.SetIterationTime(ours.back() / 1000.0);
+    }
+    const double oursMs = *std::min_element(ours.begin(), ours.end());
+    const double qtMs = *std::min_element(qts.begin(), qts.end());
+    state.counters["scrittura_pdf_ms"] = oursMs;
+    state.counters["scrittura_pdf_qt_ms"] = qtMs;
+    state.counters["rapporto_pdf_qt"] = qtMs > 0 ? oursMs / qtMs : 0;
+    state.counters["memoria_pdf_mb"] = memOurs;
+    state.counters["memoria_pdf_qt_mb"] = memQt;
+    state.counters["pdf_kb"] = QFileInfo(pdf).size() / 1024.0;
+    state.counters["pdf_qt_kb"] = QFileInfo(pdfQt).size() / 1024.0;
+    state.counters["pagine"] = int(r.pages.size());
+}
+BENCHMARK(BM_ScritturaPdfLavori)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"modo", "segni"})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The month's rows of every list beside the rows of the statement the

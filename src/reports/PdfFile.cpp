@@ -1,6 +1,10 @@
+// The PDF file of a print: the paint device and its paint engine, which hands cairo what Qt paints.
 #include "PdfFile.h"
 
-#include <QGlyphRun>
+#include "PdfFaces.h"
+#include "PdfStream.h"
+#include "PdfText.h"
+
 #include <QHash>
 #include <QIODevice>
 #include <QImage>
@@ -8,207 +12,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QRawFont>
-#include <QTextBoundaryFinder>
-#include <QTextLayout>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <set>
-#include <tuple>
+#include <memory>
 #include <unordered_map>
 
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace orv::reports {
 
 namespace pdf {
-
-// ---- faces -----------------------------------------------------------------------
-
-// One FreeType library for every print; faces are made and dropped under
-// its lock (cairo may drop a face after the print that made it).
-std::mutex& freeTypeLock() {
-    static std::mutex m;
-    return m;
-}
-FT_Library freeType() {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0)
-            l = nullptr;
-        return l;
-    }();
-    return lib;
-}
-
-// The tables a face is drawn and embedded with: metrics, character map,
-// names, and outlines of any kind. Qt has already shaped the text, so the
-// layout tables are left out.
-constexpr const char* kTables[] = {"head", "hhea", "hmtx", "maxp", "cmap", "name", "OS/2", "post", "glyf",
-                                   "loca", "cvt ", "fpgm", "prep", "gasp", "CFF ", "CFF2", "VORG", "vhea",
-                                   "vmtx", "CBDT", "CBLC", "sbix", "COLR", "CPAL", "EBDT", "EBLC"};
-
-quint32 tagOf(const char* t) {
-    return (quint32(quint8(t[0])) << 24) | (quint32(quint8(t[1])) << 16) | (quint32(quint8(t[2])) << 8) |
-           quint32(quint8(t[3]));
-}
-
-// The font file of a face, put together again from the tables Qt reads of
-// it; empty when the face has no tables or no outlines (Qt's stand-in for
-// a script no font covers).
-QByteArray sfntOf(const QRawFont& raw) {
-    struct Table {
-        quint32 tag;
-        QByteArray data;
-    };
-    std::vector<Table> tables;
-    for (const char* t : kTables) {
-        QByteArray d = raw.fontTable(t);
-        if (!d.isEmpty())
-            tables.push_back({tagOf(t), std::move(d)});
-    }
-    const auto has = [&](const char* t) {
-        return std::any_of(tables.begin(), tables.end(), [&](const Table& x) { return x.tag == tagOf(t); });
-    };
-    const bool cff = has("CFF ") || has("CFF2");
-    if (!has("head") || !has("maxp") || !has("hhea") || !has("hmtx") ||
-        !((has("glyf") && has("loca")) || cff || has("CBDT") || has("sbix")))
-        return {};
-    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
-    const quint16 n = quint16(tables.size());
-    quint16 power = 1, log2 = 0;
-    while (power * 2 <= n)
-        power *= 2, ++log2;
-    QByteArray out(12 + 16 * n, '\0');
-    char* h = out.data();
-    qToBigEndian<quint32>(cff ? 0x4F54544Fu : 0x00010000u, h);
-    qToBigEndian<quint16>(n, h + 4);
-    qToBigEndian<quint16>(quint16(power * 16), h + 6);
-    qToBigEndian<quint16>(log2, h + 8);
-    qToBigEndian<quint16>(quint16(n * 16 - power * 16), h + 10);
-    quint32 offset = quint32(out.size());
-    for (quint16 i = 0; i < n; ++i) {
-        const QByteArray& d = tables[i].data;
-        QByteArray padded = d;
-        padded.append((4 - d.size() % 4) % 4, '\0');
-        quint32 sum = 0;
-        for (qsizetype k = 0; k < padded.size(); k += 4)
-            sum += qFromBigEndian<quint32>(padded.constData() + k);
-        char* r = out.data() + 12 + 16 * i;
-        qToBigEndian<quint32>(tables[i].tag, r);
-        qToBigEndian<quint32>(sum, r + 4);
-        qToBigEndian<quint32>(offset, r + 8);
-        qToBigEndian<quint32>(quint32(d.size()), r + 12);
-        offset += quint32(padded.size());
-    }
-    for (const Table& t : tables) {
-        out += t.data;
-        out.append((4 - t.data.size() % 4) % 4, '\0');
-    }
-    return out;
-}
-
-// What each glyph's advance has beyond the width the PDF file gives it, in
-// ems. cairo (1.16) writes the widths of an embedded face in whole
-// thousandths of the em, cut short, while it places the glyphs of a line by
-// their whole advance: each glyph of a line would fall a little further to
-// the left than Qt placed it (up to a tenth of a point at the end of a short
-// line). Placing each glyph that much further on, the file puts it where Qt
-// did.
-std::vector<double> widthExcess(const QRawFont& raw, std::vector<double>* advances) {
-    const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"), hmtx = raw.fontTable("hmtx");
-    if (head.size() < 54 || hhea.size() < 36)
-        return {};
-    const int upm = qFromBigEndian<quint16>(head.constData() + 18);
-    const int metrics = qFromBigEndian<quint16>(hhea.constData() + 34);
-    if (upm <= 0)
-        return {};
-    std::vector<double> out;
-    for (int i = 0; i < metrics && 4 * i + 2 <= hmtx.size(); ++i) {
-        const double thousandths = qFromBigEndian<quint16>(hmtx.constData() + 4 * i) * 1000.0 / upm;
-        out.push_back((thousandths - std::floor(thousandths)) / 1000.0);
-        advances->push_back(thousandths / 1000.0);
-    }
-    return out;
-}
-
-// A FreeType face over a font file in memory, dropped with the cairo face
-// that draws with it.
-struct MemoryFace {
-    QByteArray file;
-    FT_Face face = nullptr;
-};
-const cairo_user_data_key_t kMemoryFaceKey{};
-void dropMemoryFace(void* p) {
-    auto* m = static_cast<MemoryFace*>(p);
-    {
-        std::lock_guard<std::mutex> lock(freeTypeLock());
-        FT_Done_Face(m->face);
-    }
-    delete m;
-}
-
-// cairo's face for a font file; `synthesize` as cairo_ft_synthesize_t.
-// Null when FreeType cannot read the file.
-cairo_font_face_t* cairoFace(const QByteArray& file, unsigned synthesize) {
-    auto* m = new MemoryFace{file, nullptr};
-    {
-        std::lock_guard<std::mutex> lock(freeTypeLock());
-        if (!freeType() || FT_New_Memory_Face(freeType(), reinterpret_cast<const FT_Byte*>(m->file.constData()),
-                                              FT_Long(m->file.size()), 0, &m->face) != 0) {
-            delete m;
-            return nullptr;
-        }
-    }
-    cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(m->face, FT_LOAD_NO_HINTING);
-    if (cairo_font_face_set_user_data(f, &kMemoryFaceKey, m, dropMemoryFace) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(f);
-        dropMemoryFace(m);
-        return nullptr;
-    }
-    if (synthesize)
-        cairo_ft_font_face_set_synthesize(f, synthesize);
-    return f;
-}
-
-// ---- texts -----------------------------------------------------------------------
-
-// One run of glyphs of one face, with the text each cluster of them stands
-// for; a face with no outlines to embed is drawn as its glyphs' outlines.
-struct ShapedRun {
-    QRawFont raw;
-    cairo_scaled_font_t* font = nullptr;       // null: drawn as `path`
-    const std::vector<double>* excess = nullptr;   // of the face's widths, see widthExcess()
-    const std::vector<double>* advance = nullptr;  // the face's advances, in ems
-    bool plain = false;                        // neither made bold nor slanted by cairo
-    double size = 0;                           // pixels to the em
-    double drift = 0;                          // while shaping: the excess of the glyphs so far
-    std::vector<cairo_glyph_t> glyphs;         // from the text's origin
-    std::vector<cairo_text_cluster_t> clusters;
-    QByteArray utf8;
-    QPainterPath path;                         // from the text's origin
-};
-using Shaped = std::vector<ShapedRun>;
-
-// A text whose glyphs Qt puts one to a character, in the characters' order,
-// whenever there are as many glyphs as characters: Latin, Greek, Cyrillic
-// without combining marks or control characters.
-bool oneGlyphPerCharacter(const QString& text) {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0x0300 && u < 0x0370) || u >= 0x0590)
-            return false;
-    }
-    return true;
-}
 
 // A closed path of four sides, each along an axis.
 bool isRectangle(const QPainterPath& path) {
@@ -247,13 +61,6 @@ struct Box {
     std::vector<Placed> items;
 };
 
-cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
-    auto* out = static_cast<QIODevice*>(closure);
-    return out->write(reinterpret_cast<const char*>(data), qint64(length)) == qint64(length)
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
-}
-
 } // namespace pdf
 
 using namespace pdf;
@@ -270,20 +77,21 @@ public:
     bool begin(QPaintDevice* pdev) override {
         device = pdev;
         const QRect box = m_page.fullRectPoints();
-        m_surface = cairo_pdf_surface_create_for_stream(&writeOut, m_out, box.width(), box.height());
+        m_stream = std::make_unique<ResourceStream>(m_out);
+        m_faces = std::make_unique<Faces>(m_k);
+        m_texts = std::make_unique<Texts>(*m_faces, device);
+        m_surface = cairo_pdf_surface_create_for_stream(&ResourceStream::write, m_stream.get(), box.width(),
+                                                        box.height());
         if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
             release();
             return false;
         }
         if (!title.isEmpty())
-            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.toUtf8().constData());
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, cairoText(title).constData());
         if (!creator.isEmpty())
-            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, creator.toUtf8().constData());
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, cairoText(creator).constData());
         m_cr = cairo_create(m_surface);
-        m_options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(m_options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(m_options, CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(m_cr, m_options);
+        cairo_set_font_options(m_cr, m_faces->options());
         m_ctmValid = false;
         setCtm(QTransform());
         return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
@@ -298,6 +106,7 @@ public:
         m_cr = nullptr;
         cairo_surface_finish(m_surface);
         ok = ok && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+        ok = m_stream->finish() && ok;
         release();
         return ok;
     }
@@ -307,6 +116,14 @@ public:
             return;
         flushText();
         cairo_show_page(m_cr);
+        // A long print of distinct rows keeps no more texts than some pages
+        // hold: past that, what the pages to come draw again is laid out
+        // again (their headings, a few per page).
+        if (m_texts->size() > kKeptTexts || m_boxes.size() > kKeptTexts) {
+            m_boxes.clear();
+            m_keySlots.clear();
+            m_texts->forget();
+        }
     }
 
     void updateState(const QPaintEngineState& s) override {
@@ -457,7 +274,7 @@ public:
         const QString text = ti.text();
         if (text.isEmpty())
             return;
-        const Shaped& s = shaped(slot(ti.font()), ti.font(), text);
+        const Shaped& s = m_texts->shaped(m_texts->slot(ti.font()), ti.font(), text);
         if (m_recording)
             m_recording->push_back({&s, p - m_recordOrigin});
         emitText(p, s);
@@ -480,7 +297,7 @@ public:
         }
         int fontSlot = fontKey ? m_keySlots.value(fontKey, -1) : -1;
         if (fontSlot < 0) {
-            fontSlot = slot(f);
+            fontSlot = m_texts->slot(f);
             if (fontKey)
                 m_keySlots.insert(fontKey, fontSlot);
         }
@@ -515,27 +332,14 @@ private:
         if (m_surface)
             cairo_surface_destroy(m_surface);
         m_surface = nullptr;
-        m_slots.clear();
         m_boxes.clear();
-        for (auto& [font, twin] : m_twins)
-            if (twin != font)
-                cairo_scaled_font_destroy(twin);
-        m_twins.clear();
-        for (auto& [key, font] : m_scaled)
-            cairo_scaled_font_destroy(font);
-        m_scaled.clear();
-        for (Face& f : m_faces)
-            for (cairo_font_face_t* c : f.cairo)
-                if (c)
-                    cairo_font_face_destroy(c);
-        m_faces.clear();
+        m_keySlots.clear();
+        m_texts.reset();
+        m_faces.reset();
         for (Picture& pic : m_pictures)
             cairo_surface_destroy(pic.surface);
         m_pictures.clear();
         m_pictureIndex.clear();
-        if (m_options)
-            cairo_font_options_destroy(m_options);
-        m_options = nullptr;
     }
 
     // ---- graphics state -----------------------------------------------------------
@@ -694,215 +498,6 @@ private:
 
     // ---- text ---------------------------------------------------------------------
 
-    // The cache of texts of a font (the painter's font as given).
-    int slot(const QFont& f) {
-        if (m_lastSlot >= 0 && m_slots[m_lastSlot].font == f)
-            return m_lastSlot;
-        for (size_t i = 0; i < m_slots.size(); ++i)
-            if (m_slots[i].font == f)
-                return m_lastSlot = int(i);
-        m_slots.push_back({f, {}});
-        return m_lastSlot = int(m_slots.size()) - 1;
-    }
-
-    // The face of a glyph run, built once for the print: -1 when it has no
-    // tables or outlines to embed. A face is never asked its name: Qt's
-    // stand-in for a script no font covers has none.
-    int faceOf(const QRawFont& raw) {
-        const auto known = m_rawFaces.constFind(raw);
-        if (known != m_rawFaces.constEnd())
-            return *known;
-        int index = -1;
-        const QByteArray head = raw.fontTable("head");
-        if (!head.isEmpty()) {
-            const QByteArray key = head + raw.fontTable("hhea") + raw.fontTable("maxp");
-            const auto same = m_contentFaces.constFind(key);
-            if (same != m_contentFaces.constEnd()) {
-                index = *same;
-            } else {
-                Face f;
-                f.file = sfntOf(raw);
-                f.excess = widthExcess(raw, &f.advance);
-                if (!f.file.isEmpty())
-                    f.cairo[0] = cairoFace(f.file, 0);
-                if (f.cairo[0]) {
-                    m_faces.push_back(std::move(f));
-                    index = int(m_faces.size()) - 1;
-                }
-                m_contentFaces.insert(key, index);
-            }
-        }
-        m_rawFaces.insert(raw, index);
-        return index;
-    }
-
-    // The face at the run's size, made bold or slanted by cairo when the
-    // font asks for what the face has not.
-    cairo_scaled_font_t* scaledFont(const QRawFont& raw, const QFont& wanted) {
-        const int face = faceOf(raw);
-        if (face < 0)
-            return nullptr;
-        unsigned synth = 0;
-        if (wanted.italic() && raw.style() == QFont::StyleNormal)
-            synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-        if (wanted.bold() && raw.weight() < QFont::DemiBold)
-            synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-        const double size = raw.pixelSize();
-        const auto key = std::make_tuple(face, synth, std::llround(size * 1e4));
-        const auto known = m_scaled.find(key);
-        if (known != m_scaled.end())
-            return known->second;
-        Face& f = m_faces[face];
-        if (!f.cairo[synth])
-            f.cairo[synth] = cairoFace(f.file, synth);
-        cairo_scaled_font_t* out = nullptr;
-        if (f.cairo[synth]) {
-            cairo_matrix_t fm, ctm;
-            cairo_matrix_init_scale(&fm, size, size);
-            cairo_matrix_init_scale(&ctm, m_k, m_k);
-            out = cairo_scaled_font_create(f.cairo[synth], &fm, &ctm, m_options);
-            if (cairo_scaled_font_status(out) != CAIRO_STATUS_SUCCESS) {
-                cairo_scaled_font_destroy(out);
-                out = nullptr;
-            }
-        }
-        m_scaled.emplace(key, out);
-        return out;
-    }
-
-    // The face of a scaled face a hair larger: 2^-30 of its size, nothing in
-    // the file.
-    cairo_scaled_font_t* twinOf(cairo_scaled_font_t* font) {
-        auto known = m_twins.find(font);
-        if (known != m_twins.end())
-            return known->second;
-        cairo_matrix_t fm, ctm;
-        cairo_scaled_font_get_font_matrix(font, &fm);
-        cairo_scaled_font_get_ctm(font, &ctm);
-        cairo_matrix_scale(&fm, 1.0 + 1.0 / 1073741824.0, 1.0 + 1.0 / 1073741824.0);
-        cairo_scaled_font_t* twin = cairo_scaled_font_create(cairo_scaled_font_get_font_face(font), &fm, &ctm, m_options);
-        if (cairo_scaled_font_status(twin) != CAIRO_STATUS_SUCCESS) {
-            cairo_scaled_font_destroy(twin);
-            twin = font;
-        }
-        m_twins.emplace(font, twin);
-        return twin;
-    }
-
-    ShapedRun startRun(const QRawFont& raw, const QFont& font) {
-        ShapedRun run;
-        run.raw = raw;
-        run.font = scaledFont(raw, font);
-        run.size = raw.pixelSize();
-        if (run.font) {
-            const int face = faceOf(raw);
-            if (!m_faces[face].excess.empty()) {
-                run.excess = &m_faces[face].excess;
-                run.advance = &m_faces[face].advance;
-            }
-            run.plain = !(font.italic() && raw.style() == QFont::StyleNormal) &&
-                        !(font.bold() && raw.weight() < QFont::DemiBold);
-        }
-        return run;
-    }
-    static void addGlyph(ShapedRun& run, quint32 id, const QPointF& at) {
-        if (run.font) {
-            run.glyphs.push_back(cairo_glyph_t{id, at.x() + run.drift, at.y()});
-            if (run.excess)
-                run.drift += (*run.excess)[std::min<size_t>(id, run.excess->size() - 1)] * run.size;
-        } else
-            run.path.addPath(run.raw.pathForGlyph(id).translated(at));
-    }
-
-    // A text laid out by Qt once: its glyph runs, each glyph with the text
-    // it stands for.
-    const Shaped& shaped(int slotIndex, const QFont& font, const QString& text) {
-        auto& texts = m_slots[slotIndex].texts;
-        const auto known = texts.find(text);
-        if (known != texts.end())
-            return known->second;
-        Shaped out;
-        QTextLayout layout(text, font, device);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(1e9);
-        layout.endLayout();
-        const QPointF baseline(0, line.ascent());
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        if (runs.size() == 1 && runs[0].glyphIndexes().size() == text.size() && oneGlyphPerCharacter(text)) {
-            const QGlyphRun& g = runs[0];
-            const QList<quint32> ids = g.glyphIndexes();
-            const QList<QPointF> pos = g.positions();
-            ShapedRun run = startRun(g.rawFont(), font);
-            for (int i = 0; i < ids.size(); ++i)
-                addGlyph(run, ids[i], pos[i] - baseline);
-            // A glyph of a printable ASCII character is that character to
-            // cairo, which reads each glyph's text from the face's character
-            // map (the lowest character drawn with it); any other text is
-            // given with its clusters.
-            const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x7F; });
-            if (run.font && !ascii) {
-                run.utf8 = text.toUtf8();
-                run.clusters.reserve(text.size());
-                for (QChar c : text)
-                    run.clusters.push_back(cairo_text_cluster_t{c.unicode() < 0x80 ? 1 : 2, 1});
-            }
-            out.push_back(std::move(run));
-        } else {
-            shapeByCharacters(layout, baseline, font, text, out);
-        }
-        return texts.emplace(text, std::move(out)).first->second;
-    }
-
-    // Any other text: the glyphs of each character (as the user sees one)
-    // asked of the layout in turn, so each cluster of glyphs keeps its text;
-    // a glyph two characters share is drawn once, with both.
-    void shapeByCharacters(const QTextLayout& layout, const QPointF& baseline, const QFont& font, const QString& text,
-                           Shaped& out) {
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-        std::set<std::tuple<size_t, quint32, qint64, qint64>> drawn;
-        QByteArray carried;   // text whose glyphs came with an earlier character, or none yet
-        int from = 0;
-        while (from < text.size()) {
-            int to = characters.toNextBoundary();
-            if (to <= from)
-                to = int(text.size());
-            QByteArray bytes = carried + text.mid(from, to - from).toUtf8();
-            carried.clear();
-            for (const QGlyphRun& g : layout.glyphRuns(from, to - from)) {
-                const QRawFont raw = g.rawFont();
-                const QList<quint32> ids = g.glyphIndexes();
-                const QList<QPointF> pos = g.positions();
-                if (out.empty() || !(out.back().raw == raw))
-                    out.push_back(startRun(raw, font));
-                ShapedRun& run = out.back();
-                int added = 0;
-                for (int i = 0; i < ids.size(); ++i) {
-                    if (!drawn.emplace(qHash(raw), ids[i], std::llround(pos[i].x() * 100),
-                                       std::llround(pos[i].y() * 100))
-                             .second)
-                        continue;
-                    addGlyph(run, ids[i], pos[i] - baseline);
-                    ++added;
-                }
-                if (run.font && added > 0) {
-                    run.clusters.push_back(cairo_text_cluster_t{int(bytes.size()), added});
-                    run.utf8 += bytes;
-                    bytes.clear();
-                }
-            }
-            if (!bytes.isEmpty()) {
-                if (!out.empty() && out.back().font && !out.back().clusters.empty()) {
-                    out.back().clusters.back().num_bytes += int(bytes.size());
-                    out.back().utf8 += bytes;
-                } else {
-                    carried = bytes;
-                }
-            }
-            from = to;
-        }
-    }
-
     // The glyphs cairo holds before writing them out.
     static constexpr size_t kCairoGlyphBuffer = 200;
     // The stretch of glyphs cairo is writing, in ems from its first glyph.
@@ -955,14 +550,18 @@ private:
         const QRgb colour = m_pen.color().rgba();
         for (const ShapedRun& run : s) {
             if (!run.font) {
-                if (run.path.isEmpty())
+                if (run.glyphs.empty())
                     continue;
                 flushText();
                 prepare();
                 setColour(m_pen.color());
-                addPath(run.path.translated(p));
-                cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-                cairo_fill(m_cr);
+                if (!run.path.isEmpty()) {
+                    addPath(run.path.translated(p));
+                    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+                    cairo_fill(m_cr);
+                } else {
+                    drawBoxes(run, p);
+                }
                 continue;
             }
             if (run.glyphs.empty())
@@ -1004,6 +603,25 @@ private:
                                        int(glyphs.size()), run.clusters.data(), int(run.clusters.size()),
                                        cairo_text_cluster_flags_t(0));
         }
+    }
+
+    // Glyphs that have no outlines: a box for each, as wide as the room
+    // to the next glyph, as on the screen.
+    void drawBoxes(const ShapedRun& run, const QPointF& p) {
+        const double em = run.size > 0 ? run.size : 10;
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            const cairo_glyph_t& g = run.glyphs[i];
+            double width = i + 1 < run.glyphs.size() ? run.glyphs[i + 1].x - g.x : 0;
+            if (width <= 0.1 * em || width > 2 * em)
+                width = 0.6 * em;
+            cairo_rectangle(m_cr, p.x() + g.x + 0.1 * width, p.y() + g.y - 0.7 * em, 0.8 * width, 0.7 * em);
+        }
+        cairo_set_line_width(m_cr, 0.06 * em);
+        if (m_dashed) {
+            cairo_set_dash(m_cr, nullptr, 0, 0);
+            m_dashed = false;
+        }
+        cairo_stroke(m_cr);
     }
 
     // Texts of one face, size and colour go to cairo together, until
@@ -1075,7 +693,7 @@ private:
     void useFont(cairo_scaled_font_t* base, QRgb colour, double size) {
         setColour(QColor::fromRgba(colour));
         const bool twin = !m_lastTwin && m_lastTextSize == size;
-        cairo_scaled_font_t* font = twin ? twinOf(base) : base;
+        cairo_scaled_font_t* font = twin ? m_faces->twinOf(base) : base;
         m_lastTwin = twin;
         m_lastTextSize = size;
         if (m_font != font) {
@@ -1112,7 +730,10 @@ private:
     double m_k;                            // points to a device unit
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
-    cairo_font_options_t* m_options = nullptr;
+    std::unique_ptr<ResourceStream> m_stream;
+    std::unique_ptr<Faces> m_faces;
+    std::unique_ptr<Texts> m_texts;
+    static constexpr size_t kKeptTexts = 4000;   // texts and boxes kept from page to page
 
     QPen m_pen;
     QBrush m_brush;
@@ -1134,7 +755,6 @@ private:
     std::vector<cairo_glyph_t> m_glyphs;
     double m_lastTextSize = 0;             // the size of the last text shown
     bool m_lastTwin = false;               // and whether in its face's twin
-    std::unordered_map<cairo_scaled_font_t*, cairo_scaled_font_t*> m_twins;
 
     struct Picture {
         QImage image;
@@ -1143,23 +763,6 @@ private:
     std::vector<Picture> m_pictures;
     QHash<qint64, int> m_pictureIndex;
 
-    struct Face {
-        QByteArray file;
-        std::vector<double> excess;
-        std::vector<double> advance;   // each glyph's, in ems
-        cairo_font_face_t* cairo[4] = {nullptr, nullptr, nullptr, nullptr};   // by synthesis
-    };
-    std::deque<Face> m_faces;        // a deque: runs point at their faces' excess
-    QHash<QRawFont, int> m_rawFaces;
-    QHash<QByteArray, int> m_contentFaces;
-    std::map<std::tuple<int, unsigned, qint64>, cairo_scaled_font_t*> m_scaled;
-
-    struct Slot {
-        QFont font;
-        std::unordered_map<QString, Shaped> texts;
-    };
-    std::deque<Slot> m_slots;        // a deque: the shaped texts never move
-    int m_lastSlot = -1;
     QHash<const void*, int> m_keySlots;    // fonts named by their caller
 
     std::unordered_map<BoxKey, Box, BoxKeyHash> m_boxes;

@@ -3,6 +3,7 @@
 #include "PdfFile.h"
 
 #include "base/Clock.h"
+#include "base/Prompter.h"
 #include "base/Decimal.h"
 #include "toolkit/files/Files.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -1187,9 +1189,13 @@ bool ReportEngine::toPdf(const RenderedReport& r, const QString& fileName, QStri
     return true;
 }
 
-bool ReportEngine::toPrinter(const RenderedReport& r, QPrinter* printer) {
+bool ReportEngine::toPrinter(const RenderedReport& r, QPrinter* printer, QString* error) {
     if (!r.layout || !printer)
         return false;
+    // Not while a preview draws its pages through the printer.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty() &&
+        printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf)
+        return toPdf(r, printer->outputFileName(), error);
     printer->setFullPage(true);
     printer->setPageLayout(pageLayout(*r.layout));
     return paint(r, printer);
@@ -1254,10 +1260,9 @@ void ReportEngine::preview(const RenderedReport& r, QWidget* parent, bool defaul
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(r.layout && !r.layout->name.isEmpty() ? r.layout->name : QStringLiteral("Anteprima di stampa"));
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* pr) {
-        pr->setFullPage(true);
-        if (r.layout)
-            pr->setPageLayout(pageLayout(*r.layout));
-        paint(r, pr);
+        QString err;
+        if (!toPrinter(r, pr, &err) && !err.isEmpty())
+            Prompter::instance().message(err, Prompter::Kind::Error);
     });
     if (!defaultSize) {
         dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);

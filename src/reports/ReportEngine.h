@@ -99,8 +99,9 @@ public:
 
     // Writes a PDF file; on failure returns false with the reason.
     static bool toPdf(const RenderedReport& r, const QString& fileName, QString* error = nullptr);
-    // Prints on the given printer.
-    static bool toPrinter(const RenderedReport& r, QPrinter* printer);
+    // Prints on the given printer; a printer that writes a PDF file (the
+    // print dialog's "to file") writes it as toPdf does.
+    static bool toPrinter(const RenderedReport& r, QPrinter* printer, QString* error = nullptr);
     // The print preview dialog (print and PDF from there); maximised and
     // fitted to the page width unless defaultSize is set.
     static void preview(const RenderedReport& r, QWidget* parent = nullptr, bool defaultSize = false);

@@ -12,12 +12,16 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 #include <sys/resource.h>
 
 namespace { namespace ORV_FILE_NS {
@@ -243,15 +247,29 @@ void compareWithQtsWriter(const QByteArray& json, std::shared_ptr<RowSource> row
             return out.join(QLatin1Char(' ')).toStdString();
         };
         ASSERT_EQ(a[p].size(), b[p].size()) << "pagina " << p + 1 << "\n" << listed(a[p]) << "\n" << listed(b[p]);
-        for (int i = 0; i < a[p].size(); ++i) {
-            SCOPED_TRACE(QStringLiteral("pagina %1, parola %2").arg(p + 1).arg(b[p][i].text).toStdString());
+        // Word by word, whatever order the reader finds them in: each of
+        // Qt's words beside the nearest of the same text.
+        QList<bool> used(a[p].size(), false);
+        for (const Word& w : b[p]) {
+            SCOPED_TRACE(QStringLiteral("pagina %1, parola %2").arg(p + 1).arg(w.text).toStdString());
             // Arabic letters read as typed here, in their joined forms from Qt's writer.
-            EXPECT_EQ(a[p][i].text.normalized(QString::NormalizationForm_KC),
-                      b[p][i].text.normalized(QString::NormalizationForm_KC));
-            EXPECT_NEAR(a[p][i].x0, b[p][i].x0, 0.05);
-            EXPECT_NEAR(a[p][i].y0, b[p][i].y0, 0.05);
-            EXPECT_NEAR(a[p][i].x1, b[p][i].x1, 0.05);
-            EXPECT_NEAR(a[p][i].y1, b[p][i].y1, 0.05);
+            const QString text = w.text.normalized(QString::NormalizationForm_KC);
+            int best = -1;
+            double nearest = 1e9;
+            for (int i = 0; i < a[p].size(); ++i) {
+                const double d = std::abs(a[p][i].x0 - w.x0) + std::abs(a[p][i].y0 - w.y0);
+                if (!used[i] && d < nearest && a[p][i].text.normalized(QString::NormalizationForm_KC) == text)
+                    best = i, nearest = d;
+            }
+            if (best < 0) {
+                ADD_FAILURE() << "parola mancante\n" << listed(a[p]);
+                continue;
+            }
+            used[best] = true;
+            EXPECT_NEAR(a[p][best].x0, w.x0, 0.05);
+            EXPECT_NEAR(a[p][best].y0, w.y0, 0.05);
+            EXPECT_NEAR(a[p][best].x1, w.x1, 0.05);
+            EXPECT_NEAR(a[p][best].y1, w.y1, 0.05);
         }
     }
     EXPECT_GT(a[0].size(), 20);
@@ -429,6 +447,305 @@ TEST(PdfFile, AFileIsReplacedOnlyByAWholeOne) {
         }
     }
     std::signal(SIGXFSZ, keep);
+}
+
+// One text in one box, printed through toPdf.
+RenderedReport oneText(const QString& text, const QByteArray& family = "DejaVu Sans", const QString& title = {}) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(scriptsLayout().replace("DejaVu Sans", family)));
+    if (!title.isEmpty())
+        layout->name = title;
+    auto rows = std::make_shared<MemoryRows>(QStringList{"TESTO"});
+    rows->addRow(QVariantList{text});
+    ReportData data;
+    data.main = rows;
+    return ReportEngine::render(layout, data);
+}
+
+// The share of a picture's points that are not white.
+double inked(const QImage& page, const QRect& part) {
+    int n = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            n += qGray(page.pixel(x, y)) < 160;
+    return double(n) / double(part.width() * part.height());
+}
+
+TEST(PdfFile, ACharacterCairoRefusesIsReplacedAndTheRestPrints) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const auto ucs4 = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+    const QList<Case> cases = {
+        {"U+FDD0 in un nome", QStringLiteral("Cantina ") + ucs4(0xFDD0) + QStringLiteral(" Rossi")},
+        {"U+FDEF attaccato", QStringLiteral("Cantina") + ucs4(0xFDEF) + QStringLiteral(" Rossi")},
+        {"U+FFFE e U+FFFF", ucs4(0xFFFE) + QStringLiteral("Cantina Rossi") + ucs4(0xFFFF)},
+        {"U+1FFFE e U+10FFFF", QStringLiteral("Cantina ") + ucs4(0x1FFFE) + QStringLiteral(" Rossi ") + ucs4(0x10FFFF)},
+        {"surrogato alto solo", QStringLiteral("Cantina ") + QChar(0xD800) + QStringLiteral(" Rossi")},
+        {"surrogato basso solo", QStringLiteral("Cantina ") + QChar(0xDC00) + QStringLiteral(" Rossi")},
+        {"con accenti e devanagari", QStringLiteral("Cantina ") + ucs4(0xFDD0) + QStringLiteral(" Rossi è हिन्दी")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The layout's name is the file's title: refused characters there too.
+        const RenderedReport r = oneText(c.text, "DejaVu Sans", QStringLiteral("Stampa ") + ucs4(0xFFFF));
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(&c - cases.data()));
+        QString err;
+        ASSERT_TRUE(ReportEngine::toPdf(r, pdf, &err)) << err.toStdString();
+        EXPECT_EQ(pages(pdf), 1);
+        const QString text = test::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Cantina")) && text.contains(QStringLiteral("Rossi"))) << text.toStdString();
+        // Drawn too: the line's first word holds ink.
+        const QImage page = printed(pdf, dir.filePath(QStringLiteral("p%1").arg(&c - cases.data())), 1);
+        EXPECT_GT(inked(page, QRect(15, 15, 60, 12)), 0.02);
+    }
+}
+
+// Each key of each resource dictionary of a PDF file cairo wrote (its
+// dictionaries are not compressed), and whether any is there twice.
+QStringList repeatedKeys(const QString& pdf, int* dictionaries) {
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("file non letto")};
+    const QString bytes = QString::fromLatin1(f.readAll());
+    static const QRegularExpression dict(QStringLiteral(R"(/(XObject|Pattern|ExtGState|Font|Shading)\s*<<([^<>]*)>>)"));
+    static const QRegularExpression key(QStringLiteral(R"(/([^\s/<>\[\]()]+)\s+\d+\s+\d+\s+R)"));
+    QStringList out;
+    *dictionaries = 0;
+    for (auto d = dict.globalMatch(bytes); d.hasNext();) {
+        const auto m = d.next();
+        ++*dictionaries;
+        QSet<QString> seen;
+        for (auto k = key.globalMatch(m.captured(2)); k.hasNext();) {
+            const QString name = k.next().captured(1);
+            if (seen.contains(name))
+                out << m.captured(1) + QLatin1Char('/') + name;
+            seen.insert(name);
+        }
+    }
+    return out;
+}
+
+TEST(PdfFile, APictureShownTwiceOnAPageIsNamedOnceInItsResources) {
+    QTemporaryDir dir;
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(QByteArrayLiteral(R"({
+  "format": "orvantia-report", "version": 1, "name": "Loghi", "pipeline": "dbpProva",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "font": {"family": "DejaVu Sans", "size": 9},
+  "bands": {
+    "detail": {"height": 30, "elements": [
+      {"type": "field", "x": 0, "y": 0, "w": 60, "h": 6, "field": "NOME"},
+      {"type": "picture", "x": 70, "y": 0, "w": 40, "h": 20, "field": "LOGO"},
+      {"type": "picture", "x": 120, "y": 0, "w": 40, "h": 20, "field": "LOGO"}]}
+  }
+})")));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(200, 20, 20));
+    auto rows = std::make_shared<MemoryRows>(QStringList{"NOME", "LOGO"});
+    for (int i = 0; i < 12; ++i)
+        rows->addRow(QVariantList{QStringLiteral("Riga %1").arg(i), test::pngBytes(logo)});
+    ReportData data;
+    data.main = rows;
+    const RenderedReport r = ReportEngine::render(layout, data);
+    ASSERT_GE(r.pageCount(), 2);
+    const QString pdf = dir.filePath(QStringLiteral("loghi.pdf"));
+    QString err;
+    ASSERT_TRUE(ReportEngine::toPdf(r, pdf, &err)) << err.toStdString();
+    int dictionaries = 0;
+    EXPECT_EQ(repeatedKeys(pdf, &dictionaries), QStringList());
+    EXPECT_GE(dictionaries, r.pageCount());
+    EXPECT_EQ(pages(pdf), r.pageCount());
+    // Every picture is still drawn: two red boxes a row, as many as Qt's writer draws.
+    const QString qts = dir.filePath(QStringLiteral("qt.pdf"));
+    {
+        QPdfWriter w(qts);
+        w.setResolution(300);
+        w.setPageLayout(ReportEngine::pageLayout(*layout));
+        ASSERT_TRUE(ReportEngine::paint(r, &w));
+    }
+    const auto red = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qRed(img.pixel(x, y)) > 150 && qGreen(img.pixel(x, y)) < 80;
+        return n;
+    };
+    const QImage ours = printed(pdf, dir.filePath(QStringLiteral("o")), 1), theirs = printed(qts, dir.filePath(QStringLiteral("q")), 1);
+    EXPECT_GT(red(ours), 1000);
+    EXPECT_NEAR(red(ours), red(theirs), red(theirs) / 20 + 10);
+}
+
+// The fonts of a PDF file as pdffonts lists them: name, type, embedded, with a text map.
+QStringList fontsOf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    p.waitForFinished(30000);
+    QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return out.mid(2);
+}
+
+TEST(PdfFile, AFaceQtTakesFromAType1FileIsEmbeddedWithItsText) {
+    // The families that Qt reads from Type 1 files here (no tables to read).
+    QStringList families;
+    for (const char* f : {"Nimbus Sans", "Nimbus Roman", "Helvetica", "Arial", "Times New Roman", "Courier New"}) {
+        const QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(f), 10));
+        if (raw.isValid() && raw.fontTable("head").isEmpty())
+            families << QString::fromLatin1(f);
+    }
+    if (families.isEmpty())
+        GTEST_SKIP() << "nessun carattere Type 1 su questa macchina";
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Cantina Rossi Perché 1.234,56 € — Società");
+    for (const QString& family : families) {
+        SCOPED_TRACE(family.toStdString());
+        const RenderedReport r = oneText(text, family.toUtf8());
+        const QString pdf = dir.filePath(family + QStringLiteral(".pdf"));
+        QString err;
+        ASSERT_TRUE(ReportEngine::toPdf(r, pdf, &err)) << err.toStdString();
+        const QStringList fonts = fontsOf(pdf);
+        ASSERT_FALSE(fonts.isEmpty());
+        for (const QString& f : fonts) {
+            EXPECT_TRUE(f.contains(QLatin1String("Type 1"))) << f.toStdString();
+            EXPECT_FALSE(f.contains(QLatin1String("Type 3"))) << f.toStdString();
+            EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral(R"(\byes\s+yes\s+yes\b)")))) << f.toStdString();
+        }
+        const QString back = test::pdfText(pdf).simplified();
+        EXPECT_EQ(back.count(text), 2) << back.toStdString();
+        // Small as a file of letters is: not the outlines of each text.
+        EXPECT_LT(QFileInfo(pdf).size(), 120 * 1024);
+    }
+    // At the places Qt's writer puts the words.
+    compareWithQtsWriter(richLayout().replace("DejaVu Sans", families.first().toUtf8()), richRows(60));
+}
+
+TEST(PdfFile, DevanagariReadsBackAsTyped) {
+    QTemporaryDir dir;
+    const QStringList words = {QStringLiteral("कृषि"), QStringLiteral("किसान"), QStringLiteral("हिन्दी"),
+                               QStringLiteral("खेती")};
+    if (!covered(words.join(QString())))
+        GTEST_SKIP() << "nessun carattere devanagari su questa macchina";
+    const QString pdf = dir.filePath(QStringLiteral("devanagari.pdf"));
+    QString err;
+    ASSERT_TRUE(ReportEngine::toPdf(oneText(words.join(QLatin1Char(' '))), pdf, &err)) << err.toStdString();
+    const QString back = test::pdfText(pdf).normalized(QString::NormalizationForm_C);
+    for (const QString& w : words)
+        EXPECT_EQ(back.count(w), 2) << w.toStdString() << ": " << back.toStdString();
+}
+
+TEST(PdfFile, ATextNoFontCoversPrintsBoxesNotNothing) {
+    // A script no font of the machine has, among a few rare ones.
+    QString text;
+    for (const QString& t : {QStringLiteral("ᱚᱞ ᱪᱤᱠᱤ"), QStringLiteral("ᏣᎳᎩ ᎦᏬᏂᎯᏍᏗ"), QStringLiteral("ꕙꔤ ꕉꕜ"),
+                             QStringLiteral("𐓏𐓘𐓻𐓟"), QStringLiteral("𞤀𞤣𞤤𞤢𞤥")})
+        if (!covered(t)) {
+            text = t;
+            break;
+        }
+    if (text.isEmpty())
+        GTEST_SKIP() << "ogni scrittura provata ha un carattere qui";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("scoperta.pdf"));
+    QString err;
+    ASSERT_TRUE(ReportEngine::toPdf(oneText(text), pdf, &err)) << err.toStdString();
+    const QImage page = printed(pdf, dir.filePath(QStringLiteral("p")), 1);
+    // The line (8 mm from the top at 50 dpi) and the wrapped box under it hold ink.
+    EXPECT_GT(inked(page, QRect(15, 15, 60, 12)), 0.02);
+    EXPECT_GT(inked(page, QRect(15, 30, 60, 12)), 0.02);
+}
+
+// A PDF file's producer, as pdfinfo reads it.
+QString producer(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    static const QRegularExpression re(QStringLiteral(R"(Producer:\s+(.*))"));
+    return re.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).trimmed();
+}
+
+TEST(PdfFile, ThePreviewsPrintToFileIsWrittenAsEveryPrintsFile) {
+    QTemporaryDir dir;
+    const RenderedReport r = oneText(QStringLiteral("Cantina Rossi"));
+    const QString pdf = dir.filePath(QStringLiteral("anteprima.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QPrintPreviewWidget preview(&printer);
+    int asked = 0;
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* pr) {
+        ++asked;
+        ReportEngine::toPrinter(r, pr);
+    });
+    preview.updatePreview();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(preview.pageCount(), 1);
+    // The preview's pages write no file.
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    // Its print "to file" writes the print's file as toPdf does.
+    preview.print();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(producer(pdf).contains(QLatin1String("cairo"))) << producer(pdf).toStdString();
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Cantina Rossi")));
+    // A file that cannot be written is told, as toPdf tells it.
+    printer.setOutputFileName(QStringLiteral("/nessuna/cartella/anteprima.pdf"));
+    QString err;
+    EXPECT_FALSE(ReportEngine::toPrinter(r, &printer, &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Impossibile scrivere il file"))) << err.toStdString();
+}
+
+// The process's resident memory now, or its peak since the last reset, in MB.
+double memory(const char* line) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(line))
+            return l.mid(qstrlen(line)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+TEST(PdfFile, ALongPrintsMemoryStaysFlatAsPagesGrow) {
+    auto layout = std::make_shared<ReportLayout>(ReportLayout::fromJson(QByteArrayLiteral(R"({
+  "format": "orvantia-report", "version": 1, "name": "Righe", "pipeline": "dbpProva",
+  "page": {"size": "A4", "orientation": "portrait", "margins": [10, 10, 10, 10]},
+  "font": {"family": "DejaVu Sans", "size": 8},
+  "bands": {
+    "pageHeader": {"height": 8, "elements": [{"type": "text", "x": 0, "y": 0, "w": 190, "h": 6, "text": "Lavori dell'anno — €"}]},
+    "detail": {"height": 10, "elements": [
+      {"type": "field", "x": 0, "y": 0, "w": 90, "h": 5, "field": "NOME"},
+      {"type": "field", "x": 95, "y": 0, "w": 95, "h": 9, "field": "NOTA", "wrap": true}]}
+  }
+})")));
+    const auto print = [&](int rows) {
+        auto data = std::make_shared<MemoryRows>(QStringList{"NOME", "NOTA"});
+        for (int i = 0; i < rows; ++i)
+            data->addRow(QVariantList{QStringLiteral("Cantina %1 — Società Agricola").arg(i),
+                                      QStringLiteral("Potatura %1 filari, %2,50 € all'ora").arg(i * 7).arg(i % 50)});
+        ReportData d;
+        d.main = data;
+        return ReportEngine::render(layout, d);
+    };
+    QTemporaryDir dir;
+    // The growth of the peak memory while the file is written.
+    const auto growth = [&](const RenderedReport& r) {
+        const double before = memory("VmRSS:");
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            return -1.0;
+        reset.close();
+        EXPECT_TRUE(ReportEngine::toPdf(r, dir.filePath(QStringLiteral("righe.pdf"))));
+        return memory("VmHWM:") - before;
+    };
+    const RenderedReport thousand = print(1000 * 26), threeThousand = print(3000 * 26);
+    ASSERT_GE(thousand.pageCount(), 1000);
+    ASSERT_GE(threeThousand.pageCount(), 3000);
+    const double a = growth(thousand), b = growth(threeThousand);
+    if (a < 0)
+        GTEST_SKIP() << "la memoria di picco non si azzera qui";
+    EXPECT_LT(b, a * 1.25 + 12) << "1.000 pagine: " << a << " MB, 3.000 pagine: " << b << " MB";
+    RecordProperty("memoria_1000_pagine_mb", std::to_string(a));
+    RecordProperty("memoria_3000_pagine_mb", std::to_string(b));
+    std::cerr << "memoria: 1.000 pagine " << a << " MB, 3.000 pagine " << b << " MB\n";
 }
 
 } } // namespace
