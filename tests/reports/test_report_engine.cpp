@@ -581,7 +581,12 @@ TEST_F(ReportModuleTest, CustomDocumentLayoutIsPreferredWhenPresent) {
         bool fetch(const QString& name, const QString& folder) override {
             asked << name;
             QFile f(folder + QLatin1Char('/') + name);
-            return f.open(QIODevice::WriteOnly) && f.write("{}") > 0;
+            // A layout of the program's own format: a custom layout that does
+            // not read as one gives way to the shipped layout.
+            static const QByteArray layout = R"({"format": "orvantia-report", "version": 1, "pipeline": "dbpDocGest",
+                "bands": {"detail": {"height": 6, "elements": [
+                  {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "text": "MODELLO DEL CLIENTE"}]}}})";
+            return f.open(QIODevice::WriteOnly) && f.write(layout) > 0;
         }
     } fetcher;
     EXPECT_EQ(chooseDocumentTemplate(QStringLiteral("DocumentoContabile"), 100, 7, fetcher),

@@ -479,6 +479,7 @@ TEST_F(OfficeNewcomer, CaptionsAndFiguresAsTheScreenShowsThem) {
         cliFor.eNomeBreve->setFocus();
         QApplication::clipboard()->setText(S("UN NOME BREVE TROPPO LUNGO"));
         QTest::keyClick(cliFor.eNomeBreve, Qt::Key_V, Qt::ControlModifier);
+        settle(); // the guard speaks once the field has taken the paste back
         EXPECT_TRUE(prompter->lastMessage().contains(S("«Descrizione Breve»"))) << prompter->lastMessage().toStdString();
         cliFor.reject();
     }

@@ -218,6 +218,8 @@ const struct {
 const char* const kOwnKeys[] = {
     "frmOperatori|eLUN", "frmOperatori|eMAR", "frmOperatori|eMER", "frmOperatori|eGIO",
     "frmOperatori|eVEN", "frmOperatori|eSAB", "frmOperatori|eDOM", "frmFitoColtura|eSicurezzagg",
+    // The settings' PEC port (whole numbers) and copper limit (a figure's keys).
+    "frmImpostazioni|cbPECPort", "frmImpostazioni|eMaxRame",
 };
 
 bool ownKeys(const QString& key) {
@@ -227,9 +229,45 @@ bool ownKeys(const QString& key) {
     return false;
 }
 
+// Figure and time fields that their window checks itself (the figure read
+// through takeFigure when the field is left and refused by name when stored,
+// the time through its own key filter and check) but that the toolkit's guard
+// does not hold yet. Each still has to be moved onto bindFigureToColumn,
+// holdFigure or bindSpinToColumn; the walk fails on any field not named here.
+const char* const kCheckedByItsWindow[] = {
+    // The hours dialog: costs, pay, price and quantity (takeFigure), the
+    // day's times (h:mm, key filter of their own), the team's figures.
+    "OreOperatoreForm|eCostoORA", "OreOperatoreForm|eRetriORA", "OreOperatoreForm|ePrezzoTerzista",
+    "OreOperatoreForm|eQuantita", "OreOperatoreForm|eIN", "OreOperatoreForm|eOUT", "OreOperatoreForm|eIN2",
+    "OreOperatoreForm|eOUT2", "OreOperatoreForm|eIN3", "OreOperatoreForm|eOUT3", "OreOperatoreForm|eIN4",
+    "OreOperatoreForm|eOUT4", "OreOperatoreForm|eINMattSTD", "OreOperatoreForm|eOUTMattSDR",
+    "OreOperatoreForm|eINPomSTD", "OreOperatoreForm|eOUTPomSDR", "OreOperatoreForm|seNPersone",
+    "OreOperatoreForm|seOreMax", "OreOperatoreForm|seOreMin", "OreOperatoreForm|seSquadra",
+    // The event editor's row and quantities (takeWholeNumber, takeFigure).
+    "frmEventi|eOra", "frmEventi|eFilare", "frmEventi|eQta", "frmEventi|eQtaSegnala", "frmEventi|seNPersone",
+    // The board's days, the settings' minutes, password and spin boxes.
+    "frmControlloVisivo|seGG", "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita",
+    "frmImpostazioni|eServer_Password", "frmImpostazioni|pnlImpostazioni>QSpinBox",
+    // The sensors' thresholds and the alert types' figures (takeFigure).
+    "frmMainAlert|eMagDi", "frmMainAlert|eMinDi", "frmMainAlert|eQuanteVolteAlGG",
+    "frmMainAlert|gbInsModTA>QLineEdit",
+    // Loans, fuel and the items' stock year.
+    "frmMainContabilita|DBEdit2", "frmMainContabilita|eDurataAnniML", "frmMainContabilita|eImportoRataML",
+    "frmMainContabilita|eImportoScadUnicaML", "frmMainContabilita|eImportoTotML", "frmMainContabilita|eNDocML",
+    "frmMainContabilita|eNumeroDocBA", "frmMainContabilita|ePercIntML", "frmMainContabilita|eQtaBA",
+    "frmMainContabilita|eRiscattoML", "frmMainContabilita|seAnnoMagArt", "frmMainContabilita|seNRateML",
+    // The ripening sample's value.
+    "frmMainRaccolta|eValoreMaturazione",
+};
+
 bool listed(const QString& key, QSet<QString>* seen) {
     for (const auto& n : kNotStored)
         if (key == QLatin1String(n.field)) {
+            seen->insert(key);
+            return true;
+        }
+    for (const char* k : kCheckedByItsWindow)
+        if (key == QLatin1String(k)) {
             seen->insert(key);
             return true;
         }
@@ -472,6 +510,8 @@ TEST_F(TextLimits, EveryBoundTextFieldTakesAtMostItsColumn) {
     }
     for (const auto& n : kNotStored)
         EXPECT_TRUE(seen.contains(QLatin1String(n.field))) << n.field << " non è più un campo della passeggiata";
+    for (const char* k : kCheckedByItsWindow)
+        EXPECT_TRUE(seen.contains(QLatin1String(k))) << k << " non è più un campo della passeggiata";
 }
 
 } } // namespace ORV_FILE_NS

@@ -9,6 +9,7 @@
 #include "events/Events.h"
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/GridRules.h"
 #include "toolkit/editors/NamedWidgets.h"
@@ -208,6 +209,7 @@ AppWeightsTab::AppWeightsTab(QWidget* parent) : QWidget(parent) {
     auto* gl = new QHBoxLayout(gbModificaPeso);
     gl->addWidget(new QLabel(QStringLiteral("KG"), gbModificaPeso));
     ePesoRAC = namedEdit(gbModificaPeso, "ePesoRAC", 14);
+    setTextCaption(ePesoRAC, QStringLiteral("KG"));
     gl->addWidget(ePesoRAC);
     bottom->addWidget(gbModificaPeso);
     lay->addLayout(bottom);

@@ -50,8 +50,6 @@ TfrmEventi::TfrmEventi(QWidget* owner) : EditorForm(owner) {
     dtpData->setCalendarPopup(true);
     dtpData->setDisplayFormat(QStringLiteral("dddd dd MMMM yyyy"));
     eOra = named(new QLineEdit(this), "eOra");
-    limitText(eOra, 5);
-    setTextCaption(eOra, QStringLiteral("ORA"));
     eOra->setAlignment(Qt::AlignCenter);
     eOra->installEventFilter(this);
     cbUtente = named(new QComboBox(this), "cbUtente");

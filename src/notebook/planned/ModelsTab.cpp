@@ -357,9 +357,10 @@ ModelsTab::ModelsTab(QWidget* parent) : QWidget(parent) {
     g->addWidget(new QLabel(QStringLiteral("NOME DEL MODELLO"), gb), 0, 0);
     eNomeModello = new QLineEdit(gb);
     eNomeModello->setObjectName(QStringLiteral("eNomeModello"));
-    bindTextToColumn(eNomeModello, ModelliLogic::nameColumn(), ModelliLogic::kNameCaption);
     // The apostrophe, the double quote, "<" and ">" are refused.
     eNomeModello->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"<>]*")), eNomeModello));
+    // Bound after its own validator, which the guard then asks first.
+    bindTextToColumn(eNomeModello, ModelliLogic::nameColumn(), ModelliLogic::kNameCaption);
     g->addWidget(eNomeModello, 0, 1, 1, 3);
     lbColturaModelli = new QLabel(gb);
     g->addWidget(lbColturaModelli, 1, 0);
