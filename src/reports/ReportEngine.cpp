@@ -36,6 +36,27 @@ constexpr double kTabStop = 10;    // mm between the tab stops of a wrapped text
 // in: room for the devices whose letters come out a shade wider.
 constexpr double kMeasureRoom = 0.97;
 
+// A tabbed text laid out line by line from the height y, each tab moving on
+// to the next stop (every `tab` device units): draw(x, y, part) is called for
+// every part of every line; the widest line's width is returned.
+template <class Draw>
+double layTabbed(const QString& text, const QFontMetricsF& fm, double tab, double y, Draw&& draw) {
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        double x = 0;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                x = (std::floor(x / tab + 1e-9) + 1) * tab;
+            draw(x, y, parts[i]);
+            x += fm.horizontalAdvance(parts[i]);
+        }
+        widest = std::max(widest, x);
+        y += fm.lineSpacing();
+    }
+    return widest;
+}
+
 // Where a band was put by the first pass.
 struct Placement {
     const Band* band = nullptr;
@@ -145,23 +166,11 @@ private:
         if (text.contains(QLatin1Char('\t'))) {
             // Drawn line by line, each tab moving on to the next stop.
             const QFontMetricsF& fm = m.at(0);
-            const double tab = kTabStop * kPx;
-            double widest = 0;
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            for (const QString& line : lines) {
-                double x = 0;
-                const QStringList parts = line.split(QLatin1Char('\t'));
-                for (int i = 0; i < parts.size(); ++i) {
-                    if (i > 0)
-                        x = (std::floor(x / tab + 1e-9) + 1) * tab;
-                    x += fm.horizontalAdvance(parts[i]);
-                }
-                widest = std::max(widest, x);
-            }
+            const double widest = layTabbed(text, fm, kTabStop * kPx, 0, [](double, double, const QString&) {});
             fit.tabbed = true;
             fit.width = widest / kPx;
             fit.lineHeight = fm.lineSpacing() / kPx;
-            fit.height = lines.size() * fit.lineHeight;
+            fit.height = (text.count(QLatin1Char('\n')) + 1) * fit.lineHeight;
             fit.tooWide = widest > box;
             return fit;
         }
@@ -1047,19 +1056,9 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                             lastFont = &e;
                         }
                         const QFontMetricsF& fm = *metrics.value(&e);
-                        const double tab = kTabStop * k;
-                        double y = inner.top();
-                        for (const QString& line : it.text.split(QLatin1Char('\n'))) {
-                            double x = 0;
-                            const QStringList parts = line.split(QLatin1Char('\t'));
-                            for (int i = 0; i < parts.size(); ++i) {
-                                if (i > 0)
-                                    x = (std::floor(x / tab + 1e-9) + 1) * tab;
-                                p.drawText(QPointF(inner.left() + x, y + fm.ascent()), parts[i]);
-                                x += fm.horizontalAdvance(parts[i]);
-                            }
-                            y += fm.lineSpacing();
-                        }
+                        layTabbed(it.text, fm, kTabStop * k, inner.top(), [&](double x, double y, const QString& part) {
+                            p.drawText(QPointF(inner.left() + x, y + fm.ascent()), part);
+                        });
                     } else {
                         // Broken into lines where the layout broke it: at the
                         // width it was measured in.
@@ -1080,19 +1079,9 @@ void ReportEngine::paint(const RenderedReport& r, QPainter& p, double dpi, int f
                     p.save();
                     p.setFont(*fit);
                     const QFontMetricsF& fm = *metrics.value(&e);
-                    const double tab = kTabStop * k;
-                    double y = inner.top();
-                    for (const QString& line : it.text.split(QLatin1Char('\n'))) {
-                        double x = 0;
-                        const QStringList parts = line.split(QLatin1Char('\t'));
-                        for (int i = 0; i < parts.size(); ++i) {
-                            if (i > 0)
-                                x = (std::floor(x / tab + 1e-9) + 1) * tab;
-                            p.drawText(QPointF(inner.left() + x, y + fm.ascent()), parts[i]);
-                            x += fm.horizontalAdvance(parts[i]);
-                        }
-                        y += fm.lineSpacing();
-                    }
+                    layTabbed(it.text, fm, kTabStop * k, inner.top(), [&](double x, double y, const QString& part) {
+                        p.drawText(QPointF(inner.left() + x, y + fm.ascent()), part);
+                    });
                     p.restore();
                     lastFont = nullptr;
                 } else {
