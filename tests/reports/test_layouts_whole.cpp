@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -123,6 +124,22 @@ int composedLength(const QString& name) {
     return known.value(name, 0);
 }
 
+// Values whose name means a longer column elsewhere, as the one print's
+// statement gives them (a time cast to "h:mm", a code, a province's
+// initials, a document's number).
+const QHash<QString, QHash<QString, Column>>& readByPrint() {
+    static const QHash<QString, QHash<QString, Column>> known = {
+        {QStringLiteral("IN_OUTCon_Note.rtm"),
+         {{QStringLiteral("ORA"), {Column::Text, 5}},
+          {QStringLiteral("FONTE"), {Column::Text, 3}},
+          {QStringLiteral("IN_OUT"), {Column::Text, 5}}}},
+        {QStringLiteral("SegnalazioniAPP_RapportoAZI.rtm"), {{QStringLiteral("ORA_EVENTO"), {Column::Text, 5}}}},
+        {QStringLiteral("Lavorazioni.rtm"), {{QStringLiteral("PROVINCIA"), {Column::Text, 4}}}},
+        {QStringLiteral("OrdineFitofarmaciRiepilogo.rtm"), {{QStringLiteral("NUMERO_DOC"), {Column::Number, 0}}}},
+    };
+    return known;
+}
+
 // Names the statements give to figures, dates and times.
 Column::Kind kindByName(const QString& n) {
     static const QRegularExpression number(QStringLiteral(
@@ -140,6 +157,7 @@ struct FieldUse {
     QSet<QString> names;
     QSet<QString> pipelines;
     QSet<QString> params;
+    QHash<QString, Column> read;          // as this print's statement gives them
 };
 
 void readUses(const QString& text, const QString& format, bool total, FieldUse& u) {
@@ -202,7 +220,9 @@ FieldUse usesOf(const ReportLayout& l) {
 QVariant fullValue(const QString& name, const FieldUse& u) {
     Column c;
     const auto schema = schemaColumns().constFind(name);
-    if (u.byUse.contains(name))
+    if (u.read.contains(name))
+        c = u.read.value(name);
+    else if (u.byUse.contains(name))
         c.kind = u.byUse.value(name);
     else if (composedLength(name) > 0)
         c = {Column::Text, composedLength(name)};
@@ -210,7 +230,7 @@ QVariant fullValue(const QString& name, const FieldUse& u) {
         c = *schema;
     else
         c.kind = kindByName(name);
-    if (c.kind == Column::Text && composedLength(name) > 0)
+    if (c.kind == Column::Text && composedLength(name) > 0 && !u.read.contains(name))
         c.length = composedLength(name);
     if (c.kind == Column::Text && schema != schemaColumns().constEnd() && schema->kind == Column::Text && c.length == 0)
         c.length = schema->length;
@@ -252,7 +272,8 @@ std::shared_ptr<MemoryRows> fullRows(const FieldUse& u, int count) {
 }
 
 ReportData fullData(const ReportLayout& l, int rows = 3) {
-    const FieldUse u = usesOf(l);
+    FieldUse u = usesOf(l);
+    u.read = readByPrint().value(QFileInfo(l.fileName).fileName());
     ReportData data;
     data.main = fullRows(u, rows);
     for (const QString& p : u.pipelines)
@@ -276,13 +297,7 @@ const QStringList kNotYetWhole = {
     QStringLiteral("CartelloFito.rtm"), QStringLiteral("ClientiFornitori.rtm"), QStringLiteral("DDTBarba.rtm"),
     QStringLiteral("EstesoTerziHA.rtm"), QStringLiteral("EstesoTerziTOT.rtm"), QStringLiteral("EventiIN_OUT.rtm"),
     QStringLiteral("EventiIN_OUT_Terzi.rtm"), QStringLiteral("EventiScarico.rtm"), QStringLiteral("EventiTrattamenti.rtm"),
-    QStringLiteral("GiacenzaProdotticonDETT.rtm"), QStringLiteral("HaPerATR.rtm"), QStringLiteral("IN_OUTCon_Note.rtm"),
-    QStringLiteral("Lavorazioni.rtm"),
-    QStringLiteral("OrdineFitofarmaciRiepilogo.rtm"), QStringLiteral("ProdottoLuogo.rtm"), QStringLiteral("QtaPerATR.rtm"),
-    QStringLiteral("ReseVerifica.rtm"), QStringLiteral("ReseVerificaApz.rtm"), QStringLiteral("SegnalazioniAPP_Luogo.rtm"),
-    QStringLiteral("SegnalazioniAPP_RapportoAZI.rtm"), QStringLiteral("TotaliPerLavorazione.rtm"),
-    QStringLiteral("TrattamentiCostiConDettProdotti.rtm"), QStringLiteral("TrattamentiCostiSINT2.rtm"),
-    QStringLiteral("VerificaCarichiFitoFerti.rtm")};
+    QStringLiteral("GiacenzaProdotticonDETT.rtm"), QStringLiteral("HaPerATR.rtm")};
 
 // Every layout of reports/ with every field at its full length: nothing cut,
 // nothing drawn over another text, ink at the edges of every text.
