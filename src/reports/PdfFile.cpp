@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -59,6 +60,53 @@ struct Placed {
 struct Box {
     bool replay = true;           // false: the painter clipped it, so it always draws it
     std::vector<Placed> items;
+};
+
+// Where the texts waiting to be drawn can reach on the page, listed by the
+// strips of the page they cross, so that a rule or a box asks only about
+// the texts beside it and not about every text of the page.
+class Reach {
+public:
+    bool empty() const { return m_rects.empty(); }
+    void add(const QRectF& r) {
+        const int index = int(m_rects.size());
+        m_rects.push_back(r);
+        const auto [from, to] = strips(r);
+        for (int s = from; s <= to; ++s) {
+            if (m_strips[s].empty())
+                m_used.push_back(s);
+            m_strips[s].push_back(index);
+        }
+    }
+    bool touches(const QRectF& r) const {
+        if (m_rects.empty())
+            return false;
+        const auto [from, to] = strips(r);
+        for (int s = from; s <= to; ++s)
+            for (int i : m_strips[s])
+                if (m_rects[i].intersects(r))
+                    return true;
+        return false;
+    }
+    void clear() {
+        for (int s : m_used)
+            m_strips[s].clear();
+        m_used.clear();
+        m_rects.clear();
+    }
+
+private:
+    static constexpr double kStrip = 64;   // device units
+    static constexpr int kStrips = 512;    // the last one takes all below
+    static int strip(double y) {
+        if (!(y > 0))
+            return 0;
+        return y >= kStrip * (kStrips - 1) ? kStrips - 1 : int(y / kStrip);
+    }
+    static std::pair<int, int> strips(const QRectF& r) { return {strip(r.top()), strip(r.bottom())}; }
+    std::vector<QRectF> m_rects;
+    std::array<std::vector<int>, kStrips> m_strips;
+    std::vector<int> m_used;
 };
 
 } // namespace pdf
@@ -301,27 +349,26 @@ public:
             if (fontKey)
                 m_keySlots.insert(fontKey, fontSlot);
         }
-        BoxKey key{fontSlot, flags, std::llround(rect.width() * 1e4), std::llround(rect.height() * 1e4), text};
-        auto it = m_boxes.find(key);
-        if (it != m_boxes.end() && it->second.replay) {
+        auto [it, fresh] = m_boxes.try_emplace(
+            BoxKey{fontSlot, flags, std::llround(rect.width() * 1e4), std::llround(rect.height() * 1e4), text});
+        Box& box = it->second;
+        if (!fresh && box.replay) {
             if (!paintsText())
                 return;
-            for (const Placed& pl : it->second.items)
+            for (const Placed& pl : box.items)
                 emitText(rect.topLeft() + pl.at, *pl.shaped);
             return;
         }
-        if (it != m_boxes.end()) {
+        if (!fresh) {
             painterDraws();
             return;
         }
-        Box box;
         m_recording = &box.items;
         m_recordOrigin = rect.topLeft();
         m_recordingSawClip = false;
         painterDraws();
         m_recording = nullptr;
         box.replay = !m_recordingSawClip;
-        m_boxes.emplace(std::move(key), std::move(box));
     }
 
 private:
@@ -378,12 +425,10 @@ private:
             return;
         const double pen = m_pen.style() == Qt::NoPen ? 0 : std::max(1.0, m_pen.widthF()) * 2;
         const QRectF r = m_matrix.mapRect(rect).adjusted(-pen, -pen, pen, pen);
-        for (const QRectF& t : m_waitingBounds)
-            if (t.intersects(r)) {
-                flushText();
-                useMatrix();
-                return;
-            }
+        if (m_waitingBounds.touches(r)) {
+            flushText();
+            useMatrix();
+        }
     }
     void applyClip() {
         if (!m_clipDirty)
@@ -542,7 +587,7 @@ private:
     };
     static constexpr size_t kBatches = 4;
     std::vector<Batch> m_batches;
-    std::vector<QRectF> m_waitingBounds;   // where their texts' letters can reach, on the page
+    Reach m_waitingBounds;                 // where their texts' letters can reach, on the page
 
     void emitText(const QPointF& p, const Shaped& s) {
         if (!paintsText())
@@ -566,7 +611,7 @@ private:
             }
             if (run.glyphs.empty())
                 continue;
-            const QRectF bounds = m_matrix.mapRect(textBounds(run, p));
+            const QRectF bounds = m_matrix.mapRect(run.reach.translated(p));
             prepareText(bounds);
             const bool joins = run.clusters.empty() && run.plain && run.excess && run.advance && m_matrix.isIdentity();
             if (joins) {
@@ -580,7 +625,7 @@ private:
                     m_batches.push_back(Batch{run.font, colour, {}, {}});
                     b = &m_batches.back();
                 }
-                m_waitingBounds.push_back(bounds.adjusted(0, -0.1 * run.size, 0, 0.1 * run.size));
+                m_waitingBounds.add(bounds.adjusted(0, -0.1 * run.size, 0, 0.1 * run.size));
                 if (!follow(*b, run, p)) {
                     // Too near where cairo would start a new stretch to
                     // tell: this text starts its own.
@@ -670,22 +715,6 @@ private:
                 st.write();
         }
         return true;
-    }
-    // Where a text's letters can reach: the face's height, and its glyphs'
-    // advances with a tenth of the em either side.
-    static QRectF textBounds(const ShapedRun& run, const QPointF& p) {
-        double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
-        for (const cairo_glyph_t& g : run.glyphs) {
-            const double advance = run.advance ? (*run.advance)[std::min<size_t>(g.index, run.advance->size() - 1)]
-                                               : 1.0;
-            left = std::min(left, g.x);
-            right = std::max(right, g.x + advance * run.size);
-            top = std::min(top, g.y);
-            bottom = std::max(bottom, g.y);
-        }
-        const double margin = 0.1 * run.size;
-        return QRectF(QPointF(p.x() + left - margin, p.y() + top - run.raw.ascent()),
-                      QPointF(p.x() + right + margin, p.y() + bottom + run.raw.descent()));
     }
     // The colour and face of the texts waiting set in cairo: each show of
     // text starts where its first glyph is, as its face is a hair larger

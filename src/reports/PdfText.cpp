@@ -99,11 +99,10 @@ void Texts::addGlyph(ShapedRun& run, quint32 id, const QPointF& at) {
 }
 
 const Shaped& Texts::shaped(int slotIndex, const QFont& font, const QString& text) {
-    auto& texts = m_slots[slotIndex].texts;
-    const auto known = texts.find(text);
-    if (known != texts.end())
+    auto [known, fresh] = m_slots[slotIndex].texts.try_emplace(text);
+    if (!fresh)
         return known->second;
-    Shaped out;
+    Shaped& out = known->second;
     QTextLayout layout(text, font, m_device);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -137,8 +136,25 @@ const Shaped& Texts::shaped(int slotIndex, const QFont& font, const QString& tex
     } else {
         shapeByCharacters(layout, baseline, font, text, out);
     }
+    for (ShapedRun& run : out)
+        run.reach = reachOf(run);
     ++m_count;
-    return texts.emplace(text, std::move(out)).first->second;
+    return out;
+}
+
+// Where a run's letters can reach: the face's height, and its glyphs'
+// advances with a tenth of the em either side.
+QRectF Texts::reachOf(const ShapedRun& run) {
+    double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+    for (const cairo_glyph_t& g : run.glyphs) {
+        const double advance = run.advance ? (*run.advance)[std::min<size_t>(g.index, run.advance->size() - 1)] : 1.0;
+        left = std::min(left, g.x);
+        right = std::max(right, g.x + advance * run.size);
+        top = std::min(top, g.y);
+        bottom = std::max(bottom, g.y);
+    }
+    const double margin = 0.1 * run.size;
+    return QRectF(QPointF(left - margin, top - run.raw.ascent()), QPointF(right + margin, bottom + run.raw.descent()));
 }
 
 // Any other text: the glyphs of each character (as the user sees one) asked

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <deque>
 #include <unordered_map>
@@ -38,6 +39,7 @@ struct ShapedRun {
     std::vector<cairo_text_cluster_t> clusters;
     QByteArray utf8;
     QPainterPath path;                            // from the text's origin
+    QRectF reach;                                 // where its letters can reach, from the text's origin
 };
 using Shaped = std::vector<ShapedRun>;
 
@@ -59,6 +61,7 @@ private:
     ShapedRun startRun(const QRawFont& raw, const QFont& font);
     static void addGlyph(ShapedRun& run, quint32 id, const QPointF& at);
     static void joinIndicWords(ShapedRun& run);
+    static QRectF reachOf(const ShapedRun& run);
     void shapeByCharacters(const QTextLayout& layout, const QPointF& baseline, const QFont& font, const QString& text,
                            Shaped& out);
 
