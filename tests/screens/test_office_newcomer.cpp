@@ -18,6 +18,7 @@
 #include "core/LoginDialog.h"
 #include "data/DBData.h"
 #include "data/Session.h"
+#include "harvest/regulations/RegulationTab.h"
 #include "land/editors/AziendaPriceList.h"
 #include "monitoring/reports/MapReason.h"
 #include "monitoring/weather/Meteo.h"
@@ -28,6 +29,7 @@
 #include "reports/ReportModule.h"
 #include "reports/StorageTemplateFetcher.h"
 #include "toolkit/AreaHelpers.h"
+#include "toolkit/editors/FieldWidths.h"
 #include "toolkit/grids/RegisterView.h"
 #include "toolkit/options/Options.h"
 #include "workforce/hours/TfrmOreOperatore.h"
@@ -337,6 +339,38 @@ TEST_F(OfficeNewcomer, NothingMovesUnderThePointerAnywhere) {
         EXPECT_FALSE(t->lbAlertFiltraOra->isVisible());
         d->done(QDialog::Rejected);
     }
+    {
+        // The billing tab's first read fills the grid, the line's panel and
+        // the totals row: the filter panel below them stays where it stood.
+        auto d = tile(111);
+        ASSERT_NE(page(d.get(), S("TERZISTI")), nullptr);
+        auto* tab = d->findChild<contractors::billing::TerzistiTab*>();
+        ASSERT_NE(tab, nullptr);
+        const QDate today = QDate::currentDate();
+        tab->dtpDaDataTER->setDate(QDate(today.year() - 1, 1, 1));
+        tab->dtpADataTER->setDate(today);
+        settle();
+        QWidget* filters = tab->cbAziendaCHETer->parentWidget();
+        const QList<QWidget*> watched{filters,           tab->cbAziendaCHETer, tab->dtpDaDataTER, tab->imgRefreshTER,
+                                      tab->imgResetTER,  tab->eImportoTER,     tab->eScontoPercTER};
+        QList<QRect> before;
+        for (QWidget* w : watched)
+            before << placeIn(w);
+        shoot(S("billing-tab-before-read"));
+        const QSize window = d->size();
+        tab->imgRefreshTERClick();
+        settle();
+        EXPECT_FALSE(tab->logic().righe().isEmpty());
+        EXPECT_EQ(d->size(), window);
+        for (int i = 0; i < watched.size(); ++i)
+            EXPECT_EQ(placeIn(watched[i]), before[i]) << watched[i]->objectName().toStdString();
+        // The totals show whole beside the line that tells what was read.
+        for (QLineEdit* e : {tab->eImportoTER, tab->eScontoETER, tab->eImponibileTER})
+            EXPECT_LE(fieldTextWidth(e, e->text()), fieldTextRoom(e)) << e->objectName().toStdString() << " "
+                                                                     << e->text().toStdString();
+        shoot(S("billing-tab-after-read"));
+        d->done(QDialog::Rejected);
+    }
 }
 
 // 4. One figure for one thing: the hours dialog shows the day's cost and pay
@@ -558,8 +592,9 @@ QStringList cutFigures(QTableView* v, const QStringList& titles) {
 
 } // namespace
 
-// 7. Figures whole at 1366: the documents register's last columns and the
-// notebook's cost.
+// 7. Figures whole at 1366: the documents register's last columns, the
+// notebook's cost, the regulation list's figures and the treatment editors'
+// product grid.
 TEST_F(OfficeNewcomer, FiguresWholeInTheirColumns) {
     {
         auto d = tile(111);
@@ -584,6 +619,44 @@ TEST_F(OfficeNewcomer, FiguresWholeInTheirColumns) {
                 EXPECT_EQ(cutFigures(v->dbg, {S("Costo €")}).join(S("; ")).toStdString(), "");
             }
         d->done(QDialog::Rejected);
+    }
+    {
+        auto d = tile(109);
+        auto* tab = d->findChild<harvest::RegulationTab*>();
+        ASSERT_NE(tab, nullptr);
+        bringForward(tab);
+        settle();
+        ASSERT_GT(tab->dbgDisciplinare->model()->rowCount(), 0);
+        EXPECT_EQ(cutFigures(tab->dbgDisciplinare, {S("€ Q.le Cons."), S("€ Q.le Supe."), S("mq"), S("Q.li Tot"), S("€ Tot")})
+                      .join(S("; "))
+                      .toStdString(),
+                  "");
+        shoot(S("regulation-list-figures"));
+        d->done(QDialog::Rejected);
+    }
+    // Both treatment editors on the demo's treatment with the largest
+    // product quantity.
+    for (const auto& [who, table] : {std::pair{"PROGRAMMATO", "TRATTAMENTI_PROG"}, std::pair{"EFFETTUATO", "TRATTAMENTI"}}) {
+        SCOPED_TRACE(who);
+        const qint64 treatment =
+            value(S("SELECT FIRST 1 ID_TRATTAMENTO FROM %1 WHERE ACCOUNT = :ACCOUNT ORDER BY QTA_TOT DESC NULLS LAST")
+                      .arg(S(table)))
+                .toLongLong();
+        ASSERT_GT(treatment, 0);
+        auto* f = new notebook::TfrmTrattamentiProgrammatiNEW(owner.get());
+        f->frmSTATO = S("MODIFICA");
+        f->logic.daCHI = S(who);
+        f->logic.IDTratta = treatment;
+        f->show();
+        settle();
+        auto* grid = f->findChild<QTableWidget*>(S("dbgGiaInseriti"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->rowCount(), 0);
+        EXPECT_EQ(cutFigures(grid, {S("Q.ta Ha"), S("Qta. TOT"), S("% Prod"), S("UM")}).join(S("; ")).toStdString(), "");
+        shoot(S("treatment-editor-products-%1").arg(S(who).toLower()));
+        prompter->answers = {true};
+        f->reject();
+        delete f;
     }
 }
 

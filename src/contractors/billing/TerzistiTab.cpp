@@ -1,4 +1,5 @@
 #include "TerzistiTab.h"
+#include "toolkit/editors/FieldWidths.h"
 #include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/Periods.h"
 
@@ -180,7 +181,15 @@ void TerzistiTab::build() {
             [this](const QModelIndex& i) { emit rigaDoppioClick(i.row(), i.column()); });
     connect(dbgConteggio->horizontalHeader(), &QHeaderView::sectionClicked, this, &TerzistiTab::titleClick);
     connect(dbgConteggio->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRiga(); });
-    top->addWidget(dbgConteggio, 1);
+    // Under the grid, the line that tells what was read or made: a long
+    // text never widens the tab.
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(2);
+    gridColumn->addWidget(dbgConteggio, 1);
+    lbInfoTER = named(new QLabel(this), "lbInfoTER");
+    lbInfoTER->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    gridColumn->addWidget(lbInfoTER);
+    top->addLayout(gridColumn, 1);
 
     auto* panel = new QWidget(this);
     panel->setFixedWidth(230);
@@ -213,28 +222,34 @@ void TerzistiTab::build() {
     pf->addRow(QStringLiteral("N.Fattura"), eNrFattura);
     pf->addRow(QStringLiteral("LUOGO"), eLuogo);
     pf->addRow(QStringLiteral("N.APZ"), eNApz);
-    reLuoghiTER = named(new QTextEdit(panel), "reLuoghiTER");
+    // What shows once the counts are read keeps its room from the start: a
+    // box of its own, always there, holds it (a form row gives up the room
+    // of a hidden field), and its height leaves the totals and the filters
+    // their place at 1366x768.
+    auto* late = named(new QWidget(panel), "pnlLuoghiAppezzaTER");
+    auto* ll = new QVBoxLayout(late);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(2);
+    reLuoghiTER = named(new QTextEdit(late), "reLuoghiTER");
     reLuoghiTER->setReadOnly(true);
-    reLuoghiTER->setMaximumHeight(60);
-    reLuoghiTER->hide();
-    pf->addRow(reLuoghiTER);
-    lbAppezzaTER = named(new QLabel(QStringLiteral("APPEZZAMENTI"), panel), "lbAppezzaTER");
-    reAppezzaTER = named(new QTextEdit(panel), "reAppezzaTER");
+    reLuoghiTER->setFixedHeight(50);
+    lbAppezzaTER = named(new QLabel(QStringLiteral("APPEZZAMENTI"), late), "lbAppezzaTER");
+    reAppezzaTER = named(new QTextEdit(late), "reAppezzaTER");
     reAppezzaTER->setReadOnly(true);
-    reAppezzaTER->setMaximumHeight(70);
-    lbAppezzaTER->hide();
-    reAppezzaTER->hide();
-    // What shows once the counts are read keeps its room from the start.
+    reAppezzaTER->setFixedHeight(62);
+    for (QWidget* w : {static_cast<QWidget*>(reLuoghiTER), static_cast<QWidget*>(lbAppezzaTER),
+                       static_cast<QWidget*>(reAppezzaTER)}) {
+        ll->addWidget(w);
+        w->hide();
+    }
+    ll->addStretch();
     keepPlaceWhenHidden({reLuoghiTER, lbAppezzaTER, reAppezzaTER});
-    pf->addRow(lbAppezzaTER);
-    pf->addRow(reAppezzaTER);
+    pf->addRow(late);
     top->addWidget(panel);
     root->addLayout(top, 1);
 
     // ---- totals and actions
     auto* totals = new QHBoxLayout;
-    lbInfoTER = named(new QLabel(this), "lbInfoTER");
-    totals->addWidget(lbInfoTER, 1);
     const auto total = [&](const char* name, const QString& caption, bool editable) {
         auto* e = named(new QLineEdit(this), name);
         e->setReadOnly(!editable);
@@ -248,12 +263,16 @@ void TerzistiTab::build() {
     eScontoPercTER = total("eScontoPercTER", QStringLiteral("% SCONTO"), true);
     eScontoPercTER->setText(QStringLiteral("0"));
     eScontoPercTER->setMaximumWidth(50);
+    fitAmountField(eScontoPercTER, 3);
     // The discount is taken by the billing's logic (setScontoPerc) with the
     // document's decimals; the toolkit holds the field.
     bindFigureToColumn(eScontoPercTER, ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QStringLiteral("PERC_SCONTO")},
                        BillingTabLogic::kScontoCaption, FigureKind::Percent, 2);
     eScontoETER = total("eScontoETER", QStringLiteral("€ SCONTO"), false);
     eImponibileTER = total("eImponibileTER", QStringLiteral("IMPONIBILE"), false);
+    // The amounts show whole however far the row is squeezed.
+    for (QLineEdit* e : {eImportoTER, eScontoETER, eImponibileTER})
+        fitAmountField(e, 6);
     connect(eScontoPercTER, &QLineEdit::editingFinished, this, &TerzistiTab::ricalcolaImportiTER);
     connect(eScontoPercTER, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Digits, "," and "-" only; a point becomes a comma.
@@ -275,6 +294,9 @@ void TerzistiTab::build() {
     hoverPicture(imgMailRO, QStringLiteral("115_"));
     imgUnisciLav = picture(this, "imgUnisciLav", QStringLiteral("UNISCI LAVORAZIONI HA"));
     imgDividiLav = picture(this, "imgDividiLav", QStringLiteral("GENERA PIU' LAVORAZIONI HA"));
+    // On two lines, so that the row keeps its amounts and buttons at 1366.
+    imgUnisciLav->setText(QStringLiteral("UNISCI\nLAVORAZIONI HA"));
+    imgDividiLav->setText(QStringLiteral("GENERA PIU'\nLAVORAZIONI HA"));
     for (QWidget* w : {static_cast<QWidget*>(lbDataFatturaTER), static_cast<QWidget*>(dtpDataFatturaTER),
                        static_cast<QWidget*>(imgCreFattTER), static_cast<QWidget*>(imgMailRO),
                        static_cast<QWidget*>(imgUnisciLav), static_cast<QWidget*>(imgDividiLav)}) {

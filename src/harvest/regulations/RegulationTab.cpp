@@ -47,15 +47,17 @@ QString regulationTabNumber(const QVariant& v) { return v.isNull() ? QString() :
 ListDef regulationListView() {
     ListDef d;
     d.query = regulationListDef();
-    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Descrizione"), 170},
+    // The widths leave "€ Tot" inside the grid at 1366x768 beside the
+    // selected regulation's panel, with room for the vertical scroll bar.
+    d.columns = {{QStringLiteral("NOME"), QStringLiteral("Descrizione"), 160},
                  {QStringLiteral("ANNO_DISCIPLINARE"), QStringLiteral("Anno"), 45},
                  {QStringLiteral("NOME_COLTURA"), QStringLiteral("Coltura"), 80},
-                 {QStringLiteral("NOME_VARIETA"), QStringLiteral("Varietà"), 110},
+                 {QStringLiteral("NOME_VARIETA"), QStringLiteral("Varietà"), 96},
                  {QStringLiteral("N_POD"), QStringLiteral("N.Pod."), 52, ColumnFormat::Integer},
                  {QStringLiteral("N_APZ"), QStringLiteral("N.Apz."), 52, ColumnFormat::Integer},
                  {QStringLiteral("EURO_QLE"), QStringLiteral("€ Q.le Cons."), 92, ColumnFormat::Decimal, 2},
                  {QStringLiteral("EURO_QLE_SUPERO"), QStringLiteral("€ Q.le Supe."), 92, ColumnFormat::Decimal, 2},
-                 {QStringLiteral("SUPERFICIE"), QStringLiteral("mq"), 80, ColumnFormat::Decimal, 0},
+                 {QStringLiteral("SUPERFICIE"), QStringLiteral("mq"), 68, ColumnFormat::Decimal, 0},
                  {QStringLiteral("QLI_TOT"), QStringLiteral("Q.li Tot"), 70, ColumnFormat::Decimal, 0},
                  {QStringLiteral("EURO_TOT"), QStringLiteral("€ Tot"), 95, ColumnFormat::Decimal, 2}};
     d.gridName = QStringLiteral("dbgDisciplinare");

@@ -198,6 +198,20 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
         for (int c = 0; c < 3; ++c)
             u->dbgGiaInseriti->setColumnWidth(c, 28);
     }
+    // The grouping's text takes the room the header row leaves (whole in its
+    // hint): a long grouping, with the locked model's and crop's captions of
+    // a treatment opened to modify, never widens the editor past 1366.
+    u->lbRaggruppa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (auto* row = findChild<QHBoxLayout*>(QStringLiteral("layout2")))
+        row->setStretchFactor(u->lbRaggruppa, 1);
+    // The columns share the width so that the products' grid shows its
+    // figures and names whole at 1366: the land lists need less room than
+    // their share, the products more.
+    if (auto* columns = findChild<QHBoxLayout*>(QStringLiteral("layout4"))) {
+        columns->setStretch(0, 3);
+        columns->setStretch(1, 4);
+        columns->setStretch(2, 5);
+    }
     // The date, doses, quantities and costs show whole in their widest form.
     fitDateField(u->dtpData);
     for (QLineEdit* e : {u->eMaxQtaProdHA, u->eMinQtaProdHA, u->eQtaHAProd, u->eCostoUMProd})
@@ -234,7 +248,7 @@ TfrmTrattamentiProgrammatiNEW::TfrmTrattamentiProgrammatiNEW(QWidget* owner)
     u->dbgTaraturaATR->setSelectionMode(QAbstractItemView::SingleSelection);
     u->dbgTaraturaATR->verticalHeader()->hide();
     u->dbgTaraturaATR->setColumnWidth(0, 34);
-    u->dbgTaraturaATR->setColumnWidth(1, 160);
+    u->dbgTaraturaATR->setColumnWidth(1, 130);   // the litres per hectare whole beside it at 1366
     u->dbgTaraturaATR->setWordWrap(false);
     u->layout24->setStretch(0, 1);
     u->dbgTaraturaATR->setStyleSheet(QStringLiteral("QTableWidget { background-color: #202830; }"));
@@ -639,6 +653,7 @@ void TfrmTrattamentiProgrammatiNEW::syncControls() {
     u->cbControlliEXT->setChecked(g.controlliExt);
     u->lbInfo->setText(g.lbInfo);
     u->lbRaggruppa->setText(g.raggruppaShown());
+    u->lbRaggruppa->setToolTip(g.raggruppaShown());
     u->lbProdottiDisponibili->setText(g.productCounts);
     setColour(u->lbProdottiDisponibili, g.fitoCountRed || g.fertiCountRed ? editorcolour::kRed : editorcolour::kGreen);
     u->lbTrattamentoATTIVO->setText(g.attivoApp ? QStringLiteral("TRATTAMENTO ATTIVO APP")
