@@ -280,7 +280,7 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
         bool refused = false;
         const std::optional<TakenFigure> pr = askFigureForColumn(
             QStringLiteral("Copia Attrezzatura"), QStringLiteral("A che Prezzo hai Venduto/Acquistato? \r\nl'Attrezzatura"),
-            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, f(kTable), f("PREZZO_VENDITA")}, {}, 2,
+            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, f(kTable), f("PREZZO_VENDITA")}, {}, -1,
             FigureKind::Plain, &refused);
         if (refused)
             p.message(notDone, Prompter::Kind::Error);

@@ -248,7 +248,7 @@ TEST_F(EquipmentTest, SaleSetsTheSourceSaleAndANewOwnedRow) {
     EXPECT_EQ(l.value(QStringLiteral("DATA_VENDITA")).toDate(), QDate(2024, 5, 10));
 }
 
-// The sale price is asked for its column: it is stored as the cents the
+// The sale price is asked for its column: it is stored with the decimals the
 // column keeps (rounded half away from zero), and a price that is no figure
 // is refused naming the field, nothing written.
 TEST_F(EquipmentTest, TheSalePriceIsTheFigureItsColumnKeeps) {
@@ -262,9 +262,10 @@ TEST_F(EquipmentTest, TheSalePriceIsTheFigureItsColumnKeeps) {
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Copia NON Effettuata."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ID = 5001 AND DATA_VENDITA IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ACCOUNT = 100")), 1);
-    prompter->texts << QStringLiteral("10/05/2024") << QStringLiteral("1.500,005");
+    prompter->texts << QStringLiteral("10/05/2024") << QStringLiteral("1.500,00005");
     ASSERT_TRUE(l.copySposta(kVerdi, QStringLiteral("VENDITA")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ID = 5001 AND PREZZO_VENDITA = 1500.01")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ID = 5001 AND PREZZO_VENDITA = 1500.0001")),
+              1);
 }
 
 TEST_F(EquipmentTest, CancelledNewMachineLeavesNoRowNorAlert) {
