@@ -217,6 +217,8 @@ prompt_allowed=(
   "src/accounting/register/DocumentChange.cpp|Cambio NUMERO"
   "src/harvest/regulations/RegulationListLogic.cpp|copyTitle()" # a year from 1900 to 2999
   "src/accounting/einvoice/EInvoiceImport.cpp|NUMERO DOCUMENTO" # one to nine digits
+  "src/accounting/nursery/NurseryDocument.cpp|INSERIMENTO "  # bundles, 1 to 11 digits
+  "src/accounting/nursery/NurseryDocument.cpp|MODIFICA quantit"
   # A time of the hours registers, read by the hours' own rule (h.mm, h:mm).
   "src/workforce/console/HoursRegisterTab.cpp|Modifica ORE"
   "src/workforce/hours/TfrmOreOperatore.cpp|Modifica ORE"
@@ -224,16 +226,12 @@ prompt_allowed=(
   # and stores it.
   "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' ETTARO"
   "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' TOTALE"
-  # A price read by its own rule, with its own message, and written through
-  # DBData::exactFigure: rounded once to the cents its column keeps, and
-  # refused naming it when the column cannot hold it.
+  # A price or quantity read by its own rule, with its own message, and
+  # written through DBData::exactFigure: rounded once to the decimals its
+  # column keeps, and refused naming it when the column cannot hold it.
   "src/contractors/billing/PriceEdit.cpp|Inserisci il Prezzo a "
   "src/contractors/billing/PriceEdit.cpp|Se Vuoi MODIFICARE il Prezzo a "
-  # TEMPORARY: quantities read by their own rule with their own message,
-  # still to be moved onto askFigureForColumn.
-  "src/notebook/editor/TreatmentUnloads.cpp|QUANTITA'"
-  "src/accounting/nursery/NurseryDocument.cpp|INSERIMENTO "
-  "src/accounting/nursery/NurseryDocument.cpp|MODIFICA quantit"
+  "src/notebook/editor/TreatmentUnloads.cpp|QUANTITA'"      # the unload, written by the events module
 )
 prompt_calls=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base)/' | grep -v '^$' | xargs -d '\n' perl -0777 -ne '
   while (/(?<![\w])askText\(([^;]*)/g) { my $c = $1; $c =~ s/\s+/ /g; print "$ARGV|$c\n"; }' 2>/dev/null || true)
