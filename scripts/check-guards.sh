@@ -180,4 +180,82 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
+# 8. A question of the prompter whose answer is stored goes through the
+#    toolkit's guard: askTextForColumn (a text, held to its column) or
+#    askFigureForColumn (a figure, at its column's decimals), which refuse
+#    by name what the column cannot keep. A plain askText outside the
+#    toolkit is named below one by one (file|a piece of the call), with the
+#    reason its answer needs no column's guard; a new one fails, and so does
+#    an entry that no longer names a call.
+prompt_allowed=(
+  # Never stored: a password or an id to open, compared and never written.
+  "src/core/MainMenu.cpp|Inserire ID Utente"                 # the operator's id, compared to open the tiles
+  "src/core/MainMenu.cpp|Password di Accesso"                # compared with the stored hash to open the tile
+  "src/core/Startup.cpp|Password Supervisore"                # compared with the supervisor's hash
+  # Never stored: a period or a step that chooses rows or is printed.
+  "src/accounting/loans/Loans.cpp|Di quanti MESI"            # months the due dates move by
+  "src/accounting/loans/Loans.cpp|Da quale DATA"             # the first due date moved: chooses the rows
+  "src/contractors/pricelists/PriceListPrint.cpp|validitaPrompt()" # the end of validity printed on the list
+  "src/registries/operators/OperatoriLogic.cpp|fromPrompt()" # the period whose works take the new rate
+  "src/registries/operators/OperatoriLogic.cpp|toPrompt()"   # the same period's end
+  "src/products/registry/Rewrite.cpp|title, label"           # the period of the treatments rewritten
+  "src/products/documents/DocumentiCS.cpp|Modifica PREZZI ai DDT di CARICO" # the period of the notes repriced
+  "src/notebook/prints/NotebookPrint.cpp|DATA INIZIO RACCOLTO" # the harvest period of a print
+  "src/notebook/prints/NotebookPrint.cpp|DATA FINE RACCOLTO"   # the same
+  "src/notebook/planned/PlannedPrints.cpp|DATA PREVISTA TRATTAMENTO" # the date printed on the field sign
+  # A date: read by its own rule and refused with its own message; a date
+  # column keeps every date that rule accepts.
+  "src/notebook/register/RegisterMaintenance.cpp|title, prompt" # a period, or a treatment's new date
+  "src/monitoring/traps/TrapsLogic.cpp|title, label"         # the day of a capture
+  "src/monitoring/reports/SegnalazioniLogic.cpp|DATA CHIUSURA SEGNALAZIONE"
+  "src/land/browser/PlotClone.cpp|DATA ATTIVAZIONE APPEZZAMENTO"
+  "src/registries/equipment/AttrezzaturaLogic.cpp|In che DATA"
+  "src/accounting/register/DocumentChange.cpp|Cambio DATA"
+  # A whole number read by its own rule, which refuses what an integer
+  # column cannot hold (toInt, a range, nine digits at most).
+  "src/monitoring/traps/TrapsLogic.cpp|INSERIMENTO CATTURE"  # a count, 0 or more
+  "src/accounting/register/DocumentChange.cpp|Cambio NUMERO"
+  "src/harvest/regulations/RegulationListLogic.cpp|copyTitle()" # a year from 1900 to 2999
+  "src/accounting/einvoice/EInvoiceImport.cpp|NUMERO DOCUMENTO" # one to nine digits
+  "src/accounting/nursery/NurseryDocument.cpp|INSERIMENTO "  # bundles, 1 to 11 digits
+  "src/accounting/nursery/NurseryDocument.cpp|MODIFICA quantit"
+  # A time of the hours registers, read by the hours' own rule (h.mm, h:mm).
+  "src/workforce/console/HoursRegisterTab.cpp|Modifica ORE"
+  "src/workforce/hours/TfrmOreOperatore.cpp|Modifica ORE"
+  # A quantity that fills a field of the product panel, whose binding holds
+  # and stores it.
+  "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' ETTARO"
+  "src/notebook/editor/ProductPanel.cpp|MODIFICA QUANTITA' TOTALE"
+  # A price or quantity read by its own rule, with its own message, and
+  # written through DBData::exactFigure: rounded once to the decimals its
+  # column keeps, and refused naming it when the column cannot hold it.
+  "src/contractors/billing/PriceEdit.cpp|Inserisci il Prezzo a "
+  "src/contractors/billing/PriceEdit.cpp|Se Vuoi MODIFICARE il Prezzo a "
+  "src/notebook/editor/TreatmentUnloads.cpp|QUANTITA'"      # the unload, written by the events module
+)
+prompt_calls=$(printf '%s\n' "$src_files" | grep -vE '^src/(toolkit|base)/' | grep -v '^$' | xargs -d '\n' perl -0777 -ne '
+  while (/(?<![\w])askText\(([^;]*)/g) { my $c = $1; $c =~ s/\s+/ /g; print "$ARGV|$c\n"; }' 2>/dev/null || true)
+bad=""
+used=()
+while IFS= read -r call; do
+  [ -z "$call" ] && continue
+  file=${call%%|*}
+  ok=0
+  for i in "${!prompt_allowed[@]}"; do
+    a=${prompt_allowed[$i]}
+    if [ "${a%%|*}" = "$file" ] && [[ "${call#*|}" == *"${a#*|}"* ]]; then ok=1; used[$i]=1; fi
+  done
+  [ $ok = 0 ] && bad="$bad"$'\n'"  $file: askText(${call#*|}"
+done <<< "$prompt_calls"
+if [ -n "$bad" ]; then
+  echo "Queste domande chiedono un valore con askText invece di askTextForColumn/askFigureForColumn:$bad" >&2
+  status=1
+fi
+for i in "${!prompt_allowed[@]}"; do
+  if [ -z "${used[$i]:-}" ]; then
+    echo "Questa voce delle domande ammesse non nomina piu' una chiamata: ${prompt_allowed[$i]}" >&2
+    status=1
+  fi
+done
+
 exit $status

@@ -175,7 +175,9 @@ qint64 saveOfficeUnload(qint64 id, qint64 plannedTreatment, UnloadProduct kind, 
                   {QStringLiteral("TP"), plannedTreatment},
                   {QStringLiteral("FITO"), ferti ? QVariant() : QVariant(product)},
                   {QStringLiteral("FERTI"), ferti ? QVariant(product) : QVariant()},
-                  {QStringLiteral("QTA"), quantity.toVariant()}};
+                  // The grams its column keeps, rounded once (never through a double).
+                  {QStringLiteral("QTA"), db.exactFigure(DbRole::Main, QStringLiteral("EVENTO"), QStringLiteral("QUANTITA"),
+                                                         quantity.toVariant(), QStringLiteral("Quantità"))}};
     const QString mark = QString::fromLatin1(kOfficeUnloadMark);
     if (id > 0) {
         QSqlQuery q = db.read(DbRole::Main,

@@ -314,6 +314,58 @@ TEST_F(FieldGuard, AWindowsFigureFieldIsHeldByTheToolkit) {
     e.setText(QStringLiteral("dodici"));
     EXPECT_EQ(figureOf(&e).refusal, QStringLiteral("Numero non valido in «Rata»: \"dodici\". Nulla è stato registrato."));
     EXPECT_EQ(e.text(), QStringLiteral("dodici"));
+    // Left by the window's own "done" (Enter, a button), the same rule.
+    e.setText(QStringLiteral("7,125"));
+    EXPECT_TRUE(leaveFigure(&e).ok());
+    EXPECT_EQ(e.text(), QStringLiteral("7,13"));
+    e.setText(QStringLiteral("sette"));
+    EXPECT_FALSE(leaveFigure(&e).ok());
+    EXPECT_EQ(e.text(), QStringLiteral("sette"));
+}
+
+// A figure asked through the prompter for a column is read as its field
+// would read it: rounded to the column's decimals, or refused naming the
+// field when it is no figure or the column cannot hold it.
+TEST_F(FieldGuard, AFigureAskedForAColumnIsHeld) {
+    const struct {
+        const char* column;
+        const char* answer;   // nullptr: cancelled
+        const char* value;    // empty: nothing taken
+        const char* told;
+    } cases[] = {
+        {"RATA", "1,005", "1.01", ""},
+        {"RATA", "12.345,675", "12345.68", ""},
+        {"RATA", "", "", ""},
+        {"RATA", nullptr, "", ""},
+        {"RATA", "12 q", "", "Numero non valido in «Prezzo»: \"12 q\". Nulla è stato registrato."},
+        {"N_DOC", "2,4", "2", ""},
+        {"N_DOC", "3000000000", "", "«Prezzo»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + (c.answer ? c.answer : "(annullato)"));
+        prompter->messages.clear();
+        prompter->texts = {c.answer ? std::optional<QString>(QString::fromUtf8(c.answer)) : std::nullopt};
+        bool refused = true;
+        const std::optional<TakenFigure> t =
+            askFigureForColumn(QStringLiteral("Prezzo"), QStringLiteral("Prezzo:"), QStringLiteral("Prezzo"),
+                               ColumnRef{DbRole::Main, QStringLiteral("GT_PREZZI"), QLatin1String(c.column)}, {}, -1,
+                               FigureKind::Plain, &refused);
+        const QString told = QString::fromUtf8(c.told);
+        EXPECT_EQ(refused, !told.isEmpty());
+        if (told.isEmpty()) {
+            EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->lastMessage().toStdString();
+            EXPECT_EQ(t.has_value(), c.answer != nullptr);
+            if (t && *c.value) {
+                EXPECT_EQ(t->value, Decimal::fromString(QString::fromLatin1(c.value)));
+            }
+            if (t) {
+                EXPECT_EQ(t->empty, !*c.value);
+            }
+        } else {
+            EXPECT_FALSE(t.has_value());
+            EXPECT_TRUE(prompter->lastMessage().contains(told)) << prompter->lastMessage().toStdString();
+        }
+    }
 }
 
 } } // namespace ORV_FILE_NS

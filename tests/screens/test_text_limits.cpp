@@ -203,6 +203,7 @@ const struct {
     {"frmMainQDC|seAnnoFerti", "anno dell'elenco"},
     {"frmMainQDC|seAnnoFito", "anno dell'elenco"},
     {"frmSegnalazioniAPP|seAnnoLS", "anno dell'elenco"},
+    {"frmMainContabilita|seAnnoMagArt", "anno da cui la scheda di magazzino elenca i movimenti"},
     // The year field of a date picker's calendar: the date is what is stored.
     {"frmMainMenuTerreni|qt_calendar_yearedit", "anno del calendario di una data"},
     {"frmMainQDC|qt_calendar_yearedit", "anno del calendario di una data"},
@@ -248,16 +249,6 @@ const char* const kCheckedByItsWindow[] = {
     // The board's days, the settings' minutes, password and spin boxes.
     "frmControlloVisivo|seGG", "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita",
     "frmImpostazioni|eServer_Password", "frmImpostazioni|pnlImpostazioni>QSpinBox",
-    // The sensors' thresholds and the alert types' figures (takeFigure).
-    "frmMainAlert|eMagDi", "frmMainAlert|eMinDi", "frmMainAlert|eQuanteVolteAlGG",
-    "frmMainAlert|gbInsModTA>QLineEdit",
-    // Loans, fuel and the items' stock year.
-    "frmMainContabilita|DBEdit2", "frmMainContabilita|eDurataAnniML", "frmMainContabilita|eImportoRataML",
-    "frmMainContabilita|eImportoScadUnicaML", "frmMainContabilita|eImportoTotML", "frmMainContabilita|eNDocML",
-    "frmMainContabilita|eNumeroDocBA", "frmMainContabilita|ePercIntML", "frmMainContabilita|eQtaBA",
-    "frmMainContabilita|eRiscattoML", "frmMainContabilita|seAnnoMagArt", "frmMainContabilita|seNRateML",
-    // The ripening sample's value.
-    "frmMainRaccolta|eValoreMaturazione",
 };
 
 bool listed(const QString& key, QSet<QString>* seen) {

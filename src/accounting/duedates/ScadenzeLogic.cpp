@@ -164,14 +164,6 @@ bool modificaDataScadenza(qint64 id, const QDate& d) {
     return writeRow(id, QStringLiteral("DATA_SCADENZA = :D"), {{QStringLiteral("D"), d}});
 }
 
-QString takeImportoRata(const QString& typed) {
-    const TakenFigure t = takeFigure(QStringLiteral("Importo Rata"), typed, kRataDecimals);
-    if (t.ok())
-        return t.text;
-    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
-    return {};
-}
-
 bool salvaImportoNote(qint64 id, const QString& importo, const QString& note) {
     // An amount with more than the cents, no figure, or a note longer than
     // its column is refused naming the field: nothing is written.

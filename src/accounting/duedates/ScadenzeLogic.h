@@ -72,9 +72,6 @@ bool modificaDataScadenza(qint64 id, const QDate& d);
 // An instalment is money to the cent, as the due-date engine makes it, the
 // list shows it and the e-invoice writes it.
 inline constexpr int kRataDecimals = 2;
-// "Importo Rata" as its field takes it when left: rounded to the cent; one
-// that is no figure is refused naming the field (told) and gives an empty text.
-QString takeImportoRata(const QString& typed);
 bool salvaImportoNote(qint64 id, const QString& importo, const QString& note);
 
 // The highlight key of a row: AZIENDA|TIPO_DOC|NUMERO_DOC_INTERNO.

@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/NamedQuery.h"
 #include "data/Session.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/grids/ColorNames.h"
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -205,7 +205,8 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     bindTextToColumn(DBEdit1, QStringLiteral("SCADENZIARIO"), QStringLiteral("NOTE"), QStringLiteral("Note Pagamento"));
     DBEdit2 = new QLineEdit(gbModificaPag);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.\\-]*")), DBEdit2));
+    // The amount is kept to the cent, whatever its column keeps.
+    holdFigure(DBEdit2, kRataDecimals, QStringLiteral("Importo Rata"));
     DBEdit3 = readOnly(gbModificaPag, "DBEdit3");
     dtpDataScadenzaMOD = picker(gbModificaPag, "dtpDataScadenzaMOD");
     dtpDataPagamentoMOD = picker(gbModificaPag, "dtpDataPagamentoMOD");
@@ -279,10 +280,11 @@ ScadenziarioTab::ScadenziarioTab(QWidget* parent, AccountingWindowState* state) 
     // The amount takes the cents when its field is left: what it shows is what is stored.
     connect(DBEdit2, &QLineEdit::editingFinished, this, [this] {
         // A refused amount gives the field back the amount stored.
-        const QString typed = DBEdit2->text();
-        const QString taken = takeImportoRata(typed);
-        if (taken != typed)
-            DBEdit2->setText(taken.isEmpty() && !typed.trimmed().isEmpty() ? m_editAmount : taken);
+        const TakenFigure taken = leaveFigure(DBEdit2);
+        if (!taken.ok()) {
+            Prompter::instance().message(taken.refusal, Prompter::Kind::Warning);
+            DBEdit2->setText(m_editAmount);
+        }
     });
     connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.contains(QLatin1Char('.'))) {

@@ -9,6 +9,8 @@
 #include "data/DBData.h"
 #include "toolkit/AccountingWindowState.h"
 #include "toolkit/Conversions.h"
+#include "toolkit/editors/FigureLimits.h"
+#include "toolkit/editors/NumberKeys.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
@@ -79,8 +81,9 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
         cbProdottoBA->addItem(k.name, k.item);
     eNumeroDocBA = new QLineEdit(panel);
     eNumeroDocBA->setObjectName(QStringLiteral("eNumeroDocBA"));
-    eNumeroDocBA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,16}")),
-                                                               eNumeroDocBA));
+    // Digits only; bound after its own rule, which the guard then asks.
+    eNumeroDocBA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), eNumeroDocBA));
+    bindTextToColumn(eNumeroDocBA, QStringLiteral("BENZINE"), QStringLiteral("NUMERO_DOC"), QStringLiteral("Numero Documento"));
     dtpDataDocBA = new QDateEdit(panel);
     dtpDataDocBA->setObjectName(QStringLiteral("dtpDataDocBA"));
     dtpDataDocBA->setCalendarPopup(true);
@@ -96,7 +99,10 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
     eQtaBA = new QLineEdit(panel);
     eQtaBA->setObjectName(QStringLiteral("eQtaBA"));
     eQtaBA->setAlignment(Qt::AlignRight);
-    eQtaBA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), eQtaBA));
+    bindFigureToColumn(eQtaBA, ColumnRef{DbRole::Main, QStringLiteral("BENZINE"), QStringLiteral("QTA_ASSEGNATA")},
+                       QStringLiteral("Quantità Assegnata"));
+    // A typed point becomes a comma.
+    eQtaBA->installEventFilter(new NumberKeys(eQtaBA));
     eNoteBA = new QLineEdit(panel);
     eNoteBA->setObjectName(QStringLiteral("eNoteBA"));
     bindTextToColumn(eNoteBA, QStringLiteral("BENZINE"), QStringLiteral("NOTE"), QStringLiteral("Note"));
@@ -163,8 +169,16 @@ BenzineTab::BenzineTab(QWidget* parent, AccountingWindowState* state) : QWidget(
         const QString shown = field == QLatin1String("QTA_ASSEGNATA") && !current.isNull()
                                   ? ftos(Decimal::fromVariant(current))
                                   : current.toString();
-        const std::optional<QString> typed = Prompter::instance().askText(
-            QStringLiteral("Modifica ") + dbgBA->model().column(idx.column()).title, QString(), false, shown);
+        // The answer is held as the cell's column keeps it: a unit no longer
+        // than its column, a year and a quantity figures it can hold.
+        const QString caption = dbgBA->model().column(idx.column()).title;
+        const QString title = QStringLiteral("Modifica ") + caption;
+        const ColumnRef column{DbRole::Main, QStringLiteral("BENZINE"), field};
+        std::optional<QString> typed;
+        if (columnTextLength(column) > 0)
+            typed = askTextForColumn(title, QString(), caption, column, shown);
+        else if (const std::optional<TakenFigure> t = askFigureForColumn(title, QString(), caption, column, shown))
+            typed = t->text;
         if (typed)
             editGridCell(r, field, *typed);
     });

@@ -55,7 +55,7 @@ QString first15(const QString& s) { return s.left(15); }
 
 } // namespace
 
-namespace {
+int planFigureDecimals(PlanFigure f) { return f == PlanFigure::Rate ? Decimal::kScale : 2; }
 
 QString planFigureCaption(PlanFigure f) {
     switch (f) {
@@ -66,18 +66,6 @@ QString planFigureCaption(PlanFigure f) {
     case PlanFigure::Single: break;
     }
     return QStringLiteral("Importo");
-}
-
-} // namespace
-
-int planFigureDecimals(PlanFigure f) { return f == PlanFigure::Rate ? Decimal::kScale : 2; }
-
-QString takePlanFigure(PlanFigure f, const QString& typed) {
-    const TakenFigure t = takeFigure(planFigureCaption(f), typed, planFigureDecimals(f));
-    if (t.ok())
-        return t.text;
-    Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
-    return {};
 }
 
 QString docNumberRefusal(const QString& typed) {

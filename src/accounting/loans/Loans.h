@@ -57,10 +57,8 @@ enum class PlanFigure { Total, Instalment, Rate, Riscatto, Single };
 // Amounts are kept to the cent, as the plan's instalments are made and
 // stored; the interest rate to four decimals.
 int planFigureDecimals(PlanFigure f);
-// A figure as its field takes it when left (rounded half away from zero);
-// one that is no figure is refused naming the field (told) and gives an
-// empty text.
-QString takePlanFigure(PlanFigure f, const QString& typed);
+// The caption that names a figure's field.
+QString planFigureCaption(PlanFigure f);
 // The refusal of "N. Doc.": not a whole number, or one its column cannot
 // hold; empty when it may be stored (or is empty).
 QString docNumberRefusal(const QString& typed);

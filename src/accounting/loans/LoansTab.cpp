@@ -1,5 +1,6 @@
 #include "LoansTab.h"
 
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/EmptyNote.h"
 #include "LoansPanel.h"
@@ -31,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -130,8 +130,11 @@ QTableWidget* grid(QWidget* parent, const char* name, const QList<Col>& cols) {
 QLineEdit* amountEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.,]*")), e));
     return e;
+}
+
+ColumnRef planColumn(const char* column) {
+    return ColumnRef{DbRole::Main, QStringLiteral("PIANO_FINANZIARIO"), QLatin1String(column)};
 }
 
 QDateEdit* picker(QWidget* parent, const char* name) {
@@ -203,7 +206,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
                          QStringLiteral("NOTA CREDITO FOR"), QStringLiteral("ALTRO")});
     eNDocML = new QLineEdit(gbInfoML);
     eNDocML->setObjectName(QStringLiteral("eNDocML"));
-    eNDocML->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), eNDocML));
+    bindFigureToColumn(eNDocML, planColumn("NUMERO_DOC"), QStringLiteral("N. Doc."));
     dtpDataDocML = picker(gbInfoML, "dtpDataDocML");
     cbAtrML = combo(gbInfoML, "cbAtrML");
     cbPodereML = combo(gbInfoML, "cbPodereML");
@@ -233,10 +236,21 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     eNRateAnnoML->setReadOnly(true);
     eDurataAnniML = new QLineEdit(gbValoriML);
     eDurataAnniML->setObjectName(QStringLiteral("eDurataAnniML"));
-    eDurataAnniML->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), eDurataAnniML));
+    bindFigureToColumn(eDurataAnniML, planColumn("DURATA_ANNI"), QStringLiteral("Durata Anni"));
     seNRateML = new QSpinBox(gbValoriML);
     seNRateML->setObjectName(QStringLiteral("seNRateML"));
     seNRateML->setRange(0, 500);
+    bindSpinToColumn(seNRateML, planColumn("NUMERO_RATE_TOTALI"), QStringLiteral("N. Rate Totali"));
+    // The plan's amounts are kept to the cent and the rate to four decimals
+    // (their columns are binary and would keep any): the total, the rate and
+    // the redemption each go to one column; the instalment and the single
+    // amount to several.
+    bindFigureToColumn(eImportoTotML, planColumn("IMPORTO_INIZIALE"), planFigureCaption(PlanFigure::Total),
+                       FigureKind::Plain, planFigureDecimals(PlanFigure::Total));
+    bindFigureToColumn(ePercIntML, planColumn("TASSO_INTERESSE_ANNO"), planFigureCaption(PlanFigure::Rate),
+                       FigureKind::Plain, planFigureDecimals(PlanFigure::Rate));
+    holdFigure(eImportoRataML, planFigureDecimals(PlanFigure::Instalment), planFigureCaption(PlanFigure::Instalment));
+    holdFigure(eRiscattoML, planFigureDecimals(PlanFigure::Riscatto), planFigureCaption(PlanFigure::Riscatto));
     lbNRateML = new QLabel(QStringLiteral("N. Rate Totali"), gbValoriML);
     int r = 0;
     auto pair = [&](const QString& a, QWidget* wa, QWidget* la, QWidget* wb) {
@@ -265,6 +279,7 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
     auto* ul = new QFormLayout(gbValoriUnicaRataML);
     dtpDataScadUnicaML = picker(gbValoriUnicaRataML, "dtpDataScadUnicaML");
     eImportoScadUnicaML = amountEdit(gbValoriUnicaRataML, "eImportoScadUnicaML");
+    holdFigure(eImportoScadUnicaML, planFigureDecimals(PlanFigure::Single), planFigureCaption(PlanFigure::Single));
     ul->addRow(QStringLiteral("Data Scadenza"), dtpDataScadUnicaML);
     ul->addRow(QStringLiteral("Importo"), eImportoScadUnicaML);
     pl->addWidget(gbValoriUnicaRataML);
@@ -452,26 +467,17 @@ LoansTab::LoansTab(QWidget* parent, AccountingWindowState* state) : QWidget(pare
         if (cbPodereML->currentIndex() > 0)
             cbAtrML->setCurrentIndex(0);
     });
-    // A figure takes its decimals when its field is left (amounts to the
-    // cent), so that the totals are made of what is stored.
-    const QList<QPair<QLineEdit*, PlanFigure>> figures{{eImportoTotML, PlanFigure::Total},
-                                                       {eImportoRataML, PlanFigure::Instalment},
-                                                       {ePercIntML, PlanFigure::Rate},
-                                                       {eRiscattoML, PlanFigure::Riscatto},
-                                                       {eImportoScadUnicaML, PlanFigure::Single}};
-    for (const auto& [e, f] : figures)
-        connect(e, &QLineEdit::editingFinished, this, [e, f] {
-            const QString taken = takePlanFigure(f, e->text());
-            if (taken != e->text())
-                e->setText(taken);
+    // A figure left takes its field's decimals (amounts to the cent), so
+    // that the totals are made of what is stored; "N. Doc." and the years a
+    // whole number their columns hold. What is no such figure is told
+    // naming the field and the field emptied.
+    for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eImportoScadUnicaML, eNDocML, eDurataAnniML})
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (const TakenFigure t = leaveFigure(e); !t.ok()) {
+                Prompter::instance().message(t.refusal, Prompter::Kind::Warning);
+                e->clear();
+            }
         });
-    // "N. Doc." takes a whole number its column holds.
-    connect(eNDocML, &QLineEdit::editingFinished, this, [this] {
-        if (const QString no = docNumberRefusal(eNDocML->text()); !no.isEmpty()) {
-            Prompter::instance().message(no, Prompter::Kind::Warning);
-            eNDocML->clear();
-        }
-    });
     for (QLineEdit* e : {eImportoTotML, eImportoRataML, ePercIntML, eRiscattoML, eDurataAnniML})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalc(); });
     // "." typed in an amount becomes ",".

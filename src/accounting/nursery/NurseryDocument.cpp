@@ -11,6 +11,7 @@
 #include "data/Session.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportModule.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
@@ -55,10 +56,12 @@ const char* const kLinesSql =
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-// A whole number of bundles above 0 typed as text, or 0.
+// A whole number of bundles above 0 typed as text, or 0. A count longer
+// than the integer digits a document line's quantity and an e-invoice keep
+// is no quantity either.
 qint64 bundles(const QString& typed, bool* ok) {
     const qint64 n = typed.trimmed().toLongLong(ok);
-    if (*ok && n <= 0)
+    if (*ok && (n <= 0 || QString::number(n).size() > kInvoiceIntegerDigits))
         *ok = false;
     return n;
 }

@@ -6,6 +6,7 @@
 #include "data/DBData.h"
 #include "data/Session.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/TextLimits.h"
 
 namespace orv::accounting {
 
@@ -67,6 +68,11 @@ QString dataLines(const DocData& d) {
         .join(L("\n"));
 }
 
+
+// The column of the documents a typed answer is written to.
+ColumnRef documentColumn(const char* column) {
+    return ColumnRef{DbRole::Main, QStringLiteral("DOCUMENTI_GEST"), QLatin1String(column)};
+}
 } // namespace
 
 int wholeMonthsBetween(const QDate& from, const QDate& to) {
@@ -110,8 +116,8 @@ bool cambiaDatiDocumento(const QString& cosa, const QVariantMap& row, const Docu
 
     auto askFinal = [&]() -> bool {
         finale = numero + sessionale;
-        const auto a = p.askText(L("Numero finale del Documento"), L("Inserisci il NUOVO Numero finale del Documento"),
-                                 false, finale);
+        const auto a = askTextForColumn(L("Numero finale del Documento"), L("Inserisci il NUOVO Numero finale del Documento"),
+                                        L("Numero finale del Documento"), documentColumn("NR_DOC_FINALE"), finale);
         if (!a)
             return false;
         finale = a->trimmed();
@@ -131,7 +137,8 @@ bool cambiaDatiDocumento(const QString& cosa, const QVariantMap& row, const Docu
             }
         }
         if (cosa == kCambioSessionale || cosa == kCambioSessENumero) {
-            const auto a = p.askText(L("Cambio SESSIONALE"), L("Inserisci il NUOVO SESSIONALE"), false, sessionale);
+            const auto a = askTextForColumn(L("Cambio SESSIONALE"), L("Inserisci il NUOVO SESSIONALE"), L("Sessionale"),
+                                            documentColumn("SESSIONALE"), sessionale);
             if (!a)
                 return false;
             sessionale = a->trimmed();

@@ -137,7 +137,10 @@ bool modificaPrezzo(const ConteggioRiga& riga, const std::function<void()>& ries
                                      {QStringLiteral("TIPO"), riga.tipoLavo.value_or(0)}};
             QVariantMap b = chiave;
             b.insert(QStringLiteral("UM"), unita);
-            b.insert(QStringLiteral("PREZZO"), prezzo->toString(4));
+            // The list keeps cents: the price reaches it rounded once, exactly.
+            b.insert(QStringLiteral("PREZZO"), d.exactFigure(DbRole::Main, QStringLiteral("LISTINI_LAVO_CLI"),
+                                                             QStringLiteral("PREZZO"), prezzo->toVariant(),
+                                                             QStringLiteral("Prezzo")));
             const int n = d.writeCount(DbRole::Main,
                                        QStringLiteral("UPDATE LISTINI_LAVO_CLI SET UM = :UM, PREZZO = :PREZZO "
                                                       "WHERE ACCOUNT = :ACCOUNT AND COD_AZI_CLI = :CODICE "

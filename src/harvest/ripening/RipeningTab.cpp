@@ -1,5 +1,6 @@
 #include "harvest/ripening/RipeningTab.h"
 
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 
 #include "base/Clock.h"
@@ -103,6 +104,9 @@ RipeningTab::RipeningTab(QWidget* parent) : QWidget(parent) {
                                        QStringLiteral("MALICO"), QStringLiteral("TARTARICO")});
     eValoreMaturazione = named(new QLineEdit(this), "eValoreMaturazione");
     eValoreMaturazione->setMaximumWidth(90);
+    bindFigureToColumn(eValoreMaturazione,
+                       ColumnRef{DbRole::Main, QStringLiteral("MATURAZIONE"), QStringLiteral("VALORE")},
+                       QStringLiteral("Valore"));
     dtpDataMaturazione = named(new QDateEdit(this), "dtpDataMaturazione");
     dtpDataMaturazione->setCalendarPopup(true);
     dtpDataMaturazione->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -14,6 +14,7 @@
 #include "toolkit/AreaRegistry.h"
 #include "toolkit/grids/ColorNames.h"
 #include "toolkit/editors/FieldEdits.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/grids/GridLook.h"
@@ -598,9 +599,12 @@ QWidget* TfrmMainAlert::buildTypesTab() {
     bv->addWidget(lbNote);
     gbMailMsg = new QWidget(box);
     auto* g = new QFormLayout(gbMailMsg);
-    auto spinRow = [&](QLineEdit*& e, int step, const char* field) {
+    auto spinRow = [&](QLineEdit*& e, int step, const char* field, const char* name) {
         auto* row = new QHBoxLayout;
         e = new QLineEdit(gbMailMsg);
+        e->setObjectName(QLatin1String(name));
+        bindFigureToColumn(e, ColumnRef{DbRole::Main, QStringLiteral("TIPO_ALERT"), QLatin1String(field)},
+                           AlertTypesEditor::daysCaption(QLatin1String(field)));
         auto* up = new QPushButton(QStringLiteral("+"), gbMailMsg);
         auto* down = new QPushButton(QStringLiteral("-"), gbMailMsg);
         row->addWidget(e);
@@ -617,13 +621,20 @@ QWidget* TfrmMainAlert::buildTypesTab() {
             m_typesEditor->setDays(f, edit->text());
         });
         connect(edit, &QLineEdit::textEdited, this, [this, edit, f] { m_typesEditor->setDays(f, edit->text()); });
+        // Left, the field shows the whole number its column keeps, the one stored.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, f] {
+            if (m_loading || !edit->isModified())
+                return;
+            leaveFigure(edit);
+            m_typesEditor->setDays(f, edit->text());
+        });
         return row;
     };
-    g->addRow(QStringLiteral("Primo Avviso quanti gg Prima ?"), spinRow(eGGTA, 10, "GG_PRIMA"));
+    g->addRow(QStringLiteral("Primo Avviso quanti gg Prima ?"), spinRow(eGGTA, 10, "GG_PRIMA", "eGGTA"));
     cbSendMail1 = new QCheckBox(QStringLiteral("Mail"), gbMailMsg);
     cbSendMsg1 = new QCheckBox(QStringLiteral("Messaggio APP"), gbMailMsg);
     g->addRow(cbSendMail1, cbSendMsg1);
-    g->addRow(QStringLiteral("Ultimo Avviso quanti gg Prima ?"), spinRow(eGGUltimo, 1, "GG_ULTIMO_ALERT"));
+    g->addRow(QStringLiteral("Ultimo Avviso quanti gg Prima ?"), spinRow(eGGUltimo, 1, "GG_ULTIMO_ALERT", "eGGUltimo"));
     cbSendMailUltimo = new QCheckBox(QStringLiteral("Mail"), gbMailMsg);
     cbSendMsgUltimo = new QCheckBox(QStringLiteral("Messaggio APP"), gbMailMsg);
     g->addRow(cbSendMailUltimo, cbSendMsgUltimo);

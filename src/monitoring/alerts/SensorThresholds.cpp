@@ -113,17 +113,6 @@ void SensorThresholds::type(const QString& field, const QString& text) {
         m_q.setField(field, *v);
 }
 
-QString SensorThresholds::leave(const QString& field) {
-    if (!m_typed.contains(field))
-        return EditorBinding::displayText(value(field), FieldType::Decimal);
-    const QString typed = m_typed.value(field);
-    const TakenFigure t = takeFigure(labelOf(field), typed, decimalsOf(field));
-    // What is no figure stays as typed, to be told by "Conferma".
-    if (t.ok())
-        m_typed.insert(field, t.text);
-    return m_typed.value(field);
-}
-
 void SensorThresholds::choosePeriod(bool from, const QDate& d) {
     if (!hasSensor() || !d.isValid())
         return;

@@ -43,11 +43,6 @@ public:
     void typeMin(const QString& text) { type(QStringLiteral("MIN_VALUE_ALERT"), text); }
     void typeMax(const QString& text) { type(QStringLiteral("MAX_VALUE_ALERT"), text); }
     void typeNotices(const QString& text) { type(QStringLiteral("N_AVVISI_GG_ALERT"), text); }
-    // "Minore di" or "Maggiore di" left: the figure takes its column's
-    // decimals (rounded half away from zero) and the text the field shows
-    // from then on is returned; what is stored is that figure.
-    QString leaveMin() { return leave(QStringLiteral("MIN_VALUE_ALERT")); }
-    QString leaveMax() { return leave(QStringLiteral("MAX_VALUE_ALERT")); }
     // A date chosen in "DA DATA" (from) or "A DATA": only that end of the
     // period is written, as "dd/mm".
     void choosePeriod(bool from, const QDate& d);
@@ -81,7 +76,6 @@ public:
 
 private:
     void type(const QString& field, const QString& text);
-    QString leave(const QString& field);
     void editing();
     bool store();
     QVariant value(const QString& field) const;

@@ -9,6 +9,7 @@
 #include "data/NamedQuery.h"
 #include "toolkit/editors/FieldEdits.h"
 #include "toolkit/editors/FieldWidths.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/FormOpen.h"
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/pictures/HoverPicture.h"
@@ -143,6 +144,11 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     eMinDi->setObjectName(QStringLiteral("eMinDi"));
     eMagDi = new QLineEdit(box);
     eMagDi->setObjectName(QStringLiteral("eMagDi"));
+    const auto sensorColumn = [](const char* column) {
+        return ColumnRef{DbRole::Main, QStringLiteral("SENSORI"), QLatin1String(column)};
+    };
+    bindFigureToColumn(eMinDi, sensorColumn("MIN_VALUE_ALERT"), QStringLiteral("Minore di"));
+    bindFigureToColumn(eMagDi, sensorColumn("MAX_VALUE_ALERT"), QStringLiteral("Maggiore di"));
     QToolButton *minUp = nullptr, *minDown = nullptr, *magUp = nullptr, *magDown = nullptr;
     sbMinDi = spinButtons(box, "sbMinDi", minUp, minDown);
     sbMagDi = spinButtons(box, "sbMagDi", magUp, magDown);
@@ -191,6 +197,7 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     n->addWidget(new QLabel(QStringLiteral("Numero Massimo\ndi Avvisi al Giorno"), box));
     eQuanteVolteAlGG = new QLineEdit(box);
     eQuanteVolteAlGG->setObjectName(QStringLiteral("eQuanteVolteAlGG"));
+    bindFigureToColumn(eQuanteVolteAlGG, sensorColumn("N_AVVISI_GG_ALERT"), QStringLiteral("N. Max Avvisi al GG"));
     QToolButton *upN = nullptr, *downN = nullptr;
     tsQuanteVolteAlGG = spinButtons(box, "tsQuanteVolteAlGG", upN, downN);
     n->addLayout(withSpin(eQuanteVolteAlGG, tsQuanteVolteAlGG), 1);
@@ -233,14 +240,13 @@ SensorsTab::SensorsTab(QWidget* parent) : QWidget(parent) {
     };
     for (QLineEdit* e : {eMinDi, eMagDi, eQuanteVolteAlGG})
         connect(e, &QLineEdit::textEdited, this, [typed, e] { typed(e); });
-    // A threshold left shows the figure its column keeps, the one stored.
-    for (QLineEdit* e : {eMinDi, eMagDi})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+    // A field left shows the figure its column keeps, the one stored.
+    for (QLineEdit* e : {eMinDi, eMagDi, eQuanteVolteAlGG})
+        connect(e, &QLineEdit::editingFinished, this, [this, e, typed] {
             if (m_loading || !e->isModified())
                 return;
-            const QString shown = e == eMinDi ? m_logic->leaveMin() : m_logic->leaveMax();
-            if (shown != e->text())
-                e->setText(shown);
+            leaveFigure(e);
+            typed(e);
         });
     auto spin = [typed](QToolButton* b, QLineEdit* e, QString (*step)(const QString&)) {
         QObject::connect(b, &QToolButton::clicked, e, [e, step, typed] {

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "toolkit/records/Alerts.h"
 #include "toolkit/editors/FormOpen.h"
+#include "toolkit/editors/FigureLimits.h"
 #include "toolkit/editors/TextLimits.h"
 #include "toolkit/sql/SqlHelpers.h"
 
@@ -31,18 +32,6 @@ const char* const kCopied[] = {
     "ORE_KM_ULTIMA_MAN", "INTERVALLO_MAN", "ORE_KM_ORA", "NOTE", "TARGA", "DATA_VENDITA", "PREZZO_VENDITA",
     "MATRICOLA", "VELOCITA", "SOGG_A_TRATTRICE", "TIPO_LAVORAZIONE", "COSTO_ORA", "MINUTI_PREPARAZIONE",
     "PREZZO_ORA", "FORMATO_FILE", "FORMATO_FILE2", "PERC_CORREZIONE_FITO"};
-
-// A typed price in Italian or machine form.
-std::optional<Decimal> priceOf(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (t.contains(QLatin1Char(',')))
-        t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const Decimal d = Decimal::fromString(t, &ok);
-    return ok ? std::optional<Decimal>(d) : std::nullopt;
-}
 
 } // namespace
 
@@ -286,18 +275,24 @@ bool AttrezzaturaLogic::copySposta(qint64 targetCompany, const QString& kind) {
     const bool sale = kind == QLatin1String("VENDITA");
     Decimal price;
     if (sale) {
-        const std::optional<QString> priceText = p.askText(
-            QStringLiteral("Copia Attrezzatura"), QStringLiteral("A che Prezzo hai Venduto/Acquistato? \r\nl'Attrezzatura"));
-        if (!priceText)
+        // The price is the figure its column keeps: no figure, or one the
+        // column cannot hold, is refused naming it.
+        bool refused = false;
+        const std::optional<TakenFigure> pr = askFigureForColumn(
+            QStringLiteral("Copia Attrezzatura"), QStringLiteral("A che Prezzo hai Venduto/Acquistato? \r\nl'Attrezzatura"),
+            QStringLiteral("Prezzo di Vendita"), ColumnRef{DbRole::Main, f(kTable), f("PREZZO_VENDITA")}, {}, -1,
+            FigureKind::Plain, &refused);
+        if (refused)
+            p.message(notDone, Prompter::Kind::Error);
+        if (!pr)
             return false;
-        const std::optional<Decimal> pr = priceOf(*priceText);
-        if (!pr) {
-            p.message(QStringLiteral("Copia non effettuata\r\n") + QStringLiteral("Prezzo non valido: ") + *priceText,
+        if (pr->empty) {
+            p.message(QStringLiteral("Copia non effettuata\r\n") + QStringLiteral("Prezzo non valido: "),
                       Prompter::Kind::Error);
             p.message(notDone, Prompter::Kind::Error);
             return false;
         }
-        price = *pr;
+        price = pr->value;
     }
     DBData& d = DBData::instance();
     const qint64 sourceId = machineId();

@@ -1,5 +1,6 @@
 #include "toolkit/editors/FigureLimits.h"
 
+#include "base/Prompter.h"
 #include "data/DBData.h"
 #include "toolkit/Conversions.h"
 #include "toolkit/editors/EditorBinding.h"
@@ -98,6 +99,28 @@ QString unstorableFigure(const QString& label, const QString& given, int decimal
 
 namespace {
 
+// A figure as a field of the column takes it: its decimals, then what the
+// column's type holds.
+TakenFigure readFigure(const QString& caption, const QString& typed, const ColumnRef& column, int decimals,
+                       FigureKind kind) {
+    TakenFigure t = takeFigure(caption, typed, decimals, kind);
+    if (t.ok() && !t.empty && column.isValid()) {
+        try {
+            DBData::instance().exactFigure(column.role, column.table, column.column, t.value.toVariant(), caption);
+        } catch (const DbError& e) {
+            t.refusal = e.text();
+        }
+    }
+    return t;
+}
+
+// The decimals a figure of the column keeps: the column's, else the given
+// ones, else four.
+int keptDecimals(const ColumnRef& column, int decimals) {
+    const int kept = columnDecimals(column);
+    return kept >= 0 ? kept : (decimals >= 0 ? decimals : Decimal::kScale);
+}
+
 // The rule of a held figure field, kept as a child of its line edit: when
 // the field is left it shows the figure its column keeps.
 class FigureField : public QObject {
@@ -107,24 +130,11 @@ public:
         setObjectName(QStringLiteral("orvFigureField"));
         edit->installEventFilter(this);
     }
-    TakenFigure read(const QString& typed) const {
-        TakenFigure t = takeFigure(caption, typed, decimals, kind);
-        if (t.ok() && !t.empty && column.isValid()) {
-            try {
-                DBData::instance().exactFigure(column.role, column.table, column.column, t.value.toVariant(), caption);
-            } catch (const DbError& e) {
-                t.refusal = e.text();
-            }
-        }
-        return t;
-    }
+    TakenFigure read(const QString& typed) const { return readFigure(caption, typed, column, decimals, kind); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusOut)
-            if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !edit->isReadOnly()) {
-                const TakenFigure t = read(edit->text());
-                if (t.ok() && !t.empty && t.text != edit->text().trimmed())
-                    edit->setText(t.text);
-            }
+            if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !edit->isReadOnly())
+                leaveFigure(edit);
         return false;
     }
 
@@ -161,8 +171,7 @@ void hold(QLineEdit* edit, const ColumnRef& column, int decimals, const QString&
 
 void bindFigureToColumn(QLineEdit* edit, const ColumnRef& column, const QString& caption, FigureKind kind,
                         int decimals) {
-    const int kept = columnDecimals(column);
-    hold(edit, column, kept >= 0 ? kept : (decimals >= 0 ? decimals : Decimal::kScale), caption, kind);
+    hold(edit, column, keptDecimals(column, decimals), caption, kind);
 }
 
 void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKind kind) {
@@ -175,6 +184,35 @@ TakenFigure figureOf(const QLineEdit* edit) {
     if (const FigureField* f = figureField(edit))
         return f->read(edit->text());
     return takeFigure(textCaption(edit), edit->text(), Decimal::kScale);
+}
+
+TakenFigure leaveFigure(QLineEdit* edit) {
+    const TakenFigure t = figureOf(edit);
+    // The text set is the one the user left: it goes to the window as an edit.
+    if (edit && t.ok() && !t.empty && t.text != edit->text().trimmed()) {
+        edit->setText(t.text);
+        edit->setModified(true);
+    }
+    return t;
+}
+
+std::optional<TakenFigure> askFigureForColumn(const QString& title, const QString& label, const QString& caption,
+                                              const ColumnRef& column, const QString& initial, int decimals,
+                                              FigureKind kind, bool* refused) {
+    if (refused)
+        *refused = false;
+    Prompter& p = Prompter::instance();
+    const std::optional<QString> answer = p.askText(title, label, false, initial);
+    if (!answer)
+        return std::nullopt;
+    TakenFigure t = readFigure(caption, *answer, column, keptDecimals(column, decimals), kind);
+    if (!t.ok()) {
+        p.message(t.refusal, Prompter::Kind::Warning);
+        if (refused)
+            *refused = true;
+        return std::nullopt;
+    }
+    return t;
 }
 
 void bindSpinToColumn(QWidget* spin, const ColumnRef& column, const QString& caption) {

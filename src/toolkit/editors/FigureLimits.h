@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QWidget;
 
@@ -63,6 +65,23 @@ void holdFigure(QLineEdit* edit, int decimals, const QString& caption, FigureKin
 // What a held figure field holds; a field not held is read with four
 // decimals and named by its caption.
 TakenFigure figureOf(const QLineEdit* edit);
+// A figure field left (the focus went, Enter, or the window's own "done"):
+// it shows the figure its column keeps, rounded half away from zero. What
+// it holds is returned; a text that is no figure, or a figure its column
+// cannot hold, stays as typed and comes back refused, for the window to
+// tell or to leave to "Conferma".
+TakenFigure leaveFigure(QLineEdit* edit);
+// A figure asked through the prompter for a field written to the column:
+// the answer is read as a held field reads it (the column's decimals; the
+// given ones when the column keeps none or is not known, -1: four). One
+// that is no figure, or a figure the column cannot hold, is refused naming
+// the field (told, nullopt and *refused set, so that nothing is written);
+// nullopt without a refusal: the question was cancelled. An empty answer
+// gives an empty figure.
+std::optional<TakenFigure> askFigureForColumn(const QString& title, const QString& label, const QString& caption,
+                                              const ColumnRef& column, const QString& initial = {},
+                                              int decimals = -1, FigureKind kind = FigureKind::Plain,
+                                              bool* refused = nullptr);
 // A spin box whose value is written to a column: it keeps no more decimals
 // than the column, and its caption names it. (A spin box takes only figures
 // within its range by itself.)

@@ -11,6 +11,9 @@
 #include "toolkit/grids/GridModel.h"
 #include "toolkit/grids/RegisterView.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -240,6 +243,60 @@ TEST_F(FuelTest, TabLoadsTheCurrentAllotmentAndItsDocuments) {
     EXPECT_TRUE(tab.editGridCell(mine, QStringLiteral("QTA_ASSEGNATA"), QStringLiteral("30")));
     EXPECT_EQ(Decimal::fromVariant(tab.dbgBA->model().value(tab.dbgBA->currentRow(), QStringLiteral("QTA_RIMANENTE"))),
               D("-10"));
+}
+
+// The allotted quantity is one figure: a point typed becomes a comma, what
+// is no figure's key does not go in, the field left shows the cents it
+// stores. The grid's own question refuses naming the column what is no
+// figure, and the row stays as it was.
+TEST_F(FuelTest, TheAllottedQuantityIsShownAsItIsStored) {
+    BenzineTab tab(nullptr);
+    tab.prepare();
+    const struct {
+        const char* keys;
+        const char* typed;   // what the field holds after the keys
+        const char* shown;   // after the field is left
+        const char* stored;
+    } cases[] = {
+        {"150.255", "150,255", "150,26", "150.26"},
+        {"12 q,5", "12,5", "12,5", "12.50"},
+        {"-0,005", "-0,005", "-0,01", "-0.01"},
+    };
+    const auto stored = [] {
+        return Decimal::fromVariant(DBData::instance().scalar(
+            DbRole::Main,
+            QStringLiteral("SELECT QTA_ASSEGNATA FROM BENZINE WHERE ACCOUNT = 100 AND AZIENDA = :A AND ANNO = 2025 "
+                           "AND ARTICOLO = 910"),
+            {{QStringLiteral("A"), kCompany}}));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        tab.btNuovoBAClick();
+        tab.cbAziendaBA->setCurrentIndex(tab.cbAziendaBA->findData(qint64(kCompany)));
+        tab.cbProdottoBA->setCurrentIndex(tab.cbProdottoBA->findText(QStringLiteral("GASOLIO AGRICOLO")));
+        tab.cbAnnoBA->setCurrentText(QStringLiteral("2025"));
+        QTest::keyClicks(tab.eQtaBA, QString::fromLatin1(c.keys));
+        EXPECT_EQ(tab.eQtaBA->text(), QString::fromLatin1(c.typed));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(tab.eQtaBA, &out);
+        EXPECT_EQ(tab.eQtaBA->text(), QString::fromLatin1(c.shown));
+        tab.btInserisciBAClick();
+        EXPECT_EQ(stored(), D(c.stored));
+    }
+    const int r = tab.dbgBA->currentRow();
+    ASSERT_GE(r, 0);
+    const int column = [&] {
+        for (int i = 0; i < tab.dbgBA->model().columnCount(); ++i)
+            if (tab.dbgBA->model().column(i).field == QLatin1String("QTA_ASSEGNATA"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(column, 0);
+    prompter->texts = {QStringLiteral("12 q")};
+    emit tab.dbgBA->dbg->doubleClicked(tab.dbgBA->dbg->model()->index(r, column));
+    EXPECT_EQ(prompter->lastMessage(),
+              QStringLiteral("Numero non valido in «Qta Assegnata»: \"12 q\". Nulla è stato registrato."));
+    EXPECT_EQ(stored(), D("-0.01"));
 }
 
 } } // namespace ORV_FILE_NS

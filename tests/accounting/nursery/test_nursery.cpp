@@ -118,9 +118,13 @@ TEST_F(NurseryTest, MissingDataAndBadQuantitiesWriteNothing) {
               QStringLiteral("Attenzione, ci sono delle informazioni mancanti \n- Numero Documento\n"));
     doc.setNDoc(QStringLiteral("88"));
     // The answers of the input box: cancelled, empty, not a whole number.
-    prompter->texts = {std::nullopt, QString(), QStringLiteral("3,5"), QStringLiteral("dieci")};
-    for (int i = 0; i < 4; ++i)
+    // A count of more digits than a line's quantity keeps is no quantity either.
+    prompter->texts = {std::nullopt, QString(), QStringLiteral("3,5"), QStringLiteral("999999999999999"),
+                       QStringLiteral("dieci")};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(doc.addPlant(sangioveseR24), 0);
+    ASSERT_GE(prompter->messages.size(), 2);
+    EXPECT_EQ(prompter->messages[prompter->messages.size() - 2], QStringLiteral("Quantità NON Valida 999999999999999"));
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Quantità NON Valida dieci"));
     EXPECT_FALSE(doc.hasLines());
     EXPECT_EQ(doc.lbInsMod, QString::fromLatin1(kIdle));

@@ -443,14 +443,23 @@ TEST_F(PriceEditTest, ALineWithPriceZeroAsksToInsertButReplacesTheRow) {
 }
 
 // The price list keeps cents: a price typed with more decimals is asked and
-// stored as the cents the list holds.
+// stored as the cents the list holds, rounded half away from zero (never
+// through a binary figure, which would store 1,005 as 1,00).
 TEST_F(PriceEditTest, APriceWithMoreDecimalsIsStoredInCents) {
     price("HA", "80");
-    prompter->texts = {QStringLiteral("12,34567")};
-    prompter->answers = {true};
-    ASSERT_TRUE(modificaPrezzo(linea(), {}));
-    EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("\tNuovo Prezzo a HA €\t12,35")));
-    EXPECT_EQ(Decimal::fromVariant(row().value("PREZZO")), Decimal::fromString(QStringLiteral("12.35")));
+    const struct {
+        const char* typed;
+        const char* asked;
+        const char* stored;
+    } cases[] = {{"12,34567", "12,35", "12.35"}, {"1,005", "1,01", "1.01"}, {"10,005", "10,01", "10.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter->texts = {QString::fromLatin1(c.typed)};
+        prompter->answers = {true};
+        ASSERT_TRUE(modificaPrezzo(linea(), {}));
+        EXPECT_TRUE(prompter->questions.last().contains(QStringLiteral("\tNuovo Prezzo a HA €\t") + QLatin1String(c.asked)));
+        EXPECT_EQ(Decimal::fromVariant(row().value("PREZZO")), Decimal::fromString(QString::fromLatin1(c.stored)));
+    }
 }
 
 TEST_F(PriceEditTest, RefusalsAndCancelsLeaveThePriceListAsItWas) {

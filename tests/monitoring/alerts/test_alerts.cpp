@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QClipboard>
 #include <QTest>
 #include <QToolButton>
 
@@ -610,10 +611,14 @@ TEST_F(AlertsTest, SensorThresholdsKeepWhatIsStoredAndTyped) {
     EXPECT_EQ(t.eMagDi->text(), QStringLiteral("35,5"));
     EXPECT_EQ(t.imgSensAttivo->toolTip(), QStringLiteral("ATTIVO"));
 
-    // What is not a number is told naming its field and nothing is stored.
+    // What is not a number is told naming its field and nothing is stored:
+    // its keys do not go in, a paste does.
     prompter->messages.clear();
     t.eMinDi->clear();
     QTest::keyClicks(t.eMinDi, QStringLiteral("tre"));
+    EXPECT_EQ(t.eMinDi->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("tre"));
+    t.eMinDi->paste();
     t.btConfermaSensori->click();
     EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Numero non valido in «Minore di»: \"tre\". Nulla è stato registrato."));
     EXPECT_EQ(Decimal::fromVariant(sensorCol("MIN_VALUE_ALERT", 901)), Decimal(3));

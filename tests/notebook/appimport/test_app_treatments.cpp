@@ -364,6 +364,14 @@ TEST_F(AppTabTest, UnloadsAreCorrectedAnnulledAndAddedInsideTheEditor) {
     }
     EXPECT_EQ(unloaded(), QStringLiteral("1.500"));
 
+    // A quantity past the grams is stored rounded once, half away from zero,
+    // never through a binary figure (which would store 1,0005 as 1,000).
+    prompter->texts = {QStringLiteral("1,0005")};
+    prompter->answers = {true};
+    ASSERT_TRUE(a.inserisciModificaScarico(QString::number(user), QStringLiteral("INSERISCI"), QStringLiteral("INSERIRE")))
+        << prompter->lastMessage().toStdString();
+    EXPECT_EQ(unloaded(), QStringLiteral("2.501"));
+
     // Cancelling the editor undoes every change to the unloads.
     unit->rollback();
     unit.reset();

@@ -248,6 +248,26 @@ TEST_F(EquipmentTest, SaleSetsTheSourceSaleAndANewOwnedRow) {
     EXPECT_EQ(l.value(QStringLiteral("DATA_VENDITA")).toDate(), QDate(2024, 5, 10));
 }
 
+// The sale price is asked for its column: it is stored with the decimals the
+// column keeps (rounded half away from zero), and a price that is no figure
+// is refused naming the field, nothing written.
+TEST_F(EquipmentTest, TheSalePriceIsTheFigureItsColumnKeeps) {
+    AttrezzaturaLogic l;
+    ASSERT_TRUE(l.load(5001));
+    prompter->texts << QStringLiteral("10/05/2024") << QStringLiteral("1500 euro");
+    EXPECT_FALSE(l.copySposta(kVerdi, QStringLiteral("VENDITA")));
+    ASSERT_GE(prompter->messages.size(), 2);
+    EXPECT_EQ(prompter->messages[prompter->messages.size() - 2],
+              QStringLiteral("Numero non valido in «Prezzo di Vendita»: \"1500 euro\". Nulla è stato registrato."));
+    EXPECT_EQ(prompter->lastMessage(), QStringLiteral("Copia NON Effettuata."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ID = 5001 AND DATA_VENDITA IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ACCOUNT = 100")), 1);
+    prompter->texts << QStringLiteral("10/05/2024") << QStringLiteral("1.500,00005");
+    ASSERT_TRUE(l.copySposta(kVerdi, QStringLiteral("VENDITA")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTREZZATURE WHERE ID = 5001 AND PREZZO_VENDITA = 1500.0001")),
+              1);
+}
+
 TEST_F(EquipmentTest, CancelledNewMachineLeavesNoRowNorAlert) {
     auto* form = new TfrmAttrezzatura(nullptr);
     form->frmSTATO = QStringLiteral("INSERIMENTO");
