@@ -195,6 +195,8 @@ const struct {
     {"frmTerzisti|seOreMin", "filtro delle ore dell'elenco"},
     {"frmTerzisti|seOreMax", "filtro delle ore dell'elenco"},
     {"frmMainRisorseUmane|frHoursRegister>QSpinBox", "filtro delle ore dell'elenco (senza nome)"},
+    // The account's password: only its hash is stored, whatever its length.
+    {"frmImpostazioni|eServer_Password", "password dell'account, conservata solo come impronta"},
     // Thresholds of a list's colours, and the forecast day a board shows.
     {"OreOperatoreForm|seOreMin", "soglia di colore delle ore dell'elenco"},
     {"OreOperatoreForm|seOreMax", "soglia di colore delle ore dell'elenco"},
@@ -244,9 +246,6 @@ bool ownKeys(const QString& key) {
 // does not hold yet. Each still has to be moved onto bindFigureToColumn,
 // holdFigure or bindSpinToColumn; the walk fails on any field not named here.
 const char* const kCheckedByItsWindow[] = {
-    // The settings' minutes, password and spin boxes.
-    "frmImpostazioni|eMinEntrata", "frmImpostazioni|eMinUscita",
-    "frmImpostazioni|eServer_Password", "frmImpostazioni|pnlImpostazioni>QSpinBox",
     // The sensors' thresholds and the alert types' figures (takeFigure).
     "frmMainAlert|eMagDi", "frmMainAlert|eMinDi", "frmMainAlert|eQuanteVolteAlGG",
     "frmMainAlert|gbInsModTA>QLineEdit",
